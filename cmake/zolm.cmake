@@ -1,0 +1,40 @@
+# Helpers shared by the folders of the package.
+#
+# zolm_library(NAME [DEPS ...])
+#   A static library from every *.cpp of the calling folder (tests/ and the
+#   programs' main files, *_main.cpp, excluded),
+#   with the folder's parent of the source tree as include root, so code
+#   includes "platform/units/units.h", "flib/runtime/xyz.h" and so on.
+#   When the folder has tests/*.cpp, one test executable NAME_tests runs them.
+function(zolm_library name)
+  cmake_parse_arguments(Z "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
+  add_library(${name} STATIC ${srcs})
+  set_property(GLOBAL APPEND PROPERTY ZOLM_LIBS ${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(Z_DEPS)
+    target_link_libraries(${name} PUBLIC ${Z_DEPS})
+  endif()
+  file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tsrcs AND ZOLM_TESTS)
+    add_executable(${name}_tests ${tsrcs})
+    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${Z_TEST_DEPS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+      ZOLM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      ZOLM_BIN_DIR="${ZOLM_BIN_DIR}"
+      ZOLM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${name}_tests
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "ZOLM_SCREEN=headless")
+  endif()
+endfunction()
+
+# zolm_program(NAME SOURCES ... [DEPS ...]): an executable of the package in build/bin.
+function(zolm_program name)
+  cmake_parse_arguments(Z "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${Z_SOURCES})
+  target_link_libraries(${name} PRIVATE ${Z_DEPS})
+endfunction()
