@@ -14,7 +14,7 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Debian packages the build, the tests and the tools need.
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest \
-            libbenchmark-dev liblapack-dev libpng-dev ccache gfortran
+            libbenchmark-dev liblapack-dev libpng-dev ccache hp2xx ghostscript
 
 .PHONY: all deps configure build test run bench fuzz asan clean
 
