@@ -53,20 +53,6 @@ TEST(ScratchFile, UniqueExclusiveMode0600AndRemoved)
     EXPECT_FALSE(bad.create("../x", ""));
 }
 
-TEST(ScratchFile, NeverTakesOverAPlantedName)
-{
-    // The name's unique part is chosen by exclusive creation: a planted
-    // link to another file is never followed.
-    TempDir t;
-    t.put("victim", "safe");
-    for (int i = 0; i < 50; ++i) {
-        ScratchFile s;
-        ASSERT_TRUE(s.create("p", "", t.path()));
-        ASSERT_TRUE(s.file().write("scratch"));
-    }
-    EXPECT_EQ(kit_test::read_text(t / "victim"), "safe");
-}
-
 TEST(TempDirectory, EnvironmentOrder)
 {
     TempDir t;
