@@ -79,8 +79,12 @@ Status SafeRewrite::begin(std::string_view target)
     if (::stat(real.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot write", real, EISDIR));
         mode_ = st.st_mode & 07777u;
+        had_old_ = true;
+        uid_ = st.st_uid;
+        gid_ = st.st_gid;
     } else {
         mode_ = 0666u & ~current_umask();
+        had_old_ = false;
     }
 
     std::string base = real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
@@ -109,6 +113,10 @@ Status SafeRewrite::commit()
         active_ = direct_ = false;
         if (!ok) return Status::failure(system_message("cannot write", target_, err));
         return Status::success();
+    }
+    if (had_old_) {
+        // Best effort: only a privileged user can give a file away.
+        [[maybe_unused]] int ignored = ::fchown(file_.descriptor(), uid_, gid_);
     }
     if (!file_.sync() || ::fchmod(file_.descriptor(), mode_) != 0 || !file_.close()) {
         int err = file_.error() != 0 ? file_.error() : errno;
@@ -142,7 +150,9 @@ Status rewrite_file(std::string_view target, const std::function<bool(File&)>& w
         int err = rw.file().error();
         std::string name = rw.target();
         rw.abandon();
-        return Status::failure(system_message("cannot write", name, err) + "; the old file is kept");
+        struct stat st {};
+        bool old = ::stat(name.c_str(), &st) == 0;
+        return Status::failure(system_message("cannot write", name, err) + (old ? "; the old file is kept" : ""));
     }
     return rw.commit();
 }

@@ -27,8 +27,9 @@ public:
     Status begin(std::string_view target);
     // The new file to write into.
     File& file() { return file_; }
-    // Flushes the new file to disk, gives it the old file's permissions (a
-    // new file gets the usual ones) and renames it over the target.
+    // Flushes the new file to disk, gives it the old file's permissions and
+    // (where allowed) owner, a new file the usual permissions, and renames
+    // it over the target.
     Status commit();
     // Removes the new file; the target is untouched.
     void abandon();
@@ -41,6 +42,8 @@ private:
     std::string target_;
     std::string temp_;
     unsigned mode_ = 0644;
+    bool had_old_ = false;  // the target existed: its owner is carried over
+    unsigned uid_ = 0, gid_ = 0;
     bool active_ = false;
     bool direct_ = false;  // writing a device: nothing to rename
 };

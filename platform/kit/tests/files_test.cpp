@@ -192,6 +192,7 @@ TEST(SafeRewrite, FailureNeverLosesTheOldFile)
     // A writer that fails half-way.
     Status s = rewrite_file("SAVE.SYS", [](File& f) { return f.write("half") && false; });
     EXPECT_FALSE(s);
+    EXPECT_EQ(s.message, "cannot write save.sys; the old file is kept");
     EXPECT_EQ(read_text("save.sys"), "precious");
     EXPECT_EQ(entries_in(t.path()), 1u);
 
