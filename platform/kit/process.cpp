@@ -51,26 +51,46 @@ ChildResult run_program(std::span<const std::string> argv)
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    // The child starts with default signal handling and nothing blocked,
-    // whatever this program has set up for itself.
+    // While the child runs, an interrupt or quit typed at the terminal is
+    // the child's: we ignore them (as system() does) and restore our own
+    // handling afterwards. The child gets them back at their default, and
+    // SIGPIPE too whatever we do with it; nothing blocked.
+    struct sigaction ignore {}, old_int {}, old_quit {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &old_int);
+    ::sigaction(SIGQUIT, &ignore, &old_quit);
+
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
     sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
+    sigaddset(&defaults, SIGPIPE);
+    if (old_int.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
+    if (old_quit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return not_started(argv[0], std::strerror(rc));
-
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return not_started(argv[0], std::strerror(errno));
+    int wait_error = 0;
+    if (rc == 0) {
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) {
+                wait_error = errno;
+                break;
+            }
+        }
     }
+    ::sigaction(SIGINT, &old_int, nullptr);
+    ::sigaction(SIGQUIT, &old_quit, nullptr);
+    if (rc != 0) return not_started(argv[0], std::strerror(rc));
+    if (wait_error != 0) return not_started(argv[0], std::strerror(wait_error));
+
     ChildResult r;
     if (WIFEXITED(status)) {
         r.how = ChildResult::How::exited;

@@ -28,6 +28,7 @@ TEST(RunProgram, ExitCodesAndFailures)
         {{"sh", "-c", "exit 3"}, ChildResult::How::exited, 3, 0},  // found along PATH
         {{"/bin/sh", "-c", "kill -KILL $$"}, ChildResult::How::signalled, -1, SIGKILL},
         {{"/bin/sh", "-c", "kill -TERM $$"}, ChildResult::How::signalled, -1, SIGTERM},
+        {{"/bin/sh", "-c", "kill -INT $$"}, ChildResult::How::signalled, -1, SIGINT},
         {{"/nonexistent/zolm-no-such-program"}, ChildResult::How::not_started, -1, 0},
         {{"zolm-no-such-program-on-path"}, ChildResult::How::not_started, -1, 0},
         {{}, ChildResult::How::not_started, -1, 0},
@@ -46,6 +47,17 @@ TEST(RunProgram, ExitCodesAndFailures)
     EXPECT_EQ(killed.message, "/bin/sh was ended by signal 9 (Killed)");
     ChildResult missing = run_program({"/nonexistent/prog"});
     EXPECT_EQ(missing.message, "cannot start /nonexistent/prog: No such file or directory");
+}
+
+TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds)
+{
+    // The interrupt reaches this process too (as from the terminal): it must
+    // survive it, and handle interrupts as before once the child is done.
+    ChildResult r = run_program({"/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; exit 4"});
+    EXPECT_EQ(r.exit_code, 4);
+    struct sigaction now {};
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST(RunProgram, ArgumentsAreNotInterpretedByAShell)
