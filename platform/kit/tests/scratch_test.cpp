@@ -21,7 +21,7 @@ TEST(ScratchFile, UniqueExclusiveMode0600AndRemoved)
 {
     TempDir t;
     ScopedEnv tmp("TMPDIR", t.path());
-    ::umask(0);  // the mode must not depend on the umask
+    mode_t old_mask = ::umask(0);  // the mode must not depend on the umask
     std::set<std::string> seen;
     std::string kept;
     {
@@ -42,7 +42,7 @@ TEST(ScratchFile, UniqueExclusiveMode0600AndRemoved)
         b.keep();
         kept = b.name();
     }
-    ::umask(022);
+    ::umask(old_mask);
     EXPECT_FALSE(std::filesystem::exists(*seen.begin() == kept ? *seen.rbegin() : *seen.begin()));
     EXPECT_TRUE(std::filesystem::exists(kept));
 
