@@ -1,0 +1,172 @@
+#include "platform/kit/names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace zolm::kit {
+
+namespace {
+
+bool entry_exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// The entry of dir whose name equals want without regard to case; the
+// first such name in byte order when several differ only in case.
+std::optional<std::string> find_nocase(const std::string& dir, std::string_view want)
+{
+    std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
+    if (!d) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* e = ::readdir(d.get())) {
+        std::string_view name(e->d_name);
+        if (name == "." || name == "..") continue;
+        if (!same_name_nocase(name, want)) continue;
+        if (!best || name < *best) best = std::string(name);
+    }
+    return best;
+}
+
+std::string join(const std::string& base, std::string_view comp)
+{
+    if (base.empty()) return std::string(comp);
+    if (base.back() == '/') return base + std::string(comp);
+    return base + "/" + std::string(comp);
+}
+
+struct Split {
+    bool absolute = false;
+    std::vector<std::string_view> parts;
+};
+
+Split split_local(std::string_view s)
+{
+    Split out;
+    out.absolute = !s.empty() && s.front() == '/';
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t j = s.find('/', i);
+        if (j == std::string_view::npos) j = s.size();
+        if (j > i) out.parts.push_back(s.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+// Resolves the first n parts of sp one by one; nothing when one is missing.
+std::optional<std::string> resolve_parts(const Split& sp, std::size_t n)
+{
+    std::string cur = sp.absolute ? "/" : "";
+    for (std::size_t k = 0; k < n; ++k) {
+        std::string_view comp = sp.parts[k];
+        std::string exact = join(cur, comp);
+        if (comp == "." || comp == ".." || entry_exists(exact)) {
+            cur = std::move(exact);
+            continue;
+        }
+        auto found = find_nocase(cur, comp);
+        if (!found) return std::nullopt;
+        cur = join(cur, *found);
+    }
+    if (cur.empty()) cur = ".";
+    return cur;
+}
+
+std::size_t drive_prefix(std::string_view s)
+{
+    if (s.size() >= 2 && s[1] == ':' &&
+        ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
+        return 2;
+    return 0;
+}
+
+}  // namespace
+
+char fold_case(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_name_nocase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold_case(a[i]) != fold_case(b[i])) return false;
+    return true;
+}
+
+bool usable_name(std::string_view name)
+{
+    return !name.empty() && name.find('\0') == std::string_view::npos;
+}
+
+std::string dos_to_local(std::string_view name)
+{
+    std::string out(name.substr(drive_prefix(name)));
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+std::optional<std::string> resolve_name(std::string_view name)
+{
+    if (!usable_name(name)) return std::nullopt;
+    std::string given(name);
+    if (entry_exists(given)) return given;
+    std::string local = dos_to_local(name);
+    if (local.empty()) return std::string(".");  // "C:" alone: the current directory
+    Split sp = split_local(local);
+    return resolve_parts(sp, sp.parts.size());
+}
+
+std::optional<std::string> local_name(std::string_view name)
+{
+    if (!usable_name(name)) return std::nullopt;
+    if (auto found = resolve_name(name)) return found;
+    std::string local = dos_to_local(name);
+    if (local.empty() || local.back() == '/') return local.empty() ? std::string(".") : local;
+    Split sp = split_local(local);
+    if (sp.parts.empty()) return local;
+    auto dir = resolve_parts(sp, sp.parts.size() - 1);
+    if (!dir) return local;
+    if (sp.parts.size() == 1 && !sp.absolute) return std::string(sp.parts.back());
+    return join(*dir, sp.parts.back());
+}
+
+DeviceName device_name(std::string_view name)
+{
+    std::string_view s = name.substr(drive_prefix(name));
+    std::size_t slash = s.find_last_of("/\\");
+    if (slash != std::string_view::npos) s = s.substr(slash + 1);
+    // "NUL:" and "NUL.EXT" both name the device; "NUL:.X" does not.
+    std::size_t dot = s.find('.');
+    if (dot != std::string_view::npos) s = s.substr(0, dot);
+    else if (!s.empty() && s.back() == ':') s.remove_suffix(1);
+    if (s.size() < 3 || s.size() > 4) return {};
+
+    struct Known {
+        const char* name;
+        DeviceKind kind;
+    };
+    static constexpr std::array<Known, 12> known{{
+        {"NUL", DeviceKind::null},     {"CON", DeviceKind::console},  {"PRN", DeviceKind::printer},
+        {"AUX", DeviceKind::printer},  {"LPT1", DeviceKind::printer}, {"LPT2", DeviceKind::printer},
+        {"LPT3", DeviceKind::printer}, {"LPT4", DeviceKind::printer}, {"COM1", DeviceKind::printer},
+        {"COM2", DeviceKind::printer}, {"COM3", DeviceKind::printer}, {"COM4", DeviceKind::printer},
+    }};
+    for (const Known& k : known)
+        if (same_name_nocase(s, k.name)) return {k.kind, k.name};
+    return {};
+}
+
+}  // namespace zolm::kit

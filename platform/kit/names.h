@@ -1,0 +1,52 @@
+// DOS-style names on a case-sensitive file system, and the DOS device names.
+//
+// A name given DOS-style may carry a drive letter ("C:"), which is ignored,
+// and use "\" or "/" as separators. Looking a name up tries the exact name
+// first, then matches each component without regard to case. Names are never
+// upper-cased.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+// ASCII case folding; bytes outside A..Z are left alone.
+char fold_case(char c);
+// Whether two names are equal without regard to ASCII case.
+bool same_name_nocase(std::string_view a, std::string_view b);
+
+// A name fit to hand to the system: not empty and free of NUL bytes.
+bool usable_name(std::string_view name);
+
+// Purely textual: drops a leading "X:" and turns every "\" into "/".
+std::string dos_to_local(std::string_view name);
+
+// The existing file or directory the name stands for: the exact name when it
+// exists, else the first (in byte order) whose components match without
+// regard to case. Nothing when no such entry exists.
+std::optional<std::string> resolve_name(std::string_view name);
+
+// The name to use for a file that is to be written: the existing entry when
+// there is one; else the directories resolved as above with the last
+// component kept as given. Nothing for an unusable name.
+std::optional<std::string> local_name(std::string_view name);
+
+// DOS device names: NUL, CON, PRN, LPT1..LPT4, COM1..COM4, AUX, in any case,
+// after any drive and directory, with or without a trailing ":" or an
+// extension ("nul", "LPT1:", "C:\TEMP\NUL", "con.txt").
+enum class DeviceKind { none, null, console, printer };
+
+struct DeviceName {
+    DeviceKind kind = DeviceKind::none;
+    std::string device;  // the device in upper case ("LPT1"), empty for none
+};
+
+DeviceName device_name(std::string_view name);
+inline bool is_device_name(std::string_view name) { return device_name(name).kind != DeviceKind::none; }
+
+// The file that stands for the null device.
+inline constexpr const char* null_device_path = "/dev/null";
+
+}  // namespace zolm::kit

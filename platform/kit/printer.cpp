@@ -1,0 +1,92 @@
+#include "platform/kit/printer.h"
+
+#include "platform/kit/environ.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "platform/kit/process.h"
+#include "platform/kit/scratch.h"
+
+#include <array>
+#include <vector>
+
+namespace zolm::kit {
+
+namespace {
+
+std::string join_words(const std::vector<std::string>& words)
+{
+    std::string out;
+    for (const std::string& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
+// Copies file into a new scratch file named after the device.
+Status keep_copy(const std::string& file, std::string_view device, std::string& kept)
+{
+    std::string prefix = "zolm-";
+    for (char c : device) prefix += (c == '/' || c == '\0') ? '_' : fold_case(c);
+    prefix += '-';
+    File in;
+    if (Status s = in.open(file, Access::read); !s) return s;
+    ScratchFile out;
+    if (Status s = out.create(prefix, ".prn"); !s) return s;
+    std::array<std::byte, 65536> buf;
+    for (;;) {
+        auto got = in.read(buf);
+        if (!got) return Status::failure(system_message("cannot read", in.name(), in.error()));
+        if (*got == 0) break;
+        if (!out.file().write(std::span(buf.data(), *got)))
+            return Status::failure(system_message("cannot write", out.name(), out.file().error()));
+    }
+    if (!out.file().close()) return Status::failure(system_message("cannot write", out.name(), out.file().error()));
+    out.keep();
+    kept = out.name();
+    return Status::success();
+}
+
+}  // namespace
+
+PrintResult hand_to_printer(std::string_view file, std::string_view device)
+{
+    PrintResult r;
+    auto path = resolve_name(file);
+    if (!path || is_device_name(file)) {
+        r.message = "cannot print " + std::string(file) + ": no such file";
+        return r;
+    }
+
+    std::vector<std::string> argv = split_words(get_env("ZOLMPRINT").value_or(""));
+    if (argv.empty()) {
+        if (auto lpr = find_program("lpr")) argv.push_back(*lpr);
+    }
+    std::string failure;
+    if (!argv.empty()) {
+        argv.push_back(*path);
+        r.command = join_words(argv);
+        ChildResult child = run_program(argv);
+        if (child.succeeded()) {
+            r.printed = r.ok = true;
+            r.message = "printed with " + r.command;
+            return r;
+        }
+        failure = child.how == ChildResult::How::exited
+                      ? r.command + " ended with exit code " + std::to_string(child.exit_code)
+                      : child.message;
+    }
+
+    Status kept = keep_copy(*path, device, r.kept_file);
+    if (!kept) {
+        r.kept_file.clear();
+        r.message = (failure.empty() ? "" : failure + "; ") + kept.message;
+        return r;
+    }
+    r.ok = true;
+    r.message = (failure.empty() ? "no print command; " : failure + "; ") + "output for " + std::string(device) +
+                " is in " + r.kept_file;
+    return r;
+}
+
+}  // namespace zolm::kit

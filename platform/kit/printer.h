@@ -1,0 +1,29 @@
+// Printed output: PRN, LPT1..LPT4, COM1..COM4 and AUX are not files. A
+// finished file meant for one of them is handed to the print command named
+// by ZOLMPRINT (a program and its arguments separated by blanks; the file
+// name is added as the last argument), else to "lpr" when it is on PATH,
+// else copied to a file in the temporary directory whose name is returned
+// for the caller to show. No shell is involved.
+#pragma once
+
+#include "platform/kit/status.h"
+
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+struct PrintResult {
+    bool printed = false;   // handed to a print command that exited with 0
+    std::string command;    // the print command tried, empty when none
+    std::string kept_file;  // the copy left in the temporary directory, when made
+    std::string message;    // what happened, fit to show the user
+    bool ok = false;        // printed, or kept in a file whose name is given
+};
+
+// Hands the finished file to the printer device (a name such as "LPT1" or
+// "PRN"; used in the name of a kept copy). When the print command fails
+// the file is kept as if there were none, and the message says both.
+PrintResult hand_to_printer(std::string_view file, std::string_view device);
+
+}  // namespace zolm::kit

@@ -1,0 +1,58 @@
+// Safe rewrite of a file: the new contents go to a new file in the same
+// directory, which is renamed over the old one only when complete. The old
+// file is never deleted first; a failed or abandoned rewrite leaves it as it
+// was and removes the new file.
+#pragma once
+
+#include "platform/kit/files.h"
+#include "platform/kit/status.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+class SafeRewrite {
+public:
+    SafeRewrite() = default;
+    ~SafeRewrite();  // abandons an uncommitted rewrite
+    SafeRewrite(const SafeRewrite&) = delete;
+    SafeRewrite& operator=(const SafeRewrite&) = delete;
+
+    // Creates the new file beside target (DOS-style name; a symbolic link is
+    // followed so the link stays). NUL and CON are written directly; a
+    // printer is refused.
+    Status begin(std::string_view target);
+    // The new file to write into.
+    File& file() { return file_; }
+    // Flushes the new file to disk, gives it the old file's permissions and
+    // (where allowed) owner, a new file the usual permissions, and renames
+    // it over the target.
+    Status commit();
+    // Removes the new file; the target is untouched.
+    void abandon();
+
+    const std::string& target() const { return target_; }
+    const std::string& temp_name() const { return temp_; }
+
+private:
+    File file_;
+    std::string target_;
+    std::string temp_;
+    unsigned mode_ = 0644;
+    bool had_old_ = false;  // the target existed: its owner is carried over
+    unsigned uid_ = 0, gid_ = 0;
+    bool active_ = false;
+    bool direct_ = false;  // writing a device: nothing to rename
+};
+
+// Rewrites target with whatever writer puts into the file; a writer that
+// returns false abandons the rewrite (the message says so).
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer);
+// Rewrites target with the given bytes or text.
+Status rewrite_file(std::string_view target, std::span<const std::byte> data);
+Status rewrite_file(std::string_view target, std::string_view text);
+
+}  // namespace zolm::kit

@@ -1,0 +1,159 @@
+#include "platform/kit/process.h"
+#include "platform/kit/printer.h"
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+
+using namespace zolm::kit;
+using kit_test::read_text;
+using kit_test::ScopedEnv;
+using kit_test::TempDir;
+
+namespace {
+
+TEST(RunProgram, ExitCodesAndFailures)
+{
+    struct Case {
+        std::vector<std::string> argv;
+        ChildResult::How how;
+        int exit_code;
+        int signal;
+    };
+    const Case cases[] = {
+        {{"/bin/sh", "-c", "exit 0"}, ChildResult::How::exited, 0, 0},
+        {{"sh", "-c", "exit 3"}, ChildResult::How::exited, 3, 0},  // found along PATH
+        {{"/bin/sh", "-c", "kill -KILL $$"}, ChildResult::How::signalled, -1, SIGKILL},
+        {{"/bin/sh", "-c", "kill -TERM $$"}, ChildResult::How::signalled, -1, SIGTERM},
+        {{"/bin/sh", "-c", "kill -INT $$"}, ChildResult::How::signalled, -1, SIGINT},
+        {{"/nonexistent/zolm-no-such-program"}, ChildResult::How::not_started, -1, 0},
+        {{"zolm-no-such-program-on-path"}, ChildResult::How::not_started, -1, 0},
+        {{}, ChildResult::How::not_started, -1, 0},
+        {{"/bin/sh", std::string("-c\0x", 4)}, ChildResult::How::not_started, -1, 0},
+    };
+    for (const Case& c : cases) {
+        ChildResult r = run_program(c.argv);
+        std::string what = c.argv.empty() ? "(empty)" : c.argv.back();
+        EXPECT_EQ(r.how, c.how) << what;
+        EXPECT_EQ(r.exit_code, c.exit_code) << what;
+        EXPECT_EQ(r.signal, c.signal) << what;
+        EXPECT_EQ(r.succeeded(), c.how == ChildResult::How::exited && c.exit_code == 0) << what;
+        EXPECT_EQ(r.message.empty(), c.how == ChildResult::How::exited) << what;
+    }
+    ChildResult killed = run_program({"/bin/sh", "-c", "kill -KILL $$"});
+    EXPECT_EQ(killed.message, "/bin/sh was ended by signal 9 (Killed)");
+    ChildResult missing = run_program({"/nonexistent/prog"});
+    EXPECT_EQ(missing.message, "cannot start /nonexistent/prog: No such file or directory");
+}
+
+TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds)
+{
+    // The interrupt reaches this process too (as from the terminal): it must
+    // survive it, and handle interrupts as before once the child is done.
+    ChildResult r = run_program({"/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; exit 4"});
+    EXPECT_EQ(r.exit_code, 4);
+    struct sigaction now {};
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(RunProgram, ArgumentsAreNotInterpretedByAShell)
+{
+    TempDir t;
+    std::string out = t / "out.txt";
+    // A would-be shell command in an argument stays one literal argument.
+    ChildResult r = run_program({"/bin/sh", "-c", "printf '%s' \"$1\" > \"$2\"", "sh", "a; touch injected", out});
+    ASSERT_TRUE(r.succeeded()) << r.message;
+    EXPECT_EQ(read_text(out), "a; touch injected");
+    EXPECT_FALSE(std::filesystem::exists("injected"));
+}
+
+TEST(RunUserCommand, UsesShellVariableElseBinSh)
+{
+    {
+        ScopedEnv shell("SHELL", std::nullopt);
+        ChildResult r = run_user_command("exit 7");
+        EXPECT_EQ(r.how, ChildResult::How::exited);
+        EXPECT_EQ(r.exit_code, 7);
+    }
+    {
+        ScopedEnv shell("SHELL", "/nonexistent/shell");
+        ChildResult r = run_user_command("true");
+        EXPECT_EQ(r.how, ChildResult::How::not_started);
+        EXPECT_FALSE(r.succeeded());
+    }
+}
+
+TEST(SplitWords, BlanksAndTabs)
+{
+    EXPECT_EQ(split_words("  lp  -d\tlaser  "), (std::vector<std::string>{"lp", "-d", "laser"}));
+    EXPECT_TRUE(split_words(" \t ").empty());
+    EXPECT_EQ(split_words("a;b 'c d'"), (std::vector<std::string>{"a;b", "'c", "d'"}));
+}
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t_.put("Report.Lst", "page one\f");
+        t_.mkdir("tmp");
+        t_.mkdir("emptybin");
+    }
+    TempDir t_;
+    ScopedEnv tmpdir_{"TMPDIR", t_ / "tmp"};
+};
+
+TEST_F(PrinterTest, ZolmPrintCommandGetsItsWordsAndTheFile)
+{
+    t_.put("print.sh", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n");
+    ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "print.sh") + "  -o  x;y");
+    PrintResult r = hand_to_printer(t_ / "REPORT.LST", "LPT1");
+    EXPECT_TRUE(r.printed);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.kept_file.empty());
+    EXPECT_EQ(read_text(t_ / "args"), "-o|x;y|" + t_.path() + "/Report.Lst|");
+}
+
+TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory)
+{
+    ScopedEnv print("ZOLMPRINT", std::nullopt);
+    ScopedEnv path("PATH", t_ / "emptybin");  // no lpr to be found
+    PrintResult r = hand_to_printer(t_ / "Report.Lst", "PRN");
+    EXPECT_FALSE(r.printed);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(std::filesystem::path(r.kept_file).parent_path(), t_ / "tmp");
+    EXPECT_EQ(read_text(r.kept_file), "page one\f");
+    EXPECT_EQ(r.message, "no print command; output for PRN is in " + r.kept_file);
+}
+
+TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept)
+{
+    ScopedEnv print("ZOLMPRINT", "/bin/false");
+    PrintResult r = hand_to_printer(t_ / "Report.Lst", "LPT2");
+    EXPECT_FALSE(r.printed);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(read_text(r.kept_file), "page one\f");
+    EXPECT_EQ(r.message.rfind("/bin/false " + t_.path() + "/Report.Lst ended with exit code 1; output for LPT2 is in ", 0), 0u)
+        << r.message;
+
+    PrintResult none = hand_to_printer(t_ / "missing.lst", "PRN");
+    EXPECT_FALSE(none.ok);
+    EXPECT_FALSE(none.printed);
+}
+
+TEST_F(PrinterTest, LprFoundAlongPath)
+{
+    t_.put("bin/lpr", "#!/bin/sh\n/bin/cp \"$1\" \"${0%/*}/printed\"\n");
+    ::chmod((t_ / "bin/lpr").c_str(), 0755);
+    ScopedEnv print("ZOLMPRINT", " ");  // blank counts as unset
+    ScopedEnv path("PATH", t_ / "bin");
+    PrintResult r = hand_to_printer(t_ / "Report.Lst", "PRN");
+    EXPECT_TRUE(r.printed) << r.message;
+    EXPECT_EQ(r.command, (t_ / "bin/lpr") + " " + t_.path() + "/Report.Lst");
+    EXPECT_EQ(read_text(t_ / "bin/printed"), "page one\f");
+}
+
+}  // namespace
