@@ -3,21 +3,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
 
+#include "platform/kit/names.h"
+
 namespace zolm::overlay {
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
-}  // namespace
 
 std::filesystem::path ExecutableDirectory() {
   std::error_code ec;
@@ -37,7 +27,7 @@ std::filesystem::path FindProgramFile(const std::filesystem::path& dir, std::str
   std::filesystem::path found;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     auto name = it->path().filename().string();
-    if (!SameIgnoringCase(name, fileName)) continue;
+    if (!kit::same_name_nocase(name, fileName)) continue;
     if (!it->is_regular_file(ec)) continue;
     // Several names differing only in case: take the first in name order so the
     // choice does not depend on the directory's listing order.
