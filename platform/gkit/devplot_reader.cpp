@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace zolm::gkit {
@@ -36,6 +37,12 @@ bool MemorySource::Seek(std::uint64_t offset) {
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return nullptr;
+  // A directory opens but cannot be read: refuse it here.
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
   return std::unique_ptr<FileSource>(new FileSource(f));
 }
 
