@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/kit/scratch.h"
 #include "plotout/outfile.h"
 
 namespace zolm::plotout {
@@ -28,27 +29,17 @@ bool IsDevice(const std::string& upper, const std::string& word) {
   return upper.size() == word.size() || upper[word.size()] == ':';
 }
 
-// Writes a device's output to a private scratch file and hands it over.
-std::string ToPrinter(const std::string& bytes, const std::string& device) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-  std::string name = dir + "/devout.XXXXXX";
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back('\0');
-  const int fd = ::mkstemp(buf.data());
-  if (fd < 0) return "Read/Write error.";
-  const std::string path(buf.data());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t k = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (k <= 0) break;
-    done += static_cast<std::size_t>(k);
+// Writes a device's output to a private scratch file and hands it to the
+// printer behind DEVICE. A printer that is not there leaves the output in a
+// kept file whose name the result's message gives.
+kit::PrintResult ToPrinter(const std::string& bytes, const std::string& device) {
+  kit::PrintResult r;
+  kit::ScratchFile scratch;
+  if (!scratch.create("devout-", ".prn").ok || !scratch.file().write(bytes) || !scratch.file().close()) {
+    r.message = "Read/Write error.";
+    return r;
   }
-  ::close(fd);
-  std::string message = done == bytes.size() ? HandToPrinterDevice(path, device)
-                                             : std::string("Read/Write error.");
-  ::unlink(path.c_str());
-  return message;
+  return HandToPrinterDevice(scratch.name(), device);
 }
 
 }  // namespace
@@ -70,8 +61,8 @@ OutputTarget ClassifyOutput(const std::string& name) {
   return {OutputKind::kFile, 0, ""};
 }
 
-std::string HandToPrinterDevice(const std::string& path, const std::string& device) {
-  return "printer output is not available";
+kit::PrintResult HandToPrinterDevice(const std::string& path, const std::string& device) {
+  return kit::hand_to_printer(path, device);
 }
 
 int ChoosePause(const std::vector<std::string>& args, int openResult, int kind) {
@@ -183,11 +174,12 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
 
   // Deliver the output.
   if (target.kind == OutputKind::kPort) {
-    const std::string message = ToPrinter(device->Output(), target.device);
-    if (!message.empty()) {
-      err << "ERROR: " << message << '\n';
+    const kit::PrintResult printed = ToPrinter(device->Output(), target.device);
+    if (!printed.ok) {
+      err << "ERROR: " << printed.message << '\n';
       return 4;
     }
+    if (!printed.printed) err << printed.message << '\n';
   } else if (copy != nullptr) {
     if (copy->Close() < 0 ||
         (target.kind == OutputKind::kFile && !WriteFileReplacing(outName, copy->Output()))) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/printer.h"
 #include "plotout/player.h"
 
 namespace zolm::plotout {
@@ -24,9 +25,9 @@ struct OutputTarget {
 // discards; anything else is a file name.
 OutputTarget ClassifyOutput(const std::string& name);
 
-// Hands a finished output file to the printer behind a DOS device name;
-// returns "" on success, else the message to show.
-std::string HandToPrinterDevice(const std::string& path, const std::string& device);
+// Hands a finished output file to the printer behind a DOS device name
+// (the print command, else a kept copy in the temporary directory).
+kit::PrintResult HandToPrinterDevice(const std::string& path, const std::string& device);
 
 // The pause after each picture: the Pause argument's leading decimal digits
 // when given; else the bell-and-key pause when the device asked for it on a

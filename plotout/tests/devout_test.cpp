@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "plotout/devout.h"
 #include "plotout/tests/fixtures.h"
 
@@ -188,6 +191,36 @@ TEST(Devout, CopiesEveryPictureIntoANewPlotFile) {
   EXPECT_EQ(RunDevout({out, d.hp, "nul", "4"}, err, [](int) {}), 0);
 }
 
+// A printer device hands the output to the print command; without a working
+// one the output is kept in a file whose name devout shows.
+TEST(Devout, PrinterOutputGoesToThePrintCommandOrAKeptFile) {
+  DevoutRun d;
+  WriteFile(d.plot, SmallPlot(kHpglSig, kHpglText1, kHpglText2));
+  const std::string printed = d.dir / "printed.out";
+  const std::string script = d.dir / "print.sh";
+  WriteFile(script, "#!/bin/sh\ncp \"$1\" " + printed + "\n");
+  ::chmod(script.c_str(), 0755);
+  const char* old = std::getenv("ZOLMPRINT");
+  const std::string saved = old ? old : "";
+  ::setenv("ZOLMPRINT", script.c_str(), 1);
+  EXPECT_EQ(d.Run({d.plot, d.hp, "lpt1"}), 0);
+  EXPECT_EQ(d.err.str(), "");
+  const std::string hpgl = ReadFile(printed);
+  EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl;
+
+  ::setenv("ZOLMPRINT", "/bin/false", 1);
+  std::ostringstream err;
+  EXPECT_EQ(RunDevout({d.plot, d.hp, "PRN"}, err, [](int) {}), 0);
+  const std::string shown = err.str();
+  // The kept file's name ends the message.
+  ASSERT_GT(shown.size(), 1u);
+  const std::string line = shown.substr(0, shown.size() - 1);
+  const std::string kept = line.substr(line.rfind(' ') + 1);
+  EXPECT_EQ(ReadFile(kept), hpgl) << shown;
+  ::unlink(kept.c_str());
+  if (old) ::setenv("ZOLMPRINT", saved.c_str(), 1); else ::unsetenv("ZOLMPRINT");
+}
+
 TEST(Devout, Errors) {
   DevoutRun d;
   WriteFile(d.plot, SmallPlot(kHpglSig, "a", "b"));
@@ -214,7 +247,6 @@ TEST(Devout, Errors) {
       {{d.plot, d.hp, "con"}, "ERROR: Unable to initialize output device \"con\"\n"},
       {{d.plot, d.screen, "LPT2"}, "ERROR: Unable to initialize output device \"LPT2\"\n"},
       {{d.plot, d.screen, "con:"}, "ERROR: The screen device is not available yet.\n"},
-      {{d.plot, d.hp, "lpt1"}, "ERROR: printer output is not available\n"},
       {{d.plot, ps, "PRN"}, "ERROR: Inconsistent driver and plot file.\n"},
       {{d.dir / "none.dev", d.hp, out},
        "ERROR: Cannot find plot file \"" + (d.dir / "none.dev") + "\"\n"},
