@@ -208,7 +208,7 @@ TEST(Devout, PrinterOutputGoesToThePrintCommandOrAKeptFile) {
   const std::string hpgl = ReadFile(printed);
   EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl;
 
-  ::setenv("ZOLMPRINT", "/bin/false", 1);
+  ::setenv("ZOLMPRINT", "/nonexistent/print", 1);  // cannot start
   std::ostringstream err;
   EXPECT_EQ(RunDevout({d.plot, d.hp, "PRN"}, err, [](int) {}), 0);
   const std::string shown = err.str();

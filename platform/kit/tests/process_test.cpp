@@ -131,12 +131,13 @@ TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory)
 
 TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept)
 {
-    ScopedEnv print("ZOLMPRINT", "/bin/false");
+    t_.put("fail.sh", "exit 1\n");
+    ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "fail.sh"));
     PrintResult r = hand_to_printer(t_ / "Report.Lst", "LPT2");
     EXPECT_FALSE(r.printed);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(read_text(r.kept_file), "page one\f");
-    EXPECT_EQ(r.message.rfind("/bin/false " + t_.path() + "/Report.Lst ended with exit code 1; output for LPT2 is in ", 0), 0u)
+    EXPECT_EQ(r.message.rfind("/bin/sh " + (t_ / "fail.sh") + " " + t_.path() + "/Report.Lst ended with exit code 1; output for LPT2 is in ", 0), 0u)
         << r.message;
 
     PrintResult none = hand_to_printer(t_ / "missing.lst", "PRN");
