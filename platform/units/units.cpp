@@ -84,8 +84,11 @@ Units::Units() : units_(kMaxUnit + 1) {
 }
 
 Units::~Units() {
-  for (int n = 0; n <= kMaxUnit; ++n)
-    if (units_[static_cast<std::size_t>(n)]) close(n);
+  for (auto& slot : units_) {
+    if (!slot) continue;
+    settle(*slot);
+    slot->file.close();
+  }
 }
 
 Unit* Units::find(int unit, int& status) const {
