@@ -192,7 +192,7 @@ int ByteFile::patch(std::int64_t at, std::span<const std::uint8_t> in) {
     return 0;
   }
   if (int err = flush()) return err;
-  rpos_ = rlen_ = 0;  // the read buffer may hold the old bytes
+  drop_read();  // the read buffer may hold the old bytes
   std::size_t done = 0;
   while (done < in.size()) {
     ssize_t n = ::pwrite(fd_, in.data() + done, in.size() - done, at + static_cast<std::int64_t>(done));

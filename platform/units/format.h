@@ -68,6 +68,7 @@ class RecordSink {
 };
 
 // Hands records to format_read: 0 and a record, -1 at end, >0 an error.
+// The record must stay valid until the next call.
 class RecordSource {
  public:
   virtual ~RecordSource() = default;
