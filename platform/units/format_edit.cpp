@@ -182,7 +182,7 @@ void edit_general(double v, int w, int d, int scale, std::string& out) {
       if (a < p10(s) - 0.5 * p10(s - d)) break;
   }
   if (s < 0) return edit_exp(v, w, d, scale, 'E', out);
-  if (w < 4) return stars(w, out);
+  if (w <= 4) return stars(w, out);
   const std::size_t before = out.size();
   fixed_text(v, w - 4, d - s, 0, out);
   if (out[before] == '*' && out.find_first_not_of('*', before) == std::string::npos) {

@@ -172,7 +172,8 @@ TEST(FormatWrite, SpecialValues) {
   edit_fixed(-INFINITY, 4, 2, 0, s);
   edit_exp(NAN, 5, 2, 0, 'E', s);
   edit_fixed(INFINITY, 2, 2, 0, s);
-  EXPECT_EQ(s, " Infinity-Inf  NaN**");
+  edit_general(1.0, 4, 1, 0, s);  // no room for the number before its 4 blanks
+  EXPECT_EQ(s, " Infinity-Inf  NaN******");
 }
 
 }  // namespace

@@ -311,5 +311,63 @@ TEST_F(UnitsTest, FormattedTransferOnUnits) {
   EXPECT_EQ(slurp(f).size(), std::string("xy   1.500  -2.250\nz   0.000\n").size());
 }
 
+TEST_F(UnitsTest, ReadOnlyReopenAndLimits) {
+  const std::string f = path("ro.txt");
+  spit(f, {'a', '\n'});
+  fs::permissions(f, fs::perms::owner_read);
+  ASSERT_EQ(u_.open(15, text(f, Status::Old)), IOS_OK);
+  std::string line;
+  EXPECT_EQ(u_.read_line(15, line), IOS_OK);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(u_.write_line(15, "b"), IOS_SYSTEM);
+    EXPECT_EQ(slurp(f).size(), 2u);
+  }
+  fs::permissions(f, fs::perms::owner_all);
+
+  // Opening an open unit again closes the first file with its data written.
+  const std::string g = path("first.txt");
+  ASSERT_EQ(u_.open(15, text(g)), IOS_OK);
+  ASSERT_EQ(u_.write_line(15, "kept"), IOS_OK);
+  ASSERT_EQ(u_.open(15, text(f, Status::Old)), IOS_OK);
+  EXPECT_EQ(slurp(g).size(), 5u);
+
+  // A line past the limit is refused, and reading goes on after it.
+  const std::string h = path("long.txt");
+  std::string big(kMaxLine + 1, 'x');
+  big += "\nnext\n";
+  spit(h, Bytes(big.begin(), big.end()));
+  ASSERT_EQ(u_.open(16, text(h, Status::Old)), IOS_OK);
+  EXPECT_EQ(u_.read_line(16, line), IOS_TOO_LONG);
+  EXPECT_EQ(u_.read_line(16, line), IOS_OK);
+  EXPECT_EQ(line, "next");
+  EXPECT_EQ(u_.write_line(16, std::string(kMaxLine + 1, 'y')), IOS_TOO_LONG);
+}
+
+TEST_F(UnitsTest, EndfileThenWriteAndRead) {
+  const std::string f = path("ef.sav");
+  ASSERT_EQ(u_.open(17, binary(f)), IOS_OK);
+  ASSERT_EQ(u_.write_record(17, Bytes{1}), IOS_OK);
+  ASSERT_EQ(u_.write_record(17, Bytes{2}), IOS_OK);
+  ASSERT_EQ(u_.rewind(17), IOS_OK);
+  Bytes rec;
+  ASSERT_EQ(u_.read_record(17, rec), IOS_OK);
+  ASSERT_EQ(u_.endfile(17), IOS_OK);
+  EXPECT_EQ(u_.read_record(17, rec), IOS_END);
+  EXPECT_EQ(u_.read_record(17, rec), IOS_END);
+  ASSERT_EQ(u_.backspace(17), IOS_OK);
+  ASSERT_EQ(u_.write_record(17, Bytes{3}), IOS_OK);
+  ASSERT_EQ(u_.rewind(17), IOS_OK);
+  std::vector<Bytes> all;
+  while (u_.read_record(17, rec) == IOS_OK) all.push_back(rec);
+  EXPECT_EQ(all, (std::vector<Bytes>{{1}, {3}}));
+  // A record left open is closed with its real length when the unit closes.
+  ASSERT_EQ(u_.begin_record(17), IOS_OK);
+  ASSERT_EQ(u_.write_part(17, Bytes{4, 5}), IOS_OK);
+  ASSERT_EQ(u_.close(17), IOS_OK);
+  const Bytes b = slurp(f);
+  ASSERT_EQ(b.size(), 6u + 7u);
+  EXPECT_EQ(Bytes(b.begin() + 6, b.end()), (Bytes{0x0B, 0, 0, 0, 4, 5, 0x18}));
+}
+
 }  // namespace
 }  // namespace units
