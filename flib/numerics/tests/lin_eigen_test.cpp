@@ -193,6 +193,30 @@ TEST(Eigen, NearlySingularMatrix) {
   expect_orthonormal(o.z, n, n);
 }
 
+TEST(Eigen, BlockDiagonalMatrixSplitsIntoSubmatrices) {
+  // Blocks of order 3, 1 and 4 (rows 1-3, 4, 5-8): the tridiagonal form
+  // splits, every value carries its block's tag, and each vector lies in
+  // its block.
+  std::mt19937_64 rng(21);
+  const int n = 8;
+  Matrix a(n * n, 0.0);
+  const Matrix b1 = random_symmetric(3, rng), b2 = random_symmetric(4, rng);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) a[j * n + i] = b1[j * 3 + i];
+  a[3 * n + 3] = 0.25;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) a[(j + 4) * n + i + 4] = b2[j * 4 + i];
+  const Ours o = our_eigen(pack(a, n), n, n);
+  const Lapack ref = lapack_eigen(a, n);
+  expect_values(o, ref, n);
+  expect_vectors_up_to_sign(o, ref, n);
+  expect_orthonormal(o.z, n, n);
+  std::vector<int32_t> tags = o.ind;
+  std::sort(tags.begin(), tags.end());
+  EXPECT_EQ(tags.front(), 1);
+  EXPECT_GE(tags.back(), 3);
+}
+
 TEST(Eigen, PackedMatrixNotChanged) {
   std::mt19937_64 rng(3);
   const Matrix a = random_symmetric(9, rng);
