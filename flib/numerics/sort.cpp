@@ -204,15 +204,15 @@ void SORTDM(std::span<double> X, int32_t LDX, int32_t N, std::span<const int32_t
   sort_matrix(X, LDX, N, KEYS, KDIR, NKEY, INDEX, false);
 }
 
-void SORTNV(std::span<const Name8> NAMES, int32_t N, std::span<int32_t> INDEX) {
+void SORTNV(std::span<const std::array<char, 8>> NAMES, int32_t N, std::span<int32_t> INDEX) {
   if (N < 1 || NAMES.size() < static_cast<std::size_t>(N) ||
       INDEX.size() < static_cast<std::size_t>(N))
     return;
   for (int32_t c = 1; c <= N; ++c) INDEX[static_cast<std::size_t>(c - 1)] = c;
   if (N == 1) return;
   singleton(INDEX, N, [&](int32_t a, int32_t b) {
-    const Name8& na = NAMES[static_cast<std::size_t>(a - 1)];
-    const Name8& nb = NAMES[static_cast<std::size_t>(b - 1)];
+    const auto& na = NAMES[static_cast<std::size_t>(a - 1)];
+    const auto& nb = NAMES[static_cast<std::size_t>(b - 1)];
     for (std::size_t p = 0; p < na.size(); ++p) {
       const int ra = CHARORDER(static_cast<unsigned char>(na[p]));
       const int rb = CHARORDER(static_cast<unsigned char>(nb[p]));

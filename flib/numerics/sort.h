@@ -20,9 +20,6 @@
 
 namespace zolm {
 
-// Eight-character name as the name lists hold it (blank padded).
-using Name8 = std::array<char, 8>;
-
 // Case order of a matrix of 32-bit reals; character keys allowed.
 void SORTRM(std::span<float> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS,
             std::span<const int32_t> KDIR, int32_t NKEY, std::span<int32_t> INDEX);
@@ -35,8 +32,9 @@ void SORTIM(std::span<int32_t> X, int32_t LDX, int32_t N, std::span<const int32_
 void SORTDM(std::span<double> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS,
             std::span<const int32_t> KDIR, int32_t NKEY, std::span<int32_t> INDEX);
 
-// Alphabetical order of N names in the package's character order.
-void SORTNV(std::span<const Name8> NAMES, int32_t N, std::span<int32_t> INDEX);
+// Alphabetical order of N eight-character (blank-padded) names in the
+// package's character order.
+void SORTNV(std::span<const std::array<char, 8>> NAMES, int32_t N, std::span<int32_t> INDEX);
 
 // Sorts X(1..N) ascending in place, stably; INDEX(i) is the position before
 // the call of the value that ends in X(i).

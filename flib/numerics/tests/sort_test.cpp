@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -174,18 +175,18 @@ TEST(SortKeys, NanKeysStayInBounds) {
 
 TEST(SortNames, AlphabeticalIgnoringCase) {
   auto name = [](const char* s) {
-    zolm::Name8 n;
+    std::array<char, 8> n;
     n.fill(' ');
     std::memcpy(n.data(), s, std::strlen(s));
     return n;
   };
-  const std::vector<zolm::Name8> names = {name("WEIGHT"), name("age"),  name("X10"),
+  const std::vector<std::array<char, 8>> names = {name("WEIGHT"), name("age"),  name("X10"),
                                           name("X1"),     name("AGE2"), name("_Z")};
   std::vector<int32_t> index(names.size());
   zolm::SORTNV(names, 6, index);
   EXPECT_EQ(index, (std::vector<int32_t>{2, 5, 1, 4, 3, 6}));
 
-  const std::vector<zolm::Name8> same = {name("Height"), name("HEIGHT"), name("height")};
+  const std::vector<std::array<char, 8>> same = {name("Height"), name("HEIGHT"), name("height")};
   std::vector<int32_t> idx(3);
   zolm::SORTNV(same, 3, idx);
   EXPECT_TRUE(is_permutation_of_1_to_n(idx));
