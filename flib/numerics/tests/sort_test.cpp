@@ -162,6 +162,74 @@ TEST(SortKeys, ManyTiesAndPresortedInput) {
   }
 }
 
+// The sort's steps written out label by label, as a second transcription:
+// the order of equal keys must come out the same.
+std::vector<int32_t> reference_order(const std::vector<int>& key) {
+  const int n = static_cast<int>(key.size());
+  std::vector<int32_t> ix(n + 1);
+  for (int i = 1; i <= n; ++i) ix[i] = i;
+  auto k_of = [&](int32_t c) { return key[c - 1]; };
+  int il[41], iu[41];
+  int m = 1, i = 1, j = n, k, l, ij, t, tt;
+s2:
+  if (i >= j) goto s8;
+s3:
+  k = i;
+  ij = (i + j) / 2;
+  t = ix[ij];
+  if (k_of(ix[i]) > k_of(t)) { ix[ij] = ix[i]; ix[i] = t; t = ix[ij]; }
+  l = j;
+  if (k_of(ix[j]) < k_of(t)) {
+    ix[ij] = ix[j]; ix[j] = t; t = ix[ij];
+    if (k_of(ix[i]) > k_of(t)) { ix[ij] = ix[i]; ix[i] = t; t = ix[ij]; }
+  }
+  goto s6;
+s5:
+  ix[l] = ix[k];
+  ix[k] = tt;
+s6:
+  do --l; while (k_of(ix[l]) > k_of(t));
+  tt = ix[l];
+  do ++k; while (k_of(ix[k]) < k_of(t));
+  if (k <= l) goto s5;
+  if (l - i > j - k) { il[m] = i; iu[m] = l; i = k; }
+  else { il[m] = k; iu[m] = j; j = l; }
+  ++m;
+  goto s9;
+s8:
+  --m;
+  if (m == 0) return std::vector<int32_t>(ix.begin() + 1, ix.end());
+  i = il[m];
+  j = iu[m];
+s9:
+  if (j - i >= 11) goto s3;
+  if (i == 1) goto s2;
+  --i;
+s9loop:
+  ++i;
+  if (i == j) goto s8;
+  t = ix[i + 1];
+  if (k_of(ix[i]) > k_of(t)) {
+    k = i;
+    do { ix[k + 1] = ix[k]; --k; } while (k_of(t) < k_of(ix[k]));
+    ix[k + 1] = t;
+  }
+  goto s9loop;
+}
+
+TEST(SortKeys, OrderOfTiesFollowsTheSortSteps) {
+  std::mt19937 rng(8);
+  for (int n : {2, 5, 11, 12, 13, 40, 300, 2000}) {
+    for (int range : {2, 7, 1000}) {
+      std::vector<int> key(n);
+      for (auto& v : key) v = static_cast<int>(rng() % range);
+      std::vector<int32_t> x(key.begin(), key.end()), keys = {1}, up = {1}, index(n);
+      zolm::SORTIM(x, 1, n, keys, up, 1, index);
+      ASSERT_EQ(index, reference_order(key)) << n << " " << range;
+    }
+  }
+}
+
 TEST(SortKeys, NanKeysStayInBounds) {
   std::mt19937 rng(5);
   const int n = 3000;
