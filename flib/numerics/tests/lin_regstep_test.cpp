@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -153,6 +154,45 @@ TEST(Qpstep, PenaltyPullsTowardsTarget) {
   q.wp = {1};
   q.run();
   EXPECT_NEAR(q.step[0], 1.0, 1e-15);
+}
+
+TEST(Qpstep, RandomBoxProblemsStayInsideAndDescend) {
+  std::mt19937 rng(12);
+  std::normal_distribution<double> g;
+  std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+  const int m = 5;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<std::vector<double>> b(m, std::vector<double>(m)), h(m, std::vector<double>(m));
+    for (auto& row : b)
+      for (auto& v : row) v = g(rng);
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j) {
+        double s = i == j ? 0.1 : 0.0;
+        for (int k = 0; k < m; ++k) s += b[k][i] * b[k][j];
+        h[i][j] = s;
+      }
+    std::vector<double> rhs(m);
+    for (auto& v : rhs) v = 3 * g(rng);
+    Qp q(m, 0);
+    q.form(h, rhs);
+    for (int i = 0; i < m; ++i) {
+      const float lo = u(rng), hi = u(rng);
+      q.xlo[i] = trial % 3 == 0 ? -kNone : std::min(lo, hi);
+      q.xhi[i] = std::max(lo, hi) + (trial % 5 == 0 ? 0.0f : 0.5f);
+      q.x[i] = u(rng);
+    }
+    q.run();
+    ASSERT_EQ(q.iret, 0);
+    double quad = 0;
+    for (int i = 0; i < m; ++i) {
+      const double end = q.x[i] + q.step[i];
+      ASSERT_GE(end, q.xlo[i] - 1e-9) << trial;
+      ASSERT_LE(end, q.xhi[i] + 1e-9) << trial;
+      for (int j = 0; j < m; ++j) quad += 0.5 * q.step[i] * h[i][j] * q.step[j];
+      quad -= rhs[i] * q.step[i];
+    }
+    EXPECT_LE(quad, 1e-9) << trial;
+  }
 }
 
 TEST(Qpstep, InconsistentOrdersRefused) {
