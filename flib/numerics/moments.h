@@ -1,0 +1,22 @@
+// One weighted case added to running means and sums of squares or
+// cross-products, in double precision, without a second pass over the data.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "flib/numerics/lin_missing.h"
+
+namespace zolm {
+
+// Adds case X(1..N) with frequency F and weight W (used only when both lie
+// strictly between 0 and the missing threshold) to SUMF, SUMW (sum of F*W),
+// MEAN and CP: MODE <= 0 means only, 1 also one sum of squares per variable,
+// >= 2 the packed lower triangle of cross-products; ICENT = 0 raw sums,
+// nonzero sums about the means. SUMF or SUMW <= 0 starts afresh. Arrays too
+// short for N and MODE: nothing changes.
+void FMCLMD(int32_t N, float F, float W, std::span<const float> X, double& SUMF, double& SUMW,
+            std::span<double> MEAN, std::span<double> CP, int32_t MODE, int32_t ICENT,
+            float XMISS = LIN_MISSING_DEFAULT);
+
+}  // namespace zolm
