@@ -14,6 +14,7 @@
 #include "flib/numerics/fdist.h"
 #include "flib/numerics/lgamma.h"
 #include "flib/numerics/normal.h"
+#include "flib/numerics/peizer_pratt.h"
 
 namespace zolm {
 
@@ -41,15 +42,6 @@ float far_tail(double x1, double x2, std::int32_t N1, std::int32_t N2)
     if (w >= -60.0f)
         return std::exp(w);
     return static_cast<float>(tail_floor / std::min(-59.0 - static_cast<double>(w), 5.0E10));
-}
-
-// Peizer-Pratt correction term for the normal approximation.
-double peizer_pratt_g(double y, double factor)
-{
-    const double d = (1.0 - y) * (1.0 - y);
-    if (d <= 5.0E-9)
-        return factor * (1.0 - y) / 3.0;
-    return factor * (1.0 - y * y + 2.0 * y * std::log(y)) / d;
 }
 
 // For m <= 60 and M >= 120: true, with the lower tail of F_{m,M} at f, when that
@@ -114,13 +106,8 @@ float FTAIL(float F, std::int32_t N1, std::int32_t N2)
 
     double result;
     if (m > 60) {
-        const double h1 = 0.5 * (a - 1.0);
-        const double h2 = 0.5 * (b - 1.0);
-        const double s = h1 + h2;
-        const double d = h2 + 1.0 / 6.0 - (s + 1.0 / 3.0) * x1 + x2 / b - x1 / a + (x2 - 0.5) / (25.0 * (a + b));
-        const double g1 = peizer_pratt_g(h2 / (s * x1), x2);
-        const double g2 = peizer_pratt_g(h1 / (s * x2), x1);
-        double z = d * std::sqrt((1.0 + g1 + g2) / ((s + 1.0 / 6.0) * x1 * x2));
+        // Peizer and Pratt: the upper tail of F_{a,b} is I_x1(b/2, a/2).
+        double z = peizer_pratt_deviate(x1, x2, 0.5 * b, 0.5 * a);
         if (straight)
             z = -z;
         result = GAUCDF(static_cast<float>(z));

@@ -27,14 +27,18 @@ float TCDF(float T, std::int32_t N)
     }
 
     constexpr float two_over_pi = 0.636619747f;
-    const float theta = std::atan(at / std::sqrt(n));
+    // The angle and its sine and cosine are taken to double precision and
+    // rounded once; the series itself runs in single precision.
+    const double dtheta = std::atan(static_cast<double>(at) / std::sqrt(static_cast<double>(N)));
+    const float theta = static_cast<float>(dtheta);
     float a;
     if (N == 1) {
         a = two_over_pi * theta;
     } else {
-        const float s = std::sin(theta);
-        const float c = std::cos(theta);
-        const float c2 = c * c;
+        const float s = static_cast<float>(std::sin(dtheta));
+        const double dc = std::cos(dtheta);
+        const float c = static_cast<float>(dc);
+        const float c2 = static_cast<float>(dc * dc);
         // Terms u_k = u_{k-1} * j * c^2 / (j + 1), j running over every second
         // integer below N - 2: from 2 for odd N, from 1 for even N.
         float term = s;
