@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <map>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
