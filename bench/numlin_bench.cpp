@@ -1,12 +1,9 @@
 // The eigen family and the index sort side by side with LAPACK's dsyev and
-// std::sort. LAPACK is looked up at run time (liblapack.so.3), so this
-// program needs no link-time dependency on it; without it the LAPACK lines
-// are skipped. After the runs the ratios ours / reference are printed.
+// std::sort. After the runs the ratios ours / reference are printed.
 #include "flib/numerics/eigen.h"
 #include "flib/numerics/sort.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,18 +13,10 @@
 #include <string>
 #include <vector>
 
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* w, double* work, const int* lwork, int* info, std::size_t, std::size_t);
+
 namespace {
-
-using dsyev_fn = void (*)(const char*, const char*, const int*, double*, const int*, double*,
-                          double*, const int*, int*, std::size_t, std::size_t);
-
-dsyev_fn lapack_dsyev() {
-  static dsyev_fn fn = [] {
-    void* lib = dlopen("liblapack.so.3", RTLD_NOW | RTLD_LOCAL);
-    return lib ? reinterpret_cast<dsyev_fn>(dlsym(lib, "dsyev_")) : nullptr;
-  }();
-  return fn;
-}
 
 constexpr int kOrder = 100;
 constexpr int kKeys = 1000000;
@@ -64,23 +53,18 @@ void eigen_ours(benchmark::State& state, bool vectors) {
 }
 
 void eigen_lapack(benchmark::State& state, bool vectors) {
-  const dsyev_fn dsyev = lapack_dsyev();
-  if (!dsyev) {
-    state.SkipWithError("liblapack.so.3 not found");
-    return;
-  }
   const int n = kOrder;
   const auto full = random_full(n);
   std::vector<double> a(full.size()), w(n);
   int lwork = -1, info = 0;
   double query = 0;
   a = full;
-  dsyev(vectors ? "V" : "N", "L", &n, a.data(), &n, w.data(), &query, &lwork, &info, 1, 1);
+  dsyev_(vectors ? "V" : "N", "L", &n, a.data(), &n, w.data(), &query, &lwork, &info, 1, 1);
   lwork = static_cast<int>(query);
   std::vector<double> work(static_cast<std::size_t>(lwork));
   for (auto _ : state) {
     std::copy(full.begin(), full.end(), a.begin());
-    dsyev(vectors ? "V" : "N", "L", &n, a.data(), &n, w.data(), work.data(), &lwork, &info, 1,
+    dsyev_(vectors ? "V" : "N", "L", &n, a.data(), &n, w.data(), work.data(), &lwork, &info, 1,
           1);
     benchmark::DoNotOptimize(w.data());
   }
