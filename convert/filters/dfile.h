@@ -6,6 +6,7 @@
 #include "convert/filters/dfile_handle.h"
 #include "convert/filters/dfile_types.h"
 #include "convert/filters/registry.h"
+#include "convert/filters/store.h"
 
 #include <cstdint>
 #include <memory>
