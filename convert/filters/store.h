@@ -9,6 +9,9 @@
 
 namespace zolm::filters {
 
+// The row index covers rows 0..65535 through a root of 256 entries.
+constexpr std::uint32_t kRowIndexCapacity = 65536, kRowIndexFanOut = 256;
+
 // Creates the page pool (from the client's memory options) and the row index.
 int DFileStoreCreate(DFileHandle* h);
 // Closes the pool, which drops every block at once.

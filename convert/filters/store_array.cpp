@@ -7,7 +7,7 @@ namespace zolm::filters {
 
 namespace {
 
-constexpr std::uint32_t kRowCapacity = 65536, kRowFanOut = 256;
+constexpr std::uint32_t kRowCapacity = kRowIndexCapacity;
 constexpr std::uint32_t kColCapacity = 256, kColFanOut = 16;
 constexpr int kArrayHead = 12;
 

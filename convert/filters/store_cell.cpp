@@ -66,7 +66,7 @@ int DFileStoreCreate(DFileHandle* h)
     // never refused for the size of the pool alone.
     if (!PMFCreate(h->pool, shape.pageSize, shape.maxPages, shape.cachePages, kPmfGrow, nullptr))
         return DFileError(kErrPoolCreate);
-    h->rowIndex = DFileArrayCreate(h->pool.get(), 65536, 256);
+    h->rowIndex = DFileArrayCreate(h->pool.get(), kRowIndexCapacity, kRowIndexFanOut);
     if (h->rowIndex == 0) {
         PMFClose(h->pool);
         return DFileError(kErrIndexCreate);
