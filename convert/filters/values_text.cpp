@@ -75,7 +75,12 @@ std::string CommaText(double value, int decimals)
     return Cut(out);
 }
 
-std::string CurrencyText(double value, int decimals) { return Cut("$" + CommaText(value, decimals)); }
+std::string CurrencyText(double value, int decimals)
+{
+    std::string s(1, '$');
+    s += CommaText(value, decimals);
+    return Cut(s);
+}
 
 static std::string DateTimeText(double v, std::uint32_t f)
 {
