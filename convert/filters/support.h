@@ -64,6 +64,9 @@ struct DFileFileObject {
 
 // 1 unless opening read-only fails because there is no such file.
 int DFileFileExists(const char* name);
+// 1 when the file could be opened for writing (created and removed again
+// when it did not exist).
+int DFileFileCreatable(const char* name);
 int DFileFileDelete(const char* name);
 // Kind 1: existing regular file, read-only. Kind 2: read and write, created
 // (mode 0600) when missing. Gives 1, or 0 with out left empty.

@@ -54,6 +54,22 @@ int DFileFileExists(const char* name)
     return errno == ENOENT || errno == ENOTDIR ? 0 : 1;
 }
 
+int DFileFileCreatable(const char* name)
+{
+    if (name == nullptr) return 0;
+    int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return 1;
+    }
+    if (errno != ENOENT) return 0;
+    fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    ::close(fd);
+    ::unlink(name);
+    return 1;
+}
+
 int DFileFileDelete(const char* name) { return name != nullptr && ::unlink(name) == 0 ? 1 : 0; }
 
 int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int kind)

@@ -132,6 +132,9 @@ TEST(Support, FilesOpenReadOnlyAndRefuseNonFiles)
     dir.write("data.txt", "hello");
     EXPECT_EQ(DFileFileExists(dir.file("data.txt").c_str()), 1);
     EXPECT_EQ(DFileFileExists(dir.file("missing").c_str()), 0);
+    EXPECT_EQ(DFileFileCreatable(dir.file("new").c_str()), 1);
+    EXPECT_EQ(DFileFileExists(dir.file("new").c_str()), 0);  // the test leaves no file
+    EXPECT_EQ(DFileFileCreatable("/nonexistent-dir/new"), 0);
     std::unique_ptr<DFileFileObject> f;
     ASSERT_EQ(DFileFileOpen(f, dir.file("data.txt").c_str(), 1), 1);
     std::int64_t size = 0, put = 0;
