@@ -1,4 +1,5 @@
 #include "convert/filters/pool.h"
+#include "convert/filters/store.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,53 @@ TEST(Pool, Dump)
                              "BNo=[2] LAST FREE Offset=[ 1016] Size=[    8] Next=[   -1] Total=[   12]\n",
                              "\tPage Walk Free Heap:\nFREE      Offset=[    0]"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    PMFClose(pool);
+}
+
+}  // namespace
+}  // namespace zolm::filters
+
+namespace zolm::filters {
+namespace {
+
+TEST(SparseArray, LeavesChildrenAndFaults)
+{
+    test::ScratchDir dir;
+    std::unique_ptr<PMFPool> pool;
+    ASSERT_EQ(PMFCreate(pool, 8000, 100, 4, 0, nullptr), 1);
+    EXPECT_EQ(DFileArrayCreate(pool.get(), 100, 0), 0u);
+    EXPECT_EQ(DFileArrayCreate(pool.get(), 100, 4097), 0u);
+    // A fan-out above the capacity is cut to it: a leaf of 10 entries.
+    const std::uint32_t leaf = DFileArrayCreate(pool.get(), 10, 20);
+    ASSERT_NE(leaf, 0u);
+    const std::uint8_t* p = PMFLock(pool.get(), leaf);
+    EXPECT_EQ(PMFGet32(p), 10u);
+    EXPECT_EQ(PMFGet16(p - 4), 10 * 4 + 12);  // block size
+    PMFUnlock(pool.get(), leaf);
+    EXPECT_EQ(DFileArraySet(pool.get(), leaf, 9, 77), leaf);
+    EXPECT_EQ(DFileArrayGet(pool.get(), leaf, 9), 77u);
+    DFileSupportState().fatalPrint = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DFileArraySet(pool.get(), leaf, 10, 1), 0u);
+    EXPECT_EQ(DFileArrayGet(pool.get(), 0, 1), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "FATAL ERROR = FILE=[] LINE=[0] CODE=[1013]\nFATAL ERROR = FILE=[] LINE=[0] CODE=[1010]\n");
+    DFileSupportState().fatalPrint = 0;
+    DFileArrayFree(pool.get(), leaf);
+
+    // The cell index: children appear on the way and all go at the end.
+    const std::uint32_t rows = DFileArrayCreate(pool.get(), 65536, 256);
+    ASSERT_NE(rows, 0u);
+    for (std::uint32_t r : {0u, 255u, 256u, 65535u})
+        for (std::uint32_t c : {0u, 15u, 16u, 255u}) ASSERT_EQ(DFileIndexSet(pool.get(), rows, r, c, r * 1000 + c + 1), 1);
+    EXPECT_EQ(DFileIndexGet(pool.get(), rows, 65535, 255), 65535u * 1000 + 256);
+    EXPECT_EQ(DFileIndexGet(pool.get(), rows, 256, 16), 256u * 1000 + 17);
+    EXPECT_EQ(DFileIndexGet(pool.get(), rows, 257, 16), 0u);
+    EXPECT_EQ(DFileIndexGet(pool.get(), rows, 256, 17), 0u);
+    EXPECT_EQ(DFileIndexGet(pool.get(), rows, 65536, 0), 0u);
+    DFileIndexFree(pool.get(), rows);
+    int slot = 0;
+    EXPECT_EQ(PMFGet16(PMFBringPage(pool.get(), 0, slot) + 8), 0);  // no block left in use
     PMFClose(pool);
 }
 
