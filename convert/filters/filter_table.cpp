@@ -1,7 +1,10 @@
 // The filters of the library, in the order of registration (which is also
 // the order of format detection). Each filter lives in its own source file
-// and fills its routines in here: probe, reader and writer. Until then its
-// entry still registers its name and format codes.
+// with a header declaring its probe (DFileProbeFn), reader and writer
+// (DFileHandleFn); its entry below names them. An entry whose routines are
+// still null registers its name and format codes all the same: opening one
+// of its codes gives error 31 and detection passes it by. A filter finds the
+// indices it was given through DFileBuiltinIds(its position in this table).
 #include "convert/filters/registry.h"
 
 namespace zolm::filters {
