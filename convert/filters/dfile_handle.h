@@ -1,0 +1,79 @@
+// The library state record and the handle of an open file of the filter
+// library.
+#pragma once
+
+#include "convert/filters/dfile_types.h"
+#include "convert/filters/pool.h"
+#include "convert/filters/support.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zolm::filters {
+
+struct DFileHandle;
+
+// Cell callback: event (1 load, 2 store, 3 open, 4 close), the handle and
+// four zero words; gives a 16-bit result.
+using DFileCellCallback = int (*)(int event, DFileHandle* handle, long, long, long, long);
+// Error callback: 5, the error number, the callback data, source file (may
+// be null), line and two zero words.
+using DFileErrorCallback = int (*)(int event, int number, long data, const char* file, int line, long, long);
+
+struct DFileClient {
+    std::int32_t task = 0;  // 0 = free
+    int printErrors = 0;
+    int lastError = 0;
+    std::uint32_t memoryOptions = 0;  // low word option A, high word option B
+    DFileErrorCallback callback = nullptr;
+    long callbackData = 0;
+};
+
+// One per program.
+struct DFileLibrary {
+    int startCount = 0;
+    DFileClient client;  // the library serves one task (identifier 1)
+};
+DFileLibrary& DFileLibraryState();
+
+constexpr int kHandleTag = 5;
+
+struct DFileHandle {
+    std::int16_t tag = kHandleTag;
+    std::int16_t client = 0;
+    // Dimensions, counted at full width (a cell at row 65535 gives 65536 rows).
+    std::uint32_t rows = 0;
+    std::uint32_t columns = 0;
+    int used = 0;
+    std::string fileName;
+    int filterIndex = -1;
+    int formatIndex = -1;
+    std::uint32_t openFlags = 0;
+    std::unique_ptr<DFileFileObject> file;
+    std::array<DFileColumn, kMaxColumns> columnTable {};
+    std::vector<std::uint8_t> rowMarks;  // 8000 bytes when open flag 0x2000 is set
+    std::array<DFileRange, kMaxRanges> ranges {};
+    int rangeCount = 0;
+    DFileCell cursor;
+    int dirty = 0;
+    std::vector<std::uint8_t> workBuffer;
+    std::unique_ptr<PMFPool> pool;
+    std::uint32_t rowIndex = 0;
+    int abortWord = 0;
+    long abortData = 0;
+    DFileCellCallback cellCallback = nullptr;
+    // A write handle writes into this new file, renamed over fileName when
+    // the writer succeeds at close.
+    std::string writeTemp;
+};
+
+// True for a handle the library gave out.
+inline bool DFileValidHandle(const DFileHandle* h) { return h != nullptr && h->tag == kHandleTag; }
+
+// Reports a failure: error callback, printing, last error number. Gives 0.
+int DFileError(int number, const char* file = nullptr, int line = 0);
+
+}  // namespace zolm::filters

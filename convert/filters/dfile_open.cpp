@@ -1,0 +1,190 @@
+// Opening and closing handles of the filter library.
+#include "convert/filters/dfile.h"
+#include "convert/filters/store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zolm::filters {
+
+namespace {
+
+constexpr std::size_t kMaxFileName = 255;
+
+void ResetColumns(DFileHandle* h)
+{
+    for (int c = 0; c < kMaxColumns; ++c) {
+        DFileColumn& col = h->columnTable[static_cast<std::size_t>(c)];
+        col = DFileColumn {};
+        std::snprintf(col.name, sizeof col.name, "COL%d", c);
+    }
+}
+
+// A new file beside the target, written by the writer and renamed over the
+// target only when the writer succeeds; an existing file is never lost.
+std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::string& tempName)
+{
+    std::string pattern = target + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) return nullptr;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    tempName = buf.data();
+    auto f = std::make_unique<DFileFileObject>();
+    f->source = std::make_unique<DFileFdSource>(fd);
+    f->name = target;
+    f->kind = 2;
+    return f;
+}
+
+int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
+               DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file)
+{
+    if (out == nullptr) return DFileError(kErrNullPointer);
+    *out = nullptr;
+    if (fileName == nullptr) return DFileError(kErrNoName);
+    // A name that the handle cannot hold whole is refused, never cut.
+    if (std::string(fileName).size() > kMaxFileName) return DFileError(kErrOpen);
+    int filter = -1, format = -1;
+    const bool haveCode = code != nullptr && *code != '\0';
+    if (!write) {
+        if (!file && !DFileFileOpen(file, fileName, 1)) return DFileError(kErrOpen);
+        if (haveCode) {
+            if (!DFileLookupFormat(code, &filter, &format)) return DFileError(kErrFormatCode);
+            if (filter < 0 || !DFileFilterHas(filter, 3)) return DFileError(kErrNoFilter);
+        } else if (!DFileDetectFormatIn(*file, &filter, &format)) {
+            return DFileError(kErrUnknownFormat);
+        }
+        // A handle opened for reading never writes its file.
+        flags = (flags & ~kOpenWrite) | kOpenRead;
+    } else {
+        if (!haveCode || !DFileLookupFormat(code, &filter, &format)) return DFileError(kErrFormatCode);
+        if (filter < 0 || !DFileFilterHas(filter, 4)) return DFileError(kErrNoFilter);
+        flags = (flags & ~kOpenRead) | kOpenWrite;
+    }
+    if (callback != nullptr) flags |= kOpenCallback;
+    if (DFileLibraryState().startCount == 0) return DFileError(kErrNotStarted);
+    if (!(flags & (kOpenRead | kOpenWrite))) return DFileError(kErrNoMode);
+    if ((flags & (kOpenCallback | kOpenCallbackOnly)) && callback == nullptr) return DFileError(kErrNoCallback);
+
+    auto h = std::make_unique<DFileHandle>();
+    h->fileName = fileName;
+    h->cellCallback = callback;
+    h->formatIndex = format;
+    h->filterIndex = filter;
+    h->openFlags = flags;
+    ResetColumns(h.get());
+    if (flags & kOpenRowMarks) h->rowMarks.assign(8000, 0);
+    if (!(flags & kOpenCallbackOnly) && !DFileStoreCreate(h.get())) return DFileError(kErrStoreCreate);
+
+    std::uint32_t regFlags = 0, bufferSize = 0;
+    if (!DFileGetFilterFlags(filter, &regFlags) || !DFileGetFilterBufferSize(filter, &bufferSize)) {
+        DFileStoreClose(h.get());
+        return DFileError(kErrFilterFlags);
+    }
+    if (bufferSize > 0) h->workBuffer.assign(bufferSize, 0);
+    if (regFlags & 0x1) {
+        if (write) {
+            file = CreateBeside(h->fileName, h->writeTemp);
+            if (!file) {
+                DFileStoreClose(h.get());
+                return DFileError(kErrOpen);
+            }
+        } else {
+            DFileFileRewind(file.get());
+        }
+        h->file = std::move(file);
+    }
+    if (regFlags & 0x20)
+        h->openFlags |= kOpenReg20;
+    else if (regFlags & 0x10)
+        h->openFlags |= kOpenReg10;
+    else if (regFlags & 0x08)
+        h->openFlags |= kOpenNoMerge;
+
+    DFileHandle* handle = h.release();
+    if (handle->openFlags & kOpenCallback) handle->cellCallback(3, handle, 0, 0, 0, 0);
+    int ok = 1;
+    if (!write && handle->abortWord == 0) ok = DFileCallReader(filter, handle);
+    if (ok != 1) {
+        // Close keeps the reader's error number as the last error.
+        DFileClose(handle);
+        return 0;
+    }
+    DFileSetCursor(handle, 0, 0, 0);
+    *out = handle;
+    return 1;
+}
+
+}  // namespace
+
+int DFileOpenRead(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags)
+{
+    return OpenCommon(out, fileName, code, flags, nullptr, false, nullptr);
+}
+
+int DFileOpenReadEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
+                    DFileCellCallback callback)
+{
+    return OpenCommon(out, fileName, code, flags, callback, false, nullptr);
+}
+
+int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr<DFileByteSource> source,
+                        const char* code, std::uint32_t flags, DFileCellCallback callback)
+{
+    if (!source) return DFileError(kErrOpen);
+    return OpenCommon(out, fileName, code, flags, callback, false, DFileFileFromSource(std::move(source), fileName));
+}
+
+int DFileOpenWrite(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags)
+{
+    return OpenCommon(out, fileName, code, flags, nullptr, true, nullptr);
+}
+
+int DFileOpenWriteEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
+                     DFileCellCallback callback)
+{
+    return OpenCommon(out, fileName, code, flags, callback, true, nullptr);
+}
+
+int DFileClose(DFileHandle* handle)
+{
+    if (!DFileValidHandle(handle)) return DFileError(kErrNullPointer);
+    std::unique_ptr<DFileHandle> h(handle);
+    std::uint32_t regFlags = 0, bufferSize = 0;
+    const bool haveFlags = DFileGetFilterFlags(h->filterIndex, &regFlags) &&
+                           DFileGetFilterBufferSize(h->filterIndex, &bufferSize);
+    if (haveFlags) {
+        DFileSetCursor(h.get(), 0, 0, 0);
+        int written = 0;
+        if ((h->openFlags & kOpenWrite) && h->abortWord == 0) written = DFileCallWriter(h->filterIndex, h.get());
+        if (h->openFlags & kOpenCallback) h->cellCallback(4, h.get(), 0, 0, 0, 0);
+        h->file.reset();
+        if (!h->writeTemp.empty()) {
+            if (written == 1) {
+                if (::rename(h->writeTemp.c_str(), h->fileName.c_str()) != 0) {
+                    ::unlink(h->writeTemp.c_str());
+                    DFileError(kErrOpen);
+                }
+            } else {
+                ::unlink(h->writeTemp.c_str());
+            }
+            h->writeTemp.clear();
+        }
+    }
+    h->file.reset();
+    if (!h->writeTemp.empty()) ::unlink(h->writeTemp.c_str());
+    h->workBuffer.clear();
+    if (h->pool) DFileStoreClose(h.get());
+    h->tag = 0;
+    return 1;
+}
+
+}  // namespace zolm::filters
