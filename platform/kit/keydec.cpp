@@ -152,7 +152,7 @@ void KeyDecoder::decode_csi(bool ss3) {
     return;
   }
   while (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
-    if (++length > kMaxSequence) return;
+    ++length;
     if (b >= '0' && b <= '9') {
       digits = true;
       if (nparams < params.size() && params[nparams] < 10000)
@@ -167,6 +167,7 @@ void KeyDecoder::decode_csi(bool ss3) {
     if (b >= 0) unread_ = b;
     return;
   }
+  if (length > kMaxSequence) return;  // too long to be a key: dropped whole
   // Modifier parameter: xterm sends 1 + (Shift 1, Alt 2, Ctrl 4).
   auto modifiers = [&](std::size_t i) {
     return (nparams > i && params[i] >= 2) ? params[i] - 1 : 0;
