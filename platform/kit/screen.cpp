@@ -158,8 +158,8 @@ void Screen::write_at(int unit, int row, int col, std::string_view text) {
   if (w == nullptr) return;
   int top, left, bottom, right;
   interior(w->def, top, left, bottom, right);
+  if (row < 0 || row > bottom - top) return;
   const int r = top + row;
-  if (row < 0 || r > bottom) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const long c = static_cast<long>(left) + col + static_cast<long>(i);
     if (c > right) break;
@@ -217,6 +217,7 @@ void Screen::scroll_rect(int top, int left, int bottom, int right, int lines,
   right = std::min(right, kCols - 1);
   if (top > bottom || left > right || lines == 0) return;
   const int height = bottom - top + 1;
+  lines = std::clamp(lines, -kRows, kRows);
   const int n = std::min(lines < 0 ? -lines : lines, height);
   if (lines > 0) {
     for (int r = top; r <= bottom; ++r)
@@ -299,6 +300,8 @@ void Screen::discard_keys() {
   waiting_.reset();
   backend_->discard_keys();
 }
+
+void Screen::beep() { backend_->beep(); }
 
 void Screen::suspend() {
   flush();

@@ -62,7 +62,8 @@ class Screen {
   void write_console(int unit, std::string_view text);
 
   // Scrolls the rectangle up by lines (down when negative), filling the
-  // freed rows with blanks in attr. Edges are cut to the screen.
+  // freed rows with blanks in attr; as many lines as the rectangle has
+  // rows, or more, clear it. Edges are cut to the screen.
   void scroll(int top, int left, int bottom, int right, int lines,
               std::uint8_t attr);
   // Reads cells of row from column col into out (cut at the right edge).
@@ -94,6 +95,9 @@ class Screen {
   void discard_keys();
   bool insert_state() const { return insert_; }
   void set_insert_state(bool on) { insert_ = on; }
+
+  // Sounds a short tone.
+  void beep();
 
   // Hands the terminal over to a command and takes it back.
   void suspend();

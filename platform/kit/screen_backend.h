@@ -21,6 +21,8 @@ class ScreenBackend {
   virtual std::optional<Key> poll_key() = 0;
   // Drops the keys typed ahead.
   virtual void discard_keys() = 0;
+  // Sounds a short tone (where there is something to hear it).
+  virtual void beep() {}
   // Hands the terminal to a command (normal screen, normal modes) and
   // takes it back (screen mode again, everything redrawn).
   virtual void suspend() {}

@@ -37,6 +37,7 @@ class CellBuffer {
  public:
   CellBuffer();
 
+  // The cell at row 0..24, column 0..79 (callers keep to the screen).
   const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
   // Stores a cell; marks it changed when it differs. Out of range: ignored.
   void put(int row, int col, Cell c);

@@ -191,6 +191,10 @@ void TerminalBackend::discard_keys() {
   }
 }
 
+void TerminalBackend::beep() {
+  if (active_) write_all("\a");
+}
+
 void TerminalBackend::suspend() {
   if (active_) leave_raw();
 }

@@ -44,6 +44,7 @@ class TerminalBackend : public ScreenBackend {
   Key wait_key(CellBuffer& cells) override;
   std::optional<Key> poll_key() override;
   void discard_keys() override;
+  void beep() override;
   void suspend() override;
   void resume(CellBuffer& cells) override;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,30 @@ TEST_F(ScreenFixture, DrawOffScreenThenShow) {
   EXPECT_EQ(rows(img, 0, 3), shown);
   EXPECT_EQ(backend->shown().cursor_row(), 2);
   EXPECT_EQ(backend->shown().cursor_col(), 4);
+}
+
+TEST_F(ScreenFixture, ExtremeArgumentsAreHarmless) {
+  constexpr int kBig = std::numeric_limits<int>::max();
+  constexpr int kSmall = std::numeric_limits<int>::min();
+  ASSERT_TRUE(scr->define_window(4, 5, 5, 6, 6, 0x07, kFrameSingle));  // no inside
+  scr->clear_window(4);
+  scr->write_console(4, "text\r\n\t");
+  scr->write_at(4, 0, 0, "x");
+  scr->define_window(1, 0, 0, 2, 9, 0x07);
+  scr->write_at(1, kBig, 0, "x");
+  scr->write_at(1, 0, kBig, "x");
+  scr->write_at(1, 0, kSmall, "x");
+  scr->set_window_cursor(1, kBig, kSmall);
+  EXPECT_EQ(*scr->window_cursor(1), (std::array<int, 2>{2, 0}));
+  scr->scroll(kSmall, kSmall, kBig, kBig, kSmall, 0x07);
+  scr->scroll(0, 0, 24, 79, kBig, 0x07);
+  EXPECT_EQ(rows(scr->cells(), 0, 24), Rows(25, ""));
+  for (int unit : {kSmall, -1, 256, kBig}) {
+    scr->clear_window(unit);
+    scr->write_console(unit, "x");
+    scr->set_window_attr(unit, 1);
+    EXPECT_FALSE(scr->window_cursor(unit).has_value());
+  }
 }
 
 TEST_F(ScreenFixture, CursorVisibility) {
