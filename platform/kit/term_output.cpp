@@ -48,7 +48,19 @@ std::string TermWriter::update(CellBuffer& cells) {
       const Cell& cell = cells.at(r, c);
       Cell& was = shown_[static_cast<std::size_t>(r * kCols + c)];
       if (known_ && !(cells.changed(r, c) && !(cell == was))) continue;
-      if (r != row_ || c != col_) move_to(body, r, c);
+      if (r != row_ || c != col_) {
+        // A short gap of unchanged cells in the current colour is cheaper
+        // to write again than a cursor move.
+        bool rewrite = r == row_ && col_ >= 0 && c > col_ && c - col_ <= 4;
+        for (int g = col_; rewrite && g < c; ++g)
+          rewrite = known_ && shown_[static_cast<std::size_t>(r * kCols + g)].attr == attr_;
+        if (rewrite) {
+          for (int g = col_; g < c; ++g)
+            cp437_append_utf8(shown_[static_cast<std::size_t>(r * kCols + g)].ch, body);
+        } else {
+          move_to(body, r, c);
+        }
+      }
       if (cell.attr != attr_) {
         body += sgr(cell.attr);
         attr_ = cell.attr;

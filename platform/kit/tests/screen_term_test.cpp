@@ -57,6 +57,16 @@ TEST(TermWriter, FirstUpdateDrawsAllThenOnlyChangedCells) {
   cells.put(2, 79, Cell{'E', 0x07});
   cells.put(3, 0, Cell{'F', 0x07});
   EXPECT_EQ(w.update(cells), "\x1b[3;80H\x1b[0;37;40mE\x1b[4;1HF\x1b[25;80H");
+  // A short gap of unchanged cells in the same colour is written again;
+  // a longer one, or one in another colour, is skipped with a move.
+  cells.put(7, 0, Cell{'A', 0x07});
+  cells.put(7, 3, Cell{'B', 0x07});
+  cells.put(7, 9, Cell{'C', 0x07});
+  cells.put(5, 13, Cell{'D', 0x1F});
+  cells.put(5, 15, Cell{'E', 0x1F});
+  EXPECT_EQ(w.update(cells),
+            "\x1b[6;14H\x1b[0;97;44mD\x1b[6;16HE"
+            "\x1b[8;1H\x1b[0;37;40mA  B\x1b[8;10HC\x1b[25;80H");
   // After invalidate() the whole screen is sent again.
   w.invalidate();
   EXPECT_GT(w.update(cells).size(), 2000u);
