@@ -20,8 +20,15 @@
 namespace zolm::kit {
 namespace {
 
-// Child side: the pty becomes its controlling terminal, then a screen runs.
-[[noreturn]] void run_child(const char* slave_name) {
+bool canonical(int fd) {
+  termios t{};
+  return ::tcgetattr(fd, &t) == 0 && (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
+
+// Child side: the pty becomes its controlling terminal, then a screen runs:
+// a key, a hand-over to a "command", a key; or, with die set, a fatal
+// signal while the screen is up.
+[[noreturn]] void run_child(const char* slave_name, bool die) {
   ::setsid();
   const int fd = ::open(slave_name, O_RDWR);  // becomes the controlling tty
   if (fd < 0) ::_exit(5);
@@ -30,13 +37,19 @@ namespace {
     if (!backend->error().empty()) ::_exit(6);
     Screen scr(std::move(backend));
     scr.write_at(0, 3, 2, "PTY READY");
+    if (die) {
+      scr.flush();
+      ::raise(SIGTERM);
+    }
     const Key k = scr.wait_key();
     scr.write_at(0, 4, 2, "GOT " + std::to_string(key_code(k)));
+    scr.suspend();
+    if (!canonical(fd)) ::_exit(8);
+    if (::write(fd, "HANDED\n", 7) != 7) ::_exit(9);
+    scr.resume();
     scr.wait_key();
   }
-  termios t{};
-  ::tcgetattr(fd, &t);
-  ::_exit((t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0 ? 0 : 7);
+  ::_exit(canonical(fd) ? 0 : 7);
 }
 
 // Reads from fd into out until it holds want, for up to 5 seconds.
@@ -56,32 +69,47 @@ bool read_until(int fd, std::string& out, const std::string& want) {
   return true;
 }
 
-TEST(TerminalPty, DrawsReadsKeysAndRestoresTheTerminal) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string slave = ::ptsname(master);
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &ws), 0);
+struct Pty {
+  int master = -1;
+  std::string slave;
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+    slave = ::ptsname(master);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ::ioctl(master, TIOCSWINSZ, &ws);
+  }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+  }
+};
 
+TEST(TerminalPty, DrawsReadsKeysHandsOverAndRestores) {
+  Pty pty;
+  if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
-  if (child == 0) run_child(slave.c_str());
+  if (child == 0) run_child(pty.slave.c_str(), false);
 
   std::string out;
-  const bool ready = read_until(master, out, "PTY READY");
-  if (ready) {
+  if (read_until(pty.master, out, "PTY READY")) {
     EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);  // alternate screen
     EXPECT_NE(out.find("\x1b[4;3HPTY READY"), std::string::npos);
     const std::string ctrl_left = "\x1b[1;5D";
-    EXPECT_EQ(::write(master, ctrl_left.data(), ctrl_left.size()),
+    EXPECT_EQ(::write(pty.master, ctrl_left.data(), ctrl_left.size()),
               static_cast<ssize_t>(ctrl_left.size()));
-    EXPECT_TRUE(read_until(master, out, "GOT 515"));
-    EXPECT_EQ(::write(master, "q", 1), 1);
-    EXPECT_TRUE(read_until(master, out, "\x1b[?1049l"));  // screen mode left
+    // The hand-over: screen mode left, the command's output, all redrawn.
+    out.clear();
+    EXPECT_TRUE(read_until(pty.master, out, "HANDED"));
+    EXPECT_NE(out.find("GOT 515"), std::string::npos);
+    EXPECT_LT(out.find("\x1b[?1049l"), out.find("HANDED"));
+    out.clear();
+    EXPECT_TRUE(read_until(pty.master, out, "GOT 515"));
+    EXPECT_NE(out.find("PTY READY"), std::string::npos);
+    EXPECT_EQ(::write(pty.master, "q", 1), 1);
+    EXPECT_TRUE(read_until(pty.master, out, "\x1b[?1049l"));  // screen mode left
   } else {
     ADD_FAILURE() << "no screen from the child: " << out;
     ::kill(child, SIGKILL);
@@ -89,8 +117,25 @@ TEST(TerminalPty, DrawsReadsKeysAndRestoresTheTerminal) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "5 no pty, 6 no terminal, 7 not restored";
-  ::close(master);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "5 no pty, 6 no terminal, 7 or 8 not restored";
+}
+
+TEST(TerminalPty, FatalSignalRestoresTheTerminal) {
+  Pty pty;
+  if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) run_child(pty.slave.c_str(), true);
+  std::string out;
+  EXPECT_TRUE(read_until(pty.master, out, "PTY READY"));
+  EXPECT_TRUE(read_until(pty.master, out, "\x1b[0m\x1b[?25h\x1b[?1049l"));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  }
+  EXPECT_TRUE(canonical(pty.master));  // the pty's modes are back
 }
 
 TEST(TerminalPty, NoTerminalGetsAMessageAndExit4) {
