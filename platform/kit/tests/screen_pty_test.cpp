@@ -52,20 +52,24 @@ bool canonical(int fd) {
   ::_exit(canonical(fd) ? 0 : 7);
 }
 
-// Reads from fd into out until it holds want, for up to 5 seconds.
-bool read_until(int fd, std::string& out, const std::string& want) {
+// Reads from fd into buf until it holds want, for up to 5 seconds; then
+// moves the text up to and including want from buf into got.
+bool read_until(int fd, std::string& buf, const std::string& want, std::string* got = nullptr) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (out.find(want) == std::string::npos) {
+  std::size_t at;
+  while ((at = buf.find(want)) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char buf[4096];
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    char chunk[4096];
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n <= 0) return false;
-    out.append(buf, static_cast<std::size_t>(n));
+    buf.append(chunk, static_cast<std::size_t>(n));
   }
+  if (got != nullptr) *got = buf.substr(0, at + want.size());
+  buf.erase(0, at + want.size());
   return true;
 }
 
@@ -93,25 +97,24 @@ TEST(TerminalPty, DrawsReadsKeysHandsOverAndRestores) {
   ASSERT_GE(child, 0);
   if (child == 0) run_child(pty.slave.c_str(), false);
 
-  std::string out;
-  if (read_until(pty.master, out, "PTY READY")) {
-    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);  // alternate screen
-    EXPECT_NE(out.find("\x1b[4;3HPTY READY"), std::string::npos);
+  std::string buf, got;
+  if (read_until(pty.master, buf, "PTY READY", &got)) {
+    EXPECT_NE(got.find("\x1b[?1049h"), std::string::npos);  // alternate screen
+    EXPECT_NE(got.find("\x1b[4;3HPTY READY"), std::string::npos);
     const std::string ctrl_left = "\x1b[1;5D";
     EXPECT_EQ(::write(pty.master, ctrl_left.data(), ctrl_left.size()),
               static_cast<ssize_t>(ctrl_left.size()));
     // The hand-over: screen mode left, the command's output, all redrawn.
-    out.clear();
-    EXPECT_TRUE(read_until(pty.master, out, "HANDED"));
-    EXPECT_NE(out.find("GOT 515"), std::string::npos);
-    EXPECT_LT(out.find("\x1b[?1049l"), out.find("HANDED"));
-    out.clear();
-    EXPECT_TRUE(read_until(pty.master, out, "GOT 515"));
-    EXPECT_NE(out.find("PTY READY"), std::string::npos);
+    EXPECT_TRUE(read_until(pty.master, buf, "HANDED", &got));
+    EXPECT_NE(got.find("GOT 515"), std::string::npos);
+    EXPECT_NE(got.find("\x1b[?1049l"), std::string::npos);
+    EXPECT_TRUE(read_until(pty.master, buf, "GOT 515", &got));
+    EXPECT_NE(got.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(got.find("PTY READY"), std::string::npos);
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
-    EXPECT_TRUE(read_until(pty.master, out, "\x1b[?1049l"));  // screen mode left
+    EXPECT_TRUE(read_until(pty.master, buf, "\x1b[?1049l"));  // screen mode left
   } else {
-    ADD_FAILURE() << "no screen from the child: " << out;
+    ADD_FAILURE() << "no screen from the child: " << buf;
     ::kill(child, SIGKILL);
   }
   int status = 0;
@@ -126,9 +129,9 @@ TEST(TerminalPty, FatalSignalRestoresTheTerminal) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) run_child(pty.slave.c_str(), true);
-  std::string out;
-  EXPECT_TRUE(read_until(pty.master, out, "PTY READY"));
-  EXPECT_TRUE(read_until(pty.master, out, "\x1b[0m\x1b[?25h\x1b[?1049l"));
+  std::string buf;
+  EXPECT_TRUE(read_until(pty.master, buf, "PTY READY"));
+  EXPECT_TRUE(read_until(pty.master, buf, "\x1b[0m\x1b[?25h\x1b[?1049l"));
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status));
