@@ -28,7 +28,8 @@ bool canonical(int fd) {
 // Child side: the pty becomes its controlling terminal, then a screen runs:
 // a key, a hand-over to a "command", a key; or, with die set, a fatal
 // signal while the screen is up.
-[[noreturn]] void run_child(const char* slave_name, bool die) {
+[[noreturn]] void run_child(int master, const char* slave_name, bool die) {
+  ::close(master);  // only the parent holds the terminal's other end
   ::setsid();
   const int fd = ::open(slave_name, O_RDWR);  // becomes the controlling tty
   if (fd < 0) ::_exit(5);
@@ -95,7 +96,7 @@ TEST(TerminalPty, DrawsReadsKeysHandsOverAndRestores) {
   if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
-  if (child == 0) run_child(pty.slave.c_str(), false);
+  if (child == 0) run_child(pty.master, pty.slave.c_str(), false);
 
   std::string buf, got;
   if (read_until(pty.master, buf, "PTY READY", &got)) {
@@ -128,7 +129,7 @@ TEST(TerminalPty, FatalSignalRestoresTheTerminal) {
   if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
-  if (child == 0) run_child(pty.slave.c_str(), true);
+  if (child == 0) run_child(pty.master, pty.slave.c_str(), true);
   std::string buf;
   EXPECT_TRUE(read_until(pty.master, buf, "PTY READY"));
   EXPECT_TRUE(read_until(pty.master, buf, "\x1b[0m\x1b[?25h\x1b[?1049l"));
@@ -139,6 +140,32 @@ TEST(TerminalPty, FatalSignalRestoresTheTerminal) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
   }
   EXPECT_TRUE(canonical(pty.master));  // the pty's modes are back
+}
+
+TEST(TerminalPty, HangUpEndsTheProgramInsteadOfWaiting) {
+  Pty pty;
+  if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) run_child(pty.master, pty.slave.c_str(), false);
+  std::string buf;
+  EXPECT_TRUE(read_until(pty.master, buf, "PTY READY"));
+  ::close(pty.master);  // the terminal goes away while a key is awaited
+  pty.master = -1;
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 500 && done == 0; ++i) {
+    done = ::waitpid(child, &status, WNOHANG);
+    if (done == 0) ::usleep(10000);
+  }
+  if (done == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the program kept waiting for a key after the hang-up";
+  }
+  // Ended by the hang-up signal, or by the closed input with exit code 4.
+  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
+              (WIFEXITED(status) && WEXITSTATUS(status) == 4));
 }
 
 TEST(TerminalPty, NoTerminalGetsAMessageAndExit4) {
