@@ -11,6 +11,10 @@
 // characters "<" and ">". Names ignore case. Line ends are ignored, so a
 // script can be laid out on lines; type Enter as <Enter>.
 //
+// The script counts as typed ahead: a key is waiting while keys are left,
+// and discarding typed-ahead keys leaves the script alone (its keys are
+// meant for the prompts to come).
+//
 // Screen dump: 50 lines, each ended by LF: the 25 text rows (80 cells
 // each, CP437 glyphs as UTF-8), then the 25 attribute rows (80 cells each
 // as two upper-case hex digits, 160 characters).
