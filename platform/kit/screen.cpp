@@ -149,6 +149,7 @@ void Screen::set_window_cursor(int unit, int row, int col) {
 }
 
 std::optional<std::array<int, 2>> Screen::window_cursor(int unit) const {
+  if (unit == 0) return std::array<int, 2>{cursor_row(), cursor_col()};
   if (const Window* w = find(unit)) return std::array<int, 2>{w->row, w->col};
   return std::nullopt;
 }
@@ -177,6 +178,14 @@ void Screen::write_console(int unit, std::string_view text) {
   interior(w->def, top, left, bottom, right);
   const int height = bottom - top + 1, width = right - left + 1;
   if (height <= 0 || width <= 0) return;
+  if (unit == 0) {
+    // The whole screen writes at the cursor, wherever it was put since.
+    const int r = cursor_row(), c = cursor_col();
+    if (r != w->row || c != std::min(w->col, width - 1)) {
+      w->row = r;
+      w->col = c;
+    }
+  }
   auto line_feed = [&] {
     if (w->row + 1 < height) {
       ++w->row;

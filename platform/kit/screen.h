@@ -59,6 +59,7 @@ class Screen {
   // Writes text at the write position as a console does: CR to column 0,
   // LF one row down, TAB to the next multiple of 8, wrapping at the right
   // edge and scrolling the window up at its bottom; the cursor follows.
+  // Window 0 (the whole screen) writes at the cursor.
   void write_console(int unit, std::string_view text);
 
   // Scrolls the rectangle up by lines (down when negative), filling the

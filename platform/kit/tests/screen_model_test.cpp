@@ -119,6 +119,20 @@ TEST_F(ScreenFixture, ConsoleWriteHandlesCrLfTabWrapAndScroll) {
   EXPECT_EQ(scr->cells().at(12, 5).attr, 0x1F);  // scrolled-in row in colour
 }
 
+TEST_F(ScreenFixture, WholeScreenConsoleWritesAtTheCursor) {
+  scr->set_cursor(5, 10);
+  scr->write_console(0, "ab");
+  ASSERT_TRUE(scr->define_window(3, 20, 0, 20, 79, 0x1F));
+  scr->write_console(3, "xyz");  // moves the cursor to row 20, column 3
+  scr->write_console(0, "c");
+  scr->set_window_attr(0, 0x4F);
+  scr->write_console(0, std::string(76, '-') + "\r\nd");  // fills the row, no blank row
+  EXPECT_EQ(rows(scr->cells(), 5, 5), Rows{"          ab"});
+  EXPECT_EQ(rows(scr->cells(), 20, 21), (Rows{"xyzc" + std::string(76, '-'), "d"}));
+  EXPECT_EQ(scr->cells().at(20, 79).attr, 0x4F);
+  EXPECT_EQ(*scr->window_cursor(0), (std::array<int, 2>{21, 1}));
+}
+
 TEST_F(ScreenFixture, ScrollRegionUpAndDown) {
   for (int r = 0; r < 5; ++r) scr->write_at(0, r, 0, std::string(6, static_cast<char>('a' + r)));
   scr->scroll(1, 2, 3, 3, 1, 0x70);
