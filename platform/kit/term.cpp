@@ -50,7 +50,10 @@ void install_handlers() {
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
     ::sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
   struct sigaction wa {};
-  wa.sa_handler = on_resize;  // no SA_RESTART: a wait returns to redraw
+  // Other calls restart; poll() returns all the same, so a key wait
+  // notices the resize and redraws.
+  wa.sa_handler = on_resize;
+  wa.sa_flags = SA_RESTART;
   sigemptyset(&wa.sa_mask);
   ::sigaction(SIGWINCH, &wa, &g_old_winch);
 }
