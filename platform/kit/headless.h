@@ -1,0 +1,80 @@
+// The headless back end: an in-memory screen driven by a key script, for
+// tests and unattended runs. It never touches a terminal.
+//
+// Key script: plain characters are typed as they stand (UTF-8 text, taken
+// into the PC character set); a key name in angle brackets types that key:
+// <Enter> <Esc> <Tab> <Shift-Tab> <Backspace> <Ctrl-Backspace> <Ctrl-Enter>
+// <Home> <End> <PgUp> <PgDn> <Up> <Down> <Left> <Right> <Ins> <Del>, their
+// Shift-, Ctrl- and Alt- forms (<Ctrl-Left>), <F1>..<F12> with Shift-,
+// Ctrl- and Alt- forms, <Ctrl-A>..<Ctrl-Z>, <Alt-A>..<Alt-Z>,
+// <Alt-0>..<Alt-9>, <Alt-->, <Alt-=>, <Space>, and <lt> and <gt> for the
+// characters "<" and ">". Names ignore case. Line ends are ignored, so a
+// script can be laid out on lines; type Enter as <Enter>.
+//
+// The script counts as typed ahead: a key is waiting while keys are left,
+// and discarding typed-ahead keys leaves the script alone (its keys are
+// meant for the prompts to come).
+//
+// Screen dump: 50 lines, each ended by LF: the 25 text rows (80 cells
+// each, CP437 glyphs as UTF-8), then the 25 attribute rows (80 cells each
+// as two upper-case hex digits, 160 characters).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kit/screen_backend.h"
+
+namespace zolm::kit {
+
+// Exit code of a program whose key script ran out.
+inline constexpr int kScriptEndExit = 3;
+
+struct KeyScript {
+  std::vector<Key> keys;
+  std::string error;  // empty when the script was read
+};
+// Reads a key script; an unknown key name or an unclosed "<" is an error
+// naming the offending text and its byte offset.
+KeyScript parse_key_script(std::string_view text);
+
+// The dump text of a screen (format above).
+std::string screen_dump(const CellBuffer& cells);
+
+class HeadlessBackend : public ScreenBackend {
+ public:
+  // keys: the script; dump_path: the file for the dump ("" for none).
+  HeadlessBackend(std::vector<Key> keys, std::string dump_path);
+  // Writes the dump (unless it was written when the script ran out).
+  ~HeadlessBackend() override;
+
+  void show(CellBuffer& cells) override;
+  // The next key of the script; when none is left, writes the dump and
+  // ends the program with exit code 3.
+  Key wait_key(CellBuffer& cells) override;
+  std::optional<Key> poll_key() override;
+  void discard_keys() override;
+
+  // The in-memory screen as last shown.
+  const CellBuffer& shown() const { return shown_; }
+  std::size_t keys_left() const { return keys_.size() - next_; }
+  // Writes the dump file now.
+  void write_dump();
+
+ private:
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+  std::string dump_path_;
+  CellBuffer shown_;
+  bool dumped_ = false;
+};
+
+// The headless back end as the environment describes it: ZOLM_KEYS names
+// the key script file, or holds the script itself when it names no
+// existing file; ZOLM_SCREEN_DUMP names the dump file. A bad script ends
+// the program with a message and exit code 4.
+std::unique_ptr<HeadlessBackend> headless_from_env();
+
+}  // namespace zolm::kit

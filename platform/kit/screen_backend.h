@@ -1,0 +1,32 @@
+// What the screen needs from a back end: show the changed cells of the
+// screen buffer, deliver keys, and hand the terminal over for a command.
+#pragma once
+
+#include <optional>
+
+#include "platform/kit/keys.h"
+#include "platform/kit/screen_buffer.h"
+
+namespace zolm::kit {
+
+class ScreenBackend {
+ public:
+  virtual ~ScreenBackend() = default;
+  // Shows the changed cells and the cursor, then clears the changes.
+  virtual void show(CellBuffer& cells) = 0;
+  // Waits for a key. May redraw cells (after a terminal resize). A back end
+  // that can deliver no more keys ends the program instead of returning.
+  virtual Key wait_key(CellBuffer& cells) = 0;
+  // A key already typed, without waiting.
+  virtual std::optional<Key> poll_key() = 0;
+  // Drops the keys typed ahead.
+  virtual void discard_keys() = 0;
+  // Sounds a short tone (where there is something to hear it).
+  virtual void beep() {}
+  // Hands the terminal to a command (normal screen, normal modes) and
+  // takes it back (screen mode again, everything redrawn).
+  virtual void suspend() {}
+  virtual void resume(CellBuffer& cells) { cells.mark_all(); show(cells); }
+};
+
+}  // namespace zolm::kit
