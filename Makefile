@@ -14,7 +14,12 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Debian packages the build, the tests and the tools need.
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest \
-            libbenchmark-dev liblapack-dev libpng-dev ccache hp2xx ghostscript
+            libbenchmark-dev liblapack-dev libpng-dev ccache hp2xx ghostscript \
+            python3-xlrd python3-dbf dbview
+
+# Outside readers the file-format tests open our files with (npm packages),
+# installed into .npm-tools when missing.
+NPM_TOOLS := xlsx@0.18.5
 
 .PHONY: all deps configure build test run bench fuzz asan clean
 
@@ -28,6 +33,9 @@ deps:
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+	@if [ ! -d .npm-tools/node_modules/xlsx ] && command -v npm >/dev/null 2>&1; then \
+	  npm install --silent --no-audit --no-fund --prefix .npm-tools $(NPM_TOOLS) || echo "npm tools not installed: their tests will be skipped"; \
 	fi
 
 configure: deps
