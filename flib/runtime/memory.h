@@ -95,7 +95,7 @@ struct MEMPGM {
     // Words cleared on release and how many of them were already zero,
     // counted at debug level above 2 (words 20 and 21 of the problem record).
     std::int32_t NZROD = 0;
-    std::int32_t NZERO = 0;
+    std::int32_t NZERO_ = 0;  // NZERO; the plain name is a system macro
 };
 
 // Arrays recorded for the set-up of the next problem (0 = free slot).

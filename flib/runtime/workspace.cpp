@@ -153,7 +153,7 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
         listing_line("  LENGTH OFFSET LEXICN NDX LOCATN OLDSIZ NEWSIZ INCREM TYP TAG  MAXU NZROD NZERO");
         listing_line(" " + I(d.LENGTH, 7) + I(d.LOFFST, 7) + I(d.LEXICN, 7) + I(jindex, 4) + I(oldloc, 7) +
                      I(oldsize, 7) + I(neww, 7) + I64(einc, 7) + I(type, 3) + " " + tag_text(tag) +
-                     I(maxu, 6) + I(p.NZROD, 6) + I(p.NZERO, 6));
+                     I(maxu, 6) + I(p.NZROD, 6) + I(p.NZERO_, 6));
     }
 
     if (d.LEXICN + winc > d.LENGTH - 1) {
@@ -191,7 +191,7 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
                     auto& word = m.IB(static_cast<std::int32_t>(k));
                     if (u.ndebug() > 2) {
                         ++p.NZROD;
-                        if (word == 0) ++p.NZERO;
+                        if (word == 0) ++p.NZERO_;
                     }
                     word = 0;
                 }
