@@ -221,7 +221,7 @@ TEST_F(WorkspaceTest, RecordAndClearb) {
     for (int j = 1; j <= 5; ++j) EXPECT_EQ(IVSIZE(j), 0);
     EXPECT_EQ(IVSIZE(-7), 1);
     EXPECT_EQ(memdir().LEXICN, 5);
-    EXPECT_EQ(IVLOC(-7), 3);  // the library array stayed where it was... after moving down
+    EXPECT_EQ(IVLOC(-7), 3);  // the library array above them moved down
 }
 
 TEST_F(WorkspaceTest, BcheckFindings) {
