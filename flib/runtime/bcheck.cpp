@@ -42,7 +42,7 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
         flag = 0;
         if (m.RB(0) != kGuardValue) {
             listing_line("");
-            listing_line(" PROGRAM ERROR. B(0) = " + F(m.RB(0), 14, 6) + I(m.IB(0), 11));
+            listing_line(std::string(" PROGRAM ERROR. B(0) = ") + F(m.RB(0), 14, 6) + I(m.IB(0), 11));
             flag = 1;
         }
     }
@@ -68,7 +68,7 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
             const std::int64_t rounded_end =
                 s > 0 && size > 0 ? w + (static_cast<std::int64_t>(size) * s + align_words() - 1) / align_words() * align_words() - 1 : w;
             const bool placed = s > 0 && w - 2 >= area_first && rounded_end <= area_last;
-            const std::string where = " TAG=" + tag_text(e->tag) + " TYPE=" + I(type, 3) + " POINTER=" + I(loc, 10);
+            const std::string where = std::string(" TAG=") + tag_text(e->tag) + " TYPE=" + I(type, 3) + " POINTER=" + I(loc, 10);
             if (!placed) {
                 finding(" PROGRAM ERROR --- ARRAY NOT FOUND", where);
                 flag = 1;
@@ -84,7 +84,7 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
                 }
                 for (std::int64_t q = end + 1; q <= rounded_end; ++q) {
                     if (m.IB(static_cast<std::int32_t>(q)) != 0) {
-                        finding(" PROGRAM ERROR --- ARRAY " + tag_text(e->tag) + " INITIALIZED BEYOND LENGTH");
+                        finding(std::string(" PROGRAM ERROR --- ARRAY ") + tag_text(e->tag) + " INITIALIZED BEYOND LENGTH");
                         flag = 1;
                         break;
                     }
@@ -126,7 +126,7 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
         listing_line("");
         for (const char* line : kSupplier) listing_line(line);
         listing_line("");
-        listing_line(" BCHECK IDENTIFIER CODE " + I(k / 10, 9));
+        listing_line(std::string(" BCHECK IDENTIFIER CODE ") + I(k / 10, 9));
         DUMPP();
         stop_run("BCHEK", flag);
     }
@@ -142,7 +142,7 @@ void BCHECK(std::int32_t id) {
     BCHEK(code(1), flag);
     BCHEK(code(2), flag);
     if (memdir().NMST > 0) BCHEK(code(3), flag);
-    if (pcunits().ndebug() > 2) listing_line(" ---> BCHECK <---  WITH ID=" + I(id, 7));
+    if (pcunits().ndebug() > 2) listing_line(std::string(" ---> BCHECK <---  WITH ID=") + I(id, 7));
 }
 
 }  // namespace zolm

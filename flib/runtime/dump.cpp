@@ -99,15 +99,15 @@ public:
         reserve(4, 15);
         line("");
         line(kStars);
-        line(" TAG=" + tag_text(it.tag) + "  TYPE=" + I(it.type, 2) + "  SIZE=" + I(it.size, 10) +
+        line(std::string(" TAG=") + tag_text(it.tag) + "  TYPE=" + I(it.type, 2) + "  SIZE=" + I(it.size, 10) +
              "  LOC=" + I(it.loc, 10) + "  INTLOC=" + I64(it.w, 10));
-        line(" " + kStars);
+        line(std::string(" ") + kStars);
         word_table(it.w - 2, lastw, -1);
         const std::int64_t off = lastw - memdir().LOFFST;
         if (off % a != 0) {
             const std::int64_t unit_first = lastw - ((off - 1) % a + a) % a;
             reserve(1, 15);
-            line(" " + kStars);
+            line(std::string(" ") + kStars);
             word_table(unit_first, unit_first + a - 1, 1);
         }
     }
@@ -118,9 +118,9 @@ public:
         if (d.LEXICN <= d.LENGTH) {
             reserve(4, 15);
             line("");
-            line(" " + kStars);
+            line(std::string(" ") + kStars);
             line(" UNALLOCATED STORAGE");
-            line(" " + kStars);
+            line(std::string(" ") + kStars);
             word_table(static_cast<std::int64_t>(d.LOFFST) + d.LEXICN, static_cast<std::int64_t>(d.LOFFST) + d.LENGTH, 1);
         }
     }
@@ -195,7 +195,7 @@ void DUMPP() {
         if (it.w <= d.LOFFST || it.w >= static_cast<std::int64_t>(d.LOFFST) + d.LENGTH) continue;
         const auto w = static_cast<std::int32_t>(it.w);
         linup(1, 0);
-        listing_line(" " + I(it.index, 4) + " " + tag_text(it.tag) + I(it.size, 8) + I(it.type, 8) + " " +
+        listing_line(std::string(" ") + I(it.index, 4) + " " + tag_text(it.tag) + I(it.size, 8) + I(it.type, 8) + " " +
                      hex8(m.IB(w - 1)) + " " + hex8(m.IB(w)) + " " + hex8(m.IB(w + 1)));
     }
 }
@@ -207,8 +207,8 @@ void DUMPA() {
     DUMPP();
     linup(3, 0);
     listing_line("");
-    listing_line(" LENGTH, LEXICN, LOFFST = " + I(d.LENGTH, 10) + I(d.LEXICN, 10) + I(d.LOFFST, 10));
-    listing_line(" MD MAXR, NCOL, NMST = " + I(d.MAXR, 10) + I(d.NCOL, 10) + I(d.NMST, 10));
+    listing_line(std::string(" LENGTH, LEXICN, LOFFST = ") + I(d.LENGTH, 10) + I(d.LEXICN, 10) + I(d.LOFFST, 10));
+    listing_line(std::string(" MD MAXR, NCOL, NMST = ") + I(d.MAXR, 10) + I(d.NCOL, 10) + I(d.NMST, 10));
     if (d.NMST != 0) {
         linup(2, 15);
         listing_line("");
@@ -217,7 +217,7 @@ void DUMPA() {
             auto e = row_entry(r);
             if (!e) break;
             linup(1, 0);
-            listing_line(" " + tag_text(e->tag) + I(r, 7) + I(*e->size, 6) + I(*e->loc, 10) + I(*e->type, 6));
+            listing_line(std::string(" ") + tag_text(e->tag) + I(r, 7) + I(*e->size, 6) + I(*e->loc, 10) + I(*e->type, 6));
         }
     }
     if (!h.interactive()) {

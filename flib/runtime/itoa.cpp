@@ -70,7 +70,7 @@ void MKAFMT(std::int32_t nch, std::int32_t lsize, std::int32_t icc, std::int32_t
     }
     if (icc == 1) std::memcpy(out.data() + 1, "1H ,", 4);
     if (pcunits().ndebug() > 2) {
-        listing_line(" LEAVING MKAFMT FMT= " + std::string(out.data(), len));
+        listing_line(std::string(" LEAVING MKAFMT FMT= ") + std::string(out.data(), len));
     }
 }
 

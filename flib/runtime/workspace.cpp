@@ -37,7 +37,7 @@ std::int64_t round_words(std::int64_t n, std::int32_t s) {
     listing_line("");
     listing_line(first);
     listing_line("");
-    listing_line(" JINDEX, NEWW, MAXU, ICHECK=" + I(jindex, 10) + I(neww, 10) + I(maxu, 10) +
+    listing_line(std::string(" JINDEX, NEWW, MAXU, ICHECK=") + I(jindex, 10) + I(neww, 10) + I(maxu, 10) +
                  I(icheck, 10));
     stop_run("RESYZE", 1);
 }
@@ -49,12 +49,12 @@ void note_zap(std::int32_t jindex, std::int32_t neww) {
         const std::string slot(1, static_cast<char>('1' + k));
         if (neww < 0 && slots[k] == 0) {
             slots[k] = jindex;
-            if (trace) listing_line(" Saving  JINDEX =" + I(jindex, 4) + " in JPCZAP(" + slot + ")");
+            if (trace) listing_line(std::string(" Saving  JINDEX =") + I(jindex, 4) + " in JPCZAP(" + slot + ")");
             return;
         }
         if (neww >= 0 && slots[k] == jindex) {
             slots[k] = 0;
-            if (trace) listing_line(" JINDEX =" + I(jindex, 4) + "  Zeroing JPCZAP(" + slot + ")");
+            if (trace) listing_line(std::string(" JINDEX =") + I(jindex, 4) + "  Zeroing JPCZAP(" + slot + ")");
             return;
         }
     }
@@ -136,7 +136,7 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
     const std::int64_t anew = neww < 0 ? -static_cast<std::int64_t>(neww) : neww;
     if (anew == 0) *entry->loc = 0;
     if (type < 1 || type > 4) {
-        resyze_fault(" *** PROGRAM ERROR --- RESYZE INVALID TYPE ..." + I(type, 4), jindex, neww, maxu, icheck);
+        resyze_fault(std::string(" *** PROGRAM ERROR --- RESYZE INVALID TYPE ...") + I(type, 4), jindex, neww, maxu, icheck);
     }
     const std::int32_t s = type_words(type);
 
@@ -151,15 +151,15 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
     if (u.ndebug() > 2) {
         listing_line("");
         listing_line("  LENGTH OFFSET LEXICN NDX LOCATN OLDSIZ NEWSIZ INCREM TYP TAG  MAXU NZROD NZERO");
-        listing_line(" " + I(d.LENGTH, 7) + I(d.LOFFST, 7) + I(d.LEXICN, 7) + I(jindex, 4) + I(oldloc, 7) +
+        listing_line(std::string(" ") + I(d.LENGTH, 7) + I(d.LOFFST, 7) + I(d.LEXICN, 7) + I(jindex, 4) + I(oldloc, 7) +
                      I(oldsize, 7) + I(neww, 7) + I64(einc, 7) + I(type, 3) + " " + tag_text(tag) +
                      I(maxu, 6) + I(p.NZROD, 6) + I(p.NZERO_, 6));
     }
 
     if (d.LEXICN + winc > d.LENGTH - 1) {
-        listing_line(" UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY " + tag_text(tag));
-        listing_line(" THE AMOUNT OF SPACE REQUESTED IS " + I64(winc, 10) + " INTEGER WORDS.");
-        listing_line(" AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST " + I64(d.LEXICN + winc, 10));
+        listing_line(std::string(" UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY ") + tag_text(tag));
+        listing_line(std::string(" THE AMOUNT OF SPACE REQUESTED IS ") + I64(winc, 10) + " INTEGER WORDS.");
+        listing_line(std::string(" AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST ") + I64(d.LEXICN + winc, 10));
         listing_line(d.LOFFST != 0 ? " OBTAIN MORE SPACE SIMPLY BY INCREASING REGION REQUEST"
                                    : " SEE APPENDIX A OF ZOLM MANUAL.");
         stop_run("RESYZE", 1);
@@ -289,7 +289,7 @@ void RETYPE(std::int32_t ind, std::int32_t ntype) {
     *e->size = nlen;
     if (olen != 0 && nloc != 0) memory().IB(static_cast<std::int32_t>(data_start(nloc, ntype) - 1)) = nlen;
     if (pcunits().ndebug() > 2) {
-        listing_line(" ===RETYPE IND,OTYPE,NTYPE,OLOC,NLOC,OLEN,NLEN=" + I(ind, 8) + I(otype, 8) + I(ntype, 8) +
+        listing_line(std::string(" ===RETYPE IND,OTYPE,NTYPE,OLOC,NLOC,OLEN,NLEN=") + I(ind, 8) + I(otype, 8) + I(ntype, 8) +
                      I(oloc, 8) + I(nloc, 8) + I(olen, 8) + I(nlen, 8));
     }
 }
@@ -310,7 +310,7 @@ std::int32_t REPOIT(std::int32_t loc, std::int32_t oldtyp, std::int32_t newtyp) 
     listing_line("");
     listing_line(" *** PROGRAM ERROR --- BAD POINTER CONVERSION REQUEST");
     listing_line("");
-    listing_line(" LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=" + I(loc, 8) + I(oldtyp, 8) + I(newtyp, 8) +
+    listing_line(std::string(" LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=") + I(loc, 8) + I(oldtyp, 8) + I(newtyp, 8) +
                  I64(result, 8) + I64(mcheck, 8));
     stop_run("REPOIT", 900);
 }
