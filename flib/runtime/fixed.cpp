@@ -24,7 +24,7 @@ void DDECOD(double x, std::int32_t nd, std::span<char> buf, std::int32_t icol, s
     }
     const bool neg = std::signbit(x) && x != 0.0;
     detail::ExactDecimal dec;
-    detail::exact_decimal(std::fabs(x), dec);
+    detail::decimal_digits(std::fabs(x), dec);
     char r[400];
     const std::int32_t len = detail::round_at(dec, d, r, static_cast<std::int32_t>(sizeof r));
     if (len < 0 || len - d > pc) {

@@ -275,3 +275,34 @@ TEST(Mkafmt, Layouts) {
         EXPECT_EQ(s, c.want) << c.lsize;
     }
 }
+
+TEST(FreeForm, FixedNotationMatchesPrintfOutsideExactTies) {
+    std::mt19937 rng(17);
+    std::lognormal_distribution<double> mag(0.0, 5.0);
+    int checked = 0;
+    for (int k = 0; k < 50000; ++k) {
+        const float f = static_cast<float>((rng() & 1u) ? mag(rng) : -mag(rng));
+        const std::int32_t iw = 3 + static_cast<std::int32_t>(rng() % 6);
+        const std::string got = ftoa(f, iw);
+        if (got.find_first_of("E*") != std::string::npos) continue;
+        const auto dot = got.find('.');
+        const int decimals = dot == std::string::npos ? 0 : static_cast<int>(got.size() - dot - 1);
+        const double scaled = std::fabs(static_cast<double>(f)) * std::pow(10.0, decimals);
+        if (scaled - std::floor(scaled) == 0.5) continue;
+        char want[64];
+        std::snprintf(want, sizeof want, "%.*f", decimals, static_cast<double>(f));
+        std::string w(want);
+        if (dot == std::string::npos) {
+            // Integer form: no point at all.
+        } else if (w.rfind("0.", 0) == 0) {
+            w.erase(0, 1);  // no "0" before the point
+        } else if (w.rfind("-0.", 0) == 0) {
+            w.erase(1, 1);
+        }
+        if (decimals == 0 && dot != std::string::npos) w += '.';
+        std::string trimmed = got.substr(got.find_first_not_of(' '));
+        ASSERT_EQ(trimmed, w) << f << " in " << iw;
+        ++checked;
+    }
+    EXPECT_GT(checked, 20000);
+}
