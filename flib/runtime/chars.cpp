@@ -158,13 +158,16 @@ bool CMPCHR(std::span<const char> a, std::span<const char> b, std::int32_t n) {
             }
             return true;
         }
-        for (std::int64_t i = 2; i <= m; ++i) {
+        // Past both arrays every position reads as a blank on both sides.
+        const std::int64_t end = std::min<std::int64_t>(m, static_cast<std::int64_t>(std::max(a.size(), b.size())));
+        for (std::int64_t i = 2; i <= end; ++i) {
             if (kCmpchr[at(a, i)] != kCmpchr[at(b, i)]) return false;
         }
         return true;
     }
     std::int64_t j = 2;
     for (std::int64_t i = 2; i <= n; ++i) {
+        // Past its array A reads as blanks, which ends the abbreviation.
         const std::int32_t c = kCmpchr[at(a, i)];
         if (c == kBlank) return true;
         if (c == kCmpchr[at(b, j)]) {
@@ -188,7 +191,10 @@ std::int32_t LNBC(std::span<const char> buf, std::int32_t n) {
 std::int32_t INDXX(std::span<const char> s, std::int32_t ls, std::span<const char> p,
                    std::int32_t lp, std::int32_t i0) {
     if (ls <= 0 || lp <= 0 || i0 <= 0 || static_cast<std::int64_t>(i0) + lp - 1 > ls) return -1;
-    const std::int64_t last = static_cast<std::int64_t>(ls) - lp + 1;
+    // From one past the array on, S reads as blanks only: the first such
+    // start decides for all later ones.
+    const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(ls) - lp + 1,
+                                                     static_cast<std::int64_t>(s.size()) + 1);
     for (std::int64_t i = i0; i <= last; ++i) {
         std::int64_t k = 1;
         while (k <= lp && kIntchr[at(p, k)] == kIntchr[at(s, i + k - 1)]) ++k;

@@ -34,7 +34,7 @@ public:
         while (true) {
             char c = peek();
             if (c < '0' || c > '9') break;
-            v = std::min<std::int32_t>((v < 0 ? 0 : v) * 10 + (c - '0'), 100000);
+            v = std::min<std::int32_t>((v < 0 ? 0 : v) * 10 + (c - '0'), 9999);  // no layout needs more
             ++i_;
         }
         return v;

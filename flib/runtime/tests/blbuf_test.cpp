@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "flib/runtime/blbuf.h"
@@ -116,4 +117,20 @@ TEST(Blbuf, Line80ContinuesAndNocrDrops) {
     BLMVCH("\t", 20, 1);
     BLRITE(0, 0);
     EXPECT_EQ(cap.records[0].text, "Z       ");
+}
+
+TEST(Blbuf, DamagedLayoutsStillWriteTheLine) {
+    test::Capture cap;
+    std::mt19937 rng(31);
+    const char alphabet[] = "(1H ,A0123456789)";
+    for (int k = 0; k < 5000; ++k) {
+        for (auto& c : blbuf().layout) c = alphabet[rng() % (sizeof alphabet - 1)];
+        BLMVCH("TEXT", 1 + static_cast<std::int32_t>(rng() % 130), 4);
+        cap.records.clear();
+        BLRITE(0, 0);
+        ASSERT_FALSE(cap.records.empty());
+        std::string all;
+        for (const auto& r : cap.records) all += r.text;
+        ASSERT_LE(all.size(), 200000u);
+    }
 }

@@ -133,3 +133,17 @@ TEST(Lwname, NameListLayouts) {
     EXPECT_EQ(cap.records[0].text.substr(72), "NAME9  ");
     EXPECT_EQ(cap.records[1].text.substr(0, 8), "NAME10  ");
 }
+
+TEST(Chars, HugeCountsStayBounded) {
+    // Counts far past the arrays: positions there read as blanks.
+    EXPECT_TRUE(CMPCHR(std::string_view("AB"), std::string_view("ab "), -2147483647));
+    EXPECT_TRUE(CMPCHR(std::string_view("AB"), std::string_view("ABC"), 2147483647));
+    EXPECT_EQ(INDXX(std::string_view("ABC"), 2147483647, std::string_view("C "), 2, 1), 3);
+    EXPECT_EQ(INDXX(std::string_view("ABC"), 2147483647, std::string_view("X"), 1, 1), 0);
+    EXPECT_EQ(INDXX(std::string_view("ABC"), 2147483647, std::string_view("  "), 2, 1), 4);
+    std::string b = "abc";
+    MOVBLK(b, 2, 2147483647);
+    EXPECT_EQ(b, "a  ");
+    MOVEST(2147483647, 1, std::string_view("xyz"), -5, b);
+    EXPECT_EQ(b, "a  ");
+}

@@ -306,3 +306,21 @@ TEST(FreeForm, FixedNotationMatchesPrintfOutsideExactTies) {
     }
     EXPECT_GT(checked, 20000);
 }
+
+TEST(Atoflo, GarbageNeverReadsPastTheText) {
+    std::mt19937 rng(23);
+    const char alphabet[] = "0123456789+-.eEdD \t,x";
+    for (int k = 0; k < 20000; ++k) {
+        std::string s(rng() % 40, ' ');
+        for (auto& c : s) c = (rng() % 8 == 0) ? static_cast<char>(rng()) : alphabet[rng() % (sizeof alphabet - 1)];
+        const auto n = static_cast<std::int32_t>(s.size());
+        std::int32_t ipos = 1 + static_cast<std::int32_t>(rng() % 3);
+        // ILAST may also claim more than the text holds.
+        const std::int32_t ilast = (k % 5 == 0) ? n + 1000 : n;
+        const std::int32_t start = ipos;
+        float v = 0.0f;
+        ATOFLO(s, ilast, ipos, v);
+        ASSERT_GE(ipos, start);
+        ASSERT_LE(ipos, std::max(ilast + 1, start));
+    }
+}
