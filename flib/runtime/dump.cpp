@@ -84,7 +84,8 @@ public:
             if (q != first && q != last && m.IB(wq) == m.IB(wq - 1)) continue;
             const std::int64_t k = q - first;  // 0-based position in the section
             const std::int64_t dfirst = first + (k / 2) * 2;
-            const double dv = dfirst + 1 <= MEMORY::kLast ? m.DB(static_cast<std::int32_t>(dfirst)) : 0.0;
+            const bool inside = dfirst >= MEMORY::kFirst && dfirst + 1 <= MEMORY::kLast;
+            const double dv = inside ? m.DB(static_cast<std::int32_t>(dfirst)) : 0.0;
             reserve(1, 0);
             line(I64(number + k, 7) + I(m.IB(wq), 12) + std::string(9, ' ') + I64(k + 1, 6) +
                  F(m.RB(wq), 14, 6) + I64(k / 2 + 1, 6) + F(dv, 24, 16) + I64(k / 2 + 1, 6) + " " +

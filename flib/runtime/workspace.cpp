@@ -287,7 +287,11 @@ void RETYPE(std::int32_t ind, std::int32_t ntype) {
     *e->type = ntype;
     *e->loc = nloc;
     *e->size = nlen;
-    if (olen != 0 && nloc != 0) memory().IB(static_cast<std::int32_t>(data_start(nloc, ntype) - 1)) = nlen;
+    if (olen != 0 && nloc != 0) {
+        const std::int64_t w = data_start(nloc, ntype);
+        if (w < 2 || w > MEMORY::kLast) stop_run("RETYPE", 1);  // a damaged table
+        memory().IB(static_cast<std::int32_t>(w - 1)) = nlen;
+    }
     if (pcunits().ndebug() > 2) {
         listing_line(std::string(" ===RETYPE IND,OTYPE,NTYPE,OLOC,NLOC,OLEN,NLEN=") + I(ind, 8) + I(otype, 8) + I(ntype, 8) +
                      I(oloc, 8) + I(nloc, 8) + I(olen, 8) + I(nlen, 8));
