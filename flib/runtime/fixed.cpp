@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flib/runtime/decimal.h"
+#include "flib/runtime/rounder.h"
 #include "flib/runtime/field.h"
 #include "flib/runtime/numconv.h"
 
@@ -23,10 +23,9 @@ void DDECOD(double x, std::int32_t nd, std::span<char> buf, std::int32_t icol, s
         return;
     }
     const bool neg = std::signbit(x) && x != 0.0;
-    detail::ExactDecimal dec;
-    detail::decimal_digits(std::fabs(x), dec);
+    detail::Rounder dec(std::fabs(x));
     char r[400];
-    const std::int32_t len = detail::round_at(dec, d, r, static_cast<std::int32_t>(sizeof r));
+    const std::int32_t len = dec.round_at(d, r, static_cast<std::int32_t>(sizeof r));
     if (len < 0 || len - d > pc) {
         stars(f, iw);
         return;
