@@ -324,3 +324,40 @@ TEST(Atoflo, GarbageNeverReadsPastTheText) {
         ASSERT_LE(ipos, std::max(ilast + 1, start));
     }
 }
+
+TEST(FreeForm, ExponentFormsMatchPrintfRounding) {
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> mant(1.0, 10.0);
+    std::uniform_int_distribution<int> expo(-60, 60);
+    int checked = 0;
+    for (int k = 0; k < 40000; ++k) {
+        const double x = mant(rng) * std::pow(10.0, expo(rng));
+        const std::int32_t iw = 5 + static_cast<std::int32_t>(rng() % 4);
+        const std::string got = dtoa(x, iw);
+        const auto e = got.find('E');
+        if (e == std::string::npos || got.find('*') != std::string::npos) continue;
+        const std::string m = got.substr(got.find_first_not_of(' '), e - got.find_first_not_of(' '));
+        const bool neg_exp = got[e + 1] == '-';
+        const int ex = std::stoi(got.substr(e + (neg_exp ? 2 : 1)));
+        // The mantissa is the value rounded to its own number of digits.
+        char want[64];
+        std::snprintf(want, sizeof want, "%.*e", static_cast<int>(m.size()) - 1, x);
+        std::string digits;
+        for (const char* p = want; *p != 'e'; ++p) {
+            if (*p != '.') digits += *p;
+        }
+        const int pexp = std::atoi(std::strchr(want, 'e') + 1);
+        const int place = neg_exp ? -ex : ex;
+        if (pexp - static_cast<int>(m.size()) + 1 == place) {
+            ASSERT_EQ(m, digits) << x << " in " << iw << ": " << got;
+            ++checked;
+        } else {
+            // A mantissa short of its planned digits: still the value
+            // rounded at the exponent's place.
+            const long double unit = std::pow(10.0L, place);
+            ASSERT_LE(std::fabs(static_cast<long double>(x) - std::stold(m) * unit), 0.5L * unit * (1 + 1e-12L))
+                << x << " in " << iw << ": " << got;
+        }
+    }
+    EXPECT_GT(checked, 20000);
+}
