@@ -1,0 +1,67 @@
+#include "flib/runtime/hooks.h"
+
+#include <cstdio>
+
+#include "flib/runtime/pcunits.h"
+
+namespace zolm {
+
+StopRun::StopRun(std::string routine, std::int32_t code)
+    : std::runtime_error("run stopped in " + routine + " with code " + std::to_string(code)),
+      routine_(std::move(routine)),
+      code_(code) {}
+
+namespace {
+
+RuntimeHooks default_hooks() {
+    RuntimeHooks h;
+    h.write_record = [](std::int32_t, char cc, std::string_view text) {
+        if (cc == '1') std::fputc('\f', stdout);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+    };
+    h.stopit = [](std::string_view routine, std::int32_t code) {
+        throw StopRun(std::string(routine), code);
+    };
+    h.getser = [](std::int32_t) {};
+    h.getsem = [](std::int32_t, std::string_view) {};
+    h.linup = [](std::int32_t, std::int32_t) {};
+    h.interactive = [] { return false; };
+    h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
+    h.screen_write = [](std::string_view) {};
+    h.keyboard_line = []() -> std::optional<std::string> { return std::nullopt; };
+    h.ipclun = [](std::int32_t) { return std::int32_t{0}; };
+    h.open_print = [](std::int32_t, std::string_view) { return false; };
+    h.close_unit = [](std::int32_t) {};
+    return h;
+}
+
+}  // namespace
+
+RuntimeHooks& runtime_hooks() {
+    static RuntimeHooks hooks = default_hooks();
+    return hooks;
+}
+
+void reset_runtime_hooks() { runtime_hooks() = default_hooks(); }
+
+void write_record(std::int32_t unit, char cc, std::string_view text) {
+    runtime_hooks().write_record(unit, cc, text);
+}
+
+void write_line(std::int32_t unit, std::string_view line) {
+    if (line.empty()) {
+        write_record(unit, ' ', {});
+    } else {
+        write_record(unit, line.front(), line.substr(1));
+    }
+}
+
+void listing_line(std::string_view line) { write_line(pcunits().listing_unit(), line); }
+
+void stop_run(std::string_view routine, std::int32_t code) {
+    runtime_hooks().stopit(routine, code);
+    throw StopRun(std::string(routine), code);
+}
+
+}  // namespace zolm

@@ -1,0 +1,73 @@
+// Services the run-time core needs from other parts of the library: the
+// record writer of the unit layer, the orderly stop, the message writers,
+// the page reservation and the keyboard and file prompts of the dump.
+// Each is a replaceable function object; the defaults suit tests and a
+// plain console run (records go to standard output, STOPIT throws StopRun).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// Thrown by the default STOPIT hook, and by the library whenever a STOPIT
+// hook returns: the run ends and nothing is returned to the caller.
+class StopRun : public std::runtime_error {
+public:
+    StopRun(std::string routine, std::int32_t code);
+    const std::string& routine() const { return routine_; }
+    std::int32_t code() const { return code_; }
+
+private:
+    std::string routine_;
+    std::int32_t code_;
+};
+
+struct RuntimeHooks {
+    // One formatted record to a unit: cc is its carriage-control character
+    // (blank next line, '1' new page, '+' overprint), text the rest.
+    std::function<void(std::int32_t unit, char cc, std::string_view text)> write_record;
+    // Orderly stop of the run with the routine's name and an error code.
+    std::function<void(std::string_view routine, std::int32_t code)> stopit;
+    // Error decision after a failure at the given severity.
+    std::function<void(std::int32_t level)> getser;
+    // A delimited message at a severity, through the output line buffer.
+    std::function<void(std::int32_t level, std::string_view text)> getsem;
+    // Reserve listing lines before writing them (may start a new page).
+    std::function<void(std::int32_t ndirect, std::int32_t nbuf)> linup;
+    // True in an interactive run.
+    std::function<bool()> interactive;
+    // One record read from a unit; nullopt at end of file or on error.
+    std::function<std::optional<std::string>(std::int32_t unit)> read_record;
+    // Text written to the screen without a line end (a prompt).
+    std::function<void(std::string_view text)> screen_write;
+    // A line typed at the keyboard; nullopt at end of input.
+    std::function<std::optional<std::string>()> keyboard_line;
+    // Unit number of an entry of the unit and file table.
+    std::function<std::int32_t(std::int32_t entry)> ipclun;
+    // Open a named file on a unit as a new-or-existing printable file
+    // with carriage control; false when it cannot be opened.
+    std::function<bool(std::int32_t unit, std::string_view name)> open_print;
+    // Close a unit.
+    std::function<void(std::int32_t unit)> close_unit;
+};
+
+// The hooks of this program; reset_runtime_hooks() restores the defaults.
+RuntimeHooks& runtime_hooks();
+void reset_runtime_hooks();
+
+// Writes one record to a unit through the hook.
+void write_record(std::int32_t unit, char cc, std::string_view text);
+// Writes a record given as a line of a plain output statement: its first
+// character is the carriage-control character ("" is an empty line).
+void write_line(std::int32_t unit, std::string_view line);
+// The same to the listing unit (word 6 of PCUNITS).
+void listing_line(std::string_view line);
+// Ends the run through the STOPIT hook; never returns.
+[[noreturn]] void stop_run(std::string_view routine, std::int32_t code);
+
+}  // namespace zolm

@@ -1,0 +1,46 @@
+// The shared unit and page record PCUNITS (32 words numbered from 1) and the
+// small shared records the run-time core reads: PCMISS (numeric constants)
+// and INCHAR (run-time layouts and the input type word).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zolm {
+
+struct PCUNITS {
+    std::array<std::int32_t, 32> word{};
+
+    // Word n, counted from 1.
+    std::int32_t& operator[](int n) { return word[static_cast<std::size_t>(n - 1)]; }
+    std::int32_t operator[](int n) const { return word[static_cast<std::size_t>(n - 1)]; }
+
+    std::int32_t& listing_unit() { return (*this)[6]; }
+    std::int32_t& line_size() { return (*this)[7]; }
+    std::int32_t& page_lines() { return (*this)[15]; }
+    // The debug level NDEBUG (word 17); the name itself is taken by the
+    // standard assert macro.
+    std::int32_t& ndebug() { return (*this)[17]; }
+    std::int32_t& high_water() { return (*this)[18]; }
+    // Workspace words per element of type 1..4 (words 23 to 26).
+    std::int32_t type_size(int type) const { return (*this)[22 + type]; }
+};
+
+// The run's PCUNITS; reset_pcunits() gives it the start values of a batch run.
+PCUNITS& pcunits();
+void reset_pcunits();
+
+struct PCMISS {
+    // Word 1: the missing-value code M; the start-up sets the words.
+    std::array<float, 4> word{};
+};
+PCMISS& pcmiss();
+
+struct INCHAR {
+    // 1-20 instruction-line layout, 21-36 name-list layout, 37-60 record
+    // layout, 61-64 input type word.
+    std::array<char, 64> text{};
+};
+INCHAR& inchar();
+
+}  // namespace zolm

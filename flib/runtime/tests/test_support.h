@@ -1,0 +1,54 @@
+// Helpers for the run-time tests: a capturing record writer and resets of
+// the shared records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcunits.h"
+
+namespace zolm::test {
+
+struct Record {
+    std::int32_t unit;
+    char cc;
+    std::string text;
+};
+
+// Captures every record written; restores the default hooks on destruction.
+class Capture {
+public:
+    Capture() {
+        reset_runtime_hooks();
+        reset_pcunits();
+        runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
+            records.push_back({unit, cc, std::string(text)});
+        };
+        runtime_hooks().linup = [this](std::int32_t a, std::int32_t b) {
+            linups.push_back(std::to_string(a) + "," + std::to_string(b));
+        };
+        BLINIT();
+    }
+    ~Capture() { reset_runtime_hooks(); reset_pcunits(); }
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    // The records as listing text: carriage-control character then text.
+    std::string listing() const {
+        std::string s;
+        for (const auto& r : records) {
+            s += r.cc;
+            s += r.text;
+            s += '\n';
+        }
+        return s;
+    }
+
+    std::vector<Record> records;
+    std::vector<std::string> linups;
+};
+
+}  // namespace zolm::test
