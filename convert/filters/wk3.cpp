@@ -64,11 +64,30 @@ void CopyText(DFileCell& c, const std::vector<std::uint8_t>& b, std::size_t from
     c.text[n] = '\0';
 }
 
+constexpr std::uint32_t kAlignment = kFmtAlignLeft | kFmtAlignRight | kFmtCentred | kFmtRepeat;
+
+// Puts a format from a format record on a cell read before it. A value read
+// without a date format is a serial number; under a date format it becomes
+// a day number (and back), as if the format had come first. A label keeps
+// the alignment of its prefix.
+void Reformat(DFileCell& c, std::uint32_t flags, int decimals)
+{
+    const bool wasDate = FormatHasDate(c.flags), isDate = FormatHasDate(flags);
+    if ((c.type == kCellInteger || c.type == kCellDouble) && wasDate != isDate) {
+        double v = c.type == kCellInteger ? c.intValue : c.doubleValue;
+        v += isDate ? kSerialDateOffset : -kSerialDateOffset;
+        c.type = kCellDouble;
+        c.doubleValue = v;
+    }
+    if (c.type == kCellText) flags = (flags & ~kAlignment) | (c.flags & kAlignment);
+    c.flags = flags;
+    c.decimals = static_cast<std::int16_t>(decimals);
+}
+
 void SetFormat(DFileCell& c, std::uint8_t formatByte)
 {
     const LotusFormat f = Wk3DecodeFormat(formatByte);
-    c.flags = f.flags;
-    c.decimals = static_cast<std::int16_t>(f.decimals);
+    Reformat(c, f.flags, f.decimals);
 }
 
 // Format record, sub-type 0: the format entries of one row.
@@ -103,8 +122,7 @@ bool CopyRowFormats(DFileHandle* h, const std::vector<std::uint8_t>& b)
     for (unsigned col = 0; col < columns; ++col) {
         const DFileCell src = Load(h, from, col, Defaults(0));
         DFileCell c = Load(h, to, col, Defaults(0));
-        c.decimals = src.decimals;
-        c.flags = src.flags;
+        Reformat(c, src.flags, src.decimals);
         if (!DFileStoreCell(h, c)) return false;
     }
     return true;

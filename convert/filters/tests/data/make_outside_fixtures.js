@@ -25,7 +25,7 @@ const rows = [
 // it stands; Gnumeric writes it as it is and its numbers with 6 digits.
 function expected(opt = {}) {
   const out = [];
-  rows.forEach((r, i) => r.forEach((v, j) => {
+  (opt.rows || rows).forEach((r, i) => r.forEach((v, j) => {
     if (v === null) { if (opt.emptyAsText) out.push(`${i} ${j} text `); return; }
     if (typeof v === "number") out.push(`${i} ${j} num ${opt.digits ? Number(v.toPrecision(opt.digits)) : v}`);
     else out.push(`${i} ${j} text ${opt.doubleQuotes ? v.replace(/"/g, '""') : v}`);
@@ -35,12 +35,21 @@ function expected(opt = {}) {
 
 const wb = X.utils.book_new();
 X.utils.book_append_sheet(wb, X.utils.aoa_to_sheet(rows), "Sheet1");
-for (const [type, dir, opt] of [["wk1", "lotus", {}], ["wk3", "lotus", {}],
+for (const [type, dir, opt] of [["wk1", "lotus", {}],
                                 ["dif", "dif", { emptyAsText: true, doubleQuotes: true }]]) {
   const file = path.join(__dirname, dir, `xlsx.${type}`);
   X.writeFile(wb, file, { bookType: type });
   fs.writeFileSync(file + ".cells", expected(opt));
 }
+
+// xlsx 0.18.5 writes the 10-byte reals of most fractions below 1 wrongly
+// (0.1 goes out as 0.35): the release 3 sheet keeps to values it writes
+// exactly.
+const rowsWk3 = rows.map(r => r.map(v => (v === -0.001 ? -1.5 : v === 1e-10 ? 1e10 : v)));
+const wb3 = X.utils.book_new();
+X.utils.book_append_sheet(wb3, X.utils.aoa_to_sheet(rowsWk3), "Sheet1");
+X.writeFile(wb3, path.join(__dirname, "lotus", "xlsx.wk3"), { bookType: "wk3" });
+fs.writeFileSync(path.join(__dirname, "lotus", "xlsx.wk3.cells"), expected({ rows: rowsWk3 }));
 
 // Gnumeric's DIF export, from the same sheet; it writes empty cells as
 // empty text items.
