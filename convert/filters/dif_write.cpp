@@ -4,6 +4,7 @@
 #include "convert/filters/dfile.h"
 #include "convert/filters/values.h"
 
+#include <cstring>
 #include <string>
 
 namespace zolm::filters {
@@ -84,10 +85,14 @@ int DifWrite(DFileHandle* h)
                 out.Put("0," + NumberText(c));
                 out.Put("V");
                 break;
-            case kCellText:
+            case kCellText: {
                 out.Put("1,0");
-                out.Put("\"" + std::string(c.text) + "\"");
+                std::string quoted(1, '"');
+                quoted.append(c.text, strnlen(c.text, sizeof c.text));
+                quoted += '"';
+                out.Put(quoted);
                 break;
+            }
             default:
                 out.Put("1,0");
                 out.Put(empty);

@@ -276,3 +276,56 @@ TEST_F(SepvalWrite, LongOutputGoesThroughTheBuffer)
 
 }  // namespace
 }  // namespace zolm::filters
+
+namespace zolm::filters {
+namespace {
+
+// A cell callback that sets the abort word at the first store, or at the
+// second load (close moves the cursor, which loads once, before the writer).
+int loads = 0;
+int AbortAtOnce(int event, DFileHandle* h, long, long, long, long)
+{
+    if (event == 2 || (event == 1 && ++loads == 2)) DFileSetAbort(h, 1, 0);
+    return 0;
+}
+
+// Every reader and writer of this half stops on the abort word: the open
+// fails, a write leaves no file behind.
+TEST_F(Sepval, ReadersAndWritersStopOnTheAbortWord)
+{
+    const std::string dif = "TABLE\r\n0,1\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,0\r\nBOT\r\n0,1\r\nV\r\n0,2\r\nV\r\n-1,0\r\nEOD\r\n";
+    const std::string wk1 = test::Record(0, {6, 4}) + test::Record(13, {0xF1, 0, 0, 0, 0, 1, 0}) +
+                            test::Record(13, {0xF1, 1, 0, 0, 0, 2, 0}) + test::Record(1, {});
+    std::vector<int> bof(26, 0);
+    bof[1] = 0x10;
+    const std::string wk3 = test::Record(0, bof) + test::Record(24, {0, 0, 0, 0, 2, 0}) +
+                            test::Record(24, {0, 0, 0, 1, 4, 0}) + test::Record(1, {});
+    const struct {
+        const char* code;
+        std::string bytes;
+    } cases[] = {{"CSV", "1,2\n3,4\n"}, {"DIF", dif}, {"WK1", wk1}, {"WK3", wk3}};
+    for (const auto& c : cases) {
+        dir.write("in", c.bytes);
+        DFileHandle* h = nullptr;
+        DFileClearError();
+        EXPECT_EQ(DFileOpenReadEx(&h, dir.file("in").c_str(), c.code, 0, &AbortAtOnce), 0) << c.code;
+        EXPECT_EQ(LastError(), 146) << c.code;
+
+        ASSERT_EQ(DFileOpenWriteEx(&h, dir.file("out").c_str(), c.code, 0, &AbortAtOnce), 1) << c.code;
+        h->cellCallback = nullptr;  // no abort while the cells go in
+        DFileSetDimensions(h, 2, 2, 1);
+        DFileSetCursor(h, 1, 1, 0);
+        DFileCellSetAttributes(h, kCellDouble, 0, 0, 0);
+        DFileCellSetDouble(h, 5);
+        DFileSetCursor(h, 0, 0, 0);
+        h->cellCallback = &AbortAtOnce;
+        loads = 0;
+        DFileClearError();
+        EXPECT_EQ(DFileClose(h), 1) << c.code;
+        EXPECT_EQ(LastError(), 146) << c.code;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << c.code;
+    }
+}
+
+}  // namespace
+}  // namespace zolm::filters
