@@ -184,6 +184,8 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
     RuntimeHooks& h = runtime_hooks();
     const std::size_t i = t.at(kind);
     unit = -1;
+    const bool was_open = t.open[i] == 1;
+    const std::int32_t old_unit = t.unit[i];
     name = rtrim(name);
     if (kind >= 3 && kind != 13 && kind < kFirstPoolKind && !check_name(name)) return false;
 
@@ -195,7 +197,7 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
             for (std::int32_t k : {4, 5, 8})
                 if (k != kind && k <= t.count && t.open[t.at(k)] == 1 && t.unit[t.at(k)] == other_unit) shared = k;
             if (shared == 0 || t.form[t.at(shared)] != form) {
-                t.unit[i] = t.defunit[i];  // the shared unit is not taken after all
+                t.unit[i] = old_unit;  // the shared unit is not taken after all
                 h.getsem(3, "/ THE FILE//");
                 direct_lines({indented(name), indented("IS OPEN AS BOTH AN INPUT DATA FILE AND OUTPUT SAVE FILE."),
                               indented("IN ONE CASE IT IS FORMATTED, IN THE OTHER CASE UNFORMATTED.")});
@@ -226,6 +228,25 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
     }
 
     if (kind == 1) t.unit[i] = units::kInputUnit;
+    if (shared == 0 && unit_shared(t.unit[i], kind)) {
+        // Another data kind still uses the unit this kind shared: the new
+        // file goes on the kind's own unit, never over the other's file.
+        if (data_kind(kind) && !unit_shared(t.defunit[i], kind)) {
+            t.unit[i] = t.defunit[i];
+        } else {
+            const std::int32_t j = [&] {
+                for (std::int32_t k = 1; k <= t.count; ++k)
+                    if (k != kind && t.open[t.at(k)] == 1 && t.unit[t.at(k)] == t.unit[i]) return k;
+                return std::int32_t{0};
+            }();
+            h.getsem(3, "/ THE FILE//");
+            direct_lines({indented(name), indented("CANNOT BE OPENED ON UNIT " + int_field(t.unit[i], 4) +
+                                                   " WHILE FILE TYPE " + int_field(j, 3) + " USES IT.")});
+            return false;
+        }
+    }
+    // A kind opened again on another unit lets go of its old one.
+    if (was_open && old_unit != t.unit[i] && !unit_shared(old_unit, kind)) run_units().close(old_unit);
     t.open[i] = 1;
     t.form[i] = form;
     t.name[i] = name;

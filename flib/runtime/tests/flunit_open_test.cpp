@@ -229,3 +229,35 @@ TEST_F(FlopenTest, TablePrintout) {
 }
 
 }  // namespace
+
+namespace {
+
+class FlopenSharing : public test::FlunitTest {};
+
+// A data kind that shared another's unit and is opened on a new file never
+// takes over the unit the other kind is still writing to.
+TEST_F(FlopenSharing, NewFileForASharingKindLeavesTheOtherFileAlone) {
+    write_file("a.dat", "a1\n");
+    write_file("b.dat", "b1\n");
+    ASSERT_EQ(open("a.dat", 4), 7);
+    ASSERT_EQ(open("a.dat", 5), 7);
+    // The save file moves to its own unit for a new file.
+    EXPECT_EQ(open("c.sav", 5), 8);
+    std::string line;
+    EXPECT_EQ(run_units().read_line(7, line), 0);
+    EXPECT_EQ(line, "a1");
+
+    // The input kind cannot leave its own unit while the save file uses it.
+    ASSERT_EQ(open("a.dat", 5), 7) << "shares again";
+    EXPECT_FALSE(run_units().is_open(8)) << "the save file's own unit is let go";
+    messages.clear();
+    EXPECT_EQ(open("b.dat", 4), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(listing().find("CANNOT BE OPENED ON UNIT    7 WHILE FILE TYPE   5 USES IT."), std::string::npos)
+        << listing();
+    EXPECT_EQ(run_units().write_line(7, "saved"), 0);
+    close_all_units();
+    EXPECT_EQ(read_file("b.dat"), "b1\n");
+}
+
+}  // namespace
