@@ -52,6 +52,10 @@ void reset_flunit();
 // The run's record I/O on numbered units, where the table's files live.
 units::Units& run_units();
 
+// Points the run-time core's unit hooks (ipclun, open_print, close_unit,
+// read_record) at this table and the run's units; called at set-up.
+void connect_unit_hooks();
+
 // Builds the table: unit and default unit from units[0..count-1], nothing
 // open, blank names, form 2 for kinds 1 to 13 and 1 above. A unit outside
 // 0..999 (or more than 21 entries) gives "UNIT NUMBER(S) ARE OUT OF RANGE."

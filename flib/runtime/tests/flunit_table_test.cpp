@@ -244,3 +244,28 @@ TEST_F(FlunitTable, QueriesFindFilesWithoutRegardToCase) {
 }
 
 }  // namespace
+
+namespace {
+
+class FlunitHooks : public test::FlunitTest {};
+
+TEST_F(FlunitHooks, CoreUnitServicesUseTheTable) {
+    connect_unit_hooks();
+    RuntimeHooks& h = runtime_hooks();
+    EXPECT_EQ(h.ipclun(6), 9);
+    EXPECT_EQ(h.ipclun(30), -1);
+    ASSERT_TRUE(h.open_print(9, "Dump.TXT"));
+    EXPECT_EQ(run_units().write_line(9, "1PAGE"), 0);
+    h.close_unit(9);
+    EXPECT_EQ(read_file("Dump.TXT"), "\fPAGE\n");
+
+    // A unit the table uses is not taken.
+    write_file("d.dat", "line\n");
+    open("d.dat", 6);
+    EXPECT_FALSE(h.open_print(9, "other.txt"));
+    EXPECT_FALSE(h.open_print(12, "LPT1"));
+    EXPECT_EQ(h.read_record(9), std::optional<std::string>("line"));
+    EXPECT_EQ(h.read_record(9), std::nullopt);
+}
+
+}  // namespace
