@@ -112,6 +112,15 @@ TEST_F(FlunitTable, ClosingAUnitThatIsNotOpen) {
     EXPECT_EQ(listing(), " ERROR - FILE ON UNIT        7 IS NOT OPEN\n");
 }
 
+TEST_F(FlunitTable, PoolTracesAtDebugLevelThree) {
+    pcunits().ndebug() = 3;
+    std::int32_t unit = 0;
+    FLSOPN(1, unit);
+    FLCLOS(unit);
+    EXPECT_EQ(unit, 1018);
+    EXPECT_EQ(listing(), " ** FLSOPN - OPENING UNIT       18\n FLCLOS - CLOSING UNIT       18\n");
+}
+
 TEST_F(FlunitTable, CloseOfSharedUnitClosesTheSecondDataFileFirst) {
     write_file("d.dat", "x\n");
     ASSERT_EQ(open("d.dat", 4), 7);
