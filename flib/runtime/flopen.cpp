@@ -136,6 +136,14 @@ void open_failed(std::int32_t kind, const std::string& name) {
     runtime_hooks().getser(3);
 }
 
+// Marks entry kind not open after a failed open; a file it had before on
+// its unit is closed, unless another entry shares the unit.
+void not_opened(std::int32_t kind) {
+    FLUNIT& t = flunit();
+    t.open[t.at(kind)] = 0;
+    if (!unit_shared(t.unit[t.at(kind)], kind)) run_units().close(t.unit[t.at(kind)]);
+}
+
 // Opens the file of entry kind (already marked open); false on a failure,
 // reported in the listing, after which the entry is not open.
 bool open_file(std::int32_t kind, std::int32_t form) {
@@ -148,14 +156,14 @@ bool open_file(std::int32_t kind, std::int32_t form) {
     if (kind != 13 && kind < kFirstPoolKind) {
         target = find_target(t.name[i]);
         if (target.usable && !target.exists && !may_be_new(kind)) {
-            t.open[i] = 0;
+            not_opened(kind);
             direct_lines({"", " *** ERROR   *** FILE OF TYPE " + int_field(kind, 3) + " DOES NOT EXIST."});
             FLPRNT(t.name[i]);
             runtime_hooks().getser(3);
             return false;
         }
         if (!target.usable) {
-            t.open[i] = 0;
+            not_opened(kind);
             open_failed(kind, t.name[i]);
             return false;
         }
@@ -168,7 +176,7 @@ bool open_file(std::int32_t kind, std::int32_t form) {
         if (st == 0) t.form[i] = other;
     }
     if (st != 0) {
-        t.open[i] = 0;
+        not_opened(kind);
         open_failed(kind, t.name[i]);
         return false;
     }
@@ -250,6 +258,7 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
     t.open[i] = 1;
     t.form[i] = form;
     t.name[i] = name;
+    t.path[i].clear();
     if (shared != 0) {
         t.path[i] = t.path[t.at(shared)];
         unit = t.unit[i];

@@ -81,6 +81,15 @@ TEST_F(FlopenTest, MissingInputDataFileIsAnErrorAndNotCreated) {
         EXPECT_FALSE(is_open) << kind;
     }
     EXPECT_FALSE(std::filesystem::exists("nosuch.dat"));
+
+    // A kind opened again on a missing file lets go of its earlier file.
+    write_file("ctl.inp", "x\n");
+    ASSERT_EQ(open("ctl.inp", 3), 4);
+    EXPECT_EQ(open("gone.inp", 3), -1);
+    EXPECT_FALSE(run_units().is_open(4));
+    std::string name;
+    FLGNAM(4, name);
+    EXPECT_EQ(name, "");
     EXPECT_NE(listing().find(" \n *** ERROR   *** FILE OF TYPE   4 DOES NOT EXIST.\n FILE NAME IS     nosuch.dat\n"),
               std::string::npos)
         << listing();
