@@ -141,6 +141,11 @@ TEST(PrintTriangle, StorageModesAgreeWithTheDenseMatrix) {
             EXPECT_EQ(out.text(), first) << "storage mode " << m;
         }
     }
+    // A mode outside 1-4 counts as mode 1.
+    Listing out(80);
+    PRTRIA(stored<float>(1), list, names, 4, 4, 1.0f, 9, 8, 2);
+    PRTRID(stored<double>(1), list, names, 4, 4, 0.0f, 9, 8, 3);
+    EXPECT_EQ(out.text(), first);
 }
 
 TEST(PrintTriangle, PrtriaAgainstPrtridOnZeroDiagonal) {
