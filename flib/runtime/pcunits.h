@@ -22,6 +22,18 @@ struct PCUNITS {
     // standard assert macro.
     std::int32_t& ndebug() { return (*this)[17]; }
     std::int32_t& high_water() { return (*this)[18]; }
+    // The run's program code, two characters kept in word 22 (first
+    // character in the low byte; zero bytes read as blanks).
+    std::array<char, 2> program_code() const {
+        const auto w = static_cast<std::uint32_t>((*this)[22]);
+        std::array<char, 2> c{static_cast<char>(w & 0xFFu), static_cast<char>((w >> 8) & 0xFFu)};
+        for (char& ch : c) if (ch == '\0') ch = ' ';
+        return c;
+    }
+    void set_program_code(char first, char second) {
+        (*this)[22] = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(first)) |
+                                                (static_cast<std::uint32_t>(static_cast<unsigned char>(second)) << 8));
+    }
     // Workspace words per element of type 1..4 (words 23 to 26).
     std::int32_t type_size(int type) const { return (*this)[22 + type]; }
 };
