@@ -107,7 +107,23 @@ void install_listing_services(units::Units& table) {
     h.getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
     h.getser = [](std::int32_t level) { GETSER(level); };
     h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
-    service_hooks().close_all_units = [&table] {
+    // The keyboard and the screen, when the run has the screen open; a run
+    // without it (a batch run) never opens the terminal here.
+    auto& sv = service_hooks();
+    sv.key_waiting = [] { return kit::screen_is_open() && kit::screen().key_waiting(); };
+    sv.discard_keys = [] {
+        if (kit::screen_is_open()) kit::screen().discard_keys();
+    };
+    sv.show_heading = [](std::string_view text) {
+        if (!kit::screen_is_open()) return;
+        auto& screen = kit::screen();
+        const int row = screen.cursor_row();
+        const std::uint8_t attr = screen.window(0) ? screen.window(0)->attr : std::uint8_t{7};
+        screen.scroll(row, 0, row, kit::kCols - 1, 1, attr);
+        screen.write_at(0, row, 0, text);
+        screen.set_cursor(row, 0);
+    };
+    sv.close_all_units = [&table] {
         for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
             if (table.is_open(unit)) table.close(unit);
         }

@@ -13,6 +13,7 @@
 #include "flib/runtime/services.h"
 #include "flib/runtime/tee.h"
 #include "msg_support.h"
+#include "platform/kit/screen.h"
 #include "platform/units/units.h"
 
 using namespace zolm;
@@ -104,6 +105,38 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
     EXPECT_FALSE(console_tee().running());
     EXPECT_FALSE(table.is_open(20));
     EXPECT_EQ(contents(out), test::golden("listing_tee.txt", contents(out)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListingServices, HeadingsReplaceEachOtherOnTheScreen) {
+    setenv("ZOLM_SCREEN", "headless", 1);
+    test::Services s;
+    units::Units table;
+    install_listing_services(table);
+    TempDir dir;
+    units::OpenSpec spec;
+    spec.file = dir.file("RUN.OUT");
+    ASSERT_EQ(table.open(6, spec), 0);
+    auto& screen = kit::screen();
+    service_hooks().set_viewmode(3);
+    pcunits().set_program_code('T', '1');
+    pcunits()[16] = 0;
+    auto row = [&screen](int r) {
+        std::string t;
+        for (int c = 0; c < kit::kCols; ++c) t += static_cast<char>(screen.cells().at(r, c).ch);
+        return t.substr(0, t.find_last_not_of(' ') + 1);
+    };
+    screen.write_at(0, 4, 0, "SOMETHING LONGER THAN A HEADING ON THIS ROW");
+    screen.set_cursor(4, 30);
+    PRTPAG();
+    EXPECT_EQ(row(4), "Page   1  T1");
+    pcunits().page_lines() = 9;
+    PRTPAG();
+    EXPECT_EQ(row(4), "Page   2  T1");
+    EXPECT_EQ(screen.cursor_row(), 4);
 }
 
 }  // namespace
