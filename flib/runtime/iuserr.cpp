@@ -58,7 +58,7 @@ void skip_problem(std::int32_t& answer) {
     LINUP(4, 0);
     listing_line("");
     listing_line(" SEE ERROR MESSAGE ABOVE.");
-    if (pcunits()[20] == 4 && h < 2) {
+    if (pcunits().errlev() == 4 && h < 2) {
         listing_line("");
         listing_line(" NOTE:  ERRLEV IS STRICT");
     }
@@ -85,7 +85,7 @@ void IUSERR(std::int32_t& answer, std::int32_t mode) {
         answer = 1;
         return;
     }
-    switch (iuserr_action(runtime_hooks().interactive(), std::min(h, 4), pcunits()[20])) {
+    switch (iuserr_action(runtime_hooks().interactive(), std::min(h, 4), pcunits().errlev())) {
     case Action::go_on:
         answer = 1;
         h = 0;

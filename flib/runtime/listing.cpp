@@ -1,6 +1,7 @@
 #include "flib/runtime/listing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "flib/runtime/blbuf.h"
@@ -41,30 +42,32 @@ std::string title_text(std::int32_t n) {
 }  // namespace
 
 void LINUP(std::int32_t ndirect, std::int32_t nbuf) {
-    if (nbuf + ndirect <= 0) return;
+    const std::int64_t lines = static_cast<std::int64_t>(nbuf) + ndirect;
+    if (lines <= 0) return;
     auto& u = pcunits();
-    if (u.page_lines() + nbuf + ndirect > u[14]) PRTPAG();
-    u.page_lines() += ndirect;
+    if (u.page_lines() + lines > u.page_length()) PRTPAG();
+    u.page_lines() = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(u.page_lines()) + ndirect, INT32_MIN, INT32_MAX));
 }
 
 void PRTPAG() {
     auto& u = pcunits();
     auto& s = service_hooks();
     auto& h = runtime_hooks();
-    if (u.page_lines() <= 3 && u[11] > 1) return;
+    if (u.page_lines() <= 3 && u.page_number() > 1) return;
     if (s.stop_flag()) return;
-    u[11] += 1;
+    u.page_number() += 1;
     u.page_lines() = 0;
 
     BLMVCH("Page", 1, 4);
-    BLINTG(u[11], 5, 4);
+    BLINTG(u.page_number(), 5, 4);
     const auto program = u.program_code();
     BLMVCH(std::string_view(program.data(), 2), 11, 2);
-    const std::int32_t tl = u[16];
+    const std::int32_t tl = u.title_units();
     const std::int64_t title_units = tl < 0 ? -static_cast<std::int64_t>(tl) : tl;
     const auto t = static_cast<std::int32_t>(
         std::max<std::int64_t>(1, std::min<std::int64_t>(u.line_size() - 13, 8 * title_units)));
-    if (tl > 0 && u[19] > 1) {
+    if (tl > 0 && u.print_level() > 1) {
         const std::string title = title_text(t);
         if (!title.empty()) BLMVCH(title, 14, t);
     }
@@ -78,10 +81,10 @@ void PRTPAG() {
         s.set_viewmode(1);
     }
     if (s.viewmode() == 1) {
-        if (u[11] > 1) {
+        if (u.page_number() > 1) {
             const std::int32_t answer = s.pager(h.ipclun(kPagerUnitKind));
             if (answer == 2) {
-                s.flskip(h.interactive() ? kSkipKindInteractive : -u[5]);
+                s.flskip(h.interactive() ? kSkipKindInteractive : -u.instruction_unit());
             } else if (answer == 3) {
                 s.set_viewmode(2);
             }
@@ -91,7 +94,7 @@ void PRTPAG() {
         s.show_heading(std::string_view(blbuf().line.data(), n));
     }
 
-    if (u[19] > 1) {
+    if (u.print_level() > 1) {
         BLRITE(100, 1);
         return;
     }

@@ -25,7 +25,7 @@ void report(std::string_view name, std::int32_t code) {
     LINUP(3, 0);
     listing_line("");
     listing_line(" PROGRAM TERMINATED");
-    if (code != 0 && u[10] > 0) {
+    if (code != 0 && u.problem_count() > 0) {
         listing_line("");
         listing_line(std::string(" NUMBER OF INTEGER WORDS OF STORAGE USED IN PRECEDING ") +
                      (service_hooks().subproblem() ? "SUB" : "   ") + "PROBLEM" + detail::I(u.high_water(), 8));
