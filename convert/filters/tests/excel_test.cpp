@@ -7,7 +7,9 @@
 #include "convert/filters/excel.h"
 #include "convert/filters/values.h"
 
+#include <array>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +322,229 @@ TEST_F(Excel, DetectionAndDamagedFiles)
         EXPECT_LE(columns, 256u);
     }
     EXPECT_STREQ(Cell(0, 0).text, "ab") << "a text no longer than its record";
+}
+
+// ---- the writer ------------------------------------------------------------
+
+class ExcelWriter : public Excel {
+public:
+    struct Put {
+        std::uint32_t row, col;
+        int type;
+        double value;
+        std::uint32_t flags;
+        int decimals;
+        const char* text;
+    };
+
+protected:
+    // Writes the cells with the given column widths; the writer's result.
+    int Write(const std::string& file, const char* code, const std::vector<Put>& cells, std::vector<int> widths = {})
+    {
+        DFileHandle* w = nullptr;
+        if (DFileOpenWrite(&w, dir.file(file).c_str(), code, 0) != 1) return 0;
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            DFileColSetAttributes(w, static_cast<int>(c), kCellDouble, widths[c], 0, 0, nullptr);
+        for (const Put& p : cells) {
+            DFileSetCursor(w, p.row, p.col, 0);
+            DFileCellSetAttributes(w, p.type, 10, p.decimals, p.flags);
+            if (p.type == kCellInteger) DFileCellSetInteger(w, static_cast<std::int16_t>(p.value));
+            if (p.type == kCellDouble) DFileCellSetDouble(w, p.value);
+            if (p.type == kCellText) DFileCellSetText(w, p.text);
+        }
+        DFileClearError();
+        DFileClose(w);
+        return LastError() == 0;
+    }
+    // The cell records of a written file: (row, column) to (type, body).
+    std::map<std::pair<unsigned, unsigned>, std::pair<unsigned, std::string>> Cells(const std::string& file)
+    {
+        std::map<std::pair<unsigned, unsigned>, std::pair<unsigned, std::string>> out;
+        for (const auto& [type, body] : Records(dir.read(file)))
+            if ((type >= 0x0002 && type <= 0x0005) || (type >= 0x0203 && type <= 0x0205))
+                out[{U16(body, 0), U16(body, 2)}] = {type, body};
+        return out;
+    }
+};
+
+TEST_F(ExcelWriter, EachCellGetsTheCellFormatItsFlagsCallFor)
+{
+    const double march1900 = DateToDay(1, 3, 1900);
+    const std::vector<Put> cells = {
+        {0, 0, kCellDouble, 1234.5, kFmtComma, 2, ""},
+        {0, 1, kCellDouble, 1234, kFmtComma, 0, ""},
+        {0, 2, kCellDouble, march1900, kFmtDateDMY, 0, ""},
+        {0, 3, kCellDouble, 1.125, kFmtAlignLeft | kFmtFixed, 3, ""},
+        {0, 4, kCellDouble, 1.125, kFmtFixed, 3, ""},
+        {0, 5, kCellDouble, 1.5, 0, 1, ""},
+        {0, 6, kCellDouble, 1.5, kFmtFixed, 7, ""},
+        {0, 7, kCellDouble, 9, kFmtCurrency | kFmtFixed, 2, ""},
+        {0, 8, kCellDouble, 0.5, kFmtPercent, 0, ""},
+        {0, 9, kCellDouble, 1e20, kFmtScientific, 2, ""},
+        {0, 10, kCellDouble, march1900 + 0.5, kFmtDateTime, 0, ""},
+        {0, 11, kCellDouble, 0.75, kFmtTimeHMS, 0, ""},
+        {0, 12, kCellText, 0, kFmtCentred, 0, "mid"},
+        {0, 13, kCellText, 0, 0, 0, "plain"},
+        {0, 14, kCellText, 0, kFmtRepeat, 0, "-"},
+        {0, 15, kCellInteger, 1, kFmtLogical, 0, ""},
+        {0, 16, kCellInteger, -7, 0, 0, ""},
+        {0, 17, kCellDouble, 3, kFmtRepeat, 0, ""},
+    };
+    const unsigned xfs[] = {26, 27, 32, 19, 37, 35, 40, 24, 29, 23, 30, 34, 20, 15, 22, 15, 15, 15};
+    for (const char* code : {"XLS3", "XLS4"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(Write("f.xls", code, cells));
+        const auto got = Cells("f.xls");
+        ASSERT_EQ(got.size(), cells.size());
+        for (unsigned c = 0; c < cells.size(); ++c) EXPECT_EQ(U16(got.at({0, c}).second, 4), xfs[c]) << "column " << c;
+        EXPECT_EQ(got.at({0, 2}).first, 0x0203u);
+        EXPECT_EQ(F64(got.at({0, 2}).second, 6), 61.0) << "1 March 1900 is serial 61";
+        EXPECT_EQ(got.at({0, 15}).first, 0x0205u) << "a logical cell";
+        EXPECT_EQ(got.at({0, 15}).second.substr(6), B({1, 0}));
+        EXPECT_EQ(got.at({0, 16}).first, 0x0203u);
+        EXPECT_EQ(F64(got.at({0, 16}).second, 6), -7.0);
+        EXPECT_EQ(got.at({0, 12}).second.substr(6), W(3) + "mid");
+    }
+    // BIFF2: the attribute bytes name the format string.
+    ASSERT_TRUE(Write("f2.xls", "XLS2", cells));
+    const auto got = Cells("f2.xls");
+    EXPECT_EQ(got.at({0, 0}).second.substr(4, 3), B({0x40, 4, 0}));
+    EXPECT_EQ(got.at({0, 2}).second.substr(4, 3), B({0x40, 10, 0}));
+    EXPECT_EQ(F64(got.at({0, 2}).second, 7), 61.0);
+    EXPECT_EQ(got.at({0, 3}).second.substr(4, 3), B({0x40, 2, 1}));
+    EXPECT_EQ(got.at({0, 15}).first, 0x0005u);
+    EXPECT_EQ(got.at({0, 15}).second.substr(7), B({1, 0}));
+    EXPECT_EQ(got.at({0, 16}).first, 0x0003u) << "a negative integer as a number record";
+}
+
+TEST_F(ExcelWriter, IndexRecordPointsAtTheRowBlocks)
+{
+    std::vector<Put> cells;
+    for (std::uint32_t r = 0; r < 70; ++r) cells.push_back({r, 0, kCellDouble, static_cast<double>(r), 0, 0, ""});
+    for (const char* code : {"XLS3", "XLS4"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(Write("rows.xls", code, cells));
+        const std::string s = dir.read("rows.xls");
+        const auto records = Records(s);
+        ASSERT_GE(records.size(), 3u);
+        ASSERT_EQ(records[2].first, 0x020Bu);
+        const std::string& index = records[2].second;
+        ASSERT_EQ(index.size(), 12u + 4 * 3);
+        EXPECT_EQ(U16(index, 6), 70u);
+        const auto typeAt = [&s](std::uint32_t at) { return U16(s, at); };
+        EXPECT_EQ(typeAt(U32(index, 0)), 0x0218u) << "the record after the format strings";
+        EXPECT_EQ(typeAt(U32(index, 8)), std::string(code) == "XLS3" ? 0x0243u : 0x0443u);
+        for (unsigned b = 0; b < 3; ++b) {
+            const std::uint32_t at = U32(index, 12 + 4 * b);
+            EXPECT_EQ(typeAt(at), 0x0208u);
+            EXPECT_EQ(U16(s, at + 4), 32 * b) << "the block's first row";
+        }
+        unsigned xfCount = 0;
+        for (const auto& [type, body] : records) xfCount += type == 0x0243 || type == 0x0443;
+        EXPECT_EQ(xfCount, 41u);
+        EXPECT_EQ(records.back().first, 0x000Au);
+    }
+}
+
+TEST_F(ExcelWriter, ColumnWidthRecordsDoNotOverlap)
+{
+    const std::vector<Put> cells = {{0, 2, kCellDouble, 1, 0, 0, ""}};
+    ASSERT_TRUE(Write("w.xls", "XLS4", cells, {5, 12, 0}));
+    std::vector<std::array<unsigned, 3>> infos;
+    for (const auto& [type, body] : Records(dir.read("w.xls")))
+        if (type == 0x007D) infos.push_back({U16(body, 0), U16(body, 2), U16(body, 4)});
+    const std::vector<std::array<unsigned, 3>> want = {
+        {0, 0, 5 * 256}, {1, 1, 12 * 256}, {2, 2, 10 * 256}, {3, 255, 2560}};
+    EXPECT_EQ(infos, want);
+    ASSERT_TRUE(Write("w2.xls", "XLS2", cells, {5, 5, 7}));
+    std::vector<std::array<unsigned, 3>> widths;
+    for (const auto& [type, body] : Records(dir.read("w2.xls")))
+        if (type == 0x0024) widths.push_back({static_cast<std::uint8_t>(body[0]), static_cast<std::uint8_t>(body[1]), U16(body, 2)});
+    const std::vector<std::array<unsigned, 3>> want2 = {{0, 255, 2560}, {0, 1, 5 * 256}, {2, 2, 7 * 256}};
+    EXPECT_EQ(widths, want2);
+}
+
+// A sheet of every kind of cell, with a missing one.
+const std::vector<ExcelWriter::Put>& Sample()
+{
+    static const std::vector<ExcelWriter::Put> cells = {
+        {0, 0, kCellText, 0, 0, 0, "name"},
+        {0, 1, kCellText, 0, 0, 0, "value"},
+        {0, 2, kCellText, 0, 0, 0, "when"},
+        {0, 3, kCellText, 0, 0, 0, "ok"},
+        {1, 0, kCellText, 0, kFmtAlignLeft, 0, "alpha"},
+        {1, 1, kCellDouble, -1234.5, kFmtComma, 2, ""},
+        {1, 2, kCellDouble, static_cast<double>(DateToDay(4, 7, 1991)), kFmtDateDMY, 0, ""},
+        {1, 3, kCellInteger, 1, kFmtLogical, 0, ""},
+        {2, 0, kCellText, 0, 0, 0, "beta"},
+        {2, 1, kCellInteger, 40, 0, 0, ""},
+        {2, 3, kCellInteger, 0, kFmtLogical, 0, ""},
+        {3, 1, kCellDouble, 0.125, kFmtPercent | kFmtFixed, 2, ""},
+    };
+    return cells;
+}
+
+TEST_F(ExcelWriter, OwnReaderTakesBackEveryFormat)
+{
+    for (const char* code : {"XLS2", "XLS3", "XLS4"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(Write("back.xls", code, Sample()));
+        if (h_) DFileClose(h_);
+        ASSERT_EQ(DFileOpenRead(&h_, dir.file("back.xls").c_str(), nullptr, 0), 1);
+        EXPECT_EQ(Code(), code);
+        std::uint32_t rows = 0, columns = 0;
+        DFileGetDimensions(h_, &rows, &columns, nullptr);
+        EXPECT_EQ(rows, 4u);
+        EXPECT_EQ(columns, 4u);
+        EXPECT_STREQ(Cell(1, 0).text, "alpha");
+        EXPECT_EQ(Cell(1, 1).doubleValue, -1234.5);
+        EXPECT_TRUE(Cell(1, 1).flags & kFmtComma);
+        EXPECT_EQ(Cell(1, 2).doubleValue, DateToDay(4, 7, 1991));
+        EXPECT_TRUE(FormatHasDate(Cell(1, 2).flags));
+        EXPECT_EQ(Cell(1, 3).intValue, 1);
+        EXPECT_TRUE(Cell(1, 3).flags & kFmtLogical);
+        EXPECT_EQ(Cell(2, 1).type == kCellInteger ? Cell(2, 1).intValue : Cell(2, 1).doubleValue, 40);
+        EXPECT_EQ(Cell(2, 2).type, kCellEmpty);
+        EXPECT_EQ(Cell(3, 1).doubleValue, 0.125);
+        EXPECT_EQ(Cell(3, 1).decimals, 2);
+    }
+}
+
+TEST_F(ExcelWriter, SheetLongerThanTheFormatHoldsIsRefused)
+{
+    dir.write("long.xls", "old");
+    std::vector<Put> cells = {{16384, 0, kCellDouble, 1, 0, 0, ""}};
+    for (const char* code : {"XLS2", "XLS3", "XLS4"}) {
+        EXPECT_FALSE(Write("long.xls", code, cells)) << code;
+        EXPECT_EQ(LastError(), kErrDimensions);
+        EXPECT_EQ(dir.read("long.xls"), "old");
+    }
+    cells[0].row = 16383;
+    EXPECT_TRUE(Write("long.xls", "XLS4", cells));
+}
+
+TEST_F(ExcelWriter, XlrdReadsTheSameCells)
+{
+    const std::string python = PythonWith("xlrd");
+    if (python.empty()) GTEST_SKIP() << "python3 with xlrd (python3-xlrd) is not installed";
+    dir.write("read.py",
+              "import sys, xlrd\n"
+              "book = xlrd.open_workbook(sys.argv[1])\n"
+              "sheet = book.sheet_by_index(0)\n"
+              "print(book.biff_version, sheet.nrows, sheet.ncols)\n"
+              "for r in range(sheet.nrows):\n"
+              "    print('|'.join('%d:%r' % (c.ctype, c.value) for c in sheet.row(r)))\n");
+    for (const char* code : {"XLS3", "XLS4"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(Write("ours.xls", code, Sample()));
+        const std::string out = Shell(python + " " + dir.file("read.py") + " " + dir.file("ours.xls") + " 2>&1");
+        const std::string version = std::string(code) == "XLS3" ? "30" : "40";
+        EXPECT_EQ(out, version + " 4 4\n"
+                                 "1:'name'|1:'value'|1:'when'|1:'ok'\n"
+                                 "1:'alpha'|2:-1234.5|3:33423.0|4:1\n"
+                                 "1:'beta'|2:40.0|0:''|4:0\n"
+                                 "0:''|2:0.125|0:''|0:''\n");
+    }
 }
 
 }  // namespace
