@@ -94,9 +94,11 @@ int ReadHeader(DFileFileObject* f, DbaseKind kind, Header& hd)
         }
         hd.dataStart = headerLength;
     }
-    // The fields must lie inside the record, after its deletion mark.
+    // The fields must lie inside the record, after its deletion mark, and
+    // take at least one byte each.
     std::uint32_t offset = 1;
     for (Field& fd : hd.fields) {
+        if (fd.length < 1) return DFileError(kErrUnknownFormat);
         fd.offset = static_cast<int>(offset);
         offset += static_cast<std::uint32_t>(fd.length);
     }

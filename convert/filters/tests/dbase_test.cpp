@@ -259,6 +259,8 @@ TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash)
     std::string shortHeader = BuildDbf(0x03, one, {" abcd"});
     std::string fieldsBeyondRecord = shortHeader;
     fieldsBeyondRecord[10] = 3;  // record length 3 < 1 + 4
+    std::string zeroField = shortHeader;
+    zeroField[32 + 16] = 0;
     std::string zeroRecord = shortHeader;
     zeroRecord[10] = 0;
     zeroRecord[11] = 0;
@@ -273,6 +275,7 @@ TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash)
         {"descriptors cut short", shortHeader.substr(0, 40), "DBF3PLUS", kErrUnknownFormat},
         {"fields beyond the record", fieldsBeyondRecord, "DBF3PLUS", kErrUnknownFormat},
         {"record length 0", zeroRecord, "DBF3PLUS", kErrUnknownFormat},
+        {"field of length 0", zeroField, "DBF3PLUS", kErrUnknownFormat},
         {"dBASE II header cut short", std::string("\x02\x01\x00", 3), "DBF2", kErrUnknownFormat},
         {"nothing recognisable", "hello", nullptr, kErrUnknownFormat},
     };
