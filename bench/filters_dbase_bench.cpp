@@ -59,7 +59,7 @@ std::string MakeTable(unsigned records)
     out << head;
     char rec[256];
     for (unsigned i = 0; i < records; ++i) {
-        std::snprintf(rec, sizeof rec, " %-12s%-10s%-6u%-20s%12.3f%8u%10.4f%9.2f%04u%02u%02u%c", ("name" + std::to_string(i)).c_str(),
+        std::snprintf(rec, sizeof rec, " %-12s%-10s%-6u%-20.20s%12.3f%8u%10.4f%9.2f%04u%02u%02u%c", ("name" + std::to_string(i)).c_str(),
                       i % 3 ? "Lausanne" : "Graz", i % 100000, "a note of some length", i * 1.001, i % 5000,
                       (i % 977) / 977.0, (i % 1000) / 10.0, 1950 + i % 60, 1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
         out.write(rec, recordLength);
