@@ -52,7 +52,9 @@ double ExcelRkValue(std::uint32_t rk)
         const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
         std::memcpy(&v, &bits, sizeof v);
     }
-    if (rk & 0x1) v *= 0.01;
+    // Divided by 100 rather than multiplied by 0.01, which is not exact in
+    // binary: 6023 * 0.01 is 60.230000000000004, 6023 / 100 is 60.23.
+    if (rk & 0x1) v /= 100.0;
     return v;
 }
 

@@ -119,7 +119,7 @@ bool Matches(const DFileCell& c, const CsvField& f, bool trim)
     if (end == nullptr || *end != '\0') return false;
     const double got = c.type == kCellInteger ? c.intValue : c.doubleValue;
     if (c.type != kCellInteger && c.type != kCellDouble) return false;
-    return std::fabs(got - want) <= 1e-12 * std::max(1.0, std::fabs(want));
+    return got == want;  // the expected texts round-trip to the exact double
 }
 
 }  // namespace

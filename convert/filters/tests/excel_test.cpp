@@ -141,10 +141,11 @@ TEST_F(Excel, FormatStringsGiveFlagsAndDecimals)
 TEST_F(Excel, RkNumbers)
 {
     EXPECT_EQ(ExcelRkValue(0x0000000A), 2.0);
-    EXPECT_DOUBLE_EQ(ExcelRkValue(0x3FF00001), 0.01);
+    EXPECT_EQ(ExcelRkValue(0x3FF00001), 0.01);
     EXPECT_EQ(ExcelRkValue(0x3FF00000), 1.0);
     EXPECT_EQ(ExcelRkValue(0xFFFFFFFE), -1.0);
-    EXPECT_DOUBLE_EQ(ExcelRkValue(0x00000193), 1.0);  // 100 / 100
+    EXPECT_EQ(ExcelRkValue(0x00000193), 1.0);  // 100 / 100
+    EXPECT_EQ(ExcelRkValue((6023u << 2) | 3), 60.23) << "the hundredths as written, not 6023 * 0.01";
 }
 
 // A BIFF3 or BIFF4 worksheet with the records no tool at hand writes: format
@@ -544,6 +545,82 @@ TEST_F(ExcelWriter, XlrdReadsTheSameCells)
                                  "1:'alpha'|2:-1234.5|3:33423.0|4:1\n"
                                  "1:'beta'|2:40.0|0:''|4:0\n"
                                  "0:''|2:0.125|0:''|0:''\n");
+    }
+}
+
+// Real worksheets read by our reader and written again by our writer: xlrd
+// reads from our file the cells it read from the original.
+TEST_F(ExcelWriter, XlrdReadsRealWorksheetsBackFromOurWriter)
+{
+    const std::string python = PythonWith("xlrd");
+    if (python.empty()) GTEST_SKIP() << "python3 with xlrd (python3-xlrd) is not installed";
+    dir.write("tocsv.py",
+              "import csv, sys, xlrd\n"
+              "sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+              "w = csv.writer(sys.stdout, quoting=csv.QUOTE_NONNUMERIC, lineterminator='\\n')\n"
+              "for r in range(sheet.nrows):\n"
+              "    w.writerow([c.value if c.ctype != 0 else None for c in sheet.row(r)])\n");
+    struct Case {
+        const char* file;
+        const char* code;
+    };
+    for (const Case& c : {Case {"vin_excel3_poi.xls", "XLS3"}, Case {"vin_excel4_poi.xls", "XLS4"},
+                          Case {"vin_biff4_xlrd.xls", "XLS3"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(ZOLM_TEST_DATA) + "/excel/" + c.file;
+        DFileHandle* r = nullptr;
+        DFileHandle* w = nullptr;
+        ASSERT_EQ(DFileOpenRead(&r, path.c_str(), nullptr, 0), 1);
+        ASSERT_EQ(DFileOpenWrite(&w, dir.file("copy.xls").c_str(), c.code, 0), 1);
+        std::uint32_t rows = 0, columns = 0;
+        DFileGetDimensions(r, &rows, &columns, nullptr);
+        for (std::uint32_t row = 0; row < rows; ++row)
+            for (std::uint32_t col = 0; col < columns; ++col) {
+                DFileSetCursor(r, row, col, 0);
+                const DFileCell cell = r->cursor;
+                if (cell.type == kCellEmpty) continue;
+                DFileSetCursor(w, row, col, 0);
+                DFileCellSetAttributes(w, cell.type, cell.width, cell.decimals, cell.flags);
+                if (cell.type == kCellInteger) DFileCellSetInteger(w, cell.intValue);
+                if (cell.type == kCellDouble) DFileCellSetDouble(w, cell.doubleValue);
+                if (cell.type == kCellText) DFileCellSetText(w, cell.text);
+            }
+        DFileClose(r);
+        DFileClearError();
+        ASSERT_EQ(DFileClose(w), 1);
+        ASSERT_EQ(LastError(), 0);
+        dir.write("copy.csv", Shell(python + " " + dir.file("tocsv.py") + " " + dir.file("copy.xls") + " 2>&1"));
+        const CsvRows got = ReadCsv(dir.file("copy.csv"));
+        const CsvRows want = ReadCsv(path + ".expected.csv");
+        int bad = 0;
+        for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i)
+            for (std::size_t k = 0; k < 12; ++k) {
+                const CsvField none;
+                const CsvField& g = i < got.size() && k < got[i].size() ? got[i][k] : none;
+                const CsvField& e = i < want.size() && k < want[i].size() ? want[i][k] : none;
+                const bool same = (g.text.empty() && e.text.empty()) ||
+                                  (g.quoted == e.quoted && g.text == e.text) ||
+                                  (!g.quoted && !e.quoted && std::strtod(g.text.c_str(), nullptr) == std::strtod(e.text.c_str(), nullptr));
+                if (!same && bad++ < 5) ADD_FAILURE() << "row " << i << " column " << k << ": " << g.text << " / " << e.text;
+            }
+    }
+}
+
+// A caller that sets the abort word while cells come in stops the reading
+// of either filter with error 146.
+TEST_F(Excel, AbortWordStopsTheReadersOfBothFilters)
+{
+    const auto abortAtFirstCell = [](int event, DFileHandle* h, long, long, long, long) -> int {
+        if (event == 2) DFileSetAbort(h, 1, 0);
+        return 1;
+    };
+    for (const char* file : {"excel/xlsx_biff4.xls", "dbase/shapelib_03.dbf"}) {
+        SCOPED_TRACE(file);
+        const std::string path = std::string(ZOLM_TEST_DATA) + "/" + file;
+        DFileHandle* h = nullptr;
+        DFileClearError();
+        EXPECT_EQ(DFileOpenReadEx(&h, path.c_str(), nullptr, 0, abortAtFirstCell), 0);
+        EXPECT_EQ(LastError(), kErrAborted);
     }
 }
 
