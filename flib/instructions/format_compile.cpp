@@ -31,6 +31,7 @@ public:
 
 private:
     void error(std::int32_t at, std::vector<std::string> lines);
+    void illegal(const Element& e);
     bool field(const Element& e);
     bool char_field(const Element& e);
     bool close(std::int32_t& pos);
@@ -67,6 +68,12 @@ void Compiler::error(std::int32_t at, std::vector<std::string> lines) {
     BLWRIT(unit_, 0, 0);
     h.getser(3);
     h.linup(0, 3);
+}
+
+void Compiler::illegal(const Element& e) {
+    std::string piece(text_.substr(static_cast<std::size_t>(e.start - 1), 16));
+    piece.resize(16, ' ');
+    error(e.start, {" ILLEGAL " + piece});
 }
 
 bool Compiler::field(const Element& e) {
@@ -159,12 +166,9 @@ void Compiler::run() {
                 break;
             case kElemClose: case kElemComma: case kElemSlash:
                 break;
-            default: {
-                std::string piece(text_.substr(static_cast<std::size_t>(e.start - 1), 16));
-                piece.resize(16, ' ');
-                error(e.start, {" ILLEGAL " + piece});
+            default:
+                illegal(e);
                 return;
-            }
         }
         if (e.kind != kElemNumeric && e.kind != kElemScaled && e.kind != kElemNumericE &&
             e.kind != kElemScaledE && e.scale != 0) {
@@ -201,11 +205,22 @@ void Compiler::run() {
                 before = Before::open;
                 break;
             case kElemClose:
+                if (before == Before::comma && !e.scaled) {
+                    // A comma needs an element (or a scale factor) after it.
+                    illegal(e);
+                    return;
+                }
                 if (!close(pos)) return;
                 if (groups_.empty()) return;
                 before = Before::item;
                 break;
             case kElemComma:
+                if (before == Before::open && !e.scaled) {
+                    // A comma separates elements (a scale factor counts as one
+                    // here); none stands before the first of a group.
+                    illegal(e);
+                    return;
+                }
                 if (before == Before::comma) {
                     error(e.start, {" TWO ADJACENT COMMAS FOUND."});
                     return;

@@ -15,6 +15,7 @@ struct Element {
     std::int32_t decimals = 0;
     std::int32_t scale = 0;
     std::int32_t start = 0;
+    bool scaled = false;  // a kP (k possibly 0) came before it
 };
 
 // True for a blank or a tab.

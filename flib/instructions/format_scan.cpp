@@ -102,6 +102,7 @@ Element scan(std::string_view text, std::int32_t& pos) {
         pos = after;
         next.start = e.start;
         next.scale = as32(sign * number);
+        next.scaled = true;
         if (next.scale != 0 && next.kind == kElemNumeric) next.kind = kElemScaled;
         if (next.scale != 0 && next.kind == kElemNumericE) next.kind = kElemScaledE;
         return next;
@@ -111,7 +112,7 @@ Element scan(std::string_view text, std::int32_t& pos) {
     if (has_number && number == 0) return finish(kElemNoNumber);
     e.repeat = has_number ? as32(number) : 1;
 
-    const auto field = [&](std::int32_t kind, bool decimals, bool exponent) {
+    const auto field = [&](std::int32_t kind, bool decimals, bool exponent, bool integer = false) {
         c.next();
         c.skip_blanks();
         std::int64_t v = 0;
@@ -120,7 +121,11 @@ Element scan(std::string_view text, std::int32_t& pos) {
         if (decimals && c.peek() == '.') {
             c.next();
             c.skip_blanks();
-            if (c.number(v)) e.decimals = as32(v);
+            if (c.number(v)) {
+                e.decimals = as32(v);
+            } else {
+                return finish(kElemIllegal);
+            }
             // Ew.dEe: the exponent width does not matter on input.
             if (exponent && !c.at_end() && c.code() == letter('E')) {
                 Cursor look = c;
@@ -130,6 +135,9 @@ Element scan(std::string_view text, std::int32_t& pos) {
                     c.number(v);
                 }
             }
+        } else if (decimals && !integer && e.width > 0) {
+            // Fw.d, Ew.d, Dw.d and Gw.d need their decimals.
+            return finish(kElemIllegal);
         }
         return finish(kind);
     };
@@ -137,8 +145,8 @@ Element scan(std::string_view text, std::int32_t& pos) {
     if (code == letter('F')) return field(kElemNumeric, true, false);
     if (code == letter('I')) {
         // Iw.m: the minimum digit count has no effect on input.
-        field(kElemNumeric, true, false);
-        if (e.decimals <= e.width) e.decimals = 0;
+        e = field(kElemNumeric, true, false, true);
+        if (e.kind == kElemNumeric && e.decimals <= e.width) e.decimals = 0;
         return e;
     }
     if (code == letter('E') || code == letter('G')) return field(kElemNumericE, true, true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,9 @@ TEST(FormatCompile, CompiledWords) {
         // Scale factors: joined to the next field only, with or without a comma.
         {"(2PF8.2,E10.3)", {7, 1, 2, 6, 2, 1, 8, 2, 2, -1, 1, 10, 3, 8, 1}},
         {"(-1P,3E12.4E2,D9.2)", {7, 1, 2, 6, -2, 3, 12, 4, -1, -1, 1, 9, 2, 8, 1}},
-        {"(0PF8.2,1P/G9.1)", {7, 1, 3, 6, 1, 1, 8, 2, 6, -2, 1, 9, 1, 1, 8, 1}},
+        {"(0P,F8.2,1P/G9.1)", {7, 1, 3, 6, 1, 1, 8, 2, 6, -2, 1, 9, 1, 1, 8, 1}},
         // Lower case, blanks, I with a minimum digit count, F without decimals.
-        {"  ( 3 f8.2 , i4.2 , f8 )  ", {7, 1, 2, 6, 1, 3, 8, 2, 1, 1, 4, 0, 1, 1, 8, 0, 8, 1}},
+        {"  ( 3 f8.2 , i4.2 , f8.0,i3 )  ", {7, 1, 2, 6, 1, 3, 8, 2, 1, 1, 4, 0, 1, 1, 8, 0, 1, 1, 3, 0, 8, 1}},
         {"(F20.9,A4,F1.1)", {7, 1, 2, 6, 1, 1, 20, 9, 3, 1, 4, 1, 1, 1, 1, 8, 1}},
     };
     for (const auto& c : cases) {
@@ -89,6 +91,10 @@ TEST(FormatCompile, ErrorsShowTheMessageAndMarker) {
         {"(P,F8.2)", {" ILLEGAL P,F8.2)"}, 'P'},
         {"(F8.2,.)", {" ILLEGAL .)"}, '.'},
         {"(5T3)", {" ILLEGAL 5T3)"}, '5'},
+        {"(F8)", {" ILLEGAL F8)"}, 'F'},
+        {"(I2,E10.)", {" ILLEGAL E10.)"}, 'E'},
+        {"(,F8.2)", {" ILLEGAL ,F8.2)"}, ','},
+        {"(F8.2,)", {" ILLEGAL )"}, ')'},
         {"", {" FORMAT MUST START WITH LEFT PARENTHESIS."}, '\0'},
     };
     for (const auto& c : cases) {
@@ -109,6 +115,24 @@ TEST(FormatCompile, ErrorsShowTheMessageAndMarker) {
         EXPECT_EQ(run.decisions, std::vector<std::int32_t>{3}) << c.text;
         for (auto u : run.units) EXPECT_EQ(u, kErrUnit);
     }
+}
+
+// Forms the compiler's own rules leave open are taken or refused as gfortran
+// does (see the generating script).
+TEST(FormatCompile, AcceptsWhatFortranAccepts) {
+    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/format_gfortran_accept.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        const auto bar = line.find('|');
+        const std::string fmt = line.substr(0, bar);
+        test::FormatRun run;
+        compile(fmt, run);
+        EXPECT_EQ(run.decisions.empty() ? "accepted" : "refused", line.substr(bar + 1)) << fmt;
+        ++n;
+    }
+    EXPECT_GE(n, 10);
 }
 
 TEST(FormatCompile, FirstErrorLeavesTheWordsWrittenSoFar) {

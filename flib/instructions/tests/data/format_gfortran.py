@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
-"""Writes format_gfortran_placement.txt: where gfortran puts each value of a
-list written with a format, which is where the same format reads it.
+"""Writes what gfortran answers on formats where our compiler follows Fortran.
+
+format_gfortran_placement.txt: where gfortran puts each value of a list
+written with a format, which is where the same format reads it.
 
 Every field is Fw.0 (w >= 3) and value k is written as 10**(w-2) + k, so it
 fills its field exactly and tells which value it is. Each output line holds
 "format|values|placements" with placements "record first last" per value,
 ";"-separated, or LOOP when gfortran refuses the format as looping without
-data. Run: python3 format_gfortran.py > format_gfortran_placement.txt
+data.
+
+format_gfortran_accept.txt: "format|accepted" or "format|refused" for
+formats whose form the compiler's own rules leave open.
+
+Run in this directory: python3 format_gfortran.py
 """
 import os
 import re
@@ -72,5 +79,36 @@ def run(fmt, n):
     return ";".join(places[k] for k in range(1, n + 1))
 
 
-for fmt, n in CASES:
-    print("%s|%d|%s" % (fmt, n, run(fmt, n)))
+FORMS = ["(,F8.2)", "(F8.2,)", "(F8)", "(F8.)", "(E10)", "(X,F8.2)", "(F8.2/,F8.2)",
+         "(/,F8.2)", "(1P,F8.2)", "(F8.2,1P)", "(E12.4E2)", "(0F8.2)", "(-1PF8.2)",
+         "(G10.3E2)", "(F8.2,(F8.2,),)"]
+
+CHECK = """      program c
+      real v(2)
+      integer ios
+      v(1) = 1.0
+      v(2) = 2.0
+      write(10, '{fmt}', iostat=ios) v
+      if (ios .ne. 0) print *, 'REFUSED'
+      end
+"""
+
+
+def accepted(fmt):
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "c.f")
+        with open(src, "w") as f:
+            f.write(CHECK.format(fmt=fmt))
+        # A form refused at compile time is refused as well.
+        if subprocess.run(["gfortran", "-o", os.path.join(d, "c"), src], capture_output=True).returncode:
+            return "refused"
+        out = subprocess.run([os.path.join(d, "c")], cwd=d, capture_output=True, text=True)
+        return "refused" if "REFUSED" in out.stdout else "accepted"
+
+
+with open("format_gfortran_placement.txt", "w") as f:
+    for fmt, n in CASES:
+        f.write("%s|%d|%s\n" % (fmt, n, run(fmt, n)))
+with open("format_gfortran_accept.txt", "w") as f:
+    for fmt in FORMS:
+        f.write("%s|%s\n" % (fmt, accepted(fmt)))
