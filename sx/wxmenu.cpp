@@ -109,6 +109,7 @@ struct Menu {
   // inconsistent.
   void draw() {
     kit::Screen& scr = sx_kit();
+    scr.clear_window(wunit::kMenuBox);  // the frame, without old "More" marks
     const int cur = view.current;
     for (int r = 0; r < view.nrows; ++r) {
       const int i = view.first + r;
@@ -196,7 +197,6 @@ void WXTMENU(std::span<const std::string> texts, int n,
   scr.show_cursor(false);
   scr.define_window(wunit::kMenuBox, m.top, m.left, m.bottom, m.right,
                     static_cast<std::uint8_t>(m.colour), std::clamp(frame, 0, 3));
-  scr.clear_window(wunit::kMenuBox);
 
   const bool passthrough = nkeys == 1 && !barkeys.empty() && barkeys[0] == -1;
   auto finish = [&] {
