@@ -2,7 +2,9 @@
 // copy of the cells as shown at every key wait.
 #pragma once
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,13 @@
 namespace sx_test {
 
 using namespace zolm;
+
+inline std::string read_text_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 class RecordingBackend : public kit::ScreenBackend {
  public:

@@ -1,0 +1,191 @@
+#include "sx/pcpager.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "flib/runtime/pcunits.h"
+#include "sx/listing_reader.h"
+#include "sx/sxtext.h"
+#include "sx/tests/sx_test_util.h"
+
+namespace sx_test {
+namespace {
+
+std::string temp_name(const char* what) {
+  const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "zolm_sx_" + t->name() + "_" + what;
+}
+
+TEST(ListingReaderTest, StepsBackAndStopsAtTheEnds) {
+  ListingReader r;
+  r.load("\fPage 1\r\none\ntwo\n");
+  EXPECT_EQ(r.size(), 3u);
+  EXPECT_EQ(r.position(), 3u);
+  std::string rec;
+  EXPECT_FALSE(r.read(rec));
+  r.backspace(2);
+  ASSERT_TRUE(r.read(rec));
+  EXPECT_EQ(rec, "one");
+  r.backspace(99);
+  ASSERT_TRUE(r.read(rec));
+  EXPECT_EQ(rec, "Page 1");  // the form feed of the page start is not shown
+  EXPECT_FALSE(r.open(temp_name("missing")));
+}
+
+class Pager : public SxScreenTest {
+ protected:
+  void SetUp() override {
+    SxScreenTest::SetUp();
+    reset_pager_host();
+    reset_pcunits();
+    out = temp_name("out.txt");
+    std::ofstream f(out, std::ios::binary);
+    for (int i = 1; i <= 100; ++i) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "line %03d %s\n", i,
+                    i == 100 ? std::string(130, 'w').c_str() : "");
+      f << (i % 25 == 1 ? "\f" : "") << buf;
+    }
+  }
+  void TearDown() override {
+    std::remove(out.c_str());
+    SxScreenTest::TearDown();
+  }
+  // Runs one pause with the output on the screen rows above the prompt.
+  int pause(const std::string& keys, const std::string& outfile) {
+    start(keys);
+    scr->define_window(1, 0, 0, 24, 79, 31);
+    scr->clear_window(1);
+    scr->write_console(1, "program output\r\n");
+    pager_host().outfile = [outfile] { return outfile; };
+    pager_host().stop_tee = [this] { ++stops; };
+    pager_host().start_tee = [this] { ++starts; };
+    std::int32_t answer = 0;
+    PCPRTPAG(11, answer);
+    return answer;
+  }
+  const kit::CellBuffer& at_wait(std::size_t i) const { return backend->waits.at(i); }
+
+  std::string out;
+  int stops = 0, starts = 0;
+};
+
+TEST_F(Pager, AnswersInEitherCaseAndToneForOtherKeys) {
+  struct Case { std::string keys; int answer; int beeps; } cases[] = {
+      {"<Enter>", kPageContinue, 0}, {"q", kPageQuit, 0}, {"Q", kPageQuit, 0},
+      {"n", kPageNoPause, 0}, {"N", kPageNoPause, 0},
+      {"7<Esc><Space>x<Ctrl-A><Enter>", kPageContinue, 5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(pause(c.keys, "NUL"), c.answer) << c.keys;
+    EXPECT_EQ(backend->beeps, c.beeps) << c.keys;
+  }
+  // The prompt on row 24 in the Titl colour; without an output file the
+  // arrow keys are not offered.
+  const auto& w = at_wait(0);
+  EXPECT_EQ(row_text(w, 24, 0, 19), std::string(20, ' '));
+  EXPECT_EQ(row_text(w, 24, 19, 78),
+            "  (H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more...");
+  EXPECT_EQ(w.at(24, 20).attr, 63);
+  // Leaving restores the screen and shows the cursor.
+  EXPECT_EQ(row(0, 0, 13), "program output");
+  EXPECT_EQ(row(24, 19, 30), std::string(12, ' '));
+  EXPECT_TRUE(scr->cursor_visible());
+  EXPECT_EQ(stops + starts, 0);
+}
+
+TEST_F(Pager, HelpBoxAndDebugLevels) {
+  EXPECT_EQ(pause("h<Space><F1><Space>H<Space><Alt-3><Enter>", out), kPageContinue);
+  EXPECT_EQ(pcunits().ndebug(), 3);
+  const auto& w = at_wait(1);
+  EXPECT_EQ(row_text(w, 14), std::string(80, '\xC4'));
+  EXPECT_EQ(row_text(w, 15, 3, 66), "Use the arrow keys, PgUp, PgDn to scroll through program output.");
+  EXPECT_EQ(row_text(w, 17, 5, 68), " (N)oPause  - Turns off page pausing (continuous program output)");
+  EXPECT_EQ(row_text(w, 23, 5, 32), "Press any key to continue...");
+  EXPECT_EQ(row_text(w, 24, 1, 18), "    \x1B\x12\x1A PgUp PgDn,");
+  EXPECT_EQ(row_text(at_wait(2), 14, 0, 5), std::string(6, ' '));  // gone again
+  EXPECT_EQ(row_text(at_wait(3), 14, 0, 5), std::string(6, '\xC4'));  // F1 as H
+  pause("H<Space><Enter>", "NUL");
+  EXPECT_EQ(row_text(at_wait(1), 15, 3, 69),
+            "Output viewing is unavailable since you set the output file to NUL.");
+}
+
+TEST_F(Pager, ScrollBackWindows) {
+  struct Case { std::string key; std::string top; std::string bottom; } cases[] = {
+      {"<Left>", "line 077", "line 100"},
+      {"<End>", "line 077", "line 100"},
+      {"<Up>", "line 076", "line 099"},
+      {"<Home>", "line 001", "line 024"},
+      {"<PgDn>", "line 098", ""},  // the last 3 lines, rows 3..23 blank
+  };
+  for (const auto& c : cases) {
+    pause(c.key + "<Enter>", out);
+    const auto& w = at_wait(1);
+    EXPECT_EQ(row_text(w, 0, 0, 7), c.top) << c.key;
+    EXPECT_EQ(sx_trim(row_text(w, 23, 0, 7)), c.bottom) << c.key;
+    EXPECT_EQ(row_text(w, 24, 1, 18), "    \x1B\x12\x1A PgUp PgDn,");  // prompt stays
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(starts, 1);
+    stops = starts = 0;
+  }
+  // Moves by 21 lines, by one line, and to the right edge of a record.
+  pause("<Home><PgDn><Down><Up><Up><Ctrl-Right><Right><Ctrl-Left><Tab><Enter>", out);
+  EXPECT_EQ(row_text(at_wait(2), 0, 0, 7), "line 022");
+  EXPECT_EQ(row_text(at_wait(3), 0, 0, 7), "line 023");
+  EXPECT_EQ(row_text(at_wait(5), 0, 0, 7), "line 021");
+  const auto& right = at_wait(6);  // column 62: characters 62..140
+  EXPECT_EQ(right.at(0, 0).ch, 17);
+  pause("<End><Ctrl-Right><Enter>", out);
+  EXPECT_EQ(at_wait(2).at(23, 0).ch, 17);
+  EXPECT_EQ(row_text(at_wait(2), 23, 1, 10), std::string(10, 'w'));
+  pause("<End><Enter>", out);
+  EXPECT_EQ(at_wait(1).at(23, 79).ch, 16);  // the record goes on to the right
+  EXPECT_EQ(at_wait(1).at(22, 79).ch, ' ');
+  EXPECT_EQ(backend->beeps, 0);
+  pause("<End><Tab><Enter>", out);
+  EXPECT_EQ(backend->beeps, 1);  // Tab scrolls nothing
+  EXPECT_EQ(row(0, 0, 13), "program output");  // the screen is back
+}
+
+TEST_F(Pager, UnreadableOutputSwitchesScrollBackOff) {
+  const std::string missing = temp_name("missing");
+  EXPECT_EQ(pause("<Up><Up><Enter>", missing), kPageContinue);
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(starts, 1);  // restarted at once, not again when leaving
+  EXPECT_EQ(row_text(at_wait(0), 24, 1, 18), "    \x1B\x12\x1A PgUp PgDn,");
+  EXPECT_EQ(row_text(at_wait(1), 24, 1, 18), std::string(18, ' '));
+  EXPECT_EQ(backend->beeps, 1);
+}
+
+TEST_F(Pager, PromptRowScrollsTheScreenAtTheBottom) {
+  start("<Enter>");
+  scr->define_window(1, 0, 0, 24, 79, 31);
+  scr->clear_window(1);
+  for (int i = 0; i < 25; ++i) scr->write_console(1, i < 24 ? "x\r\n" : "last");
+  std::int32_t answer = 0;
+  PCPRTPAG(11, answer);
+  EXPECT_EQ(row_text(at_wait(0), 23, 0, 3), "last");
+  EXPECT_EQ(row(24, 0, 3), "last");  // restored
+}
+
+TEST_F(Pager, DosCommandRunsThroughTheShell) {
+  const std::string made = temp_name("made.txt");
+  std::remove(made.c_str());
+  std::string cwd;
+  pager_host().set_cwd = [&](const std::string& d) { cwd = d; };
+  const std::string cmd = "echo ran >" + made;
+  // Typing: a wrong letter, Backspace, the command; a key after it.
+  EXPECT_EQ(pause("dZ<Bksp>" + cmd + "<Enter><Space>n", out), kPageNoPause);
+  EXPECT_EQ(read_text_file(made), "ran\n");
+  EXPECT_FALSE(cwd.empty());
+  EXPECT_EQ(row_text(at_wait(2), 24, 0, 13), "DOS Command> Z");
+  EXPECT_EQ(row_text(at_wait(3), 24, 13, 13), " ");  // the Z was taken back
+  EXPECT_EQ(row_text(at_wait(4), 24, 0, 13), "DOS Command> e");
+  const auto& after = backend->waits.at(backend->waits.size() - 2);
+  EXPECT_EQ(row_text(after, 0, 0, 29), " Press any key to continue ...");
+  // Back at the prompt.
+  EXPECT_EQ(row_text(backend->waits.back(), 24, 21, 27), "(H)elp,");
+  std::remove(made.c_str());
+}
+
+}  // namespace
+}  // namespace sx_test
