@@ -125,10 +125,34 @@ PagerHost& pager_host() {
   if (!h.stop_tee) h.stop_tee = [] {};
   if (!h.start_tee) h.start_tee = [] {};
   if (!h.set_cwd) h.set_cwd = [](const std::string&) {};
+  if (!h.listing_to_screen) h.listing_to_screen = [] {};
   return h;
 }
 
 void reset_pager_host() { host_record() = PagerHost{}; }
+
+std::int32_t pager_page_break(std::int16_t& viewmode, std::int32_t page,
+                              std::string_view heading, std::int32_t unit) {
+  kit::Screen& scr = sx_kit();
+  if (scr.key_waiting()) {
+    scr.discard_keys();
+    if (viewmode == 3) pager_host().listing_to_screen();
+    viewmode = 1;
+  }
+  if (viewmode == 1) {
+    std::int32_t answer = 0;
+    if (page > 1) PCPRTPAG(unit, answer);
+    if (answer == kPageNoPause) viewmode = 2;
+    return answer;
+  }
+  if (viewmode == 3) {
+    const int r = scr.cursor_row();
+    sx_clear_rows(r, r, text_colour());
+    sx_put(r, 0, heading.substr(0, std::min<std::size_t>(heading.size(), 79)), text_colour());
+    scr.set_cursor(r, 0);
+  }
+  return 0;
+}
 
 void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {
   (void)unit;  // the output file is read back through its own reader

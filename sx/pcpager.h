@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace zolm {
 
@@ -19,6 +20,9 @@ struct PagerHost {
   std::function<void()> start_tee;
   // Takes the current directory after a DOS command (CWD of /PCSTUFF/).
   std::function<void(const std::string&)> set_cwd;
+  // Moves the listing from the output file to the screen: closes the
+  // listing unit and starts the tee into the output file (appending).
+  std::function<void()> listing_to_screen;
 };
 // The pager's connection to the listing side; the defaults have no output
 // file and no tee.
@@ -27,6 +31,17 @@ void reset_pager_host();
 
 // Answers of the pager.
 inline constexpr std::int32_t kPageContinue = 1, kPageQuit = 2, kPageNoPause = 3;
+
+// The screen side of a page break, called by the listing's page routine
+// once it has numbered the new page and built its heading: a key typed
+// during output turns page pauses back on (VIEWMODE 3 first moves the
+// listing to the screen); with pauses on, pages after the first pause in
+// PCPRTPAG; with output off, the heading replaces the last one on the
+// cursor's row. viewmode is VIEWMODE of /PCSTUFF/; heading is the text
+// shown for VIEWMODE 3. Returns the pager's answer, or 0 when it did not
+// pause; the caller skips the problem's instructions on kPageQuit.
+std::int32_t pager_page_break(std::int16_t& viewmode, std::int32_t page,
+                              std::string_view heading, std::int32_t unit);
 
 // Pauses at a page break on the bottom screen row until the user answers:
 // 1 continue, 2 quit the current problem, 3 stop pausing. unit is the

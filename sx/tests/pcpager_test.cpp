@@ -189,3 +189,103 @@ TEST_F(Pager, DosCommandRunsThroughTheShell) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// A listing whose lines go to the screen and, through the tee, into the
+// output file; the pager runs at each page break of 24 lines.
+class PagedRun : public Pager {
+ protected:
+  void SetUp() override {
+    Pager::SetUp();
+    std::remove(out.c_str());
+  }
+  void run(const std::string& keys, std::int16_t viewmode, int lines, std::size_t ahead = 0) {
+    start(keys);
+    answers.clear();
+    backend->ahead = ahead;
+    scr->define_window(1, 0, 0, 24, 79, 31);
+    scr->clear_window(1);
+    pager_host().outfile = [this] { return out; };
+    pager_host().stop_tee = [this] { tee = false, ++stops; };
+    pager_host().start_tee = [this] { tee = true, ++starts; };
+    pager_host().listing_to_screen = [this] { to_screen = true, tee = true; };
+    tee = viewmode != 3;
+    vm = viewmode;
+    int page = 0;
+    for (int i = 1; i <= lines; ++i) {
+      if ((i - 1) % 24 == 0) {
+        ++page;
+        const std::string heading = "Page" + std::to_string(page);
+        answers.push_back(pager_page_break(vm, page, heading, 11));
+        if (answers.back() == kPageQuit) return;
+        if (vm != 3) emit(heading);
+        continue;
+      }
+      emit("line " + std::to_string(i));
+    }
+  }
+  void emit(const std::string& text) {
+    if (vm == 3) return;  // the listing goes to its file alone
+    scr->write_console(1, text + "\r\n");
+    if (tee) {
+      std::ofstream f(out, std::ios::binary | std::ios::app);
+      f << text << "\n";
+    }
+  }
+  std::int16_t vm = 1;
+  bool tee = true, to_screen = false;
+  std::vector<std::int32_t> answers;
+};
+
+TEST_F(PagedRun, FirstPageNeverPausesAndQuitStops) {
+  run("<Enter>q", 1, 100);
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageContinue, kPageQuit}));
+  EXPECT_EQ(backend->waits.size(), 2u);
+}
+
+TEST_F(PagedRun, NoPauseThenContinuous) {
+  run("n", 1, 100);
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageNoPause, 0, 0, 0}));
+  EXPECT_EQ(vm, 2);
+}
+
+TEST_F(PagedRun, KeyDuringContinuousOutputBringsPausesBack) {
+  run("x<Enter>n", 2, 100, 1);  // "x" typed during output is discarded
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageContinue, kPageNoPause, 0, 0}));
+  EXPECT_EQ(vm, 2);
+  run("", 2, 100);
+  EXPECT_EQ(answers.size(), 5u);
+  EXPECT_EQ(backend->waits.size(), 0u);
+}
+
+TEST_F(PagedRun, OutputOffShowsHeadingsAndAKeyMovesTheListingToTheScreen) {
+  run("", 3, 60);
+  EXPECT_EQ(row(0, 0, 9), "Page3     ");  // each heading replaces the last
+  EXPECT_FALSE(to_screen);
+  run("k<Enter><Enter>", 3, 60, 1);
+  EXPECT_TRUE(to_screen);
+  EXPECT_EQ(vm, 1);
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageContinue, kPageContinue}));
+}
+
+TEST_F(PagedRun, TeeStoppedAndResumedWithoutDuplicatedLines) {
+  run("<Up><PgUp><Enter><Home><Enter><Enter>", 1, 96);
+  EXPECT_EQ(stops, 2);
+  EXPECT_EQ(starts, 2);
+  std::ifstream f(out);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(f, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 96u);
+  for (int i = 1; i <= 96; ++i) {
+    const std::string want = (i - 1) % 24 == 0 ? "Page" + std::to_string((i - 1) / 24 + 1)
+                                               : "line " + std::to_string(i);
+    EXPECT_EQ(lines[static_cast<std::size_t>(i - 1)], want);
+  }
+  // The scroll-back of page 2's pause saw the lines of page 1 only.
+  EXPECT_EQ(row_text(at_wait(1), 23, 0, 7), "line 24 ");
+}
+
+}  // namespace
+}  // namespace sx_test

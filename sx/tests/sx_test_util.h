@@ -38,11 +38,17 @@ class RecordingBackend : public kit::ScreenBackend {
     if (next_ >= keys_.size()) throw std::runtime_error("key script ran out");
     return keys_[next_++];
   }
+  // Keys count as typed ahead only when a test says so (ahead of them).
   std::optional<kit::Key> poll_key() override {
-    if (next_ >= keys_.size()) return std::nullopt;
-    return keys_[next_];
+    if (ahead == 0 || next_ >= keys_.size()) return std::nullopt;
+    --ahead;
+    return keys_[next_++];
   }
-  void discard_keys() override {}
+  void discard_keys() override {
+    next_ = std::min(keys_.size(), next_ + ahead);
+    ahead = 0;
+  }
+  std::size_t ahead = 0;
   void beep() override { ++beeps; }
   std::size_t left() const { return keys_.size() - next_; }
 
