@@ -10,6 +10,9 @@ namespace zolm {
 namespace {
 
 constexpr int kRecWords = 41;
+// Record numbers are 16-bit, so a chain without a loop has fewer records;
+// a playback that reads more follows a damaged, looping chain.
+constexpr int kMaxChain = 32767;
 
 void pack(const SXSCREEN& s, std::array<std::uint8_t, 82>& rec) {
   for (int w = 1; w <= kRecWords; ++w) {
@@ -69,6 +72,10 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
   if (s.Qmacro) {
     v.Macptr += 1;
     if (v.Macptr > kRecWords || v.Macptr < 2) {
+      if (++v.Macreads > kMaxChain) {
+        end_playback(character, code, function);
+        return;
+      }
       if (const int err = read_macro_record(s.macbuf(1)); err != 0) {
         work_file_error("in SXGETKEY", err);
         end_playback(character, code, function);
@@ -181,6 +188,7 @@ void SXMACRO(int code, int action) {
       return;
     }
     v.Macptr = 1;
+    v.Macreads = 0;
     s.Qmacro = true;
   } else {
     char buf[80];

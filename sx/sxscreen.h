@@ -77,6 +77,7 @@ struct SXVIEW {
   std::int32_t Macrec = 0;    // first record of the macro being recorded
   std::int32_t Lastmrec = 0;  // last record allocated
   std::int32_t Nexrec = 1;    // next free record of the work file
+  std::int32_t Macreads = 0;  // records read by the playback under way
 };
 SXVIEW& sxview();
 

@@ -199,3 +199,27 @@ TEST_F(SxBadKey, WorkFileErrorDuringPlaybackEndsTheMacro) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+TEST_F(SxKeys, LoopingChainFromADamagedWorkFileEnds) {
+  WorkFile wf;
+  wf.attach();
+  std::array<std::uint8_t, 82> rec{};
+  rec[0] = 5;  // record 5 names itself as the next record
+  for (int w = 2; w <= 41; ++w) rec[2 * (w - 1)] = 'k';
+  wf.recs[5 * 82] = rec;
+  sxscreen().Macros[0] = 5;
+  SXMACRO(1000, fn::kPlayMacro);
+  long n = 0;
+  std::uint8_t ch = 0;
+  int code = 0, f = 0;
+  while (sxscreen().Qmacro && n < 3'000'000) SXGETKEY(ch, code, f), ++n;
+  EXPECT_FALSE(sxscreen().Qmacro);
+  EXPECT_LE(n, 32768L * 40 + 1);  // every record of the 16-bit range once, then the end
+  EXPECT_EQ(f, fn::kEscape);
+}
+
+}  // namespace
+}  // namespace sx_test
