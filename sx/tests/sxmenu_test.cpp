@@ -261,3 +261,36 @@ TEST_F(SxInput, PromptBoxReadsANumber) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+using SxPlaces = SxScreenTest;
+
+TEST_F(SxPlaces, WindowPositionsAndWaitingKeys) {
+  scr->define_window(50, 4, 10, 8, 40, 0x2A, kit::kFrameSingle);
+  scr->define_window(51, 4, 10, 8, 40, 0x3B);
+  int r = 0, c = 0;
+  std::int32_t a = 0;
+  WXGETRCA(50, 1, 2, r, c, a);
+  EXPECT_EQ(r, 6);
+  EXPECT_EQ(c, 13);
+  EXPECT_EQ(a, 0x2A);
+  WXGETRCA(51, 1, 2, r, c, a);
+  EXPECT_EQ(r, 5);
+  EXPECT_EQ(c, 12);
+  EXPECT_EQ(a, 0x3B);
+
+  start("<F10>");
+  std::uint8_t ch = 0;
+  int code = 0, f = 0;
+  EXPECT_FALSE(QKEYHIT(ch, code, f));  // nothing typed ahead: no wait
+  EXPECT_EQ(backend->waits.size(), 0u);
+  backend->ahead = 1;
+  EXPECT_TRUE(QKEYHIT(ch, code, f));
+  EXPECT_EQ(code, 268);
+  EXPECT_EQ(f, 49);
+}
+
+}  // namespace
+}  // namespace sx_test
