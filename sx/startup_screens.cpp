@@ -30,8 +30,6 @@ void line(std::string_view text) {
 void MXSIGNON(int window, std::int32_t colour, std::int32_t& done) {
   kit::Screen& scr = sx_kit();
   const auto c = static_cast<std::uint8_t>(colour);
-  kit::ScreenImage saved{};
-  scr.save(saved);
   if (scr.define_window(window, 0, 0, 24, 79, c)) {
     scr.clear_window(window);
     scr.define_window(window, 6, 14, 12, 65, c, kit::kFrameDouble);

@@ -48,6 +48,63 @@ void default_status_line() {
 
 }  // namespace
 
+namespace {
+
+// Byte-by-byte access to the block, one field after the other.
+struct BlockWriter {
+  std::array<std::uint8_t, kSxscreenBytes> b{};
+  std::size_t at = 0;
+  void put(std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at++] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+};
+
+struct BlockReader {
+  std::span<const std::uint8_t, kSxscreenBytes> b;
+  std::size_t at = 0;
+  std::uint32_t get(int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(b[at++]) << (8 * i);
+    return v;
+  }
+  std::int16_t i16() { return static_cast<std::int16_t>(static_cast<std::uint16_t>(get(2))); }
+  std::int32_t i32() { return static_cast<std::int32_t>(get(4)); }
+};
+
+template <typename F>
+void each_flag(SXSCREEN& s, F f) {
+  for (bool* q : {&s.Qinsert, &s.Qwarn, &s.Qfixit, &s.Qrecord, &s.Qmacro, &s.Qfatal,
+                  &s.Qfilmod, &s.Qshokey, &s.Qmacmod})
+    f(*q);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kSxscreenBytes> pack_sxscreen(const SXSCREEN& s) {
+  BlockWriter w;
+  for (std::int16_t v : {s.Maxrow, s.Maxcol, s.ULrow, s.ULcol, s.Jcontext})
+    w.put(static_cast<std::uint16_t>(v), 2);
+  for (std::int32_t v : {s.JALun, s.JBLun, s.Jvmode}) w.put(static_cast<std::uint32_t>(v), 4);
+  for (std::int32_t v : s.WXattr) w.put(static_cast<std::uint32_t>(v), 4);
+  for (std::size_t i = 1; i <= 81; ++i) w.put(static_cast<std::uint16_t>(s.FKEY[i]), 2);
+  for (std::int16_t v : s.Macros) w.put(static_cast<std::uint16_t>(v), 2);
+  for (std::size_t i = 1; i <= 41; ++i) w.put(static_cast<std::uint16_t>(s.Macbuf[i]), 2);
+  SXSCREEN copy = s;
+  each_flag(copy, [&](bool& q) { w.put(q ? 1 : 0, 1); });
+  return w.b;
+}
+
+void unpack_sxscreen(std::span<const std::uint8_t, kSxscreenBytes> bytes, SXSCREEN& s) {
+  BlockReader r{bytes};
+  for (std::int16_t* v : {&s.Maxrow, &s.Maxcol, &s.ULrow, &s.ULcol, &s.Jcontext}) *v = r.i16();
+  for (std::int32_t* v : {&s.JALun, &s.JBLun, &s.Jvmode}) *v = r.i32();
+  for (std::int32_t& v : s.WXattr) v = r.i32();
+  for (std::size_t i = 1; i <= 81; ++i) s.FKEY[i] = r.i16();
+  for (std::int16_t& v : s.Macros) v = r.i16();
+  for (std::size_t i = 1; i <= 41; ++i) s.Macbuf[i] = r.i16();
+  each_flag(s, [&](bool& q) { q = r.get(1) != 0; });
+}
+
 const std::array<std::int16_t, 82>& standard_fkeys() {
   static const auto k = make_standard_fkeys();
   return k;

@@ -57,6 +57,12 @@ struct SXSCREEN {
   std::int16_t& macbuf(int w) { return Macbuf[static_cast<std::size_t>(w)]; }
 };
 
+// SXSCREEN as the 324-byte block the editor keeps in its configuration
+// file (16- and 32-bit words little-endian, flags one byte each, 0 false).
+inline constexpr std::size_t kSxscreenBytes = 324;
+std::array<std::uint8_t, kSxscreenBytes> pack_sxscreen(const SXSCREEN& s);
+void unpack_sxscreen(std::span<const std::uint8_t, kSxscreenBytes> bytes, SXSCREEN& s);
+
 // The standard key map: FKEY(f) for f = 1..80, -1 where none.
 const std::array<std::int16_t, 82>& standard_fkeys();
 

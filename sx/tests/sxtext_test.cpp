@@ -124,3 +124,38 @@ TEST_F(SxMessage, RedrawShowsTheKeptMessageAgain) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+TEST(SxScreenBlock, LayoutAndRoundTrip) {
+  reset_sxscreen();
+  SXSCREEN s = sxscreen();
+  s.Maxrow = 21;
+  s.JBLun = -2;
+  s.Qrecord = true;
+  s.Qmacmod = true;
+  s.Macros[9] = 300;
+  s.Macbuf[41] = -5;
+  const auto b = pack_sxscreen(s);
+  EXPECT_EQ(b[0], 21);
+  EXPECT_EQ(b[14], 0xFE);
+  EXPECT_EQ(b[17], 0xFF);
+  EXPECT_EQ(b[22], 31);                       // Text
+  EXPECT_EQ(b[46], 12);                       // Err
+  EXPECT_EQ(b[50] | b[51] << 8, 427);         // FKEY(1): ESCAPE
+  EXPECT_EQ(b[210] | b[211] << 8, 0xFFFF);    // FKEY(81)
+  EXPECT_EQ(b[230] | b[231] << 8, 300);       // Macros(10)
+  EXPECT_EQ(b[312] | b[313] << 8, 0xFFFB);    // Macbuf(41)
+  EXPECT_EQ(b[317], 1);                       // Qrecord
+  EXPECT_EQ(b[322], 1);                       // Qmacmod
+  EXPECT_EQ(b[323], 0);
+  SXSCREEN back;
+  unpack_sxscreen(b, back);
+  EXPECT_EQ(pack_sxscreen(back), b);
+  EXPECT_TRUE(back.Qrecord);
+  EXPECT_EQ(back.JBLun, -2);
+}
+
+}  // namespace
+}  // namespace sx_test
