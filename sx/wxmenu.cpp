@@ -176,9 +176,10 @@ void WXTMENU(std::span<const std::string> texts, int n,
   m.W = showkeys ? m.w + 13 : m.w + 2;
   if (n > nrows) m.W = std::max(m.W, 9);
   m.W = std::min(m.W, 78);
-  m.bottom = std::min(row + nrows, 24);
+  // Edges as asked, kept on the screen.
+  m.bottom = std::clamp(row + nrows, nrows + 1, 24);
   m.top = m.bottom - nrows - 1;
-  m.right = std::min(col + m.W, 79);
+  m.right = std::clamp(col + m.W, m.W + 1, 79);
   m.left = m.right - m.W - 1;
   m.hotpos = hotpos;
   m.itemkeys = itemkeys;

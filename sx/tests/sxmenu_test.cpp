@@ -126,6 +126,13 @@ TEST_F(SxMenu, BarKeysPassThroughAndItemKeys) {
   EXPECT_EQ(sxscrc().text, "\"Del\" invalid in this context");
 }
 
+TEST_F(SxMenu, BoxAskedOffTheScreenStaysOnIt) {
+  const auto r = run("<Down><Enter>", five, 1, 5, -3, -20);
+  EXPECT_EQ(r.current, 2);
+  EXPECT_EQ(scr->cells().at(0, 0).ch, 218);
+  EXPECT_EQ(row(2, 1, 6), " Beta ");
+}
+
 TEST_F(SxMenu, DrawOnlyWhenNkeysNegative) {
   const auto r = run("", five, 3, 5, 20, 10, false, false, {}, -1);
   EXPECT_EQ(r.current, 3);
