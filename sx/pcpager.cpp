@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/services.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/keys.h"
 #include "platform/kit/process.h"
@@ -121,48 +122,41 @@ std::string read_line() {
 
 PagerHost& pager_host() {
   PagerHost& h = host_record();
-  if (!h.outfile) h.outfile = [] { return std::string("NUL"); };
-  if (!h.stop_tee) h.stop_tee = [] {};
-  if (!h.start_tee) h.start_tee = [] {};
   if (!h.set_cwd) h.set_cwd = [](const std::string&) {};
-  if (!h.listing_to_screen) h.listing_to_screen = [] {};
   return h;
 }
 
 void reset_pager_host() { host_record() = PagerHost{}; }
 
-std::int32_t pager_page_break(std::int16_t& viewmode, std::int32_t page,
-                              std::string_view heading, std::int32_t unit) {
-  kit::Screen& scr = sx_kit();
-  if (scr.key_waiting()) {
-    scr.discard_keys();
-    if (viewmode == 3) pager_host().listing_to_screen();
-    viewmode = 1;
-  }
-  if (viewmode == 1) {
-    std::int32_t answer = 0;
-    if (page > 1) PCPRTPAG(unit, answer);
-    if (answer == kPageNoPause) viewmode = 2;
+void install_screen_pager() {
+  ServiceHooks& h = service_hooks();
+  h.pager = [](std::int32_t unit) {
+    std::int32_t answer = kPageContinue;
+    PCPRTPAG(unit, answer);
     return answer;
-  }
-  if (viewmode == 3) {
+  };
+  h.key_waiting = [] { return sx_kit().key_waiting(); };
+  h.discard_keys = [] { sx_kit().discard_keys(); };
+  h.show_heading = [](std::string_view text) {
+    kit::Screen& scr = sx_kit();
     const int r = scr.cursor_row();
     sx_clear_rows(r, r, text_colour());
-    sx_put(r, 0, heading.substr(0, std::min<std::size_t>(heading.size(), 79)), text_colour());
+    sx_put(r, 0, text.substr(0, std::min<std::size_t>(text.size(), 79)), text_colour());
     scr.set_cursor(r, 0);
-  }
-  return 0;
+  };
 }
 
 void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {
   (void)unit;  // the output file is read back through its own reader
   kit::Screen& scr = sx_kit();
-  PagerHost& host = pager_host();
+  ServiceHooks& host = service_hooks();
   scr.show_cursor(false);
   kit::ScreenImage saved{};
   scr.save(saved);
 
-  const std::string outfile(sx_trim(host.outfile()));
+  const std::string outfile(sx_trim(host.outfile ? host.outfile() : std::string("NUL")));
+  auto stop_tee = [&] { if (host.stop_tee) host.stop_tee(); };
+  auto start_tee = [&] { if (host.start_tee) (void)host.start_tee(outfile); };
   bool viewable = !outfile.empty() && outfile != "NUL";
   bool tee_running = true;
 
@@ -184,10 +178,10 @@ void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {
     } else if (k.klass == kit::kClassEditing && viewable) {
       if (tee_running) {
         tee_running = false;
-        host.stop_tee();
+        stop_tee();
         if (!back.file.open(outfile)) {
           viewable = false;
-          host.start_tee();
+          start_tee();
           tee_running = true;
           draw_prompt(row, viewable);
           continue;
@@ -220,7 +214,7 @@ void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {
     }
   }
 
-  if (viewable && !tee_running) host.start_tee();
+  if (viewable && !tee_running) start_tee();
   scr.set_cursor(row, 0);
   scr.restore(saved);
   scr.show_cursor(true);

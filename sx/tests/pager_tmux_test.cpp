@@ -12,6 +12,7 @@
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
+#include "flib/runtime/services.h"
 #include "sx/pcpager.h"
 #include "sx/tests/sx_test_util.h"
 
@@ -24,12 +25,15 @@ TEST(PagerTerminalDemo, Run) {
   const std::string outfile = std::getenv("ZOLM_SX_PAGER_OUT");
   reset_sxscreen();
   reset_pager_host();
+  reset_service_hooks();
   sx_bind_screen(nullptr);
   kit::Screen& scr = kit::screen();
   scr.define_window(1, 0, 0, 24, 79, 31);
   scr.clear_window(1);
   for (int i = 1; i <= 30; ++i) scr.write_console(1, "screen line " + std::to_string(i) + "\r\n");
-  pager_host().outfile = [outfile] { return outfile; };
+  service_hooks().outfile = [outfile] { return outfile; };
+  service_hooks().stop_tee = [] {};
+  service_hooks().start_tee = [](std::string_view) { return true; };
   std::int32_t answer = 0;
   PCPRTPAG(11, answer);
   std::ofstream(result) << answer << "\n";

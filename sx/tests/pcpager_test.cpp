@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/services.h"
 #include "sx/listing_reader.h"
 #include "sx/sxtext.h"
 #include "sx/tests/sx_test_util.h"
@@ -37,6 +40,8 @@ class Pager : public SxScreenTest {
   void SetUp() override {
     SxScreenTest::SetUp();
     reset_pager_host();
+    reset_service_hooks();
+    reset_runtime_hooks();
     reset_pcunits();
     out = temp_name("out.txt");
     std::ofstream f(out, std::ios::binary);
@@ -57,9 +62,9 @@ class Pager : public SxScreenTest {
     scr->define_window(1, 0, 0, 24, 79, 31);
     scr->clear_window(1);
     scr->write_console(1, "program output\r\n");
-    pager_host().outfile = [outfile] { return outfile; };
-    pager_host().stop_tee = [this] { ++stops; };
-    pager_host().start_tee = [this] { ++starts; };
+    service_hooks().outfile = [outfile] { return outfile; };
+    service_hooks().stop_tee = [this] { ++stops; };
+    service_hooks().start_tee = [this](std::string_view) { return ++starts, true; };
     std::int32_t answer = 0;
     PCPRTPAG(11, answer);
     return answer;
@@ -193,37 +198,49 @@ TEST_F(Pager, DosCommandRunsThroughTheShell) {
 namespace sx_test {
 namespace {
 
-// A listing whose lines go to the screen and, through the tee, into the
-// output file; the pager runs at each page break of 24 lines.
+// An interactive run whose listing lines go to the screen and, through the
+// tee, into the output file; the listing's own LINUP and PRTPAG start the
+// pages (24 lines each) and call the pager through the service hooks.
 class PagedRun : public Pager {
  protected:
   void SetUp() override {
     Pager::SetUp();
     std::remove(out.c_str());
   }
-  void run(const std::string& keys, std::int16_t viewmode, int lines, std::size_t ahead = 0) {
+  void run(const std::string& keys, std::int32_t viewmode, int lines, std::size_t ahead = 0) {
     start(keys);
     answers.clear();
     backend->ahead = ahead;
     scr->define_window(1, 0, 0, 24, 79, 31);
     scr->clear_window(1);
-    pager_host().outfile = [this] { return out; };
-    pager_host().stop_tee = [this] { tee = false, ++stops; };
-    pager_host().start_tee = [this] { tee = true, ++starts; };
-    pager_host().listing_to_screen = [this] { to_screen = true, tee = true; };
+    reset_pcunits();
+    reset_service_hooks();
+    auto& u = pcunits();
+    u.page_length() = 24;
+    u.print_level() = 1;
+    install_screen_pager();
+    ServiceHooks& h = service_hooks();
+    auto pager = h.pager;
+    h.pager = [this, pager](std::int32_t unit) {
+      answers.push_back(pager(unit));
+      return answers.back();
+    };
+    h.viewmode = [this] { return vm; };
+    h.set_viewmode = [this](std::int32_t v) { vm = v; };
+    h.outfile = [this] { return out; };
+    h.stop_tee = [this] { tee = false, ++stops; };
+    h.start_tee = [this](std::string_view) { return tee = true, ++starts, true; };
+    h.flskip = [this](std::int32_t) { quit = true; };
+    runtime_hooks().interactive = [] { return true; };
+    runtime_hooks().ipclun = [](std::int32_t) { return 11; };
+    runtime_hooks().close_unit = [this](std::int32_t) { to_screen = true; };
     tee = viewmode != 3;
     vm = viewmode;
-    int page = 0;
-    for (int i = 1; i <= lines; ++i) {
-      if ((i - 1) % 24 == 0) {
-        ++page;
-        const std::string heading = "Page" + std::to_string(page);
-        answers.push_back(pager_page_break(vm, page, heading, 11));
-        if (answers.back() == kPageQuit) return;
-        if (vm != 3) emit(heading);
-        continue;
-      }
-      emit("line " + std::to_string(i));
+    quit = to_screen = false;
+    PRTPAG();  // the first page of the problem
+    for (int i = 1; i <= lines && !quit; ++i) {
+      LINUP(1, 0);
+      if (!quit) emit("line " + std::to_string(i));
     }
   }
   void emit(const std::string& text) {
@@ -234,40 +251,44 @@ class PagedRun : public Pager {
       f << text << "\n";
     }
   }
-  std::int16_t vm = 1;
-  bool tee = true, to_screen = false;
+  std::int32_t vm = 1;
+  bool tee = true, to_screen = false, quit = false;
   std::vector<std::int32_t> answers;
 };
 
 TEST_F(PagedRun, FirstPageNeverPausesAndQuitStops) {
   run("<Enter>q", 1, 100);
-  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageContinue, kPageQuit}));
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageContinue, kPageQuit}));
   EXPECT_EQ(backend->waits.size(), 2u);
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(pcunits().page_number(), 3);
 }
 
 TEST_F(PagedRun, NoPauseThenContinuous) {
   run("n", 1, 100);
-  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageNoPause, 0, 0, 0}));
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageNoPause}));
   EXPECT_EQ(vm, 2);
+  EXPECT_EQ(pcunits().page_number(), 5);
 }
 
 TEST_F(PagedRun, KeyDuringContinuousOutputBringsPausesBack) {
   run("x<Enter>n", 2, 100, 1);  // "x" typed during output is discarded
-  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageContinue, kPageNoPause, 0, 0}));
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageContinue, kPageNoPause}));
   EXPECT_EQ(vm, 2);
   run("", 2, 100);
-  EXPECT_EQ(answers.size(), 5u);
+  EXPECT_EQ(answers.size(), 0u);
   EXPECT_EQ(backend->waits.size(), 0u);
 }
 
 TEST_F(PagedRun, OutputOffShowsHeadingsAndAKeyMovesTheListingToTheScreen) {
   run("", 3, 60);
-  EXPECT_EQ(row(0, 0, 9), "Page3     ");  // each heading replaces the last
+  EXPECT_EQ(row(0, 0, 13), "Page   3      ");  // each heading replaces the last
   EXPECT_FALSE(to_screen);
   run("k<Enter><Enter>", 3, 60, 1);
   EXPECT_TRUE(to_screen);
   EXPECT_EQ(vm, 1);
-  EXPECT_EQ(answers, (std::vector<std::int32_t>{0, kPageContinue, kPageContinue}));
+  EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageContinue, kPageContinue}));
+  EXPECT_EQ(starts, 1);  // the tee took over the listing
 }
 
 TEST_F(PagedRun, TeeStoppedAndResumedWithoutDuplicatedLines) {
@@ -278,11 +299,8 @@ TEST_F(PagedRun, TeeStoppedAndResumedWithoutDuplicatedLines) {
   std::vector<std::string> lines;
   for (std::string l; std::getline(f, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 96u);
-  for (int i = 1; i <= 96; ++i) {
-    const std::string want = (i - 1) % 24 == 0 ? "Page" + std::to_string((i - 1) / 24 + 1)
-                                               : "line " + std::to_string(i);
-    EXPECT_EQ(lines[static_cast<std::size_t>(i - 1)], want);
-  }
+  for (int i = 1; i <= 96; ++i)
+    EXPECT_EQ(lines[static_cast<std::size_t>(i - 1)], "line " + std::to_string(i));
   // The scroll-back of page 2's pause saw the lines of page 1 only.
   EXPECT_EQ(row_text(at_wait(1), 23, 0, 7), "line 24 ");
 }
