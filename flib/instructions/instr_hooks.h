@@ -5,6 +5,7 @@
 // The defaults suit a batch run and the tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -45,6 +46,8 @@ struct InstructionHooks {
     std::function<std::optional<std::vector<std::string>>()> macro_lines;
     // Keeps the plots of the previous problem.
     std::function<void()> pxkeep;
+    // The problem's variable names, for subscripts given as names.
+    std::function<std::vector<std::array<char, 8>>()> variable_names;
     // One answer typed at the keyboard (INDGET); nullopt at end of input.
     std::function<std::optional<std::string>()> answer;
 };

@@ -55,6 +55,8 @@ struct CTLERR {
     std::int32_t nsent = 0;        // sentences seen
     std::int32_t each_count = 0;   // EACH: names handed out so far
     std::int32_t each_start = 0;   // EACH: the sentence it belongs to
+    Name8 each_key{};              // EACH: its command and paragraph
+    Name8 each_para{};
     // Highest message level of the problem (negative: being skipped).
     std::int32_t high_level = 0;
 };
