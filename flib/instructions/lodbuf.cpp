@@ -173,8 +173,7 @@ Outcome scan_problem(Name8& first) {
     Tok t = next(pos);
     for (;;) {
         if (t.kind == kEndText) return status_outcome(t.status);
-        if (!t.mark()) {
-            if (const auto o = bad_token(t, pos); o != Outcome::fit) return o;
+        if (!t.mark()) {  // text before the first paragraph (a FOR header)
             t = next(pos);
             continue;
         }

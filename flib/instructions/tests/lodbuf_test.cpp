@@ -198,7 +198,7 @@ TEST(Loader, ReadErrorIsAnErrorNotTheEnd) {
 
 TEST(Loader, BadTokenBeforeTheFirstParagraphIsSkipped) {
     Session s;
-    s.feed("1 2 3 4\n/PROBLEM TITLE='T'.\n/END\n");
+    s.feed("1 2 / 3 4\n/PROBLEM TITLE='T'.\n/END\n");
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /END");
     EXPECT_TRUE(s.has("[1]/ BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE//"));
