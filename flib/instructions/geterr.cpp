@@ -129,8 +129,8 @@ void SHADOH(std::span<const Name8> names) {
             while (s <= z && (b.text[static_cast<std::size_t>(s - 1)] == ' ')) ++s;
             std::int32_t e = a - 1 + LNBC(span.subspan(static_cast<std::size_t>(a - 1)), z - a + 1);
             instr_linup(2);
-            BLMVCH(name_view(pn), 2, static_cast<std::int32_t>(name_view(pn).size()));
-            BLMVCH("THE FOLLOWING TEXT WAS NOT READ:", 12, 32);
+            BLMVCH(name_view(pn), 1, static_cast<std::int32_t>(name_view(pn).size()));
+            BLMVCH("THE FOLLOWING TEXT WAS NOT READ:", 11, 32);
             BLRITE(0, 0);
             instr_message(1, {where});
             PRTBUF(span.first(static_cast<std::size_t>(n)), s, e, pcunits().line_size(), 0);

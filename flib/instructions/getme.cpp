@@ -131,7 +131,13 @@ std::int32_t Reader::store_number(double v, const Tok& t) {
             out_.ivals[i] = static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
         }
         if ((rq_.form == 2 || rq_.mixed) && i < out_.rvals.size()) out_.rvals[i] = static_cast<float>(v);
-        if (rq_.form >= 3) store_item(out_.tvals, rq_.form, idx, t.word);
+        if (rq_.form >= 3) {
+            // A number as text, without the period that may close it.
+            std::string text = t.word;
+            const auto end = text.find_last_not_of(' ');
+            if (end != std::string::npos && text[end] == '.' && end > 0) text[end] = ' ';
+            store_item(out_.tvals, rq_.form, idx, text);
+        }
     });
     return 0;
 }
@@ -186,6 +192,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
     bool in_values = false, no_flag = false;
     bool ranged = false, repeated = false;  // the last value began a range, was repeated
     bool star = false;                      // a repetition waits for its value
+    std::int32_t no_start = 0;              // where a "NO" before the command stands
     Tok last_value;
     std::int32_t sent_start = pos, prev_last = pos - 1;
     auto begin_sentence = [&](std::int32_t at) {
@@ -223,7 +230,8 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                         const Tok cl = token(n.last + 1);
                         if (n.kind != kNumber || n.value != std::floor(n.value) || n.value < 1 || !cl.special(')')) {
                             if (wanted_) return value_error(17, n);
-                            pos = n.start;
+                            if (!cl.special(')')) return structure(14, t);
+                            pos = cl.last + 1;
                             continue;
                         }
                         if (wanted_) tab_ = static_cast<std::int32_t>(std::min<float>(n.value, kNoLimit + 1));
@@ -252,7 +260,8 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
             const bool to = t.reserved("TO", 3);
             if (!to) {
                 if (wanted_) return value_error(11, t);
-                pos = t.last + 1;
+                const Tok c = token(t.last + 1);  // passed over with its step
+                pos = (c.kind == kNumber ? c.last : t.last) + 1;
                 continue;
             }
             if (ranged || repeated) {
@@ -278,7 +287,6 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
             }
             const Tok after = token(pos);
             if (after.special('*')) return structure(15, after);
-            if (after.reserved("TO", 3) && wanted_) return value_error(10, after);
             ranged = true;
             if (wanted_) {
                 if (state == kNum) {
@@ -303,6 +311,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
             continue;
         } else if (!in_values && state == kComma && t.reserved("NO", 3)) {
             no_flag = true;
+            no_start = t.start;
             pos = t.last + 1;
             continue;
         } else {
@@ -320,7 +329,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                     continue;
                 }
                 ++ctlerr().nsent;
-                sent_start = t.start;
+                sent_start = no_flag ? no_start : t.start;
                 wanted_ = !rq_.scan_only &&
                           (rq_.exact ? CMPCHR(rq_.key, t.name(), -8) : CMPCHR(rq_.key, t.name(), 8));
                 state = kCmd;
