@@ -292,7 +292,8 @@ void LODBUF(Name8& first) {
     auto& rf = runflg();
     probop().loading = false;
     rf.from_file = rf.editmode == 0 ? 1 : 0;
-    if (rf.problem > 0) instruction_hooks().pxkeep();
+    // The problem counter of the listing (PCUNITS word 10).
+    if (pcunits()[10] > 0) instruction_hooks().pxkeep();
     bool editor_asked = false;
     for (;;) {
         first = name8("");
@@ -332,7 +333,7 @@ void LODBUF(Name8& first) {
                 listing_line("");
                 listing_line(" --- PROGRAM INSTRUCTIONS AFTER \"FOR %\" EXPANSION ---");
                 listing_line("");
-                const std::int32_t width = rf.problem == 0 ? kLineChars : pcunits().line_size();
+                const std::int32_t width = pcunits()[10] == 0 ? kLineChars : pcunits().line_size();
                 PRTBUF(text, 1, static_cast<std::int32_t>(text.size()), width, 0);
                 fresh_text();
                 o = scan_problem(first);
@@ -356,7 +357,6 @@ void LODBUF(Name8& first) {
         c.resume = 1;
         c.nsent = 0;
         c.each_count = c.each_start = 0;
-        ++rf.problem;
         return;
     }
 }

@@ -76,7 +76,6 @@ struct RUNFLG {
     std::int32_t editmode = 0;  // 0 file, 1 editor empty, 2 editor from file
     std::int32_t from_file = 1; // 1 when EDITMODE is 0
     std::int32_t scratch_unit = 13;
-    std::int32_t problem = 0;   // problems loaded so far
     std::array<char, 2> pgmid{' ', ' '};  // the running program's code
 };
 

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"LINESIZE 100.", "LIN", 1, 1, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
         SentenceCase{"CASE = 1 2.", "CASE", 1, 0, -3, 1, 0, {}, " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."},
         SentenceCase{"CASE = 1 & 2.", "CASE", 1, 0, -3, 1, 0, {}, " *** ERROR DETECTED WHEN READING AT THE END OF THE"},
-        SentenceCase{"LEVEL = 1 TO NINE.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."}));
+        SentenceCase{"LEVEL = 1 TO NINE.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
+        SentenceCase{"LEVEL = 1 TO 3*2.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."}));
 
 TEST(Sentence, DeletedParagraphShowsItsTextUpToTheError) {
     Session s;
