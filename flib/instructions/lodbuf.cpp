@@ -40,6 +40,7 @@ Tok next(std::int32_t& pos) {
     Tok t;
     std::int32_t p = pos + 1;
     LODHNG(p, t.word, t.value, t.kind, t.status);
+    if (t.status != 0) t.kind = kEndText;  // an over-long run ends the scan
     t.last = p;
     pos = p;
     return t;

@@ -216,6 +216,13 @@ TEST(Loader, BadParagraphNameLaterSkipsTheProblem) {
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='U'. /END");
 }
 
+TEST(Loader, OverlongNameIsAnUnfinishedProblem) {
+    Session s;
+    s.feed("/PROBLEM TITLE=" + std::string(40000, 'A') + ".\n/END\n");
+    EXPECT_EQ(Session::load(), "END");  // the problem was skipped
+    EXPECT_TRUE(s.has("[3]/ END-PARAGRAPH NOT FOUND.//"));
+}
+
 // Lines beginning with "!".
 TEST(Loader, CommandLinesInAFileAreRefused) {
     Session s;
