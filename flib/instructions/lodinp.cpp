@@ -93,10 +93,11 @@ std::int32_t end_of_file() {
     }
     auto& u = instruction_units();
     if (runtime_hooks().interactive() && !u.keyboard && instruction_hooks().iuserr(0) == 1) {
-        const std::string tail = std::string(17, ' ') + (probop().end_required ? "/END" : "/");
         instr_message(3, {"THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE "
-                          "INSTRUCTIONS, BUT BE SURE THAT THEY END WITH",
-                          tail});
+                          "INSTRUCTIONS, BUT BE SURE THAT THEY END WITH"});
+        const std::string_view tail = probop().end_required ? "/END" : "/";
+        BLMVCH(tail, 18, static_cast<std::int32_t>(tail.size()));
+        BLRITE(0, 0);
         u.keyboard = true;
         return kLoadOk;
     }
@@ -148,8 +149,9 @@ void sequence_columns(std::string_view raw) {
     if (pcunits()[4] == kSequenceLine) return;
     pcunits()[4] = kSequenceLine;
     instr_message(-1, {"COLUMNS 73 THROUGH 80 OF THE FIRST LINE OF INSTRUCTIONS CONTAIN DIGITS.  "
-                       "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO BE",
-                       "  72"});
+                       "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO BE"});
+    BLINTG(kSequenceLine, 18, 4);
+    BLRITE(0, 0);
 }
 
 // Stores one line: cut after its last non-blank, blanks folded and "#"

@@ -65,7 +65,7 @@ TEST(Loader, SequenceColumnsSetTheLineLengthTo72) {
     EXPECT_EQ(pcunits()[4], 72);
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /END");
     EXPECT_TRUE(s.has("[-1]/ COLUMNS 73 THROUGH 80 OF THE FIRST LINE OF INSTRUCTIONS CONTAIN DIGITS.  "
-                      "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO BE/   72//"));
+                      "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO BE//\n " + std::string(17, ' ') + "  72\n"));
 }
 
 TEST(Loader, FirstLineEndingInDigitsBeforeColumn80KeepsThem) {
@@ -173,6 +173,26 @@ TEST(Loader, MissingEndAcceptedWhenTheDecisionGoesOn) {
     s.feed("/PROBLEM TITLE='ONE'.\n");
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ONE'. ");
+}
+
+TEST(Loader, UnfinishedFileInAnInteractiveRunGoesOnAtTheKeyboard) {
+    Session s;
+    runtime_hooks().interactive = [] { return true; };
+    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    std::deque<std::string> typed{"/END"};
+    runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
+        if (typed.empty()) return std::nullopt;
+        auto l = typed.front();
+        typed.pop_front();
+        return l;
+    };
+    s.feed("/PROBLEM TITLE='ONE'.\n");
+    EXPECT_EQ(Session::load(), "PROBLEM");
+    EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ONE'. /END");
+    EXPECT_TRUE(s.has("[3]/ THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE INSTRUCTIONS, "
+                      "BUT BE SURE THAT THEY END WITH//\n " + std::string(17, ' ') + "/END\n"))
+        << s.listing;
+    EXPECT_TRUE(s.has("ZOLM>"));
 }
 
 TEST(Loader, FileEndingInsideAQuotationMark) {
