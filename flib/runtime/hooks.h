@@ -21,6 +21,8 @@ public:
     StopRun(std::string routine, std::int32_t code);
     const std::string& routine() const { return routine_; }
     std::int32_t code() const { return code_; }
+    // The process's exit code: 0 for an orderly end (code 0), 4 after an error.
+    int exit_code() const { return code_ == 0 ? 0 : 4; }
 
 private:
     std::string routine_;
