@@ -16,6 +16,7 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 using namespace zolm;
@@ -27,11 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reset_instruction_records();
     reset_instruction_hooks();
     reset_instruction_units();
+    reset_ctlerr();
     runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     BLINIT();
     const std::uint8_t flags = data[0];
     probop().end_required = (flags & 1) == 0;
-    if (flags & 2) runflg().pgmid = {'X', 'A'};
+    if (flags & 2) pcunits().set_program_code('X', 'A');
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // Lines up to a form feed are the instruction file, after it the macro file.

@@ -93,7 +93,7 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
 }
 
 void SHADOH(std::span<const Name8> names) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& b = pbuf();
     const std::int32_t n = std::min<std::int32_t>(c.nchar, static_cast<std::int32_t>(b.text.size()));
     bool reported = false;

@@ -62,7 +62,7 @@ void correct_form(std::string_view message) {
     instr_linup(2);
     instr_message(3, {message});
     instr_message(0, {"\" FOR SYMBOL=LIST. % ...TEXT TO BE COPIED... % \""});
-    ctlerr().load_status = kFailed;
+    ctlrdr().load_status = kFailed;
 }
 
 std::string element_text(const Tok& t) {
@@ -265,7 +265,7 @@ std::optional<std::string> include_macro(const Name8& name) {
         instr_linup(2);
         listing_line(" *** ERROR   *** MACRO " + std::string(name_view(name)) + " IS NOT ON THE MACRO FILE.");
         instr_getser(3);
-        ctlerr().load_status = kFailed;
+        ctlrdr().load_status = kFailed;
         return std::nullopt;
     }
     return out;
@@ -296,7 +296,7 @@ std::vector<std::string> scratch_lines(const std::string& text) {
 }  // namespace
 
 void GETMAC(bool& expanded, std::string& text) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& b = pbuf();
     expanded = false;
     text.clear();

@@ -9,7 +9,7 @@ namespace zolm {
 // loop or a macro was expanded; the expanded text is then written to the
 // expansion scratch file, which becomes the instruction unit, the stored
 // text is cleared, and text receives the expanded text for the echo.
-// A failure sets the load status of CTLERR above 2.
+// A failure sets the load status of CTLRDR above 2.
 void GETMAC(bool& expanded, std::string& text);
 
 }  // namespace zolm

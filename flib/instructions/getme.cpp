@@ -1,6 +1,7 @@
 // The sentence reader GETME: finds a paragraph, parses its sentences with
 // the state table of the control language, reads and checks the values of
 // the wanted command and blanks what it read out of the buffer.
+#include "flib/runtime/messages.h"
 #include "flib/instructions/getme.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ private:
     Tok token(std::int32_t pos) const {
         Tok t;
         auto& b = pbuf();
-        const auto text = std::span<const char>(b.text).first(static_cast<std::size_t>(ctlerr().nchar));
+        const auto text = std::span<const char>(b.text).first(static_cast<std::size_t>(ctlrdr().nchar));
         std::int32_t p = pos, len = 0, st = 0;
         const std::int32_t units = std::max<std::int32_t>(8, rq_.form >= 3 ? rq_.form : 8);
         t.word.assign(static_cast<std::size_t>(units), ' ');
@@ -81,13 +82,12 @@ private:
 
 std::int32_t Reader::structure(std::int32_t err, const Tok& at) {
     auto& b = pbuf();
-    const std::int32_t to = std::clamp(at.last, mark_, ctlerr().nchar);
-    PRTBUF(std::span<const char>(b.text).first(static_cast<std::size_t>(ctlerr().nchar)), std::max(mark_, 1), to,
+    const std::int32_t to = std::clamp(at.last, mark_, ctlrdr().nchar);
+    PRTBUF(std::span<const char>(b.text).first(static_cast<std::size_t>(ctlrdr().nchar)), std::max(mark_, 1), to,
            pcunits().line_size(), 0);
     GETERR(rq_.para, rq_.key, name8(at.word.substr(0, 1)), 0, 100 * err);
-    MOVBLK(b.text, std::max(mark_, 1), std::min(bound_, ctlerr().nchar));
-    auto& c = ctlerr();
-    if (c.high_level >= 0) c.high_level = std::max(c.high_level, 2);
+    MOVBLK(b.text, std::max(mark_, 1), std::min(bound_, ctlrdr().nchar));
+    if (ctlerr().highest >= 0) ctlerr().highest = std::max(ctlerr().highest, 2);
     return kGetmeDeleted;
 }
 
@@ -328,7 +328,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                     pos = t.last + 1;
                     continue;
                 }
-                ++ctlerr().nsent;
+                ++ctlrdr().nsent;
                 sent_start = no_flag ? no_start : t.start;
                 wanted_ = !rq_.scan_only &&
                           (rq_.exact ? CMPCHR(rq_.key, t.name(), -8) : CMPCHR(rq_.key, t.name(), 8));
@@ -460,7 +460,7 @@ void store_item(std::span<Name8> tvals, std::int32_t width, std::int32_t idx, st
 }
 
 std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& b = pbuf();
     out = SentenceResult{std::move(out.ivals), std::move(out.rvals), std::move(out.tvals)};
     if (CMPCHR(name8("END"), rq.para, 4) || CMPCHR(name8("FINISH"), rq.para, 7)) return 0;

@@ -49,7 +49,7 @@ void show_words(const Name8& keyword, std::span<const Name8> names) {
 void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t match,
             std::int32_t& npos, std::span<std::int32_t> positions, std::int32_t option, std::int32_t& status,
             std::span<const Name8> names, std::span<Name8> work) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     std::int32_t mag = std::abs(option);
     auto take = [&mag](std::int32_t flag) {
         if (mag >= flag) {

@@ -27,7 +27,7 @@ bool stops_scan(const Name8& w) {
 
 void GETSTR(std::int32_t& position, const Name8& name, std::int32_t& status) {
     const auto& b = pbuf();
-    const auto& c = ctlerr();
+    const auto& c = ctlrdr();
     status = 0;
     for (std::size_t i = 0; i < b.ppnm.size(); ++i) {
         if (b.lpnm[i] < position) continue;
@@ -81,7 +81,7 @@ void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mod
         }
     }
     result = def;
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     if (probop().end_required) {
         const std::int32_t start = mode == 1 ? 1 : std::max(c.resume, 1);
         std::int32_t best = 0;

@@ -1,3 +1,4 @@
+#include "flib/runtime/messages.h"
 #include "flib/instructions/instr_hooks.h"
 
 #include <algorithm>
@@ -5,7 +6,10 @@
 
 #include "flib/instructions/records.h"
 #include "flib/runtime/hooks.h"
-#include "platform/kit/process.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/services.h"
+#include "platform/units/units.h"
 
 namespace zolm {
 
@@ -13,25 +17,32 @@ namespace {
 
 InstructionHooks default_hooks() {
     InstructionHooks h;
-    // Without the interactive decision a problem with an error of level 3
-    // or more is skipped, anything milder goes on.
-    h.iuserr = [](std::int32_t) -> std::int32_t {
-        const std::int32_t hl = ctlerr().high_level;
-        if (hl < 0) return 0;
-        return hl >= 3 ? 0 : 1;
+    h.iuserr = [](std::int32_t mode) {
+        std::int32_t answer = 0;
+        IUSERR(answer, mode);
+        return answer;
     };
-    h.inquir = [](std::string_view, std::int32_t preset) { return preset; };
+    h.inquir = [](std::string_view question, std::int32_t preset) {
+        std::int32_t reply = 0;
+        INQUIR(reply, question, 40, preset, 2);
+        return reply;
+    };
     h.read_line = [](std::int32_t unit) {
         LineRead r;
-        if (auto rec = runtime_hooks().read_record(unit)) {
+        std::string line;
+        const int st = run_units().read_line(unit, line);
+        if (st == 0) {
             r.kind = LineRead::Kind::line;
-            r.text = std::move(*rec);
+            r.text = std::move(line);
+        } else if (st > 0) {
+            r.kind = LineRead::Kind::error;
+            r.text = "I/O status " + std::to_string(st);
         }
         return r;
     };
     h.keyboard_input = [] { return false; };
     h.terminal = [] { return false; };
-    h.run_command = [](std::string_view command) { kit::run_user_command(command); };
+    h.run_command = [](std::string_view command) { service_hooks().run_command(command); };
     h.zolmle = [](std::int32_t, std::int32_t) -> std::int32_t { return 0; };
     h.run_file = [] { return std::string(); };
     h.macro_lines = []() -> std::optional<std::vector<std::string>> { return std::nullopt; };
@@ -70,17 +81,15 @@ std::string delimited_text(std::initializer_list<std::string_view> lines) {
 }
 
 void instr_message(std::int32_t level, std::initializer_list<std::string_view> lines) {
-    auto& c = ctlerr();
-    if (c.high_level >= 0) {
-        c.high_level = std::max(c.high_level, std::clamp<std::int32_t>(level, 0, 4));
+    if (ctlerr().highest >= 0) {
+        ctlerr().highest = std::max(ctlerr().highest, std::clamp<std::int32_t>(level, 0, 4));
     }
     runtime_hooks().getsem(level, delimited_text(lines));
 }
 
 void instr_getser(std::int32_t level) {
-    auto& c = ctlerr();
-    const std::int32_t clipped = std::min<std::int32_t>(std::max(c.high_level, level), 4);
-    if (c.high_level >= 0) c.high_level = clipped;
+    const std::int32_t clipped = std::min<std::int32_t>(std::max(ctlerr().highest, level), 4);
+    if (ctlerr().highest >= 0) ctlerr().highest = clipped;
     runtime_hooks().getser(level);
     if (std::min<std::int32_t>(level, 4) >= 4) stop_run("GETSER", 1);
 }

@@ -1,6 +1,7 @@
 // Loading one problem (LODBUF): paragraph marks, the END and FINISH
 // paragraphs, transformation paragraphs, the older one-paragraph rule, the
 // editor road, expansion and the fit of the buffer.
+#include "flib/runtime/messages.h"
 #include "flib/instructions/lodbuf.h"
 
 #include <algorithm>
@@ -48,11 +49,11 @@ Tok next(std::int32_t& pos) {
 
 void set_stored(std::int32_t n) {
     pbuf().text.resize(static_cast<std::size_t>(std::max(n, 0)), ' ');
-    ctlerr().nchar = std::max(n, 0);
+    ctlrdr().nchar = std::max(n, 0);
 }
 
 void fresh_text() {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     set_stored(0);
     c.first_line = true;
     c.in_quote = false;
@@ -86,7 +87,7 @@ Outcome status_outcome(std::int32_t st) {
 // Ends the problem after position end: the rest is kept for the next one.
 void end_problem(std::int32_t end) {
     auto& b = pbuf();
-    const auto n = ctlerr().nchar;
+    const auto n = ctlrdr().nchar;
     end = std::clamp(end, 0, n);
     std::string rest(b.text.begin() + end, b.text.begin() + n);
     if (LNBC(rest, static_cast<std::int32_t>(rest.size())) > 0) b.kept = rest + b.kept;
@@ -95,7 +96,7 @@ void end_problem(std::int32_t end) {
 
 // A token after "/" that is not a paragraph name.
 Outcome bad_token(const Tok& t, std::int32_t& pos) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     const bool none_yet = c.npara == 0;
     instr_message(none_yet ? 1 : 3, {"BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE"});
     const auto to = std::min(t.last, c.nchar);
@@ -164,7 +165,7 @@ Outcome scan_body(const Name8& name, TRANBK::Entry* tran, Tok& t, std::int32_t& 
 
 // Steps 5 to 8: the paragraphs of the stored text, up to the problem's end.
 Outcome scan_problem(Name8& first) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& b = pbuf();
     c.npara = 0;
     b.ppnm.clear();
@@ -224,7 +225,7 @@ Outcome scan_problem(Name8& first) {
         if (const auto o = scan_body(name, tran, t, pos); o != Outcome::fit) return o;
         if (probop().end_required) continue;
         // Older rule: the problem ends with the paragraph.
-        const auto& id = runflg().pgmid;
+        const auto id = pcunits().program_code();
         const bool more = LNBC(b.text, c.nchar) > t.last;
         end_problem(t.last - 1);
         if (id[0] == 'X' && id[1] == 'A') return Outcome::rescan;
@@ -270,7 +271,7 @@ Outcome editor_road() {
 }
 
 bool fit_buffer() {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& b = pbuf();
     const std::int32_t need = c.nchar > 0 ? (c.nchar - 1) / kUnitChars + 2 : 1;
     const std::int32_t have = b.capacity / kUnitChars;
@@ -288,17 +289,16 @@ bool fit_buffer() {
 }  // namespace
 
 void LODBUF(Name8& first) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& b = pbuf();
     auto& rf = runflg();
     probop().loading = false;
     rf.from_file = rf.editmode == 0 ? 1 : 0;
-    // The problem counter of the listing (PCUNITS word 10).
-    if (pcunits()[10] > 0) instruction_hooks().pxkeep();
+    if (pcunits().problem_count() > 0) instruction_hooks().pxkeep();
     bool editor_asked = false;
     for (;;) {
         first = name8("");
-        c.high_level = 0;
+        ctlerr().highest = 0;
         c.load_status = 1;
         fresh_text();
         bool continued = false;
@@ -334,7 +334,7 @@ void LODBUF(Name8& first) {
                 listing_line("");
                 listing_line(" --- PROGRAM INSTRUCTIONS AFTER \"FOR %\" EXPANSION ---");
                 listing_line("");
-                const std::int32_t width = pcunits()[10] == 0 ? kLineChars : pcunits().line_size();
+                const std::int32_t width = pcunits().problem_count() == 0 ? kLineChars : pcunits().line_size();
                 PRTBUF(text, 1, static_cast<std::int32_t>(text.size()), width, 0);
                 fresh_text();
                 o = scan_problem(first);

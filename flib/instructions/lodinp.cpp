@@ -24,11 +24,11 @@ bool is_quote(char c) { return c == '\'' || c == '`'; }
 
 void set_stored(std::int32_t n) {
     pbuf().text.resize(static_cast<std::size_t>(n), ' ');
-    ctlerr().nchar = n;
+    ctlrdr().nchar = n;
 }
 
 bool pending_text() {
-    return LNBC(pbuf().text, ctlerr().nchar) > 0;
+    return LNBC(pbuf().text, ctlrdr().nchar) > 0;
 }
 
 struct Got {
@@ -77,7 +77,7 @@ Got next_line() {
 }
 
 std::int32_t end_of_file() {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& lu = pcunits().listing_unit();
     if (!pending_text()) {
         instr_linup(2);
@@ -157,7 +157,7 @@ void sequence_columns(std::string_view raw) {
 // Stores one line: cut after its last non-blank, blanks folded and "#"
 // comments dropped outside quotation marks, one blank after it.
 std::int32_t store_line(std::string_view line) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto& b = pbuf();
     const auto len = static_cast<std::size_t>(
         LNBC(std::span<const char>(line.data(), line.size()), static_cast<std::int32_t>(line.size())));
@@ -194,7 +194,7 @@ std::int32_t store_line(std::string_view line) {
 
 // Reads one line from the instruction unit and stores it.
 std::int32_t read_and_store() {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     const Got g = next_line();
     if (g.read.kind == LineRead::Kind::error) {
         instr_message(4, {"THE INSTRUCTIONS CANNOT BE READ.", g.read.text});
@@ -220,7 +220,7 @@ std::int32_t read_and_store() {
 }  // namespace
 
 void LODINP(char& ch, std::int32_t& pos, std::int32_t& status) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     status = kLoadOk;
     if (pos <= 0) {
         pos = 1;
@@ -242,7 +242,7 @@ void LODINP(char& ch, std::int32_t& pos, std::int32_t& status) {
 }
 
 void LODHNG(std::int32_t& pos, Name8& word, float& value, std::int32_t& kind, std::int32_t& status) {
-    auto& c = ctlerr();
+    auto& c = ctlrdr();
     auto fetch = [&](std::int32_t p) -> int {
         while (p > c.nchar) {
             if (c.read_status != 0) return -1;

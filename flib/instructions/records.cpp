@@ -21,8 +21,8 @@ PBUF& pbuf() {
     static PBUF b;
     return b;
 }
-CTLERR& ctlerr() {
-    static CTLERR c;
+CTLRDR& ctlrdr() {
+    static CTLRDR c;
     return c;
 }
 PROBOP& probop() {
@@ -40,7 +40,7 @@ TRANBK& tranbk() {
 
 void reset_instruction_records() {
     pbuf() = PBUF{};
-    ctlerr() = CTLERR{};
+    ctlrdr() = CTLRDR{};
     probop() = PROBOP{};
     runflg() = RUNFLG{};
     tranbk() = TRANBK{};

@@ -1,7 +1,9 @@
 // The instruction reader's shared records: the instruction buffer PBUF with
-// its paragraph index (PPNM, LPNM), the loader's and sentence reader's
-// fields of CTLERR, the option flags of PROBOP that the loader tests, the
-// run's mode words of RUNFLG and the transformation-paragraph table TRANBK.
+// its paragraph index (PPNM, LPNM), CTLRDR with the loader's and sentence
+// reader's fields of the instruction state (the problem's highest message
+// level stays in the run-time's CTLERR), the option flags of PROBOP that the
+// loader tests, the run's mode words of RUNFLG and the transformation-
+// paragraph table TRANBK.
 // One instance each, one accessor each, reset_instruction_records() for tests.
 #pragma once
 
@@ -33,7 +35,7 @@ struct PBUF {
     }
 };
 
-struct CTLERR {
+struct CTLRDR {
     // Loader fields.
     std::int32_t nchar = 0;        // characters stored
     std::int32_t npara = 0;        // paragraphs found by the loader
@@ -57,8 +59,6 @@ struct CTLERR {
     std::int32_t each_start = 0;   // EACH: the sentence it belongs to
     Name8 each_key{};              // EACH: its command and paragraph
     Name8 each_para{};
-    // Highest message level of the problem (negative: being skipped).
-    std::int32_t high_level = 0;
 };
 
 struct PROBOP {
@@ -76,7 +76,6 @@ struct RUNFLG {
     std::int32_t editmode = 0;  // 0 file, 1 editor empty, 2 editor from file
     std::int32_t from_file = 1; // 1 when EDITMODE is 0
     std::int32_t scratch_unit = 13;
-    std::array<char, 2> pgmid{' ', ' '};  // the running program's code
 };
 
 struct TRANBK {
@@ -89,7 +88,7 @@ struct TRANBK {
 };
 
 PBUF& pbuf();
-CTLERR& ctlerr();
+CTLRDR& ctlrdr();
 PROBOP& probop();
 RUNFLG& runflg();
 TRANBK& tranbk();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "flib/runtime/messages.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -24,7 +25,7 @@ TEST_P(Expansion, ExpandsTheLoop) {
     got.erase(0, got.find_first_not_of(' '));
     EXPECT_EQ(got, GetParam().stored) << GetParam().what << "\n" << s.listing;
     EXPECT_TRUE(s.has("--- PROGRAM INSTRUCTIONS AFTER \"FOR %\" EXPANSION ---"));
-    EXPECT_EQ(ctlerr().high_level, 0) << s.listing;
+    EXPECT_EQ(ctlerr().highest, 0) << s.listing;
 }
 
 INSTANTIATE_TEST_SUITE_P(

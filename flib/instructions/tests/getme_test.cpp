@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/messages.h"
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
 #include "instr_support.h"
@@ -108,7 +109,7 @@ TEST(Sentence, DeletedParagraphShowsItsTextUpToTheError) {
                       " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT.\n"
                       " *** PRINT PARAGRAPH IS DELETED.\n"))
         << s.listing;
-    EXPECT_GE(ctlerr().high_level, 2);
+    EXPECT_GE(ctlerr().highest, 2);
     EXPECT_EQ(Session::stored().find("CASE"), std::string::npos);
 }
 
@@ -220,7 +221,7 @@ TEST(Unread, ShadowReportsTextNotRead) {
     EXPECT_TRUE(s.has("[-1]/ NONE OF THIS PARAGRAPH WAS READ.//"));
     EXPECT_FALSE(s.has("ANYTHING"));
     EXPECT_TRUE(s.has(" THE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n - MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n"));
-    EXPECT_EQ(ctlerr().nchar, 0);
+    EXPECT_EQ(ctlrdr().nchar, 0);
 }
 
 TEST(Unread, NothingLeftNothingReported) {
@@ -230,7 +231,7 @@ TEST(Unread, NothingLeftNothingReported) {
     const std::vector<Name8> pass{name8("SAVE")};
     SHADOH(pass);
     EXPECT_FALSE(s.has("NOT READ"));
-    EXPECT_GT(ctlerr().nchar, 0);  // kept for further reading
+    EXPECT_GT(ctlrdr().nchar, 0);  // kept for further reading
 }
 
 TEST(Location, GetstrFindsTheFirstAtOrAfterThePosition) {
@@ -247,7 +248,7 @@ TEST(Location, GetstrFindsTheFirstAtOrAfterThePosition) {
     p = 1;
     GETSTR(p, name8("SAVE"), st);
     EXPECT_EQ(st, 1);
-    EXPECT_EQ(p, ctlerr().nchar);  // more than two paragraphs
+    EXPECT_EQ(p, ctlrdr().nchar);  // more than two paragraphs
 }
 
 TEST(Location, IridntWalksTheProgramsParagraphs) {

@@ -16,6 +16,7 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm::test {
@@ -28,6 +29,14 @@ public:
         reset_instruction_records();
         reset_instruction_hooks();
         reset_instruction_units();
+        reset_ctlerr();
+        // A fixed decision: a problem with an error of level 3 or more is
+        // skipped, anything milder goes on.
+        instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t {
+            const std::int32_t hl = ctlerr().highest;
+            return hl < 0 || hl >= 3 ? 0 : 1;
+        };
+        instruction_hooks().inquir = [](std::string_view, std::int32_t preset) { return preset; };
         auto& h = runtime_hooks();
         h.write_record = [this](std::int32_t, char cc, std::string_view text) {
             std::string t(text);
@@ -59,6 +68,7 @@ public:
         reset_instruction_units();
         reset_instruction_hooks();
         reset_instruction_records();
+        reset_ctlerr();
         reset_runtime_hooks();
         reset_pcunits();
     }
@@ -74,7 +84,7 @@ public:
 
     // The stored problem text.
     static std::string stored() {
-        return std::string(pbuf().text.begin(), pbuf().text.begin() + ctlerr().nchar);
+        return std::string(pbuf().text.begin(), pbuf().text.begin() + ctlrdr().nchar);
     }
 
     // Loads one problem; returns its first paragraph name.

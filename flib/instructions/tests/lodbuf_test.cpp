@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "flib/runtime/messages.h"
 #include "flib/instructions/getme.h"
 #include "flib/instructions/lodbuf.h"
+#include "flib/runtime/messages.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -48,8 +50,8 @@ TEST(Loader, IndexesParagraphsAndEndsAtEnd) {
     EXPECT_EQ(name_view(b.ppnm[1]), "INPUT");
     EXPECT_EQ(b.lpnm[0], 1);
     EXPECT_EQ(Session::stored().substr(static_cast<std::size_t>(b.lpnm[1] - 1), 6), "/INPUT");
-    EXPECT_EQ(ctlerr().npara, 3);
-    EXPECT_EQ(ctlerr().load_status, 0);
+    EXPECT_EQ(ctlrdr().npara, 3);
+    EXPECT_EQ(ctlrdr().load_status, 0);
 }
 
 TEST(Loader, SequenceColumnsSetTheLineLengthTo72) {
@@ -84,7 +86,7 @@ TEST(Loader, TextAfterEndStartsTheNextProblem) {
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), " /PROBLEM TITLE='TWO'. /END");
     EXPECT_TRUE(s.has(std::string(23, ' ') + "(CONTINUED FROM ABOVE)"));
-    EXPECT_EQ(ctlerr().ncont, 1);
+    EXPECT_EQ(ctlrdr().ncont, 1);
 }
 
 TEST(Loader, FinishIsFollowedByASlash) {
@@ -106,7 +108,7 @@ TEST_P(LoaderTransform, FindsTheParagraphEnd) {
     Session s;
     s.feed(std::string(GetParam().text) + "\n/END\n");
     Session::load();
-    EXPECT_EQ(ctlerr().npara, GetParam().paragraphs) << GetParam().text;
+    EXPECT_EQ(ctlrdr().npara, GetParam().paragraphs) << GetParam().text;
     EXPECT_FALSE(s.has("MISTAKE")) << s.listing;
 }
 
@@ -129,7 +131,7 @@ TEST(Loader, UnbalancedParenthesesInATransformation) {
                       "PARENTHESES ARE NOT BALANCED.  BECAUSE OF THIS THE END\n" + std::string(17, ' ') +
                       "OF THIS PARAGRAPH MAY NOT HAVE BEEN CORRECTLY LOCATED.\n"))
         << s.listing;
-    EXPECT_EQ(ctlerr().high_level, 2);
+    EXPECT_EQ(ctlerr().highest, 2);
 }
 
 TEST(Loader, TransformationGivenTwiceUsesTheFirst) {
@@ -375,6 +377,55 @@ TEST(Loader, TextCutAtEveryPosition) {
         }
         EXPECT_LT(loads, 5) << "cut at " << cut;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The loader with the run-time's own messages and error decisions.
+class WithRunTimeDecisions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime_hooks().getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
+        runtime_hooks().getser = [](std::int32_t level) { GETSER(level); };
+        reset_instruction_hooks();
+        instruction_hooks().read_line = [this](std::int32_t) {
+            LineRead r;
+            if (s.lines.empty()) return r;
+            r.kind = LineRead::Kind::line;
+            r.text = s.lines.front();
+            s.lines.pop_front();
+            return r;
+        };
+    }
+    Session s;
+};
+
+TEST_F(WithRunTimeDecisions, BatchRunOfSeveralProblemsEndsInOrder) {
+    s.feed("/PROBLEM TITLE='ONE'.\n/END\n/PROBLEM TITLE='TWO'.\n/END\n/FINISH\n");
+    EXPECT_EQ(Session::load(), "PROBLEM");
+    EXPECT_EQ(Session::load(), "PROBLEM");
+    EXPECT_EQ(Session::load(), "FINISH");
+    try {
+        Session::load();
+        FAIL() << "the run should have stopped";
+    } catch (const StopRun& stop) {
+        EXPECT_EQ(stop.exit_code(), 0);
+    }
+    EXPECT_TRUE(s.has("\n END OF INSTRUCTIONS\n")) << s.listing;
+}
+
+TEST_F(WithRunTimeDecisions, BatchRunStopsAfterAnErrorWithStrictErrlev) {
+    s.feed("/PROBLEM TITLE='ONE'.\n/INPUT VARIABLES=2.\n");
+    try {
+        Session::load();
+        FAIL() << "the run should have stopped";
+    } catch (const StopRun& stop) {
+        EXPECT_EQ(stop.exit_code(), 4);
+    }
+    EXPECT_TRUE(s.has("END-PARAGRAPH NOT FOUND.")) << s.listing;
+    EXPECT_TRUE(s.has(" SEE ERROR MESSAGE ABOVE.")) << s.listing;
 }
 
 }  // namespace
