@@ -9,6 +9,8 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/services.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 
@@ -174,6 +176,12 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
         while (!ans.empty() && ans.back() == ' ') ans.pop_back();
         while (!ans.empty() && ans.front() == ' ') ans.erase(0, 1);
         if (ans == "!V") {
+            // The listing so far, with page pauses for one page break.
+            auto& sh = service_hooks();
+            const std::int32_t view = sh.viewmode();
+            sh.set_viewmode(1);
+            PRTPAG();
+            sh.set_viewmode(view);
             if (instruction_hooks().iuserr(0) == 0) {
                 choice = 0;
                 return;

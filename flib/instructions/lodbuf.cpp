@@ -13,6 +13,7 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 
@@ -72,6 +73,8 @@ Outcome status_outcome(std::int32_t st) {
             return Outcome::editor;
         case kLoadFull:
             instr_getser(4);
+            instruction_hooks().iuserr(0);
+            PRTPAG();
             return Outcome::drop;
         case kLoadError:
             instr_getser(3);
@@ -115,6 +118,7 @@ Outcome bad_token(const Tok& t, std::int32_t& pos) {
         listing_line(l);
     }
     instruction_hooks().iuserr(0);
+    PRTPAG();
     const auto keep = c.read_status;
     fresh_text();
     c.read_status = keep;
