@@ -4,7 +4,7 @@
 // Departures from the published algorithm: the first component X belongs to
 // the caller (one stream per seed) while Y and Z are shared by the whole
 // run; the Y and Z terms are rounded to single precision before the X term
-// is added in extended precision, as the package has always done. The
+// is added in extended precision, which fixes each deviate to the bit. The
 // products are formed in 64 bits so that no seed can overflow them.
 #include "flib/casedata/random.h"
 

@@ -59,11 +59,11 @@ T area(std::span<T> X, std::int32_t N, std::int32_t KIND, Ends ends) {
             at(k) = yq + dk * (yp - yq) / dpq;
         }
         p = q;
-        if (q >= n) {
-            sum /= 2;
-            break;
-        }
+        if (q >= n) break;
     }
+    // Halved at the end of every walk, also when an unpaired value after
+    // the last pair keeps the walk from reaching the end of the list.
+    sum /= 2;
     return end_flag ? static_cast<T>(miss) : sum;
 }
 

@@ -157,6 +157,7 @@ TEST(TrfuncEdges, Areas) {
         {Fn::AREA, 2, {0, 1, 2, 3}, 4, "TRAP((0, 1), (2, 3))"},
         {Fn::AREA, 2, {M, 1, 2, 3}, M, "TRAP with the first x missing"},
         {Fn::AREA, 1, {5}, 0, "AREA of one value"},
+        {Fn::AREA, 2, {0, 1, 2, 3, 9}, 4, "TRAP ignores an unpaired last value"},
         {Fn::AREA, 21, {1, 2}, M, "no such step"},
     });
 }
