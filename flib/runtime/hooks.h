@@ -54,6 +54,12 @@ struct RuntimeHooks {
     std::function<bool(std::int32_t unit, std::string_view name)> open_print;
     // Close a unit.
     std::function<void(std::int32_t unit)> close_unit;
+    // Wait for a key at a "Press any key" prompt; the default never waits.
+    std::function<void()> wait_key;
+    // Start a new listing page with its heading (PRTPAG).
+    std::function<void()> prtpag;
+    // Error decision in MODE: 1 to continue (IUSERR).
+    std::function<std::int32_t(std::int32_t mode)> iuserr;
 };
 
 // The hooks of this program; reset_runtime_hooks() restores the defaults.

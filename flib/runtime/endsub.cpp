@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/memory.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/prthed.h"
+#include "flib/runtime/records.h"
+#include "flib/runtime/workspace.h"
+#include "platform/kit/names.h"
+
+namespace zolm {
+
+namespace {
+
+void line(std::string_view text) { write_record(pcunits().listing_unit(), ' ', text); }
+
+// Blanks the text of the title array (type 4, two words per element).
+void blank_title() {
+    const std::int32_t loc = IVLOC(-1);
+    if (loc <= 0) return;
+    const std::int64_t first = static_cast<std::int64_t>(loc) * 2 - 1;
+    const std::int64_t words = static_cast<std::int64_t>(IVSIZE(-1)) * 2;
+    for (std::int64_t w = first; w < first + words && w <= MEMORY::kLast; ++w)
+        memory().IB(static_cast<std::int32_t>(w)) = 0x20202020;
+}
+
+}  // namespace
+
+void ENDSUB() {
+    PCUNITS& u = pcunits();
+    const std::int32_t extent = memdir().LEXICN - 1;
+    u.high_water() = std::max(u.high_water(), extent);
+    if (u[10] > 0) {
+        if (u[14] - 3 - u.page_lines() < 0) runtime_hooks().prtpag();
+        line("");
+        if (u.high_water() <= memdir().LENGTH + 2 - 400) {
+            const char* sub = problm()[25] == 2 ? "SUB" : "   ";
+            char buf[80];
+            std::snprintf(buf, sizeof buf, "NUMBER OF INTEGER WORDS USED IN PRECEDING %sPROBLEM%8d", sub,
+                          u.high_water());
+            line(buf);
+            u.page_lines() += 1;
+        }
+        u.high_water() = 0;
+    }
+    line("");
+    u.page_lines() += 1;
+    if (probop()[10] == 0) blank_title();
+    u[16] = -u[16];
+}
+
+void PRTNWS() {
+    PCUNITS& u = pcunits();
+    PCNEWS& n = pcnews();
+    runtime_hooks().linup(20, 0);
+    if (runtime_hooks().iuserr(0) != 1) return;
+    const std::string name = trimmed(n.name);
+    auto local = name.empty() ? std::nullopt : kit::resolve_name(name);
+    std::ifstream in;
+    if (local) in.open(*local, std::ios::binary);
+    if (!in) {
+        // A missing news file is said once per run; the listing goes on.
+        if (n.unit == 0) {
+            runtime_hooks().linup(1, 1);
+            line(" *** NEWS FILE CANNOT BE OPENED: " + name);
+            n.unit = -1;
+        }
+        return;
+    }
+    const std::string_view code(pcstuff().PGMID.data(), 2);
+    std::string text;
+    while (std::getline(in, text)) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        text.resize(80, ' ');
+        const bool mine = (text[0] == '*' || text[0] == code[0]) && (text[1] == '*' || text[1] == code[1]) &&
+                          text[2] == ' ';
+        if (!mine) continue;
+        if (u.page_lines() >= u[14]) {
+            if (!QINTER()) {
+                runtime_hooks().prtpag();
+            } else {
+                u.page_lines() = 0;
+                runtime_hooks().screen_write(std::string(56, ' ') + "MORE (Y/N) ");
+                auto answer = runtime_hooks().keyboard_line();
+                if (answer && !answer->empty() && answer->front() != 'Y' && answer->front() != 'y') return;
+                if (!answer) return;
+            }
+        }
+        text[0] = text[1] = ' ';
+        write_record(u.listing_unit(), ' ', std::string_view(text).substr(1));
+        u.page_lines() += 1;
+    }
+    if (in.bad()) {
+        runtime_hooks().linup(1, 1);
+        line(" *** PRTNWS READ ERROR ***** UNIT =   0");
+    }
+}
+
+}  // namespace zolm

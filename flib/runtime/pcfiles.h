@@ -1,0 +1,42 @@
+// The run's files behind the start-up: the numbered units of the run, the
+// console tee and the console itself, and the run-time hooks that write the
+// listing and console lines through them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/units/units.h"
+
+namespace zolm {
+
+// The unit of the interactive log.
+inline constexpr std::int32_t kLogUnit = 90;
+
+// The run's numbered units.
+units::Units& run_units();
+// Closes every unit and stops the tee (end of a run, tests).
+void close_run_files();
+
+// Input file on unit 5 (must exist).
+bool pc_open_input(std::string_view name);
+// Listing file on unit 6 with carriage control: appended to when it exists,
+// created otherwise.
+bool pc_open_listing(std::string_view name);
+// Copies every line the console shows into NAME (created afresh).
+bool pc_start_tee(std::string_view name);
+void pc_stop_tee();
+bool pc_tee_on();
+// The log file, formatted, on kLogUnit; the unit, or 0 when it cannot be opened.
+std::int32_t pc_open_log(std::string_view name);
+
+// Clears the screen (a terminal only) and waits up to a second for a key
+// (a terminal only: a run without one never waits).
+void pc_clear_screen();
+void pc_brief_pause();
+
+// Points the run-time hooks at the run's units, the console and the tee:
+// listing records, console lines, record reads and key waits.
+void install_run_hooks();
+
+}  // namespace zolm

@@ -1,0 +1,44 @@
+#include "flib/runtime/records.h"
+
+namespace zolm {
+
+PROBLM& problm() { static PROBLM r; return r; }
+PROBOP& probop() { static PROBOP r; return r; }
+PROBCH& probch() {
+    static PROBCH r = [] {
+        PROBCH p;
+        p.date.fill(' ');
+        p.time.fill(' ');
+        return p;
+    }();
+    return r;
+}
+CTLERR& ctlerr() { static CTLERR r; return r; }
+PCPROG& pcprog() { static PCPROG r; return r; }
+RANSEED& ranseed() { static RANSEED r; return r; }
+TRACEC& tracec() { static TRACEC r; return r; }
+LPPLOT& lpplot() { static LPPLOT r; return r; }
+GGLUNS& ggluns() {
+    static GGLUNS r = [] {
+        GGLUNS g;
+        g.plotfile.fill(' ');
+        return g;
+    }();
+    return r;
+}
+
+void reset_records() {
+    problm() = PROBLM{};
+    probop() = PROBOP{};
+    probch().date.fill(' ');
+    probch().time.fill(' ');
+    ctlerr() = CTLERR{};
+    pcprog() = PCPROG{};
+    ranseed() = RANSEED{};
+    tracec() = TRACEC{};
+    lpplot() = LPPLOT{};
+    ggluns() = GGLUNS{};
+    ggluns().plotfile.fill(' ');
+}
+
+}  // namespace zolm

@@ -1,0 +1,65 @@
+// Shared records of the current problem and run that the start-up
+// (SETUPS, PCSETUPS) and the problem frame (PRTHED, ENDSUB) set and read.
+// Numbered words count from 1, as the library addresses them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "flib/runtime/pcstuff.h"
+
+namespace zolm {
+
+template <typename T, std::size_t N>
+struct WordRecord {
+    std::array<T, N> word{};
+    T& operator[](int n) { return word[static_cast<std::size_t>(n - 1)]; }
+    T operator[](int n) const { return word[static_cast<std::size_t>(n - 1)]; }
+};
+
+// The problem's counts and units (word 1 CASES=, word 25 problem or subproblem).
+struct PROBLM : WordRecord<std::int32_t, 64> {};
+// The problem's 8-bit options (word 10: keep the title after the problem).
+struct PROBOP : WordRecord<std::uint8_t, 64> {};
+// The problem's texts: the date field and the time field of the heading.
+struct PROBCH {
+    Text<24> date;
+    Text<16> time;
+};
+// The instruction reader's and error state (word 38: heading suppression).
+struct CTLERR : WordRecord<std::int32_t, 64> {};
+// Program state (word 14: the restart word, 0 on a fresh run).
+struct PCPROG : WordRecord<std::int32_t, 32> {};
+// Random-number seeds and the trace switch.
+struct RANSEED {
+    std::int32_t seed1 = 0;
+    std::int32_t seed2 = 0;
+};
+struct TRACEC {
+    std::int32_t trace = 0;
+};
+// Printer-plot defaults: width, height and three further words.
+struct LPPLOT : WordRecord<std::int32_t, 5> {};
+// The graphics layer's units and the current plot-file name.
+struct GGLUNS {
+    std::int32_t LunGG = 0;
+    std::int32_t LUNSAV = 0;
+    std::int32_t Kpdev = 0;
+    bool Qttplt = false;
+    Text<64> plotfile{};
+};
+
+PROBLM& problm();
+PROBOP& probop();
+PROBCH& probch();
+CTLERR& ctlerr();
+PCPROG& pcprog();
+RANSEED& ranseed();
+TRACEC& tracec();
+LPPLOT& lpplot();
+GGLUNS& ggluns();
+// Zeroes every record above (texts blank).
+void reset_records();
+
+}  // namespace zolm

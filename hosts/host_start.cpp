@@ -1,0 +1,76 @@
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <string>
+
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcfiles.h"
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/pcinifil.h"
+#include "flib/runtime/pcsetups.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
+#include "hosts/dispatch.h"
+
+namespace zolm::hosts {
+
+namespace {
+
+int run(const HostDef& host, const std::string& args) {
+    PCSTUFF& s = pcstuff();
+    put_text(s.BUILDDATE, kBuildDate);
+    const std::int32_t level = command_line_level(args);
+    pcunits().ndebug() = level;
+
+    // The screen colours Text, Mark, Menu, Brit, Flip, Titl, Err.
+    std::array<std::int32_t, 7> colors{};
+    PCGETCFG(colors, 7);
+
+    std::int16_t group = 0;
+    bool bad = false;
+    PCINIFIL(0, 1, group, bad);
+    pcunits().ndebug() = std::max(pcunits().ndebug(), level);
+    if (pcunits().ndebug() > 2) PCINIDMP("After PCinifil()...");
+    if (bad) {
+        console_print("Bad or missing initialization file: " + trimmed(s.Initfile));
+        console_print(" ");
+        console_print("Usage:");
+        console_print("  ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/I|/Q} {/N}");
+        return 4;
+    }
+
+    bool error = false;
+    PCSETUPS(colors, error);
+    if (error) return 4;
+
+    std::int32_t status = 0;
+    PCRUNPGM(host, status);
+    return status;
+}
+
+}  // namespace
+
+int host_main(const HostDef& host, int argc, char** argv) {
+    install_run_hooks();
+    std::string args;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) args += ' ';
+        args += argv[i];
+    }
+    int code = 4;
+    try {
+        code = run(host, args);
+    } catch (const StopRun& stop) {
+        // An orderly stop ends the run with 0; a fatal one with 4.
+        code = stop.code() == 0 ? 0 : 4;
+    } catch (const std::exception& e) {
+        console_print(std::string("Program Bug: ") + e.what());
+        code = 4;
+    }
+    ENDTEE();
+    close_run_files();
+    return code;
+}
+
+}  // namespace zolm::hosts
