@@ -17,6 +17,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
+#include "flib/runtime/memory.h"
 
 namespace zolm::test {
 
