@@ -61,7 +61,7 @@ void PRTNWS() {
     auto local = name.empty() ? std::nullopt : kit::resolve_name(name);
     std::ifstream in;
     if (local) in.open(*local, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         // A missing news file is said once per run; the listing goes on.
         if (n.unit == 0) {
             runtime_hooks().linup(1, 1);

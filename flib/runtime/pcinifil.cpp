@@ -114,7 +114,7 @@ void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& e
         auto local = kit::usable_name(name) ? kit::resolve_name(name) : std::nullopt;
         std::ifstream in;
         if (local) in.open(*local, std::ios::binary);
-        if (!local || !in) return failure("Open/Read");
+        if (!local || !in.is_open()) return failure("Open/Read");
         std::string text(kMaxIniBytes + 1, '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(in.gcount()));
