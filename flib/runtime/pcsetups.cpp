@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "flib/runtime/blbuf.h"
@@ -47,6 +48,15 @@ void start_values() {
     u[28] = 4;
 }
 
+// Whether two names stand for one existing file.
+bool same_file(const std::string& a, const std::string& b) {
+    auto la = kit::resolve_name(a);
+    auto lb = kit::resolve_name(b);
+    if (!la || !lb) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(*la, *lb, ec);
+}
+
 void listing_text(const std::string& text) { write_record(pcunits().listing_unit(), ' ', text); }
 
 }  // namespace
@@ -89,6 +99,11 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     }
     const std::string outfile = trimmed(s.OUTFILE);
     const bool real_output = outfile != "NUL";
+    if (real_output && !infile.empty() && same_file(infile, outfile)) {
+        // Writing the listing over the instructions would destroy them.
+        setup_failure("Output File cannot be opened: " + outfile, error);
+        return;
+    }
     if (real_output) {
         if (s.EDITMODE != 0 || s.VIEWMODE == 3) {
             if (!pc_open_listing(outfile)) {

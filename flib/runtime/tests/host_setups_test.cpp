@@ -145,6 +145,8 @@ TEST(HostSetups, FailuresAreReportedAndFlagged) {
         {{1, 1, 1, 2}, "missing.inp", "NUL", " Cannot copy missing.inp to runfile: "},
         {{2, 1, 1, 1}, "run.inp", "nodir/run.out", " Output File cannot be opened: nodir/run.out"},
         {{2, 1, 1, 0}, "run.inp", "nodir/run.out", " Output File cannot be opened: nodir/run.out"},
+        {{2, 1, 1, 0}, "run.inp", "./RUN.INP", " Output File cannot be opened: ./RUN.INP"},
+        {{2, 3, 1, 0}, "run.inp", "run.inp", " Output File cannot be opened: run.inp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first_line);
@@ -157,6 +159,7 @@ TEST(HostSetups, FailuresAreReportedAndFlagged) {
                   first + "\n Fatal ZOLM Initialization Error in PCSETUPS.\n Press any key to continue ...\n");
         EXPECT_EQ(r.cap.keys, 1);
         EXPECT_FALSE(pc_tee_on());
+        EXPECT_EQ(r.cwd.read("run.inp"), "/PROBLEM\n");
     }
 }
 
