@@ -6,6 +6,7 @@
 // converges (the roles of A and B exchanged when x lies past the mean).
 // Parameters up to 1 are raised by one first with
 // I_x(a, b) = I_x(a + 1, b) + x^a (1 - x)^b / (a B(a, b)).
+#include "flib/numerics/prob_clip.h"
 #include "flib/numerics/beta.h"
 
 #include <cmath>
@@ -140,26 +141,7 @@ void BDTR(float X, float A, float B, float& P, float& D, std::int32_t& IER)
             p = 1.0 - p;
     }
 
-    // Range check: rounding just outside [0, 1] is clipped; more is an error.
-    IER = 0;
-    if (p < 0.0) {
-        if (p >= -1.0E-6) {
-            p = 0.0;
-        } else {
-            IER = 2;
-            p = huge;
-        }
-    } else if (p > 1.0) {
-        if (p <= 1.00000095) {
-            p = 1.0;
-        } else {
-            IER = 2;
-            p = huge;
-        }
-    } else if (std::isnan(p)) {
-        IER = 2;
-        p = huge;
-    }
+    ClipProbability(p, 1.0E-6, 0.00000095, 2, huge, IER);
     P = static_cast<float>(p);
 }
 

@@ -6,6 +6,7 @@
 // quadrature of the upper tail in 1/t with end corrections (X > 10); the
 // recurrence P(2a + 2) = P(2a) - h^a e^-h / Gamma(a + 1) then steps to G.
 // Above 120 degrees of freedom the Wilson-Hilferty approximation is used.
+#include "flib/numerics/prob_clip.h"
 #include <cmath>
 #include <limits>
 
@@ -160,26 +161,7 @@ void CDTR(float X, float G, float& P, float& D, std::int32_t& IER)
         }
     }
 
-    // Range check: small rounding outside [0, 1] is clipped; more is an error.
-    IER = 0;
-    if (p < 0.0) {
-        if (p >= -1.0E-5) {
-            p = 0.0;
-        } else {
-            IER = 1;
-            p = huge;
-        }
-    } else if (p > 1.0) {
-        if (p <= 1.00001) {
-            p = 1.0;
-        } else {
-            IER = 1;
-            p = huge;
-        }
-    } else if (std::isnan(p)) {
-        IER = 1;
-        p = huge;
-    }
+    ClipProbability(p, 1.0E-5, 0.00001, 1, huge, IER);
     P = static_cast<float>(p);
 }
 

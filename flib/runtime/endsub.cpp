@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
@@ -57,23 +57,25 @@ void PRTNWS() {
     PCNEWS& n = pcnews();
     runtime_hooks().linup(20, 0);
     if (runtime_hooks().iuserr(0) != 1) return;
-    const std::string name = trimmed(n.name);
-    auto local = name.empty() ? std::nullopt : kit::resolve_name(name);
-    std::ifstream in;
-    if (local) in.open(*local, std::ios::binary);
-    if (!in.is_open()) {
-        // A missing news file is said once per run; the listing goes on.
-        if (n.unit == 0) {
+    std::string name = trimmed(n.name);
+    // A missing news file is said once per run (by the unit table's open);
+    // the listing goes on without the news.
+    const bool there = !name.empty() && kit::resolve_name(name).has_value();
+    if (!there && n.unit < 0) return;
+    std::int32_t unit = -1;
+    if (name.empty() || !FLOPEN(name, 12, 2, unit) || unit < 0) {
+        if (name.empty()) {
             runtime_hooks().linup(1, 1);
-            line(" *** NEWS FILE CANNOT BE OPENED: " + name);
-            n.unit = -1;
+            line(" *** NO NEWS FILE NAMED");
         }
+        n.unit = -1;
         return;
     }
+    n.unit = unit;
     const std::string_view code(pcstuff().PGMID.data(), 2);
     std::string text;
-    while (std::getline(in, text)) {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+    int st = 0;
+    while ((st = run_units().read_line(unit, text)) == 0) {
         text.resize(80, ' ');
         const bool mine = (text[0] == '*' || text[0] == code[0]) && (text[1] == '*' || text[1] == code[1]) &&
                           text[2] == ' ';
@@ -85,18 +87,23 @@ void PRTNWS() {
                 u.page_lines() = 0;
                 runtime_hooks().screen_write(std::string(56, ' ') + "MORE (Y/N) ");
                 auto answer = runtime_hooks().keyboard_line();
-                if (answer && !answer->empty() && answer->front() != 'Y' && answer->front() != 'y') return;
-                if (!answer) return;
+                if (!answer || (!answer->empty() && answer->front() != 'Y' && answer->front() != 'y')) break;
             }
         }
         text[0] = text[1] = ' ';
         write_record(u.listing_unit(), ' ', std::string_view(text).substr(1));
         u.page_lines() += 1;
     }
-    if (in.bad()) {
+    if (st > 0) {
         runtime_hooks().linup(1, 1);
-        line(" *** PRTNWS READ ERROR ***** UNIT =   0");
+        char buf[48];
+        std::snprintf(buf, sizeof buf, " *** PRTNWS READ ERROR ***** UNIT =%4d", unit);
+        line(buf);
+        FLPRNT(name);
+        return;
     }
+    FLCLOS(unit);
+    n.unit = 0;
 }
 
 }  // namespace zolm

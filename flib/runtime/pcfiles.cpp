@@ -58,14 +58,10 @@ std::string console_record(char cc, std::string_view text) {
 
 }  // namespace
 
-units::Units& run_units() {
-    static units::Units u;
-    return u;
-}
-
 void close_run_files() {
-    for (int n = 0; n <= units::kMaxUnit; ++n)
-        if (run_units().is_open(n)) run_units().close(n);
+    reset_flunit();
+    run_units().close(units::kInputUnit);
+    run_units().close(units::kConsoleUnit);
     pc_stop_tee();
 }
 
@@ -109,12 +105,10 @@ void pc_stop_tee() {
 bool pc_tee_on() { return tee().on; }
 
 std::int32_t pc_open_log(std::string_view name) {
-    std::string l = local(name);
-    if (l.empty()) return 0;
-    units::OpenSpec spec;
-    spec.file = l;
-    spec.status = units::Status::Unknown;
-    return run_units().open(kLogUnit, spec) == 0 ? kLogUnit : 0;
+    std::string n(name);
+    std::int32_t unit = -1;
+    if (!FLOPEN(n, 9, 2, unit) || unit < 0) return 0;
+    return unit;
 }
 
 void pc_clear_screen() {
@@ -142,12 +136,7 @@ void install_run_hooks() {
         run_units().write_line(unit, line);
     };
     h.screen_write = [](std::string_view text) { to_console(text); };
-    h.read_record = [](std::int32_t unit) -> std::optional<std::string> {
-        std::string line;
-        if (run_units().read_line(unit, line) != 0) return std::nullopt;
-        return line;
-    };
-    h.close_unit = [](std::int32_t unit) { run_units().close(unit); };
+    connect_unit_hooks();
     h.interactive = [] { return QINTER(); };
     h.wait_key = [] {
         if (!has_terminal()) return;

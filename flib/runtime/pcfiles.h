@@ -6,16 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/units/units.h"
+#include "flib/runtime/flunit.h"
 
 namespace zolm {
 
-// The unit of the interactive log.
-inline constexpr std::int32_t kLogUnit = 90;
-
-// The run's numbered units.
-units::Units& run_units();
-// Closes every unit and stops the tee (end of a run, tests).
+// Closes every unit of the run, empties the unit table and stops the tee
+// (end of a run, tests).
 void close_run_files();
 
 // Input file on unit 5 (must exist).
@@ -27,7 +23,8 @@ bool pc_open_listing(std::string_view name);
 bool pc_start_tee(std::string_view name);
 void pc_stop_tee();
 bool pc_tee_on();
-// The log file, formatted, on kLogUnit; the unit, or 0 when it cannot be opened.
+// The log file through the unit table (kind 9, formatted, appended to); its
+// unit, or 0 when it cannot be opened.
 std::int32_t pc_open_log(std::string_view name);
 
 // Clears the screen (a terminal only) and waits up to a second for a key
@@ -35,8 +32,8 @@ std::int32_t pc_open_log(std::string_view name);
 void pc_clear_screen();
 void pc_brief_pause();
 
-// Points the run-time hooks at the run's units, the console and the tee:
-// listing records, console lines, record reads and key waits.
+// Points the run-time hooks at the run's units, the unit table, the console
+// and the tee: listing records, console lines, record reads and key waits.
 void install_run_hooks();
 
 }  // namespace zolm

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "flib/runtime/filenames.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
@@ -36,12 +37,9 @@ std::string rtrim(std::string_view s) {
 
 // The drive and directory part of a file name ("" when it has none).
 std::string directory_of(std::string_view name) {
-    auto pos = name.find_last_of("/\\");
-    if (pos == std::string_view::npos) {
-        if (name.size() >= 2 && name[1] == ':') return std::string(name.substr(0, 2));
-        return {};
-    }
-    return std::string(name.substr(0, pos + 1));
+    std::string drive, dir, base, type;
+    FNSPLIT(name, drive, dir, base, type);
+    return drive + dir;
 }
 
 // An integer edit field read the way a formatted read takes it: blanks
@@ -129,7 +127,8 @@ bool apply_setting(std::string_view tag, const std::string& value) {
 }
 
 std::string current_directory_setting() {
-    std::string cwd = with_separator(kit::current_directory());
+    std::string drive, cwd;
+    GETCWD(' ', drive, cwd);
     // A directory too long for its field is still the current directory.
     if (cwd.empty() || cwd.size() > 48) return "./";
     return cwd;

@@ -76,6 +76,9 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     start_values();
     BLINIT();
     close_run_files();
+    FLINIT(kStandardUnits, kMaxKinds);
+    flunit().scrpath = trimmed(s.SCRPATH);
+    flunit().scrtype = trimmed(s.SCRTYPE);
 
     const std::string infile = trimmed(s.INFILE);
     const std::string runfile = trimmed(s.Runfile);
@@ -243,7 +246,7 @@ void SETUPS(std::int32_t, std::int32_t) {
     BLINIT();
 
     if (QINTER() && runflg().log_unit != 0) {
-        run_units().rewind(runflg().log_unit);
+        REWINE(runflg().log_unit);
     } else if (QINTER()) {
         runflg().log_unit = pc_open_log(trimmed(pcstuff().HOME) + "ZOLM.LOG");
     }

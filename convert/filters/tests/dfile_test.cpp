@@ -23,7 +23,7 @@ protected:
     {
         dir.write("in.tst", content);
         DFileHandle* h = nullptr;
-        EXPECT_EQ(DFileOpenRead(&h, dir.file("in.tst").c_str(), nullptr, flags), 1);
+        EXPECT_EQ(DFileOpenRead(&h, dir.file("in.tst").c_str(), "TSTF", flags), 1);
         return h;
     }
 };
@@ -166,7 +166,7 @@ TEST_F(Interface, FailedOpensLeaveNothingBehind)
 {
     DFileHandle* h = reinterpret_cast<DFileHandle*>(1);
     dir.write("bad.tst", "TST\n0 0 1\nFAIL\n");
-    EXPECT_EQ(DFileOpenRead(&h, dir.file("bad.tst").c_str(), nullptr, 0), 0);
+    EXPECT_EQ(DFileOpenRead(&h, dir.file("bad.tst").c_str(), "TSTF", 0), 0);
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(LastError(), 123);
     EXPECT_EQ(dir.count(), 1);  // the pool file is gone
@@ -242,7 +242,7 @@ TEST_F(Interface, MarksRangesAndCallbacks)
     static std::vector<int> events;
     events.clear();
     dir.write("cb.tst", "TST\n0 0 1\n");
-    ASSERT_EQ(DFileOpenReadEx(&h, dir.file("cb.tst").c_str(), nullptr, 0,
+    ASSERT_EQ(DFileOpenReadEx(&h, dir.file("cb.tst").c_str(), "TSTF", 0,
                               +[](int event, DFileHandle*, long, long, long, long) {
                                   events.push_back(event);
                                   return 0;

@@ -117,7 +117,7 @@ TEST_F(Registry, DetectionWalksTheFormatsInOrder)
                        }));
     const int first = DFileRegisterFormat(f, "QQ1", "");
     const int second = DFileRegisterFormat(f, "QQ2", "");
-    dir.write("q", "Qrest");
+    dir.write("q", "Q\x01rest");  // not text, so the text filter passes it by
     ASSERT_EQ(DFileDetectFormat(dir.file("q").c_str(), &filter, &format), 1);
     EXPECT_EQ(filter, f);
     EXPECT_EQ(format, first);
@@ -146,7 +146,11 @@ TEST_F(Registry, ErrorNumbers)
 {
     test::RegisterTestFilter();
     dir.write("data.tst", "TST\n0 0 1\n");
-    dir.write("unknown", "????");
+    // Bytes no filter claims (the text filter takes any printable text).
+    dir.write("unknown", std::string("\x01\x02\x03\x04", 4));
+    // A format whose filter has no routines.
+    const int bare = DFileRegisterFilter("NOR", "", 0, 0x23, kFilterVersion, 0);
+    DFileRegisterFormat(bare, "NOROUT", "");
     DFileHandle* h = nullptr;
     ASSERT_EQ(DFileOpenRead(&h, dir.file("data.tst").c_str(), "TSTF", 0), 1);
     DFileHandle* marked = nullptr;
@@ -161,14 +165,14 @@ TEST_F(Registry, ErrorNumbers)
         {10, [&] { return DFileOpenWrite(&out, "/nonexistent-dir/x.tst", "TSTF", 0); }},
         {13, [&] { return DFileOpenRead(&out, nullptr, nullptr, 0); }},
         {15, [&] { return DFileOpenRead(&out, unknown.c_str(), nullptr, 0); }},
-        {31, [&] { return DFileOpenRead(&out, known.c_str(), "WK1", 0); }},
-        {31, [&] { return DFileOpenWrite(&out, missing.c_str(), "CSV", 0); }},
+        {31, [&] { return DFileOpenRead(&out, known.c_str(), "NOROUT", 0); }},
+        {31, [&] { return DFileOpenWrite(&out, missing.c_str(), "NOROUT", 0); }},
         {31, [&] { return DFileSetFilterSlot(99, 1, DFileSlot()); }},
         {32, [&] { return DFileCallProbe(0, *h->file, 0); }},
         {50, [&] { return DFileOpenRead(&out, known.c_str(), "NOSUCH", 0); }},
         {50, [&] { return DFileOpenWrite(&out, missing.c_str(), nullptr, 0); }},
         {50, [&] { return DFileCallSpare("NOSUCH", 0, 0, 0); }},
-        {51, [&] { return DFileGetFormatCodeByIndex(21 + 1, nullptr, 0); }},
+        {51, [&] { return DFileGetFormatCodeByIndex(21 + 2, nullptr, 0); }},
         {70, [&] { return DFileColSetAttributes(h, 256, 4, 10, 0, 0, nullptr); }},
         {130, [&] { return DFileOpenRead(&out, known.c_str(), "TSTF", kOpenCallbackOnly); }},
         {142, [&] { return DFileSetFilterSlot(0, 5, DFileSlot()); }},

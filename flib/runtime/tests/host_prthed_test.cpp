@@ -145,6 +145,7 @@ TEST(HostPrthed, NewsLinesForTheRunningProgram) {
     put_text(pcstuff().PGMID, "XA");
     pcunits()[14] = 59;
     PRTNWS();
+    EXPECT_EQ(pcnews().unit, 0);  // closed at its end
     EXPECT_EQ(cap.listing,
               "   for every program" + std::string(60, ' ') + "\n" +
               "   for the data manager" + std::string(57, ' ') + "\n" +
@@ -157,7 +158,9 @@ TEST(HostPrthed, MissingNewsFileIsReportedOnce) {
     put_text(pcnews().name, cwd.dir() + "NEWS.FIL");
     PRTNWS();
     PRTNWS();
-    EXPECT_EQ(cap.listing, "  *** NEWS FILE CANNOT BE OPENED: " + cwd.dir() + "NEWS.FIL\n");
+    EXPECT_EQ(cap.listing, " \n *** ERROR   *** FILE OF TYPE  12 DOES NOT EXIST.\n FILE NAME IS     " + cwd.dir() +
+                               "NEWS.FIL\n");
+    EXPECT_EQ(pcnews().unit, -1);
 }
 
 TEST(HostPrthed, NoNewsWhenTheErrorDecisionSaysSo) {

@@ -102,7 +102,7 @@ TEST(HostSetups, InteractiveRunCreatesTheLogAfresh) {
     EXPECT_FALSE(r.error);
     EXPECT_TRUE(QINTER());
     EXPECT_FALSE(runflg().batch);
-    EXPECT_EQ(runflg().log_unit, kLogUnit);
+    EXPECT_EQ(runflg().log_unit, kStandardUnits[8]);  // the unit of kind 9
     close_run_files();
     EXPECT_EQ(r.cwd.read("ZOLM.LOG"), "");
 }

@@ -92,6 +92,7 @@ public:
         reset_pcstuff();
         reset_records();
         close_run_files();
+        FLINIT(kStandardUnits, kMaxKinds);
         runtime_hooks().screen_write = [this](std::string_view t) { console += t; };
         runtime_hooks().wait_key = [this] { ++keys; };
         runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {

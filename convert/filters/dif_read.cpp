@@ -1,0 +1,225 @@
+// DIF filter: probe and reader.
+#include "convert/filters/dif.h"
+
+#include "convert/filters/dfile.h"
+#include "convert/filters/sepval_lines.h"
+#include "convert/filters/values.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace zolm::filters {
+
+namespace {
+
+constexpr std::size_t kTopicLine = 511, kValueLine = 8190;
+constexpr std::size_t kTitleBytes = 64;
+
+enum Keyword { kNone = 0, kTable = 1, kVectors = 2, kTuples = 3, kData = 4, kBot = 7, kEod = 8 };
+
+Keyword KeywordOf(const std::string& s)
+{
+    static const struct {
+        const char* text;
+        Keyword word;
+    } kWords[] = {{"TABLE", kTable}, {"VECTORS", kVectors}, {"TUPLES", kTuples},
+                  {"DATA", kData},   {"BOT", kBot},         {"EOD", kEod}};
+    for (const auto& w : kWords)
+        if (DFileEqualNoCase(s.c_str(), w.text)) return w.word;
+    return kNone;
+}
+
+bool Is(const std::string& s, const char* word) { return DFileEqualNoCase(s.c_str(), word); }
+
+// A decimal integer, held within the int range.
+long ToLong(const std::string& s)
+{
+    errno = 0;
+    const long v = std::strtol(s.c_str(), nullptr, 10);
+    return std::clamp<long>(v, INT_MIN / 2, INT_MAX / 2);
+}
+
+void PutHeader(DFileHandle* h, const DifHeader& head)
+{
+    auto& w = h->workBuffer;
+    if (w.size() < kTitleBytes + 4) return;
+    std::fill(w.begin(), w.begin() + kTitleBytes, 0);
+    std::memcpy(w.data(), head.title.data(), std::min(head.title.size(), kTitleBytes - 1));
+    const auto put16 = [&](std::size_t at, int v) {
+        w[at] = static_cast<std::uint8_t>(v & 0xFF);
+        w[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    };
+    put16(kTitleBytes, head.vectors);
+    put16(kTitleBytes + 2, head.tuples);
+}
+
+}  // namespace
+
+DifHeader DifGetHeader(const DFileHandle* h)
+{
+    DifHeader head;
+    if (h == nullptr || h->workBuffer.size() < kTitleBytes + 4) return head;
+    const auto& w = h->workBuffer;
+    head.title.assign(reinterpret_cast<const char*>(w.data()), strnlen(reinterpret_cast<const char*>(w.data()), kTitleBytes));
+    head.vectors = static_cast<std::int16_t>(w[kTitleBytes] | (w[kTitleBytes + 1] << 8));
+    head.tuples = static_cast<std::int16_t>(w[kTitleBytes + 2] | (w[kTitleBytes + 3] << 8));
+    return head;
+}
+
+DFileCell DifNumberCell(const std::string& v, const std::string& s)
+{
+    DFileCell c;
+    c.type = kCellInteger;
+    c.flags = kFmtAlignLeft;
+    if (Is(s, "TRUE") || Is(s, "FALSE"))
+        c.flags = kFmtLogical | kFmtAlignLeft;
+    else if (Is(s, "ERROR"))
+        c.flags = kFmtError | kFmtAlignLeft;
+    else if (Is(s, "NA")) {
+        c.type = kCellEmpty;
+        c.flags = kFmtError | kFmtAlignLeft;
+    }
+    const auto has = [&](char ch) { return v.find(ch) != std::string::npos; };
+    const bool empty = c.type == kCellEmpty;
+    if (has('$')) {
+        c.flags |= kFmtCurrency;
+    } else if (has('E') || has('e')) {
+        c.type = kCellDouble;
+        c.flags |= kFmtScientific;
+    } else if (has(',')) {
+        c.flags |= kFmtComma;
+    } else if (has('%')) {
+        c.type = kCellDouble;
+        c.flags |= kFmtPercent;
+    } else if (has('/') && has(':')) {
+        c.type = kCellDouble;
+        c.flags |= kFmtDateTime;
+    } else if (has('/')) {
+        c.type = kCellDouble;
+        c.flags |= kFmtDateDMY;
+    } else if (has(':')) {
+        c.type = kCellDouble;
+        c.flags |= kFmtTimeHMS;
+    }
+    if (has('.')) {
+        c.type = kCellDouble;
+        c.flags |= kFmtFixed;
+    } else if (Is(s, "V")) {
+        c.flags |= kFmtGeneral;
+    }
+    // An NA item stays empty whatever its value text says.
+    if (empty) {
+        c.type = kCellEmpty;
+        return c;
+    }
+    c.width = c.type == kCellInteger ? 7 : 9;
+    c.decimals = 0;
+    if (c.type == kCellDouble) {
+        const std::size_t point = v.find('.');
+        c.decimals = static_cast<std::int16_t>(point == std::string::npos ? 2 : std::min<std::size_t>(v.size() - point - 1, 255));
+    }
+    double value = 0;
+    const char* t = v.c_str();
+    if (c.flags & kFmtScientific)
+        ParseNumber(t, &value);
+    else if (c.flags & kFmtCurrency)
+        ParseCurrency(&value, t);
+    else if (c.flags & kFmtComma)
+        ParseComma(&value, t);
+    else if (c.flags & kFmtPercent) {
+        ParsePercentText(&value, t);
+        value *= 0.01;
+    } else if (!FormatIsDateOrTime(c.flags))
+        ParseNumber(t, &value);
+    else if (FormatHasDate(c.flags) && FormatHasTime(c.flags))
+        ParseDateTime(&value, t);
+    else if (FormatHasDate(c.flags))
+        ParseDate(&value, t);
+    else
+        ParseTime(&value, t);
+    if (c.type == kCellInteger && value >= -32768.0 && value <= 32767.0) {
+        c.intValue = static_cast<std::int16_t>(value);
+    } else {
+        c.type = kCellDouble;
+        c.doubleValue = value;
+    }
+    return c;
+}
+
+int DifProbe(DFileFileObject& file, int formatIndex)
+{
+    if (formatIndex != DFileBuiltinIds(4).formats[0]) return 0;
+    TextLineReader in(&file);
+    in.SkipByteOrderMark();
+    std::string first, second;
+    if (!in.Next(first, 64) || first.size() > 63 || !Is(first, "TABLE")) return 0;
+    return in.Next(second, 64) && !second.empty() && second[0] == '0' ? 1 : 0;
+}
+
+int DifRead(DFileHandle* h)
+{
+    if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
+    DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
+    TextLineReader in(h->file.get());
+    in.SkipByteOrderMark();
+    // An empty line counts as a failed read.
+    const auto read = [&](std::string& s, std::size_t keep) { return in.Next(s, keep) && !s.empty(); };
+
+    DifHeader head;
+    std::string topic, number, text;
+    for (;;) {
+        if (!read(topic, kTopicLine) || !read(number, kTopicLine) || !read(text, kTopicLine)) return 0;
+        const std::size_t comma = number.find(',');
+        if (comma == std::string::npos) return DFileError(kErrDifComma);
+        const Keyword k = KeywordOf(topic);
+        if (k == kTable) head.title = text.substr(0, 63);
+        if (k == kVectors) head.vectors = static_cast<int>(ToLong(number.substr(comma + 1)));
+        if (k == kTuples) head.tuples = static_cast<int>(ToLong(number.substr(comma + 1)));
+        PutHeader(h, head);
+        if (k == kData) break;
+    }
+
+    long row = -1, col = -1;
+    std::string line, s;
+    for (;;) {
+        if (h->abortWord != 0) return DFileError(kErrAborted);
+        if (!read(line, kValueLine)) return 0;
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos) return DFileError(kErrDifComma);
+        if (!read(s, kTopicLine)) return 0;
+        const long type = ToLong(line.substr(0, comma));
+        if (type == -1) {
+            const Keyword k = KeywordOf(s);
+            if (k == kEod) return 1;
+            if (k == kBot) {
+                ++row;
+                col = -1;
+            }
+            continue;
+        }
+        if (type != 0 && type != 1) continue;
+        ++col;
+        // Items before the first row, or past the last column or row the
+        // store holds, cannot become cells.
+        if (row < 0 || col >= kMaxColumns) continue;
+        if (row > 0xFFFF) return DFileError(kErrDimensions);
+        DFileCell c;
+        if (type == 0) {
+            c = DifNumberCell(line.substr(comma + 1), s);
+        } else {
+            c.type = kCellText;
+            c.width = static_cast<std::int16_t>(std::min<std::size_t>(s.size() + 1, 0x7FFF));
+            c.decimals = 0;
+            c.flags = 0;
+            DFileCopyText(c.text, StripQuotes(s.c_str()).c_str(), sizeof c.text);
+        }
+        c.row = static_cast<std::uint16_t>(row);
+        c.column = static_cast<std::uint16_t>(col);
+        if (!DFileStoreCell(h, c)) return 0;
+    }
+}
+
+}  // namespace zolm::filters

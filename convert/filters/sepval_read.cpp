@@ -1,0 +1,160 @@
+// Separated-value text filter: format rules, probe, line splitting and reader.
+#include "convert/filters/sepval.h"
+
+#include "convert/filters/dfile.h"
+#include "convert/filters/sepval_lines.h"
+#include "convert/filters/values.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zolm::filters {
+
+namespace {
+
+constexpr char kQuote = '"';
+constexpr std::size_t kProbeLine = 8190;
+
+bool FormatOfIndex(int formatIndex, SepvalFormat& f)
+{
+    char code[32] = {};
+    return DFileGetFormatCodeByIndex(formatIndex, code, sizeof code) && SepvalFormatOf(code, f);
+}
+
+}  // namespace
+
+bool SepvalFormatOf(const char* code, SepvalFormat& f)
+{
+    static const struct {
+        const char* code;
+        SepvalFormat format;
+    } kFormats[] = {
+        {"TAB", {'\t', SepvalNumbers::Never, false}},  {"TXT", {'\t', SepvalNumbers::Always, false}},
+        {"CSV", {',', SepvalNumbers::Never, false}},   {"QSV", {',', SepvalNumbers::Unquoted, true}},
+        {"ISV", {',', SepvalNumbers::Always, false}},  {"SSV", {' ', SepvalNumbers::Never, false}},
+        {"SIV", {' ', SepvalNumbers::Never, false}},
+    };
+    for (const auto& k : kFormats)
+        if (DFileEqualNoCase(code, k.code)) {
+            f = k.format;
+            return true;
+        }
+    return false;
+}
+
+void SepvalSplit(const std::string& line, char sep, std::vector<SepvalField>& fields)
+{
+    fields.clear();
+    const std::size_t n = line.size();
+    std::size_t start = 0;
+    while (fields.size() < static_cast<std::size_t>(kMaxColumns)) {
+        // A separator ends the field only outside quotes (an even count so far).
+        std::size_t i = start;
+        bool inside = false;
+        while (i < n && !(line[i] == sep && !inside)) {
+            if (line[i] == kQuote) inside = !inside;
+            ++i;
+        }
+        SepvalField& f = fields.emplace_back();
+        std::size_t a = start, b = i;
+        f.empty = a == b;
+        if (b - a >= 2 && line[a] == kQuote) {
+            ++a;
+            if (line[b - 1] == kQuote) --b;
+            f.quoted = true;
+        }
+        // A quote inside is dropped and the character after it kept, so a
+        // doubled quote gives one.
+        for (std::size_t k = a; k < b && f.text.size() < static_cast<std::size_t>(kMaxText); ++k) {
+            if (line[k] == kQuote) {
+                if (++k >= b) break;
+            }
+            f.text += line[k];
+        }
+        if (i >= n) break;
+        start = i + 1;
+    }
+}
+
+bool SepvalIsNumber(const std::string& text, double* value)
+{
+    if (text.empty() || !DFileLooksNumeric(text.c_str(), nullptr, nullptr, nullptr)) return false;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (*first == '+' && last - first > 1 && first[1] != '+' && first[1] != '-') ++first;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc() || end != last) return false;
+    if (value) *value = v;
+    return true;
+}
+
+int SepvalProbe(DFileFileObject& file, int formatIndex)
+{
+    SepvalFormat f;
+    if (!FormatOfIndex(formatIndex, f)) return 0;
+    TextLineReader in(&file);
+    in.SkipByteOrderMark();
+    std::string line;
+    if (!in.Next(line, kProbeLine) || line.empty()) return 0;
+    bool tab = false;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\t') tab = true;
+        else if (c != '\r' && (c < ' ' || c > '~')) return 0;
+    }
+    return f.separator == '\t' && !tab ? 0 : 1;
+}
+
+int SepvalRead(DFileHandle* h)
+{
+    if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
+    SepvalFormat f;
+    if (!FormatOfIndex(h->formatIndex, f)) return DFileError(kErrFormatIndex);
+    DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
+    TextLineReader in(h->file.get());
+    in.SkipByteOrderMark();
+    std::string line;
+    std::vector<SepvalField> fields;
+    DFileCell c;
+    for (std::uint32_t row = 0; in.Next(line); ++row) {
+        // Every line is a row; a file with more than the store holds is
+        // refused rather than cut.
+        if (row > 0xFFFF) return DFileError(kErrDimensions);
+        SepvalSplit(line, f.separator, fields);
+        for (std::size_t j = 0; j < fields.size(); ++j) {
+            if (h->abortWord != 0) return DFileError(kErrAborted);
+            const SepvalField& field = fields[j];
+            c.row = static_cast<std::uint16_t>(row);
+            c.column = static_cast<std::uint16_t>(j);
+            c.decimals = 0;
+            c.flags = kFmtAlignLeft;
+            double v = 0;
+            const bool numbers = f.numbers == SepvalNumbers::Always ||
+                                 (f.numbers == SepvalNumbers::Unquoted && !field.quoted);
+            if (field.empty) {
+                // Nothing between the separators: an empty cell, not 0.
+                c.type = kCellEmpty;
+                c.width = 0;
+            } else if (numbers && SepvalIsNumber(field.text, &v)) {
+                int sign = 0, exponent = 0, decimals = 0;
+                DFileLooksNumeric(field.text.c_str(), &sign, &exponent, &decimals);
+                c.type = kCellDouble;
+                c.width = 0;
+                c.decimals = static_cast<std::int16_t>(std::min(decimals, 255));
+                if (sign) c.flags |= kFmtBar;
+                if (exponent) c.flags |= kFmtScientific;
+                c.doubleValue = v;
+            } else {
+                c.type = kCellText;
+                c.width = static_cast<std::int16_t>(field.text.size());
+                std::copy(field.text.begin(), field.text.end(), c.text);
+                c.text[field.text.size()] = '\0';
+            }
+            if (!DFileStoreCell(h, c)) return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace zolm::filters

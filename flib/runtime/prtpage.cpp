@@ -1,0 +1,44 @@
+#include "flib/runtime/prtpage.h"
+
+#include <algorithm>
+
+#include "flib/runtime/pcunits.h"
+
+namespace zolm {
+
+Name8 make_name8(std::string_view s) {
+    Name8 n;
+    n.fill(' ');
+    std::copy_n(s.begin(), std::min<std::size_t>(s.size(), n.size()), n.begin());
+    return n;
+}
+
+Name8 name_at(std::span<const Name8> names, std::int64_t index) {
+    if (index < 1 || index > static_cast<std::int64_t>(names.size())) return make_name8("");
+    return names[static_cast<std::size_t>(index - 1)];
+}
+
+namespace {
+
+PrinterHooks default_printer_hooks() {
+    PrinterHooks h;
+    h.prtpag = [] {
+        auto& u = pcunits();
+        u[11] += 1;
+        u.page_lines() = 0;
+    };
+    return h;
+}
+
+}  // namespace
+
+PrinterHooks& printer_hooks() {
+    static PrinterHooks hooks = default_printer_hooks();
+    return hooks;
+}
+
+void reset_printer_hooks() { printer_hooks() = default_printer_hooks(); }
+
+void prt_new_page() { printer_hooks().prtpag(); }
+
+}  // namespace zolm

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "flib/runtime/filenames.h"
+
+using namespace zolm;
+
+namespace {
+
+// Runs a test inside a fresh directory, so relative defaults have a known base.
+class InTempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = std::filesystem::current_path();
+        char tmpl[] = "/tmp/zolm-fn-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = std::filesystem::canonical(tmpl).string();
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path old_;
+    std::string dir_;
+};
+
+struct SplitCase {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* type;
+};
+
+TEST(Fnsplit, SplitsDosAndLinuxSpecificationsKeepingCase) {
+    const SplitCase cases[] = {
+        {"a:\\x\\y.dat", "/x/", "y", ".dat"},
+        {".profile", "", "", ".profile"},
+        {"C:\\WORK\\DATA\\", "/WORK/DATA/", "", ""},
+        {"Data/Survey.INP      ", "Data/", "Survey", ".INP"},
+        {"archive.tar.gz", "", "archive", ".tar.gz"},
+        {"dir.d/file", "dir.d/", "file", ""},
+        {"/home/user/a long name.txt", "/home/user/", "a long name", ".txt"},
+        {"C:", "", "", ""},
+        {"", "", "", ""},
+        {"a:b:c", "", "b:c", ""},
+        {"LongerThanEight.Extension", "", "LongerThanEight", ".Extension"},
+    };
+    for (const auto& c : cases) {
+        std::string drive = "junk", dir, name, type;
+        FNSPLIT(c.path, drive, dir, name, type);
+        EXPECT_EQ(drive, "") << c.path;
+        EXPECT_EQ(dir, c.directory) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+        EXPECT_EQ(type, c.type) << c.path;
+    }
+}
+
+TEST_F(InTempDir, GetcwdGivesTheDirectoryWithAFinalSeparator) {
+    std::string drive = "x", dir;
+    GETCWD(' ', drive, dir);
+    EXPECT_EQ(drive, "");
+    EXPECT_EQ(dir, dir_ + "/");
+    std::filesystem::current_path("/");
+    GETCWD('C', drive, dir);
+    EXPECT_EQ(dir, "/");
+}
+
+TEST_F(InTempDir, FnexpandCompletesTypedNamesFromTheDefaults) {
+    struct Case {
+        const char* defaults;
+        const char* typed;
+        std::string result;
+    };
+    const std::string cwd = dir_ + "/";
+    const Case cases[] = {
+        {"/data/*.INP", "TEST", "/data/TEST.INP"},
+        {"/data/*.INP", "SUB\\TEST.DAT", "/data/SUB/TEST.DAT"},
+        {"/data/*.INP", "Test.dat", "/data/Test.dat"},
+        {"C:\\DATA\\*.INP", "test", "/DATA/test.INP"},
+        {"/data/*.INP", "D:TEST", "/data/TEST.INP"},
+        {"/data/*.INP", "/tmp/x.dat", "/tmp/x.dat"},
+        {"/data/*.INP", "\\tmp\\x", "/tmp/x.INP"},
+        {"/data/*.INP", "", "/data/*.INP"},
+        {"/data/*.INP", "      ", "/data/*.INP"},
+        {"/data/", "", ""},
+        {"/data/", "   ", ""},
+        {"sub\\*.INP", "TEST", cwd + "sub/TEST.INP"},
+        {"*.INP", "x", cwd + "x.INP"},
+        {"", "a/b", cwd + "a/b"},
+        {"/data/*.INP", "prn", "PRN"},
+        {"/data/*.INP", "Lpt1", "LPT1"},
+        {"", "nul", "NUL"},
+        {"/data/*.INP", "con ", "CON"},
+        {"/data/*.INP", "/nul", "/nul.INP"},
+        {"/data/*.INP", "prnt", "/data/prnt.INP"},
+    };
+    for (const auto& c : cases) {
+        std::string result = "junk";
+        EXPECT_TRUE(FNEXPAND(c.typed, c.defaults, result)) << c.defaults << " + " << c.typed;
+        EXPECT_EQ(result, c.result) << c.defaults << " + " << c.typed;
+    }
+}
+
+TEST(Fulspec, RefusesASpecificationLongerThan64Characters) {
+    const std::string dir = "/data/";
+    const std::string fits(64 - dir.size() - 4, 'n');
+    std::string result;
+    EXPECT_TRUE(FNEXPAND(fits, dir + "*.INP", result));
+    EXPECT_EQ(result, dir + fits + ".INP");
+    EXPECT_EQ(result.size(), 64u);
+
+    result = "junk";
+    EXPECT_FALSE(FNEXPAND(fits + "n", dir + "*.INP", result));
+    EXPECT_EQ(result, "");
+    result = "junk";
+    EXPECT_FALSE(FULSPEC(std::string(80, 'x'), result, "", "/d/", "*", ".INP"));
+    EXPECT_EQ(result, "");
+}
+
+}  // namespace

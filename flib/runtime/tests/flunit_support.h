@@ -1,0 +1,92 @@
+// A fixture for the unit and file table: a fresh table with the standard
+// units, run inside a fresh directory, with every message, error decision
+// and listing line captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "test_support.h"
+
+namespace zolm::test {
+
+struct Message {
+    std::int32_t level;
+    std::string text;
+    bool operator==(const Message&) const = default;
+};
+
+class FlunitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = std::filesystem::current_path();
+        char tmpl[] = "/tmp/zolm-fl-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = std::filesystem::canonical(tmpl).string();
+        std::filesystem::current_path(dir_);
+        reset_flunit();
+        cap_ = std::make_unique<Capture>();
+        auto& h = runtime_hooks();
+        h.getsem = [this](std::int32_t level, std::string_view text) {
+            messages.push_back({level, std::string(text)});
+        };
+        h.getser = [this](std::int32_t level) { getser.push_back(level); };
+        h.interactive = [this] { return interactive; };
+        h.screen_write = [this](std::string_view t) { screen += t; };
+        h.keyboard_line = [this]() -> std::optional<std::string> {
+            if (typed.empty()) return std::nullopt;
+            std::string s = typed.front();
+            typed.pop_front();
+            return s;
+        };
+        FLINIT(kStandardUnits, kMaxKinds);
+    }
+    void TearDown() override {
+        reset_flunit();
+        cap_.reset();
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    static void write_file(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    static std::string read_file(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The listing lines written so far, each with its carriage control.
+    std::string listing() const { return cap_->listing(); }
+
+    // FLOPEN with a name that may not be changed.
+    std::int32_t open(std::string name, std::int32_t kind, std::int32_t form = 2) {
+        std::int32_t unit = 12345;
+        FLOPEN(name, kind, form, unit);
+        return unit;
+    }
+
+    std::vector<Message> messages;
+    std::vector<std::int32_t> getser;
+    bool interactive = false;
+    std::string screen;
+    std::deque<std::string> typed;
+    std::string dir_;
+
+private:
+    std::filesystem::path old_;
+    std::unique_ptr<Capture> cap_;
+};
+
+}  // namespace zolm::test

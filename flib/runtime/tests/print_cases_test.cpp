@@ -1,0 +1,256 @@
+// Case listing: which cases are listed, their values with MISSING, LT MIN,
+// GT MAX, text and category names, the headings, passes over the scratch
+// file for variables that do not fit, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "flib/runtime/inprn.h"
+#include "flib/runtime/memory.h"
+#include "flib/runtime/tests/print_support.h"
+#include "flib/runtime/tests/ws_support.h"
+#include "flib/runtime/workspace.h"
+
+namespace zolm {
+namespace {
+
+using test::expect_golden;
+using test::Listing;
+using test::names8;
+
+constexpr float kM = 1.0e30f;
+constexpr std::int32_t kList = 1, kNames = 2, kData = 3;  // program arrays
+constexpr std::int32_t kINTS = -26, kVUSE = -12;
+
+float text4(const char (&s)[5]) {
+    float f;
+    std::memcpy(&f, s, 4);
+    return f;
+}
+
+void put_word(std::vector<std::uint8_t>& r, std::uint32_t w) {
+    for (int b = 0; b < 4; ++b) r.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
+}
+void put_float(std::vector<std::uint8_t>& r, float f) {
+    std::uint32_t w;
+    std::memcpy(&w, &f, 4);
+    put_word(r, w);
+}
+
+class Cases : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pcmiss().word[0] = kM;
+        reset_case_listing_hooks();
+        test::fresh_workspace({1, 4, 2});
+        auto& h = case_listing_hooks();
+        h.problem = [this] { return problem; };
+        h.clear_news = [this] { problem.news = false; };
+        h.prtnws = [this] { events.push_back("PRTNWS"); };
+        h.iuserr = [this] { return answer; };
+        h.rewind = [this](std::int32_t unit) {
+            pos[unit] = 0;
+            events.push_back("REWIND " + std::to_string(unit));
+        };
+        h.read_record = [this](std::int32_t unit, std::vector<std::uint8_t>& rec) {
+            auto& recs = units[unit];
+            if (pos[unit] >= recs.size()) return false;
+            rec = recs[pos[unit]++];
+            return true;
+        };
+        h.category_name = [](std::int32_t v, float x) -> std::optional<Name8> {
+            if (v != 4) return std::nullopt;
+            if (x == 1) return make_name8("LOW");
+            if (x == 2) return make_name8("HIGH");
+            return make_name8("");
+        };
+    }
+    void TearDown() override {
+        reset_case_listing_hooks();
+        pcmiss().word[0] = 0;
+    }
+
+    // The message writer records into events (after a Listing has reset
+    // the run-time hooks).
+    void hook_getsem() {
+        runtime_hooks().getsem = [this](std::int32_t level, std::string_view text) {
+            events.push_back("GETSEM " + std::to_string(level) + " " + std::string(text));
+        };
+    }
+    void set_ints(std::int32_t j, const std::vector<std::int32_t>& v) {
+        RESYZE(j, static_cast<std::int32_t>(v.size()), -1, 1);
+        for (std::size_t i = 0; i < v.size(); ++i) memory().IB(IVLOC(j) + static_cast<std::int32_t>(i)) = v[i];
+    }
+    void set_names(const std::vector<Name8>& v) {
+        RESYZE(kNames, static_cast<std::int32_t>(v.size()), -1, 1);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const std::int32_t w = (IVLOC(kNames) + static_cast<std::int32_t>(i) - 1) * 2 + 1;
+            memory().set_chars(w, Tag{v[i][0], v[i][1], v[i][2], v[i][3]});
+            memory().set_chars(w + 1, Tag{v[i][4], v[i][5], v[i][6], v[i][7]});
+        }
+    }
+    // A case on unit 2: flag count, case number, use value, values.
+    void add_case(std::int32_t flags, std::int32_t number, float use, const std::vector<float>& values) {
+        std::vector<std::uint8_t> r;
+        put_word(r, static_cast<std::uint32_t>(flags));
+        put_word(r, static_cast<std::uint32_t>(number));
+        put_float(r, use);
+        for (float v : values) put_float(r, v);
+        units[2].push_back(r);
+    }
+    void end_data() { add_case(0, 0, -100.0f, {}); }
+
+    // Seven variables: 1 LABEL (text, the case label), 2 SCORE (82), 3 COUNT
+    // (80), 4 LEVEL (20, category names), 5 TEXT (-40), 6 SMALL (82),
+    // 7 WIDE (82).
+    void seven_variables() {
+        set_names(names8({"LABEL", "SCORE", "COUNT", "LEVEL", "TEXT", "SMALL", "WIDE"}));
+        set_ints(kINTS, {-40, 82, 80, 20, -40, 0, 82});
+        set_ints(kVUSE, {2, 3, 4, 5, 6, 7});
+        set_ints(kList, {2, 3, 4, 5, 6, 7});
+        problem.labels = {1, 0, 0};
+        problem.nv = 7;
+        problem.kept = true;
+    }
+
+    CaseListingProblem problem;
+    std::int32_t answer = 1;
+    std::map<std::int32_t, std::vector<std::vector<std::uint8_t>>> units;
+    std::map<std::int32_t, std::size_t> pos;
+    std::vector<std::string> events;
+};
+
+TEST_F(Cases, FirstFiveUsedCasesWithTheirMarksAndFormats) {
+    seven_variables();
+    problem.category_names = true;
+    add_case(0, 1, 1, {text4("AB01"), 3, 12.4f, 1, text4("XY  "), 0.0001f, 123456789.0f});
+    add_case(1, 2, 1, {text4("AB02"), kM, -12.5f, 2, kM, 0.5f, 1.0e10f});
+    add_case(0, 3, 0, {text4("SKIP"), 1, 1, 1, text4("SKIP"), 1, 1});  // not used
+    add_case(2, 4, 1, {kM, -2 * kM, 2 * kM, 3, text4("Q   "), -0.25f, -7});
+    add_case(0, 5, 1, {text4("AB05"), 2.25f, 0, 9, text4("ZZZZ"), 0, 0});
+    add_case(0, 6, 1, {text4("AB06"), 4, 4, 1, text4("W   "), 4, 4});
+    add_case(0, 7, 1, {text4("AB07"), 5, 5, 1, text4("V   "), 5, 5});
+    end_data();
+    Listing out(80);
+    INPRN2(6, 5, kList, kNames, kData, 2, 0);
+    expect_golden("print_inprn2_first5.txt", out.text());
+    EXPECT_EQ(out.linups(), (std::vector<std::string>{"15,0"}));
+    // The print code 0 was stored back as 82 when the heading was built.
+    EXPECT_EQ(memory().IB(IVLOC(kINTS) + 5), 82);
+    EXPECT_EQ(IVSIZE(kData), 7);
+}
+
+TEST_F(Cases, SelectionSwitchesListFlaggedAndOutOfLimitCases) {
+    seven_variables();
+    problem.list_missing = true;
+    problem.list_above = true;
+    add_case(0, 1, 1, {text4("AAAA"), 1, 1, 1, text4("A   "), 1, 1});
+    add_case(1, 2, 1, {text4("BBBB"), kM, 1, 1, text4("B   "), 1, 1});       // flagged
+    add_case(0, 3, 1, {text4("CCCC"), 1, -2 * kM, 1, text4("C   "), 1, 1});  // below: switch off
+    add_case(0, 4, 1, {text4("DDDD"), 1, 1, 1, text4("D   "), 1, 2 * kM});   // above
+    end_data();
+    Listing out(80);
+    INPRN2(6, 0, kList, kNames, kData, 2, 0);
+    const std::string t = out.text();
+    EXPECT_EQ(t.find("    1 AAAA"), std::string::npos) << t;
+    EXPECT_NE(t.find("    2 BBBB   MISSING"), std::string::npos) << t;
+    EXPECT_EQ(t.find("    3 CCCC"), std::string::npos) << t;
+    EXPECT_NE(t.find("    4 DDDD"), std::string::npos) << t;
+    EXPECT_NE(t.find(" GT MAX"), std::string::npos) << t;
+    // No unconditional cases: the block height is 99 + 10, more than a
+    // page, so each listed case starts a block of its own.
+    EXPECT_EQ(out.linups(), (std::vector<std::string>{"109,0", "109,0"}));
+}
+
+TEST_F(Cases, FortyVariablesTakeSeveralPassesEachWithHeadings) {
+    std::vector<Name8> names;
+    std::vector<std::int32_t> list, codes;
+    for (int v = 1; v <= 40; ++v) {
+        names.push_back(make_name8("VAR" + std::to_string(v)));
+        list.push_back(v);
+        codes.push_back(72);
+    }
+    set_names(names);
+    set_ints(kINTS, codes);
+    set_ints(kList, list);
+    problem.nv = 30;  // variables 31-40 come from unit 1
+    problem.kept = true;
+    for (int c = 1; c <= 3; ++c) {
+        std::vector<float> vals;
+        for (int v = 1; v <= 30; ++v) vals.push_back(static_cast<float>(100 * c + v));
+        add_case(0, c, 1, vals);
+        std::vector<std::uint8_t> rest;
+        for (int v = 31; v <= 40; ++v) put_float(rest, static_cast<float>(100 * c + v));
+        units[1].push_back(rest);
+    }
+    end_data();
+    Listing out(80);
+    INPRN2(40, -3, kList, kNames, kData, 2, 1);
+    expect_golden("print_inprn2_passes.txt", out.text());
+    // Nine fields of 8 columns fit after the label area of 5: five passes,
+    // each after a rewind of both units.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "REWIND 2"), 5);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "REWIND 1"), 5);
+    EXPECT_EQ(out.linups().front(), "10,0");  // mode -3: 2 * 3 + 4
+    EXPECT_EQ(out.linups().back(), "12,0");   // later passes: max(3 + 4, 12)
+}
+
+TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
+    seven_variables();
+    problem.news = true;
+    problem.kept = false;
+    Listing out(80);
+    hook_getsem();
+    INPRN2(6, 5, kList, kNames, kData, 2, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"PRTNWS", "GETSEM 1 / RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//"}));
+    EXPECT_FALSE(problem.news);
+    EXPECT_EQ(out.linups(), (std::vector<std::string>{"3,0"}));
+
+    // Nothing to list: no message.
+    events.clear();
+    INPRN2(0, 5, kList, kNames, kData, 2, 0);
+    EXPECT_TRUE(events.empty());
+
+    // The error decision answers 0: the listing stops before any heading.
+    problem.kept = true;
+    add_case(0, 1, 1, {text4("AB01"), 3, 1, 1, text4("XY  "), 1, 1});
+    end_data();
+    answer = 0;
+    out.clear();
+    INPRN2(6, 5, kList, kNames, kData, 2, 0);
+    EXPECT_TRUE(out.records().empty());
+}
+
+TEST_F(Cases, DamagedScratchRecordsEndTheDataSafely) {
+    seven_variables();
+    // A record with fewer values than NV lists the rest as missing; a record
+    // too short for its header ends the data.
+    add_case(0, 1, 1, {text4("AB01"), 3});
+    units[2].push_back({1, 2, 3});
+    add_case(0, 9, 1, {text4("LOST"), 1, 1, 1, text4("X   "), 1, 1});
+    Listing out(80);
+    INPRN2(6, 5, kList, kNames, kData, 2, 0);
+    const std::string t = out.text();
+    EXPECT_NE(t.find("    1 AB01      3.00  MISSING"), std::string::npos) << t;
+    EXPECT_EQ(t.find("LOST"), std::string::npos) << t;
+}
+
+TEST_F(Cases, HeadingsWithVerticalNamesAndLabelAreas) {
+    set_names(names8({"ID", "LONGNAME", "AB", "MIDDLE"}));
+    set_ints(kINTS, {-40, 32, 32, 42});
+    const std::vector<std::int32_t> list{2, 3, 4};
+    Listing out(80);
+    std::int32_t nfit = 0;
+    const auto names = names8({"ID", "LONGNAME", "AB", "MIDDLE"});
+    problem.labels = {1, 0, 0};  // label area 11
+    PRTCAL(names, list, 3, nfit, 0);
+    EXPECT_EQ(nfit, 3);
+    problem.labels = {0, 0, 0};  // label area 5, names kept on one line
+    PRTCAL(names, list, 3, nfit, -1);
+    expect_golden("print_prtcal.txt", out.text());
+}
+
+}  // namespace
+}  // namespace zolm

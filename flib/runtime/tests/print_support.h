@@ -1,0 +1,78 @@
+// Listing capture for the printer tests: records go to a string, LINUP
+// reservations and page breaks are recorded and behave like the paged
+// listing's (a reservation that does not fit starts a page whose heading is
+// one "PAGE n" line and one empty line), and golden files are compared.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/prtpage.h"
+#include "flib/runtime/tests/test_support.h"
+
+namespace zolm::test {
+
+class Listing {
+public:
+    explicit Listing(std::int32_t line_size = 132, std::int32_t page_length = 59) {
+        pcunits().line_size() = line_size;
+        pcunits()[14] = page_length;
+        BLINIT();
+        reset_printer_hooks();
+        runtime_hooks().linup = [this](std::int32_t ndirect, std::int32_t nbuf) {
+            cap.linups.push_back(std::to_string(ndirect) + "," + std::to_string(nbuf));
+            auto& u = pcunits();
+            if (nbuf + ndirect <= 0) return;
+            if (u[15] + nbuf + ndirect > u[14]) prt_new_page();
+            u[15] += ndirect;
+        };
+        printer_hooks().prtpag = [this] {
+            ++pages;
+            auto& u = pcunits();
+            u[11] += 1;
+            BLMVCH("PAGE " + std::to_string(u[11]), 1, 12);
+            BLRITE(100, 1);
+        };
+    }
+    ~Listing() { reset_printer_hooks(); }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    std::string text() const { return cap.listing(); }
+    const std::vector<std::string>& linups() const { return cap.linups; }
+    const std::vector<Record>& records() const { return cap.records; }
+    void clear() { cap.records.clear(); cap.linups.clear(); }
+
+    Capture cap;
+    int pages = 0;
+};
+
+// Compares text with the golden file tests/data/<name>; with
+// ZOLM_UPDATE_GOLDEN set the file is written instead.
+inline void expect_golden(const std::string& name, const std::string& text) {
+    const std::string path = std::string(ZOLM_TEST_DATA) + "/" + name;
+    if (std::getenv("ZOLM_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "missing golden file " << path;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), text) << "golden file " << name;
+}
+
+// Names from texts.
+inline std::vector<Name8> names8(std::initializer_list<const char*> texts) {
+    std::vector<Name8> v;
+    for (const char* t : texts) v.push_back(make_name8(t));
+    return v;
+}
+
+}  // namespace zolm::test
