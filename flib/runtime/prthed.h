@@ -25,6 +25,10 @@ void PRTHED();
 void ENDSUB();
 // Lists the lines of the news file meant for the running program.
 void PRTNWS();
+// Summary of the cases read and of those dropped at each selection step:
+// NLEFT4 after missing data or limits (negative: after too many missing
+// values), NLEFT5 after unused grouping values, NLEFT6 after zero weights.
+void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6);
 
 // The moment PRTHED takes as now; the default reads the clock.
 void set_heading_clock(kit::DateTime (*now)());

@@ -17,6 +17,7 @@ CTLERR& ctlerr() { static CTLERR r; return r; }
 PCPROG& pcprog() { static PCPROG r; return r; }
 RANSEED& ranseed() { static RANSEED r; return r; }
 TRACEC& tracec() { static TRACEC r; return r; }
+TRANBK& tranbk() { static TRANBK r; return r; }
 LPPLOT& lpplot() { static LPPLOT r; return r; }
 GGLUNS& ggluns() {
     static GGLUNS r = [] {
@@ -36,6 +37,7 @@ void reset_records() {
     pcprog() = PCPROG{};
     ranseed() = RANSEED{};
     tracec() = TRACEC{};
+    tranbk() = TRANBK{};
     lpplot() = LPPLOT{};
     ggluns() = GGLUNS{};
     ggluns().plotfile.fill(' ');

@@ -39,6 +39,9 @@ struct RANSEED {
 struct TRACEC {
     std::int32_t trace = 0;
 };
+// The transformation blocks' control words (5 cases read, 6 and 7 cases
+// left after the negative-USE and zero-USE steps).
+struct TRANBK : WordRecord<std::int32_t, 16> {};
 // Printer-plot defaults: width, height and three further words.
 struct LPPLOT : WordRecord<std::int32_t, 5> {};
 // The graphics layer's units and the current plot-file name.
@@ -57,6 +60,7 @@ CTLERR& ctlerr();
 PCPROG& pcprog();
 RANSEED& ranseed();
 TRACEC& tracec();
+TRANBK& tranbk();
 LPPLOT& lpplot();
 GGLUNS& ggluns();
 // Zeroes every record above (texts blank).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/tests/host_support.h"
@@ -171,6 +172,53 @@ TEST(HostPrthed, NoNewsWhenTheErrorDecisionSaysSo) {
     runtime_hooks().iuserr = [](std::int32_t) { return std::int32_t{0}; };
     PRTNWS();
     EXPECT_EQ(cap.listing, "");
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+TEST(HostPrtnoc, CountsOfEachSelectionStep) {
+    HostCapture cap;
+    std::vector<std::pair<int, std::string>> sems;
+    runtime_hooks().getsem = [&](std::int32_t level, std::string_view text) { sems.emplace_back(level, text); };
+    tranbk()[5] = 100;
+    tranbk()[6] = 100;
+    tranbk()[7] = 100;
+    PRTNOC(100, 100, 100);
+    EXPECT_EQ(cap.listing, " \n NUMBER OF CASES READ. . . . . . . . . . . . . .     100\n");
+    EXPECT_TRUE(sems.empty());
+
+    cap.listing.clear();
+    tranbk()[6] = 98;
+    tranbk()[7] = 95;
+    PRTNOC(-90, 90, 1);
+    EXPECT_EQ(cap.listing,
+              " \n"
+              " NUMBER OF CASES READ. . . . . . . . . . . . . .     100\n"
+              "    CASES WITH USE SET TO NEGATIVE VALUE . . . .       2\n"
+              "       REMAINING NUMBER OF CASES . . . . . . . .      98\n"
+              "    CASES WITH USE SET TO ZERO . . . . . . . . .       3\n"
+              "       REMAINING NUMBER OF CASES . . . . . . . .      95\n"
+              "    CASES WITH EXCESSIVE NUMBER OF MISSING VALUES      5\n"
+              "       REMAINING NUMBER OF CASES . . . . . . . .      90\n"
+              "    CASES WITH ZERO WEIGHT . . . . . . . . . . .      89\n"
+              "       REMAINING NUMBER OF CASES . . . . . . . .       1\n");
+    ASSERT_EQ(sems.size(), 1u);
+    EXPECT_EQ(sems[0], (std::pair<int, std::string>{3, "/ INSUFFICIENT DATA//"}));
+}
+
+TEST(HostPrtnoc, NoteWhenFewerCasesThanStatedButMoreThanHalf) {
+    for (auto [stated, note] : {std::pair{15, true}, std::pair{10, false}, std::pair{20, false}}) {
+        HostCapture cap;
+        tranbk()[5] = tranbk()[6] = tranbk()[7] = 10;
+        problm()[1] = stated;
+        PRTNOC(10, 10, 10);
+        EXPECT_EQ(cap.listing.find("WHICH IS LESS THAN      15, THE NUMBER OF CASES STATED") != std::string::npos, note)
+            << stated;
+    }
 }
 
 }  // namespace
