@@ -155,6 +155,23 @@ TEST(HostRun, DebugSwitchDumpsTheSettings) {
     EXPECT_NE(h.read("out.lst").find("IBSIZE RETURNED LENGTH =  16300"), std::string::npos);
 }
 
+TEST(HostRun, LargerOfFileAndCommandLineLevelsHolds) {
+    struct Case {
+        const char* args;
+        const char* level;
+        bool dumps;
+    };
+    for (const Case& c : {Case{"/t", "04", true}, Case{"/D/t", "01", false}, Case{"", "01", false},
+                          Case{"/T", "03", true}}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLMINIT.INI", std::string("ZA01G02R03V01M00E") + c.level + "D\n \nout.lst\n");
+        EXPECT_EQ(h.run(c.args), 0);
+        EXPECT_EQ(h.console.find(" After PCinifil()...\n") != std::string::npos, c.dumps) << c.args << c.level;
+        // The level survives the program's own set-up.
+        EXPECT_EQ(h.read("out.lst").find("IBSIZE RETURNED LENGTH") != std::string::npos, c.dumps);
+    }
+}
+
 TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLMINIT.INI", "ZA01G02R03V01M00E01D\n \nnodir/out.lst\n");
