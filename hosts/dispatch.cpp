@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcstuff.h"
 #include "platform/overlay/overlay.h"
@@ -79,7 +80,11 @@ void PCRUNPGM(const HostDef& host, std::int32_t& status) {
         status = 4;
         return;
     }
-    if (host.dmpc && runtime_hooks().iuserr(0) == 0) status = 1;
+    if (host.dmpc) {
+        std::int32_t answer = 1;
+        IUSERR(answer, 0);
+        if (answer == 0) status = 1;
+    }
 }
 
 std::int32_t command_line_level(std::string_view args) {

@@ -5,7 +5,9 @@
 // still null registers its name and format codes all the same: opening one
 // of its codes gives error 31 and detection passes it by. A filter finds the
 // indices it was given through DFileBuiltinIds(its position in this table).
+#include "convert/filters/dbase.h"
 #include "convert/filters/dif.h"
+#include "convert/filters/excel.h"
 #include "convert/filters/lotus_wks.h"
 #include "convert/filters/registry.h"
 #include "convert/filters/sepval.h"
@@ -49,11 +51,11 @@ constexpr DFileFormatDef kAsvFormats[] = {
 // name, description, registration flags, work-buffer size, formats,
 // probe, reader, writer.
 const DFileFilterDef kFilters[] = {
-    {"XLS", "Micorsoft Excel", 0x23, 9240, kXlsFormats, nullptr, nullptr, nullptr},
+    {"XLS", "Micorsoft Excel", 0x23, 9240, kXlsFormats, &ExcelProbe, &ExcelRead, &ExcelWrite},
     {"WKS", "Lotus 123 (Ver 1.X and Ver 2.X)", 0x23, 1026, kWksFormats, &LotusWksProbe, &LotusWksRead,
      &LotusWksWrite},
     {"WK3", "Lotus 123 (Ver 3.X)", 0x23, 2060, kWk3Formats, &Wk3Probe, &Wk3Read, &Wk3Write},
-    {"DBF", "DBase II, III & IV", 0x13, 5130, kDbfFormats, nullptr, nullptr, nullptr},
+    {"DBF", "DBase II, III & IV", 0x13, 5130, kDbfFormats, &DbaseProbe, &DbaseRead, &DbaseWrite},
     {"DIF", "Data Interchange Format", 0x2b, 68, kDifFormats, &DifProbe, &DifRead, &DifWrite},
     {"ASV", "ASCII Separated Files", 0x2b, 9224, kAsvFormats, &SepvalProbe, &SepvalRead, &SepvalWrite},
 };

@@ -4,6 +4,8 @@
 
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/prthed.h"
@@ -34,7 +36,7 @@ void ENDSUB() {
     const std::int32_t extent = memdir().LEXICN - 1;
     u.high_water() = std::max(u.high_water(), extent);
     if (u[10] > 0) {
-        if (u[14] - 3 - u.page_lines() < 0) runtime_hooks().prtpag();
+        if (u[14] - 3 - u.page_lines() < 0) PRTPAG();
         line("");
         if (u.high_water() <= memdir().LENGTH + 2 - 400) {
             const char* sub = problm()[25] == 2 ? "SUB" : "   ";
@@ -56,7 +58,9 @@ void PRTNWS() {
     PCUNITS& u = pcunits();
     PCNEWS& n = pcnews();
     runtime_hooks().linup(20, 0);
-    if (runtime_hooks().iuserr(0) != 1) return;
+    std::int32_t answer = 0;
+    IUSERR(answer, 0);
+    if (answer != 1) return;
     std::string name = trimmed(n.name);
     // A missing news file is said once per run (by the unit table's open);
     // the listing goes on without the news.
@@ -82,12 +86,12 @@ void PRTNWS() {
         if (!mine) continue;
         if (u.page_lines() >= u[14]) {
             if (!QINTER()) {
-                runtime_hooks().prtpag();
+                PRTPAG();
             } else {
                 u.page_lines() = 0;
-                runtime_hooks().screen_write(std::string(56, ' ') + "MORE (Y/N) ");
-                auto answer = runtime_hooks().keyboard_line();
-                if (!answer || (!answer->empty() && answer->front() != 'Y' && answer->front() != 'y')) break;
+                std::int32_t reply = 0;
+                INQUIR(reply, std::string(56, ' ') + "MORE", 60, 1, -2);
+                if (reply != 1) break;
             }
         }
         text[0] = text[1] = ' ';

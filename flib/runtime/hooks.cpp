@@ -34,8 +34,6 @@ RuntimeHooks default_hooks() {
     h.open_print = [](std::int32_t, std::string_view) { return false; };
     h.close_unit = [](std::int32_t) {};
     h.wait_key = [] {};
-    h.prtpag = [] {};
-    h.iuserr = [](std::int32_t) { return std::int32_t{1}; };
     return h;
 }
 

@@ -21,6 +21,8 @@ public:
     StopRun(std::string routine, std::int32_t code);
     const std::string& routine() const { return routine_; }
     std::int32_t code() const { return code_; }
+    // The process's exit code: 0 for an orderly end (code 0), 4 after an error.
+    int exit_code() const { return code_ == 0 ? 0 : 4; }
 
 private:
     std::string routine_;
@@ -56,10 +58,6 @@ struct RuntimeHooks {
     std::function<void(std::int32_t unit)> close_unit;
     // Wait for a key at a "Press any key" prompt; the default never waits.
     std::function<void()> wait_key;
-    // Start a new listing page with its heading (PRTPAG).
-    std::function<void()> prtpag;
-    // Error decision in MODE: 1 to continue (IUSERR).
-    std::function<std::int32_t(std::int32_t mode)> iuserr;
 };
 
 // The hooks of this program; reset_runtime_hooks() restores the defaults.

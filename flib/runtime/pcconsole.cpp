@@ -1,16 +1,40 @@
 #include "flib/runtime/pcconsole.h"
 
+#include <cstdio>
 #include <string>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 
 namespace zolm {
 
-void console_line(std::string_view text) {
-    std::string line(text);
-    line += '\n';
-    runtime_hooks().screen_write(line);
+namespace {
+
+ConsoleHooks default_console_hooks() {
+    ConsoleHooks h;
+    h.line = [](std::string_view text) {
+        if (run_units().file_name(units::kConsoleUnit).empty()) {
+            write_record(units::kConsoleUnit, ' ', text);
+            return;
+        }
+        std::string line(text);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    };
+    return h;
 }
+
+}  // namespace
+
+ConsoleHooks& console_hooks() {
+    static ConsoleHooks h = default_console_hooks();
+    return h;
+}
+
+void reset_console_hooks() { console_hooks() = default_console_hooks(); }
+
+void console_line(std::string_view text) { console_hooks().line(text); }
 
 void console_print(std::string_view text) {
     std::string line = " ";

@@ -1,13 +1,23 @@
-// Console lines and key waits of the start-up routines, through the
-// run-time hooks (screen_write, wait_key) so that tests capture them and a
-// run without a terminal never waits.
+// Console lines and key waits of the start-up routines. A console line goes
+// to the screen: through the console unit while the listing shares it (so
+// that the two never cut into each other's lines), else straight out. Key
+// waits go through the run-time hooks (wait_key): a run without a terminal
+// never waits.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace zolm {
 
-// One line to the console as it stands (no carriage control).
+struct ConsoleHooks {
+    // One line to the screen as it stands (no carriage control).
+    std::function<void(std::string_view text)> line;
+};
+ConsoleHooks& console_hooks();
+void reset_console_hooks();
+
+// One line to the console as it stands.
 void console_line(std::string_view text);
 // A line of a plain output statement: one blank, then the text.
 void console_print(std::string_view text);

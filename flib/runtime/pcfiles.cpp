@@ -8,23 +8,15 @@
 
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcstuff.h"
+#include "flib/runtime/run_services.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
 #include "platform/kit/environ.h"
-#include "platform/kit/files.h"
 #include "platform/kit/names.h"
 
 namespace zolm {
 
 namespace {
-
-struct Tee {
-    kit::File file;
-    bool on = false;
-};
-
-Tee& tee() {
-    static Tee t;
-    return t;
-}
 
 bool has_terminal() {
     auto screen = kit::get_env("ZOLM_SCREEN");
@@ -39,29 +31,18 @@ std::string local(std::string_view name) {
     return l ? *l : std::string{};
 }
 
-// Text to the console, copied into the tee while it runs.
-void to_console(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    Tee& t = tee();
-    if (t.on && !t.file.write(text)) t.on = false;
-}
-
-std::string console_record(char cc, std::string_view text) {
-    std::string out;
-    if (cc == '1') out += '\f';
-    if (cc == '0') out += '\n';
-    out.append(text);
-    out += '\n';
-    return out;
-}
-
 }  // namespace
 
 void close_run_files() {
-    reset_flunit();
-    run_units().close(units::kInputUnit);
-    run_units().close(units::kConsoleUnit);
+    // The units object itself stays: the listing services hold on to it.
+    close_all_units();
+    // Units 5 and 6 on the console stay as they are: a new console unit
+    // would lose its place in an output redirected to a file.
+    for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
+        const bool console = (unit == units::kInputUnit || unit == units::kConsoleUnit) &&
+                             run_units().file_name(unit).empty();
+        if (!console && run_units().is_open(unit)) run_units().close(unit);
+    }
     pc_stop_tee();
 }
 
@@ -88,21 +69,11 @@ bool pc_open_listing(std::string_view name) {
     return run_units().open(units::kConsoleUnit, spec) == 0;
 }
 
-bool pc_start_tee(std::string_view name) {
-    pc_stop_tee();
-    Tee& t = tee();
-    if (!t.file.open(name, kit::Access::create)) return false;
-    t.on = true;
-    return true;
-}
+bool pc_start_tee(std::string_view name) { return console_tee().start(name); }
 
-void pc_stop_tee() {
-    Tee& t = tee();
-    if (t.file.is_open()) t.file.close();
-    t.on = false;
-}
+void pc_stop_tee() { console_tee().stop(); }
 
-bool pc_tee_on() { return tee().on; }
+bool pc_tee_on() { return console_tee().running(); }
 
 std::int32_t pc_open_log(std::string_view name) {
     std::string n(name);
@@ -112,7 +83,9 @@ std::int32_t pc_open_log(std::string_view name) {
 }
 
 void pc_clear_screen() {
-    if (has_terminal()) to_console("\x1b[2J\x1b[H");
+    if (!has_terminal()) return;
+    std::fputs("\x1b[2J\x1b[H", stdout);
+    std::fflush(stdout);
 }
 
 void pc_brief_pause() {
@@ -125,18 +98,8 @@ void pc_brief_pause() {
 }
 
 void install_run_hooks() {
+    install_run_services();
     RuntimeHooks& h = runtime_hooks();
-    h.write_record = [](std::int32_t unit, char cc, std::string_view text) {
-        if (unit == units::kConsoleUnit && run_units().file_name(unit).empty()) {
-            to_console(console_record(cc, text));
-            return;
-        }
-        std::string line(1, cc);
-        line.append(text);
-        run_units().write_line(unit, line);
-    };
-    h.screen_write = [](std::string_view text) { to_console(text); };
-    connect_unit_hooks();
     h.interactive = [] { return QINTER(); };
     h.wait_key = [] {
         if (!has_terminal()) return;
@@ -144,6 +107,10 @@ void install_run_hooks() {
         while ((c = std::getchar()) != EOF && c != '\n') {
         }
     };
+    ServiceHooks& sv = service_hooks();
+    sv.viewmode = [] { return static_cast<std::int32_t>(pcstuff().VIEWMODE); };
+    sv.set_viewmode = [](std::int32_t v) { pcstuff().VIEWMODE = static_cast<std::int16_t>(v); };
+    sv.outfile = [] { return trimmed(pcstuff().OUTFILE); };
 }
 
 }  // namespace zolm

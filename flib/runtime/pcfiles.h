@@ -10,8 +10,7 @@
 
 namespace zolm {
 
-// Closes every unit of the run, empties the unit table and stops the tee
-// (end of a run, tests).
+// Closes every unit of the run and stops the tee (end of a run, tests).
 void close_run_files();
 
 // Input file on unit 5 (must exist).

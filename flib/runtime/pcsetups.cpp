@@ -9,6 +9,8 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/trace.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcinifil.h"
@@ -77,6 +79,7 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     BLINIT();
     close_run_files();
     FLINIT(kStandardUnits, kMaxKinds);
+    pcunits().set_program_code(s.PGMID[0], s.PGMID[1]);
     flunit().scrpath = trimmed(s.SCRPATH);
     flunit().scrtype = trimmed(s.SCRTYPE);
 
@@ -199,7 +202,7 @@ void SETUPS(std::int32_t, std::int32_t) {
     const bool restart = pcprog()[14] != 0;
     if (restart && u.ndebug() > 2) listing_text("In SETUPS, IRSTRT<>0");
     ranseed() = {3429, 502};
-    tracec().trace = 1;
+    trace().TRACEC = 1;
 
     if (!restart) {
         // The debug level from the command line and the start-up file stays.
@@ -230,7 +233,8 @@ void SETUPS(std::int32_t, std::int32_t) {
     p[19] = 39;
     p[26] = 2;
     p[35] = 10;
-    ctlerr() = CTLERR{};
+    reset_ctlerr();
+    ctlhed() = CTLHED{};
     if (QINTER()) {
         u[14] = 24;
         u[7] = 80;

@@ -52,8 +52,8 @@ void TIMEV(std::span<char, 12> time, std::span<char, 20> date, std::int32_t& clo
 
 void PRTHED() {
     PCUNITS& u = pcunits();
-    CTLERR& c = ctlerr();
-    if (c[38] == 0) {
+    CTLHED& c = ctlhed();
+    if (c.suppress == 0) {
         if (u.page_lines() < 3 || u.page_lines() > 6) u.page_lines() = 3;
         if (u[19] > 2) {
             u.page_lines() += 11;
@@ -82,7 +82,7 @@ void PRTHED() {
             line(" IBM PC: ZOLM Statistical Software on Personal Computers");
         }
     }
-    if (QINTER()) c[38] = 0;
+    if (QINTER()) c.suppress = 0;
 }
 
 }  // namespace zolm

@@ -13,10 +13,9 @@ PROBCH& probch() {
     }();
     return r;
 }
-CTLERR& ctlerr() { static CTLERR r; return r; }
+CTLHED& ctlhed() { static CTLHED r; return r; }
 PCPROG& pcprog() { static PCPROG r; return r; }
 RANSEED& ranseed() { static RANSEED r; return r; }
-TRACEC& tracec() { static TRACEC r; return r; }
 TRANBK& tranbk() { static TRANBK r; return r; }
 LPPLOT& lpplot() { static LPPLOT r; return r; }
 GGLUNS& ggluns() {
@@ -33,10 +32,9 @@ void reset_records() {
     probop() = PROBOP{};
     probch().date.fill(' ');
     probch().time.fill(' ');
-    ctlerr() = CTLERR{};
+    ctlhed() = CTLHED{};
     pcprog() = PCPROG{};
     ranseed() = RANSEED{};
-    tracec() = TRACEC{};
     tranbk() = TRANBK{};
     lpplot() = LPPLOT{};
     ggluns() = GGLUNS{};

@@ -27,17 +27,17 @@ struct PROBCH {
     Text<24> date;
     Text<16> time;
 };
-// The instruction reader's and error state (word 38: heading suppression).
-struct CTLERR : WordRecord<std::int32_t, 64> {};
+// The heading-suppression word of the error state: non-zero, no problem
+// heading is written.
+struct CTLHED {
+    std::int32_t suppress = 0;
+};
 // Program state (word 14: the restart word, 0 on a fresh run).
 struct PCPROG : WordRecord<std::int32_t, 32> {};
 // Random-number seeds and the trace switch.
 struct RANSEED {
     std::int32_t seed1 = 0;
     std::int32_t seed2 = 0;
-};
-struct TRACEC {
-    std::int32_t trace = 0;
 };
 // The transformation blocks' control words (5 cases read, 6 and 7 cases
 // left after the negative-USE and zero-USE steps).
@@ -56,10 +56,9 @@ struct GGLUNS {
 PROBLM& problm();
 PROBOP& probop();
 PROBCH& probch();
-CTLERR& ctlerr();
+CTLHED& ctlhed();
 PCPROG& pcprog();
 RANSEED& ranseed();
-TRACEC& tracec();
 TRANBK& tranbk();
 LPPLOT& lpplot();
 GGLUNS& ggluns();

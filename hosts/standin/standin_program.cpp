@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcsetups.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
@@ -15,7 +16,7 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     SETUPS(0, 0);
     PCUNITS& u = pcunits();
     u[10] += 1;  // the problem counter
-    runtime_hooks().prtpag();
+    PRTPAG();
     PRTHED();
     const std::string code(pcstuff().PGMID.data(), 2);
     write_record(u.listing_unit(), ' ', "");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcstuff.h"
 #include "hosts/dispatch.h"
 
@@ -58,19 +59,17 @@ TEST(HostDispatch, CodesNotInTheListAreRefused) {
     for (const auto& c : cases) {
         std::string console;
         reset_runtime_hooks();
-        runtime_hooks().screen_write = [&](std::string_view t) { console += t; };
-        bool asked = false;
-        runtime_hooks().iuserr = [&](std::int32_t) {
-            asked = true;
-            return std::int32_t{1};
+        console_hooks().line = [&](std::string_view t) {
+            console += t;
+            console += '\n';
         };
         put_text(pcstuff().PGMID, c.code);
         std::int32_t status = 0;
         PCRUNPGM(*find_host(c.host), status);
         EXPECT_EQ(status, 4) << c.host << " " << c.code;
         EXPECT_EQ(console, c.line);
-        EXPECT_FALSE(asked);
     }
+    reset_console_hooks();
     reset_runtime_hooks();
     reset_pcstuff();
 }

@@ -47,11 +47,13 @@ public:
 
     // Runs the host; returns its exit code, keeps its console output.
     int run(const std::string& args = "", const std::string& env = "") {
-        const std::string cmd = "cd '" + dir_.string() + "' && env -u DNEWS -u ZOLMCFG ZOLM_SCREEN=headless " + env +
-                                " ./" + host_ + " " + args + " > console.txt 2>&1 < /dev/null";
+        // The console goes through a pipe, as it does to a terminal.
+        const std::string cmd = "cd '" + dir_.string() + "' && (env -u DNEWS -u ZOLMCFG ZOLM_SCREEN=headless " + env +
+                                " ./" + host_ + " " + args + " 2>&1 < /dev/null; echo $? > rc.txt) | cat > console.txt";
         const int rc = std::system(cmd.c_str());
         console = read("console.txt");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return -1;
+        return std::stoi("0" + read("rc.txt"));
     }
 
     // Text with the directory and the clock readings replaced by markers.

@@ -168,7 +168,7 @@ TEST_F(Registry, ErrorNumbers)
         {31, [&] { return DFileOpenRead(&out, known.c_str(), "NOROUT", 0); }},
         {31, [&] { return DFileOpenWrite(&out, missing.c_str(), "NOROUT", 0); }},
         {31, [&] { return DFileSetFilterSlot(99, 1, DFileSlot()); }},
-        {32, [&] { return DFileCallProbe(0, *h->file, 0); }},
+        {32, [&] { return DFileCallProbe(DFileRegisterFilter("NOPROBE", "", 0, 0, kFilterVersion, 0), *h->file, 0); }},
         {50, [&] { return DFileOpenRead(&out, known.c_str(), "NOSUCH", 0); }},
         {50, [&] { return DFileOpenWrite(&out, missing.c_str(), nullptr, 0); }},
         {50, [&] { return DFileCallSpare("NOSUCH", 0, 0, 0); }},

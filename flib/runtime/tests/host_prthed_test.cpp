@@ -82,11 +82,11 @@ TEST(HostPrthed, HeadingAtEachPrintLevel) {
 TEST(HostPrthed, SuppressedHeadingIsClearedOnlyInInteractiveRuns) {
     for (bool inter : {false, true}) {
         HostCapture cap;
-        ctlerr()[38] = 1;
+        ctlhed().suppress = 1;
         QINTER() = inter;
         PRTHED();
         EXPECT_EQ(cap.listing, "");
-        EXPECT_EQ(ctlerr()[38], inter ? 0 : 1);
+        EXPECT_EQ(ctlhed().suppress, inter ? 0 : 1);
     }
 }
 
@@ -162,16 +162,6 @@ TEST(HostPrthed, MissingNewsFileIsReportedOnce) {
     EXPECT_EQ(cap.listing, " \n *** ERROR   *** FILE OF TYPE  12 DOES NOT EXIST.\n FILE NAME IS     " + cwd.dir() +
                                "NEWS.FIL\n");
     EXPECT_EQ(pcnews().unit, -1);
-}
-
-TEST(HostPrthed, NoNewsWhenTheErrorDecisionSaysSo) {
-    TempCwd cwd;
-    HostCapture cap;
-    cwd.write("NEWS.FIL", "** news\n");
-    put_text(pcnews().name, cwd.dir() + "NEWS.FIL");
-    runtime_hooks().iuserr = [](std::int32_t) { return std::int32_t{0}; };
-    PRTNWS();
-    EXPECT_EQ(cap.listing, "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
@@ -93,7 +94,10 @@ public:
         reset_records();
         close_run_files();
         FLINIT(kStandardUnits, kMaxKinds);
-        runtime_hooks().screen_write = [this](std::string_view t) { console += t; };
+        console_hooks().line = [this](std::string_view t) {
+            console += t;
+            console += '\n';
+        };
         runtime_hooks().wait_key = [this] { ++keys; };
         runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             listing += cc;
@@ -104,6 +108,7 @@ public:
     }
     ~HostCapture() {
         close_run_files();
+        reset_console_hooks();
         reset_runtime_hooks();
         reset_pcunits();
         reset_pcstuff();

@@ -1,0 +1,310 @@
+// dBASE filter: format probe and reader.
+//
+// A field's bytes become a cell of its column's type. A blank numeric, date
+// or memo field, a logical field holding "?" (or anything but a yes or no
+// letter) and a number or date that cannot be read are missing values: they
+// are stored as empty cells carrying the column's attributes, never as 0 or
+// as a made-up day. Records marked deleted are not data and are skipped.
+#include "convert/filters/dbase.h"
+#include "convert/filters/biff_bytes.h"
+#include "convert/filters/dfile.h"
+#include "convert/filters/store.h"
+#include "convert/filters/values.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace zolm::filters {
+
+namespace {
+
+constexpr std::size_t kDbf2HeaderSize = 521;
+constexpr int kDbf2MaxFields = 32;
+constexpr int kMaxNameLength = 19;
+
+struct Field {
+    char name[kMaxNameLength + 1] = {};
+    int columnType = kCellEmpty;
+    std::uint32_t flags = 0;
+    int length = 0;
+    int decimals = 0;
+    int offset = 0;  // within the record, after the deletion mark
+};
+
+struct Header {
+    std::vector<Field> fields;
+    std::uint32_t records = 0;
+    std::uint32_t recordLength = 0;
+    std::int64_t dataStart = 0;
+};
+
+bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n)
+{
+    std::int64_t got = 0;
+    return DFileFileRead(f, buffer, n, &got) == 1 && got == n;
+}
+
+Field MakeField(const std::uint8_t* name, int nameBytes, char type, int length, int decimals)
+{
+    Field fd;
+    int n = 0;
+    while (n < nameBytes && n < kMaxNameLength && name[n] != 0) {
+        fd.name[n] = static_cast<char>(name[n]);
+        ++n;
+    }
+    DbaseFieldColumn(type, &fd.columnType, &fd.flags);
+    fd.length = length;
+    fd.decimals = decimals;
+    return fd;
+}
+
+// Reads the header and field descriptors; 0 with the error number set when
+// the header is damaged or holds more than the library can.
+int ReadHeader(DFileFileObject* f, DbaseKind kind, Header& hd)
+{
+    if (kind == DbaseKind::Dbf2) {
+        std::uint8_t b[kDbf2HeaderSize];
+        if (!ReadExactly(f, b, sizeof b)) return DFileError(kErrUnknownFormat);
+        hd.records = Le16(b + 1);
+        hd.recordLength = Le16(b + 6);
+        for (int i = 0; i < kDbf2MaxFields; ++i) {
+            const std::uint8_t* d = b + 8 + 16 * i;
+            if (d[0] == 0x0D || d[11] == 0 || d[12] == 0) break;
+            hd.fields.push_back(MakeField(d, 11, static_cast<char>(d[11]), d[12], d[15]));
+        }
+        hd.dataStart = static_cast<std::int64_t>(kDbf2HeaderSize);
+    } else {
+        std::uint8_t b[32];
+        if (!ReadExactly(f, b, sizeof b)) return DFileError(kErrUnknownFormat);
+        hd.records = Le32(b + 4);
+        const unsigned headerLength = Le16(b + 8);
+        hd.recordLength = Le16(b + 10);
+        if (headerLength < 33) return DFileError(kErrUnknownFormat);
+        const unsigned n = (headerLength - 32) / 32;
+        for (unsigned i = 0; i < n; ++i) {
+            std::uint8_t d[32];
+            if (!ReadExactly(f, d, 1)) return DFileError(kErrUnknownFormat);
+            if (d[0] == 0x0D) break;
+            if (!ReadExactly(f, d + 1, 31)) return DFileError(kErrUnknownFormat);
+            if (hd.fields.size() >= static_cast<std::size_t>(kMaxColumns)) return DFileError(kErrColumn);
+            hd.fields.push_back(MakeField(d, 11, static_cast<char>(d[11]), d[16], d[17]));
+        }
+        hd.dataStart = headerLength;
+    }
+    // The fields must lie inside the record, after its deletion mark, and
+    // take at least one byte each.
+    std::uint32_t offset = 1;
+    for (Field& fd : hd.fields) {
+        if (fd.length < 1) return DFileError(kErrUnknownFormat);
+        fd.offset = static_cast<int>(offset);
+        offset += static_cast<std::uint32_t>(fd.length);
+    }
+    if (hd.recordLength < 1 || offset > hd.recordLength) return DFileError(kErrUnknownFormat);
+    return 1;
+}
+
+std::string_view Trimmed(const char* p, int n)
+{
+    std::string_view s(p, static_cast<std::size_t>(n));
+    const auto end = s.find('\0');
+    if (end != std::string_view::npos) s = s.substr(0, end);
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+// A number as dBASE writes it: sign, digits, point, exponent; the whole text.
+bool ReadNumber(std::string_view s, double* value)
+{
+    if (s.empty()) return false;
+    if (s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
+        return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), *value);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool Digits(std::string_view s, int* out)
+{
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    *out = v;
+    return true;
+}
+
+// Fills the cell's value from the field's bytes; leaves it empty (missing)
+// when the field holds no value.
+void FieldValue(const Field& fd, const char* p, DFileCell& c)
+{
+    c.type = kCellEmpty;
+    switch (fd.columnType) {
+    case kCellText: {
+        const int n = std::min(fd.length, kMaxText);
+        int k = 0;
+        while (k < n && p[k] != '\0') {
+            c.text[k] = p[k];
+            ++k;
+        }
+        c.text[k] = '\0';
+        c.type = kCellText;
+        break;
+    }
+    case kCellInteger: {
+        const std::string_view s = Trimmed(p, fd.length);
+        if (s.empty()) break;
+        switch (s.front()) {
+        case '1': case 'T': case 't': case 'Y': case 'y': c.intValue = 1; c.type = kCellInteger; break;
+        case '0': case 'F': case 'f': case 'N': case 'n': c.intValue = 0; c.type = kCellInteger; break;
+        default: break;  // "?" and anything else: unknown
+        }
+        break;
+    }
+    case kCellDouble: {
+        const std::string_view s = Trimmed(p, fd.length);
+        if (fd.flags & kFmtDateDMY) {
+            int year = 0, month = 0, day = 0;
+            if (s.size() == 8 && Digits(s.substr(0, 4), &year) && Digits(s.substr(4, 2), &month) &&
+                Digits(s.substr(6, 2), &day) && DateIsValid(day, month, year)) {
+                c.doubleValue = static_cast<double>(DateToDay(day, month, year));
+                c.type = kCellDouble;
+            }
+        } else if (ReadNumber(s, &c.doubleValue)) {
+            c.type = kCellDouble;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+DbaseKind DbaseKindOf(int formatIndex)
+{
+    char code[25] = {};
+    if (formatIndex < 0 || !DFileGetFormatCodeByIndex(formatIndex, code, sizeof code)) return DbaseKind::None;
+    if (std::strcmp(code, "DBF2") == 0) return DbaseKind::Dbf2;
+    if (std::strcmp(code, "DBF3") == 0) return DbaseKind::Dbf3;
+    if (std::strcmp(code, "DBF3PLUS") == 0) return DbaseKind::Dbf3Plus;
+    if (std::strcmp(code, "DBF4") == 0) return DbaseKind::Dbf4;
+    return DbaseKind::None;
+}
+
+void DbaseFieldColumn(char fieldType, int* columnType, std::uint32_t* flags)
+{
+    switch (fieldType) {
+    case 'C': *columnType = kCellText; *flags = 0x800800; break;
+    case 'D': *columnType = kCellDouble; *flags = 0x800040; break;
+    case 'F': case 'N': *columnType = kCellDouble; *flags = 0; break;
+    case 'M': *columnType = kCellDouble; *flags = kFmtMemo; break;
+    case 'L': *columnType = kCellInteger; *flags = 0x810000; break;
+    default: *columnType = kCellEmpty; *flags = 0; break;
+    }
+}
+
+int DbaseProbe(DFileFileObject& file, int formatIndex)
+{
+    const DbaseKind kind = DbaseKindOf(formatIndex);
+    if (kind == DbaseKind::None) return 0;
+    if (kind == DbaseKind::Dbf2) {
+        std::uint8_t b[kDbf2HeaderSize];
+        if (!ReadExactly(&file, b, sizeof b)) return 0;
+        return b[0] == 2 && (b[520] == 0 || b[520] == 0x0D) ? 1 : 0;
+    }
+    std::uint8_t b[32];
+    if (!ReadExactly(&file, b, sizeof b)) return 0;
+    const long headerLength = Le16(b + 8);
+    const long p = ((headerLength - 32) / 32 + 1) * 32;
+    switch (kind) {
+    case DbaseKind::Dbf4:
+        if (b[0] != 0x8B && b[0] != 0x63 && b[0] != 0x43) return 0;
+        break;
+    case DbaseKind::Dbf3:
+        if ((b[0] != 0x03 && b[0] != 0x83) || headerLength - p == 1) return 0;
+        break;
+    default:
+        if ((b[0] != 0x03 && b[0] != 0x83) || headerLength - p == 2) return 0;
+        break;
+    }
+    if (headerLength < 32 || !DFileFileSeek(&file, p, 0, nullptr)) return 0;
+    std::uint8_t mark = 0;
+    return ReadExactly(&file, &mark, 1) && mark == 0x0D ? 1 : 0;
+}
+
+int DbaseRead(DFileHandle* h)
+{
+    if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
+    const DbaseKind kind = DbaseKindOf(h->formatIndex);
+    if (kind == DbaseKind::None) return DFileError(kErrFormatIndex);
+    DFileFileObject* f = h->file.get();
+    Header hd;
+    if (!ReadHeader(f, kind, hd)) return 0;
+
+    // The records the file really holds: a count larger than the file is
+    // not believed, and a last record cut short is read as far as it goes.
+    std::int64_t size = 0;
+    DFileFileSize(f, &size);
+    const std::int64_t available = std::max<std::int64_t>(0, size - hd.dataStart);
+    const std::int64_t present = (available + hd.recordLength - 1) / hd.recordLength;
+    const std::int64_t records = std::min<std::int64_t>(hd.records, present);
+    // The store holds 65536 rows; a larger table is refused rather than
+    // folded onto itself. A caller that takes cells through its callback
+    // alone gets every record.
+    if (records > static_cast<std::int64_t>(kRowIndexCapacity) && !(h->openFlags & kOpenCallbackOnly))
+        return DFileError(kErrDimensions);
+
+    const int columns = static_cast<int>(hd.fields.size());
+    for (int j = 0; j < columns; ++j) {
+        const Field& fd = hd.fields[static_cast<std::size_t>(j)];
+        DFileColSetAttributes(h, j, fd.columnType, fd.length, fd.decimals, fd.flags, fd.name);
+    }
+    DFileSetDimensions(h, 0, static_cast<std::uint32_t>(columns), 0);
+    if (!DFileFileSeek(f, hd.dataStart, 0, nullptr)) return 1;
+
+    const std::size_t length = hd.recordLength;
+    const std::size_t perChunk = std::max<std::size_t>(1, 65536 / length);
+    std::vector<char> chunk(perChunk * length);
+    DFileCell cell;
+    std::uint32_t row = 0;
+    std::int64_t done = 0;
+    while (done < records) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(records - done, perChunk));
+        std::int64_t got = 0;
+        DFileFileRead(f, chunk.data(), static_cast<std::int64_t>(want * length), &got);
+        if (got <= 0) break;
+        const std::size_t whole = static_cast<std::size_t>(got) / length;
+        const std::size_t part = static_cast<std::size_t>(got) % length;
+        const std::size_t inChunk = whole + (part != 0 ? 1 : 0);
+        // The missing tail of a record cut short reads as blanks.
+        if (part != 0) std::fill(chunk.begin() + static_cast<long>(got), chunk.begin() + static_cast<long>((whole + 1) * length), ' ');
+        for (std::size_t r = 0; r < inChunk; ++r) {
+            const char* rec = chunk.data() + r * length;
+            if (rec[0] == '*') continue;
+            for (int j = 0; j < columns; ++j) {
+                if (h->abortWord) return DFileError(kErrAborted);
+                const Field& fd = hd.fields[static_cast<std::size_t>(j)];
+                cell.row = static_cast<std::uint16_t>(row);
+                cell.column = static_cast<std::uint16_t>(j);
+                cell.width = static_cast<std::int16_t>(fd.length);
+                cell.decimals = static_cast<std::int16_t>(fd.decimals);
+                cell.flags = fd.flags;
+                FieldValue(fd, rec + fd.offset, cell);
+                if (!DFileStoreCell(h, cell)) return 0;
+            }
+            ++row;
+        }
+        done += static_cast<std::int64_t>(inChunk);
+        if (part != 0 || whole < want) break;
+    }
+    return 1;
+}
+
+}  // namespace zolm::filters

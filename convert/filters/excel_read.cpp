@@ -1,0 +1,400 @@
+// Excel filter: format probe and reader of BIFF2, BIFF3 and BIFF4
+// worksheets.
+//
+// Every record's length is checked against the fields a record type needs
+// before any of them is read; a record too short for its type is passed by.
+// Error values (error cells and formulas whose result is an error) are
+// missing values: empty cells with the error flag, never 0 or the error code.
+#include "convert/filters/biff_bytes.h"
+#include "convert/filters/dfile.h"
+#include "convert/filters/excel.h"
+#include "convert/filters/store.h"
+#include "convert/filters/values.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zolm::filters {
+
+namespace {
+
+constexpr std::uint32_t kMaxRecord = 4096;
+constexpr std::size_t kMaxCellFormats = 256;
+constexpr std::size_t kMaxFormatStrings = 64;
+constexpr std::size_t kMaxFormatLength = 39;
+
+struct CellFormat {
+    std::uint32_t flags = 0;
+    int decimals = 0;
+};
+
+struct Record {
+    unsigned type = 0;
+    std::vector<std::uint8_t> bytes;
+    std::size_t size() const { return bytes.size(); }
+    const std::uint8_t* at(std::size_t i) const { return bytes.data() + i; }
+};
+
+struct Reader {
+    DFileHandle* h = nullptr;
+    std::vector<CellFormat> cellFormats;
+    std::vector<CellFormat> formatStrings;  // flags and decimals of each string read
+    DFileCell cell;
+};
+
+bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n)
+{
+    std::int64_t got = 0;
+    return DFileFileRead(f, buffer, n, &got) == 1 && got == n;
+}
+
+// 1 a record, 0 end of file, -1 a record too long (error 123 reported).
+int NextRecord(DFileFileObject* f, Record& r)
+{
+    std::uint8_t head[4];
+    if (!ReadExactly(f, head, 4)) return 0;
+    r.type = Le16(head);
+    const unsigned length = Le16(head + 2);
+    if (length >= kMaxRecord) {
+        DFileError(kErrRecordLong);
+        return -1;
+    }
+    r.bytes.resize(length);
+    if (length > 0 && !ReadExactly(f, r.bytes.data(), length)) return 0;
+    return 1;
+}
+
+std::uint32_t AlignmentFlags(unsigned align)
+{
+    switch (align & 7) {
+    case 1: return kFmtAlignLeft;
+    case 2: return kFmtCentred;
+    case 3: return kFmtAlignRight;
+    case 4: return kFmtRepeat;
+    default: return 0;
+    }
+}
+
+void AddFormatString(Reader& rd, const std::uint8_t* text, std::size_t available, unsigned length)
+{
+    if (rd.formatStrings.size() >= kMaxFormatStrings) return;
+    const std::size_t n = std::min<std::size_t>({length, available, kMaxFormatLength});
+    const std::string s(reinterpret_cast<const char*>(text), n);
+    CellFormat cf;
+    cf.flags = FormatStringFlags(s.c_str(), &cf.decimals);
+    rd.formatStrings.push_back(cf);
+}
+
+void AddCellFormat(Reader& rd, const Record& r)
+{
+    if (r.size() < 5 || rd.cellFormats.size() >= kMaxCellFormats) return;
+    CellFormat cf {0, 2};
+    const unsigned format = *r.at(1);
+    if (format < rd.formatStrings.size()) cf = rd.formatStrings[format];
+    cf.flags |= AlignmentFlags(*r.at(4));
+    if (!(*r.at(2) & 0x1)) cf.flags |= kFmtUnprotected;
+    if (*r.at(2) & 0x2) cf.flags |= kFmtHidden;
+    rd.cellFormats.push_back(cf);
+}
+
+void ColumnWidths(Reader& rd, unsigned first, unsigned last, unsigned w)
+{
+    int width = static_cast<int>(w / 256);
+    if (width == 0 && w != 0) width = 1;
+    if ((w & 0xFF) != 0) width += 1;
+    last = std::min(last, 255u);
+    for (unsigned c = first; c <= last; ++c) rd.h->columnTable[c].width = static_cast<std::int16_t>(width);
+}
+
+// A fresh cell at the record's row and column with its column's width and
+// decimals; false when the record is too short or the column out of range.
+bool StartCell(Reader& rd, const Record& r, std::size_t need, DFileCell& c)
+{
+    if (r.size() < need) return false;
+    const unsigned column = Le16(r.at(2));
+    if (column >= static_cast<unsigned>(kMaxColumns)) return false;
+    const DFileColumn& col = rd.h->columnTable[column];
+    c.row = Le16(r.at(0));
+    c.column = static_cast<std::uint16_t>(column);
+    c.type = kCellEmpty;
+    c.width = col.width;
+    c.decimals = col.decimals;
+    c.flags = 0;
+    c.intValue = 0;
+    c.doubleValue = 0;
+    c.text[0] = '\0';
+    return true;
+}
+
+// The cell-format entry named by the index at offset 4 (BIFF3 and BIFF4).
+void TakeXf(Reader& rd, const Record& r, DFileCell& c)
+{
+    const unsigned index = Le16(r.at(4));
+    if (index < rd.cellFormats.size()) {
+        c.flags = rd.cellFormats[index].flags;
+        c.decimals = static_cast<std::int16_t>(rd.cellFormats[index].decimals);
+    } else {
+        DFileError(kErrFilterFlags);
+    }
+}
+
+// Flags of the three attribute bytes of a BIFF2 cell of type t. The format
+// index of the second byte names one of the file's number-format strings.
+void TakeAttributes(Reader& rd, const Record& r, int t, DFileCell& c)
+{
+    const std::uint8_t* a = r.at(4);
+    std::uint32_t f = 0;
+    if (!(a[0] & 0x40)) f |= kFmtUnprotected;
+    if (a[0] & 0x80) f |= kFmtHidden;
+    const unsigned format = a[1] & 0x3F;
+    if (format < rd.formatStrings.size()) f |= rd.formatStrings[format].flags;
+    const unsigned align = a[2] & 7;
+    if (align != 0)
+        f |= AlignmentFlags(align);
+    else if ((t == kCellInteger || t == kCellDouble) && !FormatIsDateOrTime(f))
+        f |= kFmtAlignRight;
+    else
+        f |= kFmtAlignLeft;
+    c.flags = f;
+}
+
+void Text(DFileCell& c, const std::uint8_t* p, std::size_t available, unsigned length)
+{
+    const std::size_t n = std::min<std::size_t>({length, available, static_cast<std::size_t>(kMaxText)});
+    std::memcpy(c.text, p, n);
+    c.text[n] = '\0';
+    c.type = kCellText;
+}
+
+void Number(DFileCell& c, double v)
+{
+    c.type = kCellDouble;
+    c.doubleValue = FormatHasDate(c.flags) ? v + kSerialDateOffset : v;
+}
+
+void Missing(DFileCell& c)
+{
+    c.type = kCellEmpty;
+    c.flags |= kFmtError;
+}
+
+void DecimalsBiff2(DFileCell& c)
+{
+    if (FormatIsDateOrTime(c.flags)) return;
+    if (c.flags & kFmtPercent) c.decimals = 2;
+    if (c.flags & kFmtFixed) c.decimals = 2;
+    if (c.flags & kFmtScientific) c.decimals = 6;
+}
+
+void DecimalsBiff3(DFileCell& c)
+{
+    if (FormatIsDateOrTime(c.flags)) return;
+    if ((c.flags & kFmtFixed) && !(c.flags & kFmtScientific)) c.decimals = 2;
+    if (c.flags & kFmtPercent) c.decimals = 2;
+}
+
+// The text result of a formula: the next record when it is of the string
+// type, else the file position goes back and the result stays missing.
+void FormulaText(Reader& rd, unsigned stringType, bool wideLength, DFileCell& c)
+{
+    DFileFileObject* f = rd.h->file.get();
+    std::int64_t back = 0;
+    DFileFileTell(f, &back);
+    Record s;
+    if (NextRecord(f, s) == 1 && s.type == stringType) {
+        const std::size_t lengthBytes = wideLength ? 2 : 1;
+        if (s.size() >= lengthBytes) {
+            const unsigned n = wideLength ? Le16(s.at(0)) : *s.at(0);
+            Text(c, s.at(lengthBytes), s.size() - lengthBytes, n);
+            return;
+        }
+    }
+    DFileFileSeek(f, back, 0, nullptr);
+    Missing(c);
+}
+
+// The result (8 bytes at offset at) of a formula record.
+void FormulaResult(Reader& rd, const Record& r, std::size_t at, bool biff2, DFileCell& c)
+{
+    c.flags |= kFmtFormula;
+    const std::uint8_t* v = r.at(at);
+    if (v[6] == 0xFF && v[7] == 0xFF) {
+        c.decimals = 0;
+        if (v[0] == 0) {
+            FormulaText(rd, biff2 ? 0x0007 : 0x0207, !biff2, c);
+        } else if (v[0] == 1) {
+            c.type = kCellInteger;
+            c.intValue = v[2];
+            c.flags |= kFmtLogical;
+        } else {
+            Missing(c);
+        }
+        return;
+    }
+    Number(c, LeDouble(v));
+    if (biff2) {
+        c.decimals = 0;
+        DecimalsBiff2(c);
+    } else {
+        DecimalsBiff3(c);
+    }
+}
+
+// Acts on one record: 1 go on, 0 stop with success, -1 stop with failure.
+int Handle(Reader& rd, const Record& r)
+{
+    DFileCell& c = rd.cell;
+    switch (r.type) {
+    case 0x000A:
+        return 0;
+    case 0x002F:
+        DFileError(kErrPassword);
+        return -1;
+    case 0x001E:
+        if (r.size() >= 1) AddFormatString(rd, r.at(1), r.size() - 1, *r.at(0));
+        return 1;
+    case 0x041E:
+        if (r.size() >= 3) AddFormatString(rd, r.at(3), r.size() - 3, *r.at(2));
+        return 1;
+    case 0x0243:
+    case 0x0443:
+        AddCellFormat(rd, r);
+        return 1;
+    case 0x0024:
+        if (r.size() >= 4) ColumnWidths(rd, *r.at(0), *r.at(1), Le16(r.at(2)));
+        return 1;
+    case 0x007D:
+        if (r.size() >= 6 && Le16(r.at(0)) < static_cast<unsigned>(kMaxColumns))
+            ColumnWidths(rd, Le16(r.at(0)), Le16(r.at(2)), Le16(r.at(4)));
+        return 1;
+    case 0x0208:
+        if (r.size() >= 13) {
+            const unsigned height = Le16(r.at(6));
+            int mark = static_cast<int>(height);
+            if (height & 0x8000) mark = 20;
+            if (*r.at(12) & 0x20) mark = 0;
+            DFileRowSetMark(rd.h, Le16(r.at(0)), mark);
+        }
+        return 1;
+    case 0x0002:  // BIFF2 integer
+        if (!StartCell(rd, r, 9, c)) return 1;
+        TakeAttributes(rd, r, kCellInteger, c);
+        if (FormatIsDateOrTime(c.flags) || Le16(r.at(7)) >= 0x7FFF) {
+            Number(c, Le16(r.at(7)));
+        } else {
+            c.type = kCellInteger;
+            c.intValue = static_cast<std::int16_t>(Le16(r.at(7)));
+        }
+        break;
+    case 0x0003:  // BIFF2 number
+        if (!StartCell(rd, r, 15, c)) return 1;
+        TakeAttributes(rd, r, kCellDouble, c);
+        Number(c, LeDouble(r.at(7)));
+        DecimalsBiff2(c);
+        break;
+    case 0x0004:  // BIFF2 label
+        if (!StartCell(rd, r, 8, c)) return 1;
+        TakeAttributes(rd, r, kCellText, c);
+        c.decimals = 0;
+        Text(c, r.at(8), r.size() - 8, *r.at(7));
+        break;
+    case 0x0005:  // BIFF2 logical or error
+        if (!StartCell(rd, r, 9, c)) return 1;
+        TakeAttributes(rd, r, kCellInteger, c);
+        c.decimals = 0;
+        if (*r.at(8) != 0) {
+            Missing(c);
+        } else {
+            c.type = kCellInteger;
+            c.intValue = *r.at(7);
+            c.flags |= kFmtLogical;
+        }
+        break;
+    case 0x0006:  // BIFF2 formula
+        if (!StartCell(rd, r, 15, c)) return 1;
+        TakeAttributes(rd, r, kCellDouble, c);
+        FormulaResult(rd, r, 7, true, c);
+        break;
+    case 0x0203:  // number
+        if (!StartCell(rd, r, 14, c)) return 1;
+        TakeXf(rd, r, c);
+        Number(c, LeDouble(r.at(6)));
+        DecimalsBiff3(c);
+        break;
+    case 0x0204:  // label
+        if (!StartCell(rd, r, 8, c)) return 1;
+        TakeXf(rd, r, c);
+        Text(c, r.at(8), r.size() - 8, Le16(r.at(6)));
+        break;
+    case 0x0205:  // logical or error
+        if (!StartCell(rd, r, 8, c)) return 1;
+        TakeXf(rd, r, c);
+        c.decimals = 0;
+        if (*r.at(7) != 0) {
+            Missing(c);
+        } else {
+            c.type = kCellInteger;
+            c.intValue = *r.at(6);
+            c.flags |= kFmtLogical;
+        }
+        break;
+    case 0x0206:
+    case 0x0406:  // formula
+        if (!StartCell(rd, r, 14, c)) return 1;
+        TakeXf(rd, r, c);
+        FormulaResult(rd, r, 6, false, c);
+        break;
+    case 0x027E:  // RK number
+        if (!StartCell(rd, r, 10, c)) return 1;
+        TakeXf(rd, r, c);
+        Number(c, ExcelRkValue(Le32(r.at(6))));
+        DecimalsBiff3(c);
+        break;
+    default:
+        return 1;
+    }
+    if (!DFileStoreCell(rd.h, c)) return -1;
+    return 1;
+}
+
+}  // namespace
+
+int ExcelProbe(DFileFileObject& file, int formatIndex)
+{
+    unsigned want = 0;
+    switch (ExcelKindOf(formatIndex)) {
+    case ExcelKind::Biff2: want = 0x0009; break;
+    case ExcelKind::Biff3: want = 0x0209; break;
+    case ExcelKind::Biff4: want = 0x0409; break;
+    default: return 0;
+    }
+    std::uint8_t head[4];
+    if (!ReadExactly(&file, head, 4)) return 0;
+    const unsigned length = Le16(head + 2);
+    if (length != 4 && length != 6) return 0;
+    std::uint8_t body[6];
+    if (!ReadExactly(&file, body, length)) return 0;
+    return Le16(head) == want && Le16(body + 2) == 0x10 ? 1 : 0;
+}
+
+int ExcelRead(DFileHandle* h)
+{
+    if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
+    if (ExcelKindOf(h->formatIndex) == ExcelKind::None) return DFileError(kErrFormatIndex);
+    for (int c = 0; c < kMaxColumns; ++c) DFileColSetAttributes(h, c, kCellText, 10, 0, kFmtAlignLeft, nullptr);
+    Reader rd;
+    rd.h = h;
+    Record r;
+    for (;;) {
+        if (h->abortWord) return DFileError(kErrAborted);
+        const int got = NextRecord(h->file.get(), r);
+        if (got <= 0) return 1;
+        const int done = Handle(rd, r);
+        if (done < 0) return 0;
+        if (done == 0) return 1;
+    }
+}
+
+}  // namespace zolm::filters

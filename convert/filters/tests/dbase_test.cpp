@@ -1,0 +1,483 @@
+// The dBASE filter: real files of other programs, hand-built files for the
+// cases the rules turn on, the writer's bytes, and outside readers on the
+// writer's files.
+#include "dbase_excel_expected.h"
+#include "test_util.h"
+
+#include "convert/filters/values.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zolm::filters::test {
+namespace {
+
+struct FieldDef {
+    const char* name;
+    char type;
+    int length;
+    int decimals;
+};
+
+// A dBASE III file: header, descriptors, 0x0D (and `pad` more bytes before
+// the records), then the records as given (each with its deletion byte).
+std::string BuildDbf(std::uint8_t version, const std::vector<FieldDef>& fields, const std::vector<std::string>& records,
+                     long long count = -1, int pad = 0)
+{
+    const unsigned headerLength = 32 * static_cast<unsigned>(fields.size()) + 33 + static_cast<unsigned>(pad);
+    unsigned recordLength = 1;
+    for (const auto& f : fields) recordLength += static_cast<unsigned>(f.length);
+    const unsigned long long n = count < 0 ? records.size() : static_cast<unsigned long long>(count);
+    std::string s(32, '\0');
+    s[0] = static_cast<char>(version);
+    for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    s[8] = static_cast<char>(headerLength & 0xFF);
+    s[9] = static_cast<char>(headerLength >> 8);
+    s[10] = static_cast<char>(recordLength & 0xFF);
+    s[11] = static_cast<char>(recordLength >> 8);
+    for (const auto& f : fields) {
+        std::string d(32, '\0');
+        std::memcpy(d.data(), f.name, std::strlen(f.name));
+        d[11] = f.type;
+        d[16] = static_cast<char>(f.length);
+        d[17] = static_cast<char>(f.decimals);
+        s += d;
+    }
+    s += '\x0D';
+    s += std::string(static_cast<std::size_t>(pad), '\0');
+    for (const auto& r : records) s += r;
+    return s;
+}
+
+std::unique_ptr<DFileByteSource> Bytes(const std::string& s)
+{
+    return std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
+}
+
+class Dbase : public Started {
+protected:
+    void TearDown() override
+    {
+        if (h_) DFileClose(h_);
+        Started::TearDown();
+    }
+    // Opens bytes (format detected when code is null); 1 on success.
+    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0)
+    {
+        if (h_) DFileClose(h_);
+        h_ = nullptr;
+        return DFileOpenReadSource(&h_, "table.dbf", Bytes(bytes), code, flags);
+    }
+    DFileCell Cell(std::uint32_t row, std::uint32_t column)
+    {
+        DFileCell c;
+        c.row = static_cast<std::uint16_t>(row);
+        c.column = static_cast<std::uint16_t>(column);
+        DFileLoadCell(h_, c);
+        return c;
+    }
+    std::string Code()
+    {
+        char code[25] = {};
+        DFileGetFormatCode(h_, code, sizeof code);
+        return code;
+    }
+    DFileHandle* h_ = nullptr;
+};
+
+// ---- real files ------------------------------------------------------------
+
+TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell)
+{
+    struct Case {
+        const char* file;
+        const char* code;
+        std::size_t skipColumns;  // the expected cells' "_deleted" column
+        std::set<int> memoColumns;
+        std::map<std::pair<int, int>, CsvField> corrections;
+    };
+    // The dBASE II file's PAYRATE and START:PAY fields have 3 decimals
+    // ("3838.383"), which the tool that listed it dropped; its blank
+    // START:PAY fields ("    .   ") are missing values, not 0.
+    const std::map<std::pair<int, int>, CsvField> dbase2 = {
+        {{4, 12}, {false, "3838.383"}}, {{4, 13}, {false, "3838.383"}}, {{6, 12}, {false, "5555.55"}},
+        {{6, 13}, {false, "5555.55"}},  {{7, 13}, {false, ""}},         {{8, 13}, {false, ""}},
+    };
+    const Case cases[] = {
+        {"vin_dbase_02.dbf", "DBF2", 1, {}, dbase2},
+        {"vin_dbase_03.dbf", "DBF3PLUS", 1, {}, {}},
+        {"vin_dbase_83.dbf", "DBF3PLUS", 1, {11}, {}},
+        {"vin_dbase_8b.dbf", "DBF4", 1, {5}, {}},
+        {"shapelib_03.dbf", "DBF3PLUS", 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(ZOLM_TEST_DATA) + "/dbase/" + c.file;
+        char code[25] = {};
+        ASSERT_EQ(DFileDetectFormatCode(path.c_str(), code, sizeof code), 1);
+        EXPECT_STREQ(code, c.code);
+        if (h_) DFileClose(h_);
+        ASSERT_EQ(DFileOpenRead(&h_, path.c_str(), nullptr, 0), 1);
+        const CsvRows rows = ReadCsv(path + ".expected.csv");
+        ASSERT_GT(rows.size(), 1u);
+        CompareOptions o;
+        o.skipRows = 1;
+        o.skipColumns = c.skipColumns;
+        o.trimText = true;  // dBASE pads texts with blanks, which the cells keep
+        o.ignoreColumns = c.memoColumns;
+        o.corrections = c.corrections;
+        EXPECT_EQ(CompareCells(h_, rows, o), "");
+        std::uint32_t height = 0, width = 0;
+        DFileGetDimensions(h_, &height, &width, nullptr);
+        EXPECT_EQ(height, rows.size() - 1);
+        // Column names are the field names.
+        for (std::size_t k = c.skipColumns; k < rows[0].size(); ++k) {
+            char name[20] = {};
+            DFileColGetAttributes(h_, static_cast<int>(k - c.skipColumns), nullptr, nullptr, nullptr, nullptr, name,
+                                  sizeof name);
+            EXPECT_EQ(name, rows[0][k].text);
+        }
+        // A memo field holds the number of its block in the memo file.
+        for (int m : c.memoColumns) {
+            const DFileCell cell = Cell(0, static_cast<std::uint32_t>(m));
+            EXPECT_EQ(cell.type, kCellDouble);
+            EXPECT_TRUE(cell.flags & kFmtMemo);
+            EXPECT_GT(cell.doubleValue, 0);
+        }
+    }
+}
+
+TEST_F(Dbase, TableOfTheLaterDatabaseFormatIsNotTakenForDbase)
+{
+    // The xlsx package's "dbf" book type: version byte 0x30, binary fields.
+    const std::string path = std::string(ZOLM_TEST_DATA) + "/dbase/xlsx_vfp.dbf";
+    EXPECT_EQ(DFileOpenRead(&h_, path.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(LastError(), kErrUnknownFormat);
+}
+
+// ---- the reader's rules ----------------------------------------------------
+
+TEST_F(Dbase, FieldValuesAndMissingValues)
+{
+    const std::vector<FieldDef> fields = {
+        {"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 7, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
+    // Record bytes: deletion mark, then each field at its length.
+    const auto rec = [&fields](char mark, std::vector<std::string> values) {
+        std::string r(1, mark);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string v = i < values.size() ? values[i] : "";
+            v.resize(static_cast<std::size_t>(fields[i].length), ' ');
+            r += v;
+        }
+        return r;
+    };
+    const std::string bytes = BuildDbf(0x03, fields,
+                                       {
+                                           rec(' ', {"Anne", " -12.50", "19910704", "T", "0000000007"}),
+                                           rec('*', {"Gone", "   1.00", "19000101", "F"}),
+                                           rec(' ', {"Bo", "", "        ", "?", "          "}),
+                                           rec(' ', {"Cy", "*******", "00000000", "y", "          "}),
+                                       });
+    ASSERT_EQ(Open(bytes.substr(0, bytes.size() - 10)), 1) << LastError();
+    EXPECT_EQ(Code(), "DBF3PLUS");
+    std::uint32_t rows = 0, columns = 0;
+    DFileGetDimensions(h_, &rows, &columns, nullptr);
+    EXPECT_EQ(columns, 5u);
+    // Row 0: values; the deleted record is not data, so "Bo" is row 1.
+    EXPECT_STREQ(Cell(0, 0).text, "Anne  ");
+    EXPECT_EQ(Cell(0, 1).doubleValue, -12.5);
+    EXPECT_EQ(Cell(0, 1).decimals, 2);
+    EXPECT_EQ(Cell(0, 2).doubleValue, 2448441.0);
+    EXPECT_EQ(Cell(0, 2).flags, 0x800040u);
+    EXPECT_EQ(Cell(0, 3).intValue, 1);
+    EXPECT_EQ(Cell(0, 3).flags, 0x810000u);
+    EXPECT_EQ(Cell(0, 4).doubleValue, 7.0);
+    EXPECT_EQ(Cell(0, 4).flags, static_cast<std::uint32_t>(kFmtMemo));
+    EXPECT_STREQ(Cell(1, 0).text, "Bo    ");
+    for (int col : {1, 2, 3, 4}) {
+        SCOPED_TRACE(col);
+        const DFileCell c = Cell(1, static_cast<std::uint32_t>(col));
+        EXPECT_EQ(c.type, kCellEmpty) << "a blank field or \"?\" is a missing value";
+        EXPECT_EQ(c.width, fields[static_cast<std::size_t>(col)].length);
+    }
+    // Row 2 is cut short after the logical field's byte.
+    ASSERT_EQ(rows, 3u);
+    EXPECT_EQ(Cell(2, 1).type, kCellEmpty) << "asterisks are no number";
+    EXPECT_EQ(Cell(2, 2).type, kCellEmpty) << "day 0 of month 0 is no date";
+    EXPECT_EQ(Cell(2, 3).intValue, 1);
+    EXPECT_EQ(Cell(2, 4).type, kCellEmpty);
+}
+
+TEST_F(Dbase, HeaderLengthTellsDbase3FromDbase3Plus)
+{
+    const std::vector<FieldDef> one = {{"A", 'N', 3, 0}};
+    ASSERT_EQ(Open(BuildDbf(0x03, one, {"  42"}, -1, 1)), 1);
+    EXPECT_EQ(Code(), "DBF3");
+    ASSERT_EQ(Open(BuildDbf(0x03, one, {"  42"})), 1);
+    EXPECT_EQ(Code(), "DBF3PLUS");
+    ASSERT_EQ(Open(BuildDbf(0x83, one, {"  42"})), 1);
+    EXPECT_EQ(Code(), "DBF3PLUS");
+    ASSERT_EQ(Open(BuildDbf(0x8B, one, {"  42"})), 1);
+    EXPECT_EQ(Code(), "DBF4");
+    EXPECT_EQ(Cell(0, 0).doubleValue, 42.0);
+}
+
+TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile)
+{
+    const std::vector<FieldDef> one = {{"A", 'C', 1, 0}};
+    // 65536 records claimed (0 in its low 16 bits), two present.
+    ASSERT_EQ(Open(BuildDbf(0x03, one, {" a", " b"}, 0x10000)), 1);
+    std::uint32_t rows = 0;
+    DFileGetDimensions(h_, &rows, nullptr, nullptr);
+    EXPECT_EQ(rows, 2u);
+
+    // More records than the store's 65536 rows: refused, not folded.
+    std::vector<std::string> many(65537, " x");
+    const std::string big = BuildDbf(0x03, one, many);
+    EXPECT_EQ(Open(big), 0);
+    EXPECT_EQ(LastError(), kErrDimensions);
+    // A caller taking every cell through its callback gets them all.
+    static long seen;
+    seen = 0;
+    const auto count = [](int event, DFileHandle*, long, long, long, long) -> int {
+        if (event == 2) ++seen;
+        return 1;
+    };
+    DFileHandle* cb = nullptr;
+    ASSERT_EQ(DFileOpenReadSource(&cb, "big.dbf", Bytes(big), nullptr, kOpenCallbackOnly, count), 1);
+    EXPECT_EQ(seen, 65537);
+    DFileClose(cb);
+}
+
+TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash)
+{
+    const std::vector<FieldDef> one = {{"A", 'C', 4, 0}};
+    std::string shortHeader = BuildDbf(0x03, one, {" abcd"});
+    std::string fieldsBeyondRecord = shortHeader;
+    fieldsBeyondRecord[10] = 3;  // record length 3 < 1 + 4
+    std::string zeroField = shortHeader;
+    zeroField[32 + 16] = 0;
+    std::string zeroRecord = shortHeader;
+    zeroRecord[10] = 0;
+    zeroRecord[11] = 0;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* code;
+        int error;
+    };
+    const Case cases[] = {
+        {"header cut short", shortHeader.substr(0, 20), "DBF3PLUS", kErrUnknownFormat},
+        {"descriptors cut short", shortHeader.substr(0, 40), "DBF3PLUS", kErrUnknownFormat},
+        {"fields beyond the record", fieldsBeyondRecord, "DBF3PLUS", kErrUnknownFormat},
+        {"record length 0", zeroRecord, "DBF3PLUS", kErrUnknownFormat},
+        {"field of length 0", zeroField, "DBF3PLUS", kErrUnknownFormat},
+        {"dBASE II header cut short", std::string("\x02\x01\x00", 3), "DBF2", kErrUnknownFormat},
+        // Bytes no probe claims (plain text would be taken as separated values).
+        {"nothing recognisable", std::string("\x01\x7f\x01\x7f\x00", 5), nullptr, kErrUnknownFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DFileClearError();
+        EXPECT_EQ(Open(c.bytes, c.code), 0);
+        EXPECT_EQ(LastError(), c.error);
+    }
+}
+
+// ---- the writer ------------------------------------------------------------
+
+class DbaseWriter : public Dbase {
+protected:
+    // Writes a table through the interface: columns as given, then cells.
+    struct Col {
+        const char* name;
+        int type, width, decimals;
+        std::uint32_t flags;
+    };
+    DFileHandle* Create(const std::string& file, const char* code, const std::vector<Col>& cols)
+    {
+        DFileHandle* w = nullptr;
+        EXPECT_EQ(DFileOpenWrite(&w, dir.file(file).c_str(), code, 0), 1);
+        for (std::size_t c = 0; c < cols.size(); ++c)
+            DFileColSetAttributes(w, static_cast<int>(c), cols[c].type, cols[c].width, cols[c].decimals, cols[c].flags,
+                                  cols[c].name);
+        return w;
+    }
+    static void Put(DFileHandle* w, std::uint32_t r, std::uint32_t c, int type, double v, const char* text = "",
+                    std::uint32_t flags = 0, int width = 0, int decimals = 0)
+    {
+        DFileSetCursor(w, r, c, 0);
+        DFileCellSetAttributes(w, type, width, decimals, flags);
+        if (type == kCellInteger) DFileCellSetInteger(w, static_cast<std::int16_t>(v));
+        if (type == kCellDouble) DFileCellSetDouble(w, v);
+        if (type == kCellText) DFileCellSetText(w, text);
+    }
+    // A table of every field type, with a missing value in each and a
+    // deleted record.
+    void WriteSample(const std::string& file, const char* code)
+    {
+        DFileHandle* w = Create(file, code,
+                                {{"NAME", kCellText, 5, 0, 0},
+                                 {"AMOUNT", kCellDouble, 9, 2, 0},
+                                 {"COUNT", kCellInteger, 6, 0, 0},
+                                 {"BORN", kCellDouble, 8, 0, kFmtDateDMY},
+                                 {"OK", kCellInteger, 1, 0, kFmtLogical}});
+        Put(w, 0, 0, kCellText, 0, "abcde");
+        Put(w, 0, 1, kCellDouble, -1234.5);
+        Put(w, 0, 2, kCellInteger, -42);
+        Put(w, 0, 3, kCellDouble, DateToDay(4, 7, 1991), "", kFmtDateDMY);
+        Put(w, 0, 4, kCellInteger, 1, "", kFmtLogical);
+        Put(w, 1, 0, kCellText, 0, "Bo");
+        Put(w, 1, 1, kCellEmpty, 0);
+        Put(w, 1, 2, kCellEmpty, 0);
+        Put(w, 1, 3, kCellEmpty, 0);
+        Put(w, 1, 4, kCellEmpty, 0);
+        Put(w, 2, 0, kCellText, 0, "gone", kFmtDeleted);
+        Put(w, 3, 0, kCellText, 0, "last");
+        Put(w, 3, 4, kCellInteger, 0, "", kFmtLogical);
+        ASSERT_EQ(DFileClose(w), 1);
+        ASSERT_EQ(LastError(), 0);
+    }
+};
+
+TEST_F(DbaseWriter, HeaderLayoutOfEachFormat)
+{
+    struct Case {
+        const char* code;
+        std::size_t headerLength;
+        std::uint8_t version;
+    };
+    for (const Case& c : {Case {"DBF3", 98, 0x03}, Case {"DBF3PLUS", 97, 0x03}, Case {"DBF4", 97, 0x43}}) {
+        SCOPED_TRACE(c.code);
+        DFileHandle* w = Create("two.dbf", c.code, {{"A", kCellText, 3, 0, 0}, {"B", kCellDouble, 25, 2, 0}});
+        Put(w, 0, 0, kCellText, 0, "xyz");
+        Put(w, 0, 1, kCellDouble, 1.5);
+        ASSERT_EQ(DFileClose(w), 1);
+        const std::string s = dir.read("two.dbf");
+        ASSERT_EQ(s.size(), c.headerLength + 1 + 3 + 19);
+        EXPECT_EQ(static_cast<std::uint8_t>(s[0]), c.version);
+        EXPECT_EQ(static_cast<std::uint8_t>(s[8]) | static_cast<std::uint8_t>(s[9]) << 8, c.headerLength);
+        EXPECT_EQ(s[10], 1 + 3 + 19) << "a numeric field is at most 19 wide";
+        EXPECT_EQ(s[32 + 32 + 16], 19);
+        EXPECT_EQ(s[97 - 1 - 64 + 64], '\x0D');
+        if (c.headerLength == 98) {
+            EXPECT_EQ(s[97], '\0');
+        }
+        EXPECT_EQ(s.substr(c.headerLength), " xyz" + std::string(15, ' ') + "1.50");
+        // Our own reader takes it back.
+        ASSERT_EQ(Open(s, nullptr), 1);
+        EXPECT_EQ(Code(), c.code);
+        EXPECT_EQ(Cell(0, 1).doubleValue, 1.5);
+    }
+}
+
+TEST_F(DbaseWriter, RecordsRoundTripWithMissingValuesAndDeletedRecords)
+{
+    for (const char* code : {"DBF3", "DBF4"}) {
+        SCOPED_TRACE(code);
+        WriteSample("sample.dbf", code);
+        const std::string s = dir.read("sample.dbf");
+        const std::size_t h = static_cast<std::uint8_t>(s[8]) | static_cast<std::uint8_t>(s[9]) << 8;
+        const std::size_t length = 1 + 5 + 9 + 6 + 8 + 1;
+        ASSERT_EQ(s.size(), h + 4 * length);
+        EXPECT_EQ(s.substr(h, length), " abcde -1234.50   -4219910704T") << "no zero byte; the last character kept";
+        EXPECT_EQ(s.substr(h + length, length), " Bo" + std::string(3 + 9 + 6 + 8, ' ') + "?");
+        EXPECT_EQ(s[h + 2 * length], '*');
+        ASSERT_EQ(Open(s), 1);
+        std::uint32_t rows = 0;
+        DFileGetDimensions(h_, &rows, nullptr, nullptr);
+        EXPECT_EQ(rows, 3u) << "the deleted record is not read back";
+        EXPECT_EQ(Cell(0, 1).doubleValue, -1234.5);
+        EXPECT_EQ(Cell(0, 3).doubleValue, DateToDay(4, 7, 1991));
+        for (std::uint32_t c = 1; c < 5; ++c) EXPECT_EQ(Cell(1, c).type, kCellEmpty) << c;
+        EXPECT_STREQ(Cell(2, 0).text, "last ");
+        EXPECT_EQ(Cell(2, 4).intValue, 0);
+        EXPECT_EQ(Cell(2, 4).type, kCellInteger);
+    }
+}
+
+TEST_F(DbaseWriter, ValuesThatDoNotFitAreErrorsAndKeepTheOldFile)
+{
+    dir.write("keep.dbf", "old contents");
+    struct Case {
+        const char* what;
+        int type, width, decimals;
+        std::uint32_t flags;
+        double value;
+    };
+    const Case cases[] = {
+        {"number wider than its field", kCellDouble, 5, 1, 0, 12345.5},
+        {"integer wider than its field", kCellInteger, 2, 0, 0, -100},
+        {"date beyond year 9999", kCellDouble, 8, 0, kFmtDateDMY, 1e9},
+        {"decimals that leave no room", kCellDouble, 4, 3, 0, 1},
+        {"field of no width", kCellText, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DFileClearError();
+        DFileHandle* w = Create("keep.dbf", "DBF3", {{"V", c.type, c.width, c.decimals, c.flags}});
+        Put(w, 0, 0, c.type, c.value, "x", c.flags, c.width, c.decimals);
+        DFileClose(w);
+        EXPECT_EQ(LastError(), kErrColumn);
+        EXPECT_EQ(dir.read("keep.dbf"), "old contents");
+    }
+    // A text longer than its field is cut to the field.
+    DFileHandle* w = Create("keep.dbf", "DBF3", {{"T", kCellText, 3, 0, 0}});
+    Put(w, 0, 0, kCellText, 0, "abcdef");
+    ASSERT_EQ(DFileClose(w), 1);
+    EXPECT_EQ(dir.read("keep.dbf").substr(32 + 32 + 2), " abc");
+}
+
+TEST_F(DbaseWriter, Dbase2HeaderAndRoundTrip)
+{
+    WriteSample("two.dbf", "DBF2");
+    const std::string s = dir.read("two.dbf");
+    ASSERT_GE(s.size(), 521u);
+    EXPECT_EQ(s[0], 2);
+    EXPECT_EQ(s[1], 4);
+    EXPECT_EQ(s[8 + 5 * 16], '\x0D');
+    EXPECT_EQ(s[520], '\0');
+    EXPECT_EQ(s[8 + 3 * 16 + 11], 'N') << "dBASE II has no date fields";
+    ASSERT_EQ(Open(s), 1);
+    EXPECT_EQ(Code(), "DBF2");
+    EXPECT_STREQ(Cell(0, 0).text, "abcde");
+    EXPECT_EQ(Cell(0, 1).doubleValue, -1234.5);
+    EXPECT_EQ(Cell(0, 3).doubleValue, DateToDay(4, 7, 1991)) << "written as its day number";
+    EXPECT_EQ(Cell(1, 1).type, kCellEmpty);
+}
+
+// ---- outside readers on the writer's files ----------------------------------
+
+TEST_F(DbaseWriter, DbfModuleReadsTheSameCells)
+{
+    const std::string python = PythonWith("dbf");
+    if (python.empty()) GTEST_SKIP() << "python3 with the dbf module (python3-dbf) is not installed";
+    WriteSample("sample.dbf", "DBF3");
+    const std::string script =
+        "import dbf, sys\n"
+        "t = dbf.Table(sys.argv[1]); t.open()\n"
+        "for r in t:\n"
+        "    print('|'.join(repr(v.strip() if isinstance(v, str) else v) for v in r) + ('|deleted' if dbf.is_deleted(r) else ''))\n";
+    dir.write("read.py", script);
+    const std::string out = Shell(python + " " + dir.file("read.py") + " " + dir.file("sample.dbf") + " 2>&1");
+    EXPECT_EQ(out,
+              "'abcde'|-1234.5|-42|datetime.date(1991, 7, 4)|True\n"
+              "'Bo'|None|None|None|None\n"
+              "'gone'|None|None|None|None|deleted\n"
+              "'last'|None|None|None|False\n");
+}
+
+TEST_F(DbaseWriter, DbviewReadsTheSameCells)
+{
+    if (Shell("command -v dbview >/dev/null && echo yes") != "yes\n") GTEST_SKIP() << "dbview is not installed";
+    WriteSample("sample.dbf", "DBF3PLUS");
+    const std::string out = Shell("dbview -b -t " + dir.file("sample.dbf") + " 2>&1");
+    EXPECT_EQ(out, "abcde:-1234.50:-42:19910704:T:\nBo::::?:\nlast::::F:\n");
+}
+
+}  // namespace
+}  // namespace zolm::filters::test

@@ -1,0 +1,108 @@
+#include "flib/runtime/listing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/memory.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/workspace.h"
+#include "flib/runtime/wsdetail.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::int32_t kTitleArray = -1;
+constexpr std::int32_t kPagerUnitKind = 11;
+constexpr std::int32_t kSkipKindInteractive = 10;
+
+// The first n characters of the problem title (blank-padded past the end
+// of the title array); empty when there is no title array.
+std::string title_text(std::int32_t n) {
+    const std::int32_t loc = IVLOC(kTitleArray);
+    if (loc == 0) return {};
+    const std::int32_t type = IVTYPE(kTitleArray);
+    const std::int64_t words = static_cast<std::int64_t>(IVSIZE(kTitleArray)) * detail::type_words(type);
+    const std::int64_t first = detail::data_start(loc, type);
+    std::string s;
+    for (std::int64_t w = 0; w < words && static_cast<std::int32_t>(s.size()) < n; ++w) {
+        const std::int64_t at = first + w;
+        if (at < MEMORY::kFirst || at > MEMORY::kLast) break;  // a damaged table
+        const Tag t = memory().chars(static_cast<std::int32_t>(at));
+        s.append(t.data(), t.size());
+    }
+    s.resize(static_cast<std::size_t>(n), ' ');
+    return s;
+}
+
+}  // namespace
+
+void LINUP(std::int32_t ndirect, std::int32_t nbuf) {
+    const std::int64_t lines = static_cast<std::int64_t>(nbuf) + ndirect;
+    if (lines <= 0) return;
+    auto& u = pcunits();
+    if (u.page_lines() + lines > u.page_length()) PRTPAG();
+    u.page_lines() = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(u.page_lines()) + ndirect, INT32_MIN, INT32_MAX));
+}
+
+void PRTPAG() {
+    auto& u = pcunits();
+    auto& s = service_hooks();
+    auto& h = runtime_hooks();
+    if (u.page_lines() <= 3 && u.page_number() > 1) return;
+    if (s.stop_flag()) return;
+    u.page_number() += 1;
+    u.page_lines() = 0;
+
+    BLMVCH("Page", 1, 4);
+    BLINTG(u.page_number(), 5, 4);
+    const auto program = u.program_code();
+    BLMVCH(std::string_view(program.data(), 2), 11, 2);
+    const std::int32_t tl = u.title_units();
+    const std::int64_t title_units = tl < 0 ? -static_cast<std::int64_t>(tl) : tl;
+    const auto t = static_cast<std::int32_t>(
+        std::max<std::int64_t>(1, std::min<std::int64_t>(u.line_size() - 13, 8 * title_units)));
+    if (tl > 0 && u.print_level() > 1) {
+        const std::string title = title_text(t);
+        if (!title.empty()) BLMVCH(title, 14, t);
+    }
+
+    if (s.key_waiting()) {
+        s.discard_keys();
+        if (s.viewmode() == 3) {
+            h.close_unit(u.listing_unit());
+            s.start_tee(s.outfile());
+        }
+        s.set_viewmode(1);
+    }
+    if (s.viewmode() == 1) {
+        if (u.page_number() > 1) {
+            const std::int32_t answer = s.pager(h.ipclun(kPagerUnitKind));
+            if (answer == 2) {
+                s.flskip(h.interactive() ? kSkipKindInteractive : -u.instruction_unit());
+            } else if (answer == 3) {
+                s.set_viewmode(2);
+            }
+        }
+    } else if (s.viewmode() == 3) {
+        const auto n = static_cast<std::size_t>(std::min(t + 13, 79));
+        s.show_heading(std::string_view(blbuf().line.data(), n));
+    }
+
+    if (u.print_level() > 1) {
+        BLRITE(100, 1);
+        return;
+    }
+    if (!h.interactive()) {
+        for (int k = 0; k < 3; ++k) listing_line("");
+        u.page_lines() = 3;
+    }
+    blbuf().line.fill(' ');
+}
+
+}  // namespace zolm

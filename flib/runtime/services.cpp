@@ -1,0 +1,133 @@
+#include "flib/runtime/services.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/stopit.h"
+#include "flib/runtime/tee.h"
+#include "platform/kit/clock.h"
+#include "platform/kit/cp437.h"
+#include "platform/kit/process.h"
+#include "platform/kit/screen.h"
+#include "platform/units/units.h"
+
+namespace zolm {
+
+namespace {
+
+ServiceHooks default_services() {
+    ServiceHooks s;
+    auto viewmode = std::make_shared<std::int32_t>(2);
+    s.pager = [](std::int32_t) { return std::int32_t{1}; };
+    s.flskip = [](std::int32_t) {};
+    s.close_all_units = [] {};
+    s.stop_flag = [] { return false; };
+    s.quiet = [] { return false; };
+    s.subproblem = [] { return false; };
+    s.viewmode = [viewmode] { return *viewmode; };
+    s.set_viewmode = [viewmode](std::int32_t v) { *viewmode = v; };
+    s.outfile = [] { return std::string("NUL"); };
+    s.key_waiting = [] { return false; };
+    s.discard_keys = [] {};
+    s.show_heading = [](std::string_view) {};
+    s.start_tee = [](std::string_view file) { return console_tee().start(file); };
+    s.stop_tee = [] { console_tee().stop(); };
+    s.clock = [] { return kit::hundredths_since_midnight(); };
+    s.run_command = [](std::string_view command) {
+        const bool screen = kit::screen_is_open();
+        if (screen) kit::screen().suspend();
+        kit::run_user_command(command);
+        if (screen) kit::screen().resume();
+    };
+    return s;
+}
+
+// Text for the console: the PC characters other than plain ASCII shown as
+// their glyphs.
+std::string console_text(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 32 && c < 127) || c == '\n') {
+            out += ch;
+        } else {
+            kit::cp437_append_utf8(c, out);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ServiceHooks& service_hooks() {
+    static ServiceHooks hooks = default_services();
+    return hooks;
+}
+
+void reset_service_hooks() { service_hooks() = default_services(); }
+
+void install_listing_services(units::Units& table) {
+    auto& h = runtime_hooks();
+    h.write_record = [&table](std::int32_t unit, char cc, std::string_view text) {
+        std::string line;
+        line.reserve(text.size() + 1);
+        line += cc;
+        line += text;
+        table.write_line(unit, line);
+        // The tee copies what the console shows of the listing.
+        if (unit == pcunits().listing_unit() && table.file_name(unit).empty()) console_tee().copy(cc, text);
+    };
+    h.read_record = [&table](std::int32_t unit) -> std::optional<std::string> {
+        std::string line;
+        if (table.read_line(unit, line) != 0) return std::nullopt;
+        return line;
+    };
+    h.screen_write = [&table](std::string_view text) {
+        const std::string shown = console_text(text);
+        if (table.file_name(units::kConsoleUnit).empty()) {
+            // A new console line that stays open for the answer.
+            table.write_line(units::kConsoleUnit, " " + shown);
+        } else {
+            std::fwrite(shown.data(), 1, shown.size(), stdout);
+            std::fflush(stdout);
+        }
+    };
+    h.keyboard_line = [&table]() -> std::optional<std::string> {
+        std::string line;
+        if (table.read_line(units::kInputUnit, line) != 0) return std::nullopt;
+        return line;
+    };
+    h.close_unit = [&table](std::int32_t unit) { table.close(unit); };
+    h.stopit = [](std::string_view routine, std::int32_t code) { STOPIT(routine, code); };
+    h.getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
+    h.getser = [](std::int32_t level) { GETSER(level); };
+    h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
+    // The keyboard and the screen, when the run has the screen open; a run
+    // without it (a batch run) never opens the terminal here.
+    auto& sv = service_hooks();
+    sv.key_waiting = [] { return kit::screen_is_open() && kit::screen().key_waiting(); };
+    sv.discard_keys = [] {
+        if (kit::screen_is_open()) kit::screen().discard_keys();
+    };
+    sv.show_heading = [](std::string_view text) {
+        if (!kit::screen_is_open()) return;
+        auto& screen = kit::screen();
+        const int row = screen.cursor_row();
+        const std::uint8_t attr = screen.window(0) ? screen.window(0)->attr : std::uint8_t{7};
+        screen.scroll(row, 0, row, kit::kCols - 1, 1, attr);
+        screen.write_at(0, row, 0, text);
+        screen.set_cursor(row, 0);
+    };
+    sv.close_all_units = [&table] {
+        for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
+            if (table.is_open(unit)) table.close(unit);
+        }
+    };
+}
+
+}  // namespace zolm

@@ -1,0 +1,45 @@
+// The console tee: while it runs, every listing line shown on the console
+// is also appended to a file, with the listing's carriage control (a form
+// feed before a new page). Only the lines are copied, never prompts or the
+// terminal's own control sequences.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace units {
+class Units;
+}
+
+namespace zolm {
+
+class ConsoleTee {
+public:
+    ConsoleTee();
+    ~ConsoleTee();
+    ConsoleTee(const ConsoleTee&) = delete;
+    ConsoleTee& operator=(const ConsoleTee&) = delete;
+
+    // Starts copying into the file, appending; a running tee is stopped
+    // first. False (and no tee) when the file cannot be opened.
+    bool start(std::string_view file);
+    // Stops copying and closes the file.
+    void stop();
+    bool running() const { return running_; }
+    // The file being copied into ("" when stopped).
+    const std::string& file() const { return file_; }
+    // Copies one listing record: its carriage-control character and text.
+    void copy(char cc, std::string_view text);
+
+private:
+    std::unique_ptr<units::Units> table_;
+    std::string file_;
+    bool running_ = false;
+};
+
+// The run's console tee; reset_console_tee() stops it.
+ConsoleTee& console_tee();
+void reset_console_tee();
+
+}  // namespace zolm

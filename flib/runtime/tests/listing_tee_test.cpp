@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
+#include "msg_support.h"
+#include "platform/kit/screen.h"
+#include "platform/units/units.h"
+
+using namespace zolm;
+
+namespace {
+
+// A private directory, removed with its files.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolm-tee-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ConsoleTee, CopiesLinesWithCarriageControlAndAppends) {
+    TempDir dir;
+    const std::string out = dir.file("out.lst");
+    std::ofstream(out, std::ios::binary) << "EARLIER\n";
+    ConsoleTee tee;
+    tee.copy(' ', "NOT RUNNING");
+    ASSERT_TRUE(tee.start(out));
+    EXPECT_EQ(tee.file(), out);
+    tee.copy('1', "HEADING");
+    tee.copy(' ', "");
+    tee.copy(' ', "TEXT");
+    tee.stop();
+    tee.copy(' ', "STOPPED");
+    EXPECT_FALSE(tee.running());
+    EXPECT_EQ(contents(out), "EARLIER\n\fHEADING\n\nTEXT\n");
+    EXPECT_FALSE(tee.start(dir.file("no/such/dir/file")));
+    EXPECT_FALSE(tee.running());
+}
+
+TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
+    test::Services s;
+    TempDir dir;
+    const std::string out = dir.file("RUN.OUT");
+    units::Units table;
+    install_listing_services(table);
+    units::OpenSpec spec;
+    spec.file = out;
+    spec.append = true;
+    spec.carriage_control = true;
+    ASSERT_EQ(table.open(6, spec), 0);
+    units::OpenSpec other;
+    other.file = dir.file("DATA.TMP");
+    ASSERT_EQ(table.open(20, other), 0);
+
+    bool key = false;
+    auto& sv = service_hooks();
+    sv.set_viewmode(3);
+    sv.outfile = [&out] { return out; };
+    sv.key_waiting = [&key] { return key; };
+    pcunits().set_program_code('T', '1');
+    pcunits()[16] = 0;
+
+    PRTPAG();
+    GETSEM(1, "/ IN THE FILE//");
+    key = true;
+    pcunits().page_lines() = 58;
+    LINUP(2, 0);  // a page break, at which a key is waiting
+    EXPECT_EQ(sv.viewmode(), 1);
+    EXPECT_TRUE(console_tee().running());
+    EXPECT_TRUE(table.file_name(6).empty()) << "the listing unit is back on the console";
+    listing_line(" ON THE SCREEN AND IN THE FILE");
+    runtime_hooks().screen_write("A PROMPT IS NOT COPIED");
+    try {
+        stop_run("LODBUF", 0);
+        ADD_FAILURE() << "no stop";
+    } catch (const StopRun& e) {
+        EXPECT_EQ(e.exit_code(), 0);
+    }
+    EXPECT_FALSE(console_tee().running());
+    EXPECT_FALSE(table.is_open(20));
+    EXPECT_EQ(contents(out), test::golden("listing_tee.txt", contents(out)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListingServices, HeadingsReplaceEachOtherOnTheScreen) {
+    setenv("ZOLM_SCREEN", "headless", 1);
+    test::Services s;
+    units::Units table;
+    install_listing_services(table);
+    TempDir dir;
+    units::OpenSpec spec;
+    spec.file = dir.file("RUN.OUT");
+    ASSERT_EQ(table.open(6, spec), 0);
+    auto& screen = kit::screen();
+    service_hooks().set_viewmode(3);
+    pcunits().set_program_code('T', '1');
+    pcunits()[16] = 0;
+    auto row = [&screen](int r) {
+        std::string t;
+        for (int c = 0; c < kit::kCols; ++c) t += static_cast<char>(screen.cells().at(r, c).ch);
+        return t.substr(0, t.find_last_not_of(' ') + 1);
+    };
+    screen.write_at(0, 4, 0, "SOMETHING LONGER THAN A HEADING ON THIS ROW");
+    screen.set_cursor(4, 30);
+    PRTPAG();
+    EXPECT_EQ(row(4), "Page   1  T1");
+    pcunits().page_lines() = 9;
+    PRTPAG();
+    EXPECT_EQ(row(4), "Page   2  T1");
+    EXPECT_EQ(screen.cursor_row(), 4);
+}
+
+}  // namespace

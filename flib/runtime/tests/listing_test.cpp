@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/memory.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/workspace.h"
+#include "msg_support.h"
+#include "ws_support.h"
+
+using namespace zolm;
+
+namespace {
+
+// A workspace whose title array holds a 160-character title.
+void titled_workspace() {
+    test::fresh_workspace({1});
+    RESYZE(-1, 20, -1, 1);
+    std::string title = "HOUSEHOLD SURVEY 1990, WAVE TWO: INCOME BY REGION AND SIZE OF HOUSEHOLD, WEIGHTED";
+    title.resize(160, '.');
+    for (int k = 0; k < 40; ++k) {
+        Tag t;
+        std::memcpy(t.data(), title.data() + 4 * k, 4);
+        memory().set_chars(IVLOC(-1) * 2 - 1 + k, t);
+    }
+}
+
+// Writes n reserved lines "LINE k".
+void lines(int& k, int n) {
+    for (int j = 0; j < n; ++j) {
+        LINUP(1, 0);
+        listing_line(" LINE " + std::to_string(++k));
+    }
+}
+
+TEST(Listing, PagesHeadingsAndTitleWidths) {
+    test::Services s;
+    titled_workspace();
+    auto& u = pcunits();
+    u.set_program_code('P', '1');
+    u.line_size() = 80;
+    u[14] = 8;
+    u[16] = 20;
+    int k = 0;
+    PRTPAG();
+    lines(k, 9);  // two page breaks
+    PRTPAG();     // a page with only its heading gets no other
+    PRTPAG();
+    lines(k, 2);
+    u[16] = 2;  // a short title: 16 characters
+    PRTPAG();
+    u[16] = -20;  // after the problem: no title
+    lines(k, 2);
+    PRTPAG();
+    u[16] = 0;
+    lines(k, 2);
+    PRTPAG();
+    u.line_size() = 132;  // the title is cut by its length word only
+    u[16] = 20;
+    lines(k, 2);
+    PRTPAG();
+    // A page break reserved through the line buffer's count.
+    lines(k, 3);
+    LINUP(0, 4);
+    for (int j = 0; j < 4; ++j) {
+        BLMVCH("BUFFERED", 2, 8);
+        BLRITE(0, 0);
+    }
+    EXPECT_EQ(s.listing(), test::golden("listing_pages.txt", s.listing()));
+}
+
+TEST(Listing, PrintLevelOne) {
+    for (const bool interactive : {false, true}) {
+        test::Services s;
+        s.interactive = interactive;
+        service_hooks().set_viewmode(1);
+        int pauses = 0;
+        service_hooks().pager = [&pauses](std::int32_t) { ++pauses; return std::int32_t{1}; };
+        auto& u = pcunits();
+        u[19] = 1;
+        u[14] = 6;
+        int k = 0;
+        PRTPAG();
+        // A batch page starts with three empty lines; an interactive one
+        // with nothing.
+        lines(k, interactive ? 7 : 5);
+        EXPECT_EQ(u[11], 2);
+        EXPECT_EQ(pauses, 1) << "the second page pauses even with nothing written";
+        EXPECT_EQ(blbuf().line[0], ' ') << "the heading is discarded";
+        const std::string name = interactive ? "listing_level1_interactive.txt" : "listing_level1_batch.txt";
+        EXPECT_EQ(s.listing(), test::golden(name, s.listing()));
+    }
+}
+
+TEST(Listing, LinupCountsOnlyDirectLines) {
+    test::Services s;
+    auto& u = pcunits();
+    u[11] = 1;
+    u.page_lines() = 50;
+    LINUP(0, 0);
+    LINUP(-3, 2);
+    EXPECT_EQ(u.page_lines(), 50);
+    LINUP(2, 7);
+    EXPECT_EQ(u.page_lines(), 52);
+    EXPECT_EQ(u[11], 1);
+    LINUP(1, 6);  // 52 + 7 fits
+    EXPECT_EQ(u[11], 1);
+    LINUP(1, 7);
+    EXPECT_EQ(u[11], 2);
+    EXPECT_EQ(u.page_lines(), 3) << "the heading's two lines and the reserved one";
+}
+
+struct Pauses {
+    std::vector<std::int32_t> units;
+    std::vector<std::int32_t> skips;
+    std::int32_t answer = 1;
+};
+
+void watch(Pauses& p) {
+    auto& s = service_hooks();
+    s.pager = [&p](std::int32_t unit) {
+        p.units.push_back(unit);
+        return p.answer;
+    };
+    s.flskip = [&p](std::int32_t kind) { p.skips.push_back(kind); };
+    runtime_hooks().ipclun = [](std::int32_t kind) { return kind == 11 ? std::int32_t{42} : std::int32_t{0}; };
+}
+
+TEST(Listing, PagerAnswers) {
+    struct Case {
+        bool interactive;
+        std::int32_t answer;
+        std::vector<std::int32_t> skips;
+        std::int32_t viewmode_after;
+    };
+    const Case cases[] = {
+        {true, 1, {}, 1},
+        {true, 2, {10}, 1},
+        {false, 2, {-7}, 1},
+        {true, 3, {}, 2},
+    };
+    for (const auto& c : cases) {
+        test::Services s;
+        s.interactive = c.interactive;
+        Pauses p;
+        p.answer = c.answer;
+        watch(p);
+        service_hooks().set_viewmode(1);
+        pcunits()[5] = 7;
+        PRTPAG();
+        EXPECT_TRUE(p.units.empty()) << "the first page never pauses";
+        pcunits().page_lines() = 20;
+        PRTPAG();
+        EXPECT_EQ(p.units, std::vector<std::int32_t>{42});
+        EXPECT_EQ(p.skips, c.skips);
+        EXPECT_EQ(service_hooks().viewmode(), c.viewmode_after);
+        EXPECT_EQ(pcunits()[11], 2);
+    }
+}
+
+TEST(Listing, NoPauseInContinuousOutputUntilAKey) {
+    test::Services s;
+    Pauses p;
+    watch(p);
+    bool key = false;
+    int discards = 0;
+    service_hooks().key_waiting = [&key] { return key; };
+    service_hooks().discard_keys = [&] { ++discards; key = false; };
+    pcunits()[11] = 4;
+    pcunits().page_lines() = 20;
+    PRTPAG();
+    EXPECT_TRUE(p.units.empty());
+    key = true;
+    pcunits().page_lines() = 20;
+    PRTPAG();
+    EXPECT_EQ(discards, 1);
+    EXPECT_EQ(service_hooks().viewmode(), 1);
+    EXPECT_EQ(p.units.size(), 1u) << "the pause comes at this break";
+}
+
+TEST(Listing, OutputToTheFileOnly) {
+    test::Services s;
+    titled_workspace();
+    Pauses p;
+    watch(p);
+    std::vector<std::string> shown;
+    std::vector<std::string> tees;
+    std::vector<std::int32_t> closed;
+    auto& sv = service_hooks();
+    sv.set_viewmode(3);
+    sv.show_heading = [&shown](std::string_view t) { shown.emplace_back(t); };
+    sv.outfile = [] { return std::string("run.out"); };
+    sv.start_tee = [&tees](std::string_view f) { tees.emplace_back(f); return true; };
+    runtime_hooks().close_unit = [&closed](std::int32_t unit) { closed.push_back(unit); };
+    pcunits().set_program_code('A', 'B');
+    pcunits()[16] = 1;  // 8 characters of title: 21 characters shown
+    PRTPAG();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Page   1  AB HOUSEHOL");
+    pcunits()[16] = 20;  // 132 - 13 and 160 allow 119, the screen 79
+    pcunits().page_lines() = 9;
+    PRTPAG();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].size(), 79u);
+    // A key moves the listing to the screen, with the tee into the file.
+    sv.key_waiting = [] { return true; };
+    pcunits().page_lines() = 9;
+    PRTPAG();
+    EXPECT_EQ(closed, std::vector<std::int32_t>{6});
+    EXPECT_EQ(tees, std::vector<std::string>{"run.out"});
+    EXPECT_EQ(sv.viewmode(), 1);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(p.units.size(), 1u);
+}
+
+TEST(Listing, StopFlagAndEmptyPages) {
+    test::Services s;
+    auto& u = pcunits();
+    bool stop = true;
+    service_hooks().stop_flag = [&stop] { return stop; };
+    PRTPAG();
+    EXPECT_EQ(u[11], 0);
+    EXPECT_TRUE(s.records.empty());
+    stop = false;
+    PRTPAG();
+    PRTPAG();  // page 1 always starts the next page
+    EXPECT_EQ(u[11], 2);
+    PRTPAG();
+    EXPECT_EQ(u[11], 2);
+    u.page_lines() = 4;
+    PRTPAG();
+    EXPECT_EQ(u[11], 3);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Shared set-up of the message, stop and listing tests: captured records,
+// fresh shared records, scripted keyboard lines and golden listings.
+#pragma once
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
+#include "flib/runtime/trace.h"
+#include "test_support.h"
+
+namespace zolm::test {
+
+// The captured listing of a test with every shared record of the message
+// and listing services fresh, and keyboard lines taken from a script.
+class Services : public Capture {
+public:
+    Services() {
+        reset_ctlerr();
+        reset_service_hooks();
+        reset_trace();
+        reset_console_tee();
+        // The listing services themselves, but records still captured.
+        auto& h = runtime_hooks();
+        h.linup = [](std::int32_t a, std::int32_t b) { LINUP(a, b); };
+        h.read_record = [this](std::int32_t unit) -> std::optional<std::string> {
+            reads.push_back(unit);
+            if (keys.empty()) return std::nullopt;
+            std::string s = keys.front();
+            keys.pop_front();
+            return s;
+        };
+        h.screen_write = [this](std::string_view s) { screen += s; };
+        h.interactive = [this] { return interactive; };
+        service_hooks().clock = [this] { return clock; };
+    }
+    ~Services() {
+        reset_ctlerr();
+        reset_service_hooks();
+        reset_trace();
+        reset_console_tee();
+    }
+
+    bool interactive = false;
+    std::int32_t clock = 0;
+    std::deque<std::string> keys;
+    std::vector<std::int32_t> reads;
+    std::string screen;
+
+    // The listing's lines without trailing blanks.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto& r : records) {
+            std::string s = std::string(1, r.cc) + r.text;
+            s.erase(s.find_last_not_of(' ') + 1);
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+// The golden file's text; ZOLM_UPDATE_GOLDEN=1 rewrites it from actual.
+inline std::string golden(const std::string& name, const std::string& actual) {
+    const std::string path = std::string(ZOLM_TEST_DATA) + "/" + name;
+    if (std::getenv("ZOLM_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << actual;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace zolm::test

@@ -1,0 +1,77 @@
+// A run's services wired together as a host wires them: messages reach the
+// listing file through the unit table, and the orderly stop closes every
+// file of the table with its lines written out.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/run_services.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/stopit.h"
+#include "platform/units/units.h"
+
+namespace {
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
+    char tmpl[] = "/tmp/zolm-run-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    zolm::reset_runtime_hooks();
+    zolm::reset_service_hooks();
+    zolm::reset_pcunits();
+    zolm::reset_flunit();
+    zolm::BLINIT();
+    zolm::install_run_services();
+    zolm::FLINIT(zolm::kStandardUnits, zolm::kMaxKinds);
+
+    units::OpenSpec listing;
+    listing.file = dir + "/run.out";
+    listing.status = units::Status::Unknown;
+    listing.carriage_control = true;
+    ASSERT_EQ(zolm::run_units().open(zolm::pcunits().listing_unit(), listing), 0);
+
+    // A data file opened through the table; it must be closed by the stop.
+    std::ofstream(dir + "/cases.dat") << "1 2 3\n";
+    std::string name = dir + "/cases.dat";
+    std::int32_t unit = -1;
+    ASSERT_TRUE(zolm::FLOPEN(name, 4, 2, unit));
+    ASSERT_TRUE(zolm::run_units().is_open(unit));
+
+    zolm::GETSEM(2, "/ A MISTAKE IN THE DATA.//");
+    int exitCode = -1;
+    try {
+        zolm::STOPIT("XREADS", 3);
+    } catch (const zolm::StopRun& e) {
+        exitCode = e.exit_code();
+    }
+    EXPECT_EQ(exitCode, 4);
+    EXPECT_FALSE(zolm::run_units().is_open(unit));
+    EXPECT_FALSE(zolm::run_units().is_open(zolm::pcunits().listing_unit()) &&
+                 !zolm::run_units().file_name(zolm::pcunits().listing_unit()).empty());
+    const std::string out = ReadFile(dir + "/run.out");
+    EXPECT_NE(out.find("*** MISTAKE *** A MISTAKE IN THE DATA."), std::string::npos) << out;
+    EXPECT_NE(out.find("\nPROGRAM TERMINATED"), std::string::npos) << out;
+
+    zolm::reset_flunit();
+    zolm::reset_runtime_hooks();
+    zolm::reset_service_hooks();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
