@@ -63,7 +63,7 @@ int host_main(const HostDef& host, int argc, char** argv) {
         code = run(host, args);
     } catch (const StopRun& stop) {
         // An orderly stop ends the run with 0; a fatal one with 4.
-        code = stop.code() == 0 ? 0 : 4;
+        code = stop.exit_code();
     } catch (const std::exception& e) {
         console_print(std::string("Program Bug: ") + e.what());
         code = 4;
