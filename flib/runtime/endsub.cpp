@@ -50,7 +50,7 @@ void ENDSUB() {
     }
     line("");
     u.page_lines() += 1;
-    if (probop()[10] == 0) blank_title();
+    if (!probkeep().keep_title) blank_title();
     u[16] = -u[16];
 }
 

@@ -162,12 +162,12 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
         console_print("Plotfile =" + full_text(g.plotfile));
     }
 
-    runflg().batch = !QINTER();
-    runflg().log_unit = 0;
+    runlog().batch = !QINTER();
+    runlog().log_unit = 0;
     if (QINTER()) {
         const std::string log = trimmed(s.HOME) + "ZOLM.LOG";
         if (kit::file_exists(log)) kit::delete_file(log);
-        runflg().log_unit = pc_open_log(log);
+        runlog().log_unit = pc_open_log(log);
     }
 
     PCNEWS& n = pcnews();
@@ -249,10 +249,10 @@ void SETUPS(std::int32_t, std::int32_t) {
     u[15] = 0;
     BLINIT();
 
-    if (QINTER() && runflg().log_unit != 0) {
-        REWINE(runflg().log_unit);
+    if (QINTER() && runlog().log_unit != 0) {
+        REWINE(runlog().log_unit);
     } else if (QINTER()) {
-        runflg().log_unit = pc_open_log(trimmed(pcstuff().HOME) + "ZOLM.LOG");
+        runlog().log_unit = pc_open_log(trimmed(pcstuff().HOME) + "ZOLM.LOG");
     }
 
     IBSIZE();

@@ -45,8 +45,8 @@ PCNEWS& pcnews() {
     return n;
 }
 
-RUNFLG& runflg() {
-    static RUNFLG r{};
+RUNLOG& runlog() {
+    static RUNLOG r{};
     return r;
 }
 
@@ -59,7 +59,7 @@ void reset_pcstuff() {
     pcstuff() = blank_pcstuff();
     pcstufx() = blank_pcstufx();
     pcnews() = blank_pcnews();
-    runflg() = RUNFLG{};
+    runlog() = RUNLOG{};
     QINTER() = false;
 }
 

@@ -1,5 +1,5 @@
 // The configuration and hand-over record /PCSTUFF/ with its companion
-// PCSTUFX, the news record PCNEWS and the run's mode words RUNFLG. Texts are
+// PCSTUFX, the news record PCNEWS and the run's log words RUNLOG. Texts are
 // fixed-width and blank-padded; a name that does not fit its field is
 // refused, never cut.
 #pragma once
@@ -86,9 +86,9 @@ struct PCNEWS {
     std::int32_t unit;
 };
 
-// The run's mode words: the log unit (0 without a log), the batch flag, two
-// cleared words and a word set to 16.
-struct RUNFLG {
+// The run's log words (kept with the run's mode words): the log unit (0
+// without a log), the batch flag, two cleared words and a word set to 16.
+struct RUNLOG {
     std::int32_t log_unit;
     bool batch;
     std::int32_t word3;
@@ -102,7 +102,7 @@ bool& QINTER();
 PCSTUFF& pcstuff();
 PCSTUFX& pcstufx();
 PCNEWS& pcnews();
-RUNFLG& runflg();
+RUNLOG& runlog();
 // Blank texts and zero numbers in all four records and QINTER false.
 void reset_pcstuff();
 

@@ -24,7 +24,7 @@ void line(const std::string& text) { write_record(pcunits().listing_unit(), ' ',
 }  // namespace
 
 void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6) {
-    const std::int64_t r0 = tranbk()[5], r1 = tranbk()[6], r2 = tranbk()[7];
+    const std::int64_t r0 = trancnt().read, r1 = trancnt().after_negative_use, r2 = trancnt().after_zero_use;
     const std::int64_t r3 = std::llabs(static_cast<long long>(nleft4)), r4 = nleft5, r5 = nleft6;
     std::int32_t n = 2;
     for (bool step : {r0 > r1, r1 > r2, r2 > r3, r3 > r4, r4 > r5}) n += step ? 2 : 0;

@@ -3,7 +3,7 @@
 namespace zolm {
 
 PROBLM& problm() { static PROBLM r; return r; }
-PROBOP& probop() { static PROBOP r; return r; }
+PROBKEEP& probkeep() { static PROBKEEP r; return r; }
 PROBCH& probch() {
     static PROBCH r = [] {
         PROBCH p;
@@ -16,7 +16,7 @@ PROBCH& probch() {
 CTLHED& ctlhed() { static CTLHED r; return r; }
 PCPROG& pcprog() { static PCPROG r; return r; }
 RANSEED& ranseed() { static RANSEED r; return r; }
-TRANBK& tranbk() { static TRANBK r; return r; }
+TRANCNT& trancnt() { static TRANCNT r; return r; }
 LPPLOT& lpplot() { static LPPLOT r; return r; }
 GGLUNS& ggluns() {
     static GGLUNS r = [] {
@@ -29,13 +29,13 @@ GGLUNS& ggluns() {
 
 void reset_records() {
     problm() = PROBLM{};
-    probop() = PROBOP{};
+    probkeep() = PROBKEEP{};
     probch().date.fill(' ');
     probch().time.fill(' ');
     ctlhed() = CTLHED{};
     pcprog() = PCPROG{};
     ranseed() = RANSEED{};
-    tranbk() = TRANBK{};
+    trancnt() = TRANCNT{};
     lpplot() = LPPLOT{};
     ggluns() = GGLUNS{};
     ggluns().plotfile.fill(' ');

@@ -20,8 +20,10 @@ struct WordRecord {
 
 // The problem's counts and units (word 1 CASES=, word 25 problem or subproblem).
 struct PROBLM : WordRecord<std::int32_t, 64> {};
-// The problem's 8-bit options (word 10: keep the title after the problem).
-struct PROBOP : WordRecord<std::uint8_t, 64> {};
+// The problem option the frame reads: keep the title after the problem.
+struct PROBKEEP {
+    bool keep_title = false;
+};
 // The problem's texts: the date field and the time field of the heading.
 struct PROBCH {
     Text<24> date;
@@ -39,9 +41,13 @@ struct RANSEED {
     std::int32_t seed1 = 0;
     std::int32_t seed2 = 0;
 };
-// The transformation blocks' control words (5 cases read, 6 and 7 cases
-// left after the negative-USE and zero-USE steps).
-struct TRANBK : WordRecord<std::int32_t, 16> {};
+// The case counts of the transformation run-time: cases read, and cases left
+// after the negative-USE and after the zero-USE steps.
+struct TRANCNT {
+    std::int32_t read = 0;
+    std::int32_t after_negative_use = 0;
+    std::int32_t after_zero_use = 0;
+};
 // Printer-plot defaults: width, height and three further words.
 struct LPPLOT : WordRecord<std::int32_t, 5> {};
 // The graphics layer's units and the current plot-file name.
@@ -54,12 +60,12 @@ struct GGLUNS {
 };
 
 PROBLM& problm();
-PROBOP& probop();
+PROBKEEP& probkeep();
 PROBCH& probch();
 CTLHED& ctlhed();
 PCPROG& pcprog();
 RANSEED& ranseed();
-TRANBK& tranbk();
+TRANCNT& trancnt();
 LPPLOT& lpplot();
 GGLUNS& ggluns();
 // Zeroes every record above (texts blank).

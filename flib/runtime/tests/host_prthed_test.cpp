@@ -124,7 +124,7 @@ TEST(HostPrthed, EndsubBlanksTheTitleUnlessKept) {
         RESYZE(-1, 2, -1, 3);
         const std::int32_t w = IVLOC(-1) * 2 - 1;
         memory().set_chars(w, Tag{'T', 'I', 'T', 'L'});
-        probop()[10] = keep ? 1 : 0;
+        probkeep().keep_title = keep;
         ENDSUB();
         const Tag t = memory().chars(w);
         EXPECT_EQ(std::string(t.data(), 4), keep ? "TITL" : "    ");
@@ -174,16 +174,13 @@ TEST(HostPrtnoc, CountsOfEachSelectionStep) {
     HostCapture cap;
     std::vector<std::pair<int, std::string>> sems;
     runtime_hooks().getsem = [&](std::int32_t level, std::string_view text) { sems.emplace_back(level, text); };
-    tranbk()[5] = 100;
-    tranbk()[6] = 100;
-    tranbk()[7] = 100;
+    trancnt() = {100, 100, 100};
     PRTNOC(100, 100, 100);
     EXPECT_EQ(cap.listing, " \n NUMBER OF CASES READ. . . . . . . . . . . . . .     100\n");
     EXPECT_TRUE(sems.empty());
 
     cap.listing.clear();
-    tranbk()[6] = 98;
-    tranbk()[7] = 95;
+    trancnt() = {100, 98, 95};
     PRTNOC(-90, 90, 1);
     EXPECT_EQ(cap.listing,
               " \n"
@@ -203,7 +200,7 @@ TEST(HostPrtnoc, CountsOfEachSelectionStep) {
 TEST(HostPrtnoc, NoteWhenFewerCasesThanStatedButMoreThanHalf) {
     for (auto [stated, note] : {std::pair{15, true}, std::pair{10, false}, std::pair{20, false}}) {
         HostCapture cap;
-        tranbk()[5] = tranbk()[6] = tranbk()[7] = 10;
+        trancnt() = {10, 10, 10};
         problm()[1] = stated;
         PRTNOC(10, 10, 10);
         EXPECT_EQ(cap.listing.find("WHICH IS LESS THAN      15, THE NUMBER OF CASES STATED") != std::string::npos, note)

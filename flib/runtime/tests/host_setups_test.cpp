@@ -52,8 +52,8 @@ TEST(HostSetups, NulOutputGivesNoTeeAndNoListingBanner) {
     EXPECT_EQ(r.cap.listing, "");
     EXPECT_EQ(run_units().file_name(5), "run.inp");
     EXPECT_FALSE(QINTER());
-    EXPECT_TRUE(runflg().batch);
-    EXPECT_EQ(runflg().log_unit, 0);
+    EXPECT_TRUE(runlog().batch);
+    EXPECT_EQ(runlog().log_unit, 0);
     EXPECT_FALSE(std::filesystem::exists(r.cwd.path() / "ZOLM.LOG"));
     EXPECT_EQ(trimmed(pcnews().name), r.cwd.dir() + "pgm/ZOLMNEWS.FIL");
     EXPECT_EQ(pcnews().unit, 0);
@@ -101,8 +101,8 @@ TEST(HostSetups, InteractiveRunCreatesTheLogAfresh) {
     r.run();
     EXPECT_FALSE(r.error);
     EXPECT_TRUE(QINTER());
-    EXPECT_FALSE(runflg().batch);
-    EXPECT_EQ(runflg().log_unit, kStandardUnits[8]);  // the unit of kind 9
+    EXPECT_FALSE(runlog().batch);
+    EXPECT_EQ(runlog().log_unit, kStandardUnits[8]);  // the unit of kind 9
     close_run_files();
     EXPECT_EQ(r.cwd.read("ZOLM.LOG"), "");
 }
@@ -210,7 +210,7 @@ TEST(HostSetups, SetupsDefaultsForBatchAndInteractive) {
         EXPECT_EQ(trimmed(pcnews().name), "/opt/news/NEWS.FIL");
         EXPECT_EQ(cap.listing, "");
         // A batch run never opens a log it did not have.
-        EXPECT_EQ(runflg().log_unit != 0, c.interactive);
+        EXPECT_EQ(runlog().log_unit != 0, c.interactive);
     }
 }
 
