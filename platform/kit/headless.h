@@ -56,6 +56,7 @@ class HeadlessBackend : public ScreenBackend {
   Key wait_key(CellBuffer& cells) override;
   std::optional<Key> poll_key() override;
   void discard_keys() override;
+  bool keeps_typed_ahead() const override { return true; }
 
   // The in-memory screen as last shown.
   const CellBuffer& shown() const { return shown_; }

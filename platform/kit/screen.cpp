@@ -306,7 +306,7 @@ bool Screen::key_waiting() {
 }
 
 void Screen::discard_keys() {
-  waiting_.reset();
+  if (!backend_->keeps_typed_ahead()) waiting_.reset();
   backend_->discard_keys();
 }
 

@@ -21,6 +21,10 @@ class ScreenBackend {
   virtual std::optional<Key> poll_key() = 0;
   // Drops the keys typed ahead.
   virtual void discard_keys() = 0;
+  // True for a scripted back end, whose keys are all meant for prompts to
+  // come: discarding typed-ahead keys then drops none, not even one already
+  // taken by a test for a waiting key.
+  virtual bool keeps_typed_ahead() const { return false; }
   // Sounds a short tone (where there is something to hear it).
   virtual void beep() {}
   // Hands the terminal to a command (normal screen, normal modes) and

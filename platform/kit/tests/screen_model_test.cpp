@@ -270,5 +270,14 @@ TEST(ScreenKeys, InsKeyTogglesInsertStateAndKeysWait) {
   EXPECT_FALSE(scr.key_waiting());
 }
 
+TEST(ScreenKeys, DiscardingKeepsTheScriptEvenAKeyTestedFor) {
+  Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("ab").keys, ""));
+  EXPECT_TRUE(scr.key_waiting());
+  scr.discard_keys();
+  EXPECT_EQ(key_code(scr.wait_key()), 'a');
+  scr.discard_keys();
+  EXPECT_EQ(key_code(scr.wait_key()), 'b');
+}
+
 }  // namespace
 }  // namespace zolm::kit

@@ -1,0 +1,43 @@
+// The screen pager of the paged listing: the pause at a page break with
+// scroll-back through the output written so far, the help box and DOS
+// commands. PRTPAG reaches it through the run's service hooks
+// (install_screen_pager()).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// What the pager needs beyond the listing's service hooks: the current
+// directory after a DOS command goes to CWD of the run's settings. The
+// output file name and the console tee come from service_hooks().
+struct PagerHost {
+  std::function<void(const std::string&)> set_cwd;
+};
+// The pager's connection to the run's settings; the default drops CWD.
+PagerHost& pager_host();
+void reset_pager_host();
+
+// Answers of the pager.
+inline constexpr std::int32_t kPageContinue = 1, kPageQuit = 2, kPageNoPause = 3;
+
+// Plugs the screen into the paged listing's page break (the service hooks
+// of the run): the pager, the typed-ahead key test and discard, and the
+// page heading shown on the cursor's row while the listing goes to its
+// file only.
+void install_screen_pager();
+
+// Pauses at a page break on the bottom screen row until the user answers:
+// 1 continue, 2 quit the current problem, 3 stop pausing. unit is the
+// unit the caller set aside for reading the output file back.
+void PCPRTPAG(std::int32_t unit, std::int32_t& answer);
+// Draws the pager's help box above screen row row and waits for a key.
+void PCPAGHLP(std::int32_t row, bool viewable);
+// Asks for a command at "DOS Command> " and runs it through the shell with
+// the terminal handed over; an empty line starts the shell itself.
+void PCBSYSTM();
+
+}  // namespace zolm

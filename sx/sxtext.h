@@ -1,0 +1,44 @@
+// Colours, text placement and the message line of the screen library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/kit/screen.h"
+
+namespace zolm {
+
+// The 80-column text mode to use for a video mode: 2, 3 and 7 stay, 15
+// becomes 2, anything else 3. The mode word is updated in place.
+void XVIDEO(std::int32_t& mode);
+
+// The flipped form of a colour (Menu gives Flip, Titl gives Menu, any
+// other colour its foreground and background exchanged).
+std::int32_t WXFLIP(std::int32_t attr);
+// The bright form of a colour (Menu gives Brit, else bit 3 toggled).
+std::int32_t WXBRIT(std::int32_t attr);
+
+// Writes text into window unit (|unit|) at window row and column; attr 0
+// keeps the window's colour; a negative col centres the text on column
+// -col; a negative unit writes trailing blanks too.
+void WXBLDW(int unit, int row, int col, std::string_view text, std::int32_t attr);
+
+// n as a six-character integer field, left-justified in text, its digit
+// count in len ("******" when it does not fit).
+void WXITOA(std::int32_t n, std::string& text, int& len);
+
+// Shows text on the message line and sets Qwarn.
+void SXERR(std::string_view text);
+// Removes the message and rebuilds the status line.
+void SXMSGCLR();
+// Shows text and "  <Press any key>" blinking, waits for one key, clears.
+void SXANYKEY(std::string_view text);
+// Restores the screen from an image, then the message or status line and
+// legend, and saves the result back into the image.
+void SXREDRAW(kit::ImageSpan image);
+
+// Text without its trailing blanks.
+std::string_view sx_trim(std::string_view s);
+
+}  // namespace zolm
