@@ -12,6 +12,9 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "hosts/dispatch.h"
+#include "sx/pcpager.h"
+#include "sx/startup_screens.h"
+#include "sx/sxscreen.h"
 
 namespace zolm::hosts {
 
@@ -24,7 +27,7 @@ int run(const HostDef& host, const std::string& args) {
     pcunits().ndebug() = level;
 
     // The screen colours Text, Mark, Menu, Brit, Flip, Titl, Err.
-    std::array<std::int32_t, 7> colors{};
+    auto& colors = sxscreen().WXattr;
     PCGETCFG(colors, 7);
 
     std::int16_t group = 0;
@@ -40,9 +43,18 @@ int run(const HostDef& host, const std::string& args) {
         return 4;
     }
 
+    // An interactive run on a terminal shows its screens and pauses through
+    // the screen library; any other run never opens the terminal.
+    if (s.RUNMODE == 1 && run_has_terminal()) {
+        console_hooks().file_banner = [](std::string_view in, std::string_view out, std::string_view run) {
+            show_file_banner(in, out, run);
+        };
+        install_screen_pager();
+    }
     bool error = false;
     PCSETUPS(colors, error);
     if (error) return 4;
+    sxscreen().JALun = 1;
 
     std::int32_t status = 0;
     PCRUNPGM(host, status);

@@ -22,6 +22,17 @@ ConsoleHooks default_console_hooks() {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     };
+    h.file_banner = [](std::string_view input, std::string_view output, std::string_view runfile) {
+        if (!input.empty()) {
+            console_line("     ZOLM Program Input File : " +
+                         (input == runfile ? std::string("(from Editor)") : std::string(input)));
+            console_line("");
+        }
+        console_line("     ZOLM Program Output File:" +
+                     (output == "NUL" ? std::string(" <none> ") : " " + std::string(output)));
+        console_line("");
+        console_line("     ...");
+    };
     return h;
 }
 

@@ -13,6 +13,10 @@ namespace zolm {
 struct ConsoleHooks {
     // One line to the screen as it stands (no carriage control).
     std::function<void(std::string_view text)> line;
+    // The run's input and output files shown for a moment before the run
+    // (input blank: none; input equal to runfile: the editor's copy; output
+    // "NUL": none). The default writes console lines.
+    std::function<void(std::string_view input, std::string_view output, std::string_view runfile)> file_banner;
 };
 ConsoleHooks& console_hooks();
 void reset_console_hooks();

@@ -1,6 +1,5 @@
 #include "flib/runtime/pcfiles.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -88,14 +87,7 @@ void pc_clear_screen() {
     std::fflush(stdout);
 }
 
-void pc_brief_pause() {
-    if (!has_terminal()) return;
-    pollfd p{0, POLLIN, 0};
-    if (poll(&p, 1, 1000) > 0) {
-        char c;
-        (void)!read(0, &c, 1);
-    }
-}
+bool run_has_terminal() { return has_terminal(); }
 
 void install_run_hooks() {
     install_run_services();

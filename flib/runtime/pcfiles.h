@@ -26,10 +26,11 @@ bool pc_tee_on();
 // unit, or 0 when it cannot be opened.
 std::int32_t pc_open_log(std::string_view name);
 
-// Clears the screen (a terminal only) and waits up to a second for a key
-// (a terminal only: a run without one never waits).
+// Whether the run has a terminal to show screens on and take keys from
+// (never under the headless screen of the tests).
+bool run_has_terminal();
+// Clears the screen (a terminal only).
 void pc_clear_screen();
-void pc_brief_pause();
 
 // Points the run-time hooks at the run's units, the unit table, the console
 // and the tee: listing records, console lines, record reads and key waits.

@@ -126,15 +126,7 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     }
 
     if (!pc_tee_on()) {
-        if (!infile.empty()) {
-            console_line("     ZOLM Program Input File : " + (infile == runfile ? std::string("(from Editor)") : infile));
-            console_line("");
-        }
-        console_line("     ZOLM Program Output File:" + (real_output ? " " + outfile : std::string(" <none> ")));
-        console_line("");
-        console_line("     ...");
-        pc_brief_pause();
-        pc_clear_screen();
+        console_hooks().file_banner(infile, outfile, runfile);
     }
     if (real_output) {
         if (!infile.empty()) {
