@@ -1,0 +1,99 @@
+#include "flib/runtime/messages.h"
+#include "flib/instructions/instr_hooks.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "flib/instructions/records.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/services.h"
+#include "platform/units/units.h"
+
+namespace zolm {
+
+namespace {
+
+InstructionHooks default_hooks() {
+    InstructionHooks h;
+    h.iuserr = [](std::int32_t mode) {
+        std::int32_t answer = 0;
+        IUSERR(answer, mode);
+        return answer;
+    };
+    h.inquir = [](std::string_view question, std::int32_t preset) {
+        std::int32_t reply = 0;
+        INQUIR(reply, question, 40, preset, 2);
+        return reply;
+    };
+    h.read_line = [](std::int32_t unit) {
+        LineRead r;
+        std::string line;
+        const int st = run_units().read_line(unit, line);
+        if (st == 0) {
+            r.kind = LineRead::Kind::line;
+            r.text = std::move(line);
+        } else if (st > 0) {
+            r.kind = LineRead::Kind::error;
+            r.text = "I/O status " + std::to_string(st);
+        }
+        return r;
+    };
+    h.keyboard_input = [] { return false; };
+    h.terminal = [] { return false; };
+    h.run_command = [](std::string_view command) { service_hooks().run_command(command); };
+    h.zolmle = [](std::int32_t, std::int32_t) -> std::int32_t { return 0; };
+    h.run_file = [] { return std::string(); };
+    h.macro_lines = []() -> std::optional<std::vector<std::string>> { return std::nullopt; };
+    h.pxkeep = [] {};
+    h.variable_names = [] { return std::vector<std::array<char, 8>>{}; };
+    h.answer = []() -> std::optional<std::string> { return runtime_hooks().keyboard_line(); };
+    return h;
+}
+
+}  // namespace
+
+InstructionHooks& instruction_hooks() {
+    static InstructionHooks h = default_hooks();
+    return h;
+}
+
+void reset_instruction_hooks() { instruction_hooks() = default_hooks(); }
+
+std::string delimited_text(std::initializer_list<std::string_view> lines) {
+    char d = '/';
+    for (const char cand : std::string_view("/@!&")) {
+        bool used = false;
+        for (const auto l : lines) used = used || l.find(cand) != std::string_view::npos;
+        d = cand;
+        if (!used) break;
+    }
+    std::string text;
+    for (const auto l : lines) {
+        text += d;
+        text += ' ';
+        text += l;
+    }
+    text += d;
+    text += d;
+    return text;
+}
+
+void instr_message(std::int32_t level, std::initializer_list<std::string_view> lines) {
+    if (ctlerr().highest >= 0) {
+        ctlerr().highest = std::max(ctlerr().highest, std::clamp<std::int32_t>(level, 0, 4));
+    }
+    runtime_hooks().getsem(level, delimited_text(lines));
+}
+
+void instr_getser(std::int32_t level) {
+    const std::int32_t clipped = std::min<std::int32_t>(std::max(ctlerr().highest, level), 4);
+    if (ctlerr().highest >= 0) ctlerr().highest = clipped;
+    runtime_hooks().getser(level);
+    if (std::min<std::int32_t>(level, 4) >= 4) stop_run("GETSER", 1);
+}
+
+void instr_linup(std::int32_t n) { runtime_hooks().linup(n, 0); }
+
+}  // namespace zolm

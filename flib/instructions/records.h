@@ -1,0 +1,97 @@
+// The instruction reader's shared records: the instruction buffer PBUF with
+// its paragraph index (PPNM, LPNM), CTLRDR with the loader's and sentence
+// reader's fields of the instruction state (the problem's highest message
+// level stays in the run-time's CTLERR), the option flags of PROBOP that the
+// loader tests, the run's mode words of RUNFLG and the transformation-
+// paragraph table TRANBK.
+// One instance each, one accessor each, reset_instruction_records() for tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolm {
+
+using Name8 = std::array<char, 8>;
+
+// An 8-character blank-filled entry from a text (longer texts are cut).
+Name8 name8(std::string_view s);
+std::string_view name_view(const Name8& n);
+
+// The instruction buffer: stored characters at positions 1..nchar.
+struct PBUF {
+    std::vector<char> text;                 // the stored characters
+    std::int32_t capacity = 65200;          // characters the buffer may hold
+    std::vector<Name8> ppnm;                // paragraph names, in order
+    std::vector<std::int32_t> lpnm;         // start position of each
+    std::string kept;                       // text read beyond the problem's end
+
+    std::span<char> stored(std::int32_t nchar) {
+        return std::span<char>(text).first(static_cast<std::size_t>(nchar));
+    }
+};
+
+struct CTLRDR {
+    // Loader fields.
+    std::int32_t nchar = 0;        // characters stored
+    std::int32_t npara = 0;        // paragraphs found by the loader
+    std::int32_t load_status = 0;  // 0 loaded, 1 loading, < 0 failed, > 2 expansion failed
+    std::int32_t stop_flag = 0;
+    std::int32_t ncont = 0;        // loads continued from text kept
+    std::int32_t nquote = 0;       // lines that ended inside a quotation mark
+    bool in_quote = false;         // the stored text ends inside a quotation mark
+    bool first_line = true;        // the next line read is a problem's first
+    bool para_since_setup = false; // a paragraph has been found since set-up
+    std::int32_t read_status = 0;  // a reading status kept for the next token
+    // Sentence reader fields.
+    std::int32_t para_start = 0;   // start of the located paragraph
+    std::int32_t para_index = 0;   // its index in the paragraph index (1-based)
+    Name8 para_name{};             // its name entry
+    std::int32_t sent_start = 0;   // start of the last sentence read
+    std::int32_t sent_end = 0;     // its last character
+    std::int32_t resume = 0;       // where a search resumes
+    std::int32_t nsent = 0;        // sentences seen
+    std::int32_t each_count = 0;   // EACH: names handed out so far
+    std::int32_t each_start = 0;   // EACH: the sentence it belongs to
+    Name8 each_key{};              // EACH: its command and paragraph
+    Name8 each_para{};
+};
+
+struct PROBOP {
+    bool end_required = true;   // each problem ends with an END paragraph
+    bool echo = false;          // echo every instruction line
+    bool end_of_instructions = false;
+    bool loading = false;
+    bool qinter = false;        // interactive flag
+};
+
+struct RUNFLG {
+    std::int32_t runmode = 2;   // 1 interactive, 2 batch
+    std::int32_t viewmode = 2;
+    std::int32_t menumode = 1;
+    std::int32_t editmode = 0;  // 0 file, 1 editor empty, 2 editor from file
+    std::int32_t from_file = 1; // 1 when EDITMODE is 0
+    std::int32_t scratch_unit = 13;
+};
+
+struct TRANBK {
+    struct Entry {
+        Name8 name;                 // the paragraph's name entry
+        std::int32_t start = 0;     // buffer position (0 = not in this problem)
+        std::int32_t end = 0;       // where its text ends
+    };
+    std::vector<Entry> entry{Entry{name8("TRAN"), 0}};
+};
+
+PBUF& pbuf();
+CTLRDR& ctlrdr();
+PROBOP& probop();
+RUNFLG& runflg();
+TRANBK& tranbk();
+void reset_instruction_records();
+
+}  // namespace zolm

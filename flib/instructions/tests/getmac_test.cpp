@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "flib/runtime/messages.h"
+#include "instr_support.h"
+
+using namespace zolm;
+using test::Session;
+
+namespace {
+
+// Loads one problem and returns the expanded text as stored again.
+struct ForCase {
+    const char* what;
+    const char* text;
+    const char* stored;
+};
+
+class Expansion : public ::testing::TestWithParam<ForCase> {};
+
+TEST_P(Expansion, ExpandsTheLoop) {
+    Session s;
+    s.feed(GetParam().text);
+    Session::load();
+    std::string got = Session::stored();
+    got.erase(0, got.find_first_not_of(' '));
+    EXPECT_EQ(got, GetParam().stored) << GetParam().what << "\n" << s.listing;
+    EXPECT_TRUE(s.has("--- PROGRAM INSTRUCTIONS AFTER \"FOR %\" EXPANSION ---"));
+    EXPECT_EQ(ctlerr().highest, 0) << s.listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ForLoops, Expansion,
+    ::testing::Values(
+        ForCase{"names", "FOR X = A, B. % /VAR NAME = X. %\n/END\n", "/VAR NAME = A. /VAR NAME = B. /END"},
+        ForCase{"a TO range", "/PRINT FOR I = 1 TO 3. % C(I) = I. %\n/END\n",
+                "/PRINT C(1) = 1. C(2) = 2. C(3) = 3. /END"},
+        ForCase{"TO with BY", "/PRINT FOR I = 10 TO 4 BY -3. % N = I. %\n/END\n", "/PRINT N = 10. N = 7. N = 4. /END"},
+        ForCase{"reals", "/PRINT FOR R = 0.5, 2. % V = R. %\n/END\n", "/PRINT V = .500000. V = 2. /END"},
+        ForCase{"| joins, a longer name stays", "FOR K = 1, 2. % /PLOT NAME = P|K. PK. %\n/END\n",
+                "/PLOT NAME = P1. PK. /PLOT NAME = P2. PK. /END"},
+        ForCase{"several symbols", "FOR X = A, B; Y IS 1, 2. % /VAR X = Y|X. %\n/END\n",
+                "/VAR A = 1A. /VAR B = 2B. /END"},
+        ForCase{"quoted symbol and element", "FOR 'S' ARE 'ONE', TWO. % /P T = 'S'. %\n/END\n",
+                "/P T = ONE. /P T = TWO. /END"},
+        ForCase{"case does not matter", "for x = a. % /var name = X. %\n/END\n", "/var name = a. /END"}));
+
+// Header errors: the message and the correct form, and the problem skipped.
+struct HeaderError {
+    const char* text;
+    const char* message;
+};
+
+class ExpansionError : public ::testing::TestWithParam<HeaderError> {};
+
+TEST_P(ExpansionError, ReportsAndSkips) {
+    Session s;
+    s.feed(std::string(GetParam().text) + "\n/END\n/PROBLEM TITLE='NEXT'.\n/END\n");
+    EXPECT_EQ(Session::load(), "PROBLEM");
+    EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='NEXT'. /END");
+    EXPECT_TRUE(s.has(std::string("[3]/ ") + GetParam().message + "//")) << s.listing;
+    EXPECT_TRUE(s.has("[0]/ \" FOR SYMBOL=LIST. % ...TEXT TO BE COPIED... % \"//"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ExpansionError,
+    ::testing::Values(HeaderError{"FOR 5 = A. % X %", "SYMBOL MUST BE A NAME OR A LITERAL IN"},
+                      HeaderError{"FOR X A, B. % X %", "MISSING =, IS, OR ARE AFTER SYMBOL IN"},
+                      HeaderError{"FOR X = A, *. % X %", "LIST CONTAINS A SPECIAL CHARACTER IN"},
+                      HeaderError{"FOR X = A, B; Y = 1, 2, 3. % X Y %", "LIST LENGTHS ARE UNEQUAL IN"},
+                      HeaderError{"FOR X = A B. % X %", "LIST ELEMENTS ARE NOT SEPARATED BY , IN"},
+                      HeaderError{"FOR X = 1 TO 3 TO 4. % X %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
+                      HeaderError{"FOR X = A BY 2. % X %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
+                      HeaderError{"/PRINT LINESIZE = 80 % 3.", "IMPROPER USE OF % SIGN. CORRECT FORM IS"}));
+
+TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
+    Session s;
+    std::string asked;
+    instruction_hooks().inquir = [&](std::string_view q, std::int32_t) {
+        asked = q;
+        return -1;
+    };
+    s.feed("/PROBLEM FOR X = A. % /P N = X.\n/END\n");
+    EXPECT_THROW(Session::load(), StopRun);
+    EXPECT_EQ(asked, "    CONTINUE THIS PROBLEM ?");
+    EXPECT_TRUE(s.has("[-1]/ A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE./ "
+                      "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.//"));
+}
+
+TEST(Expansion, IncludeInsertsTheMacroLines) {
+    Session s;
+    std::string seq = "MYMACRO /PRINT LINESIZE=80.";
+    seq.resize(72, ' ');
+    seq += "00000010";
+    instruction_hooks().macro_lines = [&]() -> std::optional<std::vector<std::string>> {
+        return std::vector<std::string>{seq, "OTHER   /SAVE X=1.", "mymacro  PAGESIZE=59. # note", "MYMACRO  LEVEL=2."};
+    };
+    s.feed("/PROBLEM TITLE='T'.\nINCLUDE MYMACRO\n/END\n");
+    Session::load();
+    EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /PRINT LINESIZE=80. PAGESIZE=59. LEVEL=2. /END") << s.listing;
+}
+
+TEST(Expansion, MissingMacroIsReported) {
+    Session s;
+    s.feed("INCL NOSUCH\n/END\n");
+    EXPECT_THROW(Session::load(), StopRun);
+    EXPECT_TRUE(s.has(" *** ERROR   *** MACRO NOSUCH IS NOT ON THE MACRO FILE.\n")) << s.listing;
+}
+
+TEST(Expansion, ExpandedTextGoesThroughAScratchFile) {
+    Session s;
+    s.feed("FOR X = A, B. % /VAR NAME = X. %\n/END\n/PROBLEM TITLE='NEXT'.\n/END\n");
+    Session::load();
+    EXPECT_EQ(instruction_units().stack.size(), 1u);
+    EXPECT_EQ(Session::load(), "PROBLEM");
+    EXPECT_TRUE(instruction_units().stack.empty());  // the scratch file was used up
+    EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='NEXT'. /END");
+}
+
+TEST(Expansion, ALongLoopIsNotCutInsideATitle) {
+    Session s;
+    const std::string title(70, 'T');
+    s.feed("FOR X = A, B. % /PROBLEM TITLE='" + title + " X'. %\n/END\n");
+    Session::load();
+    EXPECT_EQ(Session::stored(),
+              " /PROBLEM TITLE='" + title + " X'. /PROBLEM TITLE='" + title + " X'. /END");
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flib/runtime/messages.h"
+#include "flib/instructions/getme.h"
+#include "flib/instructions/getstr.h"
+#include "instr_support.h"
+
+using namespace zolm;
+using test::Session;
+
+namespace {
+
+struct Read {
+    std::int32_t status = -1, count = -1, sub = -1;
+    bool logical = false;
+    std::vector<std::int32_t> iv = std::vector<std::int32_t>(12, -7);
+    std::vector<float> rv = std::vector<float>(12, -7);
+    std::vector<Name8> tv = std::vector<Name8>(12, name8("?"));
+};
+
+Read getme(const char* para, const char* key, std::int32_t kind, std::int32_t maxvals, std::int32_t type) {
+    Read r;
+    GETME(name8(para), name8(key), r.sub, kind, maxvals, r.count, r.logical, r.iv, r.rv, r.tv, type, r.status);
+    return r;
+}
+
+void load(Session& s, const std::string& text) {
+    s.feed(text + "\n/END\n");
+    Session::load();
+}
+
+// One command of a PRINT paragraph: status, values and message.
+struct SentenceCase {
+    const char* paragraph;    // the PRINT paragraph's sentences
+    const char* key;
+    std::int32_t kind, maxvals, type;
+    std::int32_t status, count;
+    std::vector<float> values;  // integers or reals, as the kind says
+    const char* message;        // a line of the listing ("" none)
+};
+
+class Sentences : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(Sentences, Read) {
+    const auto& c = GetParam();
+    Session s;
+    load(s, std::string("/PRINT ") + c.paragraph);
+    const Read r = getme("PRINT", c.key, c.kind, c.maxvals, c.type);
+    EXPECT_EQ(r.status, c.status) << c.paragraph << "\n" << s.listing;
+    EXPECT_EQ(r.count, c.count) << c.paragraph;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+        const float got = std::abs(c.kind) % 10 == 1 || c.kind == -101 ? static_cast<float>(r.iv[i]) : r.rv[i];
+        EXPECT_FLOAT_EQ(got, c.values[i]) << c.paragraph << " value " << i;
+    }
+    if (*c.message) {
+        EXPECT_TRUE(s.has(c.message)) << c.paragraph << "\n" << s.listing;
+    } else {
+        EXPECT_EQ(s.listing.find("ERROR"), std::string::npos) << s.listing;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Sentences,
+    ::testing::Values(
+        SentenceCase{"LINESIZE = 100.", "LIN", -11, 1, -3, 0, 1, {100}, ""},
+        SentenceCase{"LNSZ = 100.", "LIN", -11, 1, -3, 0, 1, {100}, ""},
+        SentenceCase{"LI = 100.", "LIN", -11, 1, -3, 0, 0, {}, ""},
+        SentenceCase{"LINESIZE = 100.", "LIN", -11, 1, -13, 0, 0, {}, ""},
+        SentenceCase{"LIN = 100.", "LIN", -11, 1, -13, 0, 1, {100}, ""},
+        SentenceCase{"LINESIZE IS 100. PAGE ARE 60.", "PAGE", 1, 1, -3, 0, 1, {60}, ""},
+        SentenceCase{"LINESIZE = 100 PAGESIZE = 60.", "PAGE", 1, 1, -3, 0, 1, {60}, ""},
+        SentenceCase{"CASE = 3*5.", "CASE", 1, 0, -3, 0, 3, {5, 5, 5}, ""},
+        SentenceCase{"CASE = 1, (5) 9, 2.", "CASE", 1, 0, -3, 0, 6, {1, -7, -7, -7, 9, 2}, ""},
+        SentenceCase{"LEVEL = 1 TO 9 BY 2.", "LEV", 1, 0, -3, 0, 5, {1, 3, 5, 7, 9}, ""},
+        SentenceCase{"LEVEL = 3 TO 1 BY -1, 7.", "LEV", 1, 0, -3, 0, 4, {3, 2, 1, 7}, ""},
+        SentenceCase{"VALUE = 1.5, -2, .25E1.", "VALU", 2, 0, -3, 0, 3, {1.5f, -2, 2.5f}, ""},
+        SentenceCase{"CASE = 7.9.", "CASE", -101, 0, -3, 0, 1, {7}, ""},
+        SentenceCase{"LINESIZE = 10.5.", "LIN", 1, 1, -3, 2, 0, {},
+                     " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
+        SentenceCase{"LINESIZE.", "LIN", 1, 1, -3, 3, 0, {}, " MISSING EQUAL SIGN."},
+        SentenceCase{"LINESIZE = WIDE.", "LIN", 1, 1, -3, 4, 0, {},
+                     " THE CHARACTER 'W' WAS FOUND WHERE A NUMBER IS REQUIRED."},
+        SentenceCase{"LINESIZE = -1.", "LIN", -1, 1, -3, 5, 0, {}, " A NON-NEGATIVE VALUE IS REQUIRED."},
+        SentenceCase{"CASE = 0*5.", "CASE", 1, 0, -3, 6, 0, {}, " ASTERISK (*) USED ILLEGALLY."},
+        SentenceCase{"LINESIZE = 0.", "LIN", -11, 1, -3, 7, 0, {}, " A POSITIVE VALUE IS REQUIRED."},
+        SentenceCase{"CASE = 1, 2, 3.", "CASE", 1, 2, -3, 9, 2, {1, 2}, " AT MOST    2 ENTRIES MAY BE STATED."},
+        SentenceCase{"LEVEL = 1 TO 3 TO 5.", "LEV", 1, 0, -3, 10, 0, {}, " ILLEGAL USE OF 'TO' AND/OR 'BY'."},
+        SentenceCase{"LEVEL = 1 BY 2.", "LEV", 1, 0, -3, 11, 0, {}, " 'BY' NOT PRECEDED BY 'TO'."},
+        SentenceCase{"CASE(A) = 1.", "CASE", 1, 0, -103, 12, 0, {}, " ILLEGAL SUBSCRIPT."},
+        SentenceCase{"CASE(2) = 1.", "CASE", 1, 0, -3, 13, 0, {}, " SUBSCRIPT IS NOT PERMITTED -     2"},
+        SentenceCase{"CASE = 1, (X) 2.", "CASE", 1, 0, -3, 17, 0, {}, " TAB VALUE MUST BE A SINGLE INTEGER."},
+        SentenceCase{"NEW = 1.", "NEW", 0, 0, -3, 18, 0, {}, " PERIOD MUST FOLLOW LOGICAL COMMAND."},
+        SentenceCase{"LINESIZE 100.", "LIN", 1, 1, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
+        SentenceCase{"CASE = 1 2.", "CASE", 1, 0, -3, 1, 0, {}, " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."},
+        SentenceCase{"CASE = 1 & 2.", "CASE", 1, 0, -3, 1, 0, {}, " *** ERROR DETECTED WHEN READING AT THE END OF THE"},
+        SentenceCase{"LEVEL = 1 TO NINE.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
+        SentenceCase{"LEVEL = 1 TO 3*2.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."}));
+
+TEST(Sentence, DeletedParagraphShowsItsTextUpToTheError) {
+    Session s;
+    load(s, "/PRINT LINESIZE=80. CASE = 1 2 3.");
+    const Read r = getme("PRINT", "LIN", 1, 1, -3);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_TRUE(s.has(" /      LINESIZE=80. CASE = 1 2\n *** ERROR DETECTED WHEN READING AT THE END OF THE\n"
+                      " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT.\n"
+                      " *** PRINT PARAGRAPH IS DELETED.\n"))
+        << s.listing;
+    EXPECT_GE(ctlerr().highest, 2);
+    EXPECT_EQ(Session::stored().find("CASE"), std::string::npos);
+}
+
+TEST(Sentence, ErrorHeadingNamesCommandAndParagraph) {
+    Session s;
+    load(s, "/PRINT LINESIZE = 0.");
+    getme("PRINT", "LIN", -11, 1, -3);
+    EXPECT_TRUE(s.has(" \n *** ERROR IN THE LIN COMMAND OF THE PRINT PARAGRAPH.\n A POSITIVE VALUE IS REQUIRED.\n"))
+        << s.listing;
+}
+
+TEST(Sentence, LogicalCommands) {
+    Session s;
+    load(s, "/PRINT NO NEW. DATA. LINESIZE=80.");
+    Read r = getme("PRINT", "NEW", 0, 0, -3);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_FALSE(r.logical);
+    r = getme("PRINT", "DATA", 0, 0, -2);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_TRUE(r.logical);
+    r = getme("PRINT", "CASE", 0, 0, -2);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Sentence, TextValuesAndNameRanges) {
+    Session s;
+    load(s, "/PROBLEM TITLE = 'A LONG TITLE OF THE PROBLEM'. USE = A TO D, 'X''Y'.");
+    Read r;
+    std::vector<Name8> title(8);
+    GETME(name8("PROBLEM"), name8("TITL"), r.sub, 40, 1, r.count, r.logical, r.iv, r.rv, title, -3, r.status);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::string(title[0].data(), 40), "A LONG TITLE OF THE PROBLEM             ");
+    r = getme("PROBLEM", "USE", 8, 0, -2);
+    EXPECT_EQ(r.count, 4);
+    EXPECT_EQ(name_view(r.tv[0]), "A");
+    EXPECT_EQ(name_view(r.tv[1]), "...TO...");
+    EXPECT_EQ(name_view(r.tv[2]), "D");
+    EXPECT_EQ(name_view(r.tv[3]), "X'Y");
+    r = getme("PROBLEM", "NUM", 8, 0, -2);
+    EXPECT_EQ(r.count, 0);
+}
+
+TEST(Sentence, NumberWhereTextIsWantedUnlessMixed) {
+    Session s;
+    load(s, "/PROBLEM USE = A, 3. NAMES = B, 4.");
+    Read r = getme("PROBLEM", "USE", 8, 0, -3);
+    EXPECT_EQ(r.status, 9);
+    EXPECT_TRUE(s.has(" A NUMBER WAS FOUND WHERE A NAME OR NON-NUMERIC TEXT IS REQUIRED."));
+    r = getme("PROBLEM", "NAMES", 8, -10, -2);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(name_view(r.tv[1]), "4");
+    EXPECT_FLOAT_EQ(r.rv[1], 4);
+}
+
+TEST(Sentence, ReadSentencesAreBlankedAndSearchesResume) {
+    Session s;
+    load(s, "/PRINT LINESIZE=80. PAGE=60. /INPUT VARIABLES=2. /PRINT LINESIZE=100.");
+    Read r = getme("PRINT", "LIN", 1, 1, -3);
+    EXPECT_EQ(r.iv[0], 80);
+    r = getme("PRINT", "PAGE", 1, 1, -2);
+    EXPECT_EQ(r.iv[0], 60);
+    // The first PRINT paragraph is read out; INPUT is still whole.
+    EXPECT_EQ(Session::stored().substr(0, 40).find_first_not_of(' '), Session::stored().find("/INPUT"));
+    // Base 2 locates the next PRINT paragraph after the last sentence read.
+    r = getme("PRINT", "LIN", 1, 1, 2);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.iv[0], 100);
+    // Reading INPUT does not run on into the PRINT paragraph after it.
+    r = getme("INPUT", "LIN", 1, 1, -3);
+    EXPECT_EQ(r.count, 0);
+}
+
+TEST(Sentence, EndAndFinishReadNothing) {
+    Session s;
+    load(s, "/PRINT LINESIZE=80.");
+    Read r = getme("END", "LIN", 1, 1, -3);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.count, 0);
+    r = getme("FINISH", "LIN", 1, 1, -3);
+    EXPECT_EQ(r.count, 0);
+    r = getme("PLOT", "LIN", 1, 1, -3);  // a paragraph that is not there
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Sentence, VariableNameSubscripts) {
+    Session s;
+    instruction_hooks().variable_names = [] {
+        return std::vector<std::array<char, 8>>{name8("AGE"), name8("SEX")};
+    };
+    load(s, "/PRINT CASE(SEX) = 1.");
+    Read r = getme("PRINT", "CASE", 1, 0, -203);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.sub, 2);
+    EXPECT_EQ(r.iv[0], 1);
+}
+
+TEST(Unread, ShadowReportsTextNotRead) {
+    Session s;
+    load(s, "/PRINT LINESIZE=80. COLOR=RED. /COMMENT ANYTHING AT ALL. /SAVE FILE='X'.");
+    getme("PRINT", "LIN", 1, 1, -3);
+    SHADOW();
+    EXPECT_TRUE(s.has(" PRINT     THE FOLLOWING TEXT WAS NOT READ:\n[1]/     IN PARAGRAPH//\n COLOR=RED.\n"))
+        << s.listing;
+    EXPECT_TRUE(s.has(" SAVE      THE FOLLOWING TEXT WAS NOT READ:"));
+    EXPECT_TRUE(s.has("[-1]/ NONE OF THIS PARAGRAPH WAS READ.//"));
+    EXPECT_FALSE(s.has("ANYTHING"));
+    EXPECT_TRUE(s.has(" THE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n - MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n"));
+    EXPECT_EQ(ctlrdr().nchar, 0);
+}
+
+TEST(Unread, NothingLeftNothingReported) {
+    Session s;
+    load(s, "/PRINT LINESIZE=80.");
+    getme("PRINT", "LIN", 1, 1, -3);
+    const std::vector<Name8> pass{name8("SAVE")};
+    SHADOH(pass);
+    EXPECT_FALSE(s.has("NOT READ"));
+    EXPECT_GT(ctlrdr().nchar, 0);  // kept for further reading
+}
+
+TEST(Location, GetstrFindsTheFirstAtOrAfterThePosition) {
+    Session s;
+    load(s, "/PLOT X=1. /PRINT A=1. /PLOT X=2.");
+    std::int32_t p = 1, st = -1;
+    GETSTR(p, name8("PLOT"), st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(p, 1);
+    p = 2;
+    GETSTR(p, name8("PLOT"), st);
+    EXPECT_EQ(Session::stored().substr(static_cast<std::size_t>(p - 1), 5), "/PLOT");
+    EXPECT_GT(p, 10);
+    p = 1;
+    GETSTR(p, name8("SAVE"), st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(p, ctlrdr().nchar);  // more than two paragraphs
+}
+
+TEST(Location, IridntWalksTheProgramsParagraphs) {
+    Session s;
+    load(s, "/PLOT X=1. /PLOT X=2.");
+    const std::vector<Name8> names{name8("PLOT"), name8("END")};
+    std::int32_t result = 0;
+    IRIDNT(result, names, 1);
+    EXPECT_EQ(result, 1);
+    getme("PLOT", "X", 1, 1, -3);
+    IRIDNT(result, names, 0);
+    EXPECT_EQ(result, 1);
+    getme("PLOT", "X", 1, 1, 2);
+    IRIDNT(result, names, 0);
+    EXPECT_EQ(result, 2);  // only END is left
+}
+
+TEST(Location, IridntUnderTheOlderRule) {
+    Session s;
+    probop().end_required = false;
+    s.feed("/PLOT X=1/\n/PRINT A=1/\n/WHAT B=2/\n");
+    const std::vector<Name8> names{name8("PLOT"), name8("END")};
+    std::int32_t result = 0;
+    IRIDNT(result, names, 1);
+    EXPECT_EQ(result, 1);
+    IRIDNT(result, names, 1);
+    EXPECT_EQ(result, -7);
+    IRIDNT(result, names, 1);
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(s.has(" THE PROGRAM DID NOT FIND AN INTERACTIVE PARAGRAPH.\n")) << s.listing;
+}
+
+TEST(Location, IndgetInABatchRunKeepsTheChoice) {
+    Session s;
+    std::int32_t choice = -1;
+    const std::string items = "AAAABBBB";
+    INDGET(choice, "WHICH ONE?", 10, 2, items, 4, 2);
+    EXPECT_EQ(choice, 2);
+    EXPECT_TRUE(s.listing.empty());
+}
+
+TEST(Location, IndgetTakesANumberOrAName) {
+    Session s;
+    runtime_hooks().interactive = [] { return true; };
+    std::deque<std::string> answers{"ZZZ", "BBBB"};
+    instruction_hooks().answer = [&]() -> std::optional<std::string> {
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    };
+    std::int32_t choice = -1;
+    const std::string items = "AAAABBBB";
+    INDGET(choice, "WHICH ONE?", 5, 0, items, 4, 2);
+    EXPECT_EQ(choice, 2);
+    EXPECT_TRUE(s.has(" WHICH\n"));
+    EXPECT_TRUE(s.has(" Enter a number or name from the following list:\n \n   0  or  NONE\n   1 OR AAAA   2 OR BBBB\n"))
+        << s.listing;
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Helpers for the instruction-reader tests: a session that feeds
+// instruction lines, captures the listing and messages, and resets every
+// shared record between tests.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/source.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+
+namespace zolm::test {
+
+class Session {
+public:
+    Session() {
+        reset_runtime_hooks();
+        reset_pcunits();
+        reset_instruction_records();
+        reset_instruction_hooks();
+        reset_instruction_units();
+        reset_ctlerr();
+        // A fixed decision: a problem with an error of level 3 or more is
+        // skipped, anything milder goes on.
+        instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t {
+            const std::int32_t hl = ctlerr().highest;
+            return hl < 0 || hl >= 3 ? 0 : 1;
+        };
+        instruction_hooks().inquir = [](std::string_view, std::int32_t preset) { return preset; };
+        auto& h = runtime_hooks();
+        h.write_record = [this](std::int32_t, char cc, std::string_view text) {
+            std::string t(text);
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            listing += cc;
+            listing += t;
+            listing += '\n';
+        };
+        h.getsem = [this](std::int32_t level, std::string_view text) {
+            listing += "[" + std::to_string(level) + "]" + std::string(text) + "\n";
+            messages.push_back(std::string(text));
+        };
+        instruction_hooks().read_line = [this](std::int32_t) {
+            LineRead r;
+            if (read_error && lines.empty()) {
+                r.kind = LineRead::Kind::error;
+                r.text = "disk error";
+                return r;
+            }
+            if (lines.empty()) return r;
+            r.kind = LineRead::Kind::line;
+            r.text = lines.front();
+            lines.pop_front();
+            return r;
+        };
+        BLINIT();
+    }
+    ~Session() {
+        reset_instruction_units();
+        reset_instruction_hooks();
+        reset_instruction_records();
+        reset_ctlerr();
+        reset_runtime_hooks();
+        reset_pcunits();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Queues the lines of a text as the instruction file.
+    void feed(std::string_view text) {
+        std::string line;
+        std::istringstream in{std::string(text)};
+        while (std::getline(in, line)) lines.push_back(line);
+    }
+
+    // The stored problem text.
+    static std::string stored() {
+        return std::string(pbuf().text.begin(), pbuf().text.begin() + ctlrdr().nchar);
+    }
+
+    // Loads one problem; returns its first paragraph name.
+    static std::string load() {
+        Name8 first;
+        LODBUF(first);
+        return std::string(name_view(first));
+    }
+
+    bool has(std::string_view s) const { return listing.find(s) != std::string::npos; }
+
+    std::deque<std::string> lines;
+    bool read_error = false;
+    std::string listing;
+    std::vector<std::string> messages;
+};
+
+}  // namespace zolm::test

@@ -1,0 +1,90 @@
+// Arbitrary instruction text through the loader (with FOR and INCLUDE
+// expansion), the sentence and list readers and the unread-text report:
+// no crash, no hang, and the run always ends through STOPIT.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/getme.h"
+#include "flib/instructions/getnam.h"
+#include "flib/instructions/getstr.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/source.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+
+using namespace zolm;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    reset_runtime_hooks();
+    reset_pcunits();
+    reset_instruction_records();
+    reset_instruction_hooks();
+    reset_instruction_units();
+    reset_ctlerr();
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    BLINIT();
+    const std::uint8_t flags = data[0];
+    probop().end_required = (flags & 1) == 0;
+    if (flags & 2) pcunits().set_program_code('X', 'A');
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    // Lines up to a form feed are the instruction file, after it the macro file.
+    std::deque<std::string> lines;
+    std::vector<std::string> macros;
+    bool in_macros = false;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n' || c == '\f') {
+            (in_macros ? macros.push_back(line) : lines.push_back(line));
+            line.clear();
+            if (c == '\f') in_macros = true;
+        } else {
+            line += c;
+        }
+    }
+    (in_macros ? macros.push_back(line) : lines.push_back(line));
+    instruction_hooks().read_line = [&lines](std::int32_t) {
+        LineRead r;
+        if (lines.empty()) return r;
+        r.kind = LineRead::Kind::line;
+        r.text = lines.front();
+        lines.pop_front();
+        return r;
+    };
+    instruction_hooks().macro_lines = [&macros]() -> std::optional<std::vector<std::string>> { return macros; };
+
+    const std::vector<Name8> names{name8("AGE"), name8("SEX"), name8("WEIGHT"), name8("END")};
+    std::vector<std::int32_t> iv(16);
+    std::vector<float> rv(16);
+    std::vector<Name8> tv(64);
+    try {
+        for (int problem = 0; problem < 64; ++problem) {
+            Name8 first;
+            LODBUF(first);
+            std::int32_t sub, count, st;
+            bool logical;
+            GETME(name8("PRINT"), name8("LIN"), sub, -11, 1, count, logical, iv, rv, tv, -3, st);
+            GETME(name8("PRINT"), name8("CASE"), sub, 1, 16, count, logical, iv, rv, tv, -2, st);
+            GETME(name8("PROBLEM"), name8("TITL"), sub, 64, 1, count, logical, iv, rv, tv, -103, st);
+            GETME(name8("PROBLEM"), name8("NEW"), sub, 0, 0, count, logical, iv, rv, tv, 2, st);
+            std::int32_t npos;
+            std::vector<std::int32_t> pos(8);
+            GETNAM(name8("PLOT"), name8("USE"), sub, -1, npos, pos, -1003, st, names, tv);
+            GETMEI(name8("GROUP"), name8("CODE"), sub, 2, 0, count, logical, iv, rv, tv, -3, st, 3, names);
+            std::int32_t result;
+            IRIDNT(result, names, 0);
+            SHADOW();
+        }
+    } catch (const StopRun&) {
+    }
+    reset_instruction_units();
+    return 0;
+}
