@@ -11,6 +11,9 @@
 #include "flib/runtime/pcsetups.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/trace.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/records.h"
 #include "hosts/dispatch.h"
 #include "sx/pcpager.h"
 #include "sx/startup_screens.h"
@@ -20,9 +23,28 @@ namespace zolm::hosts {
 
 namespace {
 
+// The instruction reader takes the run's modes and reads the keyboard in an
+// interactive run without an input file.
+void connect_instruction_reader() {
+    const PCSTUFF& s = pcstuff();
+    probop().qinter = QINTER();
+    RUNFLG& rf = runflg();
+    rf.runmode = s.RUNMODE;
+    rf.viewmode = s.VIEWMODE;
+    rf.menumode = s.MENUMODE;
+    rf.editmode = s.EDITMODE;
+    rf.from_file = s.EDITMODE == 0 ? 1 : 0;
+    InstructionHooks& h = instruction_hooks();
+    h.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
+    h.terminal = [] { return run_has_terminal(); };
+    h.run_file = [] { return trimmed(pcstuff().Runfile); };
+}
+
 int run(const HostDef& host, const std::string& args) {
     PCSTUFF& s = pcstuff();
     put_text(s.BUILDDATE, kBuildDate);
+    float seconds = 0;
+    TIMET(seconds, 0);  // the time base of the run's CPU time
     const std::int32_t level = command_line_level(args);
     pcunits().ndebug() = level;
 
@@ -55,6 +77,7 @@ int run(const HostDef& host, const std::string& args) {
     PCSETUPS(colors, error);
     if (error) return 4;
     sxscreen().JALun = 1;
+    connect_instruction_reader();
 
     std::int32_t status = 0;
     PCRUNPGM(host, status);

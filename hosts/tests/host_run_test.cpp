@@ -72,12 +72,13 @@ private:
 };
 
 const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
+const char* kProblem = "/PROBLEM TITLE IS 'ONE'.\n/END\n/FINISH\n";
 
 TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLM90.CFG", kConfig);
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("run.inp", "/PROBLEM TITLE IS 'A STAND-IN RUN'.\n/END\n");
+    h.write("run.inp", "/PROBLEM TITLE IS 'FIRST'.\n/END\n/PROBLEM TITLE IS 'SECOND'.\n/END\n/FINISH\n");
     EXPECT_EQ(h.run(), 0);
     const std::string golden = slurp(fs::path(ZOLM_TEST_DATA) / "zolmgrp1_run.golden");
     EXPECT_EQ(h.normal(h.read("run.out")), golden);
@@ -109,7 +110,8 @@ TEST(HostRun, UnknownCodeStopsWithExitCode4) {
 TEST(HostRun, LowerCaseCodeRunsInGroupOneOnly) {
     {
         HostRun h("zolmgrp1", {"zolmxk1.ovl"});
-        h.write("ZOLMINIT.INI", "xk01G02R03V01M00E01D\n \nout.lst\n");
+        h.write("ZOLMINIT.INI", "xk01G02R03V01M00E01D\nrun.inp\nout.lst\n");
+        h.write("run.inp", kProblem);
         EXPECT_EQ(h.run(), 0);
         EXPECT_NE(h.read("out.lst").find("PROGRAM xk IS A STAND-IN"), std::string::npos);
     }
@@ -133,7 +135,8 @@ TEST(HostRun, EveryHostRunsItsProgramFiles) {
                           {"zolmdmpc", "XA", "zolmdmpc1.ovl"}};
     for (const auto& c : cases) {
         HostRun h(c.host, {c.file});
-        h.write("ZOLMINIT.INI", std::string(c.code) + "04G02R03V01M00E01D\n \nout.lst\n");
+        h.write("ZOLMINIT.INI", std::string(c.code) + "04G02R03V01M00E01D\nrun.inp\nout.lst\n");
+        h.write("run.inp", kProblem);
         EXPECT_EQ(h.run(), 0) << c.host << h.console;
         EXPECT_NE(h.read("out.lst").find("PROGRAM " + std::string(c.code) + " IS A STAND-IN"), std::string::npos)
             << c.host;
