@@ -86,6 +86,23 @@ TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     EXPECT_EQ(h.normal(h.console), golden);
 }
 
+TEST(HostRun, StopsOfTheProgramGiveTheExitCode) {
+    struct Case {
+        const char* instructions;
+        int code;
+    };
+    // FINISH and the end of the instructions stop in order; instructions
+    // without an END paragraph stop the run after the error.
+    for (const Case& c : {Case{"/PROBLEM\n/END\n/FINISH\n", 0}, Case{"/PROBLEM\n/END\n", 0},
+                          Case{"/PROBLEM TITLE IS 'X'.\n", 4}}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLMINIT.INI", "ZA01G02R03V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.inp", c.instructions);
+        EXPECT_EQ(h.run(), c.code) << c.instructions;
+        EXPECT_NE(h.read("run.out").find("PROGRAM TERMINATED"), std::string::npos);
+    }
+}
+
 TEST(HostRun, BadStartupFileStopsWithExitCode4) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     EXPECT_EQ(h.run(), 4);
