@@ -14,6 +14,7 @@
 #include "flib/runtime/trace.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/records.h"
+#include "flib/casedata/random.h"
 #include "hosts/dispatch.h"
 #include "sx/pcpager.h"
 #include "sx/startup_screens.h"
@@ -24,8 +25,9 @@ namespace zolm::hosts {
 namespace {
 
 // The instruction reader takes the run's modes and reads the keyboard in an
-// interactive run without an input file.
-void connect_instruction_reader() {
+// interactive run without an input file; the program's set-up gives the
+// random numbers their start.
+void connect_libraries() {
     const PCSTUFF& s = pcstuff();
     probop().qinter = QINTER();
     RUNFLG& rf = runflg();
@@ -38,6 +40,7 @@ void connect_instruction_reader() {
     h.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
     h.terminal = [] { return run_has_terminal(); };
     h.run_file = [] { return trimmed(pcstuff().Runfile); };
+    runtime_hooks().reset_seeds = [] { reset_ranseed(); };
 }
 
 int run(const HostDef& host, const std::string& args) {
@@ -77,7 +80,7 @@ int run(const HostDef& host, const std::string& args) {
     PCSETUPS(colors, error);
     if (error) return 4;
     sxscreen().JALun = 1;
-    connect_instruction_reader();
+    connect_libraries();
 
     std::int32_t status = 0;
     PCRUNPGM(host, status);

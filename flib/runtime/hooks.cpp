@@ -34,6 +34,7 @@ RuntimeHooks default_hooks() {
     h.open_print = [](std::int32_t, std::string_view) { return false; };
     h.close_unit = [](std::int32_t) {};
     h.wait_key = [] {};
+    h.reset_seeds = [] {};
     return h;
 }
 

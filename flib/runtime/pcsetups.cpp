@@ -193,7 +193,7 @@ void SETUPS(std::int32_t, std::int32_t) {
     PCUNITS& u = pcunits();
     const bool restart = pcprog()[14] != 0;
     if (restart && u.ndebug() > 2) listing_text("In SETUPS, IRSTRT<>0");
-    ranseed() = {3429, 502};
+    runtime_hooks().reset_seeds();  // 3429 and 502
     trace().TRACEC = 1;
 
     if (!restart) {

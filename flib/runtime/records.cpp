@@ -15,7 +15,6 @@ PROBCH& probch() {
 }
 CTLHED& ctlhed() { static CTLHED r; return r; }
 PCPROG& pcprog() { static PCPROG r; return r; }
-RANSEED& ranseed() { static RANSEED r; return r; }
 TRANCNT& trancnt() { static TRANCNT r; return r; }
 LPPLOT& lpplot() { static LPPLOT r; return r; }
 GGLUNS& ggluns() {
@@ -34,7 +33,6 @@ void reset_records() {
     probch().time.fill(' ');
     ctlhed() = CTLHED{};
     pcprog() = PCPROG{};
-    ranseed() = RANSEED{};
     trancnt() = TRANCNT{};
     lpplot() = LPPLOT{};
     ggluns() = GGLUNS{};

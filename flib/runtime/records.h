@@ -36,11 +36,6 @@ struct CTLHED {
 };
 // Program state (word 14: the restart word, 0 on a fresh run).
 struct PCPROG : WordRecord<std::int32_t, 32> {};
-// Random-number seeds and the trace switch.
-struct RANSEED {
-    std::int32_t seed1 = 0;
-    std::int32_t seed2 = 0;
-};
 // The case counts of the transformation run-time: cases read, and cases left
 // after the negative-USE and after the zero-USE steps.
 struct TRANCNT {
@@ -64,7 +59,6 @@ PROBKEEP& probkeep();
 PROBCH& probch();
 CTLHED& ctlhed();
 PCPROG& pcprog();
-RANSEED& ranseed();
 TRANCNT& trancnt();
 LPPLOT& lpplot();
 GGLUNS& ggluns();

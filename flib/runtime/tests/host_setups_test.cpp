@@ -191,6 +191,8 @@ TEST(HostSetups, SetupsDefaultsForBatchAndInteractive) {
         TempCwd cwd;
         HostCapture cap;
         ScopedEnv news("DNEWS", "/opt/news\\");
+        int seeds = 0;
+        runtime_hooks().reset_seeds = [&] { ++seeds; };
         put_text(pcstuff().HOME, cwd.dir());
         QINTER() = c.interactive;
         pcunits().ndebug() = 2;  // from "/t": kept
@@ -203,8 +205,7 @@ TEST(HostSetups, SetupsDefaultsForBatchAndInteractive) {
         EXPECT_EQ(u.ndebug(), 2);
         EXPECT_EQ(lpplot()[1], c.width);
         EXPECT_EQ(lpplot()[2], c.height);
-        EXPECT_EQ(ranseed().seed1, 3429);
-        EXPECT_EQ(ranseed().seed2, 502);
+        EXPECT_EQ(seeds, 1);
         EXPECT_EQ(problm()[15], 80);
         EXPECT_EQ(memdir().LENGTH, 16298);
         EXPECT_EQ(trimmed(pcnews().name), "/opt/news/NEWS.FIL");
