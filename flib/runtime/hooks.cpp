@@ -33,6 +33,8 @@ RuntimeHooks default_hooks() {
     h.ipclun = [](std::int32_t) { return std::int32_t{0}; };
     h.open_print = [](std::int32_t, std::string_view) { return false; };
     h.close_unit = [](std::int32_t) {};
+    h.wait_key = [] {};
+    h.reset_seeds = [] {};
     return h;
 }
 

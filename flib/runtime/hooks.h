@@ -56,6 +56,10 @@ struct RuntimeHooks {
     std::function<bool(std::int32_t unit, std::string_view name)> open_print;
     // Close a unit.
     std::function<void(std::int32_t unit)> close_unit;
+    // Wait for a key at a "Press any key" prompt; the default never waits.
+    std::function<void()> wait_key;
+    // Gives the random-number seeds their start values (the program's set-up).
+    std::function<void()> reset_seeds;
 };
 
 // The hooks of this program; reset_runtime_hooks() restores the defaults.

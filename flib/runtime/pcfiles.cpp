@@ -1,0 +1,108 @@
+#include "flib/runtime/pcfiles.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/run_services.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
+#include "platform/kit/environ.h"
+#include "platform/kit/names.h"
+
+namespace zolm {
+
+namespace {
+
+bool has_terminal() {
+    auto screen = kit::get_env("ZOLM_SCREEN");
+    if (screen && *screen == "headless") return false;
+    return isatty(0) && isatty(1);
+}
+
+std::string local(std::string_view name) {
+    auto dev = kit::device_name(name);
+    if (dev.kind == kit::DeviceKind::null) return kit::null_device_path;
+    auto l = kit::local_name(name);
+    return l ? *l : std::string{};
+}
+
+}  // namespace
+
+void close_run_files() {
+    // The units object itself stays: the listing services hold on to it.
+    close_all_units();
+    // Units 5 and 6 on the console stay as they are: a new console unit
+    // would lose its place in an output redirected to a file.
+    for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
+        const bool console = (unit == units::kInputUnit || unit == units::kConsoleUnit) &&
+                             run_units().file_name(unit).empty();
+        if (!console && run_units().is_open(unit)) run_units().close(unit);
+    }
+    pc_stop_tee();
+}
+
+bool pc_open_input(std::string_view name) {
+    std::string l = local(name);
+    if (l.empty()) return false;
+    units::OpenSpec spec;
+    spec.file = l;
+    spec.status = units::Status::Old;
+    return run_units().open(units::kInputUnit, spec) == 0;
+}
+
+bool pc_open_listing(std::string_view name) {
+    std::string l = local(name);
+    if (l.empty()) return false;
+    units::OpenSpec spec;
+    spec.file = l;
+    spec.status = units::Status::Old;
+    spec.append = true;
+    spec.carriage_control = true;
+    if (run_units().open(units::kConsoleUnit, spec) == 0) return true;
+    spec.status = units::Status::Unknown;
+    spec.append = false;
+    return run_units().open(units::kConsoleUnit, spec) == 0;
+}
+
+bool pc_start_tee(std::string_view name) { return console_tee().start(name); }
+
+void pc_stop_tee() { console_tee().stop(); }
+
+bool pc_tee_on() { return console_tee().running(); }
+
+std::int32_t pc_open_log(std::string_view name) {
+    std::string n(name);
+    std::int32_t unit = -1;
+    if (!FLOPEN(n, 9, 2, unit) || unit < 0) return 0;
+    return unit;
+}
+
+void pc_clear_screen() {
+    if (!has_terminal()) return;
+    std::fputs("\x1b[2J\x1b[H", stdout);
+    std::fflush(stdout);
+}
+
+bool run_has_terminal() { return has_terminal(); }
+
+void install_run_hooks() {
+    install_run_services();
+    RuntimeHooks& h = runtime_hooks();
+    h.interactive = [] { return QINTER(); };
+    h.wait_key = [] {
+        if (!has_terminal()) return;
+        int c;
+        while ((c = std::getchar()) != EOF && c != '\n') {
+        }
+    };
+    ServiceHooks& sv = service_hooks();
+    sv.viewmode = [] { return static_cast<std::int32_t>(pcstuff().VIEWMODE); };
+    sv.set_viewmode = [](std::int32_t v) { pcstuff().VIEWMODE = static_cast<std::int16_t>(v); };
+    sv.outfile = [] { return trimmed(pcstuff().OUTFILE); };
+}
+
+}  // namespace zolm

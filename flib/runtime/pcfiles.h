@@ -1,0 +1,39 @@
+// The run's files behind the start-up: the numbered units of the run, the
+// console tee and the console itself, and the run-time hooks that write the
+// listing and console lines through them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "flib/runtime/flunit.h"
+
+namespace zolm {
+
+// Closes every unit of the run and stops the tee (end of a run, tests).
+void close_run_files();
+
+// Input file on unit 5 (must exist).
+bool pc_open_input(std::string_view name);
+// Listing file on unit 6 with carriage control: appended to when it exists,
+// created otherwise.
+bool pc_open_listing(std::string_view name);
+// Copies every line the console shows into NAME (created afresh).
+bool pc_start_tee(std::string_view name);
+void pc_stop_tee();
+bool pc_tee_on();
+// The log file through the unit table (kind 9, formatted, appended to); its
+// unit, or 0 when it cannot be opened.
+std::int32_t pc_open_log(std::string_view name);
+
+// Whether the run has a terminal to show screens on and take keys from
+// (never under the headless screen of the tests).
+bool run_has_terminal();
+// Clears the screen (a terminal only).
+void pc_clear_screen();
+
+// Points the run-time hooks at the run's units, the unit table, the console
+// and the tee: listing records, console lines, record reads and key waits.
+void install_run_hooks();
+
+}  // namespace zolm

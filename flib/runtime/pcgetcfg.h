@@ -1,0 +1,44 @@
+// The configuration-file reader PCGETCFG: standard settings, the search for
+// "ZOLM90.CFG" (or the file named by ZOLMCFG), its tagged lines over the
+// standard settings, the derived work names and the screen colours.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+inline constexpr std::string_view kStandardColors =
+    " 31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err  ";
+
+// Fills /PCSTUFF/ and PCSTUFX from the configuration and COUNT colour
+// attributes (at most colors.size()) from its COLORS setting.
+void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count);
+
+// The standard settings, with DIR as the directory of EDITINI and PLOTINI.
+void pc_standard_settings(std::string_view dir);
+
+// A line the reader refused: its number (from 1) and its 8-character tag.
+struct CfgFormatError {
+    int line = 0;
+    std::string tag;
+};
+
+// Reads configuration text line by line over the current settings; stops at
+// the first malformed line and returns it. Pure text work, no files.
+std::optional<CfgFormatError> pc_read_config(std::string_view text);
+
+// Reads COUNT attributes of the COLORS layout (3-digit field, 5 skipped
+// characters); false when a field is not a number.
+bool pc_read_colors(std::string_view text, std::span<std::int32_t> colors, std::int32_t count);
+
+// Xoutfile and Runfile from the paths and types; Initfile.
+void pc_derive_work_names();
+
+// The console dump of the record (debug level above 2).
+void pc_dump_pcstuff();
+
+}  // namespace zolm

@@ -1,0 +1,152 @@
+#include "flib/runtime/pcinifil.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
+#include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm {
+
+namespace {
+
+// Three short lines; anything larger is not a start-up file.
+constexpr std::size_t kMaxIniBytes = 4096;
+
+std::optional<std::int32_t> two_digits(std::string_view f) {
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    if (f.empty()) return 0;
+    bool neg = false;
+    if (f.front() == '-' || f.front() == '+') {
+        neg = f.front() == '-';
+        f.remove_prefix(1);
+        if (f.empty()) return std::nullopt;
+    }
+    std::int32_t v = 0;
+    for (char c : f) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return neg ? -v : v;
+}
+
+// Next line of the text (without LF or CR LF); nothing at the end.
+std::optional<std::string_view> next_line(std::string_view& text) {
+    if (text.empty()) return std::nullopt;
+    auto nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+void failure(std::string_view phase) {
+    std::string p(phase);
+    p.resize(10, ' ');
+    console_line("");
+    console_line("Unexpected Fatal error " + p + " program startup file: " + trimmed(pcstuff().Initfile));
+    console_line("Press any key to continue ...");
+    console_wait_key();
+}
+
+}  // namespace
+
+std::optional<std::int16_t> pc_parse_initfile(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    auto l1 = next_line(text);
+    auto l2 = next_line(text);
+    auto l3 = next_line(text);
+    if (!l1 || !l2 || !l3) return std::nullopt;
+    std::string first(*l1);
+    first.resize(20, ' ');  // a short line reads as blanks
+    std::array<std::int32_t, 6> v{};
+    for (std::size_t i = 0; i < 6; ++i) {
+        auto n = two_digits(std::string_view(first).substr(2 + 3 * i, 2));
+        if (!n) return std::nullopt;
+        v[i] = *n;
+    }
+    PCSTUFF s = pcstuff();
+    s.PGMID = {first[0], first[1]};
+    if (!put_text(s.INFILE, *l2) || !put_text(s.OUTFILE, *l3)) return std::nullopt;
+    s.RUNMODE = static_cast<std::int16_t>(v[1]);
+    s.VIEWMODE = static_cast<std::int16_t>(v[2]);
+    s.MENUMODE = static_cast<std::int16_t>(v[3]);
+    s.EDITMODE = static_cast<std::int16_t>(v[4]);
+    pcstuff() = s;
+    pcunits().ndebug() = v[5];
+    return static_cast<std::int16_t>(v[0]);
+}
+
+std::optional<std::string> pc_format_initfile(std::int16_t group) {
+    const PCSTUFF& s = pcstuff();
+    const std::array<std::pair<int, char>, 6> nums = {{{group, 'G'},
+                                                       {s.RUNMODE, 'R'},
+                                                       {s.VIEWMODE, 'V'},
+                                                       {s.MENUMODE, 'M'},
+                                                       {s.EDITMODE, 'E'},
+                                                       {pcunits().ndebug(), 'D'}}};
+    std::string out(s.PGMID.data(), 2);
+    for (auto [n, letter] : nums) {
+        if (n < 0 || n > 99) return std::nullopt;
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02d%c", n, letter);
+        out += buf;
+    }
+    out += '\n';
+    std::string in = trimmed(s.INFILE);
+    out += in.empty() ? " " : in;
+    out += '\n';
+    out += is_blank(s.OUTFILE) ? full_text(s.Xoutfile) : trimmed(s.OUTFILE);
+    out += '\n';
+    return out;
+}
+
+void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& error) {
+    error = true;
+    const std::string name = trimmed(pcstuff().Initfile);
+    if (mode == 0) {
+        auto local = kit::usable_name(name) ? kit::resolve_name(name) : std::nullopt;
+        std::ifstream in;
+        if (local) in.open(*local, std::ios::binary);
+        if (!local || !in.is_open()) return failure("Open/Read");
+        std::string text(kMaxIniBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad() || text.size() > kMaxIniBytes) return failure("Reading");
+        auto g = pc_parse_initfile(text);
+        if (!g) return failure("Reading");
+        group = *g;
+        error = false;
+        return;
+    }
+    kit::SafeRewrite out;
+    if (!out.begin(name).ok) return failure("Open/Write");
+    auto text = pc_format_initfile(group);
+    if (!text || !out.file().write(*text)) return failure("Writing");
+    if (!out.commit().ok) return failure("Closing");
+    error = false;
+}
+
+void PCINIDMP(std::string_view title) {
+    const PCSTUFF& s = pcstuff();
+    console_print(title);
+    console_print(" ");
+    console_print("From ZOLMINIT.INI...");
+    console_print("PGMID  =" + full_text(s.PGMID));
+    console_print("INFILE =" + full_text(s.INFILE));
+    console_print("OUTFILE=" + full_text(s.OUTFILE));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%6d%6d%6d%6d", s.RUNMODE, s.VIEWMODE, s.MENUMODE, s.EDITMODE);
+    console_print(std::string("RUNMODE, VIEWMODE, MENUMODE, EDITMODE =") + buf);
+    console_print("Program Built: " + full_text(s.BUILDDATE));
+    console_print("Press any key...");
+    console_wait_key();
+}
+
+}  // namespace zolm

@@ -1,0 +1,28 @@
+// The start-up file "ZOLMINIT.INI": PCINIFIL reads it into /PCSTUFF/ (mode 0)
+// or writes it from /PCSTUFF/ (any other mode); PCINIDMP shows its values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// MODE 0 reads Initfile (group out), any other mode writes it (group in).
+// UNIT is the caller's logical unit; the file is read and written whole.
+// ERROR is true, after the message and a key wait, on any failure.
+void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& error);
+
+// The settings taken from the start-up file, headed by TITLE, then a key wait.
+void PCINIDMP(std::string_view title);
+
+// The three lines of a start-up file read into /PCSTUFF/ and NDEBUG; the
+// group on success, nothing when the text is not a start-up file.
+std::optional<std::int16_t> pc_parse_initfile(std::string_view text);
+
+// The text PCINIFIL writes for GROUP; nothing when a number does not fit
+// its two positions.
+std::optional<std::string> pc_format_initfile(std::int16_t group);
+
+}  // namespace zolm

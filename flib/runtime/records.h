@@ -1,0 +1,68 @@
+// Shared records of the current problem and run that the start-up
+// (SETUPS, PCSETUPS) and the problem frame (PRTHED, ENDSUB) set and read.
+// Numbered words count from 1, as the library addresses them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "flib/runtime/pcstuff.h"
+
+namespace zolm {
+
+template <typename T, std::size_t N>
+struct WordRecord {
+    std::array<T, N> word{};
+    T& operator[](int n) { return word[static_cast<std::size_t>(n - 1)]; }
+    T operator[](int n) const { return word[static_cast<std::size_t>(n - 1)]; }
+};
+
+// The problem's counts and units (word 1 CASES=, word 25 problem or subproblem).
+struct PROBLM : WordRecord<std::int32_t, 64> {};
+// The problem option the frame reads: keep the title after the problem.
+struct PROBKEEP {
+    bool keep_title = false;
+};
+// The problem's texts: the date field and the time field of the heading.
+struct PROBCH {
+    Text<24> date;
+    Text<16> time;
+};
+// The heading-suppression word of the error state: non-zero, no problem
+// heading is written.
+struct CTLHED {
+    std::int32_t suppress = 0;
+};
+// Program state (word 14: the restart word, 0 on a fresh run).
+struct PCPROG : WordRecord<std::int32_t, 32> {};
+// The case counts of the transformation run-time: cases read, and cases left
+// after the negative-USE and after the zero-USE steps.
+struct TRANCNT {
+    std::int32_t read = 0;
+    std::int32_t after_negative_use = 0;
+    std::int32_t after_zero_use = 0;
+};
+// Printer-plot defaults: width, height and three further words.
+struct LPPLOT : WordRecord<std::int32_t, 5> {};
+// The graphics layer's units and the current plot-file name.
+struct GGLUNS {
+    std::int32_t LunGG = 0;
+    std::int32_t LUNSAV = 0;
+    std::int32_t Kpdev = 0;
+    bool Qttplt = false;
+    Text<64> plotfile{};
+};
+
+PROBLM& problm();
+PROBKEEP& probkeep();
+PROBCH& probch();
+CTLHED& ctlhed();
+PCPROG& pcprog();
+TRANCNT& trancnt();
+LPPLOT& lpplot();
+GGLUNS& ggluns();
+// Zeroes every record above (texts blank).
+void reset_records();
+
+}  // namespace zolm

@@ -1,0 +1,207 @@
+// The configuration-file reader: standard settings, tags, value prefixes,
+// format errors and the order in which the file is searched for.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/tests/host_support.h"
+#include "platform/overlay/overlay.h"
+
+namespace zolm {
+namespace {
+
+using test::HostCapture;
+using test::ScopedEnv;
+using test::TempCwd;
+
+std::string pgmpath() { return overlay::ExecutableDirectory().string() + "/"; }
+
+struct CfgRun {
+    TempCwd cwd;
+    ScopedEnv cfg{"ZOLMCFG", std::nullopt};
+    ScopedEnv path{"PATH", cwd.dir() + "nowhere"};
+    HostCapture cap;
+    std::array<std::int32_t, 7> colors{};
+
+    void run() { PCGETCFG(colors, 7); }
+};
+
+TEST(HostConfig, StandardSettingsWithoutAnyFile) {
+    CfgRun r;
+    r.run();
+    const PCSTUFF& s = pcstuff();
+    const std::string home = r.cwd.dir();
+    EXPECT_EQ(trimmed(s.CWD), home);
+    EXPECT_EQ(trimmed(s.HOME), home);
+    EXPECT_EQ(trimmed(s.PGMPATH), pgmpath());
+    EXPECT_EQ(full_text(s.PRINTER), "PRN ");
+    EXPECT_EQ(full_text(s.INPTYPE), ".INP");
+    EXPECT_EQ(full_text(s.OUTTYPE), ".OUT");
+    EXPECT_EQ(full_text(s.PLTTYPE), ".PLT");
+    EXPECT_EQ(full_text(s.SCRTYPE), ".TMP");
+    for (auto* p : {&s.INPPATH, &s.OUTPATH, &s.PLTPATH, &s.SCRPATH}) EXPECT_EQ(trimmed(*p), home);
+    EXPECT_EQ(trimmed(s.EDITINI), pgmpath() + "ZOLMEDIT.CFG");
+    EXPECT_EQ(trimmed(s.PLOTINI), pgmpath() + "ZOLMPLOT.CFG");
+    EXPECT_EQ(full_text(s.COLORS).substr(0, kStandardColors.size()), kStandardColors);
+    EXPECT_EQ(trimmed(s.CFGFILE), pgmpath() + "ZOLM90.CFG");
+    EXPECT_EQ(trimmed(s.Initfile), "ZOLMINIT.INI");
+    EXPECT_EQ(trimmed(s.Xoutfile), home + "ZOLMOUT&.OUT");
+    EXPECT_EQ(trimmed(s.Runfile), home + "ZOLMRUN&.TMP");
+    EXPECT_TRUE(is_blank(s.INFILE));
+    EXPECT_TRUE(is_blank(s.OUTFILE));
+    EXPECT_EQ(s.SETRUN, (std::array<std::int16_t, 8>{2, 2, 2, 2, 0, 0, 0, 0}));
+    EXPECT_TRUE(is_blank(pcstufx().DATPATH));
+    EXPECT_TRUE(is_blank(pcstufx().DATTYPE));
+    EXPECT_EQ(r.colors, (std::array<std::int32_t, 7>{31, 48, 48, 63, 12, 63, 12}));
+    EXPECT_EQ(r.cap.console, "");
+    EXPECT_EQ(r.cap.keys, 0);
+}
+
+TEST(HostConfig, EveryTagAndThePrefixes) {
+    CfgRun r;
+    const std::string home = r.cwd.dir();
+    r.cwd.write("ZOLM90.CFG",
+                "# ZOLM configuration\r\n"
+                "PRINTER:LPT2\r\n"
+                "INPTYPE:.CMD\n"
+                "OUTTYPE:.LST\n"
+                "PLTTYPE:.PLO\n"
+                "SCRTYPE:.SCR\n"
+                "INPPATH:C:\\DATA\n"
+                "OUTPATH:CWD:SUB\n"
+                "PLTPATH:HOME:PLOTS\n"
+                "SCRPATH:/var/tmp/\n"
+                "EDITINI:HOME:my.cfg\n"
+                "PLOTINI:plot.cfg\n"
+                "COLORS : 23Text  45Mark  67Menu   1Brit   2Flip   3Titl   4Err  \n"
+                "SETRUN : 1Run    3View   0x      0       0       0       0      9\n"
+                "DATPATH:data\n"
+                "DATTYPE:.DAT\n"
+                "INPTYPE:        \n");
+    r.run();
+    const PCSTUFF& s = pcstuff();
+    EXPECT_EQ(r.cap.console, "");
+    EXPECT_EQ(trimmed(s.CFGFILE), home + "ZOLM90.CFG");
+    EXPECT_EQ(trimmed(s.PRINTER), "LPT2");
+    EXPECT_EQ(trimmed(s.INPTYPE), ".CMD");  // the blank value changed nothing
+    EXPECT_EQ(trimmed(s.OUTTYPE), ".LST");
+    EXPECT_EQ(trimmed(s.PLTTYPE), ".PLO");
+    EXPECT_EQ(trimmed(s.SCRTYPE), ".SCR");
+    EXPECT_EQ(trimmed(s.INPPATH), "C:\\DATA\\");
+    EXPECT_EQ(trimmed(s.OUTPATH), "SUB/");
+    EXPECT_EQ(trimmed(s.PLTPATH), home + "PLOTS/");
+    EXPECT_EQ(trimmed(s.SCRPATH), "/var/tmp/");
+    EXPECT_EQ(trimmed(s.EDITINI), home + "my.cfg");
+    EXPECT_EQ(trimmed(s.PLOTINI), "plot.cfg");
+    EXPECT_EQ(r.colors, (std::array<std::int32_t, 7>{23, 45, 67, 1, 2, 3, 4}));
+    EXPECT_EQ(s.SETRUN, (std::array<std::int16_t, 8>{1, 3, 0, 0, 0, 0, 0, 9}));
+    EXPECT_EQ(trimmed(pcstufx().DATPATH), "data/");
+    EXPECT_EQ(trimmed(pcstufx().DATTYPE), ".DAT");
+    EXPECT_EQ(trimmed(s.Xoutfile), "SUB/ZOLMOUT&.LST");
+    EXPECT_EQ(trimmed(s.Runfile), "/var/tmp/ZOLMRUN&.SCR");
+}
+
+TEST(HostConfig, FullWidthPathKeepsItsLastCharacter) {
+    CfgRun r;
+    const std::string path48(48, 'p');
+    r.cwd.write("ZOLM90.CFG", "INPPATH:" + path48 + "\nOUTPATH:" + path48.substr(1) + "\n");
+    r.run();
+    EXPECT_EQ(full_text(pcstuff().INPPATH), path48);
+    EXPECT_EQ(full_text(pcstuff().OUTPATH), path48.substr(1) + "/");
+}
+
+TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
+    struct Case {
+        const char* bad_line;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"printer:LPT1", "printer:"},                         // lower-case tag is unknown
+        {"OUTTYPE:LST", "OUTTYPE:"},                          // type without its dot
+        {"COLORS : 3xText", "COLORS :"},                      // unreadable colour
+        {"SETRUN : a", "SETRUN :"},                           // unreadable run setting
+        {"FOOBAR: x", "FOOBAR: "},                            // unknown tag
+        {"OUTTYPE:.LISTING", "OUTTYPE:"},                     // type too long for its field
+        {"INPPATH:/a/very/long/directory/name/that/does/not/fit/48/", "INPPATH:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bad_line);
+        CfgRun r;
+        r.cwd.write("ZOLM90.CFG", std::string("# comment\nPRINTER:LPT3\n") + c.bad_line + "\nPLTTYPE:.XYZ\n");
+        r.run();
+        const std::string expected = "\nFormat error in ZOLM Configuration File: " + r.cwd.dir() +
+                                     "ZOLM90.CFG\nLine #: 3  Tag: " + c.tag +
+                                     "\n \nProgram will use standard settings.\nPress any key to continue...\n";
+        EXPECT_EQ(r.cap.console, expected);
+        EXPECT_EQ(r.cap.keys, 1);
+        // The line read before the bad one is lost, the one after never read.
+        EXPECT_EQ(trimmed(pcstuff().PRINTER), "PRN");
+        EXPECT_EQ(trimmed(pcstuff().PLTTYPE), ".PLT");
+        EXPECT_EQ(trimmed(pcstuff().CFGFILE), r.cwd.dir() + "ZOLM90.CFG");
+    }
+}
+
+TEST(HostConfig, ZolmcfgNamingAMissingFile) {
+    CfgRun r;
+    ScopedEnv env("ZOLMCFG", r.cwd.dir() + "conf/mine.cfg");
+    r.run();
+    EXPECT_EQ(r.cap.console, "\nWARNING: Environment Name ZOLMCFG = " + r.cwd.dir() +
+                                 "conf/mine.cfg\n"
+                                 "         defines a nonexistent configuration file.\n"
+                                 "         Program will create it.  Press any key to continue...\n");
+    EXPECT_EQ(r.cap.keys, 1);
+    EXPECT_EQ(trimmed(pcstuff().CFGFILE), r.cwd.dir() + "conf/mine.cfg");
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), r.cwd.dir() + "conf/ZOLMEDIT.CFG");
+    EXPECT_EQ(trimmed(pcstuff().PLOTINI), r.cwd.dir() + "conf/ZOLMPLOT.CFG");
+    EXPECT_EQ(trimmed(pcstuff().PRINTER), "PRN");
+}
+
+TEST(HostConfig, SearchOrder) {
+    // The current directory wins over ZOLMCFG, which wins over PATH.
+    CfgRun r;
+    r.cwd.write("env/named.cfg", "PRINTER:ENV\n");
+    r.cwd.write("onpath/ZOLM90.CFG", "PRINTER:PATH\n");
+    ScopedEnv path("PATH", r.cwd.dir() + "nothing:" + r.cwd.dir() + "onpath");
+    {
+        ScopedEnv env("ZOLMCFG", r.cwd.dir() + "env/named.cfg");
+        r.cwd.write("ZOLM90.CFG", "PRINTER:CWD\n");
+        r.run();
+        EXPECT_EQ(trimmed(pcstuff().PRINTER), "CWD");
+        std::filesystem::remove(r.cwd.path() / "ZOLM90.CFG");
+        r.run();
+        EXPECT_EQ(trimmed(pcstuff().PRINTER), "ENV");
+        EXPECT_EQ(trimmed(pcstuff().CFGFILE), r.cwd.dir() + "env/named.cfg");
+    }
+    r.run();
+    EXPECT_EQ(trimmed(pcstuff().PRINTER), "PATH");
+    EXPECT_EQ(trimmed(pcstuff().CFGFILE), r.cwd.dir() + "onpath/ZOLM90.CFG");
+    EXPECT_EQ(r.cap.console, "");
+}
+
+TEST(HostConfig, DebugDumpAboveLevelTwo) {
+    CfgRun r;
+    pcunits().ndebug() = 3;
+    r.run();
+    EXPECT_NE(r.cap.console.find("-- No CFG file found --\n\n /PCSTUFF/ Common Block (built "), std::string::npos);
+    EXPECT_NE(r.cap.console.find("\n PRINTER: PRN \n"), std::string::npos);
+    EXPECT_NE(r.cap.console.find("\n SETRUN :    2   2   2   2   0   0   0   0\n Press any key to continue...\n"),
+              std::string::npos);
+    EXPECT_EQ(r.cap.keys, 1);
+}
+
+TEST(HostConfig, ReaderTakesArbitraryText) {
+    HostCapture cap;
+    pc_standard_settings("");
+    EXPECT_FALSE(pc_read_config(""));
+    EXPECT_FALSE(pc_read_config("\xEF\xBB\xBF# only a comment\n\n"));
+    auto e = pc_read_config(std::string("PRI\0TER:x\n", 10));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->line, 1);
+    e = pc_read_config("PRINTER:" + std::string(100, 'x'));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->line, 1);
+}
+
+}  // namespace
+}  // namespace zolm

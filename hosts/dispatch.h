@@ -1,0 +1,41 @@
+// The group hosts: each host's program list, the program dispatch PCRUNPGM
+// and the main routine that every host runs.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolm::hosts {
+
+struct HostDef {
+    std::string_view name;               // executable name in messages, "ZOLMGRP1"
+    int group;                           // group digit of its program files
+    std::span<const std::string_view> codes;  // program codes in test order
+    bool fold_case;                      // group 1 upper-cases the code first
+    std::string_view bug_name;           // host named in "Program Bug: ..."
+    bool dmpc;                           // the reduced data-manager host
+};
+
+// The hosts: "zolmgrp1" .. "zolmgrp8" and "zolmdmpc"; nullptr for others.
+const HostDef* find_host(std::string_view name);
+
+// The program file of CODE in HOST ("ZOLMXA4.OVL", "ZOLMDMPC1.OVL").
+std::string program_file_name(const HostDef& host, std::string_view code);
+
+// Index of CODE in the host's list, -1 when it is not there.
+int find_code(const HostDef& host, std::string_view code);
+
+// Runs the program named by PGMID from the program directory; status 0
+// when a program ran, 4 for a code not in the list or a missing program
+// file, 1 from the data-manager host when the errors call for skipping.
+void PCRUNPGM(const HostDef& host, std::int32_t& status);
+
+// The debug level a first command-line word asks for (1 when none).
+std::int32_t command_line_level(std::string_view args);
+
+// The host's main routine; returns the exit code.
+int host_main(const HostDef& host, int argc, char** argv);
+
+}  // namespace zolm::hosts

@@ -1,0 +1,91 @@
+// Each host's program list and the dispatch of a program code.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcstuff.h"
+#include "hosts/dispatch.h"
+
+namespace zolm::hosts {
+namespace {
+
+TEST(HostDispatch, ListsInTestOrder) {
+    const std::vector<std::pair<const char*, std::vector<std::string_view>>> expected = {
+        {"zolmgrp1", {"ZA", "XD", "XE", "XH", "XJ", "XT", "XW", "YK", "XK", "YN"}},
+        {"zolmgrp2", {"XL", "YP", "XP", "YL", "YM", "YS"}},
+        {"zolmgrp3", {"ZB", "YF", "YG", "YH", "YJ", "XF", "XG", "XQ", "XR", "XS", "ZC", "XY", "XZ", "YU", "ZG"}},
+        {"zolmgrp4", {"XA"}},
+        {"zolmgrp5", {"ZD", "YW", "XB"}},
+        {"zolmgrp6", {"XU", "YQ", "YR", "YT", "XM", "YE"}},
+        {"zolmgrp7", {"YD"}},
+        {"zolmgrp8", {"YA", "XN", "YB"}},
+        {"zolmdmpc", {"XA"}},
+    };
+    for (const auto& [name, codes] : expected) {
+        const HostDef* h = find_host(name);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_EQ(std::vector<std::string_view>(h->codes.begin(), h->codes.end()), codes) << name;
+        for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(find_code(*h, codes[i]), static_cast<int>(i));
+    }
+    EXPECT_EQ(find_host("zolmgrp9"), nullptr);
+}
+
+TEST(HostDispatch, ProgramFileNames) {
+    EXPECT_EQ(program_file_name(*find_host("zolmgrp4"), "XA"), "ZOLMXA4.OVL");
+    EXPECT_EQ(program_file_name(*find_host("zolmgrp3"), "YU"), "ZOLMYU3.OVL");
+    EXPECT_EQ(program_file_name(*find_host("zolmdmpc"), "XA"), "ZOLMDMPC1.OVL");
+}
+
+TEST(HostDispatch, CodesNotInTheListAreRefused) {
+    struct Case {
+        const char* host;
+        const char* code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"zolmgrp1", "ZZ", " Program Bug: ZOLMGRP1 cannot run program ZZ\n"},
+        {"zolmgrp2", "xl", " Program Bug: ZOLMGRP2 cannot run program xl\n"},  // exact comparison
+        {"zolmgrp3", "Y ", " Program Bug: ZOLMGRP3 cannot run program Y \n"},
+        {"zolmgrp4", "ZA", " Program Bug: ZOLMGRP4 cannot run program ZA\n"},
+        {"zolmgrp5", "XA", " Program Bug: ZOLMGRP5 cannot run program XA\n"},
+        {"zolmgrp6", "YD", " Program Bug: ZOLMGRP6 cannot run program YD\n"},
+        {"zolmgrp7", "XA", " Program Bug: ZOLMGRP7 cannot run program XA\n"},
+        {"zolmgrp8", "XL", " Program Bug: ZOLMGRP8 cannot run program XL\n"},  // group 2's codes too
+        {"zolmgrp8", "YM", " Program Bug: ZOLMGRP8 cannot run program YM\n"},
+        {"zolmdmpc", "YD", " Program Bug: ZOLMGRP4 cannot run program YD\n"},
+    };
+    for (const auto& c : cases) {
+        std::string console;
+        reset_runtime_hooks();
+        console_hooks().line = [&](std::string_view t) {
+            console += t;
+            console += '\n';
+        };
+        put_text(pcstuff().PGMID, c.code);
+        std::int32_t status = 0;
+        PCRUNPGM(*find_host(c.host), status);
+        EXPECT_EQ(status, 4) << c.host << " " << c.code;
+        EXPECT_EQ(console, c.line);
+    }
+    reset_console_hooks();
+    reset_runtime_hooks();
+    reset_pcstuff();
+}
+
+TEST(HostDispatch, DebugLevelFromTheFirstWord) {
+    struct Case {
+        const char* args;
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        {"", 1},           {"/d", 4},        {"/D", 4},          {"/t", 2},      {"/T", 2},
+        {"/D/t", 2},       {"/t/D", 2},      {"x /d", 1},        {",/d,x", 4},   {"abcdefghij/d", 1},
+        {"abcdefgh/d", 4}, {"   /T  ", 2},   {"/x", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(command_line_level(c.args), c.level) << c.args;
+}
+
+}  // namespace
+}  // namespace zolm::hosts
