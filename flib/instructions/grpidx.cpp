@@ -31,7 +31,8 @@ std::int32_t at(std::span<const std::int32_t> a, std::int32_t v) {
 // One variable's block in the store, with its bounds checked.
 struct Block {
     std::int32_t s = 0;      // position of the first value
-    std::int32_t count = 0;  // values (magnitude of the count word)
+    std::int32_t count = 0;  // magnitude of the count word
+    std::int32_t held = 0;   // values present in the store (at most count)
     bool codes = false;      // negative count
     bool ok = false;
 };
@@ -44,7 +45,9 @@ Block block(const GroupStore& g, std::int32_t v) {
     if (!std::isfinite(c)) return b;
     const double room = static_cast<double>(g.vals.size()) - static_cast<double>(s) + 1;
     b.s = static_cast<std::int32_t>(s);
-    b.count = static_cast<std::int32_t>(std::min(std::trunc(std::fabs(static_cast<double>(c))), std::max(room, 0.0)));
+    const double count = std::min(std::trunc(std::fabs(static_cast<double>(c))), 2147483647.0);
+    b.count = static_cast<std::int32_t>(count);
+    b.held = static_cast<std::int32_t>(std::min(count, std::max(room, 0.0)));
     b.codes = c < 0;
     b.ok = true;
     return b;
@@ -81,7 +84,7 @@ void overflow_message(std::int32_t v, std::int32_t count) {
 // overflow.
 std::int32_t index_of(const GroupStore& g, const Block& b, std::int32_t kind, float x) {
     const float miss = pcmiss().word[0];
-    const std::int32_t first = b.s, last = b.s + b.count - 1;
+    const std::int32_t first = b.s, last = b.s + b.held - 1;
     switch (kind) {
         case 1:
             for (std::int32_t p = first; p <= last; ++p) {
@@ -104,9 +107,9 @@ std::int32_t index_of(const GroupStore& g, const Block& b, std::int32_t kind, fl
             return it != end ? static_cast<std::int32_t>(it - begin) + 1 : 0;
         }
         case 4: {
-            if (b.count < 1) return 0;
+            if (b.held < 1) return 0;
             const double t = static_cast<double>(x) - value(g, first) + 1.001;
-            return t >= 1 && t < b.count + 1 ? static_cast<std::int32_t>(t) : 0;
+            return t >= 1 && t < b.held + 1 ? static_cast<std::int32_t>(t) : 0;
         }
         case 5: {
             std::int32_t found = 0;
@@ -117,7 +120,7 @@ std::int32_t index_of(const GroupStore& g, const Block& b, std::int32_t kind, fl
             return found;
         }
         case 7:
-            return x >= 1 && x < static_cast<float>(b.count) + 1 ? static_cast<std::int32_t>(x) : 0;
+            return x >= 1 && static_cast<double>(x) < static_cast<double>(b.count) + 1 ? static_cast<std::int32_t>(x) : 0;
         case 8: {
             const auto a = float_chars(x);
             for (std::int32_t p = first; p <= last; ++p) {
@@ -193,7 +196,8 @@ void group_names(const GroupStore& g, std::span<Name8> names, std::span<const st
             found = name_of(g, q, grp);
         } else {
             std::int32_t number = 1;
-            for (std::int32_t j = 1; j <= b.count; ++j) {
+            const auto walk = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(b.count), g.nams.size()));
+            for (std::int32_t j = 1; j <= walk; ++j) {
                 const Name8 cur = name_of(g, q, j);
                 if (j > 1 && (cur == kEmptyName || cur != name_of(g, q, j - 1))) ++number;
                 if (number == grp) {
