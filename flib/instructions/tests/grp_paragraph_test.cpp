@@ -8,6 +8,7 @@
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
+#include "flib/runtime/inprn.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "flib/runtime/workspace.h"
@@ -307,6 +308,22 @@ TEST_F(GroupTest, SpaceRunsOut) {
               std::string::npos);
     EXPECT_EQ(a.tind[0], 2);  // the first variable fitted
     EXPECT_EQ(a.tind[1], 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GroupTest, CaseListingTakesCategoryNames) {
+    EXPECT_EQ(read("/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = MALE, FEMALE.  CODES(X) = 1, 2."), 0);
+    install_group_listing_hooks();
+    const auto& hook = case_listing_hooks().category_name;
+    EXPECT_EQ(hook(SEX, 2), name8("FEMALE"));
+    EXPECT_EQ(hook(SEX, 3), name8(""));      // no group: blanks
+    EXPECT_EQ(hook(X, 1), name8(""));        // empty names
+    EXPECT_EQ(hook(AGE, 1), std::nullopt);   // no definition
+    EXPECT_EQ(hook(99, 1), std::nullopt);
+    reset_case_listing_hooks();
 }
 
 }  // namespace
