@@ -1,0 +1,101 @@
+// Arbitrary GROUP paragraph text through GETCCM, then the group index, the
+// category names and the stacked cells on a few cases: no crash, no hang.
+// The first byte picks the options: bit 0 END not required, bits 1-2 the
+// program code (none, a one-grouping program, one taking several).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/grpidx.h"
+#include "flib/instructions/grpidx_ws.h"
+#include "flib/instructions/ingrp.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/source.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/workspace.h"
+
+using namespace zolm;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    reset_runtime_hooks();
+    reset_pcunits();
+    reset_instruction_records();
+    reset_instruction_hooks();
+    reset_instruction_units();
+    reset_ctlerr();
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    BLINIT();
+    workspace_startup(false, kWorkspaceWords, {}, {});
+    pcmiss().word[0] = 1.0e10f;
+    const std::uint8_t flags = data[0];
+    probop().end_required = (flags & 1) == 0;
+    if ((flags & 6) == 2) pcunits().set_program_code('X', 'B');
+    if ((flags & 6) == 4) pcunits().set_program_code('Z', 'A');
+    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::deque<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    instruction_hooks().read_line = [&lines](std::int32_t) {
+        LineRead r;
+        if (lines.empty()) return r;
+        r.kind = LineRead::Kind::line;
+        r.text = lines.front();
+        lines.pop_front();
+        return r;
+    };
+    constexpr std::int32_t kNV = 6;
+    instruction_hooks().variable_names = [] {
+        std::vector<std::array<char, 8>> v;
+        for (const char* n : {"A", "B", "C", "S", "T", "U"}) v.push_back(name8(n));
+        return v;
+    };
+    try {
+        for (int problem = 0; problem < 16; ++problem) {
+            Name8 first;
+            LODBUF(first);
+            std::int32_t err = 0;
+            const std::int32_t extra[2] = {1, 5};
+            GETCCM(kNV, problem % 3, err, extra);
+            const std::vector<std::int32_t> list = {1, 2, 3, 4, 5, 6};
+            for (int k = 0; k < 12; ++k) {
+                std::vector<float> x(kNV);
+                for (std::int32_t v = 0; v < kNV; ++v) {
+                    const std::size_t at = (static_cast<std::size_t>(k * kNV + v)) % size;
+                    x[static_cast<std::size_t>(v)] = static_cast<float>(static_cast<std::int8_t>(data[at]) % 16);
+                }
+                std::vector<std::int32_t> g(kNV);
+                GINDEW(x, list, g, kNV);
+                std::vector<Name8> names(kNV);
+                GNAME(names, list, g, kNV);
+                const std::vector<std::int32_t> lnam = grpws::ints(grpws::kLNAM), lval = grpws::ints(grpws::kLVAL);
+                const std::vector<Name8> nams = grpws::names(grpws::kNAMS);
+                std::vector<float> vals = grpws::floats(grpws::kVALS);
+                STKFIL(x, list, kNV, lnam, nams, lval, vals);
+                (void)group_category_name(1 + k % kNV, x[0]);
+            }
+        }
+    } catch (const StopRun&) {
+    }
+    reset_instruction_units();
+    return 0;
+}
