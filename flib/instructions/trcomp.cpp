@@ -165,7 +165,12 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
         // Nobody else reads this paragraph: it leaves the unread-text report.
         MOVBLK(b.text, mark, bound);
     }
-    if (pos >= bound) {
+    bool empty = true;
+    for (std::int32_t p = pos + 1; p <= bound && empty; ++p) {
+        const char ch = text[static_cast<std::size_t>(p - 1)];
+        empty = ch == ' ' || ch == '\t';
+    }
+    if (empty) {
         if (listing) {
             instr_linup(6);
             for (const char* l : {"", ""}) listing_line(l);
@@ -249,11 +254,11 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     e.names = std::move(table);
     e.work = e.ncode + std::max(sc.rank_args(), 1) - 1;
     if (sc.used_before_count() > 0) {
-        GETSEM(-1, "/ THESE NEW VARIABLES ARE USED BEFORE THEY ARE DEFINED (OR ARE NEVER DEFINED) --/");
+        runtime_hooks().getsem(-1, "/ THESE NEW VARIABLES ARE USED BEFORE THEY ARE DEFINED (OR ARE NEVER DEFINED) --/");
         instr_linup(1);
         list_names(sc.used_before(), 0);
         if (sc.used_before_count() >= 8) {
-            GETSEM(-1, "// ONLY THE FIRST EIGHT SUCH VARIABLES WERE PRINTED.  THERE MAY BE MORE.//");
+            runtime_hooks().getsem(-1, "// ONLY THE FIRST EIGHT SUCH VARIABLES WERE PRINTED.  THERE MAY BE MORE.//");
         }
     }
 }
