@@ -78,13 +78,35 @@ struct RUNFLG {
     std::int32_t scratch_unit = 13;
 };
 
+// The transformation blocks: per block the paragraph the loader found and
+// the block its compiler wrote (code words, constants, names), and the case
+// counts the case reader keeps.
 struct TRANBK {
     struct Entry {
         Name8 name;                 // the paragraph's name entry
         std::int32_t start = 0;     // buffer position (0 = not in this problem)
         std::int32_t end = 0;       // where its text ends
+        // The compiled block.
+        std::int32_t ncode = 0;     // code words (0 = no transformations)
+        std::int32_t nnames = 7;    // names, the 7 reserved ones included
+        std::int32_t ncons = 0;     // constants, the 4 reserved ones included
+        bool double_precision = false;  // constants in 8-byte slots
+        std::vector<std::int32_t> code;                  // the code words
+        std::vector<std::array<unsigned char, 8>> cons;  // constant slots (4 bytes used in single precision)
+        std::vector<Name8> names;                        // the names, entry t for name t
+        std::int32_t work = 0;      // length of the run-time's work array
+        std::string source;         // the instruction text the block was compiled from
     };
-    std::vector<Entry> entry{Entry{name8("TRAN"), 0}};
+    std::int32_t nblocks = 1;
+    std::int32_t started = 1;                 // set at start-up
+    std::array<std::int32_t, 3> cases{};      // case counts of the case reader
+    std::vector<Entry> entry{tran_entry()};
+
+    static Entry tran_entry() {
+        Entry e;
+        e.name = name8("TRAN");
+        return e;
+    }
 };
 
 PBUF& pbuf();

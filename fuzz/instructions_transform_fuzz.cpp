@@ -1,0 +1,86 @@
+// Arbitrary text as the statements of a TRANSFORM paragraph: the loader
+// stores it, the compiler compiles it and the error report shows it; no
+// crash, no hang, and every code word written stays within its ranges.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/source.h"
+#include "flib/instructions/trcomp.h"
+#include "flib/instructions/trerr.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+
+using namespace zolm;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    reset_runtime_hooks();
+    reset_pcunits();
+    reset_instruction_records();
+    reset_instruction_hooks();
+    reset_instruction_units();
+    reset_transform_hooks();
+    reset_pcnews();
+    reset_ctlerr();
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    runtime_hooks().getsem = [](std::int32_t, std::string_view) {};
+    instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t { return 1; };
+    BLINIT();
+    const std::uint8_t flags = data[0];
+    if (flags & 1) transform_hooks().add_count = [] { return 0; };
+    pcunits().print_level() = 1 + (flags >> 1) % 4;
+    std::string text = "/TRANSFORM ";
+    text.append(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::deque<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    lines.push_back("/END");
+    instruction_hooks().read_line = [&lines](std::int32_t) {
+        LineRead r;
+        if (lines.empty()) return r;
+        r.kind = LineRead::Kind::line;
+        r.text = lines.front();
+        lines.pop_front();
+        return r;
+    };
+    try {
+        Name8 first;
+        LODBUF(first);
+        std::vector<Name8> names{name8("A"), name8("B"), name8("C"), name8("X")};
+        std::int32_t error = 0, stmt = 0, pos = 0, added = 0;
+        RDTRAN(4, error, stmt, pos, 1, names, added);
+        RDTERR(error, stmt, pos, 1);
+        const auto& e = tranbk().entry[0];
+        for (std::size_t k = 0; k < e.code.size(); ++k) {
+            const std::int32_t w = e.code[k];
+            if (w == 301 || w == 302) {
+                if (k + 1 >= e.code.size()) std::abort();
+                k += 1 + static_cast<std::size_t>(e.code[k + 1]);
+                if (k >= e.code.size()) std::abort();
+                continue;
+            }
+            if (w == 0 || (w > 100 && w <= 1000) || w < -(29000 + 3000)) std::abort();
+            if (w < 0 && w >= -10000 && -w > 4 + added) std::abort();
+        }
+    } catch (const StopRun&) {
+    }
+    reset_instruction_units();
+    return 0;
+}
