@@ -14,6 +14,7 @@
 #include "flib/instructions/source.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reset_instruction_hooks();
     reset_instruction_units();
     reset_transform_hooks();
-    reset_pcnews();
+    reset_pcstuff();
     reset_ctlerr();
     runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     runtime_hooks().getsem = [](std::int32_t, std::string_view) {};

@@ -1,4 +1,5 @@
 #include "flib/instructions/trerr.h"
+#include "flib/runtime/pcstuff.h"
 
 #include <algorithm>
 #include <span>
@@ -37,26 +38,26 @@ std::string rtrim(std::string s) {
 
 // Lists the message lines of the error; false on a read error.
 void list_messages(std::int32_t error, const Name8& para) {
-    auto& news = pcnews();
-    const auto file = kit::resolve_name(news.name);
+    const std::string newsName = trimmed(pcnews().name);
+    const auto file = kit::resolve_name(newsName);
     if (!file) {
         instr_linup(1);
         listing_line(" RDTERR ***** TRANSFORMATION ERRORS FILE NOT FOUND");
-        FLPRNT(news.name);
+        FLPRNT(newsName);
         return;
     }
     auto& u = run_units();
     units::OpenSpec spec;
     spec.file = *file;
     spec.status = units::Status::Old;
-    const std::int32_t unit = news.unit;
+    const std::int32_t unit = kTransformNewsUnit;
     auto read_error = [&] {
         std::string n(4, ' ');
         const std::string num = std::to_string(unit);
         n = num.size() < 4 ? std::string(4 - num.size(), ' ') + num : num;
         listing_line(" RDTERR ***** READ ERROR ON UNIT =" + n);
         u.close(unit);
-        FLPRNT(news.name);
+        FLPRNT(newsName);
     };
     if (u.open(unit, spec) != 0) {
         read_error();
@@ -92,13 +93,6 @@ void list_messages(std::int32_t error, const Name8& para) {
 }
 
 }  // namespace
-
-PCNEWS& pcnews() {
-    static PCNEWS p;
-    return p;
-}
-
-void reset_pcnews() { pcnews() = PCNEWS{}; }
 
 void RDTERR(std::int32_t error, std::int32_t& stmt, std::int32_t& errpos, std::int32_t block) {
     if (error == 0) return;

@@ -8,14 +8,9 @@
 
 namespace zolm {
 
-// The news file, which also holds the transformation-error texts: its name
-// and the unit it is read on, filled at start-up.
-struct PCNEWS {
-    std::string name;
-    std::int32_t unit = 99;
-};
-PCNEWS& pcnews();
-void reset_pcnews();
+// The texts are read from the news file named in PCNEWS (flib/runtime/pcstuff.h),
+// on their own unit.
+inline constexpr std::int32_t kTransformNewsUnit = 99;
 
 // Reports compiler error `error` (0: nothing) of block `block`; stmt is where
 // the statement begins and errpos the text position of the error (adjusted).

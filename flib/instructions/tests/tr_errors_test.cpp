@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "flib/runtime/pcstuff.h"
+
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -41,7 +43,7 @@ class CompilerErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(CompilerErrors, NumberAndMessage) {
     const auto& p = GetParam();
     TransformSession s;
-    pcnews().name = kNews;
+    put_text(pcnews().name, kNews);
     if (p.add_given) transform_hooks().add_count = [] { return 0; };
     Compiled c = s.compile(p.statements);
     ASSERT_EQ(c.error, p.error) << p.statements << "\n" << s.listing;
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TransformErrors, StatementIsShownWithMarker) {
     TransformSession s;
-    pcnews().name = kNews;
+    put_text(pcnews().name, kNews);
     Compiled c = s.compile("X = A.  Y = B * -C.");
     ASSERT_EQ(c.error, 8);
     RDTERR(c.error, c.stmt, c.errpos, 1);
@@ -93,7 +95,7 @@ TEST(TransformErrors, StatementIsShownWithMarker) {
 
 TEST(TransformErrors, LongStatementShowsItsLast78Characters) {
     TransformSession s;
-    pcnews().name = kNews;
+    put_text(pcnews().name, kNews);
     std::string expr = "X = A";
     while (expr.size() < 110) expr += " + A";
     Compiled c = s.compile(expr + " B.");
@@ -124,7 +126,7 @@ TEST(TransformErrors, NumberZeroLinesAndTheErrorsOwnLinesOnly) {
             << "\t t012 SECOND LINE.\n"
             << "  T13   UNFINISHED.\n";
     }
-    pcnews().name = file;
+    put_text(pcnews().name, file);
     Compiled c = s.compile("KASE = 1.");
     ASSERT_EQ(c.error, 12);
     RDTERR(c.error, c.stmt, c.errpos, 1);
@@ -136,7 +138,7 @@ TEST(TransformErrors, NumberZeroLinesAndTheErrorsOwnLinesOnly) {
 
 TEST(TransformErrors, MissingNewsFileIsReported) {
     TransformSession s;
-    pcnews().name = "/nonexistent/ZOLMNEWS.FIL";
+    put_text(pcnews().name, "/nonexistent/ZOLMNEWS.FIL");
     Compiled c = s.compile("X = A B.");
     RDTERR(c.error, c.stmt, c.errpos, 1);
     EXPECT_TRUE(s.has(" RDTERR ***** TRANSFORMATION ERRORS FILE NOT FOUND\n")) << s.listing;
@@ -146,7 +148,7 @@ TEST(TransformErrors, MissingNewsFileIsReported) {
 
 TEST(TransformErrors, SpaceErrorsShowNoStatement) {
     TransformSession s;
-    pcnews().name = kNews;
+    put_text(pcnews().name, kNews);
     workspace_startup(false, kWorkspaceWords, {}, {});
     RETYPE(-21, 3);
     std::string stmts = "X = SUM(";

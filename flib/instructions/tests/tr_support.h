@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/pcstuff.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
@@ -25,13 +26,13 @@ class TransformSession : public Session {
 public:
     TransformSession() {
         reset_transform_hooks();
-        reset_pcnews();
+        reset_pcstuff();
         memdir() = MEMDIR{};
         pcmiss().word[0] = 3.2452e32f;
     }
     ~TransformSession() {
         reset_transform_hooks();
-        reset_pcnews();
+        reset_pcstuff();
         memdir() = MEMDIR{};
     }
 
