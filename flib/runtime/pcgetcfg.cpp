@@ -1,4 +1,5 @@
 #include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/intfield.h"
 
 #include <algorithm>
 #include <array>
@@ -42,25 +43,6 @@ std::string directory_of(std::string_view name) {
     return drive + dir;
 }
 
-// An integer edit field read the way a formatted read takes it: blanks
-// around the number, an optional sign, digits; all blank is 0.
-std::optional<std::int32_t> int_field(std::string_view f) {
-    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
-    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
-    if (f.empty()) return 0;
-    bool neg = false;
-    if (f.front() == '+' || f.front() == '-') {
-        neg = f.front() == '-';
-        f.remove_prefix(1);
-    }
-    if (f.empty()) return std::nullopt;
-    std::int32_t v = 0;
-    for (char c : f) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return neg ? -v : v;
-}
 
 // COUNT numbers of WIDTH-character fields, each followed by SKIP characters;
 // a text shorter than the layout reads as blanks.

@@ -1,4 +1,5 @@
 #include "flib/runtime/pcinifil.h"
+#include "flib/runtime/intfield.h"
 
 #include <array>
 #include <cstdio>
@@ -18,23 +19,6 @@ namespace {
 // Three short lines; anything larger is not a start-up file.
 constexpr std::size_t kMaxIniBytes = 4096;
 
-std::optional<std::int32_t> two_digits(std::string_view f) {
-    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
-    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
-    if (f.empty()) return 0;
-    bool neg = false;
-    if (f.front() == '-' || f.front() == '+') {
-        neg = f.front() == '-';
-        f.remove_prefix(1);
-        if (f.empty()) return std::nullopt;
-    }
-    std::int32_t v = 0;
-    for (char c : f) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return neg ? -v : v;
-}
 
 // Next line of the text (without LF or CR LF); nothing at the end.
 std::optional<std::string_view> next_line(std::string_view& text) {
@@ -67,7 +51,7 @@ std::optional<std::int16_t> pc_parse_initfile(std::string_view text) {
     first.resize(20, ' ');  // a short line reads as blanks
     std::array<std::int32_t, 6> v{};
     for (std::size_t i = 0; i < 6; ++i) {
-        auto n = two_digits(std::string_view(first).substr(2 + 3 * i, 2));
+        auto n = int_field(std::string_view(first).substr(2 + 3 * i, 2));
         if (!n) return std::nullopt;
         v[i] = *n;
     }
