@@ -46,7 +46,9 @@ struct PROBLM {
     std::int32_t status = 0;        // 1 a new problem was read, 2 a later one without INPUT
     std::int32_t cases_to_list = 0; // PRINT CASE
     std::int32_t scratch_unit = 0;  // scratch unit of kind 5 kept for the problem
-    std::int32_t save_unit = 0;     // 0 nothing is saved
+    std::int32_t save_unit = 0;     // 0 nothing is saved; -1 a NEW file for the writer to create
+    bool save_new = false;          // SAVE NEW: the writer replaces the file through a new file
+    std::string save_file;          // the save file's completed name
     std::int32_t nkept = 0;         // kept variables (0 = all)
     std::int32_t append_len = 0;    // variables per APPEND list
     std::int32_t nappend = 0;       // APPEND lists
