@@ -3,9 +3,12 @@
 #include "flib/instructions/inctrl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "flib/instructions/getme.h"
+#include "flib/instructions/getstr.h"
+#include "flib/runtime/chars.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
@@ -26,6 +29,21 @@ std::int32_t ParaReader::type() {
         return -3;
     }
     return -2;
+}
+
+void ParaReader::finish() const {
+    if (!present_) return;
+    std::int32_t pos = 1, st = 0;
+    GETSTR(pos, name8(para_), st);
+    auto& text = pbuf().text;
+    const std::int32_t n = std::min<std::int32_t>(ctlrdr().nchar, static_cast<std::int32_t>(text.size()));
+    if (st != 0 || pos < 1 || pos > n) return;
+    const char mark = text[static_cast<std::size_t>(pos - 1)];
+    if (mark != '/' && mark != '$') return;
+    std::int32_t e = pos + 1;
+    while (e <= n && (text[static_cast<std::size_t>(e - 1)] == ' ' || text[static_cast<std::size_t>(e - 1)] == '\t')) ++e;
+    while (e <= n && std::isalnum(static_cast<unsigned char>(text[static_cast<std::size_t>(e - 1)]))) ++e;
+    MOVBLK(text, pos, e - 1);
 }
 
 std::optional<std::int32_t> read_int(ParaReader& p, std::string_view key) {
@@ -196,6 +214,7 @@ ControlBlock read_control_block() {
     read_level(p);
     read_macro(p);
     read_control_file(p);
+    p.finish();
     SHADOW();
     if (pcprog().reset_word == 1) {
         echo_units() = -std::abs(echo_units());

@@ -18,6 +18,10 @@ public:
     std::string_view name() const { return para_; }
     // The GETME type code of the next read.
     std::int32_t type();
+    // Blanks the paragraph's mark and name once the reader is done with
+    // it, as a successful first read does, so that only text no command
+    // read is reported afterwards.
+    void finish() const;
 
 private:
     std::string_view para_;

@@ -189,6 +189,7 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
 // that reads more variables than the one before.
 void finish(std::int32_t /*ninput_before*/, std::int32_t& added) {
     auto& pr = problm();
+    ParaReader("INP").finish();
     if (added != 0 && pr.add_count != kAddNotGiven) added = pr.add_count;
     if (pr.input_kind == 7) pr.input_kind = 2;
 }

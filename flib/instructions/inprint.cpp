@@ -39,7 +39,8 @@ void read_line_size(ParaReader& p) {
         GETSEM(kWarning, "/ LINESIZE EXCEEDING 132 WAS SET TO 132.//");
     }
     pcunits().line_size() = ls;
-    MKAFMT(8, ls / 8 * 8, 1, 6, std::span<char>(inchar().text).subspan(36, 24));
+    // Listing lines of whole 8-character items behind the carriage control.
+    MKAFMT(8, ls / 8 * 8 + 1, 1, 6, std::span<char>(inchar().text).subspan(36, 24));
     BLINIT();
 }
 
@@ -102,6 +103,7 @@ void read_print_paragraph() {
     if (const auto v = read_yes(p, "VALU")) op.suppress_values = !*v;
     if (const auto v = read_int(p, "PAGE")) pcunits().page_length() = *v;
     read_debug(p, false, true);
+    p.finish();
 }
 
 void settle_page_size() {

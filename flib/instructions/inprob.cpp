@@ -154,6 +154,7 @@ void PLINF5() {
             ParaReader again("PROB");
             read_run_settings(again, false);
         }
+        prob.finish();
     }
     const std::int32_t line_size = u.line_size();
     plinfo_hooks().plinfg(name8("PLOT"));

@@ -219,6 +219,7 @@ void PLINF4() {
             for (std::size_t i = 0; i < 40; ++i) ch.save_label[i] = i < l->size() ? (*l)[i] : ' ';
         }
     }
+    p.finish();
     instruction_hooks().iuserr(0);
 }
 

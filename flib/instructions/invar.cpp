@@ -238,6 +238,7 @@ void PLINF2(std::int32_t nadd) {
         LINUP(2, 0);
         GETSEM(kError, "/ NO VARIABLES LEFT TO USE.//");
     }
+    if (second) p.finish();
     if (second && pcunits().print_level() > 2) summary(names, takes_f, takes_w);
 }
 

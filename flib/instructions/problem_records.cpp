@@ -112,7 +112,7 @@ std::optional<bool> read_yes(std::string_view para, std::string_view key, std::i
 
 std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
                                      std::int32_t type) {
-    const Command c = read_command(para, key, nchar, 1, type);
+    const Command c = read_command(para, key, std::max(nchar, 3), 1, type);
     if (!c.given()) return std::nullopt;
     return c.text(static_cast<std::size_t>(nchar));
 }
