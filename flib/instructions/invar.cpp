@@ -171,7 +171,9 @@ void PLINF2(std::int32_t nadd) {
     std::vector<std::int32_t> use;
     for (std::int32_t v = 1; v <= total; ++v) use.push_back(v);
     bool codes = false;
-    if (p.present()) {
+    // The use list, special variables and codes are read on the second
+    // call, when the variables after transformation are known.
+    if (p.present() && second) {
         if (const auto l = read_list(p, "USE", names, total)) use = *l;
         if (takes_f) {
             if (const auto l = read_list(p, "FREQ", names, 1)) pr.freq = (*l)[0];

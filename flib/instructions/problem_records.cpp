@@ -223,6 +223,8 @@ void ws_store(std::int32_t j, const std::vector<std::int32_t>& v) {
 }
 
 bool complete_data_name(std::string_view typed, std::string& result) {
+    // A name that gives its own drive or directory is used as written.
+    if (typed.find_first_of(":/\\") != std::string_view::npos) return FNEXPAND(typed, "", result);
     const auto& h = plinfo_hooks();
     std::string defaults = h.data_path();
     if (!defaults.empty() && defaults.back() != '/' && defaults.back() != '\\') defaults += '/';
