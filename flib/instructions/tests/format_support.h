@@ -1,0 +1,43 @@
+// Shared set-up of the format tests: fresh shared records, captured
+// records and error decisions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcunits.h"
+
+namespace zolm::test {
+
+class FormatRun {
+public:
+    FormatRun() {
+        reset_runtime_hooks();
+        reset_pcunits();
+        auto& h = runtime_hooks();
+        h.write_record = [this](std::int32_t unit, char cc, std::string_view text) {
+            std::string s = std::string(1, cc) + std::string(text);
+            s.erase(s.find_last_not_of(' ') + 1);
+            units.push_back(unit);
+            lines.push_back(s);
+        };
+        h.getser = [this](std::int32_t level) { decisions.push_back(level); };
+        BLINIT();
+    }
+    ~FormatRun() {
+        reset_runtime_hooks();
+        reset_pcunits();
+        BLINIT();
+    }
+    FormatRun(const FormatRun&) = delete;
+    FormatRun& operator=(const FormatRun&) = delete;
+
+    std::vector<std::int32_t> units;
+    std::vector<std::string> lines;  // carriage control, then the text without trailing blanks
+    std::vector<std::int32_t> decisions;
+};
+
+}  // namespace zolm::test
