@@ -67,6 +67,24 @@ struct PROBOP {
     bool end_of_instructions = false;
     bool loading = false;
     bool qinter = false;        // interactive flag
+    // Set by the standard paragraph readers.
+    bool news = false;          // print the news file
+    bool vnames = true;         // print the variable names
+    bool gnames = true;         // print the grouping names and codes
+    bool vuse = true;           // print the variables to be used
+    bool case_layout = false;   // METHOD = CASE
+    bool list_missing = false;  // PRINT MISSING, MINIMUM, MAXIMUM
+    bool list_minimum = false;
+    bool list_maximum = false;
+    // Statistics switches: MEAN, EXTREMES, SKEWNESS, EZSCORES, ECASES,
+    // COVARIANCE, CORRELATION.
+    std::array<bool, 7> stats{};
+    bool suppress_values = false;  // VALUES = NO
+    bool subproblems = false;   // the program allows problems without INPUT
+    bool variables_reset = false;  // the variable definitions were reset
+    bool rewind = false;        // INPUT REWIND
+    bool type_flag = false;     // the input TYPE was not accepted
+    bool complete = false;      // SAVE only complete cases
 };
 
 struct RUNFLG {
@@ -100,6 +118,7 @@ struct TRANBK {
     std::int32_t nblocks = 1;
     std::int32_t started = 1;                 // set at start-up
     std::array<std::int32_t, 3> cases{};      // case counts of the case reader
+    std::int32_t nselect = 0;                 // case-selection statements of the problem
     std::vector<Entry> entry{tran_entry()};
 
     static Entry tran_entry() {

@@ -39,7 +39,7 @@ void ENDSUB() {
         if (u[14] - 3 - u.page_lines() < 0) PRTPAG();
         line("");
         if (u.high_water() <= memdir().LENGTH + 2 - 400) {
-            const char* sub = problm()[25] == 2 ? "SUB" : "   ";
+            const char* sub = probwords()[25] == 2 ? "SUB" : "   ";
             char buf[80];
             std::snprintf(buf, sizeof buf, "NUMBER OF INTEGER WORDS USED IN PRECEDING %sPROBLEM%8d", sub,
                           u.high_water());

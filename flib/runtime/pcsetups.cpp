@@ -173,7 +173,7 @@ void GETCOR(std::int32_t, std::int32_t& memory, std::int32_t& result) {
 }
 
 void IBSIZE() {
-    if (pcprog()[14] != 0) return;
+    if (pcprogw()[14] != 0) return;
     memdir().LOFFST = 0;
     std::int32_t mem = 0, result = 0;
     GETCOR(0, mem, result);
@@ -191,7 +191,7 @@ void ENDTEE() { pc_stop_tee(); }
 
 void SETUPS(std::int32_t, std::int32_t) {
     PCUNITS& u = pcunits();
-    const bool restart = pcprog()[14] != 0;
+    const bool restart = pcprogw()[14] != 0;
     if (restart && u.ndebug() > 2) listing_text("In SETUPS, IRSTRT<>0");
     runtime_hooks().reset_seeds();  // 3429 and 502
     trace().TRACEC = 1;
@@ -216,7 +216,7 @@ void SETUPS(std::int32_t, std::int32_t) {
         }
     }
 
-    PROBLM& p = problm();
+    PROBWORDS& p = probwords();
     p[12] = 4;
     p[13] = 1;
     p[14] = 1;

@@ -59,7 +59,7 @@ void PRTHED() {
             u.page_lines() += 11;
             for (auto b : kBanner) line(b);
         }
-        PROBCH& p = probch();
+        PROBHEAD& p = probhead();
         p.date.fill(' ');
         p.time.fill(' ');
         std::int32_t clock = 0;

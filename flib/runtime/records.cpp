@@ -2,11 +2,11 @@
 
 namespace zolm {
 
-PROBLM& problm() { static PROBLM r; return r; }
+PROBWORDS& probwords() { static PROBWORDS r; return r; }
 PROBKEEP& probkeep() { static PROBKEEP r; return r; }
-PROBCH& probch() {
-    static PROBCH r = [] {
-        PROBCH p;
+PROBHEAD& probhead() {
+    static PROBHEAD r = [] {
+        PROBHEAD p;
         p.date.fill(' ');
         p.time.fill(' ');
         return p;
@@ -14,7 +14,7 @@ PROBCH& probch() {
     return r;
 }
 CTLHED& ctlhed() { static CTLHED r; return r; }
-PCPROG& pcprog() { static PCPROG r; return r; }
+PCPROGW& pcprogw() { static PCPROGW r; return r; }
 TRANCNT& trancnt() { static TRANCNT r; return r; }
 LPPLOT& lpplot() { static LPPLOT r; return r; }
 GGLUNS& ggluns() {
@@ -27,12 +27,12 @@ GGLUNS& ggluns() {
 }
 
 void reset_records() {
-    problm() = PROBLM{};
+    probwords() = PROBWORDS{};
     probkeep() = PROBKEEP{};
-    probch().date.fill(' ');
-    probch().time.fill(' ');
+    probhead().date.fill(' ');
+    probhead().time.fill(' ');
     ctlhed() = CTLHED{};
-    pcprog() = PCPROG{};
+    pcprogw() = PCPROGW{};
     trancnt() = TRANCNT{};
     lpplot() = LPPLOT{};
     ggluns() = GGLUNS{};

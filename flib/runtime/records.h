@@ -18,14 +18,17 @@ struct WordRecord {
     T operator[](int n) const { return word[static_cast<std::size_t>(n - 1)]; }
 };
 
-// The problem's counts and units (word 1 CASES=, word 25 problem or subproblem).
-struct PROBLM : WordRecord<std::int32_t, 64> {};
+// The words of the problem record the start-up and the problem frame read,
+// by their word numbers (word 1 CASES=, word 25 problem or subproblem).
+// The paragraph readers keep the problem record by field (PROBLM, PROBCH,
+// PCPROG in flib/instructions); the two are to become one.
+struct PROBWORDS : WordRecord<std::int32_t, 64> {};
 // The problem option the frame reads: keep the title after the problem.
 struct PROBKEEP {
     bool keep_title = false;
 };
 // The problem's texts: the date field and the time field of the heading.
-struct PROBCH {
+struct PROBHEAD {
     Text<24> date;
     Text<16> time;
 };
@@ -35,7 +38,7 @@ struct CTLHED {
     std::int32_t suppress = 0;
 };
 // Program state (word 14: the restart word, 0 on a fresh run).
-struct PCPROG : WordRecord<std::int32_t, 32> {};
+struct PCPROGW : WordRecord<std::int32_t, 32> {};
 // The case counts of the transformation run-time: cases read, and cases left
 // after the negative-USE and after the zero-USE steps.
 struct TRANCNT {
@@ -54,11 +57,11 @@ struct GGLUNS {
     Text<64> plotfile{};
 };
 
-PROBLM& problm();
+PROBWORDS& probwords();
 PROBKEEP& probkeep();
-PROBCH& probch();
+PROBHEAD& probhead();
 CTLHED& ctlhed();
-PCPROG& pcprog();
+PCPROGW& pcprogw();
 TRANCNT& trancnt();
 LPPLOT& lpplot();
 GGLUNS& ggluns();

@@ -57,8 +57,8 @@ TEST(HostPrthed, HeadingAtEachPrintLevel) {
         EXPECT_EQ(cap.listing.substr(0, 68), " " + std::string(66, '*') + "\n");
         EXPECT_NE(cap.listing.find(" \n" + release + "  Manual: "), std::string::npos);
         EXPECT_EQ(pcunits().page_lines(), 3 + 11 + 2);
-        EXPECT_EQ(std::string(probch().date.data(), 8), "03/07/26");
-        EXPECT_EQ(full_text(probch().time), "14:05:09" + std::string(8, ' '));
+        EXPECT_EQ(std::string(probhead().date.data(), 8), "03/07/26");
+        EXPECT_EQ(full_text(probhead().time), "14:05:09" + std::string(8, ' '));
     }
     {
         HostCapture cap;
@@ -109,7 +109,7 @@ TEST(HostPrthed, EndsubReportsWordsUsedBelowTheLimit) {
         pcunits()[14] = 59;
         pcunits()[16] = 5;
         pcunits().high_water() = c.high_water;
-        problm()[25] = c.sub;
+        probwords()[25] = c.sub;
         ENDSUB();
         EXPECT_EQ(cap.listing, c.expected);
         EXPECT_EQ(pcunits().high_water(), 0);
@@ -201,7 +201,7 @@ TEST(HostPrtnoc, NoteWhenFewerCasesThanStatedButMoreThanHalf) {
     for (auto [stated, note] : {std::pair{15, true}, std::pair{10, false}, std::pair{20, false}}) {
         HostCapture cap;
         trancnt() = {10, 10, 10};
-        problm()[1] = stated;
+        probwords()[1] = stated;
         PRTNOC(10, 10, 10);
         EXPECT_EQ(cap.listing.find("WHICH IS LESS THAN      15, THE NUMBER OF CASES STATED") != std::string::npos, note)
             << stated;

@@ -1,0 +1,370 @@
+// PLINF1: the INPUT paragraph (where the data come from and how they are
+// read) and the VARIABLE paragraph's RESET and ADD.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/inctrl.h"
+#include "flib/instructions/plinfo.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+
+namespace zolm {
+
+namespace {
+
+// Programs that accept an input type other than DATA and CELL.
+constexpr std::string_view kTypeList = "XBXMXQXTZCXYZBYDYHYJ";
+// Characters MCHAR may name besides the letters.
+constexpr std::string_view kMcharSymbols = "+-*/(),.'\"=$<>%#@:|_!";
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void reset_variables() {
+    auto& pr = problm();
+    pr.add_count = 0;
+    probop().variables_reset = true;
+    pr.timing = 0;
+    pr.blank = 2;
+    pr.label = {0, 0};
+    const float m = pcmiss().word[0];
+    const auto n = static_cast<std::size_t>(ws_size(ws::XMIS));
+    ws_store(ws::XMIS, std::vector<float>(n, m));
+    ws_store(ws::XMAX, std::vector<float>(static_cast<std::size_t>(ws_size(ws::XMAX)), 2 * m));
+    ws_store(ws::XMIN, std::vector<float>(static_cast<std::size_t>(ws_size(ws::XMIN)), -2 * m));
+    ws_store(ws::VNAM, std::vector<Name8>(static_cast<std::size_t>(ws_size(ws::VNAM)), name8("")));
+    ws_store(ws::VUSE, std::vector<std::int32_t>(static_cast<std::size_t>(ws_size(ws::VUSE)), 0));
+    pr.codes_present = false;
+}
+
+// The format text: enclosed in parentheses, ended by a "$".
+std::string normalise_format(std::string text) {
+    if (const auto d = text.find('$'); d != std::string::npos) text.resize(d);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::size_t b = 0;
+    while (b < text.size() && text[b] == ' ') ++b;
+    text = text.substr(b);
+    if (text.empty()) return text;
+    if (!(text.front() == '(' && text.back() == ')')) text = "(" + text + ")";
+    return text;
+}
+
+bool mchar_ok(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || kMcharSymbols.find(c) != std::string_view::npos;
+}
+
+struct Input {
+    std::int32_t& sfunit;
+    std::int32_t& reclen;
+    std::int32_t& cells;
+    bool cases_given = false;
+    bool to_open = false;     // the data file is still to be opened
+    std::string file;         // its completed name
+    std::string format_word;  // FREE, STR, SLAS or BIN
+    bool format_given = false;
+    bool type_given = false;
+};
+
+void open_data(Input& in) {
+    auto& pr = problm();
+    if (!in.to_open) return;
+    in.to_open = false;
+    const std::int32_t k = pr.input_kind;
+    const std::int32_t form = k == 2 || k >= 4 ? 2 : 1;
+    std::int32_t unit = -1;
+    if (FLOPEN(in.file, 4, form, unit)) pr.input_unit = unit;
+}
+
+// FILE: the data in the instructions or in a named file. False when the
+// routine ends.
+bool read_file(ParaReader& p, Input& in) {
+    auto& pr = problm();
+    const auto name = read_text(p, "FILE", 64);
+    if (!name || name->empty()) return true;
+    if (upper(*name).substr(0, 7) == "CONTROL") {
+        std::int32_t next = 5;
+        bool open = false;
+        std::int32_t u = 0;
+        FLQTOP(10, open, u);
+        if (open) next = u;
+        FLQTOP(3, open, u);
+        if (open) next = u;
+        const std::int32_t old = pr.input_unit;
+        if (old != next && old != 5 && old != macro_unit() && old != control_unit()) {
+            std::int32_t c = old;
+            FLCLOS(c);
+        }
+        pr.input_unit = next;
+        pr.data_in_instructions = true;
+        probch().input_file.clear();
+        return true;
+    }
+    std::string full;
+    if (!complete_data_name(*name, full)) {
+        LINUP(2, 0);
+        GETSEM(kError, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        return false;
+    }
+    std::string current;
+    FLTNAM(4, current);
+    bool open = false;
+    std::int32_t cur_unit = 0;
+    FLQTOP(4, open, cur_unit);
+    pr.data_in_instructions = false;
+    probch().input_file = full;
+    if (open && current == full) {
+        pr.input_unit = cur_unit;
+        return true;
+    }
+    if (pr.input_unit != 5 && pr.input_unit != control_unit() && pr.input_unit > 0) {
+        bool o = false;
+        FLQUOP(pr.input_unit, o);
+        if (o) FLCLOS(pr.input_unit);
+    }
+    bool exists = false;
+    FLQXST(full, exists);
+    if (!exists) {
+        LINUP(3, 0);
+        GETSEM(kError, "/ INPUT FILE DOES NOT EXIST.//");
+        FLPRNT(full);
+        return false;
+    }
+    in.file = full;
+    in.to_open = true;
+    return true;
+}
+
+void read_format(ParaReader& p, Input& in) {
+    const auto text = read_text(p, "FORM", 2000);
+    if (!text) return;
+    in.format_given = true;
+    const std::string u = upper(*text);
+    for (const std::string_view w : {"FREE", "STR", "SLAS", "BIN"}) {
+        if (u.compare(0, 3, w.substr(0, 3)) == 0) {
+            in.format_word = std::string(w);
+            ws_store_text(ws::FORM, "");
+            return;
+        }
+    }
+    ws_store_text(ws::FORM, normalise_format(*text));
+}
+
+// Save-file or portable-file input. False when the routine ends.
+bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) {
+    auto& pr = problm();
+    sfstat().input_kind = pr.input_kind == 7 ? 2 : 1;
+    if (directory && !code_given && pr.input_kind == 1) {
+        LINUP(2, 0);
+        GETSEM(kError, "/ ZOLM FILE DIRECTORY REQUESTED BUT NO INPUT CODE WAS SPECIFIED. //");
+    }
+    if (pr.data_in_instructions) {
+        LINUP(4, 0);
+        GETSEM(kError, "/ ZOLM FILE CANNOT BE READ FROM THE SAME FILE THE CONTROL LANGUAGE INPUT IS READ FROM.  "
+                       "IF INPUT CODE OR DIRECTORY IS STATED, SPECIFY/                 INPUT FILE = ... .//");
+        return false;
+    }
+    open_data(in);
+    in.sfunit = plinfo_hooks().sfopen(directory);
+    if (in.sfunit == 0 && !in.cases_given && probop().rewind && name_view(probch().input_content) == "DATA") {
+        probch().input_content = name8("");
+        REWINE(pr.input_unit);
+        in.sfunit = plinfo_hooks().sfopen(directory);
+    }
+    const std::string content(name_view(probch().input_content));
+    if (!in.type_given && content != "COUNT" && !content.empty()) set_input_type(content.substr(0, 4));
+    return in.sfunit == 0;
+}
+
+// The added count is left as the caller passed it (a number given as ADD
+// has cleared it); a change in the number of input variables is not turned
+// into a count of added variables, which would be negative for a problem
+// that reads more variables than the one before.
+void finish(std::int32_t /*ninput_before*/, std::int32_t& added) {
+    auto& pr = problm();
+    ParaReader("INP").finish();
+    if (added != 0 && pr.add_count != kAddNotGiven) added = pr.add_count;
+    if (pr.input_kind == 7) pr.input_kind = 2;
+}
+
+}  // namespace
+
+void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std::int32_t& added) {
+    auto& pr = problm();
+    auto& ch = probch();
+    const std::int32_t ninput_before = pr.ninput;
+    Input in{sfunit, reclen, cells, false, false, {}, {}, false, false};
+    reclen = sfunit = 0;
+    ch.input_label.fill(' ');
+    ch.input_code = ch.save_code = ch.input_content = ch.save_content = name8("");
+    ws_resize(ws::SUSE, 0);
+    ws_resize(ws::TEMP, 0);
+    set_input_type("DATA");
+    probop().type_flag = false;
+
+    ParaReader var("VAR");
+    if (const auto r = read_yes(var, "RESET"); r && *r) reset_variables();
+    pr.add_count = kAddNotGiven;
+    ParaReader p("INP");
+    if (p.present()) {
+        ParaReader var2("VAR");
+        const Command add = var2.present() ? read_command("VAR", "ADD", -1, 1, var2.type()) : Command{};
+        if (add.given()) {
+            pr.add_count = add.iv[0];
+            added = 0;
+        } else if (var2.present()) {
+            if (const auto w = read_text("VAR", "ADD", 3, -2); w && upper(*w) == "NEW") pr.add_count = kAddNotGiven;
+        }
+    }
+    if (const auto v = read_int(p, "VAR")) pr.ninput = *v;
+    if (p.present()) {
+        if (const auto c = read_int(p, "CASE")) {
+            pr.ncases = *c;
+            in.cases_given = true;
+        }
+        if (read_int(p, "UNIT")) {
+            LINUP(2, 0);
+            GETSEM(kError, "/ USE THE FILE COMMAND IN PLACE OF \"UNIT\".//");
+            finish(ninput_before, added);
+            return;
+        }
+    }
+    pr.data_in_instructions = pr.input_unit == control_unit() || pr.input_unit == macro_unit();
+    if (!read_file(p, in)) {
+        finish(ninput_before, added);
+        return;
+    }
+    if (const auto r = read_yes(p, "REW")) probop().rewind = *r;
+    if (const auto t = read_text(p, "TYPE", 4)) {
+        set_input_type(upper(*t));
+        in.type_given = true;
+    }
+    read_format(p, in);
+
+    bool directory = false, code_given = false;
+    if (in.format_given) {
+        pr.input_kind = 2;
+    } else if (p.present()) {
+        if (const auto d = read_yes(p, "DIR")) directory = *d;
+        if (const auto c = read_text(p, "CODE", 8)) {
+            ch.input_code = name8(*c);
+            code_given = true;
+        }
+        if (directory || code_given) pr.input_kind = 1;
+        if (const auto port = read_yes(p, "PORT"); port && *port) {
+            pr.input_kind = 7;
+            ws_store_text(ws::FORM, std::string(800, ' '));
+        }
+    }
+    if (pr.input_kind != 1 && pr.input_kind != 7) open_data(in);
+    if (!in.cases_given && pr.input_kind == 1) pr.ncases = 0;
+    if (const auto l = read_text(p, "LABEL", 40)) {
+        for (std::size_t i = 0; i < 40; ++i) ch.input_label[i] = i < l->size() ? (*l)[i] : ' ';
+    }
+    const auto content = read_text(p, "CONT", 8);
+    ch.input_content = name8(content ? upper(*content) : "DATA");
+
+    if (pr.input_kind == 1 || pr.input_kind == 7) {
+        if (!save_file_input(p, in, directory, code_given)) {
+            finish(ninput_before, added);
+            return;
+        }
+    }
+    if (pr.input_kind == 7) ws_store_text(ws::FORM, ws_text(ws::FORM));
+
+    if (pr.input_kind != 1 && pr.input_kind != 7) {
+        if (pr.ninput > 0 && ws_text(ws::FORM).empty() && in.format_word.empty()) {
+            LINUP(3, 0);
+            if (pcunits().problem_count() > 1) {
+                GETSEM(kError, "/ NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH./                 "
+                               "(CODE DOES NOT DEFAULT FROM PREVIOUS PROBLEM.)//");
+            } else {
+                GETSEM(kError, "/ NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH.//");
+            }
+        } else if (pr.ninput < 0) {
+            LINUP(2, 0);
+            GETSEM(kError, "/ NUMBER OF INPUT VARIABLES INCORRECTLY SPECIFIED OR ZOLM FILE CODE NOT SPECIFIED.//");
+        }
+        if (pr.ninput == 0) pr.input_kind = 0;
+    }
+    if (in.format_given && pr.ninput > 0) {
+        pr.input_kind = 2;
+        if (in.format_word == "BIN") pr.input_kind = 3;
+        if (in.format_word == "FREE") pr.input_kind = 4;
+        if (in.format_word == "STR") pr.input_kind = 5;
+        if (in.format_word == "SLAS") pr.input_kind = 6;
+    }
+    if (pr.input_kind == 2) {
+        if (const auto m = read_int(p, "MULT")) pr.mult = *m;
+        if (const auto b = read_int(p, "BLE")) pr.ble = *b;
+        if (program_code() == "XM" || program_code() == "XB") {
+            const Command t = p.present() ? read_command("INP", "TAB", -101, 0, p.type(), 64) : Command{};
+            if (t.given()) {
+                std::vector<std::int32_t> v(t.iv.begin(), t.iv.begin() + t.count);
+                ws_store(ws::TIND, v);
+                std::int64_t prod = 1;
+                for (const std::int32_t x : v) prod = std::clamp<std::int64_t>(prod * x, -2147483647, 2147483647);
+                cells = static_cast<std::int32_t>(prod);
+                pr.table_size = cells;
+            }
+        }
+    }
+    if (const auto e = read_int(p, "ERR")) pr.errlim = *e;
+    if (pr.input_kind != 1 && pr.input_kind != 3) {
+        if (const auto m = read_text(p, "MCH", 1); m && !m->empty()) {
+            pr.mchar = static_cast<unsigned char>((*m)[0]);
+            if (!mchar_ok((*m)[0])) {
+                LINUP(8, 0);
+                GETSEM(kWarning,
+                       "/ THE CHARACTER SPECIFIED IN THE MCHAR COMMAND SHOULD BE A LETTER, PLUS, MINUS, ASTERISK, "
+                       "SLASH, PARENTHESIS, COMMA, PERIOD, QUOTATION-MARK, EQUAL-SIGN, DOLLAR-SIGN, LESS-THAN, "
+                       "GREATER-THAN, PERCENT, POUND-SIGN, AT-SIGN, COLON, VERTICAL BAR, UNDERLINE OR "
+                       "EXCLAMATION-POINT.  SINCE IT IS NOT, ANY DATA-VALUE BEGINNING WITH A SYMBOL OTHER THAN A "
+                       "DIGIT OR THOSE MENTIONED ABOVE WILL BE TAKEN AS MISSING.//");
+            }
+        }
+        if (const auto r = read_int(p, "RECL")) reclen = *r;
+    }
+    open_data(in);
+    if (probop().rewind && pr.input_unit != control_unit() && pr.input_unit != macro_unit() && pr.input_unit != 5 &&
+        pr.input_kind != 1 && pr.input_kind != 7) {
+        REWINE(pr.input_unit);
+    }
+    bool scratch_open = false;
+    std::int32_t su = 0;
+    FLQTOP(13, scratch_open, su);
+    if (!pr.data_in_instructions && !scratch_open && pr.input_kind != 0) {
+        std::int32_t st = -1;
+        FLINCK(pr.input_kind, st);
+        if (st == 1) {
+            GETSER(kError);
+            finish(ninput_before, added);
+            return;
+        }
+    }
+    const std::string type = input_type();
+    if (type != "DATA" && type != "CELL" && !code_in(kTypeList)) {
+        probop().type_flag = true;
+        LINUP(3, 0);
+        std::string t = type;
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        plin_line(" *** WARNING *** THIS PROGRAM DOES NOT ALLOW /INPUT TYPE = " + t + ".");
+        plin_line(std::string(17, ' ') + "IT WILL ASSUME TYPE = DATA.");
+        GETSER(kWarning);
+        set_input_type("DATA");
+    }
+    if (pr.ncases <= 0 && pr.ninput <= 0) {
+        LINUP(2, 0);
+        GETSEM(kError, "/ IF THE NUMBER OF INPUT VARIABLES IS ZERO, THE NUMBER OF CASES MUST BE STATED EXPLICITLY.//");
+    }
+    finish(ninput_before, added);
+}
+
+}  // namespace zolm

@@ -1,0 +1,139 @@
+// PLINFO: the standard paragraphs of one problem in their fixed order, with
+// the checks that need the whole problem and the error decision after each
+// step that can fail.
+#include "flib/instructions/plinfo.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/inctrl.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/plinsv.h"
+
+namespace zolm {
+
+namespace {
+
+// The error decision after a step: true to go on.
+bool decide() { return instruction_hooks().iuserr(0) == 1; }
+
+// Step 9: the stacked variables go behind the current ones.
+void add_stacked(std::int32_t& added) {
+    auto names = plinfo_hooks().stack_names();
+    if (names.empty()) return;
+    if (names.size() > 5) names.resize(5);
+    auto vnam = ws_names(ws::VNAM);
+    const auto total = static_cast<std::size_t>(std::max(problm().ntotal, 0));
+    vnam.resize(total, name8(""));
+    vnam.insert(vnam.end(), names.begin(), names.end());
+    ws_store(ws::VNAM, vnam);
+    added += static_cast<std::int32_t>(names.size());
+}
+
+void print_use_list() {
+    const auto& pr = problm();
+    if (!probop().vuse || pr.nuse <= 0) return;
+    const auto vuse = ws_ints(ws::VUSE);
+    const auto vnam = ws_names(ws::VNAM);
+    std::vector<std::int32_t> nums(vuse.begin(), vuse.begin() + std::min<std::ptrdiff_t>(pr.nuse, static_cast<std::ptrdiff_t>(vuse.size())));
+    std::vector<Name8> names;
+    for (const std::int32_t v : nums) {
+        names.push_back(v >= 1 && v <= static_cast<std::int32_t>(vnam.size()) ? vnam[static_cast<std::size_t>(v - 1)]
+                                                                                : name8(""));
+    }
+    LINUP(5, 0);
+    plin_line("");
+    plin_line(" VARIABLES TO BE USED");
+    const auto n = static_cast<std::int32_t>(nums.size());
+    PLINPV(0, 5, 4, 2, 8, nums, names, n);
+    if (pcunits().print_level() >= 4) {
+        std::vector<std::int32_t> order(nums.size());
+        PLINSV(0, 5, 4, 2, 8, nums, names, n, order);
+    }
+}
+
+// Step 16: variables of the same name. False when the problem is skipped.
+bool duplicate_names() {
+    const auto& pr = problm();
+    if (pr.ntotal <= 1) return true;
+    const auto vnam = ws_names(ws::VNAM);
+    const auto total = std::min<std::size_t>(static_cast<std::size_t>(pr.ntotal), vnam.size());
+    std::vector<std::int32_t> order(total);
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return vnam[static_cast<std::size_t>(a - 1)] < vnam[static_cast<std::size_t>(b - 1)];
+    });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const Name8& a = vnam[static_cast<std::size_t>(order[i - 1] - 1)];
+        if (a != vnam[static_cast<std::size_t>(order[i] - 1)]) continue;
+        LINUP(2, 0);
+        plin_line("");
+        plin_line(" ***  ERROR  *** VARIABLES" + fmt_i(order[i - 1], 4) + " AND" + fmt_i(order[i], 4) +
+                  " ARE BOTH NAMED " + std::string(a.begin(), a.end()));
+        GETSER(kError);
+        if (!decide()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void PLINFO() {
+    auto& pr = problm();
+    auto& h = plinfo_hooks();
+    PLINF5();
+    if (pcprog().reset_word == 1 || pr.status == 2) return;
+    if (probop().news) {
+        h.prtnws();
+        probop().news = false;
+    }
+    ws_resize(ws::INTS, 0);
+    std::int32_t added = 0, cells = 0, reclen = 0, sfunit = 0;
+    PLINF1(sfunit, reclen, cells, added);
+    if (!decide()) return;
+    if (sfunit != 0) {
+        h.sfirpt();
+        if (!decide()) return;
+    }
+    PLINF2(-1);
+    const std::int32_t ncompiled = h.rdtran(added, std::max(pr.ninput, pr.ntotal));
+    h.rdterr();
+    if (ncompiled > 0 && input_type() != "DATA") {
+        LINUP(3, 0);
+        GETSEM(kError, "/ TRANSFORMATION PARAGRAPH MAY NOT BE USED UNLESS INPUT TYPE IS DATA.//");
+    }
+    add_stacked(added);
+    PLINF2(added);
+    if (!decide()) return;
+    if (sfstat().input_kind == 1 && pr.input_kind == 1 && probop().vnames) h.sfirpt();
+    probch().input_content = name8(input_type());
+    if (pr.ncases < 0) {
+        LINUP(2, 0);
+        GETSEM(kError, "/ NUMBER OF INPUT CASES INCORRECTLY SPECIFIED.//");
+    }
+    if (pr.input_kind == 2) pr.format_cases = h.format_records();
+    print_use_list();
+    if (!duplicate_names()) return;
+    if (!decide()) return;
+    if (pr.ninput > 0 && pr.input_kind == 2) {
+        const std::int32_t st = h.forcmp(ws_text(ws::FORM));
+        if (st != 0) GETSER(kError);
+        if (!decide()) return;
+        h.forsim(reclen, pr.ninput);
+    }
+    if (pr.input_kind != 1) h.forana();
+    if (pr.input_kind == 2 && cells == 0) h.varprt();
+    ws_resize(ws::TNAM, 0);
+    ws_resize(ws::TEMP, 0);
+    PLINF4();
+    h.getccm(pr.ntotal);
+}
+
+}  // namespace zolm

@@ -1,0 +1,30 @@
+// The problem driver PLINFO and the standard paragraph readers it runs in
+// order: PLINF5 (CONTROL, PROBLEM, PLOT and PRINT settings), PLINF1 (the
+// INPUT paragraph), PLINF2 (the VARIABLE paragraph and the problem
+// summary), PLINF4 (the SAVE paragraph). Their results are in the shared
+// records (PCUNITS, PROBOP, PROBLM, PROBCH, the workspace arrays).
+#pragma once
+
+#include <cstdint>
+
+namespace zolm {
+
+// Reads the standard paragraphs of the next problem; returns early when the
+// error decision skips the problem or a RESET was carried out.
+void PLINFO();
+
+// Loads the next problem, processes the CONTROL blocks before it and reads
+// the PROBLEM, PLOT and PRINT settings.
+void PLINF5();
+
+// Reads the INPUT paragraph and the VARIABLE paragraph's RESET and ADD.
+void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std::int32_t& added);
+
+// Reads the VARIABLE paragraph: nadd < 0 sizes and names the variables;
+// otherwise nadd variables were added and the problem summary follows.
+void PLINF2(std::int32_t nadd);
+
+// Reads the SAVE paragraph of the problem's variables.
+void PLINF4();
+
+}  // namespace zolm

@@ -1,0 +1,198 @@
+// The current problem's records filled by the standard paragraph readers:
+// PROBLM (counts, units and choices), PROBCH (its texts), PCPROG (the reset
+// word), SFSTAT (the save-file words the readers set), the PLINFO hooks to
+// the parts of the library that are built elsewhere, and small helpers the
+// readers share: one command read through GETME, the presence of a
+// paragraph, and typed views of the workspace arrays.
+// One instance each, one accessor each, reset_problem_records() for tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flib/instructions/records.h"
+
+namespace zolm {
+
+inline constexpr std::int32_t kAddNotGiven = -32000;
+
+struct PROBLM {
+    std::int32_t ncases = 0;        // cases to read (0 = to the end)
+    std::int32_t ninput = 0;        // input variables
+    std::int32_t add_count = kAddNotGiven;  // VARIABLE paragraph's ADD
+    std::int32_t ntotal = 0;        // variables after transformations
+    std::int32_t nmax = 0;          // largest total of the problem
+    std::array<std::int32_t, 2> label{};  // label variables (0 = none)
+    std::int32_t freq = 0;          // case frequency variable
+    std::int32_t weight = 0;        // case weight variable
+    std::int32_t rweight = 0;       // regression weight (set by programs)
+    std::int32_t nuse = 0;          // variables to be used
+    std::int32_t timing = 0;        // missing values: 0 after, 1 before, 3 neither (+4 no codes)
+    std::int32_t blank = 2;         // blanks: 1 zeros, 2 missing
+    std::int32_t mmv = -1;          // MMV value
+    std::int32_t input_kind = 0;    // 0 none, 1 save file, 2 format, 3 BIN, 4 FREE, 5 STR, 6 SLAS
+    std::int32_t format_cases = 1;  // records per case described by the format
+    std::int32_t input_unit = 5;   // unit the data are read from
+    std::int32_t table_size = 0;
+    std::int32_t mchar = 0;         // the MCHAR character's code
+    std::int32_t errlim = 0;        // ERR
+    std::int32_t mult = 0;
+    std::int32_t ble = 0;
+    std::int32_t status = 0;        // 1 a new problem was read, 2 a later one without INPUT
+    std::int32_t cases_to_list = 0; // PRINT CASE
+    std::int32_t scratch_unit = 0;  // scratch unit of kind 5 kept for the problem
+    std::int32_t save_unit = 0;     // 0 nothing is saved; -1 a NEW file for the writer to create
+    bool save_new = false;          // SAVE NEW: the writer replaces the file through a new file
+    std::string save_file;          // the save file's completed name
+    std::int32_t nkept = 0;         // kept variables (0 = all)
+    std::int32_t append_len = 0;    // variables per APPEND list
+    std::int32_t nappend = 0;       // APPEND lists
+    std::int32_t nsave_missing = 0; // MISSING codes given in SAVE
+    bool data_in_instructions = false;  // the data follow the instructions
+    bool codes_present = false;     // a MISSING, MAXIMUM or MINIMUM was ever given
+};
+
+struct PROBCH {
+    Name8 input_code{};
+    Name8 input_content{};
+    std::array<char, 40> input_label{};
+    Name8 save_code{};
+    Name8 save_content{};
+    std::array<char, 40> save_label{};
+    std::string input_file;         // the data file's completed name
+};
+
+struct PCPROG {
+    std::int32_t reset_word = 0;    // 1: a RESET was requested and confirmed
+};
+
+struct SFSTAT {
+    std::int32_t input_kind = 0;    // 1 save file, 2 portable file
+    std::int32_t save_form = 1;     // 1 own, 2 BIN, 3 F, 4 G, 5 blank word, 6 a format text
+};
+
+// Services PLINFO and its readers call in other parts of the library. The
+// defaults do nothing (nothing compiled, no errors found).
+struct PlinfoHooks {
+    // The PLOT paragraph's GRAPH and FILE commands (PLINFG).
+    std::function<void(const Name8& para)> plinfg;
+    // The news file (PRTNWS).
+    std::function<void()> prtnws;
+    // Opens the input data set of the save file (SFOPEN); returns its unit,
+    // 0 when none was found. With directory, the table of contents first.
+    std::function<std::int32_t(bool directory)> sfopen;
+    // Reports the save-file input (SFIRPT).
+    std::function<void()> sfirpt;
+    // Compiles the TRANSFORM paragraph (RDTRAN) for the number of
+    // variables; returns the number of statements compiled. RDTERR prints
+    // its errors.
+    std::function<std::int32_t(std::int32_t added, std::int32_t nvars)> rdtran;
+    std::function<void()> rdterr;
+    // The input format: FORCMP compiles the text (0 success), FORSIM checks
+    // it against the record length and the variables, FORANA analyses it
+    // for the case reader, VARPRT derives print formats; records returns
+    // the records per case it describes.
+    std::function<std::int32_t(std::string_view text)> forcmp;
+    std::function<void(std::int32_t reclen, std::int32_t nvars)> forsim;
+    std::function<void()> forana;
+    std::function<void()> varprt;
+    std::function<std::int32_t()> format_records;
+    // The GROUP paragraph (GETCCM) for the total number of variables.
+    std::function<void(std::int32_t nvars)> getccm;
+    // The plotting note of the problem summary (PLTMSG).
+    std::function<void()> pltmsg;
+    // The configuration's data-file directory and type (DATPATH, DATTYPE)
+    // that complete the file names of the INPUT and SAVE paragraphs.
+    std::function<std::string()> data_path;
+    std::function<std::string()> data_type;
+    // STACK of the GROUP paragraph, else of the CATEG paragraph (up to 5
+    // names); empty when none is given.
+    std::function<std::vector<Name8>()> stack_names;
+};
+
+PROBLM& problm();
+PROBCH& probch();
+PCPROG& pcprog();
+SFSTAT& sfstat();
+PlinfoHooks& plinfo_hooks();
+// Starts the records (and the hooks) afresh, as at set-up.
+void reset_problem_records();
+
+// ---- helpers shared by the paragraph readers ----
+
+// One command as GETME returns it.
+struct Command {
+    std::int32_t status = 0;
+    std::int32_t count = 0;
+    std::int32_t subscript = 0;
+    bool logical = false;
+    std::vector<std::int32_t> iv;
+    std::vector<float> rv;
+    std::vector<Name8> tv;
+
+    bool given() const { return count > 0 && (status == 0 || status == 9); }
+    // The text value as a string of up to n characters (trailing blanks cut).
+    std::string text(std::size_t n) const;
+};
+
+// Reads a command; room holds the values (text: items of 8 characters).
+Command read_command(std::string_view para, std::string_view key, std::int32_t kind, std::int32_t maxvals,
+                     std::int32_t type, std::size_t room = 0);
+std::optional<std::int32_t> read_int(std::string_view para, std::string_view key, std::int32_t type);
+std::optional<bool> read_yes(std::string_view para, std::string_view key, std::int32_t type);
+std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
+                                     std::int32_t type);
+// One word of the choices (position 1.. returned), compared by its first
+// letters; nullopt when absent or not one of them.
+std::optional<std::int32_t> read_choice(std::string_view para, std::string_view key,
+                                        std::initializer_list<std::string_view> choices, std::int32_t type);
+bool para_present(std::string_view para);
+
+// The program code as two characters.
+std::string program_code();
+// True when the program code stands at an odd position of a list of codes.
+bool code_in(std::string_view list);
+
+// The input type (4 characters of INCHAR).
+std::string input_type();
+void set_input_type(std::string_view t);
+
+// Completes a data-file name from the configured directory and type
+// (design rules of file names); false when the result is too long.
+bool complete_data_name(std::string_view typed, std::string& result);
+
+// Workspace arrays seen as vectors (empty when not allocated).
+std::vector<Name8> ws_names(std::int32_t j);
+std::vector<float> ws_floats(std::int32_t j);
+std::vector<std::int32_t> ws_ints(std::int32_t j);
+// Sizes the array (RECORD) to the vector and stores it.
+void ws_store(std::int32_t j, const std::vector<Name8>& v);
+void ws_store(std::int32_t j, const std::vector<float>& v);
+void ws_store(std::int32_t j, const std::vector<std::int32_t>& v);
+// Text in 4-character words (array sized to the text) and back.
+void ws_store_text(std::int32_t j, std::string_view text);
+std::string ws_text(std::int32_t j);
+// Size of array j (0 when not allocated); resizes keeping its contents.
+std::int32_t ws_size(std::int32_t j);
+void ws_resize(std::int32_t j, std::int32_t n);
+
+// Library array indices.
+namespace ws {
+inline constexpr std::int32_t TITL = -1, FORM = -2, XMIS = -5, XMAX = -6, XMIN = -7, VNAM = -8, TNAM = -9,
+                              TIND = -10, VUSE = -12, SUSE = -13, TEMP = -14, TABL = -15, TN = -20,
+                              TRNT = -21, CONS = -22, TSTO = -23, RBUF = -24, FORQ = -25, INTS = -26,
+                              FOUT = -28, PPNM = -29, LPNM = -30, KEPT = -31, KISS = -32;
+}
+
+// A line of the listing through the plain output statement (first
+// character the carriage control).
+void plin_line(std::string_view line);
+// Integer right-justified in w columns.
+std::string fmt_i(std::int64_t v, std::int32_t w);
+
+}  // namespace zolm

@@ -1,0 +1,97 @@
+// The SAVE paragraph: kept variables, APPEND lists, forms, codes and the
+// safe handling of a NEW save file; and PLINFO's whole-problem checks.
+#include <gtest/gtest.h>
+
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/pcunits.h"
+#include "para_support.h"
+
+using namespace zolm;
+using test::ParaRun;
+
+namespace {
+
+std::string problem(const std::string& save, const std::string& extra = "") {
+    return "/PROBLEM TITLE = 'SAVE'. ERRORS = NONE.\n/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1.\n"
+           "/VARIABLE NAMES = A, B, C.\n" + extra + "/SAVE " + save + "\n/END\n";
+}
+
+TEST(ParaSave, KeptVariablesAndForms) {
+    struct Case {
+        const char* save;
+        std::int32_t nkept;
+        std::vector<std::int32_t> kept;  // KEPT, APPEND lists included
+        std::int32_t form;
+        const char* fout;
+        const char* message;  // "" none
+    };
+    const Case cases[] = {
+        {"FILE = out. NEW. CODE = S1. KEEP = A, B, C.", 0, {1, 2, 3}, 1, "", ""},
+        {"FILE = out. NEW. CODE = S1. DELETE = B.", 2, {1, 3}, 1, "", ""},
+        {"FILE = out. NEW. CODE = S1. DELETE = A, B, C.", 0, {1, 2, 3}, 1, "",
+         "REQUEST FOR DELETION OF ALL VARIABLES"},
+        {"FILE = out. PORT. FORMAT = F. CODE = P.", 0, {1, 2, 3}, 6, "(10F8.3)", ""},
+        {"FILE = out. FORMAT = '3F4.1'. CODE = U.", 0, {1, 2, 3}, 6, "(3F4.1)", ""},
+        {"FILE = out. NEW. KEEP = A. APPEND = B, C. APPEND = C.", 1, {1, 2, 3}, 1, "",
+         "       1 TOO FEW VARIABLES"},
+        {"CODE = S1.", 0, {}, 1, "", "INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH."},
+        {"FILE = out. CODE = S1.", 0, {1, 2, 3}, 1, "",
+         "SPECIFY \"NEW\" IN THE SAVE PARAGRAPH, BECAUSE THE ZOLM FILE DOES NOT EXIST."},
+    };
+    for (const Case& c : cases) {
+        ParaRun run;
+        run.instructions(problem(c.save));
+        ASSERT_TRUE(run.plinfo()) << c.save << run.listing();
+        const auto& pr = problm();
+        EXPECT_EQ(pr.nkept, c.nkept) << c.save;
+        if (!c.kept.empty()) {
+            EXPECT_EQ(ws_ints(ws::KEPT), c.kept) << c.save;
+        }
+        EXPECT_EQ(sfstat().save_form, c.form) << c.save;
+        if (*c.fout) {
+            EXPECT_EQ(ws_text(ws::FOUT), c.fout) << c.save;
+        }
+        const std::string l = run.listing();
+        if (*c.message) {
+            EXPECT_NE(l.find(c.message), std::string::npos) << c.save << l;
+        } else {
+            EXPECT_EQ(l.find("***"), std::string::npos) << c.save << l;
+        }
+    }
+}
+
+// NEW never empties an existing save file here: the request is recorded
+// and the writer replaces the file, so the old one survives a failed run.
+TEST(ParaSave, NewLeavesTheExistingFileToTheWriter) {
+    ParaRun run;
+    run.write("keep.DAT", "old save file");
+    plinfo_hooks().data_type = [] { return std::string(".DAT"); };
+    run.instructions(problem("FILE = keep. NEW. CODE = S1. LABEL = 'SAVED CASES'."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_TRUE(problm().save_new);
+    EXPECT_EQ(problm().save_file, run.dir + "/keep.DAT");
+    EXPECT_EQ(name_view(probch().save_code), "S1");
+    EXPECT_EQ(std::string(probch().save_label.begin(), probch().save_label.begin() + 11), "SAVED CASES");
+    EXPECT_EQ(test::read_file(run.dir + "/keep.DAT"), "old save file");
+}
+
+TEST(ParaDriver, WholeProblemChecks) {
+    ParaRun run;
+    plinfo_hooks().rdtran = [](std::int32_t, std::int32_t) { return 1; };
+    plinfo_hooks().stack_names = [] { return std::vector<Name8>{name8("S1"), name8("S2"), name8("S3")}; };
+    run.instructions(
+        "/PROBLEM TITLE = 'WHOLE'. ERRORS = NONE.\n"
+        "/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1.\n"
+        "/VARIABLE NAMES = X, Y, X.\n/END\n"
+        "/PROBLEM TITLE = 'CELLS'.\n"
+        "/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1. TYPE = CELL.\n/END\n");
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(problm().ntotal, 6);
+    const auto names = ws_names(ws::VNAM);
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_EQ(name_view(names[4]), "S2");
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    run.expect_golden("para_whole.txt");
+}
+
+}  // namespace

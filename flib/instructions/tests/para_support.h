@@ -1,0 +1,124 @@
+// A run of the standard paragraph readers as a host runs them: the run's
+// services installed, the listing written to a file through the unit table,
+// the instructions read from a file on unit 5, a fresh workspace and fresh
+// problem records. The listing is compared with a golden file in which the
+// run's directory reads "<DIR>".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/plinfo.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/source.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/run_services.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/workspace.h"
+#include "platform/units/units.h"
+
+namespace zolm::test {
+
+inline std::string read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ParaRun {
+public:
+    explicit ParaRun(const char* code = "XD") {
+        char tmpl[] = "/tmp/zolm-para-XXXXXX";
+        if (::mkdtemp(tmpl) != nullptr) dir = tmpl;
+        reset_all();
+        pcunits().set_program_code(code[0], code[1]);
+        workspace_startup(false, kWorkspaceWords, {}, {});
+        pcmiss().word[0] = 1.0e30f;
+        install_run_services();
+        FLINIT(kStandardUnits, kMaxKinds);
+        service_hooks().clock = [] { return 0; };
+        plinfo_hooks().data_path = [this] { return dir; };
+        units::OpenSpec listing;
+        listing.file = dir + "/run.out";
+        listing.carriage_control = true;
+        run_units().open(pcunits().listing_unit(), listing);
+        BLINIT();
+    }
+    ~ParaRun() {
+        reset_all();
+        std::filesystem::remove_all(dir);
+    }
+    ParaRun(const ParaRun&) = delete;
+    ParaRun& operator=(const ParaRun&) = delete;
+
+    // Writes a file into the run's directory.
+    void write(const std::string& name, const std::string& text) const { std::ofstream(dir + "/" + name) << text; }
+
+    // The instructions, read from a file on unit 5.
+    void instructions(const std::string& text) {
+        write("run.inp", text);
+        units::OpenSpec in;
+        in.file = dir + "/run.inp";
+        in.status = units::Status::Old;
+        run_units().open(5, in);
+    }
+
+    // Runs PLINFO once; false when the run stopped.
+    bool plinfo() {
+        try {
+            PLINFO();
+            return true;
+        } catch (const StopRun& e) {
+            stop_routine = e.routine();
+            return false;
+        }
+    }
+
+    // The listing so far, with the directory replaced.
+    std::string listing() const {
+        run_units().flush(pcunits().listing_unit());
+        std::string s = read_file(dir + "/run.out");
+        for (std::size_t p; (p = s.find(dir)) != std::string::npos;) s.replace(p, dir.size(), "<DIR>");
+        return s;
+    }
+
+    // Compares the listing with the golden file (ZOLM_UPDATE_GOLDEN=1
+    // rewrites it).
+    void expect_golden(const std::string& name) const {
+        const std::string path = std::string(ZOLM_TEST_DATA) + "/" + name;
+        const std::string got = listing();
+        if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') std::ofstream(path) << got;
+        EXPECT_EQ(got, read_file(path)) << "golden file " << name;
+    }
+
+    std::string dir;
+    std::string stop_routine;
+
+private:
+    static void reset_all() {
+        reset_flunit();
+        reset_runtime_hooks();
+        reset_service_hooks();
+        reset_pcunits();
+        reset_instruction_records();
+        reset_instruction_hooks();
+        reset_instruction_units();
+        reset_ctlerr();
+        reset_problem_records();
+    }
+};
+
+}  // namespace zolm::test

@@ -1,0 +1,126 @@
+// The VARIABLE paragraph and its checks, the INPUT paragraph's file names
+// and input kinds, and GETNCH.
+#include <gtest/gtest.h>
+
+#include "flib/instructions/invar.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/pcunits.h"
+#include "para_support.h"
+
+using namespace zolm;
+using test::ParaRun;
+
+namespace {
+
+std::string problem(const std::string& input, const std::string& variable) {
+    return "/PROBLEM TITLE = 'VARIABLE CHECKS'. ERRORS = NONE.\n/INPUT " + input + "\n" +
+           (variable.empty() ? "" : "/VARIABLE " + variable + "\n") + "/END\n";
+}
+
+// Labels, frequency and weight variables, the use list and the messages
+// of the checks (program XF takes FREQ and WEIGHT).
+TEST(ParaVariables, ChecksAndSummary) {
+    ParaRun run("XF");
+    run.write("cases.dat", "1\n");
+    run.instructions(
+        problem("VARIABLES = 5. FORMAT = '5F2.0'. FILE = 'cases.dat'.",
+                "NAMES = A, B, C, D, E. LABEL = A. FREQ = B. WEIGHT = C. USE = A, C, D. BEFORE.") +
+        problem("VARIABLES = 3. FORMAT = '3F2.0'. FILE = 'cases.dat'.",
+                "NAMES = X, Y, X. FREQ = Y. WEIGHT = Y. LABEL = Y.") +
+        problem("VARIABLES = 2. FORMAT = '2F2.0'. FILE = 'cases.dat'.", "NAMES = P, Q. LABEL = P. USE = P."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    const auto& pr = problm();
+    EXPECT_EQ(pr.label[0], 1);
+    EXPECT_EQ(pr.freq, 2);
+    EXPECT_EQ(pr.weight, 3);
+    EXPECT_EQ(pr.nuse, 1) << "the label and weight variables leave the use list quietly";
+    EXPECT_EQ(ws_ints(ws::VUSE)[0], 4);
+    EXPECT_EQ(pr.timing, 1 + 4) << "BEFORE, no codes given";
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    run.expect_golden("para_variables.txt");
+}
+
+TEST(ParaVariables, DefaultNamesAndMissingCodes) {
+    ParaRun run;
+    run.instructions(problem("VARIABLES = 12. FORMAT = FREE. CASES = 3.", "NAMES = A, V2. MISSING = 9.") +
+                     problem("VARIABLES = 2. FORMAT = FREE. CASES = 3.", ""));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    const auto names = ws_names(ws::VNAM);
+    ASSERT_EQ(names.size(), 12u);
+    EXPECT_EQ(name_view(names[2]), "X(3)");
+    EXPECT_EQ(name_view(names[1]), "V2");
+    EXPECT_EQ(name_view(names[11]), "X(12)");
+    EXPECT_FLOAT_EQ(ws_floats(ws::XMIS)[0], 9.0f);
+    EXPECT_FLOAT_EQ(ws_floats(ws::XMIS)[1], pcmiss().word[0]);
+    EXPECT_EQ(problm().input_kind, 4);
+    EXPECT_EQ(problm().timing, 0);
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(problm().ntotal, 2);
+}
+
+// Names without a directory get the configured data path, names without a
+// type the configured type; a name with a directory is used as written.
+TEST(ParaInput, FileNameCompletionAndKinds) {
+    struct Case {
+        const char* input;
+        const char* file;   // the completed name, "<DIR>" for the run's directory
+        std::int32_t kind;
+        const char* form;   // the stored FORMAT text
+    };
+    const Case cases[] = {
+        {"VARIABLES = 2. FORMAT = '2F2.0'. FILE = cases.", "<DIR>/cases.DAT", 2, "(2F2.0)"},
+        {"VARIABLES = 2. FORMAT = '(2F2.0)$ rest'. FILE = 'cases.txt'.", "<DIR>/cases.txt", 2, "(2F2.0)"},
+        {"VARIABLES = 2. FORMAT = FREE. FILE = '<DIR>/sub/other'.", "<DIR>/sub/other", 4, ""},
+        {"VARIABLES = 2. FORMAT = '2F2.0'. CODE = ABC. FILE = cases.", "<DIR>/cases.DAT", 2, "(2F2.0)"},
+    };
+    for (const Case& c : cases) {
+        ParaRun run;
+        plinfo_hooks().data_type = [] { return std::string(".DAT"); };
+        run.write("cases.DAT", "1 2\n");
+        run.write("cases.txt", "1 2\n");
+        std::filesystem::create_directory(run.dir + "/sub");
+        run.write("sub/other", "1 2\n");
+        std::string input = c.input;
+        if (const auto p = input.find("<DIR>"); p != std::string::npos) input.replace(p, 5, run.dir);
+        run.instructions(problem(input, ""));
+        ASSERT_TRUE(run.plinfo()) << c.input << run.listing();
+        std::string expect = c.file;
+        expect.replace(0, 5, run.dir);
+        EXPECT_EQ(probch().input_file, expect) << c.input;
+        EXPECT_EQ(problm().input_kind, c.kind) << c.input;
+        EXPECT_EQ(ws_text(ws::FORM), c.form) << c.input;
+    }
+}
+
+TEST(ParaInput, UnitAndZeroVariables) {
+    ParaRun run;
+    run.instructions(problem("VARIABLES = 2. FORMAT = FREE. UNIT = 8.", "") +
+                     problem("VARIABLES = 0. FORMAT = FREE.", ""));
+    ASSERT_TRUE(run.plinfo());
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("USE THE FILE COMMAND IN PLACE OF \"UNIT\"."), std::string::npos) << l;
+    ASSERT_TRUE(run.plinfo());
+    EXPECT_NE(run.listing().find("IF THE NUMBER OF INPUT VARIABLES IS ZERO, THE NUMBER OF CASES MUST BE STATED "
+                                 "EXPLICITLY."),
+              std::string::npos)
+        << run.listing();
+}
+
+TEST(ParaVariables, GetnchRefusesSpecialVariables) {
+    ParaRun run("XF");
+    run.instructions(problem("VARIABLES = 4. FORMAT = FREE. CASES = 1.",
+                             "NAMES = A, B, C, D. LABEL = A. FREQ = B. USE = C."));
+    ASSERT_TRUE(run.plinfo());
+    const std::int32_t list[] = {1, 2, 3, 4};
+    GETNCH(name8("REGRESS"), name8("DEPEND"), 4, list, 1011);
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("***  ERROR  *** IN THE DEPEND COMMAND OF THE REGRESS PARAGRAPH, THE"), std::string::npos) << l;
+    EXPECT_NE(l.find("   CASE FREQUENCY VARIABLE B        IS NOT ACCEPTED."), std::string::npos) << l;
+    EXPECT_NE(l.find("LABEL VARIABLE A        IS NOT ACCEPTED."), std::string::npos) << l;
+    EXPECT_NE(l.find("VARIABLE D        IS NOT IN THE USE-LIST."), std::string::npos) << l;
+    EXPECT_EQ(l.find("VARIABLE C        IS NOT"), std::string::npos) << l;
+    EXPECT_NE(l.find("UNACCEPTABLE VARIABLE(S) MAY HAVE DEFAULTED FROM A PREVIOUS PARAGRAPH."), std::string::npos);
+}
+
+}  // namespace
