@@ -1,5 +1,5 @@
 // The file-name utilities on arbitrary bytes: the input up to the first
-// newline is the default specification, the rest the typed text.
+// newline is the default file name, the rest the typed text.
 #include "flib/runtime/filenames.h"
 
 #include <cstddef>

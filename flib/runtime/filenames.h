@@ -1,11 +1,11 @@
-// File-name utilities: the current directory, splitting a DOS-style file
-// specification into drive, directory, name and type, and completing a
-// typed name from a default specification.
+// File-name utilities: the current directory, splitting a DOS-style
+// file name into drive, directory, name and type, and completing a
+// typed name from a default file name.
 //
 // On this system names keep the case the user typed (the file system is
 // case-sensitive); "\" and "/" both separate directories and every
 // directory produced ends with "/"; a leading drive ("C:") is accepted and
-// dropped, so the drive part is always blank. A full specification longer
+// dropped, so the drive part is always blank. A full file name longer
 // than 64 characters is refused, never cut.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace zolm {
 
 inline constexpr std::size_t kFileSpecWidth = 64;
 
-// The message for a specification that does not fit its 64 characters.
+// The message for a file name that does not fit its 64 characters.
 inline constexpr std::string_view kFileSpecTooLong = "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//";
 
 // The current directory: drive blank (there are no drives), directory the
@@ -24,22 +24,22 @@ inline constexpr std::string_view kFileSpecTooLong = "/ FILE NAME IS LONGER THAN
 // directory cannot be read). which names a DOS drive and is ignored.
 void GETCWD(char which, std::string& drive, std::string& directory);
 
-// Splits a specification; missing parts are blank (empty). The directory
+// Splits a file name; missing parts are blank (empty). The directory
 // runs to the last separator inclusive (as "/"), the name to the first dot
 // after it, the type is that dot and the rest. Trailing blanks are ignored.
 void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, std::string& name,
              std::string& type);
 
-// Completes the typed text from the parts of a default specification and
+// Completes the typed text from the parts of a default file name and
 // the current directory. Returns false, with result blank, when the full
-// specification would be longer than 64 characters.
+// file name would be longer than 64 characters.
 bool FULSPEC(std::string_view typed, std::string& result, std::string_view drive, std::string_view directory,
              std::string_view name, std::string_view type);
 
 // The entry for programs and file dialogs: blank when the defaults have no
 // name and nothing was typed; a DOS device name typed alone (prn, LPT1,
 // nul, ...) in upper case; else FULSPEC of the defaults' parts. Returns
-// false, with result blank, for a specification over 64 characters.
+// false, with result blank, for a file name over 64 characters.
 bool FNEXPAND(std::string_view typed, std::string_view defaults, std::string& result);
 
 }  // namespace zolm

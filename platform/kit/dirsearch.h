@@ -24,7 +24,7 @@ struct DirEntry {
     bool directory = false;
 };
 
-// The entries matching a DOS specification such as "C:\DATA\*.INP": the
+// The entries matching a DOS file pattern such as "C:\DATA\*.INP": the
 // directory part is resolved as by resolve_name, the last component is the
 // pattern. Directories are listed only when asked for; "." and ".." never.
 // Sorted by name without regard to case, then byte order. An empty result

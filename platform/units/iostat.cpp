@@ -18,7 +18,7 @@ std::string_view iostat_text(int status) {
     case IOS_FORMAT: return "error in format";
     case IOS_ITEM_TYPE: return "item does not suit its edit descriptor";
     case IOS_BAD_NUMBER: return "bad character in numeric field";
-    case IOS_BAD_SPEC: return "bad open specification";
+    case IOS_BAD_SPEC: return "bad open request";
   }
   return "unknown input/output status";
 }
