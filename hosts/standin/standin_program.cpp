@@ -1,14 +1,14 @@
 // A stand-in body for a statistical program. The statistical computations
 // of the programs are not part of the system; this body runs the library's
 // problem loop around them: the per-run set-up, then for each problem of the
-// instructions the page and problem heading, a note that no computation took
-// place, and the end of the problem. The loader ends the run in order when
-// no instructions remain.
-#include <cctype>
+// instructions the standard paragraphs (PLINFO), the page and problem
+// heading, a note that no computation took place, and the end of the
+// problem. PLINFO ends the run in order when no instructions remain.
 #include <string>
-#include <string_view>
 
-#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/plinfo.h"
+#include "flib/instructions/plinfo_wiring.h"
+#include "flib/instructions/problem_records.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/pcsetups.h"
@@ -17,28 +17,16 @@
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/stopit.h"
 
-namespace {
-
-// Whether a paragraph name is FINISH, in either case.
-bool is_finish(const zolm::Name8& name) {
-    constexpr std::string_view kFinish = "FINISH  ";
-    for (std::size_t i = 0; i < kFinish.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(name[i])) != kFinish[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
     SETUPS(0, 0);
     PCUNITS& u = pcunits();
     const std::string code(pcstuff().PGMID.data(), 2);
+    install_problem_services();
     for (;;) {
-        Name8 first{};
-        LODBUF(first);
-        if (is_finish(first)) STOPIT("FINISH", 0);
-        u[10] += 1;  // the problem counter
+        PLINFO();
+        // A RESET, or a later block without INPUT, is no new problem.
+        if (pcprog().reset_word == 1 || problm().status == 2) continue;
         PRTPAG();
         PRTHED();
         write_record(u.listing_unit(), ' ', "");

@@ -72,13 +72,16 @@ private:
 };
 
 const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
-const char* kProblem = "/PROBLEM TITLE IS 'ONE'.\n/END\n/FINISH\n";
+// A valid problem needs its INPUT paragraph.
+#define ZOLM_INPUT "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'.\n/VARIABLE NAMES = X, Y.\n"
+const char* kProblem = "/PROBLEM TITLE IS 'ONE'.\n" ZOLM_INPUT "/END\n/FINISH\n";
 
 TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLM90.CFG", kConfig);
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("run.inp", "/PROBLEM TITLE IS 'FIRST'.\n/END\n/PROBLEM TITLE IS 'SECOND'.\n/END\n/FINISH\n");
+    h.write("run.inp", "/PROBLEM TITLE IS 'FIRST'.\n" ZOLM_INPUT "/END\n/PROBLEM TITLE IS 'SECOND'.\n" ZOLM_INPUT
+                        "/END\n/FINISH\n");
     EXPECT_EQ(h.run(), 0);
     const std::string golden = slurp(fs::path(ZOLM_TEST_DATA) / "zolmgrp1_run.golden");
     EXPECT_EQ(h.normal(h.read("run.out")), golden);
@@ -93,7 +96,7 @@ TEST(HostRun, StopsOfTheProgramGiveTheExitCode) {
     };
     // FINISH and the end of the instructions stop in order; instructions
     // without an END paragraph stop the run after the error.
-    for (const Case& c : {Case{"/PROBLEM\n/END\n/FINISH\n", 0}, Case{"/PROBLEM\n/END\n", 0},
+    for (const Case& c : {Case{"/PROBLEM\n" ZOLM_INPUT "/END\n/FINISH\n", 0}, Case{"/PROBLEM\n" ZOLM_INPUT "/END\n", 0},
                           Case{"/PROBLEM TITLE IS 'X'.\n", 4}}) {
         HostRun h("zolmgrp1", {"zolmza1.ovl"});
         h.write("ZOLMINIT.INI", "ZA01G02R03V01M00E01D\nrun.inp\nrun.out\n");
