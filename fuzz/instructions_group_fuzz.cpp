@@ -23,17 +23,13 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 
+#include "instruction_fuzz_support.h"
+
 using namespace zolm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    reset_runtime_hooks();
-    reset_pcunits();
-    reset_instruction_records();
-    reset_instruction_hooks();
-    reset_instruction_units();
-    reset_ctlerr();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    fuzz::reset_instruction_run();
     BLINIT();
     workspace_startup(false, kWorkspaceWords, {}, {});
     pcmiss().word[0] = 1.0e10f;
@@ -44,25 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     instruction_hooks().iuserr = [](std::int32_t) { return 1; };
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    std::deque<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    lines.push_back(line);
-    instruction_hooks().read_line = [&lines](std::int32_t) {
-        LineRead r;
-        if (lines.empty()) return r;
-        r.kind = LineRead::Kind::line;
-        r.text = lines.front();
-        lines.pop_front();
-        return r;
-    };
+    std::deque<std::string> lines = fuzz::split_lines(text);
+    fuzz::serve_lines(lines);
     constexpr std::int32_t kNV = 6;
     instruction_hooks().variable_names = [] {
         std::vector<std::array<char, 8>> v;

@@ -19,17 +19,13 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
+#include "instruction_fuzz_support.h"
+
 using namespace zolm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    reset_runtime_hooks();
-    reset_pcunits();
-    reset_instruction_records();
-    reset_instruction_hooks();
-    reset_instruction_units();
-    reset_ctlerr();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    fuzz::reset_instruction_run();
     BLINIT();
     const std::uint8_t flags = data[0];
     probop().end_required = (flags & 1) == 0;
@@ -51,14 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     (in_macros ? macros.push_back(line) : lines.push_back(line));
-    instruction_hooks().read_line = [&lines](std::int32_t) {
-        LineRead r;
-        if (lines.empty()) return r;
-        r.kind = LineRead::Kind::line;
-        r.text = lines.front();
-        lines.pop_front();
-        return r;
-    };
+    fuzz::serve_lines(lines);
     instruction_hooks().macro_lines = [&macros]() -> std::optional<std::vector<std::string>> { return macros; };
 
     const std::vector<Name8> names{name8("AGE"), name8("SEX"), name8("WEIGHT"), name8("END")};

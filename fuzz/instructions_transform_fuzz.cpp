@@ -20,19 +20,15 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
+#include "instruction_fuzz_support.h"
+
 using namespace zolm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    reset_runtime_hooks();
-    reset_pcunits();
-    reset_instruction_records();
-    reset_instruction_hooks();
-    reset_instruction_units();
+    fuzz::reset_instruction_run();
     reset_transform_hooks();
     reset_pcstuff();
-    reset_ctlerr();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     runtime_hooks().getsem = [](std::int32_t, std::string_view) {};
     instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t { return 1; };
     BLINIT();
@@ -41,26 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pcunits().print_level() = 1 + (flags >> 1) % 4;
     std::string text = "/TRANSFORM ";
     text.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::deque<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    lines.push_back(line);
+    std::deque<std::string> lines = fuzz::split_lines(text);
     lines.push_back("/END");
-    instruction_hooks().read_line = [&lines](std::int32_t) {
-        LineRead r;
-        if (lines.empty()) return r;
-        r.kind = LineRead::Kind::line;
-        r.text = lines.front();
-        lines.pop_front();
-        return r;
-    };
+    fuzz::serve_lines(lines);
     try {
         Name8 first;
         LODBUF(first);

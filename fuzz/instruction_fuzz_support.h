@@ -1,0 +1,59 @@
+// Shared by the instruction-language fuzz targets: a fresh run with the
+// listing thrown away, and instruction lines served from memory.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/source.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+
+namespace zolm::fuzz {
+
+// Resets the records and hooks the instruction readers use; listing lines
+// go nowhere.
+inline void reset_instruction_run() {
+    reset_runtime_hooks();
+    reset_pcunits();
+    reset_instruction_records();
+    reset_instruction_hooks();
+    reset_instruction_units();
+    reset_ctlerr();
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+}
+
+// The lines of text, split at line ends.
+inline std::deque<std::string> split_lines(std::string_view text) {
+    std::deque<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// The instruction unit reads its lines from `lines`, which must outlive the run.
+inline void serve_lines(std::deque<std::string>& lines) {
+    instruction_hooks().read_line = [&lines](std::int32_t) {
+        LineRead r;
+        if (lines.empty()) return r;
+        r.kind = LineRead::Kind::line;
+        r.text = lines.front();
+        lines.pop_front();
+        return r;
+    };
+}
+
+}  // namespace zolm::fuzz
