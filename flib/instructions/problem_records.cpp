@@ -13,10 +13,6 @@
 
 namespace zolm {
 
-PROBLM& problm() {
-    static PROBLM p;
-    return p;
-}
 PROBCH& probch() {
     static PROBCH p = [] {
         PROBCH c;

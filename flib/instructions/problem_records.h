@@ -16,46 +16,9 @@
 #include <vector>
 
 #include "flib/instructions/records.h"
+#include "flib/runtime/problm.h"
 
 namespace zolm {
-
-inline constexpr std::int32_t kAddNotGiven = -32000;
-
-struct PROBLM {
-    std::int32_t ncases = 0;        // cases to read (0 = to the end)
-    std::int32_t ninput = 0;        // input variables
-    std::int32_t add_count = kAddNotGiven;  // VARIABLE paragraph's ADD
-    std::int32_t ntotal = 0;        // variables after transformations
-    std::int32_t nmax = 0;          // largest total of the problem
-    std::array<std::int32_t, 2> label{};  // label variables (0 = none)
-    std::int32_t freq = 0;          // case frequency variable
-    std::int32_t weight = 0;        // case weight variable
-    std::int32_t rweight = 0;       // regression weight (set by programs)
-    std::int32_t nuse = 0;          // variables to be used
-    std::int32_t timing = 0;        // missing values: 0 after, 1 before, 3 neither (+4 no codes)
-    std::int32_t blank = 2;         // blanks: 1 zeros, 2 missing
-    std::int32_t mmv = -1;          // MMV value
-    std::int32_t input_kind = 0;    // 0 none, 1 save file, 2 format, 3 BIN, 4 FREE, 5 STR, 6 SLAS
-    std::int32_t format_cases = 1;  // records per case described by the format
-    std::int32_t input_unit = 5;   // unit the data are read from
-    std::int32_t table_size = 0;
-    std::int32_t mchar = 0;         // the MCHAR character's code
-    std::int32_t errlim = 0;        // ERR
-    std::int32_t mult = 0;
-    std::int32_t ble = 0;
-    std::int32_t status = 0;        // 1 a new problem was read, 2 a later one without INPUT
-    std::int32_t cases_to_list = 0; // PRINT CASE
-    std::int32_t scratch_unit = 0;  // scratch unit of kind 5 kept for the problem
-    std::int32_t save_unit = 0;     // 0 nothing is saved; -1 a NEW file for the writer to create
-    bool save_new = false;          // SAVE NEW: the writer replaces the file through a new file
-    std::string save_file;          // the save file's completed name
-    std::int32_t nkept = 0;         // kept variables (0 = all)
-    std::int32_t append_len = 0;    // variables per APPEND list
-    std::int32_t nappend = 0;       // APPEND lists
-    std::int32_t nsave_missing = 0; // MISSING codes given in SAVE
-    bool data_in_instructions = false;  // the data follow the instructions
-    bool codes_present = false;     // a MISSING, MAXIMUM or MINIMUM was ever given
-};
 
 struct PROBCH {
     Name8 input_code{};
@@ -115,7 +78,6 @@ struct PlinfoHooks {
     std::function<std::vector<Name8>()> stack_names;
 };
 
-PROBLM& problm();
 PROBCH& probch();
 PCPROG& pcprog();
 SFSTAT& sfstat();

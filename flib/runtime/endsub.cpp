@@ -9,6 +9,7 @@
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/prthed.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/records.h"
 #include "flib/runtime/workspace.h"
 #include "platform/kit/names.h"
@@ -39,7 +40,7 @@ void ENDSUB() {
         if (u[14] - 3 - u.page_lines() < 0) PRTPAG();
         line("");
         if (u.high_water() <= memdir().LENGTH + 2 - 400) {
-            const char* sub = probwords()[25] == 2 ? "SUB" : "   ";
+            const char* sub = problm().word(25) == 2 ? "SUB" : "   ";
             char buf[80];
             std::snprintf(buf, sizeof buf, "NUMBER OF INTEGER WORDS USED IN PRECEDING %sPROBLEM%8d", sub,
                           u.high_water());

@@ -16,6 +16,7 @@
 #include "flib/runtime/pcinifil.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/records.h"
 #include "flib/runtime/workspace.h"
 #include "platform/kit/environ.h"
@@ -216,15 +217,15 @@ void SETUPS(std::int32_t, std::int32_t) {
         }
     }
 
-    PROBWORDS& p = probwords();
-    p[12] = 4;
-    p[13] = 1;
-    p[14] = 1;
-    p[15] = 80;
-    p[18] = 10;
-    p[19] = 39;
-    p[26] = 2;
-    p[35] = 10;
+    PROBLM& p = problm();
+    p.word(12) = 4;
+    p.word(13) = 1;
+    p.word(14) = 1;
+    p.word(15) = 80;
+    p.word(18) = 10;
+    p.word(19) = 39;
+    p.word(26) = 2;
+    p.word(35) = 10;
     reset_ctlerr();
     ctlhed() = CTLHED{};
     if (QINTER()) {

@@ -5,6 +5,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/prthed.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/records.h"
 
 namespace zolm {
@@ -51,7 +52,7 @@ void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6) {
         runtime_hooks().linup(2, 0);
         runtime_hooks().getsem(3, "/ INSUFFICIENT DATA//");
     }
-    const std::int64_t stated = probwords()[1];
+    const std::int64_t stated = problm().word(1);
     if (r0 < stated && 2 * r0 > stated) {
         runtime_hooks().linup(0, 4);
         line("");

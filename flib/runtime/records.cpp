@@ -1,8 +1,9 @@
 #include "flib/runtime/records.h"
 
+#include "flib/runtime/problm.h"
+
 namespace zolm {
 
-PROBWORDS& probwords() { static PROBWORDS r; return r; }
 PROBKEEP& probkeep() { static PROBKEEP r; return r; }
 PROBHEAD& probhead() {
     static PROBHEAD r = [] {
@@ -27,7 +28,7 @@ GGLUNS& ggluns() {
 }
 
 void reset_records() {
-    probwords() = PROBWORDS{};
+    problm() = PROBLM{};
     probkeep() = PROBKEEP{};
     probhead().date.fill(' ');
     probhead().time.fill(' ');

@@ -18,11 +18,6 @@ struct WordRecord {
     T operator[](int n) const { return word[static_cast<std::size_t>(n - 1)]; }
 };
 
-// The words of the problem record the start-up and the problem frame read,
-// by their word numbers (word 1 CASES=, word 25 problem or subproblem).
-// The paragraph readers keep the problem record by field (PROBLM, PROBCH,
-// PCPROG in flib/instructions); the two are to become one.
-struct PROBWORDS : WordRecord<std::int32_t, 64> {};
 // The problem option the frame reads: keep the title after the problem.
 struct PROBKEEP {
     bool keep_title = false;
@@ -57,7 +52,6 @@ struct GGLUNS {
     Text<64> plotfile{};
 };
 
-PROBWORDS& probwords();
 PROBKEEP& probkeep();
 PROBHEAD& probhead();
 CTLHED& ctlhed();

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "flib/runtime/problm.h"
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/tests/host_support.h"
 #include "flib/runtime/workspace.h"
@@ -109,7 +110,7 @@ TEST(HostPrthed, EndsubReportsWordsUsedBelowTheLimit) {
         pcunits()[14] = 59;
         pcunits()[16] = 5;
         pcunits().high_water() = c.high_water;
-        probwords()[25] = c.sub;
+        problm().word(25) = c.sub;
         ENDSUB();
         EXPECT_EQ(cap.listing, c.expected);
         EXPECT_EQ(pcunits().high_water(), 0);
@@ -201,7 +202,7 @@ TEST(HostPrtnoc, NoteWhenFewerCasesThanStatedButMoreThanHalf) {
     for (auto [stated, note] : {std::pair{15, true}, std::pair{10, false}, std::pair{20, false}}) {
         HostCapture cap;
         trancnt() = {10, 10, 10};
-        probwords()[1] = stated;
+        problm().word(1) = stated;
         PRTNOC(10, 10, 10);
         EXPECT_EQ(cap.listing.find("WHICH IS LESS THAN      15, THE NUMBER OF CASES STATED") != std::string::npos, note)
             << stated;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "flib/runtime/problm.h"
 #include "flib/runtime/pcsetups.h"
 #include "flib/runtime/tests/host_support.h"
 
@@ -206,7 +207,7 @@ TEST(HostSetups, SetupsDefaultsForBatchAndInteractive) {
         EXPECT_EQ(lpplot()[1], c.width);
         EXPECT_EQ(lpplot()[2], c.height);
         EXPECT_EQ(seeds, 1);
-        EXPECT_EQ(probwords()[15], 80);
+        EXPECT_EQ(problm().word(15), 80);
         EXPECT_EQ(memdir().LENGTH, 16298);
         EXPECT_EQ(trimmed(pcnews().name), "/opt/news/NEWS.FIL");
         EXPECT_EQ(cap.listing, "");
