@@ -85,6 +85,10 @@ struct PROBOP {
     bool rewind = false;        // INPUT REWIND
     bool type_flag = false;     // the input TYPE was not accepted
     bool complete = false;      // SAVE only complete cases
+    // Set and read by the case reader.
+    bool reset_each_case = false;  // every variable is set missing before each case is read
+    bool data_end_met = false;     // the end of the data was met on the instruction unit
+    bool raw_data = true;          // the input is taken as raw data (save-file input accepted as data)
 };
 
 struct RUNFLG {
@@ -117,6 +121,8 @@ struct TRANBK {
     };
     std::int32_t nblocks = 1;
     std::int32_t started = 1;                 // set at start-up
+    std::int32_t hook = 1;                    // 1: the user-transformation hook TRANSF runs for the next case
+    std::int32_t saved = 0;                   // cases written to the save file
     std::array<std::int32_t, 3> cases{};      // case counts of the case reader
     std::int32_t nselect = 0;                 // case-selection statements of the problem
     std::vector<Entry> entry{tran_entry()};
