@@ -118,6 +118,8 @@ void store_ints(std::int32_t j, const std::vector<std::int32_t>& v) {
     for (std::size_t i = 0; i < n; ++i) memory().IB(word_of(j, static_cast<std::int32_t>(i + 1))) = v[i];
 }
 
+}  // namespace
+
 // Step 13: one value x of position i with case weight c and frequency f.
 template <typename T>
 void update(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f, std::span<const float> x) {
@@ -157,6 +159,13 @@ void update(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f,
         s.largest_case[i] = s.caseno;
     }
 }
+
+void update_position(State& s, std::size_t i, float x, float c, float f, std::span<const float> values) {
+    if (s.dbl) update(s, s.md, i, x, c, f, values);
+    else update(s, s.mf, i, x, c, f, values);
+}
+
+namespace {
 
 // Step 10: the lists of positions and the accumulators.
 void prepare(State& s) {
@@ -412,8 +421,7 @@ void NEWDAT(NewdatArgs& a) {
                             if (v == 0) continue;
                             const float xv = x[static_cast<std::size_t>(v - 1)];
                             if (!(std::fabs(xv) < m)) continue;
-                            if (s.dbl) update(s, s.md, i, xv, c, f, x);
-                            else update(s, s.mf, i, xv, c, f, x);
+                            update_position(s, i, xv, c, f, x);
                         }
                     }
                 }

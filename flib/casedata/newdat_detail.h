@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "flib/casedata/newdat.h"
@@ -65,6 +66,10 @@ struct State {
     std::int32_t listed = 0;
     bool heading = false;
 };
+
+// Adds value x of position i with case weight c and frequency f to the
+// statistics (values: the whole case, for the cross-products).
+void update_position(State& s, std::size_t i, float x, float c, float f, std::span<const float> values);
 
 // Report steps.
 void listing_setup(State& s);
