@@ -41,11 +41,6 @@ PlinfoHooks default_hooks() {
     h.sfirpt = [] {};
     h.rdtran = [](std::int32_t, std::int32_t) { return 0; };
     h.rdterr = [] {};
-    h.forcmp = [](std::string_view) { return 0; };
-    h.forsim = [](std::int32_t, std::int32_t) {};
-    h.forana = [] {};
-    h.varprt = [] {};
-    h.format_records = [] { return 1; };
     h.getccm = [](std::int32_t) {};
     h.pltmsg = [] {};
     h.data_path = [] { return std::string(); };

@@ -56,15 +56,6 @@ struct PlinfoHooks {
     // its errors.
     std::function<std::int32_t(std::int32_t added, std::int32_t nvars)> rdtran;
     std::function<void()> rdterr;
-    // The input format: FORCMP compiles the text (0 success), FORSIM checks
-    // it against the record length and the variables, FORANA analyses it
-    // for the case reader, VARPRT derives print formats; records returns
-    // the records per case it describes.
-    std::function<std::int32_t(std::string_view text)> forcmp;
-    std::function<void(std::int32_t reclen, std::int32_t nvars)> forsim;
-    std::function<void()> forana;
-    std::function<void()> varprt;
-    std::function<std::int32_t()> format_records;
     // The GROUP paragraph (GETCCM) for the total number of variables.
     std::function<void(std::int32_t nvars)> getccm;
     // The plotting note of the problem summary (PLTMSG).
