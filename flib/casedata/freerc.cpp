@@ -59,6 +59,11 @@ public:
         if (a.reclen > 0) limit_ = std::min(limit_, a.reclen);
         have_ = a.column > 0;
         pos_ = std::clamp(a.column, 0, limit_);
+        // A case that starts inside a record with something left in it
+        // counts that record as its first.
+        while (have_ && (peek() == ' ' || peek() == '\t')) ++pos_;
+        if (peek() == kEndOfRecord) have_ = false;
+        case_records_ = have_ ? 1 : 0;
     }
     void run();
 
@@ -434,7 +439,7 @@ void Scan::case_end() {
                 more_data();
                 if (a_.stat == kDataEnded) return;
             }
-            if (a_.kind == kFreeRecords) have_ = false;
+            if (a_.kind == kFreeRecords || c == kEndOfRecord) have_ = false;
             return;
         }
     }

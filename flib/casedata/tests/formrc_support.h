@@ -113,7 +113,7 @@ public:
         std::int32_t stat = -9;
         FREERC(x, stat, caseno, rec, mark, formst().record_words, nv, unit, label1, label2, kind, records, reclen,
                column, errors, max_errors, mchar, kM, 8, pcunits().instruction_unit(), pcunits().listing_unit(),
-               pcunits().line_size(), pending, 4, qinter, static_cast<std::int32_t>(tind.size()), tind, ints,
+               pcunits().line_size(), pending, 4, qinter, static_cast<std::int32_t>(std::max(tind.size(), ints.size())), tind, ints,
                timing);
         return stat;
     }
