@@ -321,14 +321,20 @@ TEST(FormattedRecords, AreaSmallerThanTheRecordIsRefused) {
     EXPECT_EQ(b.formrc(1), kReadFailure);
 }
 
+// The fixture of three cases opened as the data file through the unit table.
+std::int32_t open_fixture() {
+    FLINIT(kStandardUnits, kMaxKinds);
+    std::string name = std::string(ZOLM_TEST_DATA) + "/formrc_cases.dat";
+    std::int32_t unit = -1;
+    return FLOPEN(name, 4, 2, unit) ? unit : -1;
+}
+
 // A data file of its own: byte-order mark and CR LF line ends are read,
 // and the file is closed at its end.
 TEST(FormattedRecords, DataFileIsClosedAtItsEnd) {
     ReaderBench b(2);
-    FLINIT(kStandardUnits, kMaxKinds);
-    std::string name = std::string(ZOLM_TEST_DATA) + "/formrc_cases.dat";
-    std::int32_t unit = -1;
-    ASSERT_TRUE(FLOPEN(name, 4, 2, unit));
+    const std::int32_t unit = open_fixture();
+    ASSERT_GT(unit, 0);
     b.unit = unit;
     b.format("(2F4.0)");
     std::vector<float> got;
@@ -346,10 +352,8 @@ TEST(FormattedRecords, DataFileIsClosedAtItsEnd) {
 // Data read first from a file, then from the instruction input.
 TEST(FormattedRecords, PendingUnitGoesOnAtTheInstructionInput) {
     ReaderBench b(2);
-    FLINIT(kStandardUnits, kMaxKinds);
-    std::string name = std::string(ZOLM_TEST_DATA) + "/formrc_cases.dat";
-    std::int32_t unit = -1;
-    ASSERT_TRUE(FLOPEN(name, 4, 2, unit));
+    const std::int32_t unit = open_fixture();
+    ASSERT_GT(unit, 0);
     b.unit = b.pending = unit;
     b.qinter = true;
     b.format("(2F4.0)");
