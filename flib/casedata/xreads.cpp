@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "flib/casedata/formst.h"
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/problem_records.h"
@@ -68,6 +69,12 @@ bool first_case(std::span<float> x, bool& leof) {
     st.xmin = grpws::floats(ws::XMIN);
     st.xmax = grpws::floats(ws::XMAX);
     st.tind = grpws::ints(ws::TIND);
+    st.ints = grpws::ints(ws::INTS);
+    st.forq = grpws::ints(ws::FORQ);
+    st.vnam = grpws::names(ws::VNAM);
+    st.pending_unit = 0;
+    reset_formst();
+    formst().record_words = st.words_per_record;
     st.prompted = false;
     const float m = pcmiss().word[0];
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), x.size());

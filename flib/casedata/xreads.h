@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "flib/instructions/records.h"
+
 namespace zolm {
 
 // Next case into x (at least PROBLM word 23 values; values a case does not
@@ -41,6 +43,9 @@ struct CaseSources {
     std::function<void(std::span<float> x, std::int32_t caseno, std::int32_t k, float& w)> transform;
 };
 CaseSources& case_sources();
+// Points the sources at the package's readers: FORMRC, FREERC, the
+// save-file record reader and the transformation run-time.
+void install_case_sources();
 
 // The case reader's own state for the current problem: the record areas
 // and the per-variable codes and limits, taken at the first case.
@@ -50,6 +55,10 @@ struct CASERD {
     std::vector<char> mark;              // the "$" marker line under it
     std::vector<float> xmis, xmin, xmax;
     std::vector<std::int32_t> tind;
+    std::vector<std::int32_t> ints;      // read formats (negative: text)
+    std::vector<std::int32_t> forq;      // the compiled input format
+    std::vector<Name8> vnam;
+    std::int32_t pending_unit = 0;       // a data unit to read before the instruction input
     bool prompted = false;
 };
 CASERD& caserd();
