@@ -135,6 +135,18 @@ TEST(SaveFileRoundTrip, SearchScoresAndDirectory) {
         EXPECT_NE(l.find(want), std::string::npos) << want << l;
 }
 
+TEST(SaveFileRoundTrip, InputDescriptionMarksTheWordsThatDiffer) {
+    SfRun run;
+    probch().input_code = name8("THREE");
+    probch().input_content = name8("DATA");
+    SFIRPT(5);
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("CODE. . . IS NOT THREE"), std::string::npos) << l;
+    EXPECT_NE(l.find("CONTENT . IS     DATA"), std::string::npos) << l;
+    EXPECT_NE(l.find("LABEL . . IS NOT"), std::string::npos) << l;
+    EXPECT_EQ(ctlerr().highest, 3);
+}
+
 TEST(SaveFileRoundTrip, MatrixDataSet) {
     SfRun run;
     run.problem({"X", "Y"}, "cov.sav", 1, "COV", "MATRIX");
