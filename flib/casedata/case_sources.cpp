@@ -5,6 +5,7 @@
 
 #include "flib/casedata/formrc.h"
 #include "flib/casedata/freerc.h"
+#include "flib/casedata/sfread.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
@@ -39,6 +40,11 @@ void install_case_sources() {
                pr.errlim, pr.mchar, pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28],
                probop().qinter, pr.ntotal, st.tind, st.ints, pr.timing);
         return stat;
+    };
+    src.save_file = [](std::span<float> x, float& w) {
+        std::int32_t kind = 0;
+        SFDINP(w, x, x, caserd().suse, kind, sfstat().read_nvars);
+        return kind;
     };
 }
 

@@ -72,6 +72,7 @@ bool first_case(std::span<float> x, bool& leof) {
     st.ints = grpws::ints(ws::INTS);
     st.forq = grpws::ints(ws::FORQ);
     st.vnam = grpws::names(ws::VNAM);
+    st.suse = grpws::ints(ws::SUSE);
     st.pending_unit = 0;
     reset_formst();
     formst().record_words = st.words_per_record;

@@ -99,6 +99,9 @@ void PLINFO() {
     auto& h = plinfo_hooks();
     PLINF5();
     if (pcprog().reset_word == 1 || pr.status == 2) return;
+    // A new problem: the case reader counts afresh and the user hook runs.
+    tranbk().cases = {};
+    tranbk().hook = 1;
     if (probop().news) {
         h.prtnws();
         probop().news = false;

@@ -9,6 +9,8 @@
 
 #include "flib/casedata/newdat.h"
 #include "flib/casedata/random.h"
+#include "flib/casedata/sf_wiring.h"
+#include "flib/casedata/sfmatrix.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/plinfo_wiring.h"
 #include "flib/instructions/problem_records.h"
@@ -23,7 +25,7 @@
 namespace {
 
 // The body's workspace arrays: the data array and the statistics.
-enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, CPD };
+enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, CPD, NAMC, NAMB, CBUF };
 
 }  // namespace
 
@@ -31,16 +33,18 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
     runtime_hooks().reset_seeds = reset_ranseed;
     SETUPS(0, 0);
-    const std::array<Tag, 10> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
+    const std::array<Tag, 13> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
                                    make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),
-                                   make_tag("CMAX"), make_tag("CPD ")};
-    const std::array<std::int32_t, 10> types{2, 2, 2, 3, 3, 2, 1, 2, 1, 3};
+                                   make_tag("CMAX"), make_tag("CPD "), make_tag("NAMC"), make_tag("NAMB"),
+                                   make_tag("CBUF")};
+    const std::array<std::int32_t, 13> types{2, 2, 2, 3, 3, 2, 1, 2, 1, 3, 4, 4, 2};
     workspace_startup(false, kWorkspaceWords, tags, types);
     PCUNITS& u = pcunits();
     const std::string code(pcstuff().PGMID.data(), 2);
     const std::string title = "/ STAND-IN FOR PROGRAM " + code + "/";
     install_problem_services();
     install_case_sources();
+    install_savefile_services();
     std::int32_t scratch = 0;
     for (;;) {
         NewdatArgs a;
@@ -63,6 +67,12 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
         scratch = a.scratch;
         // A RESET, or a later block without INPUT, is no new problem.
         if (pcprog().reset_word == 1 || problm().status == 2) continue;
+        // The SAVE paragraph keeps the problem's cases as a data set.
+        if (problm().save_unit != 0) {
+            probch().save_content = name8("DATA");
+            ws_store(NAMC, ws_names(ws::VNAM));
+            INSAV2(NAMC, NAMB, CBUF, scratch, 0);
+        }
         LINUP(3, 0);
         write_record(u.listing_unit(), ' ', "");
         write_record(u.listing_unit(), ' ', "PROGRAM " + code + " IS A STAND-IN: ITS STATISTICAL COMPUTATIONS");

@@ -211,3 +211,32 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
 }
 
 }  // namespace
+
+// One problem saves its cases, the next reads them back by CODE: the case
+// listing and the statistics of the two problems are the same, for the
+// package's own save file and for its portable file.
+TEST(HostRun, SavedCasesReadBackTheSame) {
+    for (const std::string form : {"", " PORT."}) {
+        HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+                "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'pupils.sav'. CODE IS PUPILS. NEW." +
+                    form + "\n/END\n/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'pupils.sav'. CODE IS PUPILS." + form +
+                    "\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << form;
+        const std::string out = h.read("run.out");
+        // The rows of the case listing and of the statistics table.
+        std::vector<std::string> rows;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, std::regex(" +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ *")) ||
+                std::regex_search(line, std::regex("^ +[123] (SEX|HEIGHT|WEIGHT) +12 ")))
+                rows.push_back(line);
+        ASSERT_EQ(rows.size(), 2u * 13u) << form << "\n" << out;
+        for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(rows[i], rows[i + 13]) << form;
+        EXPECT_NE(out.find("CODE. . . IS     PUPILS"), std::string::npos);
+    }
+}
