@@ -536,11 +536,14 @@ void binary_case(FreeArgs& a) {
         a.stat = kReadFailure;
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && i < a.x.size(); ++i) {
         const std::uint8_t* b = data.data() + 4 * i;
         const std::uint32_t bits = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
                                    (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-        std::memcpy(&a.x[i], &bits, 4);
+        float v;
+        std::memcpy(&v, &bits, 4);
+        // A value that is no number (NaN, infinity) counts as missing.
+        a.x[i] = std::isfinite(v) ? v : a.missing;
     }
     a.stat = kCaseRead;
 }

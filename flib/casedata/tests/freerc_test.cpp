@@ -271,7 +271,7 @@ TEST(FreeKinds, BinaryRecords) {
         spec.form = units::Form::Unformatted;
         ASSERT_EQ(u.open(40, spec), 0);
         for (const std::vector<float> v : {std::vector<float>{1.5f, -2.0f}, std::vector<float>{3.0f, kM},
-                                           std::vector<float>{4.0f}}) {
+                                           std::vector<float>{NAN, INFINITY}, std::vector<float>{4.0f}}) {
             std::vector<std::uint8_t> bytes(v.size() * 4);
             std::memcpy(bytes.data(), v.data(), bytes.size());
             ASSERT_EQ(u.write_record(40, bytes), 0);
@@ -290,8 +290,10 @@ TEST(FreeKinds, BinaryRecords) {
     EXPECT_EQ(b.values(), (std::vector<float>{1.5f, -2.0f}));
     EXPECT_EQ(b.freerc(2), kCaseRead);
     EXPECT_EQ(b.values(), (std::vector<float>{3.0f, kM}));
-    EXPECT_EQ(b.freerc(3), kReadFailure);  // one value short
-    EXPECT_EQ(b.freerc(4), kEndOfFile);
+    EXPECT_EQ(b.freerc(3), kCaseRead);  // no numbers: missing
+    EXPECT_EQ(b.values(), (std::vector<float>{kM, kM}));
+    EXPECT_EQ(b.freerc(4), kReadFailure);  // one value short
+    EXPECT_EQ(b.freerc(5), kEndOfFile);
     run_units().close(41);
     std::filesystem::remove(file);
 }
