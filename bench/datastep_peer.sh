@@ -14,7 +14,7 @@ cd "$work"
 
 awk -v n="$cases" 'BEGIN { srand(7); for (i = 0; i < n; i++) { s = "";
     for (j = 0; j < 10; j++) s = s sprintf("%8.3f", rand() * 1000 - 500); print s } }' > fixed.dat
-awk '{ $1 = $1; print }' fixed.dat > free.dat
+awk '{ s = ""; for (j = 0; j < 10; j++) s = s " " (substr($0, 8 * j + 1, 8) + 0); print s }' fixed.dat > free.dat
 
 now() { date +%s.%N; }
 rate() { awk -v n="$cases" -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", n / (b - a) }'; }
@@ -36,7 +36,7 @@ INP
 }
 
 fixed=$(run_zolm fixed.dat "FORMAT IS '(10F8.3)'.")
-free=$(run_zolm free.dat "FORMAT IS FREE.")
+free=$(run_zolm free.dat "FORMAT IS FREE. RECLEN = 100.")
 echo "zolm data step, (10F8.3):  $fixed cases/s"
 echo "zolm data step, free:      $free cases/s"
 
