@@ -57,7 +57,7 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
         a.smallest_case = CMIN;
         a.largest = XMAX;
         a.largest_case = CMAX;
-        a.cpd = CPD;
+        a.cpd = 0;  // no covariances: each variable uses all its valid values
         a.max_records = 0;
         a.scratch = scratch;
         a.level = 1;

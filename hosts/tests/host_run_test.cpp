@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,4 +240,50 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
         for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(rows[i], rows[i + 13]) << form;
         EXPECT_NE(out.find("CODE. . . IS     PUPILS"), std::string::npos);
     }
+}
+
+// A whole problem through the group-1 host: its listing against the golden
+// file, and the statistics table against the reference computed once with
+// numpy (flib/casedata/tests/data/datastep_ref.py) to the printed digits.
+TEST(HostRun, DataStepReportMatchesTheReference) {
+    const fs::path data = fs::path(ZOLM_SOURCE_DIR) / "flib/casedata/tests/data";
+    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\ndatastep.inp\nrun.out\n");
+    h.write("datastep.inp", slurp(data / "datastep.inp"));
+    h.write("datastep.dat", slurp(data / "datastep.dat"));
+    ASSERT_EQ(h.run(), 0);
+    const std::string out = h.normal(h.read("run.out"));
+    const fs::path golden = fs::path(ZOLM_TEST_DATA) / "datastep_run.golden";
+    if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') spit(golden, out);
+    EXPECT_EQ(out, slurp(golden));
+
+    std::istringstream ref(slurp(data / "datastep_ref.txt"));
+    std::vector<std::vector<double>> want;
+    for (std::string line; std::getline(ref, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        std::vector<double> v(8);
+        for (double& x : v) s >> x;
+        want.push_back(v);
+    }
+    ASSERT_EQ(want.size(), 4u);
+    const std::regex row(" +([1-4]) [A-Z]+ +([0-9]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) .*");
+    std::istringstream in(out);
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        const auto& w = want[static_cast<std::size_t>(std::stoi(m[1]) - 1)];
+        EXPECT_EQ(std::stod(m[2]), w[1]) << line;
+        // Five significant digits for the mean and deviation, three
+        // decimals for skewness and kurtosis.
+        EXPECT_NEAR(std::stod(m[3]), w[2], 1e-4 * std::fabs(w[2]) + 1e-4) << line;
+        EXPECT_NEAR(std::stod(m[4]), w[3], 1e-4 * std::fabs(w[3]) + 1e-4) << line;
+        EXPECT_NEAR(std::stod(m[5]), w[4], 6e-4) << line;
+        EXPECT_NEAR(std::stod(m[6]), w[5], 6e-4) << line;
+        EXPECT_NEAR(std::stod(m[7]), w[6], 1e-4 * std::fabs(w[6])) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4);
 }
