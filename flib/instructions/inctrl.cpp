@@ -40,10 +40,15 @@ void ParaReader::finish() const {
     if (st != 0 || pos < 1 || pos > n) return;
     const char mark = text[static_cast<std::size_t>(pos - 1)];
     if (mark != '/' && mark != '$') return;
-    std::int32_t e = pos + 1;
-    while (e <= n && (text[static_cast<std::size_t>(e - 1)] == ' ' || text[static_cast<std::size_t>(e - 1)] == '\t')) ++e;
+    std::int32_t b = pos + 1;
+    while (b <= n && (text[static_cast<std::size_t>(b - 1)] == ' ' || text[static_cast<std::size_t>(b - 1)] == '\t')) ++b;
+    std::int32_t e = b;
     while (e <= n && std::isalnum(static_cast<unsigned char>(text[static_cast<std::size_t>(e - 1)]))) ++e;
-    MOVBLK(text, pos, e - 1);
+    // The name may be gone already (the sentence reader blanks it when it
+    // meets it); the word there is then a command, which stays.
+    const std::string word(text.begin() + (b - 1), text.begin() + (e - 1));
+    const bool named = e > b && CMPCHR(name8(para_), name8(word), 8);
+    MOVBLK(text, pos, named ? e - 1 : pos);
 }
 
 std::optional<std::int32_t> read_int(ParaReader& p, std::string_view key) {
