@@ -27,6 +27,21 @@ PCPROG& pcprog() {
     static PCPROG p;
     return p;
 }
+
+std::int32_t& SFSTAT::word(int n) {
+    switch (n) {
+        case 1: return read_unit;
+        case 2: return write_unit;
+        case 3: return read_nvars;
+        case 4: return per_record;
+        case 5: return save_form;
+        default: break;
+    }
+    static thread_local std::int32_t scratch = 0;
+    scratch = 0;
+    return scratch;
+}
+
 SFSTAT& sfstat() {
     static SFSTAT s;
     return s;

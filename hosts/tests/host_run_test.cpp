@@ -34,6 +34,7 @@ public:
         fs::copy_file(bin / host, dir_ / host);
         for (const auto& p : programs) fs::copy_file(bin / p, dir_ / p);
         host_ = host;
+        write("run.dat", "   1   2\n   3   5\n   4   4\n");
     }
     ~HostRun() {
         std::error_code ec;
@@ -73,7 +74,7 @@ private:
 
 const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
 // A valid problem needs its INPUT paragraph.
-#define ZOLM_INPUT "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'.\n/VARIABLE NAMES = X, Y.\n"
+#define ZOLM_INPUT "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n/VARIABLE NAMES = X, Y.\n"
 const char* kProblem = "/PROBLEM TITLE IS 'ONE'.\n" ZOLM_INPUT "/END\n/FINISH\n";
 
 TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
@@ -83,7 +84,9 @@ TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     h.write("run.inp", "/PROBLEM TITLE IS 'FIRST'.\n" ZOLM_INPUT "/END\n/PROBLEM TITLE IS 'SECOND'.\n" ZOLM_INPUT
                         "/END\n/FINISH\n");
     EXPECT_EQ(h.run(), 0);
-    const std::string golden = slurp(fs::path(ZOLM_TEST_DATA) / "zolmgrp1_run.golden");
+    const fs::path path = fs::path(ZOLM_TEST_DATA) / "zolmgrp1_run.golden";
+    if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') spit(path, h.normal(h.read("run.out")));
+    const std::string golden = slurp(path);
     EXPECT_EQ(h.normal(h.read("run.out")), golden);
     // The tee showed the same lines on the screen.
     EXPECT_EQ(h.normal(h.console), golden);
