@@ -40,10 +40,15 @@ void ParaReader::finish() const {
     if (st != 0 || pos < 1 || pos > n) return;
     const char mark = text[static_cast<std::size_t>(pos - 1)];
     if (mark != '/' && mark != '$') return;
-    std::int32_t e = pos + 1;
-    while (e <= n && (text[static_cast<std::size_t>(e - 1)] == ' ' || text[static_cast<std::size_t>(e - 1)] == '\t')) ++e;
+    std::int32_t b = pos + 1;
+    while (b <= n && (text[static_cast<std::size_t>(b - 1)] == ' ' || text[static_cast<std::size_t>(b - 1)] == '\t')) ++b;
+    std::int32_t e = b;
     while (e <= n && std::isalnum(static_cast<unsigned char>(text[static_cast<std::size_t>(e - 1)]))) ++e;
-    MOVBLK(text, pos, e - 1);
+    // The name may be gone already (the sentence reader blanks it when it
+    // meets it); the word there is then a command, which stays.
+    const std::string word(text.begin() + (b - 1), text.begin() + (e - 1));
+    const bool named = e > b && CMPCHR(name8(para_), name8(word), 8);
+    MOVBLK(text, pos, named ? e - 1 : pos);
 }
 
 std::optional<std::int32_t> read_int(ParaReader& p, std::string_view key) {
@@ -81,15 +86,16 @@ void length_note() {
     plin_line("        ALREADY IN USE (" + fmt_i(d.LENGTH, 6) + "), BUT THIS MAY NOT BE ENOUGH.");
 }
 
-// MACRO: a new macro file on the macro unit.
-void read_macro(ParaReader& p) {
+}  // namespace
+
+void read_macro(ParaReader& p, std::string_view missing) {
     const auto name = read_text(p, "MAC", 64);
     if (!name || name->empty()) return;
     bool exists = false;
     FLQXST(*name, exists);
     if (!exists) {
         LINUP(3, 0);
-        GETSEM(kError, "/ MACRO FILE DOES NOT EXIST.//");
+        GETSEM(kError, missing);
         FLPRNT(*name);
         return;
     }
@@ -104,9 +110,8 @@ void read_macro(ParaReader& p) {
     if (FLOPEN(n, 7, 2, unit)) macro_unit() = unit;
 }
 
-// FILE: where the instructions are read from.
-void read_control_file(ParaReader& p) {
-    const auto name = read_text(p, "FILE", 64);
+void read_control_file(ParaReader& p, std::string_view key, std::string_view missing) {
+    const auto name = read_text(p, key, 64);
     if (!name || name->empty()) return;
     const std::int32_t old = control_unit();
     std::int32_t next = old;
@@ -129,7 +134,7 @@ void read_control_file(ParaReader& p) {
         FLQXST(*name, exists);
         if (!exists) {
             LINUP(3, 0);
-            GETSEM(kError, "/ CONTROL FILE DOES NOT EXIST.//");
+            GETSEM(kError, missing);
             FLPRNT(*name);
             return;
         }
@@ -146,11 +151,11 @@ void read_control_file(ParaReader& p) {
     control_unit() = next;
 }
 
-}  // namespace
-
-bool read_run_settings(ParaReader& p, bool control) {
+bool read_run_settings(ParaReader& p, bool control, bool length_in_words, bool* interactive_yes) {
     auto& u = pcunits();
+    if (interactive_yes) *interactive_yes = false;
     if (const auto v = read_yes(p, "INT")) {
+        if (interactive_yes) *interactive_yes = *v;
         probop().qinter = *v;
         if (control) runflg().runmode = *v ? 1 : 2;
         if (*v) {
@@ -161,13 +166,21 @@ bool read_run_settings(ParaReader& p, bool control) {
     }
     if (const auto v = read_choice(p, "ERR", {"NONE", "INT", "NORM", "STR"})) u.errlev() = *v;
     const auto len = read_int(p, "LEN");
-    if (len) memdir().LENGTH = std::min(*len * u.type_size(1), memdir().LENGTH);
+    const std::int32_t wpi = std::max(u.type_size(1), 1);
+    auto& length = memdir().LENGTH;
+    if (len && length_in_words) {
+        length = std::min(*len / wpi, length / wpi) * wpi;
+    } else if (len) {
+        length = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{*len} * wpi, length));
+    }
     return len.has_value();
 }
 
-void read_debug(ParaReader& p, bool length_given, bool print_paragraph) {
+void read_debug(ParaReader& p, bool length_given, bool print_paragraph, bool trace_word) {
     auto& d = memdir();
-    const auto v = read_choice(p, "DEBU", {"NO", "TEST", "INFO", "ALL"});
+    auto v = trace_word ? read_choice(p, "DEBU", {"NO", "TEST", "INFO", "ALL", "TR"})
+                        : read_choice(p, "DEBU", {"NO", "TEST", "INFO", "ALL"});
+    if (v == 5) v = -3;
     if (v) {
         pcunits().ndebug() = *v;
         if (*v > 1 && !length_given) d.LENGTH = std::min(d.LENGTH, 15000);
@@ -183,9 +196,22 @@ void read_level(ParaReader& p) {
     }
 }
 
+void read_column(ParaReader& p) {
+    const auto col = read_int(p, "COL");
+    if (!col) return;
+    if (*col > 2047) {
+        LINUP(2, 0);
+        plin_line("");
+        plin_line(" ***  ERROR  *** CONTROL COLUMN (" + fmt_i(*col, 9) + ") EXCEEDS 2047.");
+        GETSER(kError);
+    } else if (*col > 0) {
+        pcunits()[4] = *col;
+        MKAFMT(*col, *col, 0, 5, std::span<char>(inchar().text).first(20));
+    }
+}
+
 ControlBlock read_control_block() {
     ParaReader p("CONT");
-    auto& u = pcunits();
     if (const auto r = read_yes(p, "RESET"); r && *r) pcprog().reset_word = 1;
     if (pcprog().reset_word == 1) {
         LINUP(4, 0);
@@ -196,24 +222,14 @@ ControlBlock read_control_block() {
         }
         if (pcprog().reset_word == 1) FLCLSA();
     }
-    if (const auto col = read_int(p, "COL")) {
-        if (*col > 2047) {
-            LINUP(2, 0);
-            plin_line("");
-            plin_line(" ***  ERROR  *** CONTROL COLUMN (" + fmt_i(*col, 9) + ") EXCEEDS 2047.");
-            GETSER(kError);
-        } else if (*col > 0) {
-            u[4] = *col;
-            MKAFMT(*col, *col, 0, 5, std::span<char>(inchar().text).first(20));
-        }
-    }
+    read_column(p);
     if (ctlerr().highest > 0) return ControlBlock::next_block;
     if (!p.present()) return ControlBlock::absent;
-    const bool len = read_run_settings(p, true);
-    read_debug(p, len, false);
+    const bool len = read_run_settings(p, true, false);
+    read_debug(p, len, false, false);
     read_level(p);
-    read_macro(p);
-    read_control_file(p);
+    read_macro(p, "/ MACRO FILE DOES NOT EXIST.//");
+    read_control_file(p, "FILE", "/ CONTROL FILE DOES NOT EXIST.//");
     p.finish();
     SHADOW();
     if (pcprog().reset_word == 1) {

@@ -44,13 +44,24 @@ std::int32_t& echo_units();
 bool interactive();
 
 // INTERACTIVE, ERRORS and LENGTH of a CONTROL or PROBLEM paragraph; the
-// CONTROL paragraph also copies INTERACTIVE to RUNFLG. Returns whether
-// LENGTH was given.
-bool read_run_settings(ParaReader& p, bool control);
-// DEBUG with its cap on LENGTH and the note on LENGTH in use.
-void read_debug(ParaReader& p, bool length_given, bool print_paragraph);
+// CONTROL paragraph also copies INTERACTIVE to RUNFLG. LENGTH counts
+// integers, or words (kept to whole integers) with length_in_words.
+// Returns whether LENGTH was given; interactive_yes (when passed) tells
+// whether INTERACTIVE = YES was given.
+bool read_run_settings(ParaReader& p, bool control, bool length_in_words, bool* interactive_yes = nullptr);
+// DEBUG with its cap on LENGTH and the note on LENGTH in use; trace_word
+// also takes TR (debug level -3).
+void read_debug(ParaReader& p, bool length_given, bool print_paragraph, bool trace_word);
 // LEVEL, which also sets VNAMES, GNAMES and VUSE.
 void read_level(ParaReader& p);
+// COLUMN: the instruction columns read, at most 2047.
+void read_column(ParaReader& p);
+// MACRO: a new macro file on the macro unit; missing is the message for a
+// file that does not exist.
+void read_macro(ParaReader& p, std::string_view missing);
+// The command key (FILE) naming where the instructions are read from: the
+// word CONTROL for the instruction file, else a control file.
+void read_control_file(ParaReader& p, std::string_view key, std::string_view missing);
 
 // Outcome of one CONTROL block.
 enum class ControlBlock { absent, next_block, reset };

@@ -1,6 +1,8 @@
 // GETCCM: the GROUP paragraph over the workspace's library arrays. The
-// group arrays are grown to the free space for reading and shrunk to their
-// used length afterwards.
+// paragraph may fill the group arrays up to the free space; they are read
+// into that room outside the workspace and stored back at their used
+// length, so the workspace never holds the unused room (which would count
+// as used in the problem's workspace report).
 #include <algorithm>
 #include <vector>
 
@@ -40,12 +42,12 @@ void GETCCM(std::int32_t nv, std::int32_t defvar, std::int32_t& error, std::span
     // Room for one more value and name each (3 words), with a margin for
     // the arrays' alignment.
     const std::int32_t fit = std::max(MXLNTH(2, 3, 0) - 4, 0);
-    const std::int32_t cap = current + fit;
-    resize(grpws::kVALS, cap);
-    resize(grpws::kNAMS, cap);
+    const auto cap = static_cast<std::size_t>(current + fit);
 
     a.vals = grpws::floats(grpws::kVALS);
+    a.vals.resize(cap, 0.0f);
     a.nams = grpws::names(grpws::kNAMS);
+    a.nams.resize(cap, Name8{});
     a.lval = grpws::ints(grpws::kLVAL);
     a.lval.resize(static_cast<std::size_t>(nv));
     a.lnam = grpws::ints(grpws::kLNAM);
@@ -71,10 +73,10 @@ void GETCCM(std::int32_t nv, std::int32_t defvar, std::int32_t& error, std::span
     a.ints.resize(nints);
     grpws::store_ints(grpws::kINTS, a.ints);
     grpws::store_ints(grpws::kGRPV, a.grpv);
-    grpws::store_floats(grpws::kVALS, a.vals);
-    grpws::store_names(grpws::kNAMS, a.nams);
     resize(grpws::kVALS, a.used);
     resize(grpws::kNAMS, a.used);
+    grpws::store_floats(grpws::kVALS, a.vals);
+    grpws::store_names(grpws::kNAMS, a.nams);
     resize(grpws::kTNAM, 1);
     resize(grpws::kGRPV, a.ngrp);
 }

@@ -25,6 +25,8 @@ constexpr std::string_view kListC = "ZAXDXEXJXMXQXTXUXWYDYEYGYT";
 
 enum Stat { MEAN, EXTREMES, SKEWNESS, EZSCORES, ECASES, COVARIANCE, CORRELATION };
 
+}  // namespace
+
 void read_line_size(ParaReader& p) {
     const auto v = read_int(p, "LIN");
     if (!v) return;
@@ -44,6 +46,8 @@ void read_line_size(ParaReader& p) {
     MKAFMT(8, ls / 8 * 8, 1, 4, std::span<char>(inchar().text).subspan(20, 16));
     BLINIT();
 }
+
+namespace {
 
 void read_cases(ParaReader& p) {
     auto& pr = problm();
@@ -103,18 +107,18 @@ void read_print_paragraph() {
     read_stats(p);
     if (const auto v = read_yes(p, "VALU")) op.suppress_values = !*v;
     if (const auto v = read_int(p, "PAGE")) pcunits().page_length() = *v;
-    read_debug(p, false, true);
+    read_debug(p, false, true, false);
     p.finish();
 }
 
-void settle_page_size() {
+void settle_page_size(std::string_view message) {
     auto& ps = pcunits().page_length();
     if (ps == 0) {
         ps = 32767;
     } else if (ps < 10) {
         ps = 10;
         LINUP(2, 0);
-        GETSEM(kWarning, "/ PAGESIZE LESS THAN TEN WAS RESET TO TEN.//");
+        GETSEM(kWarning, message);
     }
 }
 

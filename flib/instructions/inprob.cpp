@@ -149,10 +149,10 @@ void PLINF5() {
         // The PROBLEM paragraph is still the one located last when its
         // TITLE was read; otherwise it is located again.
         if (title_in_prob) {
-            read_run_settings(prob, false);
+            read_run_settings(prob, false, false);
         } else {
             ParaReader again("PROB");
-            read_run_settings(again, false);
+            read_run_settings(again, false, false);
         }
         prob.finish();
     }
@@ -163,7 +163,7 @@ void PLINF5() {
         u.line_size() = 80;
     }
     read_print_paragraph();
-    settle_page_size();
+    settle_page_size("/ PAGESIZE LESS THAN TEN WAS RESET TO TEN.//");
     if (u.line_size() != line_size) echo_units() = std::min(u.line_size() - 14, 160) / 8;
 }
 

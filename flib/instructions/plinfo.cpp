@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flib/instructions/inctrl.h"
+#include "flib/instructions/plinfo_fields.h"
 #include "flib/instructions/plinfo_format.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
@@ -85,13 +86,6 @@ bool duplicate_names() {
     return true;
 }
 
-// INTS holds a print format per variable: room for the largest total and
-// for every print field given.
-void size_print_formats(std::int32_t nfields) {
-    const auto& pr = problm();
-    ws_resize(ws::INTS, std::max({pr.nmax + 10, pr.ntotal + 10, nfields}));
-}
-
 }  // namespace
 
 void PLINFO() {
@@ -134,12 +128,19 @@ void PLINFO() {
     RECORD(ws::FORQ, std::max(pr.ntotal, 0), 3);
     print_use_list();
     if (!duplicate_names()) return;
-    size_print_formats(0);
+    PrintFields fields;
+    ws_resize(ws::INTS, std::max(pr.nmax + 10, fields.read()));
     if (!decide()) return;
     InputFormat format;
     if (pr.ninput > 0 && pr.input_kind == 2 && !format.compile(reclen)) return;
     if (pr.input_kind != 1) format.analyse();
     if (pr.input_kind == 2 && cells == 0) format.print_formats();
+    // The read formats before the print fields take their place.
+    const auto read = ws_ints(ws::INTS);
+    if (cells == 0) fields.apply(read);
+    check_text_in_computations(read);
+    check_label_reads(read);
+    size_record_buffer();
     ws_resize(ws::TNAM, 0);
     ws_resize(ws::TEMP, 0);
     PLINF4();

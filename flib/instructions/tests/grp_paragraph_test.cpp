@@ -9,6 +9,7 @@
 #include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/runtime/inprn.h"
+#include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "flib/runtime/workspace.h"
@@ -89,6 +90,15 @@ TEST_F(GroupTest, CutPointsCodesAndNames) {
     EXPECT_EQ(lval(AGE), 3);
     EXPECT_EQ(lval(SEX), 3 + 3 + 2);
     EXPECT_EQ(grpws::size(grpws::kVALS), 9);
+}
+
+// The room the paragraph may fill is not taken from the workspace, so the
+// problem's workspace report counts only what the group store holds.
+TEST_F(GroupTest, ReadingTakesOnlyTheRoomUsed) {
+    EXPECT_EQ(read("/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = M, F."), 0);
+    EXPECT_EQ(name(SEX, 2), "F");
+    EXPECT_LT(pcunits().high_water(), 200);
+    EXPECT_LE(pcunits().high_water(), memdir().LENGTH - 400);
 }
 
 TEST_F(GroupTest, CategoryCountMustMatchNames) {

@@ -74,6 +74,26 @@ TEST(ParaControl, SettingsOfPrintAndControl) {
     }
 }
 
+// The line size and page size held to their limits, and a long message
+// laid out for the narrowest line.
+TEST(ParaControl, LineSizeAndPageSizeListing) {
+    ParaRun run;
+    run.write("cases.dat", "1 2\n");
+    run.instructions(
+        "/PROBLEM TITLE = 'WIDE'. ERRORS = NONE.\n/INPUT VARIABLES = 1. FORMAT = FREE. FILE = 'cases.dat'.\n"
+        "/PRINT LINESIZE = 200. PAGESIZE = 5. LEVEL = BRIEF.\n/END\n"
+        "/PROBLEM TITLE = 'NARROW'. ERRORS = NONE.\n"
+        "/INPUT VARIABLES = 1. FORMAT = FREE. FILE = 'cases.dat'. MCHAR = '&'.\n"
+        "/PRINT LINESIZE = 60. PAGESIZE = 0. LEVEL = BRIEF.\n/END\n");
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(pcunits().line_size(), 132);
+    EXPECT_EQ(pcunits().page_length(), 10);
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(pcunits().line_size(), 79);
+    EXPECT_EQ(pcunits().page_length(), 32767);
+    run.expect_golden("para_sizes.txt");
+}
+
 TEST(ParaControl, ControlBlocksResetColumnAndEmptyProblems) {
     ParaRun run;
     run.instructions(

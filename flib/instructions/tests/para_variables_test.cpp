@@ -93,6 +93,19 @@ TEST(ParaInput, FileNameCompletionAndKinds) {
     }
 }
 
+// The completed names as the listing shows them: the summary's input
+// file and the name of a file that does not exist.
+TEST(ParaInput, CompletedNamesInTheListing) {
+    ParaRun run;
+    plinfo_hooks().data_type = [] { return std::string(".DAT"); };
+    run.write("cases.DAT", "1 2\n");
+    run.instructions(problem("VARIABLES = 2. FORMAT = FREE. FILE = cases.", "") +
+                     problem("VARIABLES = 2. FORMAT = FREE. FILE = missing.", ""));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    run.expect_golden("para_files.txt");
+}
+
 TEST(ParaInput, UnitAndZeroVariables) {
     ParaRun run;
     run.instructions(problem("VARIABLES = 2. FORMAT = FREE. UNIT = 8.", "") +

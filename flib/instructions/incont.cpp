@@ -1,0 +1,47 @@
+// INCONT: the CONTROL paragraph of the loaded problem, read by a program.
+#include "flib/instructions/incont.h"
+
+#include "flib/instructions/getme.h"
+#include "flib/instructions/inctrl.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/runtime/dump.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+
+namespace zolm {
+
+void INCONT() {
+    auto& reset = pcprog().reset_word;
+    reset = 0;
+    ParaReader p("CON");
+    if (!p.present()) return;
+    if (const auto r = read_yes(p, "RESET"); r && *r) {
+        reset = 1;
+        LINUP(4, 0);
+        GETSEM(kWarning, "* ALL OF PROGRAM OPTIONS WHICH YOU HAVE SET WILL BE RESET TO THEIR ORIGINAL DEFAULT "
+                         "VALUES.* THIS INCLUDES ALL OF CPU, MEMORY (EDITOR, FILES, ETC.**");
+        if (interactive() && instruction_hooks().inquir("ARE YOU SURE?", 1) == -1) reset = 0;
+        if (reset == 1) {
+            FLCLSA();
+            p.finish();
+            return;
+        }
+    }
+    read_column(p);
+    bool interactive_yes = false;
+    const bool len = read_run_settings(p, true, true, &interactive_yes);
+    if (interactive_yes) pcunits().line_size() = 79;
+    read_debug(p, len, false, true);
+    if (const auto d = read_yes(p, "DUMP"); d && *d) DUMPA();
+    read_macro(p, "* MACRO FILE DOES NOT EXIST.**");
+    const bool xa = program_code() == "XA";
+    read_control_file(p, xa ? "SFIL" : "FILE", "* CONTROL FILE DOES NOT EXIST.**");
+    p.finish();
+    if (!xa) SHADOW();
+}
+
+}  // namespace zolm

@@ -1,0 +1,84 @@
+// Arbitrary instruction text through the problem driver PLINFO (the
+// CONTROL, PROBLEM, PRINT, INPUT, VARIABLE and SAVE paragraphs, the input
+// format with its checks, the print fields) and the program's CONTROL and
+// PRINT readers: no crash, no hang, and the run always ends through STOPIT.
+// The first byte picks the options: bit 0 END not required, bits 1-2 the
+// program code (XD, XB, XF, XA).
+#include <stdlib.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "flib/instructions/incont.h"
+#include "flib/instructions/inprn1.h"
+#include "flib/instructions/plinfo.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/run_services.h"
+#include "flib/runtime/services.h"
+#include "flib/runtime/workspace.h"
+#include "platform/units/units.h"
+
+#include "instruction_fuzz_support.h"
+
+using namespace zolm;
+
+namespace {
+
+// An empty directory of its own for the data files the instructions name.
+const std::string& data_dir() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/zolm-fuzz-XXXXXX";
+        return std::string(::mkdtemp(tmpl) ? tmpl : "/tmp");
+    }();
+    return dir;
+}
+
+constexpr std::array<Tag, 4> kTags = {make_tag("WORK"), make_tag("SRC "), make_tag("LIST"), make_tag("SEL ")};
+constexpr std::array<std::int32_t, 4> kTypes = {1, 4, 1, 4};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    fuzz::reset_instruction_run();
+    reset_flunit();
+    reset_service_hooks();
+    reset_problem_records();
+    workspace_startup(false, kWorkspaceWords, kTags, kTypes);
+    pcmiss().word[0] = 1.0e30f;
+    install_run_services();
+    FLINIT(kStandardUnits, kMaxKinds);
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    plinfo_hooks().data_path = [] { return data_dir(); };
+    BLINIT();
+    const std::uint8_t flags = data[0];
+    probop().end_required = (flags & 1) == 0;
+    static constexpr const char* kCodes[] = {"XD", "XB", "XF", "XA"};
+    const char* code = kCodes[(flags >> 1) & 3];
+    pcunits().set_program_code(code[0], code[1]);
+    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::deque<std::string> lines = fuzz::split_lines(text);
+    fuzz::serve_lines(lines);
+    try {
+        for (int problem = 0; problem < 8; ++problem) {
+            PLINFO();
+            INCONT();
+            std::int32_t nvars = 0, cases = problem;
+            INPRN1(1, 2, 3, 4, nvars, cases);
+        }
+    } catch (const StopRun&) {
+    }
+    reset_flunit();
+    reset_instruction_units();
+    return 0;
+}
