@@ -78,7 +78,9 @@ void open_data(Input& in) {
     auto& pr = problm();
     if (!in.to_open) return;
     in.to_open = false;
-    const std::int32_t k = pr.input_kind;
+    // A FORMAT decides the file's form: the binary word reads unformatted
+    // records, every other FORMAT text.
+    const std::int32_t k = in.format_given ? (in.format_word == "BIN" ? 3 : 2) : pr.input_kind;
     const std::int32_t form = k == 2 || k >= 4 ? 2 : 1;
     std::int32_t unit = -1;
     if (FLOPEN(in.file, 4, form, unit)) pr.input_unit = unit;
