@@ -732,6 +732,12 @@ void run_block(std::span<Real> x, std::int32_t kase, float& w, std::int32_t bloc
     auto& wk = tranwk();
     if (wk.block.size() < tb.entry.size()) wk.block.resize(tb.entry.size());
     auto& arrays = wk.block[static_cast<std::size_t>(block - 1)];
+    if (arrays.generation != e.generation) {
+        // A block compiled anew starts with missing work values.
+        arrays.work.clear();
+        arrays.workd.clear();
+        arrays.generation = e.generation;
+    }
     if (e.double_precision) {
         Machine<Real, true>(x, kase, w, block, e, arrays).run();
     } else {

@@ -7,8 +7,8 @@
 // the block's constant slots. The run-time's own arrays live in TRANWK, one
 // entry per block: the work values of the temporary names (WORK, entry t
 // for name t) and the value stack. Work values last from case to case;
-// trans_clear_work() starts them afresh (all missing) once a block has been
-// compiled anew.
+// they start afresh (all missing) when the block's generation word changes,
+// which whoever calls the compiler raises, or on trans_clear_work().
 //
 // Every index taken from the code (variables, constants, work values, the
 // stack, IF levels, list counts) is checked: code that does not fit its
@@ -26,6 +26,7 @@ struct TRANWK {
     struct Block {
         std::vector<float> work, stack;     // TRANS: entry 0 unused
         std::vector<double> workd, stackd;  // TRANT
+        std::uint32_t generation = 0;       // of the block the work values belong to
     };
     std::vector<Block> block;
 };
