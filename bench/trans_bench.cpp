@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "fuzz/instruction_fuzz_support.h"
 
 namespace {
 
@@ -37,33 +39,21 @@ const char* const kStatements[] = {
     "U = RNDU(17).",
 };
 
-// Compiles the statements into block 1 for the case variables A to D.
+// Compiles the statements into block 1 for the case variables A to D;
+// returns the number of variables, 0 when they do not compile.
 std::int32_t compile() {
-    reset_runtime_hooks();
-    reset_pcunits();
+    fuzz::reset_instruction_run();
     reset_pcstuff();
-    reset_instruction_records();
-    reset_instruction_hooks();
-    reset_instruction_units();
     reset_transform_hooks();
-    reset_ctlerr();
     reset_tranwk();
     reset_ranseed();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     pcmiss().word[0] = 0x1p108f;
     BLINIT();
     static std::deque<std::string> lines;
     lines = {"/TRANSFORM"};
     for (const char* s : kStatements) lines.emplace_back(s);
     lines.emplace_back("/END");
-    instruction_hooks().read_line = [](std::int32_t) {
-        LineRead r;
-        if (lines.empty()) return r;
-        r.kind = LineRead::Kind::line;
-        r.text = lines.front();
-        lines.pop_front();
-        return r;
-    };
+    fuzz::serve_lines(lines);
     Name8 first;
     LODBUF(first);
     std::vector<Name8> names{name8("A"), name8("B"), name8("C"), name8("D")};
@@ -72,51 +62,34 @@ std::int32_t compile() {
     return error == 0 ? 4 + added : 0;
 }
 
-void BM_TRANS_TenStatements(benchmark::State& state) {
+void run(std::span<float> x, std::int32_t kase, float& w) { TRANS(x, kase, 0, w, 1); }
+void run(std::span<double> x, std::int32_t kase, float& w) { TRANT(x, kase, 0, w, 1); }
+
+// One case per iteration; every 13th has C missing.
+template <class Real>
+void BM_TenStatements(benchmark::State& state) {
     const std::int32_t nv = compile();
     if (nv == 0) {
         state.SkipWithError("the statements did not compile");
         return;
     }
-    std::vector<float> x(static_cast<std::size_t>(nv), 0.0f);
+    std::vector<Real> x(static_cast<std::size_t>(nv), Real(0));
     std::int32_t kase = 0;
     for (auto _ : state) {
         ++kase;
-        x[0] = static_cast<float>(kase % 11);
-        x[1] = static_cast<float>(kase % 7);
-        x[2] = kase % 13 == 0 ? 0x1p108f : 2.5f;
-        x[3] = 4.0f;
+        x[0] = static_cast<Real>(kase % 11);
+        x[1] = static_cast<Real>(kase % 7);
+        x[2] = kase % 13 == 0 ? static_cast<Real>(0x1p108) : Real(2.5);
+        x[3] = Real(4);
         float w = 1.0f;
-        TRANS(x, kase, 0, w, 1);
+        run(x, kase, w);
         benchmark::DoNotOptimize(x.data());
         benchmark::DoNotOptimize(w);
     }
-    state.SetItemsProcessed(state.iterations());
     state.counters["cases/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TRANS_TenStatements)->Iterations(1000000)->Unit(benchmark::kNanosecond);
-
-void BM_TRANT_TenStatements(benchmark::State& state) {
-    const std::int32_t nv = compile();
-    if (nv == 0) {
-        state.SkipWithError("the statements did not compile");
-        return;
-    }
-    std::vector<double> x(static_cast<std::size_t>(nv), 0.0);
-    std::int32_t kase = 0;
-    for (auto _ : state) {
-        ++kase;
-        x[0] = kase % 11;
-        x[1] = kase % 7;
-        x[2] = kase % 13 == 0 ? 0x1p108 : 2.5;
-        x[3] = 4.0;
-        float w = 1.0f;
-        TRANT(x, kase, 0, w, 1);
-        benchmark::DoNotOptimize(x.data());
-    }
-    state.counters["cases/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_TRANT_TenStatements)->Iterations(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_TenStatements<float>)->Name("TRANS/ten_statements")->Iterations(1000000);
+BENCHMARK(BM_TenStatements<double>)->Name("TRANT/ten_statements")->Iterations(1000000);
 
 }  // namespace
 
