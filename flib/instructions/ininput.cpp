@@ -9,6 +9,7 @@
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
+#include "flib/runtime/chars.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
@@ -319,7 +320,7 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     if (const auto e = read_int(p, "ERR")) pr.errlim = *e;
     if (pr.input_kind != 1 && pr.input_kind != 3) {
         if (const auto m = read_text(p, "MCH", 1); m && !m->empty()) {
-            pr.mchar = static_cast<unsigned char>((*m)[0]);
+            pr.mchar = intchr_code(static_cast<unsigned char>((*m)[0]));
             if (!mchar_ok((*m)[0])) {
                 LINUP(8, 0);
                 GETSEM(kWarning,

@@ -39,8 +39,9 @@ void read_line_size(ParaReader& p) {
         GETSEM(kWarning, "/ LINESIZE EXCEEDING 132 WAS SET TO 132.//");
     }
     pcunits().line_size() = ls;
-    // Listing lines of whole 8-character items behind the carriage control.
-    MKAFMT(8, ls / 8 * 8 + 1, 1, 6, std::span<char>(inchar().text).subspan(36, 24));
+    // The name-list and record-echo layout (INCHAR characters 21 to 36):
+    // lines of the line size rounded down to 8, carriage control included.
+    MKAFMT(8, ls / 8 * 8, 1, 4, std::span<char>(inchar().text).subspan(20, 16));
     BLINIT();
 }
 

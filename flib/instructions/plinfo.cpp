@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flib/instructions/inctrl.h"
+#include "flib/instructions/plinfo_format.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
@@ -16,6 +17,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/workspace.h"
 
 namespace zolm {
 
@@ -83,6 +85,13 @@ bool duplicate_names() {
     return true;
 }
 
+// INTS holds a print format per variable: room for the largest total and
+// for every print field given.
+void size_print_formats(std::int32_t nfields) {
+    const auto& pr = problm();
+    ws_resize(ws::INTS, std::max({pr.nmax + 10, pr.ntotal + 10, nfields}));
+}
+
 }  // namespace
 
 void PLINFO() {
@@ -90,6 +99,9 @@ void PLINFO() {
     auto& h = plinfo_hooks();
     PLINF5();
     if (pcprog().reset_word == 1 || pr.status == 2) return;
+    // A new problem: the case reader counts afresh and the user hook runs.
+    tranbk().cases = {};
+    tranbk().hook = 1;
     if (probop().news) {
         h.prtnws();
         probop().news = false;
@@ -118,18 +130,16 @@ void PLINFO() {
         LINUP(2, 0);
         GETSEM(kError, "/ NUMBER OF INPUT CASES INCORRECTLY SPECIFIED.//");
     }
-    if (pr.input_kind == 2) pr.format_cases = h.format_records();
+    if (pr.input_kind != 1) PLINF3(reclen);
+    RECORD(ws::FORQ, std::max(pr.ntotal, 0), 3);
     print_use_list();
     if (!duplicate_names()) return;
+    size_print_formats(0);
     if (!decide()) return;
-    if (pr.ninput > 0 && pr.input_kind == 2) {
-        const std::int32_t st = h.forcmp(ws_text(ws::FORM));
-        if (st != 0) GETSER(kError);
-        if (!decide()) return;
-        h.forsim(reclen, pr.ninput);
-    }
-    if (pr.input_kind != 1) h.forana();
-    if (pr.input_kind == 2 && cells == 0) h.varprt();
+    InputFormat format;
+    if (pr.ninput > 0 && pr.input_kind == 2 && !format.compile(reclen)) return;
+    if (pr.input_kind != 1) format.analyse();
+    if (pr.input_kind == 2 && cells == 0) format.print_formats();
     ws_resize(ws::TNAM, 0);
     ws_resize(ws::TEMP, 0);
     PLINF4();

@@ -27,6 +27,21 @@ PCPROG& pcprog() {
     static PCPROG p;
     return p;
 }
+
+std::int32_t& SFSTAT::word(int n) {
+    switch (n) {
+        case 1: return read_unit;
+        case 2: return write_unit;
+        case 3: return read_nvars;
+        case 4: return per_record;
+        case 5: return save_form;
+        default: break;
+    }
+    static thread_local std::int32_t scratch = 0;
+    scratch = 0;
+    return scratch;
+}
+
 SFSTAT& sfstat() {
     static SFSTAT s;
     return s;
@@ -41,11 +56,6 @@ PlinfoHooks default_hooks() {
     h.sfirpt = [] {};
     h.rdtran = [](std::int32_t, std::int32_t) { return 0; };
     h.rdterr = [] {};
-    h.forcmp = [](std::string_view) { return 0; };
-    h.forsim = [](std::int32_t, std::int32_t) {};
-    h.forana = [] {};
-    h.varprt = [] {};
-    h.format_records = [] { return 1; };
     h.getccm = [](std::int32_t) {};
     h.pltmsg = [] {};
     h.data_path = [] { return std::string(); };

@@ -34,9 +34,23 @@ struct PCPROG {
     std::int32_t reset_word = 0;    // 1: a RESET was requested and confirmed
 };
 
+// The save-file words: five 32-bit words that tie the SAVE and INPUT
+// paragraphs to the save-file writer and reader, and (outside the five
+// words) the kind of save-file input the INPUT paragraph asked for.
 struct SFSTAT {
-    std::int32_t input_kind = 0;    // 1 save file, 2 portable file
-    std::int32_t save_form = 1;     // 1 own, 2 BIN, 3 F, 4 G, 5 blank word, 6 a format text
+    std::int32_t read_unit = 0;     // 1: unit of the data set being read (0 none)
+    std::int32_t write_unit = 0;    // 2: unit of the data set being written (0 none)
+    std::int32_t read_nvars = 0;    // 3: variables of the data set read (0 none)
+    std::int32_t per_record = 0;    // 4: values per data record before SEQN of the data set written
+    std::int32_t save_form = 1;     // 5: output kind: 1 own, 2 BIN, 3 F, 4 G, 5 blank word or the
+                                    //    user's FORMAT, 6 portable file (or a format text)
+    std::int32_t input_kind = 0;    // the INPUT paragraph's save-file input: 1 save file, 2 portable file
+
+    static constexpr int kWords = 5;
+    // Word n (1..5); a number outside the record is a program fault and
+    // gets a scratch word.
+    std::int32_t& word(int n);
+    std::int32_t word(int n) const { return const_cast<SFSTAT*>(this)->word(n); }
 };
 
 // Services PLINFO and its readers call in other parts of the library. The
@@ -57,15 +71,6 @@ struct PlinfoHooks {
     // RDTERR prints its errors.
     std::function<std::int32_t(std::int32_t& added, std::int32_t nvars)> rdtran;
     std::function<void()> rdterr;
-    // The input format: FORCMP compiles the text (0 success), FORSIM checks
-    // it against the record length and the variables, FORANA analyses it
-    // for the case reader, VARPRT derives print formats; records returns
-    // the records per case it describes.
-    std::function<std::int32_t(std::string_view text)> forcmp;
-    std::function<void(std::int32_t reclen, std::int32_t nvars)> forsim;
-    std::function<void()> forana;
-    std::function<void()> varprt;
-    std::function<std::int32_t()> format_records;
     // The GROUP paragraph (GETCCM) for the total number of variables.
     std::function<void(std::int32_t nvars)> getccm;
     // The plotting note of the problem summary (PLTMSG).

@@ -143,7 +143,9 @@ void GETSEM(std::int32_t level, std::string_view text) {
     const std::int32_t width = std::min(pcunits().line_size(), 132);
     const std::int32_t start = level < 5 ? 17 : 1;
     auto& h = ctlerr().highest;
-    if (h >= 0) h = std::max(h, std::max(level, 0));
+    // Levels of 5 or more are headings without a banner: they do not count
+    // as errors (the next error decision would otherwise end the run).
+    if (h >= 0 && level < 5) h = std::max(h, std::max(level, 0));
 
     std::vector<Step> steps;
     switch (parse(text, steps)) {

@@ -1,5 +1,7 @@
 #include "flib/runtime/pcsetups.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -217,7 +219,11 @@ void SETUPS(std::int32_t, std::int32_t) {
         }
     }
 
+    // The missing-value code M = 2^108 and the blank value (0).
+    pcmiss().word[0] = std::ldexp(1.0f, 108);
+    pcmiss().word[1] = 0.0f;
     PROBLM& p = problm();
+    p.blank_nonzero = pcmiss().word[1] != 0.0f ? 1 : 0;
     p.word(12) = 4;
     p.word(13) = 1;
     p.word(14) = 1;

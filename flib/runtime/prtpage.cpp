@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm {
@@ -22,11 +23,7 @@ namespace {
 
 PrinterHooks default_printer_hooks() {
     PrinterHooks h;
-    h.prtpag = [] {
-        auto& u = pcunits();
-        u[11] += 1;
-        u.page_lines() = 0;
-    };
+    h.prtpag = [] { PRTPAG(); };
     return h;
 }
 

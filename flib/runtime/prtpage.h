@@ -27,8 +27,7 @@ struct PrinterHooks {
 };
 
 // The printers' hooks; reset_printer_hooks() restores the defaults. The
-// default page break only counts the page (page number + 1, lines used 0)
-// until the paged listing's own PRTPAG is plugged in.
+// default page break is the paged listing's PRTPAG; tests put their own.
 PrinterHooks& printer_hooks();
 void reset_printer_hooks();
 

@@ -1,38 +1,82 @@
 // A stand-in body for a statistical program. The statistical computations
 // of the programs are not part of the system; this body runs the library's
-// problem loop around them: the per-run set-up, then for each problem of the
-// instructions the standard paragraphs (PLINFO), the page and problem
-// heading, a note that no computation took place, and the end of the
-// problem. PLINFO ends the run in order when no instructions remain.
+// problem loop around them: the per-run set-up, then for each problem the
+// standard data step NEWDAT (banner, problem heading, paragraphs, cases and
+// the data-step report) and a note that no computation took place. The end
+// of the instructions ends the run in order.
+#include <array>
 #include <string>
 
-#include "flib/instructions/plinfo.h"
+#include "flib/casedata/newdat.h"
+#include "flib/casedata/random.h"
+#include "flib/casedata/sf_wiring.h"
+#include "flib/casedata/sfmatrix.h"
+#include "flib/casedata/xreads.h"
 #include "flib/instructions/plinfo_wiring.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/memory.h"
 #include "flib/runtime/pcsetups.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
-#include "flib/runtime/prthed.h"
-#include "flib/runtime/stopit.h"
+#include "flib/runtime/workspace.h"
+
+namespace {
+
+// The body's workspace arrays: the data array and the statistics.
+enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, CPD, NAMC, NAMB, CBUF };
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
+    runtime_hooks().reset_seeds = reset_ranseed;
     SETUPS(0, 0);
+    const std::array<Tag, 13> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
+                                   make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),
+                                   make_tag("CMAX"), make_tag("CPD "), make_tag("NAMC"), make_tag("NAMB"),
+                                   make_tag("CBUF")};
+    const std::array<std::int32_t, 13> types{2, 2, 2, 3, 3, 2, 1, 2, 1, 3, 4, 4, 2};
+    workspace_startup(false, kWorkspaceWords, tags, types);
     PCUNITS& u = pcunits();
     const std::string code(pcstuff().PGMID.data(), 2);
+    const std::string title = "/ STAND-IN FOR PROGRAM " + code + "/";
     install_problem_services();
+    install_case_sources();
+    install_savefile_services();
+    std::int32_t scratch = 0;
     for (;;) {
-        PLINFO();
+        NewdatArgs a;
+        a.data = DATA;
+        a.count = NCNT;
+        a.sumw = SUMW;
+        a.mean = MEAN;
+        a.ssd = SSD;
+        a.smallest = XMIN;
+        a.smallest_case = CMIN;
+        a.largest = XMAX;
+        a.largest_case = CMAX;
+        a.cpd = CPD;
+        a.max_records = 0;
+        a.scratch = scratch;
+        a.level = 1;
+        a.title = title;
+        a.precision = 2;
+        NEWDAT(a);
+        scratch = a.scratch;
         // A RESET, or a later block without INPUT, is no new problem.
         if (pcprog().reset_word == 1 || problm().status == 2) continue;
-        PRTPAG();
-        PRTHED();
+        // The SAVE paragraph keeps the problem's cases as a data set.
+        if (problm().save_unit != 0) {
+            probch().save_content = name8("DATA");
+            ws_store(NAMC, ws_names(ws::VNAM));
+            INSAV2(NAMC, NAMB, CBUF, scratch, 0);
+        }
+        LINUP(3, 0);
         write_record(u.listing_unit(), ' ', "");
         write_record(u.listing_unit(), ' ', "PROGRAM " + code + " IS A STAND-IN: ITS STATISTICAL COMPUTATIONS");
         write_record(u.listing_unit(), ' ', "ARE NOT PART OF THIS SYSTEM.  NO RESULTS ARE COMPUTED.");
         u.page_lines() += 3;
-        ENDSUB();
     }
 }

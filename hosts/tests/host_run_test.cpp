@@ -34,6 +34,7 @@ public:
         fs::copy_file(bin / host, dir_ / host);
         for (const auto& p : programs) fs::copy_file(bin / p, dir_ / p);
         host_ = host;
+        write("run.dat", "   1   2\n   3   5\n   4   4\n");
     }
     ~HostRun() {
         std::error_code ec;
@@ -73,7 +74,7 @@ private:
 
 const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
 // A valid problem needs its INPUT paragraph.
-#define ZOLM_INPUT "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'.\n/VARIABLE NAMES = X, Y.\n"
+#define ZOLM_INPUT "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n/VARIABLE NAMES = X, Y.\n"
 const char* kProblem = "/PROBLEM TITLE IS 'ONE'.\n" ZOLM_INPUT "/END\n/FINISH\n";
 
 TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
@@ -83,7 +84,9 @@ TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     h.write("run.inp", "/PROBLEM TITLE IS 'FIRST'.\n" ZOLM_INPUT "/END\n/PROBLEM TITLE IS 'SECOND'.\n" ZOLM_INPUT
                         "/END\n/FINISH\n");
     EXPECT_EQ(h.run(), 0);
-    const std::string golden = slurp(fs::path(ZOLM_TEST_DATA) / "zolmgrp1_run.golden");
+    const fs::path path = fs::path(ZOLM_TEST_DATA) / "zolmgrp1_run.golden";
+    if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') spit(path, h.normal(h.read("run.out")));
+    const std::string golden = slurp(path);
     EXPECT_EQ(h.normal(h.read("run.out")), golden);
     // The tee showed the same lines on the screen.
     EXPECT_EQ(h.normal(h.console), golden);
@@ -208,3 +211,32 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
 }
 
 }  // namespace
+
+// One problem saves its cases, the next reads them back by CODE: the case
+// listing and the statistics of the two problems are the same, for the
+// package's own save file and for its portable file.
+TEST(HostRun, SavedCasesReadBackTheSame) {
+    for (const std::string form : {"", " PORT."}) {
+        HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+        h.write("run.inp",
+                "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+                "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'pupils.sav'. CODE IS PUPILS. NEW." +
+                    form + "\n/END\n/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'pupils.sav'. CODE IS PUPILS." + form +
+                    "\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << form;
+        const std::string out = h.read("run.out");
+        // The rows of the case listing and of the statistics table.
+        std::vector<std::string> rows;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, std::regex(" +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ *")) ||
+                std::regex_search(line, std::regex("^ +[123] (SEX|HEIGHT|WEIGHT) +12 ")))
+                rows.push_back(line);
+        ASSERT_EQ(rows.size(), 2u * 13u) << form << "\n" << out;
+        for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(rows[i], rows[i + 13]) << form;
+        EXPECT_NE(out.find("CODE. . . IS     PUPILS"), std::string::npos);
+    }
+}

@@ -20,7 +20,11 @@ int ByteFile::attach(int fd, bool owns) {
   owns_ = owns;
   struct stat st {};
   if (fstat(fd, &st) != 0) return errno;
-  seekable_ = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+  // A borrowed descriptor (the standard input and output) shares its file
+  // offset with the process that handed it over: it is read and written in
+  // order, so that output lands after what is already there and what comes
+  // after lands after ours.
+  seekable_ = owns && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
   size_ = seekable_ ? st.st_size : 0;
   base_ = 0;
   rpos_ = rlen_ = wlen_ = 0;

@@ -1,7 +1,8 @@
 // A file descriptor with one buffer for reading and writing, addressed by
 // byte position.  Regular files are read and written with pread/pwrite at
-// the current position; pipes and terminals (standard input and output)
-// are read and written in order and cannot be positioned.
+// the current position; pipes, terminals and borrowed descriptors (standard
+// input and output, even when redirected to a file) are read and written in
+// order and cannot be positioned.
 #pragma once
 
 #include <cstddef>

@@ -51,7 +51,7 @@ TEST(ParaControl, SettingsOfPrintAndControl) {
         const char* layout;  // the listing layout of INCHAR ("" not checked)
     };
     const Case cases[] = {
-        {"/PRINT LINESIZE = 100. PAGESIZE = 0.\n", 96, 32767, -1, "(1H ,12A8)"},
+        {"/PRINT LINESIZE = 100. PAGESIZE = 0.\n", 96, 32767, -1, "11A 8,A 7"},
         {"/PRINT LINESIZE = 200. PAGESIZE = 5.\n", 132, 10, -1, ""},
         {"/CONTROL DEBUG = TEST.\n/END\n", 132, 59, 15000, ""},
         {"/CONTROL DEBUG = TEST. LENGTH = 16000.\n/END\n", 132, 59, 16000, ""},
@@ -68,8 +68,8 @@ TEST(ParaControl, SettingsOfPrintAndControl) {
         EXPECT_EQ(pcunits().page_length(), c.page_length) << c.text;
         EXPECT_EQ(memdir().LENGTH, c.length < 0 ? length0 : std::min(c.length, length0)) << c.text;
         if (*c.layout) {
-            const std::string layout(inchar().text.begin() + 36, inchar().text.begin() + 60);
-            EXPECT_NE(layout.find("12A 8 "), std::string::npos) << layout;
+            const std::string layout(inchar().text.begin() + 20, inchar().text.begin() + 36);
+            EXPECT_NE(layout.find(c.layout), std::string::npos) << layout;
         }
     }
 }

@@ -48,7 +48,7 @@ TEST(Getsem, HighestLevelBookkeeping) {
     EXPECT_EQ(ctlerr().highest, 2);
     GETSEM(0, "/ C//");
     GETSEM(7, "/ D//");
-    EXPECT_EQ(ctlerr().highest, 7) << "level 5 and above raise it too";
+    EXPECT_EQ(ctlerr().highest, 2) << "headings (level 5 and above) do not count as errors";
     ctlerr().highest = -3;
     GETSEM(4, "/ E//");
     EXPECT_EQ(ctlerr().highest, -3) << "a skipped problem keeps its negative level";

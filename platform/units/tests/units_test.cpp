@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
@@ -371,3 +372,25 @@ TEST_F(UnitsTest, EndfileThenWriteAndRead) {
 
 }  // namespace
 }  // namespace units
+
+// A borrowed descriptor redirected to a file keeps the file's shared offset:
+// what was written before stays, and what is written after follows.
+TEST(ByteFileBorrowed, RedirectedOutputAppendsAtTheSharedOffset) {
+    char name[] = "/tmp/zolm-borrowed-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "before\n", 7), 7);
+    {
+        units::ByteFile f;
+        ASSERT_EQ(f.attach(fd, false), 0);
+        const std::string line = "ours\n";
+        f.write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+        f.flush();
+    }
+    ASSERT_EQ(::write(fd, "after\n", 6), 6);
+    ::close(fd);
+    std::ifstream in(name);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "before\nours\nafter\n");
+    ::unlink(name);
+}

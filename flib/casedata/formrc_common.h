@@ -1,0 +1,99 @@
+// What the formatted and the free-format record readers share: character
+// classes, decimal numbers built digit by digit, the listing lines of a
+// rejected record, reading the next record of the data unit (prompt, echo,
+// keyboard data) and the switch of data units at an end of file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "flib/runtime/chars.h"
+
+namespace zolm::readers {
+
+// Character classes of the package's class table used by the readers.
+inline constexpr std::int32_t kClassE = 14, kClassD = 13, kClassN = 23, kBlank = 36, kPlus = 37,
+                              kMinus = 38, kSlash = 40, kComma = 43, kPoint = 44, kDollar = 47;
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline std::int32_t char_class(char c) { return intchr_code(static_cast<unsigned char>(c)); }
+
+// A decimal number being typed: up to 19 significant digits are kept, the
+// others only move the decimal exponent.
+struct Decimal {
+    std::uint64_t digits = 0;
+    std::int32_t scale = 0;      // power of ten applied to digits
+    bool point = false;
+    std::int32_t exponent = 0;   // typed exponent (its magnitude, capped)
+    bool exponent_negative = false;
+    bool exponent_signed = false;
+    bool exponent_digits = false;
+
+    void digit(std::int32_t d) {
+        if (digits < 100000000000000000ULL) {
+            digits = digits * 10 + static_cast<std::uint64_t>(d);
+            if (point) --scale;
+        } else if (!point) {
+            ++scale;
+        }
+    }
+    void exponent_digit(std::int32_t d) {
+        exponent_digits = true;
+        if (exponent < 100000) exponent = exponent * 10 + d;
+    }
+    std::int32_t signed_exponent() const { return exponent_negative ? -exponent : exponent; }
+};
+
+// digits x 10^power, correctly rounded to the nearest double; huge powers
+// give 0 or infinity.
+double scaled(std::uint64_t digits, std::int64_t power);
+
+// Two upper-case hexadecimal digits of a byte.
+std::string hex2(unsigned char c);
+
+// An integer right-justified in w columns (asterisks when it does not fit).
+std::string int_w(std::int64_t v, std::int32_t w);
+
+// Writes a line to the listing unit; its first character is its carriage
+// control.
+void listing(std::int32_t unit, std::string_view line);
+
+// Writes the characters of a record area (trailing blanks cut) as listing
+// lines of at most line_size characters: the record copy and its marker
+// line under it.
+void list_area(std::int32_t unit, std::span<const char> area, std::int32_t line_size);
+
+// The record area: the first 8 x nw characters of rec.
+std::span<char> record_area(std::span<char> rec, std::int32_t nw);
+
+// Where the next record of a case comes from and what the reader knows of
+// the run (the words of the case reader's records passed to the readers).
+struct DataSource {
+    std::int32_t& unit;        // data unit: -1 end of file, -2 read failure
+    std::int32_t& pending;     // a data unit read before the instruction input (0 none)
+    std::int32_t instruction;  // the instruction input unit
+    std::int32_t listing;      // the listing unit
+    bool qinter;               // interactive run
+};
+
+enum class Read { record, end_of_file, failure };
+
+// Reads the next record into rec (8 x nw characters): the "..." prompt for
+// data typed in an interactive run (with a reserved line when reserve is
+// set), the echo of a record taken from the instruction input, and a fresh
+// page count for keyboard data.
+Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool reserve);
+
+// The end of a data unit: a data file of its own is closed; the pending
+// unit, when it was the one read, is closed too and the reading goes on at
+// the instruction input (true), after the reader's prompt.
+bool switch_at_end(DataSource& src);
+
+// True when the first min(4, reclen) characters of rec end the data
+// ("/END", "END ", "END/", "$END" and the like, either case).
+bool end_of_data_line(std::span<const char> rec, std::int32_t reclen);
+
+}  // namespace zolm::readers

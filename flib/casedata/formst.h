@@ -1,0 +1,29 @@
+// FORMST: the formatted reader's place in the compiled input format kept
+// from one case to the next, and the size of the record area that the case
+// reader sets for both record readers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zolm {
+
+struct FORMST {
+    static constexpr int kLevels = 5;
+    // Per open group, level 1 the whole format: the word that starts the
+    // group, its repeat count and the pass under way (1..repeat).
+    std::array<std::int32_t, kLevels> start{};
+    std::array<std::int32_t, kLevels> repeat{};
+    std::array<std::int32_t, kLevels> pass{};
+    std::int32_t level = 0;            // open groups (0: none yet)
+    std::int32_t leftover = 0;         // repeats of a field item left for the next case
+    std::int32_t position = 1;         // next word of the compiled format (from 1)
+    std::int32_t record_words = 0;     // 64-bit words per input record (set by the case reader)
+    std::int32_t expected_records = 0; // records per case the format simulation expected
+};
+
+// The run's reader state; reset_formst() gives it its start values.
+FORMST& formst();
+void reset_formst();
+
+}  // namespace zolm

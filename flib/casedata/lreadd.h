@@ -1,0 +1,24 @@
+// Reading one data record: LREADD fills a record area from a unit; the
+// instruction input unit is read where the instruction loader left it, so
+// data that follow a problem's instructions are taken line by line.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace zolm {
+
+// Reads one record of unit into rec: its first 8 x nw characters (fewer
+// when rec is shorter), blank-filled after the end of the line. status 0
+// read, -1 end of file, 1 read failure.
+void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status);
+
+// One line of a data unit without its line end; the status as LREADD's.
+std::int32_t read_data_line(std::int32_t unit, std::string& line);
+
+// True when the unit's lines come from the keyboard: the instruction input
+// unit of a run whose instructions are typed.
+bool keyboard_data(std::int32_t unit);
+
+}  // namespace zolm

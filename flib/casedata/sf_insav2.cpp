@@ -1,0 +1,80 @@
+// INSAV2: the problem's raw data saved as a new data set.
+#include <algorithm>
+#include <vector>
+
+#include "flib/casedata/sf_core.h"
+#include "flib/casedata/sfmatrix.h"
+#include "flib/casedata/sfwrite.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/trace.h"
+#include "flib/runtime/workspace.h"
+#include "platform/units/iostat.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr float kEndOfCases = -100.0f;
+
+// Copies the cases of the scratch files into data records.
+void copy_cases(std::int32_t l, std::int32_t raw, std::int32_t more, bool second) {
+    const auto& pr = problm();
+    auto& u = run_units();
+    u.rewind(raw);
+    if (second) u.rewind(more);
+    std::vector<float> x(static_cast<std::size_t>(std::max(l, 0)), 0.0f);
+    std::vector<std::uint8_t> rec;
+    for (;;) {
+        if (u.read_record(raw, rec) != units::IOS_OK) break;
+        sf::RecordIn r(rec);
+        float use = 0.0f;
+        if (!r.skip(8) || !r.get_real(use) || use == kEndOfCases) break;
+        for (std::int32_t i = 0; i < pr.ntotal && static_cast<std::size_t>(i) < x.size(); ++i) r.get_real(x[static_cast<std::size_t>(i)]);
+        if (second && u.read_record(more, rec) == units::IOS_OK) {
+            sf::RecordIn m(rec);
+            for (std::size_t i = static_cast<std::size_t>(std::max(pr.ntotal, 0)); i < x.size(); ++i) m.get_real(x[i]);
+        }
+        SFDOUT(use, x, sfstat().per_record);
+    }
+}
+
+}  // namespace
+
+void INSAV2(std::int32_t j1, std::int32_t j2, std::int32_t /*j3*/, std::int32_t raw, std::int32_t more) {
+    STRACE("INSAV2", 0);
+    const auto& pr = problm();
+    if (raw <= 0 || !probop().raw_data) {
+        LINUP(0, 3);
+        GETSEM(kWarning, "/ RAW DATA WAS NOT INPUT, SO DATA CANNOT BE SAVED.//");
+        STRACE("INSAV2", 1);
+        return;
+    }
+    const std::int32_t l = sf::wsize(j1);
+    const std::int32_t further = l - pr.ntotal;
+    if (l > 0) RESYZE(j2, l, -1, 2);
+    std::int32_t status = 0;
+    if (pr.nkept == 0) {
+        SFTOUR(l, 0, j1, j2, status);
+    } else {
+        SFTOUR(pr.nkept + pr.nderived, ws::KEPT, j1, j2, status);
+    }
+    for (const std::int32_t j : {j2, j1})
+        if (sf::wsize(j) > 0) RESYZE(j, 0, -1, 2);
+    std::int32_t answer = 1;
+    if (status == 0) IUSERR(answer, 0);
+    if (status == 0 && answer != 0) {
+        const auto kept = ws_ints(ws::KEPT);
+        const bool beyond = std::any_of(kept.begin(), kept.begin() + std::min<std::ptrdiff_t>(pr.nkept, static_cast<std::ptrdiff_t>(kept.size())),
+                                        [&](std::int32_t v) { return v > pr.ntotal; });
+        const bool second = more > 0 && further > 0 && (pr.nkept == 0 || pr.nderived > 0 || beyond);
+        copy_cases(l, raw, more, second);
+    }
+    SFREPO();
+    STRACE("INSAV2", 1);
+}
+
+}  // namespace zolm

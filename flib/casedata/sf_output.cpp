@@ -1,0 +1,134 @@
+#include "flib/casedata/sf_output.h"
+
+#include <string>
+
+#include "flib/casedata/sf_core.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/flunit_detail.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/problm.h"
+#include "platform/kit/names.h"
+#include "platform/units/iostat.h"
+
+namespace zolm::sf {
+
+namespace {
+
+constexpr std::int32_t kSaveKind = 5;
+
+void cannot_create(const std::string& name, const std::string& reason) {
+    LINUP(0, 4);
+    GETSEM(kError, "/ THE OUTPUT FILE CANNOT BE CREATED.//");
+    FLPRNT(name);
+    if (!reason.empty()) listing_line(" " + reason);
+}
+
+// A new binary save file holds the records -1 and -2.
+void start_save_file(std::int32_t unit) {
+    RecordOut& r = sfwork().out;
+    for (const std::int32_t w : {-1, -2}) {
+        r.clear();
+        r.put_int(w);
+        put_record(unit, false);
+    }
+    note_status(run_units().rewind(unit));
+}
+
+// SAVE ... NEW: the data set goes to a new file beside the old one, which
+// stays as it is until the new file is complete.
+bool open_new(std::int32_t form) {
+    auto& pr = problm();
+    auto& w = sfwork();
+    FLUNIT& t = flunit();
+    const std::size_t i = t.at(kSaveKind);
+    w.rewrite.abandon();
+    w.rewriting = false;
+    if (kit::Status s = w.rewrite.begin(pr.save_file); !s || w.rewrite.temp_name().empty()) {
+        w.rewrite.abandon();
+        cannot_create(pr.save_file, s.message);
+        return false;
+    }
+    const std::int32_t unit = t.defunit[i];
+    units::OpenSpec spec;
+    spec.file = w.rewrite.temp_name();
+    spec.status = units::Status::Old;
+    spec.form = form == 1 ? units::Form::Unformatted : units::Form::Formatted;
+    if (flunit_detail::unit_shared(unit, kSaveKind) || run_units().open(unit, spec) != units::IOS_OK) {
+        w.rewrite.abandon();
+        cannot_create(pr.save_file, "");
+        return false;
+    }
+    t.unit[i] = unit;
+    t.open[i] = 1;
+    t.form[i] = form;
+    t.name[i] = pr.save_file;
+    t.path[i] = flunit_detail::file_key(spec.file);
+    pr.save_unit = unit;
+    w.rewriting = true;
+    w.target = pr.save_file;
+    if (sfstat().save_form == 1) start_save_file(unit);
+    return true;
+}
+
+}  // namespace
+
+bool open_output(std::int32_t form) {
+    auto& pr = problm();
+    bool open = false;
+    std::int32_t unit = -1;
+    FLQTOP(kSaveKind, open, unit);
+    if (open && pr.save_unit > 0) return true;
+    if (pr.save_new && !kit::is_device_name(pr.save_file)) return open_new(form);
+    std::string name;
+    FLTNAM(kSaveKind, name);
+    if (name.empty()) name = pr.save_file;
+    if (!FLOPEN(name, kSaveKind, form, unit)) return false;
+    pr.save_unit = unit;
+    if (pr.save_new && sfstat().save_form == 1) start_save_file(unit);
+    pr.save_new = false;
+    return true;
+}
+
+void note_status(std::int32_t st) {
+    auto& w = sfwork();
+    if (st != units::IOS_OK && w.io_status == 0) w.io_status = st;
+}
+
+void put_record(std::int32_t unit, bool open) {
+    note_status(run_units().write_record(unit, sfwork().out.bytes(), open));
+}
+
+std::string finish_output(std::int32_t unit) {
+    auto& w = sfwork();
+    note_status(run_units().flush(unit));
+    std::string reason;
+    if (w.io_status != 0) {
+        reason = std::string(units::iostat_text(w.io_status));
+        if (const int e = run_units().system_error(unit); e != 0) reason = kit::system_message("writing", "", e);
+    }
+    std::string name;
+    FLGNAM(unit, name);
+    std::int32_t status = -1, other = -1;
+    FLQISO(name, 2, kSaveKind, status, other);
+    if (status < 2 || w.rewriting) {
+        std::int32_t u = unit;
+        FLCLOS(u);
+    }
+    if (w.rewriting) {
+        w.rewriting = false;
+        if (!reason.empty()) {
+            w.rewrite.abandon();
+        } else if (kit::Status s = w.rewrite.commit(); !s) {
+            reason = s.message;
+        } else {
+            problm().save_new = false;
+        }
+    }
+    w.io_status = 0;
+    return reason;
+}
+
+}  // namespace zolm::sf

@@ -1,0 +1,27 @@
+// The writer's output file: opened through the unit table (a SAVE ... NEW
+// file as a new file beside the old one, renamed over it when the data set
+// is complete), and records written with their first failure kept, so that
+// a save that failed is never reported as complete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zolm::sf {
+
+// Opens the output file of PROBLM word 8 (or the NEW file) as file type 5
+// in the form (1 unformatted, 2 formatted) unless it is open. A new
+// binary save file starts with the one-word records -1 and -2. False when
+// it cannot be opened (the message is printed).
+bool open_output(std::int32_t form);
+// Writes the record built in sfwork().out on the unit (open: the 4-byte
+// leading marker).
+void put_record(std::int32_t unit, bool open);
+// Keeps the first failure of the data set being written.
+void note_status(std::int32_t st);
+// Ends the output file after the data set: flushes it, closes it unless
+// another file type shares it, and renames a NEW file over the old one.
+// Returns "" on success, else the reason for the failure.
+std::string finish_output(std::int32_t unit);
+
+}  // namespace zolm::sf

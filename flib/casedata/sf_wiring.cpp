@@ -1,0 +1,50 @@
+#include "flib/casedata/sf_wiring.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "flib/casedata/sf_core.h"
+#include "flib/casedata/sfdir.h"
+#include "flib/casedata/sfread.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/workspace.h"
+
+namespace zolm {
+
+namespace {
+
+// Variables the search may take: TNAM and TEMP (two words a name) and
+// SUSE (one word) for each, in the free workspace.
+std::int32_t capacity() {
+    return std::max<std::int32_t>(MXLNTH(3, 5, sf::wsize(ws::TNAM) * 2 + sf::wsize(ws::TEMP) * 2 + sf::wsize(ws::SUSE)), 0);
+}
+
+// The directory when asked, then the search; the unit of the data set
+// found, 0 when none was found.
+std::int32_t open_data_set(bool directory) {
+    const std::int32_t cap = capacity();
+    std::vector<std::int32_t> positions;
+    std::vector<Name8> names, file_names;
+    if (directory) {
+        std::int32_t largest = 0;
+        SFTOFC(cap, positions, names, largest);
+    }
+    std::int32_t nvars = cap, weight = 7;
+    SFOPEN(nvars, positions, names, file_names, weight);
+    if (weight != 0) return 0;
+    ws_store(ws::SUSE, positions);
+    ws_store(ws::TNAM, names);
+    ws_store(ws::TEMP, file_names);
+    problm().ninput = nvars;
+    return sfstat().read_unit;
+}
+
+}  // namespace
+
+void install_savefile_services() {
+    auto& h = plinfo_hooks();
+    h.sfopen = open_data_set;
+    h.sfirpt = [] { SFIRPT(sf::sfwork().weight); };
+}
+
+}  // namespace zolm

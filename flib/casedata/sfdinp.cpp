@@ -1,0 +1,88 @@
+// SFDINP: one data record of the data set found on a save file.
+#include <string>
+
+#include "flib/casedata/sf_core.h"
+#include "flib/casedata/sfread.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/stopit.h"
+#include "platform/units/iostat.h"
+
+namespace zolm {
+
+namespace {
+
+[[noreturn]] void bad_record(std::int32_t unit, std::int32_t kind) {
+    LINUP(2, 0);
+    listing_line("");
+    listing_line(" BAD RECORD ON INPUT ZOLM FILE, UNIT NUMBER= " + fmt_i(unit, 5));
+    // A damaged record never ends the run as an orderly end.
+    STOPIT("SFDINP", kind != 0 ? kind : 1);
+}
+
+void end_of_file_box() {
+    LINUP(7, 0);
+    listing_line("");
+    listing_line("");
+    listing_line(" " + std::string(20, 'E'));
+    listing_line(" E");
+    listing_line(" E     UNEXPECTED END OF FILE WAS ENCOUNTERED. ");
+    listing_line(" E");
+    listing_line(" " + std::string(20, 'E'));
+}
+
+}  // namespace
+
+void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<const std::int32_t> positions,
+            std::int32_t& kind, std::int32_t nv) {
+    kind = -3;
+    const auto& sf = sfstat();
+    const std::int32_t unit = sf.read_unit;
+    if (unit <= 0 || sf.read_nvars <= 0) return;
+    auto& rec = sf::sfwork().in;
+    const int st = run_units().read_record(unit, rec);
+    if (st == units::IOS_END || st == units::IOS_NOT_OPEN) {
+        kind = -1;
+        if (st == units::IOS_END) end_of_file_box();
+        return;
+    }
+    sf::RecordIn r(rec);
+    std::int32_t k = -3;
+    if (st != units::IOS_OK || !r.get_int(k)) bad_record(unit, k);
+    kind = k;
+    if (k == -1) {
+        run_units().backspace(unit);
+        std::string name;
+        FLGNAM(unit, name);
+        std::int32_t status = -1, other = -1;
+        FLQISO(name, 1, 4, status, other);
+        if (status < 2) {
+            std::int32_t u = unit;
+            FLCLOS(u);
+        }
+        return;
+    }
+    if (k != 0 || nv < 0 || r.left() < 4 + 4 * static_cast<std::size_t>(nv)) bad_record(unit, k);
+    r.get_real(w);
+    const bool raw = probop().raw_data;
+    const std::span<float> first = raw ? x : buffer;
+    // The values go to the buffer first and then to their positions, read
+    // from the record each time, so x and buffer may be one vector.
+    sf::RecordIn values = r;
+    for (std::int32_t i = 0; i < nv; ++i) {
+        float v = 0.0f;
+        r.get_real(v);
+        if (static_cast<std::size_t>(i) < first.size()) first[static_cast<std::size_t>(i)] = v;
+    }
+    if (raw) return;
+    for (std::int32_t i = 0; i < nv; ++i) {
+        float v = 0.0f;
+        values.get_real(v);
+        const std::int32_t p = static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)] : 0;
+        if (p >= 1 && static_cast<std::size_t>(p) <= x.size()) x[static_cast<std::size_t>(p - 1)] = v;
+    }
+}
+
+}  // namespace zolm

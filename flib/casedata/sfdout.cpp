@@ -1,0 +1,186 @@
+// SFDOUT and SFFOUT: one case (or matrix row) as data records of the data
+// set being written.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "flib/casedata/sf_core.h"
+#include "flib/casedata/sf_output.h"
+#include "flib/casedata/sf_text.h"
+#include "flib/casedata/sfwrite.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "platform/units/iostat.h"
+
+namespace zolm {
+
+namespace {
+
+using sf::sfwork;
+
+// Longest output FORMAT in 4-character words (the record buffer).
+constexpr std::int32_t kMaxFormatWords = 200;
+
+// The case value of variable v (from 1); outside the vector it is missing.
+float value(std::span<const float> x, std::int64_t v, float m) {
+    return v >= 1 && v <= static_cast<std::int64_t>(x.size()) ? x[static_cast<std::size_t>(v - 1)] : m;
+}
+
+std::int32_t at(std::span<const std::int32_t> a, std::int64_t i) {
+    return i >= 1 && i <= static_cast<std::int64_t>(a.size()) ? a[static_cast<std::size_t>(i - 1)] : 0;
+}
+
+// One record of the values by output kind.
+void emit(float w, std::string_view fout) {
+    auto& wk = sfwork();
+    const std::int32_t unit = sfstat().write_unit;
+    const auto& vals = wk.values;
+    switch (sfstat().save_form) {
+        case 2:
+            wk.out.clear();
+            for (const float v : vals) wk.out.put_real(v);
+            sf::put_record(unit, true);
+            return;
+        case 3:
+            sf::note_status(sf::write_values(unit, sf::fmt_f83(), vals));
+            return;
+        case 4:
+            sf::note_status(sf::write_values(unit, sf::fmt_g166(), vals));
+            return;
+        case 5:
+            if (fout != wk.fout_text || !wk.fout_ok) {
+                wk.fout_text.assign(fout);
+                wk.fout_ok = units::compile_format(fout, wk.fout) == units::IOS_OK;
+            }
+            sf::note_status(wk.fout_ok ? sf::write_values(unit, wk.fout, vals) : units::IOS_FORMAT);
+            return;
+        default:
+            wk.out.clear();
+            wk.out.put_int(0);
+            wk.out.put_real(w);
+            for (const float v : vals) wk.out.put_real(v);
+            sf::put_record(unit, true);
+            return;
+    }
+}
+
+bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept, std::int32_t mode,
+                   std::int32_t nr, float m) {
+    const auto& pr = problm();
+    const bool listed = mode == 1 || mode == 3;
+    const std::int32_t nints = sf::wsize(ws::INTS);
+    for (std::int32_t i = 1; i <= nr - pr.nderived - pr.append_len; ++i) {
+        const std::int32_t v = listed ? at(kept, i) : i;
+        const float xv = value(x, v, m);
+        if (xv == m) return false;
+        const bool numeric = v >= 1 && v <= nints ? sf::wint(ws::INTS, v) >= 0 : v != pr.label[0] && v != pr.label[1];
+        if (numeric && std::fabs(xv) >= m) return false;
+    }
+    const std::int64_t derived_at = static_cast<std::int64_t>(pr.nkept) + static_cast<std::int64_t>(pr.append_len) * pr.nappend;
+    for (std::int32_t i = 1; i <= pr.nderived; ++i) {
+        const std::int64_t v = listed ? at(kept, derived_at + i) : i;
+        if (std::fabs(value(x, v, m)) >= m) return false;
+    }
+    return true;
+}
+
+// MISSING substitutes: each replaced code leaves a marker in KISS (-M for
+// M, 3M for 2M, -3M for -2M) until undo() puts the code back.
+void substitute(std::span<float> x, std::span<const std::int32_t> kept, std::int32_t mode, float m) {
+    for (std::int32_t i = 1; i <= problm().nsave_missing; ++i) {
+        const float k = sf::wreal(ws::KISS, i);
+        if (k == m) continue;
+        const std::int64_t v = mode == 1 ? at(kept, i) : i;
+        if (v < 1 || v > static_cast<std::int64_t>(x.size())) continue;
+        float& xv = x[static_cast<std::size_t>(v - 1)];
+        float marker = 0.0f;
+        if (xv == m) marker = -m;
+        else if (xv == 2.0f * m) marker = 3.0f * m;
+        else if (xv == -2.0f * m) marker = -3.0f * m;
+        else continue;
+        xv = k;
+        sf::set_wreal(ws::KISS, i, marker);
+    }
+}
+
+void undo(std::span<float> x, std::span<const std::int32_t> kept, std::int32_t mode, float m) {
+    for (std::int32_t i = 1; i <= problm().nsave_missing; ++i) {
+        const float k = sf::wreal(ws::KISS, i);
+        float code = 0.0f;
+        if (k == -m) code = m;
+        else if (k == 3.0f * m) code = 2.0f * m;
+        else if (k == -3.0f * m) code = -2.0f * m;
+        else continue;
+        const std::int64_t v = mode == 1 ? at(kept, i) : i;
+        if (v < 1 || v > static_cast<std::int64_t>(x.size())) continue;
+        float& xv = x[static_cast<std::size_t>(v - 1)];
+        sf::set_wreal(ws::KISS, i, xv);
+        xv = code;
+    }
+}
+
+}  // namespace
+
+void SFFOUT(float w, std::span<const float> x, std::int32_t n, std::string_view fout, std::int32_t lf,
+            std::int32_t mode, std::span<const std::int32_t> kept) {
+    if (lf > kMaxFormatWords) {
+        LINUP(0, 2);
+        GETSEM(kError, "/ OUTPUT FORMAT EXCEEDS 800 CHARACTERS.//");
+        return;
+    }
+    if (sfstat().write_unit <= 0) return;
+    const auto& pr = problm();
+    const float m = sf::missing_code();
+    auto& vals = sfwork().values;
+    vals.clear();
+    if ((mode == 1 || mode == 3) && pr.nappend > 0) {
+        const std::int32_t w28 = pr.nkept, w30 = pr.append_len, r = pr.nappend, w27 = pr.nderived;
+        for (std::int32_t k = 1; k <= r; ++k) {
+            const std::int64_t block = static_cast<std::int64_t>(w28) + static_cast<std::int64_t>(k - 1) * w30;
+            bool skip = false;
+            for (std::int32_t i = 1; i <= w30 && probop().complete && !skip; ++i)
+                skip = std::fabs(value(x, at(kept, block + i), m)) >= m;
+            if (skip) continue;
+            ++tranbk().saved;
+            vals.clear();
+            for (std::int32_t i = 1; i <= w28; ++i) vals.push_back(value(x, at(kept, i), m));
+            for (std::int32_t i = 1; i <= w30; ++i) vals.push_back(value(x, at(kept, block + i), m));
+            const std::int64_t derived_at = static_cast<std::int64_t>(w28) + static_cast<std::int64_t>(w30) * r;
+            for (std::int32_t i = 1; i <= w27; ++i) vals.push_back(value(x, at(kept, derived_at + i), m));
+            vals.push_back(static_cast<float>(k));
+            emit(w, fout);
+        }
+        return;
+    }
+    const bool listed = mode == 1 || mode == 3;
+    for (std::int32_t j = 1; j <= n; ++j) vals.push_back(value(x, listed ? at(kept, j) : j, m));
+    emit(w, fout);
+}
+
+void SFDOUT(float w, std::span<float> x, std::int32_t n) {
+    if (w < 0.0f) return;
+    const auto& pr = problm();
+    const std::span<const std::int32_t> kept = sf::wints_view(ws::KEPT);
+    std::string& fout = sfwork().fout_src;
+    if (sfstat().save_form == 5) sf::words_text(ws::FOUT, fout);
+    const std::int32_t lf = std::max(1, sf::wsize(ws::FOUT));
+    if (!sf::content_is(probch().save_content, "DATA")) {
+        SFFOUT(w, x, n, fout, lf, 5, kept);
+        return;
+    }
+    const bool listed = pr.nkept + pr.append_len > 0;
+    const std::int32_t nr = listed ? pr.nkept + pr.append_len + pr.nderived : n;
+    const bool missing = pr.nsave_missing > 0;
+    const std::int32_t mode = missing ? (listed ? 1 : 2) : (listed ? 3 : 4);
+    const float m = sf::missing_code();
+    if (missing) substitute(x, kept, mode, m);
+    if (!probop().complete || complete_case(x, kept, mode, nr, m)) {
+        if (pr.nappend == 0) ++tranbk().saved;
+        SFFOUT(w, x, nr, fout, lf, mode, kept);
+    }
+    if (missing) undo(x, kept, mode, m);
+}
+
+}  // namespace zolm

@@ -1,0 +1,40 @@
+// The save-file reader: SFOPEN finds the data set that the INPUT paragraph
+// names by CODE, CONTENT and LABEL on a save file or portable file and
+// reads its description into the problem's records and the workspace;
+// SFDINP reads one data record of the data set found on a save file.
+#pragma once
+
+#include <cstdint>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "flib/instructions/records.h"
+
+namespace zolm {
+
+// The search. nvars: in, the most variables the caller takes; out, the
+// number of variable positions (the larger of the file's count and its
+// largest position). positions: per variable in file order its position,
+// then 0 up to nvars; names: the names by position; file_names: the names
+// in file order. Returns the mismatch weight (also in weight): 0 the data
+// set was found and read, else the smallest weight met (4 CODE, 2 CONTENT,
+// 1 LABEL differed; 7 when no data set was examined). SFOPEN clears SFSTAT
+// word 5 (the output kind) for the search.
+std::int32_t SFOPEN(std::int32_t& nvars, std::vector<std::int32_t>& positions, std::vector<Name8>& names,
+                    std::vector<Name8>& file_names, std::int32_t& weight);
+std::int32_t SFTINP(std::int32_t unit, std::int32_t& nvars, const Name8& code, const Name8& content,
+                    const std::array<char, 40>& label, std::int32_t label_var, std::vector<std::int32_t>& positions,
+                    std::vector<Name8>& names, std::vector<Name8>& file_names, std::int32_t& weight);
+std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, std::vector<Name8>& names,
+                    std::vector<Name8>& file_names, std::int32_t& weight);
+
+// One data record: w its weight, the values into x (raw data) or into
+// buffer and then to x by the positions (x and buffer may be the same
+// vector); kind 0 a data record, -1 the end of the data set (or of the
+// file), -3 nothing to read (no data set found). A damaged record stops
+// the run with a message.
+void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<const std::int32_t> positions,
+            std::int32_t& kind, std::int32_t nv);
+
+}  // namespace zolm

@@ -1,0 +1,299 @@
+// SFOPEN, SFTINP and SFTINQ: finding a data set on a save file or portable
+// file and reading its description. The records are read and checked
+// first; the workspace and the problem's records change only when the
+// whole description has been read, so a damaged file leaves them alone.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flib/casedata/sf_core.h"
+#include "flib/casedata/sf_portread.h"
+#include "flib/casedata/sf_reader.h"
+#include "flib/casedata/sfread.h"
+#include "flib/instructions/grpidx_ws.h"
+#include "flib/instructions/ingrp.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/trace.h"
+#include "flib/runtime/workspace.h"
+#include "platform/units/iostat.h"
+
+namespace zolm {
+
+namespace {
+
+using sf::Fail;
+using sf::Found;
+using sf::Reader;
+
+const Name8 kZeroName{};
+
+std::string padded(std::string text, std::size_t col, std::int32_t value, std::size_t w) {
+    text.resize(col - 1, ' ');
+    std::string v = std::to_string(value);
+    if (v.size() > w) v.assign(w, '*');
+    return text + std::string(w - v.size(), ' ') + v + "//";
+}
+
+// "*" and k written with as many digits as it has.
+Name8 star_name(std::int64_t k) {
+    return name8("*" + std::to_string(k));
+}
+
+// Step 13: the grouping tables of the data set made ready for the program.
+// Returns the positions of the variables whose codes were renumbered.
+std::vector<std::int32_t> normalise(Found& f, bool portable) {
+    std::vector<std::int32_t> renumbered;
+    const float m = sf::missing_code();
+    const auto size = static_cast<std::int64_t>(f.vals.size());
+    for (std::size_t i = 0; i < f.lnam.size() && i < f.lval.size(); ++i) {
+        if (f.lnam[i] == 0) continue;
+        const std::int64_t p = std::abs(static_cast<std::int64_t>(f.lval[i]));
+        const std::int64_t q = std::abs(static_cast<std::int64_t>(f.lnam[i]));
+        if (p < 3 || q < 3 || p - 1 > size || q - 1 > size) continue;
+        float& head = f.vals[static_cast<std::size_t>(p - 3)];
+        float& count = f.vals[static_cast<std::size_t>(p - 2)];
+        const double c = std::fabs(static_cast<double>(count));
+        if (!std::isfinite(c)) continue;
+        const std::int64_t n = static_cast<std::int64_t>(std::min(std::trunc(c), static_cast<double>(size)));
+        if (p - 1 + n > size || q - 1 + n > size) continue;
+        auto code = [&](std::int64_t j) -> float& { return f.vals[static_cast<std::size_t>(p - 2 + j)]; };
+        auto name = [&](std::int64_t j) -> Name8& { return f.nams[static_cast<std::size_t>(q - 2 + j)]; };
+        bool as_text = false;
+        if (portable) {
+            name(0) = nams_header(static_cast<double>(n));
+            name(-1) = nams_header(std::fabs(static_cast<double>(head)));
+            if (n > 0 && code(1) > m) {
+                as_text = true;
+            } else {
+                for (std::int64_t j = 1; j <= n; ++j) {
+                    if (sf::blank_text(name(j), 8)) name(j) = kZeroName;
+                    if (code(j) >= 0.999f * m) code(j) = m;
+                }
+            }
+        }
+        if (!as_text && head < 0 && count >= 0) {
+            head = -head;
+            count = static_cast<float>(-n);
+            for (std::int64_t j = 1; j <= n; ++j) code(j) = static_cast<float>(j);
+            const double held = nams_header_value(name(0));
+            const std::int64_t names = std::isfinite(held) ? static_cast<std::int64_t>(std::min(std::fabs(held), static_cast<double>(n))) : 0;
+            for (std::int64_t j = 1; j <= names; ++j)
+                if (name(j) == kZeroName) name(j) = star_name(j);
+            if (renumbered.size() < 5) renumbered.push_back(static_cast<std::int32_t>(i + 1));
+        } else if (!as_text && head < 0 && count < 0) {
+            as_text = true;
+        }
+        if (as_text) {
+            count = static_cast<float>(-n);
+            head = -std::fabs(head);
+            for (std::int64_t j = 1; j <= n; ++j) std::memcpy(&code(j), name(j).data(), 4);
+        }
+    }
+    return renumbered;
+}
+
+void report(Fail fail, std::int32_t unit, bool binary) {
+    switch (fail) {
+        case Fail::same_file:
+            LINUP(0, 4);
+            GETSEM(kError, "/ IN THIS PROGRAM, THE INPUT FILE CANNOT BE THE SAME AS THE OUTPUT FILE.//");
+            break;
+        case Fail::end:
+            LINUP(0, 3);
+            GETSEM(kError, padded("/ UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT=", 66, unit, 6));
+            break;
+        case Fail::bad:
+            LINUP(0, 3);
+            GETSEM(kError, padded("/ BAD RECORD READ FROM ZOLM INPUT FILE, UNIT=", 61, unit, 6));
+            break;
+        case Fail::not_save:
+            LINUP(0, 7);
+            GETSEM(kError, "/ INPUT FILE IS NOT A ZOLM FILE.  IT MAY BE AN INCOMPLETE//");
+            GETSEM(0, binary ? "/ ZOLM FILE, OR A PORT FILE (AND YOU DID NOT SPECIFY PORT),//"
+                             : "/ ZOLM FILE, OR A BINARY FILE (AND YOU SPECIFIED PORT),//");
+            GETSEM(0, "/ OR YOU HAVE FAILED TO SPECIFY THE CORRECT//");
+            GETSEM(0, "/ SPELLING OF THE FILE NAME IN THE INPUT PARAGRAPH.//");
+            break;
+        case Fail::too_many:
+            LINUP(0, 3);
+            GETSEM(kError, "/ TOO MANY VARIABLES ON ZOLM FILE.//");
+            break;
+        case Fail::none:
+            return;
+    }
+    FLTPRT(4);
+}
+
+bool data_manager() {
+    const auto c = pcunits().program_code();
+    return c[0] == 'X' && c[1] == 'A';
+}
+
+// Makes array j hold n elements: afresh, or keeping its contents.
+void size_array(std::int32_t j, std::int32_t n, bool keep) {
+    if (n <= 0) return;
+    if (keep) {
+        if (sf::wsize(j) != n) RESYZE(j, n, -1, 2);
+    } else {
+        RECORD(j, n, 2);
+    }
+}
+
+// Whether the workspace can take the data set's tables (words of the
+// arrays that are replaced count as free).
+bool fits(const Found& f) {
+    const auto& d = memdir();
+    std::int64_t free = static_cast<std::int64_t>(d.LENGTH) - d.LEXICN + 1;
+    for (const std::int32_t j : {sf::LVAL, sf::LNAM, sf::VALS, sf::NAMS, ws::INTS})
+        free += static_cast<std::int64_t>(sf::wsize(j)) * pcunits().type_size(IVTYPE(j));
+    const std::int64_t n = std::max<std::int64_t>(f.nv, f.ngv) + std::max(problm().add_count, 0) + 1;
+    const std::int64_t need = 3 * static_cast<std::int64_t>(f.nvals) + 3 * n + 64;
+    return need <= free;
+}
+
+// Steps 8, 11, 12 and 14: the description goes into the problem's records
+// and the workspace.
+void commit(Found& f, std::int32_t unit, std::int32_t& nvars, std::vector<std::int32_t>& positions,
+            std::vector<Name8>& names, std::vector<Name8>& file_names) {
+    auto& ch = probch();
+    auto& sf = sfstat();
+    const bool dm = data_manager();
+    const bool portable = problm().input_kind != 1;
+    const std::int32_t largest = f.pos.empty() ? 0 : std::max(0, *std::max_element(f.pos.begin(), f.pos.end()));
+    ch.input_code = f.code;
+    ch.input_content = f.content;
+    ch.input_label = f.label;
+    sf.read_unit = unit;
+    sf.read_nvars = f.nv;
+    const std::int32_t count = std::max(f.nv, largest);
+    nvars = count;
+    const std::int32_t add = problm().add_count;
+    const std::int32_t n2 = add > 0 && add != kAddNotGiven ? count + add : count;
+    positions.assign(f.pos.begin(), f.pos.end());
+    positions.resize(static_cast<std::size_t>(std::max(n2, count)), 0);
+    names.assign(static_cast<std::size_t>(std::max(n2, largest)), name8(""));
+    for (std::size_t i = 0; i < f.pos.size(); ++i)
+        if (f.pos[i] > 0) names[static_cast<std::size_t>(f.pos[i] - 1)] = f.names[i];
+    file_names = f.names;
+    file_names.resize(static_cast<std::size_t>(n2), name8(""));
+
+    const bool grouped = f.k == 2 || f.k == 4;
+    const std::int32_t s1 = dm ? sf::wsize(sf::LVAL) : 0, s2 = dm ? sf::wsize(sf::VALS) : 0;
+    std::vector<std::int32_t> renumbered;
+    if (grouped || dm) {
+        size_array(sf::LVAL, dm ? s1 + n2 : n2 + 1, dm);
+        size_array(sf::LNAM, dm ? sf::wsize(sf::LNAM) + n2 : n2 + 1, dm);
+        if (dm) size_array(ws::INTS, sf::wsize(ws::INTS) + n2, true);
+    }
+    if (grouped) {
+        renumbered = normalise(f, portable);
+        size_array(sf::VALS, s2 + f.nvals, true);
+        size_array(sf::NAMS, s2 + f.nvals, true);
+        for (std::int32_t i = 0; i < f.ngv; ++i) {
+            sf::set_wint(sf::LVAL, s1 + i + 1, f.lval[static_cast<std::size_t>(i)]);
+            sf::set_wint(sf::LNAM, s1 + i + 1, f.lnam[static_cast<std::size_t>(i)]);
+        }
+        std::vector<float> vals = grpws::floats(sf::VALS);
+        std::vector<Name8> nams = grpws::names(sf::NAMS);
+        if (vals.size() >= static_cast<std::size_t>(s2) + f.vals.size() && nams.size() >= vals.size()) {
+            std::copy(f.vals.begin(), f.vals.end(), vals.begin() + s2);
+            std::copy(f.nams.begin(), f.nams.end(), nams.begin() + s2);
+            grpws::store_floats(sf::VALS, vals);
+            grpws::store_names(sf::NAMS, nams);
+        }
+    }
+    if (f.has_formats) {
+        if (!dm) {
+            std::int32_t size = std::min(n2, largest + 10);
+            for (const std::int32_t p : f.pos) size = std::max(size, p);
+            for (const std::int32_t p : renumbered) size = std::max(size, p);
+            size_array(ws::INTS, size, false);
+        }
+        for (std::size_t i = 0; i < f.pos.size(); ++i)
+            if (f.pos[i] > 0) sf::set_wint(ws::INTS, s1 + f.pos[i], f.formats[i]);
+        for (const std::int32_t p : renumbered)
+            if (sf::wint(ws::INTS, s1 + p) < 0) sf::set_wint(ws::INTS, s1 + p, 82);
+    }
+    if (portable) ws_store_text(ws::FORM, f.form);
+}
+
+}  // namespace
+
+std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, std::vector<Name8>& names,
+                    std::vector<Name8>& file_names, std::int32_t& weight) {
+    STRACE("SFTINQ", 0);
+    auto& sf = sfstat();
+    auto& pr = problm();
+    if (sf.save_form == -1) sf.save_form = 0;
+    const bool binary = pr.input_kind == 1;
+    const std::int32_t unit = pr.input_unit;
+    bool open = false;
+    std::int32_t open_unit = -1;
+    FLQTOP(4, open, open_unit);
+    if (!open) {
+        std::string name;
+        FLTNAM(4, name);
+        std::int32_t u = -1;
+        if (FLOPEN(name, 4, binary ? 1 : 2, u)) pr.input_unit = u;
+    }
+    run_units().rewind(pr.input_unit);
+    const std::int32_t capacity = nvars;
+    sf.read_unit = 0;
+    weight = 7;
+    Fail fail = Fail::none;
+    if (pr.input_unit == sf.write_unit && !data_manager()) {
+        fail = Fail::same_file;
+    } else {
+        Reader r(pr.input_unit, binary, capacity);
+        Found f;
+        if (r.search(weight, f)) {
+            weight = 0;
+            if (r.describe(f)) {
+                if (fits(f)) {
+                    commit(f, pr.input_unit, nvars, positions, names, file_names);
+                } else {
+                    r.fail = Fail::too_many;
+                }
+            }
+        }
+        fail = r.fail;
+    }
+    if (fail != Fail::none) {
+        report(fail, unit, binary);
+        if (data_manager()) {
+            for (const std::int32_t j : {ws::TNAM, ws::TEMP, ws::SUSE})
+                if (sf::wsize(j) > 1) RESYZE(j, 1, -1, 2);
+        }
+    }
+    sf::sfwork().weight = weight;
+    STRACE("SFTINQ", 1);
+    return weight;
+}
+
+std::int32_t SFTINP(std::int32_t /*unit*/, std::int32_t& nvars, const Name8& /*code*/, const Name8& /*content*/,
+                    const std::array<char, 40>& /*label*/, std::int32_t /*label_var*/, std::vector<std::int32_t>& positions,
+                    std::vector<Name8>& names, std::vector<Name8>& file_names, std::int32_t& weight) {
+    return SFTINQ(nvars, positions, names, file_names, weight);
+}
+
+std::int32_t SFOPEN(std::int32_t& nvars, std::vector<std::int32_t>& positions, std::vector<Name8>& names,
+                    std::vector<Name8>& file_names, std::int32_t& weight) {
+    auto& sf = sfstat();
+    auto& pr = problm();
+    auto& ch = probch();
+    sf.save_form = -1;
+    const std::int32_t w = SFTINP(pr.input_unit, nvars, ch.input_code, ch.input_content, ch.input_label, pr.label[0],
+                                  positions, names, file_names, weight);
+    sf.save_form = 0;
+    return w;
+}
+
+}  // namespace zolm

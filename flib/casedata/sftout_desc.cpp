@@ -1,0 +1,159 @@
+// The descriptive records of a data set: grouping tables, print formats
+// and the default output FORMAT.
+#include <algorithm>
+#include <cmath>
+
+#include "flib/casedata/sf_core.h"
+#include "flib/casedata/sftout_detail.h"
+#include "flib/instructions/grpidx_ws.h"
+#include "flib/instructions/ingrp.h"
+#include "flib/instructions/problem_records.h"
+
+namespace zolm::sf {
+
+namespace {
+
+constexpr std::int32_t kAlphaType = 8;
+constexpr std::int32_t kDefaultPrintFormat = 82;
+
+std::int32_t at(const std::vector<std::int32_t>& v, std::int64_t i) {
+    return i >= 1 && i <= static_cast<std::int64_t>(v.size()) ? v[static_cast<std::size_t>(i - 1)] : 0;
+}
+
+// The number of entries a block count stands for; -1 when it cannot.
+std::int64_t block_count(double c, std::size_t room) {
+    if (!std::isfinite(c)) return -1;
+    const double a = std::trunc(std::fabs(c));
+    return a <= static_cast<double>(room) ? static_cast<std::int64_t>(a) : -1;
+}
+
+// The code block (head, count, codes) whose first code is vals(c), or
+// nothing when it does not lie within the table.
+std::span<const float> code_block(const std::vector<float>& vals, std::int64_t c) {
+    if (c < 3 || c - 1 > static_cast<std::int64_t>(vals.size())) return {};
+    const std::int64_t n = block_count(vals[static_cast<std::size_t>(c - 2)], vals.size());
+    if (n < 0 || c - 1 + n > static_cast<std::int64_t>(vals.size())) return {};
+    return std::span<const float>(vals).subspan(static_cast<std::size_t>(c - 3), static_cast<std::size_t>(n + 2));
+}
+
+std::span<const Name8> name_block(const std::vector<Name8>& nams, std::int64_t q) {
+    if (q < 3 || q - 1 > static_cast<std::int64_t>(nams.size())) return {};
+    const std::int64_t n = block_count(nams_header_value(nams[static_cast<std::size_t>(q - 2)]), nams.size());
+    if (n < 0 || q - 1 + n > static_cast<std::int64_t>(nams.size())) return {};
+    return std::span<const Name8>(nams).subspan(static_cast<std::size_t>(q - 3), static_cast<std::size_t>(n + 2));
+}
+
+// Portable file: every code of an ALPHA-sentence variable stands as 1.1 M.
+void alpha_codes(std::vector<float>& vals, const std::vector<std::int32_t>& lval) {
+    const auto tind = grpws::ints(grpws::kTIND);
+    const float big = 1.1f * missing_code();
+    for (std::size_t i = 0; i < lval.size() && i < tind.size(); ++i) {
+        if (tind[i] != kAlphaType) continue;
+        const std::int64_t c = std::abs(static_cast<std::int64_t>(lval[i]));
+        const auto block = code_block(vals, c);
+        for (std::size_t k = 2; k < block.size(); ++k) vals[static_cast<std::size_t>(c - 1) + k - 2] = big;
+    }
+}
+
+// The name table holds as many entries as the code table: the reader takes
+// it so.
+void match_names(Desc& d) {
+    d.gnames.resize(d.codes.size(), Name8{});
+    d.head.resize(d.codes.size(), 0);
+}
+
+}  // namespace
+
+void pack_groups(Desc& d, std::span<const std::int32_t> common, bool portable) {
+    const auto lval = grpws::ints(LVAL), lnam = grpws::ints(LNAM);
+    auto vals = grpws::floats(VALS);
+    const auto nams = grpws::names(NAMS);
+    if (portable) alpha_codes(vals, lval);
+    d.grouping = true;
+    std::int32_t j = 0;
+    for (const std::int32_t v : common) {
+        ++j;
+        const std::int32_t pv = at(lval, v), pn = at(lnam, v);
+        const auto cb = code_block(vals, std::abs(static_cast<std::int64_t>(pv)));
+        if (cb.empty()) {
+            d.cp.push_back(0);
+        } else {
+            d.cp.push_back((pv < 0 ? -1 : 1) * static_cast<std::int32_t>(d.codes.size() + 3));
+            d.codes.push_back(std::signbit(cb[0]) ? -static_cast<float>(j) : static_cast<float>(j));
+            d.codes.insert(d.codes.end(), cb.begin() + 1, cb.end());
+        }
+        const auto nb = name_block(nams, std::abs(static_cast<std::int64_t>(pn)));
+        if (nb.empty()) {
+            d.np.push_back(0);
+        } else {
+            d.np.push_back((pn < 0 ? -1 : 1) * static_cast<std::int32_t>(d.gnames.size() + 3));
+            d.gnames.push_back(nams_header(j));
+            d.gnames.insert(d.gnames.end(), nb.begin() + 1, nb.end());
+            d.head.resize(d.gnames.size(), 0);
+            d.head[d.head.size() - nb.size()] = d.head[d.head.size() - nb.size() + 1] = 1;
+        }
+    }
+    match_names(d);
+}
+
+void table_groups(Desc& d, std::int32_t ng, bool portable) {
+    auto lval = grpws::ints(LVAL), lnam = grpws::ints(LNAM);
+    d.codes = grpws::floats(VALS);
+    d.gnames = grpws::names(NAMS);
+    if (portable) alpha_codes(d.codes, lval);
+    lval.resize(static_cast<std::size_t>(ng), 0);
+    lnam.resize(static_cast<std::size_t>(ng), 0);
+    d.grouping = true;
+    d.cp = lval;
+    d.np = lnam;
+    match_names(d);
+    for (const std::int32_t q : lnam) {
+        const std::int64_t a = std::abs(static_cast<std::int64_t>(q));
+        if (q == 0 || a < 3 || a - 1 > static_cast<std::int64_t>(d.head.size())) continue;
+        d.head[static_cast<std::size_t>(a - 3)] = d.head[static_cast<std::size_t>(a - 2)] = 1;
+    }
+}
+
+void print_formats(Desc& d) {
+    const std::int32_t nints = wsize(ws::INTS);
+    bool beyond = false;
+    d.formats.clear();
+    for (const std::int32_t v : d.vars) {
+        if (v < 1 || v > nints) beyond = true;
+        d.formats.push_back(beyond ? kDefaultPrintFormat : wint(ws::INTS, v));
+    }
+    if (d.seqn) d.formats.push_back(kDefaultPrintFormat);
+}
+
+std::string default_format(std::span<const std::int32_t> vars) {
+    static constexpr std::string_view kGroup = "F13.6,F13.6,F13.6,F13.6,F13.6,F13.6/";
+    const std::int32_t nints = wsize(ws::INTS);
+    const auto& pr = problm();
+    auto is_char = [&](std::int32_t v) {
+        if (v >= 1 && v <= nints) return wint(ws::INTS, v) < 0;
+        return v > nints && (v == pr.label[0] || v == pr.label[1]);
+    };
+    std::string text = "(";
+    std::size_t kept_to = 0;  // end of the last group that holds a character variable
+    for (std::size_t g = 0; g < vars.size(); g += 6) {
+        const std::size_t start = text.size();
+        text += kGroup;
+        bool marked = false;
+        for (std::size_t k = 0; k < 6 && g + k < vars.size(); ++k) {
+            if (!is_char(vars[g + k])) continue;
+            text.replace(start + 6 * k, 5, "9X,A4");
+            marked = true;
+        }
+        if (marked) {
+            kept_to = text.size();
+        } else {
+            text.resize(start);
+            text += "6F13.6/";
+        }
+    }
+    if (kept_to == 0) return "(6F13.6)";
+    text.resize(kept_to);
+    return text + "(6F13.6))";
+}
+
+}  // namespace zolm::sf

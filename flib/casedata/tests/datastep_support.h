@@ -1,0 +1,90 @@
+// A problem run with the cases coming from a list in place of a data
+// file, and the program arrays of a statistical program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "flib/casedata/newdat.h"
+#include "flib/casedata/xreads.h"
+#include "flib/instructions/tests/para_support.h"
+#include "flib/runtime/memory.h"
+#include "flib/runtime/prthed.h"
+#include "flib/runtime/workspace.h"
+
+namespace zolm::test {
+
+
+inline constexpr float kM = 3.2451855e32f;  // 2^108
+
+// The program arrays of the test program and their types.
+enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, CPD };
+
+struct DataStepRun : ParaRun {
+    explicit DataStepRun(int precision = 2) {
+        const std::array<Tag, 10> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
+                                       make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),
+                                       make_tag("CMAX"), make_tag("CPD ")};
+        const std::int32_t r = precision + 1;
+        const std::array<std::int32_t, 10> types{2, 2, 2, r, r, 2, 1, 2, 1, r};
+        workspace_startup(false, kWorkspaceWords, tags, types);
+        set_heading_clock([] {
+            kit::DateTime t;
+            t.year = 2026, t.month = 12, t.day = 1, t.hour = 9, t.minute = 30;
+            return t;
+        });
+        pcmiss().word[0] = kM;
+        reset_case_reader();
+        case_sources().free_format = [this](std::span<float> x, std::int32_t, std::span<char>, std::span<char>) {
+            if (next >= cases.size()) return 1;
+            const auto& c = cases[next++];
+            for (std::size_t i = 0; i < c.size() && i < x.size(); ++i) x[i] = c[i];
+            return 0;
+        };
+    }
+    ~DataStepRun() {
+        case_sources() = CaseSources{};
+        set_heading_clock(nullptr);
+    }
+
+    NewdatArgs args(bool cpd) const {
+        NewdatArgs a;
+        a.data = DATA;
+        a.count = NCNT;
+        a.sumw = SUMW;
+        a.mean = MEAN;
+        a.ssd = SSD;
+        a.smallest = XMIN;
+        a.smallest_case = CMIN;
+        a.largest = XMAX;
+        a.largest_case = CMAX;
+        a.cpd = cpd ? CPD : 0;
+        a.max_records = 100;
+        a.level = 8;
+        a.title = "/ TEST DATA STEP/";
+        a.precision = 2;
+        return a;
+    }
+
+    bool newdat(NewdatArgs& a) {
+        try {
+            NEWDAT(a);
+            return true;
+        } catch (const StopRun& e) {
+            stop_routine = e.routine();
+            return false;
+        }
+    }
+
+    static double dbl(std::int32_t j, std::int32_t i) { return memory().DB((IVLOC(j) + i - 2) * 2 + 1); }
+    static float real(std::int32_t j, std::int32_t i) { return memory().RB(IVLOC(j) + i - 1); }
+    static std::int32_t integer(std::int32_t j, std::int32_t i) { return memory().IB(IVLOC(j) + i - 1); }
+
+    std::vector<std::vector<float>> cases;
+    std::size_t next = 0;
+};
+
+
+}  // namespace zolm::test

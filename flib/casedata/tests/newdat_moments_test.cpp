@@ -1,0 +1,96 @@
+// The data step's one-pass weighted moments against a reference computed
+// once with numpy (two-pass moments in 64-bit arithmetic: data/datastep_ref.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flib/casedata/newdat_detail.h"
+
+using namespace zolm;
+
+namespace {
+
+struct Reference {
+    int n;
+    double mean, sd, skew, kurt, min, max;
+};
+
+std::vector<Reference> references() {
+    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/datastep_ref.txt");
+    std::vector<Reference> r;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        int v;
+        Reference x{};
+        s >> v >> x.n >> x.mean >> x.sd >> x.skew >> x.kurt >> x.min >> x.max;
+        r.push_back(x);
+    }
+    return r;
+}
+
+// The cases of datastep.dat with the missing code and the maximum applied.
+std::vector<std::vector<float>> cases() {
+    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/datastep.dat");
+    std::vector<std::vector<float>> c;
+    for (std::string l; std::getline(in, l);) {
+        std::vector<float> x{std::stof(l.substr(0, 2)), std::stof(l.substr(2, 6)), std::stof(l.substr(8, 6)),
+                             std::stof(l.substr(14, 3))};
+        if (x[2] == -9.0f) x[2] = NAN;
+        if (x[3] > 90.0f) x[3] = NAN;
+        c.push_back(x);
+    }
+    return c;
+}
+
+template <typename T>
+void check(bool dbl, double tolerance) {
+    const auto ref = references();
+    ASSERT_EQ(ref.size(), 4u);
+    newdat::State s;
+    NewdatArgs args;
+    s.args = &args;
+    s.dbl = dbl;
+    s.higher = true;
+    s.analysis = {1, 2, 3, 4};
+    s.n.assign(4, 0.0f);
+    s.s.assign(4, 0.0f);
+    s.smallest.assign(4, 1e30f);
+    s.largest.assign(4, -1e30f);
+    s.smallest_case.assign(4, 0);
+    s.largest_case.assign(4, 0);
+    if (dbl) s.md.size(4, false, true);
+    else s.mf.size(4, false, true);
+    for (const auto& c : cases()) {
+        ++s.caseno;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!std::isnan(c[i])) newdat::update_position(s, i, c[i], 1.0f, 1.0f, c);
+    }
+    const newdat::Moments<T>& m = [&]() -> const newdat::Moments<T>& {
+        if constexpr (sizeof(T) == 8) return s.md;
+        else return s.mf;
+    }();
+    auto rel = [&](double got, double want, const char* what, std::size_t i) {
+        EXPECT_LE(std::fabs(got - want), tolerance * std::max(std::fabs(want), 1.0)) << what << " of variable " << i + 1;
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double n = s.n[i];
+        EXPECT_EQ(n, ref[i].n);
+        const double sd = std::sqrt(static_cast<double>(m.ssd[i]) / (n - 1));
+        rel(m.mean[i], ref[i].mean, "mean", i);
+        rel(sd, ref[i].sd, "sd", i);
+        rel(static_cast<double>(m.m3[i]) / n / (sd * sd * sd), ref[i].skew, "skewness", i);
+        rel(static_cast<double>(m.m4[i]) / n / (sd * sd * sd * sd) - 3, ref[i].kurt, "kurtosis", i);
+        EXPECT_EQ(s.smallest[i], static_cast<float>(ref[i].min));
+        EXPECT_EQ(s.largest[i], static_cast<float>(ref[i].max));
+    }
+}
+
+TEST(DataStepMoments, DoublePrecisionMatchesTheReference) { check<double>(true, 1e-6); }
+TEST(DataStepMoments, SinglePrecisionStaysClose) { check<float>(false, 1e-4); }
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Damaged and foreign files met by the search, the directory and the
+// record reader: each gets the package's message and leaves the workspace
+// and the problem's records as they were.
+#include <gtest/gtest.h>
+
+#include "flib/casedata/sfdir.h"
+#include "flib/casedata/sfread.h"
+#include "sf_support.h"
+
+using namespace zolm;
+using namespace zolm::sftest;
+
+namespace {
+
+Bytes minus1() { return framed(Data().i(-1).b, false); }
+
+Data header(std::int32_t kind, std::int32_t nv) {
+    return Data().i(kind).i(nv).t("CODE", 8).t("DATA", 8).t("LABEL", 40).i(0).i(0);
+}
+
+Bytes file_of(std::initializer_list<Bytes> records) {
+    Bytes f;
+    for (const Bytes& r : records) append(f, r);
+    return f;
+}
+
+Bytes cut(Bytes b, std::size_t n) {
+    b.resize(n);
+    return b;
+}
+
+Bytes last_byte_changed(Bytes b) {
+    b.back() ^= 0x40;
+    return b;
+}
+
+Bytes text(const std::string& s) { return bytes_of(s); }
+
+// A portable header line: kind, N, CODE, DATA, LABEL, no label variables,
+// F words of c characters.
+std::string port_header(std::int32_t kind, std::int32_t n, std::int32_t f, std::int32_t c) {
+    return fmt_i(kind, 4) + fmt_i(n, 4) + "CODE    DATA    LABEL" + std::string(35, ' ') + fmt_i(0, 4) + fmt_i(0, 4) +
+           fmt_i(f, 4) + fmt_i(c, 4) + "\n";
+}
+
+TEST(SaveFileDamaged, SearchMessages) {
+    const Bytes names3 = framed(Data().i(1).i(1).i(2).i(3).t("A", 8).t("B", 8).t("C", 8).b, true);
+    struct Case {
+        const char* what;
+        bool binary;
+        Bytes file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated header", true, file_of({minus1(), cut(framed(header(1, 3).b, false), 30)}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"wrong trailing marker", true, file_of({minus1(), last_byte_changed(framed(header(1, 3).b, false))}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"leading marker beyond the file", true, file_of({minus1(), Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 2}}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"first word not of a save file", true, framed(Data().i(77).b, false), "INPUT FILE IS NOT A ZOLM FILE."},
+        {"kind out of range", true, file_of({minus1(), framed(header(9, 3).b, false)}), "INPUT FILE IS NOT A ZOLM FILE."},
+        {"no variables", true, file_of({minus1(), framed(header(1, 0).b, false)}), "INPUT FILE IS NOT A ZOLM FILE."},
+        {"name record shorter than its count", true,
+         file_of({minus1(), framed(header(1, 3).b, false), framed(Data().i(1).i(1).b, true)}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"name-record kind", true,
+         file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(7).i(1).t("A", 8).b, true)}),
+         "INPUT FILE IS NOT A ZOLM FILE."},
+        {"grouping table beyond its record", true,
+         file_of({minus1(), framed(header(2, 1).b, false), framed(Data().i(2).i(1).t("A", 8).b, true),
+                  framed(Data().i(2).i(1000).i(1).b, false), framed(Data().i(2).i(3).i(3).b, true)}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"grouping count too large", true,
+         file_of({minus1(), framed(header(2, 1).b, false), framed(Data().i(2).i(1).t("A", 8).b, true),
+                  framed(Data().i(2).i(2000000000).i(1).b, false)}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"repeated grouping kind", true,
+         file_of({minus1(), framed(header(2, 1).b, false), framed(Data().i(2).i(1).t("A", 8).b, true),
+                  framed(Data().i(3).i(0).i(0).b, false)}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"end of file inside the data set", true, file_of({minus1(), framed(header(1, 3).b, false)}),
+         "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
+        {"more variables than room", true, file_of({minus1(), framed(header(1, 500).b, false)}),
+         "TOO MANY VARIABLES ON ZOLM FILE."},
+        {"position beyond room", true,
+         file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(1).i(5000).t("A", 8).b, true)}),
+         "TOO MANY VARIABLES ON ZOLM FILE."},
+        {"a binary file read as portable", false, file_of({minus1(), framed(header(1, 3).b, false), names3}),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+        {"portable count beyond the file", false,
+         text(port_header(1, 50, 2, 4) + "   1   1   2\n"),
+         "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
+        {"portable kind out of range", false,
+         text(port_header(12, 3, 2, 4)),
+         "INPUT FILE IS NOT A ZOLM FILE."},
+        {"portable format text beyond the file", false,
+         text(port_header(1, 1, 999, 4) + "   1   1\nA\n(F8.0)\n"),
+         "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
+        {"portable words of no size", false,
+         text(port_header(1, 1, 2, 0) + "   1   1\nA\n"),
+         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SfRun run;
+        run.write("bad.sav", c.file);
+        run.input_from("bad.sav", c.binary);
+        ws_store(ws::TNAM, std::vector<Name8>{name8("OLD")});
+        ws_store(-16, std::vector<std::int32_t>{7});
+        ws_store(ws::INTS, std::vector<std::int32_t>{82});
+        const Name8 code = probch().input_code;
+        std::int32_t nvars = 100, weight = -1;
+        std::vector<std::int32_t> positions;
+        std::vector<Name8> names, file_names;
+        SFOPEN(nvars, positions, names, file_names, weight);
+        const std::string l = run.listing();
+        EXPECT_NE(l.find(c.message), std::string::npos) << l;
+        EXPECT_NE(l.find("FILE NAME IS"), std::string::npos) << l;
+        EXPECT_EQ(sfstat().read_unit, 0);
+        EXPECT_EQ(ws_names(ws::TNAM), std::vector<Name8>{name8("OLD")});
+        EXPECT_EQ(ws_ints(-16), std::vector<std::int32_t>{7});
+        EXPECT_EQ(ws_ints(ws::INTS), std::vector<std::int32_t>{82});
+        EXPECT_EQ(probch().input_code, code);
+        EXPECT_TRUE(positions.empty());
+        EXPECT_GE(ctlerr().highest, 3);
+    }
+}
+
+TEST(SaveFileDamaged, DirectoryMessages) {
+    struct Case {
+        const char* what;
+        bool binary;
+        Bytes file;
+        std::vector<const char*> lines;
+        bool closing;
+    };
+    const Case cases[] = {
+        {"empty", true, {}, {"SAVE FILE IS EMPTY."}, false},
+        {"not a save file", true, text("hello\n"), {"SAVE FILE IS PROBABLY INCOMPLETE."}, false},
+        {"foreign first word", true, framed(Data().i(5).b, false), {"FILE IS NOT A ZOLM FILE."}, false},
+        {"data record of the wrong length", true,
+         file_of({minus1(), framed(header(1, 2).b, false), framed(Data().i(1).i(1).i(2).t("A", 8).t("B", 8).b, true),
+                  framed(Data().i(0).f(1).f(2).b, true)}),
+         {"END-OF-FILE OR BAD RECORD WHILE READING DATA.", "IFLAG =        0"}, false},
+        {"hostile data format", false, text(port_header(1, 1, 10, 4) + "   1   1\nA\n" +
+                                            "(32767(32767(32767(32767(1X)))),F5.0)  \n    1.\n"),
+         {"NUMBER OF DATA RECORDS IS AT LEAST       0", "INPUT ERROR OCCURRED ON NEXT RECORD."}, true},
+        {"data format that is not a format", false, text(port_header(1, 1, 2, 4) + "   1   1\nA\n(Q9)    \n"),
+         {"FORMAT ERROR AT OR NEAR THE '$' BELOW.", "NUMBER OF DATA RECORDS IS AT LEAST       0"}, true},
+        {"portable format of 51 words", false, text(port_header(1, 1, 51, 4) + "   1   1\nA\n"),
+         {"FORMAT ON PORT FILE EXCEEDS 200 CHARACTERS."}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SfRun run;
+        run.write("dir.sav", c.file);
+        run.input_from("dir.sav", c.binary);
+        std::vector<std::int32_t> positions;
+        std::vector<Name8> names;
+        std::int32_t largest = -1;
+        SFTOFC(100, positions, names, largest);
+        const std::string l = run.listing();
+        for (const char* want : c.lines) EXPECT_NE(l.find(want), std::string::npos) << want << "\n" << l;
+        EXPECT_EQ(l.find("\n------------------------------------------") != std::string::npos, c.closing) << l;
+    }
+}
+
+TEST(SaveFileDamaged, RecordReaderStopsOnABadRecord) {
+    for (const Bytes& bad : {framed(Data().i(5).f(1).f(2).b, true), framed(Data().i(0).f(1).b, true)}) {
+        SfRun run;
+        run.write("rec.sav", file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(1).i(1).t("A", 8).b, true),
+                                      framed(Data().i(0).f(1).f(42).b, true), bad}));
+        run.input_from("rec.sav", true);
+        std::int32_t nvars = 10, weight = -1;
+        std::vector<std::int32_t> positions;
+        std::vector<Name8> names, file_names;
+        ASSERT_EQ(SFOPEN(nvars, positions, names, file_names, weight), 0) << run.listing();
+        std::vector<float> x(1);
+        float w = 0;
+        std::int32_t kind = 9;
+        SFDINP(w, x, x, positions, kind, 1);
+        EXPECT_EQ(kind, 0);
+        EXPECT_EQ(x[0], 42.0f);
+        try {
+            SFDINP(w, x, x, positions, kind, 1);
+            ADD_FAILURE() << "no stop";
+        } catch (const StopRun& e) {
+            EXPECT_EQ(e.routine(), "SFDINP");
+            EXPECT_NE(e.exit_code(), 0);
+        }
+        EXPECT_NE(run.listing().find("BAD RECORD ON INPUT ZOLM FILE, UNIT NUMBER="), std::string::npos);
+    }
+    // Without a data set found nothing is read.
+    SfRun run;
+    std::vector<float> x(1);
+    float w = 0;
+    std::int32_t kind = 0;
+    SFDINP(w, x, x, {}, kind, 1);
+    EXPECT_EQ(kind, -3);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Written, then read back: data sets of kinds 1 to 4 on a save file and a
+// portable file, a matrix data set, the search by CODE and the directory.
+#include <gtest/gtest.h>
+
+#include "flib/casedata/sf_formread.h"
+#include "flib/casedata/sfdir.h"
+#include "flib/casedata/sfmatrix.h"
+#include "flib/casedata/sfread.h"
+#include "flib/casedata/sfwrite.h"
+#include "flib/instructions/grpidx_ws.h"
+#include "flib/instructions/ingrp.h"
+#include "sf_support.h"
+
+using namespace zolm;
+using namespace zolm::sftest;
+
+namespace {
+
+// Variable B is grouped: codes 1 and 2 named LOW and HIGH.
+void group_b() {
+    ws_store(-16, std::vector<std::int32_t>{0, 3, 0});
+    ws_store(-17, std::vector<std::int32_t>{0, 3, 0});
+    ws_store(-18, std::vector<float>{2, 2, 1, 2});
+    ws_store(-19, std::vector<Name8>{nams_header(2), nams_header(2), name8("LOW"), name8("HIGH")});
+    ws_store(ws::TIND, std::vector<std::int32_t>{0, 1, 0});
+}
+
+struct Search {
+    std::int32_t weight = -1, nvars = 100;
+    std::vector<std::int32_t> positions;
+    std::vector<Name8> names, file_names;
+    std::int32_t run() { return SFOPEN(nvars, positions, names, file_names, weight); }
+};
+
+const std::vector<std::vector<float>> kCases{{1.5f, 1, -3}, {2.5f, 2, kM}, {1e7f, 1, 0.125f}};
+
+TEST(SaveFileRoundTrip, KindsOneToFour) {
+    struct Case {
+        bool grouped, formats;
+        std::int32_t kind;
+    };
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 2}, Case{false, true, 3}, Case{true, true, 4}}) {
+        for (const bool binary : {true, false}) {
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + (binary ? " binary" : " portable"));
+            SfRun run;
+            run.problem({"A", "B", "C"}, "rt.sav", binary ? 1 : 6, "RT", "ROUND TRIP");
+            if (c.grouped) group_b();
+            if (c.formats) ws_store(ws::INTS, std::vector<std::int32_t>{82, 10, 93});
+            SFTDOT();
+            for (auto x : kCases) SFDOUT(2.0f, x, 3);
+            SFREPO();
+
+            problm() = PROBLM{};
+            for (const std::int32_t j : {-16, -17, -18, -19, static_cast<std::int32_t>(ws::INTS)}) ws_resize(j, 0);
+            run.input_from("rt.sav", binary, "rt");
+            Search s;
+            ASSERT_EQ(s.run(), 0) << run.listing();
+            EXPECT_EQ(s.nvars, 3);
+            EXPECT_EQ(s.positions, (std::vector<std::int32_t>{1, 2, 3}));
+            EXPECT_EQ(s.names, (std::vector<Name8>{name8("A"), name8("B"), name8("C")}));
+            EXPECT_EQ(name_view(probch().input_content), "DATA");
+            EXPECT_EQ(std::string(probch().input_label.begin(), probch().input_label.begin() + 10), "ROUND TRIP");
+            EXPECT_EQ(sfstat().read_nvars, 3);
+            if (c.grouped) {
+                EXPECT_EQ(grpws::ints(-16), (std::vector<std::int32_t>{0, 3, 0, 0}));
+                EXPECT_EQ(grpws::floats(-18), (std::vector<float>{2, 2, 1, 2}));
+                EXPECT_EQ(grpws::names(-19)[3], name8("HIGH"));
+            }
+            if (c.formats) {
+                const auto ints = ws_ints(ws::INTS);
+                ASSERT_GE(ints.size(), 3u);
+                EXPECT_EQ(std::vector<std::int32_t>(ints.begin(), ints.begin() + 3), (std::vector<std::int32_t>{82, 10, 93}));
+            }
+            std::vector<std::vector<float>> got;
+            std::vector<float> x(3);
+            if (binary) {
+                float w = 0;
+                std::int32_t kind = 0;
+                for (;;) {
+                    SFDINP(w, x, x, s.positions, kind, 3);
+                    if (kind != 0) break;
+                    EXPECT_EQ(w, 2.0f);
+                    got.push_back(x);
+                }
+                EXPECT_EQ(kind, -1);
+            } else {
+                // The data records through the data format the file carries.
+                std::vector<std::int32_t> words;
+                ASSERT_TRUE(sf::compile_data_format(ws_text(ws::FORM), words)) << ws_text(ws::FORM);
+                sf::FormatReader fr(words, problm().input_unit);
+                while (fr.read(3, x) == 0) got.push_back(x);
+            }
+            ASSERT_EQ(got.size(), kCases.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const float want = kCases[i][k];
+                    if (binary || std::fabs(want) < 1e6f) {
+                        EXPECT_EQ(got[i][k], want) << i << "," << k;
+                    } else {
+                        EXPECT_NEAR(got[i][k], want, std::fabs(want) * 1e-6) << i << "," << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SaveFileRoundTrip, SearchScoresAndDirectory) {
+    SfRun run;
+    run.problem({"A", "B"}, "three.sav", 1, "ONE", "FIRST");
+    SFTDOT();
+    SFREPO();
+    for (const char* code : {"TWO", "THREE"}) {
+        run.save_to("three.sav", 1, code, "LABEL", false);
+        SFTDOT();
+        std::vector<float> x{1, 2};
+        SFDOUT(1.0f, x, 2);
+        SFREPO();
+    }
+    run.input_from("three.sav", true, "THREE");
+    std::copy_n("OTHER", 5, probch().input_label.begin());
+    Search s;
+    EXPECT_EQ(s.run(), 1);  // only the LABEL differed for THREE
+    EXPECT_EQ(sfstat().read_unit, 0);
+    probch().input_label.fill(' ');
+    s = Search{};
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_EQ(name_view(probch().input_code), "THREE");
+    std::int32_t largest = 0;
+    SFTOFC(100, s.positions, s.names, largest);
+    EXPECT_EQ(largest, 2);
+    const std::string l = run.listing();
+    for (const char* want : {"DATA SET NUMBER   3", "CODE. . . IS     THREE", "NUMBER OF DATA RECORDS IS          0",
+                             "NUMBER OF DATA RECORDS IS          1", "--------- ZOLM FILE DIRECTORY -----------"})
+        EXPECT_NE(l.find(want), std::string::npos) << want << l;
+}
+
+TEST(SaveFileRoundTrip, InputDescriptionMarksTheWordsThatDiffer) {
+    SfRun run;
+    probch().input_code = name8("THREE");
+    probch().input_content = name8("DATA");
+    SFIRPT(5);
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("CODE. . . IS NOT THREE"), std::string::npos) << l;
+    EXPECT_NE(l.find("CONTENT . IS     DATA"), std::string::npos) << l;
+    EXPECT_NE(l.find("LABEL . . IS NOT"), std::string::npos) << l;
+    EXPECT_EQ(ctlerr().highest, 3);
+}
+
+TEST(SaveFileRoundTrip, MatrixDataSet) {
+    SfRun run;
+    run.problem({"X", "Y"}, "cov.sav", 1, "COV", "MATRIX");
+    probch().save_content = name8("CORR");
+    const std::vector<std::int32_t> list{1, 2};
+    std::vector<Name8> names{name8("X"), name8("Y")}, names2(2);
+    std::int32_t ierr = 0;
+    SFTOUT(2, 0, 0, list, names, names2, ierr);
+    ASSERT_EQ(ierr, 0);
+    const std::vector<float> c{4, 1, 9}, vb{7, 8}, s{2, 3}, ns{10, 30}, sw{10, 30};
+    std::vector<float> r(2);
+    SFCVOU(c, 2, 0, 0.0f, vb, s, r, 1, ns, sw);  // the correlation form
+    EXPECT_EQ(sfstat().write_unit, 0);
+
+    run.input_from("cov.sav", true, "COV");
+    probop().raw_data = false;
+    Search srch;
+    ASSERT_EQ(srch.run(), 0) << run.listing();
+    std::vector<float> x(2), buf(4), swo(2), nso(2);
+    std::vector<double> m(3), vbo(2), sd(2);
+    std::vector<std::int32_t> map(2);
+    std::int32_t special = -1, df = -1;
+    float d1 = 0;
+    SFCRID(2, 2, x, buf, m, srch.positions, list, map, vbo, sd, swo, nso, pcunits().listing_unit(), special, df, names, d1, 0);
+    EXPECT_EQ(m, (std::vector<double>{1.0, static_cast<double>(1.0f / 6.0f), 1.0}));
+    EXPECT_EQ(sd, (std::vector<double>{2.0, 3.0}));
+    EXPECT_EQ(vbo, (std::vector<double>{7.0, 8.0}));
+    EXPECT_EQ(nso, ns);
+    EXPECT_EQ(special, 1);
+    EXPECT_EQ(df, 15);  // harmonic mean of 10 and 30
+    EXPECT_NE(run.listing().find("HARMONIC MEAN OF SAMPLE SIZES     15"), std::string::npos) << run.listing();
+}
+
+}  // namespace

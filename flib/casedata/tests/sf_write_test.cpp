@@ -1,0 +1,261 @@
+// The save-file writer: the bytes of a save file against markers written
+// out by hand, appending behind an earlier data set, repetitions with the
+// sequence number, MISSING substitutes, the default output FORMAT of a
+// portable file and the refusal of a file that is not a save file.
+#include <gtest/gtest.h>
+
+#include "flib/casedata/plinpx.h"
+#include "flib/casedata/sfwrite.h"
+#include "sf_support.h"
+
+using namespace zolm;
+using namespace zolm::sftest;
+
+namespace {
+
+void write_cases(const std::vector<std::vector<float>>& cases, float weight = 1.0f) {
+    for (auto c : cases) SFDOUT(weight, c, static_cast<std::int32_t>(c.size()));
+}
+
+Bytes header(std::int32_t kind, std::int32_t n, const std::string& code, const std::string& label) {
+    return Data().i(kind).i(n).t(code, 8).t("DATA", 8).t(label, 40).i(0).i(0).b;
+}
+
+TEST(SaveFileWriter, NewFileByteForByte) {
+    SfRun run;
+    run.problem({"A", "B", "C"}, "new.sav", 1);
+    SFTDOT();
+    write_cases({{1, 2, 3}, {4, kM, -2 * kM}});
+    std::vector<float> dropped{9, 9, 9};
+    SFDOUT(-1.0f, dropped, 3);  // a negative weight writes nothing
+    SFREPO();
+
+    Bytes want;
+    append(want, framed(Data().i(-1).b, false));
+    append(want, framed(header(1, 3, "S1", "SAVED CASES"), false));
+    append(want, framed(Data().i(1).i(1).i(2).i(3).t("A", 8).t("B", 8).t("C", 8).b, true));
+    append(want, framed(Data().i(0).f(1).f(1).f(2).f(3).b, true));
+    append(want, framed(Data().i(0).f(1).f(4).f(kM).f(-2 * kM).b, true));
+    append(want, framed(Data().i(-1).t("EOF EOF EOF EOF ", 16).b, true));
+    append(want, framed(Data().i(-2).i(-2).t(std::string(56, ' ').replace(0, 56, "EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF "), 56).i(-2).i(-2).b, true));
+    const Bytes got = run.file("new.sav");
+    EXPECT_EQ(got, want);
+    // The markers of the examples: the -1 record, a 72-byte header, a
+    // 20-byte open record and the end-of-file record.
+    ASSERT_GE(got.size(), 96u);
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 6), (Bytes{0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x14}));
+    EXPECT_EQ(Bytes(got.begin() + 6, got.begin() + 8), (Bytes{0x21, 0x01}));
+    EXPECT_EQ(Bytes(got.begin() + 80, got.begin() + 82), (Bytes{0x01, 0x29}));
+    EXPECT_EQ(Bytes(got.end() - 78, got.end() - 74), (Bytes{0x23, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(Bytes(got.end() - 2, got.end()), (Bytes{0x01, 0x31}));
+    EXPECT_EQ(tranbk().saved, 2);
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("ZOLM    FILE HAS BEEN COMPLETED."), std::string::npos) << l;
+    EXPECT_NE(l.find("NUMBER OF CASES WRITTEN TO FILE        2"), std::string::npos) << l;
+    EXPECT_EQ(sfstat().write_unit, 0);
+}
+
+TEST(SaveFileWriter, SecondDataSetReplacesTheEndRecord) {
+    SfRun run;
+    run.problem({"A", "B"}, "two.sav", 1);
+    SFTDOT();
+    write_cases({{1, 2}});
+    SFREPO();
+    const Bytes first = run.file("two.sav");
+    // A later run opens the file and writes behind the first data set.
+    run.save_to("two.sav", 1, "S2", "SAVED CASES", false);
+    SFTDOT();
+    write_cases({{3, 4}});
+    SFREPO();
+    const auto recs = split(run.file("two.sav"));
+    ASSERT_EQ(recs.size(), 10u) << run.listing();
+    EXPECT_EQ(word(recs[0], 0), -1);
+    EXPECT_EQ(word(recs[4], 0), -1);  // end of the first data set
+    EXPECT_EQ(recs[5], header(1, 2, "S2", "SAVED CASES"));
+    EXPECT_EQ(real(recs[7], 2), 3.0f);
+    EXPECT_EQ(word(recs[8], 0), -1);
+    EXPECT_EQ(word(recs[9], 0), -2);
+    EXPECT_EQ(recs[9].size(), 72u);  // the end-of-file record is the last
+    const Bytes now = run.file("two.sav");
+    EXPECT_TRUE(std::equal(first.begin(), first.end() - 78, now.begin()));
+
+    // The same CODE, CONTENT and LABEL again: a warning, and written all the same.
+    run.save_to("two.sav", 1, "S2", "SAVED CASES", false);
+    SFTDOT();
+    SFREPO();
+    EXPECT_NE(run.listing().find("HAS THE SAME CODE, CONTENT AND LABEL AS A FILE WRITTEN"), std::string::npos);
+    EXPECT_EQ(split(run.file("two.sav")).size(), 13u);
+}
+
+TEST(SaveFileWriter, FileThatIsNotASaveFileIsLeftAlone) {
+    SfRun run;
+    const Bytes text = bytes_of("this is a letter\n");
+    run.write("letter.txt", text);
+    run.problem({"A"}, "letter.txt", 1, "S1", "", false);
+    std::int32_t ierr = 0;
+    std::vector<Name8> names{name8("A")}, names2 = names;
+    SFTOUT(1, 0, 0, {}, names, names2, ierr);
+    EXPECT_EQ(ierr, 16);
+    EXPECT_EQ(problm().save_unit, 0);
+    EXPECT_EQ(sfstat().write_unit, 0);
+    EXPECT_EQ(run.file("letter.txt"), text);
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("IS NOT A ZOLM FILE."), std::string::npos) << l;
+    EXPECT_NE(l.find("YOU HAVE SPECIFIED AN INCORRECT FILE NAME."), std::string::npos) << l;
+
+    // An empty file keeps its unit (the error decision may let it be
+    // written from its start).
+    run.write("empty.sav", {});
+    std::string n = run.path("empty.sav");
+    std::int32_t unit = -1;
+    ASSERT_TRUE(FLOPEN(n, 5, 1, unit));
+    std::int32_t u = unit;
+    SFTEND(u);
+    EXPECT_EQ(u, unit);
+}
+
+TEST(SaveFileWriter, NewFileKeepsTheOldOneUntilComplete) {
+    SfRun run;
+    const Bytes old = framed(Data().i(-1).b, false);
+    run.write("keep.sav", old);
+    run.problem({"A"}, "keep.sav", 1);
+    SFTDOT();
+    write_cases({{5}});
+    EXPECT_EQ(run.file("keep.sav"), old);  // still the old file while the data set is open
+    SFREPO();
+    EXPECT_EQ(split(run.file("keep.sav")).size(), 6u);
+    EXPECT_FALSE(problm().save_new);
+}
+
+TEST(SaveFileWriter, RepetitionsWithSequenceNumber) {
+    SfRun run;
+    run.problem({"A", "B", "C", "D", "E"}, "rep.sav", 1);
+    auto& pr = problm();
+    pr.nkept = 1;
+    pr.append_len = 2;
+    pr.nappend = 2;
+    pr.nderived = 1;
+    ws_store(ws::KEPT, std::vector<std::int32_t>{1, 2, 3, 4, 5});
+    SFTDOT();
+    EXPECT_EQ(ws_ints(ws::KEPT), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    write_cases({{1, 2, 3, 4, 5, 6}});
+    probop().complete = true;
+    write_cases({{1, 2, 3, kM, 5, 6}});  // the second block is incomplete
+    SFREPO();
+    const auto recs = split(run.file("rep.sav"));
+    ASSERT_EQ(recs.size(), 8u);
+    EXPECT_EQ(word(recs[1], 1), 5);  // N counts SEQN
+    EXPECT_EQ(Bytes(recs[2].end() - 8, recs[2].end()), bytes_of("SEQN    "));
+    auto values = [&](const Bytes& r) {
+        std::vector<float> v;
+        for (std::size_t k = 2; k < r.size() / 4; ++k) v.push_back(real(r, k));
+        return v;
+    };
+    EXPECT_EQ(values(recs[3]), (std::vector<float>{1, 2, 3, 6, 1}));
+    EXPECT_EQ(values(recs[4]), (std::vector<float>{1, 4, 5, 6, 2}));
+    EXPECT_EQ(values(recs[5]), (std::vector<float>{1, 2, 3, 6, 1}));
+    EXPECT_EQ(recs[6].size(), recs[5].size());  // the end record: -1 and six words "EOF "
+    EXPECT_EQ(tranbk().saved, 3);
+    const std::string l = run.listing();
+    for (const char* s : {"THE COMMON VARIABLES SAVED", "THE EXTRA VARIABLES SAVED", "THE APPEND SEQUENCE VARIABLE SAVED",
+                          "     5 SEQN", "THE DERIVED VARIABLES SAVED"})
+        EXPECT_NE(l.find(s), std::string::npos) << s << l;
+}
+
+TEST(SaveFileWriter, MissingSubstitutesAndCompleteCases) {
+    SfRun run;
+    run.problem({"A", "B", "C"}, "miss.sav", 2);
+    auto& pr = problm();
+    pr.nkept = 2;
+    pr.nsave_missing = 2;
+    ws_store(ws::KEPT, std::vector<std::int32_t>{1, 3});
+    ws_store(ws::KISS, std::vector<float>{-9.0f, 99.0f});
+    ws_store(ws::INTS, std::vector<std::int32_t>{82, 82, -40});
+    SFTDOT();
+    std::vector<float> x{kM, 5, 2 * kM};
+    SFDOUT(1.0f, x, 3);
+    EXPECT_EQ(x, (std::vector<float>{kM, 5, 2 * kM}));
+    EXPECT_EQ(ws_floats(ws::KISS), (std::vector<float>{-9.0f, 99.0f}));
+    // Complete cases only: a character variable at 2M is written, one at M is not.
+    pr.nsave_missing = 0;
+    probop().complete = true;
+    std::vector<float> y{1, 5, 2 * kM}, z{1, 5, kM};
+    SFDOUT(1.0f, y, 3);
+    SFDOUT(1.0f, z, 3);
+    SFREPO();
+    const auto recs = split(run.file("miss.sav"));
+    ASSERT_EQ(recs.size(), 2u);  // kind 2: values only, no descriptive records
+    EXPECT_EQ(real(recs[0], 0), -9.0f);
+    EXPECT_EQ(real(recs[0], 1), 99.0f);
+    EXPECT_EQ(real(recs[1], 1), 2 * kM);
+    EXPECT_NE(run.listing().find("BINARY  FILE HAS BEEN COMPLETED."), std::string::npos);
+}
+
+TEST(SaveFileWriter, PortableDefaultFormat) {
+    struct Case {
+        std::vector<std::int32_t> ints;  // print formats; negative: character
+        const char* fout;
+    };
+    const Case cases[] = {
+        {{82, 82, 82}, "(6F13.6)"},
+        {{82, -40, 82, 82, 82, 82, 82, 82}, "(F13.6,9X,A4,F13.6,F13.6,F13.6,F13.6/(6F13.6))"},
+        {{82, 82, 82, 82, 82, 82, 82, -40}, "(6F13.6/F13.6,9X,A4,F13.6,F13.6,F13.6,F13.6/(6F13.6))"},
+    };
+    for (const Case& c : cases) {
+        SfRun run;
+        std::vector<std::string> vars;
+        for (std::size_t i = 0; i < c.ints.size(); ++i) vars.push_back("V" + std::to_string(i + 1));
+        run.problem(vars, "out.por", 6);
+        ws_store(ws::INTS, c.ints);
+        SFTDOT();
+        EXPECT_EQ(ws_text(ws::FOUT), c.fout);
+        EXPECT_EQ(sfstat().save_form, 5);
+        SFREPO();
+        const std::string text = read_file(run.path("out.por"));
+        const std::string first = text.substr(0, text.find('\n'));
+        ASSERT_EQ(first.size(), 80u) << first;
+        const std::size_t words = (std::string(c.fout).size() + 3) / 4;
+        EXPECT_EQ(first.substr(72), fmt_i(static_cast<std::int64_t>(words), 4) + "   4");
+        EXPECT_NE(text.find("\n" + std::string(c.fout)), std::string::npos) << text;
+        EXPECT_NE(run.listing().find("USER    FILE HAS BEEN COMPLETED."), std::string::npos);
+    }
+}
+
+TEST(SaveFileWriter, OutputFormatLimits) {
+    SfRun run;
+    run.problem({"A"}, "long.por", 6);
+    ws_store_text(ws::FOUT, "(" + std::string(798, 'X') + ")");  // 800 characters: accepted
+    std::int32_t ierr = 0;
+    std::vector<Name8> names{name8("A")}, names2 = names;
+    SFTOUT(1, 0, 0, {}, names, names2, ierr);
+    EXPECT_EQ(ierr, 0);
+    SFREPO();
+    run.problem({"A"}, "longer.por", 6);
+    ws_store_text(ws::FOUT, "(" + std::string(799, 'X') + ")");
+    SFTOUT(1, 0, 0, {}, names, names2, ierr);
+    EXPECT_EQ(ierr, 16);
+    EXPECT_NE(run.listing().find("OUTPUT FORMAT EXCEEDS 800 CHARACTERS."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(run.path("longer.por")));
+}
+
+TEST(SaveFileWriter, ValuesTooWideForTheirFieldTakeTheExponentForm) {
+    SfRun run;
+    run.problem({"A", "B", "C", "D"}, "wide.dat", 3);
+    SFTDOT();
+    write_cases({{1.5f, 12345678.0f, -kM, 0.25f}});
+    SFREPO();
+    EXPECT_EQ(read_file(run.path("wide.dat")), "   1.500.123E+08-.32E+33   0.250\n");
+}
+
+TEST(SaveFileWriter, PlinpxLines) {
+    SfRun run;
+    std::vector<Name8> names;
+    for (const char* n : {"N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9"}) names.push_back(name8(n));
+    const std::vector<std::int32_t> list{9, 8, 1, 2, 3, 4, 5, 6, 7};
+    PLINPX(1, 3, 5, 7, list, names);
+    PLINPX(1, 1, 5, 0, list, names);
+    EXPECT_EQ(run.listing(), "     1 N1           2 N2           3 N3           4 N4           5 N5      \n"
+                             "     6 N6           7 N7      ");
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "flib/casedata/xreads.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "flib/casedata/formst.h"
+#include "flib/instructions/grpidx.h"
+#include "flib/instructions/grpidx_ws.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+
+namespace zolm {
+
+CaseSources& case_sources() {
+    static CaseSources s;
+    return s;
+}
+
+CASERD& caserd() {
+    static CASERD s;
+    return s;
+}
+
+void reset_case_reader() { caserd() = CASERD{}; }
+
+void MISVAL(std::int32_t n, std::span<float> x, std::span<const float> xmis, std::span<const float> xmin,
+            std::span<const float> xmax) {
+    const float m = pcmiss().word[0];
+    const float hi = 2.0f * m, lo = -2.0f * m;
+    const auto count = static_cast<std::size_t>(std::max(n, 0));
+    const std::size_t nx = std::min(count, x.size());
+    for (std::size_t i = 0; i < nx; ++i) {
+        float v = x[i];
+        if (i < xmis.size() && v == xmis[i]) {
+            x[i] = m;
+            continue;
+        }
+        if (v == m) continue;
+        if (i < xmax.size() && v > xmax[i] && xmax[i] != hi) v = hi;
+        else if (i < xmin.size() && v < xmin[i] && xmin[i] != lo) v = lo;
+        x[i] = v;
+    }
+}
+
+void TRANSF(std::span<float>, std::int32_t, std::int32_t, float&, std::int32_t, float) { tranbk().hook = 0; }
+
+namespace {
+
+constexpr float kEndWeight = -100.0f;
+constexpr std::int32_t kStackedKind = 7;
+
+// Step 2: the first case of the problem.
+bool first_case(std::span<float> x, bool& leof) {
+    auto& pr = problm();
+    auto& st = caserd();
+    auto& tb = tranbk();
+    const std::int32_t reclen = std::max(pr.reclen, 1);
+    st.words_per_record = (reclen + 7) / 8;
+    const auto chars = static_cast<std::size_t>(std::max(st.words_per_record, 1)) * 8;
+    st.rec.assign(chars, ' ');
+    st.mark.assign(chars, ' ');
+    st.xmis = grpws::floats(ws::XMIS);
+    st.xmin = grpws::floats(ws::XMIN);
+    st.xmax = grpws::floats(ws::XMAX);
+    st.tind = grpws::ints(ws::TIND);
+    st.ints = grpws::ints(ws::INTS);
+    st.forq = grpws::ints(ws::FORQ);
+    st.vnam = grpws::names(ws::VNAM);
+    st.suse = grpws::ints(ws::SUSE);
+    st.pending_unit = 0;
+    reset_formst();
+    formst().record_words = st.words_per_record;
+    st.prompted = false;
+    const float m = pcmiss().word[0];
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), x.size());
+    std::fill_n(x.begin(), n, m);
+    tb.cases[1] = tb.cases[2] = 0;
+    if (!probop().raw_data && pr.input_kind == 1) {
+        LINUP(2, 2);
+        GETSEM(kError, "/ IN THIS PROGRAM THE INPUT TYPE MUST BE DATA, WHILE YOUR INPUT//");
+        plin_line(std::string(16, ' ') + " TYPE = " + input_type() + ".  IF YOU WANT IT TREATED AS DATA,");
+        plin_line(std::string(16, ' ') + "ADD THE COMMAND TYPE=DATA TO THE INPUT PARAGRAPH.");
+        std::int32_t answer = 0;
+        IUSERR(answer, 0);
+        if (answer == 0) {
+            leof = true;
+            return false;
+        }
+        probop().raw_data = true;
+        set_input_type("DATA");
+    }
+    if (probop().qinter && pr.input_unit == pcunits().instruction_unit() && pr.ninput != 0) {
+        LINUP(2, 0);
+        plin_line("");
+        plin_line(" PLEASE ENTER DATA");
+    }
+    return true;
+}
+
+// Step 5: reads the case's values. Returns false when the data end here.
+bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) {
+    auto& pr = problm();
+    auto& st = caserd();
+    auto& src = case_sources();
+    if (pr.input_kind < 2) {
+        const std::int32_t status = src.save_file ? src.save_file(x, w) : -1;
+        if (status == -1) {
+            leof = true;
+            return false;
+        }
+        if (status < -1) {
+            LINUP(0, 6);
+            GETSEM(kError,
+                   "/ EITHER:/ 1). THE INPUT UNIT NUMBER IS NOT POSITIVE,/ 2). THE NUMBER OF VARIABLES TO READ IS "
+                   "NOT POSITIVE, OR/ 3). THE ZOLM INPUT AND OUTPUT FILES ARE THE SAME,/ WHICH IS NOT ALLOWED IN "
+                   "THIS PROGRAM.//");
+            leof = true;
+            return false;
+        }
+        return true;
+    }
+    const auto& reader = pr.input_kind == 2 ? src.formatted : src.free_format;
+    const std::int32_t status = reader ? reader(x, caseno, st.rec, st.mark) : 1;
+    switch (status) {
+        case 0:
+        case 4:
+            return true;
+        case 1:
+            if (pr.input_unit == pcunits().instruction_unit()) probop().data_end_met = true;
+            leof = true;
+            return false;
+        case 2:
+            LINUP(0, 2);
+            BLINTG(caseno, 66, 7);
+            GETSEM(kError, "* I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER**");
+            leof = true;
+            return false;
+        case 5:
+            leof = true;
+            return false;
+        default:
+            w = -10.0f;
+            return true;
+    }
+}
+
+}  // namespace
+
+void XREADS(std::span<float> x, bool& leof, float& w) {
+    auto& pr = problm();
+    auto& tb = tranbk();
+    auto& st = caserd();
+    leof = false;
+    if (tb.cases[0] <= 0 && !first_case(x, leof)) return;
+
+    const float m = pcmiss().word[0];
+    const auto nx = x.size();
+    std::array<std::int32_t, 5> stacked{};
+    std::int32_t nstacked = 0;
+    const auto ntotal = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ntotal, 0)), nx);
+    if (probop().reset_each_case) std::fill_n(x.begin(), ntotal, m);
+    for (std::size_t i = 0; i < ntotal && i < st.tind.size() && nstacked < 5; ++i) {
+        if (st.tind[i] == kStackedKind) stacked[static_cast<std::size_t>(nstacked++)] = static_cast<std::int32_t>(i + 1);
+    }
+
+    w = 1.0f;
+    const std::int32_t caseno = tb.cases[0] + 1;
+    const std::int32_t k = pcunits().problem_count();
+    bool rejected = false;
+    if (pr.ninput != 0) {
+        if (!read_values(x, caseno, w, leof)) return;
+        rejected = w == -10.0f && pr.input_kind >= 2;
+    }
+    if (!rejected) {
+        if (pr.timing == 1 && pr.ninput > 0) MISVAL(pr.ninput, x, st.xmis, st.xmin, st.xmax);
+        if (tb.hook == 1) TRANSF(x, caseno, k, w, pr.ncasev, m);
+        if (!tb.entry.empty() && tb.entry[0].ncode > 0 && case_sources().transform)
+            case_sources().transform(x, caseno, k, w);
+        if (pr.timing == 0) MISVAL(pr.ntotal, x, st.xmis, st.xmin, st.xmax);
+        if (w >= 0.0f) {
+            ++tb.cases[1];
+            if (w == m) w = 0.0f;
+            if (w > 0.0f) ++tb.cases[2];
+            if (pr.blank != 2 && pr.blank_nonzero != 0) {
+                const float blank = pcmiss().word[1];
+                const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), nx);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (x[i] == blank) x[i] = 0.0f;
+            }
+        } else if (w == kEndWeight) {
+            leof = true;
+            return;
+        }
+    }
+    if (nstacked > 0) {
+        const auto lnam = grpws::ints(grpws::kLNAM);
+        const auto nams = grpws::names(grpws::kNAMS);
+        const auto lval = grpws::ints(grpws::kLVAL);
+        auto vals = grpws::floats(grpws::kVALS);
+        STKFIL(x, std::span<const std::int32_t>(stacked.data(), static_cast<std::size_t>(nstacked)), nstacked, lnam,
+               nams, lval, vals);
+    }
+    ++tb.cases[0];
+}
+
+}  // namespace zolm

@@ -1,0 +1,68 @@
+// The case reader: XREADS delivers the next case of the current problem
+// (read by the compiled input format, in free format or from a save file),
+// turns missing-value codes and out-of-range values into the package's
+// codes (MISVAL), runs the user-transformation hook (TRANSF) and the
+// compiled TRANSFORM statements, and keeps the problem's case counts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "flib/instructions/records.h"
+
+namespace zolm {
+
+// Next case into x (at least PROBLM word 23 values; values a case does not
+// refill stay). leof: no case delivered. w >= 0 a case to use with weight w
+// (0: weight zero or missing); w < 0 a case read but not to be used (-10.0
+// for a record the reader rejected).
+void XREADS(std::span<float> x, bool& leof, float& w);
+
+// Applies the variables' own missing-value codes and limits to x[0..n).
+void MISVAL(std::int32_t n, std::span<float> x, std::span<const float> xmis, std::span<const float> xmin,
+            std::span<const float> xmax);
+
+// The user-transformation hook; the standard body switches itself off.
+void TRANSF(std::span<float> x, std::int32_t caseno, std::int32_t k, float& w, std::int32_t nx, float xmiss);
+
+// Where a case's values come from, by input kind. Each source fills x and
+// returns the reader status (formatted/free: 0 or 4 a case, 1 end of data,
+// 2 read failure, 5 end, other rejected; save file: -1 end, below -1
+// failure, 0 or more a case, and may set w). Unset sources end the data.
+struct CaseSources {
+    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec,
+                               std::span<char> mark)>
+        formatted;
+    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec,
+                               std::span<char> mark)>
+        free_format;
+    std::function<std::int32_t(std::span<float> x, float& w)> save_file;
+    // The compiled statements of block 1 for one case.
+    std::function<void(std::span<float> x, std::int32_t caseno, std::int32_t k, float& w)> transform;
+};
+CaseSources& case_sources();
+// Points the sources at the package's readers: FORMRC, FREERC, the
+// save-file record reader and the transformation run-time.
+void install_case_sources();
+
+// The case reader's own state for the current problem: the record areas
+// and the per-variable codes and limits, taken at the first case.
+struct CASERD {
+    std::int32_t words_per_record = 0;  // 64-bit words per input record
+    std::vector<char> rec;               // the record being read
+    std::vector<char> mark;              // the "$" marker line under it
+    std::vector<float> xmis, xmin, xmax;
+    std::vector<std::int32_t> tind;
+    std::vector<std::int32_t> ints;      // read formats (negative: text)
+    std::vector<std::int32_t> forq;      // the compiled input format
+    std::vector<Name8> vnam;
+    std::vector<std::int32_t> suse;      // save-file input: position of each value read
+    std::int32_t pending_unit = 0;       // a data unit to read before the instruction input
+    bool prompted = false;
+};
+CASERD& caserd();
+void reset_case_reader();
+
+}  // namespace zolm
