@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "flib/casedata/trans.h"
+#include "flib/casedata/xreads.h"
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/problem_records.h"
@@ -81,14 +82,6 @@ std::int32_t highest_derived(const TRANBK::Entry& e, std::int32_t nv, std::int32
         if (v > nv && v <= static_cast<std::int64_t>(nv) + nder) maxd = std::max(maxd, static_cast<std::int32_t>(v - nv));
     }
     return maxd;
-}
-
-// Missing-value codes and limits of one variable.
-void apply_codes(float& x, float code, float lo, float hi, float m) {
-    if (x == code) x = m;
-    if (x == m) return;
-    if (x > hi && hi != 2 * m) x = 2 * m;
-    if (x < lo && lo != -2 * m) x = -2 * m;
 }
 
 // The problem's arrays as they will be after the run.
@@ -199,12 +192,16 @@ bool Rerun::read_derived(std::int64_t record) {
     return true;
 }
 
+// The codes and limits of the problem's variables, then of the new ones
+// (which stand behind the derived values).
 void Rerun::codes() {
-    for (std::int32_t v = 1; v <= d_.ntot; ++v) {
-        const auto i = static_cast<std::size_t>(v - 1);
-        if (i >= d_.xmis.size() || i >= d_.xmin.size() || i >= d_.xmax.size()) break;
-        apply_codes(x_[slot(v)], d_.xmis[i], d_.xmin[i], d_.xmax[i], m_);
-    }
+    const auto p = static_cast<std::size_t>(p_);
+    const auto tail = [&](const std::vector<float>& v) {
+        return std::span<const float>(v).subspan(std::min(p, v.size()));
+    };
+    MISVAL(p_, x_, d_.xmis, d_.xmin, d_.xmax);
+    MISVAL(added_, std::span<float>(x_).subspan(p + static_cast<std::size_t>(nder_)), tail(d_.xmis), tail(d_.xmin),
+           tail(d_.xmax));
 }
 
 std::int32_t Rerun::count_missing() const {
