@@ -66,9 +66,10 @@ struct PlinfoHooks {
     // Reports the save-file input (SFIRPT).
     std::function<void()> sfirpt;
     // Compiles the TRANSFORM paragraph (RDTRAN) for the number of
-    // variables; returns the number of statements compiled. RDTERR prints
-    // its errors.
-    std::function<std::int32_t(std::int32_t added, std::int32_t nvars)> rdtran;
+    // variables; added receives the number of new variables it defines;
+    // returns the number of code words in force (0: no transformations).
+    // RDTERR prints its errors.
+    std::function<std::int32_t(std::int32_t& added, std::int32_t nvars)> rdtran;
     std::function<void()> rdterr;
     // The GROUP paragraph (GETCCM) for the total number of variables.
     std::function<void(std::int32_t nvars)> getccm;

@@ -118,6 +118,7 @@ struct TRANBK {
         std::vector<Name8> names;                        // the names, entry t for name t
         std::int32_t work = 0;      // length of the run-time's work array
         std::string source;         // the instruction text the block was compiled from
+        std::uint32_t generation = 0;  // raised by the callers of the compiler after each compile
     };
     std::int32_t nblocks = 1;
     std::int32_t started = 1;                 // set at start-up

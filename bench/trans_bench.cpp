@@ -1,0 +1,96 @@
+// Cases per second through the transformation run-time: ten typical
+// statements compiled by the TRANSFORM compiler, run on one million cases
+// as the case reader runs them (one call per case, block 1).
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "flib/casedata/random.h"
+#include "flib/casedata/trans.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/source.h"
+#include "flib/instructions/trcomp.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
+#include "fuzz/instruction_fuzz_support.h"
+
+namespace {
+
+using namespace zolm;
+
+const char* const kStatements[] = {
+    "Y = A + B * C.",
+    "Z = SQRT(ABS(A)) + LN(B + 1).",
+    "IF (A GT 5 AND B LE 3) THEN W = 1.",
+    "M1 = MEAN(A, B, C, D).",
+    "S1 = SD(A, B, C, D).",
+    "IF (C EQ XMIS) THEN C = 0.",
+    "PW = A ** 2 + B ** 0.5.",
+    "T1 = MAX(A, B) - MIN(C, D).",
+    "Q = A MOD 7.",
+    "U = RNDU(17).",
+};
+
+// Compiles the statements into block 1 for the case variables A to D;
+// returns the number of variables, 0 when they do not compile.
+std::int32_t compile() {
+    fuzz::reset_instruction_run();
+    reset_pcstuff();
+    reset_transform_hooks();
+    reset_tranwk();
+    reset_ranseed();
+    pcmiss().word[0] = 0x1p108f;
+    BLINIT();
+    static std::deque<std::string> lines;
+    lines = {"/TRANSFORM"};
+    for (const char* s : kStatements) lines.emplace_back(s);
+    lines.emplace_back("/END");
+    fuzz::serve_lines(lines);
+    Name8 first;
+    LODBUF(first);
+    std::vector<Name8> names{name8("A"), name8("B"), name8("C"), name8("D")};
+    std::int32_t error = 0, stmt = 0, pos = 0, added = 0;
+    RDTRAN(4, error, stmt, pos, 1, names, added);
+    return error == 0 ? 4 + added : 0;
+}
+
+void run(std::span<float> x, std::int32_t kase, float& w) { TRANS(x, kase, 0, w, 1); }
+void run(std::span<double> x, std::int32_t kase, float& w) { TRANT(x, kase, 0, w, 1); }
+
+// One case per iteration; every 13th has C missing.
+template <class Real>
+void BM_TenStatements(benchmark::State& state) {
+    const std::int32_t nv = compile();
+    if (nv == 0) {
+        state.SkipWithError("the statements did not compile");
+        return;
+    }
+    std::vector<Real> x(static_cast<std::size_t>(nv), Real(0));
+    std::int32_t kase = 0;
+    for (auto _ : state) {
+        ++kase;
+        x[0] = static_cast<Real>(kase % 11);
+        x[1] = static_cast<Real>(kase % 7);
+        x[2] = kase % 13 == 0 ? static_cast<Real>(0x1p108) : Real(2.5);
+        x[3] = Real(4);
+        float w = 1.0f;
+        run(x, kase, w);
+        benchmark::DoNotOptimize(x.data());
+        benchmark::DoNotOptimize(w);
+    }
+    state.counters["cases/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TenStatements<float>)->Name("TRANS/ten_statements")->Iterations(1000000);
+BENCHMARK(BM_TenStatements<double>)->Name("TRANT/ten_statements")->Iterations(1000000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+// Damaged code words and constants run by the transformation run-time, in
+// both widths: every index is checked, so nothing is read or written out of
+// bounds, nothing hangs, and a bad block ends with the run-time's message.
+//
+// Byte 0: flags (bit 0 raw 32-bit words, else one byte per word from a
+// table of likely words; bit 1 constants in 8-byte slots; bits 2-4 extra
+// constants; bits 5-7 extra names). Then the constants (4 or 8 bytes each),
+// then the code words.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "flib/casedata/random.h"
+#include "flib/casedata/trans.h"
+#include "flib/instructions/records.h"
+#include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+
+using namespace zolm;
+
+namespace {
+
+// One byte as a word the compiler could have written, or near one.
+std::int32_t likely_word(std::uint8_t b) {
+    if (b < 100) return b;                                  // operators and functions
+    if (b < 115) return -(b - 99);                          // case variables 1..15
+    if (b < 130) return -(10000 + (b - 114));               // constants 1..15
+    if (b < 145) return -(13000 + (b - 129));               // work values 1..15
+    if (b < 160) return -(16000 + (b - 144));               // target variables
+    if (b < 175) return -(29000 + (b - 159));               // target work values
+    if (b < 200) return 1000 + (b - 175);                   // argument counts 0..24
+    if (b < 210) return 301 + (b - 200) % 2;                // case lists
+    if (b < 230) return b - 209;                            // small counts and case numbers
+    return static_cast<std::int32_t>(static_cast<std::int8_t>(b)) * 1000;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    reset_runtime_hooks();
+    reset_pcunits();
+    reset_ctlerr();
+    reset_tranwk();
+    reset_ranseed();
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    pcunits().errlev() = 5;  // an error skips the problem rather than stopping the run
+    pcmiss().word[0] = 0x1p108f;
+    problm() = PROBLM{};
+    problm().label = {1, 20};
+    BLINIT();
+
+    const std::uint8_t flags = data[0];
+    const bool raw = flags & 1;
+    const bool wide = flags & 2;
+    const std::size_t ncons = 5 + ((flags >> 2) & 7);
+    const std::int32_t nnames = 7 + ((flags >> 5) & 7);
+    std::size_t p = 1;
+
+    auto& e = tranbk().entry[0];
+    e = TRANBK::tran_entry();
+    e.double_precision = wide;
+    e.cons.assign(ncons, {});
+    const double m = 0x1p108;
+    for (std::size_t k = 0; k < ncons; ++k) {
+        const std::size_t width = wide ? 8 : 4;
+        if (k < 4) {
+            const double v = k == 0 ? m : k == 1 ? 2 * m : k == 2 ? -2 * m : 0.0;
+            const float f = static_cast<float>(v);
+            if (wide) std::memcpy(e.cons[k].data(), &v, 8); else std::memcpy(e.cons[k].data(), &f, 4);
+        } else if (p + width <= size) {
+            std::memcpy(e.cons[k].data(), data + p, width);
+            p += width;
+        }
+    }
+    e.ncons = static_cast<std::int32_t>(ncons);
+    e.nnames = nnames;
+    std::vector<std::int32_t> code;
+    if (raw) {
+        for (; p + 4 <= size && code.size() < 4096; p += 4) {
+            std::int32_t w;
+            std::memcpy(&w, data + p, 4);
+            code.push_back(w);
+        }
+    } else {
+        for (; p < size && code.size() < 4096; ++p) code.push_back(likely_word(data[p]));
+    }
+    e.code = code;
+    e.ncode = static_cast<std::int32_t>(code.size());
+    e.work = e.ncode;
+
+    try {
+        std::vector<float> x(15, 1.0f);
+        float w = 1.0f;
+        TRANS(x, 3, 0, w, 1);
+        std::vector<double> xd(15, 2.0);
+        w = 1.0f;
+        TRANT(xd, 3, 0, w, 1);
+    } catch (const StopRun&) {
+    }
+    return 0;
+}
