@@ -6,6 +6,7 @@
 #include "flib/casedata/formrc.h"
 #include "flib/casedata/freerc.h"
 #include "flib/casedata/sfread.h"
+#include "flib/casedata/trans.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
@@ -40,6 +41,9 @@ void install_case_sources() {
                pr.errlim, pr.mchar, pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28],
                probop().qinter, pr.ntotal, st.tind, st.ints, pr.timing);
         return stat;
+    };
+    src.transform = [](std::span<float> x, std::int32_t caseno, std::int32_t k, float& w) {
+        TRANS(x, caseno, k, w, 1);
     };
     src.save_file = [](std::span<float> x, float& w) {
         std::int32_t kind = 0;

@@ -213,21 +213,29 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
 
 }  // namespace
 
-// One problem saves its cases, the next reads them back by CODE: the case
-// listing and the statistics of the two problems are the same, for the
-// package's own save file and for its portable file.
+// One problem saves its cases, the next reads them back: the case listing
+// and the statistics of the two problems are the same, for the package's
+// own save file, its portable file, and the binary, F and G files.
 TEST(HostRun, SavedCasesReadBackTheSame) {
-    for (const std::string form : {"", " PORT."}) {
+    struct Form {
+        const char* save;   // the SAVE paragraph's form
+        const char* input;  // how the next problem reads the file
+    };
+    for (const Form f : {Form{"CODE IS PUPILS.", "CODE IS PUPILS."},
+                         Form{"CODE IS PUPILS. PORT.", "CODE IS PUPILS. PORT."},
+                         Form{"FORMAT = BIN.", "VARIABLES ARE 3. FORMAT IS BINARY."},
+                         Form{"FORMAT = F.", "VARIABLES ARE 3. FORMAT IS '(10F8.3)'."},
+                         Form{"FORMAT = G.", "VARIABLES ARE 3. FORMAT IS '(5G16.6)'."}}) {
         HostRun h("zolmgrp1", {"zolmxd1.ovl"});
         h.write("ZOLM90.CFG", kConfig);
         h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
         h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
-        h.write("run.inp",
-                "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
-                "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'pupils.sav'. CODE IS PUPILS. NEW." +
-                    form + "\n/END\n/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'pupils.sav'. CODE IS PUPILS." + form +
-                    "\n/END\n/FINISH\n");
-        ASSERT_EQ(h.run(), 0) << form;
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'SAVE'.\n"
+                                       "/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+                                       "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'pupils.sav'. NEW. ") +
+                               f.save + "\n/END\n/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'pupils.sav'. " + f.input +
+                               "\n/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run(), 0) << f.save;
         const std::string out = h.read("run.out");
         // The rows of the case listing and of the statistics table.
         std::vector<std::string> rows;
@@ -236,9 +244,22 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
             if (std::regex_match(line, std::regex(" +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ *")) ||
                 std::regex_search(line, std::regex("^ +[123] (SEX|HEIGHT|WEIGHT) +12 ")))
                 rows.push_back(line);
-        ASSERT_EQ(rows.size(), 2u * 13u) << form << "\n" << out;
-        for (std::size_t i = 0; i < 13; ++i) EXPECT_EQ(rows[i], rows[i + 13]) << form;
-        EXPECT_NE(out.find("CODE. . . IS     PUPILS"), std::string::npos);
+        ASSERT_EQ(rows.size(), 2u * 13u) << f.save << "\n" << out;
+        // The values agree; the case listing prints them in each problem's
+        // read format.
+        auto numbers = [](const std::string& line) {
+            std::vector<double> v;
+            std::istringstream s(line);
+            for (std::string w; s >> w;)
+                if (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '.' || w[0] == '-') v.push_back(std::stod(w));
+            return v;
+        };
+        for (std::size_t i = 0; i < 13; ++i) {
+            const auto a = numbers(rows[i]), b = numbers(rows[i + 13]);
+            ASSERT_EQ(a.size(), b.size()) << f.save << rows[i] << " / " << rows[i + 13];
+            for (std::size_t k = 0; k < a.size(); ++k)
+                EXPECT_NEAR(a[k], b[k], 1e-5 * std::fabs(a[k])) << f.save << rows[i] << " / " << rows[i + 13];
+        }
     }
 }
 
@@ -286,4 +307,30 @@ TEST(HostRun, DataStepReportMatchesTheReference) {
         ++rows;
     }
     EXPECT_EQ(rows, 4);
+}
+
+// TRANSFORM statements in a whole problem: new variables, a recoded one and
+// case selection by USE, shown by the data-step report.
+TEST(HostRun, TransformedCasesInTheDataStepReport) {
+    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'TRANSFORMED PUPILS'.\n"
+            "/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n"
+            "/TRANSFORM BMI = WEIGHT / (HEIGHT / 100) ** 2.\n"
+            "   TALL = HEIGHT GT 160.\n"
+            "   HEIGHT = HEIGHT / 100.\n"
+            "   USE = SEX EQ 2.\n"
+            "/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string out = h.normal(h.read("run.out"));
+    const fs::path golden = fs::path(ZOLM_TEST_DATA) / "transform_run.golden";
+    if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') spit(golden, out);
+    EXPECT_EQ(out, slurp(golden));
+    // Case 3 (149.0 cm, 41.8 kg) after the statements: the recoded height
+    // prints in its read format F6.1.
+    EXPECT_NE(out.find("    3     2.0     1.5    41.8    18.83     0.00"), std::string::npos) << out;
 }
