@@ -19,11 +19,12 @@ awk '{ s = ""; for (j = 0; j < 10; j++) s = s " " (substr($0, 8 * j + 1, 8) + 0)
 now() { date +%s.%N; }
 rate() { awk -v n="$cases" -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", n / (b - a) }'; }
 
-run_zolm() {  # $1 data file, $2 format clause
+run_zolm() {  # $1 data file, $2 format clause, $3 further paragraphs
     cat > bench.inp <<INP
 /PROBLEM  TITLE IS 'DATA STEP BENCHMARK'.
 /INPUT    VARIABLES ARE 10. $2 FILE IS '$1'.
 /PRINT    CASES = 0.
+$3
 /END
 /FINISH
 INP
@@ -37,8 +38,14 @@ INP
 
 fixed=$(run_zolm fixed.dat "FORMAT IS '(10F8.3)'.")
 free=$(run_zolm free.dat "FORMAT IS FREE. RECLEN = 100.")
+# Ten transformation statements per case.
+tran="/VARIABLE NAMES ARE V1, V2, V3, V4, V5, V6, V7, V8, V9, V10.
+/TRANSFORM S1 = V1 + V2. S2 = V3 * V4. S3 = V5 - V6. S4 = V7 / 100. S5 = ABS(V8).
+  S6 = SQRT(ABS(V9)). S7 = V10 ** 2. S8 = S1 + S2. S9 = LOG(ABS(V1) + 1). S10 = S3 GT 0."
+transformed=$(run_zolm fixed.dat "FORMAT IS '(10F8.3)'." "$tran")
 echo "zolm data step, (10F8.3):  $fixed cases/s"
 echo "zolm data step, free:      $free cases/s"
+echo "zolm, (10F8.3) + 10 TRANSFORM statements: $transformed cases/s"
 
 if command -v pspp > /dev/null 2>&1; then
     cat > bench.sps <<SPS

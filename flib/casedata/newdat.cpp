@@ -182,6 +182,13 @@ void prepare(State& s) {
     if (s.grpv.size() == 1 && s.grpv[0] == 0) s.grpv.clear();
     std::erase_if(s.grpv, [&](std::int32_t v) { return v < 1 || v > s.ntotal; });
     s.category.assign(s.grpv.size(), {});
+    if (!s.grpv.empty()) {
+        s.lval = grpws::ints(grpws::kLVAL);
+        s.lnam = grpws::ints(grpws::kLNAM);
+        s.tind = grpws::ints(grpws::kTIND);
+        s.vals = grpws::floats(grpws::kVALS);
+        s.nams = grpws::names(grpws::kNAMS);
+    }
     s.numeric.assign(static_cast<std::size_t>(s.nuse), 0);
     s.analysis.assign(static_cast<std::size_t>(s.nuse), 0);
     s.numeric_vars.clear();
@@ -364,6 +371,7 @@ void NEWDAT(NewdatArgs& a) {
     std::vector<std::int32_t> groups(s.grpv.size(), 0);
     const std::int32_t data_word = a.data != 0 && IVLOC(a.data) != 0 ? word_of(a.data, 1) : 0;
     const std::size_t ntotal = static_cast<std::size_t>(s.ntotal);
+    const GroupStore store{s.lval, s.lnam, s.tind, s.vals, s.nams};
 
     // Step 11: the cases.
     bool stopped = false;
@@ -386,7 +394,7 @@ void NEWDAT(NewdatArgs& a) {
                 if (pr.weight > 0 && static_cast<std::size_t>(pr.weight) <= x.size()) wt = x[static_cast<std::size_t>(pr.weight - 1)];
                 if (bad <= s.allowed_bad) ++s.A;
                 if (!s.grpv.empty()) {
-                    GINDEW(x, s.grpv, groups, static_cast<std::int32_t>(s.grpv.size()));
+                    group_index(store, x, s.grpv, groups, static_cast<std::int32_t>(s.grpv.size()));
                     for (std::size_t k = 0; k < groups.size(); ++k) {
                         const std::int32_t g = groups[k];
                         if (g <= 0) {
@@ -438,6 +446,8 @@ void NEWDAT(NewdatArgs& a) {
         }
         if (pr.ncases > 0 && s.caseno >= pr.ncases) break;
     }
+
+    if (!s.grpv.empty()) grpws::store_floats(grpws::kVALS, s.vals);
 
     // Step 12.
     if (!stopped) {

@@ -43,6 +43,11 @@ struct State {
     std::vector<std::int32_t> numeric_vars;  // the numeric positions' variables (for counting)
     std::vector<std::int32_t> grpv;      // grouping variables
     std::vector<std::vector<std::int64_t>> category;  // per grouping variable, count per category
+    // The group store, read once per problem; codes found while reading
+    // go back to the workspace after the data.
+    std::vector<std::int32_t> lval, lnam, tind;
+    std::vector<float> vals;
+    std::vector<Name8> nams;
     std::vector<Name8> vnam;
     bool cpd_mode = false;
     bool stats_wanted = false;

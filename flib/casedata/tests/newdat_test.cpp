@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "flib/casedata/readcr.h"
+#include "flib/instructions/grpidx_ws.h"
+#include "flib/instructions/ingrp.h"
 #include "flib/instructions/records.h"
 
 using namespace zolm;
@@ -170,6 +172,36 @@ TEST(DataStep, ReportListing) {
     a.title = "/ DATA STEP TEST/WITH A SECOND TITLE LINE/";
     ASSERT_TRUE(run.newdat(a)) << run.listing();
     run.expect_golden("newdat_report.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataStep, GroupingVariableCountsItsCategories) {
+    DataStepRun run;
+    run.write("none.dat", "");
+    run.instructions(
+        "/PROBLEM TITLE = 'GROUPS'.\n"
+        "/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'none.dat'.\n"
+        "/VARIABLE NAMES = SEX, HEIGHT.\n"
+        "/GROUP CODES(1) = 1, 2. NAMES(1) = MALE, FEMALE.\n"
+        "/END\n");
+    run.cases = {{1, 170}, {2, 160}, {2, 165}, {3, 150}, {1, 180}, {2, 158}};
+    plinfo_hooks().getccm = [](std::int32_t nv) {
+        std::int32_t error = 0;
+        GETCCM(nv, 0, error, {});
+    };
+    // The program names its grouping variable before the data step.
+    ws_store(grpws::kGRPV, std::vector<std::int32_t>{1});
+    auto a = run.args(false);
+    ASSERT_TRUE(run.newdat(a)) << run.listing();
+    const std::string out = run.listing();
+    EXPECT_NE(out.find("GROUPING VARIABLE. . . SEX"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n                               MALE            2"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n                               FEMALE          3"), std::string::npos) << out;
+    // The case whose SEX has no category stays out of the statistics.
+    EXPECT_FLOAT_EQ(DataStepRun::real(NCNT, 2), 5.0f);
 }
 
 }  // namespace
