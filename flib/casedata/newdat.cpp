@@ -369,7 +369,6 @@ void NEWDAT(NewdatArgs& a) {
     std::vector<float> x(ncasev, m);
     std::vector<std::uint8_t> scratch_buf;
     std::vector<std::int32_t> groups(s.grpv.size(), 0);
-    const std::int32_t data_word = a.data != 0 && IVLOC(a.data) != 0 ? word_of(a.data, 1) : 0;
     const std::size_t ntotal = static_cast<std::size_t>(s.ntotal);
     const GroupStore store{s.lval, s.lnam, s.tind, s.vals, s.nams};
 
@@ -433,8 +432,9 @@ void NEWDAT(NewdatArgs& a) {
                         }
                     }
                 }
-                if (s.held < a.records && data_word != 0) {
-                    const std::int32_t base = data_word + s.held * s.L;
+                if (s.held < a.records && IVLOC(a.data) != 0) {
+                    // Located afresh: arrays move when others are resized.
+                    const std::int32_t base = word_of(a.data, 1) + s.held * s.L;
                     auto& mem = memory();
                     mem.set_RB(base, static_cast<float>(bad));
                     mem.set_RB(base + 1, static_cast<float>(s.caseno));
