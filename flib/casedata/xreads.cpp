@@ -76,7 +76,6 @@ bool first_case(std::span<float> x, bool& leof) {
     st.pending_unit = 0;
     reset_formst();
     formst().record_words = st.words_per_record;
-    st.prompted = false;
     const float m = pcmiss().word[0];
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), x.size());
     std::fill_n(x.begin(), n, m);

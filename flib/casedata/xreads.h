@@ -60,7 +60,6 @@ struct CASERD {
     std::vector<Name8> vnam;
     std::vector<std::int32_t> suse;      // save-file input: position of each value read
     std::int32_t pending_unit = 0;       // a data unit to read before the instruction input
-    bool prompted = false;
 };
 CASERD& caserd();
 void reset_case_reader();
