@@ -408,9 +408,7 @@ void NEWDAT(NewdatArgs& a) {
                     }
                 }
                 if (bad <= s.allowed_bad && groups_valid) ++s.B2;
-                if ((probop().list_missing && missing > 0) || (probop().list_minimum && low > 0) ||
-                    (probop().list_maximum && high > 0) || (!s.z && s.listed < pr.cases_to_list))
-                    list_case(s, s.caseno, x, missing > 0, low > 0, high > 0);
+                maybe_list(s, s.caseno, x, missing, low, high);
             }
             write_scratch(a.scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal);
             IUSERR(answer, 0);

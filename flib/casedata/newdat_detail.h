@@ -78,10 +78,10 @@ void update_position(State& s, std::size_t i, float x, float c, float f, std::sp
 
 // Report steps.
 void listing_setup(State& s);
-// First-pass listing of a case with w > 0 and its bad-value kinds.
-void list_case(State& s, std::int32_t caseno, const std::vector<float>& x, bool missing, bool low, bool high);
-// Lists the case when the listing rule says so.
-void maybe_list(State& s, std::int32_t caseno, const std::vector<float>& x);
+// Lists the case when the listing rule says so: a chosen kind of bad value
+// (counts of missing, below-minimum and above-maximum values), or by count.
+void maybe_list(State& s, std::int32_t caseno, const std::vector<float>& x, std::int32_t missing, std::int32_t low,
+                std::int32_t high);
 // After the data: further passes, counts, tables, statistics, matrices.
 void report(State& s, std::int32_t scratch_unit);
 // Counts the numeric positions' values equal to M, -2M, 2M.

@@ -62,7 +62,9 @@ void listing_setup(State& s) {
     s.heading = false;
 }
 
-void list_case(State& s, std::int32_t caseno, const std::vector<float>& x, bool, bool, bool) {
+namespace {
+
+void list_case(State& s, std::int32_t caseno, const std::vector<float>& x) {
     auto& u = pcunits();
     const std::int32_t remaining = s.nuse - s.done;
     if (remaining <= 0) return;
@@ -79,13 +81,14 @@ void list_case(State& s, std::int32_t caseno, const std::vector<float>& x, bool,
     ++s.listed;
 }
 
-void maybe_list(State& s, std::int32_t caseno, const std::vector<float>& x) {
-    std::int32_t missing = 0, low = 0, high = 0;
-    bad_kinds(s, x.data(), missing, low, high);
+}  // namespace
+
+void maybe_list(State& s, std::int32_t caseno, const std::vector<float>& x, std::int32_t missing, std::int32_t low,
+                std::int32_t high) {
     const auto& op = probop();
     if ((op.list_missing && missing > 0) || (op.list_minimum && low > 0) || (op.list_maximum && high > 0) ||
         (!s.z && s.listed < problm().cases_to_list))
-        list_case(s, caseno, x, missing > 0, low > 0, high > 0);
+        list_case(s, caseno, x);
 }
 
 namespace {
@@ -111,7 +114,9 @@ void further_passes(State& s, std::int32_t unit) {
             if (w == -100.0f) break;
             const std::size_t n = std::min(x.size(), (rec.size() - 12) / 4);
             std::memcpy(x.data(), rec.data() + 12, n * 4);
-            maybe_list(s, caseno, x);
+            std::int32_t missing = 0, low = 0, high = 0;
+            bad_kinds(s, x.data(), missing, low, high);
+            maybe_list(s, caseno, x, missing, low, high);
         }
         s.done = before + std::max(std::abs(s.v), 1);
         REWINE(unit);
