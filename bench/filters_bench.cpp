@@ -20,8 +20,7 @@ int AnyProbe(DFileFileObject&, int) { return 1; }
 
 constexpr unsigned kRows = 4000, kCols = 250;
 
-DFileHandle* OpenEmpty()
-{
+DFileHandle* OpenEmpty() {
     static bool ready = false;
     static std::string name;
     if (!ready) {
@@ -41,15 +40,13 @@ DFileHandle* OpenEmpty()
     return h;
 }
 
-double PeakMegabytes()
-{
-    rusage ru {};
+double PeakMegabytes() {
+    rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
-void StoreMillionCells(benchmark::State& state)
-{
+void StoreMillionCells(benchmark::State& state) {
     for (auto _ : state) {
         DFileHandle* h = OpenEmpty();
         if (h == nullptr) {

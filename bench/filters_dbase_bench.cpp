@@ -19,8 +19,7 @@ using namespace zolm::filters;
 
 namespace {
 
-std::string MakeTable(unsigned records)
-{
+std::string MakeTable(unsigned records) {
     const std::string name =
         (std::filesystem::temp_directory_path() / ("zolm_bench_" + std::to_string(records) + ".dbf")).string();
     if (std::filesystem::exists(name)) return name;
@@ -29,10 +28,9 @@ std::string MakeTable(unsigned records)
         char type;
         int length, decimals;
     };
-    const Field fields[10] = {{"NAME", 'C', 12, 0},  {"CITY", 'C', 10, 0}, {"CODE", 'C', 6, 0},
-                              {"NOTE", 'C', 20, 0},  {"AMOUNT", 'N', 12, 3}, {"COUNT", 'N', 8, 0},
-                              {"RATE", 'N', 10, 4},  {"SCORE", 'N', 9, 2},  {"BORN", 'D', 8, 0},
-                              {"OK", 'L', 1, 0}};
+    const Field fields[10] = {{"NAME", 'C', 12, 0},   {"CITY", 'C', 10, 0}, {"CODE", 'C', 6, 0},  {"NOTE", 'C', 20, 0},
+                              {"AMOUNT", 'N', 12, 3}, {"COUNT", 'N', 8, 0}, {"RATE", 'N', 10, 4}, {"SCORE", 'N', 9, 2},
+                              {"BORN", 'D', 8, 0},    {"OK", 'L', 1, 0}};
     int recordLength = 1;
     for (const Field& f : fields) recordLength += f.length;
     std::string head(32, '\0');
@@ -59,9 +57,10 @@ std::string MakeTable(unsigned records)
     out << head;
     char rec[256];
     for (unsigned i = 0; i < records; ++i) {
-        std::snprintf(rec, sizeof rec, " %-12s%-10s%-6u%-20.20s%12.3f%8u%10.4f%9.2f%04u%02u%02u%c", ("name" + std::to_string(i)).c_str(),
-                      i % 3 ? "Lausanne" : "Graz", i % 100000, "a note of some length", i * 1.001, i % 5000,
-                      (i % 977) / 977.0, (i % 1000) / 10.0, 1950 + i % 60, 1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
+        std::snprintf(rec, sizeof rec, " %-12s%-10s%-6u%-20.20s%12.3f%8u%10.4f%9.2f%04u%02u%02u%c",
+                      ("name" + std::to_string(i)).c_str(), i % 3 ? "Lausanne" : "Graz", i % 100000,
+                      "a note of some length", i * 1.001, i % 5000, (i % 977) / 977.0, (i % 1000) / 10.0, 1950 + i % 60,
+                      1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
         out.write(rec, recordLength);
     }
     out << '\x1A';
@@ -69,20 +68,17 @@ std::string MakeTable(unsigned records)
 }
 
 long g_cells = 0;
-int Count(int event, DFileHandle*, long, long, long, long)
-{
+int Count(int event, DFileHandle*, long, long, long, long) {
     if (event == 2) ++g_cells;
     return 1;
 }
 
-void Start()
-{
+void Start() {
     static const bool started = DFileStartup(0, 0) == 1;
     (void)started;
 }
 
-void BM_Dbase100kCallback(benchmark::State& state)
-{
+void BM_Dbase100kCallback(benchmark::State& state) {
     Start();
     const std::string file = MakeTable(100000);
     for (auto _ : state) {
@@ -99,8 +95,7 @@ void BM_Dbase100kCallback(benchmark::State& state)
 }
 BENCHMARK(BM_Dbase100kCallback)->Unit(benchmark::kMillisecond);
 
-void BM_Dbase60kStore(benchmark::State& state)
-{
+void BM_Dbase60kStore(benchmark::State& state) {
     Start();
     const std::string file = MakeTable(60000);
     for (auto _ : state) {
@@ -119,15 +114,15 @@ BENCHMARK(BM_Dbase60kStore)->Unit(benchmark::kMillisecond);
 
 // Milliseconds xlsx's readFile takes on the file, measured inside node; -1
 // when node or the package is missing.
-double XlsxMilliseconds(const std::string& file)
-{
+double XlsxMilliseconds(const std::string& file) {
     const std::filesystem::path repo = std::filesystem::path(__FILE__).parent_path().parent_path();
     const std::string module = (repo / ".npm-tools" / "node_modules" / "xlsx").string();
     if (!std::filesystem::exists(module)) return -1;
-    const std::string command = "node -e 'const X=require(process.argv[1]); const t=process.hrtime.bigint();"
-                                " const wb=X.readFile(process.argv[2]); const ws=wb.Sheets[wb.SheetNames[0]];"
-                                " const n=Object.keys(ws).length; console.log(Number(process.hrtime.bigint()-t)/1e6, n)' " +
-                                module + " " + file + " 2>/dev/null";
+    const std::string command =
+        "node -e 'const X=require(process.argv[1]); const t=process.hrtime.bigint();"
+        " const wb=X.readFile(process.argv[2]); const ws=wb.Sheets[wb.SheetNames[0]];"
+        " const n=Object.keys(ws).length; console.log(Number(process.hrtime.bigint()-t)/1e6, n)' " +
+        module + " " + file + " 2>/dev/null";
     FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) return -1;
     double ms = -1;
@@ -137,8 +132,7 @@ double XlsxMilliseconds(const std::string& file)
     return ms;
 }
 
-void XlsxRead(benchmark::State& state, unsigned records)
-{
+void XlsxRead(benchmark::State& state, unsigned records) {
     const std::string file = MakeTable(records);
     for (auto _ : state) {
         const double ms = XlsxMilliseconds(file);

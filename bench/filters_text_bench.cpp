@@ -25,16 +25,16 @@ constexpr int kRows = 60000, kCols = 10;
 struct Results {
     double filterCsv = 0, filterIsv = 0, xlsx = 0;
 };
-Results& Got()
-{
+Results& Got() {
     static Results r;
     return r;
 }
 
-const std::string& CsvFile()
-{
+const std::string& CsvFile() {
     static const std::string name = [] {
-        const std::string n = (std::filesystem::temp_directory_path() / ("zolm_text_bench_" + std::to_string(::getpid()) + ".csv")).string();
+        const std::string n =
+            (std::filesystem::temp_directory_path() / ("zolm_text_bench_" + std::to_string(::getpid()) + ".csv"))
+                .string();
         std::ofstream out(n, std::ios::binary);
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kCols; ++c) {
@@ -52,8 +52,7 @@ const std::string& CsvFile()
 
 std::string RepoRoot() { return std::filesystem::path(__FILE__).parent_path().parent_path().string(); }
 
-void ReadWithFilter(benchmark::State& state, const char* code, double Results::*slot)
-{
+void ReadWithFilter(benchmark::State& state, const char* code, double Results::*slot) {
     static const bool started = DFileStartup(0, 0) == 1;
     if (!started) {
         state.SkipWithError("library not started");
@@ -74,28 +73,24 @@ void ReadWithFilter(benchmark::State& state, const char* code, double Results::*
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void FilterReadsCsv(benchmark::State& state)
-{
-    ReadWithFilter(state, "CSV", &Results::filterCsv);
-}
+void FilterReadsCsv(benchmark::State& state) { ReadWithFilter(state, "CSV", &Results::filterCsv); }
 
-void FilterReadsIsv(benchmark::State& state)
-{
-    ReadWithFilter(state, "ISV", &Results::filterIsv);
-}
+void FilterReadsIsv(benchmark::State& state) { ReadWithFilter(state, "ISV", &Results::filterIsv); }
 
 // The xlsx package reads the file in node; node reports the milliseconds
 // of XLSX.readFile alone.
-void XlsxReadsCsv(benchmark::State& state)
-{
+void XlsxReadsCsv(benchmark::State& state) {
     const std::string module = RepoRoot() + "/.npm-tools/node_modules/xlsx";
     if (!std::filesystem::exists(module) || std::system("node --version >/dev/null 2>&1") != 0) {
         state.SkipWithError("node or the xlsx package (.npm-tools) is missing");
         return;
     }
     const std::string& file = CsvFile();
-    const std::string script = "const X=require('" + module + "');const t=process.hrtime.bigint();"
-                               "const wb=X.readFile('" + file + "');"
+    const std::string script = "const X=require('" + module +
+                               "');const t=process.hrtime.bigint();"
+                               "const wb=X.readFile('" +
+                               file +
+                               "');"
                                "const n=Object.keys(wb.Sheets[wb.SheetNames[0]]).length;"
                                "console.log(Number(process.hrtime.bigint()-t)/1e6, n);";
     for (auto _ : state) {
@@ -115,8 +110,7 @@ void XlsxReadsCsv(benchmark::State& state)
 
 class Collector : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             const double ms = r.GetAdjustedRealTime();
@@ -134,8 +128,7 @@ BENCHMARK(FilterReadsCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(FilterReadsIsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(XlsxReadsCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

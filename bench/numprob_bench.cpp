@@ -20,8 +20,7 @@ constexpr std::size_t kArgs = 1024;
 constexpr std::int64_t kCalls = 1'000'000;
 
 // Deterministic spread of values in [lo, hi).
-std::array<float, kArgs> spread(float lo, float hi)
-{
+std::array<float, kArgs> spread(float lo, float hi) {
     std::array<float, kArgs> v{};
     std::uint32_t s = 12345u;
     for (float& x : v) {
@@ -31,12 +30,10 @@ std::array<float, kArgs> spread(float lo, float hi)
     return v;
 }
 
-std::array<std::int32_t, kArgs> spread_df(std::int32_t lo, std::int32_t hi)
-{
+std::array<std::int32_t, kArgs> spread_df(std::int32_t lo, std::int32_t hi) {
     std::array<std::int32_t, kArgs> v{};
     const auto f = spread(static_cast<float>(lo), static_cast<float>(hi));
-    for (std::size_t i = 0; i < kArgs; ++i)
-        v[i] = static_cast<std::int32_t>(f[i]);
+    for (std::size_t i = 0; i < kArgs; ++i) v[i] = static_cast<std::int32_t>(f[i]);
     return v;
 }
 
@@ -52,8 +49,7 @@ const auto dfs2 = spread_df(1, 200);
 const auto reals = spread(0.5f, 60.0f);
 
 template <typename Call>
-void run(benchmark::State& state, Call call)
-{
+void run(benchmark::State& state, Call call) {
     std::size_t i = 0;
     for (auto _ : state) {
         call(i & (kArgs - 1));
@@ -62,10 +58,13 @@ void run(benchmark::State& state, Call call)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_GAUCDF(benchmark::State& s) { run(s, [](std::size_t i) { benchmark::DoNotOptimize(GAUCDF(zs[i])); }); }
-void BM_GCDFI(benchmark::State& s) { run(s, [](std::size_t i) { benchmark::DoNotOptimize(GCDFI(ps[i])); }); }
-void BM_DLGAM(benchmark::State& s)
-{
+void BM_GAUCDF(benchmark::State& s) {
+    run(s, [](std::size_t i) { benchmark::DoNotOptimize(GAUCDF(zs[i])); });
+}
+void BM_GCDFI(benchmark::State& s) {
+    run(s, [](std::size_t i) { benchmark::DoNotOptimize(GCDFI(ps[i])); });
+}
+void BM_DLGAM(benchmark::State& s) {
     run(s, [](std::size_t i) {
         double g;
         int ier;
@@ -73,12 +72,19 @@ void BM_DLGAM(benchmark::State& s)
         benchmark::DoNotOptimize(g);
     });
 }
-void BM_TCDF(benchmark::State& s) { run(s, [](std::size_t i) { benchmark::DoNotOptimize(TCDF(ts[i], dfs[i])); }); }
-void BM_TCDFI(benchmark::State& s) { run(s, [](std::size_t i) { benchmark::DoNotOptimize(TCDFI(ps[i], dfs[i])); }); }
-void BM_CHICDF(benchmark::State& s) { run(s, [](std::size_t i) { benchmark::DoNotOptimize(CHICDF(xs[i], dfs[i])); }); }
-void BM_CHTAIL(benchmark::State& s) { run(s, [](std::size_t i) { benchmark::DoNotOptimize(CHTAIL(xs[i], dfs[i])); }); }
-void BM_CDTR(benchmark::State& s)
-{
+void BM_TCDF(benchmark::State& s) {
+    run(s, [](std::size_t i) { benchmark::DoNotOptimize(TCDF(ts[i], dfs[i])); });
+}
+void BM_TCDFI(benchmark::State& s) {
+    run(s, [](std::size_t i) { benchmark::DoNotOptimize(TCDFI(ps[i], dfs[i])); });
+}
+void BM_CHICDF(benchmark::State& s) {
+    run(s, [](std::size_t i) { benchmark::DoNotOptimize(CHICDF(xs[i], dfs[i])); });
+}
+void BM_CHTAIL(benchmark::State& s) {
+    run(s, [](std::size_t i) { benchmark::DoNotOptimize(CHTAIL(xs[i], dfs[i])); });
+}
+void BM_CDTR(benchmark::State& s) {
     run(s, [](std::size_t i) {
         float p, d;
         std::int32_t ier;
@@ -86,16 +92,13 @@ void BM_CDTR(benchmark::State& s)
         benchmark::DoNotOptimize(p);
     });
 }
-void BM_FCDF(benchmark::State& s)
-{
+void BM_FCDF(benchmark::State& s) {
     run(s, [](std::size_t i) { benchmark::DoNotOptimize(FCDF(fs[i], dfs[i], dfs2[i])); });
 }
-void BM_FTAIL(benchmark::State& s)
-{
+void BM_FTAIL(benchmark::State& s) {
     run(s, [](std::size_t i) { benchmark::DoNotOptimize(FTAIL(fs[i], dfs[i], dfs2[i])); });
 }
-void BM_BDTR(benchmark::State& s)
-{
+void BM_BDTR(benchmark::State& s) {
     run(s, [](std::size_t i) {
         float p, d;
         std::int32_t ier;
@@ -103,8 +106,7 @@ void BM_BDTR(benchmark::State& s)
         benchmark::DoNotOptimize(p);
     });
 }
-void BM_FCDFR(benchmark::State& s)
-{
+void BM_FCDFR(benchmark::State& s) {
     run(s, [](std::size_t i) { benchmark::DoNotOptimize(FCDFR(fs[i], reals[i], reals[(i * 7 + 3) & (kArgs - 1)])); });
 }
 

@@ -76,8 +76,8 @@ void BM_FormattedCases(benchmark::State& state) {
     std::int64_t cases = 0;
     for (auto _ : state) {
         std::int32_t stat = 0;
-        FORMRC(x, stat, caseno, rec, mark, 10, names, forq, 4, false, 10, unit, 0, 0, 2, records, 1, 80, column,
-               errors, 10, 39, 2, 8, 5, 6, 132, 59, page_lines, pending, 4, kMissing, 0.0f, "DATA", 1, 0);
+        FORMRC(x, stat, caseno, rec, mark, 10, names, forq, 4, false, 10, unit, 0, 0, 2, records, 1, 80, column, errors,
+               10, 39, 2, 8, 5, 6, 132, 59, page_lines, pending, 4, kMissing, 0.0f, "DATA", 1, 0);
         if (stat == kCaseRead) {
             ++caseno;
             ++cases;

@@ -62,7 +62,8 @@ void BM_WriteMillionCases(benchmark::State& state) {
         write_file();
         std::filesystem::remove_all(dir);
     }
-    state.counters["cases/s"] = benchmark::Counter(static_cast<double>(kCases), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cases/s"] =
+        benchmark::Counter(static_cast<double>(kCases), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WriteMillionCases)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -95,7 +96,8 @@ void BM_ReadMillionCases(benchmark::State& state) {
         if (n != kCases) state.SkipWithError("wrong number of cases");
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["cases/s"] = benchmark::Counter(static_cast<double>(kCases), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cases/s"] =
+        benchmark::Counter(static_cast<double>(kCases), benchmark::Counter::kIsIterationInvariantRate);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ReadMillionCases)->Unit(benchmark::kMillisecond)->Iterations(3);

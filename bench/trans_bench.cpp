@@ -27,15 +27,9 @@ namespace {
 using namespace zolm;
 
 const char* const kStatements[] = {
-    "Y = A + B * C.",
-    "Z = SQRT(ABS(A)) + LN(B + 1).",
-    "IF (A GT 5 AND B LE 3) THEN W = 1.",
-    "M1 = MEAN(A, B, C, D).",
-    "S1 = SD(A, B, C, D).",
-    "IF (C EQ XMIS) THEN C = 0.",
-    "PW = A ** 2 + B ** 0.5.",
-    "T1 = MAX(A, B) - MIN(C, D).",
-    "Q = A MOD 7.",
+    "Y = A + B * C.",          "Z = SQRT(ABS(A)) + LN(B + 1).", "IF (A GT 5 AND B LE 3) THEN W = 1.",
+    "M1 = MEAN(A, B, C, D).",  "S1 = SD(A, B, C, D).",          "IF (C EQ XMIS) THEN C = 0.",
+    "PW = A ** 2 + B ** 0.5.", "T1 = MAX(A, B) - MIN(C, D).",   "Q = A MOD 7.",
     "U = RNDU(17).",
 };
 
@@ -86,7 +80,8 @@ void BM_TenStatements(benchmark::State& state) {
         benchmark::DoNotOptimize(x.data());
         benchmark::DoNotOptimize(w);
     }
-    state.counters["cases/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cases/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TenStatements<float>)->Name("TRANS/ten_statements")->Iterations(1000000);
 BENCHMARK(BM_TenStatements<double>)->Name("TRANT/ten_statements")->Iterations(1000000);

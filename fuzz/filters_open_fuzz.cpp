@@ -9,8 +9,7 @@
 
 using namespace zolm::filters;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool started = DFileStartup(0, 0) == 1;
     if (!started) return 0;
     DFileHandle* h = nullptr;

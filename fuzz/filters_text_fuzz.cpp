@@ -10,8 +10,7 @@
 
 using namespace zolm::filters;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int bufSize = 1 + data[0] % 64 + (data[0] & 0x80 ? 512 : 0);
     std::vector<std::uint8_t> bytes(data + 1, data + size);

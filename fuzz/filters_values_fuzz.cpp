@@ -8,8 +8,7 @@
 
 using namespace zolm::filters;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 10) return 0;
     double v = 0;
     Extended10ToDouble(data, &v);

@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float m = std::ldexp(1.0f, 108);
     for (std::int32_t c = 1; c <= 500; ++c) {
         std::int32_t stat = -1;
-        FORMRC(x, stat, c, rec, mark, nw, names, forq, 4, false, nv, unit, 1, 2, blank_field, records,
-               cases_per_pass, reclen, column, errors, 10, 39, blank_mode, 8, 5, 6, 132, 59, page_lines,
-               pending, 4, m, 0.0f, "DATA", 3, 0);
+        FORMRC(x, stat, c, rec, mark, nw, names, forq, 4, false, nv, unit, 1, 2, blank_field, records, cases_per_pass,
+               reclen, column, errors, 10, 39, blank_mode, 8, 5, 6, 132, 59, page_lines, pending, 4, m, 0.0f, "DATA", 3,
+               0);
         if (stat != kCaseRead && stat != kCaseWithErrors) break;
         if (column < 1) __builtin_trap();
     }

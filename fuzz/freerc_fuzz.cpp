@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float m = std::ldexp(1.0f, 108);
     for (std::int32_t c = 1; c <= 500; ++c) {
         std::int32_t stat = -1;
-        FREERC(x, stat, c, rec, mark, nw, nv, unit, label1, label2, kind, records, reclen, column, errors, 10,
-               mchar, m, 8, 5, 6, 132, pending, 4, false, nv, tind, ints, timing);
+        FREERC(x, stat, c, rec, mark, nw, nv, unit, label1, label2, kind, records, reclen, column, errors, 10, mchar, m,
+               8, 5, 6, 132, pending, 4, false, nv, tind, ints, timing);
         if (stat != kCaseRead && stat != kCaseWithErrors && stat != kCaseDeleted) break;
         if (column < 0 || column > reclen) __builtin_trap();
     }

@@ -14,10 +14,10 @@
 #include "flib/instructions/source.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
-#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 
 #include "instruction_fuzz_support.h"

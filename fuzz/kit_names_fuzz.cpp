@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -19,14 +19,12 @@ namespace {
 
 char sandbox[] = "/tmp/kit-fuzz-XXXXXX";
 
-void leave_sandbox()
-{
+void leave_sandbox() {
     std::error_code ec;
     std::filesystem::remove_all(sandbox, ec);
 }
 
-bool enter_sandbox()
-{
+bool enter_sandbox() {
     if (::mkdtemp(sandbox) == nullptr || ::chdir(sandbox) != 0) return false;
     std::atexit(leave_sandbox);
     ::mkdir("Data", 0700);
@@ -39,8 +37,7 @@ bool enter_sandbox()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool sandboxed = enter_sandbox();
     if (!sandboxed) return 0;
     std::string_view all(reinterpret_cast<const char*>(data), size);

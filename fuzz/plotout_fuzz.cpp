@@ -14,45 +14,45 @@
 using namespace zolm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::span<const std::uint8_t> bytes(data, size);
-  plotout::DriverImage loaded;
-  loaded.Load(bytes);
+    const std::span<const std::uint8_t> bytes(data, size);
+    plotout::DriverImage loaded;
+    loaded.Load(bytes);
 
-  const std::array<std::uint8_t, plotout::kPenTableSize> pens{};
-  gkit::DevSignature sig{};
-  if (size >= sig.size()) std::copy_n(data, sig.size(), sig.begin());
-  const auto image = plotout::MakeDriverImage(sig, 1, "HPGL", pens, 1016, 1016);
-  plotout::DriverImage driver;
-  driver.Load(image);
-  std::ostringstream err;
-  {
-    gkit::MemorySource src(bytes);
-    gkit::DevPlotReader reader(src);
-    if (reader.ReadSignature(sig)) {
-      plotout::TextOut out;
-      plotout::PenoutTranslate(reader, driver, out, "fuzz", err);
+    const std::array<std::uint8_t, plotout::kPenTableSize> pens{};
+    gkit::DevSignature sig{};
+    if (size >= sig.size()) std::copy_n(data, sig.size(), sig.begin());
+    const auto image = plotout::MakeDriverImage(sig, 1, "HPGL", pens, 1016, 1016);
+    plotout::DriverImage driver;
+    driver.Load(image);
+    std::ostringstream err;
+    {
+        gkit::MemorySource src(bytes);
+        gkit::DevPlotReader reader(src);
+        if (reader.ReadSignature(sig)) {
+            plotout::TextOut out;
+            plotout::PenoutTranslate(reader, driver, out, "fuzz", err);
+        }
     }
-  }
-  {
-    gkit::MemorySource src(bytes);
-    gkit::DevPlotReader reader(src);
-    if (reader.ReadSignature(sig)) {
-      plotout::TextOut out;
-      plotout::PageoutTranslate(reader, out, "fuzz", err);
+    {
+        gkit::MemorySource src(bytes);
+        gkit::DevPlotReader reader(src);
+        if (reader.ReadSignature(sig)) {
+            plotout::TextOut out;
+            plotout::PageoutTranslate(reader, out, "fuzz", err);
+        }
     }
-  }
-  {
-    gkit::MemorySource src(bytes);
-    plotout::PlotFileCopyDevice copy(driver);
-    copy.Open(1);
-    plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
-    copy.Close();
-  }
-  {
-    gkit::MemorySource src(bytes);
-    plotout::PsDevice ps;
-    ps.Open(4);
-    plotout::Play(src, driver.Signature(), ps, false, 0, [](int) {});
-  }
-  return 0;
+    {
+        gkit::MemorySource src(bytes);
+        plotout::PlotFileCopyDevice copy(driver);
+        copy.Open(1);
+        plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
+        copy.Close();
+    }
+    {
+        gkit::MemorySource src(bytes);
+        plotout::PsDevice ps;
+        ps.Open(4);
+        plotout::Play(src, driver.Signature(), ps, false, 0, [](int) {});
+    }
+    return 0;
 }

@@ -68,8 +68,7 @@ inline void read_save_file(const std::uint8_t* data, std::size_t size, bool bina
                 std::vector<float> x(static_cast<std::size_t>(nvars) + 1);
                 float w = 0;
                 std::int32_t kind = 0;
-                for (int i = 0; i < 100000 && kind == 0; ++i)
-                    SFDINP(w, x, x, positions, kind, sfstat().read_nvars);
+                for (int i = 0; i < 100000 && kind == 0; ++i) SFDINP(w, x, x, positions, kind, sfstat().read_nvars);
             }
         } catch (const StopRun&) {
         }

@@ -15,35 +15,35 @@ namespace {
 
 // Esc for every key wait (the key after a work-file message).
 class EscBackend : public zolm::kit::ScreenBackend {
- public:
-  void show(zolm::kit::CellBuffer& cells) override { cells.clear_changes(); }
-  zolm::kit::Key wait_key(zolm::kit::CellBuffer&) override { return zolm::kit::key_from_char(27); }
-  std::optional<zolm::kit::Key> poll_key() override { return std::nullopt; }
-  void discard_keys() override {}
+public:
+    void show(zolm::kit::CellBuffer& cells) override { cells.clear_changes(); }
+    zolm::kit::Key wait_key(zolm::kit::CellBuffer&) override { return zolm::kit::key_from_char(27); }
+    std::optional<zolm::kit::Key> poll_key() override { return std::nullopt; }
+    void discard_keys() override {}
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace zolm;
-  static kit::Screen screen(std::make_unique<EscBackend>());
-  sx_bind_screen(&screen);
-  reset_sxscreen();
-  reset_sx_hooks();
-  sx_define_windows();
-  std::vector<std::uint8_t> file(data, data + size);
-  sx_hooks().read_work = [&file](std::int64_t pos, std::span<std::uint8_t, 82> rec) {
-    if (pos < 0 || static_cast<std::size_t>(pos) + 82 > file.size()) return 5;
-    std::memcpy(rec.data(), file.data() + pos, 82);
+    using namespace zolm;
+    static kit::Screen screen(std::make_unique<EscBackend>());
+    sx_bind_screen(&screen);
+    reset_sxscreen();
+    reset_sx_hooks();
+    sx_define_windows();
+    std::vector<std::uint8_t> file(data, data + size);
+    sx_hooks().read_work = [&file](std::int64_t pos, std::span<std::uint8_t, 82> rec) {
+        if (pos < 0 || static_cast<std::size_t>(pos) + 82 > file.size()) return 5;
+        std::memcpy(rec.data(), file.data() + pos, 82);
+        return 0;
+    };
+    sxscreen().Macros[0] = static_cast<std::int16_t>(size > 0 ? data[0] % 8 : 0);
+    SXMACRO(1000, fn::kPlayMacro);
+    for (long n = 0; sxscreen().Qmacro && n < 2'000'000; ++n) {
+        std::uint8_t ch = 0;
+        int code = 0, f = 0;
+        SXGETKEY(ch, code, f);
+        (void)SXKEYCOD(code);
+    }
     return 0;
-  };
-  sxscreen().Macros[0] = static_cast<std::int16_t>(size > 0 ? data[0] % 8 : 0);
-  SXMACRO(1000, fn::kPlayMacro);
-  for (long n = 0; sxscreen().Qmacro && n < 2'000'000; ++n) {
-    std::uint8_t ch = 0;
-    int code = 0, f = 0;
-    SXGETKEY(ch, code, f);
-    (void)SXKEYCOD(code);
-  }
-  return 0;
 }

@@ -27,15 +27,15 @@ namespace {
 
 // One byte as a word the compiler could have written, or near one.
 std::int32_t likely_word(std::uint8_t b) {
-    if (b < 100) return b;                                  // operators and functions
-    if (b < 115) return -(b - 99);                          // case variables 1..15
-    if (b < 130) return -(10000 + (b - 114));               // constants 1..15
-    if (b < 145) return -(13000 + (b - 129));               // work values 1..15
-    if (b < 160) return -(16000 + (b - 144));               // target variables
-    if (b < 175) return -(29000 + (b - 159));               // target work values
-    if (b < 200) return 1000 + (b - 175);                   // argument counts 0..24
-    if (b < 210) return 301 + (b - 200) % 2;                // case lists
-    if (b < 230) return b - 209;                            // small counts and case numbers
+    if (b < 100) return b;                     // operators and functions
+    if (b < 115) return -(b - 99);             // case variables 1..15
+    if (b < 130) return -(10000 + (b - 114));  // constants 1..15
+    if (b < 145) return -(13000 + (b - 129));  // work values 1..15
+    if (b < 160) return -(16000 + (b - 144));  // target variables
+    if (b < 175) return -(29000 + (b - 159));  // target work values
+    if (b < 200) return 1000 + (b - 175);      // argument counts 0..24
+    if (b < 210) return 301 + (b - 200) % 2;   // case lists
+    if (b < 230) return b - 209;               // small counts and case numbers
     return static_cast<std::int32_t>(static_cast<std::int8_t>(b)) * 1000;
 }
 
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (k < 4) {
             const double v = k == 0 ? m : k == 1 ? 2 * m : k == 2 ? -2 * m : 0.0;
             const float f = static_cast<float>(v);
-            if (wide) std::memcpy(e.cons[k].data(), &v, 8); else std::memcpy(e.cons[k].data(), &f, 4);
+            if (wide) std::memcpy(e.cons[k].data(), &v, 8);
+            else std::memcpy(e.cons[k].data(), &f, 4);
         } else if (p + width <= size) {
             std::memcpy(e.cons[k].data(), data + p, width);
             p += width;

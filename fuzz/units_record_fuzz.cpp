@@ -11,40 +11,40 @@
 #include "platform/units/units.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  int fd = memfd_create("units_record_fuzz", 0);
-  if (fd < 0) return 0;
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const std::string name = "/proc/self/fd/" + std::to_string(fd);
-  {
-    units::Units u;
-    units::OpenSpec spec;
-    spec.file = name;
-    spec.status = units::Status::Old;
-    spec.form = units::Form::Unformatted;
-    if (u.open(30, spec) == units::IOS_OK) {
-      std::vector<std::uint8_t> rec;
-      std::size_t total = 0;
-      while (u.read_record(30, rec) == units::IOS_OK) {
-        total += rec.size();
-        if (total > size) __builtin_trap();  // a record cannot hold more than the file
-      }
-      u.close(30);
+    int fd = memfd_create("units_record_fuzz", 0);
+    if (fd < 0) return 0;
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    spec.append = true;
-    if (u.open(30, spec) == units::IOS_OK) {
-      std::vector<std::uint8_t> rec;
-      for (int i = 0; i < 100000; ++i) {
-        if (u.backspace(30) != units::IOS_OK) break;
-        if (u.read_record(30, rec) != units::IOS_OK) break;
-        if (u.backspace(30) != units::IOS_OK) break;
-      }
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    {
+        units::Units u;
+        units::OpenSpec spec;
+        spec.file = name;
+        spec.status = units::Status::Old;
+        spec.form = units::Form::Unformatted;
+        if (u.open(30, spec) == units::IOS_OK) {
+            std::vector<std::uint8_t> rec;
+            std::size_t total = 0;
+            while (u.read_record(30, rec) == units::IOS_OK) {
+                total += rec.size();
+                if (total > size) __builtin_trap();  // a record cannot hold more than the file
+            }
+            u.close(30);
+        }
+        spec.append = true;
+        if (u.open(30, spec) == units::IOS_OK) {
+            std::vector<std::uint8_t> rec;
+            for (int i = 0; i < 100000; ++i) {
+                if (u.backspace(30) != units::IOS_OK) break;
+                if (u.read_record(30, rec) != units::IOS_OK) break;
+                if (u.backspace(30) != units::IOS_OK) break;
+            }
+        }
     }
-  }
-  close(fd);
-  return 0;
+    close(fd);
+    return 0;
 }

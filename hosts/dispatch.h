@@ -10,12 +10,12 @@
 namespace zolm::hosts {
 
 struct HostDef {
-    std::string_view name;               // executable name in messages, "ZOLMGRP1"
-    int group;                           // group digit of its program files
+    std::string_view name;                    // executable name in messages, "ZOLMGRP1"
+    int group;                                // group digit of its program files
     std::span<const std::string_view> codes;  // program codes in test order
-    bool fold_case;                      // group 1 upper-cases the code first
-    std::string_view bug_name;           // host named in "Program Bug: ..."
-    bool dmpc;                           // the reduced data-manager host
+    bool fold_case;                           // group 1 upper-cases the code first
+    std::string_view bug_name;                // host named in "Program Bug: ..."
+    bool dmpc;                                // the reduced data-manager host
 };
 
 // The hosts: "zolmgrp1" .. "zolmgrp8" and "zolmdmpc"; nullptr for others.

@@ -3,6 +3,9 @@
 #include <exception>
 #include <string>
 
+#include "flib/casedata/random.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/records.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
@@ -12,9 +15,6 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/trace.h"
-#include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/records.h"
-#include "flib/casedata/random.h"
 #include "hosts/dispatch.h"
 #include "sx/pcpager.h"
 #include "sx/startup_screens.h"

@@ -6,60 +6,58 @@
 namespace zolm::plotout {
 
 int HpglDevice::Open(int) {
-  writer_.Start();
-  return 0;
+    writer_.Start();
+    return 0;
 }
 
 int HpglDevice::Point(int opcode, int x, int y) {
-  if (opcode == gkit::kDevMove || opcode == gkit::kDevDraw) {
-    writer_.Point(opcode == gkit::kDevDraw, x, y);
-  }
-  return 0;
+    if (opcode == gkit::kDevMove || opcode == gkit::kDevDraw) {
+        writer_.Point(opcode == gkit::kDevDraw, x, y);
+    }
+    return 0;
 }
 
 int HpglDevice::Attribute(int opcode, int value) {
-  if (opcode == gkit::kDevPen) writer_.Pen(value);
-  return 0;
+    if (opcode == gkit::kDevPen) writer_.Pen(value);
+    return 0;
 }
 
 int HpglDevice::Text(std::span<const std::uint8_t> text) {
-  writer_.Text(text);
-  return static_cast<int>(text.size());
+    writer_.Text(text);
+    return static_cast<int>(text.size());
 }
 
 int PsDevice::Open(int) {
-  writer_.Start();
-  return 0;
+    writer_.Start();
+    return 0;
 }
 
 int PsDevice::BeginPicture(int) {
-  writer_.BeginPicture();
-  return 0;
+    writer_.BeginPicture();
+    return 0;
 }
 
 int PsDevice::EndPicture() {
-  writer_.EndPicture();
-  return 0;
+    writer_.EndPicture();
+    return 0;
 }
 
 int PsDevice::Point(int opcode, int x, int y) {
-  if (opcode == gkit::kDevMove) writer_.Move(x, y);
-  if (opcode == gkit::kDevDraw) writer_.Draw(x, y);
-  return 0;
+    if (opcode == gkit::kDevMove) writer_.Move(x, y);
+    if (opcode == gkit::kDevDraw) writer_.Draw(x, y);
+    return 0;
 }
 
 int PsDevice::Window(std::span<const std::uint8_t> b) {
-  if (b.size() < 8) return kDevReadWrite;
-  auto word = [&b](std::size_t i) {
-    return static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8));
-  };
-  writer_.Window(word(0), word(1), word(2), word(3));
-  return 0;
+    if (b.size() < 8) return kDevReadWrite;
+    auto word = [&b](std::size_t i) { return static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)); };
+    writer_.Window(word(0), word(1), word(2), word(3));
+    return 0;
 }
 
 int PsDevice::Text(std::span<const std::uint8_t> text) {
-  writer_.Text(text);
-  return static_cast<int>(text.size());
+    writer_.Text(text);
+    return static_cast<int>(text.size());
 }
 
 // --- the plot-file copy ---
@@ -71,127 +69,125 @@ constexpr std::size_t kCurrentY = 0x36;
 }  // namespace
 
 int PlotFileCopyDevice::Open(int newFile) {
-  const gkit::DevSignature sig = driver_.Signature();
-  newFile_ = newFile != 0;
-  count_ = 0;
-  if (newFile_) {
-    file_.assign(sig.begin(), sig.end());
-    pos_ = file_.size();
+    const gkit::DevSignature sig = driver_.Signature();
+    newFile_ = newFile != 0;
+    count_ = 0;
+    if (newFile_) {
+        file_.assign(sig.begin(), sig.end());
+        pos_ = file_.size();
+        return 0;
+    }
+    if (file_.size() < sig.size()) return kDevReadWrite;
+    if (!std::equal(sig.begin(), sig.end(), file_.begin(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
+        return kDevUnsuitable;
+    }
+    pos_ = sig.size();
     return 0;
-  }
-  if (file_.size() < sig.size()) return kDevReadWrite;
-  if (!std::equal(sig.begin(), sig.end(), file_.begin(),
-                  [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
-    return kDevUnsuitable;
-  }
-  pos_ = sig.size();
-  return 0;
 }
 
 int PlotFileCopyDevice::WriteBuffer() {
-  if (pos_ > file_.size()) return kDevReadWrite;
-  if (pos_ + count_ > file_.size()) file_.resize(pos_ + count_);
-  std::copy_n(buffer_.begin(), count_, file_.begin() + static_cast<std::ptrdiff_t>(pos_));
-  pos_ += count_;
-  count_ = 0;
-  return 0;
+    if (pos_ > file_.size()) return kDevReadWrite;
+    if (pos_ + count_ > file_.size()) file_.resize(pos_ + count_);
+    std::copy_n(buffer_.begin(), count_, file_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    pos_ += count_;
+    count_ = 0;
+    return 0;
 }
 
 int PlotFileCopyDevice::Add(std::span<const std::uint8_t> bytes) {
-  if (count_ + bytes.size() > buffer_.size()) {
-    if (int r = WriteBuffer(); r < 0) return r;
-  }
-  // A record never exceeds 257 bytes; longer text goes straight out.
-  if (bytes.size() > buffer_.size()) {
-    file_.resize(std::max(file_.size(), pos_ + bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), file_.begin() + static_cast<std::ptrdiff_t>(pos_));
-    pos_ += bytes.size();
+    if (count_ + bytes.size() > buffer_.size()) {
+        if (int r = WriteBuffer(); r < 0) return r;
+    }
+    // A record never exceeds 257 bytes; longer text goes straight out.
+    if (bytes.size() > buffer_.size()) {
+        file_.resize(std::max(file_.size(), pos_ + bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), file_.begin() + static_cast<std::ptrdiff_t>(pos_));
+        pos_ += bytes.size();
+        return 0;
+    }
+    std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(count_));
+    count_ += bytes.size();
     return 0;
-  }
-  std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(count_));
-  count_ += bytes.size();
-  return 0;
 }
 
 int PlotFileCopyDevice::Add(std::uint8_t opcode, int a, int b, int words) {
-  std::array<std::uint8_t, 5> rec{opcode,
-                                  static_cast<std::uint8_t>(a & 0xff),
-                                  static_cast<std::uint8_t>((a >> 8) & 0xff),
-                                  static_cast<std::uint8_t>(b & 0xff),
-                                  static_cast<std::uint8_t>((b >> 8) & 0xff)};
-  return Add(std::span<const std::uint8_t>(rec.data(), 1 + 2 * static_cast<std::size_t>(words)));
+    std::array<std::uint8_t, 5> rec{opcode, static_cast<std::uint8_t>(a & 0xff),
+                                    static_cast<std::uint8_t>((a >> 8) & 0xff), static_cast<std::uint8_t>(b & 0xff),
+                                    static_cast<std::uint8_t>((b >> 8) & 0xff)};
+    return Add(std::span<const std::uint8_t>(rec.data(), 1 + 2 * static_cast<std::size_t>(words)));
 }
 
 int PlotFileCopyDevice::Close() {
-  if (int r = WriteBuffer(); r < 0) return r;
-  file_.resize(pos_);
-  return 0;
+    if (int r = WriteBuffer(); r < 0) return r;
+    file_.resize(pos_);
+    return 0;
 }
 
 int PlotFileCopyDevice::BeginPicture(int mode) {
-  const std::size_t start = gkit::kDevSignatureSize;
-  if (mode == 0) {
-    pos_ = start;
-  } else if (mode == 1) {
-    pos_ = file_.size();
-  } else {
-    pos_ = newFile_ || file_.size() <= start ? start : file_.size() - 1;
-  }
-  if (pos_ < start || pos_ > file_.size()) return kDevReadWrite;
-  pictureStart_ = pos_;
-  buffer_[0] = gkit::kDevBeginPicture;
-  count_ = 1;
-  return 0;
+    const std::size_t start = gkit::kDevSignatureSize;
+    if (mode == 0) {
+        pos_ = start;
+    } else if (mode == 1) {
+        pos_ = file_.size();
+    } else {
+        pos_ = newFile_ || file_.size() <= start ? start : file_.size() - 1;
+    }
+    if (pos_ < start || pos_ > file_.size()) return kDevReadWrite;
+    pictureStart_ = pos_;
+    buffer_[0] = gkit::kDevBeginPicture;
+    count_ = 1;
+    return 0;
 }
 
 int PlotFileCopyDevice::EndPicture() {
-  const std::uint8_t op = gkit::kDevEndPicture;
-  if (int r = Add(std::span<const std::uint8_t>(&op, 1)); r < 0) return r;
-  if (int r = WriteBuffer(); r < 0) return r;
-  newFile_ = false;
-  return 0;
+    const std::uint8_t op = gkit::kDevEndPicture;
+    if (int r = Add(std::span<const std::uint8_t>(&op, 1)); r < 0) return r;
+    if (int r = WriteBuffer(); r < 0) return r;
+    newFile_ = false;
+    return 0;
 }
 
 void PlotFileCopyDevice::RewindPicture() {
-  pos_ = pictureStart_;
-  count_ = 0;
+    pos_ = pictureStart_;
+    count_ = 0;
 }
 
 int PlotFileCopyDevice::Point(int opcode, int x, int y) {
-  if (opcode != gkit::kDevOp13) {
-    driver_.SetWord(kCurrentX, x);
-    driver_.SetWord(kCurrentY, y);
-  }
-  if (int r = Add(static_cast<std::uint8_t>(opcode), x, y, 2); r < 0) return r;
-  return opcode == gkit::kDevOp13 ? driver_.Word(kAttributeWords) & 0x7fff : 0;
+    if (opcode != gkit::kDevOp13) {
+        driver_.SetWord(kCurrentX, x);
+        driver_.SetWord(kCurrentY, y);
+    }
+    if (int r = Add(static_cast<std::uint8_t>(opcode), x, y, 2); r < 0) return r;
+    return opcode == gkit::kDevOp13 ? driver_.Word(kAttributeWords) & 0x7fff : 0;
 }
 
 int PlotFileCopyDevice::Attribute(int opcode, int value) {
-  driver_.SetWord(kAttributeWords + 2 * static_cast<std::size_t>(opcode - gkit::kDevPen), value);
-  if (int r = Add(static_cast<std::uint8_t>(opcode), value, 0, 1); r < 0) return r;
-  // The pen number is handed back; a negative pen must not read as failure.
-  return opcode == gkit::kDevPen ? value & 0x7fff : 0;
+    driver_.SetWord(kAttributeWords + 2 * static_cast<std::size_t>(opcode - gkit::kDevPen), value);
+    if (int r = Add(static_cast<std::uint8_t>(opcode), value, 0, 1); r < 0) return r;
+    // The pen number is handed back; a negative pen must not read as failure.
+    return opcode == gkit::kDevPen ? value & 0x7fff : 0;
 }
 
 int PlotFileCopyDevice::Window(std::span<const std::uint8_t> operands) {
-  std::array<std::uint8_t, 9> rec{gkit::kDevWindow};
-  std::copy_n(operands.begin(), std::min<std::size_t>(8, operands.size()), rec.begin() + 1);
-  return Add(rec);
+    std::array<std::uint8_t, 9> rec{gkit::kDevWindow};
+    std::copy_n(operands.begin(), std::min<std::size_t>(8, operands.size()), rec.begin() + 1);
+    return Add(rec);
 }
 
 int PlotFileCopyDevice::Text(std::span<const std::uint8_t> text) {
-  const std::size_t n = std::min<std::size_t>(text.size(), 255);
-  std::array<std::uint8_t, 257> rec{gkit::kDevText, static_cast<std::uint8_t>(n)};
-  std::copy_n(text.begin(), n, rec.begin() + 2);
-  if (int r = Add(std::span<const std::uint8_t>(rec.data(), n + 2)); r < 0) return r;
-  return static_cast<int>(n);
+    const std::size_t n = std::min<std::size_t>(text.size(), 255);
+    std::array<std::uint8_t, 257> rec{gkit::kDevText, static_cast<std::uint8_t>(n)};
+    std::copy_n(text.begin(), n, rec.begin() + 2);
+    if (int r = Add(std::span<const std::uint8_t>(rec.data(), n + 2)); r < 0) return r;
+    return static_cast<int>(n);
 }
 
 std::unique_ptr<PlotDevice> BindDevice(const DriverImage& driver) {
-  const std::string name = driver.Device();
-  if (name == "HPGL" && !driver.IsScreen()) return std::make_unique<HpglDevice>(driver);
-  if (name == "PS" && !driver.IsScreen()) return std::make_unique<PsDevice>();
-  return nullptr;
+    const std::string name = driver.Device();
+    if (name == "HPGL" && !driver.IsScreen()) return std::make_unique<HpglDevice>(driver);
+    if (name == "PS" && !driver.IsScreen()) return std::make_unique<PsDevice>();
+    return nullptr;
 }
 
 }  // namespace zolm::plotout

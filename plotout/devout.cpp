@@ -19,175 +19,172 @@ namespace {
 constexpr const char* kUsage = "Usage : devout PlotFile DriverFile OutputDevice";
 
 std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
 }
 
 // True when name is word alone or word followed by a colon (and anything).
 bool IsDevice(const std::string& upper, const std::string& word) {
-  if (upper.compare(0, word.size(), word) != 0) return false;
-  return upper.size() == word.size() || upper[word.size()] == ':';
+    if (upper.compare(0, word.size(), word) != 0) return false;
+    return upper.size() == word.size() || upper[word.size()] == ':';
 }
 
 // Writes a device's output to a private scratch file and hands it to the
 // printer behind DEVICE. A printer that is not there leaves the output in a
 // kept file whose name the result's message gives.
 kit::PrintResult ToPrinter(const std::string& bytes, const std::string& device) {
-  kit::PrintResult r;
-  kit::ScratchFile scratch;
-  if (!scratch.create("devout-", ".prn").ok || !scratch.file().write(bytes) || !scratch.file().close()) {
-    r.message = "Read/Write error.";
-    return r;
-  }
-  return HandToPrinterDevice(scratch.name(), device);
+    kit::PrintResult r;
+    kit::ScratchFile scratch;
+    if (!scratch.create("devout-", ".prn").ok || !scratch.file().write(bytes) || !scratch.file().close()) {
+        r.message = "Read/Write error.";
+        return r;
+    }
+    return HandToPrinterDevice(scratch.name(), device);
 }
 
 }  // namespace
 
 OutputTarget ClassifyOutput(const std::string& name) {
-  const std::string upper = Upper(name);
-  if (IsDevice(upper, "CON")) return {OutputKind::kScreen, 0, "CON"};
-  if (IsDevice(upper, "NUL")) return {OutputKind::kNull, 0, "NUL"};
-  for (int i = 0; i < 4; ++i) {
-    const std::string com = "COM" + std::to_string(i + 1);
-    if (IsDevice(upper, com)) return {OutputKind::kPort, i, com};
-  }
-  for (int i = 0; i < 4; ++i) {
-    const std::string lpt = "LPT" + std::to_string(i + 1);
-    if (IsDevice(upper, lpt)) return {OutputKind::kPort, 4 + i, lpt};
-  }
-  if (IsDevice(upper, "PRN")) return {OutputKind::kPort, 4, "PRN"};
-  if (IsDevice(upper, "AUX")) return {OutputKind::kPort, 0, "AUX"};
-  return {OutputKind::kFile, 0, ""};
+    const std::string upper = Upper(name);
+    if (IsDevice(upper, "CON")) return {OutputKind::kScreen, 0, "CON"};
+    if (IsDevice(upper, "NUL")) return {OutputKind::kNull, 0, "NUL"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string com = "COM" + std::to_string(i + 1);
+        if (IsDevice(upper, com)) return {OutputKind::kPort, i, com};
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::string lpt = "LPT" + std::to_string(i + 1);
+        if (IsDevice(upper, lpt)) return {OutputKind::kPort, 4 + i, lpt};
+    }
+    if (IsDevice(upper, "PRN")) return {OutputKind::kPort, 4, "PRN"};
+    if (IsDevice(upper, "AUX")) return {OutputKind::kPort, 0, "AUX"};
+    return {OutputKind::kFile, 0, ""};
 }
 
 kit::PrintResult HandToPrinterDevice(const std::string& path, const std::string& device) {
-  return kit::hand_to_printer(path, device);
+    return kit::hand_to_printer(path, device);
 }
 
 int ChoosePause(const std::vector<std::string>& args, int openResult, int kind) {
-  if (args.size() >= 4) {
-    // Leading decimal digits with an optional sign; no digits give 0.
-    const std::string& s = args[3];
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    long long v = 0;
-    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
-      v = std::min<long long>(v * 10 + (s[i] - '0'), INT_MAX);
+    if (args.size() >= 4) {
+        // Leading decimal digits with an optional sign; no digits give 0.
+        const std::string& s = args[3];
+        std::size_t i = 0;
+        bool negative = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        long long v = 0;
+        for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+            v = std::min<long long>(v * 10 + (s[i] - '0'), INT_MAX);
+        }
+        return static_cast<int>(negative ? -v : v);
     }
-    return static_cast<int>(negative ? -v : v);
-  }
-  return openResult >= 1 && kind < 2 ? -1 : 0;
+    return openResult >= 1 && kind < 2 ? -1 : 0;
 }
 
 int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn) {
-  if (args.empty()) {
-    err << kUsage << '\n';
-    return 4;
-  }
-  if (args.size() < 3) {
-    err << "Invalid number of parameters.\n" << kUsage << '\n';
-    return 4;
-  }
-  const std::string& plotName = args[0];
-  const std::string& driverName = args[1];
-  const std::string& outName = args[2];
-
-  DriverImage driver;
-  const int kind = LoadDriver(driverName, driver);
-  if (kind < 0) {
-    err << "ERROR: " << (kind == kDriverMissing ? "Cannot find device driver \""
-                                                : "Cannot load device driver \"")
-        << driverName << "\"\n";
-    return 4;
-  }
-
-  // Open the output.
-  const OutputTarget target = ClassifyOutput(outName);
-  std::unique_ptr<PlotDevice> device;
-  PlotFileCopyDevice* copy = nullptr;
-  auto unsuitable = [&err, &outName]() {
-    err << "ERROR: Unable to initialize output device \"" << outName << "\"\n";
-    return 4;
-  };
-  int openResult = 0;
-  switch (target.kind) {
-    case OutputKind::kScreen:
-      if (!driver.IsScreen()) return unsuitable();
-      err << "ERROR: The screen device is not available yet.\n";
-      return 4;
-    case OutputKind::kPort:
-      if (driver.IsScreen()) return unsuitable();
-      device = BindDevice(driver);
-      if (!device) {
-        err << "ERROR: Cannot load device driver \"" << driverName << "\"\n";
+    if (args.empty()) {
+        err << kUsage << '\n';
         return 4;
-      }
-      openResult = device->Open(target.port);
-      break;
-    case OutputKind::kNull:
-    case OutputKind::kFile: {
-      auto c = std::make_unique<PlotFileCopyDevice>(driver);
-      copy = c.get();
-      device = std::move(c);
-      openResult = device->Open(1);
-      break;
     }
-  }
-  if (openResult < 0) {
-    if (openResult == kDevUnsuitable) return unsuitable();
-    err << "ERROR: "
-        << (openResult == kDevReadWrite ? std::string("Read/Write error.")
-                                        : "Internal error (" + std::to_string(-openResult) + ").")
-        << '\n';
-    return 4;
-  }
+    if (args.size() < 3) {
+        err << "Invalid number of parameters.\n" << kUsage << '\n';
+        return 4;
+    }
+    const std::string& plotName = args[0];
+    const std::string& driverName = args[1];
+    const std::string& outName = args[2];
 
-  const int pause = ChoosePause(args, openResult, kind);
-  auto plot = gkit::FileSource::Open(plotName);
-  if (!plot) {
-    err << "ERROR: Cannot find plot file \"" << plotName << "\"\n";
-    return 4;
-  }
-  const PlayResult played =
-      Play(*plot, driver.Signature(), *device, driver.IsScreen(), pause, pauseFn);
-  switch (played.status) {
-    case 0:
-      break;
-    case kDevInconsistent:
-      err << "ERROR: Inconsistent driver and plot file.\n";
-      return 4;
-    case kDevReadWrite:
-      err << "ERROR: Read/Write error.\n";
-      return 4;
-    case kPlayTruncated:
-      err << "ERROR: Unexpected end of file while reading \"" << plotName << "\"\n";
-      return 4;
-    case kPlayBadOpcode:
-      err << "ERROR: Unrecognized command (" << played.opcode << ").\n";
-      return 4;
-    default:
-      err << "ERROR: Internal error (" << -played.status << ").\n";
-      return 4;
-  }
+    DriverImage driver;
+    const int kind = LoadDriver(driverName, driver);
+    if (kind < 0) {
+        err << "ERROR: " << (kind == kDriverMissing ? "Cannot find device driver \"" : "Cannot load device driver \"")
+            << driverName << "\"\n";
+        return 4;
+    }
 
-  // Deliver the output.
-  if (target.kind == OutputKind::kPort) {
-    const kit::PrintResult printed = ToPrinter(device->Output(), target.device);
-    if (!printed.ok) {
-      err << "ERROR: " << printed.message << '\n';
-      return 4;
+    // Open the output.
+    const OutputTarget target = ClassifyOutput(outName);
+    std::unique_ptr<PlotDevice> device;
+    PlotFileCopyDevice* copy = nullptr;
+    auto unsuitable = [&err, &outName]() {
+        err << "ERROR: Unable to initialize output device \"" << outName << "\"\n";
+        return 4;
+    };
+    int openResult = 0;
+    switch (target.kind) {
+        case OutputKind::kScreen:
+            if (!driver.IsScreen()) return unsuitable();
+            err << "ERROR: The screen device is not available yet.\n";
+            return 4;
+        case OutputKind::kPort:
+            if (driver.IsScreen()) return unsuitable();
+            device = BindDevice(driver);
+            if (!device) {
+                err << "ERROR: Cannot load device driver \"" << driverName << "\"\n";
+                return 4;
+            }
+            openResult = device->Open(target.port);
+            break;
+        case OutputKind::kNull:
+        case OutputKind::kFile: {
+            auto c = std::make_unique<PlotFileCopyDevice>(driver);
+            copy = c.get();
+            device = std::move(c);
+            openResult = device->Open(1);
+            break;
+        }
     }
-    if (!printed.printed) err << printed.message << '\n';
-  } else if (copy != nullptr) {
-    if (copy->Close() < 0 ||
-        (target.kind == OutputKind::kFile && !WriteFileReplacing(outName, copy->Output()))) {
-      err << "ERROR: Read/Write error.\n";
-      return 4;
+    if (openResult < 0) {
+        if (openResult == kDevUnsuitable) return unsuitable();
+        err << "ERROR: "
+            << (openResult == kDevReadWrite ? std::string("Read/Write error.")
+                                            : "Internal error (" + std::to_string(-openResult) + ").")
+            << '\n';
+        return 4;
     }
-  }
-  return 0;
+
+    const int pause = ChoosePause(args, openResult, kind);
+    auto plot = gkit::FileSource::Open(plotName);
+    if (!plot) {
+        err << "ERROR: Cannot find plot file \"" << plotName << "\"\n";
+        return 4;
+    }
+    const PlayResult played = Play(*plot, driver.Signature(), *device, driver.IsScreen(), pause, pauseFn);
+    switch (played.status) {
+        case 0:
+            break;
+        case kDevInconsistent:
+            err << "ERROR: Inconsistent driver and plot file.\n";
+            return 4;
+        case kDevReadWrite:
+            err << "ERROR: Read/Write error.\n";
+            return 4;
+        case kPlayTruncated:
+            err << "ERROR: Unexpected end of file while reading \"" << plotName << "\"\n";
+            return 4;
+        case kPlayBadOpcode:
+            err << "ERROR: Unrecognized command (" << played.opcode << ").\n";
+            return 4;
+        default:
+            err << "ERROR: Internal error (" << -played.status << ").\n";
+            return 4;
+    }
+
+    // Deliver the output.
+    if (target.kind == OutputKind::kPort) {
+        const kit::PrintResult printed = ToPrinter(device->Output(), target.device);
+        if (!printed.ok) {
+            err << "ERROR: " << printed.message << '\n';
+            return 4;
+        }
+        if (!printed.printed) err << printed.message << '\n';
+    } else if (copy != nullptr) {
+        if (copy->Close() < 0 || (target.kind == OutputKind::kFile && !WriteFileReplacing(outName, copy->Output()))) {
+            err << "ERROR: Read/Write error.\n";
+            return 4;
+        }
+    }
+    return 0;
 }
 
 }  // namespace zolm::plotout

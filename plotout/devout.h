@@ -15,9 +15,9 @@ namespace zolm::plotout {
 enum class OutputKind { kScreen, kPort, kNull, kFile };
 
 struct OutputTarget {
-  OutputKind kind = OutputKind::kFile;
-  int port = 0;         // 0-3 COM1-COM4, 4-7 LPT1-LPT4
-  std::string device;   // "LPT2", "COM1", ... for ports
+    OutputKind kind = OutputKind::kFile;
+    int port = 0;        // 0-3 COM1-COM4, 4-7 LPT1-LPT4
+    std::string device;  // "LPT2", "COM1", ... for ports
 };
 
 // Sorts an output name (any case, with or without the colon): CON is the

@@ -6,6 +6,6 @@
 #include "plotout/devout.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return zolm::plotout::RunDevout(args, std::cerr, zolm::plotout::DevoutPause);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return zolm::plotout::RunDevout(args, std::cerr, zolm::plotout::DevoutPause);
 }

@@ -31,25 +31,25 @@ inline constexpr int kDriverBad = -2;
 
 // A loaded driver image.
 class DriverImage {
- public:
-  DriverImage() = default;
-  // Takes an image after checking its length against its header; returns
-  // the kind word, or kDriverBad.
-  int Load(std::span<const std::uint8_t> bytes);
+public:
+    DriverImage() = default;
+    // Takes an image after checking its length against its header; returns
+    // the kind word, or kDriverBad.
+    int Load(std::span<const std::uint8_t> bytes);
 
-  gkit::DevSignature Signature() const;
-  int Kind() const { return Word(10) & 0xffff; }
-  bool IsScreen() const { return (Kind() & 0xff) == 0; }
-  // The implementation name, without its padding.
-  std::string Device() const;
-  // The plotter pen for a plot-file pen number (low byte of the number).
-  int PenFor(int pen) const;
-  // Attribute words kept up to date by the plot-file copy device.
-  void SetWord(std::size_t offset, int value);
-  int Word(std::size_t offset) const;
+    gkit::DevSignature Signature() const;
+    int Kind() const { return Word(10) & 0xffff; }
+    bool IsScreen() const { return (Kind() & 0xff) == 0; }
+    // The implementation name, without its padding.
+    std::string Device() const;
+    // The plotter pen for a plot-file pen number (low byte of the number).
+    int PenFor(int pen) const;
+    // Attribute words kept up to date by the plot-file copy device.
+    void SetWord(std::size_t offset, int value);
+    int Word(std::size_t offset) const;
 
- private:
-  std::vector<std::uint8_t> bytes_;
+private:
+    std::vector<std::uint8_t> bytes_;
 };
 
 // Loads a driver file; returns the kind word, kDriverMissing when the file
@@ -57,9 +57,8 @@ class DriverImage {
 int LoadDriver(const std::string& path, DriverImage& image);
 
 // Makes a driver image (for the package's driver files and for tests).
-std::vector<std::uint8_t> MakeDriverImage(const gkit::DevSignature& signature, int kind,
-                                          const std::string& device,
-                                          std::span<const std::uint8_t, kPenTableSize> pens,
-                                          int xResolution, int yResolution);
+std::vector<std::uint8_t> MakeDriverImage(const gkit::DevSignature& signature, int kind, const std::string& device,
+                                          std::span<const std::uint8_t, kPenTableSize> pens, int xResolution,
+                                          int yResolution);
 
 }  // namespace zolm::plotout

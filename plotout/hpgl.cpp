@@ -10,114 +10,114 @@ constexpr const char* kUsage = "Usage : penout PlotFile DriverFile OutputFile";
 }
 
 void HpglWriter::Point(bool down, int x, int y) {
-  out_.Put(down ? "PD" : "PU");
-  out_.Int(x);
-  out_.Put(',');
-  out_.Int(y);
-  out_.Put(';');
+    out_.Put(down ? "PD" : "PU");
+    out_.Int(x);
+    out_.Put(',');
+    out_.Int(y);
+    out_.Put(';');
 }
 
 void HpglWriter::Pen(int pen) {
-  out_.Put("PU;SP");
-  out_.Int(driver_.PenFor(pen));
-  out_.Put(';');
+    out_.Put("PU;SP");
+    out_.Int(driver_.PenFor(pen));
+    out_.Put(';');
 }
 
 void HpglWriter::Text(std::span<const std::uint8_t> text) {
-  out_.Put(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    out_.Put(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 
 void HpglWriter::Record(const gkit::DevPlotRecord& r) {
-  switch (r.opcode) {
-    case gkit::kDevMove:
-    case gkit::kDevDraw:
-      Point(r.opcode == gkit::kDevDraw, r.Word(0), r.Word(1));
-      break;
-    case gkit::kDevPen:
-      Pen(r.Word(0));
-      break;
-    case gkit::kDevText:
-      Text(r.Bytes());
-      break;
-    default:
-      break;
-  }
+    switch (r.opcode) {
+        case gkit::kDevMove:
+        case gkit::kDevDraw:
+            Point(r.opcode == gkit::kDevDraw, r.Word(0), r.Word(1));
+            break;
+        case gkit::kDevPen:
+            Pen(r.Word(0));
+            break;
+        case gkit::kDevText:
+            Text(r.Bytes());
+            break;
+        default:
+            break;
+    }
 }
 
-int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, TextOut& out,
-                    const std::string& plotName, std::ostream& err) {
-  HpglWriter writer(out, driver);
-  writer.Start();
-  gkit::DevPlotRecord record;
-  for (;;) {
-    switch (reader.Next(record)) {
-      case gkit::DevPlotStatus::kRecord:
-        writer.Record(record);
-        break;
-      case gkit::DevPlotStatus::kEnd:
-        return 0;
-      case gkit::DevPlotStatus::kBadOpcode:
-        err << "ERROR: Unrecognized command (" << int{record.opcode} << ").\n";
-        return 4;
-      case gkit::DevPlotStatus::kTruncated:
-        err << "ERROR: Unexpected end of file while reading \"" << plotName << "\"\n";
-        return 4;
+int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, TextOut& out, const std::string& plotName,
+                    std::ostream& err) {
+    HpglWriter writer(out, driver);
+    writer.Start();
+    gkit::DevPlotRecord record;
+    for (;;) {
+        switch (reader.Next(record)) {
+            case gkit::DevPlotStatus::kRecord:
+                writer.Record(record);
+                break;
+            case gkit::DevPlotStatus::kEnd:
+                return 0;
+            case gkit::DevPlotStatus::kBadOpcode:
+                err << "ERROR: Unrecognized command (" << int{record.opcode} << ").\n";
+                return 4;
+            case gkit::DevPlotStatus::kTruncated:
+                err << "ERROR: Unexpected end of file while reading \"" << plotName << "\"\n";
+                return 4;
+        }
     }
-  }
 }
 
 int RunPenout(const std::vector<std::string>& args, std::ostream& err) {
-  if (args.empty()) {
-    err << kUsage << '\n';
-    return 4;
-  }
-  if (args.size() < 3) {
-    err << "Invalid number of parameters.\n" << kUsage << '\n';
-    return 4;
-  }
-  const std::string& plotName = args[0];
-  const std::string& driverName = args[1];
-  const std::string& outName = args[2];
-
-  DriverImage driver;
-  const int kind = LoadDriver(driverName, driver);
-  if (kind < 0) {
-    err << "ERROR: ";
-    if (kind == kDriverMissing) {
-      err << "Cannot find device driver \"" << driverName << "\"\n";
-    } else {
-      err << "Cannot load device driver \"" << driverName << "\"\n";
+    if (args.empty()) {
+        err << kUsage << '\n';
+        return 4;
     }
-    return 4;
-  }
-  auto plot = gkit::FileSource::Open(plotName);
-  if (!plot) {
-    err << "ERROR: Cannot open plot file \"" << plotName << "\"\n";
-    return 4;
-  }
-  gkit::DevPlotReader reader(*plot);
-  gkit::DevSignature signature{};
-  if (!reader.ReadSignature(signature) || signature != driver.Signature()) {
-    err << "ERROR: Inconsistent driver and plot file.\n";
-    return 4;
-  }
-  OutputFile outFile;
-  if (!outFile.Open(outName)) {
-    err << "ERROR: Cannot open output file \"" << outName << "\"\n";
-    return 4;
-  }
-  int status = 0;
-  {
-    TextOut out(outFile.Stream());
-    status = PenoutTranslate(reader, driver, out, plotName, err);
-    if (!out.Flush()) status = -1;
-  }
-  // What was translated before a bad record is kept, as far as it goes.
-  if (status < 0 || !outFile.Commit()) {
-    err << "ERROR: Cannot write output file \"" << outName << "\"\n";
-    return 4;
-  }
-  return status;
+    if (args.size() < 3) {
+        err << "Invalid number of parameters.\n" << kUsage << '\n';
+        return 4;
+    }
+    const std::string& plotName = args[0];
+    const std::string& driverName = args[1];
+    const std::string& outName = args[2];
+
+    DriverImage driver;
+    const int kind = LoadDriver(driverName, driver);
+    if (kind < 0) {
+        err << "ERROR: ";
+        if (kind == kDriverMissing) {
+            err << "Cannot find device driver \"" << driverName << "\"\n";
+        } else {
+            err << "Cannot load device driver \"" << driverName << "\"\n";
+        }
+        return 4;
+    }
+    auto plot = gkit::FileSource::Open(plotName);
+    if (!plot) {
+        err << "ERROR: Cannot open plot file \"" << plotName << "\"\n";
+        return 4;
+    }
+    gkit::DevPlotReader reader(*plot);
+    gkit::DevSignature signature{};
+    if (!reader.ReadSignature(signature) || signature != driver.Signature()) {
+        err << "ERROR: Inconsistent driver and plot file.\n";
+        return 4;
+    }
+    OutputFile outFile;
+    if (!outFile.Open(outName)) {
+        err << "ERROR: Cannot open output file \"" << outName << "\"\n";
+        return 4;
+    }
+    int status = 0;
+    {
+        TextOut out(outFile.Stream());
+        status = PenoutTranslate(reader, driver, out, plotName, err);
+        if (!out.Flush()) status = -1;
+    }
+    // What was translated before a bad record is kept, as far as it goes.
+    if (status < 0 || !outFile.Commit()) {
+        err << "ERROR: Cannot write output file \"" << outName << "\"\n";
+        return 4;
+    }
+    return status;
 }
 
 }  // namespace zolm::plotout

@@ -15,28 +15,28 @@ namespace zolm::plotout {
 
 // Writes HP-GL instructions for device plot records.
 class HpglWriter {
- public:
-  HpglWriter(TextOut& out, const DriverImage& driver) : out_(out), driver_(driver) {}
-  // "SP1;" at the start of the output.
-  void Start() { out_.Put("SP1;"); }
-  // Pen up (move) or pen down (draw) to x, y.
-  void Point(bool down, int x, int y);
-  // Pen change through the driver's pen table.
-  void Pen(int pen);
-  // Text records hold plotter instructions and go out unchanged.
-  void Text(std::span<const std::uint8_t> text);
-  // Translates one record (records without HP-GL meaning write nothing).
-  void Record(const gkit::DevPlotRecord& record);
+public:
+    HpglWriter(TextOut& out, const DriverImage& driver) : out_(out), driver_(driver) {}
+    // "SP1;" at the start of the output.
+    void Start() { out_.Put("SP1;"); }
+    // Pen up (move) or pen down (draw) to x, y.
+    void Point(bool down, int x, int y);
+    // Pen change through the driver's pen table.
+    void Pen(int pen);
+    // Text records hold plotter instructions and go out unchanged.
+    void Text(std::span<const std::uint8_t> text);
+    // Translates one record (records without HP-GL meaning write nothing).
+    void Record(const gkit::DevPlotRecord& record);
 
- private:
-  TextOut& out_;
-  const DriverImage& driver_;
+private:
+    TextOut& out_;
+    const DriverImage& driver_;
 };
 
 // Translates the records after the signature to HP-GL; returns 0 at the end
 // of the file, 4 after a bad opcode or a record cut short (message on err).
-int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, TextOut& out,
-                    const std::string& plotName, std::ostream& err);
+int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, TextOut& out, const std::string& plotName,
+                    std::ostream& err);
 
 // penout PlotFile DriverFile OutputFile: args without the program name;
 // returns the exit code, messages on err.

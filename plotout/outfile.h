@@ -9,26 +9,26 @@
 namespace zolm::plotout {
 
 class OutputFile {
- public:
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  // Removes the temporary file unless Commit succeeded.
-  ~OutputFile();
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // Removes the temporary file unless Commit succeeded.
+    ~OutputFile();
 
-  // Creates a new temporary file in the directory of path; false on failure.
-  bool Open(const std::string& path);
-  // The stream to write to (valid after Open).
-  std::FILE* Stream() const { return file_; }
-  // Closes the temporary file and renames it to the final name; false when
-  // a write, the close or the rename failed (the old file is then untouched).
-  bool Commit();
+    // Creates a new temporary file in the directory of path; false on failure.
+    bool Open(const std::string& path);
+    // The stream to write to (valid after Open).
+    std::FILE* Stream() const { return file_; }
+    // Closes the temporary file and renames it to the final name; false when
+    // a write, the close or the rename failed (the old file is then untouched).
+    bool Commit();
 
- private:
-  void Discard();
-  std::string path_;
-  std::string temp_;
-  std::FILE* file_ = nullptr;
+private:
+    void Discard();
+    std::string path_;
+    std::string temp_;
+    std::FILE* file_ = nullptr;
 };
 
 // Writes bytes to path through a temporary file; false on failure.

@@ -7,6 +7,6 @@
 #include "plotout/postscript.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return zolm::plotout::RunPageout(args, stdout, std::cerr);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return zolm::plotout::RunPageout(args, stdout, std::cerr);
 }

@@ -6,6 +6,6 @@
 #include "plotout/hpgl.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return zolm::plotout::RunPenout(args, std::cerr);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return zolm::plotout::RunPenout(args, std::cerr);
 }

@@ -7,82 +7,85 @@
 
 namespace zolm::plotout {
 
-PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device,
-                bool screen, int pause, const PauseFn& pauseFn) {
-  gkit::DevPlotReader reader(plot);
-  gkit::DevSignature found{};
-  if (!reader.ReadSignature(found)) return {kDevReadWrite};
-  if (found != signature) return {kDevInconsistent};
+PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device, bool screen, int pause,
+                const PauseFn& pauseFn) {
+    gkit::DevPlotReader reader(plot);
+    gkit::DevSignature found{};
+    if (!reader.ReadSignature(found)) return {kDevReadWrite};
+    if (found != signature) return {kDevInconsistent};
 
-  std::uint64_t pictureStart = gkit::kDevSignatureSize;
-  gkit::DevPlotRecord r;
-  for (;;) {
-    switch (reader.Next(r)) {
-      case gkit::DevPlotStatus::kRecord:
-        break;
-      case gkit::DevPlotStatus::kEnd:
-        return {0};
-      case gkit::DevPlotStatus::kTruncated:
-        return {kPlayTruncated};
-      case gkit::DevPlotStatus::kBadOpcode:
-        return {kPlayBadOpcode, r.opcode};
-    }
-    int result = 0;
-    switch (r.opcode) {
-      case gkit::kDevEndFile:
-        return {0};
-      case gkit::kDevBeginPicture:
-        pictureStart = r.offset;
-        // Each picture is added after the ones before it.
-        result = device.BeginPicture(1);
-        break;
-      case gkit::kDevEndPicture:
-        if (screen) {
-          pauseFn(pause);
-          result = device.EndPicture();
-        } else {
-          result = device.EndPicture();
-          if (result > 0) {
-            if (!reader.Seek(pictureStart)) return {kDevReadWrite};
-            continue;
-          }
-          if (result == 0) pauseFn(pause);
+    std::uint64_t pictureStart = gkit::kDevSignatureSize;
+    gkit::DevPlotRecord r;
+    for (;;) {
+        switch (reader.Next(r)) {
+            case gkit::DevPlotStatus::kRecord:
+                break;
+            case gkit::DevPlotStatus::kEnd:
+                return {0};
+            case gkit::DevPlotStatus::kTruncated:
+                return {kPlayTruncated};
+            case gkit::DevPlotStatus::kBadOpcode:
+                return {kPlayBadOpcode, r.opcode};
         }
-        break;
-      case gkit::kDevMove:
-      case gkit::kDevDraw:
-      case gkit::kDevOp13:
-        result = device.Point(r.opcode, r.Word(0), r.Word(1));
-        break;
-      case 7: case 8: case 9: case 10:
-        result = device.Attribute(r.opcode, r.Word(0));
-        break;
-      case gkit::kDevWindow:
-        result = device.Window(r.Bytes());
-        break;
-      case gkit::kDevText:
-        result = device.Text(r.Bytes());
-        break;
-      default:  // 0, 4, 12 (its operands skipped), 14 to 17
-        break;
+        int result = 0;
+        switch (r.opcode) {
+            case gkit::kDevEndFile:
+                return {0};
+            case gkit::kDevBeginPicture:
+                pictureStart = r.offset;
+                // Each picture is added after the ones before it.
+                result = device.BeginPicture(1);
+                break;
+            case gkit::kDevEndPicture:
+                if (screen) {
+                    pauseFn(pause);
+                    result = device.EndPicture();
+                } else {
+                    result = device.EndPicture();
+                    if (result > 0) {
+                        if (!reader.Seek(pictureStart)) return {kDevReadWrite};
+                        continue;
+                    }
+                    if (result == 0) pauseFn(pause);
+                }
+                break;
+            case gkit::kDevMove:
+            case gkit::kDevDraw:
+            case gkit::kDevOp13:
+                result = device.Point(r.opcode, r.Word(0), r.Word(1));
+                break;
+            case 7:
+            case 8:
+            case 9:
+            case 10:
+                result = device.Attribute(r.opcode, r.Word(0));
+                break;
+            case gkit::kDevWindow:
+                result = device.Window(r.Bytes());
+                break;
+            case gkit::kDevText:
+                result = device.Text(r.Bytes());
+                break;
+            default:  // 0, 4, 12 (its operands skipped), 14 to 17
+                break;
+        }
+        if (result < 0) return {result};
     }
-    if (result < 0) return {result};
-  }
 }
 
 void DevoutPause(int seconds) {
-  if (seconds == 0) return;
-  if (seconds > 0) {
-    // A steady clock: the wait ends after the time given, also across midnight.
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    return;
-  }
-  if (seconds == -1) {
-    std::fputc('\a', stdout);
-    std::fflush(stdout);
-  }
-  // Any key (a line on a line-buffered console); the end of input ends it too.
-  std::getchar();
+    if (seconds == 0) return;
+    if (seconds > 0) {
+        // A steady clock: the wait ends after the time given, also across midnight.
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        return;
+    }
+    if (seconds == -1) {
+        std::fputc('\a', stdout);
+        std::fflush(stdout);
+    }
+    // Any key (a line on a line-buffered console); the end of input ends it too.
+    std::getchar();
 }
 
 }  // namespace zolm::plotout

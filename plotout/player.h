@@ -17,16 +17,16 @@ inline constexpr int kPlayBadOpcode = -6;
 using PauseFn = std::function<void(int seconds)>;
 
 struct PlayResult {
-  int status = 0;          // 0, a device's negative result, or the codes above
-  int opcode = 0;          // the bad opcode for kPlayBadOpcode
+    int status = 0;  // 0, a device's negative result, or the codes above
+    int opcode = 0;  // the bad opcode for kPlayBadOpcode
 };
 
 // Checks the plot file's signature against the driver's, then plays every
 // record until opcode 1 or the end of the file. A screen device pauses before
 // each end of picture; a hardcopy device pauses after it, or gets the picture
 // again while its end-of-picture result is above 0.
-PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device,
-                bool screen, int pause, const PauseFn& pauseFn);
+PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device, bool screen, int pause,
+                const PauseFn& pauseFn);
 
 // Waits as PauseFn describes, on the console.
 void DevoutPause(int seconds);

@@ -11,9 +11,9 @@ constexpr long long kLeft = 18, kWidth = 575, kBottom = 36, kHeight = 719;
 }  // namespace
 
 void PsWriter::BeginPicture() {
-  path_ = false;
-  windowSet_ = false;
-  out_.Put("save\n.01 setlinewidth\n");
+    path_ = false;
+    windowSet_ = false;
+    out_.Put("save\n.01 setlinewidth\n");
 }
 
 void PsWriter::EndPicture() { out_.Put("stroke\nrestore\nshowpage\n"); }
@@ -21,125 +21,137 @@ void PsWriter::EndPicture() { out_.Put("stroke\nrestore\nshowpage\n"); }
 // A window of no width (or none at all) puts every point at the middle of
 // that page axis instead of dividing by zero.
 long long PsWriter::PageX(int y) const {
-  const long long span = static_cast<long long>(ymax_) - ymin_;
-  if (span == 0) return kLeft + kWidth / 2;
-  return (y - static_cast<long long>(ymin_)) * kWidth / span + kLeft;
+    const long long span = static_cast<long long>(ymax_) - ymin_;
+    if (span == 0) return kLeft + kWidth / 2;
+    return (y - static_cast<long long>(ymin_)) * kWidth / span + kLeft;
 }
 
 long long PsWriter::PageY(int x) const {
-  const long long span = static_cast<long long>(xmax_) - xmin_;
-  if (span == 0) return kBottom + kHeight / 2;
-  return (static_cast<long long>(xmin_) - x) * kHeight / span + kHeight + kBottom;
+    const long long span = static_cast<long long>(xmax_) - xmin_;
+    if (span == 0) return kBottom + kHeight / 2;
+    return (static_cast<long long>(xmin_) - x) * kHeight / span + kHeight + kBottom;
 }
 
 void PsWriter::PagePoint(int x, int y) {
-  out_.Int(PageX(y));
-  out_.Put(' ');
-  out_.Int(PageY(x));
-  out_.Put(' ');
+    out_.Int(PageX(y));
+    out_.Put(' ');
+    out_.Int(PageY(x));
+    out_.Put(' ');
 }
 
 void PsWriter::Move(int x, int y) {
-  if (path_) out_.Put("stroke\n");
-  path_ = true;
-  PagePoint(x, y);
-  out_.Put("moveto\n");
+    if (path_) out_.Put("stroke\n");
+    path_ = true;
+    PagePoint(x, y);
+    out_.Put("moveto\n");
 }
 
 void PsWriter::Draw(int x, int y) {
-  PagePoint(x, y);
-  out_.Put("lineto\n");
+    PagePoint(x, y);
+    out_.Put("lineto\n");
 }
 
 void PsWriter::Window(int x1, int y1, int x2, int y2) {
-  if (windowSet_) return;
-  windowSet_ = true;
-  xmin_ = x1;
-  ymin_ = y1;
-  xmax_ = x2;
-  ymax_ = y2;
+    if (windowSet_) return;
+    windowSet_ = true;
+    xmin_ = x1;
+    ymin_ = y1;
+    xmax_ = x2;
+    ymax_ = y2;
 }
 
 void PsWriter::Text(std::span<const std::uint8_t> text) {
-  out_.Put(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-  out_.Put('\n');
+    out_.Put(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    out_.Put('\n');
 }
 
 void PsWriter::Record(const gkit::DevPlotRecord& r) {
-  switch (r.opcode) {
-    case gkit::kDevBeginPicture: BeginPicture(); break;
-    case gkit::kDevEndPicture: EndPicture(); break;
-    case gkit::kDevMove: Move(r.Word(0), r.Word(1)); break;
-    case gkit::kDevDraw: Draw(r.Word(0), r.Word(1)); break;
-    case gkit::kDevWindow: Window(r.Word(0), r.Word(1), r.Word(2), r.Word(3)); break;
-    case gkit::kDevText: Text(r.Bytes()); break;
-    default: break;
-  }
+    switch (r.opcode) {
+        case gkit::kDevBeginPicture:
+            BeginPicture();
+            break;
+        case gkit::kDevEndPicture:
+            EndPicture();
+            break;
+        case gkit::kDevMove:
+            Move(r.Word(0), r.Word(1));
+            break;
+        case gkit::kDevDraw:
+            Draw(r.Word(0), r.Word(1));
+            break;
+        case gkit::kDevWindow:
+            Window(r.Word(0), r.Word(1), r.Word(2), r.Word(3));
+            break;
+        case gkit::kDevText:
+            Text(r.Bytes());
+            break;
+        default:
+            break;
+    }
 }
 
-int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName,
-                     std::ostream& err) {
-  PsWriter writer(out);
-  writer.Start();
-  gkit::DevPlotRecord record;
-  for (;;) {
-    switch (reader.Next(record)) {
-      case gkit::DevPlotStatus::kRecord:
-        writer.Record(record);
-        break;
-      case gkit::DevPlotStatus::kEnd:
-        return 0;
-      case gkit::DevPlotStatus::kBadOpcode:
-        err << "ERROR: invalid sequence in plot file \"" << plotName << "\"\n";
-        return 4;
-      case gkit::DevPlotStatus::kTruncated:
-        err << "ERROR: unexpected end of file \"" << plotName << "\"\n";
-        return 4;
+int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName, std::ostream& err) {
+    PsWriter writer(out);
+    writer.Start();
+    gkit::DevPlotRecord record;
+    for (;;) {
+        switch (reader.Next(record)) {
+            case gkit::DevPlotStatus::kRecord:
+                writer.Record(record);
+                break;
+            case gkit::DevPlotStatus::kEnd:
+                return 0;
+            case gkit::DevPlotStatus::kBadOpcode:
+                err << "ERROR: invalid sequence in plot file \"" << plotName << "\"\n";
+                return 4;
+            case gkit::DevPlotStatus::kTruncated:
+                err << "ERROR: unexpected end of file \"" << plotName << "\"\n";
+                return 4;
+        }
     }
-  }
 }
 
 int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err) {
-  if (args.empty()) {
-    err << "USAGE: pageout PlotFile [OutputFile]\n";
-    return 4;
-  }
-  const std::string& plotName = args[0];
-  auto plot = gkit::FileSource::Open(plotName);
-  if (!plot) {
-    err << "ERROR: cannot open plot file \"" << plotName << "\"\n";
-    return 4;
-  }
-  OutputFile outFile;
-  const bool toFile = args.size() >= 2;
-  if (toFile && !outFile.Open(args[1])) {
-    err << "ERROR: cannot open output file \"" << args[1] << "\"\n";
-    return 4;
-  }
-  gkit::DevPlotReader reader(*plot);
-  gkit::DevSignature signature{};
-  if (!reader.ReadSignature(signature)) {
-    err << "ERROR: invalid plot file \"" << plotName << "\"\n";
-    return 4;
-  }
-  int status = 0;
-  bool written = true;
-  {
-    TextOut out(toFile ? outFile.Stream() : stdoutSink);
-    status = PageoutTranslate(reader, out, plotName, err);
-    written = out.Flush();
-  }
-  if (toFile) {
-    // What was translated before a bad record is kept, as far as it goes.
-    if (!written || !outFile.Commit()) {
-      err << "ERROR: cannot write output file \"" << args[1] << "\"\n";
-      return 4;
+    if (args.empty()) {
+        err << "USAGE: pageout PlotFile [OutputFile]\n";
+        return 4;
     }
-  } else if (!written || std::fflush(stdoutSink) != 0) {
-    err << "ERROR: cannot write output file \"<standard output>\"\n";
-    return 4;
-  }
-  return status;
+    const std::string& plotName = args[0];
+    auto plot = gkit::FileSource::Open(plotName);
+    if (!plot) {
+        err << "ERROR: cannot open plot file \"" << plotName << "\"\n";
+        return 4;
+    }
+    OutputFile outFile;
+    const bool toFile = args.size() >= 2;
+    if (toFile && !outFile.Open(args[1])) {
+        err << "ERROR: cannot open output file \"" << args[1] << "\"\n";
+        return 4;
+    }
+    gkit::DevPlotReader reader(*plot);
+    gkit::DevSignature signature{};
+    if (!reader.ReadSignature(signature)) {
+        err << "ERROR: invalid plot file \"" << plotName << "\"\n";
+        return 4;
+    }
+    int status = 0;
+    bool written = true;
+    {
+        TextOut out(toFile ? outFile.Stream() : stdoutSink);
+        status = PageoutTranslate(reader, out, plotName, err);
+        written = out.Flush();
+    }
+    if (toFile) {
+        // What was translated before a bad record is kept, as far as it goes.
+        if (!written || !outFile.Commit()) {
+            err << "ERROR: cannot write output file \"" << args[1] << "\"\n";
+            return 4;
+        }
+    } else if (!written || std::fflush(stdoutSink) != 0) {
+        err << "ERROR: cannot write output file \"<standard output>\"\n";
+        return 4;
+    }
+    return status;
 }
 
 }  // namespace zolm::plotout

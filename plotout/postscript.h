@@ -16,35 +16,34 @@ namespace zolm::plotout {
 
 // Writes PostScript operators for device plot records.
 class PsWriter {
- public:
-  explicit PsWriter(TextOut& out) : out_(out) {}
-  // "%!PS-Adobe-3.0" as the first line, so spoolers know the output.
-  void Start() { out_.Put("%!PS-Adobe-3.0\n"); }
-  void BeginPicture();
-  void EndPicture();
-  void Move(int x, int y);
-  void Draw(int x, int y);
-  // The first window of a picture sets its coordinate range.
-  void Window(int x1, int y1, int x2, int y2);
-  // Text records hold PostScript and go out as a line.
-  void Text(std::span<const std::uint8_t> text);
-  void Record(const gkit::DevPlotRecord& record);
-  // Page coordinates of a plot point: X from y, Y from x.
-  long long PageX(int y) const;
-  long long PageY(int x) const;
+public:
+    explicit PsWriter(TextOut& out) : out_(out) {}
+    // "%!PS-Adobe-3.0" as the first line, so spoolers know the output.
+    void Start() { out_.Put("%!PS-Adobe-3.0\n"); }
+    void BeginPicture();
+    void EndPicture();
+    void Move(int x, int y);
+    void Draw(int x, int y);
+    // The first window of a picture sets its coordinate range.
+    void Window(int x1, int y1, int x2, int y2);
+    // Text records hold PostScript and go out as a line.
+    void Text(std::span<const std::uint8_t> text);
+    void Record(const gkit::DevPlotRecord& record);
+    // Page coordinates of a plot point: X from y, Y from x.
+    long long PageX(int y) const;
+    long long PageY(int x) const;
 
- private:
-  void PagePoint(int x, int y);
-  TextOut& out_;
-  bool path_ = false;
-  bool windowSet_ = false;
-  std::int32_t xmin_ = 0, ymin_ = 0, xmax_ = 0, ymax_ = 0;
+private:
+    void PagePoint(int x, int y);
+    TextOut& out_;
+    bool path_ = false;
+    bool windowSet_ = false;
+    std::int32_t xmin_ = 0, ymin_ = 0, xmax_ = 0, ymax_ = 0;
 };
 
 // Translates the records after the signature; returns 0 at the end of the
 // file, 4 after a bad opcode or a record cut short (message on err).
-int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName,
-                     std::ostream& err);
+int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName, std::ostream& err);
 
 // pageout PlotFile [OutputFile]: args without the program name; without an
 // output file the pages go to stdout. Returns the exit code.

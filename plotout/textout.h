@@ -9,26 +9,26 @@
 namespace zolm::plotout {
 
 class TextOut {
- public:
-  // sink nullptr keeps everything in Text().
-  explicit TextOut(std::FILE* sink = nullptr) : sink_(sink) {}
-  TextOut(const TextOut&) = delete;
-  TextOut& operator=(const TextOut&) = delete;
-  ~TextOut() { Flush(); }
+public:
+    // sink nullptr keeps everything in Text().
+    explicit TextOut(std::FILE* sink = nullptr) : sink_(sink) {}
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+    ~TextOut() { Flush(); }
 
-  void Put(std::string_view s);
-  void Put(char c);
-  // A signed decimal number without blanks.
-  void Int(long long v);
-  // Writes buffered text to the sink; false when a write failed before.
-  bool Flush();
-  const std::string& Text() const { return buffer_; }
+    void Put(std::string_view s);
+    void Put(char c);
+    // A signed decimal number without blanks.
+    void Int(long long v);
+    // Writes buffered text to the sink; false when a write failed before.
+    bool Flush();
+    const std::string& Text() const { return buffer_; }
 
- private:
-  void MaybeFlush();
-  std::FILE* sink_;
-  std::string buffer_;
-  bool failed_ = false;
+private:
+    void MaybeFlush();
+    std::FILE* sink_;
+    std::string buffer_;
+    bool failed_ = false;
 };
 
 }  // namespace zolm::plotout

@@ -15,7 +15,7 @@ namespace zolm {
 // directory after a DOS command goes to CWD of the run's settings. The
 // output file name and the console tee come from service_hooks().
 struct PagerHost {
-  std::function<void(const std::string&)> set_cwd;
+    std::function<void(const std::string&)> set_cwd;
 };
 // The pager's connection to the run's settings; the default drops CWD.
 PagerHost& pager_host();

@@ -15,8 +15,7 @@ void MXSIGNON(int window, std::int32_t colour, std::int32_t& done);
 // wait_ms milliseconds (a key ends the wait early); then the screen is
 // cleared. input is blank when there is none; input equal to runfile is
 // the editor's copy; output "NUL" is none.
-void show_file_banner(std::string_view input, std::string_view output,
-                      std::string_view runfile, int wait_ms = 1000);
+void show_file_banner(std::string_view input, std::string_view output, std::string_view runfile, int wait_ms = 1000);
 
 // "WARNING: Environment Name ZOLMCFG = ..." for a configuration file that
 // does not exist, and a key wait.

@@ -11,15 +11,11 @@ namespace zolm {
 
 // Function codes the library tests by number.
 namespace fn {
-inline constexpr int kEscape = 1, kEnter = 2, kHome = 3, kUp = 4, kPgUp = 5,
-                     kLeft = 6, kRight = 7, kEnd = 8, kDown = 9, kPgDn = 10,
-                     kIns = 11, kDel = 12, kBackspace = 13, kSelect = 14,
-                     kCtrlHome = 15, kCtrlPgUp = 16, kCtrlLeft = 17,
-                     kCtrlRight = 18, kCtrlEnd = 19, kCtrlPgDn = 20, kTab = 21,
-                     kBackTab = 25, kRecord = 31, kPlayMacro = 32,
-                     kEndRecord = 33, kMacro1 = 71;
-inline constexpr int kUnbound = -1, kMacroWhileRecording = -2,
-                     kRecordWhileRecording = -3;
+inline constexpr int kEscape = 1, kEnter = 2, kHome = 3, kUp = 4, kPgUp = 5, kLeft = 6, kRight = 7, kEnd = 8, kDown = 9,
+                     kPgDn = 10, kIns = 11, kDel = 12, kBackspace = 13, kSelect = 14, kCtrlHome = 15, kCtrlPgUp = 16,
+                     kCtrlLeft = 17, kCtrlRight = 18, kCtrlEnd = 19, kCtrlPgDn = 20, kTab = 21, kBackTab = 25,
+                     kRecord = 31, kPlayMacro = 32, kEndRecord = 33, kMacro1 = 71;
+inline constexpr int kUnbound = -1, kMacroWhileRecording = -2, kRecordWhileRecording = -3;
 }  // namespace fn
 
 // The standard-key table: key codes of functions 1..25 (-1 where none).

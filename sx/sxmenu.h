@@ -18,8 +18,8 @@ int WXLOOKUP(int key, std::span<const int> table, int n);
 // Moves pos cyclically to the next item whose hot letter (letterpos(i) in
 // its text when byletter, else the first character) is ch in either case;
 // items beginning with "_", "[" or a blank are skipped; 0 when none.
-void WXTEXPOS(std::uint8_t ch, std::span<const std::string> texts, int n,
-              std::span<const int> letterpos, bool byletter, int& pos);
+void WXTEXPOS(std::uint8_t ch, std::span<const std::string> texts, int n, std::span<const int> letterpos, bool byletter,
+              int& pos);
 
 // The screen row and column of window position (r, c) of a window unit
 // (one further in when framed) and the window's colour.
@@ -27,11 +27,11 @@ void WXGETRCA(int unit, int r, int c, int& row, int& col, std::int32_t& attr);
 
 // The scrolling state of a menu, for WXMENADJ.
 struct MenuView {
-  std::span<const std::string> texts;
-  int n = 0;
-  int nrows = 1;
-  int current = 1;  // highlighted item
-  int first = 1;    // first shown item
+    std::span<const std::string> texts;
+    int n = 0;
+    int nrows = 1;
+    int current = 1;  // highlighted item
+    int first = 1;    // first shown item
 };
 // Moves the highlight off separators, headings and bracketed items
 // (backward or forward, wrapping once), then scrolls the shown rows so
@@ -41,17 +41,14 @@ void WXMENADJ(MenuView& view, bool backward);
 // Runs a menu of n items in a framed box (window 102). See the menu's
 // description for the meaning of each argument; function and key tell how
 // it ended, current is the highlighted item.
-void WXTMENU(std::span<const std::string> texts, int n,
-             std::span<const int> hotpos, std::span<const int> itemkeys,
-             bool hotkeys, bool showkeys, int row, int col, int nrows,
-             int frame, std::int32_t colour, std::span<const int> barkeys,
-             int nkeys, int& current, int& function, int& key);
+void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hotpos, std::span<const int> itemkeys,
+             bool hotkeys, bool showkeys, int row, int col, int nrows, int frame, std::int32_t colour,
+             std::span<const int> barkeys, int nkeys, int& current, int& function, int& key);
 
 // Shows n buttons across window unit at window row row (n < 0: -n buttons
 // as wide as the longest text) drawn into image, and lets the user choose.
 // Mode 4 only draws; mode 5 also returns on functions above 25.
-void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin,
-              std::span<const std::string> texts, int n, int mode,
+void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<const std::string> texts, int n, int mode,
               int& current, int& function, int& key);
 
 // Asks text with the buttons Yes, No and Cancel; answer in: the button
@@ -62,13 +59,13 @@ void WXYESNO(std::string_view text, int row, int col, int& answer);
 // of window unit; length in and out is the number of characters in use.
 // Mode (absolute value): 1 text, 2 upper case, 3 signed whole number,
 // 4 display only, 5 overtype; negative: return unhandled functions.
-void WXINPUT(int unit, int r, int c, int size, std::int32_t colour,
-             std::string& text, int& length, int mode, int& function, int& key);
+void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string& text, int& length, int mode,
+             int& function, int& key);
 
 // A prompt box (window 110) with one input field of width columns (at
 // most 60). Type 3 asks for a whole number shown from and read back into
 // value; other types edit text (type 2 in upper case).
-void SXINPSTR(std::string_view prompt, std::string& text, std::int32_t& value,
-              int width, int type, int& function, int& key);
+void SXINPSTR(std::string_view prompt, std::string& text, std::int32_t& value, int width, int type, int& function,
+              int& key);
 
 }  // namespace zolm

@@ -10,115 +10,113 @@
 namespace zolm {
 namespace {
 
-void draw_buttons(const kit::WindowDef& def, int row, int margin,
-                  std::span<const std::string> texts, int m, int b,
+void draw_buttons(const kit::WindowDef& def, int row, int margin, std::span<const std::string> texts, int m, int b,
                   int current) {
-  kit::Screen& scr = sx_kit();
-  const int f = (def.right - def.left - 1 - margin) - m * (b + 2);
-  const int g = f / m;
-  const int o = (f + 1 - (m - 1) * g) / 2;
-  const std::int32_t colour = def.attr;
-  for (int k = 1; k <= m; ++k) {
-    const int top = def.top + row;
-    const int left = def.left + margin + o + (k - 1) * (b + 2 + g);
-    const bool lit = k == current;
-    if (!scr.define_window(wunit::kButton, top, left, top + 2, left + b + 1,
-                           static_cast<std::uint8_t>(lit ? WXBRIT(colour) : colour),
-                           lit ? kit::kFrameDouble : kit::kFrameSingle))
-      continue;
-    scr.clear_window(wunit::kButton);
-    const std::string_view t = sx_trim(texts[static_cast<std::size_t>(k - 1)]);
-    scr.write_at(wunit::kButton, 0, (b - static_cast<int>(t.size())) / 2, t);
-  }
+    kit::Screen& scr = sx_kit();
+    const int f = (def.right - def.left - 1 - margin) - m * (b + 2);
+    const int g = f / m;
+    const int o = (f + 1 - (m - 1) * g) / 2;
+    const std::int32_t colour = def.attr;
+    for (int k = 1; k <= m; ++k) {
+        const int top = def.top + row;
+        const int left = def.left + margin + o + (k - 1) * (b + 2 + g);
+        const bool lit = k == current;
+        if (!scr.define_window(wunit::kButton, top, left, top + 2, left + b + 1,
+                               static_cast<std::uint8_t>(lit ? WXBRIT(colour) : colour),
+                               lit ? kit::kFrameDouble : kit::kFrameSingle))
+            continue;
+        scr.clear_window(wunit::kButton);
+        const std::string_view t = sx_trim(texts[static_cast<std::size_t>(k - 1)]);
+        scr.write_at(wunit::kButton, 0, (b - static_cast<int>(t.size())) / 2, t);
+    }
 }
 
 }  // namespace
 
-void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin,
-              std::span<const std::string> texts, int n, int mode,
+void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<const std::string> texts, int n, int mode,
               int& current, int& function, int& key) {
-  kit::Screen& scr = sx_kit();
-  const auto def = scr.window(unit);
-  const int m = std::min<int>(n < 0 ? -n : n, static_cast<int>(texts.size()));
-  if (!def || m <= 0) return;
-  int b = 0;
-  for (int k = 0; k < m; ++k) {
-    const auto& t = texts[static_cast<std::size_t>(k)];
-    b = std::max<int>(b, static_cast<int>(n > 0 ? t.size() : sx_trim(t).size()));
-  }
-  current = std::clamp(current, 1, m);
-  std::vector<int> none;
-  for (;;) {
-    draw_buttons(*def, row, margin, texts, m, b, current);
-    scr.restore(image);
-    if (mode == 4) return;
-    std::uint8_t ch = 0;
-    int code = 0, f = 0;
-    SXSTDKEY(ch, code, f);
-    key = code;
-    if (f < 0) {
-      SXBADKEY(code, f);
-    } else if (f == 0) {
-      int pos = current;
-      WXTEXPOS(ch, texts, m, none, false, pos);
-      if (pos == 0) {
-        SXBADKEY(code, f);
-      } else {
-        current = pos;
-        function = fn::kEnter;
+    kit::Screen& scr = sx_kit();
+    const auto def = scr.window(unit);
+    const int m = std::min<int>(n < 0 ? -n : n, static_cast<int>(texts.size()));
+    if (!def || m <= 0) return;
+    int b = 0;
+    for (int k = 0; k < m; ++k) {
+        const auto& t = texts[static_cast<std::size_t>(k)];
+        b = std::max<int>(b, static_cast<int>(n > 0 ? t.size() : sx_trim(t).size()));
+    }
+    current = std::clamp(current, 1, m);
+    std::vector<int> none;
+    for (;;) {
         draw_buttons(*def, row, margin, texts, m, b, current);
         scr.restore(image);
-        return;
-      }
-    } else if (f == fn::kHome) {
-      current = 1;
-    } else if (f == fn::kEnd) {
-      current = m;
-    } else if (f == fn::kLeft) {
-      current = current == 1 ? m : current - 1;
-    } else if (f == fn::kRight) {
-      current = current == m ? 1 : current + 1;
-    } else if ((f >= 11 && f <= 13) || (f >= 22 && f <= 24)) {
-      // ignored
-    } else if (f == 1 || f == 2 || f == 4 || f == 5 || f == 9 || f == 10 ||
-               (f >= 14 && f <= 21) || f == 25 || (mode == 5 && f > 25)) {
-      function = f;
-      return;
+        if (mode == 4) return;
+        std::uint8_t ch = 0;
+        int code = 0, f = 0;
+        SXSTDKEY(ch, code, f);
+        key = code;
+        if (f < 0) {
+            SXBADKEY(code, f);
+        } else if (f == 0) {
+            int pos = current;
+            WXTEXPOS(ch, texts, m, none, false, pos);
+            if (pos == 0) {
+                SXBADKEY(code, f);
+            } else {
+                current = pos;
+                function = fn::kEnter;
+                draw_buttons(*def, row, margin, texts, m, b, current);
+                scr.restore(image);
+                return;
+            }
+        } else if (f == fn::kHome) {
+            current = 1;
+        } else if (f == fn::kEnd) {
+            current = m;
+        } else if (f == fn::kLeft) {
+            current = current == 1 ? m : current - 1;
+        } else if (f == fn::kRight) {
+            current = current == m ? 1 : current + 1;
+        } else if ((f >= 11 && f <= 13) || (f >= 22 && f <= 24)) {
+            // ignored
+        } else if (f == 1 || f == 2 || f == 4 || f == 5 || f == 9 || f == 10 || (f >= 14 && f <= 21) || f == 25 ||
+                   (mode == 5 && f > 25)) {
+            function = f;
+            return;
+        }
     }
-  }
 }
 
 void WXYESNO(std::string_view text, int row, int col, int& answer) {
-  kit::Screen& scr = sx_kit();
-  const SXSCREEN& s = sxscreen();
-  kit::ScreenImage before{};
-  kit::ScreenImage image{};
-  scr.save(before);
-  scr.save(image);
-  scr.draw_into(image);
+    kit::Screen& scr = sx_kit();
+    const SXSCREEN& s = sxscreen();
+    kit::ScreenImage before{};
+    kit::ScreenImage image{};
+    scr.save(before);
+    scr.save(image);
+    scr.draw_into(image);
 
-  const std::string_view t = text.substr(0, std::min<std::size_t>(text.size(), 74));
-  const int bottom = std::clamp(row + 4, 5, 24);
-  const int top = bottom - 5;
-  const int w = std::max(static_cast<int>(t.size()) + 1, 24);
-  const int right = std::clamp(col + w + 2, w + 3, 79);
-  const int left = right - w - 3;
-  scr.define_window(wunit::kYesNo, top, left, bottom, right,
-                    static_cast<std::uint8_t>(s.attr(kMenu)), kit::kFrameSingle);
-  scr.clear_window(wunit::kYesNo);
-  scr.write_at(wunit::kYesNo, 0, 1, t);
+    const std::string_view t = text.substr(0, std::min<std::size_t>(text.size(), 74));
+    const int bottom = std::clamp(row + 4, 5, 24);
+    const int top = bottom - 5;
+    const int w = std::max(static_cast<int>(t.size()) + 1, 24);
+    const int right = std::clamp(col + w + 2, w + 3, 79);
+    const int left = right - w - 3;
+    scr.define_window(wunit::kYesNo, top, left, bottom, right, static_cast<std::uint8_t>(s.attr(kMenu)),
+                      kit::kFrameSingle);
+    scr.clear_window(wunit::kYesNo);
+    scr.write_at(wunit::kYesNo, 0, 1, t);
 
-  static const std::array<std::string, 3> kButtons = {"Yes   ", "No    ", "Cancel"};
-  int current = std::clamp(answer, 1, 3);
-  int function = 0, key = 0;
-  for (;;) {
-    WXBUTTON(wunit::kYesNo, image, 2, 0, kButtons, 3, 0, current, function, key);
-    if (function == fn::kEscape || function == fn::kEnter) break;
-    SXBADKEY(key, function);
-  }
-  answer = function == fn::kEscape ? 3 : current;
-  scr.draw_on_screen();
-  SXREDRAW(before);
+    static const std::array<std::string, 3> kButtons = {"Yes   ", "No    ", "Cancel"};
+    int current = std::clamp(answer, 1, 3);
+    int function = 0, key = 0;
+    for (;;) {
+        WXBUTTON(wunit::kYesNo, image, 2, 0, kButtons, 3, 0, current, function, key);
+        if (function == fn::kEscape || function == fn::kEnter) break;
+        SXBADKEY(key, function);
+    }
+    answer = function == fn::kEscape ? 3 : current;
+    scr.draw_on_screen();
+    SXREDRAW(before);
 }
 
 }  // namespace zolm

@@ -1,15 +1,14 @@
 #include "convert/filters/bytesource.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace zolm::filters {
 
-std::size_t DFileMemorySource::read(void* buf, std::size_t n)
-{
+std::size_t DFileMemorySource::read(void* buf, std::size_t n) {
     const auto have = static_cast<std::int64_t>(bytes_.size()) - pos_;
     if (have <= 0 || n == 0) return 0;
     const std::size_t take = std::min<std::size_t>(n, static_cast<std::size_t>(have));
@@ -18,8 +17,7 @@ std::size_t DFileMemorySource::read(void* buf, std::size_t n)
     return take;
 }
 
-std::size_t DFileMemorySource::write(const void* buf, std::size_t n)
-{
+std::size_t DFileMemorySource::write(const void* buf, std::size_t n) {
     if (n == 0) return 0;
     const std::size_t end = static_cast<std::size_t>(pos_) + n;
     if (end > bytes_.size()) bytes_.resize(end);
@@ -28,20 +26,17 @@ std::size_t DFileMemorySource::write(const void* buf, std::size_t n)
     return n;
 }
 
-bool DFileMemorySource::seek(std::int64_t pos)
-{
+bool DFileMemorySource::seek(std::int64_t pos) {
     if (pos < 0 || pos > static_cast<std::int64_t>(bytes_.size())) return false;
     pos_ = pos;
     return true;
 }
 
-DFileFdSource::~DFileFdSource()
-{
+DFileFdSource::~DFileFdSource() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t DFileFdSource::read(void* buf, std::size_t n)
-{
+std::size_t DFileFdSource::read(void* buf, std::size_t n) {
     std::size_t got = 0;
     auto* p = static_cast<char*>(buf);
     while (got < n) {
@@ -54,8 +49,7 @@ std::size_t DFileFdSource::read(void* buf, std::size_t n)
     return got;
 }
 
-std::size_t DFileFdSource::write(const void* buf, std::size_t n)
-{
+std::size_t DFileFdSource::write(const void* buf, std::size_t n) {
     std::size_t put = 0;
     const auto* p = static_cast<const char*>(buf);
     while (put < n) {
@@ -68,22 +62,19 @@ std::size_t DFileFdSource::write(const void* buf, std::size_t n)
     return put;
 }
 
-bool DFileFdSource::seek(std::int64_t pos)
-{
+bool DFileFdSource::seek(std::int64_t pos) {
     if (pos < 0) return false;
     pos_ = pos;
     return true;
 }
 
-std::int64_t DFileFdSource::size()
-{
+std::int64_t DFileFdSource::size() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return 0;
     return static_cast<std::int64_t>(st.st_size);
 }
 
-std::unique_ptr<DFileFdSource> DFileOpenFdRead(const std::string& name)
-{
+std::unique_ptr<DFileFdSource> DFileOpenFdRead(const std::string& name) {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO; only regular
     // files are accepted afterwards.
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

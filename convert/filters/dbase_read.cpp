@@ -5,8 +5,8 @@
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
 // as a made-up day. Records marked deleted are not data and are skipped.
-#include "convert/filters/dbase.h"
 #include "convert/filters/biff_bytes.h"
+#include "convert/filters/dbase.h"
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
 #include "convert/filters/values.h"
@@ -41,14 +41,12 @@ struct Header {
     std::int64_t dataStart = 0;
 };
 
-bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n)
-{
+bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n) {
     std::int64_t got = 0;
     return DFileFileRead(f, buffer, n, &got) == 1 && got == n;
 }
 
-Field MakeField(const std::uint8_t* name, int nameBytes, char type, int length, int decimals)
-{
+Field MakeField(const std::uint8_t* name, int nameBytes, char type, int length, int decimals) {
     Field fd;
     int n = 0;
     while (n < nameBytes && n < kMaxNameLength && name[n] != 0) {
@@ -63,8 +61,7 @@ Field MakeField(const std::uint8_t* name, int nameBytes, char type, int length, 
 
 // Reads the header and field descriptors; 0 with the error number set when
 // the header is damaged or holds more than the library can.
-int ReadHeader(DFileFileObject* f, DbaseKind kind, Header& hd)
-{
+int ReadHeader(DFileFileObject* f, DbaseKind kind, Header& hd) {
     if (kind == DbaseKind::Dbf2) {
         std::uint8_t b[kDbf2HeaderSize];
         if (!ReadExactly(f, b, sizeof b)) return DFileError(kErrUnknownFormat);
@@ -106,8 +103,7 @@ int ReadHeader(DFileFileObject* f, DbaseKind kind, Header& hd)
     return 1;
 }
 
-std::string_view Trimmed(const char* p, int n)
-{
+std::string_view Trimmed(const char* p, int n) {
     std::string_view s(p, static_cast<std::size_t>(n));
     const auto end = s.find('\0');
     if (end != std::string_view::npos) s = s.substr(0, end);
@@ -118,8 +114,7 @@ std::string_view Trimmed(const char* p, int n)
 }
 
 // A number as dBASE writes it: sign, digits, point, exponent; the whole text.
-bool ReadNumber(std::string_view s, double* value)
-{
+bool ReadNumber(std::string_view s, double* value) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
@@ -128,8 +123,7 @@ bool ReadNumber(std::string_view s, double* value)
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool Digits(std::string_view s, int* out)
-{
+bool Digits(std::string_view s, int* out) {
     int v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;
@@ -141,54 +135,67 @@ bool Digits(std::string_view s, int* out)
 
 // Fills the cell's value from the field's bytes; leaves it empty (missing)
 // when the field holds no value.
-void FieldValue(const Field& fd, const char* p, DFileCell& c)
-{
+void FieldValue(const Field& fd, const char* p, DFileCell& c) {
     c.type = kCellEmpty;
     switch (fd.columnType) {
-    case kCellText: {
-        const int n = std::min(fd.length, kMaxText);
-        int k = 0;
-        while (k < n && p[k] != '\0') {
-            c.text[k] = p[k];
-            ++k;
+        case kCellText: {
+            const int n = std::min(fd.length, kMaxText);
+            int k = 0;
+            while (k < n && p[k] != '\0') {
+                c.text[k] = p[k];
+                ++k;
+            }
+            c.text[k] = '\0';
+            c.type = kCellText;
+            break;
         }
-        c.text[k] = '\0';
-        c.type = kCellText;
-        break;
-    }
-    case kCellInteger: {
-        const std::string_view s = Trimmed(p, fd.length);
-        if (s.empty()) break;
-        switch (s.front()) {
-        case '1': case 'T': case 't': case 'Y': case 'y': c.intValue = 1; c.type = kCellInteger; break;
-        case '0': case 'F': case 'f': case 'N': case 'n': c.intValue = 0; c.type = kCellInteger; break;
-        default: break;  // "?" and anything else: unknown
+        case kCellInteger: {
+            const std::string_view s = Trimmed(p, fd.length);
+            if (s.empty()) break;
+            switch (s.front()) {
+                case '1':
+                case 'T':
+                case 't':
+                case 'Y':
+                case 'y':
+                    c.intValue = 1;
+                    c.type = kCellInteger;
+                    break;
+                case '0':
+                case 'F':
+                case 'f':
+                case 'N':
+                case 'n':
+                    c.intValue = 0;
+                    c.type = kCellInteger;
+                    break;
+                default:
+                    break;  // "?" and anything else: unknown
+            }
+            break;
         }
-        break;
-    }
-    case kCellDouble: {
-        const std::string_view s = Trimmed(p, fd.length);
-        if (fd.flags & kFmtDateDMY) {
-            int year = 0, month = 0, day = 0;
-            if (s.size() == 8 && Digits(s.substr(0, 4), &year) && Digits(s.substr(4, 2), &month) &&
-                Digits(s.substr(6, 2), &day) && DateIsValid(day, month, year)) {
-                c.doubleValue = static_cast<double>(DateToDay(day, month, year));
+        case kCellDouble: {
+            const std::string_view s = Trimmed(p, fd.length);
+            if (fd.flags & kFmtDateDMY) {
+                int year = 0, month = 0, day = 0;
+                if (s.size() == 8 && Digits(s.substr(0, 4), &year) && Digits(s.substr(4, 2), &month) &&
+                    Digits(s.substr(6, 2), &day) && DateIsValid(day, month, year)) {
+                    c.doubleValue = static_cast<double>(DateToDay(day, month, year));
+                    c.type = kCellDouble;
+                }
+            } else if (ReadNumber(s, &c.doubleValue)) {
                 c.type = kCellDouble;
             }
-        } else if (ReadNumber(s, &c.doubleValue)) {
-            c.type = kCellDouble;
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
-DbaseKind DbaseKindOf(int formatIndex)
-{
+DbaseKind DbaseKindOf(int formatIndex) {
     char code[25] = {};
     if (formatIndex < 0 || !DFileGetFormatCodeByIndex(formatIndex, code, sizeof code)) return DbaseKind::None;
     if (std::strcmp(code, "DBF2") == 0) return DbaseKind::Dbf2;
@@ -198,20 +205,37 @@ DbaseKind DbaseKindOf(int formatIndex)
     return DbaseKind::None;
 }
 
-void DbaseFieldColumn(char fieldType, int* columnType, std::uint32_t* flags)
-{
+void DbaseFieldColumn(char fieldType, int* columnType, std::uint32_t* flags) {
     switch (fieldType) {
-    case 'C': *columnType = kCellText; *flags = 0x800800; break;
-    case 'D': *columnType = kCellDouble; *flags = 0x800040; break;
-    case 'F': case 'N': *columnType = kCellDouble; *flags = 0; break;
-    case 'M': *columnType = kCellDouble; *flags = kFmtMemo; break;
-    case 'L': *columnType = kCellInteger; *flags = 0x810000; break;
-    default: *columnType = kCellEmpty; *flags = 0; break;
+        case 'C':
+            *columnType = kCellText;
+            *flags = 0x800800;
+            break;
+        case 'D':
+            *columnType = kCellDouble;
+            *flags = 0x800040;
+            break;
+        case 'F':
+        case 'N':
+            *columnType = kCellDouble;
+            *flags = 0;
+            break;
+        case 'M':
+            *columnType = kCellDouble;
+            *flags = kFmtMemo;
+            break;
+        case 'L':
+            *columnType = kCellInteger;
+            *flags = 0x810000;
+            break;
+        default:
+            *columnType = kCellEmpty;
+            *flags = 0;
+            break;
     }
 }
 
-int DbaseProbe(DFileFileObject& file, int formatIndex)
-{
+int DbaseProbe(DFileFileObject& file, int formatIndex) {
     const DbaseKind kind = DbaseKindOf(formatIndex);
     if (kind == DbaseKind::None) return 0;
     if (kind == DbaseKind::Dbf2) {
@@ -224,23 +248,22 @@ int DbaseProbe(DFileFileObject& file, int formatIndex)
     const long headerLength = Le16(b + 8);
     const long p = ((headerLength - 32) / 32 + 1) * 32;
     switch (kind) {
-    case DbaseKind::Dbf4:
-        if (b[0] != 0x8B && b[0] != 0x63 && b[0] != 0x43) return 0;
-        break;
-    case DbaseKind::Dbf3:
-        if ((b[0] != 0x03 && b[0] != 0x83) || headerLength - p == 1) return 0;
-        break;
-    default:
-        if ((b[0] != 0x03 && b[0] != 0x83) || headerLength - p == 2) return 0;
-        break;
+        case DbaseKind::Dbf4:
+            if (b[0] != 0x8B && b[0] != 0x63 && b[0] != 0x43) return 0;
+            break;
+        case DbaseKind::Dbf3:
+            if ((b[0] != 0x03 && b[0] != 0x83) || headerLength - p == 1) return 0;
+            break;
+        default:
+            if ((b[0] != 0x03 && b[0] != 0x83) || headerLength - p == 2) return 0;
+            break;
     }
     if (headerLength < 32 || !DFileFileSeek(&file, p, 0, nullptr)) return 0;
     std::uint8_t mark = 0;
     return ReadExactly(&file, &mark, 1) && mark == 0x0D ? 1 : 0;
 }
 
-int DbaseRead(DFileHandle* h)
-{
+int DbaseRead(DFileHandle* h) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     const DbaseKind kind = DbaseKindOf(h->formatIndex);
     if (kind == DbaseKind::None) return DFileError(kErrFormatIndex);
@@ -284,7 +307,9 @@ int DbaseRead(DFileHandle* h)
         const std::size_t part = static_cast<std::size_t>(got) % length;
         const std::size_t inChunk = whole + (part != 0 ? 1 : 0);
         // The missing tail of a record cut short reads as blanks.
-        if (part != 0) std::fill(chunk.begin() + static_cast<long>(got), chunk.begin() + static_cast<long>((whole + 1) * length), ' ');
+        if (part != 0)
+            std::fill(chunk.begin() + static_cast<long>(got), chunk.begin() + static_cast<long>((whole + 1) * length),
+                      ' ');
         for (std::size_t r = 0; r < inChunk; ++r) {
             const char* rec = chunk.data() + r * length;
             if (rec[0] == '*') continue;

@@ -6,8 +6,8 @@
 // so a text as long as the field keeps its last character. Missing values
 // (empty cells, and numbers that are not finite) are written blank, a
 // logical one as "?".
-#include "convert/filters/dbase.h"
 #include "convert/filters/biff_bytes.h"
+#include "convert/filters/dbase.h"
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
 #include "convert/filters/values.h"
@@ -40,25 +40,23 @@ struct OutField {
     std::string name;
 };
 
-char FieldType(const DFileColumn& col, DbaseKind kind)
-{
+char FieldType(const DFileColumn& col, DbaseKind kind) {
     switch (col.type) {
-    case kCellInteger:
-        return (col.flags & kFmtLogical) ? 'L' : 'N';
-    case kCellDouble:
-        if (kind == DbaseKind::Dbf2) return 'N';
-        if (FormatIsDateOrTime(col.flags)) return 'D';
-        if (col.flags & kFmtMemo) return 'M';
-        return 'N';
-    default:
-        return 'C';
+        case kCellInteger:
+            return (col.flags & kFmtLogical) ? 'L' : 'N';
+        case kCellDouble:
+            if (kind == DbaseKind::Dbf2) return 'N';
+            if (FormatIsDateOrTime(col.flags)) return 'D';
+            if (col.flags & kFmtMemo) return 'M';
+            return 'N';
+        default:
+            return 'C';
     }
 }
 
 // Field definitions from the column attributes; 0 (error 70) for a column
 // that no field of the format can hold.
-int MakeFields(DFileHandle* h, DbaseKind kind, std::vector<OutField>& out)
-{
+int MakeFields(DFileHandle* h, DbaseKind kind, std::vector<OutField>& out) {
     const int columns = static_cast<int>(h->columns);
     if (kind == DbaseKind::Dbf2 && columns > kDbf2MaxFields) return DFileError(kErrColumn);
     int offset = 1;
@@ -68,14 +66,22 @@ int MakeFields(DFileHandle* h, DbaseKind kind, std::vector<OutField>& out)
         fd.type = FieldType(col, kind);
         fd.flags = col.flags;
         switch (fd.type) {
-        case 'L': fd.length = 1; break;
-        case 'D': fd.length = 8; break;
-        case 'M': fd.length = kMemoLength; break;
-        case 'N':
-            fd.length = std::min<int>(col.width, kMaxNumericLength);
-            fd.decimals = col.type == kCellDouble ? col.decimals : 0;
-            break;
-        default: fd.length = col.width; break;
+            case 'L':
+                fd.length = 1;
+                break;
+            case 'D':
+                fd.length = 8;
+                break;
+            case 'M':
+                fd.length = kMemoLength;
+                break;
+            case 'N':
+                fd.length = std::min<int>(col.width, kMaxNumericLength);
+                fd.decimals = col.type == kCellDouble ? col.decimals : 0;
+                break;
+            default:
+                fd.length = col.width;
+                break;
         }
         if (fd.length < 1 || fd.length > kMaxFieldLength) return DFileError(kErrColumn);
         if (fd.type == 'N' &&
@@ -91,14 +97,12 @@ int MakeFields(DFileHandle* h, DbaseKind kind, std::vector<OutField>& out)
     return 1;
 }
 
-void PutName(LeBuffer& b, const std::string& name)
-{
+void PutName(LeBuffer& b, const std::string& name) {
     b.text(name);
     b.zeros(11 - name.size());
 }
 
-void Header(LeBuffer& b, DbaseKind kind, const std::vector<OutField>& fields, std::uint32_t rows, int recordLength)
-{
+void Header(LeBuffer& b, DbaseKind kind, const std::vector<OutField>& fields, std::uint32_t rows, int recordLength) {
     int day = 1, month = 1, year = 1900;
     DFileToday(&day, &month, &year);
     const int columns = static_cast<int>(fields.size());
@@ -142,8 +146,7 @@ void Header(LeBuffer& b, DbaseKind kind, const std::vector<OutField>& fields, st
 }
 
 // Right-aligned text of a number in the field; false when it does not fit.
-bool PutNumber(char* place, const OutField& fd, double v)
-{
+bool PutNumber(char* place, const OutField& fd, double v) {
     char text[400];
     const int n = std::snprintf(text, sizeof text, "%*.*f", fd.length, fd.decimals, v);
     if (n < 0 || n > fd.length) return false;
@@ -151,8 +154,7 @@ bool PutNumber(char* place, const OutField& fd, double v)
     return true;
 }
 
-bool NumericValue(const DFileCell& c, double* v, bool* present)
-{
+bool NumericValue(const DFileCell& c, double* v, bool* present) {
     *present = true;
     if (c.type == kCellInteger) {
         *v = c.intValue;
@@ -180,61 +182,56 @@ bool NumericValue(const DFileCell& c, double* v, bool* present)
 }
 
 // Formats one cell into its field (already blank); false when it cannot.
-bool PutField(char* place, const OutField& fd, const DFileCell& c)
-{
+bool PutField(char* place, const OutField& fd, const DFileCell& c) {
     double v = 0;
     bool present = false;
     switch (fd.type) {
-    case 'C': {
-        std::string text;
-        if (c.type == kCellText)
-            text.assign(c.text, strnlen(c.text, kMaxText));
-        else if (c.type == kCellInteger || c.type == kCellDouble)
-            text = CellToText(c);
-        std::memcpy(place, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(fd.length)));
-        return true;
-    }
-    case 'L':
-        if (!NumericValue(c, &v, &present)) return false;
-        place[0] = !present ? '?' : (v != 0 ? 'T' : 'F');
-        return true;
-    case 'D': {
-        if (!NumericValue(c, &v, &present)) return false;
-        if (!present) return true;
-        int day = 0, month = 0, year = 0;
-        DateGetDay(v, &day, &month, &year);
-        if (year < 0 || year > 9999) return false;
-        char text[16];
-        std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
-        std::memcpy(place, text, 8);
-        return true;
-    }
-    case 'M': {
-        if (!NumericValue(c, &v, &present)) return false;
-        if (!present) return true;
-        if (v < 0 || v > 9999999999.0) return false;
-        char text[16];
-        std::snprintf(text, sizeof text, "%010lld", static_cast<long long>(v));
-        std::memcpy(place, text, kMemoLength);
-        return true;
-    }
-    default:
-        if (!NumericValue(c, &v, &present)) return false;
-        if (!present) return true;
-        return PutNumber(place, fd, v);
+        case 'C': {
+            std::string text;
+            if (c.type == kCellText) text.assign(c.text, strnlen(c.text, kMaxText));
+            else if (c.type == kCellInteger || c.type == kCellDouble) text = CellToText(c);
+            std::memcpy(place, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(fd.length)));
+            return true;
+        }
+        case 'L':
+            if (!NumericValue(c, &v, &present)) return false;
+            place[0] = !present ? '?' : (v != 0 ? 'T' : 'F');
+            return true;
+        case 'D': {
+            if (!NumericValue(c, &v, &present)) return false;
+            if (!present) return true;
+            int day = 0, month = 0, year = 0;
+            DateGetDay(v, &day, &month, &year);
+            if (year < 0 || year > 9999) return false;
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+            std::memcpy(place, text, 8);
+            return true;
+        }
+        case 'M': {
+            if (!NumericValue(c, &v, &present)) return false;
+            if (!present) return true;
+            if (v < 0 || v > 9999999999.0) return false;
+            char text[16];
+            std::snprintf(text, sizeof text, "%010lld", static_cast<long long>(v));
+            std::memcpy(place, text, kMemoLength);
+            return true;
+        }
+        default:
+            if (!NumericValue(c, &v, &present)) return false;
+            if (!present) return true;
+            return PutNumber(place, fd, v);
     }
 }
 
-bool Write(DFileFileObject* f, const void* p, std::size_t n)
-{
+bool Write(DFileFileObject* f, const void* p, std::size_t n) {
     std::int64_t put = 0;
     return DFileFileWrite(f, p, static_cast<std::int64_t>(n), &put) == 1;
 }
 
 }  // namespace
 
-int DbaseWrite(DFileHandle* h)
-{
+int DbaseWrite(DFileHandle* h) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     const DbaseKind kind = DbaseKindOf(h->formatIndex);
     if (kind == DbaseKind::None) return DFileError(kErrFormatIndex);

@@ -67,16 +67,15 @@ int DFileCellGetTime(DFileHandle* h, int* seconds, int* minutes, int* hours);
 // ---- columns, dimensions, rows, ranges, file information ---------------
 int DFileColSetAttributes(DFileHandle* h, int column, int type, int width, int decimals, std::uint32_t flags,
                           const char* name);
-int DFileColGetAttributes(DFileHandle* h, int column, int* type, int* width, int* decimals,
-                          std::uint32_t* flags, char* name, int length);
-int DFileColSetAllAttributes(DFileHandle* h, int type, int width, int decimals, std::uint32_t flags,
-                             const char* name);
+int DFileColGetAttributes(DFileHandle* h, int column, int* type, int* width, int* decimals, std::uint32_t* flags,
+                          char* name, int length);
+int DFileColSetAllAttributes(DFileHandle* h, int type, int width, int decimals, std::uint32_t flags, const char* name);
 int DFileSetDimensions(DFileHandle* h, std::uint32_t rows, std::uint32_t columns, int used);
 int DFileGetDimensions(DFileHandle* h, std::uint32_t* rows, std::uint32_t* columns, int* used);
 int DFileRowSetMark(DFileHandle* h, std::uint32_t row, int flag);
 int DFileRowGetMark(DFileHandle* h, std::uint32_t row, int* value);  // 20 when set
-int DFileSetRange(DFileHandle* h, int index, const char* name, std::int32_t value, std::int16_t w1,
-                  std::int16_t w2, std::int16_t w3, std::int16_t w4);
+int DFileSetRange(DFileHandle* h, int index, const char* name, std::int32_t value, std::int16_t w1, std::int16_t w2,
+                  std::int16_t w3, std::int16_t w4);
 int DFileGetRangeCount(DFileHandle* h, int* count);
 int DFileFindRange(DFileHandle* h, const char* name, int* index);
 int DFileGetRange(DFileHandle* h, int index, char* name, int length, std::int32_t* value, std::int16_t* w1,

@@ -8,8 +8,7 @@
 
 namespace zolm::filters {
 
-int DFileSetCursor(DFileHandle* h, std::uint32_t row, std::uint32_t column, int sheet)
-{
+int DFileSetCursor(DFileHandle* h, std::uint32_t row, std::uint32_t column, int sheet) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (h->dirty) {
         // A cell that cannot be stored is reported and stays under the
@@ -26,8 +25,7 @@ int DFileSetCursor(DFileHandle* h, std::uint32_t row, std::uint32_t column, int 
     return r;
 }
 
-int DFileGetCursor(DFileHandle* h, std::uint32_t* row, std::uint32_t* column, int* sheet)
-{
+int DFileGetCursor(DFileHandle* h, std::uint32_t* row, std::uint32_t* column, int* sheet) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (row) *row = h->cursor.row;
     if (column) *column = h->cursor.column;
@@ -35,8 +33,7 @@ int DFileGetCursor(DFileHandle* h, std::uint32_t* row, std::uint32_t* column, in
     return 1;
 }
 
-int DFileCellGetAttributes(DFileHandle* h, int* type, int* width, int* decimals, std::uint32_t* flags)
-{
+int DFileCellGetAttributes(DFileHandle* h, int* type, int* width, int* decimals, std::uint32_t* flags) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (type) *type = h->cursor.type;
     if (width) *width = h->cursor.width;
@@ -45,8 +42,7 @@ int DFileCellGetAttributes(DFileHandle* h, int* type, int* width, int* decimals,
     return 1;
 }
 
-int DFileCellSetAttributes(DFileHandle* h, int type, int width, int decimals, std::uint32_t flags)
-{
+int DFileCellSetAttributes(DFileHandle* h, int type, int width, int decimals, std::uint32_t flags) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (type < kCellEmpty || type > kCellText) return DFileError(kErrCellType);
     h->cursor.type = static_cast<std::int16_t>(type);
@@ -58,8 +54,7 @@ int DFileCellSetAttributes(DFileHandle* h, int type, int width, int decimals, st
 }
 
 // The cursor cell of a valid handle whose type is `type`, else null (error).
-static DFileCell* Typed(DFileHandle* h, int type)
-{
+static DFileCell* Typed(DFileHandle* h, int type) {
     if (!DFileValidHandle(h)) {
         DFileError(kErrNullPointer);
         return nullptr;
@@ -71,16 +66,14 @@ static DFileCell* Typed(DFileHandle* h, int type)
     return &h->cursor;
 }
 
-int DFileCellGetInteger(DFileHandle* h, std::int16_t* value)
-{
+int DFileCellGetInteger(DFileHandle* h, std::int16_t* value) {
     DFileCell* c = Typed(h, kCellInteger);
     if (c == nullptr) return 0;
     if (value) *value = c->intValue;
     return 1;
 }
 
-int DFileCellSetInteger(DFileHandle* h, std::int16_t value)
-{
+int DFileCellSetInteger(DFileHandle* h, std::int16_t value) {
     DFileCell* c = Typed(h, kCellInteger);
     if (c == nullptr) return 0;
     c->intValue = value;
@@ -88,16 +81,14 @@ int DFileCellSetInteger(DFileHandle* h, std::int16_t value)
     return 1;
 }
 
-int DFileCellGetDouble(DFileHandle* h, double* value)
-{
+int DFileCellGetDouble(DFileHandle* h, double* value) {
     DFileCell* c = Typed(h, kCellDouble);
     if (c == nullptr) return 0;
     if (value) *value = c->doubleValue;
     return 1;
 }
 
-int DFileCellSetDouble(DFileHandle* h, double value)
-{
+int DFileCellSetDouble(DFileHandle* h, double value) {
     DFileCell* c = Typed(h, kCellDouble);
     if (c == nullptr) return 0;
     c->doubleValue = value;
@@ -105,16 +96,14 @@ int DFileCellSetDouble(DFileHandle* h, double value)
     return 1;
 }
 
-int DFileCellGetText(DFileHandle* h, char* buffer, int length)
-{
+int DFileCellGetText(DFileHandle* h, char* buffer, int length) {
     DFileCell* c = Typed(h, kCellText);
     if (c == nullptr) return 0;
     DFileCopyText(buffer, c->text, std::min(length, kMaxText + 1));
     return 1;
 }
 
-int DFileCellSetText(DFileHandle* h, const char* text)
-{
+int DFileCellSetText(DFileHandle* h, const char* text) {
     DFileCell* c = Typed(h, kCellText);
     if (c == nullptr) return 0;
     DFileCopyText(c->text, text, kMaxText + 1);
@@ -122,8 +111,7 @@ int DFileCellSetText(DFileHandle* h, const char* text)
     return 1;
 }
 
-int DFileCellGetAsText(DFileHandle* h, char* buffer, int length)
-{
+int DFileCellGetAsText(DFileHandle* h, char* buffer, int length) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (buffer == nullptr) return DFileError(kErrNullPointer);
     const std::string text = CellToText(h->cursor);
@@ -131,8 +119,7 @@ int DFileCellGetAsText(DFileHandle* h, char* buffer, int length)
     return 1;
 }
 
-int DFileCellSetDate(DFileHandle* h, int day, int month, int year)
-{
+int DFileCellSetDate(DFileHandle* h, int day, int month, int year) {
     DFileCell* c = Typed(h, kCellDouble);
     if (c == nullptr) return 0;
     DateSetDay(&c->doubleValue, day, month, year);
@@ -140,16 +127,14 @@ int DFileCellSetDate(DFileHandle* h, int day, int month, int year)
     return 1;
 }
 
-int DFileCellGetDate(DFileHandle* h, int* day, int* month, int* year)
-{
+int DFileCellGetDate(DFileHandle* h, int* day, int* month, int* year) {
     DFileCell* c = Typed(h, kCellDouble);
     if (c == nullptr) return 0;
     DateGetDay(c->doubleValue, day, month, year);
     return 1;
 }
 
-int DFileCellSetTime(DFileHandle* h, int seconds, int minutes, int hours)
-{
+int DFileCellSetTime(DFileHandle* h, int seconds, int minutes, int hours) {
     DFileCell* c = Typed(h, kCellDouble);
     if (c == nullptr) return 0;
     TimeSetSeconds(&c->doubleValue, seconds, minutes, hours);
@@ -157,8 +142,7 @@ int DFileCellSetTime(DFileHandle* h, int seconds, int minutes, int hours)
     return 1;
 }
 
-int DFileCellGetTime(DFileHandle* h, int* seconds, int* minutes, int* hours)
-{
+int DFileCellGetTime(DFileHandle* h, int* seconds, int* minutes, int* hours) {
     DFileCell* c = Typed(h, kCellDouble);
     if (c == nullptr) return 0;
     TimeGetSeconds(c->doubleValue, seconds, minutes, hours);

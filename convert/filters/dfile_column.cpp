@@ -8,17 +8,13 @@
 
 namespace zolm::filters {
 
-static void ColumnName(DFileColumn& col, int column, const char* name)
-{
-    if (name == nullptr)
-        std::snprintf(col.name, sizeof col.name, "COL%d", column);
-    else
-        DFileCopyText(col.name, name, sizeof col.name);
+static void ColumnName(DFileColumn& col, int column, const char* name) {
+    if (name == nullptr) std::snprintf(col.name, sizeof col.name, "COL%d", column);
+    else DFileCopyText(col.name, name, sizeof col.name);
 }
 
 int DFileColSetAttributes(DFileHandle* h, int column, int type, int width, int decimals, std::uint32_t flags,
-                          const char* name)
-{
+                          const char* name) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (column < 0 || column >= kMaxColumns) return DFileError(kErrColumn);
     DFileColumn& col = h->columnTable[static_cast<std::size_t>(column)];
@@ -31,8 +27,7 @@ int DFileColSetAttributes(DFileHandle* h, int column, int type, int width, int d
 }
 
 int DFileColGetAttributes(DFileHandle* h, int column, int* type, int* width, int* decimals, std::uint32_t* flags,
-                          char* name, int length)
-{
+                          char* name, int length) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (column < 0 || column >= kMaxColumns) return DFileError(kErrColumn);
     if (static_cast<std::uint32_t>(column) >= h->columns) return 0;
@@ -45,16 +40,13 @@ int DFileColGetAttributes(DFileHandle* h, int column, int* type, int* width, int
     return 1;
 }
 
-int DFileColSetAllAttributes(DFileHandle* h, int type, int width, int decimals, std::uint32_t flags,
-                             const char* name)
-{
+int DFileColSetAllAttributes(DFileHandle* h, int type, int width, int decimals, std::uint32_t flags, const char* name) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     for (int c = 0; c < kMaxColumns; ++c) DFileColSetAttributes(h, c, type, width, decimals, flags, name);
     return 1;
 }
 
-int DFileSetDimensions(DFileHandle* h, std::uint32_t rows, std::uint32_t columns, int used)
-{
+int DFileSetDimensions(DFileHandle* h, std::uint32_t rows, std::uint32_t columns, int used) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (rows > static_cast<std::uint32_t>(kMaxRows) || columns > static_cast<std::uint32_t>(kMaxColumns) ||
         (used != 0 && used != 1))
@@ -65,8 +57,7 @@ int DFileSetDimensions(DFileHandle* h, std::uint32_t rows, std::uint32_t columns
     return 1;
 }
 
-int DFileGetDimensions(DFileHandle* h, std::uint32_t* rows, std::uint32_t* columns, int* used)
-{
+int DFileGetDimensions(DFileHandle* h, std::uint32_t* rows, std::uint32_t* columns, int* used) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (rows) *rows = h->rows;
     if (columns) *columns = h->columns;
@@ -74,23 +65,20 @@ int DFileGetDimensions(DFileHandle* h, std::uint32_t* rows, std::uint32_t* colum
     return 1;
 }
 
-static int MarkCheck(DFileHandle* h, std::uint32_t row)
-{
+static int MarkCheck(DFileHandle* h, std::uint32_t row) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (!(h->openFlags & kOpenRowMarks) || h->rowMarks.size() < 8000) return DFileError(kErrNoMarks);
     if (row >= static_cast<std::uint32_t>(kMaxRows)) return DFileError(kErrMarkRow);
     return 1;
 }
 
-int DFileRowSetMark(DFileHandle* h, std::uint32_t row, int flag)
-{
+int DFileRowSetMark(DFileHandle* h, std::uint32_t row, int flag) {
     if (!MarkCheck(h, row)) return 0;
     DFileBitSet(h->rowMarks.data(), row, flag);
     return 1;
 }
 
-int DFileRowGetMark(DFileHandle* h, std::uint32_t row, int* value)
-{
+int DFileRowGetMark(DFileHandle* h, std::uint32_t row, int* value) {
     if (!MarkCheck(h, row)) return 0;
     int bit = 0;
     DFileBitGet(h->rowMarks.data(), row, &bit);
@@ -98,9 +86,8 @@ int DFileRowGetMark(DFileHandle* h, std::uint32_t row, int* value)
     return 1;
 }
 
-int DFileSetRange(DFileHandle* h, int index, const char* name, std::int32_t value, std::int16_t w1,
-                  std::int16_t w2, std::int16_t w3, std::int16_t w4)
-{
+int DFileSetRange(DFileHandle* h, int index, const char* name, std::int32_t value, std::int16_t w1, std::int16_t w2,
+                  std::int16_t w3, std::int16_t w4) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (index < 0 || index >= kMaxRanges) return DFileError(kErrRangeIndex);
     DFileRange& r = h->ranges[static_cast<std::size_t>(index)];
@@ -114,15 +101,13 @@ int DFileSetRange(DFileHandle* h, int index, const char* name, std::int32_t valu
     return 1;
 }
 
-int DFileGetRangeCount(DFileHandle* h, int* count)
-{
+int DFileGetRangeCount(DFileHandle* h, int* count) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (count) *count = h->rangeCount;
     return 1;
 }
 
-int DFileFindRange(DFileHandle* h, const char* name, int* index)
-{
+int DFileFindRange(DFileHandle* h, const char* name, int* index) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (name == nullptr) return DFileError(kErrNullPointer);
     for (int i = 0; i < h->rangeCount; ++i)
@@ -134,8 +119,7 @@ int DFileFindRange(DFileHandle* h, const char* name, int* index)
 }
 
 int DFileGetRange(DFileHandle* h, int index, char* name, int length, std::int32_t* value, std::int16_t* w1,
-                  std::int16_t* w2, std::int16_t* w3, std::int16_t* w4)
-{
+                  std::int16_t* w2, std::int16_t* w3, std::int16_t* w4) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (index < 0 || index >= kMaxRanges) return DFileError(kErrRangeIndex);
     const DFileRange& r = h->ranges[static_cast<std::size_t>(index)];
@@ -148,27 +132,23 @@ int DFileGetRange(DFileHandle* h, int index, char* name, int length, std::int32_
     return 1;
 }
 
-int DFileGetFileName(DFileHandle* h, char* buffer, int length)
-{
+int DFileGetFileName(DFileHandle* h, char* buffer, int length) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     DFileCopyText(buffer, h->fileName.c_str(), length);
     return 1;
 }
 
-int DFileGetFilterName(DFileHandle* h, char* buffer, int length)
-{
+int DFileGetFilterName(DFileHandle* h, char* buffer, int length) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     return DFileGetFilterNameByIndex(h->filterIndex, buffer, length);
 }
 
-int DFileGetFormatCode(DFileHandle* h, char* buffer, int length)
-{
+int DFileGetFormatCode(DFileHandle* h, char* buffer, int length) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     return DFileGetFormatCodeByIndex(h->formatIndex, buffer, length);
 }
 
-int DFileGetFilter1(DFileHandle* h, char* fileName, char* filterName, char* code, std::uint32_t* flags)
-{
+int DFileGetFilter1(DFileHandle* h, char* fileName, char* filterName, char* code, std::uint32_t* flags) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (fileName) DFileGetFileName(h, fileName, 256);
     if (filterName) DFileGetFilterName(h, filterName, 32);
@@ -179,15 +159,13 @@ int DFileGetFilter1(DFileHandle* h, char* fileName, char* filterName, char* code
 
 int DFileGetFilterNumber(DFileHandle* h) { return DFileValidHandle(h) ? h->filterIndex : 0; }
 
-int DFileGetOpenFlags(DFileHandle* h, std::uint32_t* flags)
-{
+int DFileGetOpenFlags(DFileHandle* h, std::uint32_t* flags) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (flags) *flags = h->openFlags;
     return 1;
 }
 
-int DFileSetAbort(DFileHandle* h, int word, long data)
-{
+int DFileSetAbort(DFileHandle* h, int word, long data) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     h->abortWord = word;
     h->abortData = data;

@@ -53,9 +53,9 @@ struct DFileHandle {
     int formatIndex = -1;
     std::uint32_t openFlags = 0;
     std::unique_ptr<DFileFileObject> file;
-    std::array<DFileColumn, kMaxColumns> columnTable {};
+    std::array<DFileColumn, kMaxColumns> columnTable{};
     std::vector<std::uint8_t> rowMarks;  // 8000 bytes when open flag 0x2000 is set
-    std::array<DFileRange, kMaxRanges> ranges {};
+    std::array<DFileRange, kMaxRanges> ranges{};
     int rangeCount = 0;
     DFileCell cursor;
     int dirty = 0;

@@ -2,12 +2,12 @@
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace zolm::filters {
 
@@ -15,19 +15,17 @@ namespace {
 
 constexpr std::size_t kMaxFileName = 255;
 
-void ResetColumns(DFileHandle* h)
-{
+void ResetColumns(DFileHandle* h) {
     for (int c = 0; c < kMaxColumns; ++c) {
         DFileColumn& col = h->columnTable[static_cast<std::size_t>(c)];
-        col = DFileColumn {};
+        col = DFileColumn{};
         std::snprintf(col.name, sizeof col.name, "COL%d", c);
     }
 }
 
 // A new file beside the target, written by the writer and renamed over the
 // target only when the writer succeeds; an existing file is never lost.
-std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::string& tempName)
-{
+std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::string& tempName) {
     std::string pattern = target + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
@@ -45,8 +43,7 @@ std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::st
 }
 
 int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
-               DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file)
-{
+               DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file) {
     if (out == nullptr) return DFileError(kErrNullPointer);
     *out = nullptr;
     if (fileName == nullptr) return DFileError(kErrNoName);
@@ -102,12 +99,9 @@ int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::u
         }
         h->file = std::move(file);
     }
-    if (regFlags & 0x20)
-        h->openFlags |= kOpenReg20;
-    else if (regFlags & 0x10)
-        h->openFlags |= kOpenReg10;
-    else if (regFlags & 0x08)
-        h->openFlags |= kOpenNoMerge;
+    if (regFlags & 0x20) h->openFlags |= kOpenReg20;
+    else if (regFlags & 0x10) h->openFlags |= kOpenReg10;
+    else if (regFlags & 0x08) h->openFlags |= kOpenNoMerge;
 
     DFileHandle* handle = h.release();
     if (handle->openFlags & kOpenCallback) handle->cellCallback(3, handle, 0, 0, 0, 0);
@@ -125,42 +119,36 @@ int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::u
 
 }  // namespace
 
-int DFileOpenRead(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags)
-{
+int DFileOpenRead(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags) {
     return OpenCommon(out, fileName, code, flags, nullptr, false, nullptr);
 }
 
 int DFileOpenReadEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
-                    DFileCellCallback callback)
-{
+                    DFileCellCallback callback) {
     return OpenCommon(out, fileName, code, flags, callback, false, nullptr);
 }
 
 int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr<DFileByteSource> source,
-                        const char* code, std::uint32_t flags, DFileCellCallback callback)
-{
+                        const char* code, std::uint32_t flags, DFileCellCallback callback) {
     if (!source) return DFileError(kErrOpen);
     return OpenCommon(out, fileName, code, flags, callback, false, DFileFileFromSource(std::move(source), fileName));
 }
 
-int DFileOpenWrite(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags)
-{
+int DFileOpenWrite(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags) {
     return OpenCommon(out, fileName, code, flags, nullptr, true, nullptr);
 }
 
 int DFileOpenWriteEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
-                     DFileCellCallback callback)
-{
+                     DFileCellCallback callback) {
     return OpenCommon(out, fileName, code, flags, callback, true, nullptr);
 }
 
-int DFileClose(DFileHandle* handle)
-{
+int DFileClose(DFileHandle* handle) {
     if (!DFileValidHandle(handle)) return DFileError(kErrNullPointer);
     std::unique_ptr<DFileHandle> h(handle);
     std::uint32_t regFlags = 0, bufferSize = 0;
-    const bool haveFlags = DFileGetFilterFlags(h->filterIndex, &regFlags) &&
-                           DFileGetFilterBufferSize(h->filterIndex, &bufferSize);
+    const bool haveFlags =
+        DFileGetFilterFlags(h->filterIndex, &regFlags) && DFileGetFilterBufferSize(h->filterIndex, &bufferSize);
     if (haveFlags) {
         DFileSetCursor(h.get(), 0, 0, 0);
         int written = 0;

@@ -5,43 +5,37 @@
 
 namespace zolm::filters {
 
-DFileLibrary& DFileLibraryState()
-{
+DFileLibrary& DFileLibraryState() {
     static DFileLibrary lib;
     return lib;
 }
 
-static DFileClient* Client()
-{
+static DFileClient* Client() {
     DFileLibrary& lib = DFileLibraryState();
     return lib.startCount > 0 && lib.client.task != 0 ? &lib.client : nullptr;
 }
 
-int DFileError(int number, const char* file, int line)
-{
+int DFileError(int number, const char* file, int line) {
     DFileClient* c = Client();
     if (c == nullptr) return 0;
     if (c->callback != nullptr) c->callback(5, number, c->callbackData, file, line, 0, 0);
     if (c->printErrors) {
-        if (file != nullptr)
-            std::printf("Error: Code=[%d] Line=[%d] File=[%s]\n", number, line, file);
-        else
-            std::printf("Error: Code=[%d]\n", number);
+        if (file != nullptr) std::printf("Error: Code=[%d] Line=[%d] File=[%s]\n", number, line, file);
+        else std::printf("Error: Code=[%d]\n", number);
         std::fflush(stdout);
     }
     c->lastError = number;
     return 0;
 }
 
-int DFileStartup(std::uint16_t optionA, std::uint16_t optionB)
-{
+int DFileStartup(std::uint16_t optionA, std::uint16_t optionB) {
     DFileLibrary& lib = DFileLibraryState();
     if (lib.startCount == 0) {
         if (!DFileRegistryStart()) return 0;
     } else {
         return DFileError(kErrStarted);
     }
-    lib.client = DFileClient {};
+    lib.client = DFileClient{};
     lib.client.task = 1;
     lib.startCount = 1;
     std::uint32_t a = optionA;
@@ -50,25 +44,22 @@ int DFileStartup(std::uint16_t optionA, std::uint16_t optionB)
     return 1;
 }
 
-int DFileShutdown(int, int)
-{
+int DFileShutdown(int, int) {
     DFileLibrary& lib = DFileLibraryState();
     if (lib.startCount == 0 || lib.client.task == 0) return 0;
-    lib.client = DFileClient {};
+    lib.client = DFileClient{};
     lib.startCount = 0;
     DFileSupportState().fatalPrint = 0;
     return DFileRegistryStop();
 }
 
-int DFileGetVersion(int* major, int* minor)
-{
+int DFileGetVersion(int* major, int* minor) {
     if (major) *major = 2;
     if (minor) *minor = 0;
     return 1;
 }
 
-int DFileSetErrorPrint(int flag)
-{
+int DFileSetErrorPrint(int flag) {
     DFileClient* c = Client();
     if (c == nullptr) return 0;
     c->printErrors = flag;
@@ -76,16 +67,14 @@ int DFileSetErrorPrint(int flag)
     return 1;
 }
 
-int DFileGetErrorPrint(int* flag)
-{
+int DFileGetErrorPrint(int* flag) {
     DFileClient* c = Client();
     if (c == nullptr || flag == nullptr) return 0;
     *flag = c->printErrors;
     return 1;
 }
 
-int DFileSetErrorCallback(DFileErrorCallback callback, long data)
-{
+int DFileSetErrorCallback(DFileErrorCallback callback, long data) {
     DFileClient* c = Client();
     if (c == nullptr) return 0;
     c->callback = callback;
@@ -93,30 +82,26 @@ int DFileSetErrorCallback(DFileErrorCallback callback, long data)
     return 1;
 }
 
-int DFileGetLastError(int* number)
-{
+int DFileGetLastError(int* number) {
     DFileClient* c = Client();
     if (c == nullptr || number == nullptr) return 0;
     *number = c->lastError;
     return 1;
 }
 
-int DFileClearError()
-{
+int DFileClearError() {
     DFileClient* c = Client();
     if (c == nullptr) return 0;
     c->lastError = 0;
     return 1;
 }
 
-int DFileNoError()
-{
+int DFileNoError() {
     DFileClient* c = Client();
     return c != nullptr && c->lastError == 0 ? 1 : 0;
 }
 
-int DFileErrorText(int number, char* buffer, int length)
-{
+int DFileErrorText(int number, char* buffer, int length) {
     if (buffer == nullptr) return 0;
     char text[40];
     std::snprintf(text, sizeof text, "Error: Code=[E%d]", number);

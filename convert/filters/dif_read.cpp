@@ -20,8 +20,7 @@ constexpr std::size_t kTitleBytes = 64;
 
 enum Keyword { kNone = 0, kTable = 1, kVectors = 2, kTuples = 3, kData = 4, kBot = 7, kEod = 8 };
 
-Keyword KeywordOf(const std::string& s)
-{
+Keyword KeywordOf(const std::string& s) {
     static const struct {
         const char* text;
         Keyword word;
@@ -35,15 +34,13 @@ Keyword KeywordOf(const std::string& s)
 bool Is(const std::string& s, const char* word) { return DFileEqualNoCase(s.c_str(), word); }
 
 // A decimal integer, held within the int range.
-long ToLong(const std::string& s)
-{
+long ToLong(const std::string& s) {
     errno = 0;
     const long v = std::strtol(s.c_str(), nullptr, 10);
     return std::clamp<long>(v, INT_MIN / 2, INT_MAX / 2);
 }
 
-void PutHeader(DFileHandle* h, const DifHeader& head)
-{
+void PutHeader(DFileHandle* h, const DifHeader& head) {
     auto& w = h->workBuffer;
     if (w.size() < kTitleBytes + 4) return;
     std::fill(w.begin(), w.begin() + kTitleBytes, 0);
@@ -58,26 +55,23 @@ void PutHeader(DFileHandle* h, const DifHeader& head)
 
 }  // namespace
 
-DifHeader DifGetHeader(const DFileHandle* h)
-{
+DifHeader DifGetHeader(const DFileHandle* h) {
     DifHeader head;
     if (h == nullptr || h->workBuffer.size() < kTitleBytes + 4) return head;
     const auto& w = h->workBuffer;
-    head.title.assign(reinterpret_cast<const char*>(w.data()), strnlen(reinterpret_cast<const char*>(w.data()), kTitleBytes));
+    head.title.assign(reinterpret_cast<const char*>(w.data()),
+                      strnlen(reinterpret_cast<const char*>(w.data()), kTitleBytes));
     head.vectors = static_cast<std::int16_t>(w[kTitleBytes] | (w[kTitleBytes + 1] << 8));
     head.tuples = static_cast<std::int16_t>(w[kTitleBytes + 2] | (w[kTitleBytes + 3] << 8));
     return head;
 }
 
-DFileCell DifNumberCell(const std::string& v, const std::string& s)
-{
+DFileCell DifNumberCell(const std::string& v, const std::string& s) {
     DFileCell c;
     c.type = kCellInteger;
     c.flags = kFmtAlignLeft;
-    if (Is(s, "TRUE") || Is(s, "FALSE"))
-        c.flags = kFmtLogical | kFmtAlignLeft;
-    else if (Is(s, "ERROR"))
-        c.flags = kFmtError | kFmtAlignLeft;
+    if (Is(s, "TRUE") || Is(s, "FALSE")) c.flags = kFmtLogical | kFmtAlignLeft;
+    else if (Is(s, "ERROR")) c.flags = kFmtError | kFmtAlignLeft;
     else if (Is(s, "NA")) {
         c.type = kCellEmpty;
         c.flags = kFmtError | kFmtAlignLeft;
@@ -119,27 +113,21 @@ DFileCell DifNumberCell(const std::string& v, const std::string& s)
     c.decimals = 0;
     if (c.type == kCellDouble) {
         const std::size_t point = v.find('.');
-        c.decimals = static_cast<std::int16_t>(point == std::string::npos ? 2 : std::min<std::size_t>(v.size() - point - 1, 255));
+        c.decimals = static_cast<std::int16_t>(
+            point == std::string::npos ? 2 : std::min<std::size_t>(v.size() - point - 1, 255));
     }
     double value = 0;
     const char* t = v.c_str();
-    if (c.flags & kFmtScientific)
-        ParseNumber(t, &value);
-    else if (c.flags & kFmtCurrency)
-        ParseCurrency(&value, t);
-    else if (c.flags & kFmtComma)
-        ParseComma(&value, t);
+    if (c.flags & kFmtScientific) ParseNumber(t, &value);
+    else if (c.flags & kFmtCurrency) ParseCurrency(&value, t);
+    else if (c.flags & kFmtComma) ParseComma(&value, t);
     else if (c.flags & kFmtPercent) {
         ParsePercentText(&value, t);
         value *= 0.01;
-    } else if (!FormatIsDateOrTime(c.flags))
-        ParseNumber(t, &value);
-    else if (FormatHasDate(c.flags) && FormatHasTime(c.flags))
-        ParseDateTime(&value, t);
-    else if (FormatHasDate(c.flags))
-        ParseDate(&value, t);
-    else
-        ParseTime(&value, t);
+    } else if (!FormatIsDateOrTime(c.flags)) ParseNumber(t, &value);
+    else if (FormatHasDate(c.flags) && FormatHasTime(c.flags)) ParseDateTime(&value, t);
+    else if (FormatHasDate(c.flags)) ParseDate(&value, t);
+    else ParseTime(&value, t);
     if (c.type == kCellInteger && value >= -32768.0 && value <= 32767.0) {
         c.intValue = static_cast<std::int16_t>(value);
     } else {
@@ -149,8 +137,7 @@ DFileCell DifNumberCell(const std::string& v, const std::string& s)
     return c;
 }
 
-int DifProbe(DFileFileObject& file, int formatIndex)
-{
+int DifProbe(DFileFileObject& file, int formatIndex) {
     if (formatIndex != DFileBuiltinIds(4).formats[0]) return 0;
     TextLineReader in(&file);
     in.SkipByteOrderMark();
@@ -159,8 +146,7 @@ int DifProbe(DFileFileObject& file, int formatIndex)
     return in.Next(second, 64) && !second.empty() && second[0] == '0' ? 1 : 0;
 }
 
-int DifRead(DFileHandle* h)
-{
+int DifRead(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
     TextLineReader in(h->file.get());

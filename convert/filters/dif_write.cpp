@@ -14,14 +14,12 @@ namespace {
 class Lines {
 public:
     explicit Lines(DFileFileObject* file) : file_(file) {}
-    void Put(const std::string& line)
-    {
+    void Put(const std::string& line) {
         out_ += line;
         out_ += "\r\n";
         if (out_.size() >= 8192) Flush();
     }
-    void Flush()
-    {
+    void Flush() {
         if (!out_.empty()) ok_ = DFileWriteBytes(file_, out_.data(), static_cast<std::int64_t>(out_.size())) && ok_;
         out_.clear();
     }
@@ -35,8 +33,7 @@ private:
 
 // The value text of a number item: the cell's display text, so that the
 // reader finds its format again in the "$", ",", "%", "E", "/" and ":".
-std::string NumberText(const DFileCell& c)
-{
+std::string NumberText(const DFileCell& c) {
     DFileCell plain = c;
     plain.flags &= ~kFmtLogical;
     return CellToText(plain);
@@ -44,8 +41,7 @@ std::string NumberText(const DFileCell& c)
 
 }  // namespace
 
-int DifWrite(DFileHandle* h)
-{
+int DifWrite(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     if (h->formatIndex != DFileBuiltinIds(4).formats[0]) return DFileError(kErrFormatIndex);
     Lines out(h->file.get());
@@ -72,31 +68,31 @@ int DifWrite(DFileHandle* h)
             c.column = static_cast<std::uint16_t>(col);
             DFileLoadCell(h, c);
             switch (c.type) {
-            case kCellInteger:
-                if (c.flags & kFmtLogical) {
-                    out.Put(c.intValue != 0 ? "0,1" : "0,0");
-                    out.Put(c.intValue != 0 ? "TRUE" : "FALSE");
-                } else {
+                case kCellInteger:
+                    if (c.flags & kFmtLogical) {
+                        out.Put(c.intValue != 0 ? "0,1" : "0,0");
+                        out.Put(c.intValue != 0 ? "TRUE" : "FALSE");
+                    } else {
+                        out.Put("0," + NumberText(c));
+                        out.Put("V");
+                    }
+                    break;
+                case kCellDouble:
                     out.Put("0," + NumberText(c));
                     out.Put("V");
+                    break;
+                case kCellText: {
+                    out.Put("1,0");
+                    std::string quoted(1, '"');
+                    quoted.append(c.text, strnlen(c.text, sizeof c.text));
+                    quoted += '"';
+                    out.Put(quoted);
+                    break;
                 }
-                break;
-            case kCellDouble:
-                out.Put("0," + NumberText(c));
-                out.Put("V");
-                break;
-            case kCellText: {
-                out.Put("1,0");
-                std::string quoted(1, '"');
-                quoted.append(c.text, strnlen(c.text, sizeof c.text));
-                quoted += '"';
-                out.Put(quoted);
-                break;
-            }
-            default:
-                out.Put("1,0");
-                out.Put(empty);
-                break;
+                default:
+                    out.Put("1,0");
+                    out.Put(empty);
+                    break;
             }
         }
     }

@@ -1,14 +1,13 @@
 // Excel filter: number-format strings to format flags, RK numbers, and the
 // format code of a handle.
-#include "convert/filters/excel.h"
 #include "convert/filters/dfile.h"
+#include "convert/filters/excel.h"
 
 #include <cstring>
 
 namespace zolm::filters {
 
-ExcelKind ExcelKindOf(int formatIndex)
-{
+ExcelKind ExcelKindOf(int formatIndex) {
     char code[25] = {};
     if (formatIndex < 0 || !DFileGetFormatCodeByIndex(formatIndex, code, sizeof code)) return ExcelKind::None;
     if (std::strcmp(code, "XLS2") == 0) return ExcelKind::Biff2;
@@ -17,8 +16,7 @@ ExcelKind ExcelKindOf(int formatIndex)
     return ExcelKind::None;
 }
 
-std::uint32_t FormatStringFlags(const char* s, int* decimals)
-{
+std::uint32_t FormatStringFlags(const char* s, int* decimals) {
     if (s == nullptr) s = "";
     const auto has = [s](char c) { return std::strchr(s, c) != nullptr; };
     const bool d = has('d'), m = has('m'), y = has('y'), sec = has('s'), hr = has('h');
@@ -43,8 +41,7 @@ std::uint32_t FormatStringFlags(const char* s, int* decimals)
     return f;
 }
 
-double ExcelRkValue(std::uint32_t rk)
-{
+double ExcelRkValue(std::uint32_t rk) {
     double v = 0;
     if (rk & 0x2) {
         v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);

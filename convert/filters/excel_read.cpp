@@ -44,15 +44,13 @@ struct Reader {
     DFileCell cell;
 };
 
-bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n)
-{
+bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n) {
     std::int64_t got = 0;
     return DFileFileRead(f, buffer, n, &got) == 1 && got == n;
 }
 
 // 1 a record, 0 end of file, -1 a record too long (error 123 reported).
-int NextRecord(DFileFileObject* f, Record& r)
-{
+int NextRecord(DFileFileObject* f, Record& r) {
     std::uint8_t head[4];
     if (!ReadExactly(f, head, 4)) return 0;
     r.type = Le16(head);
@@ -66,19 +64,22 @@ int NextRecord(DFileFileObject* f, Record& r)
     return 1;
 }
 
-std::uint32_t AlignmentFlags(unsigned align)
-{
+std::uint32_t AlignmentFlags(unsigned align) {
     switch (align & 7) {
-    case 1: return kFmtAlignLeft;
-    case 2: return kFmtCentred;
-    case 3: return kFmtAlignRight;
-    case 4: return kFmtRepeat;
-    default: return 0;
+        case 1:
+            return kFmtAlignLeft;
+        case 2:
+            return kFmtCentred;
+        case 3:
+            return kFmtAlignRight;
+        case 4:
+            return kFmtRepeat;
+        default:
+            return 0;
     }
 }
 
-void AddFormatString(Reader& rd, const std::uint8_t* text, std::size_t available, unsigned length)
-{
+void AddFormatString(Reader& rd, const std::uint8_t* text, std::size_t available, unsigned length) {
     if (rd.formatStrings.size() >= kMaxFormatStrings) return;
     const std::size_t n = std::min<std::size_t>({length, available, kMaxFormatLength});
     const std::string s(reinterpret_cast<const char*>(text), n);
@@ -87,10 +88,9 @@ void AddFormatString(Reader& rd, const std::uint8_t* text, std::size_t available
     rd.formatStrings.push_back(cf);
 }
 
-void AddCellFormat(Reader& rd, const Record& r)
-{
+void AddCellFormat(Reader& rd, const Record& r) {
     if (r.size() < 5 || rd.cellFormats.size() >= kMaxCellFormats) return;
-    CellFormat cf {0, 2};
+    CellFormat cf{0, 2};
     const unsigned format = *r.at(1);
     if (format < rd.formatStrings.size()) cf = rd.formatStrings[format];
     cf.flags |= AlignmentFlags(*r.at(4));
@@ -99,8 +99,7 @@ void AddCellFormat(Reader& rd, const Record& r)
     rd.cellFormats.push_back(cf);
 }
 
-void ColumnWidths(Reader& rd, unsigned first, unsigned last, unsigned w)
-{
+void ColumnWidths(Reader& rd, unsigned first, unsigned last, unsigned w) {
     int width = static_cast<int>(w / 256);
     if (width == 0 && w != 0) width = 1;
     if ((w & 0xFF) != 0) width += 1;
@@ -110,8 +109,7 @@ void ColumnWidths(Reader& rd, unsigned first, unsigned last, unsigned w)
 
 // A fresh cell at the record's row and column with its column's width and
 // decimals; false when the record is too short or the column out of range.
-bool StartCell(Reader& rd, const Record& r, std::size_t need, DFileCell& c)
-{
+bool StartCell(Reader& rd, const Record& r, std::size_t need, DFileCell& c) {
     if (r.size() < need) return false;
     const unsigned column = Le16(r.at(2));
     if (column >= static_cast<unsigned>(kMaxColumns)) return false;
@@ -129,8 +127,7 @@ bool StartCell(Reader& rd, const Record& r, std::size_t need, DFileCell& c)
 }
 
 // The cell-format entry named by the index at offset 4 (BIFF3 and BIFF4).
-void TakeXf(Reader& rd, const Record& r, DFileCell& c)
-{
+void TakeXf(Reader& rd, const Record& r, DFileCell& c) {
     const unsigned index = Le16(r.at(4));
     if (index < rd.cellFormats.size()) {
         c.flags = rd.cellFormats[index].flags;
@@ -142,8 +139,7 @@ void TakeXf(Reader& rd, const Record& r, DFileCell& c)
 
 // Flags of the three attribute bytes of a BIFF2 cell of type t. The format
 // index of the second byte names one of the file's number-format strings.
-void TakeAttributes(Reader& rd, const Record& r, int t, DFileCell& c)
-{
+void TakeAttributes(Reader& rd, const Record& r, int t, DFileCell& c) {
     const std::uint8_t* a = r.at(4);
     std::uint32_t f = 0;
     if (!(a[0] & 0x40)) f |= kFmtUnprotected;
@@ -151,45 +147,37 @@ void TakeAttributes(Reader& rd, const Record& r, int t, DFileCell& c)
     const unsigned format = a[1] & 0x3F;
     if (format < rd.formatStrings.size()) f |= rd.formatStrings[format].flags;
     const unsigned align = a[2] & 7;
-    if (align != 0)
-        f |= AlignmentFlags(align);
-    else if ((t == kCellInteger || t == kCellDouble) && !FormatIsDateOrTime(f))
-        f |= kFmtAlignRight;
-    else
-        f |= kFmtAlignLeft;
+    if (align != 0) f |= AlignmentFlags(align);
+    else if ((t == kCellInteger || t == kCellDouble) && !FormatIsDateOrTime(f)) f |= kFmtAlignRight;
+    else f |= kFmtAlignLeft;
     c.flags = f;
 }
 
-void Text(DFileCell& c, const std::uint8_t* p, std::size_t available, unsigned length)
-{
+void Text(DFileCell& c, const std::uint8_t* p, std::size_t available, unsigned length) {
     const std::size_t n = std::min<std::size_t>({length, available, static_cast<std::size_t>(kMaxText)});
     std::memcpy(c.text, p, n);
     c.text[n] = '\0';
     c.type = kCellText;
 }
 
-void Number(DFileCell& c, double v)
-{
+void Number(DFileCell& c, double v) {
     c.type = kCellDouble;
     c.doubleValue = FormatHasDate(c.flags) ? v + kSerialDateOffset : v;
 }
 
-void Missing(DFileCell& c)
-{
+void Missing(DFileCell& c) {
     c.type = kCellEmpty;
     c.flags |= kFmtError;
 }
 
-void DecimalsBiff2(DFileCell& c)
-{
+void DecimalsBiff2(DFileCell& c) {
     if (FormatIsDateOrTime(c.flags)) return;
     if (c.flags & kFmtPercent) c.decimals = 2;
     if (c.flags & kFmtFixed) c.decimals = 2;
     if (c.flags & kFmtScientific) c.decimals = 6;
 }
 
-void DecimalsBiff3(DFileCell& c)
-{
+void DecimalsBiff3(DFileCell& c) {
     if (FormatIsDateOrTime(c.flags)) return;
     if ((c.flags & kFmtFixed) && !(c.flags & kFmtScientific)) c.decimals = 2;
     if (c.flags & kFmtPercent) c.decimals = 2;
@@ -197,8 +185,7 @@ void DecimalsBiff3(DFileCell& c)
 
 // The text result of a formula: the next record when it is of the string
 // type, else the file position goes back and the result stays missing.
-void FormulaText(Reader& rd, unsigned stringType, bool wideLength, DFileCell& c)
-{
+void FormulaText(Reader& rd, unsigned stringType, bool wideLength, DFileCell& c) {
     DFileFileObject* f = rd.h->file.get();
     std::int64_t back = 0;
     DFileFileTell(f, &back);
@@ -216,8 +203,7 @@ void FormulaText(Reader& rd, unsigned stringType, bool wideLength, DFileCell& c)
 }
 
 // The result (8 bytes at offset at) of a formula record.
-void FormulaResult(Reader& rd, const Record& r, std::size_t at, bool biff2, DFileCell& c)
-{
+void FormulaResult(Reader& rd, const Record& r, std::size_t at, bool biff2, DFileCell& c) {
     c.flags |= kFmtFormula;
     const std::uint8_t* v = r.at(at);
     if (v[6] == 0xFF && v[7] == 0xFF) {
@@ -243,117 +229,116 @@ void FormulaResult(Reader& rd, const Record& r, std::size_t at, bool biff2, DFil
 }
 
 // Acts on one record: 1 go on, 0 stop with success, -1 stop with failure.
-int Handle(Reader& rd, const Record& r)
-{
+int Handle(Reader& rd, const Record& r) {
     DFileCell& c = rd.cell;
     switch (r.type) {
-    case 0x000A:
-        return 0;
-    case 0x002F:
-        DFileError(kErrPassword);
-        return -1;
-    case 0x001E:
-        if (r.size() >= 1) AddFormatString(rd, r.at(1), r.size() - 1, *r.at(0));
-        return 1;
-    case 0x041E:
-        if (r.size() >= 3) AddFormatString(rd, r.at(3), r.size() - 3, *r.at(2));
-        return 1;
-    case 0x0243:
-    case 0x0443:
-        AddCellFormat(rd, r);
-        return 1;
-    case 0x0024:
-        if (r.size() >= 4) ColumnWidths(rd, *r.at(0), *r.at(1), Le16(r.at(2)));
-        return 1;
-    case 0x007D:
-        if (r.size() >= 6 && Le16(r.at(0)) < static_cast<unsigned>(kMaxColumns))
-            ColumnWidths(rd, Le16(r.at(0)), Le16(r.at(2)), Le16(r.at(4)));
-        return 1;
-    case 0x0208:
-        if (r.size() >= 13) {
-            const unsigned height = Le16(r.at(6));
-            int mark = static_cast<int>(height);
-            if (height & 0x8000) mark = 20;
-            if (*r.at(12) & 0x20) mark = 0;
-            DFileRowSetMark(rd.h, Le16(r.at(0)), mark);
-        }
-        return 1;
-    case 0x0002:  // BIFF2 integer
-        if (!StartCell(rd, r, 9, c)) return 1;
-        TakeAttributes(rd, r, kCellInteger, c);
-        if (FormatIsDateOrTime(c.flags) || Le16(r.at(7)) >= 0x7FFF) {
-            Number(c, Le16(r.at(7)));
-        } else {
-            c.type = kCellInteger;
-            c.intValue = static_cast<std::int16_t>(Le16(r.at(7)));
-        }
-        break;
-    case 0x0003:  // BIFF2 number
-        if (!StartCell(rd, r, 15, c)) return 1;
-        TakeAttributes(rd, r, kCellDouble, c);
-        Number(c, LeDouble(r.at(7)));
-        DecimalsBiff2(c);
-        break;
-    case 0x0004:  // BIFF2 label
-        if (!StartCell(rd, r, 8, c)) return 1;
-        TakeAttributes(rd, r, kCellText, c);
-        c.decimals = 0;
-        Text(c, r.at(8), r.size() - 8, *r.at(7));
-        break;
-    case 0x0005:  // BIFF2 logical or error
-        if (!StartCell(rd, r, 9, c)) return 1;
-        TakeAttributes(rd, r, kCellInteger, c);
-        c.decimals = 0;
-        if (*r.at(8) != 0) {
-            Missing(c);
-        } else {
-            c.type = kCellInteger;
-            c.intValue = *r.at(7);
-            c.flags |= kFmtLogical;
-        }
-        break;
-    case 0x0006:  // BIFF2 formula
-        if (!StartCell(rd, r, 15, c)) return 1;
-        TakeAttributes(rd, r, kCellDouble, c);
-        FormulaResult(rd, r, 7, true, c);
-        break;
-    case 0x0203:  // number
-        if (!StartCell(rd, r, 14, c)) return 1;
-        TakeXf(rd, r, c);
-        Number(c, LeDouble(r.at(6)));
-        DecimalsBiff3(c);
-        break;
-    case 0x0204:  // label
-        if (!StartCell(rd, r, 8, c)) return 1;
-        TakeXf(rd, r, c);
-        Text(c, r.at(8), r.size() - 8, Le16(r.at(6)));
-        break;
-    case 0x0205:  // logical or error
-        if (!StartCell(rd, r, 8, c)) return 1;
-        TakeXf(rd, r, c);
-        c.decimals = 0;
-        if (*r.at(7) != 0) {
-            Missing(c);
-        } else {
-            c.type = kCellInteger;
-            c.intValue = *r.at(6);
-            c.flags |= kFmtLogical;
-        }
-        break;
-    case 0x0206:
-    case 0x0406:  // formula
-        if (!StartCell(rd, r, 14, c)) return 1;
-        TakeXf(rd, r, c);
-        FormulaResult(rd, r, 6, false, c);
-        break;
-    case 0x027E:  // RK number
-        if (!StartCell(rd, r, 10, c)) return 1;
-        TakeXf(rd, r, c);
-        Number(c, ExcelRkValue(Le32(r.at(6))));
-        DecimalsBiff3(c);
-        break;
-    default:
-        return 1;
+        case 0x000A:
+            return 0;
+        case 0x002F:
+            DFileError(kErrPassword);
+            return -1;
+        case 0x001E:
+            if (r.size() >= 1) AddFormatString(rd, r.at(1), r.size() - 1, *r.at(0));
+            return 1;
+        case 0x041E:
+            if (r.size() >= 3) AddFormatString(rd, r.at(3), r.size() - 3, *r.at(2));
+            return 1;
+        case 0x0243:
+        case 0x0443:
+            AddCellFormat(rd, r);
+            return 1;
+        case 0x0024:
+            if (r.size() >= 4) ColumnWidths(rd, *r.at(0), *r.at(1), Le16(r.at(2)));
+            return 1;
+        case 0x007D:
+            if (r.size() >= 6 && Le16(r.at(0)) < static_cast<unsigned>(kMaxColumns))
+                ColumnWidths(rd, Le16(r.at(0)), Le16(r.at(2)), Le16(r.at(4)));
+            return 1;
+        case 0x0208:
+            if (r.size() >= 13) {
+                const unsigned height = Le16(r.at(6));
+                int mark = static_cast<int>(height);
+                if (height & 0x8000) mark = 20;
+                if (*r.at(12) & 0x20) mark = 0;
+                DFileRowSetMark(rd.h, Le16(r.at(0)), mark);
+            }
+            return 1;
+        case 0x0002:  // BIFF2 integer
+            if (!StartCell(rd, r, 9, c)) return 1;
+            TakeAttributes(rd, r, kCellInteger, c);
+            if (FormatIsDateOrTime(c.flags) || Le16(r.at(7)) >= 0x7FFF) {
+                Number(c, Le16(r.at(7)));
+            } else {
+                c.type = kCellInteger;
+                c.intValue = static_cast<std::int16_t>(Le16(r.at(7)));
+            }
+            break;
+        case 0x0003:  // BIFF2 number
+            if (!StartCell(rd, r, 15, c)) return 1;
+            TakeAttributes(rd, r, kCellDouble, c);
+            Number(c, LeDouble(r.at(7)));
+            DecimalsBiff2(c);
+            break;
+        case 0x0004:  // BIFF2 label
+            if (!StartCell(rd, r, 8, c)) return 1;
+            TakeAttributes(rd, r, kCellText, c);
+            c.decimals = 0;
+            Text(c, r.at(8), r.size() - 8, *r.at(7));
+            break;
+        case 0x0005:  // BIFF2 logical or error
+            if (!StartCell(rd, r, 9, c)) return 1;
+            TakeAttributes(rd, r, kCellInteger, c);
+            c.decimals = 0;
+            if (*r.at(8) != 0) {
+                Missing(c);
+            } else {
+                c.type = kCellInteger;
+                c.intValue = *r.at(7);
+                c.flags |= kFmtLogical;
+            }
+            break;
+        case 0x0006:  // BIFF2 formula
+            if (!StartCell(rd, r, 15, c)) return 1;
+            TakeAttributes(rd, r, kCellDouble, c);
+            FormulaResult(rd, r, 7, true, c);
+            break;
+        case 0x0203:  // number
+            if (!StartCell(rd, r, 14, c)) return 1;
+            TakeXf(rd, r, c);
+            Number(c, LeDouble(r.at(6)));
+            DecimalsBiff3(c);
+            break;
+        case 0x0204:  // label
+            if (!StartCell(rd, r, 8, c)) return 1;
+            TakeXf(rd, r, c);
+            Text(c, r.at(8), r.size() - 8, Le16(r.at(6)));
+            break;
+        case 0x0205:  // logical or error
+            if (!StartCell(rd, r, 8, c)) return 1;
+            TakeXf(rd, r, c);
+            c.decimals = 0;
+            if (*r.at(7) != 0) {
+                Missing(c);
+            } else {
+                c.type = kCellInteger;
+                c.intValue = *r.at(6);
+                c.flags |= kFmtLogical;
+            }
+            break;
+        case 0x0206:
+        case 0x0406:  // formula
+            if (!StartCell(rd, r, 14, c)) return 1;
+            TakeXf(rd, r, c);
+            FormulaResult(rd, r, 6, false, c);
+            break;
+        case 0x027E:  // RK number
+            if (!StartCell(rd, r, 10, c)) return 1;
+            TakeXf(rd, r, c);
+            Number(c, ExcelRkValue(Le32(r.at(6))));
+            DecimalsBiff3(c);
+            break;
+        default:
+            return 1;
     }
     if (!DFileStoreCell(rd.h, c)) return -1;
     return 1;
@@ -361,14 +346,20 @@ int Handle(Reader& rd, const Record& r)
 
 }  // namespace
 
-int ExcelProbe(DFileFileObject& file, int formatIndex)
-{
+int ExcelProbe(DFileFileObject& file, int formatIndex) {
     unsigned want = 0;
     switch (ExcelKindOf(formatIndex)) {
-    case ExcelKind::Biff2: want = 0x0009; break;
-    case ExcelKind::Biff3: want = 0x0209; break;
-    case ExcelKind::Biff4: want = 0x0409; break;
-    default: return 0;
+        case ExcelKind::Biff2:
+            want = 0x0009;
+            break;
+        case ExcelKind::Biff3:
+            want = 0x0209;
+            break;
+        case ExcelKind::Biff4:
+            want = 0x0409;
+            break;
+        default:
+            return 0;
     }
     std::uint8_t head[4];
     if (!ReadExactly(&file, head, 4)) return 0;
@@ -379,8 +370,7 @@ int ExcelProbe(DFileFileObject& file, int formatIndex)
     return Le16(head) == want && Le16(body + 2) == 0x10 ? 1 : 0;
 }
 
-int ExcelRead(DFileHandle* h)
-{
+int ExcelRead(DFileHandle* h) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (ExcelKindOf(h->formatIndex) == ExcelKind::None) return DFileError(kErrFormatIndex);
     for (int c = 0; c < kMaxColumns; ++c) DFileColSetAttributes(h, c, kCellText, 10, 0, kFmtAlignLeft, nullptr);

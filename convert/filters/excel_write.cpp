@@ -28,8 +28,21 @@ constexpr int kDefaultWidth = 10;
 constexpr std::size_t kMaxLabel = 255;
 
 constexpr std::array<std::string_view, 15> kBiff2Formats = {
-    "General", "0", "0.0", "#,##0", "#,##0.00", "$#,##0_);($#,##0)", "$#,##0.00_);($#,##0.00)", "0%", "0.00%",
-    "0.00E+00", "m/d/yy", "d-mmm", "mmm-yy", "m/d/yy h:mm:ss", "h:mm:ss",
+    "General",
+    "0",
+    "0.0",
+    "#,##0",
+    "#,##0.00",
+    "$#,##0_);($#,##0)",
+    "$#,##0.00_);($#,##0.00)",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "m/d/yy",
+    "d-mmm",
+    "mmm-yy",
+    "m/d/yy h:mm:ss",
+    "h:mm:ss",
 };
 
 constexpr std::array<std::string_view, 30> kBiff34Formats = {
@@ -72,21 +85,19 @@ struct XfDef {
 
 // The 41 cell formats: styles, then the formats cells are written with.
 constexpr std::array<XfDef, 41> kXfs = {{
-    {0, 0, true},   {1, 0, true},   {1, 0, true},   {2, 0, true},   {2, 0, true},   {0, 0, true},
-    {0, 0, true},   {0, 0, true},   {0, 0, true},   {0, 0, true},   {0, 0, true},   {0, 0, true},
-    {0, 0, true},   {0, 0, true},   {0, 0, true},   {0, 0, false},  {5, 4, true},   {5, 8, true},
-    {5, 9, true},   {0, 0, false},  {0, 0, false},  {0, 0, false},  {0, 0, false},  {0, 11, false},
-    {0, 7, false},  {0, 5, false},  {0, 4, false},  {0, 3, false},  {0, 10, false}, {0, 9, false},
-    {0, 24, false}, {0, 16, false}, {0, 15, false}, {0, 17, false}, {0, 21, false}, {0, 25, false},
-    {0, 2, false},  {0, 26, false}, {0, 27, false}, {0, 28, false}, {0, 29, false},
+    {0, 0, true},   {1, 0, true},  {1, 0, true},   {2, 0, true},   {2, 0, true},   {0, 0, true},   {0, 0, true},
+    {0, 0, true},   {0, 0, true},  {0, 0, true},   {0, 0, true},   {0, 0, true},   {0, 0, true},   {0, 0, true},
+    {0, 0, true},   {0, 0, false}, {5, 4, true},   {5, 8, true},   {5, 9, true},   {0, 0, false},  {0, 0, false},
+    {0, 0, false},  {0, 0, false}, {0, 11, false}, {0, 7, false},  {0, 5, false},  {0, 4, false},  {0, 3, false},
+    {0, 10, false}, {0, 9, false}, {0, 24, false}, {0, 16, false}, {0, 15, false}, {0, 17, false}, {0, 21, false},
+    {0, 25, false}, {0, 2, false}, {0, 26, false}, {0, 27, false}, {0, 28, false}, {0, 29, false},
 }};
 
 // Records collected in memory, written in pieces of about 64 KB.
 class Out {
 public:
     explicit Out(DFileFileObject* f) : f_(f) {}
-    void record(unsigned type, const LeBuffer& b)
-    {
+    void record(unsigned type, const LeBuffer& b) {
         LeBuffer head;
         head.u16(type);
         head.u16(static_cast<unsigned>(b.size()));
@@ -94,15 +105,13 @@ public:
         buf_.insert(buf_.end(), b.data(), b.data() + b.size());
         if (buf_.size() >= 65536) flush();
     }
-    void word(unsigned type, unsigned value)
-    {
+    void word(unsigned type, unsigned value) {
         LeBuffer b;
         b.u16(value);
         record(type, b);
     }
     std::int64_t position() const { return written_ + static_cast<std::int64_t>(buf_.size()); }
-    void flush()
-    {
+    void flush() {
         if (buf_.empty()) return;
         std::int64_t put = 0;
         if (DFileFileWrite(f_, buf_.data(), static_cast<std::int64_t>(buf_.size()), &put) != 1) ok_ = false;
@@ -110,8 +119,7 @@ public:
         buf_.clear();
     }
     // Writes a record again over itself at an earlier position.
-    void rewrite(std::int64_t at, unsigned type, const LeBuffer& b)
-    {
+    void rewrite(std::int64_t at, unsigned type, const LeBuffer& b) {
         flush();
         LeBuffer r;
         r.u16(type);
@@ -133,26 +141,25 @@ private:
 
 bool WithDecimals(std::uint32_t f, int n) { return (f & kFmtFixed) || n != 0; }
 
-int ColumnWidth(const DFileHandle* h, std::uint32_t c)
-{
+int ColumnWidth(const DFileHandle* h, std::uint32_t c) {
     const int w = h->columnTable[c].width;
     return w <= 0 ? kDefaultWidth : std::min(w, 255);
 }
 
 // The cell's value as a number for a number record; dates as serials.
-double SheetNumber(const DFileCell& c)
-{
+double SheetNumber(const DFileCell& c) {
     const double v = c.type == kCellInteger ? c.intValue : c.doubleValue;
     return FormatHasDate(c.flags) ? v - kSerialDateOffset : v;
 }
 
-bool IsLogical(const DFileCell& c) { return (c.type == kCellInteger || c.type == kCellDouble) && (c.flags & kFmtLogical); }
+bool IsLogical(const DFileCell& c) {
+    return (c.type == kCellInteger || c.type == kCellDouble) && (c.flags & kFmtLogical);
+}
 bool LogicalValue(const DFileCell& c) { return c.type == kCellInteger ? c.intValue != 0 : c.doubleValue != 0; }
 
 // ---- BIFF2 ---------------------------------------------------------------
 
-void Biff2Attributes(LeBuffer& b, std::uint32_t f, int n)
-{
+void Biff2Attributes(LeBuffer& b, std::uint32_t f, int n) {
     b.u8((f & kFmtUnprotected) ? 0 : 0x40);
     const bool dec = WithDecimals(f, n);
     unsigned format = 0;
@@ -175,8 +182,7 @@ void Biff2Attributes(LeBuffer& b, std::uint32_t f, int n)
     b.u8(align);
 }
 
-void Biff2Cell(Out& out, const DFileCell& c)
-{
+void Biff2Cell(Out& out, const DFileCell& c) {
     LeBuffer b;
     b.u16(c.row);
     b.u16(c.column);
@@ -200,8 +206,7 @@ void Biff2Cell(Out& out, const DFileCell& c)
     }
 }
 
-void Biff2Head(Out& out, DFileHandle* h)
-{
+void Biff2Head(Out& out, DFileHandle* h) {
     LeBuffer b;
     b.u16(7);
     b.u16(0x10);
@@ -242,8 +247,7 @@ void Biff2Head(Out& out, DFileHandle* h)
 
 // ---- BIFF3 and BIFF4 -----------------------------------------------------
 
-unsigned CellXf(const DFileCell& c)
-{
+unsigned CellXf(const DFileCell& c) {
     const std::uint32_t f = c.flags;
     if (c.type == kCellText) {
         if (f & kFmtAlignLeft) return 19;
@@ -269,17 +273,23 @@ unsigned CellXf(const DFileCell& c)
     if (f & kFmtAlignRight) return 21;
     if (!dec) return 15;
     switch (c.decimals) {
-    case 1: return 35;
-    case 0: case 2: return 36;
-    case 3: return 37;
-    case 4: return 38;
-    case 5: return 39;
-    default: return c.decimals < 0 ? 36 : 40;
+        case 1:
+            return 35;
+        case 0:
+        case 2:
+            return 36;
+        case 3:
+            return 37;
+        case 4:
+            return 38;
+        case 5:
+            return 39;
+        default:
+            return c.decimals < 0 ? 36 : 40;
     }
 }
 
-void XfRecord(Out& out, ExcelKind kind, std::size_t i)
-{
+void XfRecord(Out& out, ExcelKind kind, std::size_t i) {
     const XfDef& x = kXfs[i];
     const bool used = x.style && i != 0;
     const unsigned align = i >= 19 && i <= 22 ? static_cast<unsigned>(i - 18) : 0;
@@ -306,8 +316,7 @@ struct Positions {
     std::vector<std::uint32_t> blocks;
 };
 
-LeBuffer IndexBody(const Positions& p, std::uint32_t rows)
-{
+LeBuffer IndexBody(const Positions& p, std::uint32_t rows) {
     LeBuffer b;
     b.u32(static_cast<std::uint32_t>(p.afterFormats));
     b.u16(0);
@@ -317,8 +326,7 @@ LeBuffer IndexBody(const Positions& p, std::uint32_t rows)
     return b;
 }
 
-void Biff34Head(Out& out, DFileHandle* h, ExcelKind kind, Positions& p)
-{
+void Biff34Head(Out& out, DFileHandle* h, ExcelKind kind, Positions& p) {
     LeBuffer b;
     b.u16(0);
     b.u16(0x10);
@@ -331,13 +339,13 @@ void Biff34Head(Out& out, DFileHandle* h, ExcelKind kind, Positions& p)
     out.record(0x005C, b);
     p.index = out.position();
     out.record(0x020B, IndexBody(p, h->rows));
-    for (const auto& [type, value] : std::initializer_list<std::pair<unsigned, unsigned>> {
+    for (const auto& [type, value] : std::initializer_list<std::pair<unsigned, unsigned>>{
              {0x0042, 0x8001}, {0x000C, 100}, {0x000D, 1}, {0x000E, 1}, {0x000F, 1}})
         out.word(type, value);
     b.clear();
     b.f64(0.001);
     out.record(0x0010, b);
-    for (const auto& [type, value] : std::initializer_list<std::pair<unsigned, unsigned>> {
+    for (const auto& [type, value] : std::initializer_list<std::pair<unsigned, unsigned>>{
              {0x0011, 0}, {0x0022, 0}, {0x002A, 0}, {0x002B, 1}, {0x005F, 1}, {0x0082, 0}, {0x0083, 0}, {0x0084, 0}})
         out.word(type, value);
     b.clear();
@@ -363,14 +371,14 @@ void Biff34Head(Out& out, DFileHandle* h, ExcelKind kind, Positions& p)
         b.text("MS Sans Serif");
         out.record(0x0231, b);
     }
-    for (const auto& [type, text] : std::initializer_list<std::pair<unsigned, std::string_view>> {
-             {0x0014, "&f"}, {0x0015, "Page &p"}}) {
+    for (const auto& [type, text] :
+         std::initializer_list<std::pair<unsigned, std::string_view>>{{0x0014, "&f"}, {0x0015, "Page &p"}}) {
         b.clear();
         b.u8(static_cast<unsigned>(text.size()));
         b.text(text);
         out.record(type, b);
     }
-    for (const auto& [type, value] : std::initializer_list<std::pair<unsigned, double>> {
+    for (const auto& [type, value] : std::initializer_list<std::pair<unsigned, double>>{
              {0x0026, 0.75}, {0x0027, 0.75}, {0x0028, 1.0}, {0x0029, 1.0}}) {
         b.clear();
         b.f64(value);
@@ -398,7 +406,8 @@ void Biff34Head(Out& out, DFileHandle* h, ExcelKind kind, Positions& p)
     for (unsigned type : {0x0012u, 0x0019u, 0x0063u, 0x0013u}) out.word(type, 0);
     p.firstXf = out.position();
     for (std::size_t i = 0; i < kXfs.size(); ++i) XfRecord(out, kind, i);
-    for (const auto& [xf, style] : std::initializer_list<std::pair<unsigned, unsigned>> {{16, 3}, {17, 4}, {0, 0}, {18, 5}}) {
+    for (const auto& [xf, style] :
+         std::initializer_list<std::pair<unsigned, unsigned>>{{16, 3}, {17, 4}, {0, 0}, {18, 5}}) {
         b.clear();
         b.u16(xf | 0x8000);
         b.u8(style);
@@ -427,8 +436,7 @@ void Biff34Head(Out& out, DFileHandle* h, ExcelKind kind, Positions& p)
     out.record(0x0200, b);
 }
 
-void Biff34Cell(Out& out, const DFileCell& c)
-{
+void Biff34Cell(Out& out, const DFileCell& c) {
     LeBuffer b;
     b.u16(c.row);
     b.u16(c.column);
@@ -448,8 +456,7 @@ void Biff34Cell(Out& out, const DFileCell& c)
     }
 }
 
-void Biff34Tail(Out& out)
-{
+void Biff34Tail(Out& out) {
     LeBuffer b;
     b.u16(0);
     b.u16(135);
@@ -477,8 +484,7 @@ void Biff34Tail(Out& out)
 }
 
 // Loads the cell at (row, column); 0 when the writer must stop (abort).
-int Load(DFileHandle* h, std::uint32_t row, std::uint32_t column, DFileCell& c)
-{
+int Load(DFileHandle* h, std::uint32_t row, std::uint32_t column, DFileCell& c) {
     if (h->abortWord) return DFileError(kErrAborted);
     c.row = static_cast<std::uint16_t>(row);
     c.column = static_cast<std::uint16_t>(column);
@@ -491,8 +497,7 @@ int Load(DFileHandle* h, std::uint32_t row, std::uint32_t column, DFileCell& c)
 
 }  // namespace
 
-int ExcelWrite(DFileHandle* h)
-{
+int ExcelWrite(DFileHandle* h) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     const ExcelKind kind = ExcelKindOf(h->formatIndex);
     if (kind == ExcelKind::None) return DFileError(kErrFormatIndex);
@@ -507,7 +512,7 @@ int ExcelWrite(DFileHandle* h)
                 if (!Load(h, r, c, cell)) return 0;
                 Biff2Cell(out, cell);
             }
-        out.record(0x000A, LeBuffer {});
+        out.record(0x000A, LeBuffer{});
         out.flush();
         return out.ok() ? 1 : DFileError(kErrOpen);
     }
@@ -537,7 +542,7 @@ int ExcelWrite(DFileHandle* h)
             }
     }
     Biff34Tail(out);
-    out.record(0x000A, LeBuffer {});
+    out.record(0x000A, LeBuffer{});
     out.rewrite(p.index, 0x020B, IndexBody(p, h->rows));
     return out.ok() ? 1 : DFileError(kErrOpen);
 }

@@ -52,8 +52,7 @@ constexpr DFileFormatDef kAsvFormats[] = {
 // probe, reader, writer.
 const DFileFilterDef kFilters[] = {
     {"XLS", "Micorsoft Excel", 0x23, 9240, kXlsFormats, &ExcelProbe, &ExcelRead, &ExcelWrite},
-    {"WKS", "Lotus 123 (Ver 1.X and Ver 2.X)", 0x23, 1026, kWksFormats, &LotusWksProbe, &LotusWksRead,
-     &LotusWksWrite},
+    {"WKS", "Lotus 123 (Ver 1.X and Ver 2.X)", 0x23, 1026, kWksFormats, &LotusWksProbe, &LotusWksRead, &LotusWksWrite},
     {"WK3", "Lotus 123 (Ver 3.X)", 0x23, 2060, kWk3Formats, &Wk3Probe, &Wk3Read, &Wk3Write},
     {"DBF", "DBase II, III & IV", 0x13, 5130, kDbfFormats, &DbaseProbe, &DbaseRead, &DbaseWrite},
     {"DIF", "Data Interchange Format", 0x2b, 68, kDifFormats, &DifProbe, &DifRead, &DifWrite},

@@ -10,28 +10,38 @@ namespace {
 constexpr std::uint32_t kClassFlags[5] = {kFmtFixed, kFmtScientific, kFmtCurrency, kFmtPercent, kFmtComma};
 
 // Flags of a class-7 special format; release 3 differs for 13 to 15.
-std::uint32_t SpecialFlags(int special, bool release3)
-{
+std::uint32_t SpecialFlags(int special, bool release3) {
     switch (special) {
-    case 0: return kFmtBar;
-    case 1: return kFmtGeneral;
-    case 3: return kFmtDateDM;
-    case 4: return kFmtDateMY;
-    case 5: return kFmtText;
-    case 6: return kFmtHidden;
-    case 7:
-    case 8: return kFmtDateTime;
-    case 11:
-    case 12: return kFmtTimeHMS;
-    case 13: return release3 ? 0u : std::uint32_t {kFmtText};
-    case 14: return 0;
-    case 15: return release3 ? std::uint32_t {kFmtDefault} : 0u;
-    default: return kFmtDateDMY;  // 2, 9, 10
+        case 0:
+            return kFmtBar;
+        case 1:
+            return kFmtGeneral;
+        case 3:
+            return kFmtDateDM;
+        case 4:
+            return kFmtDateMY;
+        case 5:
+            return kFmtText;
+        case 6:
+            return kFmtHidden;
+        case 7:
+        case 8:
+            return kFmtDateTime;
+        case 11:
+        case 12:
+            return kFmtTimeHMS;
+        case 13:
+            return release3 ? 0u : std::uint32_t{kFmtText};
+        case 14:
+            return 0;
+        case 15:
+            return release3 ? std::uint32_t{kFmtDefault} : 0u;
+        default:
+            return kFmtDateDMY;  // 2, 9, 10
     }
 }
 
-LotusFormat Decode(std::uint8_t b, bool release3)
-{
+LotusFormat Decode(std::uint8_t b, bool release3) {
     LotusFormat f;
     if (!(b & 0x80)) f.flags |= kFmtUnprotected;
     const int cls = (b >> 4) & 7, low = b & 0x0F;
@@ -48,8 +58,7 @@ LotusFormat Decode(std::uint8_t b, bool release3)
     return f;
 }
 
-int SpecialOf(std::uint32_t flags)
-{
+int SpecialOf(std::uint32_t flags) {
     if (flags & kFmtBar) return 0;
     if (flags & kFmtDateTime) return 7;
     if (flags & kFmtDateDMY) return 2;
@@ -62,14 +71,11 @@ int SpecialOf(std::uint32_t flags)
     return 15;
 }
 
-std::uint8_t Encode(int cls, std::uint32_t flags, int decimals)
-{
+std::uint8_t Encode(int cls, std::uint32_t flags, int decimals) {
     std::uint8_t b = (flags & kFmtUnprotected) ? 0 : 0x80;
     b = static_cast<std::uint8_t>(b | (cls << 4));
-    if (cls < 5)
-        b = static_cast<std::uint8_t>(b | (decimals & 0x0F));
-    else
-        b = static_cast<std::uint8_t>(b | SpecialOf(flags));
+    if (cls < 5) b = static_cast<std::uint8_t>(b | (decimals & 0x0F));
+    else b = static_cast<std::uint8_t>(b | SpecialOf(flags));
     return b;
 }
 
@@ -78,8 +84,7 @@ std::uint8_t Encode(int cls, std::uint32_t flags, int decimals)
 LotusFormat LotusDecodeFormat(std::uint8_t byte) { return Decode(byte, false); }
 LotusFormat Wk3DecodeFormat(std::uint8_t byte) { return Decode(byte, true); }
 
-std::uint8_t LotusEncodeFormat(std::uint32_t flags, int decimals)
-{
+std::uint8_t LotusEncodeFormat(std::uint32_t flags, int decimals) {
     int cls = 7;
     if (flags & kFmtFixed) cls = 0;
     else if (flags & kFmtScientific) cls = 1;
@@ -89,8 +94,7 @@ std::uint8_t LotusEncodeFormat(std::uint32_t flags, int decimals)
     return Encode(cls, flags, decimals);
 }
 
-std::uint8_t Wk3EncodeFormat(std::uint32_t flags, int decimals)
-{
+std::uint8_t Wk3EncodeFormat(std::uint32_t flags, int decimals) {
     int cls = 7;
     if (flags & kFmtScientific) cls = 1;
     else if (flags & kFmtCurrency) cls = 2;
@@ -100,18 +104,20 @@ std::uint8_t Wk3EncodeFormat(std::uint32_t flags, int decimals)
     return Encode(cls, flags, decimals);
 }
 
-std::uint32_t LotusPrefixFlags(char prefix)
-{
+std::uint32_t LotusPrefixFlags(char prefix) {
     switch (prefix) {
-    case '"': return kFmtAlignRight;
-    case '\\': return kFmtRepeat;
-    case '^': return kFmtCentred;
-    default: return kFmtAlignLeft;
+        case '"':
+            return kFmtAlignRight;
+        case '\\':
+            return kFmtRepeat;
+        case '^':
+            return kFmtCentred;
+        default:
+            return kFmtAlignLeft;
     }
 }
 
-char LotusPrefixOf(std::uint32_t flags)
-{
+char LotusPrefixOf(std::uint32_t flags) {
     if (flags & kFmtAlignLeft) return '\'';
     if (flags & kFmtAlignRight) return '"';
     if (flags & kFmtCentred) return '^';
@@ -119,8 +125,7 @@ char LotusPrefixOf(std::uint32_t flags)
     return '\'';
 }
 
-double LotusGetDouble(const std::uint8_t* p)
-{
+double LotusGetDouble(const std::uint8_t* p) {
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
     double v = 0;
@@ -128,21 +133,18 @@ double LotusGetDouble(const std::uint8_t* p)
     return v;
 }
 
-void LotusPut16(std::vector<std::uint8_t>& out, unsigned v)
-{
+void LotusPut16(std::vector<std::uint8_t>& out, unsigned v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
     out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 
-void LotusPutDouble(std::vector<std::uint8_t>& out, double v)
-{
+void LotusPutDouble(std::vector<std::uint8_t>& out, double v) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
-LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec)
-{
+LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec) {
     std::uint8_t head[4];
     std::int64_t got = 0;
     DFileFileTell(file, &rec.offset);
@@ -158,8 +160,7 @@ LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec)
     return LotusNext::Record;
 }
 
-bool LotusWriteRecord(DFileFileObject* file, unsigned type, std::span<const std::uint8_t> body)
-{
+bool LotusWriteRecord(DFileFileObject* file, unsigned type, std::span<const std::uint8_t> body) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(body.size() + 4);
     LotusPut16(bytes, type);

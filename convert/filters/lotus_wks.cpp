@@ -26,16 +26,14 @@ enum : unsigned {
     kRecPassword = 75,
 };
 
-unsigned VersionOfIndex(int formatIndex)
-{
+unsigned VersionOfIndex(int formatIndex) {
     char code[32] = {};
     if (!DFileGetFormatCodeByIndex(formatIndex, code, sizeof code)) return 0;
     return LotusWksVersion(code);
 }
 
 // Text of a label or string record from offset 'from', up to its zero.
-void CopyText(DFileCell& c, const LotusRecord& rec, std::size_t from)
-{
+void CopyText(DFileCell& c, const LotusRecord& rec, std::size_t from) {
     std::size_t n = 0;
     while (from + n < rec.body.size() && rec.body[from + n] != 0 && n < static_cast<std::size_t>(kMaxText)) {
         c.text[n] = static_cast<char>(rec.body[from + n]);
@@ -45,8 +43,7 @@ void CopyText(DFileCell& c, const LotusRecord& rec, std::size_t from)
 }
 
 // Format, column and row of a cell record.
-DFileCell CellHead(const LotusRecord& rec)
-{
+DFileCell CellHead(const LotusRecord& rec) {
     const LotusFormat f = LotusDecodeFormat(rec.body[0]);
     DFileCell c;
     c.column = LotusGet16(&rec.body[1]);
@@ -57,8 +54,7 @@ DFileCell CellHead(const LotusRecord& rec)
     return c;
 }
 
-void SetAllColumns(DFileHandle* h, const LotusFormat& f, int width)
-{
+void SetAllColumns(DFileHandle* h, const LotusFormat& f, int width) {
     for (DFileColumn& col : h->columnTable) {
         col.flags = f.flags;
         col.decimals = static_cast<std::int16_t>(f.decimals);
@@ -67,16 +63,14 @@ void SetAllColumns(DFileHandle* h, const LotusFormat& f, int width)
 }
 
 // Stores a cell; cells past the last column a handle holds are left out.
-bool Store(DFileHandle* h, const DFileCell& c)
-{
+bool Store(DFileHandle* h, const DFileCell& c) {
     if (c.column >= kMaxColumns) return true;
     return DFileStoreCell(h, c) == 1;
 }
 
 }  // namespace
 
-unsigned LotusWksVersion(const char* code)
-{
+unsigned LotusWksVersion(const char* code) {
     if (DFileEqualNoCase(code, "WKS")) return 0x404;
     if (DFileEqualNoCase(code, "WK1")) return 0x406;
     if (DFileEqualNoCase(code, "WRK")) return 0x405;
@@ -85,20 +79,17 @@ unsigned LotusWksVersion(const char* code)
     return 0;
 }
 
-int LotusWksProbe(DFileFileObject& file, int formatIndex)
-{
+int LotusWksProbe(DFileFileObject& file, int formatIndex) {
     std::uint8_t head[6];
     std::int64_t got = 0;
     if (!DFileFileRead(&file, head, 6, &got)) return 0;
     const unsigned version = VersionOfIndex(formatIndex);
-    return version != 0 && LotusGet16(head) == kRecBof && LotusGet16(head + 2) == 2 &&
-                   LotusGet16(head + 4) == version
+    return version != 0 && LotusGet16(head) == kRecBof && LotusGet16(head + 2) == 2 && LotusGet16(head + 4) == version
                ? 1
                : 0;
 }
 
-int LotusWksRead(DFileHandle* h)
-{
+int LotusWksRead(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
     DFileFileObject* file = h->file.get();
@@ -109,82 +100,83 @@ int LotusWksRead(DFileHandle* h)
         if (next != LotusNext::Record) return 1;  // end of file, or a record too long (123 kept)
         const auto& b = rec.body;
         switch (rec.type) {
-        case kRecEof: return 1;
-        case kRecPassword: return DFileError(kErrPassword);
-        case kRecWindow:
-            if (b.size() >= 8) SetAllColumns(h, LotusDecodeFormat(b[4]), LotusGet16(&b[6]));
-            break;
-        case kRecColWidth:
-            if (b.size() >= 3 && LotusGet16(&b[0]) < kMaxColumns)
-                h->columnTable[LotusGet16(&b[0])].width = b[2];
-            break;
-        case kRecInteger: {
-            if (b.size() < 7) break;
-            DFileCell c = CellHead(rec);
-            const std::uint16_t raw = LotusGet16(&b[5]);
-            if (FormatIsDateOrTime(c.flags)) {
-                c.type = kCellDouble;
-                c.doubleValue = raw + (FormatHasDate(c.flags) ? kSerialDateOffset : 0.0);
-            } else {
-                c.type = kCellInteger;
-                c.intValue = static_cast<std::int16_t>(raw);
-            }
-            if (!Store(h, c)) return 0;
-            break;
-        }
-        case kRecNumber: {
-            if (b.size() < 13) break;
-            DFileCell c = CellHead(rec);
-            c.type = kCellDouble;
-            c.doubleValue = LotusGetDouble(&b[5]);
-            if (FormatHasDate(c.flags)) c.doubleValue += kSerialDateOffset;
-            if (!Store(h, c)) return 0;
-            break;
-        }
-        case kRecLabel: {
-            if (b.size() < 6) break;
-            DFileCell c = CellHead(rec);
-            c.type = kCellText;
-            c.flags |= LotusPrefixFlags(static_cast<char>(b[5]));
-            CopyText(c, rec, 6);
-            if (!Store(h, c)) return 0;
-            break;
-        }
-        case kRecFormula: {
-            if (b.size() < 13) break;
-            DFileCell c = CellHead(rec);
-            c.flags |= kFmtFormula;
-            if ((b[12] == 0x7F || b[12] == 0xFF) && b[11] >= 0xF0) {
-                // A text result follows in a string record; anything else
-                // is an error value, kept as a missing value.
-                LotusRecord str;
-                if (LotusReadRecord(file, str) == LotusNext::Record && str.type == kRecString &&
-                    str.body.size() >= 1) {
-                    const LotusFormat f = LotusDecodeFormat(str.body[0]);
-                    c.type = kCellText;
-                    c.flags = f.flags;
-                    c.decimals = static_cast<std::int16_t>(f.decimals);
-                    CopyText(c, str, 5);
+            case kRecEof:
+                return 1;
+            case kRecPassword:
+                return DFileError(kErrPassword);
+            case kRecWindow:
+                if (b.size() >= 8) SetAllColumns(h, LotusDecodeFormat(b[4]), LotusGet16(&b[6]));
+                break;
+            case kRecColWidth:
+                if (b.size() >= 3 && LotusGet16(&b[0]) < kMaxColumns) h->columnTable[LotusGet16(&b[0])].width = b[2];
+                break;
+            case kRecInteger: {
+                if (b.size() < 7) break;
+                DFileCell c = CellHead(rec);
+                const std::uint16_t raw = LotusGet16(&b[5]);
+                if (FormatIsDateOrTime(c.flags)) {
+                    c.type = kCellDouble;
+                    c.doubleValue = raw + (FormatHasDate(c.flags) ? kSerialDateOffset : 0.0);
                 } else {
-                    DFileFileSeek(file, str.offset, 0, nullptr);
-                    c.type = kCellEmpty;
-                    c.flags |= kFmtError;
+                    c.type = kCellInteger;
+                    c.intValue = static_cast<std::int16_t>(raw);
                 }
-            } else {
+                if (!Store(h, c)) return 0;
+                break;
+            }
+            case kRecNumber: {
+                if (b.size() < 13) break;
+                DFileCell c = CellHead(rec);
                 c.type = kCellDouble;
                 c.doubleValue = LotusGetDouble(&b[5]);
                 if (FormatHasDate(c.flags)) c.doubleValue += kSerialDateOffset;
+                if (!Store(h, c)) return 0;
+                break;
             }
-            if (!Store(h, c)) return 0;
-            break;
-        }
-        default: break;  // other records, and every type above 75, are skipped
+            case kRecLabel: {
+                if (b.size() < 6) break;
+                DFileCell c = CellHead(rec);
+                c.type = kCellText;
+                c.flags |= LotusPrefixFlags(static_cast<char>(b[5]));
+                CopyText(c, rec, 6);
+                if (!Store(h, c)) return 0;
+                break;
+            }
+            case kRecFormula: {
+                if (b.size() < 13) break;
+                DFileCell c = CellHead(rec);
+                c.flags |= kFmtFormula;
+                if ((b[12] == 0x7F || b[12] == 0xFF) && b[11] >= 0xF0) {
+                    // A text result follows in a string record; anything else
+                    // is an error value, kept as a missing value.
+                    LotusRecord str;
+                    if (LotusReadRecord(file, str) == LotusNext::Record && str.type == kRecString &&
+                        str.body.size() >= 1) {
+                        const LotusFormat f = LotusDecodeFormat(str.body[0]);
+                        c.type = kCellText;
+                        c.flags = f.flags;
+                        c.decimals = static_cast<std::int16_t>(f.decimals);
+                        CopyText(c, str, 5);
+                    } else {
+                        DFileFileSeek(file, str.offset, 0, nullptr);
+                        c.type = kCellEmpty;
+                        c.flags |= kFmtError;
+                    }
+                } else {
+                    c.type = kCellDouble;
+                    c.doubleValue = LotusGetDouble(&b[5]);
+                    if (FormatHasDate(c.flags)) c.doubleValue += kSerialDateOffset;
+                }
+                if (!Store(h, c)) return 0;
+                break;
+            }
+            default:
+                break;  // other records, and every type above 75, are skipped
         }
     }
 }
 
-int LotusWksWrite(DFileHandle* h)
-{
+int LotusWksWrite(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     DFileFileObject* file = h->file.get();
     bool ok = true;
@@ -245,23 +237,24 @@ int LotusWksWrite(DFileHandle* h)
             LotusPut16(r, col);
             LotusPut16(r, row);
             switch (c.type) {
-            case kCellInteger:
-                LotusPut16(r, static_cast<std::uint16_t>(c.intValue));
-                put(kRecInteger, r);
-                break;
-            case kCellDouble:
-                LotusPutDouble(r, FormatHasDate(c.flags) ? c.doubleValue - kSerialDateOffset : c.doubleValue);
-                put(kRecNumber, r);
-                break;
-            case kCellText: {
-                r.push_back(static_cast<std::uint8_t>(LotusPrefixOf(c.flags)));
-                const std::size_t n = std::min<std::size_t>(strnlen(c.text, sizeof c.text), 254);
-                r.insert(r.end(), c.text, c.text + n);
-                r.push_back(0);
-                put(kRecLabel, r);
-                break;
-            }
-            default: break;
+                case kCellInteger:
+                    LotusPut16(r, static_cast<std::uint16_t>(c.intValue));
+                    put(kRecInteger, r);
+                    break;
+                case kCellDouble:
+                    LotusPutDouble(r, FormatHasDate(c.flags) ? c.doubleValue - kSerialDateOffset : c.doubleValue);
+                    put(kRecNumber, r);
+                    break;
+                case kCellText: {
+                    r.push_back(static_cast<std::uint8_t>(LotusPrefixOf(c.flags)));
+                    const std::size_t n = std::min<std::size_t>(strnlen(c.text, sizeof c.text), 254);
+                    r.insert(r.end(), c.text, c.text + n);
+                    r.push_back(0);
+                    put(kRecLabel, r);
+                    break;
+                }
+                default:
+                    break;
             }
         }
     put(kRecEof, {});

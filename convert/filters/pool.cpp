@@ -3,11 +3,11 @@
 
 #include "convert/filters/support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zolm::filters {
 
@@ -22,32 +22,26 @@ constexpr std::uint16_t kNoSlot = 0xC00;
 
 constexpr std::uint16_t kInCache = 0x1, kExists = 0x2;
 
-int PoolError(int code)
-{
+int PoolError(int code) {
     std::printf("Error: Code=[%d]\n", code);
     std::fflush(stdout);
     return 0;
 }
 
 int Slot(const PMFPageEntry& e) { return (e.state >> 4) & 0xFFF; }
-void SetSlot(PMFPageEntry& e, int slot)
-{
-    e.state = static_cast<std::uint16_t>((e.state & 0xF) | (slot << 4));
-}
+void SetSlot(PMFPageEntry& e, int slot) { e.state = static_cast<std::uint16_t>((e.state & 0xF) | (slot << 4)); }
 
 std::uint16_t Get(const std::uint8_t* page, int off) { return PMFGet16(page + off); }
 void Set(std::uint8_t* page, int off, unsigned v) { PMFPut16(page + off, v); }
 
 int HeapSize(const PMFPool& pool) { return pool.wPageSize + 4; }
 
-void Touch(std::uint8_t* page)
-{
+void Touch(std::uint8_t* page) {
     auto& age = PMFAgeCounter();
     PMFPut32(page + kAge, age++);
 }
 
-bool WritePage(PMFPool& pool, int p, const std::uint8_t* page)
-{
+bool WritePage(PMFPool& pool, int p, const std::uint8_t* page) {
     const auto n = static_cast<std::size_t>(pool.lPageBlockSize);
     std::size_t put = 0;
     while (put < n) {
@@ -59,8 +53,7 @@ bool WritePage(PMFPool& pool, int p, const std::uint8_t* page)
     return true;
 }
 
-bool ReadPage(PMFPool& pool, int p, std::uint8_t* page)
-{
+bool ReadPage(PMFPool& pool, int p, std::uint8_t* page) {
     const auto n = static_cast<std::size_t>(pool.lPageBlockSize);
     std::size_t got = 0;
     while (got < n) {
@@ -73,8 +66,7 @@ bool ReadPage(PMFPool& pool, int p, std::uint8_t* page)
 }
 
 // Removes the page in cache slot `slot`, writing it to the file first.
-bool EvictSlot(PMFPool& pool, int slot)
-{
+bool EvictSlot(PMFPool& pool, int slot) {
     std::uint8_t* page = pool.cache[static_cast<std::size_t>(slot)].get();
     const int p = Get(page, kPageNo);
     if (!WritePage(pool, p, page)) return PoolError(kPmfErrIo) != 0;
@@ -89,8 +81,7 @@ bool EvictSlot(PMFPool& pool, int slot)
 }
 
 // Evicts the oldest unlocked pages: all of them, or one with kPmfEvictOne.
-void Evict(PMFPool& pool)
-{
+void Evict(PMFPool& pool) {
     for (;;) {
         int best = -1;
         std::uint32_t bestAge = 0;
@@ -108,8 +99,7 @@ void Evict(PMFPool& pool)
     }
 }
 
-void MakeFreshPage(const PMFPool& pool, std::uint8_t* page, int p)
-{
+void MakeFreshPage(const PMFPool& pool, std::uint8_t* page, int p) {
     std::memset(page, 0, static_cast<std::size_t>(pool.lPageBlockSize));
     Set(page, kPageNo, static_cast<unsigned>(p));
     Set(page, kTotalBlocks, 1);
@@ -122,8 +112,7 @@ void MakeFreshPage(const PMFPool& pool, std::uint8_t* page, int p)
 }
 
 // Brings page p into the cache; gives its memory or null (error 1014).
-std::uint8_t* Bring(PMFPool& pool, int p)
-{
+std::uint8_t* Bring(PMFPool& pool, int p) {
     if (p < 0 || p >= static_cast<int>(pool.pageTable.size())) return nullptr;
     auto& e = pool.pageTable[static_cast<std::size_t>(p)];
     if (e.state & kInCache) return pool.cache[static_cast<std::size_t>(Slot(e))].get();
@@ -152,8 +141,7 @@ std::uint8_t* Bring(PMFPool& pool, int p)
 
 // Takes a block of s bytes from a cached page; gives the heap offset of its
 // header, or -1.
-int TryPage(const PMFPool& pool, std::uint8_t* page, unsigned s)
-{
+int TryPage(const PMFPool& pool, std::uint8_t* page, unsigned s) {
     if (Get(page, kNumFreeBytes) < s) return -1;
     std::uint8_t* heap = page + kPmfPageHeader;
     const int heapSize = HeapSize(pool);
@@ -174,10 +162,8 @@ int TryPage(const PMFPool& pool, std::uint8_t* page, unsigned s)
                 Set(page, kTotalBlocks, Get(page, kTotalBlocks) + 1u);
                 Set(page, kNumFreeBytes, Get(page, kNumFreeBytes) - 4u);
             } else {
-                if (prev < 0)
-                    Set(page, kFirstFree, next);
-                else
-                    Set(heap, prev + 2, next);
+                if (prev < 0) Set(page, kFirstFree, next);
+                else Set(heap, prev + 2, next);
                 Set(heap, cur + 2, kInUse);
                 Set(page, kFreeBlocks, Get(page, kFreeBlocks) - 1u);
                 taken = cur;
@@ -194,8 +180,7 @@ int TryPage(const PMFPool& pool, std::uint8_t* page, unsigned s)
 
 // Checks a block handle; gives the page number and the block header's heap
 // offset.
-bool Decode(const PMFPool& pool, std::uint32_t h, int& page, int& off)
-{
+bool Decode(const PMFPool& pool, std::uint32_t h, int& page, int& off) {
     page = static_cast<int>(h >> 16) - 1;
     off = static_cast<int>(h & 0xFFFF) - 4;
     if (page < 0 || page >= static_cast<int>(pool.pageTable.size())) return false;
@@ -204,8 +189,7 @@ bool Decode(const PMFPool& pool, std::uint32_t h, int& page, int& off)
 }
 
 // The page of a block in use, in the cache; null on failure (printed).
-std::uint8_t* PageOfBlock(PMFPool* pool, std::uint32_t h, int& off)
-{
+std::uint8_t* PageOfBlock(PMFPool* pool, std::uint32_t h, int& off) {
     if (pool == nullptr || h == 0) {
         PoolError(kPmfErrHandle);
         return nullptr;
@@ -227,14 +211,12 @@ std::uint8_t* PageOfBlock(PMFPool* pool, std::uint32_t h, int& off)
 
 }  // namespace
 
-std::uint32_t& PMFAgeCounter()
-{
+std::uint32_t& PMFAgeCounter() {
     static std::uint32_t age = 0;
     return age;
 }
 
-std::uint8_t* PMFBringPage(PMFPool* pool, int page, int& slot)
-{
+std::uint8_t* PMFBringPage(PMFPool* pool, int page, int& slot) {
     slot = -1;
     if (pool == nullptr) return nullptr;
     std::uint8_t* mem = Bring(*pool, page);
@@ -242,14 +224,12 @@ std::uint8_t* PMFBringPage(PMFPool* pool, int page, int& slot)
     return mem;
 }
 
-std::int64_t PMFPageOffset(const PMFPool& pool, int page)
-{
+std::int64_t PMFPageOffset(const PMFPool& pool, int page) {
     return static_cast<std::int64_t>(pool.wHeaderSize) + static_cast<std::int64_t>(page) * pool.lPageBlockSize;
 }
 
 int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, int cachePages, std::uint16_t flags,
-              const char* fileName)
-{
+              const char* fileName) {
     out.reset();
     if (pageSize < 1024 || pageSize > 65472) return PoolError(kPmfErrPageSize);
     if (maxPages < 1 || maxPages > kPmfTableSize) return PoolError(kPmfErrMaxPages);
@@ -261,7 +241,7 @@ int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, in
     pool->iMaxCachePages = cachePages;
     pool->wFlags = flags;
     pool->wHeaderSize = static_cast<std::uint16_t>(cachePages * 4 + 12590);
-    pool->pageTable.assign(kPmfTableSize, PMFPageEntry {});
+    pool->pageTable.assign(kPmfTableSize, PMFPageEntry{});
     pool->cache.reserve(static_cast<std::size_t>(cachePages));
     int fd = -1;
     if (fileName == nullptr) {
@@ -276,8 +256,7 @@ int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, in
     return 1;
 }
 
-std::uint32_t PMFAlloc(PMFPool* pool, unsigned size)
-{
+std::uint32_t PMFAlloc(PMFPool* pool, unsigned size) {
     if (pool == nullptr) return PoolError(kPmfErrHandle);
     unsigned s = size < 4 ? 4 : (size + 3) & ~3u;
     if (s > pool->wPageSize) return 0;
@@ -316,8 +295,7 @@ std::uint32_t PMFAlloc(PMFPool* pool, unsigned size)
     return (static_cast<std::uint32_t>(page + 1) << 16) | static_cast<std::uint32_t>(off + 4);
 }
 
-int PMFFree(PMFPool* pool, std::uint32_t block)
-{
+int PMFFree(PMFPool* pool, std::uint32_t block) {
     int off = 0;
     std::uint8_t* page = PageOfBlock(pool, block, off);
     if (page == nullptr) return 0;
@@ -361,8 +339,7 @@ int PMFFree(PMFPool* pool, std::uint32_t block)
     return 1;
 }
 
-std::uint8_t* PMFLock(PMFPool* pool, std::uint32_t block)
-{
+std::uint8_t* PMFLock(PMFPool* pool, std::uint32_t block) {
     int off = 0;
     std::uint8_t* page = PageOfBlock(pool, block, off);
     if (page == nullptr) return nullptr;
@@ -371,8 +348,7 @@ std::uint8_t* PMFLock(PMFPool* pool, std::uint32_t block)
     return page + kPmfPageHeader + off + 4;
 }
 
-int PMFUnlock(PMFPool* pool, std::uint32_t block)
-{
+int PMFUnlock(PMFPool* pool, std::uint32_t block) {
     int off = 0;
     std::uint8_t* page = PageOfBlock(pool, block, off);
     if (page == nullptr) return 0;
@@ -382,8 +358,7 @@ int PMFUnlock(PMFPool* pool, std::uint32_t block)
     return 1;
 }
 
-int PMFClose(std::unique_ptr<PMFPool>& pool)
-{
+int PMFClose(std::unique_ptr<PMFPool>& pool) {
     if (!pool) return PoolError(kPmfErrHandle);
     int ok = 1;
     while (pool->iNumPagesInCache > 0)

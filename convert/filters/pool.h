@@ -35,9 +35,9 @@ enum : int {
     kPmfErrCachePages = 1025,
 };
 
-constexpr int kPmfPageHeader = 24;   // bytes of a page's header
-constexpr int kPmfTableSize = 3072;  // page-table entries kept in the file header
-constexpr int kPmfPageLimit = 65535; // pages a handle's high word can name
+constexpr int kPmfPageHeader = 24;    // bytes of a page's header
+constexpr int kPmfTableSize = 3072;   // page-table entries kept in the file header
+constexpr int kPmfPageLimit = 65535;  // pages a handle's high word can name
 
 struct PMFPageEntry {
     std::uint16_t state = 0xC000;  // bit 0 in cache, bit 1 exists, bits 4..15 slot (0xC00 none)
@@ -66,8 +66,8 @@ std::uint32_t& PMFAgeCounter();
 
 // Creates a pool; a null file name gives a new temporary file "PMF<n>.TMP"
 // (created exclusively, mode 0600). Gives 1, or 0 with the pool out empty.
-int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, int cachePages,
-              std::uint16_t flags, const char* fileName);
+int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, int cachePages, std::uint16_t flags,
+              const char* fileName);
 // Writes every page and the header, closes and (unless kept) deletes the file.
 int PMFClose(std::unique_ptr<PMFPool>& pool);
 // A block of at least size bytes; 0 when there is no room.
@@ -86,17 +86,14 @@ std::int64_t PMFPageOffset(const PMFPool& pool, int page);
 
 // Little-endian field access used by the pool and the cell store.
 inline std::uint16_t PMFGet16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t PMFGet32(const std::uint8_t* p)
-{
+inline std::uint32_t PMFGet32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-inline void PMFPut16(std::uint8_t* p, std::uint32_t v)
-{
+inline void PMFPut16(std::uint8_t* p, std::uint32_t v) {
     p[0] = static_cast<std::uint8_t>(v);
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
-inline void PMFPut32(std::uint8_t* p, std::uint32_t v)
-{
+inline void PMFPut32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 

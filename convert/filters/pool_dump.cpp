@@ -7,20 +7,18 @@ namespace zolm::filters {
 
 namespace {
 
-void BlockLine(const std::uint8_t* heap, int off)
-{
+void BlockLine(const std::uint8_t* heap, int off) {
     const long size = PMFGet16(heap + off);
     const std::uint16_t next = PMFGet16(heap + off + 2);
     const char* kind = next == 0xFFFE ? "INUSE     " : next == 0xFFFF ? "LAST FREE " : "FREE      ";
     const long nextValue = next >= 0xFFFE ? static_cast<long>(next) - 0x10000 : next;
-    std::printf("%sOffset=[%5ld] Size=[%5ld] Next=[%5ld] Total=[%5ld]\n", kind, static_cast<long>(off), size,
-                nextValue, size + 4);
+    std::printf("%sOffset=[%5ld] Size=[%5ld] Next=[%5ld] Total=[%5ld]\n", kind, static_cast<long>(off), size, nextValue,
+                size + 4);
 }
 
 }  // namespace
 
-void PMFDump(PMFPool* pool)
-{
+void PMFDump(PMFPool* pool) {
     if (pool == nullptr) return;
     std::printf("wPageSize           = %u\n", pool->wPageSize);
     std::printf("lPageBlockSize      = %ld\n", static_cast<long>(pool->lPageBlockSize));

@@ -8,23 +8,18 @@ namespace zolm::filters {
 
 namespace {
 
-std::unique_ptr<DFileRegistry>& Holder()
-{
+std::unique_ptr<DFileRegistry>& Holder() {
     static std::unique_ptr<DFileRegistry> registry;
     return registry;
 }
 
-bool GoodFilter(const DFileRegistry* r, int filter)
-{
-    return r != nullptr && filter >= 0 && filter < r->filterCount;
-}
+bool GoodFilter(const DFileRegistry* r, int filter) { return r != nullptr && filter >= 0 && filter < r->filterCount; }
 
 int SpareGivesMinusOne(const char*, long, long, long) { return -1; }
 
 // Registration of the table's filter number I: with 1 it registers the
 // filter, its slots and its formats; with 0 it forgets its indices.
-int RegisterFromTable(std::size_t i, int mode)
-{
+int RegisterFromTable(std::size_t i, int mode) {
     DFileRegistry* r = DFileRegistryState();
     const auto table = DFileFilterTable();
     if (r == nullptr || i >= table.size() || i >= kMaxFilters) return 0;
@@ -49,14 +44,12 @@ int RegisterFromTable(std::size_t i, int mode)
 }
 
 template <std::size_t I>
-int RegisterBuiltin(int mode)
-{
+int RegisterBuiltin(int mode) {
     return RegisterFromTable(I, mode);
 }
 
 template <std::size_t... I>
-constexpr std::array<DFileRegisterFn, sizeof...(I)> MakeRegisterFns(std::index_sequence<I...>)
-{
+constexpr std::array<DFileRegisterFn, sizeof...(I)> MakeRegisterFns(std::index_sequence<I...>) {
     return {&RegisterBuiltin<I>...};
 }
 
@@ -68,8 +61,7 @@ bool DFileSlot::empty() const { return std::holds_alternative<std::monostate>(fn
 
 DFileRegistry* DFileRegistryState() { return Holder().get(); }
 
-int DFileRegistryStart()
-{
+int DFileRegistryStart() {
     Holder() = std::make_unique<DFileRegistry>();
     for (auto& ids : Holder()->ids) ids.formats.fill(-1);
     const auto table = DFileFilterTable();
@@ -83,8 +75,7 @@ int DFileRegistryStart()
     return 1;
 }
 
-int DFileRegistryStop()
-{
+int DFileRegistryStop() {
     DFileRegistry* r = DFileRegistryState();
     if (r == nullptr) return DFileError(kErrRegistry);
     for (int f = 0; f < r->filterCount; ++f) DFileCallRegister(f, 0);
@@ -92,8 +83,7 @@ int DFileRegistryStop()
     return 1;
 }
 
-const DFileFilterIds& DFileBuiltinIds(int tableIndex)
-{
+const DFileFilterIds& DFileBuiltinIds(int tableIndex) {
     static const DFileFilterIds none = [] {
         DFileFilterIds n;
         n.formats.fill(-1);
@@ -105,8 +95,7 @@ const DFileFilterIds& DFileBuiltinIds(int tableIndex)
 }
 
 int DFileRegisterFilter(const char* name, const char* description, int reserved, std::uint32_t flags,
-                        std::uint32_t version, std::uint32_t bufferSize)
-{
+                        std::uint32_t version, std::uint32_t bufferSize) {
     DFileRegistry* r = DFileRegistryState();
     if (r == nullptr) return -1;
     if (r->filterCount >= kMaxFilters) {
@@ -114,7 +103,7 @@ int DFileRegisterFilter(const char* name, const char* description, int reserved,
         return -1;
     }
     DFileFilter& f = r->filters[static_cast<std::size_t>(r->filterCount)];
-    f = DFileFilter {};
+    f = DFileFilter{};
     f.version = version;
     f.bufferSize = bufferSize;
     f.reserved = static_cast<std::int16_t>(reserved);
@@ -124,14 +113,12 @@ int DFileRegisterFilter(const char* name, const char* description, int reserved,
     return r->filterCount++;
 }
 
-int DFileSetFilterSlot(int filter, int slot, DFileSlot routine)
-{
+int DFileSetFilterSlot(int filter, int slot, DFileSlot routine) {
     DFileRegistry* r = DFileRegistryState();
     if (!GoodFilter(r, filter)) return DFileError(kErrNoFilter);
     if (slot < 0 || slot > 4) return DFileError(kErrSetSlot);
     // The routine must be of the slot's kind (or empty).
-    const bool fits = routine.empty() ||
-                      (slot == 0 && std::holds_alternative<DFileRegisterFn>(routine.fn)) ||
+    const bool fits = routine.empty() || (slot == 0 && std::holds_alternative<DFileRegisterFn>(routine.fn)) ||
                       (slot == 1 && std::holds_alternative<DFileProbeFn>(routine.fn)) ||
                       (slot == 2 && std::holds_alternative<DFileSpareFn>(routine.fn)) ||
                       (slot >= 3 && std::holds_alternative<DFileHandleFn>(routine.fn));
@@ -140,8 +127,7 @@ int DFileSetFilterSlot(int filter, int slot, DFileSlot routine)
     return 1;
 }
 
-DFileSlot DFileGetFilterSlot(int filter, int slot)
-{
+DFileSlot DFileGetFilterSlot(int filter, int slot) {
     DFileRegistry* r = DFileRegistryState();
     if (!GoodFilter(r, filter)) {
         DFileError(kErrNoFilter);
@@ -154,15 +140,13 @@ DFileSlot DFileGetFilterSlot(int filter, int slot)
     return r->filters[static_cast<std::size_t>(filter)].slots[static_cast<std::size_t>(slot)];
 }
 
-bool DFileFilterHas(int filter, int slot)
-{
+bool DFileFilterHas(int filter, int slot) {
     const DFileRegistry* r = DFileRegistryState();
     return GoodFilter(r, filter) && slot >= 0 && slot <= 4 &&
            !r->filters[static_cast<std::size_t>(filter)].slots[static_cast<std::size_t>(slot)].empty();
 }
 
-int DFileRegisterFormat(int filter, const char* code, const char* description)
-{
+int DFileRegisterFormat(int filter, const char* code, const char* description) {
     DFileRegistry* r = DFileRegistryState();
     if (!GoodFilter(r, filter)) {
         DFileError(kErrNoFilter);
@@ -187,8 +171,7 @@ int DFileRegisterFormat(int filter, const char* code, const char* description)
     return r->formatCount++;
 }
 
-int DFileLookupFormat(const char* code, int* filter, int* format)
-{
+int DFileLookupFormat(const char* code, int* filter, int* format) {
     if (filter) *filter = -1;
     if (format) *format = -1;
     if (code == nullptr) return DFileError(kErrNullPointer);
@@ -203,8 +186,7 @@ int DFileLookupFormat(const char* code, int* filter, int* format)
     return 0;
 }
 
-int DFileFormatRegistered(const char* code)
-{
+int DFileFormatRegistered(const char* code) {
     const DFileRegistry* r = DFileRegistryState();
     if (r == nullptr || code == nullptr) return 0;
     for (int i = 0; i < r->formatCount; ++i)
@@ -212,8 +194,7 @@ int DFileFormatRegistered(const char* code)
     return 0;
 }
 
-int DFileGetFormatOwner(int format)
-{
+int DFileGetFormatOwner(int format) {
     const DFileRegistry* r = DFileRegistryState();
     if (r == nullptr || format < 0 || format >= kMaxFormats) {
         DFileError(kErrFormatIndex);
@@ -222,24 +203,21 @@ int DFileGetFormatOwner(int format)
     return r->formats[static_cast<std::size_t>(format)].owner;
 }
 
-int DFileGetFormatCount(int* count)
-{
+int DFileGetFormatCount(int* count) {
     const DFileRegistry* r = DFileRegistryState();
     if (count == nullptr) return DFileError(kErrNullPointer);
     *count = r ? r->formatCount : 0;
     return 1;
 }
 
-int DFileGetFilterCount(int* count)
-{
+int DFileGetFilterCount(int* count) {
     const DFileRegistry* r = DFileRegistryState();
     if (count == nullptr) return DFileError(kErrNullPointer);
     *count = r ? r->filterCount : 0;
     return 1;
 }
 
-int DFileGetFormatCodeByIndex(int format, char* buffer, int length)
-{
+int DFileGetFormatCodeByIndex(int format, char* buffer, int length) {
     const DFileRegistry* r = DFileRegistryState();
     if (r == nullptr || format < 0 || format >= r->formatCount) return DFileError(kErrFormatIndex);
     if (buffer == nullptr) return DFileError(kErrNullPointer);
@@ -247,8 +225,7 @@ int DFileGetFormatCodeByIndex(int format, char* buffer, int length)
     return 1;
 }
 
-int DFileGetFormatDescription(const char* code, char* buffer, int length)
-{
+int DFileGetFormatDescription(const char* code, char* buffer, int length) {
     if (code == nullptr || buffer == nullptr) return DFileError(kErrNullPointer);
     int format = -1;
     if (!DFileLookupFormat(code, nullptr, &format)) return DFileError(kErrFormatIndex);
@@ -256,8 +233,7 @@ int DFileGetFormatDescription(const char* code, char* buffer, int length)
     return 1;
 }
 
-int DFileGetFilterNameByIndex(int filter, char* buffer, int length)
-{
+int DFileGetFilterNameByIndex(int filter, char* buffer, int length) {
     const DFileRegistry* r = DFileRegistryState();
     if (!GoodFilter(r, filter)) return DFileError(kErrNoFilter);
     if (buffer == nullptr) return DFileError(kErrNullPointer);
@@ -265,24 +241,21 @@ int DFileGetFilterNameByIndex(int filter, char* buffer, int length)
     return 1;
 }
 
-int DFileGetFilterFlags(int filter, std::uint32_t* flags)
-{
+int DFileGetFilterFlags(int filter, std::uint32_t* flags) {
     const DFileRegistry* r = DFileRegistryState();
     if (!GoodFilter(r, filter)) return DFileError(kErrNoFilter);
     if (flags) *flags = r->filters[static_cast<std::size_t>(filter)].flags;
     return 1;
 }
 
-int DFileGetFilterBufferSize(int filter, std::uint32_t* size)
-{
+int DFileGetFilterBufferSize(int filter, std::uint32_t* size) {
     const DFileRegistry* r = DFileRegistryState();
     if (!GoodFilter(r, filter)) return DFileError(kErrNoFilter);
     if (size) *size = r->filters[static_cast<std::size_t>(filter)].bufferSize;
     return 1;
 }
 
-int DFileDetectFormatIn(DFileFileObject& file, int* filter, int* format)
-{
+int DFileDetectFormatIn(DFileFileObject& file, int* filter, int* format) {
     if (filter) *filter = -1;
     if (format) *format = -1;
     const DFileRegistry* r = DFileRegistryState();
@@ -304,8 +277,7 @@ int DFileDetectFormatIn(DFileFileObject& file, int* filter, int* format)
     return 0;
 }
 
-int DFileDetectFormat(const char* fileName, int* filter, int* format)
-{
+int DFileDetectFormat(const char* fileName, int* filter, int* format) {
     if (filter) *filter = -1;
     if (format) *format = -1;
     if (fileName == nullptr) return DFileError(kErrNoName);
@@ -314,8 +286,7 @@ int DFileDetectFormat(const char* fileName, int* filter, int* format)
     return DFileDetectFormatIn(*file, filter, format);
 }
 
-int DFileDetectFormatCode(const char* fileName, char* buffer, int length)
-{
+int DFileDetectFormatCode(const char* fileName, char* buffer, int length) {
     int filter = -1, format = -1;
     if (!DFileDetectFormat(fileName, &filter, &format)) {
         DFileCopyText(buffer, "", length);
@@ -324,36 +295,31 @@ int DFileDetectFormatCode(const char* fileName, char* buffer, int length)
     return DFileGetFormatCodeByIndex(format, buffer, length);
 }
 
-int DFileCallRegister(int filter, int mode)
-{
+int DFileCallRegister(int filter, int mode) {
     const DFileSlot s = DFileGetFilterSlot(filter, 0);
     if (const auto* fn = std::get_if<DFileRegisterFn>(&s.fn); fn && *fn) return (*fn)(mode);
     return GoodFilter(DFileRegistryState(), filter) ? DFileError(kErrNoSlot) : 0;
 }
 
-int DFileCallProbe(int filter, DFileFileObject& file, int format)
-{
+int DFileCallProbe(int filter, DFileFileObject& file, int format) {
     const DFileSlot s = DFileGetFilterSlot(filter, 1);
     if (const auto* fn = std::get_if<DFileProbeFn>(&s.fn); fn && *fn) return (*fn)(file, format);
     return GoodFilter(DFileRegistryState(), filter) ? DFileError(kErrNoSlot) : 0;
 }
 
-int DFileCallReader(int filter, DFileHandle* handle)
-{
+int DFileCallReader(int filter, DFileHandle* handle) {
     const DFileSlot s = DFileGetFilterSlot(filter, 3);
     if (const auto* fn = std::get_if<DFileHandleFn>(&s.fn); fn && *fn) return (*fn)(handle);
     return GoodFilter(DFileRegistryState(), filter) ? DFileError(kErrNoSlot) : 0;
 }
 
-int DFileCallWriter(int filter, DFileHandle* handle)
-{
+int DFileCallWriter(int filter, DFileHandle* handle) {
     const DFileSlot s = DFileGetFilterSlot(filter, 4);
     if (const auto* fn = std::get_if<DFileHandleFn>(&s.fn); fn && *fn) return (*fn)(handle);
     return GoodFilter(DFileRegistryState(), filter) ? DFileError(kErrNoSlot) : 0;
 }
 
-int DFileCallSpare(const char* code, long a, long b, long c)
-{
+int DFileCallSpare(const char* code, long a, long b, long c) {
     int filter = -1;
     if (code == nullptr) return DFileError(kErrNullPointer);
     if (!DFileLookupFormat(code, &filter, nullptr)) return DFileError(kErrFormatCode);

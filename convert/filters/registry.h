@@ -38,7 +38,7 @@ struct DFileFilter {
     std::uint32_t bufferSize = 0;
     std::int16_t reserved = 0;
     std::uint32_t flags = 0;
-    std::array<DFileSlot, 5> slots {};
+    std::array<DFileSlot, 5> slots{};
     char name[25] = {};
     char description[50] = {};
 };
@@ -72,15 +72,15 @@ std::span<const DFileFilterDef> DFileFilterTable();
 // Indices a filter of the table got at registration (-1 while not registered).
 struct DFileFilterIds {
     int filter = -1;
-    std::array<int, 16> formats {};
+    std::array<int, 16> formats{};
 };
 
 struct DFileRegistry {
-    std::array<DFileFilter, kMaxFilters> filters {};
+    std::array<DFileFilter, kMaxFilters> filters{};
     int filterCount = 0;
-    std::array<DFileFormat, kMaxFormats> formats {};
+    std::array<DFileFormat, kMaxFormats> formats{};
     int formatCount = 0;
-    std::array<DFileFilterIds, kMaxFilters> ids {};
+    std::array<DFileFilterIds, kMaxFilters> ids{};
 };
 // The registry while the library is started, else null.
 DFileRegistry* DFileRegistryState();

@@ -4,8 +4,7 @@
 
 namespace zolm::filters {
 
-bool TextLineReader::Fill()
-{
+bool TextLineReader::Fill() {
     if (eof_) return false;
     if (pos_ < end_) std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
     end_ -= pos_;
@@ -20,15 +19,13 @@ bool TextLineReader::Fill()
     return true;
 }
 
-void TextLineReader::SkipByteOrderMark()
-{
+void TextLineReader::SkipByteOrderMark() {
     while (end_ - pos_ < 3 && Fill()) {
     }
     if (end_ - pos_ >= 3 && std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
 }
 
-bool TextLineReader::Next(std::string& line, std::size_t keep)
-{
+bool TextLineReader::Next(std::string& line, std::size_t keep) {
     line.clear();
     bool any = false, lastCR = false;
     std::size_t raw = 0;

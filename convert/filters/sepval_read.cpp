@@ -15,23 +15,21 @@ namespace {
 constexpr char kQuote = '"';
 constexpr std::size_t kProbeLine = 8190;
 
-bool FormatOfIndex(int formatIndex, SepvalFormat& f)
-{
+bool FormatOfIndex(int formatIndex, SepvalFormat& f) {
     char code[32] = {};
     return DFileGetFormatCodeByIndex(formatIndex, code, sizeof code) && SepvalFormatOf(code, f);
 }
 
 }  // namespace
 
-bool SepvalFormatOf(const char* code, SepvalFormat& f)
-{
+bool SepvalFormatOf(const char* code, SepvalFormat& f) {
     static const struct {
         const char* code;
         SepvalFormat format;
     } kFormats[] = {
-        {"TAB", {'\t', SepvalNumbers::Never, false}},  {"TXT", {'\t', SepvalNumbers::Always, false}},
-        {"CSV", {',', SepvalNumbers::Never, false}},   {"QSV", {',', SepvalNumbers::Unquoted, true}},
-        {"ISV", {',', SepvalNumbers::Always, false}},  {"SSV", {' ', SepvalNumbers::Never, false}},
+        {"TAB", {'\t', SepvalNumbers::Never, false}}, {"TXT", {'\t', SepvalNumbers::Always, false}},
+        {"CSV", {',', SepvalNumbers::Never, false}},  {"QSV", {',', SepvalNumbers::Unquoted, true}},
+        {"ISV", {',', SepvalNumbers::Always, false}}, {"SSV", {' ', SepvalNumbers::Never, false}},
         {"SIV", {' ', SepvalNumbers::Never, false}},
     };
     for (const auto& k : kFormats)
@@ -42,8 +40,7 @@ bool SepvalFormatOf(const char* code, SepvalFormat& f)
     return false;
 }
 
-void SepvalSplit(const std::string& line, char sep, std::vector<SepvalField>& fields)
-{
+void SepvalSplit(const std::string& line, char sep, std::vector<SepvalField>& fields) {
     fields.clear();
     const std::size_t n = line.size();
     std::size_t start = 0;
@@ -76,8 +73,7 @@ void SepvalSplit(const std::string& line, char sep, std::vector<SepvalField>& fi
     }
 }
 
-bool SepvalIsNumber(const std::string& text, double* value)
-{
+bool SepvalIsNumber(const std::string& text, double* value) {
     if (text.empty() || !DFileLooksNumeric(text.c_str(), nullptr, nullptr, nullptr)) return false;
     const char* first = text.data();
     const char* last = first + text.size();
@@ -89,8 +85,7 @@ bool SepvalIsNumber(const std::string& text, double* value)
     return true;
 }
 
-int SepvalProbe(DFileFileObject& file, int formatIndex)
-{
+int SepvalProbe(DFileFileObject& file, int formatIndex) {
     SepvalFormat f;
     if (!FormatOfIndex(formatIndex, f)) return 0;
     TextLineReader in(&file);
@@ -106,8 +101,7 @@ int SepvalProbe(DFileFileObject& file, int formatIndex)
     return f.separator == '\t' && !tab ? 0 : 1;
 }
 
-int SepvalRead(DFileHandle* h)
-{
+int SepvalRead(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     SepvalFormat f;
     if (!FormatOfIndex(h->formatIndex, f)) return DFileError(kErrFormatIndex);
@@ -130,8 +124,8 @@ int SepvalRead(DFileHandle* h)
             c.decimals = 0;
             c.flags = kFmtAlignLeft;
             double v = 0;
-            const bool numbers = f.numbers == SepvalNumbers::Always ||
-                                 (f.numbers == SepvalNumbers::Unquoted && !field.quoted);
+            const bool numbers =
+                f.numbers == SepvalNumbers::Always || (f.numbers == SepvalNumbers::Unquoted && !field.quoted);
             if (field.empty) {
                 // Nothing between the separators: an empty cell, not 0.
                 c.type = kCellEmpty;

@@ -13,8 +13,7 @@ constexpr std::size_t kOutBuffer = 8192;
 
 }  // namespace
 
-int SepvalWrite(DFileHandle* h)
-{
+int SepvalWrite(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     SepvalFormat f;
     char code[32] = {};

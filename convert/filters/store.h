@@ -28,8 +28,7 @@ std::uint32_t DFileArrayGet(PMFPool* pool, std::uint32_t array, std::uint32_t in
 std::uint32_t DFileArraySet(PMFPool* pool, std::uint32_t array, std::uint32_t index, std::uint32_t value);
 void DFileArrayFree(PMFPool* pool, std::uint32_t array);
 std::uint32_t DFileIndexGet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std::uint32_t column);
-int DFileIndexSet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std::uint32_t column,
-                  std::uint32_t cell);
+int DFileIndexSet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std::uint32_t column, std::uint32_t cell);
 void DFileIndexFree(PMFPool* pool, std::uint32_t rowIndex);
 
 }  // namespace zolm::filters

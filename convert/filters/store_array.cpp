@@ -11,16 +11,14 @@ constexpr std::uint32_t kRowCapacity = kRowIndexCapacity;
 constexpr std::uint32_t kColCapacity = 256, kColFanOut = 16;
 constexpr int kArrayHead = 12;
 
-std::uint32_t Fatal(int code)
-{
+std::uint32_t Fatal(int code) {
     DFileFatal(nullptr, 0, code);
     return 0;
 }
 
 }  // namespace
 
-std::uint32_t DFileArrayCreate(PMFPool* pool, std::uint32_t capacity, std::uint32_t fanOut)
-{
+std::uint32_t DFileArrayCreate(PMFPool* pool, std::uint32_t capacity, std::uint32_t fanOut) {
     if (pool == nullptr || fanOut == 0 || fanOut > 4096 || capacity == 0) return 0;
     if (fanOut > capacity) fanOut = capacity;
     const std::uint32_t a = PMFAlloc(pool, fanOut * 4 + kArrayHead);
@@ -38,8 +36,7 @@ std::uint32_t DFileArrayCreate(PMFPool* pool, std::uint32_t capacity, std::uint3
     return a;
 }
 
-std::uint32_t DFileArrayGet(PMFPool* pool, std::uint32_t array, std::uint32_t index)
-{
+std::uint32_t DFileArrayGet(PMFPool* pool, std::uint32_t array, std::uint32_t index) {
     for (;;) {
         if (array == 0) return Fatal(1010);
         const std::uint8_t* p = PMFLock(pool, array);
@@ -58,8 +55,7 @@ std::uint32_t DFileArrayGet(PMFPool* pool, std::uint32_t array, std::uint32_t in
     }
 }
 
-std::uint32_t DFileArraySet(PMFPool* pool, std::uint32_t array, std::uint32_t index, std::uint32_t value)
-{
+std::uint32_t DFileArraySet(PMFPool* pool, std::uint32_t array, std::uint32_t index, std::uint32_t value) {
     if (array == 0) return Fatal(1010);
     std::uint8_t* p = PMFLock(pool, array);
     if (p == nullptr) return Fatal(1013);
@@ -89,8 +85,7 @@ std::uint32_t DFileArraySet(PMFPool* pool, std::uint32_t array, std::uint32_t in
     return array;
 }
 
-void DFileArrayFree(PMFPool* pool, std::uint32_t array)
-{
+void DFileArrayFree(PMFPool* pool, std::uint32_t array) {
     if (array == 0) return;
     const std::uint8_t* p = PMFLock(pool, array);
     if (p == nullptr) return;
@@ -104,16 +99,13 @@ void DFileArrayFree(PMFPool* pool, std::uint32_t array)
     PMFFree(pool, array);
 }
 
-std::uint32_t DFileIndexGet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std::uint32_t column)
-{
+std::uint32_t DFileIndexGet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std::uint32_t column) {
     if (row >= kRowCapacity || column >= kColCapacity) return 0;
     const std::uint32_t cols = DFileArrayGet(pool, rowIndex, row);
     return cols == 0 ? 0 : DFileArrayGet(pool, cols, column);
 }
 
-int DFileIndexSet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std::uint32_t column,
-                  std::uint32_t cell)
-{
+int DFileIndexSet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std::uint32_t column, std::uint32_t cell) {
     if (row >= kRowCapacity || column >= kColCapacity) return 0;
     std::uint32_t cols = DFileArrayGet(pool, rowIndex, row);
     if (cols == 0) {
@@ -128,8 +120,7 @@ int DFileIndexSet(PMFPool* pool, std::uint32_t rowIndex, std::uint32_t row, std:
     return DFileArraySet(pool, cols, column, cell) != 0 ? 1 : 0;
 }
 
-void DFileIndexFree(PMFPool* pool, std::uint32_t rowIndex)
-{
+void DFileIndexFree(PMFPool* pool, std::uint32_t rowIndex) {
     if (rowIndex == 0) return;
     for (std::uint32_t r = 0; r < kRowCapacity; ++r)
         if (const std::uint32_t cols = DFileArrayGet(pool, rowIndex, r); cols != 0) DFileArrayFree(pool, cols);

@@ -18,8 +18,7 @@ struct PoolShape {
     int cachePages;
 };
 
-bool ShapeFromOptions(std::uint32_t options, PoolShape& s)
-{
+bool ShapeFromOptions(std::uint32_t options, PoolShape& s) {
     const std::uint32_t low = options & 0xFFFF;
     if (low & 0x800) s = {3000, 2000, 4};
     else if (low & 0x400) s = {8000, 2000, 4};
@@ -30,15 +29,13 @@ bool ShapeFromOptions(std::uint32_t options, PoolShape& s)
     return true;
 }
 
-void PutDouble(std::uint8_t* p, double v)
-{
+void PutDouble(std::uint8_t* p, double v) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-double GetDouble(const std::uint8_t* p)
-{
+double GetDouble(const std::uint8_t* p) {
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
     double v = 0;
@@ -46,8 +43,7 @@ double GetDouble(const std::uint8_t* p)
     return v;
 }
 
-void Raise(DFileHandle* h, const DFileCell& c)
-{
+void Raise(DFileHandle* h, const DFileCell& c) {
     h->rows = std::max<std::uint32_t>(h->rows, c.row + 1u);
     h->columns = std::max<std::uint32_t>(h->columns, c.column + 1u);
     h->used = 1;
@@ -55,12 +51,11 @@ void Raise(DFileHandle* h, const DFileCell& c)
 
 }  // namespace
 
-int DFileStoreCreate(DFileHandle* h)
-{
+int DFileStoreCreate(DFileHandle* h) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     const DFileLibrary& lib = DFileLibraryState();
     if (lib.startCount == 0 || lib.client.task == 0) return DFileError(kErrNotStarted140);
-    PoolShape shape {};
+    PoolShape shape{};
     if (!ShapeFromOptions(lib.client.memoryOptions, shape)) return DFileError(kErrNoMode);
     // The pool grows in its file past its page limit, so a large sheet is
     // never refused for the size of the pool alone.
@@ -74,16 +69,14 @@ int DFileStoreCreate(DFileHandle* h)
     return 1;
 }
 
-int DFileStoreClose(DFileHandle* h)
-{
+int DFileStoreClose(DFileHandle* h) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     h->rowIndex = 0;
     if (h->pool) PMFClose(h->pool);
     return 1;
 }
 
-int DFileStoreCell(DFileHandle* h, const DFileCell& c)
-{
+int DFileStoreCell(DFileHandle* h, const DFileCell& c) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (c.column >= kMaxColumns) return DFileError(kErrColumn);
     if (h->cellCallback != nullptr) {
@@ -151,8 +144,7 @@ int DFileStoreCell(DFileHandle* h, const DFileCell& c)
     return 1;
 }
 
-int DFileLoadCell(DFileHandle* h, DFileCell& c)
-{
+int DFileLoadCell(DFileHandle* h, DFileCell& c) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
     if (c.row >= h->rows || c.column >= h->columns) return 0;
     c.type = kCellEmpty;

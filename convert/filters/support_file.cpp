@@ -1,17 +1,16 @@
 // Temporary files, file objects and the line reader of the support layer.
 #include "convert/filters/support.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace zolm::filters {
 
-std::string DFileTempDir()
-{
+std::string DFileTempDir() {
     const char* v = std::getenv("TEMP");
     if (v == nullptr || *v == '\0') v = std::getenv("TMP");
     if (v == nullptr || *v == '\0') v = "/tmp";
@@ -22,8 +21,7 @@ std::string DFileTempDir()
     return dir;
 }
 
-int DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std::string& name)
-{
+int DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std::string& name) {
     const std::string base = dir ? std::string(dir) : DFileTempDir();
     std::string pre = prefix ? std::string(prefix) : std::string("$$$");
     if (pre.size() > 3) pre.resize(3);
@@ -43,8 +41,7 @@ int DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std
     return -1;
 }
 
-int DFileFileExists(const char* name)
-{
+int DFileFileExists(const char* name) {
     if (name == nullptr) return 0;
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
@@ -54,8 +51,7 @@ int DFileFileExists(const char* name)
     return errno == ENOENT || errno == ENOTDIR ? 0 : 1;
 }
 
-int DFileFileCreatable(const char* name)
-{
+int DFileFileCreatable(const char* name) {
     if (name == nullptr) return 0;
     int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
@@ -72,8 +68,7 @@ int DFileFileCreatable(const char* name)
 
 int DFileFileDelete(const char* name) { return name != nullptr && ::unlink(name) == 0 ? 1 : 0; }
 
-int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int kind)
-{
+int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int kind) {
     out.reset();
     if (name == nullptr || (kind != 1 && kind != 2)) return 0;
     std::unique_ptr<DFileByteSource> src;
@@ -91,8 +86,7 @@ int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int k
     return 1;
 }
 
-std::unique_ptr<DFileFileObject> DFileFileFromSource(std::unique_ptr<DFileByteSource> src, const char* name)
-{
+std::unique_ptr<DFileFileObject> DFileFileFromSource(std::unique_ptr<DFileByteSource> src, const char* name) {
     auto f = std::make_unique<DFileFileObject>();
     f->source = std::move(src);
     f->name = name ? name : "";
@@ -102,8 +96,7 @@ std::unique_ptr<DFileFileObject> DFileFileFromSource(std::unique_ptr<DFileByteSo
 
 void DFileFileClose(std::unique_ptr<DFileFileObject>& file) { file.reset(); }
 
-int DFileFileRead(DFileFileObject* file, void* buffer, std::int64_t count, std::int64_t* got)
-{
+int DFileFileRead(DFileFileObject* file, void* buffer, std::int64_t count, std::int64_t* got) {
     if (got) *got = 0;
     if (file == nullptr || !file->source || count < 0) return 0;
     if (buffer == nullptr) {
@@ -126,8 +119,7 @@ int DFileFileRead(DFileFileObject* file, void* buffer, std::int64_t count, std::
     return complete ? 1 : 0;
 }
 
-int DFileFileWrite(DFileFileObject* file, const void* buffer, std::int64_t count, std::int64_t* put)
-{
+int DFileFileWrite(DFileFileObject* file, const void* buffer, std::int64_t count, std::int64_t* put) {
     if (put) *put = 0;
     if (file == nullptr || !file->source || buffer == nullptr || count < 0) return 0;
     const std::size_t w = file->source->write(buffer, static_cast<std::size_t>(count));
@@ -135,23 +127,18 @@ int DFileFileWrite(DFileFileObject* file, const void* buffer, std::int64_t count
     return static_cast<std::int64_t>(w) == count ? 1 : 0;
 }
 
-int DFileFileSeek(DFileFileObject* file, std::int64_t offset, int origin, std::int64_t* position)
-{
+int DFileFileSeek(DFileFileObject* file, std::int64_t offset, int origin, std::int64_t* position) {
     if (file == nullptr || !file->source) return 0;
     std::int64_t base = 0;
-    if (origin == 1)
-        base = file->source->tell();
-    else if (origin == 2)
-        base = file->source->size();
-    else if (origin != 0)
-        return 0;
+    if (origin == 1) base = file->source->tell();
+    else if (origin == 2) base = file->source->size();
+    else if (origin != 0) return 0;
     if (!file->source->seek(base + offset)) return 0;
     if (position) *position = file->source->tell();
     return 1;
 }
 
-int DFileFileTell(DFileFileObject* file, std::int64_t* position)
-{
+int DFileFileTell(DFileFileObject* file, std::int64_t* position) {
     if (file == nullptr || !file->source || position == nullptr) return 0;
     *position = file->source->tell();
     return 1;
@@ -159,15 +146,13 @@ int DFileFileTell(DFileFileObject* file, std::int64_t* position)
 
 int DFileFileRewind(DFileFileObject* file) { return DFileFileSeek(file, 0, 0, nullptr); }
 
-int DFileFileSize(DFileFileObject* file, std::int64_t* size)
-{
+int DFileFileSize(DFileFileObject* file, std::int64_t* size) {
     if (file == nullptr || !file->source || size == nullptr) return 0;
     *size = file->source->size();
     return 1;
 }
 
-int DFileReadLine(DFileFileObject* file, char* buffer, int size)
-{
+int DFileReadLine(DFileFileObject* file, char* buffer, int size) {
     if (file == nullptr || !file->source || buffer == nullptr || size < 2) return -1;
     const std::int64_t start = file->source->tell();
     const std::size_t got = file->source->read(buffer, static_cast<std::size_t>(size - 1));
@@ -195,24 +180,20 @@ int DFileReadLine(DFileFileObject* file, char* buffer, int size)
     return static_cast<int>(len);
 }
 
-int DFileWriteBytes(DFileFileObject* file, const void* bytes, std::int64_t count)
-{
+int DFileWriteBytes(DFileFileObject* file, const void* bytes, std::int64_t count) {
     return DFileFileWrite(file, bytes, count, nullptr);
 }
 
-int DFileWriteText(DFileFileObject* file, const char* text)
-{
+int DFileWriteText(DFileFileObject* file, const char* text) {
     if (text == nullptr) return 0;
     return DFileWriteBytes(file, text, static_cast<std::int64_t>(std::strlen(text)));
 }
 
-int DFileWriteLine(DFileFileObject* file, const char* text)
-{
+int DFileWriteLine(DFileFileObject* file, const char* text) {
     return DFileWriteText(file, text) && DFileWriteBytes(file, "\r\n", 2) ? 1 : 0;
 }
 
-int DFileWriteByte(DFileFileObject* file, int byte)
-{
+int DFileWriteByte(DFileFileObject* file, int byte) {
     const auto b = static_cast<unsigned char>(byte);
     return DFileWriteBytes(file, &b, 1);
 }

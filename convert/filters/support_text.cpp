@@ -8,14 +8,12 @@
 
 namespace zolm::filters {
 
-DFileSupport& DFileSupportState()
-{
+DFileSupport& DFileSupportState() {
     static DFileSupport state;
     return state;
 }
 
-int DFileCopyText(char* buffer, const char* text, int length)
-{
+int DFileCopyText(char* buffer, const char* text, int length) {
     if (buffer == nullptr || length <= 0) return 0;
     int n = 0;
     if (text != nullptr)
@@ -27,13 +25,9 @@ int DFileCopyText(char* buffer, const char* text, int length)
     return n + 1;
 }
 
-static int Fold(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : static_cast<unsigned char>(c);
-}
+static int Fold(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : static_cast<unsigned char>(c); }
 
-int DFileCompareNoCase(const char* a, const char* b)
-{
+int DFileCompareNoCase(const char* a, const char* b) {
     if (a == nullptr) a = "";
     if (b == nullptr) b = "";
     for (;; ++a, ++b) {
@@ -45,8 +39,7 @@ int DFileCompareNoCase(const char* a, const char* b)
 
 bool DFileEqualNoCase(const char* a, const char* b) { return DFileCompareNoCase(a, b) == 0; }
 
-int DFileRemoveChars(char* text, const char* set)
-{
+int DFileRemoveChars(char* text, const char* set) {
     if (text == nullptr) return 0;
     if (set == nullptr) return static_cast<int>(std::strlen(text));
     char* out = text;
@@ -56,13 +49,9 @@ int DFileRemoveChars(char* text, const char* set)
     return static_cast<int>(out - text);
 }
 
-bool DFileHasChar(const char* text, char c)
-{
-    return text != nullptr && c != '\0' && std::strchr(text, c) != nullptr;
-}
+bool DFileHasChar(const char* text, char c) { return text != nullptr && c != '\0' && std::strchr(text, c) != nullptr; }
 
-bool DFileHasAnyOf(const char* text, const char* set)
-{
+bool DFileHasAnyOf(const char* text, const char* set) {
     if (text == nullptr || set == nullptr) return false;
     for (const char* s = set; *s != '\0'; ++s)
         if (DFileHasChar(text, *s)) return true;
@@ -71,24 +60,21 @@ bool DFileHasAnyOf(const char* text, const char* set)
 
 bool DFileHasNoneOf(const char* text, const char* set) { return !DFileHasAnyOf(text, set); }
 
-bool DFileHasAllOf(const char* text, const char* set)
-{
+bool DFileHasAllOf(const char* text, const char* set) {
     if (set == nullptr) return true;
     for (const char* s = set; *s != '\0'; ++s)
         if (!DFileHasChar(text, *s)) return false;
     return true;
 }
 
-int DFileCountChar(const char* text, char c)
-{
+int DFileCountChar(const char* text, char c) {
     int n = 0;
     if (text != nullptr)
         for (const char* p = text; *p != '\0'; ++p) n += (*p == c);
     return n;
 }
 
-int DFileReplaceChar(char* text, char c, char d)
-{
+int DFileReplaceChar(char* text, char c, char d) {
     int n = 0;
     if (text != nullptr)
         for (char* p = text; *p != '\0'; ++p)
@@ -99,8 +85,7 @@ int DFileReplaceChar(char* text, char c, char d)
     return n;
 }
 
-int DFileRunLength(const char* text, char c)
-{
+int DFileRunLength(const char* text, char c) {
     if (text == nullptr || c == '\0') return 0;
     const char* p = std::strchr(text, c);
     int n = 0;
@@ -111,8 +96,7 @@ int DFileRunLength(const char* text, char c)
     return n;
 }
 
-int DFileLooksNumeric(const char* text, int* sign, int* exponent, int* decimals)
-{
+int DFileLooksNumeric(const char* text, int* sign, int* exponent, int* decimals) {
     int s = 0, e = 0, d = 0;
     bool pointSeen = false;
     bool ok = true;
@@ -144,24 +128,19 @@ int DFileLooksNumeric(const char* text, int* sign, int* exponent, int* decimals)
     return ok ? 1 : 0;
 }
 
-void DFileBitSet(std::uint8_t* array, unsigned index, int flag)
-{
+void DFileBitSet(std::uint8_t* array, unsigned index, int flag) {
     if (array == nullptr) return;
     const auto mask = static_cast<std::uint8_t>(1u << (7 - index % 8));
-    if (flag)
-        array[index / 8] |= mask;
-    else
-        array[index / 8] &= static_cast<std::uint8_t>(~mask);
+    if (flag) array[index / 8] |= mask;
+    else array[index / 8] &= static_cast<std::uint8_t>(~mask);
 }
 
-void DFileBitGet(const std::uint8_t* array, unsigned index, int* out)
-{
+void DFileBitGet(const std::uint8_t* array, unsigned index, int* out) {
     if (array == nullptr || out == nullptr) return;
     *out = (array[index / 8] >> (7 - index % 8)) & 1;
 }
 
-int DFileGetEnv(const char* name, char* buffer, int length)
-{
+int DFileGetEnv(const char* name, char* buffer, int length) {
     const char* v = name ? std::getenv(name) : nullptr;
     if (v == nullptr) {
         DFileCopyText(buffer, "", length);
@@ -171,25 +150,22 @@ int DFileGetEnv(const char* name, char* buffer, int length)
     return 1;
 }
 
-void DFileToday(int* day, int* month, int* year)
-{
+void DFileToday(int* day, int* month, int* year) {
     const std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&now, &tm);
     if (day) *day = tm.tm_mday;
     if (month) *month = tm.tm_mon;
     if (year) *year = tm.tm_year;
 }
 
-std::uint32_t DFileMilliseconds()
-{
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+std::uint32_t DFileMilliseconds() {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
     return static_cast<std::uint32_t>(ms.count());
 }
 
-std::string DFileFatal(const char* file, int line, int code)
-{
+std::string DFileFatal(const char* file, int line, int code) {
     char text[400];
     std::snprintf(text, sizeof text, "FILE=[%.255s] LINE=[%d] CODE=[%d]\n", file ? file : "", line, code);
     if (DFileSupportState().fatalPrint) std::fprintf(stderr, "FATAL ERROR = %s", text);

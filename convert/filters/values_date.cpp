@@ -9,8 +9,7 @@ namespace zolm::filters {
 
 // Truncation toward zero that never overflows: NaN gives 0, values beyond
 // the 32-bit range are held at its ends.
-static std::int64_t Int(double x)
-{
+static std::int64_t Int(double x) {
     if (std::isnan(x)) return 0;
     constexpr double lo = std::numeric_limits<std::int32_t>::min();
     constexpr double hi = std::numeric_limits<std::int32_t>::max();
@@ -23,8 +22,7 @@ bool FormatHasDate(std::uint32_t f) { return (f & (kFmtDateDMY | kFmtDateDM | kF
 bool FormatHasTime(std::uint32_t f) { return (f & (kFmtDateTime | kFmtTimeHMS)) != 0; }
 bool FormatIsDateOrTime(std::uint32_t f) { return FormatHasDate(f) || FormatHasTime(f); }
 
-std::int32_t DateToDay(int day, int month, int year)
-{
+std::int32_t DateToDay(int day, int month, int year) {
     double y = year, m = month;
     const double d = day;
     const double c = year < 1 ? 0.75 : 0.0;
@@ -42,8 +40,7 @@ std::int32_t DateToDay(int day, int month, int year)
     return static_cast<std::int32_t>(Int(f + g));
 }
 
-void DayToDate(std::int32_t dayNumber, int* day, int* month, int* year)
-{
+void DayToDate(std::int32_t dayNumber, int* day, int* month, int* year) {
     double b = static_cast<double>(dayNumber) + 1;
     if (b > 2299160) {
         const double alpha = static_cast<double>(Int((b - 1867216.25) / 36524.25));
@@ -60,28 +57,24 @@ void DayToDate(std::int32_t dayNumber, int* day, int* month, int* year)
     if (year) *year = yy;
 }
 
-void DateSetDay(double* value, int day, int month, int year)
-{
+void DateSetDay(double* value, int day, int month, int year) {
     if (value == nullptr) return;
     const double frac = std::isfinite(*value) ? *value - std::trunc(*value) : 0.0;
     *value = static_cast<double>(DateToDay(day, month, year)) + frac;
 }
 
-void DateGetDay(double value, int* day, int* month, int* year)
-{
+void DateGetDay(double value, int* day, int* month, int* year) {
     DayToDate(static_cast<std::int32_t>(Int(value)), day, month, year);
 }
 
-void TimeSetSeconds(double* value, int seconds, int minutes, int hours)
-{
+void TimeSetSeconds(double* value, int seconds, int minutes, int hours) {
     if (value == nullptr) return;
     const double whole = std::isfinite(*value) ? std::trunc(*value) : 0.0;
     const double s = static_cast<double>(seconds) + 60.0 * minutes + 3600.0 * hours;
     *value = whole + s / 86400.0;
 }
 
-void TimeGetSeconds(double value, int* seconds, int* minutes, int* hours)
-{
+void TimeGetSeconds(double value, int* seconds, int* minutes, int* hours) {
     const double frac = std::isfinite(value) ? value - std::trunc(value) : 0.0;
     const double x = frac * 86400.0;
     std::int64_t s = Int(x);
@@ -93,15 +86,13 @@ void TimeGetSeconds(double value, int* seconds, int* minutes, int* hours)
     if (seconds) *seconds = static_cast<int>(s - 3600 * h - 60 * m);
 }
 
-int DateIsValid(int day, int month, int year)
-{
+int DateIsValid(int day, int month, int year) {
     int d = 0, m = 0, y = 0;
     DayToDate(DateToDay(day, month, year), &d, &m, &y);
     return d == day && m == month && y == year ? 1 : 0;
 }
 
-int DayOfWeek(std::int32_t dayNumber)
-{
+int DayOfWeek(std::int32_t dayNumber) {
     const std::int64_t r = (static_cast<std::int64_t>(dayNumber) + 2) % 7;
     return static_cast<int>((r < 0 ? r + 7 : r) + 1);
 }

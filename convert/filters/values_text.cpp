@@ -17,8 +17,7 @@ constexpr std::size_t kMaxDisplay = 1023;
 
 // printf into a string, cut to the display limit.
 template <typename... Args>
-std::string Format(const char* fmt, Args... args)
-{
+std::string Format(const char* fmt, Args... args) {
     std::vector<char> buf(kMaxDisplay + 1);
     std::snprintf(buf.data(), buf.size(), fmt, args...);
     return std::string(buf.data());
@@ -27,16 +26,14 @@ std::string Format(const char* fmt, Args... args)
 // Decimals from a file may be anything; printf gets a sane precision.
 int Decimals(int n) { return std::clamp(n, 0, 340); }
 
-std::string Cut(std::string s)
-{
+std::string Cut(std::string s) {
     if (s.size() > kMaxDisplay) s.resize(kMaxDisplay);
     return s;
 }
 
 // Reads up to count integers separated by blanks; gives how many were read.
 // Values are held within +-10^7 so that later arithmetic cannot overflow.
-int ReadInts(const char* text, long* out, int count)
-{
+int ReadInts(const char* text, long* out, int count) {
     int n = 0;
     const char* p = text;
     while (n < count) {
@@ -52,8 +49,7 @@ int ReadInts(const char* text, long* out, int count)
 
 }  // namespace
 
-std::string CommaText(double value, int decimals)
-{
+std::string CommaText(double value, int decimals) {
     const int n = Decimals(decimals);
     if (!std::isfinite(value)) return Format("%f", value);
     double mag = std::fabs(value);
@@ -75,75 +71,62 @@ std::string CommaText(double value, int decimals)
     return Cut(out);
 }
 
-std::string CurrencyText(double value, int decimals)
-{
+std::string CurrencyText(double value, int decimals) {
     std::string s(1, '$');
     s += CommaText(value, decimals);
     return Cut(s);
 }
 
-static std::string DateTimeText(double v, std::uint32_t f)
-{
+static std::string DateTimeText(double v, std::uint32_t f) {
     std::string date, time;
     if (FormatHasDate(f)) {
         int d = 0, m = 0, y = 0;
         DateGetDay(v, &d, &m, &y);
-        if (f & kFmtDateDMY)
-            date = Format("%02d/%02d/%04d", m, d, y);
-        else if (f & kFmtDateDM)
-            date = Format("%02d/%02d", m, d);
-        else if (f & kFmtDateMY)
-            date = Format("%02d/%04d", m, y);
-        else
-            date = Format("%02d/%02d/%04d", m, d, y);
+        if (f & kFmtDateDMY) date = Format("%02d/%02d/%04d", m, d, y);
+        else if (f & kFmtDateDM) date = Format("%02d/%02d", m, d);
+        else if (f & kFmtDateMY) date = Format("%02d/%04d", m, y);
+        else date = Format("%02d/%02d/%04d", m, d, y);
     }
     if (FormatHasTime(f)) {
         int s = 0, m = 0, h = 0;
         TimeGetSeconds(v, &s, &m, &h);
-        if (f & kFmtTimeHMS)
-            time = Format("%02d:%02d:%02d", h, m, s);
-        else
-            time = Format("%02d:%02d", h, m);
+        if (f & kFmtTimeHMS) time = Format("%02d:%02d:%02d", h, m, s);
+        else time = Format("%02d:%02d", h, m);
     }
     return date + (!date.empty() && !time.empty() ? " " : "") + time;
 }
 
-std::string CellToText(const DFileCell& cell)
-{
+std::string CellToText(const DFileCell& cell) {
     const std::uint32_t f = cell.flags;
     switch (cell.type) {
-    case kCellInteger:
-        if (f & kFmtLogical) return cell.intValue != 0 ? "TRUE" : "FALSE";
-        if (f & kFmtCurrency) return CurrencyText(cell.intValue, 0);
-        if (f & kFmtComma) return CommaText(cell.intValue, 0);
-        return Format("%d", cell.intValue);
-    case kCellDouble: {
-        double v = cell.doubleValue;
-        if (f & kFmtLogical) return v != 0 ? "TRUE" : "FALSE";
-        if (FormatIsDateOrTime(f)) return DateTimeText(v, f);
-        const int n = Decimals(cell.decimals);
-        const bool percent = (f & kFmtPercent) != 0;
-        if (percent) v *= 100.0;
-        std::string s;
-        if (f & kFmtCurrency)
-            s = CurrencyText(v, n);
-        else if (f & kFmtComma)
-            s = CommaText(v, n);
-        else
-            s = Format((f & kFmtScientific) ? "%.*E" : "%.*f", n, v);
-        return Cut(percent ? s + "%" : s);
-    }
-    case kCellText: {
-        const std::size_t len = strnlen(cell.text, sizeof cell.text);
-        return Cut(std::string(cell.text, len));
-    }
-    default:
-        return "";
+        case kCellInteger:
+            if (f & kFmtLogical) return cell.intValue != 0 ? "TRUE" : "FALSE";
+            if (f & kFmtCurrency) return CurrencyText(cell.intValue, 0);
+            if (f & kFmtComma) return CommaText(cell.intValue, 0);
+            return Format("%d", cell.intValue);
+        case kCellDouble: {
+            double v = cell.doubleValue;
+            if (f & kFmtLogical) return v != 0 ? "TRUE" : "FALSE";
+            if (FormatIsDateOrTime(f)) return DateTimeText(v, f);
+            const int n = Decimals(cell.decimals);
+            const bool percent = (f & kFmtPercent) != 0;
+            if (percent) v *= 100.0;
+            std::string s;
+            if (f & kFmtCurrency) s = CurrencyText(v, n);
+            else if (f & kFmtComma) s = CommaText(v, n);
+            else s = Format((f & kFmtScientific) ? "%.*E" : "%.*f", n, v);
+            return Cut(percent ? s + "%" : s);
+        }
+        case kCellText: {
+            const std::size_t len = strnlen(cell.text, sizeof cell.text);
+            return Cut(std::string(cell.text, len));
+        }
+        default:
+            return "";
     }
 }
 
-int ParseNumber(const char* text, double* value)
-{
+int ParseNumber(const char* text, double* value) {
     if (value == nullptr) return 0;
     *value = 0.0;
     if (text == nullptr) return 0;
@@ -153,8 +136,7 @@ int ParseNumber(const char* text, double* value)
     return 1;
 }
 
-static int ParseWithout(double* value, const char* text, const char* remove)
-{
+static int ParseWithout(double* value, const char* text, const char* remove) {
     if (value) *value = 0.0;
     if (text == nullptr) return 0;
     std::string s(text);
@@ -168,8 +150,7 @@ int ParseComma(double* value, const char* text) { return ParseWithout(value, tex
 int ParsePercentText(double* value, const char* text) { return ParseWithout(value, text, "%"); }
 int ParsePlain(double* value, const char* text) { return ParseWithout(value, text, ""); }
 
-int ParseDate(double* value, const char* text)
-{
+int ParseDate(double* value, const char* text) {
     if (value == nullptr || text == nullptr) return 0;
     std::string s(text);
     const auto slashes = std::count(s.begin(), s.end(), '/');
@@ -191,8 +172,7 @@ int ParseDate(double* value, const char* text)
     return 1;
 }
 
-int ParseTime(double* value, const char* text)
-{
+int ParseTime(double* value, const char* text) {
     if (value == nullptr || text == nullptr) return 0;
     std::string s(text);
     const auto colons = std::count(s.begin(), s.end(), ':');
@@ -210,8 +190,7 @@ int ParseTime(double* value, const char* text)
     return 1;
 }
 
-int ParseDateTime(double* value, const char* text)
-{
+int ParseDateTime(double* value, const char* text) {
     if (value == nullptr || text == nullptr) return 0;
     // The first two blank-separated words.
     std::string parts[2];
@@ -227,8 +206,7 @@ int ParseDateTime(double* value, const char* text)
     return 1;
 }
 
-std::string StripQuotes(const char* text)
-{
+std::string StripQuotes(const char* text) {
     if (text == nullptr) return "";
     std::string s(text);
     if (!s.empty() && s.front() == '"') {
@@ -238,8 +216,7 @@ std::string StripQuotes(const char* text)
     return s;
 }
 
-int Extended10ToDouble(const std::uint8_t bytes[10], double* value)
-{
+int Extended10ToDouble(const std::uint8_t bytes[10], double* value) {
     if (bytes == nullptr || value == nullptr) return 0;
     std::uint64_t mant = 0;
     for (int i = 7; i >= 0; --i) mant = (mant << 8) | bytes[i];
@@ -255,8 +232,7 @@ int Extended10ToDouble(const std::uint8_t bytes[10], double* value)
     return 1;
 }
 
-void DoubleToExtended10(double value, std::uint8_t bytes[10])
-{
+void DoubleToExtended10(double value, std::uint8_t bytes[10]) {
     if (bytes == nullptr) return;
     std::uint64_t mant = 0;
     unsigned se = 0;

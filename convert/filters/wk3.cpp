@@ -35,8 +35,7 @@ int Wk3FormatIndex() { return DFileBuiltinIds(2).formats[0]; }
 
 // The cell at (row, column) as stored, or the given defaults where nothing
 // is stored (or the handle does not merge cells).
-DFileCell Load(DFileHandle* h, unsigned row, unsigned column, DFileCell defaults)
-{
+DFileCell Load(DFileHandle* h, unsigned row, unsigned column, DFileCell defaults) {
     defaults.row = static_cast<std::uint16_t>(row);
     defaults.column = static_cast<std::uint16_t>(column);
     if (h->openFlags & kOpenNoMerge) return defaults;
@@ -45,8 +44,7 @@ DFileCell Load(DFileHandle* h, unsigned row, unsigned column, DFileCell defaults
     return c;
 }
 
-DFileCell Defaults(int decimals)
-{
+DFileCell Defaults(int decimals) {
     DFileCell d;
     d.width = 0;
     d.decimals = static_cast<std::int16_t>(decimals);
@@ -54,8 +52,7 @@ DFileCell Defaults(int decimals)
     return d;
 }
 
-void CopyText(DFileCell& c, const std::vector<std::uint8_t>& b, std::size_t from)
-{
+void CopyText(DFileCell& c, const std::vector<std::uint8_t>& b, std::size_t from) {
     std::size_t n = 0;
     while (from + n < b.size() && b[from + n] != 0 && n < static_cast<std::size_t>(kMaxText)) {
         c.text[n] = static_cast<char>(b[from + n]);
@@ -70,8 +67,7 @@ constexpr std::uint32_t kAlignment = kFmtAlignLeft | kFmtAlignRight | kFmtCentre
 // without a date format is a serial number; under a date format it becomes
 // a day number (and back), as if the format had come first. A label keeps
 // the alignment of its prefix.
-void Reformat(DFileCell& c, std::uint32_t flags, int decimals)
-{
+void Reformat(DFileCell& c, std::uint32_t flags, int decimals) {
     const bool wasDate = FormatHasDate(c.flags), isDate = FormatHasDate(flags);
     if ((c.type == kCellInteger || c.type == kCellDouble) && wasDate != isDate) {
         double v = c.type == kCellInteger ? c.intValue : c.doubleValue;
@@ -84,15 +80,13 @@ void Reformat(DFileCell& c, std::uint32_t flags, int decimals)
     c.decimals = static_cast<std::int16_t>(decimals);
 }
 
-void SetFormat(DFileCell& c, std::uint8_t formatByte)
-{
+void SetFormat(DFileCell& c, std::uint8_t formatByte) {
     const LotusFormat f = Wk3DecodeFormat(formatByte);
     Reformat(c, f.flags, f.decimals);
 }
 
 // Format record, sub-type 0: the format entries of one row.
-bool ApplyRowFormats(DFileHandle* h, const std::vector<std::uint8_t>& b)
-{
+bool ApplyRowFormats(DFileHandle* h, const std::vector<std::uint8_t>& b) {
     const unsigned row = LotusGet16(&b[2]);
     std::size_t pos = 4;
     unsigned column = 0;
@@ -115,8 +109,7 @@ bool ApplyRowFormats(DFileHandle* h, const std::vector<std::uint8_t>& b)
 }
 
 // Format record, sub-type 2: the formats of one row copied to another.
-bool CopyRowFormats(DFileHandle* h, const std::vector<std::uint8_t>& b)
-{
+bool CopyRowFormats(DFileHandle* h, const std::vector<std::uint8_t>& b) {
     const unsigned to = LotusGet16(&b[2]), from = LotusGet16(&b[6]);
     const unsigned columns = std::min<unsigned>(h->columns, kMaxColumns);
     for (unsigned col = 0; col < columns; ++col) {
@@ -130,8 +123,7 @@ bool CopyRowFormats(DFileHandle* h, const std::vector<std::uint8_t>& b)
 
 // The 10-byte value of a number or formula record at offset 4 into the
 // cell. Gives false for a special value already settled on the cell.
-bool TakeNumber(DFileCell& c, const std::vector<std::uint8_t>& b)
-{
+bool TakeNumber(DFileCell& c, const std::vector<std::uint8_t>& b) {
     c.type = kCellDouble;
     if (LotusGet16(&b[12]) == 0xFFFF) {
         const std::uint8_t top = b[11];
@@ -156,8 +148,7 @@ bool TakeNumber(DFileCell& c, const std::vector<std::uint8_t>& b)
 
 }  // namespace
 
-double Wk3SmallNumber(std::uint16_t w, bool* integer)
-{
+double Wk3SmallNumber(std::uint16_t w, bool* integer) {
     static constexpr double kFactors[8] = {5000, 500, 0.05, 0.005, 0.0005, 0.00005, 0.0625, 0.015625};
     if (w & 1) {
         if (integer) *integer = false;
@@ -168,19 +159,16 @@ double Wk3SmallNumber(std::uint16_t w, bool* integer)
     return static_cast<std::int16_t>(w) >> 1;
 }
 
-int Wk3Probe(DFileFileObject& file, int formatIndex)
-{
+int Wk3Probe(DFileFileObject& file, int formatIndex) {
     if (formatIndex != Wk3FormatIndex()) return 0;
     std::uint8_t head[4 + kBofLength];
     std::int64_t got = 0;
     if (!DFileFileRead(&file, head, sizeof head, &got)) return 0;
-    return LotusGet16(head) == kRecBof && LotusGet16(head + 2) == kBofLength && LotusGet16(head + 4) == kBofWord
-               ? 1
-               : 0;
+    return LotusGet16(head) == kRecBof && LotusGet16(head + 2) == kBofLength && LotusGet16(head + 4) == kBofWord ? 1
+                                                                                                                 : 0;
 }
 
-int Wk3Read(DFileHandle* h)
-{
+int Wk3Read(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
     DFileFileObject* file = h->file.get();
@@ -196,89 +184,91 @@ int Wk3Read(DFileHandle* h)
         const unsigned col = b.size() >= 4 ? b[3] : 0;
         DFileCell c;
         switch (rec.type) {
-        case kRecEof: return 1;
-        case kRecPassword: return DFileError(kErrPassword);
-        case kRecDefaultWidth:
-            if (b.size() >= 5)
-                for (DFileColumn& column : h->columnTable) {
-                    column.width = b[4];
-                    column.flags = kFmtDefault | kFmtAlignLeft;
-                }
-            continue;
-        case kRecColWidths:
-            for (std::size_t p = 4; p + 2 <= b.size(); p += 2) h->columnTable[b[p]].width = b[p + 1];
-            continue;
-        case kRecFormats:
-            if (!merge || b.size() < 4) continue;
-            if (b[1] == 0 && !ApplyRowFormats(h, b)) return 0;
-            if (b[1] == 2 && b.size() >= 8 && !CopyRowFormats(h, b)) return 0;
-            continue;
-        case kRecError:
-        case kRecNotAvailable:
-            if (b.size() < 4) continue;
-            c = Load(h, row, col, Defaults(0));
-            c.width = 0;
-            c.type = kCellEmpty;
-            c.flags |= kFmtError;
-            break;
-        case kRecLabel:
-            if (b.size() < 5) continue;
-            c = Load(h, row, col, Defaults(0));
-            c.type = kCellText;
-            c.decimals = 0;
-            c.flags |= LotusPrefixFlags(static_cast<char>(b[4]));
-            CopyText(c, b, 5);
-            c.width = static_cast<std::int16_t>(std::strlen(c.text));
-            break;
-        case kRecNumber:
-            if (b.size() < 14) continue;
-            c = Load(h, row, col, Defaults(2));
-            TakeNumber(c, b);
-            break;
-        case kRecSmall: {
-            if (b.size() < 6) continue;
-            c = Load(h, row, col, Defaults(2));
-            bool integer = false;
-            const double v = Wk3SmallNumber(LotusGet16(&b[4]), &integer);
-            if (integer && !FormatIsDateOrTime(c.flags)) {
-                c.type = kCellInteger;
-                c.intValue = static_cast<std::int16_t>(v);
-            } else {
-                c.type = kCellDouble;
-                c.doubleValue = v + (FormatHasDate(c.flags) ? kSerialDateOffset : 0.0);
-            }
-            break;
-        }
-        case kRecFormula: {
-            if (b.size() < 14) continue;
-            c = Load(h, row, col, Defaults(2));
-            c.flags |= kFmtFormula;
-            const bool plain = TakeNumber(c, b);
-            if (!plain && c.type == kCellText) {
-                // The text result follows in a string record.
-                LotusRecord str;
-                if (LotusReadRecord(file, str) == LotusNext::Record && str.type == kRecString) {
-                    CopyText(c, str.body, 4);
+            case kRecEof:
+                return 1;
+            case kRecPassword:
+                return DFileError(kErrPassword);
+            case kRecDefaultWidth:
+                if (b.size() >= 5)
+                    for (DFileColumn& column : h->columnTable) {
+                        column.width = b[4];
+                        column.flags = kFmtDefault | kFmtAlignLeft;
+                    }
+                continue;
+            case kRecColWidths:
+                for (std::size_t p = 4; p + 2 <= b.size(); p += 2) h->columnTable[b[p]].width = b[p + 1];
+                continue;
+            case kRecFormats:
+                if (!merge || b.size() < 4) continue;
+                if (b[1] == 0 && !ApplyRowFormats(h, b)) return 0;
+                if (b[1] == 2 && b.size() >= 8 && !CopyRowFormats(h, b)) return 0;
+                continue;
+            case kRecError:
+            case kRecNotAvailable:
+                if (b.size() < 4) continue;
+                c = Load(h, row, col, Defaults(0));
+                c.width = 0;
+                c.type = kCellEmpty;
+                c.flags |= kFmtError;
+                break;
+            case kRecLabel:
+                if (b.size() < 5) continue;
+                c = Load(h, row, col, Defaults(0));
+                c.type = kCellText;
+                c.decimals = 0;
+                c.flags |= LotusPrefixFlags(static_cast<char>(b[4]));
+                CopyText(c, b, 5);
+                c.width = static_cast<std::int16_t>(std::strlen(c.text));
+                break;
+            case kRecNumber:
+                if (b.size() < 14) continue;
+                c = Load(h, row, col, Defaults(2));
+                TakeNumber(c, b);
+                break;
+            case kRecSmall: {
+                if (b.size() < 6) continue;
+                c = Load(h, row, col, Defaults(2));
+                bool integer = false;
+                const double v = Wk3SmallNumber(LotusGet16(&b[4]), &integer);
+                if (integer && !FormatIsDateOrTime(c.flags)) {
+                    c.type = kCellInteger;
+                    c.intValue = static_cast<std::int16_t>(v);
                 } else {
-                    DFileFileSeek(file, str.offset, 0, nullptr);
                     c.type = kCellDouble;
-                    c.doubleValue = 0;
+                    c.doubleValue = v + (FormatHasDate(c.flags) ? kSerialDateOffset : 0.0);
                 }
-            } else if (plain && !FormatHasDate(c.flags) && b.size() >= 15 && (b[14] == 0x34 || b[14] == 0x33)) {
-                c.type = kCellInteger;
-                c.flags |= kFmtLogical;
-                c.intValue = b[14] == 0x34 ? 1 : 0;
+                break;
             }
-            break;
-        }
-        default: continue;  // other records are skipped
+            case kRecFormula: {
+                if (b.size() < 14) continue;
+                c = Load(h, row, col, Defaults(2));
+                c.flags |= kFmtFormula;
+                const bool plain = TakeNumber(c, b);
+                if (!plain && c.type == kCellText) {
+                    // The text result follows in a string record.
+                    LotusRecord str;
+                    if (LotusReadRecord(file, str) == LotusNext::Record && str.type == kRecString) {
+                        CopyText(c, str.body, 4);
+                    } else {
+                        DFileFileSeek(file, str.offset, 0, nullptr);
+                        c.type = kCellDouble;
+                        c.doubleValue = 0;
+                    }
+                } else if (plain && !FormatHasDate(c.flags) && b.size() >= 15 && (b[14] == 0x34 || b[14] == 0x33)) {
+                    c.type = kCellInteger;
+                    c.flags |= kFmtLogical;
+                    c.intValue = b[14] == 0x34 ? 1 : 0;
+                }
+                break;
+            }
+            default:
+                continue;  // other records are skipped
         }
         if (!DFileStoreCell(h, c)) return 0;
     }
 }
 
-int Wk3Write(DFileHandle* h)
-{
+int Wk3Write(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     if (h->formatIndex != Wk3FormatIndex()) return DFileError(kErrFormatIndex);
     DFileFileObject* file = h->file.get();

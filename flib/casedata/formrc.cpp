@@ -24,7 +24,9 @@ struct Damaged {};
 
 constexpr std::int64_t kLastColumn = std::int64_t{1} << 30;
 
-std::int32_t clip_column(std::int64_t c) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(c, 1, kLastColumn)); }
+std::int32_t clip_column(std::int64_t c) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(c, 1, kLastColumn));
+}
 
 class Walk {
 public:
@@ -182,8 +184,9 @@ bool Walk::new_record() {
             runtime_hooks().linup(2, 0);
             listing(a_.listing_unit, "");
             const std::int32_t read = a_.caseno - 1;
-            listing(a_.listing_unit, read > 0 ? " ONLY" + int_w(read, 6) + " CASES FOUND.  TYPE 'END' OR ENTER MORE DATA:"
-                                              : " PLEASE ENTER DATA");
+            listing(a_.listing_unit, read > 0
+                                         ? " ONLY" + int_w(read, 6) + " CASES FOUND.  TYPE 'END' OR ENTER MORE DATA:"
+                                         : " PLEASE ENTER DATA");
         }
     }
     if (end_of_data_line(a_.rec, a_.reclen)) {
@@ -216,7 +219,8 @@ void Walk::first_case_report() {
     if (a_.records != s_.expected_records) {
         runtime_hooks().linup(2, 0);
         listing(a_.listing_unit, "");
-        listing(a_.listing_unit, " *** WARNING *** " + int_w(static_cast<std::int64_t>(a_.records) - s_.expected_records, 4) +
+        listing(a_.listing_unit, " *** WARNING *** " +
+                                     int_w(static_cast<std::int64_t>(a_.records) - s_.expected_records, 4) +
                                      " EXTRA RECORDS IGNORED AT END OF EACH CASE READ.");
         runtime_hooks().getser(1);
     }
@@ -318,16 +322,15 @@ void Walk::run() {
 
 }  // namespace
 
-void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec,
-            std::span<char> mark, std::int32_t nw, std::span<const Name8> vnam,
-            std::span<const std::int32_t> forq, std::int32_t /*ncpw*/, bool qinter, std::int32_t nv,
-            std::int32_t& unit, std::int32_t label1, std::int32_t label2, std::int32_t blank_field,
-            std::int32_t& records, std::int32_t cases_per_pass, std::int32_t reclen, std::int32_t& column,
-            std::int32_t& errors, std::int32_t max_errors, std::int32_t mchar, std::int32_t blank_mode,
-            std::int32_t /*ncpd*/, std::int32_t instruction_unit, std::int32_t listing_unit,
-            std::int32_t line_size, std::int32_t page_length, std::int32_t& page_lines,
-            std::int32_t& pending, std::int32_t /*ncpv*/, float missing, float blank_value,
-            std::string_view type_word, std::int32_t detail, std::int32_t timing) {
+void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec, std::span<char> mark,
+            std::int32_t nw, std::span<const Name8> vnam, std::span<const std::int32_t> forq, std::int32_t /*ncpw*/,
+            bool qinter, std::int32_t nv, std::int32_t& unit, std::int32_t label1, std::int32_t label2,
+            std::int32_t blank_field, std::int32_t& records, std::int32_t cases_per_pass, std::int32_t reclen,
+            std::int32_t& column, std::int32_t& errors, std::int32_t max_errors, std::int32_t mchar,
+            std::int32_t blank_mode, std::int32_t /*ncpd*/, std::int32_t instruction_unit, std::int32_t listing_unit,
+            std::int32_t line_size, std::int32_t page_length, std::int32_t& page_lines, std::int32_t& pending,
+            std::int32_t /*ncpv*/, float missing, float blank_value, std::string_view type_word, std::int32_t detail,
+            std::int32_t timing) {
     nw = std::max(nw, 1);
     const std::size_t area = static_cast<std::size_t>(nw) * 8;
     if (rec.size() < area || mark.size() < area) {
@@ -335,11 +338,34 @@ void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
         stat = kReadFailure;
         return;
     }
-    FormrcArgs a{x,        stat,        caseno,     rec,        mark.first(area), nw,
-                 vnam,     forq,        qinter,     std::clamp<std::int32_t>(nv, 0, static_cast<std::int32_t>(x.size())),
-                 unit,     label1,      label2,     records,    cases_per_pass,   reclen,
-                 column,   errors,      max_errors, instruction_unit, listing_unit, line_size,
-                 page_length, page_lines, pending,  type_word,  detail,           timing,
+    FormrcArgs a{x,
+                 stat,
+                 caseno,
+                 rec,
+                 mark.first(area),
+                 nw,
+                 vnam,
+                 forq,
+                 qinter,
+                 std::clamp<std::int32_t>(nv, 0, static_cast<std::int32_t>(x.size())),
+                 unit,
+                 label1,
+                 label2,
+                 records,
+                 cases_per_pass,
+                 reclen,
+                 column,
+                 errors,
+                 max_errors,
+                 instruction_unit,
+                 listing_unit,
+                 line_size,
+                 page_length,
+                 page_lines,
+                 pending,
+                 type_word,
+                 detail,
+                 timing,
                  reclen <= line_size,
                  FieldRules{mchar, blank_field, blank_mode, missing, blank_value}};
     Walk(a).run();

@@ -16,12 +16,12 @@ namespace zolm {
 
 // Status of FORMRC and FREERC.
 enum ReaderStatus : std::int32_t {
-    kCaseRead = 0,      // the case is complete
-    kEndOfFile = 1,     // the data ended before the case began
-    kReadFailure = 2,   // a record could not be read (or the format cannot be followed)
-    kCaseDeleted = 3,   // the case was rejected (free format)
-    kCaseWithErrors = 4,// complete, some values were bad and are missing
-    kDataEnded = 5,     // end-of-data line, incomplete last case or too many errors
+    kCaseRead = 0,        // the case is complete
+    kEndOfFile = 1,       // the data ended before the case began
+    kReadFailure = 2,     // a record could not be read (or the format cannot be followed)
+    kCaseDeleted = 3,     // the case was rejected (free format)
+    kCaseWithErrors = 4,  // complete, some values were bad and are missing
+    kDataEnded = 5,       // end-of-data line, incomplete last case or too many errors
 };
 
 // Arguments in order: the case vector, the status, the case number, the
@@ -39,15 +39,14 @@ enum ReaderStatus : std::int32_t {
 // none; read before the instruction input), characters per value, the
 // missing code M, the blank value, the input type word, the listing detail
 // level and the missing-value timing (2 leaves labels out of the table).
-void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec,
-            std::span<char> mark, std::int32_t nw, std::span<const Name8> vnam,
-            std::span<const std::int32_t> forq, std::int32_t ncpw, bool qinter, std::int32_t nv,
-            std::int32_t& unit, std::int32_t label1, std::int32_t label2, std::int32_t blank_field,
-            std::int32_t& records, std::int32_t cases_per_pass, std::int32_t reclen, std::int32_t& column,
-            std::int32_t& errors, std::int32_t max_errors, std::int32_t mchar, std::int32_t blank_mode,
-            std::int32_t ncpd, std::int32_t instruction_unit, std::int32_t listing_unit,
-            std::int32_t line_size, std::int32_t page_length, std::int32_t& page_lines,
-            std::int32_t& pending, std::int32_t ncpv, float missing, float blank_value,
-            std::string_view type_word, std::int32_t detail, std::int32_t timing);
+void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec, std::span<char> mark,
+            std::int32_t nw, std::span<const Name8> vnam, std::span<const std::int32_t> forq, std::int32_t ncpw,
+            bool qinter, std::int32_t nv, std::int32_t& unit, std::int32_t label1, std::int32_t label2,
+            std::int32_t blank_field, std::int32_t& records, std::int32_t cases_per_pass, std::int32_t reclen,
+            std::int32_t& column, std::int32_t& errors, std::int32_t max_errors, std::int32_t mchar,
+            std::int32_t blank_mode, std::int32_t ncpd, std::int32_t instruction_unit, std::int32_t listing_unit,
+            std::int32_t line_size, std::int32_t page_length, std::int32_t& page_lines, std::int32_t& pending,
+            std::int32_t ncpv, float missing, float blank_value, std::string_view type_word, std::int32_t detail,
+            std::int32_t timing);
 
 }  // namespace zolm

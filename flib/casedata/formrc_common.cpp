@@ -27,9 +27,8 @@ namespace readers {
 
 namespace {
 
-constexpr std::array<double, 23> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 23> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Whether the records read from the instruction input are listed (the rule
 // under which the loader lists instruction lines).
@@ -121,10 +120,9 @@ bool switch_at_end(DataSource& src) {
 }
 
 bool end_of_data_line(std::span<const char> rec, std::int32_t reclen) {
-    static constexpr std::array<std::string_view, 7> kWords = {"/END", "END ", "/ EN", "END/",
-                                                               "$END", "$ EN", "END$"};
-    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(std::min<std::int64_t>(reclen, 4), 0,
-                                                                     static_cast<std::int64_t>(rec.size())));
+    static constexpr std::array<std::string_view, 7> kWords = {"/END", "END ", "/ EN", "END/", "$END", "$ EN", "END$"};
+    const auto n = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(std::min<std::int64_t>(reclen, 4), 0, static_cast<std::int64_t>(rec.size())));
     if (n == 0) return false;
     for (const auto w : kWords) {
         bool same = true;

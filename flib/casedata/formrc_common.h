@@ -14,8 +14,8 @@
 namespace zolm::readers {
 
 // Character classes of the package's class table used by the readers.
-inline constexpr std::int32_t kClassE = 14, kClassD = 13, kClassN = 23, kBlank = 36, kPlus = 37,
-                              kMinus = 38, kSlash = 40, kComma = 43, kPoint = 44, kDollar = 47;
+inline constexpr std::int32_t kClassE = 14, kClassD = 13, kClassN = 23, kBlank = 36, kPlus = 37, kMinus = 38,
+                              kSlash = 40, kComma = 43, kPoint = 44, kDollar = 47;
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -25,9 +25,9 @@ inline std::int32_t char_class(char c) { return intchr_code(static_cast<unsigned
 // others only move the decimal exponent.
 struct Decimal {
     std::uint64_t digits = 0;
-    std::int32_t scale = 0;      // power of ten applied to digits
+    std::int32_t scale = 0;  // power of ten applied to digits
     bool point = false;
-    std::int32_t exponent = 0;   // typed exponent (its magnitude, capped)
+    std::int32_t exponent = 0;  // typed exponent (its magnitude, capped)
     bool exponent_negative = false;
     bool exponent_signed = false;
     bool exponent_digits = false;

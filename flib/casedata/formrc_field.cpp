@@ -14,8 +14,8 @@ enum class State { empty, number, exponent, missing };
 
 }  // namespace
 
-bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r,
-                   float& x, BadChar& bad) {
+bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r, float& x,
+                   BadChar& bad) {
     State st = State::empty;
     Decimal n;
     bool negative = false;

@@ -6,10 +6,10 @@
 namespace zolm::readers {
 
 struct FieldRules {
-    std::int32_t mchar = 39;        // class of the missing-value character
-    std::int32_t blank_field = 2;   // an empty field: 1 the blank value, 2 missing, else unchanged
-    std::int32_t blank_mode = 2;    // a blank inside a number (1 to 5)
-    float missing = 0;              // M
+    std::int32_t mchar = 39;       // class of the missing-value character
+    std::int32_t blank_field = 2;  // an empty field: 1 the blank value, 2 missing, else unchanged
+    std::int32_t blank_mode = 2;   // a blank inside a number (1 to 5)
+    float missing = 0;             // M
     float blank_value = 0;
 };
 
@@ -21,8 +21,8 @@ struct BadChar {
 
 // Numeric field of w characters at f: d implied decimals, the value also
 // scaled by 10^scale. False for a bad field (x untouched, bad set).
-bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r,
-                   float& x, BadChar& bad);
+bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r, float& x,
+                   BadChar& bad);
 
 // Character field of w (at most 4) characters at f.
 void char_field(const char* f, std::int32_t w, const FieldRules& r, float& x);

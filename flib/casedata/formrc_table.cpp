@@ -67,7 +67,8 @@ void Table::bad_field(std::int32_t i, std::string_view field, std::int32_t offse
     BLMVCH(hex2(static_cast<unsigned char>(ch)), 73, 2);
     BLRITE(0, 0);
     const std::int64_t at = static_cast<std::int64_t>(first) - 1 + offset;
-    if (a_.fits && at >= 0 && at < static_cast<std::int64_t>(a_.mark.size())) a_.mark[static_cast<std::size_t>(at)] = '$';
+    if (a_.fits && at >= 0 && at < static_cast<std::int64_t>(a_.mark.size()))
+        a_.mark[static_cast<std::size_t>(at)] = '$';
 }
 
 void Table::record_done() {

@@ -15,11 +15,11 @@ struct FORMST {
     std::array<std::int32_t, kLevels> start{};
     std::array<std::int32_t, kLevels> repeat{};
     std::array<std::int32_t, kLevels> pass{};
-    std::int32_t level = 0;            // open groups (0: none yet)
-    std::int32_t leftover = 0;         // repeats of a field item left for the next case
-    std::int32_t position = 1;         // next word of the compiled format (from 1)
-    std::int32_t record_words = 0;     // 64-bit words per input record (set by the case reader)
-    std::int32_t expected_records = 0; // records per case the format simulation expected
+    std::int32_t level = 0;             // open groups (0: none yet)
+    std::int32_t leftover = 0;          // repeats of a field item left for the next case
+    std::int32_t position = 1;          // next word of the compiled format (from 1)
+    std::int32_t record_words = 0;      // 64-bit words per input record (set by the case reader)
+    std::int32_t expected_records = 0;  // records per case the format simulation expected
 };
 
 // The run's reader state; reset_formst() gives it its start values.

@@ -53,8 +53,7 @@ struct FreeArgs {
 
 class Scan {
 public:
-    explicit Scan(FreeArgs& a)
-        : a_(a), area_(record_area(a.rec, a.nw)), fits_(a.reclen <= a.line_size) {
+    explicit Scan(FreeArgs& a) : a_(a), area_(record_area(a.rec, a.nw)), fits_(a.reclen <= a.line_size) {
         limit_ = static_cast<std::int32_t>(area_.size());
         if (a.reclen > 0) limit_ = std::min(limit_, a.reclen);
         have_ = a.column > 0;
@@ -69,7 +68,9 @@ public:
 
 private:
     // The character at the scan position, or kEndOfRecord.
-    int peek() const { return pos_ < limit_ ? static_cast<unsigned char>(area_[static_cast<std::size_t>(pos_)]) : kEndOfRecord; }
+    int peek() const {
+        return pos_ < limit_ ? static_cast<unsigned char>(area_[static_cast<std::size_t>(pos_)]) : kEndOfRecord;
+    }
     int peek_at(std::int32_t p) const {
         return p < limit_ ? static_cast<unsigned char>(area_[static_cast<std::size_t>(p)]) : kEndOfRecord;
     }
@@ -126,11 +127,11 @@ private:
     FreeArgs& a_;
     std::span<char> area_;
     bool fits_;
-    std::int32_t limit_ = 0;   // characters of the record that are scanned
-    std::int32_t pos_ = 0;     // next character (from 0)
-    bool have_ = false;        // a record is under way
-    std::int32_t i_ = 1;       // variable due
-    bool comma_ = true;        // the last non-blank character was a comma
+    std::int32_t limit_ = 0;  // characters of the record that are scanned
+    std::int32_t pos_ = 0;    // next character (from 0)
+    bool have_ = false;       // a record is under way
+    std::int32_t i_ = 1;      // variable due
+    bool comma_ = true;       // the last non-blank character was a comma
     std::int32_t case_records_ = 0;
     bool bad_record_ = false;  // the current record has bad values
     bool counted_ = false;     // the case already added to the data-error count
@@ -252,7 +253,8 @@ void Scan::bad(std::int32_t p) {
         counted_ = true;
     }
     auto put_mark = [&](std::int32_t q) {
-        if (fits_ && q >= 0 && q < static_cast<std::int32_t>(a_.mark.size())) a_.mark[static_cast<std::size_t>(q)] = '$';
+        if (fits_ && q >= 0 && q < static_cast<std::int32_t>(a_.mark.size()))
+            a_.mark[static_cast<std::size_t>(q)] = '$';
     };
     put_mark(p);
     set(i_, a_.missing);
@@ -550,13 +552,13 @@ void binary_case(FreeArgs& a) {
 
 }  // namespace
 
-void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec,
-            std::span<char> mark, std::int32_t nw, std::int32_t nv, std::int32_t& unit, std::int32_t label1,
-            std::int32_t label2, std::int32_t kind, std::int32_t& records, std::int32_t reclen,
-            std::int32_t& column, std::int32_t& errors, std::int32_t max_errors, std::int32_t mchar,
-            float missing, std::int32_t /*ncpd*/, std::int32_t instruction_unit, std::int32_t listing_unit,
-            std::int32_t line_size, std::int32_t& pending, std::int32_t /*ncpv*/, bool qinter, std::int32_t nt,
-            std::span<const std::int32_t> tind, std::span<const std::int32_t> ints, std::int32_t timing) {
+void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec, std::span<char> mark,
+            std::int32_t nw, std::int32_t nv, std::int32_t& unit, std::int32_t label1, std::int32_t label2,
+            std::int32_t kind, std::int32_t& records, std::int32_t reclen, std::int32_t& column, std::int32_t& errors,
+            std::int32_t max_errors, std::int32_t mchar, float missing, std::int32_t /*ncpd*/,
+            std::int32_t instruction_unit, std::int32_t listing_unit, std::int32_t line_size, std::int32_t& pending,
+            std::int32_t /*ncpv*/, bool qinter, std::int32_t nt, std::span<const std::int32_t> tind,
+            std::span<const std::int32_t> ints, std::int32_t timing) {
     stat = kCaseRead;
     nw = std::max(nw, 1);
     const std::size_t area = static_cast<std::size_t>(nw) * 8;
@@ -564,12 +566,33 @@ void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
         stat = kReadFailure;
         return;
     }
-    FreeArgs a{x,         stat,   caseno, rec,     mark.first(area), nw,
+    FreeArgs a{x,
+               stat,
+               caseno,
+               rec,
+               mark.first(area),
+               nw,
                std::clamp<std::int32_t>(nv, 0, static_cast<std::int32_t>(x.size())),
-               unit,      label1, label2, kind,    records,          reclen,
-               column,    errors, max_errors, mchar, missing,        instruction_unit,
-               listing_unit, line_size, pending, qinter, nt,          tind,
-               ints,      timing != 2};
+               unit,
+               label1,
+               label2,
+               kind,
+               records,
+               reclen,
+               column,
+               errors,
+               max_errors,
+               mchar,
+               missing,
+               instruction_unit,
+               listing_unit,
+               line_size,
+               pending,
+               qinter,
+               nt,
+               tind,
+               ints,
+               timing != 2};
     if (kind == kFreeBinary) return binary_case(a);
     if (caseno == 1 && reclen <= line_size) std::fill(a.mark.begin(), a.mark.end(), ' ');
     if (a.nv == 0) return;

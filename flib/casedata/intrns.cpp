@@ -79,7 +79,8 @@ std::int32_t highest_derived(const TRANBK::Entry& e, std::int32_t nv, std::int32
         }
         if (w >= 0) continue;
         const std::int64_t v = (-static_cast<std::int64_t>(w)) % trwords::kTargetBase;
-        if (v > nv && v <= static_cast<std::int64_t>(nv) + nder) maxd = std::max(maxd, static_cast<std::int32_t>(v - nv));
+        if (v > nv && v <= static_cast<std::int64_t>(nv) + nder)
+            maxd = std::max(maxd, static_cast<std::int32_t>(v - nv));
     }
     return maxd;
 }
@@ -162,9 +163,7 @@ public:
 
 private:
     // Position in x_ of variable v after the run (1..ntot).
-    std::size_t slot(std::int32_t v) const {
-        return static_cast<std::size_t>(v <= p_ ? v - 1 : v - 1 + nder_);
-    }
+    std::size_t slot(std::int32_t v) const { return static_cast<std::size_t>(v <= p_ ? v - 1 : v - 1 + nder_); }
     bool read_derived(std::int64_t record);
     void codes();
     std::int32_t count_missing() const;
@@ -182,8 +181,9 @@ bool Rerun::read_derived(std::int64_t record) {
     std::vector<std::uint8_t> data;
     const int st = run_units().read_record(der_, data);
     if (st != 0 || data.size() < static_cast<std::size_t>(maxd_) * 4) {
-        error_message(0, 2, "/ THE FILE OF DERIVED VARIABLES ENDS OR IS DAMAGED AT RECORD " + std::to_string(record) +
-                                ".  THE TRANSFORMATIONS ARE NOT APPLIED.//");
+        error_message(0, 2,
+                      "/ THE FILE OF DERIVED VARIABLES ENDS OR IS DAMAGED AT RECORD " + std::to_string(record) +
+                          ".  THE TRANSFORMATIONS ARE NOT APPLIED.//");
         return false;
     }
     for (std::int32_t i = 0; i < maxd_; ++i) {
@@ -228,8 +228,9 @@ bool Rerun::run(std::int32_t out) {
         const int st = run_units().read_record(in_, data);
         if (st == -1) break;
         if (st != 0 || data.size() < need) {
-            error_message(0, 2, "/ THE STORED CASES ARE DAMAGED AT RECORD " + std::to_string(record) +
-                                    ".  THE TRANSFORMATIONS ARE NOT APPLIED.//");
+            error_message(0, 2,
+                          "/ THE STORED CASES ARE DAMAGED AT RECORD " + std::to_string(record) +
+                              ".  THE TRANSFORMATIONS ARE NOT APPLIED.//");
             return false;
         }
         const auto count = static_cast<std::int32_t>(get32(data.data()));
@@ -242,11 +243,14 @@ bool Rerun::run(std::int32_t out) {
         for (std::int32_t i = ncase; i < nv_; ++i) tail.push_back(get_float(values + 4 * i));
         if (maxd_ > 0 && !read_derived(record)) return false;
         if (record == 1 || reset_new) {
-            std::fill(x_.begin() + static_cast<std::ptrdiff_t>(first_new),
-                      x_.begin() + static_cast<std::ptrdiff_t>(first_new + static_cast<std::size_t>(std::max(added_, 0))), m_);
+            std::fill(
+                x_.begin() + static_cast<std::ptrdiff_t>(first_new),
+                x_.begin() + static_cast<std::ptrdiff_t>(first_new + static_cast<std::size_t>(std::max(added_, 0))),
+                m_);
         }
-        const std::int32_t magnitude =
-            kase == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : (kase < 0 ? -kase : kase);
+        const std::int32_t magnitude = kase == std::numeric_limits<std::int32_t>::min()
+                                           ? std::numeric_limits<std::int32_t>::max()
+                                           : (kase < 0 ? -kase : kase);
         TRANS(x_, magnitude, pcunits().problem_count(), w, 1);
         if (problm().timing == 0) codes();
         if (!stacked_.empty()) {

@@ -195,9 +195,8 @@ void prepare(State& s) {
     for (std::size_t i = 0; i < s.vuse.size(); ++i) {
         const std::int32_t v = s.vuse[i];
         if (v <= 0 || v > s.ntotal) continue;
-        const bool character = static_cast<std::size_t>(v) <= ints.size()
-                                   ? ints[static_cast<std::size_t>(v - 1)] < 0
-                                   : (v == pr.label[0] || v == pr.label[1]);
+        const bool character = static_cast<std::size_t>(v) <= ints.size() ? ints[static_cast<std::size_t>(v - 1)] < 0
+                                                                          : (v == pr.label[0] || v == pr.label[1]);
         if (character) continue;
         s.numeric[i] = v;
         s.numeric_vars.push_back(v);
@@ -278,8 +277,8 @@ void finish(State& s) {
 }
 
 // The scratch record: bad-value count, case number, weight, values.
-void write_scratch(std::int32_t unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
-                   float w, std::span<const float> x, std::int32_t ntotal) {
+void write_scratch(std::int32_t unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno, float w,
+                   std::span<const float> x, std::int32_t ntotal) {
     const auto n = static_cast<std::size_t>(ntotal);
     buf.resize(12 + 4 * n);
     std::uint8_t* p = buf.data();
@@ -376,7 +375,8 @@ void NEWDAT(NewdatArgs& a) {
     bool stopped = false;
     for (;;) {
         ++s.caseno;
-        if (!probop().reset_each_case) std::fill(x.begin() + static_cast<std::ptrdiff_t>(std::min(ntotal, x.size())), x.end(), m);
+        if (!probop().reset_each_case)
+            std::fill(x.begin() + static_cast<std::ptrdiff_t>(std::min(ntotal, x.size())), x.end(), m);
         bool leof = false;
         float w = 0.0f;
         XREADS(x, leof, w);
@@ -388,9 +388,11 @@ void NEWDAT(NewdatArgs& a) {
             float f = 1.0f, wt = 1.0f;
             bool freq_bad = false, groups_valid = true;
             if (w > 0.0f) {
-                if (pr.freq > 0 && static_cast<std::size_t>(pr.freq) <= x.size()) f = x[static_cast<std::size_t>(pr.freq - 1)];
+                if (pr.freq > 0 && static_cast<std::size_t>(pr.freq) <= x.size())
+                    f = x[static_cast<std::size_t>(pr.freq - 1)];
                 freq_bad = f <= 0.0f || f >= m;
-                if (pr.weight > 0 && static_cast<std::size_t>(pr.weight) <= x.size()) wt = x[static_cast<std::size_t>(pr.weight - 1)];
+                if (pr.weight > 0 && static_cast<std::size_t>(pr.weight) <= x.size())
+                    wt = x[static_cast<std::size_t>(pr.weight - 1)];
                 if (bad <= s.allowed_bad) ++s.A;
                 if (!s.grpv.empty()) {
                     group_index(store, x, s.grpv, groups, static_cast<std::int32_t>(s.grpv.size()));

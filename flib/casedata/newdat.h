@@ -23,7 +23,7 @@ struct NewdatArgs {
     std::int32_t smallest_case = 0;
     std::int32_t largest = 0;
     std::int32_t largest_case = 0;
-    std::int32_t cpd = 0;       // packed cross-products of deviations (0: no covariances)
+    std::int32_t cpd = 0;          // packed cross-products of deviations (0: no covariances)
     std::int32_t max_records = 0;  // case records the program wants kept
     std::int32_t extra = 0;        // extra words per case record
     std::int32_t records = 0;      // out: case records kept

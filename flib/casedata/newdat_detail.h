@@ -34,14 +34,14 @@ struct Moments {
 
 struct State {
     NewdatArgs* args = nullptr;
-    std::int32_t L = 0;           // words per case record
-    std::int32_t nuse = 0;        // positions
+    std::int32_t L = 0;     // words per case record
+    std::int32_t nuse = 0;  // positions
     std::int32_t ntotal = 0;
-    std::vector<std::int32_t> vuse;      // variable of each position
-    std::vector<std::int32_t> numeric;   // per position: its variable when numeric, else 0
-    std::vector<std::int32_t> analysis;  // per position: its variable when analysed, else 0
-    std::vector<std::int32_t> numeric_vars;  // the numeric positions' variables (for counting)
-    std::vector<std::int32_t> grpv;      // grouping variables
+    std::vector<std::int32_t> vuse;                   // variable of each position
+    std::vector<std::int32_t> numeric;                // per position: its variable when numeric, else 0
+    std::vector<std::int32_t> analysis;               // per position: its variable when analysed, else 0
+    std::vector<std::int32_t> numeric_vars;           // the numeric positions' variables (for counting)
+    std::vector<std::int32_t> grpv;                   // grouping variables
     std::vector<std::vector<std::int64_t>> category;  // per grouping variable, count per category
     // The group store, read once per problem; codes found while reading
     // go back to the workspace after the data.
@@ -51,22 +51,22 @@ struct State {
     std::vector<Name8> vnam;
     bool cpd_mode = false;
     bool stats_wanted = false;
-    bool higher = false;          // M3, M4 kept (skewness printed)
-    bool dbl = false;             // 64-bit MEAN, SSD, CPD
+    bool higher = false;  // M3, M4 kept (skewness printed)
+    bool dbl = false;     // 64-bit MEAN, SSD, CPD
     bool complete_note = false;
-    std::int32_t allowed_bad = 0; // B
+    std::int32_t allowed_bad = 0;  // B
     std::int64_t A = 0, B2 = 0, C3 = 0;
     std::int32_t caseno = 0;
-    std::int32_t held = 0;        // case records held in the data array
+    std::int32_t held = 0;  // case records held in the data array
     // Per position.
     std::vector<float> n, s, smallest, largest;
     std::vector<std::int32_t> smallest_case, largest_case;
     Moments<float> mf;
     Moments<double> md;
     // Case listing.
-    bool z = false;               // listing by count is off
+    bool z = false;  // listing by count is off
     std::int32_t lines = 0;
-    std::int32_t v = 0;           // positions the current heading covers
+    std::int32_t v = 0;  // positions the current heading covers
     std::int32_t done = 0;
     std::int32_t listed = 0;
     bool heading = false;

@@ -139,8 +139,8 @@ bool group_tables(State& s) {
         }
         LINUP(4, nc);
         if (!go_on()) return false;
-        const Name8& name = static_cast<std::size_t>(v) <= s.vnam.size() ? s.vnam[static_cast<std::size_t>(v - 1)]
-                                                                           : kEmptyName;
+        const Name8& name =
+            static_cast<std::size_t>(v) <= s.vnam.size() ? s.vnam[static_cast<std::size_t>(v - 1)] : kEmptyName;
         plin_line("");
         plin_line(" GROUPING VARIABLE. . . " + std::string(name_view(name)));
         plin_line(std::string(32, ' ') + "CATEGORY   FREQUENCY");
@@ -167,7 +167,7 @@ bool group_tables(State& s) {
 template <typename T>
 struct StatsView {
     const std::vector<T>& mean;
-    const std::vector<T>& q;   // SSD or the CPD diagonal
+    const std::vector<T>& q;  // SSD or the CPD diagonal
     const std::vector<T>& m3;
     const std::vector<T>& m4;
 };
@@ -236,8 +236,8 @@ float statistics(State& s, const StatsView<T>& sv, bool& ok) {
             if (sd != 0.0f) r = 1.0f / sd;
         }
         BLINTG(v, 1, 4);
-        const Name8& name = static_cast<std::size_t>(v) <= s.vnam.size() ? s.vnam[static_cast<std::size_t>(v - 1)]
-                                                                           : kEmptyName;
+        const Name8& name =
+            static_cast<std::size_t>(v) <= s.vnam.size() ? s.vnam[static_cast<std::size_t>(v - 1)] : kEmptyName;
         BLMVST(std::span<const char>(name.data(), 8), 1, 6, 8);
         if (n < 100000.0f) {
             BLINTG(static_cast<std::int32_t>(n), 15, 5);
@@ -301,9 +301,8 @@ float statistics(State& s, const StatsView<T>& sv, bool& ok) {
             if (v == 0) continue;
             LINUP(0, 1);
             BLINTG(v, 1, 4);
-            const Name8& name = static_cast<std::size_t>(v) <= s.vnam.size()
-                                    ? s.vnam[static_cast<std::size_t>(v - 1)]
-                                    : kEmptyName;
+            const Name8& name =
+                static_cast<std::size_t>(v) <= s.vnam.size() ? s.vnam[static_cast<std::size_t>(v - 1)] : kEmptyName;
             BLMVST(std::span<const char>(name.data(), 8), 1, 6, 8);
             const float n = s.n[i];
             if (n > 0.0f) {

@@ -30,9 +30,8 @@ void PLINPX(std::int32_t i1, std::int32_t i2, std::int32_t kk, std::int32_t nn, 
             line += number6(i1 + k);
             line += ' ';
             const std::int64_t li = i2 + k;
-            const std::int64_t v = li >= 1 && li <= static_cast<std::int64_t>(list.size())
-                                       ? list[static_cast<std::size_t>(li - 1)]
-                                       : 0;
+            const std::int64_t v =
+                li >= 1 && li <= static_cast<std::int64_t>(list.size()) ? list[static_cast<std::size_t>(li - 1)] : 0;
             if (v >= 1 && v <= static_cast<std::int64_t>(names.size())) {
                 const Name8& n = names[static_cast<std::size_t>(v - 1)];
                 for (const char c : n) line += c == '\0' ? ' ' : c;

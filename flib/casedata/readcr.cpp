@@ -85,7 +85,8 @@ void READCR(std::span<double> matrix, std::span<double> zeros, std::span<double>
             GETSER(kError);
             return;
         }
-        if (static_cast<std::size_t>(r) <= sd.size()) sd[static_cast<std::size_t>(r - 1)] = std::sqrt(static_cast<double>(d));
+        if (static_cast<std::size_t>(r) <= sd.size())
+            sd[static_cast<std::size_t>(r - 1)] = std::sqrt(static_cast<double>(d));
     }
 }
 

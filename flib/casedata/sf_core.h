@@ -85,21 +85,21 @@ std::string_view real_chars(const float& v);
 // State of the save-file routines between their calls.
 struct SFWORK {
     // Writer.
-    kit::SafeRewrite rewrite;      // a NEW file written beside the old one
+    kit::SafeRewrite rewrite;  // a NEW file written beside the old one
     bool rewriting = false;
-    std::string target;            // the name the NEW file replaces
-    std::int32_t io_status = 0;    // first failure while writing the data set
-    std::int32_t kind = 0;         // kind of the data set being written (1..4)
+    std::string target;          // the name the NEW file replaces
+    std::int32_t io_status = 0;  // first failure while writing the data set
+    std::int32_t kind = 0;       // kind of the data set being written (1..4)
     RecordOut out;
-    std::string fout_src;          // output FORMAT text as read for a record
-    std::string fout_text;         // output FORMAT text that fout was compiled from
+    std::string fout_src;   // output FORMAT text as read for a record
+    std::string fout_text;  // output FORMAT text that fout was compiled from
     units::Format fout;
     bool fout_ok = false;
-    std::vector<float> values;     // one record's values
-    std::string line, field;       // a text record being built
+    std::vector<float> values;  // one record's values
+    std::string line, field;    // a text record being built
     // Reader.
     std::vector<std::uint8_t> in;
-    std::int32_t weight = 7;       // mismatch weight of the last search
+    std::int32_t weight = 7;  // mismatch weight of the last search
 };
 
 SFWORK& sfwork();

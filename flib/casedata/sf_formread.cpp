@@ -48,7 +48,8 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
         field.assign(static_cast<std::size_t>(w), ' ');
         if (col >= 1 && static_cast<std::size_t>(col) <= line_.size()) {
             const auto from = static_cast<std::size_t>(col - 1);
-            field.replace(0, std::min(field.size(), line_.size() - from), line_, from, std::min(field.size(), line_.size() - from));
+            field.replace(0, std::min(field.size(), line_.size() - from), line_, from,
+                          std::min(field.size(), line_.size() - from));
         }
         col += w;
     };
@@ -68,7 +69,10 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     col = 1;
                     i += 1;
                     break;
-                case kFmtNumeric: case kFmtNumericE: case kFmtScaled: case kFmtScaledE: {
+                case kFmtNumeric:
+                case kFmtNumericE:
+                case kFmtScaled:
+                case kFmtScaledE: {
                     const bool scaled = code == kFmtScaled || code == kFmtScaledE;
                     const std::int32_t r = at(i + 1), w = at(i + 2), d = at(i + 3);
                     const std::int32_t k = scaled ? at(i + 4) : 0;
@@ -107,7 +111,8 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     i += 2;
                     break;
                 case kFmtGroupEnd: {
-                    if (stack.size() < 2 || static_cast<std::size_t>(at(i + 1)) != stack.back().start + 1) throw Damaged{};
+                    if (stack.size() < 2 || static_cast<std::size_t>(at(i + 1)) != stack.back().start + 1)
+                        throw Damaged{};
                     Frame& f = stack.back();
                     if (++f.pass < f.repeat) {
                         i = f.start + 3;

@@ -33,7 +33,8 @@ void copy_cases(std::int32_t l, std::int32_t raw, std::int32_t more, bool second
         sf::RecordIn r(rec);
         float use = 0.0f;
         if (!r.skip(8) || !r.get_real(use) || use == kEndOfCases) break;
-        for (std::int32_t i = 0; i < pr.ntotal && static_cast<std::size_t>(i) < x.size(); ++i) r.get_real(x[static_cast<std::size_t>(i)]);
+        for (std::int32_t i = 0; i < pr.ntotal && static_cast<std::size_t>(i) < x.size(); ++i)
+            r.get_real(x[static_cast<std::size_t>(i)]);
         if (second && u.read_record(more, rec) == units::IOS_OK) {
             sf::RecordIn m(rec);
             for (std::size_t i = static_cast<std::size_t>(std::max(pr.ntotal, 0)); i < x.size(); ++i) m.get_real(x[i]);
@@ -68,8 +69,9 @@ void INSAV2(std::int32_t j1, std::int32_t j2, std::int32_t /*j3*/, std::int32_t 
     if (status == 0) IUSERR(answer, 0);
     if (status == 0 && answer != 0) {
         const auto kept = ws_ints(ws::KEPT);
-        const bool beyond = std::any_of(kept.begin(), kept.begin() + std::min<std::ptrdiff_t>(pr.nkept, static_cast<std::ptrdiff_t>(kept.size())),
-                                        [&](std::int32_t v) { return v > pr.ntotal; });
+        const bool beyond = std::any_of(
+            kept.begin(), kept.begin() + std::min<std::ptrdiff_t>(pr.nkept, static_cast<std::ptrdiff_t>(kept.size())),
+            [&](std::int32_t v) { return v > pr.ntotal; });
         const bool second = more > 0 && further > 0 && (pr.nkept == 0 || pr.nderived > 0 || beyond);
         copy_cases(l, raw, more, second);
     }

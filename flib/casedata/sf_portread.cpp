@@ -91,8 +91,12 @@ int PortLines::words(std::int64_t count, std::int32_t c, std::string& out) {
 int PortLines::header(Header& h) {
     if (int st = next()) return st;
     std::string pad;
-    for (const auto& [col, v] : {std::pair<std::size_t, std::int32_t*>{0, &h.kind}, {4, &h.nv}, {64, &h.l1}, {68, &h.l2},
-                                 {72, &h.fwords}, {76, &h.cpw}}) {
+    for (const auto& [col, v] : {std::pair<std::size_t, std::int32_t*>{0, &h.kind},
+                                 {4, &h.nv},
+                                 {64, &h.l1},
+                                 {68, &h.l2},
+                                 {72, &h.fwords},
+                                 {76, &h.cpw}}) {
         if (int st = field_int(col, 4, *v)) return st;
     }
     const std::string_view code = field(line_, 8, 8, pad);

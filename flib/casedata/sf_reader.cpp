@@ -183,7 +183,8 @@ bool Reader::additional(Found& f, bool keep) {
             if (!record()) return false;
             RecordIn r(rec_);
             std::int32_t third = 0;
-            if (!r.get_int(type) || !r.get_int(nrec) || !r.get_int(third) || !r.get_int(len)) return lost(units::IOS_DAMAGED);
+            if (!r.get_int(type) || !r.get_int(nrec) || !r.get_int(third) || !r.get_int(len))
+                return lost(units::IOS_DAMAGED);
         } else {
             if (int st = lines_.ints(4, head)) return lost(st);
             type = head[0];

@@ -33,7 +33,6 @@ struct Found {
     std::string form;
 };
 
-
 class Reader {
 public:
     Reader(std::int32_t unit, bool binary, std::int32_t capacity);

@@ -12,14 +12,14 @@
 namespace zolm::sf {
 
 // The fixed formats, compiled once.
-const units::Format& fmt_header();   // (2I4,7A8,4I4)
-const units::Format& fmt_ints();     // (20I4)
-const units::Format& fmt_names();    // (10A8)
+const units::Format& fmt_header();     // (2I4,7A8,4I4)
+const units::Format& fmt_ints();       // (20I4)
+const units::Format& fmt_names();      // (10A8)
 const units::Format& fmt_codes_out();  // (8X,6E12.5)
 const units::Format& fmt_codes_in();   // (8X,6F12.5)
-const units::Format& fmt_words();    // (20A4)
-const units::Format& fmt_f83();      // (10F8.3)
-const units::Format& fmt_g166();     // (5G16.6)
+const units::Format& fmt_words();      // (20A4)
+const units::Format& fmt_f83();        // (10F8.3)
+const units::Format& fmt_g166();       // (5G16.6)
 
 // One formatted WRITE of the values through the format. A field takes the
 // value as its descriptor asks: a number for I, F, E, D and G, the 4 bytes

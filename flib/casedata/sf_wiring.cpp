@@ -16,7 +16,8 @@ namespace {
 // Variables the search may take: TNAM and TEMP (two words a name) and
 // SUSE (one word) for each, in the free workspace.
 std::int32_t capacity() {
-    return std::max<std::int32_t>(MXLNTH(3, 5, sf::wsize(ws::TNAM) * 2 + sf::wsize(ws::TEMP) * 2 + sf::wsize(ws::SUSE)), 0);
+    return std::max<std::int32_t>(MXLNTH(3, 5, sf::wsize(ws::TNAM) * 2 + sf::wsize(ws::TEMP) * 2 + sf::wsize(ws::SUSE)),
+                                  0);
 }
 
 // The directory when asked, then the search; the unit of the data set

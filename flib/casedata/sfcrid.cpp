@@ -60,9 +60,10 @@ void put(std::span<T> a, std::int64_t i, T v) {
 }  // namespace
 
 void SFCRID(std::int32_t nvt, std::int32_t np, std::span<float> x, std::span<float> buffer, std::span<double> matrix,
-            std::span<const std::int32_t> positions, std::span<const std::int32_t> requested, std::span<std::int32_t> map,
-            std::span<double> vb, std::span<double> sd, std::span<float> sw, std::span<float> ns, std::int32_t unit,
-            std::int32_t& special, std::int32_t& df, std::span<const Name8> names, float& d1, std::int32_t mode) {
+            std::span<const std::int32_t> positions, std::span<const std::int32_t> requested,
+            std::span<std::int32_t> map, std::span<double> vb, std::span<double> sd, std::span<float> sw,
+            std::span<float> ns, std::int32_t unit, std::int32_t& special, std::int32_t& df,
+            std::span<const Name8> names, float& d1, std::int32_t mode) {
     const std::int32_t nv = std::min<std::int32_t>(sfstat().read_nvars, static_cast<std::int32_t>(positions.size()));
     np = std::min<std::int32_t>(np, static_cast<std::int32_t>(requested.size()));
     const auto on_file = positions.first(static_cast<std::size_t>(std::max(nv, 0)));
@@ -76,7 +77,9 @@ void SFCRID(std::int32_t nvt, std::int32_t np, std::span<float> x, std::span<flo
     std::fill(map.begin(), map.end(), 0);
     for (std::int32_t i = 1; i <= np; ++i) put<std::int32_t>(map, requested[static_cast<std::size_t>(i - 1)], i);
     auto ordinal = [&](std::int32_t p) {
-        return p >= 1 && p <= std::min<std::int32_t>(nvt, static_cast<std::int32_t>(map.size())) ? map[static_cast<std::size_t>(p - 1)] : 0;
+        return p >= 1 && p <= std::min<std::int32_t>(nvt, static_cast<std::int32_t>(map.size()))
+                   ? map[static_cast<std::size_t>(p - 1)]
+                   : 0;
     };
     const std::vector<std::string> file_error{"", " ZOLM FILE ERROR."};
     MatrixInput in(x, buffer, positions, nv);
@@ -112,7 +115,8 @@ void SFCRID(std::int32_t nvt, std::int32_t np, std::span<float> x, std::span<flo
         return i >= 1 && static_cast<std::size_t>(i) <= a.size() ? a[static_cast<std::size_t>(i - 1)] : 0.0f;
     };
     for (std::int32_t m = 1; m <= nv; ++m) {
-        if (in.pos(m) != 0 && d_file[static_cast<std::size_t>(m - 1)] == 0.0f && c_file[static_cast<std::size_t>(m - 1)] != 0.0f) {
+        if (in.pos(m) != 0 && d_file[static_cast<std::size_t>(m - 1)] == 0.0f &&
+            c_file[static_cast<std::size_t>(m - 1)] != 0.0f) {
             special = 0;
             df = static_cast<std::int32_t>(value(ns, 1));
             LINUP(2, 0);
@@ -123,9 +127,9 @@ void SFCRID(std::int32_t nvt, std::int32_t np, std::span<float> x, std::span<flo
     }
     special = 1;
     LINUP(7, np + 2);
-    for (const char* l : {"", " INPUT CORRELATION OR COVARIANCE MATRIX WAS POSSIBLY",
-                          " COMPUTED WITH SPECIAL MISSING VALUE FORMULAS.", "", "    VARIABLE",
-                          "  NO.     NAME   SAMPLE SIZE   SUM OF WEIGHTS", ""})
+    for (const char* l :
+         {"", " INPUT CORRELATION OR COVARIANCE MATRIX WAS POSSIBLY", " COMPUTED WITH SPECIAL MISSING VALUE FORMULAS.",
+          "", "    VARIABLE", "  NO.     NAME   SAMPLE SIZE   SUM OF WEIGHTS", ""})
         write_line(unit, l);
     double sum = 0.0;
     std::int32_t count = 0;

@@ -38,9 +38,11 @@ void matrix_out(std::span<const T> c, std::int32_t n, T d, std::span<const T> vb
         SFDOUT(1.0f, row, n);
         for (std::int32_t j = 1; j <= n; ++j) put(j, at(vb, j));
         SFDOUT(1.0f, row, n);
-        for (std::int32_t j = 1; j <= n; ++j) row[static_cast<std::size_t>(j - 1)] = at(ns, static_cast<std::int64_t>(j - 1) * k + 1);
+        for (std::int32_t j = 1; j <= n; ++j)
+            row[static_cast<std::size_t>(j - 1)] = at(ns, static_cast<std::int64_t>(j - 1) * k + 1);
         SFDOUT(1.0f, row, n);
-        for (std::int32_t j = 1; j <= n; ++j) row[static_cast<std::size_t>(j - 1)] = j == 1 || k == 1 ? at(sw, j) : 0.0f;
+        for (std::int32_t j = 1; j <= n; ++j)
+            row[static_cast<std::size_t>(j - 1)] = j == 1 || k == 1 ? at(sw, j) : 0.0f;
         SFDOUT(1.0f, row, n);
     }
     SFREPO();

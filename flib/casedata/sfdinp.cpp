@@ -80,7 +80,8 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
     for (std::int32_t i = 0; i < nv; ++i) {
         float v = 0.0f;
         values.get_real(v);
-        const std::int32_t p = static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)] : 0;
+        const std::int32_t p =
+            static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)] : 0;
         if (p >= 1 && static_cast<std::size_t>(p) <= x.size()) x[static_cast<std::size_t>(p - 1)] = v;
     }
 }

@@ -66,8 +66,8 @@ void emit(float w, std::string_view fout) {
     }
 }
 
-bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept, std::int32_t mode,
-                   std::int32_t nr, float m) {
+bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept, std::int32_t mode, std::int32_t nr,
+                   float m) {
     const auto& pr = problm();
     const bool listed = mode == 1 || mode == 3;
     const std::int32_t nints = sf::wsize(ws::INTS);
@@ -78,7 +78,8 @@ bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept,
         const bool numeric = v >= 1 && v <= nints ? sf::wint(ws::INTS, v) >= 0 : v != pr.label[0] && v != pr.label[1];
         if (numeric && std::fabs(xv) >= m) return false;
     }
-    const std::int64_t derived_at = static_cast<std::int64_t>(pr.nkept) + static_cast<std::int64_t>(pr.append_len) * pr.nappend;
+    const std::int64_t derived_at =
+        static_cast<std::int64_t>(pr.nkept) + static_cast<std::int64_t>(pr.append_len) * pr.nappend;
     for (std::int32_t i = 1; i <= pr.nderived; ++i) {
         const std::int64_t v = listed ? at(kept, derived_at + i) : i;
         if (std::fabs(value(x, v, m)) >= m) return false;

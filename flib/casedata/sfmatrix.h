@@ -18,9 +18,10 @@ namespace zolm {
 // special missing-value formulas; df the degrees of freedom; d1 the first
 // sum of weights in file order. Messages go to unit.
 void SFCRID(std::int32_t nvt, std::int32_t np, std::span<float> x, std::span<float> buffer, std::span<double> matrix,
-            std::span<const std::int32_t> positions, std::span<const std::int32_t> requested, std::span<std::int32_t> map,
-            std::span<double> vb, std::span<double> sd, std::span<float> sw, std::span<float> ns, std::int32_t unit,
-            std::int32_t& special, std::int32_t& df, std::span<const Name8> names, float& d1, std::int32_t mode);
+            std::span<const std::int32_t> positions, std::span<const std::int32_t> requested,
+            std::span<std::int32_t> map, std::span<double> vb, std::span<double> sd, std::span<float> sw,
+            std::span<float> ns, std::int32_t unit, std::int32_t& special, std::int32_t& df,
+            std::span<const Name8> names, float& d1, std::int32_t mode);
 
 // Saves the problem's raw data: a new data set through SFTOUR (names in
 // workspace array j1, j2 the list's name buffer), then every case of the

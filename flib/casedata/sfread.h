@@ -4,8 +4,8 @@
 // SFDINP reads one data record of the data set found on a save file.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 

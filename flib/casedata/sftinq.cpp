@@ -43,9 +43,7 @@ std::string padded(std::string text, std::size_t col, std::int32_t value, std::s
 }
 
 // "*" and k written with as many digits as it has.
-Name8 star_name(std::int64_t k) {
-    return name8("*" + std::to_string(k));
-}
+Name8 star_name(std::int64_t k) { return name8("*" + std::to_string(k)); }
 
 // Step 13: the grouping tables of the data set made ready for the program.
 // Returns the positions of the variables whose codes were renumbered.
@@ -84,7 +82,8 @@ std::vector<std::int32_t> normalise(Found& f, bool portable) {
             count = static_cast<float>(-n);
             for (std::int64_t j = 1; j <= n; ++j) code(j) = static_cast<float>(j);
             const double held = nams_header_value(name(0));
-            const std::int64_t names = std::isfinite(held) ? static_cast<std::int64_t>(std::min(std::fabs(held), static_cast<double>(n))) : 0;
+            const std::int64_t names =
+                std::isfinite(held) ? static_cast<std::int64_t>(std::min(std::fabs(held), static_cast<double>(n))) : 0;
             for (std::int64_t j = 1; j <= names; ++j)
                 if (name(j) == kZeroName) name(j) = star_name(j);
             if (renumbered.size() < 5) renumbered.push_back(static_cast<std::int32_t>(i + 1));
@@ -279,8 +278,9 @@ std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, s
 }
 
 std::int32_t SFTINP(std::int32_t /*unit*/, std::int32_t& nvars, const Name8& /*code*/, const Name8& /*content*/,
-                    const std::array<char, 40>& /*label*/, std::int32_t /*label_var*/, std::vector<std::int32_t>& positions,
-                    std::vector<Name8>& names, std::vector<Name8>& file_names, std::int32_t& weight) {
+                    const std::array<char, 40>& /*label*/, std::int32_t /*label_var*/,
+                    std::vector<std::int32_t>& positions, std::vector<Name8>& names, std::vector<Name8>& file_names,
+                    std::int32_t& weight) {
     return SFTINQ(nvars, positions, names, file_names, weight);
 }
 

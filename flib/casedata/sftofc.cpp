@@ -30,8 +30,12 @@ std::string_view name_text(const Name8& n) { return std::string_view(n.data(), n
 class Directory {
 public:
     Directory(std::int32_t capacity, std::vector<std::int32_t>& positions, std::vector<Name8>& names)
-        : unit_(problm().input_unit), binary_(problm().input_kind == 1), cap_(capacity), r_(unit_, binary_, capacity),
-          positions_(positions), names_(names) {}
+        : unit_(problm().input_unit),
+          binary_(problm().input_kind == 1),
+          cap_(capacity),
+          r_(unit_, binary_, capacity),
+          positions_(positions),
+          names_(names) {}
     void run(std::int32_t& largest);
 
 private:
@@ -90,7 +94,10 @@ bool Directory::data_set(Found& f, std::int32_t number, std::int32_t& largest) {
         }
         positions_ = f.pos;
         names_ = f.names;
-        auto label = [&](std::int32_t p) { return p >= 1 && p <= f.nv ? std::string(name_text(f.names[static_cast<std::size_t>(p - 1)])) : std::string(8, ' '); };
+        auto label = [&](std::int32_t p) {
+            return p >= 1 && p <= f.nv ? std::string(name_text(f.names[static_cast<std::size_t>(p - 1)]))
+                                       : std::string(8, ' ');
+        };
         if (f.l1 > 0 || f.l2 > 0) {
             LINUP(1, 0);
             if (f.l1 > 0 && f.l2 > 0) {
@@ -197,10 +204,10 @@ void Directory::run(std::int32_t& largest) {
         const int st = run_units().read_record(unit_, sf::sfwork().in);
         std::int32_t w = 0;
         const bool got = st == units::IOS_OK && sf::first_word(sf::sfwork().in, w);
-        const char* message = st == units::IOS_END   ? "/ SAVE FILE IS EMPTY.//"
-                              : !got                 ? "/ SAVE FILE IS PROBABLY INCOMPLETE.//"
-                              : w != -1              ? "/ FILE IS NOT A ZOLM FILE.//"
-                                                     : nullptr;
+        const char* message = st == units::IOS_END ? "/ SAVE FILE IS EMPTY.//"
+                              : !got               ? "/ SAVE FILE IS PROBABLY INCOMPLETE.//"
+                              : w != -1            ? "/ FILE IS NOT A ZOLM FILE.//"
+                                                   : nullptr;
         if (message) {
             LINUP(0, 3);
             GETSEM(kError, message);

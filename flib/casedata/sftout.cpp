@@ -39,7 +39,8 @@ struct Ctx {
 // Some variable among vars has a positive code pointer.
 bool grouped(std::span<const std::int32_t> vars) {
     const std::int32_t nl = sf::wsize(sf::LVAL);
-    return std::any_of(vars.begin(), vars.end(), [&](std::int32_t v) { return v >= 1 && v <= nl && sf::wint(sf::LVAL, v) > 0; });
+    return std::any_of(vars.begin(), vars.end(),
+                       [&](std::int32_t v) { return v >= 1 && v <= nl && sf::wint(sf::LVAL, v) > 0; });
 }
 
 bool tables_exist() {
@@ -81,15 +82,17 @@ Desc kept_set(const Ctx& c, std::vector<std::int32_t>& kept, std::span<const Nam
 
 // Steps 18 to 22: the data set of the caller's list.
 Desc list_set(const Ctx& c, std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const std::int32_t> list,
-               std::span<const Name8> names, std::span<Name8> names2) {
+              std::span<const Name8> names, std::span<Name8> names2) {
     Desc d;
     const std::int32_t anv = std::abs(nv);
     d.nval = anv;
     if (c.has_list) {
         d.nval = 0;
         for (std::int32_t i = 1; i <= anv; ++i) {
-            const std::int32_t v = i <= static_cast<std::int32_t>(list.size()) ? list[static_cast<std::size_t>(i - 1)] : 0;
-            if (static_cast<std::size_t>(i) <= names2.size()) names2[static_cast<std::size_t>(i - 1)] = v > 0 ? name_at(names, v) : name8("");
+            const std::int32_t v =
+                i <= static_cast<std::int32_t>(list.size()) ? list[static_cast<std::size_t>(i - 1)] : 0;
+            if (static_cast<std::size_t>(i) <= names2.size())
+                names2[static_cast<std::size_t>(i - 1)] = v > 0 ? name_at(names, v) : name8("");
             if (v > 0) d.nval = i;
         }
     }
@@ -125,9 +128,10 @@ void label_note(bool default_built) {
     for (std::int32_t i = 1; i <= ng && !labels; ++i) labels = sf::wint(ws::TIND, i) == 8;
     if (default_built || !labels) return;
     LINUP(0, 5);
-    GETSEM(-1, "/ SOME OF YOUR VARIABLES ARE LABELS, OR ARE DEFINED BY THE ALPHA SENTENCE OF THE GROUP "
-               "PARAGRAPH.  IF ANY OF THESE ARE WRITTEN ONTO THE SAVE FILE, YOU MUST SPECIFY A SAVE-FORMAT HAVING "
-               "A-FIELDS FOR THOSE VARIABLES.//");
+    GETSEM(-1,
+           "/ SOME OF YOUR VARIABLES ARE LABELS, OR ARE DEFINED BY THE ALPHA SENTENCE OF THE GROUP "
+           "PARAGRAPH.  IF ANY OF THESE ARE WRITTEN ONTO THE SAVE FILE, YOU MUST SPECIFY A SAVE-FORMAT HAVING "
+           "A-FIELDS FOR THOSE VARIABLES.//");
 }
 
 void abandon(std::int32_t& ierr, std::int32_t code) {
@@ -240,8 +244,9 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     sf::sfwork().kind = d.kind;
     if (pr.nkept > 0 && pr.nsave_missing > 0) {
         LINUP(0, 5);
-        GETSEM(-1, "* THE PROGRAM ASSUMES THAT THE ORDER OF VARIABLES IN THE*        /SAVE MISSING=LIST* CORRESPONDS "
-                   "TO THE ORDER OF VARIABLES IN THE INPUT DATA AND NOT TO THE LIST OF VARIABLES TO BE SAVED.**");
+        GETSEM(-1,
+               "* THE PROGRAM ASSUMES THAT THE ORDER OF VARIABLES IN THE*        /SAVE MISSING=LIST* CORRESPONDS "
+               "TO THE ORDER OF VARIABLES IN THE INPUT DATA AND NOT TO THE LIST OF VARIABLES TO BE SAVED.**");
     }
     if (c.kind_out == 6) {
         sf::write_format_text(unit, fout);
@@ -275,7 +280,8 @@ void SFTOUR(std::int32_t nv, std::int32_t jlist, std::int32_t jnames, std::int32
     if (room > 0) {
         for (const std::int32_t j : {sf::LVAL, sf::LNAM, ws::INTS, ws::TIND}) RESYZE(j, room, -1, 2);
     }
-    const std::vector<std::int32_t> list = jlist != 0 && IVLOC(jlist) != 0 ? ws_ints(jlist) : std::vector<std::int32_t>{};
+    const std::vector<std::int32_t> list =
+        jlist != 0 && IVLOC(jlist) != 0 ? ws_ints(jlist) : std::vector<std::int32_t>{};
     const std::vector<Name8> names = sf::wsize(jnames) > 0 ? ws_names(jnames) : std::vector<Name8>{};
     std::vector<Name8> names2 = sf::wsize(jnames2) > 0 ? ws_names(jnames2) : std::vector<Name8>{};
     SFTOUT(nv, pr.label[0], pr.label[1], list, names, names2, ierr);

@@ -12,20 +12,20 @@
 namespace zolm::sf {
 
 struct Desc {
-    std::int32_t kind = 1;               // the data set's kind, 1..4
-    std::int32_t n = 0;                  // values per data record (SEQN included)
-    std::int32_t nval = 0;               // values before SEQN
+    std::int32_t kind = 1;  // the data set's kind, 1..4
+    std::int32_t n = 0;     // values per data record (SEQN included)
+    std::int32_t nval = 0;  // values before SEQN
     bool seqn = false;
-    std::int32_t l1 = 0, l2 = 0;         // positions of the case-label variables
-    std::vector<std::int32_t> numbers;   // integers of the name record
-    std::vector<Name8> names;            // names of the name record
-    std::vector<std::int32_t> vars;      // the data set's variables in record order (SEQN left out)
+    std::int32_t l1 = 0, l2 = 0;        // positions of the case-label variables
+    std::vector<std::int32_t> numbers;  // integers of the name record
+    std::vector<Name8> names;           // names of the name record
+    std::vector<std::int32_t> vars;     // the data set's variables in record order (SEQN left out)
     // Grouping information (kinds 2 and 4).
     bool grouping = false;
-    std::vector<std::int32_t> cp, np;    // per variable: first code, first name (signed, 0 none)
-    std::vector<float> codes;            // the code table
-    std::vector<Name8> gnames;           // the name table, as many entries as codes
-    std::vector<char> head;              // gnames entry holds a block head (a number)
+    std::vector<std::int32_t> cp, np;  // per variable: first code, first name (signed, 0 none)
+    std::vector<float> codes;          // the code table
+    std::vector<Name8> gnames;         // the name table, as many entries as codes
+    std::vector<char> head;            // gnames entry holds a block head (a number)
     // Additional information (kinds 3 and 4): the print formats.
     std::vector<std::int32_t> formats;
 };

@@ -53,7 +53,8 @@ void names_lines(std::int32_t unit, const std::vector<std::string>& texts, std::
     }
     for (std::size_t s = 0; s < texts.size(); s += per_statement) {
         std::vector<units::OutItem> items;
-        for (std::size_t i = s; i < std::min(texts.size(), s + per_statement); ++i) items.emplace_back(std::string_view(texts[i]));
+        for (std::size_t i = s; i < std::min(texts.size(), s + per_statement); ++i)
+            items.emplace_back(std::string_view(texts[i]));
         note_status(write_items(unit, fmt_names(), items));
     }
 }

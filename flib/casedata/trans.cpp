@@ -89,8 +89,7 @@ double whole_power(double a, std::int64_t n) {
 template <class Real, bool Wide>
 class Machine {
 public:
-    Machine(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block, TRANBK::Entry& e,
-            TRANWK::Block& arrays)
+    Machine(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block, TRANBK::Entry& e, TRANWK::Block& arrays)
         : x_(x), kase_(kase), w_(w), block_(block), e_(e) {
         m_ = static_cast<Real>(pcmiss().word[0]);
         m2_ = 2 * m_;
@@ -224,9 +223,20 @@ void Machine<Real, Wide>::run() {
             continue;
         }
         switch (c) {
-            case kAdd: case kSub: case kMul: case kDiv: case kPow: case kMod:
-            case kLT: case kLE: case kGT: case kGE: case kEQ: case kNE:
-            case kAnd: case kOr:
+            case kAdd:
+            case kSub:
+            case kMul:
+            case kDiv:
+            case kPow:
+            case kMod:
+            case kLT:
+            case kLE:
+            case kGT:
+            case kGE:
+            case kEQ:
+            case kNE:
+            case kAnd:
+            case kOr:
                 if (!binary(k, c)) return;
                 break;
             case kIfValue:
@@ -247,7 +257,8 @@ void Machine<Real, Wide>::run() {
                 s_[sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m_;
                 break;
             }
-            case kRndu: case kRndg:
+            case kRndu:
+            case kRndg:
                 if (!random(k, c)) return;
                 break;
             case kIf: {
@@ -268,8 +279,15 @@ void Machine<Real, Wide>::run() {
                 special_ = false;
                 if (--lev < 1) return void(fault(k));
                 break;
-            case kOpen: case kClose:
-            case 89: case 90: case 91: case 92: case 93: case 94: case 95:
+            case kOpen:
+            case kClose:
+            case 89:
+            case 90:
+            case 91:
+            case 92:
+            case 93:
+            case 94:
+            case 95:
                 special_ = false;
                 break;
             case kAssign: {
@@ -284,7 +302,8 @@ void Machine<Real, Wide>::run() {
                 sp_ -= 2;
                 break;
             }
-            case kEnd: case kChar:
+            case kEnd:
+            case kChar:
                 if (!need(1, k)) return;
                 special_ = false;
                 --sp_;
@@ -362,9 +381,15 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
     }
     special_ = false;
     switch (c) {
-        case kAdd: out = bounded(a + b); break;
-        case kSub: out = bounded(a - b); break;
-        case kMul: out = bounded(a * b); break;
+        case kAdd:
+            out = bounded(a + b);
+            break;
+        case kSub:
+            out = bounded(a - b);
+            break;
+        case kMul:
+            out = bounded(a * b);
+            break;
         case kDiv:
             if (b == 0) {
                 td::note(kase_, td::kDivide, 3);
@@ -402,12 +427,24 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
             out = bad ? m_ : bounded(static_cast<Real>(r));
             break;
         }
-        case kLT: out = a < b; break;
-        case kLE: out = a <= b; break;
-        case kGT: out = a > b; break;
-        case kGE: out = a >= b; break;
-        case kEQ: out = a == b; break;
-        case kNE: out = a != b; break;
+        case kLT:
+            out = a < b;
+            break;
+        case kLE:
+            out = a <= b;
+            break;
+        case kGT:
+            out = a > b;
+            break;
+        case kGE:
+            out = a >= b;
+            break;
+        case kEQ:
+            out = a == b;
+            break;
+        case kNE:
+            out = a != b;
+            break;
         case kAnd:
             if (a == 1 && b == 1) {
                 out = 1;
@@ -430,7 +467,8 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
             }
             out = a == 1 || b == 1 ? Real(1) : !missing(a) && !missing(b) ? Real(0) : m_;
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -464,14 +502,22 @@ bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
             if (b >= log_m_) return bad(td::kExp, 4), true;
             out = b < -log_m_ ? Real(0) : std::exp(b);
             break;
-        case 21: out = std::fabs(b); break;
+        case 21:
+            out = std::fabs(b);
+            break;
         case 22:  // INT
             if (std::fabs(b) > kIntLimit) return bad(td::kInt), true;
             out = std::trunc(b);
             break;
-        case 23: out = static_cast<Real>((b > 0) - (b < 0)); break;
-        case 24: out = std::sin(b); break;
-        case 25: out = std::cos(b); break;
+        case 23:
+            out = static_cast<Real>((b > 0) - (b < 0));
+            break;
+        case 24:
+            out = std::sin(b);
+            break;
+        case 25:
+            out = std::cos(b);
+            break;
         case 26: {  // TAN
             const Real cb = std::cos(b);
             if (cb == 0) return bad(td::kTan), true;
@@ -486,14 +532,19 @@ bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
             if (std::fabs(b) > 1) return bad(td::kAcos), true;
             out = b == 0 ? half_pi : std::atan2(std::sqrt(1 - b * b), b);
             break;
-        case 29: out = std::atan(b); break;
+        case 29:
+            out = std::atan(b);
+            break;
         case kNonb: {
             const float f = static_cast<float>(b);
             if (std::memcmp(&f, &pcmiss().word[1], sizeof f) == 0) out = m_;
             break;
         }
-        case kNeg: out = -b; break;
-        default: break;
+        case kNeg:
+            out = -b;
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -619,7 +670,9 @@ bool Machine<Real, Wide>::text(std::int64_t k) {
         if (j < 1 || j + pieces - 1 > ncons_) return fault(k);
         td::start_line(kase_, labels());
         std::string s;
-        for (std::int64_t p = 0; p < pieces; ++p) s.append(reinterpret_cast<const char*>(e_.cons[static_cast<std::size_t>(j - 1 + p)].data()), static_cast<std::size_t>(per));
+        for (std::int64_t p = 0; p < pieces; ++p)
+            s.append(reinterpret_cast<const char*>(e_.cons[static_cast<std::size_t>(j - 1 + p)].data()),
+                     static_cast<std::size_t>(per));
         td::text_line(s, 15);
     } else {
         // Four characters to a constant, at columns 15, 19, ... up to the
@@ -631,9 +684,10 @@ bool Machine<Real, Wide>::text(std::int64_t k) {
             const std::int32_t col = 15 + 4 * static_cast<std::int32_t>(p);
             const std::int32_t len = std::min(4, ls - col);
             if (len <= 0) break;
-            td::text_line(std::string_view(reinterpret_cast<const char*>(e_.cons[static_cast<std::size_t>(j - 1 + p)].data()),
-                                           static_cast<std::size_t>(len)),
-                          col);
+            td::text_line(
+                std::string_view(reinterpret_cast<const char*>(e_.cons[static_cast<std::size_t>(j - 1 + p)].data()),
+                                 static_cast<std::size_t>(len)),
+                col);
         }
     }
     td::end_line();
@@ -700,7 +754,8 @@ bool Machine<Real, Wide>::list(std::int64_t k, std::int32_t c) {
             if (c != kOrd && !write_back(k, first, n, false)) return false;
             sp_ = first;
             return true;
-        default: break;
+        default:
+            break;
     }
     if (c <= kDays) {
         result = f_date(args, ni, c - 40);

@@ -67,8 +67,8 @@ void fill_error() {
 
 void damaged(std::int32_t block, std::int32_t word) {
     LINUP(0, 2);
-    GETSEM(kError, "/ THE COMPILED TRANSFORMATIONS OF BLOCK " + std::to_string(block) + " DO NOT FIT THEIR BLOCK AT WORD " +
-                       std::to_string(word) + ".  NO FURTHER CASES ARE READ.//");
+    GETSEM(kError, "/ THE COMPILED TRANSFORMATIONS OF BLOCK " + std::to_string(block) +
+                       " DO NOT FIT THEIR BLOCK AT WORD " + std::to_string(word) + ".  NO FURTHER CASES ARE READ.//");
     std::int32_t answer = 0;
     IUSERR(answer, 0);
 }

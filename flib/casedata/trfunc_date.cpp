@@ -30,9 +30,9 @@ float from_day_number(float d, std::int32_t kind, float miss) {
     if (kind == 4) return static_cast<float>(yy);
     const std::int64_t leap = (yy % 4 == 0) ? 1 : 0;
     std::int64_t doy = 0;
-    if (!trunc_int(static_cast<double>(d) - 365.0 * static_cast<double>(yy - 60) -
-                       static_cast<double>(yy / 4 - leap - 15),
-                   doy))
+    if (!trunc_int(
+            static_cast<double>(d) - 365.0 * static_cast<double>(yy - 60) - static_cast<double>(yy / 4 - leap - 15),
+            doy))
         return miss;
     if (kind == 5) return static_cast<float>(1000 * yy + doy);
     std::int64_t month = 12;

@@ -31,8 +31,10 @@ T lint(std::span<const T> X, std::int32_t N, std::int32_t KIND, Seen seen) {
             return trfunc::as<T>(static_cast<double>(X[4]) + (static_cast<double>(X[0]) - X[3]) *
                                                                  (static_cast<double>(X[2]) - X[4]) /
                                                                  (static_cast<double>(X[1]) - X[3]));
-        case 1: return static_cast<T>(last);
-        case 2: return last == 0 ? result : X[last - 1];
+        case 1:
+            return static_cast<T>(last);
+        case 2:
+            return last == 0 ? result : X[last - 1];
         case 3:
             for (std::size_t j = 2; j <= n; ++j)
                 if (X[j - 1] == X[0]) return static_cast<T>(j - 1);
@@ -42,8 +44,10 @@ T lint(std::span<const T> X, std::int32_t N, std::int32_t KIND, Seen seen) {
             for (std::size_t j = 2; j + 1 <= n; j += 2)
                 if (X[j - 1] == X[0]) return X[j];
             return result;
-        case 5: return first == 0 ? result : X[first - 1];
-        default: return result;
+        case 5:
+            return first == 0 ? result : X[first - 1];
+        default:
+            return result;
     }
 }
 

@@ -34,15 +34,22 @@ T stat(std::span<const T> X, std::int32_t N, std::int32_t KIND, Seen seen) {
     if (n == 0) return result;
     const double mean = sum / static_cast<double>(n);
     switch (KIND) {
-        case 3: return static_cast<T>(lo);
-        case 4: return static_cast<T>(hi);
-        case 5: return trfunc::as<T>(sum);
-        case 6: return n == total ? trfunc::as<T>(sum) : result;
-        case 7: return trfunc::as<T>(mean);
+        case 3:
+            return static_cast<T>(lo);
+        case 4:
+            return static_cast<T>(hi);
+        case 5:
+            return trfunc::as<T>(sum);
+        case 6:
+            return n == total ? trfunc::as<T>(sum) : result;
+        case 7:
+            return trfunc::as<T>(mean);
         case 8:
         case 9:
-        case 10: break;
-        default: return result;
+        case 10:
+            break;
+        default:
+            return result;
     }
     if (n < 2) return result;
     double s = 0.0;

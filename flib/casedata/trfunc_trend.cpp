@@ -58,9 +58,11 @@ T trend(std::span<const T> X, std::int32_t N, std::int32_t KIND, XVal xval) {
     const double slope = sxy / sxx;
     switch (KIND) {
         case 1:
-        case 4: return trfunc::as<T>(slope);
+        case 4:
+            return trfunc::as<T>(slope);
         case 2:
-        case 5: return trfunc::as<T>(my - slope * mx);
+        case 5:
+            return trfunc::as<T>(my - slope * mx);
         default:
             if (syy <= 0.0) return result;
             return trfunc::as<T>(sxy / std::sqrt(sxx * syy));

@@ -68,19 +68,27 @@ float TRPROB(std::span<const float> X, std::int32_t N, std::int32_t KIND) {
     if (want == 3 && !degrees(X[2], df2)) return miss;
 
     switch (KIND) {
-        case 1: return GAUCDF(p);
-        case 2: return TCDF(p, df1);
-        case 3: return 1.0f - CHTAIL(p, df1);
-        case 4: return 1.0f - FTAIL(p, df1, df2);
-        case 5: return GCDFI(p);
-        case 6: return TCDFI(p, df1);
-        default: break;
+        case 1:
+            return GAUCDF(p);
+        case 2:
+            return TCDF(p, df1);
+        case 3:
+            return 1.0f - CHTAIL(p, df1);
+        case 4:
+            return 1.0f - FTAIL(p, df1, df2);
+        case 5:
+            return GCDFI(p);
+        case 6:
+            return TCDFI(p, df1);
+        default:
+            break;
     }
     if (p < 1.0e-6f) return 0.0f;
     float x = miss;
-    const bool found = KIND == 7
-                           ? invert(p, static_cast<float>(df1), [&](float v) { return CHICDF(v, df1); }, x)
-                           : invert(p, 1.0f, [&](float v) { return FCDF(v, df1, df2); }, x);
+    const bool found = KIND == 7 ? invert(
+                                       p, static_cast<float>(df1), [&](float v) { return CHICDF(v, df1); }, x)
+                                 : invert(
+                                       p, 1.0f, [&](float v) { return FCDF(v, df1, df2); }, x);
     return found ? x : miss;
 }
 

@@ -32,11 +32,9 @@ void TRANSF(std::span<float> x, std::int32_t caseno, std::int32_t k, float& w, s
 // 2 read failure, 5 end, other rejected; save file: -1 end, below -1
 // failure, 0 or more a case, and may set w). Unset sources end the data.
 struct CaseSources {
-    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec,
-                               std::span<char> mark)>
+    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec, std::span<char> mark)>
         formatted;
-    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec,
-                               std::span<char> mark)>
+    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec, std::span<char> mark)>
         free_format;
     std::function<std::int32_t(std::span<float> x, float& w)> save_file;
     // The compiled statements of block 1 for one case.
@@ -51,15 +49,15 @@ void install_case_sources();
 // and the per-variable codes and limits, taken at the first case.
 struct CASERD {
     std::int32_t words_per_record = 0;  // 64-bit words per input record
-    std::vector<char> rec;               // the record being read
-    std::vector<char> mark;              // the "$" marker line under it
+    std::vector<char> rec;              // the record being read
+    std::vector<char> mark;             // the "$" marker line under it
     std::vector<float> xmis, xmin, xmax;
     std::vector<std::int32_t> tind;
-    std::vector<std::int32_t> ints;      // read formats (negative: text)
-    std::vector<std::int32_t> forq;      // the compiled input format
+    std::vector<std::int32_t> ints;  // read formats (negative: text)
+    std::vector<std::int32_t> forq;  // the compiled input format
     std::vector<Name8> vnam;
-    std::vector<std::int32_t> suse;      // save-file input: position of each value read
-    std::int32_t pending_unit = 0;       // a data unit to read before the instruction input
+    std::vector<std::int32_t> suse;  // save-file input: position of each value read
+    std::int32_t pending_unit = 0;   // a data unit to read before the instruction input
 };
 CASERD& caserd();
 void reset_case_reader();

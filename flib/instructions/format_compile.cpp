@@ -23,8 +23,7 @@ enum class Before { open, comma, slash, item };
 
 class Compiler {
 public:
-    Compiler(std::string_view text, std::int32_t ncpw, std::vector<std::int32_t>& out,
-             std::int32_t unit)
+    Compiler(std::string_view text, std::int32_t ncpw, std::vector<std::int32_t>& out, std::int32_t unit)
         : text_(text), ncpw_(ncpw), out_(out), unit_(unit) {}
 
     void run();
@@ -157,25 +156,36 @@ void Compiler::run() {
             case kElemEnd:
                 error(e.start, {" NUMBER OF LEFT PARENTHESES IS NOT EQUAL TO", " NUMBER OF RIGHT PARENTHESES."});
                 return;
-            case kElemNumeric: case kElemScaled: case kElemNumericE: case kElemScaledE:
-            case kElemChar: case kElemColumn: case kElemSkip: case kElemOpen:
+            case kElemNumeric:
+            case kElemScaled:
+            case kElemNumericE:
+            case kElemScaledE:
+            case kElemChar:
+            case kElemColumn:
+            case kElemSkip:
+            case kElemOpen:
                 if (before == Before::item) {
                     error(e.start, {" A COMMA OR SLASH IS MISSING."});
                     return;
                 }
                 break;
-            case kElemClose: case kElemComma: case kElemSlash:
+            case kElemClose:
+            case kElemComma:
+            case kElemSlash:
                 break;
             default:
                 illegal(e);
                 return;
         }
-        if (e.kind != kElemNumeric && e.kind != kElemScaled && e.kind != kElemNumericE &&
-            e.kind != kElemScaledE && e.scale != 0) {
+        if (e.kind != kElemNumeric && e.kind != kElemScaled && e.kind != kElemNumericE && e.kind != kElemScaledE &&
+            e.scale != 0) {
             pending_scale_ = e.scale;
         }
         switch (e.kind) {
-            case kElemNumeric: case kElemScaled: case kElemNumericE: case kElemScaledE:
+            case kElemNumeric:
+            case kElemScaled:
+            case kElemNumericE:
+            case kElemScaledE:
                 if (!field(e)) return;
                 before = Before::item;
                 break;
@@ -240,10 +250,11 @@ void Compiler::run() {
 
 }  // namespace
 
-void FORCMP(std::string_view text, std::int32_t ncpw, std::vector<std::int32_t>& compiled,
-            std::int32_t unit, std::int32_t words, std::int32_t& used) {
+void FORCMP(std::string_view text, std::int32_t ncpw, std::vector<std::int32_t>& compiled, std::int32_t unit,
+            std::int32_t words, std::int32_t& used) {
     const std::int64_t chars = static_cast<std::int64_t>(std::max(words, 0)) * std::max(ncpw, 0);
-    std::string_view t = text.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(chars, static_cast<std::int64_t>(text.size()))));
+    std::string_view t =
+        text.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(chars, static_cast<std::int64_t>(text.size()))));
     while (!t.empty() && fmt_detail::is_blank(t.back())) t.remove_suffix(1);
     compiled.clear();
     Compiler(t, ncpw, compiled, unit).run();

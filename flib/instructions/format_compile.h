@@ -50,11 +50,11 @@ enum FormatKind : std::int32_t {
     kElemEnd = -2,       // no element left in the text
     kElemIllegal = -1,   // a character that is no edit descriptor
     kElemScale = 0,
-    kElemNumeric = 1,    // F, I
-    kElemScaled = 2,     // F, I after a non-zero kP
-    kElemChar = 3,       // A
-    kElemColumn = 4,     // T, C (column in width)
-    kElemSkip = 5,       // X (count in repeat)
+    kElemNumeric = 1,  // F, I
+    kElemScaled = 2,   // F, I after a non-zero kP
+    kElemChar = 3,     // A
+    kElemColumn = 4,   // T, C (column in width)
+    kElemSkip = 5,     // X (count in repeat)
     kElemOpen = 6,
     kElemClose = 7,
     kElemComma = 8,
@@ -68,16 +68,15 @@ enum FormatKind : std::int32_t {
 // words, used their number; errors go to unit with the text and a "$"
 // marker, then the error decision at level 3. After an error compiled
 // holds the words written so far.
-void FORCMP(std::string_view text, std::int32_t ncpw, std::vector<std::int32_t>& compiled,
-            std::int32_t unit, std::int32_t words, std::int32_t& used);
+void FORCMP(std::string_view text, std::int32_t ncpw, std::vector<std::int32_t>& compiled, std::int32_t unit,
+            std::int32_t words, std::int32_t& used);
 
 // Scans the element at position (counted from 1, advanced past it; blanks
 // before it are skipped). A scale factor kP is folded into the element
 // that follows it: scale = k, and a non-zero k turns kind 1 into 2 and 10
 // into 11. repeat is 1 when none is written, width and decimals 0.
-void NEXTFM(std::string_view text, std::int32_t& position, std::int32_t& kind,
-            std::int32_t& repeat, std::int32_t& width, std::int32_t& decimals,
-            std::int32_t& scale);
+void NEXTFM(std::string_view text, std::int32_t& position, std::int32_t& kind, std::int32_t& repeat,
+            std::int32_t& width, std::int32_t& decimals, std::int32_t& scale);
 
 // The 4-character size text of a field: the width, then (unless kind is 3,
 // an A field) "." and the decimals; blank-filled.

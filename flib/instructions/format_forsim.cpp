@@ -121,7 +121,8 @@ void Walk::group_end() {
         if (records > 0 || absolute_ > f.absolute) {
             record_ = bounded(record_ + bounded(records * std::min(left, kBound / (records + 1))));
         } else {
-            column_ = bounded(column_ + bounded((column_ - f.column) * std::min(left, kBound / (std::abs(column_ - f.column) + 1))));
+            column_ = bounded(
+                column_ + bounded((column_ - f.column) * std::min(left, kBound / (std::abs(column_ - f.column) + 1))));
         }
     }
     stack_.pop_back();
@@ -145,11 +146,13 @@ bool Walk::run() {
                 ++absolute_;
                 i_ += 1;
                 break;
-            case kFmtNumeric: case kFmtNumericE:
+            case kFmtNumeric:
+            case kFmtNumericE:
                 place(code, at(i_ + 1), at(i_ + 2), at(i_ + 3));
                 i_ += 4;
                 break;
-            case kFmtScaled: case kFmtScaledE:
+            case kFmtScaled:
+            case kFmtScaledE:
                 place(code, at(i_ + 1), at(i_ + 2), at(i_ + 3));
                 at(i_ + 4);
                 i_ += 5;
@@ -185,7 +188,8 @@ bool Walk::run() {
                     // The header's own record advance is the one just made.
                     i_ = 4;
                 } else {
-                    if (target < 5 || static_cast<std::size_t>(target) > w_.size() || at(static_cast<std::size_t>(target - 1)) != kFmtGroup) {
+                    if (target < 5 || static_cast<std::size_t>(target) > w_.size() ||
+                        at(static_cast<std::size_t>(target - 1)) != kFmtGroup) {
                         throw Damaged{};
                     }
                     i_ = static_cast<std::size_t>(target - 1);
@@ -206,9 +210,9 @@ void lines(std::int32_t unit, std::initializer_list<std::string> text) {
 
 }  // namespace
 
-void FORSIM(std::span<const std::int32_t> compiled, std::vector<std::int32_t>& table,
-            std::int32_t error_unit, std::int32_t& longest, std::int32_t cases_per_record,
-            std::int32_t variables, std::int32_t& records, std::int32_t recl) {
+void FORSIM(std::span<const std::int32_t> compiled, std::vector<std::int32_t>& table, std::int32_t error_unit,
+            std::int32_t& longest, std::int32_t cases_per_record, std::int32_t variables, std::int32_t& records,
+            std::int32_t recl) {
     const std::int64_t values = std::max<std::int64_t>(0, static_cast<std::int64_t>(variables) * cases_per_record);
     table.assign(static_cast<std::size_t>(values) * kVarEntryWords, 0);
     Walk walk(compiled, table, values);
@@ -216,27 +220,26 @@ void FORSIM(std::span<const std::int32_t> compiled, std::vector<std::int32_t>& t
     try {
         finite = walk.run();
     } catch (const Damaged&) {
-        lines(error_unit, {"", " *** AN ERROR OCCURRED WHILE COMPILING YOUR FILE FORMAT.",
-                           "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE",
-                           "     ERROR TO ZOLM IF THAT DOES NOT HELP."});
+        lines(error_unit,
+              {"", " *** AN ERROR OCCURRED WHILE COMPILING YOUR FILE FORMAT.",
+               "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE", "     ERROR TO ZOLM IF THAT DOES NOT HELP."});
         stop_run("FORSIM", 1);
     }
     longest = clip32(walk.longest);
     records = clip32(walk.last_record);
     if (!finite) {
-        lines(error_unit, {"", " ***  ERROR IN THE INPUT FORMAT",
-                           " FORMAT HAS INFINITE LOOP. LAST GROUP WILL BE REPEATED  ",
-                           " TO READ ALL VARIABLES, BUT IT CONTAINS NO ",
-                           " FORMAT ELEMENTS THAT DESCRIBE DATA. "});
+        lines(error_unit,
+              {"", " ***  ERROR IN THE INPUT FORMAT", " FORMAT HAS INFINITE LOOP. LAST GROUP WILL BE REPEATED  ",
+               " TO READ ALL VARIABLES, BUT IT CONTAINS NO ", " FORMAT ELEMENTS THAT DESCRIBE DATA. "});
         runtime_hooks().getser(3);
         return;
     }
     if (recl > 0 && longest > recl) {
-        lines(error_unit, {" RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS  " + itoa_w(recl, 5) + " CHARACTERS.",
-                           " BASED ON THE FORMAT, THE LONGEST RECORD MUST BE " + itoa_w(longest, 5) + " CHARACTERS.",
-                           " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
-                           " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED",
-                           " IN THE RECLEN COMMAND."});
+        lines(error_unit,
+              {" RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS  " + itoa_w(recl, 5) + " CHARACTERS.",
+               " BASED ON THE FORMAT, THE LONGEST RECORD MUST BE " + itoa_w(longest, 5) + " CHARACTERS.",
+               " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
+               " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED", " IN THE RECLEN COMMAND."});
         runtime_hooks().getser(3);
     }
 }

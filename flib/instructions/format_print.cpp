@@ -31,8 +31,8 @@ std::string item_list(std::int32_t length) {
 }
 
 void report(std::string_view text, std::int32_t words, std::int32_t kind, std::int32_t length) {
-    static constexpr std::array<std::string_view, 5> kKinds = {"        ", "BINARY  ", "FREE    ",
-                                                               "STREAM  ", "SLASH   "};
+    static constexpr std::array<std::string_view, 5> kKinds = {"        ", "BINARY  ", "FREE    ", "STREAM  ",
+                                                               "SLASH   "};
     auto& u = pcunits();
     if (u.print_level() <= 2) return;
     auto& h = runtime_hooks();
@@ -61,8 +61,7 @@ void report(std::string_view text, std::int32_t words, std::int32_t kind, std::i
 
 }  // namespace
 
-void FORANA(std::string_view text, std::int32_t words, std::int32_t kind, std::int32_t length,
-            std::string& reading) {
+void FORANA(std::string_view text, std::int32_t words, std::int32_t kind, std::int32_t length, std::string& reading) {
     if (kind < kRecFormat || kind > kRecSlash) return;
     if (kind != kRecBinary) {
         reading.clear();
@@ -100,9 +99,13 @@ constexpr std::string_view kManyHead[3] = {" CASE  VARIABLE   RECD. COLUMN  INPU
 
 std::string letter(std::int32_t code) {
     switch (code) {
-        case kFmtChar: return " A";
-        case kFmtNumericE: case kFmtScaledE: return " E";
-        default: return " F";
+        case kFmtChar:
+            return " A";
+        case kFmtNumericE:
+        case kFmtScaledE:
+            return " E";
+        default:
+            return " F";
     }
 }
 
@@ -141,12 +144,12 @@ private:
 
 }  // namespace
 
-void VARPRT(std::span<const std::int32_t> table, std::span<const char> names,
-            std::int32_t variables, std::int32_t cases_per_record,
-            std::span<std::int32_t> print_formats, bool print_table) {
+void VARPRT(std::span<const std::int32_t> table, std::span<const char> names, std::int32_t variables,
+            std::int32_t cases_per_record, std::span<std::int32_t> print_formats, bool print_table) {
     const std::int64_t nvar = std::max(variables, 0);
     const std::int64_t cases = std::max(cases_per_record, 1);
-    const std::int64_t values = std::min<std::int64_t>(nvar * cases, static_cast<std::int64_t>(table.size()) / kVarEntryWords);
+    const std::int64_t values =
+        std::min<std::int64_t>(nvar * cases, static_cast<std::int64_t>(table.size()) / kVarEntryWords);
     const auto name = [&](std::int64_t v) {
         const auto at = static_cast<std::size_t>(v) * 8;
         if (at + 8 > names.size()) return std::string(8, ' ');

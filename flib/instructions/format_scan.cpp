@@ -57,8 +57,8 @@ bool is_blank(char c) { return intchr_code(static_cast<unsigned char>(c)) == 36;
 
 std::string itoa_w(std::int64_t v, std::int32_t w) {
     std::string s(static_cast<std::size_t>(w), ' ');
-    const auto clipped = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    const auto clipped = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                                            std::numeric_limits<std::int32_t>::max()));
     ITOA(std::span<char>(s.data(), s.size()), clipped, 1, w);
     return s;
 }
@@ -172,18 +172,21 @@ Element scan(std::string_view text, std::int32_t& pos) {
     if (has_number) return finish(kElemNoNumber);
     c.next();
     switch (ch) {
-        case ')': return finish(kElemClose);
-        case ',': return finish(kElemComma);
-        case '/': return finish(kElemSlash);
-        default: return finish(kElemIllegal);
+        case ')':
+            return finish(kElemClose);
+        case ',':
+            return finish(kElemComma);
+        case '/':
+            return finish(kElemSlash);
+        default:
+            return finish(kElemIllegal);
     }
 }
 
 }  // namespace fmt_detail
 
-void NEXTFM(std::string_view text, std::int32_t& position, std::int32_t& kind,
-            std::int32_t& repeat, std::int32_t& width, std::int32_t& decimals,
-            std::int32_t& scale) {
+void NEXTFM(std::string_view text, std::int32_t& position, std::int32_t& kind, std::int32_t& repeat,
+            std::int32_t& width, std::int32_t& decimals, std::int32_t& scale) {
     const fmt_detail::Element e = fmt_detail::scan(text, position);
     kind = e.kind;
     repeat = e.repeat;

@@ -26,8 +26,7 @@ std::string trimmed(const Name8& n) { return std::string(name_view(n)); }
 
 }  // namespace
 
-void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number,
-            std::int32_t error) {
+void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number, std::int32_t error) {
     if (error == 0) return;
     const std::string p = trimmed(para), nm = trimmed(name);
     const std::string ch = std::string(1, name[0]);
@@ -55,30 +54,61 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
             listing_line(" A 'NAME1 TO NAME2' OR 'NAME1 TO NAME2 BY NUMBER' LIST");
             listing_line(" REDUCES TO 'NAME1'.  THE ERROR IS AT OR BEFORE   . . . " + nm);
             return;
-        case 9: listing_line(" AT MOST " + num(number, 4) + " ENTRIES MAY BE STATED."); return;
-        case 10: listing_line(" '" + nm + "'  IS NOT AN ACCEPTABLE LIST ELEMENT."); return;
-        case 11: listing_line(" INTEGER OUT OF RANGE --" + num(number, 6)); return;
-        case 12: listing_line(" '" + nm + "'  APPEARS TWICE IN THE LIST."); return;
+        case 9:
+            listing_line(" AT MOST " + num(number, 4) + " ENTRIES MAY BE STATED.");
+            return;
+        case 10:
+            listing_line(" '" + nm + "'  IS NOT AN ACCEPTABLE LIST ELEMENT.");
+            return;
+        case 11:
+            listing_line(" INTEGER OUT OF RANGE --" + num(number, 6));
+            return;
+        case 12:
+            listing_line(" '" + nm + "'  APPEARS TWICE IN THE LIST.");
+            return;
         case 13:
             listing_line(" SUBSCRIPT IS NOT PERMITTED -" + num(number, 6));
             listing_line(" TAB (RIGHT OF EQUAL SIGN) MAY HAVE BEEN INTENDED.");
             return;
-        case 200: listing_line(" A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."); return;
-        case 300: listing_line(" MISSING EQUAL SIGN."); return;
-        case 400: listing_line(" THE CHARACTER '" + ch + "' WAS FOUND WHERE A NUMBER IS REQUIRED."); return;
-        case 500: listing_line(" A NON-NEGATIVE VALUE IS REQUIRED."); return;
-        case 600: listing_line(" ASTERISK (*) USED ILLEGALLY."); return;
-        case 700: listing_line(" A POSITIVE VALUE IS REQUIRED."); return;
-        case 900: listing_line(" A NUMBER WAS FOUND WHERE A NAME OR NON-NUMERIC TEXT IS REQUIRED."); return;
+        case 200:
+            listing_line(" A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED.");
+            return;
+        case 300:
+            listing_line(" MISSING EQUAL SIGN.");
+            return;
+        case 400:
+            listing_line(" THE CHARACTER '" + ch + "' WAS FOUND WHERE A NUMBER IS REQUIRED.");
+            return;
+        case 500:
+            listing_line(" A NON-NEGATIVE VALUE IS REQUIRED.");
+            return;
+        case 600:
+            listing_line(" ASTERISK (*) USED ILLEGALLY.");
+            return;
+        case 700:
+            listing_line(" A POSITIVE VALUE IS REQUIRED.");
+            return;
+        case 900:
+            listing_line(" A NUMBER WAS FOUND WHERE A NAME OR NON-NUMERIC TEXT IS REQUIRED.");
+            return;
         case 1000:
             listing_line(" ILLEGAL USE OF 'TO' AND/OR 'BY'.");
             listing_line(" 'NAME TO INDEX' IS NOT ALLOWED .");
             return;
-        case 1100: listing_line(" 'BY' NOT PRECEDED BY 'TO'."); return;
-        case 1200: listing_line(" ILLEGAL SUBSCRIPT."); return;
-        case 1700: listing_line(" TAB VALUE MUST BE A SINGLE INTEGER."); return;
-        case 1800: listing_line(" PERIOD MUST FOLLOW LOGICAL COMMAND."); return;
-        default: break;
+        case 1100:
+            listing_line(" 'BY' NOT PRECEDED BY 'TO'.");
+            return;
+        case 1200:
+            listing_line(" ILLEGAL SUBSCRIPT.");
+            return;
+        case 1700:
+            listing_line(" TAB VALUE MUST BE A SINGLE INTEGER.");
+            return;
+        case 1800:
+            listing_line(" PERIOD MUST FOLLOW LOGICAL COMMAND.");
+            return;
+        default:
+            break;
     }
     if (error > 800 && error < 900) {
         listing_line(" MISSING OR EXTRA PUNCTUATION, EQUAL SIGN, NUMBER, OR NAME.");
@@ -102,7 +132,8 @@ void SHADOH(std::span<const Name8> names) {
         const Name8& pn = b.ppnm[i];
         if (name_view(pn).empty()) continue;
         bool skip = false;
-        for (const char* w : {"REM", "COM", "END", "ZOLM"}) skip = skip || CMPCHR(name8(w), pn, -static_cast<std::int32_t>(std::string_view(w).size()));
+        for (const char* w : {"REM", "COM", "END", "ZOLM"})
+            skip = skip || CMPCHR(name8(w), pn, -static_cast<std::int32_t>(std::string_view(w).size()));
         for (const auto& nm : names) skip = skip || CMPCHR(nm, pn, 8);
         if (skip) continue;
         const std::int32_t from = b.lpnm[i];
@@ -113,7 +144,9 @@ void SHADOH(std::span<const Name8> names) {
         std::int32_t own_end = to;
         if (!probop().end_required) {
             std::int32_t p = to;
-            while (p > from && b.text[static_cast<std::size_t>(p - 1)] != '/' && b.text[static_cast<std::size_t>(p - 1)] != '$') --p;
+            while (p > from && b.text[static_cast<std::size_t>(p - 1)] != '/' &&
+                   b.text[static_cast<std::size_t>(p - 1)] != '$')
+                --p;
             if (p <= from) {
                 instr_message(4, {"PROGRAMMING ERROR IN SUBROUTINE SHADOH."});
                 continue;
@@ -144,12 +177,11 @@ void SHADOH(std::span<const Name8> names) {
     }
     if (reported) {
         instr_linup(2);
-        for (const char* l : {" THE MOST COMMON REASONS FOR UNREAD TEXT ARE:",
-                              " - MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,",
-                              " - COMMAND IN THE WRONG PARAGRAPH,",
-                              " - COMMAND OR PARAGRAPH REPEATED UNEXPECTEDLY,",
-                              " - COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,",
-                              " - MUTUALLY EXCLUSIVE COMMANDS."}) {
+        for (const char* l :
+             {" THE MOST COMMON REASONS FOR UNREAD TEXT ARE:",
+              " - MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,", " - COMMAND IN THE WRONG PARAGRAPH,",
+              " - COMMAND OR PARAGRAPH REPEATED UNEXPECTEDLY,",
+              " - COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,", " - MUTUALLY EXCLUSIVE COMMANDS."}) {
             listing_line(l);
         }
         for (int tries = 0; tries < 10 && instruction_hooks().iuserr(1) == -1; ++tries) {

@@ -4,8 +4,8 @@
 
 namespace zolm {
 
-void GETHNG(std::span<const char> buf, std::int32_t& pos, float& value, std::span<char> word,
-            std::int32_t units, std::int32_t& length, std::int32_t& kind, std::int32_t& status) {
+void GETHNG(std::span<const char> buf, std::int32_t& pos, float& value, std::span<char> word, std::int32_t units,
+            std::int32_t& length, std::int32_t& kind, std::int32_t& status) {
     const auto n = static_cast<std::int32_t>(buf.size());
     auto fetch = [&](std::int32_t p) -> int {
         if (p < 1 || p > n) return -1;

@@ -20,7 +20,7 @@ inline constexpr std::int32_t kLongestRun = 32767;
 // length: the token's characters (1 for a special character); kind as above;
 // status 0, or 1 when a run is longer than kLongestRun. A sign starts a
 // number only when units is positive.
-void GETHNG(std::span<const char> buf, std::int32_t& pos, float& value, std::span<char> word,
-            std::int32_t units, std::int32_t& length, std::int32_t& kind, std::int32_t& status);
+void GETHNG(std::span<const char> buf, std::int32_t& pos, float& value, std::span<char> word, std::int32_t units,
+            std::int32_t& length, std::int32_t& kind, std::int32_t& status);
 
 }  // namespace zolm

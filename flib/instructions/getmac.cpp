@@ -147,7 +147,8 @@ bool read_header(const Text& txt, std::int32_t& pos, Loop& loop, bool& percent) 
                     correct_form("2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF");
                     return false;
                 }
-                for (std::int64_t k = 0; k < static_cast<std::int64_t>(count); ++k) list.push_back(number_text(a + k * step));
+                for (std::int64_t k = 0; k < static_cast<std::int64_t>(count); ++k)
+                    list.push_back(number_text(a + k * step));
             } else {
                 if (sep.is("TO") || sep.is("BY")) {
                     correct_form("2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF");

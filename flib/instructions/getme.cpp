@@ -1,15 +1,15 @@
 // The sentence reader GETME: finds a paragraph, parses its sentences with
 // the state table of the control language, reads and checks the values of
 // the wanted command and blanks what it read out of the buffer.
-#include "flib/runtime/messages.h"
 #include "flib/instructions/getme.h"
+#include "flib/runtime/messages.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "flib/instructions/getme_detail.h"
 #include "flib/instructions/gethng.h"
+#include "flib/instructions/getme_detail.h"
 #include "flib/instructions/getstr.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
@@ -74,10 +74,10 @@ private:
     std::int32_t mark_ = 0, bound_ = 0;
     bool wanted_ = false;
     // Values of the wanted sentence.
-    std::int32_t index_ = 0;   // last value position written
-    std::int32_t tab_ = 0;     // the next value's position, from a tab
-    std::int32_t rep_ = 0;     // the next value's repetition
-    bool over_ = false;        // more values than accepted
+    std::int32_t index_ = 0;  // last value position written
+    std::int32_t tab_ = 0;    // the next value's position, from a tab
+    std::int32_t rep_ = 0;    // the next value's repetition
+    bool over_ = false;       // more values than accepted
 };
 
 std::int32_t Reader::structure(std::int32_t err, const Tok& at) {
@@ -219,10 +219,20 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
             cls = kPara;
         } else if (t.kind == kSpecial) {
             switch (t.word[0]) {
-                case '=': cls = kEq; break;
-                case ',': cls = kComma; break;
-                case '.': case ';': cls = kEnd; break;
-                case '/': case '$': cls = kPara; break;
+                case '=':
+                    cls = kEq;
+                    break;
+                case ',':
+                    cls = kComma;
+                    break;
+                case '.':
+                case ';':
+                    cls = kEnd;
+                    break;
+                case '/':
+                case '$':
+                    cls = kPara;
+                    break;
                 case '(':
                     if (in_values && (state == kEq || state == kComma)) {
                         // A tab: "(" n ")" makes the next value the n-th.
@@ -330,8 +340,7 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                 }
                 ++ctlrdr().nsent;
                 sent_start = no_flag ? no_start : t.start;
-                wanted_ = !rq_.scan_only &&
-                          (rq_.exact ? CMPCHR(rq_.key, t.name(), -8) : CMPCHR(rq_.key, t.name(), 8));
+                wanted_ = !rq_.scan_only && (rq_.exact ? CMPCHR(rq_.key, t.name(), -8) : CMPCHR(rq_.key, t.name(), 8));
                 state = kCmd;
                 pos = t.last + 1;
                 prev_last = t.last;
@@ -454,7 +463,8 @@ void store_item(std::span<Name8> tvals, std::int32_t width, std::int32_t idx, st
     for (std::size_t k = 0; k < per; ++k) {
         if (first + k >= tvals.size()) return;
         const std::size_t off = k * 8;
-        const std::string_view piece = off < text.size() ? text.substr(off, std::min<std::size_t>(8, text.size() - off)) : "";
+        const std::string_view piece =
+            off < text.size() ? text.substr(off, std::min<std::size_t>(8, text.size() - off)) : "";
         tvals[first + k] = name8(piece);
     }
 }
@@ -511,7 +521,8 @@ std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
                 float v;
                 Name8 w;
                 std::int32_t p = mark + 1, len, kind, s2;
-                GETHNG(std::span<const char>(b.text).first(static_cast<std::size_t>(c.nchar)), p, v, w, 8, len, kind, s2);
+                GETHNG(std::span<const char>(b.text).first(static_cast<std::size_t>(c.nchar)), p, v, w, 8, len, kind,
+                       s2);
                 MOVBLK(b.text, mark, kind == kName && CMPCHR(rq.para, w, 8) ? p : mark);
             }
         }
@@ -554,9 +565,9 @@ SentenceRequest make_request(const Name8& para, const Name8& keyword, std::int32
     return rq;
 }
 
-void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind,
-           std::int32_t maxvals, std::int32_t& count, bool& logical, std::span<std::int32_t> ivals,
-           std::span<float> rvals, std::span<Name8> tvals, std::int32_t type, std::int32_t& status) {
+void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
+           std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
+           std::span<Name8> tvals, std::int32_t type, std::int32_t& status) {
     SentenceRequest rq = make_request(para, keyword, kind, maxvals, type);
     if (rq.sub_name) {
         const auto names = instruction_hooks().variable_names();

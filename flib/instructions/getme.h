@@ -22,14 +22,13 @@ inline constexpr std::int32_t kGetmeDeleted = 1;
 // (where the search starts) + 10 exact command match + 100 subscript
 // allowed + 200 variable-name subscript. A text value of k characters
 // fills (k + 7) / 8 items of tvals. count is 0 when the command is absent.
-void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind,
-           std::int32_t maxvals, std::int32_t& count, bool& logical, std::span<std::int32_t> ivals,
-           std::span<float> rvals, std::span<Name8> tvals, std::int32_t type, std::int32_t& status);
+void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
+           std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
+           std::span<Name8> tvals, std::int32_t type, std::int32_t& status);
 
 // Prints the message for an error number (0 prints nothing) under the
 // heading that names the command and paragraph.
-void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number,
-            std::int32_t error);
+void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number, std::int32_t error);
 
 // Reports text that no call read, passing over the paragraphs whose names
 // one of names matches.

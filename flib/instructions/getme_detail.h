@@ -19,8 +19,8 @@ struct SentenceRequest {
     std::int32_t limit = 32765;  // values accepted
     bool mixed = false;          // numbers and names may be mixed
     bool exact = false, sub_ok = false, sub_name = false;
-    std::int32_t base = -3;      // signed base: where the search starts
-    bool scan_only = false;      // the checking pass: no command matches
+    std::int32_t base = -3;        // signed base: where the search starts
+    bool scan_only = false;        // the checking pass: no command matches
     std::vector<Name8> sub_names;  // words a subscript may be
 };
 

@@ -46,9 +46,9 @@ void show_words(const Name8& keyword, std::span<const Name8> names) {
 
 }  // namespace
 
-void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t match,
-            std::int32_t& npos, std::span<std::int32_t> positions, std::int32_t option, std::int32_t& status,
-            std::span<const Name8> names, std::span<Name8> work) {
+void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t match, std::int32_t& npos,
+            std::span<std::int32_t> positions, std::int32_t option, std::int32_t& status, std::span<const Name8> names,
+            std::span<Name8> work) {
     auto& c = ctlrdr();
     std::int32_t mag = std::abs(option);
     auto take = [&mag](std::int32_t flag) {
@@ -82,7 +82,8 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
     c.each_count = 0;
 
     std::vector<float> values(work.size(), 0.0f);
-    SentenceRequest rq = make_request(para, keyword, 8, -static_cast<std::int32_t>(std::max<std::size_t>(work.size(), 1)), type);
+    SentenceRequest rq =
+        make_request(para, keyword, 8, -static_cast<std::int32_t>(std::max<std::size_t>(work.size(), 1)), type);
     SentenceResult out{{}, values, work};
     status = read_sentence(rq, out);
     if (status == 8 || status == 14 || status == 15 || status == 16) status = kGetmeDeleted;
@@ -168,7 +169,8 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
     for (std::int32_t i = 1; i < npos; ++i) {
         for (std::int32_t j = 0; j < i; ++j) {
             if (positions[static_cast<std::size_t>(i)] == positions[static_cast<std::size_t>(j)]) {
-                GETERR(para, keyword, names[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)] - 1)], 0, 12);
+                GETERR(para, keyword, names[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)] - 1)], 0,
+                       12);
                 status = 12;
                 return;
             }
@@ -176,10 +178,10 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
     }
 }
 
-void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind,
-            std::int32_t maxvals, std::int32_t& count, bool& logical, std::span<std::int32_t> ivals,
-            std::span<float> rvals, std::span<Name8> tvals, std::int32_t type, std::int32_t& status,
-            std::int32_t maxsub, std::span<const Name8> subnames) {
+void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
+            std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
+            std::span<Name8> tvals, std::int32_t type, std::int32_t& status, std::int32_t maxsub,
+            std::span<const Name8> subnames) {
     const bool trace = pcunits().ndebug() > 2;
     if (trace) listing_line(" ENTERING GETMEI");
     const std::int32_t sign = type < 0 ? -1 : 1;

@@ -23,15 +23,15 @@ inline constexpr std::int32_t kNamGroup = 10;         // consecutive equal names
 // names. match < 0: a value abbreviates a list name; else exact names.
 // work receives the command's values. status as GETME, or the list
 // errors 7 to 12.
-void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t match,
-            std::int32_t& npos, std::span<std::int32_t> positions, std::int32_t option, std::int32_t& status,
-            std::span<const Name8> names, std::span<Name8> work);
+void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t match, std::int32_t& npos,
+            std::span<std::int32_t> positions, std::int32_t option, std::int32_t& status, std::span<const Name8> names,
+            std::span<Name8> work);
 
 // GETME for a command with a subscript: a number up to maxsub, or one of
 // the words in subnames (translated to its position).
-void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind,
-            std::int32_t maxvals, std::int32_t& count, bool& logical, std::span<std::int32_t> ivals,
-            std::span<float> rvals, std::span<Name8> tvals, std::int32_t type, std::int32_t& status,
-            std::int32_t maxsub, std::span<const Name8> subnames);
+void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
+            std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
+            std::span<Name8> tvals, std::int32_t type, std::int32_t& status, std::int32_t maxsub,
+            std::span<const Name8> subnames);
 
 }  // namespace zolm

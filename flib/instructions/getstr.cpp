@@ -10,9 +10,9 @@
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
-#include "flib/runtime/services.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/services.h"
 
 namespace zolm {
 
@@ -21,9 +21,7 @@ namespace {
 // The standard paragraph words, in the order that IRIDNT reports them.
 constexpr std::string_view kStandard[] = {"TRAN", "CONT", "INP", "VAR", "GR", "CAT", "PRIN", "SAV", "END", "FIN"};
 
-bool stops_scan(const Name8& w) {
-    return CMPCHR(name8("END"), w, 3) || CMPCHR(name8("FINISH"), w, 7);
-}
+bool stops_scan(const Name8& w) { return CMPCHR(name8("END"), w, 3) || CMPCHR(name8("FINISH"), w, 7); }
 
 }  // namespace
 
@@ -46,8 +44,8 @@ void GETSTR(std::int32_t& position, const Name8& name, std::int32_t& status) {
             }
         }
         // Paragraphs beyond the index: a "/" or "$" followed by a name.
-        const auto text = std::span<const char>(b.text).first(static_cast<std::size_t>(std::min<std::int32_t>(
-            c.nchar, static_cast<std::int32_t>(b.text.size()))));
+        const auto text = std::span<const char>(b.text).first(
+            static_cast<std::size_t>(std::min<std::int32_t>(c.nchar, static_cast<std::int32_t>(b.text.size()))));
         std::int32_t p = std::max(position, b.lpnm.empty() ? 1 : b.lpnm.back() + 1);
         bool after_mark = false;
         std::int32_t mark = 0;
@@ -163,7 +161,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
     instr_linup(2);
     if (probop().loading) return;
     listing_line(" " + std::string(question.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(
-                               shown, 0, static_cast<std::int32_t>(question.size()))))));
+                                                          shown, 0, static_cast<std::int32_t>(question.size()))))));
     for (;;) {
         BLMVCH("type index or name or type ENTER to accept:", 1, 43);
         const std::string current = choice >= 1 && choice <= count ? item(choice) : std::string("NONE");

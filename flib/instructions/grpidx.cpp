@@ -120,7 +120,8 @@ std::int32_t index_of(const GroupStore& g, const Block& b, std::int32_t kind, fl
             return found;
         }
         case 7:
-            return x >= 1 && static_cast<double>(x) < static_cast<double>(b.count) + 1 ? static_cast<std::int32_t>(x) : 0;
+            return x >= 1 && static_cast<double>(x) < static_cast<double>(b.count) + 1 ? static_cast<std::int32_t>(x)
+                                                                                       : 0;
         case 8: {
             const auto a = float_chars(x);
             for (std::int32_t p = first; p <= last; ++p) {
@@ -196,7 +197,8 @@ void group_names(const GroupStore& g, std::span<Name8> names, std::span<const st
             found = name_of(g, q, grp);
         } else {
             std::int32_t number = 1;
-            const auto walk = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(b.count), g.nams.size()));
+            const auto walk =
+                static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(b.count), g.nams.size()));
             for (std::int32_t j = 1; j <= walk; ++j) {
                 const Name8 cur = name_of(g, q, j);
                 if (j > 1 && (cur == kEmptyName || cur != name_of(g, q, j - 1))) ++number;
@@ -275,9 +277,9 @@ void stack_fill(const GroupStore& g, std::span<float> x, std::span<const std::in
     }
 }
 
-void GINDEX(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out,
-            std::int32_t n, std::span<const std::int32_t> lnam, std::span<const Name8> nams,
-            std::span<const std::int32_t> lval, std::span<float> vals) {
+void GINDEX(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out, std::int32_t n,
+            std::span<const std::int32_t> lnam, std::span<const Name8> nams, std::span<const std::int32_t> lval,
+            std::span<float> vals) {
     if (n <= 0) return;
     const auto tind = grpws::ints(grpws::kTIND);
     group_index(GroupStore{lval, lnam, tind, vals, nams}, x, list, out, n);
@@ -298,8 +300,7 @@ void STKFIL(std::span<float> x, std::span<const std::int32_t> stacked, std::int3
     stack_fill(GroupStore{lval, lnam, tind, vals, nams}, x, stacked, ns);
 }
 
-void GINDEW(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out,
-            std::int32_t n) {
+void GINDEW(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out, std::int32_t n) {
     if (n <= 0) return;
     std::vector<std::int32_t> lval, lnam, tind;
     std::vector<float> vals;

@@ -19,7 +19,7 @@ struct GroupStore {
     std::span<const std::int32_t> lval;
     std::span<const std::int32_t> lnam;
     std::span<const std::int32_t> tind;
-    std::span<float> vals;               // kind 1 fills its free slots
+    std::span<float> vals;  // kind 1 fills its free slots
     std::span<const Name8> nams;
 };
 
@@ -38,9 +38,9 @@ void group_names(const GroupStore& g, std::span<Name8> names, std::span<const st
 void stack_fill(const GroupStore& g, std::span<float> x, std::span<const std::int32_t> stacked, std::int32_t ns);
 
 // The package's entries: as above with TIND taken from the workspace.
-void GINDEX(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out,
-            std::int32_t n, std::span<const std::int32_t> lnam, std::span<const Name8> nams,
-            std::span<const std::int32_t> lval, std::span<float> vals);
+void GINDEX(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out, std::int32_t n,
+            std::span<const std::int32_t> lnam, std::span<const Name8> nams, std::span<const std::int32_t> lval,
+            std::span<float> vals);
 void GNAMES(std::span<Name8> names, std::span<const std::int32_t> list, std::span<const std::int32_t> groups,
             std::int32_t n, std::span<const std::int32_t> lnam, std::span<const Name8> nams,
             std::span<const std::int32_t> lval, std::span<const float> vals);
@@ -48,8 +48,7 @@ void STKFIL(std::span<float> x, std::span<const std::int32_t> stacked, std::int3
             std::span<const std::int32_t> lnam, std::span<const Name8> nams, std::span<const std::int32_t> lval,
             std::span<float> vals);
 // The same over the workspace's library arrays VALS, LVAL, NAMS, LNAM.
-void GINDEW(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out,
-            std::int32_t n);
+void GINDEW(std::span<const float> x, std::span<const std::int32_t> list, std::span<std::int32_t> out, std::int32_t n);
 void GNAME(std::span<Name8> names, std::span<const std::int32_t> list, std::span<const std::int32_t> groups,
            std::int32_t n);
 

@@ -12,8 +12,8 @@
 namespace zolm::grpws {
 
 // Library array indices of the problem's variable and group records.
-inline constexpr std::int32_t kVNAM = -8, kTNAM = -9, kTIND = -10, kLVAL = -16, kLNAM = -17, kVALS = -18,
-                              kNAMS = -19, kINTS = -26, kGRPV = -27;
+inline constexpr std::int32_t kVNAM = -8, kTNAM = -9, kTIND = -10, kLVAL = -16, kLNAM = -17, kVALS = -18, kNAMS = -19,
+                              kINTS = -26, kGRPV = -27;
 
 std::vector<std::int32_t> ints(std::int32_t j);
 std::vector<float> floats(std::int32_t j);

@@ -22,8 +22,9 @@ void INCONT() {
     if (const auto r = read_yes(p, "RESET"); r && *r) {
         reset = 1;
         LINUP(4, 0);
-        GETSEM(kWarning, "* ALL OF PROGRAM OPTIONS WHICH YOU HAVE SET WILL BE RESET TO THEIR ORIGINAL DEFAULT "
-                         "VALUES.* THIS INCLUDES ALL OF CPU, MEMORY (EDITOR, FILES, ETC.**");
+        GETSEM(kWarning,
+               "* ALL OF PROGRAM OPTIONS WHICH YOU HAVE SET WILL BE RESET TO THEIR ORIGINAL DEFAULT "
+               "VALUES.* THIS INCLUDES ALL OF CPU, MEMORY (EDITOR, FILES, ETC.**");
         if (interactive() && instruction_hooks().inquir("ARE YOU SURE?", 1) == -1) reset = 0;
         if (reset == 1) {
             FLCLSA();

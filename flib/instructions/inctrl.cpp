@@ -8,10 +8,10 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
-#include "flib/runtime/chars.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
+#include "flib/runtime/chars.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
@@ -41,7 +41,8 @@ void ParaReader::finish() const {
     const char mark = text[static_cast<std::size_t>(pos - 1)];
     if (mark != '/' && mark != '$') return;
     std::int32_t b = pos + 1;
-    while (b <= n && (text[static_cast<std::size_t>(b - 1)] == ' ' || text[static_cast<std::size_t>(b - 1)] == '\t')) ++b;
+    while (b <= n && (text[static_cast<std::size_t>(b - 1)] == ' ' || text[static_cast<std::size_t>(b - 1)] == '\t'))
+        ++b;
     std::int32_t e = b;
     while (e <= n && std::isalnum(static_cast<unsigned char>(text[static_cast<std::size_t>(e - 1)]))) ++e;
     // The name may be gone already (the sentence reader blanks it when it
@@ -215,8 +216,9 @@ ControlBlock read_control_block() {
     if (const auto r = read_yes(p, "RESET"); r && *r) pcprog().reset_word = 1;
     if (pcprog().reset_word == 1) {
         LINUP(4, 0);
-        GETSEM(-1, "/ ALL OF PROGRAM OPTIONS WHICH YOU HAVE SET WILL BE RESET TO THEIR ORIGINAL DEFAULT VALUES.  "
-                   "THIS INCLUDES ALL OF CPU MEMORY (EDITOR FILES, ETC.).//");
+        GETSEM(-1,
+               "/ ALL OF PROGRAM OPTIONS WHICH YOU HAVE SET WILL BE RESET TO THEIR ORIGINAL DEFAULT VALUES.  "
+               "THIS INCLUDES ALL OF CPU MEMORY (EDITOR FILES, ETC.).//");
         if (interactive() && instruction_hooks().inquir("ARE YOU SURE YOU WANT TO RESET?", 1) == -1) {
             pcprog().reset_word = 0;
         }

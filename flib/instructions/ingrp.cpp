@@ -23,8 +23,8 @@ namespace {
 // The paragraph's keyword table; slot 3 receives the caller's paragraph name.
 enum Key { kGroup, kCateg, kOwn, kCutp, kCode, kName, kAlpha, kEmpty, kReset, kBlank, kVar, kDes, kStack, kKeys };
 std::array<Name8, kKeys> keyword_table(const Name8& own) {
-    return {name8("GROUP"), name8("CATEG"), own,        name8("CUTP"), name8("CODE"), name8("NAME"),      name8("ALPHA"),
-            kEmptyName,     name8("RES"),   name8(""),  name8("VAR"),  name8("DES"),  name8("STACK")};
+    return {name8("GROUP"), name8("CATEG"), own,       name8("CUTP"), name8("CODE"), name8("NAME"), name8("ALPHA"),
+            kEmptyName,     name8("RES"),   name8(""), name8("VAR"),  name8("DES"),  name8("STACK")};
 }
 
 // Programs that accept only one grouping variable.
@@ -438,7 +438,8 @@ void GroupReader::order_names() {
             if (named_[vi] && is_stacked(v) && names_repeat(v)) {
                 bool dup = false;
                 for (std::int32_t i = 0; i < n && !dup; ++i) {
-                    for (std::int32_t j = i + 1; j < n && !dup; ++j) dup = N(q + i) != kEmptyName && N(q + i) == N(q + j);
+                    for (std::int32_t j = i + 1; j < n && !dup; ++j)
+                        dup = N(q + i) != kEmptyName && N(q + i) == N(q + j);
                 }
                 if (dup) {
                     grpmsg::stack_duplicates(vname(v));

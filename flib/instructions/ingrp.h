@@ -28,9 +28,9 @@ struct GroupArrays {
     std::vector<float> vals;
     std::vector<Name8> nams;
     std::vector<std::int32_t> lval, lnam, tind, ints, grpv;
-    std::vector<Name8> vnam;   // the problem's variable names
-    std::int32_t used = 0;     // used length of VALS and NAMS
-    std::int32_t ngrp = 0;     // grouping variables in grpv
+    std::vector<Name8> vnam;  // the problem's variable names
+    std::int32_t used = 0;    // used length of VALS and NAMS
+    std::int32_t ngrp = 0;    // grouping variables in grpv
 };
 
 // Reads the paragraph (blank para: GROUP, then CATEG) into the arrays.

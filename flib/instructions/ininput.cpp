@@ -170,8 +170,9 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
     }
     if (pr.data_in_instructions) {
         LINUP(4, 0);
-        GETSEM(kError, "/ ZOLM FILE CANNOT BE READ FROM THE SAME FILE THE CONTROL LANGUAGE INPUT IS READ FROM.  "
-                       "IF INPUT CODE OR DIRECTORY IS STATED, SPECIFY/                 INPUT FILE = ... .//");
+        GETSEM(kError,
+               "/ ZOLM FILE CANNOT BE READ FROM THE SAME FILE THE CONTROL LANGUAGE INPUT IS READ FROM.  "
+               "IF INPUT CODE OR DIRECTORY IS STATED, SPECIFY/                 INPUT FILE = ... .//");
         return false;
     }
     open_data(in);
@@ -286,8 +287,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         if (pr.ninput > 0 && ws_text(ws::FORM).empty() && in.format_word.empty()) {
             LINUP(3, 0);
             if (pcunits().problem_count() > 1) {
-                GETSEM(kError, "/ NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH./                 "
-                               "(CODE DOES NOT DEFAULT FROM PREVIOUS PROBLEM.)//");
+                GETSEM(kError,
+                       "/ NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH./                 "
+                       "(CODE DOES NOT DEFAULT FROM PREVIOUS PROBLEM.)//");
             } else {
                 GETSEM(kError, "/ NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH.//");
             }

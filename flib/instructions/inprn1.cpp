@@ -48,7 +48,7 @@ void print_use_list() {
     std::vector<Name8> names;
     for (const std::int32_t v : nums) {
         names.push_back(v >= 1 && static_cast<std::size_t>(v) <= all.size() ? all[static_cast<std::size_t>(v - 1)]
-                                                                              : name8(""));
+                                                                            : name8(""));
     }
     LINUP(2, 0);
     plin_line("");

@@ -122,8 +122,9 @@ void PLINF5() {
             pr.status = 2;
             if (probop().subproblems) return;
             LINUP(4, 0);
-            GETSEM(kError, "/ NO INPUT PARAGRAPH WAS SPECIFIED.  SUBPROBLEMS AS REPEATED SUBSETS OF PARAGRAPHS "
-                           "WITHOUT AN INPUT PARAGRAPH ARE NOT PERMITTED IN THIS PROGRAM.//");
+            GETSEM(kError,
+                   "/ NO INPUT PARAGRAPH WAS SPECIFIED.  SUBPROBLEMS AS REPEATED SUBSETS OF PARAGRAPHS "
+                   "WITHOUT AN INPUT PARAGRAPH ARE NOT PERMITTED IN THIS PROGRAM.//");
             if (interactive()) continue;
             return;
         }

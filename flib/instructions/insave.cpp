@@ -210,7 +210,8 @@ void PLINF4() {
         const auto code = read_text(p, "CODE", 8);
         if (!code || code->empty()) {
             LINUP(3, 0);
-            GETSEM(kMistake, "/ YOU MUST ENTER A CODE WHEN YOU USE ZOLM \"SAVE\" FORMAT OR WHEN YOU SPECIFY \"PORT\".//");
+            GETSEM(kMistake,
+                   "/ YOU MUST ENTER A CODE WHEN YOU USE ZOLM \"SAVE\" FORMAT OR WHEN YOU SPECIFY \"PORT\".//");
             stop_saving();
         } else {
             ch.save_code = name8(*code);

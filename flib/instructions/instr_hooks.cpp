@@ -1,12 +1,12 @@
-#include "flib/runtime/messages.h"
 #include "flib/instructions/instr_hooks.h"
+#include "flib/runtime/messages.h"
 
 #include <algorithm>
 #include <fstream>
 
 #include "flib/instructions/records.h"
-#include "flib/runtime/hooks.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/services.h"
 #include "platform/units/units.h"

@@ -33,8 +33,8 @@ std::string name_text(const Name8& n) { return std::string(n.begin(), n.end()); 
 
 // Positions in names of the variables a list command names; nullopt when
 // the command is absent or wrong.
-std::optional<std::vector<std::int32_t>> read_list(ParaReader& p, std::string_view key,
-                                                   const std::vector<Name8>& names, std::int32_t maxn) {
+std::optional<std::vector<std::int32_t>> read_list(ParaReader& p, std::string_view key, const std::vector<Name8>& names,
+                                                   std::int32_t maxn) {
     if (!p.present() || names.empty()) return std::nullopt;
     std::int32_t sub = 0, npos = 0, status = 0;
     const auto room = static_cast<std::size_t>(std::max<std::int32_t>(maxn, 1)) + 8;
@@ -58,7 +58,8 @@ bool read_values(ParaReader& p, std::string_view key, std::vector<float>& into, 
     if (!p.present() || total <= 0) return false;
     const Command c = read_command(p.name(), key, 2, total, p.type(), static_cast<std::size_t>(total));
     if (!c.given()) return false;
-    for (std::int32_t i = 0; i < c.count && i < total; ++i) into[static_cast<std::size_t>(i)] = c.rv[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < c.count && i < total; ++i)
+        into[static_cast<std::size_t>(i)] = c.rv[static_cast<std::size_t>(i)];
     return true;
 }
 
@@ -84,8 +85,10 @@ void summary(const std::vector<Name8>& vnam, bool takes_freq, bool takes_weight)
     plin_line(dots(" TOTAL NUMBER OF VARIABLES . . . . . . . . . . .", fmt_i(pr.ntotal, 8)));
     if (takes_freq) plin_line(dots(" CASE FREQUENCY VARIABLE . . . . . . . . . . . .", name_of(pr.freq)));
     if (takes_weight) plin_line(dots(" CASE WEIGHT VARIABLE. . . . . . . . . . . . . .", name_of(pr.weight)));
-    plin_line(dots(" CASE LABELING VARIABLES . . . . . . . . . . . .", name_of(pr.label[0]) + "  " + name_of(pr.label[1])));
-    plin_line(dots(" NUMBER OF CASES TO READ . . . . . . . . . . . .", pr.ncases == 0 ? " TO END" : fmt_i(pr.ncases, 8)));
+    plin_line(
+        dots(" CASE LABELING VARIABLES . . . . . . . . . . . .", name_of(pr.label[0]) + "  " + name_of(pr.label[1])));
+    plin_line(
+        dots(" NUMBER OF CASES TO READ . . . . . . . . . . . .", pr.ncases == 0 ? " TO END" : fmt_i(pr.ncases, 8)));
     static constexpr std::string_view kTiming[] = {"   AFTER", "  BEFORE", " NEITHER"};
     const std::int32_t tk = std::min(pr.timing % 4 + 1, 3);
     plin_line(dots(" MISSING VALUES CHECKED BEFORE OR AFTER TRANS. .", kTiming[tk - 1]));
@@ -147,12 +150,15 @@ void PLINF2(std::int32_t nadd) {
     if (p.present() && total > 0) {
         const Command c = read_command("VAR", "NAM", 8, total, p.type(), static_cast<std::size_t>(total));
         if (c.given()) {
-            for (std::int32_t i = 0; i < c.count && i < total; ++i) vnam[static_cast<std::size_t>(i)] = c.tv[static_cast<std::size_t>(i)];
+            for (std::int32_t i = 0; i < c.count && i < total; ++i)
+                vnam[static_cast<std::size_t>(i)] = c.tv[static_cast<std::size_t>(i)];
             if (second && sfstat().input_kind == 1 && pr.add_count == c.count) {
                 LINUP(3, 0);
-                GETSEM(kWarning, "/ YOU HAVE RENAMED SOME OF THE VARIABLES FROM YOUR ZOLM FILE AND HAVE NOT NAMED ALL "
-                                 "VARIABLES ADDED THROUGH TRANSFORMATIONS./                 PERHAPS YOUR NAME COMMAND "
-                                 "SHOULD BE NAME = (" + fmt_i(pr.ninput + 1, 4) + ") ...//");
+                GETSEM(kWarning,
+                       "/ YOU HAVE RENAMED SOME OF THE VARIABLES FROM YOUR ZOLM FILE AND HAVE NOT NAMED ALL "
+                       "VARIABLES ADDED THROUGH TRANSFORMATIONS./                 PERHAPS YOUR NAME COMMAND "
+                       "SHOULD BE NAME = (" +
+                           fmt_i(pr.ninput + 1, 4) + ") ...//");
             }
         }
     }
@@ -275,7 +281,8 @@ void GETNCH(const Name8& paragraph, const Name8& command, std::int32_t n, std::s
         const std::int32_t v = specials[k];
         if (v == 0) continue;
         if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count), v) ==
-            list.begin() + static_cast<std::ptrdiff_t>(count)) continue;
+            list.begin() + static_cast<std::ptrdiff_t>(count))
+            continue;
         std::string kind(kKinds[k]);
         kind = std::string(17 - kind.size(), ' ') + kind;
         report(kind + " VARIABLE " + name_of(v) + " IS NOT ACCEPTED.");

@@ -1,14 +1,14 @@
 // Loading one problem (LODBUF): paragraph marks, the END and FINISH
 // paragraphs, transformation paragraphs, the older one-paragraph rule, the
 // editor road, expansion and the fit of the buffer.
-#include "flib/runtime/messages.h"
 #include "flib/instructions/lodbuf.h"
+#include "flib/runtime/messages.h"
 
 #include <algorithm>
 #include <string>
 
-#include "flib/instructions/getmac.h"
 #include "flib/instructions/gethng.h"
+#include "flib/instructions/getmac.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/source.h"
 #include "flib/runtime/chars.h"
@@ -32,7 +32,7 @@ struct Tok {
     Name8 word{};
     float value = 0;
     std::int32_t kind = kEndText;
-    std::int32_t last = 0;    // last character
+    std::int32_t last = 0;  // last character
     std::int32_t status = 0;
     bool special(char c) const { return kind == kSpecial && word[0] == c; }
     bool mark() const { return special('/') || special('$'); }
@@ -106,15 +106,15 @@ Outcome bad_token(const Tok& t, std::int32_t& pos) {
     PRTBUF(pbuf().text, std::max(1, to - pcunits().line_size()), to, pcunits().line_size(), 0);
     if (!none_yet) return Outcome::decide;
     instr_linup(11);
-    for (const char* l : {" THE PROGRAM WILL SKIP IT, AND WILL LOOK FOR INSTRUCTIONS.",
-                          " IF THIS IS DATA FROM A PREVIOUS PROBLEM, TRY EITHER OF THESE-",
-                          " 1. REMOVE THE \"CASES=\" STATEMENT FROM THE INPUT PARAGRAPH,",
-                          "    AND PLACE \"/END\" AFTER THE LAST CASE OF DATA.",
-                          "    NOTE THAT THIS WILL CAUSE ALL THE DATA TO BE USED.",
-                          " 2. IF YOU DO NOT WISH TO USE ALL THE DATA, THEN EITHER",
-                          "    PLACE THE DATA ON A SEPARATE FILE, OR DO AS IN (1), AND",
-                          "    ADD A TRANSFORM PARAGRAPH TO YOUR INSTRUCTIONS, E.G.",
-                          "    /TRANS USE = KASE LE 100./"}) {
+    for (const char* l :
+         {" THE PROGRAM WILL SKIP IT, AND WILL LOOK FOR INSTRUCTIONS.",
+          " IF THIS IS DATA FROM A PREVIOUS PROBLEM, TRY EITHER OF THESE-",
+          " 1. REMOVE THE \"CASES=\" STATEMENT FROM THE INPUT PARAGRAPH,",
+          "    AND PLACE \"/END\" AFTER THE LAST CASE OF DATA.",
+          "    NOTE THAT THIS WILL CAUSE ALL THE DATA TO BE USED.",
+          " 2. IF YOU DO NOT WISH TO USE ALL THE DATA, THEN EITHER",
+          "    PLACE THE DATA ON A SEPARATE FILE, OR DO AS IN (1), AND",
+          "    ADD A TRANSFORM PARAGRAPH TO YOUR INSTRUCTIONS, E.G.", "    /TRANS USE = KASE LE 100./"}) {
         listing_line(l);
     }
     instruction_hooks().iuserr(0);
@@ -143,7 +143,8 @@ Outcome scan_body(const Name8& name, TRANBK::Entry* tran, Tok& t, std::int32_t& 
         if (t.special(')')) --depth;
         bool ends = false;
         if (t.special('/')) {
-            const bool point_number = prev.kind == kNumber && pbuf().text[static_cast<std::size_t>(prev.last - 1)] == '.';
+            const bool point_number =
+                prev.kind == kNumber && pbuf().text[static_cast<std::size_t>(prev.last - 1)] == '.';
             ends = prev.special('.') || prev.special(';') || prev.special('%') || point_number;
         } else if (t.special('$')) {
             ends = !prev.special('(');

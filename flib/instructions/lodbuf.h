@@ -15,11 +15,11 @@ namespace zolm {
 // Status of LODINP and LODHNG.
 enum LoadStatus : std::int32_t {
     kLoadOk = 0,
-    kLoadNoEnd = 2,        // ends inside a quotation mark, or without END/FINISH
-    kLoadEditor = 3,       // the user asked for the editor ("!E")
-    kLoadFull = 4,         // the buffer is full
-    kLoadError = 5,        // a line was refused; decide and go on
-    kLoadEndOfInput = 6,   // no instructions remain at the start of a problem
+    kLoadNoEnd = 2,       // ends inside a quotation mark, or without END/FINISH
+    kLoadEditor = 3,      // the user asked for the editor ("!E")
+    kLoadFull = 4,        // the buffer is full
+    kLoadError = 5,       // a line was refused; decide and go on
+    kLoadEndOfInput = 6,  // no instructions remain at the start of a problem
 };
 
 // Loads the next problem; first receives its first paragraph's name. When
@@ -40,7 +40,6 @@ void LODHNG(std::int32_t& pos, Name8& word, float& value, std::int32_t& kind, st
 std::vector<std::string> prtbuf_lines(std::span<const char> buf, std::int32_t from, std::int32_t to,
                                       std::int32_t width);
 // Prints them on unit (0 or less: the listing unit), one reserved line each.
-void PRTBUF(std::span<const char> buf, std::int32_t from, std::int32_t to, std::int32_t width,
-            std::int32_t unit);
+void PRTBUF(std::span<const char> buf, std::int32_t from, std::int32_t to, std::int32_t width, std::int32_t unit);
 
 }  // namespace zolm

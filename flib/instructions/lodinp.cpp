@@ -27,9 +27,7 @@ void set_stored(std::int32_t n) {
     ctlrdr().nchar = n;
 }
 
-bool pending_text() {
-    return LNBC(pbuf().text, ctlrdr().nchar) > 0;
-}
+bool pending_text() { return LNBC(pbuf().text, ctlrdr().nchar) > 0; }
 
 struct Got {
     LineRead read;
@@ -102,13 +100,10 @@ std::int32_t end_of_file() {
         return kLoadOk;
     }
     instr_linup(10);
-    for (const char* l : {" *** ERROR IN INSTRUCTIONS",
-                          " NEITHER AN 'END' NOR A 'FINISH' PARAGRAPH HAS BEEN FOUND.",
+    for (const char* l : {" *** ERROR IN INSTRUCTIONS", " NEITHER AN 'END' NOR A 'FINISH' PARAGRAPH HAS BEEN FOUND.",
                           " CHECK FOR THESE POSSIBLE MISTAKES:",
-                          " - THE PARAGRAPH BEFORE THE 'END' OR 'FINISH' PARAGRAPH",
-                          "   DOES NOT END WITH A SLASH,",
-                          " - A QUOTATION MARK IS MISSING,",
-                          " - A TRANSFORMATION COMMAND DOES NOT END IN A PERIOD,",
+                          " - THE PARAGRAPH BEFORE THE 'END' OR 'FINISH' PARAGRAPH", "   DOES NOT END WITH A SLASH,",
+                          " - A QUOTATION MARK IS MISSING,", " - A TRANSFORMATION COMMAND DOES NOT END IN A PERIOD,",
                           " - THE NUMBER OF CASES STATED FOR THE LAST PROBLEM IS LESS",
                           "   THAN THE ACTUAL NUMBER OF CASES IN YOUR DATA."}) {
         write_line(lu, l);
@@ -297,8 +292,7 @@ std::vector<std::string> prtbuf_lines(std::span<const char> buf, std::int32_t fr
     return out;
 }
 
-void PRTBUF(std::span<const char> buf, std::int32_t from, std::int32_t to, std::int32_t width,
-            std::int32_t unit) {
+void PRTBUF(std::span<const char> buf, std::int32_t from, std::int32_t to, std::int32_t width, std::int32_t unit) {
     const std::int32_t lu = unit <= 0 ? pcunits().listing_unit() : unit;
     for (const auto& line : prtbuf_lines(buf, from, to, std::min(width, 135))) {
         if (lu == pcunits().listing_unit()) instr_linup(1);

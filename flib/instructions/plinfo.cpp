@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "flib/instructions/inctrl.h"
+#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo_fields.h"
 #include "flib/instructions/plinfo_format.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/listing.h"
@@ -45,11 +45,12 @@ void print_use_list() {
     if (!probop().vuse || pr.nuse <= 0) return;
     const auto vuse = ws_ints(ws::VUSE);
     const auto vnam = ws_names(ws::VNAM);
-    std::vector<std::int32_t> nums(vuse.begin(), vuse.begin() + std::min<std::ptrdiff_t>(pr.nuse, static_cast<std::ptrdiff_t>(vuse.size())));
+    std::vector<std::int32_t> nums(
+        vuse.begin(), vuse.begin() + std::min<std::ptrdiff_t>(pr.nuse, static_cast<std::ptrdiff_t>(vuse.size())));
     std::vector<Name8> names;
     for (const std::int32_t v : nums) {
         names.push_back(v >= 1 && v <= static_cast<std::int32_t>(vnam.size()) ? vnam[static_cast<std::size_t>(v - 1)]
-                                                                                : name8(""));
+                                                                              : name8(""));
     }
     LINUP(5, 0);
     plin_line("");

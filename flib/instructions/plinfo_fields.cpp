@@ -122,7 +122,8 @@ void check_text_in_computations(const std::vector<std::int32_t>& read) {
     // names and the case numbers of OMIT and DELETE lie outside that range.
     for (std::size_t i = 0; i < n; ++i) {
         const std::int32_t w = block.code[i];
-        if (w < 0 && w >= -10000 && static_cast<std::size_t>(-w) <= read.size()) used[static_cast<std::size_t>(-w)] = true;
+        if (w < 0 && w >= -10000 && static_cast<std::size_t>(-w) <= read.size())
+            used[static_cast<std::size_t>(-w)] = true;
     }
     const auto names = ws_names(ws::VNAM);
     const auto nvars = std::min(read.size(), static_cast<std::size_t>(std::max(problm().ntotal, 0)));
@@ -132,8 +133,9 @@ void check_text_in_computations(const std::vector<std::int32_t>& read) {
     }
     if (listed.empty()) return;
     LINUP(3, 0);
-    GETSEM(kWarning, "/ VARIABLE(S) LISTED BELOW ARE READ VIA A-FORMAT BUT ARE USED IN COMPUTATIONS.  "
-                     "OVERFLOW OR UNDERFLOW MAY RESULT.//");
+    GETSEM(kWarning,
+           "/ VARIABLE(S) LISTED BELOW ARE READ VIA A-FORMAT BUT ARE USED IN COMPUTATIONS.  "
+           "OVERFLOW OR UNDERFLOW MAY RESULT.//");
     // Names of 8 characters, two blanks apart, from column 18.
     const std::int32_t last = std::min(pcunits().line_size(), 132);
     std::int32_t col = 18;

@@ -30,12 +30,18 @@ PCPROG& pcprog() {
 
 std::int32_t& SFSTAT::word(int n) {
     switch (n) {
-        case 1: return read_unit;
-        case 2: return write_unit;
-        case 3: return read_nvars;
-        case 4: return per_record;
-        case 5: return save_form;
-        default: break;
+        case 1:
+            return read_unit;
+        case 2:
+            return write_unit;
+        case 3:
+            return read_nvars;
+        case 4:
+            return per_record;
+        case 5:
+            return save_form;
+        default:
+            break;
     }
     static thread_local std::int32_t scratch = 0;
     scratch = 0;
@@ -94,12 +100,12 @@ Command read_command(std::string_view para, std::string_view key, std::int32_t k
                      std::int32_t type, std::size_t room) {
     Command c;
     std::size_t n = std::max<std::size_t>({room, static_cast<std::size_t>(std::abs(maxvals)), 1});
-    if (kind >= 3) n = std::max<std::size_t>(n, (static_cast<std::size_t>(kind) + 7) / 8 * std::max(1, std::abs(maxvals)));
+    if (kind >= 3)
+        n = std::max<std::size_t>(n, (static_cast<std::size_t>(kind) + 7) / 8 * std::max(1, std::abs(maxvals)));
     c.iv.assign(n, 0);
     c.rv.assign(n, 0.0f);
     c.tv.assign(n, name8(""));
-    GETME(name8(para), name8(key), c.subscript, kind, maxvals, c.count, c.logical, c.iv, c.rv, c.tv, type,
-          c.status);
+    GETME(name8(para), name8(key), c.subscript, kind, maxvals, c.count, c.logical, c.iv, c.rv, c.tv, type, c.status);
     if (c.status != 0 && c.status != 9) c.count = 0;
     return c;
 }
@@ -190,7 +196,8 @@ std::vector<Name8> ws_names(std::int32_t j) {
         Name8 n;
         std::copy(a.begin(), a.end(), n.begin());
         std::copy(b.begin(), b.end(), n.begin() + 4);
-        for (char& ch : n) if (ch == '\0') ch = ' ';
+        for (char& ch : n)
+            if (ch == '\0') ch = ' ';
         v.push_back(n);
     }
     return v;

@@ -27,24 +27,24 @@ struct PROBCH {
     Name8 save_code{};
     Name8 save_content{};
     std::array<char, 40> save_label{};
-    std::string input_file;         // the data file's completed name
+    std::string input_file;  // the data file's completed name
 };
 
 struct PCPROG {
-    std::int32_t reset_word = 0;    // 1: a RESET was requested and confirmed
+    std::int32_t reset_word = 0;  // 1: a RESET was requested and confirmed
 };
 
 // The save-file words: five 32-bit words that tie the SAVE and INPUT
 // paragraphs to the save-file writer and reader, and (outside the five
 // words) the kind of save-file input the INPUT paragraph asked for.
 struct SFSTAT {
-    std::int32_t read_unit = 0;     // 1: unit of the data set being read (0 none)
-    std::int32_t write_unit = 0;    // 2: unit of the data set being written (0 none)
-    std::int32_t read_nvars = 0;    // 3: variables of the data set read (0 none)
-    std::int32_t per_record = 0;    // 4: values per data record before SEQN of the data set written
-    std::int32_t save_form = 1;     // 5: output kind: 1 own, 2 BIN, 3 F, 4 G, 5 blank word or the
-                                    //    user's FORMAT, 6 portable file (or a format text)
-    std::int32_t input_kind = 0;    // the INPUT paragraph's save-file input: 1 save file, 2 portable file
+    std::int32_t read_unit = 0;   // 1: unit of the data set being read (0 none)
+    std::int32_t write_unit = 0;  // 2: unit of the data set being written (0 none)
+    std::int32_t read_nvars = 0;  // 3: variables of the data set read (0 none)
+    std::int32_t per_record = 0;  // 4: values per data record before SEQN of the data set written
+    std::int32_t save_form = 1;   // 5: output kind: 1 own, 2 BIN, 3 F, 4 G, 5 blank word or the
+                                  //    user's FORMAT, 6 portable file (or a format text)
+    std::int32_t input_kind = 0;  // the INPUT paragraph's save-file input: 1 save file, 2 portable file
 
     static constexpr int kWords = 5;
     // Word n (1..5); a number outside the record is a program fault and
@@ -151,10 +151,10 @@ void ws_resize(std::int32_t j, std::int32_t n);
 
 // Library array indices.
 namespace ws {
-inline constexpr std::int32_t TITL = -1, FORM = -2, XMIS = -5, XMAX = -6, XMIN = -7, VNAM = -8, TNAM = -9,
-                              TIND = -10, VUSE = -12, SUSE = -13, TEMP = -14, TABL = -15, TN = -20,
-                              TRNT = -21, CONS = -22, TSTO = -23, RBUF = -24, FORQ = -25, INTS = -26,
-                              FOUT = -28, PPNM = -29, LPNM = -30, KEPT = -31, KISS = -32;
+inline constexpr std::int32_t TITL = -1, FORM = -2, XMIS = -5, XMAX = -6, XMIN = -7, VNAM = -8, TNAM = -9, TIND = -10,
+                              VUSE = -12, SUSE = -13, TEMP = -14, TABL = -15, TN = -20, TRNT = -21, CONS = -22,
+                              TSTO = -23, RBUF = -24, FORQ = -25, INTS = -26, FOUT = -28, PPNM = -29, LPNM = -30,
+                              KEPT = -31, KISS = -32;
 }
 
 // A line of the listing through the plain output statement (first

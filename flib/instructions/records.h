@@ -24,15 +24,13 @@ std::string_view name_view(const Name8& n);
 
 // The instruction buffer: stored characters at positions 1..nchar.
 struct PBUF {
-    std::vector<char> text;                 // the stored characters
-    std::int32_t capacity = 65200;          // characters the buffer may hold
-    std::vector<Name8> ppnm;                // paragraph names, in order
-    std::vector<std::int32_t> lpnm;         // start position of each
-    std::string kept;                       // text read beyond the problem's end
+    std::vector<char> text;          // the stored characters
+    std::int32_t capacity = 65200;   // characters the buffer may hold
+    std::vector<Name8> ppnm;         // paragraph names, in order
+    std::vector<std::int32_t> lpnm;  // start position of each
+    std::string kept;                // text read beyond the problem's end
 
-    std::span<char> stored(std::int32_t nchar) {
-        return std::span<char>(text).first(static_cast<std::size_t>(nchar));
-    }
+    std::span<char> stored(std::int32_t nchar) { return std::span<char>(text).first(static_cast<std::size_t>(nchar)); }
 };
 
 struct CTLRDR {
@@ -41,32 +39,32 @@ struct CTLRDR {
     std::int32_t npara = 0;        // paragraphs found by the loader
     std::int32_t load_status = 0;  // 0 loaded, 1 loading, < 0 failed, > 2 expansion failed
     std::int32_t stop_flag = 0;
-    std::int32_t ncont = 0;        // loads continued from text kept
-    std::int32_t nquote = 0;       // lines that ended inside a quotation mark
-    bool in_quote = false;         // the stored text ends inside a quotation mark
-    bool first_line = true;        // the next line read is a problem's first
-    bool para_since_setup = false; // a paragraph has been found since set-up
-    std::int32_t read_status = 0;  // a reading status kept for the next token
+    std::int32_t ncont = 0;         // loads continued from text kept
+    std::int32_t nquote = 0;        // lines that ended inside a quotation mark
+    bool in_quote = false;          // the stored text ends inside a quotation mark
+    bool first_line = true;         // the next line read is a problem's first
+    bool para_since_setup = false;  // a paragraph has been found since set-up
+    std::int32_t read_status = 0;   // a reading status kept for the next token
     // Sentence reader fields.
-    std::int32_t para_start = 0;   // start of the located paragraph
-    std::int32_t para_index = 0;   // its index in the paragraph index (1-based)
-    Name8 para_name{};             // its name entry
-    std::int32_t sent_start = 0;   // start of the last sentence read
-    std::int32_t sent_end = 0;     // its last character
-    std::int32_t resume = 0;       // where a search resumes
-    std::int32_t nsent = 0;        // sentences seen
-    std::int32_t each_count = 0;   // EACH: names handed out so far
-    std::int32_t each_start = 0;   // EACH: the sentence it belongs to
-    Name8 each_key{};              // EACH: its command and paragraph
+    std::int32_t para_start = 0;  // start of the located paragraph
+    std::int32_t para_index = 0;  // its index in the paragraph index (1-based)
+    Name8 para_name{};            // its name entry
+    std::int32_t sent_start = 0;  // start of the last sentence read
+    std::int32_t sent_end = 0;    // its last character
+    std::int32_t resume = 0;      // where a search resumes
+    std::int32_t nsent = 0;       // sentences seen
+    std::int32_t each_count = 0;  // EACH: names handed out so far
+    std::int32_t each_start = 0;  // EACH: the sentence it belongs to
+    Name8 each_key{};             // EACH: its command and paragraph
     Name8 each_para{};
 };
 
 struct PROBOP {
-    bool end_required = true;   // each problem ends with an END paragraph
-    bool echo = false;          // echo every instruction line
+    bool end_required = true;  // each problem ends with an END paragraph
+    bool echo = false;         // echo every instruction line
     bool end_of_instructions = false;
     bool loading = false;
-    bool qinter = false;        // interactive flag
+    bool qinter = false;  // interactive flag
     // Set by the standard paragraph readers.
     bool news = false;          // print the news file
     bool vnames = true;         // print the variable names
@@ -80,11 +78,11 @@ struct PROBOP {
     // COVARIANCE, CORRELATION.
     std::array<bool, 7> stats{};
     bool suppress_values = false;  // VALUES = NO
-    bool subproblems = false;   // the program allows problems without INPUT
+    bool subproblems = false;      // the program allows problems without INPUT
     bool variables_reset = false;  // the variable definitions were reset
-    bool rewind = false;        // INPUT REWIND
-    bool type_flag = false;     // the input TYPE was not accepted
-    bool complete = false;      // SAVE only complete cases
+    bool rewind = false;           // INPUT REWIND
+    bool type_flag = false;        // the input TYPE was not accepted
+    bool complete = false;         // SAVE only complete cases
     // Set and read by the case reader.
     bool reset_each_case = false;  // every variable is set missing before each case is read
     bool data_end_met = false;     // the end of the data was met on the instruction unit
@@ -92,11 +90,11 @@ struct PROBOP {
 };
 
 struct RUNFLG {
-    std::int32_t runmode = 2;   // 1 interactive, 2 batch
+    std::int32_t runmode = 2;  // 1 interactive, 2 batch
     std::int32_t viewmode = 2;
     std::int32_t menumode = 1;
-    std::int32_t editmode = 0;  // 0 file, 1 editor empty, 2 editor from file
-    std::int32_t from_file = 1; // 1 when EDITMODE is 0
+    std::int32_t editmode = 0;   // 0 file, 1 editor empty, 2 editor from file
+    std::int32_t from_file = 1;  // 1 when EDITMODE is 0
     std::int32_t scratch_unit = 13;
 };
 
@@ -105,27 +103,27 @@ struct RUNFLG {
 // counts the case reader keeps.
 struct TRANBK {
     struct Entry {
-        Name8 name;                 // the paragraph's name entry
-        std::int32_t start = 0;     // buffer position (0 = not in this problem)
-        std::int32_t end = 0;       // where its text ends
+        Name8 name;              // the paragraph's name entry
+        std::int32_t start = 0;  // buffer position (0 = not in this problem)
+        std::int32_t end = 0;    // where its text ends
         // The compiled block.
-        std::int32_t ncode = 0;     // code words (0 = no transformations)
-        std::int32_t nnames = 7;    // names, the 7 reserved ones included
-        std::int32_t ncons = 0;     // constants, the 4 reserved ones included
-        bool double_precision = false;  // constants in 8-byte slots
+        std::int32_t ncode = 0;                          // code words (0 = no transformations)
+        std::int32_t nnames = 7;                         // names, the 7 reserved ones included
+        std::int32_t ncons = 0;                          // constants, the 4 reserved ones included
+        bool double_precision = false;                   // constants in 8-byte slots
         std::vector<std::int32_t> code;                  // the code words
         std::vector<std::array<unsigned char, 8>> cons;  // constant slots (4 bytes used in single precision)
         std::vector<Name8> names;                        // the names, entry t for name t
-        std::int32_t work = 0;      // length of the run-time's work array
-        std::string source;         // the instruction text the block was compiled from
-        std::uint32_t generation = 0;  // raised by the callers of the compiler after each compile
+        std::int32_t work = 0;                           // length of the run-time's work array
+        std::string source;                              // the instruction text the block was compiled from
+        std::uint32_t generation = 0;                    // raised by the callers of the compiler after each compile
     };
     std::int32_t nblocks = 1;
-    std::int32_t started = 1;                 // set at start-up
-    std::int32_t hook = 1;                    // 1: the user-transformation hook TRANSF runs for the next case
-    std::int32_t saved = 0;                   // cases written to the save file
-    std::array<std::int32_t, 3> cases{};      // case counts of the case reader
-    std::int32_t nselect = 0;                 // case-selection statements of the problem
+    std::int32_t started = 1;             // set at start-up
+    std::int32_t hook = 1;                // 1: the user-transformation hook TRANSF runs for the next case
+    std::int32_t saved = 0;               // cases written to the save file
+    std::array<std::int32_t, 3> cases{};  // case counts of the case reader
+    std::int32_t nselect = 0;             // case-selection statements of the problem
     std::vector<Entry> entry{tran_entry()};
 
     static Entry tran_entry() {

@@ -21,17 +21,26 @@ inline constexpr std::int32_t kPlus = 37, kMinus = 38, kPeriod = 44, kQuote = 45
 inline constexpr std::int32_t kOpen = 41, kClose = 42;
 
 inline std::int32_t code(int ch) { return ch < 0 ? -1 : intchr_code(static_cast<unsigned char>(ch)); }
-inline bool is_digit(int ch) { const auto c = code(ch); return c >= 0 && c <= kDigitLast; }
-inline bool is_letter(int ch) { const auto c = code(ch); return c > kDigitLast && c <= kLetterLast; }
-inline bool is_name_char(int ch) { const auto c = code(ch); return (c >= 0 && c <= kLetterLast) || c == kUnder; }
+inline bool is_digit(int ch) {
+    const auto c = code(ch);
+    return c >= 0 && c <= kDigitLast;
+}
+inline bool is_letter(int ch) {
+    const auto c = code(ch);
+    return c > kDigitLast && c <= kLetterLast;
+}
+inline bool is_name_char(int ch) {
+    const auto c = code(ch);
+    return (c >= 0 && c <= kLetterLast) || c == kUnder;
+}
 
 struct Result {
-    std::int32_t start = 0;   // first character of the token
-    std::int32_t last = 0;    // last character
+    std::int32_t start = 0;  // first character of the token
+    std::int32_t last = 0;   // last character
     std::int32_t kind = kEndText;
     std::int32_t status = 0;
     float value = 0.0f;
-    std::string text;         // the token's characters (a string unquoted), capped
+    std::string text;  // the token's characters (a string unquoted), capped
 };
 
 // Characters of a token kept in Result::text.
@@ -88,7 +97,10 @@ Result next_token(Fetch&& fetch, std::int32_t pos, bool signs) {
         if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
             std::int32_t q = p + 1;
             std::int32_t nb = 0;
-            while (code(fetch(q)) == kBlankCode && nb < 20) { ++q; ++nb; }
+            while (code(fetch(q)) == kBlankCode && nb < 20) {
+                ++q;
+                ++nb;
+            }
             std::int32_t s = q;
             if (code(fetch(s)) == kPlus || code(fetch(s)) == kMinus) ++s;
             if (is_digit(fetch(s))) {
@@ -127,7 +139,10 @@ Result next_token(Fetch&& fetch, std::int32_t pos, bool signs) {
             while (is_digit(fetch(q)) && n < 1e9) n = n * 10 + (fetch(q++) - '0');
             while (is_digit(fetch(q))) ++q;
             std::int32_t nb = 0;
-            while (code(fetch(q)) == kBlankCode && nb <= kLongestRun) { ++q; ++nb; }
+            while (code(fetch(q)) == kBlankCode && nb <= kLongestRun) {
+                ++q;
+                ++nb;
+            }
             if (code(fetch(q)) == kClose && n >= 1) {
                 r.text = "X(";
                 r.value = static_cast<float>(n);

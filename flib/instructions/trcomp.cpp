@@ -33,8 +33,8 @@ constexpr std::int32_t kUnsizedCode = 1 << 20;
 std::string para_text(const Name8& n) { return std::string(n.data(), n.size()); }
 
 struct Space {
-    std::int32_t limit = kMaxConstants;   // constants and names
-    std::int32_t code = kUnsizedCode;     // code words and operator stack
+    std::int32_t limit = kMaxConstants;  // constants and names
+    std::int32_t code = kUnsizedCode;    // code words and operator stack
     bool double_precision = false;
 };
 
@@ -202,7 +202,8 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     stmt = pos + 1;
     if (nv > kMaxVariable) return fail(14, pos);
     if (space.limit <= 0) return fail(18, pos);
-    const std::span<const Name8> vars(names.data(), std::min<std::size_t>(names.size(), static_cast<std::size_t>(std::max(nv, 0))));
+    const std::span<const Name8> vars(names.data(),
+                                      std::min<std::size_t>(names.size(), static_cast<std::size_t>(std::max(nv, 0))));
     ArgContext ctx;
     ctx.text = text;
     ctx.bound = bound;
@@ -232,8 +233,8 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
         instr_linup(lines);
         listing_line(" ***** " + pname + " PARAGRAPH IS USED *****");
         if (extra > 0) {
-            listing_line(std::string(new_vars ? "    NEW VARIABLES DEFINED IN " : "     TEMPORARY NAMES USED IN ") + pname +
-                         " PARAGRAPH");
+            listing_line(std::string(new_vars ? "    NEW VARIABLES DEFINED IN " : "     TEMPORARY NAMES USED IN ") +
+                         pname + " PARAGRAPH");
             list_names(table, kReservedNames);
         }
     }

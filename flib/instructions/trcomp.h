@@ -33,20 +33,20 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
 // The word reader's state: the text, the case variables, the names and
 // constants tables with their limits, and what the compiler tells it.
 struct ArgContext {
-    std::span<const char> text;              // positions 1..bound are read
+    std::span<const char> text;  // positions 1..bound are read
     std::int32_t bound = 0;
-    std::span<const Name8> variables;        // case variables 1..nv
-    std::vector<Name8>* names = nullptr;     // names table
+    std::span<const Name8> variables;     // case variables 1..nv
+    std::vector<Name8>* names = nullptr;  // names table
     std::int32_t name_limit = 3000;
-    std::vector<double>* constants = nullptr; // constant values (1-based: entry k-1)
+    std::vector<double>* constants = nullptr;  // constant values (1-based: entry k-1)
     std::int32_t const_limit = 3000;
-    bool new_variables = false;              // new names become case variables
-    bool in_condition = false;               // a single "=" is EQ
+    bool new_variables = false;  // new names become case variables
+    bool in_condition = false;   // a single "=" is EQ
     // Results of the last call besides the code word.
-    std::int32_t start = 0;                  // first character of the word
-    bool ends_statement = false;             // a number's last period ended the statement
-    bool added_name = false;                 // the word added a name to the table
-    bool reserved_word = false;              // a case variable that begins with a reserved word
+    std::int32_t start = 0;       // first character of the word
+    bool ends_statement = false;  // a number's last period ended the statement
+    bool added_name = false;      // the word added a name to the table
+    bool reserved_word = false;   // a case variable that begins with a reserved word
 };
 
 // Status of GETARG besides the error numbers.

@@ -15,9 +15,9 @@ namespace zolm::trdetail {
 enum class Raw : std::uint8_t { value, seed, text, chars };
 
 struct Constants {
-    std::vector<double> value;                  // entry k-1 for constant k
-    std::vector<Raw> raw;                       // same length once finished
-    std::vector<std::array<char, 4>> bytes;     // raw bytes of seeds, text and characters
+    std::vector<double> value;               // entry k-1 for constant k
+    std::vector<Raw> raw;                    // same length once finished
+    std::vector<std::array<char, 4>> bytes;  // raw bytes of seeds, text and characters
     void fit() {
         raw.resize(value.size(), Raw::value);
         bytes.resize(value.size(), std::array<char, 4>{});
@@ -42,14 +42,28 @@ public:
     std::int32_t rank_args() const { return rank_args_; }
 
 private:
-    enum class Prev { start, operand, op, open, func_open, close, func_close, cond_close, func, equals, if_stmt, then, comma };
+    enum class Prev {
+        start,
+        operand,
+        op,
+        open,
+        func_open,
+        close,
+        func_close,
+        cond_close,
+        func,
+        equals,
+        if_stmt,
+        then,
+        comma
+    };
     enum class FrameKind { plain, condition, function };
     struct Frame {
         FrameKind kind = FrameKind::plain;
         std::int32_t func = 0;
-        bool strict = false;           // operands, commas and TO only
-        std::vector<bool> single;      // per argument: a single operand
-        std::size_t arg_start = 0;     // code index where the argument began
+        bool strict = false;        // operands, commas and TO only
+        std::vector<bool> single;   // per argument: a single operand
+        std::size_t arg_start = 0;  // code index where the argument began
         bool empty = true;
     };
 
@@ -83,23 +97,23 @@ private:
     std::int32_t code_limit_;
     Name8 para_;
 
-    std::vector<std::int32_t> stack_;   // operator codes; "(" entries own a frame
+    std::vector<std::int32_t> stack_;  // operator codes; "(" entries own a frame
     std::vector<Frame> frames_;
     Prev prev_ = Prev::start;
     std::int32_t prev_code_ = 0;
-    std::int32_t words_ = 0;            // words of the statement
+    std::int32_t words_ = 0;  // words of the statement
     bool has_eq_ = false, has_stfunc_ = false;
-    int if_state_ = 0;                  // 1 IF read, 2 in its condition, 3 condition closed
+    int if_state_ = 0;  // 1 IF read, 2 in its condition, 3 condition closed
     bool had_then_ = false;
-    bool cond_first_ = false;           // the next word is the condition's first
-    std::int32_t ifvalue_ = -1;         // operands after a conditional IF (-1: none)
+    bool cond_first_ = false;    // the next word is the condition's first
+    std::int32_t ifvalue_ = -1;  // operands after a conditional IF (-1: none)
     std::size_t base_code_ = 0, base_stack_ = 0;
-    std::int32_t pending_ = 0;          // a name just added to the table
-    std::vector<bool> defined_;         // names assigned so far
+    std::int32_t pending_ = 0;   // a name just added to the table
+    std::vector<bool> defined_;  // names assigned so far
     std::vector<Name8> used_before_;
     std::int32_t used_before_count_ = 0;
     std::int32_t rank_args_ = 0;
-    std::int32_t last_function_ = 0;   // function whose list was closed last
+    std::int32_t last_function_ = 0;  // function whose list was closed last
 };
 
 }  // namespace zolm::trdetail

@@ -29,8 +29,8 @@ Token read_token(const ArgContext& ctx, std::int32_t pos) {
     std::int32_t p = std::max(pos, 1);
     std::int32_t len = 0;
     std::string w(kWordChars, ' ');
-    const auto text = ctx.text.first(static_cast<std::size_t>(std::clamp<std::int32_t>(
-        ctx.bound, 0, static_cast<std::int32_t>(ctx.text.size()))));
+    const auto text = ctx.text.first(
+        static_cast<std::size_t>(std::clamp<std::int32_t>(ctx.bound, 0, static_cast<std::int32_t>(ctx.text.size()))));
     GETHNG(text, p, t.value, std::span<char>(w), -kWordChars, len, t.kind, t.status);
     t.last = p;
     t.start = p - len + 1;
@@ -106,8 +106,8 @@ void GETARG(ArgContext& ctx, std::int32_t& code, std::int32_t& pos, std::int32_t
             if (t.word.size() > 1 && t.word.back() == '.') {
                 // "2." ends the statement unless an operator follows at once.
                 const Token n = read_token(ctx, t.last + 1);
-                const bool op = n.kind == kSpecial && n.start <= ctx.bound && n.word != "(" && n.word != "." &&
-                                n.word != ";";
+                const bool op =
+                    n.kind == kSpecial && n.start <= ctx.bound && n.word != "(" && n.word != "." && n.word != ";";
                 ctx.ends_statement = !op;
             }
             cons.push_back(number_value(t.word, t.value));
@@ -118,15 +118,31 @@ void GETARG(ArgContext& ctx, std::int32_t& code, std::int32_t& pos, std::int32_t
             const char c = t.word.empty() ? ' ' : t.word[0];
             const char n = at(ctx, t.last + 1);
             switch (c) {
-                case '+': code = kAdd; return;
-                case '-': code = kSub; return;
-                case '/': code = kDiv; return;
-                case '(': code = kOpen; return;
-                case ')': code = kClose; return;
-                case ',': code = kComma; return;
+                case '+':
+                    code = kAdd;
+                    return;
+                case '-':
+                    code = kSub;
+                    return;
+                case '/':
+                    code = kDiv;
+                    return;
+                case '(':
+                    code = kOpen;
+                    return;
+                case ')':
+                    code = kClose;
+                    return;
+                case ',':
+                    code = kComma;
+                    return;
                 case '.':
-                case ';': code = kEnd; return;
-                case '!': code = kNot; return;
+                case ';':
+                    code = kEnd;
+                    return;
+                case '!':
+                    code = kNot;
+                    return;
                 case '*': {
                     const Token m = read_token(ctx, t.last + 1);
                     if (m.kind == kSpecial && m.word == "*" && m.start <= ctx.bound) {
@@ -158,7 +174,8 @@ void GETARG(ArgContext& ctx, std::int32_t& code, std::int32_t& pos, std::int32_t
                     return;
             }
         }
-        default: break;
+        default:
+            break;
     }
     // A name.
     const auto nv = static_cast<std::int32_t>(ctx.variables.size());
@@ -199,10 +216,22 @@ void GETARG(ArgContext& ctx, std::int32_t& code, std::int32_t& pos, std::int32_t
         code = lcode;
         return;
     }
-    if (u == "KASE") { code = -(kConstBase + kConstCase); return; }
-    if (u == "XMIS") { code = -(kConstBase + kConstMissing); return; }
-    if (u == "TOOBIG") { code = -(kConstBase + kConstTooBig); return; }
-    if (u == "TOOSMALL") { code = -(kConstBase + kConstTooSmall); return; }
+    if (u == "KASE") {
+        code = -(kConstBase + kConstCase);
+        return;
+    }
+    if (u == "XMIS") {
+        code = -(kConstBase + kConstMissing);
+        return;
+    }
+    if (u == "TOOBIG") {
+        code = -(kConstBase + kConstTooBig);
+        return;
+    }
+    if (u == "TOOSMALL") {
+        code = -(kConstBase + kConstTooSmall);
+        return;
+    }
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (same_name(names[k], u)) {
             code = -(kNameBase + static_cast<std::int32_t>(k) + 1);

@@ -39,8 +39,10 @@ bool StatementCompiler::operator_like() const {
         case Prev::comma:
         case Prev::if_stmt:
         case Prev::then:
-        case Prev::start: return true;
-        default: return false;
+        case Prev::start:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -192,10 +194,14 @@ std::int32_t StatementCompiler::operand(std::int32_t w, std::int32_t& pos) {
     if (w == -(kNameBase + kNameOmit) || w == -(kNameBase + kNameDelete)) return case_list(w, pos);
     if (ifvalue_ >= 1) return 24;
     switch (prev_) {
-        case Prev::operand: return 9;
-        case Prev::func_close: return 35;
-        case Prev::close: return ctx_.in_condition ? 9 : 36;
-        default: break;
+        case Prev::operand:
+            return 9;
+        case Prev::func_close:
+            return 35;
+        case Prev::close:
+            return ctx_.in_condition ? 9 : 36;
+        default:
+            break;
     }
     if (ifvalue_ >= 0) ++ifvalue_;
     if (!frames_.empty() && frames_.back().kind == FrameKind::function) {
@@ -212,10 +218,14 @@ std::int32_t StatementCompiler::operand(std::int32_t w, std::int32_t& pos) {
 
 std::int32_t StatementCompiler::open() {
     switch (prev_) {
-        case Prev::operand: return is_name(code_.back()) ? 33 : 40;
-        case Prev::close: return 38;
-        case Prev::func_close: return 31;
-        default: break;
+        case Prev::operand:
+            return is_name(code_.back()) ? 33 : 40;
+        case Prev::close:
+            return 38;
+        case Prev::func_close:
+            return 31;
+        default:
+            break;
     }
     Frame f;
     if (if_state_ == 1) {
@@ -287,7 +297,8 @@ std::int32_t StatementCompiler::close() {
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (f.func == kRank) rank_args_ = std::max(rank_args_, n);
     if (f.func >= kFirstList) {
@@ -385,10 +396,14 @@ std::int32_t StatementCompiler::op(std::int32_t w) {
 std::int32_t StatementCompiler::function(std::int32_t w, std::int32_t& pos) {
     (void)pos;
     switch (prev_) {
-        case Prev::operand: return 10;
-        case Prev::func_close: return 29;
-        case Prev::close: return 36;
-        default: break;
+        case Prev::operand:
+            return 10;
+        case Prev::func_close:
+            return 29;
+        case Prev::close:
+            return 36;
+        default:
+            break;
     }
     if (ifvalue_ >= 0) return 24;
     if (!frames_.empty() && frames_.back().strict) return 47;
@@ -466,8 +481,8 @@ std::int32_t StatementCompiler::case_list(std::int32_t w, std::int32_t& pos) {
     if (words_ != 1) return 20;
     // The name was not added by this word; nothing is pending.
     std::int32_t e = 0, st = 0;
-    const auto text = ctx_.text.first(static_cast<std::size_t>(std::min<std::int32_t>(
-        ctx_.bound, static_cast<std::int32_t>(ctx_.text.size()))));
+    const auto text = ctx_.text.first(
+        static_cast<std::size_t>(std::min<std::int32_t>(ctx_.bound, static_cast<std::int32_t>(ctx_.text.size()))));
     auto token = [&](std::int32_t& p, std::int32_t& kind, std::string& word, float& value) {
         std::string buf(16, ' ');
         std::int32_t len = 0, s = 0;

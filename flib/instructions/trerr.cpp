@@ -97,8 +97,9 @@ void list_messages(std::int32_t error, const Name8& para) {
 void RDTERR(std::int32_t error, std::int32_t& stmt, std::int32_t& errpos, std::int32_t block) {
     if (error == 0) return;
     auto& tb = tranbk();
-    const TRANBK::Entry* e =
-        block >= 1 && block <= static_cast<std::int32_t>(tb.entry.size()) ? &tb.entry[static_cast<std::size_t>(block - 1)] : nullptr;
+    const TRANBK::Entry* e = block >= 1 && block <= static_cast<std::int32_t>(tb.entry.size())
+                                 ? &tb.entry[static_cast<std::size_t>(block - 1)]
+                                 : nullptr;
     const Name8 para = e ? e->name : name8("TRAN");
     list_messages(error, para);
     if (error == 11 || error == 12 || error == 33) --errpos;

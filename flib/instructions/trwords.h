@@ -12,14 +12,14 @@
 namespace zolm::trwords {
 
 // Operand ranges of the code words.
-inline constexpr std::int32_t kMaxVariable = 10000;   // -1..-10000: case variable
-inline constexpr std::int32_t kConstBase = 10000;     // -(10000 + k): constant k
+inline constexpr std::int32_t kMaxVariable = 10000;  // -1..-10000: case variable
+inline constexpr std::int32_t kConstBase = 10000;    // -(10000 + k): constant k
 inline constexpr std::int32_t kMaxConstants = 3000;
-inline constexpr std::int32_t kNameBase = 13000;      // -(13000 + t): name t
+inline constexpr std::int32_t kNameBase = 13000;  // -(13000 + t): name t
 inline constexpr std::int32_t kMaxNames = 3000;
-inline constexpr std::int32_t kTargetBase = 16000;    // -(16000 + C): target case variable
-inline constexpr std::int32_t kNameTargetBase = 29000; // -(29000 + t): target name
-inline constexpr std::int32_t kCountBase = 1000;      // 1000 + n: argument count
+inline constexpr std::int32_t kTargetBase = 16000;      // -(16000 + C): target case variable
+inline constexpr std::int32_t kNameTargetBase = 29000;  // -(29000 + t): target name
+inline constexpr std::int32_t kCountBase = 1000;        // 1000 + n: argument count
 inline constexpr std::int32_t kOmit = 301;
 inline constexpr std::int32_t kDelete = 302;
 
@@ -33,38 +33,76 @@ inline constexpr std::array<std::string_view, kReservedNames> kReservedNameWords
 
 // Operator and function codes the compiler treats specially.
 enum Code : std::int32_t {
-    kAdd = 1, kSub = 2, kMul = 3, kDiv = 4, kPow = 5, kMod = 6,
-    kLT = 7, kLE = 8, kGT = 9, kGE = 10, kEQ = 11, kNE = 12,
-    kAnd = 13, kOr = 14, kIfValue = 15, kNot = 16,
-    kFirstOneArg = 17, kRndu = 30, kRndg = 31, kNonb = 32, kLastOneArg = 32,
-    kNeg = 33, kIf = 34, kThen = 35, kOpen = 36, kClose = 37, kAssign = 38, kEnd = 39, kChar = 40,
-    kFirstList = 41, kDays = 47, kB = 65, kA = 66, kR = 67, kLint = 70, kRec = 74,
-    kRepl = 76, kFill = 77, kText = 78, kShow = 79, kComma = 80,
-    kZscr = 96, kSort = 97, kRank = 98, kOrd = 99, kTo = 100,
+    kAdd = 1,
+    kSub = 2,
+    kMul = 3,
+    kDiv = 4,
+    kPow = 5,
+    kMod = 6,
+    kLT = 7,
+    kLE = 8,
+    kGT = 9,
+    kGE = 10,
+    kEQ = 11,
+    kNE = 12,
+    kAnd = 13,
+    kOr = 14,
+    kIfValue = 15,
+    kNot = 16,
+    kFirstOneArg = 17,
+    kRndu = 30,
+    kRndg = 31,
+    kNonb = 32,
+    kLastOneArg = 32,
+    kNeg = 33,
+    kIf = 34,
+    kThen = 35,
+    kOpen = 36,
+    kClose = 37,
+    kAssign = 38,
+    kEnd = 39,
+    kChar = 40,
+    kFirstList = 41,
+    kDays = 47,
+    kB = 65,
+    kA = 66,
+    kR = 67,
+    kLint = 70,
+    kRec = 74,
+    kRepl = 76,
+    kFill = 77,
+    kText = 78,
+    kShow = 79,
+    kComma = 80,
+    kZscr = 96,
+    kSort = 97,
+    kRank = 98,
+    kOrd = 99,
+    kTo = 100,
 };
 
 // How many arguments a function takes.
 enum class Args : std::uint8_t {
-    none,      // an operator or punctuation
-    one,       // exactly one, no count word (codes 17 to 32, CHAR)
-    any,       // a list of any length, preceded by its count word
-    single,    // a list of exactly one (MDY to DAYJ)
-    days,      // 1 or 3
-    five,      // exactly 5
-    odd,       // an odd number
-    even,      // an even number
+    none,    // an operator or punctuation
+    one,     // exactly one, no count word (codes 17 to 32, CHAR)
+    any,     // a list of any length, preceded by its count word
+    single,  // a list of exactly one (MDY to DAYJ)
+    days,    // 1 or 3
+    five,    // exactly 5
+    odd,     // an odd number
+    even,    // an even number
 };
 
 // The run-time's check of missing operands (0: none).
 enum class Missing : std::uint8_t { none = 0, arith = 1, order = 2, equal = 3, unary = 4 };
 
 struct Word {
-    std::string_view text;   // up to 4 characters
-    std::int32_t code;       // -4..0 reserved words, 1..100 codes, 101.. readers' words
+    std::string_view text;  // up to 4 characters
+    std::int32_t code;      // -4..0 reserved words, 1..100 codes, 101.. readers' words
     std::int32_t priority;
     Args args;
     Missing missing;
-    bool statement;          // a statement function (a statement of its own)
+    bool statement;  // a statement function (a statement of its own)
 };
 
 // The lexicon in table order: position p holds code p - 5.

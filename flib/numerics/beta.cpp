@@ -6,8 +6,8 @@
 // converges (the roles of A and B exchanged when x lies past the mean).
 // Parameters up to 1 are raised by one first with
 // I_x(a, b) = I_x(a + 1, b) + x^a (1 - x)^b / (a B(a, b)).
-#include "flib/numerics/prob_clip.h"
 #include "flib/numerics/beta.h"
+#include "flib/numerics/prob_clip.h"
 
 #include <cmath>
 #include <limits>
@@ -21,38 +21,31 @@ namespace zolm {
 
 namespace {
 
-double log_gamma(double x)
-{
+double log_gamma(double x) {
     double g;
     int ier;
     DLGAM(x, g, ier);
     return g;
 }
 
-float to_float(double v)
-{
+float to_float(double v) {
     constexpr double fmax = std::numeric_limits<float>::max();
-    if (v > fmax)
-        return std::numeric_limits<float>::infinity();
+    if (v > fmax) return std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
 }
 
 constexpr float huge = 1.0E35f;
 
 // Density at an end point: infinite for a parameter below 1, 1/B(A, B) for 1.
-float end_density(double c, double lambda)
-{
-    if (c < 1.0)
-        return huge;
-    if (c == 1.0)
-        return -lambda <= -88.0 ? 0.0f : to_float(std::exp(-lambda));
+float end_density(double c, double lambda) {
+    if (c < 1.0) return huge;
+    if (c == 1.0) return -lambda <= -88.0 ? 0.0f : to_float(std::exp(-lambda));
     return 0.0f;
 }
 
 }  // namespace
 
-void BDTR(float X, float A, float B, float& P, float& D, std::int32_t& IER)
-{
+void BDTR(float X, float A, float B, float& P, float& D, std::int32_t& IER) {
     if (!(A >= 0.5f && A <= 1.0E5f) || !(B >= 0.5f && B <= 1.0E5f) || !(X >= 0.0f && X <= 1.0f)) {
         IER = -2;
         D = -huge;
@@ -75,12 +68,9 @@ void BDTR(float X, float A, float B, float& P, float& D, std::int32_t& IER)
     double l1 = std::log1p(-x);
     double r = x / (1.0 - x);
     const double ld = (b - 1.0) * l1 + (a - 1.0) * lx - lambda;
-    if (ld > 88.0)
-        D = huge;
-    else if (ld > -88.0)
-        D = to_float(std::exp(ld));
-    else
-        D = 0.0f;
+    if (ld > 88.0) D = huge;
+    else if (ld > -88.0) D = to_float(std::exp(ld));
+    else D = 0.0f;
 
     double p;
     if (a == 1.0 && b == 1.0) {
@@ -111,8 +101,7 @@ void BDTR(float X, float A, float B, float& P, float& D, std::int32_t& IER)
         double s = 0.0;
         if (a <= 1.0) {
             const double ex = b * l1 + a * lx + log_gamma(a + b) - log_gamma(b) - log_gamma(a + 1.0);
-            if (ex >= -88.0)
-                s = std::exp(ex);
+            if (ex >= -88.0) s = std::exp(ex);
             a += 1.0;
         }
 
@@ -134,11 +123,9 @@ void BDTR(float X, float A, float B, float& P, float& D, std::int32_t& IER)
         }
         cf = 1.0 / (1.0 - cf);
 
-        const double u = log_gamma(a + b) - log_gamma(b) - log_gamma(a + 1.0) + a * lx + (b - 1.0) * l1 +
-                         std::log(cf);
+        const double u = log_gamma(a + b) - log_gamma(b) - log_gamma(a + 1.0) + a * lx + (b - 1.0) * l1 + std::log(cf);
         p = u < -88.0 ? s : std::exp(u) + s;
-        if (exchanged)
-            p = 1.0 - p;
+        if (exchanged) p = 1.0 - p;
     }
 
     ClipProbability(p, 1.0E-6, 0.00000095, 2, huge, IER);

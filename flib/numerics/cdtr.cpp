@@ -6,9 +6,9 @@
 // quadrature of the upper tail in 1/t with end corrections (X > 10); the
 // recurrence P(2a + 2) = P(2a) - h^a e^-h / Gamma(a + 1) then steps to G.
 // Above 120 degrees of freedom the Wilson-Hilferty approximation is used.
-#include "flib/numerics/prob_clip.h"
 #include <cmath>
 #include <limits>
+#include "flib/numerics/prob_clip.h"
 
 #include "flib/numerics/chisq.h"
 #include "flib/numerics/lgamma.h"
@@ -18,8 +18,7 @@ namespace zolm {
 
 namespace {
 
-double log_gamma(double x)
-{
+double log_gamma(double x) {
     double g;
     int ier;
     DLGAM(x, g, ier);
@@ -28,13 +27,10 @@ double log_gamma(double x)
 
 // A double result stored in a single-precision slot, saturating instead of
 // overflowing.
-float to_float(double v)
-{
+float to_float(double v) {
     constexpr double fmax = std::numeric_limits<float>::max();
-    if (v > fmax)
-        return std::numeric_limits<float>::infinity();
-    if (v < -fmax)
-        return -std::numeric_limits<float>::infinity();
+    if (v > fmax) return std::numeric_limits<float>::infinity();
+    if (v < -fmax) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
 }
 
@@ -42,8 +38,7 @@ constexpr float huge = 1.0E35f;
 
 }  // namespace
 
-void CDTR(float X, float G, float& P, float& D, std::int32_t& IER)
-{
+void CDTR(float X, float G, float& P, float& D, std::int32_t& IER) {
     if (!(G >= 0.5f) || G > 1.0E30f || !(X >= 0.0f)) {
         IER = -1;
         D = -huge;
@@ -64,10 +59,8 @@ void CDTR(float X, float G, float& P, float& D, std::int32_t& IER)
     }
 
     const double ld = g2 * std::log(h) - h - std::log(x) - log_gamma(g2);
-    if (ld > 88.0)
-        D = huge;
-    else if (ld >= -88.0)
-        D = to_float(std::exp(ld));
+    if (ld > 88.0) D = huge;
+    else if (ld >= -88.0) D = to_float(std::exp(ld));
 
     double p;
     if (g > 120.0) {
@@ -86,8 +79,7 @@ void CDTR(float X, float G, float& P, float& D, std::int32_t& IER)
         const double kf = std::trunc(g2);
         const long k = static_cast<long>(kf);
         double theta = g2 - kf;
-        if (theta < 5.0E-9)
-            theta = 0.0;
+        if (theta < 5.0E-9) theta = 0.0;
         const double gam = theta == 0.0 ? 0.0 : log_gamma(theta + 1.0);
 
         // Base value for 2*theta + 2 degrees of freedom.
@@ -130,9 +122,8 @@ void CDTR(float X, float G, float& P, float& D, std::int32_t& IER)
                 sum += std::exp((theta + 1.0) * std::log(t) - t - gam) / i;
             }
             constexpr double ln52 = 3.9512437185814271;
-            base = 1.0 - sum -
-                   (1.01282051 + (theta - h) / 156.0) *
-                       std::exp((theta + 1.0) * std::log(h) - h - gam - ln52);
+            base =
+                1.0 - sum - (1.01282051 + (theta - h) / 156.0) * std::exp((theta + 1.0) * std::log(h) - h - gam - ln52);
         }
 
         // Recurrence from 2*theta + 2 to G degrees of freedom.
@@ -152,8 +143,7 @@ void CDTR(float X, float G, float& P, float& D, std::int32_t& IER)
                         return;
                     }
                     u = u * h / (theta + static_cast<double>(j) - 1.0);
-                    if (u < 5.0E-9 * sum)
-                        break;
+                    if (u < 5.0E-9 * sum) break;
                     sum += u;
                 }
             }

@@ -19,9 +19,9 @@ namespace zolm {
 // (the problem's label variables; 0 = not named, that half keeps its
 // contents). Lists naming a variable outside X or CENTER are skipped; tables
 // too short for K and NV: nothing changes.
-void EXTRMS(std::span<const float> X, std::span<const int32_t> IVAR, int32_t ICASE,
-            std::span<float> EXT, std::span<int32_t> ICAS, std::span<std::array<char, 8>> LAB,
-            int32_t K, int32_t NV, int32_t& IFIRST, int32_t ILAB, std::span<const float> CENTER,
-            int32_t LABV1 = 0, int32_t LABV2 = 0, float XMISS = LIN_MISSING_DEFAULT);
+void EXTRMS(std::span<const float> X, std::span<const int32_t> IVAR, int32_t ICASE, std::span<float> EXT,
+            std::span<int32_t> ICAS, std::span<std::array<char, 8>> LAB, int32_t K, int32_t NV, int32_t& IFIRST,
+            int32_t ILAB, std::span<const float> CENTER, int32_t LABV1 = 0, int32_t LABV2 = 0,
+            float XMISS = LIN_MISSING_DEFAULT);
 
 }  // namespace zolm

@@ -23,8 +23,7 @@ namespace {
 constexpr double tail_floor = 8.76E-27;
 constexpr double pi = 3.1415926535897931;
 
-double log_gamma(double x)
-{
+double log_gamma(double x) {
     double g;
     int ier;
     DLGAM(x, g, ier);
@@ -33,21 +32,18 @@ double log_gamma(double x)
 
 // Leading term of the upper tail I_x1(N2/2, N1/2), x1 = N2/(N2 + N1 F) and
 // x2 = 1 - x1, with a positive floor when it underflows.
-float far_tail(double x1, double x2, std::int32_t N1, std::int32_t N2)
-{
+float far_tail(double x1, double x2, std::int32_t N1, std::int32_t N2) {
     const double ha = 0.5 * N1;
     const double hb = 0.5 * N2;
     const float w = static_cast<float>(log_gamma(ha + hb) - log_gamma(hb) - log_gamma(ha) + hb * std::log(x1) +
                                        (ha - 1.0) * std::log(x2) - std::log(hb));
-    if (w >= -60.0f)
-        return std::exp(w);
+    if (w >= -60.0f) return std::exp(w);
     return static_cast<float>(tail_floor / std::min(-59.0 - static_cast<double>(w), 5.0E10));
 }
 
 // For m <= 60 and M >= 120: true, with the lower tail of F_{m,M} at f, when that
 // is 1 or 0 to single precision.
-bool saturated_lower(double f, std::int32_t m, double& lower)
-{
+bool saturated_lower(double f, std::int32_t m, double& lower) {
     static constexpr std::array<double, 4> low = {4.0E-17, 3.0E-9, 2.0E-6, 4.0E-5};
     const double L = static_cast<float>(std::log(static_cast<double>(m) + 2.0));
     if (f > 144.0 / (m * L) + 3.2) {
@@ -63,29 +59,23 @@ bool saturated_lower(double f, std::int32_t m, double& lower)
 
 }  // namespace
 
-float FTAIL(float F, std::int32_t N1, std::int32_t N2)
-{
-    if (!(F > 0.0f))
-        return 1.0f;
+float FTAIL(float F, std::int32_t N1, std::int32_t N2) {
+    if (!(F > 0.0f)) return 1.0f;
     const std::int32_t m = std::min(N1, N2);
     const std::int32_t M = std::max(N1, N2);
-    if (m <= 0)
-        return -1.0f;
+    if (m <= 0) return -1.0f;
 
     double a = N1;
     double b = N2;
     double f = F;
     const double r = b / a;
-    if (f <= tail_floor / r)
-        return 1.0f;
-    if (f >= r / tail_floor)
-        return far_tail(tail_floor, 1.0, N1, N2);
+    if (f <= tail_floor / r) return 1.0f;
+    if (f >= r / tail_floor) return far_tail(tail_floor, 1.0, N1, N2);
     double x1 = r / (r + f);
     double x2 = f / (r + f);
 
     // Far out in the tail the leading term is accurate.
-    if (N1 == 2)
-        return far_tail(x1, x2, N1, N2);
+    if (N1 == 2) return far_tail(x1, x2, N1, N2);
     {
         const double c = std::abs(static_cast<double>(N1) - 2.0);
         const double t1 = (a + b) * x1 / (b + 4.0);
@@ -108,8 +98,7 @@ float FTAIL(float F, std::int32_t N1, std::int32_t N2)
     if (m > 60) {
         // Peizer and Pratt: the upper tail of F_{a,b} is I_x1(b/2, a/2).
         double z = peizer_pratt_deviate(x1, x2, 0.5 * b, 0.5 * a);
-        if (straight)
-            z = -z;
+        if (straight) z = -z;
         result = GAUCDF(static_cast<float>(z));
     } else if (double lower; M >= 120 && saturated_lower(f, m, lower)) {
         result = straight ? 1.0 - lower : lower;
@@ -130,8 +119,7 @@ float FTAIL(float F, std::int32_t N1, std::int32_t N2)
             double num = m - 2.0 + den;
             for (std::int32_t k = 0; k < h2; ++k) {
                 s += t;
-                if (t < 5.0E-9 * s)
-                    break;
+                if (t < 5.0E-9 * s) break;
                 t = t * num / den * x1;
                 num += 2.0;
                 if (s > 1.0) {
@@ -141,12 +129,10 @@ float FTAIL(float F, std::int32_t N1, std::int32_t N2)
                 }
                 den += 2.0;
             }
-            if (e != 0.0)
-                s = e * std::log(x2) + std::log(s) <= -60.0 ? 0.0 : std::pow(x2, e) * s;
+            if (e != 0.0) s = e * std::log(x2) + std::log(s) <= -60.0 ? 0.0 : std::pow(x2, e) * s;
         }
         if (M % 2 == 0) {
-            if (straight)
-                floor_value = 5.0E-8;
+            if (straight) floor_value = 5.0E-8;
             result = straight ? 1.0 - s : s;
         } else {
             floor_value = 5.0E-8;
@@ -158,8 +144,7 @@ float FTAIL(float F, std::int32_t N1, std::int32_t N2)
                 num += 2.0;
                 den += 2.0;
                 tsum += t;
-                if (t < 5.0E-9)
-                    t = 0.0;
+                if (t < 5.0E-9) t = 0.0;
                 const double q = num / den;
                 t = t * q * x2;
                 s *= q;
@@ -179,8 +164,7 @@ float FTAIL(float F, std::int32_t N1, std::int32_t N2)
     }
 
     if (result < floor_value) {
-        if (!straight)
-            std::swap(x1, x2);
+        if (!straight) std::swap(x1, x2);
         return far_tail(x1, x2, N1, N2);
     }
     return static_cast<float>(result);

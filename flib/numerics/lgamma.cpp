@@ -6,8 +6,7 @@
 
 namespace zolm {
 
-void DLGAM(double X, double& G, int& IER)
-{
+void DLGAM(double X, double& G, int& IER) {
     // The sentinels hold single-precision values, as everywhere in the library.
     IER = 0;
     if (X > 1.0E30) {

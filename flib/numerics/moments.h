@@ -15,8 +15,7 @@ namespace zolm {
 // >= 2 the packed lower triangle of cross-products; ICENT = 0 raw sums,
 // nonzero sums about the means. SUMF or SUMW <= 0 starts afresh. Arrays too
 // short for N and MODE: nothing changes.
-void FMCLMD(int32_t N, float F, float W, std::span<const float> X, double& SUMF, double& SUMW,
-            std::span<double> MEAN, std::span<double> CP, int32_t MODE, int32_t ICENT,
-            float XMISS = LIN_MISSING_DEFAULT);
+void FMCLMD(int32_t N, float F, float W, std::span<const float> X, double& SUMF, double& SUMW, std::span<double> MEAN,
+            std::span<double> CP, int32_t MODE, int32_t ICENT, float XMISS = LIN_MISSING_DEFAULT);
 
 }  // namespace zolm

@@ -19,11 +19,11 @@
 namespace zolm {
 
 // Rows of a matrix of 32-bit integers.
-int32_t PRMUIM(std::span<int32_t> A, int32_t LDA, int32_t N, int32_t NCOL,
-               std::span<int32_t> IPERM, std::span<int32_t> WORK, std::string* report = nullptr);
+int32_t PRMUIM(std::span<int32_t> A, int32_t LDA, int32_t N, int32_t NCOL, std::span<int32_t> IPERM,
+               std::span<int32_t> WORK, std::string* report = nullptr);
 
 // Rows of a matrix of 32-bit reals.
-int32_t PRMURM(std::span<float> A, int32_t LDA, int32_t N, int32_t NCOL,
-               std::span<int32_t> IPERM, std::span<float> WORK, std::string* report = nullptr);
+int32_t PRMURM(std::span<float> A, int32_t LDA, int32_t N, int32_t NCOL, std::span<int32_t> IPERM,
+               std::span<float> WORK, std::string* report = nullptr);
 
 }  // namespace zolm

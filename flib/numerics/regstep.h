@@ -23,13 +23,11 @@ namespace zolm {
 // FEAS true when X satisfied the constraints. Bounds at or beyond the square
 // root of the missing threshold XMISS count as absent. Inconsistent orders
 // or arrays too short for them: IRET = -1 and nothing changes.
-void QPSTEP(std::span<double> A, std::span<const float> C, std::span<const float> CB,
-            std::span<double> X, std::span<const float> XLO, std::span<const float> XHI,
-            std::span<int32_t> ISTAT, std::span<double> STEP, std::span<double> DREF,
-            std::span<double> DMIN, std::span<double> WORK, std::span<int32_t> IROW, int32_t M,
+void QPSTEP(std::span<double> A, std::span<const float> C, std::span<const float> CB, std::span<double> X,
+            std::span<const float> XLO, std::span<const float> XHI, std::span<int32_t> ISTAT, std::span<double> STEP,
+            std::span<double> DREF, std::span<double> DMIN, std::span<double> WORK, std::span<int32_t> IROW, int32_t M,
             int32_t NC, int32_t NS, int32_t N, int32_t ND, float TOL, int32_t& IRET, bool& FEAS,
-            std::span<const float> XTG, std::span<const float> WP,
-            float XMISS = LIN_MISSING_DEFAULT);
+            std::span<const float> XTG, std::span<const float> WP, float XMISS = LIN_MISSING_DEFAULT);
 
 // Least-squares coefficients B(1..JP) of the JP regressors in columns 1..JP
 // of A (leading dimension NA) for the observations in column JP+1, by
@@ -37,7 +35,7 @@ void QPSTEP(std::span<double> A, std::span<const float> C, std::span<const float
 // column is no larger than TOL (or the arrays do not hold the problem). For
 // JP > 4 or N > 10 the two message records go to `listing` (when given) and
 // nothing else happens.
-void REGRES(int32_t N, int32_t JP, std::span<float> A, std::span<float> B, float TOL, int32_t NA,
-            int32_t NCOL, int32_t NB, int32_t& IER, std::vector<std::string>* listing = nullptr);
+void REGRES(int32_t N, int32_t JP, std::span<float> A, std::span<float> B, float TOL, int32_t NA, int32_t NCOL,
+            int32_t NB, int32_t& IER, std::vector<std::string>* listing = nullptr);
 
 }  // namespace zolm

@@ -21,16 +21,16 @@
 namespace zolm {
 
 // Case order of a matrix of 32-bit reals; character keys allowed.
-void SORTRM(std::span<float> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS,
-            std::span<const int32_t> KDIR, int32_t NKEY, std::span<int32_t> INDEX);
+void SORTRM(std::span<float> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS, std::span<const int32_t> KDIR,
+            int32_t NKEY, std::span<int32_t> INDEX);
 
 // Case order of a matrix of 32-bit integers; character keys allowed.
-void SORTIM(std::span<int32_t> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS,
-            std::span<const int32_t> KDIR, int32_t NKEY, std::span<int32_t> INDEX);
+void SORTIM(std::span<int32_t> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS, std::span<const int32_t> KDIR,
+            int32_t NKEY, std::span<int32_t> INDEX);
 
 // Case order of a matrix of 64-bit reals; numeric keys only.
-void SORTDM(std::span<double> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS,
-            std::span<const int32_t> KDIR, int32_t NKEY, std::span<int32_t> INDEX);
+void SORTDM(std::span<double> X, int32_t LDX, int32_t N, std::span<const int32_t> KEYS, std::span<const int32_t> KDIR,
+            int32_t NKEY, std::span<int32_t> INDEX);
 
 // Alphabetical order of N eight-character (blank-padded) names in the
 // package's character order.

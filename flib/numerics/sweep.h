@@ -21,11 +21,11 @@
 namespace zolm {
 
 // Double-precision sweep.
-void DPVTLM(int32_t N, std::span<double> A, std::span<float> ISTAT, std::span<double> WORK,
-            std::span<double> DWORK, float TOL);
+void DPVTLM(int32_t N, std::span<double> A, std::span<float> ISTAT, std::span<double> WORK, std::span<double> DWORK,
+            float TOL);
 
 // Single-precision twin of DPVTLM.
-void PVTLOM(int32_t N, std::span<float> A, std::span<float> ISTAT, std::span<float> WORK,
-            std::span<float> DWORK, float TOL);
+void PVTLOM(int32_t N, std::span<float> A, std::span<float> ISTAT, std::span<float> WORK, std::span<float> DWORK,
+            float TOL);
 
 }  // namespace zolm

@@ -12,14 +12,11 @@
 
 namespace zolm {
 
-float TCDF(float T, std::int32_t N)
-{
+float TCDF(float T, std::int32_t N) {
     const bool negative = std::signbit(T);
     const float at = std::fabs(T);
-    if (N <= 0 || (N > 3 && at > 53.0f))
-        return negative ? 0.0f : 1.0f;
-    if (at < 1.0E-7f)
-        return 0.5f;
+    if (N <= 0 || (N > 3 && at > 53.0f)) return negative ? 0.0f : 1.0f;
+    if (at < 1.0E-7f) return 0.5f;
     const float n = static_cast<float>(N);
     if (N >= 1000) {
         const float z = T * (1.0f - 1.0f / (4.0f * n)) / std::sqrt(1.0f + T * T / (2.0f * n));
@@ -46,8 +43,7 @@ float TCDF(float T, std::int32_t N)
         if (N > 3) {
             const float small = 1.0E-7f / static_cast<float>(N - 3);
             for (std::int32_t j = (N % 2 == 1) ? 2 : 1; j <= N - 3; j += 2) {
-                if (term < small)
-                    break;
+                if (term < small) break;
                 const float fj = static_cast<float>(j);
                 term = term * fj * c2 / (fj + 1.0f);
                 sum += term;
@@ -58,11 +54,9 @@ float TCDF(float T, std::int32_t N)
     return negative ? 0.5f - 0.5f * a : 0.5f + 0.5f * a;
 }
 
-float TCDFI(float P, std::int32_t N)
-{
+float TCDFI(float P, std::int32_t N) {
     constexpr float half_pi = 1.57079637f;
-    if (N <= 0 || P == 0.5f)
-        return 0.0f;
+    if (N <= 0 || P == 0.5f) return 0.0f;
     float t;
     if (!(P > 0.0f && P < 1.0f)) {
         t = 1.0E20f;
@@ -85,15 +79,17 @@ float TCDFI(float P, std::int32_t N)
                 // Asymptotic inverse expansion about the normal deviate.
                 x = GCDFI(p);
                 y = x * x;
-                if (N < 5)
-                    c += 0.3f * (n - 4.5f) * (x + 0.6f);
+                if (N < 5) c += 0.3f * (n - 4.5f) * (x + 0.6f);
                 c = (((0.05f * d * x - 5.0f) * x - 7.0f) * x - 2.0f) * x + b + c;
                 y = (((((0.4f * y + 6.3f) * y + 36.0f) * y + 94.5f) / c - y - 3.0f) / b + 1.0f) * x;
                 y = a * y * y;
                 y = (std::exp(y) + 1.0f) * std::tanh(0.5f * y);  // e^y - 1 without cancellation
             } else {
-                y = ((1.0f / (3.0f * (n + 2.0f) * ((n + 6.0f) / (n * y) - 0.089f * d - 0.822f)) +
-                      0.5f / (n + 4.0f)) * y - 1.0f) * (n + 1.0f) / (n + 2.0f) + 1.0f / y;
+                y = ((1.0f / (3.0f * (n + 2.0f) * ((n + 6.0f) / (n * y) - 0.089f * d - 0.822f)) + 0.5f / (n + 4.0f)) *
+                         y -
+                     1.0f) *
+                        (n + 1.0f) / (n + 2.0f) +
+                    1.0f / y;
             }
             t = std::sqrt(n * y);
         }

@@ -57,8 +57,8 @@ bool make_value(const char* mant, std::int32_t mlen, bool neg, std::int32_t scal
 void ATOFLO(std::span<const char> buf, std::int32_t ilast, std::int32_t& ipos, float& val) {
     val = pcmiss().word[0];
     if (ipos > ilast) return;
-    const std::int32_t last = static_cast<std::int32_t>(
-        std::min<std::int64_t>(ilast, static_cast<std::int64_t>(buf.size())));
+    const std::int32_t last =
+        static_cast<std::int32_t>(std::min<std::int64_t>(ilast, static_cast<std::int64_t>(buf.size())));
     auto ch = [&](std::int32_t k) { return k <= last ? buf[static_cast<std::size_t>(k - 1)] : '\0'; };
     std::int32_t i = std::max(ipos, 1);
     while (i <= last && is_blank(ch(i))) ++i;

@@ -66,9 +66,12 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
             const std::int64_t w = s > 0 ? data_start(loc, type) : 0;
             const std::int64_t end = s > 0 && size > 0 ? w + static_cast<std::int64_t>(size) * s - 1 : w;
             const std::int64_t rounded_end =
-                s > 0 && size > 0 ? w + (static_cast<std::int64_t>(size) * s + align_words() - 1) / align_words() * align_words() - 1 : w;
+                s > 0 && size > 0
+                    ? w + (static_cast<std::int64_t>(size) * s + align_words() - 1) / align_words() * align_words() - 1
+                    : w;
             const bool placed = s > 0 && w - 2 >= area_first && rounded_end <= area_last;
-            const std::string where = std::string(" TAG=") + tag_text(e->tag) + " TYPE=" + I(type, 3) + " POINTER=" + I(loc, 10);
+            const std::string where =
+                std::string(" TAG=") + tag_text(e->tag) + " TYPE=" + I(type, 3) + " POINTER=" + I(loc, 10);
             if (!placed) {
                 finding(" PROGRAM ERROR --- ARRAY NOT FOUND", where);
                 flag = 1;
@@ -84,7 +87,8 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
                 }
                 for (std::int64_t q = end + 1; q <= rounded_end; ++q) {
                     if (m.IB(static_cast<std::int32_t>(q)) != 0) {
-                        finding(std::string(" PROGRAM ERROR --- ARRAY ") + tag_text(e->tag) + " INITIALIZED BEYOND LENGTH");
+                        finding(std::string(" PROGRAM ERROR --- ARRAY ") + tag_text(e->tag) +
+                                " INITIALIZED BEYOND LENGTH");
                         flag = 1;
                         break;
                     }
@@ -92,8 +96,7 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
             }
         }
     }
-    if (kind == 1 && d.LEXICN <= d.LENGTH && d.LEXICN >= 1 &&
-        m.IB(d.LOFFST + d.LEXICN) != 0) {
+    if (kind == 1 && d.LEXICN <= d.LENGTH && d.LEXICN >= 1 && m.IB(d.LOFFST + d.LEXICN) != 0) {
         finding(" PROGRAM ERROR --- IB(LEXICN) .NE. 0");
         flag = 1;
     }
@@ -137,7 +140,9 @@ void BCHEK(std::int32_t k, std::int32_t& flag) {
 void BCHECK(std::int32_t id) {
     const std::int64_t aid = id < 0 ? -static_cast<std::int64_t>(id) : id;
     const std::int64_t sign = id < 0 ? -1 : 1;
-    auto code = [&](int kind) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(sign * (10 * aid + kind), -2147483647, 2147483647)); };
+    auto code = [&](int kind) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(sign * (10 * aid + kind), -2147483647, 2147483647));
+    };
     std::int32_t flag = 0;
     BCHEK(code(1), flag);
     BCHEK(code(2), flag);

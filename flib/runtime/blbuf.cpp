@@ -24,9 +24,7 @@ BLBUF blank_buffer() {
     return b;
 }
 
-bool inside(std::int32_t icol, std::int64_t width) {
-    return icol >= 1 && icol + width <= kCols + 1;
-}
+bool inside(std::int32_t icol, std::int64_t width) { return icol >= 1 && icol + width <= kCols + 1; }
 
 std::span<char> line() { return std::span<char>(blbuf().line); }
 

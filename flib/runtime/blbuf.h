@@ -11,8 +11,8 @@
 namespace zolm {
 
 struct BLBUF {
-    std::array<char, 136> line;    // the line text, 17 pieces of 8 characters
-    std::array<char, 20> layout;   // its output layout; character 4 is the carriage control
+    std::array<char, 136> line;   // the line text, 17 pieces of 8 characters
+    std::array<char, 20> layout;  // its output layout; character 4 is the carriage control
 };
 
 // The run's line buffer.

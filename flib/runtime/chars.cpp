@@ -45,9 +45,7 @@ constexpr std::array<std::uint8_t, 256> make_codes(bool cmpchr) {
 constexpr std::array<std::uint8_t, 256> kIntchr = make_codes(false);
 constexpr std::array<std::uint8_t, 256> kCmpchr = make_codes(true);
 
-constexpr bool is_vowel_code(std::int32_t c) {
-    return c == 10 || c == 14 || c == 18 || c == 24 || c == 30;
-}
+constexpr bool is_vowel_code(std::int32_t c) { return c == 10 || c == 14 || c == 18 || c == 24 || c == 30; }
 
 // Byte at position k (from 1), or a blank outside the array.
 inline unsigned char at(std::span<const char> b, std::int64_t k) {
@@ -76,16 +74,14 @@ void fill(std::span<char> buf, std::int32_t i1, std::int32_t i2, char c) {
 
 // Copies n bytes from src position k to dst position j, dropping any byte
 // whose source or target lies outside its array.
-void copy(std::int32_t n, std::int32_t k, std::span<const char> src, std::int32_t j,
-          std::span<char> dst) {
+void copy(std::int32_t n, std::int32_t k, std::span<const char> src, std::int32_t j, std::span<char> dst) {
     if (n <= 0) return;
     std::int64_t s = k, d = j, len = n;
     std::int64_t lo = std::max<std::int64_t>({0, 1 - s, 1 - d});
-    std::int64_t hi = std::min<std::int64_t>({len, static_cast<std::int64_t>(src.size()) - s + 1,
-                                              static_cast<std::int64_t>(dst.size()) - d + 1});
+    std::int64_t hi = std::min<std::int64_t>(
+        {len, static_cast<std::int64_t>(src.size()) - s + 1, static_cast<std::int64_t>(dst.size()) - d + 1});
     if (hi <= lo) return;
-    std::memmove(dst.data() + (d + lo - 1), src.data() + (s + lo - 1),
-                 static_cast<std::size_t>(hi - lo));
+    std::memmove(dst.data() + (d + lo - 1), src.data() + (s + lo - 1), static_cast<std::size_t>(hi - lo));
 }
 
 }  // namespace
@@ -96,23 +92,19 @@ void MOVBLK(std::span<char> buf, std::int32_t i1, std::int32_t i2) { fill(buf, i
 
 void MOVZER(std::span<char> buf, std::int32_t i1, std::int32_t i2) { fill(buf, i1, i2, '\0'); }
 
-void MOVEST(std::int32_t n, std::int32_t k, std::span<const char> src, std::int32_t j,
-            std::span<char> dst) {
+void MOVEST(std::int32_t n, std::int32_t k, std::span<const char> src, std::int32_t j, std::span<char> dst) {
     copy(n, k, src, j, dst);
 }
 
-void MOVECH(std::int32_t n, std::int32_t k, std::string_view src, std::int32_t j,
-            std::span<char> dst) {
+void MOVECH(std::int32_t n, std::int32_t k, std::string_view src, std::int32_t j, std::span<char> dst) {
     copy(n, k, std::span<const char>(src.data(), src.size()), j, dst);
 }
 
-void MOVENC(std::int32_t n, std::int32_t i, std::span<const char> src, std::int32_t k,
-            std::span<char> dst) {
+void MOVENC(std::int32_t n, std::int32_t i, std::span<const char> src, std::int32_t k, std::span<char> dst) {
     copy(n, i, src, k, dst);
 }
 
-void MOVEIB(std::int32_t nspace, std::span<std::int32_t> ib, std::int32_t locend,
-            std::int32_t lexold) {
+void MOVEIB(std::int32_t nspace, std::span<std::int32_t> ib, std::int32_t locend, std::int32_t lexold) {
     const std::int64_t nmove = static_cast<std::int64_t>(lexold) - locend;
     if (nmove <= 0) return;
     const std::int64_t size = static_cast<std::int64_t>(ib.size());
@@ -125,8 +117,7 @@ void MOVEIB(std::int32_t nspace, std::span<std::int32_t> ib, std::int32_t locend
         (nclr > 0 && (clr < 1 || clr + nclr - 1 > size))) {
         stop_run("MOVEIB", 1);
     }
-    std::memmove(ib.data() + to - 1, ib.data() + from - 1,
-                 static_cast<std::size_t>(nmove) * sizeof(std::int32_t));
+    std::memmove(ib.data() + to - 1, ib.data() + from - 1, static_cast<std::size_t>(nmove) * sizeof(std::int32_t));
     if (nclr > 0) std::fill_n(ib.data() + clr - 1, nclr, 0);
 }
 
@@ -138,10 +129,10 @@ void PUTCHR(std::span<char> buf, std::int32_t k, char ch) {
 
 std::int32_t INTCHR(std::span<const char> buf, std::int32_t k) { return kIntchr[at(buf, k)]; }
 
-void INTCHS(std::span<const char> buf, std::int32_t ipos, std::int32_t n,
-            std::span<std::int32_t> codes) {
+void INTCHS(std::span<const char> buf, std::int32_t ipos, std::int32_t n, std::span<std::int32_t> codes) {
     const std::int32_t m = std::min<std::int32_t>(n, static_cast<std::int32_t>(codes.size()));
-    for (std::int32_t k = 0; k < m; ++k) codes[static_cast<std::size_t>(k)] = kIntchr[at(buf, static_cast<std::int64_t>(ipos) + k)];
+    for (std::int32_t k = 0; k < m; ++k)
+        codes[static_cast<std::size_t>(k)] = kIntchr[at(buf, static_cast<std::int64_t>(ipos) + k)];
 }
 
 bool CMPCHR(std::span<const char> a, std::span<const char> b, std::int32_t n) {
@@ -188,13 +179,13 @@ std::int32_t LNBC(std::span<const char> buf, std::int32_t n) {
     return static_cast<std::int32_t>(std::max<std::int64_t>(i, 0));
 }
 
-std::int32_t INDXX(std::span<const char> s, std::int32_t ls, std::span<const char> p,
-                   std::int32_t lp, std::int32_t i0) {
+std::int32_t INDXX(std::span<const char> s, std::int32_t ls, std::span<const char> p, std::int32_t lp,
+                   std::int32_t i0) {
     if (ls <= 0 || lp <= 0 || i0 <= 0 || static_cast<std::int64_t>(i0) + lp - 1 > ls) return -1;
     // From one past the array on, S reads as blanks only: the first such
     // start decides for all later ones.
-    const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(ls) - lp + 1,
-                                                     static_cast<std::int64_t>(s.size()) + 1);
+    const std::int64_t last =
+        std::min<std::int64_t>(static_cast<std::int64_t>(ls) - lp + 1, static_cast<std::int64_t>(s.size()) + 1);
     for (std::int64_t i = i0; i <= last; ++i) {
         std::int64_t k = 1;
         while (k <= lp && kIntchr[at(p, k)] == kIntchr[at(s, i + k - 1)]) ++k;

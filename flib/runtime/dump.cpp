@@ -78,8 +78,11 @@ public:
         const auto& m = memory();
         const std::int32_t loffst = memdir().LOFFST;
         reserve(1, 0);
-        line("  INDX    INTEGER    HEX      RINDX     REAL     DINDX       DOUBLE           NINDX  CHAR IPOINTER -LOFFST");
-        for (std::int64_t q = std::max<std::int64_t>(first, MEMORY::kFirst); q <= std::min<std::int64_t>(last, MEMORY::kLast); ++q) {
+        line(
+            "  INDX    INTEGER    HEX      RINDX     REAL     DINDX       DOUBLE           NINDX  CHAR IPOINTER "
+            "-LOFFST");
+        for (std::int64_t q = std::max<std::int64_t>(first, MEMORY::kFirst);
+             q <= std::min<std::int64_t>(last, MEMORY::kLast); ++q) {
             const auto wq = static_cast<std::int32_t>(q);
             if (q != first && q != last && m.IB(wq) == m.IB(wq - 1)) continue;
             const std::int64_t k = q - first;  // 0-based position in the section
@@ -87,9 +90,9 @@ public:
             const bool inside = dfirst >= MEMORY::kFirst && dfirst + 1 <= MEMORY::kLast;
             const double dv = inside ? m.DB(static_cast<std::int32_t>(dfirst)) : 0.0;
             reserve(1, 0);
-            line(I64(number + k, 7) + I(m.IB(wq), 12) + std::string(9, ' ') + I64(k + 1, 6) +
-                 F(m.RB(wq), 14, 6) + I64(k / 2 + 1, 6) + F(dv, 24, 16) + I64(k / 2 + 1, 6) + " " +
-                 tag_text(m.chars(wq)) + I(wq, 8) + I64(q - loffst, 8));
+            line(I64(number + k, 7) + I(m.IB(wq), 12) + std::string(9, ' ') + I64(k + 1, 6) + F(m.RB(wq), 14, 6) +
+                 I64(k / 2 + 1, 6) + F(dv, 24, 16) + I64(k / 2 + 1, 6) + " " + tag_text(m.chars(wq)) + I(wq, 8) +
+                 I64(q - loffst, 8));
         }
     }
 
@@ -122,7 +125,8 @@ public:
             line(std::string(" ") + kStars);
             line(" UNALLOCATED STORAGE");
             line(std::string(" ") + kStars);
-            word_table(static_cast<std::int64_t>(d.LOFFST) + d.LEXICN, static_cast<std::int64_t>(d.LOFFST) + d.LENGTH, 1);
+            word_table(static_cast<std::int64_t>(d.LOFFST) + d.LEXICN, static_cast<std::int64_t>(d.LOFFST) + d.LENGTH,
+                       1);
         }
     }
 
@@ -218,7 +222,8 @@ void DUMPA() {
             auto e = row_entry(r);
             if (!e) break;
             linup(1, 0);
-            listing_line(std::string(" ") + tag_text(e->tag) + I(r, 7) + I(*e->size, 6) + I(*e->loc, 10) + I(*e->type, 6));
+            listing_line(std::string(" ") + tag_text(e->tag) + I(r, 7) + I(*e->size, 6) + I(*e->loc, 10) +
+                         I(*e->type, 6));
         }
     }
     if (!h.interactive()) {

@@ -5,11 +5,11 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
-#include "flib/runtime/prthed.h"
 #include "flib/runtime/problm.h"
+#include "flib/runtime/prthed.h"
 #include "flib/runtime/records.h"
 #include "flib/runtime/workspace.h"
 #include "platform/kit/names.h"
@@ -82,8 +82,8 @@ void PRTNWS() {
     int st = 0;
     while ((st = run_units().read_line(unit, text)) == 0) {
         text.resize(80, ' ');
-        const bool mine = (text[0] == '*' || text[0] == code[0]) && (text[1] == '*' || text[1] == code[1]) &&
-                          text[2] == ' ';
+        const bool mine =
+            (text[0] == '*' || text[0] == code[0]) && (text[1] == '*' || text[1] == code[1]) && text[2] == ' ';
         if (!mine) continue;
         if (u.page_lines() >= u[14]) {
             if (!QINTER()) {

@@ -32,8 +32,7 @@ void GETCWD(char /*which*/, std::string& drive, std::string& directory) {
     if (directory.back() != '/') directory += '/';
 }
 
-void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, std::string& name,
-             std::string& type) {
+void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, std::string& name, std::string& type) {
     drive.clear();
     directory.clear();
     name.clear();

@@ -27,8 +27,7 @@ void GETCWD(char which, std::string& drive, std::string& directory);
 // Splits a file name; missing parts are blank (empty). The directory
 // runs to the last separator inclusive (as "/"), the name to the first dot
 // after it, the type is that dot and the rest. Trailing blanks are ignored.
-void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, std::string& name,
-             std::string& type);
+void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, std::string& name, std::string& type);
 
 // Completes the typed text from the parts of a default file name and
 // the current directory. Returns false, with result blank, when the full

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flib/runtime/rounder.h"
 #include "flib/runtime/field.h"
 #include "flib/runtime/numconv.h"
+#include "flib/runtime/rounder.h"
 
 namespace zolm {
 
@@ -67,8 +67,7 @@ void DTOAF(std::span<char> buf, double x, std::int32_t icol, std::int32_t iw, st
         DDECOD(x, nd, buf, icol, iw);
         if (f[0] != '*') return;
     }
-    const std::int32_t e =
-        x == 0.0 ? 0 : static_cast<std::int32_t>(1.0000001 * std::log10(std::fabs(x)));
+    const std::int32_t e = x == 0.0 ? 0 : static_cast<std::int32_t>(1.0000001 * std::log10(std::fabs(x)));
     const std::int32_t ae = e < 0 ? -e : e;
     const std::int32_t k = ae <= 9 ? 3 : ae <= 99 ? 4 : ae <= 999 ? 5 : 0;
     const std::int32_t m = iw - k;

@@ -20,9 +20,7 @@ bool data_kind(std::int32_t k) { return k == 4 || k == 5 || k == 8; }
 // (kinds 4 and 8) must exist: a mistyped name is an error, not a new file.
 bool may_be_new(std::int32_t k) { return k == 5 || k == 6 || k == 9 || k == 10 || k == 14; }
 
-units::Form unit_form(std::int32_t form) {
-    return form == 1 ? units::Form::Unformatted : units::Form::Formatted;
-}
+units::Form unit_form(std::int32_t form) { return form == 1 ? units::Form::Unformatted : units::Form::Formatted; }
 
 // How a kind is opened; path is the local file, exists whether it is there.
 units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::string& path, bool exists) {
@@ -30,7 +28,9 @@ units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::strin
     s.file = path;
     s.form = unit_form(form);
     switch (kind) {
-        case 3: case 4: case 8:
+        case 3:
+        case 4:
+        case 8:
             s.status = units::Status::Old;
             break;
         case 5:
@@ -40,11 +40,14 @@ units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::strin
             s.status = exists ? units::Status::Old : units::Status::New;
             s.form = units::Form::Formatted;
             break;
-        case 7: case 11: case 12:
+        case 7:
+        case 11:
+        case 12:
             s.status = units::Status::Old;
             s.form = units::Form::Formatted;
             break;
-        case 9: case 10:
+        case 9:
+        case 10:
             s.status = units::Status::Unknown;
             s.append = true;
             s.form = units::Form::Formatted;
@@ -275,8 +278,8 @@ bool FLOPEN(std::string& name, std::int32_t kind, std::int32_t form, std::int32_
     bool opened = false;
     if (kind > flunit().count) {
         unit = -1;
-        runtime_hooks().getsem(3, "/ IN SUBROUTINE FLOPEN, FILE TYPE" + int_field(kind, 4) +
-                                      " IS NOT IN THE UNIT TABLE.//");
+        runtime_hooks().getsem(
+            3, "/ IN SUBROUTINE FLOPEN, FILE TYPE" + int_field(kind, 4) + " IS NOT IN THE UNIT TABLE.//");
         return false;
     }
     if (kind > 0) opened = open_kind(name, kind, form, unit);

@@ -167,8 +167,7 @@ void FLCLOS(std::int32_t& unit) {
     FLUNIT& t = flunit();
     std::int32_t k = open_entry_on_unit(unit);
     if (k == 0) {
-        if (pcunits().ndebug() >= 3)
-            direct_lines({" ERROR - FILE ON UNIT " + int_field(unit, 8) + " IS NOT OPEN"});
+        if (pcunits().ndebug() >= 3) direct_lines({" ERROR - FILE ON UNIT " + int_field(unit, 8) + " IS NOT OPEN"});
         return;
     }
     if ((k == 4 || k == 5) && valid_kind(8) && t.open[t.at(8)] == 1 && t.unit[t.at(8)] == unit) k = 8;
@@ -238,8 +237,7 @@ void FLQTOP(std::int32_t kind, bool& open, std::int32_t& unit) {
 
 void FLQUOP(std::int32_t unit, bool& open) { open = open_entry_on_unit(unit) != 0; }
 
-void FLQISO(std::string_view name, std::int32_t mode, std::int32_t kind, std::int32_t& status,
-            std::int32_t& unit) {
+void FLQISO(std::string_view name, std::int32_t mode, std::int32_t kind, std::int32_t& status, std::int32_t& unit) {
     status = -1;
     if (!data_kind(kind) || !valid_kind(kind)) return;
     const std::string key = file_key(rtrim(name));
@@ -270,9 +268,7 @@ void FLTNAM(std::int32_t kind, std::string& name) {
     name = valid_kind(kind) ? flunit().name[flunit().at(kind)] : std::string();
 }
 
-void IPCLUN(std::int32_t& unit, std::int32_t kind) {
-    unit = valid_kind(kind) ? flunit().unit[flunit().at(kind)] : -1;
-}
+void IPCLUN(std::int32_t& unit, std::int32_t kind) { unit = valid_kind(kind) ? flunit().unit[flunit().at(kind)] : -1; }
 
 void FLPRNT(std::string_view name) { direct_lines({" FILE NAME IS     " + rtrim(name)}); }
 
@@ -289,10 +285,9 @@ void FLINCK(std::int32_t code, std::int32_t& status) {
     const bool ok = formatted ? (code == 2 || code >= 4) : (code == 1 || code == 3);
     if (ok) return;
     status = 1;
-    direct_lines({"",
-                  std::string(" *** ERROR   *** THE FILE YOU ENTERED IS ") + (formatted ? "  " : "UN") +
-                      "FORMATTED AND IS",
-                  std::string(16, ' ') + " NOT COMPATIBLE WITH THE FORMAT YOU SPECIFIED IN INSTRUCTIONS."});
+    direct_lines(
+        {"", std::string(" *** ERROR   *** THE FILE YOU ENTERED IS ") + (formatted ? "  " : "UN") + "FORMATTED AND IS",
+         std::string(16, ' ') + " NOT COMPATIBLE WITH THE FORMAT YOU SPECIFIED IN INSTRUCTIONS."});
 }
 
 void REWINE(std::int32_t unit) {

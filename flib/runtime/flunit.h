@@ -18,21 +18,21 @@
 
 namespace zolm {
 
-inline constexpr std::int32_t kMaxKinds = 21;      // entries of the table
+inline constexpr std::int32_t kMaxKinds = 21;       // entries of the table
 inline constexpr std::int32_t kFirstPoolKind = 15;  // first scratch pool entry
 inline constexpr std::size_t kFileNameWidth = 64;   // width of a name in the table
 
 // Standard units of kinds 1 to 21 as the host gives them to FLINIT.
-inline constexpr std::array<std::int32_t, kMaxKinds> kStandardUnits = {
-    2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+inline constexpr std::array<std::int32_t, kMaxKinds> kStandardUnits = {2,  3,  4,  7,  8,  9,  10, 11, 12, 13, 14,
+                                                                       15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 
 struct FLUNIT {
-    std::array<std::string, kMaxKinds> name{};       // name last opened, "" at start
-    std::array<std::int32_t, kMaxKinds> unit{};      // logical unit of the kind
-    std::int32_t count = 0;                          // entries in use
-    std::array<std::int32_t, kMaxKinds> open{};      // 1 open, 0 not
-    std::array<std::int32_t, kMaxKinds> defunit{};   // unit given at set-up, -1 for a pool unit
-    std::array<std::int32_t, kMaxKinds> form{};      // 1 unformatted, 2 formatted
+    std::array<std::string, kMaxKinds> name{};      // name last opened, "" at start
+    std::array<std::int32_t, kMaxKinds> unit{};     // logical unit of the kind
+    std::int32_t count = 0;                         // entries in use
+    std::array<std::int32_t, kMaxKinds> open{};     // 1 open, 0 not
+    std::array<std::int32_t, kMaxKinds> defunit{};  // unit given at set-up, -1 for a pool unit
+    std::array<std::int32_t, kMaxKinds> form{};     // 1 unformatted, 2 formatted
     // The file each open entry stands for (canonical local path), used to
     // tell whether two names are the same file.
     std::array<std::string, kMaxKinds> path{};
@@ -93,8 +93,7 @@ void FLQUOP(std::int32_t unit, bool& open);
 // For the data kinds 4, 5 and 8: status 1 when the file is open for this
 // kind, 2 when it is open for another data kind (whose unit is returned and
 // taken for this kind), -1 when it is open nowhere. mode is the caller's form.
-void FLQISO(std::string_view name, std::int32_t mode, std::int32_t kind, std::int32_t& status,
-            std::int32_t& unit);
+void FLQISO(std::string_view name, std::int32_t mode, std::int32_t kind, std::int32_t& status, std::int32_t& unit);
 void FLGNAM(std::int32_t unit, std::string& name);
 void FLTNAM(std::int32_t kind, std::string& name);
 void IPCLUN(std::int32_t& unit, std::int32_t kind);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "flib/runtime/decimal.h"
-#include "flib/runtime/rounder.h"
 #include "flib/runtime/field.h"
 #include "flib/runtime/numconv.h"
+#include "flib/runtime/rounder.h"
 
 namespace zolm {
 
@@ -199,8 +199,6 @@ void FTOA(std::span<char> buf, float x, std::int32_t icol, std::int32_t iw) {
     free_form(buf, static_cast<double>(x), icol, iw);
 }
 
-void DTOA(std::span<char> buf, double x, std::int32_t icol, std::int32_t iw) {
-    free_form(buf, x, icol, iw);
-}
+void DTOA(std::span<char> buf, double x, std::int32_t icol, std::int32_t iw) { free_form(buf, x, icol, iw); }
 
 }  // namespace zolm

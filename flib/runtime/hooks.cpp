@@ -20,9 +20,7 @@ RuntimeHooks default_hooks() {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     };
-    h.stopit = [](std::string_view routine, std::int32_t code) {
-        throw StopRun(std::string(routine), code);
-    };
+    h.stopit = [](std::string_view routine, std::int32_t code) { throw StopRun(std::string(routine), code); };
     h.getser = [](std::int32_t) {};
     h.getsem = [](std::int32_t, std::string_view) {};
     h.linup = [](std::int32_t, std::int32_t) {};
@@ -47,9 +45,7 @@ RuntimeHooks& runtime_hooks() {
 
 void reset_runtime_hooks() { runtime_hooks() = default_hooks(); }
 
-void write_record(std::int32_t unit, char cc, std::string_view text) {
-    runtime_hooks().write_record(unit, cc, text);
-}
+void write_record(std::int32_t unit, char cc, std::string_view text) { runtime_hooks().write_record(unit, cc, text); }
 
 void write_line(std::int32_t unit, std::string_view line) {
     if (line.empty()) {

@@ -189,7 +189,8 @@ void PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, st
             if (k == lines) BLMVCH(nolabel, 1, static_cast<std::int32_t>(nolabel.size()));
             for (const Field& f : fields) {
                 const Name8 nm = name_at(names, f.var);
-                if (k <= name_length(nm)) BLMVCH(std::string_view(&nm[static_cast<std::size_t>(k - 1)], 1), f.c + 2 + (f.w - 1) / 2, 1);
+                if (k <= name_length(nm))
+                    BLMVCH(std::string_view(&nm[static_cast<std::size_t>(k - 1)], 1), f.c + 2 + (f.w - 1) / 2, 1);
             }
             BLRITE(0, 0);
         }

@@ -20,9 +20,9 @@ namespace zolm {
 // The problem's words and switches the case listing reads (PROBLM words 1,
 // 6-8, 22, 27, 28 and 32-34; the listing switches of PROBOP).
 struct CaseListingProblem {
-    std::int32_t cases = 0;                 // CASES= (word 1)
-    std::array<std::int32_t, 3> labels{};   // label variable indices (words 6-8)
-    std::int32_t nv = 0;                    // values held on the main scratch unit (word 22)
+    std::int32_t cases = 0;                // CASES= (word 1)
+    std::array<std::int32_t, 3> labels{};  // label variable indices (words 6-8)
+    std::int32_t nv = 0;                   // values held on the main scratch unit (word 22)
     std::int32_t word27 = 0;
     std::int32_t word28 = 0;
     std::array<std::int32_t, 3> leading{};  // variables listed before the list (words 32-34)
@@ -40,10 +40,10 @@ struct CaseListingProblem {
 struct CaseListingHooks {
     std::function<CaseListingProblem()> problem;
     std::function<void()> clear_news;
-    std::function<void()> prtnws;                       // PRTNWS
-    std::function<void(std::string_view)> strace;       // STRACE
-    std::function<std::int32_t()> iuserr;               // IUSERR(answer, 0): 0 stops
-    std::function<void(std::int32_t unit)> rewind;      // REWINE
+    std::function<void()> prtnws;                   // PRTNWS
+    std::function<void(std::string_view)> strace;   // STRACE
+    std::function<std::int32_t()> iuserr;           // IUSERR(answer, 0): 0 stops
+    std::function<void(std::int32_t unit)> rewind;  // REWINE
     // One unformatted record of a scratch unit; false at end or on error.
     std::function<bool(std::int32_t unit, std::vector<std::uint8_t>& record)> read_record;
     // Category name of a value of variable v (GINDEX and GNAMES); nullopt

@@ -160,7 +160,8 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
                 runtime_hooks().linup(height, 0);
                 if (h.iuserr() == 0) return;
                 if (u[11] == page) BLRITE(0, 0);
-                const std::span<const std::int32_t> rest(list.data() + done, list.size() - static_cast<std::size_t>(done));
+                const std::span<const std::int32_t> rest(list.data() + done,
+                                                         list.size() - static_cast<std::size_t>(done));
                 PRTCAL(names, rest, n - done, nfit, mode < 0 && first_pass ? -1 : 0);
             }
             const std::span<const std::int32_t> rest(list.data() + done, list.size() - static_cast<std::size_t>(done));

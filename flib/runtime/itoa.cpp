@@ -49,10 +49,10 @@ void ITOAZ(std::span<char> buf, std::int32_t ival, std::int32_t icol, std::int32
     for (std::int32_t k = 0; k < n; ++k) f[iw - 1 - k] = digits[k];
 }
 
-void MKAFMT(std::int32_t nch, std::int32_t lsize, std::int32_t icc, std::int32_t nwords,
-            std::span<char> layout) {
+void MKAFMT(std::int32_t nch, std::int32_t lsize, std::int32_t icc, std::int32_t nwords, std::span<char> layout) {
     const std::int64_t want = 4 * static_cast<std::int64_t>(nwords);
-    const auto len = static_cast<std::size_t>(std::clamp<std::int64_t>(want, 0, static_cast<std::int64_t>(layout.size())));
+    const auto len =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(want, 0, static_cast<std::int64_t>(layout.size())));
     std::span<char> out = layout.first(len);
     std::memset(out.data(), ' ', len);
     if (len < 16) return;

@@ -86,28 +86,28 @@ void IUSERR(std::int32_t& answer, std::int32_t mode) {
         return;
     }
     switch (iuserr_action(runtime_hooks().interactive(), std::min(h, 4), pcunits().errlev())) {
-    case Action::go_on:
-        answer = 1;
-        h = 0;
-        return;
-    case Action::ask: {
-        std::int32_t reply = 0;
-        INQUIR(reply, kQuestion, 40, 1, mode == 0 ? 2 : 3);
-        if (reply == 1) {
+        case Action::go_on:
             answer = 1;
             h = 0;
-        } else if (reply == -1) {
-            skip_problem(answer);
-        } else {
-            answer = -1;
+            return;
+        case Action::ask: {
+            std::int32_t reply = 0;
+            INQUIR(reply, kQuestion, 40, 1, mode == 0 ? 2 : 3);
+            if (reply == 1) {
+                answer = 1;
+                h = 0;
+            } else if (reply == -1) {
+                skip_problem(answer);
+            } else {
+                answer = -1;
+            }
+            return;
         }
-        return;
-    }
-    case Action::skip:
-        skip_problem(answer);
-        return;
-    case Action::stop:
-        stop_for(h);
+        case Action::skip:
+            skip_problem(answer);
+            return;
+        case Action::stop:
+            stop_for(h);
     }
 }
 
@@ -117,8 +117,8 @@ void GETSER(std::int32_t level) {
     if (level >= 4) stop_run("GETSER", 1);
 }
 
-void INQUIR(std::int32_t& reply, std::string_view question, std::int32_t width,
-            std::int32_t preset, std::int32_t hint) {
+void INQUIR(std::int32_t& reply, std::string_view question, std::int32_t width, std::int32_t preset,
+            std::int32_t hint) {
     reply = preset;
     auto& h = runtime_hooks();
     if (!h.interactive()) return;

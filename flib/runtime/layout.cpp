@@ -78,8 +78,8 @@ Layout parse_layout(std::string_view text) {
     return l;
 }
 
-std::int32_t write_items(std::int32_t unit, const Layout& layout, std::span<const char> items,
-                         std::int32_t nitems, std::int32_t itemw) {
+std::int32_t write_items(std::int32_t unit, const Layout& layout, std::span<const char> items, std::int32_t nitems,
+                         std::int32_t itemw) {
     if (itemw <= 0 || nitems <= 0) return 0;
     nitems = std::min<std::int32_t>(nitems, static_cast<std::int32_t>(items.size() / itemw));
     std::array<char, 512> small;
@@ -108,8 +108,7 @@ std::int32_t write_items(std::int32_t unit, const Layout& layout, std::span<cons
             for (std::int32_t c = 0; c < std::min(w, itemw); ++c) put(item[c]);
             ++next;
         }
-        std::string_view rec = len <= small.size() ? std::string_view(small.data(), len)
-                                                   : std::string_view(big);
+        std::string_view rec = len <= small.size() ? std::string_view(small.data(), len) : std::string_view(big);
         if (layout.has_cc) {
             write_record(unit, layout.cc, rec);
         } else {

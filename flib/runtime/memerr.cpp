@@ -8,16 +8,23 @@
 
 namespace zolm {
 
-void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::int32_t len1,
-            std::int32_t shortfall, std::int32_t reduce, std::string_view text2, std::int32_t len2,
-            std::int32_t value) {
+void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::int32_t len1, std::int32_t shortfall,
+            std::int32_t reduce, std::string_view text2, std::int32_t len2, std::int32_t value) {
     auto& h = runtime_hooks();
     h.linup(0, 5);
     switch (kind) {
-        case 1: BLMVCH("TO PERFORM REQUESTED ANALYSIS.", 35, 30); break;
-        case 2: BLMVCH("FOR THIS PROBLEM.", 35, 17); break;
-        case 3: BLMVCH("FOR THIS SUBPROBLEM.", 35, 20); break;
-        default: BLMVCH(text1, 35, std::clamp<std::int32_t>(len1, 0, static_cast<std::int32_t>(text1.size()))); break;
+        case 1:
+            BLMVCH("TO PERFORM REQUESTED ANALYSIS.", 35, 30);
+            break;
+        case 2:
+            BLMVCH("FOR THIS PROBLEM.", 35, 17);
+            break;
+        case 3:
+            BLMVCH("FOR THIS SUBPROBLEM.", 35, 20);
+            break;
+        default:
+            BLMVCH(text1, 35, std::clamp<std::int32_t>(len1, 0, static_cast<std::int32_t>(text1.size())));
+            break;
     }
     h.getsem(std::clamp<std::int32_t>(level, 1, 4), "/ NOT ENOUGH MEMORY/");
     if (shortfall > 0) {

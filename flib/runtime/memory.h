@@ -65,19 +65,20 @@ struct MEMORY {
     }
     void set_chars(std::int32_t n, const Tag& t) {
         std::uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(t[static_cast<std::size_t>(k)])) << (8 * k);
+        for (int k = 0; k < 4; ++k)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(t[static_cast<std::size_t>(k)])) << (8 * k);
         IB(n) = static_cast<std::int32_t>(v);
     }
 };
 
 // The directory record and the library arrays' tables.
 struct MEMDIR {
-    std::int32_t LENGTH = 0;   // words available for arrays
-    std::int32_t LEXICN = 1;   // next free word, from 1 relative to LOFFST
-    std::int32_t LOFFST = 0;   // offset of the array area
-    std::int32_t MAXR = 100;   // rows of the secondary directory
-    std::int32_t NCOL = 4;     // words per row
-    std::int32_t NMST = 0;     // rows in use
+    std::int32_t LENGTH = 0;  // words available for arrays
+    std::int32_t LEXICN = 1;  // next free word, from 1 relative to LOFFST
+    std::int32_t LOFFST = 0;  // offset of the array area
+    std::int32_t MAXR = 100;  // rows of the secondary directory
+    std::int32_t NCOL = 4;    // words per row
+    std::int32_t NMST = 0;    // rows in use
     std::int32_t NLIB = kLibraryArrays;
     std::array<std::int32_t, kLibraryArrays> LOC{};  // locations of arrays -1..-32
     std::array<std::int32_t, kLibraryArrays> MEMSZS{};

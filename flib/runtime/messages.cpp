@@ -149,14 +149,14 @@ void GETSEM(std::int32_t level, std::string_view text) {
 
     std::vector<Step> steps;
     switch (parse(text, steps)) {
-    case Parse::bad_delimiter:
-        failure("IN GETSEM.  FIRST CHARACTER OF STRING IS BLANK, C OR ILLEGAL.");
-        return;
-    case Parse::too_long:
-        failure("IN GETSEM.  MORE THAN 999 CHARACTERS IN STRING.");
-        return;
-    case Parse::ok:
-        break;
+        case Parse::bad_delimiter:
+            failure("IN GETSEM.  FIRST CHARACTER OF STRING IS BLANK, C OR ILLEGAL.");
+            return;
+        case Parse::too_long:
+            failure("IN GETSEM.  MORE THAN 999 CHARACTERS IN STRING.");
+            return;
+        case Parse::ok:
+            break;
     }
     // A line size too small for the start column still gets one character.
     Layout out(level, start, std::max(width - start, 1));

@@ -50,8 +50,7 @@ void GETSER(std::int32_t level);
 // Asks a yes/no question at the keyboard: reply 1 yes, -1 no, 0 other.
 // |hint| 2 offers " (Y/N)  ", 3 " (Y/N/H)"; hint <= 0 lets an empty answer
 // take the preset, which is also the reply of a batch run.
-void INQUIR(std::int32_t& reply, std::string_view question, std::int32_t width,
-            std::int32_t preset, std::int32_t hint);
+void INQUIR(std::int32_t& reply, std::string_view question, std::int32_t width, std::int32_t preset, std::int32_t hint);
 
 // Reads one line from the unit into count 8-character items (items must
 // hold 8 * count characters): status 0 read, 1 read error, -1 end of file.

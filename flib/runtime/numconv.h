@@ -29,7 +29,6 @@ void DTOA(std::span<char> buf, double x, std::int32_t icol, std::int32_t iw);
 void ATOFLO(std::span<const char> buf, std::int32_t ilast, std::int32_t& ipos, float& val);
 // Builds a layout of 4 x NWORDS characters for lines of LSIZE columns made
 // of NCH-character items, with (ICC = 1) or without a carriage-control item.
-void MKAFMT(std::int32_t nch, std::int32_t lsize, std::int32_t icc, std::int32_t nwords,
-            std::span<char> layout);
+void MKAFMT(std::int32_t nch, std::int32_t lsize, std::int32_t icc, std::int32_t nwords, std::span<char> layout);
 
 }  // namespace zolm

@@ -38,8 +38,8 @@ void close_run_files() {
     // Units 5 and 6 on the console stay as they are: a new console unit
     // would lose its place in an output redirected to a file.
     for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
-        const bool console = (unit == units::kInputUnit || unit == units::kConsoleUnit) &&
-                             run_units().file_name(unit).empty();
+        const bool console =
+            (unit == units::kInputUnit || unit == units::kConsoleUnit) && run_units().file_name(unit).empty();
         if (!console && run_units().is_open(unit)) run_units().close(unit);
     }
     pc_stop_tee();

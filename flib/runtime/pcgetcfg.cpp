@@ -43,7 +43,6 @@ std::string directory_of(std::string_view name) {
     return drive + dir;
 }
 
-
 // COUNT numbers of WIDTH-character fields, each followed by SKIP characters;
 // a text shorter than the layout reads as blanks.
 bool read_fields(std::string_view text, int width, int skip, std::span<std::int32_t> out, int count) {
@@ -283,11 +282,10 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
         }
     }
     if (!missing && !text) {
-        if (exists(pgmpath + std::string(kCfgName)) &&
-            (text = read_file(pgmpath + std::string(kCfgName)))) {
+        if (exists(pgmpath + std::string(kCfgName)) && (text = read_file(pgmpath + std::string(kCfgName)))) {
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
-        } else if (auto found = kit::find_on_path(kCfgName); found && found->size() <= 64 &&
-                                                          (text = read_file(*found))) {
+        } else if (auto found = kit::find_on_path(kCfgName);
+                   found && found->size() <= 64 && (text = read_file(*found))) {
             put_text(s.CFGFILE, *found);
         } else {
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));

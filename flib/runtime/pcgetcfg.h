@@ -11,8 +11,7 @@
 
 namespace zolm {
 
-inline constexpr std::string_view kStandardColors =
-    " 31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err  ";
+inline constexpr std::string_view kStandardColors = " 31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err  ";
 
 // Fills /PCSTUFF/ and PCSTUFX from the configuration and COUNT colour
 // attributes (at most colors.size()) from its COLORS setting.

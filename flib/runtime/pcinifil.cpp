@@ -19,7 +19,6 @@ namespace {
 // Three short lines; anything larger is not a start-up file.
 constexpr std::size_t kMaxIniBytes = 4096;
 
-
 // Next line of the text (without LF or CR LF); nothing at the end.
 std::optional<std::string_view> next_line(std::string_view& text) {
     if (text.empty()) return std::nullopt;

@@ -12,7 +12,6 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
-#include "flib/runtime/trace.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcinifil.h"
@@ -20,6 +19,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
 #include "flib/runtime/records.h"
+#include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/files.h"
@@ -68,7 +68,7 @@ void listing_text(const std::string& text) { write_record(pcunits().listing_unit
 
 bool plot_capable(std::string_view code) {
     static constexpr std::array<std::string_view, 11> kCodes = {"XF", "XK", "XM", "XQ", "XS", "XY",
-                                                               "YP", "YU", "ZD", "YW", "ZG"};
+                                                                "YP", "YU", "ZD", "YW", "ZG"};
     return std::find(kCodes.begin(), kCodes.end(), code) != kCodes.end();
 }
 
@@ -145,10 +145,8 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     g.LUNSAV = 0;
     g.Kpdev = 0;
     const std::string plotini = trimmed(s.PLOTINI);
-    if (plotini.empty() || !kit::file_exists(plotini))
-        g.LunGG = -2;
-    else
-        g.LunGG = plot_capable(std::string_view(s.PGMID.data(), 2)) ? -1 : 0;
+    if (plotini.empty() || !kit::file_exists(plotini)) g.LunGG = -2;
+    else g.LunGG = plot_capable(std::string_view(s.PGMID.data(), 2)) ? -1 : 0;
     g.plotfile.fill(' ');
     if (g.LunGG == 0) put_text(g.plotfile, " <No Plot File Active>");
     if (pcunits().ndebug() > 2) {

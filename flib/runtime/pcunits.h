@@ -37,7 +37,8 @@ struct PCUNITS {
     std::array<char, 2> program_code() const {
         const auto w = static_cast<std::uint32_t>((*this)[22]);
         std::array<char, 2> c{static_cast<char>(w & 0xFFu), static_cast<char>((w >> 8) & 0xFFu)};
-        for (char& ch : c) if (ch == '\0') ch = ' ';
+        for (char& ch : c)
+            if (ch == '\0') ch = ' ';
         return c;
     }
     void set_program_code(char first, char second) {

@@ -39,8 +39,7 @@ void timev_at(const kit::DateTime& t, std::span<char, 12> time, std::span<char, 
     const int yy = t.year >= 2000 ? t.year - 2000 : t.year - 1900;
     char d[16], h[16];
     std::snprintf(d, sizeof d, "%02d/%02d/%02d   ", t.month % 100, t.day % 100, ((yy % 100) + 100) % 100);
-    std::snprintf(h, sizeof h, "%02d:%02d:%02d.%02d", t.hour % 100, t.minute % 100, t.second % 100,
-                  t.hundredths % 100);
+    std::snprintf(h, sizeof h, "%02d:%02d:%02d.%02d", t.hour % 100, t.minute % 100, t.second % 100, t.hundredths % 100);
     std::copy_n(d, 11, date.begin());
     std::copy_n(h, 11, time.begin());
     clock = kit::hundredths_since_midnight(t);

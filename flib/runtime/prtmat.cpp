@@ -18,8 +18,8 @@ using detail::list_at;
 using PutValue = std::function<void(std::int64_t idx, std::int32_t col)>;
 
 void print_rect(std::span<const std::int32_t> rowlist, std::span<const std::int32_t> collist,
-                std::span<const Name8> rownames, std::span<const Name8> colnames, std::int32_t nrow,
-                std::int32_t ld, std::int32_t ncol, std::int32_t width, const PutValue& put) {
+                std::span<const Name8> rownames, std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld,
+                std::int32_t ncol, std::int32_t width, const PutValue& put) {
     if (ncol <= 0 || nrow <= 0) return;
     auto& u = pcunits();
     const std::int32_t absw = std::abs(width);
@@ -64,28 +64,25 @@ bool in_array(std::span<const T> x, std::int64_t idx) {
 
 }  // namespace
 
-void PRTMTX(std::span<const float> x, std::span<const std::int32_t> rowlist,
-            std::span<const std::int32_t> collist, std::span<const Name8> rownames,
-            std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld, std::int32_t ncol,
-            std::int32_t width, std::int32_t ndec) {
+void PRTMTX(std::span<const float> x, std::span<const std::int32_t> rowlist, std::span<const std::int32_t> collist,
+            std::span<const Name8> rownames, std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld,
+            std::int32_t ncol, std::int32_t width, std::int32_t ndec) {
     print_rect(rowlist, collist, rownames, colnames, nrow, ld, ncol, width, [&](std::int64_t idx, std::int32_t col) {
         if (in_array(x, idx)) BLREAL(x[static_cast<std::size_t>(idx)], col, width, ndec);
     });
 }
 
-void PRTMTD(std::span<const double> x, std::span<const std::int32_t> rowlist,
-            std::span<const std::int32_t> collist, std::span<const Name8> rownames,
-            std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld, std::int32_t ncol,
-            std::int32_t width, std::int32_t ndec) {
+void PRTMTD(std::span<const double> x, std::span<const std::int32_t> rowlist, std::span<const std::int32_t> collist,
+            std::span<const Name8> rownames, std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld,
+            std::int32_t ncol, std::int32_t width, std::int32_t ndec) {
     print_rect(rowlist, collist, rownames, colnames, nrow, ld, ncol, width, [&](std::int64_t idx, std::int32_t col) {
         if (in_array(x, idx)) BLDBLE(x[static_cast<std::size_t>(idx)], col, width, ndec);
     });
 }
 
 void PRTMTI(std::span<const std::int32_t> x, std::span<const std::int32_t> rowlist,
-            std::span<const std::int32_t> collist, std::span<const Name8> rownames,
-            std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld, std::int32_t ncol,
-            std::int32_t width) {
+            std::span<const std::int32_t> collist, std::span<const Name8> rownames, std::span<const Name8> colnames,
+            std::int32_t nrow, std::int32_t ld, std::int32_t ncol, std::int32_t width) {
     print_rect(rowlist, collist, rownames, colnames, nrow, ld, ncol, width, [&](std::int64_t idx, std::int32_t col) {
         if (in_array(x, idx)) BLINTG(x[static_cast<std::size_t>(idx)], col, width);
     });

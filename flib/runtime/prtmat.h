@@ -17,18 +17,15 @@
 
 namespace zolm {
 
-void PRTMTX(std::span<const float> x, std::span<const std::int32_t> rowlist,
-            std::span<const std::int32_t> collist, std::span<const Name8> rownames,
-            std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld, std::int32_t ncol,
-            std::int32_t width, std::int32_t ndec);
-void PRTMTD(std::span<const double> x, std::span<const std::int32_t> rowlist,
-            std::span<const std::int32_t> collist, std::span<const Name8> rownames,
-            std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld, std::int32_t ncol,
-            std::int32_t width, std::int32_t ndec);
+void PRTMTX(std::span<const float> x, std::span<const std::int32_t> rowlist, std::span<const std::int32_t> collist,
+            std::span<const Name8> rownames, std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld,
+            std::int32_t ncol, std::int32_t width, std::int32_t ndec);
+void PRTMTD(std::span<const double> x, std::span<const std::int32_t> rowlist, std::span<const std::int32_t> collist,
+            std::span<const Name8> rownames, std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld,
+            std::int32_t ncol, std::int32_t width, std::int32_t ndec);
 void PRTMTI(std::span<const std::int32_t> x, std::span<const std::int32_t> rowlist,
-            std::span<const std::int32_t> collist, std::span<const Name8> rownames,
-            std::span<const Name8> colnames, std::int32_t nrow, std::int32_t ld, std::int32_t ncol,
-            std::int32_t width);
+            std::span<const std::int32_t> collist, std::span<const Name8> rownames, std::span<const Name8> colnames,
+            std::int32_t nrow, std::int32_t ld, std::int32_t ncol, std::int32_t width);
 
 // Lower triangle of a symmetric matrix. |mode| is the storage mode (1 full
 // by columns, 2 full by rows, 3 lower triangle packed by columns of order
@@ -36,11 +33,9 @@ void PRTMTI(std::span<const std::int32_t> x, std::span<const std::int32_t> rowli
 // out the numbers. nvar < 0 takes names by position instead of by list
 // entry. scale != 0 divides every value by it; scale 0 prints correlations.
 void PRTRIA(std::span<const float> x, std::span<const std::int32_t> list, std::span<const Name8> names,
-            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width,
-            std::int32_t ndec);
+            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width, std::int32_t ndec);
 void PRTRID(std::span<const double> x, std::span<const std::int32_t> list, std::span<const Name8> names,
-            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width,
-            std::int32_t ndec);
+            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width, std::int32_t ndec);
 
 // Decimals for printing values between a and b with nsig significant digits
 // and at most maxdig digits in a field of width columns; when they do not

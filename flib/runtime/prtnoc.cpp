@@ -4,8 +4,8 @@
 
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
-#include "flib/runtime/prthed.h"
 #include "flib/runtime/problm.h"
+#include "flib/runtime/prthed.h"
 #include "flib/runtime/records.h"
 
 namespace zolm {
@@ -41,10 +41,8 @@ void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6) {
     };
     step(r0 - r1, "   CASES WITH USE SET TO NEGATIVE VALUE . . . .", r1);
     step(r1 - r2, "   CASES WITH USE SET TO ZERO . . . . . . . . .", r2);
-    if (nleft4 >= 0)
-        step(r2 - r3, "   CASES WITH DATA MISSING OR BEYOND LIMITS . .", r3);
-    else
-        step(r2 - r3, "   CASES WITH EXCESSIVE NUMBER OF MISSING VALUES", r3, 7);
+    if (nleft4 >= 0) step(r2 - r3, "   CASES WITH DATA MISSING OR BEYOND LIMITS . .", r3);
+    else step(r2 - r3, "   CASES WITH EXCESSIVE NUMBER OF MISSING VALUES", r3, 7);
     step(r3 - r4, "   CASES WITH GROUPING VALUES NOT USED. . . . .", r4);
     step(r4 - r5, "   CASES WITH ZERO WEIGHT . . . . . . . . . . .", r5);
 

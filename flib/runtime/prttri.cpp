@@ -17,10 +17,14 @@ using detail::list_at;
 // 0-based index of element (i, j), i >= j, in storage mode m.
 std::int64_t element_index(std::int32_t m, std::int64_t ld, std::int64_t i, std::int64_t j) {
     switch (m) {
-        case 2: return (i - 1) * ld + j - 1;
-        case 3: return (j - 1) * (2 * ld - j) / 2 + i - 1;
-        case 4: return i * (i - 1) / 2 + j - 1;
-        default: return (j - 1) * ld + i - 1;
+        case 2:
+            return (i - 1) * ld + j - 1;
+        case 3:
+            return (j - 1) * (2 * ld - j) / 2 + i - 1;
+        case 4:
+            return i * (i - 1) / 2 + j - 1;
+        default:
+            return (j - 1) * ld + i - 1;
     }
 }
 
@@ -108,14 +112,12 @@ void print_triangle(std::span<const T> x, std::span<const std::int32_t> list, st
 }  // namespace
 
 void PRTRIA(std::span<const float> x, std::span<const std::int32_t> list, std::span<const Name8> names,
-            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width,
-            std::int32_t ndec) {
+            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width, std::int32_t ndec) {
     print_triangle<float, false>(x, list, names, nvar, ld, scale, mode, width, ndec);
 }
 
 void PRTRID(std::span<const double> x, std::span<const std::int32_t> list, std::span<const Name8> names,
-            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width,
-            std::int32_t ndec) {
+            std::int32_t nvar, std::int32_t ld, float scale, std::int32_t mode, std::int32_t width, std::int32_t ndec) {
     print_triangle<double, true>(x, list, names, nvar, ld, scale, mode, width, ndec);
 }
 

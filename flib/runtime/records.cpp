@@ -4,7 +4,10 @@
 
 namespace zolm {
 
-PROBKEEP& probkeep() { static PROBKEEP r; return r; }
+PROBKEEP& probkeep() {
+    static PROBKEEP r;
+    return r;
+}
 PROBHEAD& probhead() {
     static PROBHEAD r = [] {
         PROBHEAD p;
@@ -14,10 +17,22 @@ PROBHEAD& probhead() {
     }();
     return r;
 }
-CTLHED& ctlhed() { static CTLHED r; return r; }
-PCPROGW& pcprogw() { static PCPROGW r; return r; }
-TRANCNT& trancnt() { static TRANCNT r; return r; }
-LPPLOT& lpplot() { static LPPLOT r; return r; }
+CTLHED& ctlhed() {
+    static CTLHED r;
+    return r;
+}
+PCPROGW& pcprogw() {
+    static PCPROGW r;
+    return r;
+}
+TRANCNT& trancnt() {
+    static TRANCNT r;
+    return r;
+}
+LPPLOT& lpplot() {
+    static LPPLOT r;
+    return r;
+}
 GGLUNS& ggluns() {
     static GGLUNS r = [] {
         GGLUNS g;

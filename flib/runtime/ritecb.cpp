@@ -90,16 +90,24 @@ public:
     Table(std::span<const Name8> vnam, std::span<const float> xmin, std::span<const float> xmax,
           std::span<const float> xmis, std::span<const float> vals, std::span<const std::int32_t> lval,
           std::span<Name8> nams, std::span<const std::int32_t> lnam)
-        : vnam_(vnam), xmin_(xmin), xmax_(xmax), xmis_(xmis), vals_(vals), lval_(lval), nams_(nams), lnam_(lnam),
-          miss_(pcmiss().word[0]), stated_(codebook_hooks().stated_values()) {}
+        : vnam_(vnam),
+          xmin_(xmin),
+          xmax_(xmax),
+          xmis_(xmis),
+          vals_(vals),
+          lval_(lval),
+          nams_(nams),
+          lnam_(lnam),
+          miss_(pcmiss().word[0]),
+          stated_(codebook_hooks().stated_values()) {}
 
     void print(std::span<const std::int32_t> list, std::int32_t n);
 
 private:
     struct Group {
-        std::int64_t p = 0;     // position of the first value
-        float marker = 0;       // VALS(p-2)
-        std::int64_t count = 0; // VALS(p-1), truncated
+        std::int64_t p = 0;      // position of the first value
+        float marker = 0;        // VALS(p-2)
+        std::int64_t count = 0;  // VALS(p-1), truncated
     };
 
     std::optional<float> stated(std::span<const float> a, std::int32_t v) const {
@@ -137,7 +145,8 @@ std::optional<Table::Group> Table::group(std::int32_t v) const {
     if (!std::isfinite(c)) return std::nullopt;
     // A count past the store is cut to the values it holds.
     const std::int64_t room = static_cast<std::int64_t>(vals_.size()) - g.p + 1;
-    g.count = static_cast<std::int64_t>(std::clamp<double>(std::trunc(c), -static_cast<double>(room), static_cast<double>(room)));
+    g.count = static_cast<std::int64_t>(
+        std::clamp<double>(std::trunc(c), -static_cast<double>(room), static_cast<double>(room)));
     if (g.count == 0) return std::nullopt;
     return g;
 }

@@ -106,9 +106,8 @@ void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::
             std::span<std::int32_t> pos, std::span<float> thr, std::int32_t unit, std::int32_t width,
             std::int32_t isigned, std::int32_t kind, std::int32_t nclass, std::span<float> scale) {
     // Arrays shorter than the caller says bound the work.
-    nv = std::min<std::int64_t>({nv, static_cast<std::int64_t>(matvar.size()),
-                                 static_cast<std::int64_t>(order.size()), static_cast<std::int64_t>(pos.size()),
-                                 static_cast<std::int64_t>(scale.size())});
+    nv = std::min<std::int64_t>({nv, static_cast<std::int64_t>(matvar.size()), static_cast<std::int64_t>(order.size()),
+                                 static_cast<std::int64_t>(pos.size()), static_cast<std::int64_t>(scale.size())});
     const std::int32_t ncls = std::abs(nclass);
     if (nv <= 0 || ncls == 0) return;
     const bool tenths = ncls == kTenthsClasses;
@@ -134,8 +133,9 @@ void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::
     }
     const auto value = [&](std::int32_t p, std::int32_t q) {
         double v = packed(p, q);
-        if (correlations) v /= static_cast<double>(scale[static_cast<std::size_t>(p - 1)]) *
-                               static_cast<double>(scale[static_cast<std::size_t>(q - 1)]);
+        if (correlations)
+            v /= static_cast<double>(scale[static_cast<std::size_t>(p - 1)]) *
+                 static_cast<double>(scale[static_cast<std::size_t>(q - 1)]);
         float f = static_cast<float>(v);
         return absolute ? std::fabs(f) : f;
     };

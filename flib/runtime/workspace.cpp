@@ -17,12 +17,11 @@ using namespace detail;
 namespace {
 
 constexpr Tag kLibTags[kLibraryArrays] = {
-    make_tag("TITL"), make_tag("FORM"), make_tag("MDIR"), make_tag("MDTG"), make_tag("XMIS"),
-    make_tag("XMAX"), make_tag("XMIN"), make_tag("VNAM"), make_tag("TNAM"), make_tag("TIND"),
-    make_tag("PBUF"), make_tag("VUSE"), make_tag("SUSE"), make_tag("TEMP"), make_tag("TABL"),
-    make_tag("LVAL"), make_tag("LNAM"), make_tag("VALS"), make_tag("NAMS"), make_tag("TN  "),
-    make_tag("TRNT"), make_tag("CONS"), make_tag("TSTO"), make_tag("RBUF"), make_tag("FORQ"),
-    make_tag("INTS"), make_tag("GRPV"), make_tag("FOUT"), make_tag("PPNM"), make_tag("LPNM"),
+    make_tag("TITL"), make_tag("FORM"), make_tag("MDIR"), make_tag("MDTG"), make_tag("XMIS"), make_tag("XMAX"),
+    make_tag("XMIN"), make_tag("VNAM"), make_tag("TNAM"), make_tag("TIND"), make_tag("PBUF"), make_tag("VUSE"),
+    make_tag("SUSE"), make_tag("TEMP"), make_tag("TABL"), make_tag("LVAL"), make_tag("LNAM"), make_tag("VALS"),
+    make_tag("NAMS"), make_tag("TN  "), make_tag("TRNT"), make_tag("CONS"), make_tag("TSTO"), make_tag("RBUF"),
+    make_tag("FORQ"), make_tag("INTS"), make_tag("GRPV"), make_tag("FOUT"), make_tag("PPNM"), make_tag("LPNM"),
     make_tag("KEPT"), make_tag("KISS")};
 constexpr std::int32_t kLibTypes[kLibraryArrays] = {4, 2, 1, 2, 2, 2, 2, 4, 4, 1, 4, 1, 1, 4, 1, 1,
                                                     1, 2, 4, 4, 2, 2, 2, 4, 1, 1, 1, 2, 4, 1, 1, 2};
@@ -32,8 +31,8 @@ std::int64_t round_words(std::int64_t n, std::int32_t s) {
     return (n * s + a - 1) / a * a;
 }
 
-[[noreturn]] void resyze_fault(const std::string& first, std::int32_t jindex, std::int32_t neww,
-                               std::int32_t maxu, std::int32_t icheck) {
+[[noreturn]] void resyze_fault(const std::string& first, std::int32_t jindex, std::int32_t neww, std::int32_t maxu,
+                               std::int32_t icheck) {
     listing_line("");
     listing_line(first);
     listing_line("");
@@ -65,11 +64,13 @@ void relocate_above(std::int64_t w, std::int64_t winc) {
     auto& d = memdir();
     for (std::int32_t j = 1; j <= std::min(d.NLIB, kLibraryArrays); ++j) {
         auto e = library_entry(j);
-        if (*e.loc != 0 && data_start(*e.loc, *e.type) > w) *e.loc += static_cast<std::int32_t>(winc / type_words(*e.type));
+        if (*e.loc != 0 && data_start(*e.loc, *e.type) > w)
+            *e.loc += static_cast<std::int32_t>(winc / type_words(*e.type));
     }
     for (std::int32_t j = 1; j <= program_count(); ++j) {
         auto e = program_entry(j);
-        if (*e.loc != 0 && data_start(*e.loc, *e.type) > w) *e.loc += static_cast<std::int32_t>(winc / type_words(*e.type));
+        if (*e.loc != 0 && data_start(*e.loc, *e.type) > w)
+            *e.loc += static_cast<std::int32_t>(winc / type_words(*e.type));
     }
     for (std::int32_t r = 1; r <= d.NMST; ++r) {
         auto e = row_entry(r);
@@ -136,7 +137,8 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
     const std::int64_t anew = neww < 0 ? -static_cast<std::int64_t>(neww) : neww;
     if (anew == 0) *entry->loc = 0;
     if (type < 1 || type > 4) {
-        resyze_fault(std::string(" *** PROGRAM ERROR --- RESYZE INVALID TYPE ...") + I(type, 4), jindex, neww, maxu, icheck);
+        resyze_fault(std::string(" *** PROGRAM ERROR --- RESYZE INVALID TYPE ...") + I(type, 4), jindex, neww, maxu,
+                     icheck);
     }
     const std::int32_t s = type_words(type);
 
@@ -152,8 +154,8 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
         listing_line("");
         listing_line("  LENGTH OFFSET LEXICN NDX LOCATN OLDSIZ NEWSIZ INCREM TYP TAG  MAXU NZROD NZERO");
         listing_line(std::string(" ") + I(d.LENGTH, 7) + I(d.LOFFST, 7) + I(d.LEXICN, 7) + I(jindex, 4) + I(oldloc, 7) +
-                     I(oldsize, 7) + I(neww, 7) + I64(einc, 7) + I(type, 3) + " " + tag_text(tag) +
-                     I(maxu, 6) + I(p.NZROD, 6) + I(p.NZERO_, 6));
+                     I(oldsize, 7) + I(neww, 7) + I64(einc, 7) + I(type, 3) + " " + tag_text(tag) + I(maxu, 6) +
+                     I(p.NZROD, 6) + I(p.NZERO_, 6));
     }
 
     if (d.LEXICN + winc > d.LENGTH - 1) {
@@ -274,7 +276,8 @@ std::int32_t IVTYPE(std::int32_t j) {
 }
 
 void RETYPE(std::int32_t ind, std::int32_t ntype) {
-    auto e = find_entry(ind < 0 ? TableKind::Library : TableKind::Program, ind < 0 ? -static_cast<std::int64_t>(ind) : ind);
+    auto e =
+        find_entry(ind < 0 ? TableKind::Library : TableKind::Program, ind < 0 ? -static_cast<std::int64_t>(ind) : ind);
     if (!e) resyze_fault(" *** PROGRAM ERROR --- RESYZE INDEX OUT OF RANGE", ind, ntype, 0, 0);
     const std::int32_t otype = *e->type;
     if (otype == ntype) return;
@@ -293,8 +296,8 @@ void RETYPE(std::int32_t ind, std::int32_t ntype) {
         memory().IB(static_cast<std::int32_t>(w - 1)) = nlen;
     }
     if (pcunits().ndebug() > 2) {
-        listing_line(std::string(" ===RETYPE IND,OTYPE,NTYPE,OLOC,NLOC,OLEN,NLEN=") + I(ind, 8) + I(otype, 8) + I(ntype, 8) +
-                     I(oloc, 8) + I(nloc, 8) + I(olen, 8) + I(nlen, 8));
+        listing_line(std::string(" ===RETYPE IND,OTYPE,NTYPE,OLOC,NLOC,OLEN,NLEN=") + I(ind, 8) + I(otype, 8) +
+                     I(ntype, 8) + I(oloc, 8) + I(nloc, 8) + I(olen, 8) + I(nlen, 8));
     }
 }
 
@@ -323,8 +326,9 @@ std::int32_t MXLNTH(std::int32_t n, std::int32_t w, std::int32_t x) {
     const auto& d = memdir();
     std::int64_t result = 0;
     if (w > 0) {
-        result = (static_cast<std::int64_t>(d.LENGTH) - d.LEXICN + x -
-                  static_cast<std::int64_t>(n) * (2 + align_words())) / w;
+        result =
+            (static_cast<std::int64_t>(d.LENGTH) - d.LEXICN + x - static_cast<std::int64_t>(n) * (2 + align_words())) /
+            w;
     }
     if (result <= 0) {
         listing_line("");

@@ -42,8 +42,7 @@ std::int32_t NWORDZ(std::int32_t n, std::int32_t k);
 // Integrity check of all three tables; a finding ends the run with a dump.
 void BCHECK(std::int32_t id);
 // The not-enough-memory message (see the listing layouts of the message).
-void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::int32_t len1,
-            std::int32_t shortfall, std::int32_t reduce, std::string_view text2, std::int32_t len2,
-            std::int32_t value);
+void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::int32_t len1, std::int32_t shortfall,
+            std::int32_t reduce, std::string_view text2, std::int32_t len2, std::int32_t value);
 
 }  // namespace zolm

@@ -17,9 +17,7 @@ std::int32_t type_words(std::int32_t type) {
 
 std::int32_t align_words() { return std::max(type_words(3), type_words(4)); }
 
-std::int32_t program_count() {
-    return std::clamp<std::int32_t>(mempgm().MEMLOC[0], 0, kProgramArrays);
-}
+std::int32_t program_count() { return std::clamp<std::int32_t>(mempgm().MEMLOC[0], 0, kProgramArrays); }
 
 Entry library_entry(std::int32_t j) {
     auto& d = memdir();

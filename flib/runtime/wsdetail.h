@@ -26,9 +26,7 @@ std::int32_t type_words(std::int32_t type);
 // The alignment unit in words.
 std::int32_t align_words();
 // First data word of an array of a type at a location.
-inline std::int64_t data_start(std::int64_t loc, std::int32_t type) {
-    return (loc - 1) * type_words(type) + 1;
-}
+inline std::int64_t data_start(std::int64_t loc, std::int32_t type) { return (loc - 1) * type_words(type) + 1; }
 std::int32_t program_count();
 Entry library_entry(std::int32_t j);  // 1..NLIB
 Entry program_entry(std::int32_t j);  // 1..program_count()

@@ -80,9 +80,8 @@ TEST(HostDispatch, DebugLevelFromTheFirstWord) {
         std::int32_t level;
     };
     const Case cases[] = {
-        {"", 1},           {"/d", 4},        {"/D", 4},          {"/t", 2},      {"/T", 2},
-        {"/D/t", 2},       {"/t/D", 2},      {"x /d", 1},        {",/d,x", 4},   {"abcdefghij/d", 1},
-        {"abcdefgh/d", 4}, {"   /T  ", 2},   {"/x", 1},
+        {"", 1},     {"/d", 4},    {"/D", 4},           {"/t", 2},         {"/T", 2},      {"/D/t", 2}, {"/t/D", 2},
+        {"x /d", 1}, {",/d,x", 4}, {"abcdefghij/d", 1}, {"abcdefgh/d", 4}, {"   /T  ", 2}, {"/x", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(command_line_level(c.args), c.level) << c.args;
 }

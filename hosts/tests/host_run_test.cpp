@@ -83,7 +83,7 @@ TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     h.write("ZOLM90.CFG", kConfig);
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
     h.write("run.inp", "/PROBLEM TITLE IS 'FIRST'.\n" ZOLM_INPUT "/END\n/PROBLEM TITLE IS 'SECOND'.\n" ZOLM_INPUT
-                        "/END\n/FINISH\n");
+                       "/END\n/FINISH\n");
     EXPECT_EQ(h.run(), 0);
     const fs::path path = fs::path(ZOLM_TEST_DATA) / "zolmgrp1_run.golden";
     if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') spit(path, h.normal(h.read("run.out")));
@@ -153,9 +153,9 @@ TEST(HostRun, EveryHostRunsItsProgramFiles) {
         const char* code;
         const char* file;
     };
-    const Case cases[] = {{"zolmgrp2", "YS", "zolmys2.ovl"}, {"zolmgrp4", "XA", "zolmxa4.ovl"},
-                          {"zolmgrp5", "XB", "zolmxb5.ovl"}, {"zolmgrp6", "YE", "zolmye6.ovl"},
-                          {"zolmgrp7", "YD", "zolmyd7.ovl"}, {"zolmgrp8", "YB", "zolmyb8.ovl"},
+    const Case cases[] = {{"zolmgrp2", "YS", "zolmys2.ovl"},  {"zolmgrp4", "XA", "zolmxa4.ovl"},
+                          {"zolmgrp5", "XB", "zolmxb5.ovl"},  {"zolmgrp6", "YE", "zolmye6.ovl"},
+                          {"zolmgrp7", "YD", "zolmyd7.ovl"},  {"zolmgrp8", "YB", "zolmyb8.ovl"},
                           {"zolmdmpc", "XA", "zolmdmpc1.ovl"}};
     for (const auto& c : cases) {
         HostRun h(c.host, {c.file});
@@ -190,8 +190,8 @@ TEST(HostRun, LargerOfFileAndCommandLineLevelsHolds) {
         const char* level;
         bool dumps;
     };
-    for (const Case& c : {Case{"/t", "04", true}, Case{"/D/t", "01", false}, Case{"", "01", false},
-                          Case{"/T", "03", true}}) {
+    for (const Case& c :
+         {Case{"/t", "04", true}, Case{"/D/t", "01", false}, Case{"", "01", false}, Case{"/T", "03", true}}) {
         HostRun h("zolmgrp1", {"zolmza1.ovl"});
         h.write("ZOLMINIT.INI", std::string("ZA01G02R03V01M00E") + c.level + "D\n \nout.lst\n");
         EXPECT_EQ(h.run(c.args), 0);
@@ -221,11 +221,11 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
         const char* save;   // the SAVE paragraph's form
         const char* input;  // how the next problem reads the file
     };
-    for (const Form f : {Form{"CODE IS PUPILS.", "CODE IS PUPILS."},
-                         Form{"CODE IS PUPILS. PORT.", "CODE IS PUPILS. PORT."},
-                         Form{"FORMAT = BIN.", "VARIABLES ARE 3. FORMAT IS BINARY."},
-                         Form{"FORMAT = F.", "VARIABLES ARE 3. FORMAT IS '(10F8.3)'."},
-                         Form{"FORMAT = G.", "VARIABLES ARE 3. FORMAT IS '(5G16.6)'."}}) {
+    for (const Form f :
+         {Form{"CODE IS PUPILS.", "CODE IS PUPILS."}, Form{"CODE IS PUPILS. PORT.", "CODE IS PUPILS. PORT."},
+          Form{"FORMAT = BIN.", "VARIABLES ARE 3. FORMAT IS BINARY."},
+          Form{"FORMAT = F.", "VARIABLES ARE 3. FORMAT IS '(10F8.3)'."},
+          Form{"FORMAT = G.", "VARIABLES ARE 3. FORMAT IS '(5G16.6)'."}}) {
         HostRun h("zolmgrp1", {"zolmxd1.ovl"});
         h.write("ZOLM90.CFG", kConfig);
         h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
@@ -251,7 +251,8 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
             std::vector<double> v;
             std::istringstream s(line);
             for (std::string w; s >> w;)
-                if (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '.' || w[0] == '-') v.push_back(std::stod(w));
+                if (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '.' || w[0] == '-')
+                    v.push_back(std::stod(w));
             return v;
         };
         for (std::size_t i = 0; i < 13; ++i) {

@@ -22,9 +22,17 @@ using DevSignature = std::array<std::uint8_t, kDevSignatureSize>;
 
 // Opcodes of the device plot file.
 enum DevOpcode : std::uint8_t {
-  kDevNop = 0, kDevEndFile = 1, kDevBeginPicture = 2, kDevEndPicture = 3,
-  kDevMove = 5, kDevDraw = 6, kDevPen = 7, kDevWindow = 11,
-  kDevOp12 = 12, kDevOp13 = 13, kDevText = 18,
+    kDevNop = 0,
+    kDevEndFile = 1,
+    kDevBeginPicture = 2,
+    kDevEndPicture = 3,
+    kDevMove = 5,
+    kDevDraw = 6,
+    kDevPen = 7,
+    kDevWindow = 11,
+    kDevOp12 = 12,
+    kDevOp13 = 13,
+    kDevText = 18,
 };
 
 // Fixed operand bytes of an opcode (for 18 the length byte only), or -1 for
@@ -33,112 +41,114 @@ int DevOperandSize(int opcode);
 
 // Random-access source of bytes: files in the programs, memory in tests.
 class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Reads up to n bytes; returns the count read (0 at the end).
-  virtual std::size_t Read(std::uint8_t* buf, std::size_t n) = 0;
-  // Moves to an absolute offset; false when that fails.
-  virtual bool Seek(std::uint64_t offset) = 0;
+public:
+    virtual ~ByteSource() = default;
+    // Reads up to n bytes; returns the count read (0 at the end).
+    virtual std::size_t Read(std::uint8_t* buf, std::size_t n) = 0;
+    // Moves to an absolute offset; false when that fails.
+    virtual bool Seek(std::uint64_t offset) = 0;
 };
 
 // Bytes held in memory (not owned).
 class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  explicit MemorySource(std::string_view bytes)
-      : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) {}
-  std::size_t Read(std::uint8_t* buf, std::size_t n) override;
-  bool Seek(std::uint64_t offset) override;
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit MemorySource(std::string_view bytes)
+        : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) {}
+    std::size_t Read(std::uint8_t* buf, std::size_t n) override;
+    bool Seek(std::uint64_t offset) override;
 
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
 };
 
 // A file opened for binary reading.
 class FileSource : public ByteSource {
- public:
-  // Opens the file; nullptr when it cannot be opened.
-  static std::unique_ptr<FileSource> Open(const std::string& path);
-  std::size_t Read(std::uint8_t* buf, std::size_t n) override;
-  bool Seek(std::uint64_t offset) override;
-  // True when a read failed for another reason than the end of the file.
-  bool Failed() const;
+public:
+    // Opens the file; nullptr when it cannot be opened.
+    static std::unique_ptr<FileSource> Open(const std::string& path);
+    std::size_t Read(std::uint8_t* buf, std::size_t n) override;
+    bool Seek(std::uint64_t offset) override;
+    // True when a read failed for another reason than the end of the file.
+    bool Failed() const;
 
- private:
-  struct Closer { void operator()(std::FILE* f) const { std::fclose(f); } };
-  explicit FileSource(std::FILE* f) : file_(f) {}
-  std::unique_ptr<std::FILE, Closer> file_;
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    explicit FileSource(std::FILE* f) : file_(f) {}
+    std::unique_ptr<std::FILE, Closer> file_;
 };
 
 // One record: its opcode, the file offset of the opcode byte and its
 // operand bytes (for opcode 18 the text without its length byte).
 struct DevPlotRecord {
-  std::uint8_t opcode = 0;
-  std::uint64_t offset = 0;
-  std::size_t size = 0;
-  std::array<std::uint8_t, 256> operands{};
+    std::uint8_t opcode = 0;
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
+    std::array<std::uint8_t, 256> operands{};
 
-  // The i-th signed little-endian word of the operands.
-  std::int16_t Word(std::size_t i) const;
-  std::span<const std::uint8_t> Bytes() const { return {operands.data(), size}; }
+    // The i-th signed little-endian word of the operands.
+    std::int16_t Word(std::size_t i) const;
+    std::span<const std::uint8_t> Bytes() const { return {operands.data(), size}; }
 };
 
 enum class DevPlotStatus {
-  kRecord,     // a record was read
-  kEnd,        // the file ended at a record boundary
-  kBadOpcode,  // a byte above 18 where an opcode belongs
-  kTruncated,  // the file ended inside a record
+    kRecord,     // a record was read
+    kEnd,        // the file ended at a record boundary
+    kBadOpcode,  // a byte above 18 where an opcode belongs
+    kTruncated,  // the file ended inside a record
 };
 
 // Reads the records of a device plot file, buffering the source.
 class DevPlotReader {
- public:
-  explicit DevPlotReader(ByteSource& source);
-  // Reads the 8 signature bytes at the start; false when the file is shorter.
-  bool ReadSignature(DevSignature& signature);
-  // Reads the next record; on kBadOpcode and kTruncated, record.opcode and
-  // record.offset tell what and where.
-  DevPlotStatus Next(DevPlotRecord& record);
-  // Goes back (or forward) to a record boundary, e.g. a picture's opcode 2.
-  bool Seek(std::uint64_t offset);
+public:
+    explicit DevPlotReader(ByteSource& source);
+    // Reads the 8 signature bytes at the start; false when the file is shorter.
+    bool ReadSignature(DevSignature& signature);
+    // Reads the next record; on kBadOpcode and kTruncated, record.opcode and
+    // record.offset tell what and where.
+    DevPlotStatus Next(DevPlotRecord& record);
+    // Goes back (or forward) to a record boundary, e.g. a picture's opcode 2.
+    bool Seek(std::uint64_t offset);
 
- private:
-  std::size_t Take(std::uint8_t* out, std::size_t n);
-  ByteSource& source_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::uint64_t offset_ = 0;  // file offset of buffer_[begin_]
+private:
+    std::size_t Take(std::uint8_t* out, std::size_t n);
+    ByteSource& source_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::uint64_t offset_ = 0;  // file offset of buffer_[begin_]
 };
 
 // Builds a device plot file in memory, record by record.
 class DevPlotWriter {
- public:
-  explicit DevPlotWriter(const DevSignature& signature);
-  void BeginPicture() { Op(kDevBeginPicture); }
-  void EndPicture() { Op(kDevEndPicture); }
-  void Move(int x, int y) { Point(kDevMove, x, y); }
-  void Draw(int x, int y) { Point(kDevDraw, x, y); }
-  void Pen(int pen) { Attribute(kDevPen, pen); }
-  // A record without operands (0..4, 14..17).
-  void Op(std::uint8_t opcode);
-  // Opcodes 5, 6 and 13: two words.
-  void Point(std::uint8_t opcode, int x, int y);
-  // Opcodes 7 to 10: one word.
-  void Attribute(std::uint8_t opcode, int value);
-  // Opcode 11: the picture's coordinate range.
-  void Window(int x1, int y1, int x2, int y2);
-  // Opcode 18; false (nothing written) for a text longer than 255 bytes.
-  bool Text(std::string_view text);
-  // Any opcode with the operand bytes given (for opcode 12 and for tests).
-  void Raw(std::uint8_t opcode, std::span<const std::uint8_t> operands);
+public:
+    explicit DevPlotWriter(const DevSignature& signature);
+    void BeginPicture() { Op(kDevBeginPicture); }
+    void EndPicture() { Op(kDevEndPicture); }
+    void Move(int x, int y) { Point(kDevMove, x, y); }
+    void Draw(int x, int y) { Point(kDevDraw, x, y); }
+    void Pen(int pen) { Attribute(kDevPen, pen); }
+    // A record without operands (0..4, 14..17).
+    void Op(std::uint8_t opcode);
+    // Opcodes 5, 6 and 13: two words.
+    void Point(std::uint8_t opcode, int x, int y);
+    // Opcodes 7 to 10: one word.
+    void Attribute(std::uint8_t opcode, int value);
+    // Opcode 11: the picture's coordinate range.
+    void Window(int x1, int y1, int x2, int y2);
+    // Opcode 18; false (nothing written) for a text longer than 255 bytes.
+    bool Text(std::string_view text);
+    // Any opcode with the operand bytes given (for opcode 12 and for tests).
+    void Raw(std::uint8_t opcode, std::span<const std::uint8_t> operands);
 
-  const std::string& Bytes() const { return bytes_; }
+    const std::string& Bytes() const { return bytes_; }
 
- private:
-  void Word(int value);
-  std::string bytes_;
+private:
+    void Word(int value);
+    std::string bytes_;
 };
 
 }  // namespace zolm::gkit

@@ -11,55 +11,50 @@ namespace zolm::gkit {
 
 namespace {
 // Operand bytes by opcode 0..18; opcode 18 adds its text after the length byte.
-constexpr std::array<int, kDevMaxOpcode + 1> kOperandSizes = {
-    0, 0, 0, 0, 0, 4, 4, 2, 2, 2, 2, 8, 4, 4, 0, 0, 0, 0, 1};
+constexpr std::array<int, kDevMaxOpcode + 1> kOperandSizes = {0, 0, 0, 0, 0, 4, 4, 2, 2, 2, 2, 8, 4, 4, 0, 0, 0, 0, 1};
 constexpr std::size_t kReadChunk = 64 * 1024;
 }  // namespace
 
 int DevOperandSize(int opcode) {
-  if (opcode < 0 || opcode > kDevMaxOpcode) return -1;
-  return kOperandSizes[static_cast<std::size_t>(opcode)];
+    if (opcode < 0 || opcode > kDevMaxOpcode) return -1;
+    return kOperandSizes[static_cast<std::size_t>(opcode)];
 }
 
 std::size_t MemorySource::Read(std::uint8_t* buf, std::size_t n) {
-  const std::size_t k = std::min(n, bytes_.size() - pos_);
-  if (k > 0) std::memcpy(buf, bytes_.data() + pos_, k);
-  pos_ += k;
-  return k;
+    const std::size_t k = std::min(n, bytes_.size() - pos_);
+    if (k > 0) std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return k;
 }
 
 bool MemorySource::Seek(std::uint64_t offset) {
-  if (offset > bytes_.size()) return false;
-  pos_ = static_cast<std::size_t>(offset);
-  return true;
+    if (offset > bytes_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
 }
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return nullptr;
-  // A directory opens but cannot be read: refuse it here.
-  struct stat st {};
-  if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return std::unique_ptr<FileSource>(new FileSource(f));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return nullptr;
+    // A directory opens but cannot be read: refuse it here.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return std::unique_ptr<FileSource>(new FileSource(f));
 }
 
-std::size_t FileSource::Read(std::uint8_t* buf, std::size_t n) {
-  return std::fread(buf, 1, n, file_.get());
-}
+std::size_t FileSource::Read(std::uint8_t* buf, std::size_t n) { return std::fread(buf, 1, n, file_.get()); }
 
-bool FileSource::Seek(std::uint64_t offset) {
-  return fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
-}
+bool FileSource::Seek(std::uint64_t offset) { return fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0; }
 
 bool FileSource::Failed() const { return std::ferror(file_.get()) != 0; }
 
 std::int16_t DevPlotRecord::Word(std::size_t i) const {
-  const std::size_t at = 2 * i;
-  if (at + 1 >= operands.size()) return 0;
-  return static_cast<std::int16_t>(operands[at] | (operands[at + 1] << 8));
+    const std::size_t at = 2 * i;
+    if (at + 1 >= operands.size()) return 0;
+    return static_cast<std::int16_t>(operands[at] | (operands[at + 1] << 8));
 }
 
 DevPlotReader::DevPlotReader(ByteSource& source) : source_(source), buffer_(kReadChunk) {}
@@ -67,50 +62,50 @@ DevPlotReader::DevPlotReader(ByteSource& source) : source_(source), buffer_(kRea
 // Copies up to n bytes to out, refilling the buffer from the source as it
 // empties; returns the count copied (short only at the end of the source).
 std::size_t DevPlotReader::Take(std::uint8_t* out, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    if (begin_ == end_) {
-      begin_ = 0;
-      end_ = source_.Read(buffer_.data(), buffer_.size());
-      if (end_ == 0) break;
+    std::size_t done = 0;
+    while (done < n) {
+        if (begin_ == end_) {
+            begin_ = 0;
+            end_ = source_.Read(buffer_.data(), buffer_.size());
+            if (end_ == 0) break;
+        }
+        const std::size_t k = std::min(n - done, end_ - begin_);
+        std::memcpy(out + done, buffer_.data() + begin_, k);
+        begin_ += k;
+        done += k;
+        offset_ += k;
     }
-    const std::size_t k = std::min(n - done, end_ - begin_);
-    std::memcpy(out + done, buffer_.data() + begin_, k);
-    begin_ += k;
-    done += k;
-    offset_ += k;
-  }
-  return done;
+    return done;
 }
 
 bool DevPlotReader::ReadSignature(DevSignature& signature) {
-  return Take(signature.data(), signature.size()) == signature.size();
+    return Take(signature.data(), signature.size()) == signature.size();
 }
 
 DevPlotStatus DevPlotReader::Next(DevPlotRecord& record) {
-  record.offset = offset_;
-  record.size = 0;
-  std::uint8_t opcode = 0;
-  if (Take(&opcode, 1) == 0) return DevPlotStatus::kEnd;
-  record.opcode = opcode;
-  const int size = DevOperandSize(opcode);
-  if (size < 0) return DevPlotStatus::kBadOpcode;
-  if (opcode == kDevText) {
-    std::uint8_t n = 0;
-    if (Take(&n, 1) != 1) return DevPlotStatus::kTruncated;
-    record.size = Take(record.operands.data(), n);
-    return record.size == n ? DevPlotStatus::kRecord : DevPlotStatus::kTruncated;
-  }
-  const auto want = static_cast<std::size_t>(size);
-  record.size = Take(record.operands.data(), want);
-  return record.size == want ? DevPlotStatus::kRecord : DevPlotStatus::kTruncated;
+    record.offset = offset_;
+    record.size = 0;
+    std::uint8_t opcode = 0;
+    if (Take(&opcode, 1) == 0) return DevPlotStatus::kEnd;
+    record.opcode = opcode;
+    const int size = DevOperandSize(opcode);
+    if (size < 0) return DevPlotStatus::kBadOpcode;
+    if (opcode == kDevText) {
+        std::uint8_t n = 0;
+        if (Take(&n, 1) != 1) return DevPlotStatus::kTruncated;
+        record.size = Take(record.operands.data(), n);
+        return record.size == n ? DevPlotStatus::kRecord : DevPlotStatus::kTruncated;
+    }
+    const auto want = static_cast<std::size_t>(size);
+    record.size = Take(record.operands.data(), want);
+    return record.size == want ? DevPlotStatus::kRecord : DevPlotStatus::kTruncated;
 }
 
 bool DevPlotReader::Seek(std::uint64_t offset) {
-  begin_ = end_ = 0;
-  if (!source_.Seek(offset)) return false;
-  offset_ = offset;
-  return true;
+    begin_ = end_ = 0;
+    if (!source_.Seek(offset)) return false;
+    offset_ = offset;
+    return true;
 }
 
 }  // namespace zolm::gkit

@@ -4,11 +4,10 @@
 
 namespace zolm::kit {
 
-DateTime now()
-{
-    timespec ts {};
+DateTime now() {
+    timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm {};
+    std::tm tm{};
     ::localtime_r(&ts.tv_sec, &tm);
     DateTime t;
     t.year = tm.tm_year + 1900;
@@ -22,15 +21,11 @@ DateTime now()
     return t;
 }
 
-std::int32_t hundredths_since_midnight(const DateTime& t)
-{
+std::int32_t hundredths_since_midnight(const DateTime& t) {
     int second = t.second > 59 ? 59 : t.second;  // a leap second must not pass midnight
     return ((t.hour * 60 + t.minute) * 60 + second) * 100 + t.hundredths;
 }
 
-std::int32_t hundredths_since_midnight()
-{
-    return hundredths_since_midnight(now());
-}
+std::int32_t hundredths_since_midnight() { return hundredths_since_midnight(now()); }
 
 }  // namespace zolm::kit

@@ -46,25 +46,25 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 char32_t cp437_to_unicode(std::uint8_t byte) { return kGlyphs[byte]; }
 
 void cp437_append_utf8(std::uint8_t byte, std::string& out) {
-  const char32_t cp = kGlyphs[byte];
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+    const char32_t cp = kGlyphs[byte];
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
 }
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return static_cast<std::uint8_t>(cp);
-  for (int b = 0x80; b < 0x100; ++b) {
-    if (kGlyphs[b] == cp) return static_cast<std::uint8_t>(b);
-  }
-  return std::nullopt;
+    if (cp >= 0x20 && cp < 0x7F) return static_cast<std::uint8_t>(cp);
+    for (int b = 0x80; b < 0x100; ++b) {
+        if (kGlyphs[b] == cp) return static_cast<std::uint8_t>(b);
+    }
+    return std::nullopt;
 }
 
 }  // namespace zolm::kit

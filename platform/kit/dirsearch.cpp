@@ -19,8 +19,7 @@ struct Token {
     char c;
 };
 
-std::vector<Token> tokenize(std::string_view pattern)
-{
+std::vector<Token> tokenize(std::string_view pattern) {
     std::vector<Token> toks;
     toks.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -42,8 +41,7 @@ std::vector<Token> tokenize(std::string_view pattern)
 
 // Dynamic programming over (token, position): linear memory, time
 // tokens x name length, no backtracking blow-up on hostile patterns.
-bool glob(const std::vector<Token>& toks, std::string_view name)
-{
+bool glob(const std::vector<Token>& toks, std::string_view name) {
     const std::size_t n = name.size();
     std::vector<char> cur(n + 1, 0), next(n + 1, 0);
     cur[0] = 1;
@@ -76,8 +74,7 @@ struct DirCloser {
 
 }  // namespace
 
-bool dos_match(std::string_view pattern, std::string_view name)
-{
+bool dos_match(std::string_view pattern, std::string_view name) {
     if (pattern.empty()) return false;
     if (pattern.size() >= 2 && pattern.ends_with(".*")) {
         if (glob(tokenize(pattern), name)) return true;
@@ -90,8 +87,7 @@ bool dos_match(std::string_view pattern, std::string_view name)
     return glob(tokenize(pattern), name);
 }
 
-std::vector<DirEntry> find_files(std::string_view spec, bool with_directories)
-{
+std::vector<DirEntry> find_files(std::string_view spec, bool with_directories) {
     std::vector<DirEntry> out;
     if (!usable_name(spec)) return out;
     std::string local = dos_to_local(spec);

@@ -14,15 +14,13 @@ namespace zolm::kit {
 
 namespace {
 
-bool is_executable_file(const std::string& path)
-{
+bool is_executable_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // Calls visit for each PATH directory until it returns true.
-void each_path_dir(const std::function<bool(const std::string&)>& visit)
-{
+void each_path_dir(const std::function<bool(const std::string&)>& visit) {
     const char* path = std::getenv("PATH");
     if (path == nullptr) return;
     std::string_view rest(path);
@@ -38,16 +36,14 @@ void each_path_dir(const std::function<bool(const std::string&)>& visit)
 
 }  // namespace
 
-std::optional<std::string> get_env(std::string_view name)
-{
+std::optional<std::string> get_env(std::string_view name) {
     if (!usable_name(name) || name.find('=') != std::string_view::npos) return std::nullopt;
     const char* value = std::getenv(std::string(name).c_str());
     if (value == nullptr) return std::nullopt;
     return std::string(value);
 }
 
-std::string current_directory()
-{
+std::string current_directory() {
     std::vector<char> buf(4096);
     for (;;) {
         if (::getcwd(buf.data(), buf.size()) != nullptr) return std::string(buf.data());
@@ -56,16 +52,14 @@ std::string current_directory()
     }
 }
 
-Status change_directory(std::string_view dir)
-{
+Status change_directory(std::string_view dir) {
     auto path = resolve_name(dir);
     if (!path) return Status::failure(system_message("cannot change to directory", std::string(dir), ENOENT));
     if (::chdir(path->c_str()) != 0) return Status::failure(system_message("cannot change to directory", *path, errno));
     return Status::success();
 }
 
-std::optional<std::string> find_program(std::string_view name)
-{
+std::optional<std::string> find_program(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     std::string word(name);
     if (word.find('/') != std::string::npos) {
@@ -81,8 +75,7 @@ std::optional<std::string> find_program(std::string_view name)
     return found;
 }
 
-std::optional<std::string> find_on_path(std::string_view name)
-{
+std::optional<std::string> find_on_path(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     std::string local = dos_to_local(name);
     std::optional<std::string> found;

@@ -17,8 +17,7 @@ namespace zolm::kit {
 
 namespace {
 
-Status refuse_device(std::string_view name)
-{
+Status refuse_device(std::string_view name) {
     DeviceName dev = device_name(name);
     if (dev.kind == DeviceKind::none) return Status::success();
     return Status::failure(std::string(name) + " is the device " + dev.device + ", not a file");
@@ -26,14 +25,12 @@ Status refuse_device(std::string_view name)
 
 }  // namespace
 
-bool file_exists(std::string_view name)
-{
+bool file_exists(std::string_view name) {
     if (is_device_name(name)) return false;
     return resolve_name(name).has_value();
 }
 
-Status delete_file(std::string_view name)
-{
+Status delete_file(std::string_view name) {
     if (Status s = refuse_device(name); !s) return s;
     auto path = resolve_name(name);
     if (!path) return Status::failure(system_message("cannot delete", std::string(name), ENOENT));
@@ -44,8 +41,7 @@ Status delete_file(std::string_view name)
     return Status::success();
 }
 
-Status copy_file(std::string_view from, std::string_view to)
-{
+Status copy_file(std::string_view from, std::string_view to) {
     File in;
     if (Status s = in.open(from, Access::read); !s) return s;
     SafeRewrite out;
@@ -61,8 +57,7 @@ Status copy_file(std::string_view from, std::string_view to)
     return out.commit();
 }
 
-Status rename_file(std::string_view from, std::string_view to)
-{
+Status rename_file(std::string_view from, std::string_view to) {
     if (Status s = refuse_device(from); !s) return s;
     if (Status s = refuse_device(to); !s) return s;
     auto src = resolve_name(from);
@@ -80,18 +75,12 @@ Status rename_file(std::string_view from, std::string_view to)
 
 // ---------------------------------------------------------------- File
 
-File::~File()
-{
-    close();
-}
+File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), owned_(other.owned_), error_(other.error_), name_(std::move(other.name_))
-{
-}
+    : fd_(std::exchange(other.fd_, -1)), owned_(other.owned_), error_(other.error_), name_(std::move(other.name_)) {}
 
-File& File::operator=(File&& other) noexcept
-{
+File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
@@ -102,19 +91,14 @@ File& File::operator=(File&& other) noexcept
     return *this;
 }
 
-bool File::fail()
-{
+bool File::fail() {
     error_ = errno;
     return false;
 }
 
-std::string File::error_text() const
-{
-    return error_ == 0 ? std::string() : std::string(std::strerror(error_));
-}
+std::string File::error_text() const { return error_ == 0 ? std::string() : std::string(std::strerror(error_)); }
 
-void File::adopt(int fd, std::string name)
-{
+void File::adopt(int fd, std::string name) {
     close();
     fd_ = fd;
     owned_ = true;
@@ -122,8 +106,7 @@ void File::adopt(int fd, std::string name)
     name_ = std::move(name);
 }
 
-Status File::open(std::string_view name, Access access)
-{
+Status File::open(std::string_view name, Access access) {
     close();
     error_ = 0;
     name_ = std::string(name);
@@ -145,11 +128,23 @@ Status File::open(std::string_view name, Access access)
     int flags = O_CLOEXEC;
     bool must_exist = false;
     switch (access) {
-    case Access::read: flags |= O_RDONLY; must_exist = true; break;
-    case Access::read_write: flags |= O_RDWR; must_exist = true; break;
-    case Access::open_create: flags |= O_RDWR | O_CREAT; break;
-    case Access::create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Access::append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+        case Access::read:
+            flags |= O_RDONLY;
+            must_exist = true;
+            break;
+        case Access::read_write:
+            flags |= O_RDWR;
+            must_exist = true;
+            break;
+        case Access::open_create:
+            flags |= O_RDWR | O_CREAT;
+            break;
+        case Access::create:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case Access::append:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            break;
     }
     std::optional<std::string> path;
     if (dev.kind == DeviceKind::null) path = null_device_path;
@@ -175,8 +170,7 @@ Status File::open(std::string_view name, Access access)
     return Status::success();
 }
 
-std::optional<std::size_t> File::read(std::span<std::byte> buf)
-{
+std::optional<std::size_t> File::read(std::span<std::byte> buf) {
     std::size_t done = 0;
     while (done < buf.size()) {
         ssize_t n = ::read(fd_, buf.data() + done, buf.size() - done);
@@ -192,8 +186,7 @@ std::optional<std::size_t> File::read(std::span<std::byte> buf)
     return done;
 }
 
-bool File::write(std::span<const std::byte> data)
-{
+bool File::write(std::span<const std::byte> data) {
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
@@ -207,8 +200,7 @@ bool File::write(std::span<const std::byte> data)
     return true;
 }
 
-std::optional<std::size_t> File::read_at(std::uint64_t pos, std::span<std::byte> buf)
-{
+std::optional<std::size_t> File::read_at(std::uint64_t pos, std::span<std::byte> buf) {
     std::size_t done = 0;
     while (done < buf.size()) {
         ssize_t n = ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(pos + done));
@@ -224,8 +216,7 @@ std::optional<std::size_t> File::read_at(std::uint64_t pos, std::span<std::byte>
     return done;
 }
 
-bool File::write_at(std::uint64_t pos, std::span<const std::byte> data)
-{
+bool File::write_at(std::uint64_t pos, std::span<const std::byte> data) {
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(pos + done));
@@ -239,8 +230,7 @@ bool File::write_at(std::uint64_t pos, std::span<const std::byte> data)
     return true;
 }
 
-bool File::seek(std::uint64_t pos)
-{
+bool File::seek(std::uint64_t pos) {
     if (pos > static_cast<std::uint64_t>(INT64_MAX)) {
         errno = EINVAL;
         return fail();
@@ -250,8 +240,7 @@ bool File::seek(std::uint64_t pos)
     return true;
 }
 
-std::optional<std::uint64_t> File::tell()
-{
+std::optional<std::uint64_t> File::tell() {
     off_t at = ::lseek(fd_, 0, SEEK_CUR);
     if (at < 0) {
         fail();
@@ -261,8 +250,7 @@ std::optional<std::uint64_t> File::tell()
     return static_cast<std::uint64_t>(at);
 }
 
-std::optional<std::uint64_t> File::size()
-{
+std::optional<std::uint64_t> File::size() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         fail();
@@ -272,15 +260,13 @@ std::optional<std::uint64_t> File::size()
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool File::sync()
-{
+bool File::sync() {
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return fail();
     error_ = 0;
     return true;
 }
 
-bool File::close()
-{
+bool File::close() {
     if (fd_ < 0) return true;
     int fd = std::exchange(fd_, -1);
     if (!owned_) return true;

@@ -12,105 +12,105 @@
 namespace zolm::kit {
 
 KeyScript parse_key_script(std::string_view text) {
-  KeyScript out;
-  std::size_t i = 0;
-  auto fail = [&](std::string what, std::size_t at) {
-    out.keys.clear();
-    out.error = "key script: " + what + " at offset " + std::to_string(at);
-  };
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // UTF-8 byte-order mark
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '\r' || b == '\n') {
-      ++i;
-    } else if (b == '<') {
-      const std::size_t close = text.find('>', i + 2);
-      const std::size_t nl = text.find_first_of("\r\n<", i + 1);
-      if (close == std::string_view::npos || (nl != std::string_view::npos && nl < close)) {
-        fail("unclosed \"<\"", i);
-        return out;
-      }
-      const std::string_view name = text.substr(i + 1, close - i - 1);
-      const auto key = key_from_name(name);
-      if (!key) {
-        fail("unknown key <" + std::string(name) + ">", i);
-        return out;
-      }
-      out.keys.push_back(*key);
-      i = close + 1;
-    } else if (b < 0x80) {
-      out.keys.push_back(key_from_char(b));
-      ++i;
-    } else {
-      // One UTF-8 character, taken into the PC character set.
-      int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-      char32_t cp = b & (0x3F >> extra);
-      const std::size_t start = i++;
-      for (int k = 0; k < extra; ++k, ++i) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-          extra = -1;
-          break;
+    KeyScript out;
+    std::size_t i = 0;
+    auto fail = [&](std::string what, std::size_t at) {
+        out.keys.clear();
+        out.error = "key script: " + what + " at offset " + std::to_string(at);
+    };
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // UTF-8 byte-order mark
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\r' || b == '\n') {
+            ++i;
+        } else if (b == '<') {
+            const std::size_t close = text.find('>', i + 2);
+            const std::size_t nl = text.find_first_of("\r\n<", i + 1);
+            if (close == std::string_view::npos || (nl != std::string_view::npos && nl < close)) {
+                fail("unclosed \"<\"", i);
+                return out;
+            }
+            const std::string_view name = text.substr(i + 1, close - i - 1);
+            const auto key = key_from_name(name);
+            if (!key) {
+                fail("unknown key <" + std::string(name) + ">", i);
+                return out;
+            }
+            out.keys.push_back(*key);
+            i = close + 1;
+        } else if (b < 0x80) {
+            out.keys.push_back(key_from_char(b));
+            ++i;
+        } else {
+            // One UTF-8 character, taken into the PC character set.
+            int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+            char32_t cp = b & (0x3F >> extra);
+            const std::size_t start = i++;
+            for (int k = 0; k < extra; ++k, ++i) {
+                if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                    extra = -1;
+                    break;
+                }
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+            }
+            const auto c = extra < 0 ? std::nullopt : unicode_to_cp437(cp);
+            if (!c) {
+                fail("character not in the PC character set", start);
+                return out;
+            }
+            out.keys.push_back(key_from_char(*c));
         }
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-      }
-      const auto c = extra < 0 ? std::nullopt : unicode_to_cp437(cp);
-      if (!c) {
-        fail("character not in the PC character set", start);
-        return out;
-      }
-      out.keys.push_back(key_from_char(*c));
     }
-  }
-  return out;
+    return out;
 }
 
 std::string screen_dump(const CellBuffer& cells) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(kRows * (kCols * 3 + 1) + kRows * (2 * kCols + 1));
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) cp437_append_utf8(cells.at(r, c).ch, out);
-    out.push_back('\n');
-  }
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
-      const std::uint8_t a = cells.at(r, c).attr;
-      out.push_back(kHex[a >> 4]);
-      out.push_back(kHex[a & 15]);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(kRows * (kCols * 3 + 1) + kRows * (2 * kCols + 1));
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) cp437_append_utf8(cells.at(r, c).ch, out);
+        out.push_back('\n');
     }
-    out.push_back('\n');
-  }
-  return out;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            const std::uint8_t a = cells.at(r, c).attr;
+            out.push_back(kHex[a >> 4]);
+            out.push_back(kHex[a & 15]);
+        }
+        out.push_back('\n');
+    }
+    return out;
 }
 
 HeadlessBackend::HeadlessBackend(std::vector<Key> keys, std::string dump_path)
     : keys_(std::move(keys)), dump_path_(std::move(dump_path)) {}
 
 HeadlessBackend::~HeadlessBackend() {
-  if (!dumped_) write_dump();
+    if (!dumped_) write_dump();
 }
 
 void HeadlessBackend::show(CellBuffer& cells) {
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c)
-      if (cells.changed(r, c)) shown_.put(r, c, cells.at(r, c));
-  shown_.set_cursor(cells.cursor_row(), cells.cursor_col());
-  shown_.set_cursor_visible(cells.cursor_visible());
-  shown_.clear_changes();
-  cells.clear_changes();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (cells.changed(r, c)) shown_.put(r, c, cells.at(r, c));
+    shown_.set_cursor(cells.cursor_row(), cells.cursor_col());
+    shown_.set_cursor_visible(cells.cursor_visible());
+    shown_.clear_changes();
+    cells.clear_changes();
 }
 
 Key HeadlessBackend::wait_key(CellBuffer& cells) {
-  if (next_ < keys_.size()) return keys_[next_++];
-  show(cells);
-  write_dump();
-  std::fflush(nullptr);
-  std::exit(kScriptEndExit);
+    if (next_ < keys_.size()) return keys_[next_++];
+    show(cells);
+    write_dump();
+    std::fflush(nullptr);
+    std::exit(kScriptEndExit);
 }
 
 std::optional<Key> HeadlessBackend::poll_key() {
-  if (next_ < keys_.size()) return keys_[next_++];
-  return std::nullopt;
+    if (next_ < keys_.size()) return keys_[next_++];
+    return std::nullopt;
 }
 
 // Typed-ahead keys of a script are the keys a test meant for later
@@ -118,38 +118,37 @@ std::optional<Key> HeadlessBackend::poll_key() {
 void HeadlessBackend::discard_keys() {}
 
 void HeadlessBackend::write_dump() {
-  dumped_ = true;
-  if (dump_path_.empty()) return;
-  std::ofstream f(dump_path_, std::ios::binary | std::ios::trunc);
-  f << screen_dump(shown_);
-  if (!f) std::fprintf(stderr, "Cannot write the screen dump %s\n", dump_path_.c_str());
+    dumped_ = true;
+    if (dump_path_.empty()) return;
+    std::ofstream f(dump_path_, std::ios::binary | std::ios::trunc);
+    f << screen_dump(shown_);
+    if (!f) std::fprintf(stderr, "Cannot write the screen dump %s\n", dump_path_.c_str());
 }
 
 std::unique_ptr<HeadlessBackend> headless_from_env() {
-  std::string script;
-  if (const char* keys = std::getenv("ZOLM_KEYS"); keys != nullptr && *keys) {
-    struct stat st{};
-    if (::stat(keys, &st) == 0 && S_ISREG(st.st_mode)) {
-      std::ifstream f(keys, std::ios::binary);
-      std::ostringstream s;
-      s << f.rdbuf();
-      if (!f) {
-        std::fprintf(stderr, "Cannot read the key script %s\n", keys);
-        std::exit(4);
-      }
-      script = s.str();
-    } else {
-      script = keys;
+    std::string script;
+    if (const char* keys = std::getenv("ZOLM_KEYS"); keys != nullptr && *keys) {
+        struct stat st {};
+        if (::stat(keys, &st) == 0 && S_ISREG(st.st_mode)) {
+            std::ifstream f(keys, std::ios::binary);
+            std::ostringstream s;
+            s << f.rdbuf();
+            if (!f) {
+                std::fprintf(stderr, "Cannot read the key script %s\n", keys);
+                std::exit(4);
+            }
+            script = s.str();
+        } else {
+            script = keys;
+        }
     }
-  }
-  KeyScript parsed = parse_key_script(script);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "ZOLM_KEYS: %s\n", parsed.error.c_str());
-    std::exit(4);
-  }
-  const char* dump = std::getenv("ZOLM_SCREEN_DUMP");
-  return std::make_unique<HeadlessBackend>(std::move(parsed.keys),
-                                           dump != nullptr ? dump : "");
+    KeyScript parsed = parse_key_script(script);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "ZOLM_KEYS: %s\n", parsed.error.c_str());
+        std::exit(4);
+    }
+    const char* dump = std::getenv("ZOLM_SCREEN_DUMP");
+    return std::make_unique<HeadlessBackend>(std::move(parsed.keys), dump != nullptr ? dump : "");
 }
 
 }  // namespace zolm::kit

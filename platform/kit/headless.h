@@ -33,8 +33,8 @@ namespace zolm::kit {
 inline constexpr int kScriptEndExit = 3;
 
 struct KeyScript {
-  std::vector<Key> keys;
-  std::string error;  // empty when the script was read
+    std::vector<Key> keys;
+    std::string error;  // empty when the script was read
 };
 // Reads a key script; an unknown key name or an unclosed "<" is an error
 // naming the offending text and its byte offset.
@@ -44,32 +44,32 @@ KeyScript parse_key_script(std::string_view text);
 std::string screen_dump(const CellBuffer& cells);
 
 class HeadlessBackend : public ScreenBackend {
- public:
-  // keys: the script; dump_path: the file for the dump ("" for none).
-  HeadlessBackend(std::vector<Key> keys, std::string dump_path);
-  // Writes the dump (unless it was written when the script ran out).
-  ~HeadlessBackend() override;
+public:
+    // keys: the script; dump_path: the file for the dump ("" for none).
+    HeadlessBackend(std::vector<Key> keys, std::string dump_path);
+    // Writes the dump (unless it was written when the script ran out).
+    ~HeadlessBackend() override;
 
-  void show(CellBuffer& cells) override;
-  // The next key of the script; when none is left, writes the dump and
-  // ends the program with exit code 3.
-  Key wait_key(CellBuffer& cells) override;
-  std::optional<Key> poll_key() override;
-  void discard_keys() override;
-  bool keeps_typed_ahead() const override { return true; }
+    void show(CellBuffer& cells) override;
+    // The next key of the script; when none is left, writes the dump and
+    // ends the program with exit code 3.
+    Key wait_key(CellBuffer& cells) override;
+    std::optional<Key> poll_key() override;
+    void discard_keys() override;
+    bool keeps_typed_ahead() const override { return true; }
 
-  // The in-memory screen as last shown.
-  const CellBuffer& shown() const { return shown_; }
-  std::size_t keys_left() const { return keys_.size() - next_; }
-  // Writes the dump file now.
-  void write_dump();
+    // The in-memory screen as last shown.
+    const CellBuffer& shown() const { return shown_; }
+    std::size_t keys_left() const { return keys_.size() - next_; }
+    // Writes the dump file now.
+    void write_dump();
 
- private:
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-  std::string dump_path_;
-  CellBuffer shown_;
-  bool dumped_ = false;
+private:
+    std::vector<Key> keys_;
+    std::size_t next_ = 0;
+    std::string dump_path_;
+    CellBuffer shown_;
+    bool dumped_ = false;
 };
 
 // The headless back end as the environment describes it: ZOLM_KEYS names

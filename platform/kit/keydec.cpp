@@ -6,86 +6,84 @@
 
 namespace zolm::kit {
 
-MemoryByteSource::MemoryByteSource(std::vector<std::string> chunks)
-    : chunks_(std::move(chunks)) {}
+MemoryByteSource::MemoryByteSource(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
 
 int MemoryByteSource::read_byte(int) {
-  while (chunk_ < chunks_.size()) {
-    const std::string& c = chunks_[chunk_];
-    if (pos_ < c.size()) return static_cast<unsigned char>(c[pos_++]);
-    ++chunk_;
-    pos_ = 0;
-    if (chunk_ < chunks_.size()) return kTimeout;
-  }
-  return kEnd;
+    while (chunk_ < chunks_.size()) {
+        const std::string& c = chunks_[chunk_];
+        if (pos_ < c.size()) return static_cast<unsigned char>(c[pos_++]);
+        ++chunk_;
+        pos_ = 0;
+        if (chunk_ < chunks_.size()) return kTimeout;
+    }
+    return kEnd;
 }
 
-KeyDecoder::KeyDecoder(ByteSource& in, std::uint8_t erase)
-    : in_(in), erase_(erase == 8 ? 8 : 127) {}
+KeyDecoder::KeyDecoder(ByteSource& in, std::uint8_t erase) : in_(in), erase_(erase == 8 ? 8 : 127) {}
 
 std::optional<Key> KeyDecoder::next(int timeout_ms) {
-  while (pending_.empty()) {
-    int b;
-    if (unread_ >= 0) {
-      b = unread_;
-      unread_ = -1;
-    } else {
-      if (ended_) return std::nullopt;
-      b = in_.read_byte(timeout_ms);
+    while (pending_.empty()) {
+        int b;
+        if (unread_ >= 0) {
+            b = unread_;
+            unread_ = -1;
+        } else {
+            if (ended_) return std::nullopt;
+            b = in_.read_byte(timeout_ms);
+        }
+        if (b == ByteSource::kEnd) {
+            ended_ = true;
+            return std::nullopt;
+        }
+        if (b < 0) return std::nullopt;
+        decode_byte(b);
     }
-    if (b == ByteSource::kEnd) {
-      ended_ = true;
-      return std::nullopt;
-    }
-    if (b < 0) return std::nullopt;
-    decode_byte(b);
-  }
-  const Key k = pending_.front();
-  pending_.pop_front();
-  return k;
+    const Key k = pending_.front();
+    pending_.pop_front();
+    return k;
 }
 
 int KeyDecoder::more() {
-  if (ended_) return ByteSource::kTimeout;
-  const int b = in_.read_byte(kEscTimeoutMs);
-  if (b == ByteSource::kEnd) {
-    ended_ = true;
-    return ByteSource::kTimeout;
-  }
-  return b;
+    if (ended_) return ByteSource::kTimeout;
+    const int b = in_.read_byte(kEscTimeoutMs);
+    if (b == ByteSource::kEnd) {
+        ended_ = true;
+        return ByteSource::kTimeout;
+    }
+    return b;
 }
 
 void KeyDecoder::decode_byte(int b) {
-  if (b == 27) {
-    decode_escape();
-  } else if (b == erase_) {
-    push(key_from_char(8));
-  } else if (b == 8 || b == 127) {
-    push(key_from_char(127));  // the other erase byte: Ctrl-Backspace
-  } else if (b == 0) {
-    // Ctrl-Space and Ctrl-@ give no key.
-  } else if (b >= 0x80) {
-    decode_utf8(b);
-  } else {
-    push(key_from_char(static_cast<std::uint8_t>(b)));
-  }
+    if (b == 27) {
+        decode_escape();
+    } else if (b == erase_) {
+        push(key_from_char(8));
+    } else if (b == 8 || b == 127) {
+        push(key_from_char(127));  // the other erase byte: Ctrl-Backspace
+    } else if (b == 0) {
+        // Ctrl-Space and Ctrl-@ give no key.
+    } else if (b >= 0x80) {
+        decode_utf8(b);
+    } else {
+        push(key_from_char(static_cast<std::uint8_t>(b)));
+    }
 }
 
 // After an Esc: a control sequence, an Alt key, or Esc alone.
 void KeyDecoder::decode_escape() {
-  const int b = more();
-  if (b < 0) {
-    push(key_from_char(27));
-  } else if (b == '[') {
-    decode_csi(false);
-  } else if (b == 'O') {
-    decode_csi(true);
-  } else if (auto alt = key_alt(static_cast<char>(b))) {
-    push(*alt);
-  } else {
-    push(key_from_char(27));
-    unread_ = b;
-  }
+    const int b = more();
+    if (b < 0) {
+        push(key_from_char(27));
+    } else if (b == '[') {
+        decode_csi(false);
+    } else if (b == 'O') {
+        decode_csi(true);
+    } else if (auto alt = key_alt(static_cast<char>(b))) {
+        push(*alt);
+    } else {
+        push(key_from_char(27));
+        unread_ = b;
+    }
 }
 
 namespace {
@@ -93,119 +91,146 @@ namespace {
 // Base scan code of a cursor-pad or function key by the final byte of its
 // sequence; 0 when the final names no key.
 std::uint8_t final_key(int final_byte) {
-  switch (final_byte) {
-    case 'A': return scan::kUp;
-    case 'B': return scan::kDown;
-    case 'C': return scan::kRight;
-    case 'D': return scan::kLeft;
-    case 'H': return scan::kHome;
-    case 'F': return scan::kEnd;
-    case 'E': case 'G': return scan::kCentre;
-    case 'P': return scan::kF1;
-    case 'Q': return scan::kF1 + 1;
-    case 'R': return scan::kF1 + 2;
-    case 'S': return scan::kF1 + 3;
-    default: return 0;
-  }
+    switch (final_byte) {
+        case 'A':
+            return scan::kUp;
+        case 'B':
+            return scan::kDown;
+        case 'C':
+            return scan::kRight;
+        case 'D':
+            return scan::kLeft;
+        case 'H':
+            return scan::kHome;
+        case 'F':
+            return scan::kEnd;
+        case 'E':
+        case 'G':
+            return scan::kCentre;
+        case 'P':
+            return scan::kF1;
+        case 'Q':
+            return scan::kF1 + 1;
+        case 'R':
+            return scan::kF1 + 2;
+        case 'S':
+            return scan::kF1 + 3;
+        default:
+            return 0;
+    }
 }
 
 // Base scan code of an "Esc [ n ~" key.
 std::uint8_t tilde_key(int n) {
-  switch (n) {
-    case 1: case 7: return scan::kHome;
-    case 2: return scan::kIns;
-    case 3: return scan::kDel;
-    case 4: case 8: return scan::kEnd;
-    case 5: return scan::kPgUp;
-    case 6: return scan::kPgDn;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<std::uint8_t>(scan::kF1 + n - 11);
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<std::uint8_t>(scan::kF1 + n - 12);
-    case 23: return scan::kF11;
-    case 24: return scan::kF12;
-    default: return 0;
-  }
+    switch (n) {
+        case 1:
+        case 7:
+            return scan::kHome;
+        case 2:
+            return scan::kIns;
+        case 3:
+            return scan::kDel;
+        case 4:
+        case 8:
+            return scan::kEnd;
+        case 5:
+            return scan::kPgUp;
+        case 6:
+            return scan::kPgDn;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return static_cast<std::uint8_t>(scan::kF1 + n - 11);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return static_cast<std::uint8_t>(scan::kF1 + n - 12);
+        case 23:
+            return scan::kF11;
+        case 24:
+            return scan::kF12;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
 
 // "Esc [" (CSI) or "Esc O" (SS3) has been read: parameters, then a final.
 void KeyDecoder::decode_csi(bool ss3) {
-  std::array<int, 4> params{};
-  std::size_t nparams = 0, length = 0;
-  bool digits = false;
-  int b = more();
-  if (b < 0) {  // the sequence introducer alone: Alt-O, or Esc and "["
-    if (ss3) {
-      push(*key_alt('O'));
-    } else {
-      push(key_from_char(27));
-      push(key_from_char('['));
+    std::array<int, 4> params{};
+    std::size_t nparams = 0, length = 0;
+    bool digits = false;
+    int b = more();
+    if (b < 0) {  // the sequence introducer alone: Alt-O, or Esc and "["
+        if (ss3) {
+            push(*key_alt('O'));
+        } else {
+            push(key_from_char(27));
+            push(key_from_char('['));
+        }
+        return;
     }
-    return;
-  }
-  if (!ss3 && b == '[') {  // Linux console F1..F5: "Esc [ [ A".."E"
-    const int f = more();
-    if (f >= 'A' && f <= 'E')
-      push(key_modified(static_cast<std::uint8_t>(scan::kF1 + f - 'A'), 0));
-    return;
-  }
-  while (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
-    ++length;
-    if (b >= '0' && b <= '9') {
-      digits = true;
-      if (nparams < params.size() && params[nparams] < 10000)
-        params[nparams] = params[nparams] * 10 + (b - '0');
-    } else if (b == ';') {
-      ++nparams;
+    if (!ss3 && b == '[') {  // Linux console F1..F5: "Esc [ [ A".."E"
+        const int f = more();
+        if (f >= 'A' && f <= 'E') push(key_modified(static_cast<std::uint8_t>(scan::kF1 + f - 'A'), 0));
+        return;
     }
-    b = more();
-  }
-  if (digits || nparams > 0) ++nparams;
-  if (b < 0x40 || b > 0x7E) {  // cut short: drop it, keep a byte that came
-    if (b >= 0) unread_ = b;
-    return;
-  }
-  if (length > kMaxSequence) return;  // too long to be a key: dropped whole
-  // Modifier parameter: xterm sends 1 + (Shift 1, Alt 2, Ctrl 4).
-  auto modifiers = [&](std::size_t i) {
-    return (nparams > i && params[i] >= 2) ? params[i] - 1 : 0;
-  };
-  if (b == '~' && !ss3) {
-    if (const std::uint8_t base = tilde_key(params[0]))
-      push(key_modified(base, modifiers(1)));
-  } else if (b == 'Z' && !ss3) {
-    push(key_from_scan(scan::kTab));
-  } else if (b == 'M' && ss3) {
-    push(key_from_char(13));  // keypad Enter
-  } else if (const std::uint8_t base = final_key(b)) {
-    // "Esc [ 1 ; 5 A"; SS3 forms may carry the modifier alone: "Esc O 5 P".
-    push(key_modified(base, ss3 && nparams == 1 ? modifiers(0) : modifiers(1)));
-  }
+    while (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
+        ++length;
+        if (b >= '0' && b <= '9') {
+            digits = true;
+            if (nparams < params.size() && params[nparams] < 10000) params[nparams] = params[nparams] * 10 + (b - '0');
+        } else if (b == ';') {
+            ++nparams;
+        }
+        b = more();
+    }
+    if (digits || nparams > 0) ++nparams;
+    if (b < 0x40 || b > 0x7E) {  // cut short: drop it, keep a byte that came
+        if (b >= 0) unread_ = b;
+        return;
+    }
+    if (length > kMaxSequence) return;  // too long to be a key: dropped whole
+    // Modifier parameter: xterm sends 1 + (Shift 1, Alt 2, Ctrl 4).
+    auto modifiers = [&](std::size_t i) { return (nparams > i && params[i] >= 2) ? params[i] - 1 : 0; };
+    if (b == '~' && !ss3) {
+        if (const std::uint8_t base = tilde_key(params[0])) push(key_modified(base, modifiers(1)));
+    } else if (b == 'Z' && !ss3) {
+        push(key_from_scan(scan::kTab));
+    } else if (b == 'M' && ss3) {
+        push(key_from_char(13));  // keypad Enter
+    } else if (const std::uint8_t base = final_key(b)) {
+        // "Esc [ 1 ; 5 A"; SS3 forms may carry the modifier alone: "Esc O 5 P".
+        push(key_modified(base, ss3 && nparams == 1 ? modifiers(0) : modifiers(1)));
+    }
 }
 
 void KeyDecoder::decode_utf8(int lead) {
-  int extra;
-  char32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, cp = lead & 0x07;
-  } else {
-    return;  // not a lead byte
-  }
-  for (int i = 0; i < extra; ++i) {
-    const int b = more();
-    if (b < 0x80 || b > 0xBF) {
-      if (b >= 0) unread_ = b;
-      return;
+    int extra;
+    char32_t cp;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, cp = lead & 0x07;
+    } else {
+        return;  // not a lead byte
     }
-    cp = (cp << 6) | static_cast<char32_t>(b & 0x3F);
-  }
-  if (const auto c = unicode_to_cp437(cp)) push(key_from_char(*c));
+    for (int i = 0; i < extra; ++i) {
+        const int b = more();
+        if (b < 0x80 || b > 0xBF) {
+            if (b >= 0) unread_ = b;
+            return;
+        }
+        cp = (cp << 6) | static_cast<char32_t>(b & 0x3F);
+    }
+    if (const auto c = unicode_to_cp437(cp)) push(key_from_char(*c));
 }
 
 }  // namespace zolm::kit

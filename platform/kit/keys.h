@@ -14,57 +14,50 @@ namespace zolm::kit {
 // 1 to 3; Enter, editing keys and Esc are 4 to 16; Ctrl-letters 32; Alt
 // keys 64; anything else kClassOther.
 enum KeyClass : std::uint8_t {
-  kClassFunction = 0,   // F1..F12 and their Shift/Ctrl/Alt forms
-  kClassPrintable = 1,  // printable ASCII other than digits and + - .
-  kClassNumeric = 2,    // digits and + - .
-  kClassNational = 3,   // CP437 characters 128..255
-  kClassEnter = 4,
-  kClassEditing = 8,  // cursor pad, Backspace, Tab, Shift-Tab and Ctrl forms
-  kClassEscape = 16,
-  kClassControl = 32,  // Ctrl-letters and Ctrl-Enter
-  kClassAlt = 64,      // Alt-letters, Alt-digits, Alt-minus, Alt-equals
-  kClassOther = 128,
+    kClassFunction = 0,   // F1..F12 and their Shift/Ctrl/Alt forms
+    kClassPrintable = 1,  // printable ASCII other than digits and + - .
+    kClassNumeric = 2,    // digits and + - .
+    kClassNational = 3,   // CP437 characters 128..255
+    kClassEnter = 4,
+    kClassEditing = 8,  // cursor pad, Backspace, Tab, Shift-Tab and Ctrl forms
+    kClassEscape = 16,
+    kClassControl = 32,  // Ctrl-letters and Ctrl-Enter
+    kClassAlt = 64,      // Alt-letters, Alt-digits, Alt-minus, Alt-equals
+    kClassOther = 128,
 };
 
 // Shift-state bits, as the PC keeps them; set where the terminal tells.
 enum ShiftBits : std::uint8_t {
-  kShiftLeft = 0x02,
-  kShiftCtrl = 0x04,
-  kShiftAlt = 0x08,
-  kShiftInsert = 0x80,
+    kShiftLeft = 0x02,
+    kShiftCtrl = 0x04,
+    kShiftAlt = 0x08,
+    kShiftInsert = 0x80,
 };
 
 // PC scan codes of the extended keys the package uses.
 namespace scan {
 inline constexpr std::uint8_t kEsc = 1, kBackspace = 14, kTab = 15, kEnter = 28;
-inline constexpr std::uint8_t kF1 = 59;          // F1..F10 are 59..68
-inline constexpr std::uint8_t kShiftF1 = 84;     // 84..93
-inline constexpr std::uint8_t kCtrlF1 = 94;      // 94..103
-inline constexpr std::uint8_t kAltF1 = 104;      // 104..113
-inline constexpr std::uint8_t kF11 = 133, kF12 = 134, kShiftF11 = 135,
-                              kCtrlF11 = 137, kAltF11 = 139;
-inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
-                              kCentre = 76, kRight = 77, kEnd = 79,
+inline constexpr std::uint8_t kF1 = 59;       // F1..F10 are 59..68
+inline constexpr std::uint8_t kShiftF1 = 84;  // 84..93
+inline constexpr std::uint8_t kCtrlF1 = 94;   // 94..103
+inline constexpr std::uint8_t kAltF1 = 104;   // 104..113
+inline constexpr std::uint8_t kF11 = 133, kF12 = 134, kShiftF11 = 135, kCtrlF11 = 137, kAltF11 = 139;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kCentre = 76, kRight = 77, kEnd = 79,
                               kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116,
-                              kCtrlEnd = 117, kCtrlPgDn = 118,
-                              kCtrlHome = 119, kCtrlPgUp = 132,
-                              kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 146,
-                              kCtrlDel = 147;
-inline constexpr std::uint8_t kAltHome = 151, kAltUp = 152, kAltPgUp = 153,
-                              kAltLeft = 155, kAltRight = 157, kAltEnd = 159,
-                              kAltDown = 160, kAltPgDn = 161, kAltIns = 162,
-                              kAltDel = 163;
+inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118, kCtrlHome = 119,
+                              kCtrlPgUp = 132, kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 146, kCtrlDel = 147;
+inline constexpr std::uint8_t kAltHome = 151, kAltUp = 152, kAltPgUp = 153, kAltLeft = 155, kAltRight = 157,
+                              kAltEnd = 159, kAltDown = 160, kAltPgDn = 161, kAltIns = 162, kAltDel = 163;
 inline constexpr std::uint8_t kAlt1 = 120;  // Alt-1..Alt-0 120..129,
-                                           // Alt-minus 130, Alt-equals 131
+                                            // Alt-minus 130, Alt-equals 131
 }  // namespace scan
 
 struct Key {
-  std::uint8_t character = 0;  // 0 for an extended key
-  std::uint8_t scan = 0;       // scan code (0 where none is known)
-  std::uint8_t klass = kClassOther;
-  std::uint8_t shift = 0;  // ShiftBits seen with the key
-  friend bool operator==(const Key&, const Key&) = default;
+    std::uint8_t character = 0;  // 0 for an extended key
+    std::uint8_t scan = 0;       // scan code (0 where none is known)
+    std::uint8_t klass = kClassOther;
+    std::uint8_t shift = 0;  // ShiftBits seen with the key
+    friend bool operator==(const Key&, const Key&) = default;
 };
 
 // The package's key code: class 0 gives 200 + scan; classes 1 to 3 the

@@ -11,8 +11,7 @@ namespace zolm::kit {
 
 namespace {
 
-bool entry_exists(const std::string& path)
-{
+bool entry_exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
@@ -23,8 +22,7 @@ struct DirCloser {
 
 // The entry of dir whose name equals want without regard to case; the
 // first such name in byte order when several differ only in case.
-std::optional<std::string> find_nocase(const std::string& dir, std::string_view want)
-{
+std::optional<std::string> find_nocase(const std::string& dir, std::string_view want) {
     std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
     if (!d) return std::nullopt;
     std::optional<std::string> best;
@@ -37,8 +35,7 @@ std::optional<std::string> find_nocase(const std::string& dir, std::string_view 
     return best;
 }
 
-std::string join(const std::string& base, std::string_view comp)
-{
+std::string join(const std::string& base, std::string_view comp) {
     if (base.empty()) return std::string(comp);
     if (base.back() == '/') return base + std::string(comp);
     return base + "/" + std::string(comp);
@@ -49,8 +46,7 @@ struct Split {
     std::vector<std::string_view> parts;
 };
 
-Split split_local(std::string_view s)
-{
+Split split_local(std::string_view s) {
     Split out;
     out.absolute = !s.empty() && s.front() == '/';
     std::size_t i = 0;
@@ -64,8 +60,7 @@ Split split_local(std::string_view s)
 }
 
 // Resolves the first n parts of sp one by one; nothing when one is missing.
-std::optional<std::string> resolve_parts(const Split& sp, std::size_t n)
-{
+std::optional<std::string> resolve_parts(const Split& sp, std::size_t n) {
     std::string cur = sp.absolute ? "/" : "";
     for (std::size_t k = 0; k < n; ++k) {
         std::string_view comp = sp.parts[k];
@@ -82,44 +77,32 @@ std::optional<std::string> resolve_parts(const Split& sp, std::size_t n)
     return cur;
 }
 
-std::size_t drive_prefix(std::string_view s)
-{
-    if (s.size() >= 2 && s[1] == ':' &&
-        ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
-        return 2;
+std::size_t drive_prefix(std::string_view s) {
+    if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) return 2;
     return 0;
 }
 
 }  // namespace
 
-char fold_case(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool same_name_nocase(std::string_view a, std::string_view b)
-{
+bool same_name_nocase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (fold_case(a[i]) != fold_case(b[i])) return false;
     return true;
 }
 
-bool usable_name(std::string_view name)
-{
-    return !name.empty() && name.find('\0') == std::string_view::npos;
-}
+bool usable_name(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
 
-std::string dos_to_local(std::string_view name)
-{
+std::string dos_to_local(std::string_view name) {
     std::string out(name.substr(drive_prefix(name)));
     for (char& c : out)
         if (c == '\\') c = '/';
     return out;
 }
 
-std::optional<std::string> resolve_name(std::string_view name)
-{
+std::optional<std::string> resolve_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     std::string given(name);
     if (entry_exists(given)) return given;
@@ -129,8 +112,7 @@ std::optional<std::string> resolve_name(std::string_view name)
     return resolve_parts(sp, sp.parts.size());
 }
 
-std::optional<std::string> local_name(std::string_view name)
-{
+std::optional<std::string> local_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     if (auto found = resolve_name(name)) return found;
     std::string local = dos_to_local(name);
@@ -143,8 +125,7 @@ std::optional<std::string> local_name(std::string_view name)
     return join(*dir, sp.parts.back());
 }
 
-DeviceName device_name(std::string_view name)
-{
+DeviceName device_name(std::string_view name) {
     std::string_view s = name.substr(drive_prefix(name));
     std::size_t slash = s.find_last_of("/\\");
     if (slash != std::string_view::npos) s = s.substr(slash + 1);
@@ -159,10 +140,18 @@ DeviceName device_name(std::string_view name)
         DeviceKind kind;
     };
     static constexpr std::array<Known, 12> known{{
-        {"NUL", DeviceKind::null},     {"CON", DeviceKind::console},  {"PRN", DeviceKind::printer},
-        {"AUX", DeviceKind::printer},  {"LPT1", DeviceKind::printer}, {"LPT2", DeviceKind::printer},
-        {"LPT3", DeviceKind::printer}, {"LPT4", DeviceKind::printer}, {"COM1", DeviceKind::printer},
-        {"COM2", DeviceKind::printer}, {"COM3", DeviceKind::printer}, {"COM4", DeviceKind::printer},
+        {"NUL", DeviceKind::null},
+        {"CON", DeviceKind::console},
+        {"PRN", DeviceKind::printer},
+        {"AUX", DeviceKind::printer},
+        {"LPT1", DeviceKind::printer},
+        {"LPT2", DeviceKind::printer},
+        {"LPT3", DeviceKind::printer},
+        {"LPT4", DeviceKind::printer},
+        {"COM1", DeviceKind::printer},
+        {"COM2", DeviceKind::printer},
+        {"COM3", DeviceKind::printer},
+        {"COM4", DeviceKind::printer},
     }};
     for (const Known& k : known)
         if (same_name_nocase(s, k.name)) return {k.kind, k.name};

@@ -13,8 +13,7 @@ namespace zolm::kit {
 
 namespace {
 
-std::string join_words(const std::vector<std::string>& words)
-{
+std::string join_words(const std::vector<std::string>& words) {
     std::string out;
     for (const std::string& w : words) {
         if (!out.empty()) out += ' ';
@@ -24,8 +23,7 @@ std::string join_words(const std::vector<std::string>& words)
 }
 
 // Copies file into a new scratch file named after the device.
-Status keep_copy(const std::string& file, std::string_view device, std::string& kept)
-{
+Status keep_copy(const std::string& file, std::string_view device, std::string& kept) {
     std::string prefix = "zolm-";
     for (char c : device) prefix += (c == '/' || c == '\0') ? '_' : fold_case(c);
     prefix += '-';
@@ -49,8 +47,7 @@ Status keep_copy(const std::string& file, std::string_view device, std::string& 
 
 }  // namespace
 
-PrintResult hand_to_printer(std::string_view file, std::string_view device)
-{
+PrintResult hand_to_printer(std::string_view file, std::string_view device) {
     PrintResult r;
     auto path = resolve_name(file);
     if (!path || is_device_name(file)) {

@@ -16,8 +16,7 @@ namespace zolm::kit {
 
 namespace {
 
-ChildResult not_started(const std::string& program, const std::string& why)
-{
+ChildResult not_started(const std::string& program, const std::string& why) {
     ChildResult r;
     r.how = ChildResult::How::not_started;
     r.message = "cannot start " + program + ": " + why;
@@ -26,8 +25,7 @@ ChildResult not_started(const std::string& program, const std::string& why)
 
 }  // namespace
 
-std::vector<std::string> split_words(std::string_view text)
-{
+std::vector<std::string> split_words(std::string_view text) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -40,8 +38,7 @@ std::vector<std::string> split_words(std::string_view text)
     return words;
 }
 
-ChildResult run_program(std::span<const std::string> argv)
-{
+ChildResult run_program(std::span<const std::string> argv) {
     if (argv.empty() || argv[0].empty()) return not_started("a program", "no program was named");
     for (const std::string& a : argv)
         if (a.find('\0') != std::string::npos) return not_started(argv[0], "an argument holds a NUL byte");
@@ -55,7 +52,8 @@ ChildResult run_program(std::span<const std::string> argv)
     // the child's: we ignore them (as system() does) and restore our own
     // handling afterwards. The child gets them back at their default, and
     // SIGPIPE too whatever we do with it; nothing blocked.
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &old_int);
@@ -108,8 +106,7 @@ ChildResult run_program(std::span<const std::string> argv)
     return r;
 }
 
-ChildResult run_user_command(std::string_view command)
-{
+ChildResult run_user_command(std::string_view command) {
     std::string shell = get_env("SHELL").value_or("");
     if (shell.empty()) shell = "/bin/sh";
     bool blank = split_words(command).empty();

@@ -23,8 +23,7 @@ struct ChildResult {
 // Runs argv[0] (searched along PATH when it holds no "/") with argv as its
 // arguments, sharing our standard streams, and waits for it.
 ChildResult run_program(std::span<const std::string> argv);
-inline ChildResult run_program(const std::vector<std::string>& argv)
-{
+inline ChildResult run_program(const std::vector<std::string>& argv) {
     return run_program(std::span<const std::string>(argv));
 }
 

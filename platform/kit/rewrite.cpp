@@ -19,26 +19,24 @@ namespace zolm::kit {
 namespace {
 
 // The process's file-creation mask, read without changing it.
-unsigned current_umask()
-{
+unsigned current_umask() {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("Umask:", 0) == 0) return static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777u;
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777u;
     }
     return 022;
 }
 
-std::string directory_of(const std::string& path)
-{
+std::string directory_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-void sync_directory(const std::string& dir)
-{
+void sync_directory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
@@ -47,13 +45,9 @@ void sync_directory(const std::string& dir)
 
 }  // namespace
 
-SafeRewrite::~SafeRewrite()
-{
-    abandon();
-}
+SafeRewrite::~SafeRewrite() { abandon(); }
 
-Status SafeRewrite::begin(std::string_view target)
-{
+Status SafeRewrite::begin(std::string_view target) {
     abandon();
     DeviceName dev = device_name(target);
     if (dev.kind == DeviceKind::printer)
@@ -90,8 +84,8 @@ Status SafeRewrite::begin(std::string_view target)
     std::string base = real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
     if (base.size() > 200) base.resize(200);  // room for the unique part within a name's limit
     std::string dir = directory_of(real);
-    std::string pattern = (dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/") +
-                          "." + base + ".new-XXXXXX";
+    std::string pattern =
+        (dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/") + "." + base + ".new-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     int fd = ::mkostemp(buf.data(), O_CLOEXEC);
@@ -104,8 +98,7 @@ Status SafeRewrite::begin(std::string_view target)
     return Status::success();
 }
 
-Status SafeRewrite::commit()
-{
+Status SafeRewrite::commit() {
     if (!active_) return Status::failure("nothing to save");
     if (direct_) {
         bool ok = file_.close();
@@ -134,16 +127,14 @@ Status SafeRewrite::commit()
     return Status::success();
 }
 
-void SafeRewrite::abandon()
-{
+void SafeRewrite::abandon() {
     file_.close();
     if (active_ && !direct_ && !temp_.empty()) ::unlink(temp_.c_str());
     active_ = direct_ = false;
     temp_.clear();
 }
 
-Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer)
-{
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer) {
     SafeRewrite rw;
     if (Status s = rw.begin(target); !s) return s;
     if (!writer(rw.file())) {
@@ -157,13 +148,11 @@ Status rewrite_file(std::string_view target, const std::function<bool(File&)>& w
     return rw.commit();
 }
 
-Status rewrite_file(std::string_view target, std::span<const std::byte> data)
-{
+Status rewrite_file(std::string_view target, std::span<const std::byte> data) {
     return rewrite_file(target, [data](File& f) { return f.write(data); });
 }
 
-Status rewrite_file(std::string_view target, std::string_view text)
-{
+Status rewrite_file(std::string_view target, std::string_view text) {
     return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())));
 }
 

@@ -13,16 +13,14 @@ namespace zolm::kit {
 
 namespace {
 
-bool is_directory(const char* path)
-{
+bool is_directory(const char* path) {
     struct stat st {};
     return path != nullptr && *path != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-std::string temp_directory()
-{
+std::string temp_directory() {
     for (const char* var : {"TMPDIR", "TEMP", "TMP"}) {
         const char* value = std::getenv(var);
         if (is_directory(value)) return value;
@@ -30,19 +28,14 @@ std::string temp_directory()
     return "/tmp";
 }
 
-ScratchFile::~ScratchFile()
-{
-    discard();
-}
+ScratchFile::~ScratchFile() { discard(); }
 
 ScratchFile::ScratchFile(ScratchFile&& other) noexcept
-    : file_(std::move(other.file_)), name_(std::move(other.name_)), keep_(other.keep_)
-{
+    : file_(std::move(other.file_)), name_(std::move(other.name_)), keep_(other.keep_) {
     other.name_.clear();
 }
 
-ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept
-{
+ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
     if (this != &other) {
         discard();
         file_ = std::move(other.file_);
@@ -53,16 +46,14 @@ ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept
     return *this;
 }
 
-void ScratchFile::discard()
-{
+void ScratchFile::discard() {
     file_.close();
     if (!name_.empty() && !keep_) ::unlink(name_.c_str());
     name_.clear();
     keep_ = false;
 }
 
-Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std::string_view dir)
-{
+Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std::string_view dir) {
     discard();
     if (prefix.find('/') != std::string_view::npos || suffix.find('/') != std::string_view::npos ||
         prefix.find('\0') != std::string_view::npos || suffix.find('\0') != std::string_view::npos ||
@@ -82,8 +73,7 @@ Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std
     return Status::success();
 }
 
-Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name)
-{
+Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name) {
     ScratchFile s;
     if (Status st = s.create(prefix, suffix); !st) return st;
     s.keep();

@@ -11,23 +11,23 @@ namespace {
 // The program's one screen, like the one display a PC has. Made on first
 // use; destroyed at exit, which restores the terminal or writes the dump.
 std::unique_ptr<Screen>& the_screen() {
-  static std::unique_ptr<Screen> s;
-  return s;
+    static std::unique_ptr<Screen> s;
+    return s;
 }
 
 }  // namespace
 
 Screen& screen() {
-  auto& s = the_screen();
-  if (!s) {
-    const char* kind = std::getenv("ZOLM_SCREEN");
-    if (kind != nullptr && std::strcmp(kind, "headless") == 0) {
-      s = std::make_unique<Screen>(headless_from_env());
-    } else {
-      s = std::make_unique<Screen>(terminal_or_exit());
+    auto& s = the_screen();
+    if (!s) {
+        const char* kind = std::getenv("ZOLM_SCREEN");
+        if (kind != nullptr && std::strcmp(kind, "headless") == 0) {
+            s = std::make_unique<Screen>(headless_from_env());
+        } else {
+            s = std::make_unique<Screen>(terminal_or_exit());
+        }
     }
-  }
-  return *s;
+    return *s;
 }
 
 bool screen_is_open() { return the_screen() != nullptr; }

@@ -22,200 +22,194 @@ volatile std::sig_atomic_t g_active = 0;
 int g_fd = -1;
 termios g_saved{};
 
-constexpr std::array<int, 9> kFatalSignals = {SIGHUP,  SIGINT,  SIGQUIT,
-                                              SIGTERM, SIGSEGV, SIGBUS,
-                                              SIGFPE,  SIGILL,  SIGABRT};
+constexpr std::array<int, 9> kFatalSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV,
+                                              SIGBUS, SIGFPE, SIGILL,  SIGABRT};
 std::array<struct sigaction, kFatalSignals.size()> g_old_actions{};
 struct sigaction g_old_winch {};
 
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 void on_fatal_signal(int sig) {
-  if (g_active) {
-    g_active = 0;
-    (void)!::write(g_fd, kLeave, sizeof kLeave - 1);
-    ::tcsetattr(g_fd, TCSANOW, &g_saved);
-  }
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    if (kFatalSignals[i] == sig) ::sigaction(sig, &g_old_actions[i], nullptr);
-  ::raise(sig);
+    if (g_active) {
+        g_active = 0;
+        (void)!::write(g_fd, kLeave, sizeof kLeave - 1);
+        ::tcsetattr(g_fd, TCSANOW, &g_saved);
+    }
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+        if (kFatalSignals[i] == sig) ::sigaction(sig, &g_old_actions[i], nullptr);
+    ::raise(sig);
 }
 
 void on_resize(int) { g_resized = 1; }
 
 void install_handlers() {
-  struct sigaction sa {};
-  sa.sa_handler = on_fatal_signal;
-  sigemptyset(&sa.sa_mask);
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    ::sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
-  struct sigaction wa {};
-  // Other calls restart; poll() returns all the same, so a key wait
-  // notices the resize and redraws.
-  wa.sa_handler = on_resize;
-  wa.sa_flags = SA_RESTART;
-  sigemptyset(&wa.sa_mask);
-  ::sigaction(SIGWINCH, &wa, &g_old_winch);
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
+    struct sigaction wa {};
+    // Other calls restart; poll() returns all the same, so a key wait
+    // notices the resize and redraws.
+    wa.sa_handler = on_resize;
+    wa.sa_flags = SA_RESTART;
+    sigemptyset(&wa.sa_mask);
+    ::sigaction(SIGWINCH, &wa, &g_old_winch);
 }
 
 void remove_handlers() {
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    ::sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
-  ::sigaction(SIGWINCH, &g_old_winch, nullptr);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+    ::sigaction(SIGWINCH, &g_old_winch, nullptr);
 }
 
 bool terminal_size(int fd, int& cols, int& rows) {
-  winsize ws{};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
-  cols = ws.ws_col;
-  rows = ws.ws_row;
-  return true;
+    winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+    return true;
 }
 
 }  // namespace
 
 int FdByteSource::read_byte(int timeout_ms) {
-  if (pos_ < len_) return buf_[pos_++];
-  pollfd p{fd_, POLLIN, 0};
-  const int r = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
-  if (r < 0) return errno == EINTR ? kTimeout : kEnd;
-  if (r == 0) return kTimeout;
-  const ssize_t n = ::read(fd_, buf_, sizeof buf_);
-  if (n > 0) {
-    len_ = static_cast<int>(n);
-    pos_ = 1;
-    return buf_[0];
-  }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return kTimeout;
-  return kEnd;
+    if (pos_ < len_) return buf_[pos_++];
+    pollfd p{fd_, POLLIN, 0};
+    const int r = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+    if (r < 0) return errno == EINTR ? kTimeout : kEnd;
+    if (r == 0) return kTimeout;
+    const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+    if (n > 0) {
+        len_ = static_cast<int>(n);
+        pos_ = 1;
+        return buf_[0];
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return kTimeout;
+    return kEnd;
 }
 
 std::string terminal_size_message(int cols, int rows) {
-  if (cols >= kCols && rows >= kRows) return {};
-  return "The screen needs a terminal of at least 80 columns and 25 rows; "
-         "this one has " +
-         std::to_string(cols) + " columns and " + std::to_string(rows) +
-         " rows. Enlarge it and start again.";
+    if (cols >= kCols && rows >= kRows) return {};
+    return "The screen needs a terminal of at least 80 columns and 25 rows; "
+           "this one has " +
+           std::to_string(cols) + " columns and " + std::to_string(rows) + " rows. Enlarge it and start again.";
 }
 
 TerminalBackend::TerminalBackend() {
-  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = std::string("The screen needs a terminal: cannot open /dev/tty (") +
-             std::strerror(errno) + ").";
-    return;
-  }
-  if (::tcgetattr(fd_, &saved_) != 0) {
-    error_ = "The screen needs a terminal: /dev/tty is not one.";
-    return;
-  }
-  int cols = kCols, rows = kRows;
-  if (terminal_size(fd_, cols, rows)) error_ = terminal_size_message(cols, rows);
-  if (!error_.empty()) return;
-  source_ = std::make_unique<FdByteSource>(fd_);
-  decoder_ = std::make_unique<KeyDecoder>(*source_, saved_.c_cc[VERASE]);
-  g_fd = fd_;
-  g_saved = saved_;
-  install_handlers();
-  enter_raw();
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = std::string("The screen needs a terminal: cannot open /dev/tty (") + std::strerror(errno) + ").";
+        return;
+    }
+    if (::tcgetattr(fd_, &saved_) != 0) {
+        error_ = "The screen needs a terminal: /dev/tty is not one.";
+        return;
+    }
+    int cols = kCols, rows = kRows;
+    if (terminal_size(fd_, cols, rows)) error_ = terminal_size_message(cols, rows);
+    if (!error_.empty()) return;
+    source_ = std::make_unique<FdByteSource>(fd_);
+    decoder_ = std::make_unique<KeyDecoder>(*source_, saved_.c_cc[VERASE]);
+    g_fd = fd_;
+    g_saved = saved_;
+    install_handlers();
+    enter_raw();
 }
 
 TerminalBackend::~TerminalBackend() {
-  if (active_) leave_raw();
-  if (source_) remove_handlers();
-  if (fd_ >= 0) ::close(fd_);
+    if (active_) leave_raw();
+    if (source_) remove_handlers();
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void TerminalBackend::write_all(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      continue;
-    } else {
-      return;  // the terminal is gone; nothing more can be shown
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        } else {
+            return;  // the terminal is gone; nothing more can be shown
+        }
     }
-  }
 }
 
 void TerminalBackend::enter_raw() {
-  termios t = saved_;
-  t.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK |
-                                      ISTRIP | IXON);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-  t.c_cflag |= CS8;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  ::tcsetattr(fd_, TCSADRAIN, &t);
-  write_all(writer_.enter());
-  active_ = true;
-  g_active = 1;
+    termios t = saved_;
+    t.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(fd_, TCSADRAIN, &t);
+    write_all(writer_.enter());
+    active_ = true;
+    g_active = 1;
 }
 
 void TerminalBackend::leave_raw() {
-  g_active = 0;
-  active_ = false;
-  write_all(TermWriter::leave());
-  ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    g_active = 0;
+    active_ = false;
+    write_all(TermWriter::leave());
+    ::tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
 void TerminalBackend::show(CellBuffer& cells) {
-  if (!active_) return;  // handed over: the changes wait for resume()
-  write_all(writer_.update(cells));
+    if (!active_) return;  // handed over: the changes wait for resume()
+    write_all(writer_.update(cells));
 }
 
 void TerminalBackend::check_resize(CellBuffer& cells) {
-  if (!g_resized || !active_) return;
-  g_resized = 0;
-  write_all(writer_.enter());
-  cells.mark_all();
-  show(cells);
+    if (!g_resized || !active_) return;
+    g_resized = 0;
+    write_all(writer_.enter());
+    cells.mark_all();
+    show(cells);
 }
 
 Key TerminalBackend::wait_key(CellBuffer& cells) {
-  for (;;) {
-    check_resize(cells);
-    if (auto k = decoder_->next(-1)) return *k;
-    if (decoder_->ended()) {
-      leave_raw();
-      std::fprintf(stderr, "The terminal was closed.\n");
-      std::exit(4);
+    for (;;) {
+        check_resize(cells);
+        if (auto k = decoder_->next(-1)) return *k;
+        if (decoder_->ended()) {
+            leave_raw();
+            std::fprintf(stderr, "The terminal was closed.\n");
+            std::exit(4);
+        }
     }
-  }
 }
 
 std::optional<Key> TerminalBackend::poll_key() { return decoder_->next(0); }
 
 void TerminalBackend::discard_keys() {
-  decoder_->discard();
-  while (decoder_->next(0)) {
-  }
+    decoder_->discard();
+    while (decoder_->next(0)) {
+    }
 }
 
 void TerminalBackend::beep() {
-  if (active_) write_all("\a");
+    if (active_) write_all("\a");
 }
 
 void TerminalBackend::suspend() {
-  if (active_) leave_raw();
+    if (active_) leave_raw();
 }
 
 void TerminalBackend::resume(CellBuffer& cells) {
-  if (active_) return;
-  enter_raw();
-  cells.mark_all();
-  show(cells);
+    if (active_) return;
+    enter_raw();
+    cells.mark_all();
+    show(cells);
 }
 
 std::unique_ptr<TerminalBackend> terminal_or_exit() {
-  auto t = std::make_unique<TerminalBackend>();
-  if (!t->error().empty()) {
-    std::fprintf(stderr, "%s\n", t->error().c_str());
-    std::exit(4);
-  }
-  return t;
+    auto t = std::make_unique<TerminalBackend>();
+    if (!t->error().empty()) {
+        std::fprintf(stderr, "%s\n", t->error().c_str());
+        std::exit(4);
+    }
+    return t;
 }
 
 }  // namespace zolm::kit

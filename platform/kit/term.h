@@ -18,49 +18,49 @@ namespace zolm::kit {
 // Bytes from a file descriptor, waiting with poll(). A signal during a
 // wait returns kTimeout so that the caller can look at what it flagged.
 class FdByteSource : public ByteSource {
- public:
-  explicit FdByteSource(int fd) : fd_(fd) {}
-  int read_byte(int timeout_ms) override;
+public:
+    explicit FdByteSource(int fd) : fd_(fd) {}
+    int read_byte(int timeout_ms) override;
 
- private:
-  int fd_;
-  unsigned char buf_[256];
-  int len_ = 0, pos_ = 0;
+private:
+    int fd_;
+    unsigned char buf_[256];
+    int len_ = 0, pos_ = 0;
 };
 
 // The message for a terminal too small for the screen; empty when it fits.
 std::string terminal_size_message(int cols, int rows);
 
 class TerminalBackend : public ScreenBackend {
- public:
-  // Opens the terminal and enters screen mode. On failure (no terminal, a
-  // terminal smaller than 80 x 25) the message is in error() and the
-  // terminal is left untouched.
-  TerminalBackend();
-  ~TerminalBackend() override;
-  const std::string& error() const { return error_; }
+public:
+    // Opens the terminal and enters screen mode. On failure (no terminal, a
+    // terminal smaller than 80 x 25) the message is in error() and the
+    // terminal is left untouched.
+    TerminalBackend();
+    ~TerminalBackend() override;
+    const std::string& error() const { return error_; }
 
-  void show(CellBuffer& cells) override;
-  Key wait_key(CellBuffer& cells) override;
-  std::optional<Key> poll_key() override;
-  void discard_keys() override;
-  void beep() override;
-  void suspend() override;
-  void resume(CellBuffer& cells) override;
+    void show(CellBuffer& cells) override;
+    Key wait_key(CellBuffer& cells) override;
+    std::optional<Key> poll_key() override;
+    void discard_keys() override;
+    void beep() override;
+    void suspend() override;
+    void resume(CellBuffer& cells) override;
 
- private:
-  void write_all(const std::string& bytes);
-  void enter_raw();
-  void leave_raw();
-  void check_resize(CellBuffer& cells);
+private:
+    void write_all(const std::string& bytes);
+    void enter_raw();
+    void leave_raw();
+    void check_resize(CellBuffer& cells);
 
-  int fd_ = -1;
-  std::string error_;
-  termios saved_{};
-  bool active_ = false;  // in screen mode
-  std::unique_ptr<FdByteSource> source_;
-  std::unique_ptr<KeyDecoder> decoder_;
-  TermWriter writer_;
+    int fd_ = -1;
+    std::string error_;
+    termios saved_{};
+    bool active_ = false;  // in screen mode
+    std::unique_ptr<FdByteSource> source_;
+    std::unique_ptr<KeyDecoder> decoder_;
+    TermWriter writer_;
 };
 
 // Opens the terminal back end, or writes the message to standard error and

@@ -11,32 +11,32 @@
 namespace zolm::kit {
 
 class TermWriter {
- public:
-  // blink: attribute bit 7 blinks (the PC's default); otherwise it gives
-  // the bright form of the background colour.
-  explicit TermWriter(bool blink = true) : blink_(blink) {}
+public:
+    // blink: attribute bit 7 blinks (the PC's default); otherwise it gives
+    // the bright form of the background colour.
+    explicit TermWriter(bool blink = true) : blink_(blink) {}
 
-  // Enters screen mode: alternate screen, cleared; forgets what is shown.
-  std::string enter();
-  // Leaves screen mode: normal colours, cursor shown, normal screen.
-  static std::string leave();
-  // The bytes for the changed cells that differ from the terminal and for
-  // the cursor; clears the buffer's changes.
-  std::string update(CellBuffer& cells);
-  // Forgets what the terminal shows, so the next update redraws it all.
-  void invalidate();
+    // Enters screen mode: alternate screen, cleared; forgets what is shown.
+    std::string enter();
+    // Leaves screen mode: normal colours, cursor shown, normal screen.
+    static std::string leave();
+    // The bytes for the changed cells that differ from the terminal and for
+    // the cursor; clears the buffer's changes.
+    std::string update(CellBuffer& cells);
+    // Forgets what the terminal shows, so the next update redraws it all.
+    void invalidate();
 
-  // The select-graphic-rendition sequence for an attribute byte.
-  std::string sgr(std::uint8_t attr) const;
+    // The select-graphic-rendition sequence for an attribute byte.
+    std::string sgr(std::uint8_t attr) const;
 
- private:
-  bool blink_;
-  bool known_ = false;  // shown_ holds what the terminal shows
-  std::array<Cell, kCells> shown_{};
-  int attr_ = -1;           // current terminal colours, -1 unknown
-  int row_ = -1, col_ = -1;  // terminal cursor, -1 unknown
-  int cursor_row_ = -1, cursor_col_ = -1;
-  int cursor_visible_ = -1;
+private:
+    bool blink_;
+    bool known_ = false;  // shown_ holds what the terminal shows
+    std::array<Cell, kCells> shown_{};
+    int attr_ = -1;            // current terminal colours, -1 unknown
+    int row_ = -1, col_ = -1;  // terminal cursor, -1 unknown
+    int cursor_row_ = -1, cursor_col_ = -1;
+    int cursor_visible_ = -1;
 };
 
 }  // namespace zolm::kit

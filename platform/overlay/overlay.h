@@ -18,8 +18,8 @@ inline constexpr const char* kEntrySymbol = "ZOLMPGM";
 
 // Outcome of a call into a program file.
 struct CallResult {
-  int status = 0;       // 0 the entry ran and returned; 4 the file or its entry is missing
-  std::string message;  // what went wrong, for the console, when status is 4
+    int status = 0;       // 0 the entry ran and returned; 4 the file or its entry is missing
+    std::string message;  // what went wrong, for the console, when status is 4
 };
 
 // The directory that holds the running executable: the package's program

@@ -1,10 +1,10 @@
 #include "platform/units/bytefile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace units {
 
@@ -15,225 +15,225 @@ constexpr std::size_t kBufSize = 64 * 1024;
 ByteFile::~ByteFile() { close(); }
 
 int ByteFile::attach(int fd, bool owns) {
-  close();
-  fd_ = fd;
-  owns_ = owns;
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return errno;
-  // A borrowed descriptor (the standard input and output) shares its file
-  // offset with the process that handed it over: it is read and written in
-  // order, so that output lands after what is already there and what comes
-  // after lands after ours.
-  seekable_ = owns && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
-  size_ = seekable_ ? st.st_size : 0;
-  base_ = 0;
-  rpos_ = rlen_ = wlen_ = 0;
-  dirty_ = false;
-  buf_.resize(kBufSize);
-  return 0;
+    close();
+    fd_ = fd;
+    owns_ = owns;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return errno;
+    // A borrowed descriptor (the standard input and output) shares its file
+    // offset with the process that handed it over: it is read and written in
+    // order, so that output lands after what is already there and what comes
+    // after lands after ours.
+    seekable_ = owns && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+    size_ = seekable_ ? st.st_size : 0;
+    base_ = 0;
+    rpos_ = rlen_ = wlen_ = 0;
+    dirty_ = false;
+    buf_.resize(kBufSize);
+    return 0;
 }
 
 int ByteFile::close() {
-  if (fd_ < 0) return 0;
-  int err = flush();
-  if (owns_ && ::close(fd_) != 0 && err == 0) err = errno;
-  fd_ = -1;
-  buf_.clear();
-  buf_.shrink_to_fit();
-  return err;
+    if (fd_ < 0) return 0;
+    int err = flush();
+    if (owns_ && ::close(fd_) != 0 && err == 0) err = errno;
+    fd_ = -1;
+    buf_.clear();
+    buf_.shrink_to_fit();
+    return err;
 }
 
 int ByteFile::flush() {
-  if (!dirty_) return 0;
-  std::size_t done = 0;
-  while (done < wlen_) {
-    ssize_t n = seekable_ ? ::pwrite(fd_, buf_.data() + done, wlen_ - done, base_ + static_cast<std::int64_t>(done))
-                          : ::write(fd_, buf_.data() + done, wlen_ - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      // Keep the position consistent: what was not written is dropped.
-      base_ += static_cast<std::int64_t>(wlen_);
-      wlen_ = 0;
-      dirty_ = false;
-      return err;
+    if (!dirty_) return 0;
+    std::size_t done = 0;
+    while (done < wlen_) {
+        ssize_t n = seekable_ ? ::pwrite(fd_, buf_.data() + done, wlen_ - done, base_ + static_cast<std::int64_t>(done))
+                              : ::write(fd_, buf_.data() + done, wlen_ - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            // Keep the position consistent: what was not written is dropped.
+            base_ += static_cast<std::int64_t>(wlen_);
+            wlen_ = 0;
+            dirty_ = false;
+            return err;
+        }
+        done += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
-  }
-  base_ += static_cast<std::int64_t>(wlen_);
-  wlen_ = 0;
-  dirty_ = false;
-  return 0;
+    base_ += static_cast<std::int64_t>(wlen_);
+    wlen_ = 0;
+    dirty_ = false;
+    return 0;
 }
 
 void ByteFile::drop_read() {
-  base_ += static_cast<std::int64_t>(rpos_);
-  rpos_ = rlen_ = 0;
+    base_ += static_cast<std::int64_t>(rpos_);
+    rpos_ = rlen_ = 0;
 }
 
 int ByteFile::fill() {
-  // Called with rpos_ == rlen_ and not dirty.
-  drop_read();
-  for (;;) {
-    ssize_t n = seekable_ ? ::pread(fd_, buf_.data(), buf_.size(), base_) : ::read(fd_, buf_.data(), buf_.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -errno;
+    // Called with rpos_ == rlen_ and not dirty.
+    drop_read();
+    for (;;) {
+        ssize_t n = seekable_ ? ::pread(fd_, buf_.data(), buf_.size(), base_) : ::read(fd_, buf_.data(), buf_.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -errno;
+        }
+        rlen_ = static_cast<std::size_t>(n);
+        return static_cast<int>(n > 0);
     }
-    rlen_ = static_cast<std::size_t>(n);
-    return static_cast<int>(n > 0);
-  }
 }
 
 int ByteFile::getc_slow() {
-  if (fd_ < 0) return -2;
-  if (dirty_ && flush() != 0) return -2;
-  int r = fill();
-  if (r < 0) return -2;
-  if (r == 0) return -1;
-  return buf_[rpos_++];
+    if (fd_ < 0) return -2;
+    if (dirty_ && flush() != 0) return -2;
+    int r = fill();
+    if (r < 0) return -2;
+    if (r == 0) return -1;
+    return buf_[rpos_++];
 }
 
 int ByteFile::read(std::span<std::uint8_t> out, std::size_t& got) {
-  got = 0;
-  if (fd_ < 0) return EBADF;
-  if (dirty_) {
-    if (int err = flush()) return err;
-  }
-  while (got < out.size()) {
-    if (rpos_ == rlen_) {
-      // Large reads go straight to the caller's memory.
-      if (out.size() - got >= buf_.size()) {
-        drop_read();
-        ssize_t n = seekable_ ? ::pread(fd_, out.data() + got, out.size() - got, base_)
-                              : ::read(fd_, out.data() + got, out.size() - got);
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          return errno;
-        }
-        if (n == 0) return 0;
-        got += static_cast<std::size_t>(n);
-        base_ += n;
-        continue;
-      }
-      int r = fill();
-      if (r < 0) return -r;
-      if (r == 0) return 0;
+    got = 0;
+    if (fd_ < 0) return EBADF;
+    if (dirty_) {
+        if (int err = flush()) return err;
     }
-    std::size_t take = std::min(rlen_ - rpos_, out.size() - got);
-    std::memcpy(out.data() + got, buf_.data() + rpos_, take);
-    rpos_ += take;
-    got += take;
-  }
-  return 0;
+    while (got < out.size()) {
+        if (rpos_ == rlen_) {
+            // Large reads go straight to the caller's memory.
+            if (out.size() - got >= buf_.size()) {
+                drop_read();
+                ssize_t n = seekable_ ? ::pread(fd_, out.data() + got, out.size() - got, base_)
+                                      : ::read(fd_, out.data() + got, out.size() - got);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return errno;
+                }
+                if (n == 0) return 0;
+                got += static_cast<std::size_t>(n);
+                base_ += n;
+                continue;
+            }
+            int r = fill();
+            if (r < 0) return -r;
+            if (r == 0) return 0;
+        }
+        std::size_t take = std::min(rlen_ - rpos_, out.size() - got);
+        std::memcpy(out.data() + got, buf_.data() + rpos_, take);
+        rpos_ += take;
+        got += take;
+    }
+    return 0;
 }
 
 int ByteFile::read_line(std::string& out, std::size_t max, int& err) {
-  out.clear();
-  err = 0;
-  if (fd_ < 0) {
-    err = EBADF;
-    return -1;
-  }
-  if (dirty_ && (err = flush()) != 0) return -1;
-  bool any = false, too_long = false;
-  for (;;) {
-    if (rpos_ == rlen_) {
-      int r = fill();
-      if (r < 0) {
-        err = -r;
+    out.clear();
+    err = 0;
+    if (fd_ < 0) {
+        err = EBADF;
         return -1;
-      }
-      if (r == 0) return too_long ? 2 : any ? 1 : 0;
     }
-    const std::uint8_t* start = buf_.data() + rpos_;
-    const std::size_t avail = rlen_ - rpos_;
-    const void* nl = std::memchr(start, '\n', avail);
-    const std::size_t take = nl ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nl) - start) : avail;
-    any = true;
-    if (!too_long) {
-      if (out.size() + take > max) {
-        too_long = true;
-      } else {
-        out.append(reinterpret_cast<const char*>(start), take);
-      }
+    if (dirty_ && (err = flush()) != 0) return -1;
+    bool any = false, too_long = false;
+    for (;;) {
+        if (rpos_ == rlen_) {
+            int r = fill();
+            if (r < 0) {
+                err = -r;
+                return -1;
+            }
+            if (r == 0) return too_long ? 2 : any ? 1 : 0;
+        }
+        const std::uint8_t* start = buf_.data() + rpos_;
+        const std::size_t avail = rlen_ - rpos_;
+        const void* nl = std::memchr(start, '\n', avail);
+        const std::size_t take = nl ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nl) - start) : avail;
+        any = true;
+        if (!too_long) {
+            if (out.size() + take > max) {
+                too_long = true;
+            } else {
+                out.append(reinterpret_cast<const char*>(start), take);
+            }
+        }
+        rpos_ += take;
+        if (nl) {
+            ++rpos_;
+            return too_long ? 2 : 1;
+        }
     }
-    rpos_ += take;
-    if (nl) {
-      ++rpos_;
-      return too_long ? 2 : 1;
-    }
-  }
 }
 
 int ByteFile::write(std::span<const std::uint8_t> in) {
-  if (fd_ < 0) return EBADF;
-  if (!dirty_) {
-    drop_read();
-    dirty_ = true;
-    wlen_ = 0;
-  }
-  std::size_t done = 0;
-  while (done < in.size()) {
-    if (wlen_ == buf_.size()) {
-      if (int err = flush()) return err;
-      dirty_ = true;
+    if (fd_ < 0) return EBADF;
+    if (!dirty_) {
+        drop_read();
+        dirty_ = true;
+        wlen_ = 0;
     }
-    std::size_t take = std::min(buf_.size() - wlen_, in.size() - done);
-    std::memcpy(buf_.data() + wlen_, in.data() + done, take);
-    wlen_ += take;
-    done += take;
-  }
-  size_ = std::max(size_, tell());
-  return 0;
+    std::size_t done = 0;
+    while (done < in.size()) {
+        if (wlen_ == buf_.size()) {
+            if (int err = flush()) return err;
+            dirty_ = true;
+        }
+        std::size_t take = std::min(buf_.size() - wlen_, in.size() - done);
+        std::memcpy(buf_.data() + wlen_, in.data() + done, take);
+        wlen_ += take;
+        done += take;
+    }
+    size_ = std::max(size_, tell());
+    return 0;
 }
 
 int ByteFile::patch(std::int64_t at, std::span<const std::uint8_t> in) {
-  if (fd_ < 0 || !seekable_) return EBADF;
-  const std::int64_t end = at + static_cast<std::int64_t>(in.size());
-  if (dirty_ && at >= base_ && end <= base_ + static_cast<std::int64_t>(wlen_)) {
-    std::memcpy(buf_.data() + (at - base_), in.data(), in.size());
-    return 0;
-  }
-  if (int err = flush()) return err;
-  drop_read();  // the read buffer may hold the old bytes
-  std::size_t done = 0;
-  while (done < in.size()) {
-    ssize_t n = ::pwrite(fd_, in.data() + done, in.size() - done, at + static_cast<std::int64_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+    if (fd_ < 0 || !seekable_) return EBADF;
+    const std::int64_t end = at + static_cast<std::int64_t>(in.size());
+    if (dirty_ && at >= base_ && end <= base_ + static_cast<std::int64_t>(wlen_)) {
+        std::memcpy(buf_.data() + (at - base_), in.data(), in.size());
+        return 0;
     }
-    done += static_cast<std::size_t>(n);
-  }
-  size_ = std::max(size_, end);
-  return 0;
+    if (int err = flush()) return err;
+    drop_read();  // the read buffer may hold the old bytes
+    std::size_t done = 0;
+    while (done < in.size()) {
+        ssize_t n = ::pwrite(fd_, in.data() + done, in.size() - done, at + static_cast<std::int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    size_ = std::max(size_, end);
+    return 0;
 }
 
 int ByteFile::seek(std::int64_t pos) {
-  if (fd_ < 0) return EBADF;
-  if (!seekable_) return ESPIPE;
-  if (int err = flush()) return err;
-  // Stay inside the read buffer when we can.
-  if (pos >= base_ && pos <= base_ + static_cast<std::int64_t>(rlen_)) {
-    rpos_ = static_cast<std::size_t>(pos - base_);
+    if (fd_ < 0) return EBADF;
+    if (!seekable_) return ESPIPE;
+    if (int err = flush()) return err;
+    // Stay inside the read buffer when we can.
+    if (pos >= base_ && pos <= base_ + static_cast<std::int64_t>(rlen_)) {
+        rpos_ = static_cast<std::size_t>(pos - base_);
+        return 0;
+    }
+    base_ = pos;
+    rpos_ = rlen_ = 0;
     return 0;
-  }
-  base_ = pos;
-  rpos_ = rlen_ = 0;
-  return 0;
 }
 
 int ByteFile::truncate() {
-  if (fd_ < 0) return EBADF;
-  if (!seekable_) return 0;
-  if (int err = flush()) return err;
-  const std::int64_t pos = tell();
-  if (::ftruncate(fd_, pos) != 0) return errno;
-  size_ = pos;
-  // Bytes past the cut may still sit in the read buffer.
-  rlen_ = rpos_;
-  return 0;
+    if (fd_ < 0) return EBADF;
+    if (!seekable_) return 0;
+    if (int err = flush()) return err;
+    const std::int64_t pos = tell();
+    if (::ftruncate(fd_, pos) != 0) return errno;
+    size_ = pos;
+    // Bytes past the cut may still sit in the read buffer.
+    rlen_ = rpos_;
+    return 0;
 }
 
 }  // namespace units

@@ -14,56 +14,56 @@
 namespace units {
 
 class ByteFile {
- public:
-  ByteFile() = default;
-  ByteFile(const ByteFile&) = delete;
-  ByteFile& operator=(const ByteFile&) = delete;
-  ~ByteFile();
+public:
+    ByteFile() = default;
+    ByteFile(const ByteFile&) = delete;
+    ByteFile& operator=(const ByteFile&) = delete;
+    ~ByteFile();
 
-  // Takes over fd (closed by close() unless owns is false).  Returns 0 or errno.
-  int attach(int fd, bool owns);
-  // Flushes and closes; returns 0 or errno.
-  int close();
-  bool is_open() const { return fd_ >= 0; }
-  bool seekable() const { return seekable_; }
+    // Takes over fd (closed by close() unless owns is false).  Returns 0 or errno.
+    int attach(int fd, bool owns);
+    // Flushes and closes; returns 0 or errno.
+    int close();
+    bool is_open() const { return fd_ >= 0; }
+    bool seekable() const { return seekable_; }
 
-  // Reads up to out.size() bytes at the position; got < size only at end of file.
-  int read(std::span<std::uint8_t> out, std::size_t& got);
-  // Reads one byte: the byte, -1 at end of file, -2 on error.
-  int getc() {
-    if (rpos_ < rlen_) return buf_[rpos_++];
-    return getc_slow();
-  }
-  // Reads the bytes up to the next line feed (consumed, not stored) into
-  // out.  Returns 1 for a line, 0 at end of file with nothing read, 2 for
-  // a line longer than max (its rest is skipped), -1 on error (err set).
-  int read_line(std::string& out, std::size_t max, int& err);
-  int write(std::span<const std::uint8_t> in);
-  // Rewrites bytes at an earlier position without moving the position.
-  int patch(std::int64_t at, std::span<const std::uint8_t> in);
+    // Reads up to out.size() bytes at the position; got < size only at end of file.
+    int read(std::span<std::uint8_t> out, std::size_t& got);
+    // Reads one byte: the byte, -1 at end of file, -2 on error.
+    int getc() {
+        if (rpos_ < rlen_) return buf_[rpos_++];
+        return getc_slow();
+    }
+    // Reads the bytes up to the next line feed (consumed, not stored) into
+    // out.  Returns 1 for a line, 0 at end of file with nothing read, 2 for
+    // a line longer than max (its rest is skipped), -1 on error (err set).
+    int read_line(std::string& out, std::size_t max, int& err);
+    int write(std::span<const std::uint8_t> in);
+    // Rewrites bytes at an earlier position without moving the position.
+    int patch(std::int64_t at, std::span<const std::uint8_t> in);
 
-  std::int64_t tell() const { return base_ + static_cast<std::int64_t>(dirty_ ? wlen_ : rpos_); }
-  std::int64_t size() const { return size_; }
-  int seek(std::int64_t pos);
-  // Cuts the file at the position.
-  int truncate();
-  int flush();
+    std::int64_t tell() const { return base_ + static_cast<std::int64_t>(dirty_ ? wlen_ : rpos_); }
+    std::int64_t size() const { return size_; }
+    int seek(std::int64_t pos);
+    // Cuts the file at the position.
+    int truncate();
+    int flush();
 
- private:
-  int getc_slow();
-  int fill();
-  void drop_read();
+private:
+    int getc_slow();
+    int fill();
+    void drop_read();
 
-  int fd_ = -1;
-  bool owns_ = false;
-  bool seekable_ = false;
-  std::vector<std::uint8_t> buf_;
-  std::int64_t base_ = 0;   // file position of buf_[0]
-  std::size_t rpos_ = 0;    // read cursor in buf_
-  std::size_t rlen_ = 0;    // bytes of buf_ valid for reading
-  std::size_t wlen_ = 0;    // bytes of buf_ waiting to be written (write mode)
-  bool dirty_ = false;      // buffer holds unwritten bytes starting at base_
-  std::int64_t size_ = 0;   // size of the file including unwritten bytes
+    int fd_ = -1;
+    bool owns_ = false;
+    bool seekable_ = false;
+    std::vector<std::uint8_t> buf_;
+    std::int64_t base_ = 0;  // file position of buf_[0]
+    std::size_t rpos_ = 0;   // read cursor in buf_
+    std::size_t rlen_ = 0;   // bytes of buf_ valid for reading
+    std::size_t wlen_ = 0;   // bytes of buf_ waiting to be written (write mode)
+    bool dirty_ = false;     // buffer holds unwritten bytes starting at base_
+    std::int64_t size_ = 0;  // size of the file including unwritten bytes
 };
 
 }  // namespace units

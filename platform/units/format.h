@@ -20,21 +20,33 @@
 namespace units {
 
 enum class FmtOp : std::uint8_t {
-  Int, Fixed, Exp, ExpD, Gen, Alpha,   // data edit descriptors
-  Skip, Tab, TabLeft, TabRight,        // nX, Tn, TLn, TRn
-  Scale, Slash, Text,                  // kP, "/", quoted text
-  GroupBegin, GroupEnd, End
+    Int,
+    Fixed,
+    Exp,
+    ExpD,
+    Gen,
+    Alpha,  // data edit descriptors
+    Skip,
+    Tab,
+    TabLeft,
+    TabRight,  // nX, Tn, TLn, TRn
+    Scale,
+    Slash,
+    Text,  // kP, "/", quoted text
+    GroupBegin,
+    GroupEnd,
+    End
 };
 
 struct FmtCode {
-  FmtOp op;
-  bool has_width = false;   // A without a width takes the item's length
-  std::int32_t repeat = 1;  // repeat count (groups, data descriptors, "/")
-  std::int32_t w = 0;       // width, or the count of X, T, TL, TR, or k of kP
-  std::int32_t d = 0;
-  std::int32_t link = 0;    // GroupEnd: index of its GroupBegin
-  std::uint32_t text = 0;   // Text: offset and length in Format::texts
-  std::uint32_t text_len = 0;
+    FmtOp op;
+    bool has_width = false;   // A without a width takes the item's length
+    std::int32_t repeat = 1;  // repeat count (groups, data descriptors, "/")
+    std::int32_t w = 0;       // width, or the count of X, T, TL, TR, or k of kP
+    std::int32_t d = 0;
+    std::int32_t link = 0;   // GroupEnd: index of its GroupBegin
+    std::uint32_t text = 0;  // Text: offset and length in Format::texts
+    std::uint32_t text_len = 0;
 };
 
 // Limits on numbers in a format text, and on a record's length.
@@ -43,10 +55,10 @@ inline constexpr int kMaxFormatDepth = 16;
 inline constexpr std::int32_t kMaxRecord = 1 << 20;
 
 struct Format {
-  std::vector<FmtCode> code;
-  std::string texts;
-  std::size_t reversion = 0;  // where control goes back to when the format ends with items left
-  bool has_data = false;      // whether it holds a data edit descriptor
+    std::vector<FmtCode> code;
+    std::string texts;
+    std::size_t reversion = 0;  // where control goes back to when the format ends with items left
+    bool has_data = false;      // whether it holds a data edit descriptor
 };
 
 // Compiles a format text such as "(1X,3(F8.3,2X),A)".  Returns 0 or
@@ -62,17 +74,17 @@ using InItem = std::variant<std::int32_t*, std::int64_t*, float*, double*, std::
 
 // Receives the records produced by format_write.
 class RecordSink {
- public:
-  virtual ~RecordSink() = default;
-  virtual int put(std::string_view record) = 0;
+public:
+    virtual ~RecordSink() = default;
+    virtual int put(std::string_view record) = 0;
 };
 
 // Hands records to format_read: 0 and a record, -1 at end, >0 an error.
 // The record must stay valid until the next call.
 class RecordSource {
- public:
-  virtual ~RecordSource() = default;
-  virtual int next(std::string_view& record) = 0;
+public:
+    virtual ~RecordSource() = default;
+    virtual int next(std::string_view& record) = 0;
 };
 
 // Writes the items as records through the format.

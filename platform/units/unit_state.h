@@ -10,20 +10,20 @@
 namespace units {
 
 struct Unit {
-  ByteFile file;
-  OpenSpec spec;
-  std::string name;
-  bool console = false;       // unit 5 or 6 on the standard input or output
-  bool readonly = false;
-  bool eof = false;           // positioned after the end of file
-  bool last_write = false;    // the last transfer was a write
-  bool line_open = false;     // carriage control: a line is written, its end is not
-  bool in_record = false;     // a record is being written in pieces
-  std::int64_t record_start = 0;
-  std::uint64_t record_len = 0;
-  int err = 0;                // errno of the last system failure
-  std::string scratch;        // line being assembled for writing
-  std::string line;           // line being read by a formatted read
+    ByteFile file;
+    OpenSpec spec;
+    std::string name;
+    bool console = false;  // unit 5 or 6 on the standard input or output
+    bool readonly = false;
+    bool eof = false;         // positioned after the end of file
+    bool last_write = false;  // the last transfer was a write
+    bool line_open = false;   // carriage control: a line is written, its end is not
+    bool in_record = false;   // a record is being written in pieces
+    std::int64_t record_start = 0;
+    std::uint64_t record_len = 0;
+    int err = 0;          // errno of the last system failure
+    std::string scratch;  // line being assembled for writing
+    std::string line;     // line being read by a formatted read
 };
 
 int sys_fail(Unit& u, int err);

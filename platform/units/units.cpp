@@ -3,13 +3,13 @@
 // transfer.  Direct access and formatted transfer are in units_direct.cpp.
 #include "platform/units/units.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
@@ -20,434 +20,435 @@ namespace units {
 namespace {
 
 std::string temp_dir() {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::temp_directory_path(ec);
-  if (ec || p.empty()) return "/tmp";
-  return p.string();
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::temp_directory_path(ec);
+    if (ec || p.empty()) return "/tmp";
+    return p.string();
 }
 
 // Units 5 and 6 when no file is open on them.
 std::unique_ptr<Unit> make_console(int number) {
-  auto u = std::make_unique<Unit>();
-  u->console = true;
-  u->spec.form = Form::Formatted;
-  u->spec.carriage_control = number == kConsoleUnit;
-  u->readonly = number == kInputUnit;
-  u->file.attach(number == kInputUnit ? 0 : 1, false);
-  return u;
+    auto u = std::make_unique<Unit>();
+    u->console = true;
+    u->spec.form = Form::Formatted;
+    u->spec.carriage_control = number == kConsoleUnit;
+    u->readonly = number == kInputUnit;
+    u->file.attach(number == kInputUnit ? 0 : 1, false);
+    return u;
 }
 
 }  // namespace
 
 int sys_fail(Unit& u, int err) {
-  u.err = err;
-  return IOS_SYSTEM;
+    u.err = err;
+    return IOS_SYSTEM;
 }
 
 // Ends what a write left pending: the line end of a carriage-control line
 // and a record written in pieces.
 int settle(Unit& u) {
-  int st = IOS_OK;
-  if (u.in_record) st = finish_open_record(u);
-  if (u.line_open) {
-    u.line_open = false;
-    const std::uint8_t nl = '\n';
-    if (int e = u.file.write({&nl, 1})) return sys_fail(u, e);
-  }
-  return st;
+    int st = IOS_OK;
+    if (u.in_record) st = finish_open_record(u);
+    if (u.line_open) {
+        u.line_open = false;
+        const std::uint8_t nl = '\n';
+        if (int e = u.file.write({&nl, 1})) return sys_fail(u, e);
+    }
+    return st;
 }
 
 // Before a sequential write: a write ends the file after the new record.
 int prepare_write(Unit& u) {
-  if (u.readonly) return sys_fail(u, EBADF);
-  u.eof = false;
-  if (!u.last_write && u.file.seekable() && u.file.tell() < u.file.size()) {
-    if (int e = u.file.truncate()) return sys_fail(u, e);
-  }
-  u.last_write = true;
-  return IOS_OK;
+    if (u.readonly) return sys_fail(u, EBADF);
+    u.eof = false;
+    if (!u.last_write && u.file.seekable() && u.file.tell() < u.file.size()) {
+        if (int e = u.file.truncate()) return sys_fail(u, e);
+    }
+    u.last_write = true;
+    return IOS_OK;
 }
 
 int finish_open_record(Unit& u) {
-  u.in_record = false;
-  std::array<std::uint8_t, 4> lead{};
-  put_leading_marker(u.record_len, true, lead);
-  if (int e = u.file.patch(u.record_start, lead)) return sys_fail(u, e);
-  std::array<std::uint8_t, 4> trail{};
-  int m = put_trailing_marker(u.record_len, 4, trail);
-  if (int e = u.file.write({trail.data(), static_cast<std::size_t>(m)})) return sys_fail(u, e);
-  return IOS_OK;
+    u.in_record = false;
+    std::array<std::uint8_t, 4> lead{};
+    put_leading_marker(u.record_len, true, lead);
+    if (int e = u.file.patch(u.record_start, lead)) return sys_fail(u, e);
+    std::array<std::uint8_t, 4> trail{};
+    int m = put_trailing_marker(u.record_len, 4, trail);
+    if (int e = u.file.write({trail.data(), static_cast<std::size_t>(m)})) return sys_fail(u, e);
+    return IOS_OK;
 }
 
 Units::Units() : units_(kMaxUnit + 1) {
-  for (int n : {kInputUnit, kConsoleUnit}) units_[static_cast<std::size_t>(n)] = make_console(n);
+    for (int n : {kInputUnit, kConsoleUnit}) units_[static_cast<std::size_t>(n)] = make_console(n);
 }
 
 Units::~Units() {
-  for (auto& slot : units_) {
-    if (!slot) continue;
-    settle(*slot);
-    slot->file.close();
-  }
+    for (auto& slot : units_) {
+        if (!slot) continue;
+        settle(*slot);
+        slot->file.close();
+    }
 }
 
 Unit* Units::find(int unit, int& status) const {
-  if (unit < 0 || unit > kMaxUnit) {
-    status = IOS_BAD_UNIT;
-    return nullptr;
-  }
-  Unit* u = units_[static_cast<std::size_t>(unit)].get();
-  status = u ? IOS_OK : IOS_NOT_OPEN;
-  return u;
+    if (unit < 0 || unit > kMaxUnit) {
+        status = IOS_BAD_UNIT;
+        return nullptr;
+    }
+    Unit* u = units_[static_cast<std::size_t>(unit)].get();
+    status = u ? IOS_OK : IOS_NOT_OPEN;
+    return u;
 }
 
 bool Units::is_open(int unit) const {
-  int st = 0;
-  return find(unit, st) != nullptr;
+    int st = 0;
+    return find(unit, st) != nullptr;
 }
 
 std::string Units::file_name(int unit) const {
-  int st = 0;
-  Unit* u = find(unit, st);
-  return u ? u->name : std::string();
+    int st = 0;
+    Unit* u = find(unit, st);
+    return u ? u->name : std::string();
 }
 
 int Units::system_error(int unit) const {
-  int st = 0;
-  Unit* u = find(unit, st);
-  return u ? u->err : 0;
+    int st = 0;
+    Unit* u = find(unit, st);
+    return u ? u->err : 0;
 }
 
 int Units::open(int unit, const OpenSpec& spec) {
-  if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
-  if (spec.access == Access::Direct && (spec.recl <= 0 || spec.append)) return IOS_BAD_SPEC;
-  if (spec.status != Status::Scratch && spec.file.empty()) return IOS_BAD_SPEC;
-  if (units_[static_cast<std::size_t>(unit)]) close(unit);
+    if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
+    if (spec.access == Access::Direct && (spec.recl <= 0 || spec.append)) return IOS_BAD_SPEC;
+    if (spec.status != Status::Scratch && spec.file.empty()) return IOS_BAD_SPEC;
+    if (units_[static_cast<std::size_t>(unit)]) close(unit);
 
-  auto u = std::make_unique<Unit>();
-  u->spec = spec;
-  int fd = -1;
-  if (spec.status == Status::Scratch) {
-    std::string path = temp_dir() + "/zolmXXXXXX";
-    fd = ::mkostemp(path.data(), O_CLOEXEC);  // created exclusively, mode 0600
-    if (fd < 0) return sys_fail(*u, errno);
-    ::unlink(path.c_str());  // gone with the last descriptor, even after a crash
-    u->name = path;
-  } else {
-    const char* name = spec.file.c_str();
-    int flags = O_RDWR | O_CLOEXEC;
-    if (spec.status == Status::New) flags |= O_CREAT | O_EXCL;
-    if (spec.status == Status::Unknown) flags |= O_CREAT;
-    fd = ::open(name, flags, 0666);
-    if (fd < 0 && spec.status != Status::New && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
-      // A file we may only read (the news file, a shared data file).
-      int keep = errno;
-      fd = ::open(name, O_RDONLY | O_CLOEXEC);
-      if (fd < 0) errno = keep;
-      u->readonly = fd >= 0;
+    auto u = std::make_unique<Unit>();
+    u->spec = spec;
+    int fd = -1;
+    if (spec.status == Status::Scratch) {
+        std::string path = temp_dir() + "/zolmXXXXXX";
+        fd = ::mkostemp(path.data(), O_CLOEXEC);  // created exclusively, mode 0600
+        if (fd < 0) return sys_fail(*u, errno);
+        ::unlink(path.c_str());  // gone with the last descriptor, even after a crash
+        u->name = path;
+    } else {
+        const char* name = spec.file.c_str();
+        int flags = O_RDWR | O_CLOEXEC;
+        if (spec.status == Status::New) flags |= O_CREAT | O_EXCL;
+        if (spec.status == Status::Unknown) flags |= O_CREAT;
+        fd = ::open(name, flags, 0666);
+        if (fd < 0 && spec.status != Status::New && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
+            // A file we may only read (the news file, a shared data file).
+            int keep = errno;
+            fd = ::open(name, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) errno = keep;
+            u->readonly = fd >= 0;
+        }
+        if (fd < 0) {
+            if (errno == ENOENT && spec.status == Status::Old) return IOS_NOT_FOUND;
+            if (errno == EEXIST) return IOS_EXISTS;
+            return sys_fail(*u, errno);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return sys_fail(*u, EISDIR);
+        }
+        u->name = spec.file;
     }
-    if (fd < 0) {
-      if (errno == ENOENT && spec.status == Status::Old) return IOS_NOT_FOUND;
-      if (errno == EEXIST) return IOS_EXISTS;
-      return sys_fail(*u, errno);
+    if (int e = u->file.attach(fd, true)) return sys_fail(*u, e);
+    if (spec.append && u->file.seekable()) {
+        if (int e = u->file.seek(u->file.size())) return sys_fail(*u, e);
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return sys_fail(*u, EISDIR);
-    }
-    u->name = spec.file;
-  }
-  if (int e = u->file.attach(fd, true)) return sys_fail(*u, e);
-  if (spec.append && u->file.seekable()) {
-    if (int e = u->file.seek(u->file.size())) return sys_fail(*u, e);
-  }
-  units_[static_cast<std::size_t>(unit)] = std::move(u);
-  return IOS_OK;
+    units_[static_cast<std::size_t>(unit)] = std::move(u);
+    return IOS_OK;
 }
 
 int Units::close(int unit) {
-  if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
-  auto& slot = units_[static_cast<std::size_t>(unit)];
-  if (!slot) return IOS_OK;
-  int st = settle(*slot);
-  if (int e = slot->file.close(); e && st == IOS_OK) st = sys_fail(*slot, e);
-  slot.reset();
-  // Units 5 and 6 go back to the standard input and the console.
-  if (unit == kInputUnit || unit == kConsoleUnit) slot = make_console(unit);
-  return st;
+    if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
+    auto& slot = units_[static_cast<std::size_t>(unit)];
+    if (!slot) return IOS_OK;
+    int st = settle(*slot);
+    if (int e = slot->file.close(); e && st == IOS_OK) st = sys_fail(*slot, e);
+    slot.reset();
+    // Units 5 and 6 go back to the standard input and the console.
+    if (unit == kInputUnit || unit == kConsoleUnit) slot = make_console(unit);
+    return st;
 }
 
 int Units::flush(int unit) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->in_record) return IOS_OK;
-  if (int e = u->file.flush()) return sys_fail(*u, e);
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->in_record) return IOS_OK;
+    if (int e = u->file.flush()) return sys_fail(*u, e);
+    return IOS_OK;
 }
 
 int Units::rewind(int unit) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  st = settle(*u);
-  u->eof = false;
-  u->last_write = false;
-  if (!u->file.seekable()) return st;
-  if (int e = u->file.seek(0)) return sys_fail(*u, e);
-  return st;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    st = settle(*u);
+    u->eof = false;
+    u->last_write = false;
+    if (!u->file.seekable()) return st;
+    if (int e = u->file.seek(0)) return sys_fail(*u, e);
+    return st;
 }
 
 int Units::endfile(int unit) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->spec.access == Access::Direct) return IOS_WRONG_ACCESS;
-  if ((st = settle(*u)) != IOS_OK) return st;
-  if (u->file.seekable() && !u->readonly) {
-    if (int e = u->file.truncate()) return sys_fail(*u, e);
-  } else if (int e = u->file.flush()) {
-    return sys_fail(*u, e);
-  }
-  u->eof = true;
-  u->last_write = false;
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.access == Access::Direct) return IOS_WRONG_ACCESS;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    if (u->file.seekable() && !u->readonly) {
+        if (int e = u->file.truncate()) return sys_fail(*u, e);
+    } else if (int e = u->file.flush()) {
+        return sys_fail(*u, e);
+    }
+    u->eof = true;
+    u->last_write = false;
+    return IOS_OK;
 }
 
 namespace {
 
 int read_at(Unit& u, std::int64_t at, std::span<std::uint8_t> out) {
-  if (int e = u.file.seek(at)) return sys_fail(u, e);
-  std::size_t got = 0;
-  if (int e = u.file.read(out, got)) return sys_fail(u, e);
-  return got == out.size() ? IOS_OK : IOS_DAMAGED;
+    if (int e = u.file.seek(at)) return sys_fail(u, e);
+    std::size_t got = 0;
+    if (int e = u.file.read(out, got)) return sys_fail(u, e);
+    return got == out.size() ? IOS_OK : IOS_DAMAGED;
 }
 
 // Start of the text line that ends just before pos.
 int back_line(Unit& u, std::int64_t pos, std::int64_t& start) {
-  std::uint8_t last = 0;
-  std::int64_t q = pos;
-  if (int st = read_at(u, q - 1, {&last, 1})) return st;
-  if (last == '\n') --q;
-  std::array<std::uint8_t, 4096> chunk{};
-  while (q > 0) {
-    const std::int64_t from = q > static_cast<std::int64_t>(chunk.size()) ? q - static_cast<std::int64_t>(chunk.size()) : 0;
-    const auto n = static_cast<std::size_t>(q - from);
-    if (int st = read_at(u, from, {chunk.data(), n})) return st;
-    for (std::size_t i = n; i-- > 0;) {
-      if (chunk[i] == '\n') {
-        start = from + static_cast<std::int64_t>(i) + 1;
-        return IOS_OK;
-      }
+    std::uint8_t last = 0;
+    std::int64_t q = pos;
+    if (int st = read_at(u, q - 1, {&last, 1})) return st;
+    if (last == '\n') --q;
+    std::array<std::uint8_t, 4096> chunk{};
+    while (q > 0) {
+        const std::int64_t from =
+            q > static_cast<std::int64_t>(chunk.size()) ? q - static_cast<std::int64_t>(chunk.size()) : 0;
+        const auto n = static_cast<std::size_t>(q - from);
+        if (int st = read_at(u, from, {chunk.data(), n})) return st;
+        for (std::size_t i = n; i-- > 0;) {
+            if (chunk[i] == '\n') {
+                start = from + static_cast<std::int64_t>(i) + 1;
+                return IOS_OK;
+            }
+        }
+        q = from;
     }
-    q = from;
-  }
-  start = 0;
-  return IOS_OK;
+    start = 0;
+    return IOS_OK;
 }
 
 // Start of the framed record that ends just before pos.
 int back_record(Unit& u, std::int64_t pos, std::int64_t& start) {
-  std::uint8_t last = 0;
-  if (int st = read_at(u, pos - 1, {&last, 1})) return st;
-  const int m = (last & 3) + 1;
-  if (pos < m) return IOS_DAMAGED;
-  std::array<std::uint8_t, 4> tb{};
-  if (int st = read_at(u, pos - m, {tb.data(), static_cast<std::size_t>(m)})) return st;
-  std::uint64_t distance = 0;
-  get_trailing_marker({tb.data(), static_cast<std::size_t>(m)}, distance);
-  if (distance > static_cast<std::uint64_t>(pos - m)) return IOS_DAMAGED;
-  start = pos - m - static_cast<std::int64_t>(distance);
-  std::array<std::uint8_t, 4> lb{};
-  const std::size_t avail = static_cast<std::size_t>(std::min<std::uint64_t>(4, distance));
-  if (int st = read_at(u, start, {lb.data(), avail})) return st;
-  std::uint64_t length = 0;
-  int n = get_leading_marker({lb.data(), avail}, length);
-  if (n == 0 || length + static_cast<std::uint64_t>(n) != distance) return IOS_DAMAGED;
-  if (marker_size(length + static_cast<std::uint64_t>(n)) != m) return IOS_DAMAGED;
-  return IOS_OK;
+    std::uint8_t last = 0;
+    if (int st = read_at(u, pos - 1, {&last, 1})) return st;
+    const int m = (last & 3) + 1;
+    if (pos < m) return IOS_DAMAGED;
+    std::array<std::uint8_t, 4> tb{};
+    if (int st = read_at(u, pos - m, {tb.data(), static_cast<std::size_t>(m)})) return st;
+    std::uint64_t distance = 0;
+    get_trailing_marker({tb.data(), static_cast<std::size_t>(m)}, distance);
+    if (distance > static_cast<std::uint64_t>(pos - m)) return IOS_DAMAGED;
+    start = pos - m - static_cast<std::int64_t>(distance);
+    std::array<std::uint8_t, 4> lb{};
+    const std::size_t avail = static_cast<std::size_t>(std::min<std::uint64_t>(4, distance));
+    if (int st = read_at(u, start, {lb.data(), avail})) return st;
+    std::uint64_t length = 0;
+    int n = get_leading_marker({lb.data(), avail}, length);
+    if (n == 0 || length + static_cast<std::uint64_t>(n) != distance) return IOS_DAMAGED;
+    if (marker_size(length + static_cast<std::uint64_t>(n)) != m) return IOS_DAMAGED;
+    return IOS_OK;
 }
 
 }  // namespace
 
 int Units::backspace(int unit) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->spec.access == Access::Direct) return IOS_WRONG_ACCESS;
-  if ((st = settle(*u)) != IOS_OK) return st;
-  u->last_write = false;
-  if (u->eof) {
-    u->eof = false;  // steps back over the end of file only
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.access == Access::Direct) return IOS_WRONG_ACCESS;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    u->last_write = false;
+    if (u->eof) {
+        u->eof = false;  // steps back over the end of file only
+        return IOS_OK;
+    }
+    if (!u->file.seekable()) return IOS_WRONG_ACCESS;
+    if (int e = u->file.flush()) return sys_fail(*u, e);
+    const std::int64_t pos = u->file.tell();
+    if (pos == 0) return IOS_OK;
+    std::int64_t start = 0;
+    st = u->spec.form == Form::Formatted ? back_line(*u, pos, start) : back_record(*u, pos, start);
+    if (st != IOS_OK) {
+        u->file.seek(pos);
+        return st;
+    }
+    if (int e = u->file.seek(start)) return sys_fail(*u, e);
     return IOS_OK;
-  }
-  if (!u->file.seekable()) return IOS_WRONG_ACCESS;
-  if (int e = u->file.flush()) return sys_fail(*u, e);
-  const std::int64_t pos = u->file.tell();
-  if (pos == 0) return IOS_OK;
-  std::int64_t start = 0;
-  st = u->spec.form == Form::Formatted ? back_line(*u, pos, start) : back_record(*u, pos, start);
-  if (st != IOS_OK) {
-    u->file.seek(pos);
-    return st;
-  }
-  if (int e = u->file.seek(start)) return sys_fail(*u, e);
-  return IOS_OK;
 }
 
 int Units::read_line(int unit, std::string& line) {
-  line.clear();
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->spec.form != Form::Formatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
-  if ((st = settle(*u)) != IOS_OK) return st;
-  if (u->eof) return IOS_END;
-  u->last_write = false;
-  const bool at_start = u->file.seekable() && u->file.tell() == 0;
-  int err = 0;
-  int r = u->file.read_line(line, kMaxLine, err);
-  if (r < 0) return sys_fail(*u, err);
-  if (r == 0) {
-    u->eof = true;
-    return IOS_END;
-  }
-  if (r == 2) {
     line.clear();
-    return IOS_TOO_LONG;
-  }
-  if (at_start && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
-      static_cast<unsigned char>(line[1]) == 0xBB && static_cast<unsigned char>(line[2]) == 0xBF)
-    line.erase(0, 3);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.form != Form::Formatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    if (u->eof) return IOS_END;
+    u->last_write = false;
+    const bool at_start = u->file.seekable() && u->file.tell() == 0;
+    int err = 0;
+    int r = u->file.read_line(line, kMaxLine, err);
+    if (r < 0) return sys_fail(*u, err);
+    if (r == 0) {
+        u->eof = true;
+        return IOS_END;
+    }
+    if (r == 2) {
+        line.clear();
+        return IOS_TOO_LONG;
+    }
+    if (at_start && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+        static_cast<unsigned char>(line[1]) == 0xBB && static_cast<unsigned char>(line[2]) == 0xBF)
+        line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return IOS_OK;
 }
 
 int Units::write_line(int unit, std::string_view line) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->spec.form != Form::Formatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
-  if (line.size() > kMaxLine) return IOS_TOO_LONG;
-  if (!u->line_open && (st = prepare_write(*u)) != IOS_OK) return st;
-  std::string& out = u->scratch;
-  out.clear();
-  if (u->spec.carriage_control) {
-    const char ctl = line.empty() ? ' ' : line[0];
-    if (u->line_open) out += ctl == '+' ? '\r' : '\n';
-    if (ctl == '1') out += '\f';
-    if (ctl == '0') out += '\n';
-    if (!line.empty()) out.append(line.substr(1));
-    u->line_open = true;
-  } else {
-    out.append(line);
-    out += '\n';
-  }
-  u->line_open = u->spec.carriage_control;
-  if (int e = u->file.write({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()})) return sys_fail(*u, e);
-  if (!u->file.seekable()) {
-    if (int e = u->file.flush()) return sys_fail(*u, e);
-  }
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.form != Form::Formatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
+    if (line.size() > kMaxLine) return IOS_TOO_LONG;
+    if (!u->line_open && (st = prepare_write(*u)) != IOS_OK) return st;
+    std::string& out = u->scratch;
+    out.clear();
+    if (u->spec.carriage_control) {
+        const char ctl = line.empty() ? ' ' : line[0];
+        if (u->line_open) out += ctl == '+' ? '\r' : '\n';
+        if (ctl == '1') out += '\f';
+        if (ctl == '0') out += '\n';
+        if (!line.empty()) out.append(line.substr(1));
+        u->line_open = true;
+    } else {
+        out.append(line);
+        out += '\n';
+    }
+    u->line_open = u->spec.carriage_control;
+    if (int e = u->file.write({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()})) return sys_fail(*u, e);
+    if (!u->file.seekable()) {
+        if (int e = u->file.flush()) return sys_fail(*u, e);
+    }
+    return IOS_OK;
 }
 
 int Units::read_record(int unit, std::vector<std::uint8_t>& data) {
-  data.clear();
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
-  if ((st = settle(*u)) != IOS_OK) return st;
-  if (u->eof) return IOS_END;
-  u->last_write = false;
-  std::array<std::uint8_t, 4> lb{};
-  std::size_t got = 0;
-  if (int e = u->file.read({lb.data(), 1}, got)) return sys_fail(*u, e);
-  if (got == 0) {
-    u->eof = true;
-    return IOS_END;
-  }
-  const std::size_t n = (lb[0] & 3u) + 1;
-  if (n > 1) {
-    if (int e = u->file.read({lb.data() + 1, n - 1}, got)) return sys_fail(*u, e);
-    if (got != n - 1) return IOS_DAMAGED;
-  }
-  std::uint64_t length = 0;
-  get_leading_marker({lb.data(), n}, length);
-  if (u->file.seekable() && length > static_cast<std::uint64_t>(u->file.size() - u->file.tell())) return IOS_DAMAGED;
-  // Grow by what arrives, so a false length cannot make us allocate it all.
-  constexpr std::size_t kStep = 1 << 20;
-  while (data.size() < length) {
-    const std::size_t old = data.size();
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kStep, length - old));
-    data.resize(old + want);
-    if (int e = u->file.read({data.data() + old, want}, got)) return sys_fail(*u, e);
-    if (got != want) {
-      data.clear();
-      return IOS_DAMAGED;
-    }
-  }
-  std::array<std::uint8_t, 4> expect{}, tb{};
-  const int m = put_trailing_marker(length, static_cast<int>(n), expect);
-  if (int e = u->file.read({tb.data(), static_cast<std::size_t>(m)}, got)) return sys_fail(*u, e);
-  if (got != static_cast<std::size_t>(m) || tb != expect) {
     data.clear();
-    return IOS_DAMAGED;
-  }
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    if (u->eof) return IOS_END;
+    u->last_write = false;
+    std::array<std::uint8_t, 4> lb{};
+    std::size_t got = 0;
+    if (int e = u->file.read({lb.data(), 1}, got)) return sys_fail(*u, e);
+    if (got == 0) {
+        u->eof = true;
+        return IOS_END;
+    }
+    const std::size_t n = (lb[0] & 3u) + 1;
+    if (n > 1) {
+        if (int e = u->file.read({lb.data() + 1, n - 1}, got)) return sys_fail(*u, e);
+        if (got != n - 1) return IOS_DAMAGED;
+    }
+    std::uint64_t length = 0;
+    get_leading_marker({lb.data(), n}, length);
+    if (u->file.seekable() && length > static_cast<std::uint64_t>(u->file.size() - u->file.tell())) return IOS_DAMAGED;
+    // Grow by what arrives, so a false length cannot make us allocate it all.
+    constexpr std::size_t kStep = 1 << 20;
+    while (data.size() < length) {
+        const std::size_t old = data.size();
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kStep, length - old));
+        data.resize(old + want);
+        if (int e = u->file.read({data.data() + old, want}, got)) return sys_fail(*u, e);
+        if (got != want) {
+            data.clear();
+            return IOS_DAMAGED;
+        }
+    }
+    std::array<std::uint8_t, 4> expect{}, tb{};
+    const int m = put_trailing_marker(length, static_cast<int>(n), expect);
+    if (int e = u->file.read({tb.data(), static_cast<std::size_t>(m)}, got)) return sys_fail(*u, e);
+    if (got != static_cast<std::size_t>(m) || tb != expect) {
+        data.clear();
+        return IOS_DAMAGED;
+    }
+    return IOS_OK;
 }
 
 int Units::write_record(int unit, std::span<const std::uint8_t> data, bool open_marker) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
-  if (data.size() > kMaxFramedLength) return IOS_TOO_LONG;
-  if ((st = settle(*u)) != IOS_OK) return st;
-  if ((st = prepare_write(*u)) != IOS_OK) return st;
-  std::array<std::uint8_t, 4> lead{}, trail{};
-  const int n = put_leading_marker(data.size(), open_marker, lead);
-  const int m = put_trailing_marker(data.size(), n, trail);
-  if (int e = u->file.write({lead.data(), static_cast<std::size_t>(n)})) return sys_fail(*u, e);
-  if (int e = u->file.write(data)) return sys_fail(*u, e);
-  if (int e = u->file.write({trail.data(), static_cast<std::size_t>(m)})) return sys_fail(*u, e);
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
+    if (data.size() > kMaxFramedLength) return IOS_TOO_LONG;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    if ((st = prepare_write(*u)) != IOS_OK) return st;
+    std::array<std::uint8_t, 4> lead{}, trail{};
+    const int n = put_leading_marker(data.size(), open_marker, lead);
+    const int m = put_trailing_marker(data.size(), n, trail);
+    if (int e = u->file.write({lead.data(), static_cast<std::size_t>(n)})) return sys_fail(*u, e);
+    if (int e = u->file.write(data)) return sys_fail(*u, e);
+    if (int e = u->file.write({trail.data(), static_cast<std::size_t>(m)})) return sys_fail(*u, e);
+    return IOS_OK;
 }
 
 int Units::begin_record(int unit) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
-  if (!u->file.seekable()) return IOS_WRONG_ACCESS;
-  if ((st = settle(*u)) != IOS_OK) return st;
-  if ((st = prepare_write(*u)) != IOS_OK) return st;
-  u->record_start = u->file.tell();
-  u->record_len = 0;
-  const std::array<std::uint8_t, 4> open{3, 0, 0, 0};
-  if (int e = u->file.write(open)) return sys_fail(*u, e);
-  u->in_record = true;
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
+    if (!u->file.seekable()) return IOS_WRONG_ACCESS;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    if ((st = prepare_write(*u)) != IOS_OK) return st;
+    u->record_start = u->file.tell();
+    u->record_len = 0;
+    const std::array<std::uint8_t, 4> open{3, 0, 0, 0};
+    if (int e = u->file.write(open)) return sys_fail(*u, e);
+    u->in_record = true;
+    return IOS_OK;
 }
 
 int Units::write_part(int unit, std::span<const std::uint8_t> data) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (!u->in_record) return IOS_WRONG_ACCESS;
-  if (u->record_len + data.size() > kMaxFramedLength) return IOS_TOO_LONG;
-  if (int e = u->file.write(data)) return sys_fail(*u, e);
-  u->record_len += data.size();
-  return IOS_OK;
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (!u->in_record) return IOS_WRONG_ACCESS;
+    if (u->record_len + data.size() > kMaxFramedLength) return IOS_TOO_LONG;
+    if (int e = u->file.write(data)) return sys_fail(*u, e);
+    u->record_len += data.size();
+    return IOS_OK;
 }
 
 int Units::end_record(int unit) {
-  int st = 0;
-  Unit* u = find(unit, st);
-  if (!u) return st;
-  if (!u->in_record) return IOS_WRONG_ACCESS;
-  return finish_open_record(*u);
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (!u->in_record) return IOS_WRONG_ACCESS;
+    return finish_open_record(*u);
 }
 
 }  // namespace units

@@ -27,13 +27,13 @@ enum class Access { Sequential, Direct };
 enum class Form { Formatted, Unformatted };
 
 struct OpenSpec {
-  std::string file;                    // ignored for Scratch
-  Status status = Status::Unknown;
-  Access access = Access::Sequential;
-  Form form = Form::Formatted;
-  bool append = false;                 // start at the end of the file
-  bool carriage_control = false;       // formatted: first character of each line is a control
-  std::int64_t recl = 0;               // direct access: bytes per record
+    std::string file;  // ignored for Scratch
+    Status status = Status::Unknown;
+    Access access = Access::Sequential;
+    Form form = Form::Formatted;
+    bool append = false;            // start at the end of the file
+    bool carriage_control = false;  // formatted: first character of each line is a control
+    std::int64_t recl = 0;          // direct access: bytes per record
 };
 
 inline constexpr int kMaxUnit = 999;
@@ -45,71 +45,70 @@ inline constexpr std::size_t kMaxLine = 1 << 20;
 struct Unit;
 
 class Units {
- public:
-  Units();
-  ~Units();
-  Units(const Units&) = delete;
-  Units& operator=(const Units&) = delete;
+public:
+    Units();
+    ~Units();
+    Units(const Units&) = delete;
+    Units& operator=(const Units&) = delete;
 
-  // Connects a file to the unit (a unit already open is closed first).
-  int open(int unit, const OpenSpec& spec);
-  // Closes the unit; a scratch file is removed.  Closing a unit that is
-  // not open does nothing.
-  int close(int unit);
-  // Whether a file (or the console) is connected to the unit.
-  bool is_open(int unit) const;
-  // The file name the unit is open on ("" for the console, the generated
-  // name for a scratch file).
-  std::string file_name(int unit) const;
-  // The last errno of the unit after IOS_SYSTEM.
-  int system_error(int unit) const;
+    // Connects a file to the unit (a unit already open is closed first).
+    int open(int unit, const OpenSpec& spec);
+    // Closes the unit; a scratch file is removed.  Closing a unit that is
+    // not open does nothing.
+    int close(int unit);
+    // Whether a file (or the console) is connected to the unit.
+    bool is_open(int unit) const;
+    // The file name the unit is open on ("" for the console, the generated
+    // name for a scratch file).
+    std::string file_name(int unit) const;
+    // The last errno of the unit after IOS_SYSTEM.
+    int system_error(int unit) const;
 
-  // Positions at the first record.
-  int rewind(int unit);
-  // Steps back over one record (a text line or a framed record); after an
-  // end of file, steps back over the end of file only.
-  int backspace(int unit);
-  // Ends the file at the position; later reads give end of file.
-  int endfile(int unit);
-  // Writes out buffered bytes.
-  int flush(int unit);
+    // Positions at the first record.
+    int rewind(int unit);
+    // Steps back over one record (a text line or a framed record); after an
+    // end of file, steps back over the end of file only.
+    int backspace(int unit);
+    // Ends the file at the position; later reads give end of file.
+    int endfile(int unit);
+    // Writes out buffered bytes.
+    int flush(int unit);
 
-  // Formatted sequential: one line without its line end (LF or CR LF; a
-  // byte-order mark at the start of the file is skipped).
-  int read_line(int unit, std::string& line);
-  // Formatted sequential: one line.  With carriage control the first
-  // character is the control: "1" starts a new page (form feed), "+"
-  // overprints the previous line, "0" leaves an empty line, anything else
-  // starts a new line; it is not written itself.
-  int write_line(int unit, std::string_view line);
+    // Formatted sequential: one line without its line end (LF or CR LF; a
+    // byte-order mark at the start of the file is skipped).
+    int read_line(int unit, std::string& line);
+    // Formatted sequential: one line.  With carriage control the first
+    // character is the control: "1" starts a new page (form feed), "+"
+    // overprints the previous line, "0" leaves an empty line, anything else
+    // starts a new line; it is not written itself.
+    int write_line(int unit, std::string_view line);
 
-  // Unformatted sequential: one framed record.
-  int read_record(int unit, std::vector<std::uint8_t>& data);
-  // Unformatted sequential: one framed record; open_marker writes the
-  // 4-byte leading marker.
-  int write_record(int unit, std::span<const std::uint8_t> data, bool open_marker = false);
-  // A record written in pieces: a 4-byte leading marker patched by end_record.
-  int begin_record(int unit);
-  int write_part(int unit, std::span<const std::uint8_t> data);
-  int end_record(int unit);
+    // Unformatted sequential: one framed record.
+    int read_record(int unit, std::vector<std::uint8_t>& data);
+    // Unformatted sequential: one framed record; open_marker writes the
+    // 4-byte leading marker.
+    int write_record(int unit, std::span<const std::uint8_t> data, bool open_marker = false);
+    // A record written in pieces: a 4-byte leading marker patched by end_record.
+    int begin_record(int unit);
+    int write_part(int unit, std::span<const std::uint8_t> data);
+    int end_record(int unit);
 
-  // Direct access: record number rec (1..).  A shorter record written is
-  // padded (zero bytes, or blanks in a formatted file).
-  int read_direct(int unit, std::int64_t rec, std::vector<std::uint8_t>& data);
-  int write_direct(int unit, std::int64_t rec, std::span<const std::uint8_t> data);
+    // Direct access: record number rec (1..).  A shorter record written is
+    // padded (zero bytes, or blanks in a formatted file).
+    int read_direct(int unit, std::int64_t rec, std::vector<std::uint8_t>& data);
+    int write_direct(int unit, std::int64_t rec, std::span<const std::uint8_t> data);
 
-  // Formatted sequential through an edit-descriptor format.
-  int write_formatted(int unit, const Format& format, std::span<const OutItem> items);
-  int read_formatted(int unit, const Format& format, std::span<const InItem> items);
+    // Formatted sequential through an edit-descriptor format.
+    int write_formatted(int unit, const Format& format, std::span<const OutItem> items);
+    int read_formatted(int unit, const Format& format, std::span<const InItem> items);
 
- private:
-  Unit* find(int unit, int& status) const;
-  std::vector<std::unique_ptr<Unit>> units_;
+private:
+    Unit* find(int unit, int& status) const;
+    std::vector<std::unique_ptr<Unit>> units_;
 };
 
 // Reads items from a text (an internal file of one record per element).
-int read_internal(std::span<const std::string_view> records, const Format& format,
-                  std::span<const InItem> items);
+int read_internal(std::span<const std::string_view> records, const Format& format, std::span<const InItem> items);
 int read_internal(std::string_view text, const Format& format, std::span<const InItem> items);
 
 }  // namespace units

@@ -19,77 +19,76 @@ inline const gkit::DevSignature kScreenSig = {'Z', 'P', 'L', 'O', 'T', 'S', 'C',
 
 // A scratch directory removed at the end of the test.
 class ScratchDir {
- public:
-  ScratchDir() {
-    std::string name = (std::filesystem::temp_directory_path() / "plotout.XXXXXX").string();
-    path_ = mkdtemp(name.data());
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  std::string operator/(const std::string& file) const { return (path_ / file).string(); }
-  const std::filesystem::path& path() const { return path_; }
+public:
+    ScratchDir() {
+        std::string name = (std::filesystem::temp_directory_path() / "plotout.XXXXXX").string();
+        path_ = mkdtemp(name.data());
+    }
+    ~ScratchDir() { std::filesystem::remove_all(path_); }
+    std::string operator/(const std::string& file) const { return (path_ / file).string(); }
+    const std::filesystem::path& path() const { return path_; }
 
- private:
-  std::filesystem::path path_;
+private:
+    std::filesystem::path path_;
 };
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // Pen table k -> k, except pen 3 -> 0x85 (plotter pen 5 with the top bit set).
 inline std::array<std::uint8_t, kPenTableSize> Pens() {
-  std::array<std::uint8_t, kPenTableSize> pens{};
-  for (std::size_t k = 0; k < pens.size(); ++k) pens[k] = static_cast<std::uint8_t>(k);
-  pens[3] = 0x85;
-  return pens;
+    std::array<std::uint8_t, kPenTableSize> pens{};
+    for (std::size_t k = 0; k < pens.size(); ++k) pens[k] = static_cast<std::uint8_t>(k);
+    pens[3] = 0x85;
+    return pens;
 }
 
 inline std::string DriverBytes(const gkit::DevSignature& sig, int kind, const std::string& device) {
-  const auto pens = Pens();
-  const auto image = MakeDriverImage(sig, kind, device, pens, 1016, 1016);
-  return std::string(image.begin(), image.end());
+    const auto pens = Pens();
+    const auto image = MakeDriverImage(sig, kind, device, pens, 1016, 1016);
+    return std::string(image.begin(), image.end());
 }
 
 // Two pictures with moves, draws, pens, text and records that only devout
 // acts on (1, 12) or nobody does (0, 4, 14).
-inline std::string SmallPlot(const gkit::DevSignature& sig, const std::string& text1,
-                             const std::string& text2) {
-  gkit::DevPlotWriter w(sig);
-  w.BeginPicture();
-  w.Window(0, 0, 1000, 1000);
-  w.Pen(1);
-  w.Move(0, 0);
-  w.Draw(1000, 0);
-  w.Draw(1000, 1000);
-  w.Op(0);
-  w.Move(500, 500);
-  w.Draw(0, 1000);
-  w.Pen(3);
-  w.Move(200, 100);
-  w.Text(text1);
-  w.Window(0, 0, 10, 10);  // a second window inside a picture is ignored
-  w.EndPicture();
-  const std::uint8_t op12[4] = {3, 3, 3, 3};
-  w.Raw(gkit::kDevOp12, op12);
-  w.Op(4);
-  w.BeginPicture();
-  w.Window(-100, -200, 100, 200);
-  w.Pen(2);
-  w.Move(-100, -200);
-  w.Draw(100, 200);
-  w.Op(14);
-  w.Move(-50, 0);
-  w.Draw(50, 0);
-  w.Text(text2);
-  w.EndPicture();
-  return w.Bytes();
+inline std::string SmallPlot(const gkit::DevSignature& sig, const std::string& text1, const std::string& text2) {
+    gkit::DevPlotWriter w(sig);
+    w.BeginPicture();
+    w.Window(0, 0, 1000, 1000);
+    w.Pen(1);
+    w.Move(0, 0);
+    w.Draw(1000, 0);
+    w.Draw(1000, 1000);
+    w.Op(0);
+    w.Move(500, 500);
+    w.Draw(0, 1000);
+    w.Pen(3);
+    w.Move(200, 100);
+    w.Text(text1);
+    w.Window(0, 0, 10, 10);  // a second window inside a picture is ignored
+    w.EndPicture();
+    const std::uint8_t op12[4] = {3, 3, 3, 3};
+    w.Raw(gkit::kDevOp12, op12);
+    w.Op(4);
+    w.BeginPicture();
+    w.Window(-100, -200, 100, 200);
+    w.Pen(2);
+    w.Move(-100, -200);
+    w.Draw(100, 200);
+    w.Op(14);
+    w.Move(-50, 0);
+    w.Draw(50, 0);
+    w.Text(text2);
+    w.EndPicture();
+    return w.Bytes();
 }
 
 inline const std::string kHpglText1 = "LBFirst\x03;";

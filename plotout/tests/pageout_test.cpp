@@ -14,118 +14,120 @@ const std::string kSig(kPsSig.begin(), kPsSig.end());
 
 // Translates a plot file in memory; returns the text after the first line.
 std::string Pages(const std::string& bytes, int* status = nullptr, std::string* err = nullptr) {
-  gkit::MemorySource src(bytes);
-  gkit::DevPlotReader reader(src);
-  gkit::DevSignature sig{};
-  EXPECT_TRUE(reader.ReadSignature(sig));
-  TextOut out;
-  std::ostringstream e;
-  const int s = PageoutTranslate(reader, out, "p.dev", e);
-  if (status != nullptr) *status = s;
-  if (err != nullptr) *err = e.str();
-  const std::string& text = out.Text();
-  EXPECT_EQ(text.rfind("%!PS-Adobe-3.0\n", 0), 0u);
-  return text.substr(text.find('\n') + 1);
+    gkit::MemorySource src(bytes);
+    gkit::DevPlotReader reader(src);
+    gkit::DevSignature sig{};
+    EXPECT_TRUE(reader.ReadSignature(sig));
+    TextOut out;
+    std::ostringstream e;
+    const int s = PageoutTranslate(reader, out, "p.dev", e);
+    if (status != nullptr) *status = s;
+    if (err != nullptr) *err = e.str();
+    const std::string& text = out.Text();
+    EXPECT_EQ(text.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+    return text.substr(text.find('\n') + 1);
 }
 
 TEST(Pageout, GoldenTwoPicturesToAFileAndToStdout) {
-  ScratchDir dir;
-  WriteFile(dir / "p.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
-  std::ostringstream err;
-  EXPECT_EQ(RunPageout({dir / "p.dev", dir / "out.ps"}, stdout, err), 0);
-  EXPECT_EQ(err.str(), "");
-  const std::string golden = ReadFile(ZOLM_TEST_DATA "/golden.ps");
-  EXPECT_EQ(ReadFile(dir / "out.ps"), golden);
+    ScratchDir dir;
+    WriteFile(dir / "p.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
+    std::ostringstream err;
+    EXPECT_EQ(RunPageout({dir / "p.dev", dir / "out.ps"}, stdout, err), 0);
+    EXPECT_EQ(err.str(), "");
+    const std::string golden = ReadFile(ZOLM_TEST_DATA "/golden.ps");
+    EXPECT_EQ(ReadFile(dir / "out.ps"), golden);
 
-  std::FILE* sink = std::tmpfile();
-  ASSERT_NE(sink, nullptr);
-  EXPECT_EQ(RunPageout({dir / "p.dev"}, sink, err), 0);
-  std::rewind(sink);
-  std::string piped(golden.size() + 10, '\0');
-  piped.resize(std::fread(piped.data(), 1, piped.size(), sink));
-  std::fclose(sink);
-  EXPECT_EQ(piped, golden);
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(RunPageout({dir / "p.dev"}, sink, err), 0);
+    std::rewind(sink);
+    std::string piped(golden.size() + 10, '\0');
+    piped.resize(std::fread(piped.data(), 1, piped.size(), sink));
+    std::fclose(sink);
+    EXPECT_EQ(piped, golden);
 }
 
 TEST(Pageout, PageCoordinatesAndStrokes) {
-  gkit::DevPlotWriter w(kPsSig);
-  w.BeginPicture();
-  w.Window(0, 0, 1000, 1000);
-  w.Move(0, 0);
-  w.Draw(1000, 0);
-  w.EndPicture();
-  EXPECT_EQ(Pages(w.Bytes()),
-            "save\n.01 setlinewidth\n18 755 moveto\n18 36 lineto\nstroke\nrestore\nshowpage\n");
+    gkit::DevPlotWriter w(kPsSig);
+    w.BeginPicture();
+    w.Window(0, 0, 1000, 1000);
+    w.Move(0, 0);
+    w.Draw(1000, 0);
+    w.EndPicture();
+    EXPECT_EQ(Pages(w.Bytes()), "save\n.01 setlinewidth\n18 755 moveto\n18 36 lineto\nstroke\nrestore\nshowpage\n");
 
-  // Two moves in a row: stroke between them; opcode 1 does not end the file;
-  // the next picture's first window applies.
-  gkit::DevPlotWriter v(kPsSig);
-  v.BeginPicture();
-  v.Window(0, 0, 1000, 1000);
-  v.Move(1000, 1000);
-  v.Op(gkit::kDevEndFile);
-  v.Move(0, 0);
-  v.EndPicture();
-  v.BeginPicture();
-  v.Window(0, 0, 2000, 2000);
-  v.Move(1000, 1000);
-  v.EndPicture();
-  EXPECT_EQ(Pages(v.Bytes()),
-            "save\n.01 setlinewidth\n593 36 moveto\nstroke\n18 755 moveto\n"
-            "stroke\nrestore\nshowpage\n"
-            "save\n.01 setlinewidth\n305 396 moveto\nstroke\nrestore\nshowpage\n");
+    // Two moves in a row: stroke between them; opcode 1 does not end the file;
+    // the next picture's first window applies.
+    gkit::DevPlotWriter v(kPsSig);
+    v.BeginPicture();
+    v.Window(0, 0, 1000, 1000);
+    v.Move(1000, 1000);
+    v.Op(gkit::kDevEndFile);
+    v.Move(0, 0);
+    v.EndPicture();
+    v.BeginPicture();
+    v.Window(0, 0, 2000, 2000);
+    v.Move(1000, 1000);
+    v.EndPicture();
+    EXPECT_EQ(Pages(v.Bytes()),
+              "save\n.01 setlinewidth\n593 36 moveto\nstroke\n18 755 moveto\n"
+              "stroke\nrestore\nshowpage\n"
+              "save\n.01 setlinewidth\n305 396 moveto\nstroke\nrestore\nshowpage\n");
 }
 
 TEST(Pageout, MissingOrFlatWindowPutsPointsMidPage) {
-  gkit::DevPlotWriter w(kPsSig);
-  w.Move(7, 9);  // before any window
-  w.BeginPicture();
-  w.Window(5, 0, 5, 100);  // no height along x
-  w.Draw(5, 50);
-  w.EndPicture();
-  EXPECT_EQ(Pages(w.Bytes()),
-            "305 395 moveto\nsave\n.01 setlinewidth\n305 395 lineto\n"
-            "stroke\nrestore\nshowpage\n");
+    gkit::DevPlotWriter w(kPsSig);
+    w.Move(7, 9);  // before any window
+    w.BeginPicture();
+    w.Window(5, 0, 5, 100);  // no height along x
+    w.Draw(5, 50);
+    w.EndPicture();
+    EXPECT_EQ(Pages(w.Bytes()),
+              "305 395 moveto\nsave\n.01 setlinewidth\n305 395 lineto\n"
+              "stroke\nrestore\nshowpage\n");
 }
 
 TEST(Pageout, DamagedPlotFiles) {
-  struct Case { std::string tail; std::string message; std::string pages; };
-  const std::vector<Case> cases = {
-      {std::string("\x02\x13", 2), "ERROR: invalid sequence in plot file \"p.dev\"\n",
-       "save\n.01 setlinewidth\n"},
-      {std::string("\x02\x0b\x00\x00", 4), "ERROR: unexpected end of file \"p.dev\"\n",
-       "save\n.01 setlinewidth\n"},
-      {std::string("\x12\x01", 2), "ERROR: unexpected end of file \"p.dev\"\n", ""},
-  };
-  for (const Case& c : cases) {
-    int status = 0;
-    std::string err;
-    EXPECT_EQ(Pages(kSig + c.tail, &status, &err), c.pages);
-    EXPECT_EQ(status, 4);
-    EXPECT_EQ(err, c.message);
-  }
+    struct Case {
+        std::string tail;
+        std::string message;
+        std::string pages;
+    };
+    const std::vector<Case> cases = {
+        {std::string("\x02\x13", 2), "ERROR: invalid sequence in plot file \"p.dev\"\n", "save\n.01 setlinewidth\n"},
+        {std::string("\x02\x0b\x00\x00", 4), "ERROR: unexpected end of file \"p.dev\"\n", "save\n.01 setlinewidth\n"},
+        {std::string("\x12\x01", 2), "ERROR: unexpected end of file \"p.dev\"\n", ""},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        std::string err;
+        EXPECT_EQ(Pages(kSig + c.tail, &status, &err), c.pages);
+        EXPECT_EQ(status, 4);
+        EXPECT_EQ(err, c.message);
+    }
 }
 
 TEST(Pageout, CommandLineErrors) {
-  ScratchDir dir;
-  WriteFile(dir / "short.dev", "ZPLOT");
-  WriteFile(dir / "out.ps", "old output");
-  struct Case { std::vector<std::string> args; std::string message; };
-  const std::vector<Case> cases = {
-      {{}, "USAGE: pageout PlotFile [OutputFile]\n"},
-      {{dir / "none.dev", dir / "out.ps"},
-       "ERROR: cannot open plot file \"" + (dir / "none.dev") + "\"\n"},
-      {{dir / "short.dev", dir / "no/dir/out.ps"},
-       "ERROR: cannot open output file \"" + (dir / "no/dir/out.ps") + "\"\n"},
-      {{dir / "short.dev", dir / "out.ps"},
-       "ERROR: invalid plot file \"" + (dir / "short.dev") + "\"\n"},
-  };
-  for (const Case& c : cases) {
-    std::ostringstream err;
-    EXPECT_EQ(RunPageout(c.args, stdout, err), 4);
-    EXPECT_EQ(err.str(), c.message);
-    EXPECT_EQ(ReadFile(dir / "out.ps"), "old output");
-  }
+    ScratchDir dir;
+    WriteFile(dir / "short.dev", "ZPLOT");
+    WriteFile(dir / "out.ps", "old output");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "USAGE: pageout PlotFile [OutputFile]\n"},
+        {{dir / "none.dev", dir / "out.ps"}, "ERROR: cannot open plot file \"" + (dir / "none.dev") + "\"\n"},
+        {{dir / "short.dev", dir / "no/dir/out.ps"},
+         "ERROR: cannot open output file \"" + (dir / "no/dir/out.ps") + "\"\n"},
+        {{dir / "short.dev", dir / "out.ps"}, "ERROR: invalid plot file \"" + (dir / "short.dev") + "\"\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        EXPECT_EQ(RunPageout(c.args, stdout, err), 4);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(ReadFile(dir / "out.ps"), "old output");
+    }
 }
 
 }  // namespace

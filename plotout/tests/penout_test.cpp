@@ -11,88 +11,98 @@ namespace {
 using namespace testing;
 
 struct Penout {
-  ScratchDir dir;
-  std::string plot = dir / "plot.dev";
-  std::string driver = dir / "hp.drv";
-  std::string out = dir / "out.hpgl";
-  std::ostringstream err;
-  Penout() { WriteFile(driver, DriverBytes(kHpglSig, 1, "HPGL")); }
-  int Run(const std::string& plotBytes) {
-    WriteFile(plot, plotBytes);
-    return RunPenout({plot, driver, out}, err);
-  }
+    ScratchDir dir;
+    std::string plot = dir / "plot.dev";
+    std::string driver = dir / "hp.drv";
+    std::string out = dir / "out.hpgl";
+    std::ostringstream err;
+    Penout() { WriteFile(driver, DriverBytes(kHpglSig, 1, "HPGL")); }
+    int Run(const std::string& plotBytes) {
+        WriteFile(plot, plotBytes);
+        return RunPenout({plot, driver, out}, err);
+    }
 };
 
 const std::string kSig(kHpglSig.begin(), kHpglSig.end());
 
 TEST(Penout, GoldenTwoPictures) {
-  Penout p;
-  EXPECT_EQ(p.Run(SmallPlot(kHpglSig, kHpglText1, kHpglText2)), 0);
-  EXPECT_EQ(p.err.str(), "");
-  EXPECT_EQ(ReadFile(p.out), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
+    Penout p;
+    EXPECT_EQ(p.Run(SmallPlot(kHpglSig, kHpglText1, kHpglText2)), 0);
+    EXPECT_EQ(p.err.str(), "");
+    EXPECT_EQ(ReadFile(p.out), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
 }
 
 TEST(Penout, SignatureAloneAndPenTable) {
-  Penout p;
-  EXPECT_EQ(p.Run(kSig), 0);
-  EXPECT_EQ(ReadFile(p.out), "SP1;");
-  // Pen 3 maps to table entry 0x85, whose low 7 bits give pen 5; a pen
-  // number of 256 or more uses its low byte.
-  EXPECT_EQ(p.Run(kSig + std::string("\x07\x03\x00\x07\x03\x01\x07\xff\xff", 9)), 0);
-  EXPECT_EQ(ReadFile(p.out), "SP1;PU;SP5;PU;SP5;PU;SP127;");
+    Penout p;
+    EXPECT_EQ(p.Run(kSig), 0);
+    EXPECT_EQ(ReadFile(p.out), "SP1;");
+    // Pen 3 maps to table entry 0x85, whose low 7 bits give pen 5; a pen
+    // number of 256 or more uses its low byte.
+    EXPECT_EQ(p.Run(kSig + std::string("\x07\x03\x00\x07\x03\x01\x07\xff\xff", 9)), 0);
+    EXPECT_EQ(ReadFile(p.out), "SP1;PU;SP5;PU;SP5;PU;SP127;");
 }
 
 TEST(Penout, DamagedPlotFilesKeepWhatWasTranslated) {
-  struct Case { std::string tail; std::string message; std::string output; };
-  const std::vector<Case> cases = {
-      {std::string("\x05\x01\x00\x02\x00\x13", 6), "ERROR: Unrecognized command (19).\n",
-       "SP1;PU1,2;"},
-      {std::string("\x06\x01\x00\x02", 4), "ERROR: Unexpected end of file while reading \"$\"\n",
-       "SP1;"},
-      {std::string("\x12\x04" "LB", 4), "ERROR: Unexpected end of file while reading \"$\"\n",
-       "SP1;"},
-  };
-  for (const Case& c : cases) {
-    Penout p;
-    EXPECT_EQ(p.Run(kSig + c.tail), 4);
-    std::string message = c.message;
-    if (auto at = message.find('$'); at != std::string::npos) message.replace(at, 1, p.plot);
-    EXPECT_EQ(p.err.str(), message);
-    EXPECT_EQ(ReadFile(p.out), c.output);
-  }
+    struct Case {
+        std::string tail;
+        std::string message;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {std::string("\x05\x01\x00\x02\x00\x13", 6), "ERROR: Unrecognized command (19).\n", "SP1;PU1,2;"},
+        {std::string("\x06\x01\x00\x02", 4), "ERROR: Unexpected end of file while reading \"$\"\n", "SP1;"},
+        {std::string("\x12\x04"
+                     "LB",
+                     4),
+         "ERROR: Unexpected end of file while reading \"$\"\n", "SP1;"},
+    };
+    for (const Case& c : cases) {
+        Penout p;
+        EXPECT_EQ(p.Run(kSig + c.tail), 4);
+        std::string message = c.message;
+        if (auto at = message.find('$'); at != std::string::npos) message.replace(at, 1, p.plot);
+        EXPECT_EQ(p.err.str(), message);
+        EXPECT_EQ(ReadFile(p.out), c.output);
+    }
 }
 
 TEST(Penout, ErrorsBeforeTranslationLeaveTheOldOutput) {
-  struct Case { std::vector<std::string> args; std::string plot; std::string message; };
-  Penout p;
-  const std::string usage = "Usage : penout PlotFile DriverFile OutputFile\n";
-  const std::string missing = p.dir / "none.drv";
-  const std::string badDriver = p.dir / "bad.drv";
-  WriteFile(badDriver, DriverBytes(kHpglSig, 1, "HPGL") + "x");
-  const std::vector<Case> cases = {
-      {{}, kSig, usage},
-      {{p.plot, p.driver}, kSig, "Invalid number of parameters.\n" + usage},
-      {{p.plot, missing, p.out}, kSig, "ERROR: Cannot find device driver \"" + missing + "\"\n"},
-      {{p.plot, badDriver, p.out}, kSig, "ERROR: Cannot load device driver \"" + badDriver + "\"\n"},
-      {{p.dir / "none.dev", p.driver, p.out}, kSig,
-       "ERROR: Cannot open plot file \"" + (p.dir / "none.dev") + "\"\n"},
-      {{p.plot, p.driver, p.out}, "ZPLOTXX1", "ERROR: Inconsistent driver and plot file.\n"},
-      {{p.plot, p.driver, p.out}, "ZPLOT", "ERROR: Inconsistent driver and plot file.\n"},
-      {{p.plot, p.driver, p.dir / "no/such/dir/out"}, kSig,
-       "ERROR: Cannot open output file \"" + (p.dir / "no/such/dir/out") + "\"\n"},
-  };
-  for (const Case& c : cases) {
-    WriteFile(p.out, "old output");
-    WriteFile(p.plot, c.plot);
-    std::ostringstream err;
-    EXPECT_EQ(RunPenout(c.args, err), 4);
-    EXPECT_EQ(err.str(), c.message);
-    EXPECT_EQ(ReadFile(p.out), "old output");
-  }
-  // Nothing but the files made here is left in the directory.
-  int files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(p.dir.path())) ++files;
-  EXPECT_EQ(files, 4);
+    struct Case {
+        std::vector<std::string> args;
+        std::string plot;
+        std::string message;
+    };
+    Penout p;
+    const std::string usage = "Usage : penout PlotFile DriverFile OutputFile\n";
+    const std::string missing = p.dir / "none.drv";
+    const std::string badDriver = p.dir / "bad.drv";
+    WriteFile(badDriver, DriverBytes(kHpglSig, 1, "HPGL") + "x");
+    const std::vector<Case> cases = {
+        {{}, kSig, usage},
+        {{p.plot, p.driver}, kSig, "Invalid number of parameters.\n" + usage},
+        {{p.plot, missing, p.out}, kSig, "ERROR: Cannot find device driver \"" + missing + "\"\n"},
+        {{p.plot, badDriver, p.out}, kSig, "ERROR: Cannot load device driver \"" + badDriver + "\"\n"},
+        {{p.dir / "none.dev", p.driver, p.out},
+         kSig,
+         "ERROR: Cannot open plot file \"" + (p.dir / "none.dev") + "\"\n"},
+        {{p.plot, p.driver, p.out}, "ZPLOTXX1", "ERROR: Inconsistent driver and plot file.\n"},
+        {{p.plot, p.driver, p.out}, "ZPLOT", "ERROR: Inconsistent driver and plot file.\n"},
+        {{p.plot, p.driver, p.dir / "no/such/dir/out"},
+         kSig,
+         "ERROR: Cannot open output file \"" + (p.dir / "no/such/dir/out") + "\"\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(p.out, "old output");
+        WriteFile(p.plot, c.plot);
+        std::ostringstream err;
+        EXPECT_EQ(RunPenout(c.args, err), 4);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(ReadFile(p.out), "old output");
+    }
+    // Nothing but the files made here is left in the directory.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(p.dir.path())) ++files;
+    EXPECT_EQ(files, 4);
 }
 
 }  // namespace

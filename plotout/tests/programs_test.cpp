@@ -14,40 +14,43 @@ namespace {
 using namespace testing;
 
 int RunCommand(const std::string& command, const std::string& log) {
-  const int rc = std::system((command + " >" + log + " 2>&1").c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    const int rc = std::system((command + " >" + log + " 2>&1").c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
 TEST(Programs, ExitCodesAndOutputs) {
-  const std::string bin = ZOLM_BIN_DIR;
-  for (const char* p : {"devout", "penout", "pageout"}) {
-    if (!std::filesystem::exists(bin + "/" + p)) GTEST_SKIP() << p << " is not built";
-  }
-  ScratchDir dir;
-  WriteFile(dir / "hp.drv", DriverBytes(kHpglSig, 1, "HPGL"));
-  WriteFile(dir / "p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
-  WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
-  struct Case { std::string command; int rc; std::string log; };
-  const std::vector<Case> cases = {
-      {"devout", 4, "Usage : devout PlotFile DriverFile OutputDevice\n"},
-      {"penout a", 4, "Invalid number of parameters.\nUsage : penout PlotFile DriverFile OutputFile\n"},
-      {"pageout", 4, "USAGE: pageout PlotFile [OutputFile]\n"},
-      {"devout p.dev hp.drv copy.dev 0", 0, ""},
-      {"devout p.dev hp.drv Nul", 0, ""},
-      {"penout p.dev hp.drv p.hpgl", 0, ""},
-      {"penout bad.dev hp.drv bad.hpgl", 4, "ERROR: Unrecognized command (19).\n"},
-      {"pageout bad.dev bad.ps", 4, "ERROR: invalid sequence in plot file \"bad.dev\"\n"},
-      {"pageout .", 4, "ERROR: cannot open plot file \".\"\n"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(RunCommand("cd " + dir.path().string() + " && " + bin + "/" + c.command, dir / "log"),
-              c.rc)
-        << c.command;
-    EXPECT_EQ(ReadFile(dir / "log"), c.log) << c.command;
-  }
-  EXPECT_EQ(ReadFile(dir / "copy.dev").size(), ReadFile(dir / "p.dev").size() - 8);
-  EXPECT_EQ(ReadFile(dir / "bad.ps"), "%!PS-Adobe-3.0\nsave\n.01 setlinewidth\n");
-  EXPECT_EQ(ReadFile(dir / "p.hpgl"), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
+    const std::string bin = ZOLM_BIN_DIR;
+    for (const char* p : {"devout", "penout", "pageout"}) {
+        if (!std::filesystem::exists(bin + "/" + p)) GTEST_SKIP() << p << " is not built";
+    }
+    ScratchDir dir;
+    WriteFile(dir / "hp.drv", DriverBytes(kHpglSig, 1, "HPGL"));
+    WriteFile(dir / "p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
+    WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
+    struct Case {
+        std::string command;
+        int rc;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {"devout", 4, "Usage : devout PlotFile DriverFile OutputDevice\n"},
+        {"penout a", 4, "Invalid number of parameters.\nUsage : penout PlotFile DriverFile OutputFile\n"},
+        {"pageout", 4, "USAGE: pageout PlotFile [OutputFile]\n"},
+        {"devout p.dev hp.drv copy.dev 0", 0, ""},
+        {"devout p.dev hp.drv Nul", 0, ""},
+        {"penout p.dev hp.drv p.hpgl", 0, ""},
+        {"penout bad.dev hp.drv bad.hpgl", 4, "ERROR: Unrecognized command (19).\n"},
+        {"pageout bad.dev bad.ps", 4, "ERROR: invalid sequence in plot file \"bad.dev\"\n"},
+        {"pageout .", 4, "ERROR: cannot open plot file \".\"\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunCommand("cd " + dir.path().string() + " && " + bin + "/" + c.command, dir / "log"), c.rc)
+            << c.command;
+        EXPECT_EQ(ReadFile(dir / "log"), c.log) << c.command;
+    }
+    EXPECT_EQ(ReadFile(dir / "copy.dev").size(), ReadFile(dir / "p.dev").size() - 8);
+    EXPECT_EQ(ReadFile(dir / "bad.ps"), "%!PS-Adobe-3.0\nsave\n.01 setlinewidth\n");
+    EXPECT_EQ(ReadFile(dir / "p.hpgl"), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <thread>
 
+#include "flib/runtime/services.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
-#include "flib/runtime/services.h"
 #include "sx/pcpager.h"
 #include "sx/tests/sx_test_util.h"
 
@@ -20,84 +20,83 @@ namespace sx_test {
 namespace {
 
 TEST(PagerTerminalDemo, Run) {
-  const char* result = std::getenv("ZOLM_SX_PAGER_DEMO");
-  if (result == nullptr) GTEST_SKIP() << "runs only inside the tmux smoke test";
-  const std::string outfile = std::getenv("ZOLM_SX_PAGER_OUT");
-  reset_sxscreen();
-  reset_pager_host();
-  reset_service_hooks();
-  sx_bind_screen(nullptr);
-  kit::Screen& scr = kit::screen();
-  scr.define_window(1, 0, 0, 24, 79, 31);
-  scr.clear_window(1);
-  for (int i = 1; i <= 30; ++i) scr.write_console(1, "screen line " + std::to_string(i) + "\r\n");
-  service_hooks().outfile = [outfile] { return outfile; };
-  service_hooks().stop_tee = [] {};
-  service_hooks().start_tee = [](std::string_view) { return true; };
-  std::int32_t answer = 0;
-  PCPRTPAG(11, answer);
-  std::ofstream(result) << answer << "\n";
+    const char* result = std::getenv("ZOLM_SX_PAGER_DEMO");
+    if (result == nullptr) GTEST_SKIP() << "runs only inside the tmux smoke test";
+    const std::string outfile = std::getenv("ZOLM_SX_PAGER_OUT");
+    reset_sxscreen();
+    reset_pager_host();
+    reset_service_hooks();
+    sx_bind_screen(nullptr);
+    kit::Screen& scr = kit::screen();
+    scr.define_window(1, 0, 0, 24, 79, 31);
+    scr.clear_window(1);
+    for (int i = 1; i <= 30; ++i) scr.write_console(1, "screen line " + std::to_string(i) + "\r\n");
+    service_hooks().outfile = [outfile] { return outfile; };
+    service_hooks().stop_tee = [] {};
+    service_hooks().start_tee = [](std::string_view) { return true; };
+    std::int32_t answer = 0;
+    PCPRTPAG(11, answer);
+    std::ofstream(result) << answer << "\n";
 }
 
 class Tmux {
- public:
-  Tmux() : socket_("zolm-sx-" + std::to_string(::getpid())) {}
-  ~Tmux() { tmux({"kill-server"}); }
-  bool tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-L", socket_});
-    return kit::run_program(args).succeeded();
-  }
-  std::string capture(const std::string& file) {
-    if (!tmux({"capture-pane", "-t", "demo"}) || !tmux({"save-buffer", file})) return "";
-    return read_text_file(file);
-  }
-  // Waits up to five seconds for text to appear in the pane.
-  bool wait_for(const std::string& text, const std::string& file, std::string* seen = nullptr) {
-    for (int i = 0; i < 100; ++i) {
-      const std::string pane = capture(file);
-      if (seen != nullptr) *seen = pane;
-      if (pane.find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+public:
+    Tmux() : socket_("zolm-sx-" + std::to_string(::getpid())) {}
+    ~Tmux() { tmux({"kill-server"}); }
+    bool tmux(std::vector<std::string> args) {
+        args.insert(args.begin(), {"tmux", "-L", socket_});
+        return kit::run_program(args).succeeded();
     }
-    return false;
-  }
+    std::string capture(const std::string& file) {
+        if (!tmux({"capture-pane", "-t", "demo"}) || !tmux({"save-buffer", file})) return "";
+        return read_text_file(file);
+    }
+    // Waits up to five seconds for text to appear in the pane.
+    bool wait_for(const std::string& text, const std::string& file, std::string* seen = nullptr) {
+        for (int i = 0; i < 100; ++i) {
+            const std::string pane = capture(file);
+            if (seen != nullptr) *seen = pane;
+            if (pane.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
 
- private:
-  std::string socket_;
+private:
+    std::string socket_;
 };
 
 TEST(PagerTerminal, SmokeInTmux) {
-  if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal smoke test skipped";
-  const std::string dir = ::testing::TempDir() + "zolm_sx_tmux_" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
-  const std::string out = dir + "/out.txt", result = dir + "/result.txt", pane = dir + "/pane.txt";
-  {
-    std::ofstream f(out);
-    for (int i = 1; i <= 40; ++i) f << "file line " << i << "\n";
-  }
-  char exe[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
-  Tmux t;
-  ASSERT_TRUE(t.tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30",
-                      "env", "-u", "ZOLM_SCREEN", "ZOLM_SX_PAGER_DEMO=" + result,
-                      "ZOLM_SX_PAGER_OUT=" + out, "TERM=xterm-256color", exe,
-                      "--gtest_filter=PagerTerminalDemo.Run"}));
-  std::string seen;
-  ASSERT_TRUE(t.wait_for("ENTER for more...", pane, &seen)) << seen;
-  EXPECT_NE(seen.find("screen line 30"), std::string::npos) << seen;
-  EXPECT_NE(seen.find("PgUp PgDn,  (H)elp,  (Q)uit,  (N)oPause,  (D)os"), std::string::npos) << seen;
-  t.tmux({"send-keys", "-t", "demo", "Up"});
-  EXPECT_TRUE(t.wait_for("file line 16", pane, &seen)) << seen;  // lines 16..39
-  EXPECT_EQ(seen.find("file line 40"), std::string::npos) << seen;
-  t.tmux({"send-keys", "-t", "demo", "h"});
-  EXPECT_TRUE(t.wait_for("Turns off page pausing", pane, &seen)) << seen;
-  t.tmux({"send-keys", "-t", "demo", "Space"});
-  t.tmux({"send-keys", "-t", "demo", "q"});
-  for (int i = 0; i < 100 && read_text_file(result).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(read_text_file(result), "2\n");
-  std::filesystem::remove_all(dir);
+    if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal smoke test skipped";
+    const std::string dir = ::testing::TempDir() + "zolm_sx_tmux_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string out = dir + "/out.txt", result = dir + "/result.txt", pane = dir + "/pane.txt";
+    {
+        std::ofstream f(out);
+        for (int i = 1; i <= 40; ++i) f << "file line " << i << "\n";
+    }
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    Tmux t;
+    ASSERT_TRUE(t.tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30", "env", "-u", "ZOLM_SCREEN",
+                        "ZOLM_SX_PAGER_DEMO=" + result, "ZOLM_SX_PAGER_OUT=" + out, "TERM=xterm-256color", exe,
+                        "--gtest_filter=PagerTerminalDemo.Run"}));
+    std::string seen;
+    ASSERT_TRUE(t.wait_for("ENTER for more...", pane, &seen)) << seen;
+    EXPECT_NE(seen.find("screen line 30"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("PgUp PgDn,  (H)elp,  (Q)uit,  (N)oPause,  (D)os"), std::string::npos) << seen;
+    t.tmux({"send-keys", "-t", "demo", "Up"});
+    EXPECT_TRUE(t.wait_for("file line 16", pane, &seen)) << seen;  // lines 16..39
+    EXPECT_EQ(seen.find("file line 40"), std::string::npos) << seen;
+    t.tmux({"send-keys", "-t", "demo", "h"});
+    EXPECT_TRUE(t.wait_for("Turns off page pausing", pane, &seen)) << seen;
+    t.tmux({"send-keys", "-t", "demo", "Space"});
+    t.tmux({"send-keys", "-t", "demo", "q"});
+    for (int i = 0; i < 100 && read_text_file(result).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_text_file(result), "2\n");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -19,77 +19,77 @@ namespace sx_test {
 using namespace zolm;
 
 inline std::string read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 class RecordingBackend : public kit::ScreenBackend {
- public:
-  explicit RecordingBackend(std::vector<kit::Key> keys) : keys_(std::move(keys)) {}
-  void show(kit::CellBuffer& cells) override {
-    shown = cells;
-    cells.clear_changes();
-  }
-  kit::Key wait_key(kit::CellBuffer& cells) override {
-    shown = cells;
-    waits.push_back(cells);
-    if (next_ >= keys_.size()) throw std::runtime_error("key script ran out");
-    return keys_[next_++];
-  }
-  // Keys count as typed ahead only when a test says so (ahead of them).
-  std::optional<kit::Key> poll_key() override {
-    if (ahead == 0 || next_ >= keys_.size()) return std::nullopt;
-    --ahead;
-    return keys_[next_++];
-  }
-  void discard_keys() override {
-    next_ = std::min(keys_.size(), next_ + ahead);
-    ahead = 0;
-  }
-  std::size_t ahead = 0;
-  void beep() override { ++beeps; }
-  std::size_t left() const { return keys_.size() - next_; }
+public:
+    explicit RecordingBackend(std::vector<kit::Key> keys) : keys_(std::move(keys)) {}
+    void show(kit::CellBuffer& cells) override {
+        shown = cells;
+        cells.clear_changes();
+    }
+    kit::Key wait_key(kit::CellBuffer& cells) override {
+        shown = cells;
+        waits.push_back(cells);
+        if (next_ >= keys_.size()) throw std::runtime_error("key script ran out");
+        return keys_[next_++];
+    }
+    // Keys count as typed ahead only when a test says so (ahead of them).
+    std::optional<kit::Key> poll_key() override {
+        if (ahead == 0 || next_ >= keys_.size()) return std::nullopt;
+        --ahead;
+        return keys_[next_++];
+    }
+    void discard_keys() override {
+        next_ = std::min(keys_.size(), next_ + ahead);
+        ahead = 0;
+    }
+    std::size_t ahead = 0;
+    void beep() override { ++beeps; }
+    std::size_t left() const { return keys_.size() - next_; }
 
-  kit::CellBuffer shown;
-  std::vector<kit::CellBuffer> waits;  // the screen at each key wait
-  int beeps = 0;
+    kit::CellBuffer shown;
+    std::vector<kit::CellBuffer> waits;  // the screen at each key wait
+    int beeps = 0;
 
- private:
-  std::vector<kit::Key> keys_;
-  std::size_t next_ = 0;
+private:
+    std::vector<kit::Key> keys_;
+    std::size_t next_ = 0;
 };
 
 // A fresh SXSCREEN and hooks, and a scripted screen bound to the library.
 class SxScreenTest : public ::testing::Test {
- protected:
-  void start(const std::string& script) {
-    auto parsed = kit::parse_key_script(script);
-    ASSERT_EQ(parsed.error, "");
-    auto b = std::make_unique<RecordingBackend>(parsed.keys);
-    backend = b.get();
-    scr = std::make_unique<kit::Screen>(std::move(b));
-    sx_bind_screen(scr.get());
-  }
-  void SetUp() override {
-    reset_sxscreen();
-    reset_sx_hooks();
-    start("");
-  }
-  void TearDown() override { sx_bind_screen(nullptr); }
+protected:
+    void start(const std::string& script) {
+        auto parsed = kit::parse_key_script(script);
+        ASSERT_EQ(parsed.error, "");
+        auto b = std::make_unique<RecordingBackend>(parsed.keys);
+        backend = b.get();
+        scr = std::make_unique<kit::Screen>(std::move(b));
+        sx_bind_screen(scr.get());
+    }
+    void SetUp() override {
+        reset_sxscreen();
+        reset_sx_hooks();
+        start("");
+    }
+    void TearDown() override { sx_bind_screen(nullptr); }
 
-  // Text of a row of a cell buffer (columns from..to inclusive).
-  static std::string row_text(const kit::CellBuffer& c, int row, int from = 0, int to = 79) {
-    std::string s;
-    for (int col = from; col <= to; ++col) s += static_cast<char>(c.at(row, col).ch);
-    return s;
-  }
-  std::string row(int r, int from = 0, int to = 79) const { return row_text(scr->cells(), r, from, to); }
-  int attr(int r, int c) const { return scr->cells().at(r, c).attr; }
+    // Text of a row of a cell buffer (columns from..to inclusive).
+    static std::string row_text(const kit::CellBuffer& c, int row, int from = 0, int to = 79) {
+        std::string s;
+        for (int col = from; col <= to; ++col) s += static_cast<char>(c.at(row, col).ch);
+        return s;
+    }
+    std::string row(int r, int from = 0, int to = 79) const { return row_text(scr->cells(), r, from, to); }
+    int attr(int r, int c) const { return scr->cells().at(r, c).attr; }
 
-  std::unique_ptr<kit::Screen> scr;
-  RecordingBackend* backend = nullptr;
+    std::unique_ptr<kit::Screen> scr;
+    RecordingBackend* backend = nullptr;
 };
 
 }  // namespace sx_test

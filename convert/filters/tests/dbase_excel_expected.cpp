@@ -10,8 +10,7 @@
 
 namespace zolm::filters::test {
 
-CsvRows ReadCsv(const std::string& path)
-{
+CsvRows ReadCsv(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string s((std::istreambuf_iterator<char>(in)), {});
     CsvRows rows;
@@ -60,19 +59,24 @@ CsvRows ReadCsv(const std::string& path)
 
 namespace {
 
-std::string Describe(const DFileCell& c)
-{
+std::string Describe(const DFileCell& c) {
     char b[80];
     switch (c.type) {
-    case kCellText: return "text \"" + std::string(c.text) + "\"";
-    case kCellInteger: std::snprintf(b, sizeof b, "integer %d flags %#x", c.intValue, c.flags); return b;
-    case kCellDouble: std::snprintf(b, sizeof b, "number %.17g flags %#x", c.doubleValue, c.flags); return b;
-    default: std::snprintf(b, sizeof b, "missing flags %#x", c.flags); return b;
+        case kCellText:
+            return "text \"" + std::string(c.text) + "\"";
+        case kCellInteger:
+            std::snprintf(b, sizeof b, "integer %d flags %#x", c.intValue, c.flags);
+            return b;
+        case kCellDouble:
+            std::snprintf(b, sizeof b, "number %.17g flags %#x", c.doubleValue, c.flags);
+            return b;
+        default:
+            std::snprintf(b, sizeof b, "missing flags %#x", c.flags);
+            return b;
     }
 }
 
-std::string Trimmed(std::string s)
-{
+std::string Trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     const auto first = s.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : s.substr(first);
@@ -80,8 +84,7 @@ std::string Trimmed(std::string s)
 
 // The files' texts are in the Windows code page 1252, the expected cells in
 // UTF-8.
-std::string Utf8(const std::string& s)
-{
+std::string Utf8(const std::string& s) {
     static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -103,8 +106,7 @@ std::string Utf8(const std::string& s)
     return out;
 }
 
-bool Matches(const DFileCell& c, const CsvField& f, bool trim)
-{
+bool Matches(const DFileCell& c, const CsvField& f, bool trim) {
     const std::string text = c.type == kCellText ? Utf8(trim ? Trimmed(c.text) : std::string(c.text)) : "";
     if (f.text.empty()) return c.type == kCellEmpty || (c.type == kCellText && text.empty());
     if (f.quoted) return c.type == kCellText && text == f.text;
@@ -124,8 +126,7 @@ bool Matches(const DFileCell& c, const CsvField& f, bool trim)
 
 }  // namespace
 
-std::string CompareCells(DFileHandle* h, const CsvRows& rows, const CompareOptions& o)
-{
+std::string CompareCells(DFileHandle* h, const CsvRows& rows, const CompareOptions& o) {
     std::ostringstream out;
     int bad = 0;
     std::uint32_t height = 0, width = 0;
@@ -164,8 +165,7 @@ std::string CompareCells(DFileHandle* h, const CsvRows& rows, const CompareOptio
     return out.str();
 }
 
-std::string Shell(const std::string& command)
-{
+std::string Shell(const std::string& command) {
     std::string out;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         char buf[512];
@@ -176,8 +176,7 @@ std::string Shell(const std::string& command)
     return out;
 }
 
-std::string PythonWith(const std::string& module)
-{
+std::string PythonWith(const std::string& module) {
     for (const char* p : {"/usr/bin/python3", "python3"})
         if (Shell(std::string(p) + " -c 'import " + module + "' 2>/dev/null && echo yes") == "yes\n") return p;
     return "";

@@ -26,8 +26,7 @@ struct FieldDef {
 // A dBASE III file: header, descriptors, 0x0D (and `pad` more bytes before
 // the records), then the records as given (each with its deletion byte).
 std::string BuildDbf(std::uint8_t version, const std::vector<FieldDef>& fields, const std::vector<std::string>& records,
-                     long long count = -1, int pad = 0)
-{
+                     long long count = -1, int pad = 0) {
     const unsigned headerLength = 32 * static_cast<unsigned>(fields.size()) + 33 + static_cast<unsigned>(pad);
     unsigned recordLength = 1;
     for (const auto& f : fields) recordLength += static_cast<unsigned>(f.length);
@@ -53,35 +52,30 @@ std::string BuildDbf(std::uint8_t version, const std::vector<FieldDef>& fields, 
     return s;
 }
 
-std::unique_ptr<DFileByteSource> Bytes(const std::string& s)
-{
+std::unique_ptr<DFileByteSource> Bytes(const std::string& s) {
     return std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
 }
 
 class Dbase : public Started {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         if (h_) DFileClose(h_);
         Started::TearDown();
     }
     // Opens bytes (format detected when code is null); 1 on success.
-    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0)
-    {
+    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0) {
         if (h_) DFileClose(h_);
         h_ = nullptr;
         return DFileOpenReadSource(&h_, "table.dbf", Bytes(bytes), code, flags);
     }
-    DFileCell Cell(std::uint32_t row, std::uint32_t column)
-    {
+    DFileCell Cell(std::uint32_t row, std::uint32_t column) {
         DFileCell c;
         c.row = static_cast<std::uint16_t>(row);
         c.column = static_cast<std::uint16_t>(column);
         DFileLoadCell(h_, c);
         return c;
     }
-    std::string Code()
-    {
+    std::string Code() {
         char code[25] = {};
         DFileGetFormatCode(h_, code, sizeof code);
         return code;
@@ -91,8 +85,7 @@ protected:
 
 // ---- real files ------------------------------------------------------------
 
-TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell)
-{
+TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
     struct Case {
         const char* file;
         const char* code;
@@ -108,10 +101,8 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell)
         {{6, 13}, {false, "5555.55"}},  {{7, 13}, {false, ""}},         {{8, 13}, {false, ""}},
     };
     const Case cases[] = {
-        {"vin_dbase_02.dbf", "DBF2", 1, {}, dbase2},
-        {"vin_dbase_03.dbf", "DBF3PLUS", 1, {}, {}},
-        {"vin_dbase_83.dbf", "DBF3PLUS", 1, {11}, {}},
-        {"vin_dbase_8b.dbf", "DBF4", 1, {5}, {}},
+        {"vin_dbase_02.dbf", "DBF2", 1, {}, dbase2},   {"vin_dbase_03.dbf", "DBF3PLUS", 1, {}, {}},
+        {"vin_dbase_83.dbf", "DBF3PLUS", 1, {11}, {}}, {"vin_dbase_8b.dbf", "DBF4", 1, {5}, {}},
         {"shapelib_03.dbf", "DBF3PLUS", 0, {}, {}},
     };
     for (const Case& c : cases) {
@@ -151,8 +142,7 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell)
     }
 }
 
-TEST_F(Dbase, TableOfTheLaterDatabaseFormatIsNotTakenForDbase)
-{
+TEST_F(Dbase, TableOfTheLaterDatabaseFormatIsNotTakenForDbase) {
     // The xlsx package's "dbf" book type: version byte 0x30, binary fields.
     const std::string path = std::string(ZOLM_TEST_DATA) + "/dbase/xlsx_vfp.dbf";
     EXPECT_EQ(DFileOpenRead(&h_, path.c_str(), nullptr, 0), 0);
@@ -161,8 +151,7 @@ TEST_F(Dbase, TableOfTheLaterDatabaseFormatIsNotTakenForDbase)
 
 // ---- the reader's rules ----------------------------------------------------
 
-TEST_F(Dbase, FieldValuesAndMissingValues)
-{
+TEST_F(Dbase, FieldValuesAndMissingValues) {
     const std::vector<FieldDef> fields = {
         {"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 7, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"NOTE", 'M', 10, 0}};
     // Record bytes: deletion mark, then each field at its length.
@@ -212,8 +201,7 @@ TEST_F(Dbase, FieldValuesAndMissingValues)
     EXPECT_EQ(Cell(2, 4).type, kCellEmpty);
 }
 
-TEST_F(Dbase, HeaderLengthTellsDbase3FromDbase3Plus)
-{
+TEST_F(Dbase, HeaderLengthTellsDbase3FromDbase3Plus) {
     const std::vector<FieldDef> one = {{"A", 'N', 3, 0}};
     ASSERT_EQ(Open(BuildDbf(0x03, one, {"  42"}, -1, 1)), 1);
     EXPECT_EQ(Code(), "DBF3");
@@ -226,8 +214,7 @@ TEST_F(Dbase, HeaderLengthTellsDbase3FromDbase3Plus)
     EXPECT_EQ(Cell(0, 0).doubleValue, 42.0);
 }
 
-TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile)
-{
+TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile) {
     const std::vector<FieldDef> one = {{"A", 'C', 1, 0}};
     // 65536 records claimed (0 in its low 16 bits), two present.
     ASSERT_EQ(Open(BuildDbf(0x03, one, {" a", " b"}, 0x10000)), 1);
@@ -253,8 +240,7 @@ TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile)
     DFileClose(cb);
 }
 
-TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash)
-{
+TEST_F(Dbase, DamagedFilesGiveAnErrorNotACrash) {
     const std::vector<FieldDef> one = {{"A", 'C', 4, 0}};
     std::string shortHeader = BuildDbf(0x03, one, {" abcd"});
     std::string fieldsBeyondRecord = shortHeader;
@@ -298,8 +284,7 @@ protected:
         int type, width, decimals;
         std::uint32_t flags;
     };
-    DFileHandle* Create(const std::string& file, const char* code, const std::vector<Col>& cols)
-    {
+    DFileHandle* Create(const std::string& file, const char* code, const std::vector<Col>& cols) {
         DFileHandle* w = nullptr;
         EXPECT_EQ(DFileOpenWrite(&w, dir.file(file).c_str(), code, 0), 1);
         for (std::size_t c = 0; c < cols.size(); ++c)
@@ -308,8 +293,7 @@ protected:
         return w;
     }
     static void Put(DFileHandle* w, std::uint32_t r, std::uint32_t c, int type, double v, const char* text = "",
-                    std::uint32_t flags = 0, int width = 0, int decimals = 0)
-    {
+                    std::uint32_t flags = 0, int width = 0, int decimals = 0) {
         DFileSetCursor(w, r, c, 0);
         DFileCellSetAttributes(w, type, width, decimals, flags);
         if (type == kCellInteger) DFileCellSetInteger(w, static_cast<std::int16_t>(v));
@@ -318,8 +302,7 @@ protected:
     }
     // A table of every field type, with a missing value in each and a
     // deleted record.
-    void WriteSample(const std::string& file, const char* code)
-    {
+    void WriteSample(const std::string& file, const char* code) {
         DFileHandle* w = Create(file, code,
                                 {{"NAME", kCellText, 5, 0, 0},
                                  {"AMOUNT", kCellDouble, 9, 2, 0},
@@ -344,14 +327,13 @@ protected:
     }
 };
 
-TEST_F(DbaseWriter, HeaderLayoutOfEachFormat)
-{
+TEST_F(DbaseWriter, HeaderLayoutOfEachFormat) {
     struct Case {
         const char* code;
         std::size_t headerLength;
         std::uint8_t version;
     };
-    for (const Case& c : {Case {"DBF3", 98, 0x03}, Case {"DBF3PLUS", 97, 0x03}, Case {"DBF4", 97, 0x43}}) {
+    for (const Case& c : {Case{"DBF3", 98, 0x03}, Case{"DBF3PLUS", 97, 0x03}, Case{"DBF4", 97, 0x43}}) {
         SCOPED_TRACE(c.code);
         DFileHandle* w = Create("two.dbf", c.code, {{"A", kCellText, 3, 0, 0}, {"B", kCellDouble, 25, 2, 0}});
         Put(w, 0, 0, kCellText, 0, "xyz");
@@ -375,8 +357,7 @@ TEST_F(DbaseWriter, HeaderLayoutOfEachFormat)
     }
 }
 
-TEST_F(DbaseWriter, RecordsRoundTripWithMissingValuesAndDeletedRecords)
-{
+TEST_F(DbaseWriter, RecordsRoundTripWithMissingValuesAndDeletedRecords) {
     for (const char* code : {"DBF3", "DBF4"}) {
         SCOPED_TRACE(code);
         WriteSample("sample.dbf", code);
@@ -400,8 +381,7 @@ TEST_F(DbaseWriter, RecordsRoundTripWithMissingValuesAndDeletedRecords)
     }
 }
 
-TEST_F(DbaseWriter, ValuesThatDoNotFitAreErrorsAndKeepTheOldFile)
-{
+TEST_F(DbaseWriter, ValuesThatDoNotFitAreErrorsAndKeepTheOldFile) {
     dir.write("keep.dbf", "old contents");
     struct Case {
         const char* what;
@@ -432,8 +412,7 @@ TEST_F(DbaseWriter, ValuesThatDoNotFitAreErrorsAndKeepTheOldFile)
     EXPECT_EQ(dir.read("keep.dbf").substr(32 + 32 + 2), " abc");
 }
 
-TEST_F(DbaseWriter, Dbase2HeaderAndRoundTrip)
-{
+TEST_F(DbaseWriter, Dbase2HeaderAndRoundTrip) {
     WriteSample("two.dbf", "DBF2");
     const std::string s = dir.read("two.dbf");
     ASSERT_GE(s.size(), 521u);
@@ -452,8 +431,7 @@ TEST_F(DbaseWriter, Dbase2HeaderAndRoundTrip)
 
 // ---- outside readers on the writer's files ----------------------------------
 
-TEST_F(DbaseWriter, DbfModuleReadsTheSameCells)
-{
+TEST_F(DbaseWriter, DbfModuleReadsTheSameCells) {
     const std::string python = PythonWith("dbf");
     if (python.empty()) GTEST_SKIP() << "python3 with the dbf module (python3-dbf) is not installed";
     WriteSample("sample.dbf", "DBF3");
@@ -461,7 +439,8 @@ TEST_F(DbaseWriter, DbfModuleReadsTheSameCells)
         "import dbf, sys\n"
         "t = dbf.Table(sys.argv[1]); t.open()\n"
         "for r in t:\n"
-        "    print('|'.join(repr(v.strip() if isinstance(v, str) else v) for v in r) + ('|deleted' if dbf.is_deleted(r) else ''))\n";
+        "    print('|'.join(repr(v.strip() if isinstance(v, str) else v) for v in r) + ('|deleted' if "
+        "dbf.is_deleted(r) else ''))\n";
     dir.write("read.py", script);
     const std::string out = Shell(python + " " + dir.file("read.py") + " " + dir.file("sample.dbf") + " 2>&1");
     EXPECT_EQ(out,
@@ -471,8 +450,7 @@ TEST_F(DbaseWriter, DbfModuleReadsTheSameCells)
               "'last'|None|None|None|False\n");
 }
 
-TEST_F(DbaseWriter, DbviewReadsTheSameCells)
-{
+TEST_F(DbaseWriter, DbviewReadsTheSameCells) {
     if (Shell("command -v dbview >/dev/null && echo yes") != "yes\n") GTEST_SKIP() << "dbview is not installed";
     WriteSample("sample.dbf", "DBF3PLUS");
     const std::string out = Shell("dbview -b -t " + dir.file("sample.dbf") + " 2>&1");

@@ -14,13 +14,11 @@ using test::Started;
 
 class Interface : public Started {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Started::SetUp();
         test::RegisterTestFilter();
     }
-    DFileHandle* Open(const std::string& content, std::uint32_t flags = 0)
-    {
+    DFileHandle* Open(const std::string& content, std::uint32_t flags = 0) {
         dir.write("in.tst", content);
         DFileHandle* h = nullptr;
         EXPECT_EQ(DFileOpenRead(&h, dir.file("in.tst").c_str(), "TSTF", flags), 1);
@@ -28,8 +26,7 @@ protected:
     }
 };
 
-TEST_F(Interface, ReadCellsThroughTheCursor)
-{
+TEST_F(Interface, ReadCellsThroughTheCursor) {
     DFileHandle* h = Open("TST\n0 0 1.5\n0 2 'hello\n2 1 -3\n");
     ASSERT_NE(h, nullptr);
     std::uint32_t rows = 0, cols = 0, row = 9, col = 9;
@@ -82,8 +79,7 @@ TEST_F(Interface, ReadCellsThroughTheCursor)
     EXPECT_EQ(DFileClose(h), 1);
 }
 
-TEST_F(Interface, StoreEdges)
-{
+TEST_F(Interface, StoreEdges) {
     DFileHandle* h = Open("TST\n");
     ASSERT_NE(h, nullptr);
     DFileCell c;
@@ -111,7 +107,7 @@ TEST_F(Interface, StoreEdges)
     EXPECT_EQ(DFileStoreCell(h, c), 0);
     EXPECT_EQ(LastError(), 70);
     // Storing a text twice leaves one text block.
-    c = DFileCell {};
+    c = DFileCell{};
     c.type = kCellText;
     std::strcpy(c.text, "first text");
     ASSERT_EQ(DFileStoreCell(h, c), 1);
@@ -133,8 +129,7 @@ TEST_F(Interface, StoreEdges)
     DFileClose(h);
 }
 
-TEST_F(Interface, WriteAtCloseAndKeepTheOldFileOnFailure)
-{
+TEST_F(Interface, WriteAtCloseAndKeepTheOldFileOnFailure) {
     const std::string target = dir.file("out.tst");
     dir.write("out.tst", "old contents");
     DFileHandle* h = nullptr;
@@ -162,8 +157,7 @@ TEST_F(Interface, WriteAtCloseAndKeepTheOldFileOnFailure)
     EXPECT_EQ(dir.count(), 1);
 }
 
-TEST_F(Interface, FailedOpensLeaveNothingBehind)
-{
+TEST_F(Interface, FailedOpensLeaveNothingBehind) {
     DFileHandle* h = reinterpret_cast<DFileHandle*>(1);
     dir.write("bad.tst", "TST\n0 0 1\nFAIL\n");
     EXPECT_EQ(DFileOpenRead(&h, dir.file("bad.tst").c_str(), "TSTF", 0), 0);
@@ -180,8 +174,7 @@ TEST_F(Interface, FailedOpensLeaveNothingBehind)
     DFileClose(h);
 }
 
-TEST_F(Interface, ErrorPrintAndCallback)
-{
+TEST_F(Interface, ErrorPrintAndCallback) {
     DFileHandle* h = nullptr;
     DFileSetErrorPrint(1);
     int flag = 0;
@@ -190,8 +183,7 @@ TEST_F(Interface, ErrorPrintAndCallback)
     testing::internal::CaptureStdout();
     DFileOpenRead(&h, dir.file("missing").c_str(), nullptr, 0);
     DFileError(123, "book.wk1", 7);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error: Code=[10]\nError: Code=[123] Line=[7] File=[book.wk1]\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Code=[10]\nError: Code=[123] Line=[7] File=[book.wk1]\n");
     DFileSetErrorPrint(0);
     static std::vector<std::string> seen;
     seen.clear();
@@ -203,7 +195,7 @@ TEST_F(Interface, ErrorPrintAndCallback)
         },
         77);
     DFileOpenRead(&h, dir.file("missing").c_str(), nullptr, 0);
-    EXPECT_EQ(seen, std::vector<std::string> {"5 10 77 - 0"});
+    EXPECT_EQ(seen, std::vector<std::string>{"5 10 77 - 0"});
     EXPECT_EQ(DFileNoError(), 0);
     DFileClearError();
     EXPECT_EQ(DFileNoError(), 1);
@@ -215,8 +207,7 @@ TEST_F(Interface, ErrorPrintAndCallback)
     EXPECT_EQ(major * 10 + minor, 20);
 }
 
-TEST_F(Interface, MarksRangesAndCallbacks)
-{
+TEST_F(Interface, MarksRangesAndCallbacks) {
     DFileHandle* h = Open("TST\n0 0 1\n", kOpenRowMarks);
     int v = -1;
     EXPECT_EQ(DFileRowSetMark(h, 63999, 1), 1);
@@ -242,18 +233,18 @@ TEST_F(Interface, MarksRangesAndCallbacks)
     static std::vector<int> events;
     events.clear();
     dir.write("cb.tst", "TST\n0 0 1\n");
-    ASSERT_EQ(DFileOpenReadEx(&h, dir.file("cb.tst").c_str(), "TSTF", 0,
-                              +[](int event, DFileHandle*, long, long, long, long) {
-                                  events.push_back(event);
-                                  return 0;
-                              }),
+    ASSERT_EQ(DFileOpenReadEx(
+                  &h, dir.file("cb.tst").c_str(), "TSTF", 0,
+                  +[](int event, DFileHandle*, long, long, long, long) {
+                      events.push_back(event);
+                      return 0;
+                  }),
               1);
     DFileClose(h);
-    EXPECT_EQ(events, (std::vector<int> {3, 2, 1, 1, 4}));
+    EXPECT_EQ(events, (std::vector<int>{3, 2, 1, 1, 4}));
 }
 
-TEST(InterfaceMemory, APoolGrowsPastItsPageLimit)
-{
+TEST(InterfaceMemory, APoolGrowsPastItsPageLimit) {
     test::ScratchDir dir;
     // The smallest pool: 2000 pages of 3000 bytes; 250,000 cells need more.
     ASSERT_EQ(DFileStartup(0x800, 0), 1);

@@ -1,5 +1,5 @@
-#include "convert/filters/dfile.h"
 #include "convert/filters/dif.h"
+#include "convert/filters/dfile.h"
 #include "convert/filters/values.h"
 #include "lotus_cells.h"
 #include "test_util.h"
@@ -11,8 +11,7 @@
 namespace zolm::filters {
 namespace {
 
-TEST(DifNumbers, ValueTextAndIndicatorGiveTypeFormatAndValue)
-{
+TEST(DifNumbers, ValueTextAndIndicatorGiveTypeFormatAndValue) {
     const double july4 = DateToDay(4, 7, 1991);
     const struct {
         const char* v;
@@ -63,8 +62,7 @@ const char* const kHeader =
 
 class Dif : public test::Started {
 protected:
-    DFileHandle* Open(const std::string& bytes, const char* code = nullptr)
-    {
+    DFileHandle* Open(const std::string& bytes, const char* code = nullptr) {
         dir.write("in.dif", bytes);
         DFileHandle* h = nullptr;
         DFileOpenRead(&h, dir.file("in.dif").c_str(), code, 0);
@@ -72,8 +70,7 @@ protected:
     }
 };
 
-TEST_F(Dif, ReadsHeaderAndItems)
-{
+TEST_F(Dif, ReadsHeaderAndItems) {
     const std::string file = std::string(kHeader) +
                              "-1,0\r\nBOT\r\n0,1.5\r\nV\r\n1,0\r\n\"two words\"\r\n2,0\r\nskipped\r\n0,3\r\nV\r\n"
                              "-1,0\r\nBOT\r\n1,0\r\n\"a\r\n1,0\r\nplain\r\n-1,0\r\nEOD\r\n0,9\r\nV\r\n";
@@ -94,14 +91,13 @@ TEST_F(Dif, ReadsHeaderAndItems)
     DFileClose(h);
 }
 
-TEST_F(Dif, LongLinesAndTitles)
-{
+TEST_F(Dif, LongLinesAndTitles) {
     // A title of 300 characters keeps 63; of a longer string line the first
     // 511 characters count (the text less its opening quote) and the items
     // after it stay in step.
     const std::string title(300, 't'), text(2000, 'x');
-    DFileHandle* h = Open("TABLE\n0,1\n" + title + "\nDATA\n0,0\n\"\"\n-1,0\nBOT\n1,0\n\"" + text +
-                          "\"\n0,7\nV\n-1,0\nEOD\n");
+    DFileHandle* h =
+        Open("TABLE\n0,1\n" + title + "\nDATA\n0,0\n\"\"\n-1,0\nBOT\n1,0\n\"" + text + "\"\n0,7\nV\n-1,0\nEOD\n");
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(DifGetHeader(h).title, std::string(63, 't'));
     char buf[600] = {};
@@ -115,15 +111,14 @@ TEST_F(Dif, LongLinesAndTitles)
     DFileClose(h);
 }
 
-TEST_F(Dif, DamagedFiles)
-{
+TEST_F(Dif, DamagedFiles) {
     const struct {
         std::string bytes;
         int error;
     } cases[] = {
         {"TABLE\r\n0,1\r\n\"\"\r\nDATA\r\n00\r\n\"\"\r\n", 14},  // number line without a comma
         {std::string(kHeader) + "-1,0\r\nBOT\r\n01\r\nV\r\n-1,0\r\nEOD\r\n", 14},
-        {std::string(kHeader) + "-1,0\r\nBOT\r\n0,1\r\nV\r\n", 0},  // ends before EOD
+        {std::string(kHeader) + "-1,0\r\nBOT\r\n0,1\r\nV\r\n", 0},                // ends before EOD
         {std::string(kHeader) + "-1,0\r\nBOT\r\n0,1\r\n\r\n-1,0\r\nEOD\r\n", 0},  // an empty line
         {"TABLE\r\n0,1\r\n", 0},
     };
@@ -144,8 +139,7 @@ TEST_F(Dif, DamagedFiles)
     DFileClose(h);
 }
 
-TEST_F(Dif, ProbeNeedsTableThenANumberLine)
-{
+TEST_F(Dif, ProbeNeedsTableThenANumberLine) {
     const struct {
         std::string bytes;
         const char* code;
@@ -165,15 +159,13 @@ TEST_F(Dif, ProbeNeedsTableThenANumberLine)
 
 class DifWrite : public Dif {
 protected:
-    void Set(DFileHandle* h, unsigned r, unsigned c, int type, int dec, std::uint32_t flags)
-    {
+    void Set(DFileHandle* h, unsigned r, unsigned c, int type, int dec, std::uint32_t flags) {
         DFileSetCursor(h, r, c, 0);
         DFileCellSetAttributes(h, type, 0, dec, flags);
     }
 };
 
-TEST_F(DifWrite, WritesItemsAndReadsBackTheirFormats)
-{
+TEST_F(DifWrite, WritesItemsAndReadsBackTheirFormats) {
     DFileHandle* h = nullptr;
     ASSERT_EQ(DFileOpenWrite(&h, dir.file("out.dif").c_str(), "DIF", 0), 1);
     DFileSetDimensions(h, 2, 7, 1);
@@ -201,12 +193,12 @@ TEST_F(DifWrite, WritesItemsAndReadsBackTheirFormats)
 
     const std::string text = dir.read("out.dif");
     const std::string head =
-        "TABLE\r\n0,1\r\n\"Quorvex\"\r\nVECTORS\r\n0,7\r\n\"\"\r\nTUPLES\r\n0,2\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,0\r\nBOT\r\n";
+        "TABLE\r\n0,1\r\n\"Quorvex\"\r\nVECTORS\r\n0,7\r\n\"\"\r\nTUPLES\r\n0,2\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,"
+        "0\r\nBOT\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    for (const char* item : {"0,$1,234\r\nV\r\n", "0,-1,234,567.89\r\nV\r\n", "0,12.5%\r\nV\r\n",
-                             "0,1.23E+04\r\nV\r\n", "0,07/04/1991\r\nV\r\n", "0,18:00:00\r\nV\r\n",
-                             "0,1\r\nTRUE\r\n", "1,0\r\n\"%s%n \"q\"\"\r\n", "0,42\r\nV\r\n",
-                             "0,2.500\r\nV\r\n", "-1,0\r\nEOD\r\n"})
+    for (const char* item : {"0,$1,234\r\nV\r\n", "0,-1,234,567.89\r\nV\r\n", "0,12.5%\r\nV\r\n", "0,1.23E+04\r\nV\r\n",
+                             "0,07/04/1991\r\nV\r\n", "0,18:00:00\r\nV\r\n", "0,1\r\nTRUE\r\n",
+                             "1,0\r\n\"%s%n \"q\"\"\r\n", "0,42\r\nV\r\n", "0,2.500\r\nV\r\n", "-1,0\r\nEOD\r\n"})
         EXPECT_NE(text.find(item), std::string::npos) << item;
 
     h = Open(text);
@@ -218,9 +210,9 @@ TEST_F(DifWrite, WritesItemsAndReadsBackTheirFormats)
         double value;
     } back[] = {
         {0, 0, kCellInteger, kFmtCurrency, 1234},  {0, 1, kCellDouble, kFmtComma, -1234567.89},
-        {0, 2, kCellDouble, kFmtPercent, 0.125},    {0, 3, kCellDouble, kFmtScientific, 12300},
-        {0, 4, kCellDouble, kFmtDateDMY, 2448441},  {0, 5, kCellDouble, kFmtTimeHMS, 0.75},
-        {0, 6, kCellInteger, kFmtLogical, 1},       {1, 1, kCellInteger, kFmtGeneral, 42},
+        {0, 2, kCellDouble, kFmtPercent, 0.125},   {0, 3, kCellDouble, kFmtScientific, 12300},
+        {0, 4, kCellDouble, kFmtDateDMY, 2448441}, {0, 5, kCellDouble, kFmtTimeHMS, 0.75},
+        {0, 6, kCellInteger, kFmtLogical, 1},      {1, 1, kCellInteger, kFmtGeneral, 42},
         {1, 2, kCellDouble, kFmtFixed, 2.5},
     };
     for (const auto& b : back) {
@@ -235,8 +227,7 @@ TEST_F(DifWrite, WritesItemsAndReadsBackTheirFormats)
     DFileClose(h);
 }
 
-TEST_F(Dif, ReadsTheFilesOfTheXlsxPackageAndGnumeric)
-{
+TEST_F(Dif, ReadsTheFilesOfTheXlsxPackageAndGnumeric) {
     for (const char* name : {"xlsx.dif", "gnumeric.dif"}) {
         const std::string file = std::string(ZOLM_TEST_DATA) + "/dif/" + name;
         DFileHandle* h = nullptr;
@@ -249,8 +240,7 @@ TEST_F(Dif, ReadsTheFilesOfTheXlsxPackageAndGnumeric)
     }
 }
 
-TEST_F(DifWrite, TheXlsxPackageReadsOurFile)
-{
+TEST_F(DifWrite, TheXlsxPackageReadsOurFile) {
     if (test::XlsxModule().empty()) GTEST_SKIP() << "node or the xlsx package (.npm-tools) is missing";
     // The cells of the Gnumeric file, written again by our writer.
     const std::string source = std::string(ZOLM_TEST_DATA) + "/dif/gnumeric.dif";

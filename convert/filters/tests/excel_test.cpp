@@ -17,31 +17,29 @@
 namespace zolm::filters::test {
 namespace {
 
-std::unique_ptr<DFileByteSource> Bytes(const std::string& s)
-{
+std::unique_ptr<DFileByteSource> Bytes(const std::string& s) {
     return std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
 }
 
 // Little-endian pieces of hand-built records.
 std::string W(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 std::string L(std::uint32_t v) { return W(v & 0xFFFF) + W(v >> 16); }
-std::string D(double v)
-{
+std::string D(double v) {
     std::uint64_t b = 0;
     std::memcpy(&b, &v, 8);
     return L(static_cast<std::uint32_t>(b)) + L(static_cast<std::uint32_t>(b >> 32));
 }
-std::string Rec(unsigned type, const std::string& body) { return W(type) + W(static_cast<unsigned>(body.size())) + body; }
-std::string B(std::initializer_list<int> bytes)
-{
+std::string Rec(unsigned type, const std::string& body) {
+    return W(type) + W(static_cast<unsigned>(body.size())) + body;
+}
+std::string B(std::initializer_list<int> bytes) {
     std::string s;
     for (int b : bytes) s += static_cast<char>(b);
     return s;
 }
 
 // The records of a file: type and body.
-std::vector<std::pair<unsigned, std::string>> Records(const std::string& s)
-{
+std::vector<std::pair<unsigned, std::string>> Records(const std::string& s) {
     std::vector<std::pair<unsigned, std::string>> out;
     std::size_t i = 0;
     while (i + 4 <= s.size()) {
@@ -52,13 +50,13 @@ std::vector<std::pair<unsigned, std::string>> Records(const std::string& s)
     }
     return out;
 }
-unsigned U16(const std::string& s, std::size_t at)
-{
+unsigned U16(const std::string& s, std::size_t at) {
     return static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8;
 }
-std::uint32_t U32(const std::string& s, std::size_t at) { return U16(s, at) | static_cast<std::uint32_t>(U16(s, at + 2)) << 16; }
-double F64(const std::string& s, std::size_t at)
-{
+std::uint32_t U32(const std::string& s, std::size_t at) {
+    return U16(s, at) | static_cast<std::uint32_t>(U16(s, at + 2)) << 16;
+}
+double F64(const std::string& s, std::size_t at) {
     const std::uint64_t b = U32(s, at) | static_cast<std::uint64_t>(U32(s, at + 4)) << 32;
     double v = 0;
     std::memcpy(&v, &b, 8);
@@ -67,27 +65,23 @@ double F64(const std::string& s, std::size_t at)
 
 class Excel : public Started {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         if (h_) DFileClose(h_);
         Started::TearDown();
     }
-    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0)
-    {
+    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0) {
         if (h_) DFileClose(h_);
         h_ = nullptr;
         return DFileOpenReadSource(&h_, "sheet.xls", Bytes(bytes), code, flags);
     }
-    DFileCell Cell(std::uint32_t row, std::uint32_t column)
-    {
+    DFileCell Cell(std::uint32_t row, std::uint32_t column) {
         DFileCell c;
         c.row = static_cast<std::uint16_t>(row);
         c.column = static_cast<std::uint16_t>(column);
         DFileLoadCell(h_, c);
         return c;
     }
-    std::string Code()
-    {
+    std::string Code() {
         char code[25] = {};
         DFileGetFormatCode(h_, code, sizeof code);
         return code;
@@ -97,8 +91,7 @@ protected:
 
 // ---- real files ------------------------------------------------------------
 
-TEST_F(Excel, ReadsWorksheetsOfOtherProgramsCellForCell)
-{
+TEST_F(Excel, ReadsWorksheetsOfOtherProgramsCellForCell) {
     struct Case {
         const char* file;
         const char* code;
@@ -115,21 +108,20 @@ TEST_F(Excel, ReadsWorksheetsOfOtherProgramsCellForCell)
         EXPECT_STREQ(code, c.code);
         if (h_) DFileClose(h_);
         ASSERT_EQ(DFileOpenRead(&h_, path.c_str(), nullptr, 0), 1);
-        EXPECT_EQ(CompareCells(h_, ReadCsv(path + ".expected.csv"), CompareOptions {}), "");
+        EXPECT_EQ(CompareCells(h_, ReadCsv(path + ".expected.csv"), CompareOptions{}), "");
     }
 }
 
-TEST_F(Excel, FormatStringsGiveFlagsAndDecimals)
-{
+TEST_F(Excel, FormatStringsGiveFlagsAndDecimals) {
     struct Case {
         const char* format;
         std::uint32_t flags;
         int decimals;
     };
     const Case cases[] = {
-        {"0.00%", 0x9, 2},       {"m/d/yy", 0x40, 0},      {"h:mm:ss", 0x400, 0},  {"m/d/yy h:mm", 0x200, 0},
-        {"#,##0", 0x10, 0},      {"General", 0x800000, 0}, {"0.00E+00", 0x3, 2},   {"d-mmm", 0x80, 0},
-        {"mmm-yy", 0x100, 0},    {"$#,##0.0_)", 0x15, 1},  {"0.000", 0x1, 3},      {"", 0, 0},
+        {"0.00%", 0x9, 2},    {"m/d/yy", 0x40, 0},      {"h:mm:ss", 0x400, 0}, {"m/d/yy h:mm", 0x200, 0},
+        {"#,##0", 0x10, 0},   {"General", 0x800000, 0}, {"0.00E+00", 0x3, 2},  {"d-mmm", 0x80, 0},
+        {"mmm-yy", 0x100, 0}, {"$#,##0.0_)", 0x15, 1},  {"0.000", 0x1, 3},     {"", 0, 0},
     };
     for (const Case& c : cases) {
         int decimals = -1;
@@ -138,8 +130,7 @@ TEST_F(Excel, FormatStringsGiveFlagsAndDecimals)
     }
 }
 
-TEST_F(Excel, RkNumbers)
-{
+TEST_F(Excel, RkNumbers) {
     EXPECT_EQ(ExcelRkValue(0x0000000A), 2.0);
     EXPECT_EQ(ExcelRkValue(0x3FF00001), 0.01);
     EXPECT_EQ(ExcelRkValue(0x3FF00000), 1.0);
@@ -151,8 +142,7 @@ TEST_F(Excel, RkNumbers)
 // A BIFF3 or BIFF4 worksheet with the records no tool at hand writes: format
 // strings, cell formats, column information, RK numbers, logical and error
 // cells, formulas with each kind of result, and a row record.
-std::string HandBuilt(bool biff4)
-{
+std::string HandBuilt(bool biff4) {
     const auto format = [biff4](const std::string& text) {
         return biff4 ? Rec(0x041E, W(0) + B({static_cast<int>(text.size())}) + text)
                      : Rec(0x001E, B({static_cast<int>(text.size())}) + text);
@@ -193,8 +183,7 @@ std::string HandBuilt(bool biff4)
     return s;
 }
 
-TEST_F(Excel, HandBuiltBiff3AndBiff4Records)
-{
+TEST_F(Excel, HandBuiltBiff3AndBiff4Records) {
     for (bool biff4 : {false, true}) {
         SCOPED_TRACE(biff4 ? "BIFF4" : "BIFF3");
         DFileClearError();
@@ -252,8 +241,7 @@ TEST_F(Excel, HandBuiltBiff3AndBiff4Records)
     }
 }
 
-TEST_F(Excel, Biff2CellsTakeTheirFormatFromTheFormatStrings)
-{
+TEST_F(Excel, Biff2CellsTakeTheirFormatFromTheFormatStrings) {
     const auto cell = [](unsigned type, unsigned col, std::initializer_list<int> attrs, const std::string& rest) {
         return Rec(type, W(0) + W(col) + B(attrs) + rest);
     };
@@ -288,8 +276,7 @@ TEST_F(Excel, Biff2CellsTakeTheirFormatFromTheFormatStrings)
     EXPECT_STREQ(Cell(0, 6).text, "hi");
 }
 
-TEST_F(Excel, DetectionAndDamagedFiles)
-{
+TEST_F(Excel, DetectionAndDamagedFiles) {
     const std::string bof4 = Rec(0x0409, W(0) + W(0x10) + W(0));
     const std::string number = Rec(0x0203, W(0) + W(0) + W(0) + D(1.5));
     // Detection.
@@ -340,8 +327,7 @@ public:
 
 protected:
     // Writes the cells with the given column widths; the writer's result.
-    int Write(const std::string& file, const char* code, const std::vector<Put>& cells, std::vector<int> widths = {})
-    {
+    int Write(const std::string& file, const char* code, const std::vector<Put>& cells, std::vector<int> widths = {}) {
         DFileHandle* w = nullptr;
         if (DFileOpenWrite(&w, dir.file(file).c_str(), code, 0) != 1) return 0;
         for (std::size_t c = 0; c < widths.size(); ++c)
@@ -358,8 +344,7 @@ protected:
         return LastError() == 0;
     }
     // The cell records of a written file: (row, column) to (type, body).
-    std::map<std::pair<unsigned, unsigned>, std::pair<unsigned, std::string>> Cells(const std::string& file)
-    {
+    std::map<std::pair<unsigned, unsigned>, std::pair<unsigned, std::string>> Cells(const std::string& file) {
         std::map<std::pair<unsigned, unsigned>, std::pair<unsigned, std::string>> out;
         for (const auto& [type, body] : Records(dir.read(file)))
             if ((type >= 0x0002 && type <= 0x0005) || (type >= 0x0203 && type <= 0x0205))
@@ -368,8 +353,7 @@ protected:
     }
 };
 
-TEST_F(ExcelWriter, EachCellGetsTheCellFormatItsFlagsCallFor)
-{
+TEST_F(ExcelWriter, EachCellGetsTheCellFormatItsFlagsCallFor) {
     const double march1900 = DateToDay(1, 3, 1900);
     const std::vector<Put> cells = {
         {0, 0, kCellDouble, 1234.5, kFmtComma, 2, ""},
@@ -418,8 +402,7 @@ TEST_F(ExcelWriter, EachCellGetsTheCellFormatItsFlagsCallFor)
     EXPECT_EQ(got.at({0, 16}).first, 0x0003u) << "a negative integer as a number record";
 }
 
-TEST_F(ExcelWriter, IndexRecordPointsAtTheRowBlocks)
-{
+TEST_F(ExcelWriter, IndexRecordPointsAtTheRowBlocks) {
     std::vector<Put> cells;
     for (std::uint32_t r = 0; r < 70; ++r) cells.push_back({r, 0, kCellDouble, static_cast<double>(r), 0, 0, ""});
     for (const char* code : {"XLS3", "XLS4"}) {
@@ -447,8 +430,7 @@ TEST_F(ExcelWriter, IndexRecordPointsAtTheRowBlocks)
     }
 }
 
-TEST_F(ExcelWriter, ColumnWidthRecordsDoNotOverlap)
-{
+TEST_F(ExcelWriter, ColumnWidthRecordsDoNotOverlap) {
     const std::vector<Put> cells = {{0, 2, kCellDouble, 1, 0, 0, ""}};
     ASSERT_TRUE(Write("w.xls", "XLS4", cells, {5, 12, 0}));
     std::vector<std::array<unsigned, 3>> infos;
@@ -460,14 +442,14 @@ TEST_F(ExcelWriter, ColumnWidthRecordsDoNotOverlap)
     ASSERT_TRUE(Write("w2.xls", "XLS2", cells, {5, 5, 7}));
     std::vector<std::array<unsigned, 3>> widths;
     for (const auto& [type, body] : Records(dir.read("w2.xls")))
-        if (type == 0x0024) widths.push_back({static_cast<std::uint8_t>(body[0]), static_cast<std::uint8_t>(body[1]), U16(body, 2)});
+        if (type == 0x0024)
+            widths.push_back({static_cast<std::uint8_t>(body[0]), static_cast<std::uint8_t>(body[1]), U16(body, 2)});
     const std::vector<std::array<unsigned, 3>> want2 = {{0, 255, 2560}, {0, 1, 5 * 256}, {2, 2, 7 * 256}};
     EXPECT_EQ(widths, want2);
 }
 
 // A sheet of every kind of cell, with a missing one.
-const std::vector<ExcelWriter::Put>& Sample()
-{
+const std::vector<ExcelWriter::Put>& Sample() {
     static const std::vector<ExcelWriter::Put> cells = {
         {0, 0, kCellText, 0, 0, 0, "name"},
         {0, 1, kCellText, 0, 0, 0, "value"},
@@ -485,8 +467,7 @@ const std::vector<ExcelWriter::Put>& Sample()
     return cells;
 }
 
-TEST_F(ExcelWriter, OwnReaderTakesBackEveryFormat)
-{
+TEST_F(ExcelWriter, OwnReaderTakesBackEveryFormat) {
     for (const char* code : {"XLS2", "XLS3", "XLS4"}) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(Write("back.xls", code, Sample()));
@@ -511,8 +492,7 @@ TEST_F(ExcelWriter, OwnReaderTakesBackEveryFormat)
     }
 }
 
-TEST_F(ExcelWriter, SheetLongerThanTheFormatHoldsIsRefused)
-{
+TEST_F(ExcelWriter, SheetLongerThanTheFormatHoldsIsRefused) {
     dir.write("long.xls", "old");
     std::vector<Put> cells = {{16384, 0, kCellDouble, 1, 0, 0, ""}};
     for (const char* code : {"XLS2", "XLS3", "XLS4"}) {
@@ -524,8 +504,7 @@ TEST_F(ExcelWriter, SheetLongerThanTheFormatHoldsIsRefused)
     EXPECT_TRUE(Write("long.xls", "XLS4", cells));
 }
 
-TEST_F(ExcelWriter, XlrdReadsTheSameCells)
-{
+TEST_F(ExcelWriter, XlrdReadsTheSameCells) {
     const std::string python = PythonWith("xlrd");
     if (python.empty()) GTEST_SKIP() << "python3 with xlrd (python3-xlrd) is not installed";
     dir.write("read.py",
@@ -540,18 +519,18 @@ TEST_F(ExcelWriter, XlrdReadsTheSameCells)
         ASSERT_TRUE(Write("ours.xls", code, Sample()));
         const std::string out = Shell(python + " " + dir.file("read.py") + " " + dir.file("ours.xls") + " 2>&1");
         const std::string version = std::string(code) == "XLS3" ? "30" : "40";
-        EXPECT_EQ(out, version + " 4 4\n"
-                                 "1:'name'|1:'value'|1:'when'|1:'ok'\n"
-                                 "1:'alpha'|2:-1234.5|3:33423.0|4:1\n"
-                                 "1:'beta'|2:40.0|0:''|4:0\n"
-                                 "0:''|2:0.125|0:''|0:''\n");
+        EXPECT_EQ(out, version +
+                           " 4 4\n"
+                           "1:'name'|1:'value'|1:'when'|1:'ok'\n"
+                           "1:'alpha'|2:-1234.5|3:33423.0|4:1\n"
+                           "1:'beta'|2:40.0|0:''|4:0\n"
+                           "0:''|2:0.125|0:''|0:''\n");
     }
 }
 
 // Real worksheets read by our reader and written again by our writer: xlrd
 // reads from our file the cells it read from the original.
-TEST_F(ExcelWriter, XlrdReadsRealWorksheetsBackFromOurWriter)
-{
+TEST_F(ExcelWriter, XlrdReadsRealWorksheetsBackFromOurWriter) {
     const std::string python = PythonWith("xlrd");
     if (python.empty()) GTEST_SKIP() << "python3 with xlrd (python3-xlrd) is not installed";
     dir.write("tocsv.py",
@@ -564,8 +543,8 @@ TEST_F(ExcelWriter, XlrdReadsRealWorksheetsBackFromOurWriter)
         const char* file;
         const char* code;
     };
-    for (const Case& c : {Case {"vin_excel3_poi.xls", "XLS3"}, Case {"vin_excel4_poi.xls", "XLS4"},
-                          Case {"vin_biff4_xlrd.xls", "XLS3"}}) {
+    for (const Case& c :
+         {Case{"vin_excel3_poi.xls", "XLS3"}, Case{"vin_excel4_poi.xls", "XLS4"}, Case{"vin_biff4_xlrd.xls", "XLS3"}}) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(ZOLM_TEST_DATA) + "/excel/" + c.file;
         DFileHandle* r = nullptr;
@@ -598,18 +577,18 @@ TEST_F(ExcelWriter, XlrdReadsRealWorksheetsBackFromOurWriter)
                 const CsvField none;
                 const CsvField& g = i < got.size() && k < got[i].size() ? got[i][k] : none;
                 const CsvField& e = i < want.size() && k < want[i].size() ? want[i][k] : none;
-                const bool same = (g.text.empty() && e.text.empty()) ||
-                                  (g.quoted == e.quoted && g.text == e.text) ||
-                                  (!g.quoted && !e.quoted && std::strtod(g.text.c_str(), nullptr) == std::strtod(e.text.c_str(), nullptr));
-                if (!same && bad++ < 5) ADD_FAILURE() << "row " << i << " column " << k << ": " << g.text << " / " << e.text;
+                const bool same = (g.text.empty() && e.text.empty()) || (g.quoted == e.quoted && g.text == e.text) ||
+                                  (!g.quoted && !e.quoted &&
+                                   std::strtod(g.text.c_str(), nullptr) == std::strtod(e.text.c_str(), nullptr));
+                if (!same && bad++ < 5)
+                    ADD_FAILURE() << "row " << i << " column " << k << ": " << g.text << " / " << e.text;
             }
     }
 }
 
 // A caller that sets the abort word while cells come in stops the reading
 // of either filter with error 146.
-TEST_F(Excel, AbortWordStopsTheReadersOfBothFilters)
-{
+TEST_F(Excel, AbortWordStopsTheReadersOfBothFilters) {
     const auto abortAtFirstCell = [](int event, DFileHandle* h, long, long, long, long) -> int {
         if (event == 2) DFileSetAbort(h, 1, 0);
         return 1;

@@ -21,15 +21,13 @@
 
 namespace zolm::filters::test {
 
-inline std::string ReadFile(const std::string& name)
-{
+inline std::string ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A record of a Lotus worksheet: type, length and body.
-inline std::string Record(unsigned type, const std::vector<int>& body)
-{
+inline std::string Record(unsigned type, const std::vector<int>& body) {
     std::string r;
     r += static_cast<char>(type & 0xFF);
     r += static_cast<char>(type >> 8);
@@ -39,8 +37,7 @@ inline std::string Record(unsigned type, const std::vector<int>& body)
     return r;
 }
 
-inline void Add16(std::vector<int>& v, unsigned x)
-{
+inline void Add16(std::vector<int>& v, unsigned x) {
     v.push_back(static_cast<int>(x & 0xFF));
     v.push_back(static_cast<int>((x >> 8) & 0xFF));
 }
@@ -48,8 +45,7 @@ inline void Add16(std::vector<int>& v, unsigned x)
 // Cells as "row col" -> "kind value".
 using CellList = std::map<std::pair<int, int>, std::pair<std::string, std::string>>;
 
-inline CellList ParseCells(const std::string& text)
-{
+inline CellList ParseCells(const std::string& text) {
     CellList cells;
     std::istringstream in(text);
     std::string line;
@@ -68,8 +64,7 @@ inline CellList ParseCells(const std::string& text)
 }
 
 // The non-empty cells of an open handle as a cell list.
-inline CellList HandleCells(DFileHandle* h)
-{
+inline CellList HandleCells(DFileHandle* h) {
     CellList cells;
     std::uint32_t rows = 0, cols = 0;
     DFileGetDimensions(h, &rows, &cols, nullptr);
@@ -97,8 +92,7 @@ inline CellList HandleCells(DFileHandle* h)
 }
 
 // Numbers compare by value (to 12 digits), texts exactly.
-inline void ExpectSameCells(const CellList& got, const CellList& want, const std::string& what)
-{
+inline void ExpectSameCells(const CellList& got, const CellList& want, const std::string& what) {
     for (const auto& [at, cell] : want) {
         const auto it = got.find(at);
         if (it == got.end()) {
@@ -120,8 +114,7 @@ inline void ExpectSameCells(const CellList& got, const CellList& want, const std
 }
 
 // The xlsx package in node, or an empty string when it is not installed.
-inline std::string XlsxModule()
-{
+inline std::string XlsxModule() {
     const std::string module = std::string(ZOLM_SOURCE_DIR) + "/.npm-tools/node_modules/xlsx";
     if (!std::filesystem::exists(module)) return "";
     if (std::system("node --version >/dev/null 2>&1") != 0) return "";
@@ -129,8 +122,7 @@ inline std::string XlsxModule()
 }
 
 // Cells of a file as the xlsx package reads them.
-inline CellList CellsByXlsx(const std::string& file)
-{
+inline CellList CellsByXlsx(const std::string& file) {
     const std::string script = std::string(ZOLM_TEST_DATA) + "/read_with_xlsx.js";
     const std::string out = file + ".xlsx-cells";
     const std::string cmd = "node '" + script + "' '" + XlsxModule() + "' '" + file + "' > '" + out + "'";

@@ -13,21 +13,17 @@ namespace {
 using test::Add16;
 using test::Record;
 
-TEST(Wk3Values, SmallNumbers)
-{
+TEST(Wk3Values, SmallNumbers) {
     const struct {
         std::uint16_t word;
         double value;
         bool integer;
     } cases[] = {
-        {0x0019, 0.0005, false},   // factor index 4, integer 1
-        {0xFFFE, -1, true},        // 15-bit integer
-        {0x0002, 1, true},
-        {0x7FFE, 16383, true},
-        {0x8000, -16384, true},
-        {0x0011, 5000, false},     // factor 5000
-        {0xFFF1, -5000, false},    // integer -1 times 5000
-        {0x002D, 0.125, false},    // factor 0.0625 times 2
+        {0x0019, 0.0005, false},  // factor index 4, integer 1
+        {0xFFFE, -1, true},       // 15-bit integer
+        {0x0002, 1, true},         {0x7FFE, 16383, true}, {0x8000, -16384, true}, {0x0011, 5000, false},  // factor 5000
+        {0xFFF1, -5000, false},  // integer -1 times 5000
+        {0x002D, 0.125, false},  // factor 0.0625 times 2
         {0x001F, 0.015625, false},
     };
     for (const auto& c : cases) {
@@ -37,8 +33,7 @@ TEST(Wk3Values, SmallNumbers)
     }
 }
 
-TEST(Wk3Values, FormatWordDiffersFromReleaseTwo)
-{
+TEST(Wk3Values, FormatWordDiffersFromReleaseTwo) {
     EXPECT_EQ(Wk3DecodeFormat(0xF2).decimals, 2);
     EXPECT_EQ(Wk3DecodeFormat(0xF2).flags, kFmtDateDMY);
     EXPECT_EQ(Wk3DecodeFormat(0xF5).flags, kFmtText);
@@ -55,16 +50,14 @@ TEST(Wk3Values, FormatWordDiffersFromReleaseTwo)
     EXPECT_EQ(Wk3EncodeFormat(date.flags, date.decimals), 0xF2);
 }
 
-std::string Bof()
-{
+std::string Bof() {
     std::vector<int> b(26, 0);
     b[1] = 0x10;
     b[2] = 4;
     return Record(0, b);
 }
 
-std::vector<int> Addr(unsigned row, int sheet, int col)
-{
+std::vector<int> Addr(unsigned row, int sheet, int col) {
     std::vector<int> b;
     Add16(b, row);
     b.push_back(sheet);
@@ -72,21 +65,18 @@ std::vector<int> Addr(unsigned row, int sheet, int col)
     return b;
 }
 
-std::vector<int> Plus(std::vector<int> a, const std::vector<int>& b)
-{
+std::vector<int> Plus(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-std::vector<int> Ext(double v)
-{
+std::vector<int> Ext(double v) {
     std::uint8_t e[10];
     DoubleToExtended10(v, e);
     return std::vector<int>(e, e + 10);
 }
 
-std::vector<int> Special(int top)
-{
+std::vector<int> Special(int top) {
     std::vector<int> e(10, 0);
     e[7] = top;
     e[8] = 0xFF, e[9] = 0xFF;
@@ -94,9 +84,8 @@ std::vector<int> Special(int top)
 }
 
 // Format record for one row: entries (format byte, repeat count or -1).
-std::string Formats(unsigned row, const std::vector<std::pair<int, int>>& entries)
-{
-    std::vector<int> b {0, 0};
+std::string Formats(unsigned row, const std::vector<std::pair<int, int>>& entries) {
+    std::vector<int> b{0, 0};
     Add16(b, row);
     for (auto [format, repeat] : entries) {
         b.insert(b.end(), {format, 0, 0, repeat >= 0 ? 0x80 : 0});
@@ -105,8 +94,7 @@ std::string Formats(unsigned row, const std::vector<std::pair<int, int>>& entrie
     return Record(19, b);
 }
 
-std::vector<int> Small(std::uint16_t w)
-{
+std::vector<int> Small(std::uint16_t w) {
     std::vector<int> b;
     Add16(b, w);
     return b;
@@ -114,32 +102,27 @@ std::vector<int> Small(std::uint16_t w)
 
 class Wk3 : public test::Started {
 protected:
-    DFileHandle* Open(const std::string& bytes)
-    {
+    DFileHandle* Open(const std::string& bytes) {
         dir.write("in.wk3", bytes);
         DFileHandle* h = nullptr;
         DFileOpenRead(&h, dir.file("in.wk3").c_str(), nullptr, 0);
         return h;
     }
-    DFileCell At(DFileHandle* h, unsigned row, unsigned col)
-    {
+    DFileCell At(DFileHandle* h, unsigned row, unsigned col) {
         EXPECT_EQ(DFileSetCursor(h, row, col, 0), 1);
         return h->cursor;
     }
 };
 
-TEST_F(Wk3, FormatsMergeWithValuesInEitherOrder)
-{
-    const std::string file =
-        Bof() + Formats(3, {{0x22, -1}, {0xF2, 1}, {0x91, -1}}) +             // columns 0, 1-2, 3
-        Record(23, Plus(Addr(3, 0, 0), Ext(1234.5))) +
-        Record(24, Plus(Addr(3, 0, 1), Small(2 * 16000))) +                   // a date as a small integer
-        Record(23, Plus(Addr(3, 0, 2), Ext(33423.5))) +
-        Record(24, Plus(Addr(3, 0, 3), Small(0x0019))) +
-        Record(23, Plus(Addr(5, 0, 0), Ext(-2.5))) +                          // value first,
-        Formats(5, {{0x32, -1}}) +                                             // format after
-        Record(24, Plus(Addr(6, 0, 0), Small(200))) +
-        Record(1, {});
+TEST_F(Wk3, FormatsMergeWithValuesInEitherOrder) {
+    const std::string file = Bof() + Formats(3, {{0x22, -1}, {0xF2, 1}, {0x91, -1}}) +  // columns 0, 1-2, 3
+                             Record(23, Plus(Addr(3, 0, 0), Ext(1234.5))) +
+                             Record(24, Plus(Addr(3, 0, 1), Small(2 * 16000))) +  // a date as a small integer
+                             Record(23, Plus(Addr(3, 0, 2), Ext(33423.5))) +
+                             Record(24, Plus(Addr(3, 0, 3), Small(0x0019))) +
+                             Record(23, Plus(Addr(5, 0, 0), Ext(-2.5))) +  // value first,
+                             Formats(5, {{0x32, -1}}) +                    // format after
+                             Record(24, Plus(Addr(6, 0, 0), Small(200))) + Record(1, {});
     DFileHandle* h = Open(file);
     ASSERT_NE(h, nullptr);
     DFileCell c = At(h, 3, 0);
@@ -165,22 +148,20 @@ TEST_F(Wk3, FormatsMergeWithValuesInEitherOrder)
     DFileClose(h);
 }
 
-TEST_F(Wk3, SpecialValuesLabelsAndSheets)
-{
-    std::vector<int> widths {0, 0, 0, 0, 1, 14, 3, 7};
+TEST_F(Wk3, SpecialValuesLabelsAndSheets) {
+    std::vector<int> widths{0, 0, 0, 0, 1, 14, 3, 7};
     std::vector<int> truth = Plus(Plus(Addr(0, 0, 5), Ext(1)), {0x34});
     std::vector<int> lie = Plus(Plus(Addr(0, 0, 6), Ext(0)), {0x33});
     const std::string file =
         Bof() + Record(6, {0, 0, 0, 0, 9}) + Record(7, widths) +
-        Record(23, Plus(Addr(0, 0, 0), Special(0xE0))) +   // empty text
-        Record(23, Plus(Addr(0, 0, 1), Special(0xC0))) +   // error: missing
-        Record(23, Plus(Addr(0, 0, 2), Special(0x80))) +   // other special: empty
-        Record(20, Addr(0, 0, 3)) + Record(21, Addr(0, 0, 4)) +
-        Record(25, truth) + Record(25, lie) +
+        Record(23, Plus(Addr(0, 0, 0), Special(0xE0))) +  // empty text
+        Record(23, Plus(Addr(0, 0, 1), Special(0xC0))) +  // error: missing
+        Record(23, Plus(Addr(0, 0, 2), Special(0x80))) +  // other special: empty
+        Record(20, Addr(0, 0, 3)) + Record(21, Addr(0, 0, 4)) + Record(25, truth) + Record(25, lie) +
         Record(25, Plus(Addr(0, 0, 7), Special(0xE0))) + Record(26, Plus(Addr(0, 0, 7), {'h', 'i', 0})) +
-        Record(25, Plus(Addr(0, 0, 8), Special(0xE0))) +   // no string record after it
+        Record(25, Plus(Addr(0, 0, 8), Special(0xE0))) +  // no string record after it
         Record(22, Plus(Addr(1, 0, 0), {'^', 'a', 'b', 0})) +
-        Record(22, Plus(Addr(1, 1, 0), {'"', 'c', 0})) +   // sheet B, same place: the later one stays
+        Record(22, Plus(Addr(1, 1, 0), {'"', 'c', 0})) +  // sheet B, same place: the later one stays
         Record(23, Plus(Addr(1, 0, 1), Ext(-7.75))) + Record(1, {});
     DFileHandle* h = Open(file);
     ASSERT_NE(h, nullptr);
@@ -222,9 +203,8 @@ TEST_F(Wk3, SpecialValuesLabelsAndSheets)
     EXPECT_EQ(LastError(), 16);
 }
 
-TEST_F(Wk3, FormatRecordCopiesAndLongRepeats)
-{
-    std::vector<int> copy {0, 2};
+TEST_F(Wk3, FormatRecordCopiesAndLongRepeats) {
+    std::vector<int> copy{0, 2};
     Add16(copy, 4);  // to row 4
     Add16(copy, 0);
     Add16(copy, 1);  // from row 1
@@ -232,8 +212,7 @@ TEST_F(Wk3, FormatRecordCopiesAndLongRepeats)
                              Record(24, Plus(Addr(1, 0, 2), Small(2 * 100))) +
                              Record(22, Plus(Addr(1, 0, 3), {'^', 'x', 0})) +
                              Formats(1, {{0xF1, -1}, {0xF1, -1}, {0xF2, 1}}) +  // a date put on a value read before
-                             Formats(1, {{0x32, 1}}) + Record(23, Plus(Addr(4, 0, 1), Ext(5))) +
-                             Record(19, copy) +
+                             Formats(1, {{0x32, 1}}) + Record(23, Plus(Addr(4, 0, 1), Ext(5))) + Record(19, copy) +
                              Formats(2, {{0xF1, 255}, {0x22, 10}}) +  // cut at 256 columns
                              Record(1, {});
     DFileHandle* h = Open(file);
@@ -255,8 +234,7 @@ TEST_F(Wk3, FormatRecordCopiesAndLongRepeats)
 
 class Wk3Write : public Wk3 {};
 
-TEST_F(Wk3Write, RecordsAndReadBack)
-{
+TEST_F(Wk3Write, RecordsAndReadBack) {
     DFileHandle* h = nullptr;
     ASSERT_EQ(DFileOpenWrite(&h, dir.file("out.wk3").c_str(), "WK3", 0), 1);
     DFileSetDimensions(h, 2, 4, 1);
@@ -282,8 +260,8 @@ TEST_F(Wk3Write, RecordsAndReadBack)
     ASSERT_GE(bytes.size(), 30u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\x1A\0", 4));
     EXPECT_EQ(bytes.substr(4, 4), std::string("\0\x10\x04\0", 4));
-    EXPECT_EQ(static_cast<unsigned char>(bytes[4 + 8]), 2);    // rows
-    EXPECT_EQ(static_cast<unsigned char>(bytes[4 + 11]), 4);   // columns
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4 + 8]), 2);   // rows
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4 + 11]), 4);  // columns
     EXPECT_EQ(bytes.substr(30, 9), std::string("\x06\0\x05\0\0\0\0\0\x0A", 9));
     EXPECT_EQ(bytes.substr(39, 10), std::string("\x07\0\x06\0\0\0\0\0\x02\x0F", 10));
     // 20000 does not fit a small number; 100 becomes the word 200.
@@ -316,8 +294,7 @@ TEST_F(Wk3Write, RecordsAndReadBack)
     DFileClose(h);
 }
 
-TEST_F(Wk3, ReadsTheFileTheXlsxPackageWrote)
-{
+TEST_F(Wk3, ReadsTheFileTheXlsxPackageWrote) {
     const std::string file = std::string(ZOLM_TEST_DATA) + "/lotus/xlsx.wk3";
     DFileHandle* h = nullptr;
     ASSERT_EQ(DFileOpenRead(&h, file.c_str(), nullptr, 0), 1);
@@ -328,8 +305,7 @@ TEST_F(Wk3, ReadsTheFileTheXlsxPackageWrote)
     DFileClose(h);
 }
 
-TEST_F(Wk3Write, TheXlsxPackageReadsOurFile)
-{
+TEST_F(Wk3Write, TheXlsxPackageReadsOurFile) {
     if (test::XlsxModule().empty()) GTEST_SKIP() << "node or the xlsx package (.npm-tools) is missing";
     // The xlsx package reads negative numbers of these files wrongly (its
     // own ones too: -32768 comes back as -2147450880), so only the texts

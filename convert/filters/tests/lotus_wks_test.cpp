@@ -12,8 +12,7 @@ namespace {
 using test::Add16;
 using test::Record;
 
-TEST(LotusFormatByte, ReadsFlagsAndDecimals)
-{
+TEST(LotusFormatByte, ReadsFlagsAndDecimals) {
     const struct {
         std::uint8_t byte;
         std::uint32_t flags;
@@ -49,8 +48,7 @@ TEST(LotusFormatByte, ReadsFlagsAndDecimals)
     }
 }
 
-TEST(LotusFormatByte, WritesFixedFirstAndSpecialsInOrder)
-{
+TEST(LotusFormatByte, WritesFixedFirstAndSpecialsInOrder) {
     const struct {
         std::uint32_t flags;
         int decimals;
@@ -75,8 +73,7 @@ TEST(LotusFormatByte, WritesFixedFirstAndSpecialsInOrder)
     for (const auto& c : cases) EXPECT_EQ(LotusEncodeFormat(c.flags, c.decimals), c.byte) << std::hex << c.flags;
 }
 
-TEST(LotusFormatByte, LabelPrefixes)
-{
+TEST(LotusFormatByte, LabelPrefixes) {
     EXPECT_EQ(LotusPrefixFlags('"'), kFmtAlignRight);
     EXPECT_EQ(LotusPrefixFlags('\\'), kFmtRepeat);
     EXPECT_EQ(LotusPrefixFlags('^'), kFmtCentred);
@@ -89,32 +86,28 @@ TEST(LotusFormatByte, LabelPrefixes)
     EXPECT_EQ(LotusPrefixOf(0), '\'');
 }
 
-std::string Bof(unsigned version)
-{
+std::string Bof(unsigned version) {
     std::vector<int> b;
     Add16(b, version);
     return Record(0, b);
 }
 
 // A cell record: format byte, column, row, then the value bytes.
-std::string Cell(unsigned type, int format, unsigned col, unsigned row, const std::vector<int>& value)
-{
-    std::vector<int> b {format};
+std::string Cell(unsigned type, int format, unsigned col, unsigned row, const std::vector<int>& value) {
+    std::vector<int> b{format};
     Add16(b, col);
     Add16(b, row);
     b.insert(b.end(), value.begin(), value.end());
     return Record(type, b);
 }
 
-std::vector<int> Bytes(const std::string& s)
-{
+std::vector<int> Bytes(const std::string& s) {
     std::vector<int> v;
     for (unsigned char c : s) v.push_back(c);
     return v;
 }
 
-std::vector<int> DoubleBytes(double d)
-{
+std::vector<int> DoubleBytes(double d) {
     std::vector<std::uint8_t> out;
     LotusPutDouble(out, d);
     return std::vector<int>(out.begin(), out.end());
@@ -122,8 +115,7 @@ std::vector<int> DoubleBytes(double d)
 
 class LotusWks : public test::Started {
 protected:
-    DFileHandle* Open(const std::string& bytes, const char* code = nullptr)
-    {
+    DFileHandle* Open(const std::string& bytes, const char* code = nullptr) {
         dir.write("in.wk1", bytes);
         DFileHandle* h = nullptr;
         DFileOpenRead(&h, dir.file("in.wk1").c_str(), code, 0);
@@ -136,8 +128,7 @@ protected:
         double d = 0;
         char text[600] = {};
     };
-    Got At(DFileHandle* h, unsigned row, unsigned col)
-    {
+    Got At(DFileHandle* h, unsigned row, unsigned col) {
         Got g;
         EXPECT_EQ(DFileSetCursor(h, row, col, 0), 1);
         DFileCellGetAttributes(h, &g.type, &g.width, &g.decimals, &g.flags);
@@ -148,8 +139,7 @@ protected:
     }
 };
 
-TEST_F(LotusWks, DetectsEachFormatByItsVersionWord)
-{
+TEST_F(LotusWks, DetectsEachFormatByItsVersionWord) {
     const struct {
         unsigned version;
         const char* code;
@@ -173,8 +163,7 @@ TEST_F(LotusWks, DetectsEachFormatByItsVersionWord)
     EXPECT_EQ(Open(Record(0, {6, 4, 0}) + Record(1, {})), nullptr);
 }
 
-TEST_F(LotusWks, ReadsCellRecords)
-{
+TEST_F(LotusWks, ReadsCellRecords) {
     std::vector<int> window(31, 0);
     window[4] = 0x72;  // unprotected, date
     window[6] = 12;
@@ -182,13 +171,11 @@ TEST_F(LotusWks, ReadsCellRecords)
     Add16(width, 2);
     width.push_back(20);
     const std::string file = Bof(0x406) + Record(7, window) + Record(8, width) +
-                             Cell(13, 0x22, 0, 0, {0xD2, 0x04}) +       // 1234, currency 2
-                             Cell(13, 0x72, 1, 0, {0x8F, 0x82}) +       // 33423 as a date
-                             Cell(13, 0xF1, 2, 0, {0xFF, 0xFF}) +       // -1
-                             Cell(14, 0x22, 0, 1, DoubleBytes(1234.5)) +
-                             Cell(14, 0xF2, 1, 1, DoubleBytes(33423.5)) +
-                             Cell(15, 0xF1, 2, 1, Bytes("^mid\0")) +
-                             Cell(15, 0xF1, 3, 1, Bytes("\"right\0")) +
+                             Cell(13, 0x22, 0, 0, {0xD2, 0x04}) +  // 1234, currency 2
+                             Cell(13, 0x72, 1, 0, {0x8F, 0x82}) +  // 33423 as a date
+                             Cell(13, 0xF1, 2, 0, {0xFF, 0xFF}) +  // -1
+                             Cell(14, 0x22, 0, 1, DoubleBytes(1234.5)) + Cell(14, 0xF2, 1, 1, DoubleBytes(33423.5)) +
+                             Cell(15, 0xF1, 2, 1, Bytes("^mid\0")) + Cell(15, 0xF1, 3, 1, Bytes("\"right\0")) +
                              Cell(15, 0xF1, 4, 1, Bytes("\\-\0")) + Record(1, {}) +
                              Cell(14, 0x02, 9, 9, DoubleBytes(9));  // after the end: not read
     DFileHandle* h = Open(file);
@@ -229,18 +216,16 @@ TEST_F(LotusWks, ReadsCellRecords)
     DFileClose(h);
 }
 
-TEST_F(LotusWks, FormulaResults)
-{
+TEST_F(LotusWks, FormulaResults) {
     std::vector<int> textResult(8, 0);
     textResult[6] = 0xFF, textResult[7] = 0xFF;
     std::vector<int> errResult = {0, 0, 0, 0, 0, 0, 0xF0, 0x7F};
     std::vector<int> plain = DoubleBytes(7.25);
     plain.push_back(0);  // formula bytes follow the result
-    const std::string file =
-        Bof(0x406) + Cell(16, 0x02, 0, 0, plain) + Cell(16, 0x02, 1, 0, textResult) +
-        Cell(51, 0xF1, 1, 0, Bytes("abc\0")) +  // the string result
-        Cell(16, 0x02, 2, 0, errResult) +      // an error value: no string record follows
-        Cell(14, 0xF1, 3, 0, DoubleBytes(4)) + Record(1, {});
+    const std::string file = Bof(0x406) + Cell(16, 0x02, 0, 0, plain) + Cell(16, 0x02, 1, 0, textResult) +
+                             Cell(51, 0xF1, 1, 0, Bytes("abc\0")) +  // the string result
+                             Cell(16, 0x02, 2, 0, errResult) +       // an error value: no string record follows
+                             Cell(14, 0xF1, 3, 0, DoubleBytes(4)) + Record(1, {});
     DFileHandle* h = Open(file);
     ASSERT_NE(h, nullptr);
     Got g = At(h, 0, 0);
@@ -258,8 +243,7 @@ TEST_F(LotusWks, FormulaResults)
     DFileClose(h);
 }
 
-TEST_F(LotusWks, DamagedAndProtectedFiles)
-{
+TEST_F(LotusWks, DamagedAndProtectedFiles) {
     // A password record refuses the file.
     EXPECT_EQ(Open(Bof(0x406) + Record(75, {1, 2, 3}) + Record(1, {})), nullptr);
     EXPECT_EQ(LastError(), 16);
@@ -290,8 +274,7 @@ TEST_F(LotusWks, DamagedAndProtectedFiles)
 }
 
 // Records of a file written by the writer, as (type, body).
-std::vector<std::pair<unsigned, std::string>> Records(const std::string& bytes)
-{
+std::vector<std::pair<unsigned, std::string>> Records(const std::string& bytes) {
     std::vector<std::pair<unsigned, std::string>> out;
     std::size_t p = 0;
     while (p + 4 <= bytes.size()) {
@@ -306,8 +289,7 @@ std::vector<std::pair<unsigned, std::string>> Records(const std::string& bytes)
 class LotusWksWrite : public LotusWks {
 protected:
     // A sheet of 3 rows and 5 columns with cells of every kind.
-    void WriteSheet(const std::string& name, const char* code)
-    {
+    void WriteSheet(const std::string& name, const char* code) {
         DFileHandle* h = nullptr;
         ASSERT_EQ(DFileOpenWrite(&h, dir.file(name).c_str(), code, 0), 1);
         DFileSetDimensions(h, 3, 5, 1);
@@ -328,8 +310,7 @@ protected:
     }
 };
 
-TEST_F(LotusWksWrite, RecordsOfASheet)
-{
+TEST_F(LotusWksWrite, RecordsOfASheet) {
     WriteSheet("out.wk1", "WK1");
     const auto recs = Records(dir.read("out.wk1"));
     ASSERT_GE(recs.size(), 12u);
@@ -361,8 +342,7 @@ TEST_F(LotusWksWrite, RecordsOfASheet)
     EXPECT_EQ(recs.back().second, "");
 }
 
-TEST_F(LotusWksWrite, ReadsBackWithVersionWordsOfEachFormat)
-{
+TEST_F(LotusWksWrite, ReadsBackWithVersionWordsOfEachFormat) {
     for (const char* code : {"WKS", "WKQ", "WK1", "WR1", "WRK"}) {
         WriteSheet("out.wks", code);
         DFileHandle* h = Open(dir.read("out.wks"), code);
@@ -382,8 +362,7 @@ TEST_F(LotusWksWrite, ReadsBackWithVersionWordsOfEachFormat)
     }
 }
 
-TEST_F(LotusWksWrite, AnEmptySheetHasARangeOfOneCell)
-{
+TEST_F(LotusWksWrite, AnEmptySheetHasARangeOfOneCell) {
     DFileHandle* h = nullptr;
     ASSERT_EQ(DFileOpenWrite(&h, dir.file("empty.wk1").c_str(), "WK1", 0), 1);
     EXPECT_EQ(DFileClose(h), 1);
@@ -392,8 +371,7 @@ TEST_F(LotusWksWrite, AnEmptySheetHasARangeOfOneCell)
     EXPECT_EQ(recs[1].second, std::string(8, '\0'));
 }
 
-TEST_F(LotusWks, ReadsTheFileTheXlsxPackageWrote)
-{
+TEST_F(LotusWks, ReadsTheFileTheXlsxPackageWrote) {
     const std::string file = std::string(ZOLM_TEST_DATA) + "/lotus/xlsx.wk1";
     DFileHandle* h = nullptr;
     ASSERT_EQ(DFileOpenRead(&h, file.c_str(), nullptr, 0), 1);
@@ -404,8 +382,7 @@ TEST_F(LotusWks, ReadsTheFileTheXlsxPackageWrote)
     DFileClose(h);
 }
 
-TEST_F(LotusWksWrite, TheXlsxPackageReadsOurFile)
-{
+TEST_F(LotusWksWrite, TheXlsxPackageReadsOurFile) {
     if (test::XlsxModule().empty()) GTEST_SKIP() << "node or the xlsx package (.npm-tools) is missing";
     const std::string source = std::string(ZOLM_TEST_DATA) + "/lotus/xlsx.wk1";
     DFileHandle* in = nullptr;

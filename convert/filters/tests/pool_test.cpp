@@ -16,15 +16,13 @@ namespace {
 
 using test::ScratchDir;
 
-std::string Captured(const std::function<void()>& f)
-{
+std::string Captured(const std::function<void()>& f) {
     testing::internal::CaptureStdout();
     f();
     return testing::internal::GetCapturedStdout();
 }
 
-std::uint16_t PageField(PMFPool* pool, int page, int offset)
-{
+std::uint16_t PageField(PMFPool* pool, int page, int offset) {
     int slot = -1;
     const std::uint8_t* p = PMFBringPage(pool, page, slot);
     return p ? PMFGet16(p + offset) : 0xDEAD;
@@ -32,8 +30,7 @@ std::uint16_t PageField(PMFPool* pool, int page, int offset)
 
 constexpr int kFreeBytes = 16, kFreeBlocks = 12, kTotalBlocks = 10;
 
-TEST(Pool, BlockSizesSplitAndMerge)
-{
+TEST(Pool, BlockSizesSplitAndMerge) {
     ScratchDir dir;
     std::unique_ptr<PMFPool> pool;
     ASSERT_EQ(PMFCreate(pool, 1024, 4, 2, 0, nullptr), 1);
@@ -41,7 +38,7 @@ TEST(Pool, BlockSizesSplitAndMerge)
     EXPECT_EQ(pool->wHeaderSize, 2 * 4 + 12590);
     const std::uint32_t a = PMFAlloc(pool.get(), 1);
     ASSERT_NE(a, 0u);
-    EXPECT_EQ(a >> 16, 1u);  // page 0
+    EXPECT_EQ(a >> 16, 1u);                                     // page 0
     EXPECT_EQ(PageField(pool.get(), 0, kFreeBytes), 1024 - 8);  // a 4-byte block and its header
     // Blocks are carved from the end of the free block.
     EXPECT_EQ(a & 0xFFFF, 1028u - 4);
@@ -58,8 +55,7 @@ TEST(Pool, BlockSizesSplitAndMerge)
     EXPECT_EQ(PMFClose(pool), 1);
 }
 
-TEST(Pool, ErrorsArePrinted)
-{
+TEST(Pool, ErrorsArePrinted) {
     ScratchDir dir;
     std::unique_ptr<PMFPool> pool;
     const struct {
@@ -67,12 +63,9 @@ TEST(Pool, ErrorsArePrinted)
         int maxPages, cachePages;
         const char* text;
     } bad[] = {
-        {1023, 10, 2, "Error: Code=[1023]\n"},
-        {65473, 10, 2, "Error: Code=[1023]\n"},
-        {1024, 0, 2, "Error: Code=[1024]\n"},
-        {1024, 3073, 2, "Error: Code=[1024]\n"},
-        {1024, 10, 0, "Error: Code=[1025]\n"},
-        {1024, 10, 3073, "Error: Code=[1025]\n"},
+        {1023, 10, 2, "Error: Code=[1023]\n"}, {65473, 10, 2, "Error: Code=[1023]\n"},
+        {1024, 0, 2, "Error: Code=[1024]\n"},  {1024, 3073, 2, "Error: Code=[1024]\n"},
+        {1024, 10, 0, "Error: Code=[1025]\n"}, {1024, 10, 3073, "Error: Code=[1025]\n"},
     };
     for (const auto& c : bad) {
         EXPECT_EQ(Captured([&] { EXPECT_EQ(PMFCreate(pool, c.pageSize, c.maxPages, c.cachePages, 0, nullptr), 0); }),
@@ -94,8 +87,7 @@ TEST(Pool, ErrorsArePrinted)
     PMFClose(pool);
 }
 
-TEST(Pool, PagesGoToTheirFileOffsets)
-{
+TEST(Pool, PagesGoToTheirFileOffsets) {
     ScratchDir dir;
     std::unique_ptr<PMFPool> pool;
     ASSERT_EQ(PMFCreate(pool, 1024, 8, 1, kPmfKeepFile, nullptr), 1);
@@ -123,15 +115,14 @@ TEST(Pool, PagesGoToTheirFileOffsets)
     EXPECT_EQ(static_cast<std::uint8_t>(file[0]) | (static_cast<std::uint8_t>(file[1]) << 8), 1024);
     for (int page = 0; page < 3; ++page) {
         const std::size_t at = static_cast<std::size_t>(header + page * pageBytes);
-        EXPECT_EQ(file[at], page);      // iPageNo
+        EXPECT_EQ(file[at], page);                 // iPageNo
         EXPECT_EQ(file[at + 24 + 4], 'A' + page);  // the block's first byte
         EXPECT_EQ(file[at + 24 + 4 + 1023], 'A' + page);
     }
     ::unlink(name.c_str());
 }
 
-TEST(Pool, CloseDeletesItsFileAndGrowsWhenAllowed)
-{
+TEST(Pool, CloseDeletesItsFileAndGrowsWhenAllowed) {
     ScratchDir dir;
     std::unique_ptr<PMFPool> pool;
     ASSERT_EQ(PMFCreate(pool, 1024, 1, 1, kPmfGrow, nullptr), 1);
@@ -142,8 +133,7 @@ TEST(Pool, CloseDeletesItsFileAndGrowsWhenAllowed)
     EXPECT_EQ(dir.count(), 0);
 }
 
-TEST(Pool, RandomSequenceKeepsContentsAcrossEvictions)
-{
+TEST(Pool, RandomSequenceKeepsContentsAcrossEvictions) {
     ScratchDir dir;
     std::unique_ptr<PMFPool> pool;
     ASSERT_EQ(PMFCreate(pool, 1024, 3072, 3, 0, nullptr), 1);
@@ -193,8 +183,7 @@ TEST(Pool, RandomSequenceKeepsContentsAcrossEvictions)
     PMFClose(pool);
 }
 
-TEST(Pool, Dump)
-{
+TEST(Pool, Dump) {
     ScratchDir dir;
     std::unique_ptr<PMFPool> pool;
     ASSERT_EQ(PMFCreate(pool, 1024, 2, 2, 0, nullptr), 1);
@@ -218,8 +207,7 @@ TEST(Pool, Dump)
 namespace zolm::filters {
 namespace {
 
-TEST(SparseArray, LeavesChildrenAndFaults)
-{
+TEST(SparseArray, LeavesChildrenAndFaults) {
     test::ScratchDir dir;
     std::unique_ptr<PMFPool> pool;
     ASSERT_EQ(PMFCreate(pool, 8000, 100, 4, 0, nullptr), 1);
@@ -247,7 +235,8 @@ TEST(SparseArray, LeavesChildrenAndFaults)
     const std::uint32_t rows = DFileArrayCreate(pool.get(), 65536, 256);
     ASSERT_NE(rows, 0u);
     for (std::uint32_t r : {0u, 255u, 256u, 65535u})
-        for (std::uint32_t c : {0u, 15u, 16u, 255u}) ASSERT_EQ(DFileIndexSet(pool.get(), rows, r, c, r * 1000 + c + 1), 1);
+        for (std::uint32_t c : {0u, 15u, 16u, 255u})
+            ASSERT_EQ(DFileIndexSet(pool.get(), rows, r, c, r * 1000 + c + 1), 1);
     EXPECT_EQ(DFileIndexGet(pool.get(), rows, 65535, 255), 65535u * 1000 + 256);
     EXPECT_EQ(DFileIndexGet(pool.get(), rows, 256, 16), 256u * 1000 + 17);
     EXPECT_EQ(DFileIndexGet(pool.get(), rows, 257, 16), 0u);

@@ -10,8 +10,7 @@ using test::Started;
 
 class Registry : public Started {};
 
-TEST_F(Registry, TheTwentyOneFormatsInOrder)
-{
+TEST_F(Registry, TheTwentyOneFormatsInOrder) {
     const struct {
         const char* code;
         const char* description;
@@ -56,12 +55,9 @@ TEST_F(Registry, TheTwentyOneFormatsInOrder)
         const char* description;
         std::uint32_t flags, buffer;
     } filters[] = {
-        {"XLS", "Micorsoft Excel", 0x23, 9240},
-        {"WKS", "Lotus 123 (Ver 1.X and Ver 2.X)", 0x23, 1026},
-        {"WK3", "Lotus 123 (Ver 3.X)", 0x23, 2060},
-        {"DBF", "DBase II, III & IV", 0x13, 5130},
-        {"DIF", "Data Interchange Format", 0x2b, 68},
-        {"ASV", "ASCII Separated Files", 0x2b, 9224},
+        {"XLS", "Micorsoft Excel", 0x23, 9240},       {"WKS", "Lotus 123 (Ver 1.X and Ver 2.X)", 0x23, 1026},
+        {"WK3", "Lotus 123 (Ver 3.X)", 0x23, 2060},   {"DBF", "DBase II, III & IV", 0x13, 5130},
+        {"DIF", "Data Interchange Format", 0x2b, 68}, {"ASV", "ASCII Separated Files", 0x2b, 9224},
     };
     DFileGetFilterCount(&count);
     ASSERT_EQ(count, 6);
@@ -79,8 +75,7 @@ TEST_F(Registry, TheTwentyOneFormatsInOrder)
     EXPECT_EQ(DFileBuiltinIds(3).formats[1], 10);  // DBF3PLUS
 }
 
-TEST_F(Registry, Lookup)
-{
+TEST_F(Registry, Lookup) {
     int filter = 0, format = 0;
     EXPECT_EQ(DFileLookupFormat("csv", &filter, &format), 1);
     EXPECT_EQ(filter, 5);
@@ -94,8 +89,7 @@ TEST_F(Registry, Lookup)
     EXPECT_EQ(DFileFormatRegistered("WK2"), 0);
 }
 
-TEST_F(Registry, DetectionWalksTheFormatsInOrder)
-{
+TEST_F(Registry, DetectionWalksTheFormatsInOrder) {
     dir.write("zeros", std::string(100, '\0'));
     int filter = 0, format = 0;
     EXPECT_EQ(DFileDetectFormat(dir.file("zeros").c_str(), &filter, &format), 0);
@@ -121,15 +115,14 @@ TEST_F(Registry, DetectionWalksTheFormatsInOrder)
     ASSERT_EQ(DFileDetectFormat(dir.file("q").c_str(), &filter, &format), 1);
     EXPECT_EQ(filter, f);
     EXPECT_EQ(format, first);
-    EXPECT_EQ(asked, std::vector<int> {first});  // filters without probes are passed by
+    EXPECT_EQ(asked, std::vector<int>{first});  // filters without probes are passed by
     char code[32];
     EXPECT_EQ(DFileDetectFormatCode(dir.file("q").c_str(), code, sizeof code), 1);
     EXPECT_STREQ(code, "QQ1");
     (void)second;
 }
 
-TEST_F(Registry, TableLimits)
-{
+TEST_F(Registry, TableLimits) {
     // 29 more formats fill the table of 50; the 51st is refused.
     for (int i = 21; i < 50; ++i) EXPECT_EQ(DFileRegisterFormat(0, ("F" + std::to_string(i)).c_str(), ""), i);
     EXPECT_EQ(DFileRegisterFormat(0, "F50", ""), -1);
@@ -142,8 +135,7 @@ TEST_F(Registry, TableLimits)
 
 // Every error number of the interface and the registry, each from the
 // call that gives it.
-TEST_F(Registry, ErrorNumbers)
-{
+TEST_F(Registry, ErrorNumbers) {
     test::RegisterTestFilter();
     dir.write("data.tst", "TST\n0 0 1\n");
     // Bytes no filter claims (the text filter takes any printable text).

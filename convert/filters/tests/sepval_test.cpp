@@ -1,5 +1,5 @@
-#include "convert/filters/dfile.h"
 #include "convert/filters/sepval.h"
+#include "convert/filters/dfile.h"
 #include "lotus_cells.h"
 #include "test_util.h"
 
@@ -8,8 +8,7 @@
 namespace zolm::filters {
 namespace {
 
-TEST(SepvalSplit, FieldsQuotesAndSeparators)
-{
+TEST(SepvalSplit, FieldsQuotesAndSeparators) {
     const struct {
         std::string line;
         char sep;
@@ -20,9 +19,9 @@ TEST(SepvalSplit, FieldsQuotesAndSeparators)
         {"", ',', {""}, {2}},
         {"a,,b,", ',', {"a", "", "b", ""}, {0, 2, 0, 2}},
         {"\"say \"\"hi\"\"\",x", ',', {"say \"hi\"", "x"}, {1, 0}},
-        {"\"\",\"", ',', {"", ""}, {1, 0}},            // an empty quoted text; a lone quote
-        {"\"open,still", ',', {"open,still"}, {1}},    // no closing quote: the rest of the line
-        {"a\"b,c", ',', {"ab,c"}, {0}},                // a quote inside protects the separator
+        {"\"\",\"", ',', {"", ""}, {1, 0}},          // an empty quoted text; a lone quote
+        {"\"open,still", ',', {"open,still"}, {1}},  // no closing quote: the rest of the line
+        {"a\"b,c", ',', {"ab,c"}, {0}},              // a quote inside protects the separator
         {"a b  c", ' ', {"a", "b", "", "c"}, {0, 0, 2, 0}},
         {"x\ty,z", '\t', {"x", "y,z"}, {0, 0}},
     };
@@ -46,18 +45,16 @@ TEST(SepvalSplit, FieldsQuotesAndSeparators)
     EXPECT_EQ(fields[0].text.size(), 511u);
 }
 
-TEST(SepvalNumbers, OnlyWholeNumbers)
-{
+TEST(SepvalNumbers, OnlyWholeNumbers) {
     const struct {
         const char* text;
         bool number;
         double value;
     } cases[] = {
-        {"12.50", true, 12.5}, {"-3", true, -3},     {"+.5", true, 0.5},     {"1e5", true, 1e5},
-        {"2E-3", true, 0.002}, {"5.", true, 5},      {"-", false, 0},         {"+", false, 0},
-        {".", false, 0},       {"1991-07-04", false, 0}, {"1.2.3", false, 0}, {"+-5", false, 0},
-        {"1e", false, 0},      {"1e+", false, 0},    {"e5", false, 0},        {"inf", false, 0},
-        {"", false, 0},        {"1e999", false, 0},  {" 1", false, 0},        {"0x10", false, 0},
+        {"12.50", true, 12.5}, {"-3", true, -3},  {"+.5", true, 0.5},  {"1e5", true, 1e5}, {"2E-3", true, 0.002},
+        {"5.", true, 5},       {"-", false, 0},   {"+", false, 0},     {".", false, 0},    {"1991-07-04", false, 0},
+        {"1.2.3", false, 0},   {"+-5", false, 0}, {"1e", false, 0},    {"1e+", false, 0},  {"e5", false, 0},
+        {"inf", false, 0},     {"", false, 0},    {"1e999", false, 0}, {" 1", false, 0},   {"0x10", false, 0},
     };
     for (const auto& c : cases) {
         double v = -99;
@@ -70,28 +67,24 @@ TEST(SepvalNumbers, OnlyWholeNumbers)
 
 class Sepval : public test::Started {
 protected:
-    DFileHandle* Open(const std::string& bytes, const char* code = nullptr)
-    {
+    DFileHandle* Open(const std::string& bytes, const char* code = nullptr) {
         dir.write("in.txt", bytes);
         DFileHandle* h = nullptr;
         DFileOpenRead(&h, dir.file("in.txt").c_str(), code, 0);
         return h;
     }
-    const DFileCell& At(DFileHandle* h, unsigned r, unsigned c)
-    {
+    const DFileCell& At(DFileHandle* h, unsigned r, unsigned c) {
         EXPECT_EQ(DFileSetCursor(h, r, c, 0), 1);
         return h->cursor;
     }
-    std::string Code(DFileHandle* h)
-    {
+    std::string Code(DFileHandle* h) {
         char code[32] = {};
         DFileGetFormatCode(h, code, sizeof code);
         return code;
     }
 };
 
-TEST_F(Sepval, EachFormatTurnsItsOwnFieldsIntoNumbers)
-{
+TEST_F(Sepval, EachFormatTurnsItsOwnFieldsIntoNumbers) {
     // "field kind" per format for the line: 12, "12", -, 1991-07-04, 1e3
     const std::string line = "12,\"12\",-,1991-07-04,1e3\r\n";
     const struct {
@@ -137,10 +130,13 @@ TEST_F(Sepval, EachFormatTurnsItsOwnFieldsIntoNumbers)
     DFileClose(h);
 }
 
-TEST_F(Sepval, RowsAreLinesAndEmptyFieldsAreEmpty)
-{
+TEST_F(Sepval, RowsAreLinesAndEmptyFieldsAreEmpty) {
     const std::string longText(20000, 'L');
-    DFileHandle* h = Open("\xEF\xBB\xBF" "a,,1\r\n\r\n" + longText + ",2,3\nlast", "ISV");
+    DFileHandle* h = Open(
+        "\xEF\xBB\xBF"
+        "a,,1\r\n\r\n" +
+            longText + ",2,3\nlast",
+        "ISV");
     ASSERT_NE(h, nullptr);
     std::uint32_t rows = 0, cols = 0;
     DFileGetDimensions(h, &rows, &cols, nullptr);
@@ -167,8 +163,7 @@ TEST_F(Sepval, RowsAreLinesAndEmptyFieldsAreEmpty)
     DFileClose(h);
 }
 
-TEST_F(Sepval, DetectionTakesPrintableText)
-{
+TEST_F(Sepval, DetectionTakesPrintableText) {
     const struct {
         std::string bytes;
         const char* code;  // null: not recognised
@@ -178,7 +173,7 @@ TEST_F(Sepval, DetectionTakesPrintableText)
         {"plain words\r\nmore", "CSV"},
         {"\xEF\xBB\xBFx;y\n", "CSV"},
         {"caf\xE9,1\n", nullptr},  // not printable
-        {"\nsecond\n", nullptr},    // the first line is empty
+        {"\nsecond\n", nullptr},   // the first line is empty
         {"", nullptr},
         {std::string("a\0b", 3), "CSV"},  // the line ends at the zero byte
     };
@@ -197,29 +192,25 @@ TEST_F(Sepval, DetectionTakesPrintableText)
 
 class SepvalWrite : public Sepval {
 protected:
-    DFileHandle* Create(const char* code, unsigned rows, unsigned cols)
-    {
+    DFileHandle* Create(const char* code, unsigned rows, unsigned cols) {
         DFileHandle* h = nullptr;
         EXPECT_EQ(DFileOpenWrite(&h, dir.file("out.txt").c_str(), code, 0), 1);
         DFileSetDimensions(h, rows, cols, 1);
         return h;
     }
-    void Text(DFileHandle* h, unsigned r, unsigned c, const char* text)
-    {
+    void Text(DFileHandle* h, unsigned r, unsigned c, const char* text) {
         DFileSetCursor(h, r, c, 0);
         DFileCellSetAttributes(h, kCellText, 0, 0, kFmtAlignLeft);
         DFileCellSetText(h, text);
     }
-    void Number(DFileHandle* h, unsigned r, unsigned c, double v, int dec, std::uint32_t flags)
-    {
+    void Number(DFileHandle* h, unsigned r, unsigned c, double v, int dec, std::uint32_t flags) {
         DFileSetCursor(h, r, c, 0);
         DFileCellSetAttributes(h, kCellDouble, 0, dec, flags);
         DFileCellSetDouble(h, v);
     }
 };
 
-TEST_F(SepvalWrite, QuotesWhatNeedsThem)
-{
+TEST_F(SepvalWrite, QuotesWhatNeedsThem) {
     DFileHandle* h = Create("CSV", 2, 4);
     Text(h, 0, 0, "say \"hi\"");
     Text(h, 0, 1, "a,b");
@@ -258,8 +249,7 @@ TEST_F(SepvalWrite, QuotesWhatNeedsThem)
     EXPECT_EQ(dir.read("out.txt"), "\"a\tb\"\tc,d\r\n");
 }
 
-TEST_F(SepvalWrite, LongOutputGoesThroughTheBuffer)
-{
+TEST_F(SepvalWrite, LongOutputGoesThroughTheBuffer) {
     DFileHandle* h = Create("CSV", 300, 40);
     for (unsigned r = 0; r < 300; ++r)
         for (unsigned c = 0; c < 40; ++c) Number(h, r, c, r * 100 + c, 0, 0);
@@ -283,17 +273,16 @@ namespace {
 // A cell callback that sets the abort word at the first store, or at the
 // second load (close moves the cursor, which loads once, before the writer).
 int loads = 0;
-int AbortAtOnce(int event, DFileHandle* h, long, long, long, long)
-{
+int AbortAtOnce(int event, DFileHandle* h, long, long, long, long) {
     if (event == 2 || (event == 1 && ++loads == 2)) DFileSetAbort(h, 1, 0);
     return 0;
 }
 
 // Every reader and writer of this half stops on the abort word: the open
 // fails, a write leaves no file behind.
-TEST_F(Sepval, ReadersAndWritersStopOnTheAbortWord)
-{
-    const std::string dif = "TABLE\r\n0,1\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,0\r\nBOT\r\n0,1\r\nV\r\n0,2\r\nV\r\n-1,0\r\nEOD\r\n";
+TEST_F(Sepval, ReadersAndWritersStopOnTheAbortWord) {
+    const std::string dif =
+        "TABLE\r\n0,1\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,0\r\nBOT\r\n0,1\r\nV\r\n0,2\r\nV\r\n-1,0\r\nEOD\r\n";
     const std::string wk1 = test::Record(0, {6, 4}) + test::Record(13, {0xF1, 0, 0, 0, 0, 1, 0}) +
                             test::Record(13, {0xF1, 1, 0, 0, 0, 2, 0}) + test::Record(1, {});
     std::vector<int> bof(26, 0);

@@ -10,14 +10,12 @@
 namespace zolm::filters {
 namespace {
 
-std::unique_ptr<DFileFileObject> FromBytes(const std::string& bytes)
-{
+std::unique_ptr<DFileFileObject> FromBytes(const std::string& bytes) {
     return DFileFileFromSource(
         std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), "mem");
 }
 
-std::vector<std::string> Lines(const std::string& bytes, int size)
-{
+std::vector<std::string> Lines(const std::string& bytes, int size) {
     auto f = FromBytes(bytes);
     std::vector<std::string> out;
     std::vector<char> buf(static_cast<std::size_t>(size));
@@ -29,23 +27,22 @@ std::vector<std::string> Lines(const std::string& bytes, int size)
     return out;
 }
 
-TEST(LineReader, LineEnds)
-{
+TEST(LineReader, LineEnds) {
     using V = std::vector<std::string>;
     const struct {
         std::string bytes;
         int size;
         V lines;
     } cases[] = {
-        {"AB\r\nC\rD\n", 100, V {"AB", "C\rD"}},
-        {"one\ntwo", 100, V {"one", "two"}},
-        {"x", 100, V {"x"}},              // last line of one character, no line end
-        {"a\nb", 100, V {"a", "b"}},
-        {"\n\n", 100, V {"", ""}},
-        {std::string("A\0B\n", 4), 100, V {"A", "B"}},
-        {"abcdefg\n", 4, V {"abc", "def", "g"}},  // pieces of size - 1
-        {"ab\n", 2, V {"a", "b", ""}},
-        {"", 100, V {}},
+        {"AB\r\nC\rD\n", 100, V{"AB", "C\rD"}},
+        {"one\ntwo", 100, V{"one", "two"}},
+        {"x", 100, V{"x"}},  // last line of one character, no line end
+        {"a\nb", 100, V{"a", "b"}},
+        {"\n\n", 100, V{"", ""}},
+        {std::string("A\0B\n", 4), 100, V{"A", "B"}},
+        {"abcdefg\n", 4, V{"abc", "def", "g"}},  // pieces of size - 1
+        {"ab\n", 2, V{"a", "b", ""}},
+        {"", 100, V{}},
     };
     for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes, c.size), c.lines) << c.bytes;
     auto f = FromBytes("abc");
@@ -54,8 +51,7 @@ TEST(LineReader, LineEnds)
     EXPECT_EQ(DFileReadLine(nullptr, small, 1), -1);
 }
 
-TEST(Support, Texts)
-{
+TEST(Support, Texts) {
     char buf[4];
     EXPECT_EQ(DFileCopyText(buf, "ABCDEF", 4), 4);
     EXPECT_STREQ(buf, "ABC");
@@ -86,8 +82,7 @@ TEST(Support, Texts)
     EXPECT_EQ(DFileLooksNumeric("e5", &sign, &exp, &dec), 0);
 }
 
-TEST(Support, Bits)
-{
+TEST(Support, Bits) {
     std::uint8_t bits[2] = {0, 0};
     DFileBitSet(bits, 9, 1);
     EXPECT_EQ(bits[1], 0x40);
@@ -98,8 +93,7 @@ TEST(Support, Bits)
     EXPECT_EQ(bits[1], 0);
 }
 
-TEST(Support, TempFilesAreNewPrivateAndUnique)
-{
+TEST(Support, TempFilesAreNewPrivateAndUnique) {
     test::ScratchDir dir;
     ::setenv("TEMP", (dir.path() + "/;").c_str(), 1);
     EXPECT_EQ(DFileTempDir(), dir.path() + "/");
@@ -126,8 +120,7 @@ TEST(Support, TempFilesAreNewPrivateAndUnique)
     EXPECT_EQ(DFileTempCreate("/nonexistent-dir/", "PMF", ".TMP", none), -1);
 }
 
-TEST(Support, FilesOpenReadOnlyAndRefuseNonFiles)
-{
+TEST(Support, FilesOpenReadOnlyAndRefuseNonFiles) {
     test::ScratchDir dir;
     dir.write("data.txt", "hello");
     EXPECT_EQ(DFileFileExists(dir.file("data.txt").c_str()), 1);
@@ -150,10 +143,7 @@ TEST(Support, FilesOpenReadOnlyAndRefuseNonFiles)
     EXPECT_FALSE(f);
 }
 
-TEST(Support, FatalText)
-{
-    EXPECT_EQ(DFileFatal(nullptr, 0, 1012), "FILE=[] LINE=[0] CODE=[1012]\n");
-}
+TEST(Support, FatalText) { EXPECT_EQ(DFileFatal(nullptr, 0, 1012), "FILE=[] LINE=[0] CODE=[1012]\n"); }
 
 }  // namespace
 }  // namespace zolm::filters

@@ -9,15 +9,13 @@ namespace zolm::filters::test {
 
 namespace {
 
-int Probe(DFileFileObject& f, int)
-{
+int Probe(DFileFileObject& f, int) {
     char head[4] = {};
     std::int64_t got = 0;
     return DFileFileRead(&f, head, 4, &got) && std::memcmp(head, "TST\n", 4) == 0 ? 1 : 0;
 }
 
-int Reader(DFileHandle* h)
-{
+int Reader(DFileHandle* h) {
     char line[600];
     DFileReadLine(h->file.get(), line, sizeof line);  // "TST"
     int n;
@@ -42,8 +40,7 @@ int Reader(DFileHandle* h)
     return 1;
 }
 
-int Writer(DFileHandle* h)
-{
+int Writer(DFileHandle* h) {
     DFileWriteText(h->file.get(), "TST\n");
     for (std::uint32_t r = 0; r < h->rows; ++r)
         for (std::uint32_t c = 0; c < h->columns; ++c) {
@@ -53,12 +50,10 @@ int Writer(DFileHandle* h)
             if (!DFileLoadCell(h, cell)) return 0;
             char line[600];
             if (cell.type == kCellText && std::strcmp(cell.text, "FAIL") == 0) return DFileError(kErrRecordLong);
-            if (cell.type == kCellText)
-                std::snprintf(line, sizeof line, "%u %u '%s\n", r, c, cell.text);
+            if (cell.type == kCellText) std::snprintf(line, sizeof line, "%u %u '%s\n", r, c, cell.text);
             else if (cell.type == kCellDouble)
                 std::snprintf(line, sizeof line, "%u %u %.17g\n", r, c, cell.doubleValue);
-            else
-                continue;
+            else continue;
             DFileWriteText(h->file.get(), line);
         }
     return 1;
@@ -66,8 +61,7 @@ int Writer(DFileHandle* h)
 
 }  // namespace
 
-int RegisterTestFilter()
-{
+int RegisterTestFilter() {
     const int f = DFileRegisterFilter("TST", "Test filter", 0, 0x23, kFilterVersion, 16);
     DFileSetFilterSlot(f, 1, DFileSlot(&Probe));
     DFileSetFilterSlot(f, 3, DFileSlot(&Reader));

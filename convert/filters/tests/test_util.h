@@ -17,36 +17,29 @@ namespace zolm::filters::test {
 // land there.
 class ScratchDir {
 public:
-    ScratchDir()
-    {
+    ScratchDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zolmfltXXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
         old_ = std::getenv("TEMP") ? std::getenv("TEMP") : "";
         hadOld_ = std::getenv("TEMP") != nullptr;
         ::setenv("TEMP", path_.c_str(), 1);
     }
-    ~ScratchDir()
-    {
-        if (hadOld_)
-            ::setenv("TEMP", old_.c_str(), 1);
-        else
-            ::unsetenv("TEMP");
+    ~ScratchDir() {
+        if (hadOld_) ::setenv("TEMP", old_.c_str(), 1);
+        else ::unsetenv("TEMP");
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
-    void write(const std::string& name, const std::string& bytes) const
-    {
+    void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(file(name), std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name) const
-    {
+    std::string read(const std::string& name) const {
         std::ifstream in(file(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    int count() const
-    {
+    int count() const {
         int n = 0;
         for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(path_)) ++n;
         return n;
@@ -68,8 +61,7 @@ class Started : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(DFileStartup(0, 0), 1); }
     void TearDown() override { DFileShutdown(); }
-    int LastError()
-    {
+    int LastError() {
         int n = -1;
         DFileGetLastError(&n);
         return n;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -15,16 +15,12 @@ struct DateCase {
     std::int32_t day;
 };
 
-TEST(Dates, KnownDayNumbers)
-{
+TEST(Dates, KnownDayNumbers) {
     const DateCase cases[] = {
-        {1, 3, 1900, 2415079},   // serial 61 in spreadsheets
-        {31, 12, 1999, 2451543}, // serial 36525
-        {1, 1, 1900, 2415020},
-        {4, 7, 1991, 2448441},
-        {1, 1, 2000, 2451544},
-        {29, 2, 2000, 2451603},
-        {1, 1, 1, 1721423},      // Julian calendar
+        {1, 3, 1900, 2415079},    // serial 61 in spreadsheets
+        {31, 12, 1999, 2451543},  // serial 36525
+        {1, 1, 1900, 2415020},   {4, 7, 1991, 2448441}, {1, 1, 2000, 2451544},
+        {29, 2, 2000, 2451603},  {1, 1, 1, 1721423},  // Julian calendar
         {31, 12, 9999, 5373483},
     };
     for (const auto& c : cases) {
@@ -39,8 +35,7 @@ TEST(Dates, KnownDayNumbers)
     EXPECT_EQ(DateToDay(31, 12, 1999) - 2415018, 36525);
 }
 
-TEST(Dates, CalendarChanges)
-{
+TEST(Dates, CalendarChanges) {
     // Day numbers from dates: 2 September 1752 (Julian) is followed by
     // 14 September 1752 (Gregorian).
     EXPECT_EQ(DateToDay(14, 9, 1752) - DateToDay(2, 9, 1752), 1);
@@ -56,8 +51,7 @@ TEST(Dates, CalendarChanges)
     EXPECT_EQ(DateIsValid(31, 2, 1999), 0);
 }
 
-TEST(Dates, RoundTripEveryDayOutsideTheCalendarGap)
-{
+TEST(Dates, RoundTripEveryDayOutsideTheCalendarGap) {
     int failures = 0;
     for (std::int32_t n = DateToDay(1, 1, 1); n <= DateToDay(31, 12, 9999); ++n) {
         int d = 0, m = 0, y = 0;
@@ -73,8 +67,7 @@ TEST(Dates, RoundTripEveryDayOutsideTheCalendarGap)
     EXPECT_EQ(failures, 0);
 }
 
-TEST(Dates, TimesAndWeekdays)
-{
+TEST(Dates, TimesAndWeekdays) {
     double v = 2451543.0;
     TimeSetSeconds(&v, 0, 0, 18);
     EXPECT_DOUBLE_EQ(v, 2451543.75);
@@ -107,8 +100,7 @@ struct TextCase {
     const char* text;
 };
 
-TEST(Values, CellToText)
-{
+TEST(Values, CellToText) {
     const TextCase cases[] = {
         {kCellDouble, 2451543.75, 0, kFmtDateTime, "12/31/1999 18:00"},
         {kCellDouble, 2451543.75, 0, kFmtTimeHMS, "18:00:00"},
@@ -153,24 +145,28 @@ TEST(Values, CellToText)
     EXPECT_LE(CellToText(huge).size(), 1023u);
 }
 
-TEST(Values, CommaText)
-{
+TEST(Values, CommaText) {
     const struct {
         double v;
         int n;
         const char* text;
     } cases[] = {
-        {1234567, 0, "1,234,567"}, {-1234567.891, 2, "-1,234,567.89"}, {999, 0, "999"},
-        {1000, 0, "1,000"},        {-0.5, 0, "-1"},                    {-0.5, 1, "-0.5"},
-        {-0.4, 0, "0"},            {0.5, 0, "1"},                      {0, 2, "0.00"},
+        {1234567, 0, "1,234,567"},
+        {-1234567.891, 2, "-1,234,567.89"},
+        {999, 0, "999"},
+        {1000, 0, "1,000"},
+        {-0.5, 0, "-1"},
+        {-0.5, 1, "-0.5"},
+        {-0.4, 0, "0"},
+        {0.5, 0, "1"},
+        {0, 2, "0.00"},
         {123456, 3, "123,456.000"},
     };
     for (const auto& c : cases) EXPECT_EQ(CommaText(c.v, c.n), c.text) << c.v;
     EXPECT_EQ(CurrencyText(1234.5, 2), "$1,234.50");
 }
 
-TEST(Values, Parsers)
-{
+TEST(Values, Parsers) {
     double v = -1;
     EXPECT_EQ(ParseNumber("abc", &v), 0);
     EXPECT_EQ(v, 0.0);
@@ -202,11 +198,23 @@ TEST(Values, Parsers)
     EXPECT_EQ(StripQuotes("abc\""), "abc\"");
 }
 
-TEST(Values, ExtendedRealAgainstLongDouble)
-{
-    const double values[] = {1.0,     -1.0,     0.5,       3.141592653589793, -2.718281828459045, 1e300,
-                             -1e-300, 1e-310,   123456789, 0.1,               65535.0,            -7.25e-5,
-                             DBL_MAX, DBL_MIN,  36525.75,  std::numeric_limits<double>::infinity()};
+TEST(Values, ExtendedRealAgainstLongDouble) {
+    const double values[] = {1.0,
+                             -1.0,
+                             0.5,
+                             3.141592653589793,
+                             -2.718281828459045,
+                             1e300,
+                             -1e-300,
+                             1e-310,
+                             123456789,
+                             0.1,
+                             65535.0,
+                             -7.25e-5,
+                             DBL_MAX,
+                             DBL_MIN,
+                             36525.75,
+                             std::numeric_limits<double>::infinity()};
     for (const double d : values) {
         std::uint8_t ours[10];
         DoubleToExtended10(d, ours);
@@ -247,8 +255,7 @@ TEST(Values, ExtendedRealAgainstLongDouble)
     EXPECT_EQ(v, 0.0);
 }
 
-TEST(Values, FormatPredicates)
-{
+TEST(Values, FormatPredicates) {
     for (std::uint32_t f : {0x40u, 0x80u, 0x100u, 0x200u}) EXPECT_TRUE(FormatHasDate(f));
     EXPECT_FALSE(FormatHasDate(0x400));
     EXPECT_TRUE(FormatHasTime(0x200));

@@ -16,7 +16,6 @@
 
 namespace zolm::test {
 
-
 inline constexpr float kM = 3.2451855e32f;  // 2^108
 
 // The program arrays of the test program and their types.
@@ -85,6 +84,5 @@ struct DataStepRun : ParaRun {
     std::vector<std::vector<float>> cases;
     std::size_t next = 0;
 };
-
 
 }  // namespace zolm::test

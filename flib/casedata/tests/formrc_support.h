@@ -102,10 +102,10 @@ public:
 
     std::int32_t formrc(std::int32_t caseno) {
         std::int32_t stat = -9;
-        FORMRC(x, stat, caseno, rec, mark, formst().record_words, names, forq, 4, qinter, nv, unit, label1,
-               label2, blank_field, records, cases_per_pass, reclen, column, errors, max_errors, mchar,
-               blank_mode, 8, pcunits().instruction_unit(), pcunits().listing_unit(), pcunits().line_size(),
-               pcunits().page_length(), pcunits().page_lines(), pending, 4, kM, 0.0f, type_word, detail, timing);
+        FORMRC(x, stat, caseno, rec, mark, formst().record_words, names, forq, 4, qinter, nv, unit, label1, label2,
+               blank_field, records, cases_per_pass, reclen, column, errors, max_errors, mchar, blank_mode, 8,
+               pcunits().instruction_unit(), pcunits().listing_unit(), pcunits().line_size(), pcunits().page_length(),
+               pcunits().page_lines(), pending, 4, kM, 0.0f, type_word, detail, timing);
         return stat;
     }
 
@@ -113,8 +113,8 @@ public:
         std::int32_t stat = -9;
         FREERC(x, stat, caseno, rec, mark, formst().record_words, nv, unit, label1, label2, kind, records, reclen,
                column, errors, max_errors, mchar, kM, 8, pcunits().instruction_unit(), pcunits().listing_unit(),
-               pcunits().line_size(), pending, 4, qinter, static_cast<std::int32_t>(std::max(tind.size(), ints.size())), tind, ints,
-               timing);
+               pcunits().line_size(), pending, 4, qinter, static_cast<std::int32_t>(std::max(tind.size(), ints.size())),
+               tind, ints, timing);
         return stat;
     }
 

@@ -34,8 +34,8 @@ struct Field {
     std::int32_t blank_mode;   // blank inside a number
     std::int32_t blank_field;  // empty field
     char mchar;
-    float value;               // expected value when good
-    const char* bad;           // the illegal character shown, or nullptr for a good field
+    float value;      // expected value when good
+    const char* bad;  // the illegal character shown, or nullptr for a good field
 };
 
 TEST(FormattedFields, ConvertOrRejectEachField) {
@@ -182,9 +182,8 @@ TEST(FormattedRecords, EndOfDataLines) {
 }
 
 TEST(FormattedRecords, DataEndingInsideACaseIsReported) {
-    const std::vector<std::string> want = {
-        "", " *** DATA ERROR *** END OF DATA FOUND AT CASE      2.",
-        "                   ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."};
+    const std::vector<std::string> want = {"", " *** DATA ERROR *** END OF DATA FOUND AT CASE      2.",
+                                           "                   ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."};
     for (const char* last : {"", "/END"}) {
         ReaderBench b(2);
         b.format("(F4.0/F4.0)");
@@ -241,8 +240,9 @@ TEST(FormattedRecords, FirstCaseReportsItsRecords) {
     b.format("(F2.0//)");
     b.data = {" 1", "xx", "yy", " 2", "", ""};
     EXPECT_EQ(b.formrc(1), kCaseRead);
-    EXPECT_EQ(b.listing, (std::vector<std::string>{"", " RECORDS FOR EACH CASE ON INPUT FILE:    3", "",
-                                                    " *** WARNING ***    2 EXTRA RECORDS IGNORED AT END OF EACH CASE READ."}));
+    EXPECT_EQ(b.listing,
+              (std::vector<std::string>{"", " RECORDS FOR EACH CASE ON INPUT FILE:    3", "",
+                                        " *** WARNING ***    2 EXTRA RECORDS IGNORED AT END OF EACH CASE READ."}));
     EXPECT_EQ(b.decisions, std::vector<std::int32_t>{1});
     b.listing.clear();
     EXPECT_EQ(b.formrc(2), kCaseRead);
@@ -295,13 +295,13 @@ TEST(FormattedRecords, GroupsReversionAndColumnMoves) {
 TEST(FormattedRecords, DamagedFormatIsAReadFailure) {
     const std::vector<std::vector<std::int32_t>> damaged = {
         {},
-        {7, 1, 1, 6, 1, 1, 4},                 // ends inside an item
-        {7, 1, 1, 6, 42, 8, 1},                // unknown code
-        {7, 1, 1, 6, 1, 1, 4, 0, 8, 99},       // reversion past the end
-        {7, 1, 1, 6, 1, 1, 4, 0, 8, 3},        // reversion to no group
-        {7, 1, 1, 6, 1, 1, 99, 0, 8, 1},       // field too wide
-        {7, 1, 1, 6, 1, 0, 4, 0, 8, 1},        // no repeat
-        {7, 1, 1, 6, 9, 1, 8, 1},              // closes a group never opened
+        {7, 1, 1, 6, 1, 1, 4},                                                  // ends inside an item
+        {7, 1, 1, 6, 42, 8, 1},                                                 // unknown code
+        {7, 1, 1, 6, 1, 1, 4, 0, 8, 99},                                        // reversion past the end
+        {7, 1, 1, 6, 1, 1, 4, 0, 8, 3},                                         // reversion to no group
+        {7, 1, 1, 6, 1, 1, 99, 0, 8, 1},                                        // field too wide
+        {7, 1, 1, 6, 1, 0, 4, 0, 8, 1},                                         // no repeat
+        {7, 1, 1, 6, 9, 1, 8, 1},                                               // closes a group never opened
         {7, 1, 1, 6, 7, 1, 0, 7, 1, 0, 7, 1, 0, 7, 1, 0, 7, 1, 0, 1, 1, 1, 0},  // six levels
     };
     for (const auto& words : damaged) {
@@ -365,8 +365,8 @@ TEST(FormattedRecords, PendingUnitGoesOnAtTheInstructionInput) {
     EXPECT_EQ(b.unit, 5);
     EXPECT_EQ(b.pending, 5);
     EXPECT_FALSE(run_units().is_open(unit));
-    EXPECT_EQ(b.listing, (std::vector<std::string>{"", " ONLY     3 CASES FOUND.  TYPE 'END' OR ENTER MORE DATA:",
-                                                    " ..."}));
+    EXPECT_EQ(b.listing,
+              (std::vector<std::string>{"", " ONLY     3 CASES FOUND.  TYPE 'END' OR ENTER MORE DATA:", " ..."}));
     EXPECT_EQ(b.formrc(5), kDataEnded);
 }
 

@@ -86,7 +86,7 @@ TEST(FreeValues, BadRecordIsListedWithItsMarks) {
     EXPECT_EQ(b.freerc(1), kCaseWithErrors);
     EXPECT_EQ(b.values(), (std::vector<float>{1, kM, kM}));
     EXPECT_EQ(b.listing, (std::vector<std::string>{" *** DATA ERROR *** NON NUMERIC CHARACTERS IN CASE NO.      1", "",
-                                                    " 1 A2/ 3.x", "   $ $   $"}));
+                                                   " 1 A2/ 3.x", "   $ $   $"}));
     EXPECT_EQ(b.errors, 1);
     b.listing.clear();
     EXPECT_EQ(b.freerc(2), kCaseRead);
@@ -147,8 +147,9 @@ TEST(FreeValues, EndOfDataWords) {
     ReaderBench b(3);
     b.data = {"1 2", "END"};
     EXPECT_EQ(b.freerc(1), kDataEnded);
-    EXPECT_EQ(b.listing, (std::vector<std::string>{"", " *** DATA ERROR *** END OF DATA FOUND WHILE READING CASE      1",
-                                                    " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."}));
+    EXPECT_EQ(b.listing,
+              (std::vector<std::string>{"", " *** DATA ERROR *** END OF DATA FOUND WHILE READING CASE      1",
+                                        " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."}));
     EXPECT_EQ(b.decisions, std::vector<std::int32_t>{2});
     // ENDS and a text value END after the first are data.
     ReaderBench d(2);
@@ -164,8 +165,9 @@ TEST(FreeValues, EndOfFile) {
     b.data = {"1 2", "3", "4 5"};
     EXPECT_EQ(b.freerc(1), kCaseRead);
     EXPECT_EQ(b.freerc(2), kDataEnded);
-    EXPECT_EQ(b.listing, (std::vector<std::string>{"", " *** DATA ERROR *** END OF DATA FOUND WHILE READING CASE      2",
-                                                    " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."}));
+    EXPECT_EQ(b.listing,
+              (std::vector<std::string>{"", " *** DATA ERROR *** END OF DATA FOUND WHILE READING CASE      2",
+                                        " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."}));
     EXPECT_EQ(b.column, 0);
     ReaderBench q(3);
     q.data = {"1 2 3"};
@@ -181,8 +183,7 @@ TEST(FreeKinds, RecordsPerCase) {
     ReaderBench b(3);
     b.data = {"1 2", "3", "4", "5", "6 7", "8 9 10", "11 12", "13"};
     const Cases got = read_all(b);
-    EXPECT_EQ(got.stats,
-              (std::vector<std::int32_t>{kCaseRead, kCaseDeleted, kCaseDeleted, kCaseRead, kEndOfFile}));
+    EXPECT_EQ(got.stats, (std::vector<std::int32_t>{kCaseRead, kCaseDeleted, kCaseDeleted, kCaseRead, kEndOfFile}));
     EXPECT_EQ(got.values[0], (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(got.values[3], (std::vector<float>{11, 12, 13}));
     EXPECT_EQ(b.records, 2);
@@ -205,8 +206,9 @@ TEST(FreeKinds, MoreDataInTheLastRecord) {
         ASSERT_GE(got.stats.size(), 2u);
         EXPECT_EQ(got.stats[0], kCaseDeleted) << kind;
         EXPECT_EQ(b.listing, (std::vector<std::string>{" *** DATA ERROR *** RECORD FOR CASE      1",
-                                                        " CONTAINS MORE DATA THAN IS REQUESTED. CASE DELETED."}));
-        EXPECT_EQ(got.values[1], kind == kFreeRecords ? (std::vector<float>{5, 6}) : (std::vector<float>{3, 4})) << kind;
+                                                       " CONTAINS MORE DATA THAN IS REQUESTED. CASE DELETED."}));
+        EXPECT_EQ(got.values[1], kind == kFreeRecords ? (std::vector<float>{5, 6}) : (std::vector<float>{3, 4}))
+            << kind;
     }
 }
 
@@ -244,7 +246,7 @@ TEST(FreeKinds, StreamAndSlash) {
     b.data = {"1 2 3/"};
     EXPECT_EQ(b.freerc(1), kCaseDeleted);
     EXPECT_EQ(b.listing, (std::vector<std::string>{"", " *** DATA ERROR *** SLASH FOUND AFTER VARIABLE    3",
-                                                    " IN CASE NO.     1 THE CASE IS NOT USED."}));
+                                                   " IN CASE NO.     1 THE CASE IS NOT USED."}));
     EXPECT_EQ(b.errors, 1);
 }
 
@@ -256,8 +258,8 @@ TEST(FreeKinds, TooManyDataErrorsEndTheData) {
     b.listing.clear();
     EXPECT_EQ(b.freerc(2), kDataEnded);
     EXPECT_EQ(b.listing, (std::vector<std::string>{" *** DATA ERROR *** RECORD FOR CASE      2",
-                                                    " CONTAINS MORE DATA THAN IS REQUESTED. CASE DELETED.", "",
-                                                    " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED."}));
+                                                   " CONTAINS MORE DATA THAN IS REQUESTED. CASE DELETED.", "",
+                                                   " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED."}));
     EXPECT_EQ(b.decisions, std::vector<std::int32_t>{2});
 }
 

@@ -180,9 +180,9 @@ TEST_F(Rerun, DerivedVariablesComeFromTheirFile) {
     constexpr std::int32_t kDer = ws::TEMP;  // holds the derived names here
     ws_store(kDer, std::vector<Name8>{name8("D1"), name8("D2"), name8("D3")});
     rerun("A = D2 + D1. Y = D2.", 4, der, kDer);
-    EXPECT_EQ(read_all(unit), (std::vector<Case>{{0, 1, 1, {30, 2, 3, 4, 20}},
-                                                 {0, 2, 1, {90, 6, 7, 8, 50}},
-                                                 {0, 0, -100, {0, 0, 0, 0, 0}}}));
+    EXPECT_EQ(
+        read_all(unit),
+        (std::vector<Case>{{0, 1, 1, {30, 2, 3, 4, 20}}, {0, 2, 1, {90, 6, 7, 8, 50}}, {0, 0, -100, {0, 0, 0, 0, 0}}}));
     const auto vnam = ws_names(ws::VNAM);
     ASSERT_EQ(vnam.size(), 5u);
     EXPECT_EQ(name_view(vnam[4]), "Y");
@@ -198,8 +198,9 @@ TEST_F(Rerun, ErrorsLeaveTheStoredCases) {
     };
     constexpr std::int32_t kDer = ws::TEMP;  // holds the derived names here
     ws_store(kDer, std::vector<Name8>{name8("D1")});
-    for (const Row r : {Row{"X = = 1.", "X = = 1."},
-                        Row{"A = D1.", "DERIVED VARIABLES ARE USED IN TRANSFORMATIONS, BUT THEY ARE NOT STORED ON A FILE."}}) {
+    for (const Row r :
+         {Row{"X = = 1.", "X = = 1."},
+          Row{"A = D1.", "DERIVED VARIABLES ARE USED IN TRANSFORMATIONS, BUT THEY ARE NOT STORED ON A FILE."}}) {
         rerun(r.statements, 4, 0, kDer);
         EXPECT_EQ(unit, before) << r.statements;
         EXPECT_EQ(nv, 4);

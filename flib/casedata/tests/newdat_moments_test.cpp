@@ -75,7 +75,8 @@ void check(bool dbl, double tolerance) {
         else return s.mf;
     }();
     auto rel = [&](double got, double want, const char* what, std::size_t i) {
-        EXPECT_LE(std::fabs(got - want), tolerance * std::max(std::fabs(want), 1.0)) << what << " of variable " << i + 1;
+        EXPECT_LE(std::fabs(got - want), tolerance * std::max(std::fabs(want), 1.0))
+            << what << " of variable " << i + 1;
     };
     for (std::size_t i = 0; i < 4; ++i) {
         const double n = s.n[i];

@@ -13,18 +13,18 @@
 #include "flib/instructions/records.h"
 
 using namespace zolm;
+using test::CMAX;
+using test::CMIN;
+using test::CPD;
+using test::DATA;
 using test::DataStepRun;
 using test::kM;
-using test::DATA;
-using test::NCNT;
-using test::SUMW;
 using test::MEAN;
+using test::NCNT;
 using test::SSD;
-using test::XMIN;
-using test::CMIN;
+using test::SUMW;
 using test::XMAX;
-using test::CMAX;
-using test::CPD;
+using test::XMIN;
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(DataStep, StatisticsMatchATwoPassComputation) {
         "/END\n");
     // Weighted values with a missing code, a weight of zero and a case
     // whose weight is the missing code.
-    run.cases = {{1.5f, 10, 7, 1}, {2.5f, 20, -9, 2}, {3.25f, 15, 8, 1}, {-4, 11, 9, 0.5f},
+    run.cases = {{1.5f, 10, 7, 1}, {2.5f, 20, -9, 2}, {3.25f, 15, 8, 1},  {-4, 11, 9, 0.5f},
                  {7, 30, 10, 0},   {8, 31, 11, -9},   {0.125f, 12, 12, 3}};
     auto a = run.args(false);
     ASSERT_TRUE(run.newdat(a)) << run.listing();
@@ -68,9 +68,9 @@ TEST(DataStep, StatisticsMatchATwoPassComputation) {
     // weight variable counts only in the statistics), with its header.
     EXPECT_EQ(a.records, 7);
     EXPECT_EQ(IVSIZE(DATA), 7 * 7);
-    EXPECT_FLOAT_EQ(DataStepRun::real(DATA, 7 + 1), 1.0f);   // the second case's one bad value
-    EXPECT_FLOAT_EQ(DataStepRun::real(DATA, 7 + 2), 2.0f);   // its case number
-    EXPECT_FLOAT_EQ(DataStepRun::real(DATA, 7 + 6), kM);     // C is missing
+    EXPECT_FLOAT_EQ(DataStepRun::real(DATA, 7 + 1), 1.0f);  // the second case's one bad value
+    EXPECT_FLOAT_EQ(DataStepRun::real(DATA, 7 + 2), 2.0f);  // its case number
+    EXPECT_FLOAT_EQ(DataStepRun::real(DATA, 7 + 6), kM);    // C is missing
 }
 
 TEST(DataStep, ScratchFileHoldsEveryUsableCaseAndTheEndRecord) {
@@ -124,7 +124,8 @@ TEST(DataStep, AllowedBadValuesFollowMmv) {
                                      "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'none.dat'.\n"
                                      "/VARIABLE MISSING = 3*-9. ") +
                          c.mmv + "\n/END\n");
-        run.cases = {{1, 2, 3}, {1, 2, -9}, {1, -9, -9}, {-9, -9, -9}, {1, 2, 3}, {1, 2, -9}, {1, -9, -9}, {-9, -9, -9}};
+        run.cases = {{1, 2, 3}, {1, 2, -9}, {1, -9, -9}, {-9, -9, -9},
+                     {1, 2, 3}, {1, 2, -9}, {1, -9, -9}, {-9, -9, -9}};
         auto a = run.args(false);
         ASSERT_TRUE(run.newdat(a)) << c.mmv << run.listing();
         EXPECT_FLOAT_EQ(DataStepRun::real(NCNT, 1), static_cast<float>(c.used)) << c.mmv;

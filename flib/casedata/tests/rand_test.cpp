@@ -130,8 +130,8 @@ TEST_F(Random, OddCountDrawsWholePairs) {
 }
 
 TEST_F(Random, AnySeedGivesADeviateInRange) {
-    for (std::int32_t s : {0, -1, -30000, std::numeric_limits<std::int32_t>::max(),
-                           std::numeric_limits<std::int32_t>::min()}) {
+    for (std::int32_t s :
+         {0, -1, -30000, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
         std::int32_t seed = s;
         for (int i = 0; i < 5; ++i) {
             float u = -1.0f;

@@ -18,9 +18,11 @@ struct MatrixRun : test::DataStepRun {
     // Reads the problem's paragraphs; the matrix uses variables 1 and 3.
     explicit MatrixRun(const std::string& use = "USE = A, C.") {
         write("none.dat", "");
-        instructions("/PROBLEM TITLE = 'MATRIX'.\n"
-                     "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'none.dat'.\n"
-                     "/VARIABLE NAMES = A, B, C. " + use + "\n/END\n");
+        instructions(
+            "/PROBLEM TITLE = 'MATRIX'.\n"
+            "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'none.dat'.\n"
+            "/VARIABLE NAMES = A, B, C. " +
+            use + "\n/END\n");
         EXPECT_TRUE(plinfo()) << listing();
     }
     std::string read(std::int32_t shape) {

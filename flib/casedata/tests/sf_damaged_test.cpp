@@ -59,7 +59,8 @@ TEST(SaveFileDamaged, SearchMessages) {
         {"leading marker beyond the file", true, file_of({minus1(), Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 2}}),
          "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
         {"first word not of a save file", true, framed(Data().i(77).b, false), "INPUT FILE IS NOT A ZOLM FILE."},
-        {"kind out of range", true, file_of({minus1(), framed(header(9, 3).b, false)}), "INPUT FILE IS NOT A ZOLM FILE."},
+        {"kind out of range", true, file_of({minus1(), framed(header(9, 3).b, false)}),
+         "INPUT FILE IS NOT A ZOLM FILE."},
         {"no variables", true, file_of({minus1(), framed(header(1, 0).b, false)}), "INPUT FILE IS NOT A ZOLM FILE."},
         {"name record shorter than its count", true,
          file_of({minus1(), framed(header(1, 3).b, false), framed(Data().i(1).i(1).b, true)}),
@@ -88,17 +89,12 @@ TEST(SaveFileDamaged, SearchMessages) {
          "TOO MANY VARIABLES ON ZOLM FILE."},
         {"a binary file read as portable", false, file_of({minus1(), framed(header(1, 3).b, false), names3}),
          "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
-        {"portable count beyond the file", false,
-         text(port_header(1, 50, 2, 4) + "   1   1   2\n"),
+        {"portable count beyond the file", false, text(port_header(1, 50, 2, 4) + "   1   1   2\n"),
          "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
-        {"portable kind out of range", false,
-         text(port_header(12, 3, 2, 4)),
-         "INPUT FILE IS NOT A ZOLM FILE."},
-        {"portable format text beyond the file", false,
-         text(port_header(1, 1, 999, 4) + "   1   1\nA\n(F8.0)\n"),
+        {"portable kind out of range", false, text(port_header(12, 3, 2, 4)), "INPUT FILE IS NOT A ZOLM FILE."},
+        {"portable format text beyond the file", false, text(port_header(1, 1, 999, 4) + "   1   1\nA\n(F8.0)\n"),
          "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
-        {"portable words of no size", false,
-         text(port_header(1, 1, 2, 0) + "   1   1\nA\n"),
+        {"portable words of no size", false, text(port_header(1, 1, 2, 0) + "   1   1\nA\n"),
          "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
     };
     for (const Case& c : cases) {
@@ -139,17 +135,27 @@ TEST(SaveFileDamaged, DirectoryMessages) {
         {"empty", true, {}, {"SAVE FILE IS EMPTY."}, false},
         {"not a save file", true, text("hello\n"), {"SAVE FILE IS PROBABLY INCOMPLETE."}, false},
         {"foreign first word", true, framed(Data().i(5).b, false), {"FILE IS NOT A ZOLM FILE."}, false},
-        {"data record of the wrong length", true,
+        {"data record of the wrong length",
+         true,
          file_of({minus1(), framed(header(1, 2).b, false), framed(Data().i(1).i(1).i(2).t("A", 8).t("B", 8).b, true),
                   framed(Data().i(0).f(1).f(2).b, true)}),
-         {"END-OF-FILE OR BAD RECORD WHILE READING DATA.", "IFLAG =        0"}, false},
-        {"hostile data format", false, text(port_header(1, 1, 10, 4) + "   1   1\nA\n" +
-                                            "(32767(32767(32767(32767(1X)))),F5.0)  \n    1.\n"),
-         {"NUMBER OF DATA RECORDS IS AT LEAST       0", "INPUT ERROR OCCURRED ON NEXT RECORD."}, true},
-        {"data format that is not a format", false, text(port_header(1, 1, 2, 4) + "   1   1\nA\n(Q9)    \n"),
-         {"FORMAT ERROR AT OR NEAR THE '$' BELOW.", "NUMBER OF DATA RECORDS IS AT LEAST       0"}, true},
-        {"portable format of 51 words", false, text(port_header(1, 1, 51, 4) + "   1   1\nA\n"),
-         {"FORMAT ON PORT FILE EXCEEDS 200 CHARACTERS."}, true},
+         {"END-OF-FILE OR BAD RECORD WHILE READING DATA.", "IFLAG =        0"},
+         false},
+        {"hostile data format",
+         false,
+         text(port_header(1, 1, 10, 4) + "   1   1\nA\n" + "(32767(32767(32767(32767(1X)))),F5.0)  \n    1.\n"),
+         {"NUMBER OF DATA RECORDS IS AT LEAST       0", "INPUT ERROR OCCURRED ON NEXT RECORD."},
+         true},
+        {"data format that is not a format",
+         false,
+         text(port_header(1, 1, 2, 4) + "   1   1\nA\n(Q9)    \n"),
+         {"FORMAT ERROR AT OR NEAR THE '$' BELOW.", "NUMBER OF DATA RECORDS IS AT LEAST       0"},
+         true},
+        {"portable format of 51 words",
+         false,
+         text(port_header(1, 1, 51, 4) + "   1   1\nA\n"),
+         {"FORMAT ON PORT FILE EXCEEDS 200 CHARACTERS."},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,8 +175,9 @@ TEST(SaveFileDamaged, DirectoryMessages) {
 TEST(SaveFileDamaged, RecordReaderStopsOnABadRecord) {
     for (const Bytes& bad : {framed(Data().i(5).f(1).f(2).b, true), framed(Data().i(0).f(1).b, true)}) {
         SfRun run;
-        run.write("rec.sav", file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(1).i(1).t("A", 8).b, true),
-                                      framed(Data().i(0).f(1).f(42).b, true), bad}));
+        run.write("rec.sav",
+                  file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(1).i(1).t("A", 8).b, true),
+                           framed(Data().i(0).f(1).f(42).b, true), bad}));
         run.input_from("rec.sav", true);
         std::int32_t nvars = 10, weight = -1;
         std::vector<std::int32_t> positions;

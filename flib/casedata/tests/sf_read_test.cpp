@@ -69,7 +69,8 @@ TEST(SaveFileRoundTrip, KindsOneToFour) {
             if (c.formats) {
                 const auto ints = ws_ints(ws::INTS);
                 ASSERT_GE(ints.size(), 3u);
-                EXPECT_EQ(std::vector<std::int32_t>(ints.begin(), ints.begin() + 3), (std::vector<std::int32_t>{82, 10, 93}));
+                EXPECT_EQ(std::vector<std::int32_t>(ints.begin(), ints.begin() + 3),
+                          (std::vector<std::int32_t>{82, 10, 93}));
             }
             std::vector<std::vector<float>> got;
             std::vector<float> x(3);
@@ -170,7 +171,8 @@ TEST(SaveFileRoundTrip, MatrixDataSet) {
     std::vector<std::int32_t> map(2);
     std::int32_t special = -1, df = -1;
     float d1 = 0;
-    SFCRID(2, 2, x, buf, m, srch.positions, list, map, vbo, sd, swo, nso, pcunits().listing_unit(), special, df, names, d1, 0);
+    SFCRID(2, 2, x, buf, m, srch.positions, list, map, vbo, sd, swo, nso, pcunits().listing_unit(), special, df, names,
+           d1, 0);
     EXPECT_EQ(m, (std::vector<double>{1.0, static_cast<double>(1.0f / 6.0f), 1.0}));
     EXPECT_EQ(sd, (std::vector<double>{2.0, 3.0}));
     EXPECT_EQ(vbo, (std::vector<double>{7.0, 8.0}));

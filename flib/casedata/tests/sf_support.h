@@ -92,7 +92,8 @@ inline std::vector<Bytes> split(const Bytes& f) {
         const std::uint64_t c2 = c + n;
         const std::size_t m = c2 < 64 ? 1 : c2 < 16384 ? 2 : c2 < 4194304 ? 3 : 4;
         if (at + n + c + m > f.size()) break;
-        out.emplace_back(f.begin() + static_cast<std::ptrdiff_t>(at + n), f.begin() + static_cast<std::ptrdiff_t>(at + n + c));
+        out.emplace_back(f.begin() + static_cast<std::ptrdiff_t>(at + n),
+                         f.begin() + static_cast<std::ptrdiff_t>(at + n + c));
         at += n + c + m;
     }
     return out;
@@ -139,7 +140,8 @@ public:
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     void write(const std::string& name, const Bytes& b) const {
-        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        std::ofstream(path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     Bytes file(const std::string& name) const { return bytes_of(read_file(path(name))); }
 

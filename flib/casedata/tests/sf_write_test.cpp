@@ -37,7 +37,17 @@ TEST(SaveFileWriter, NewFileByteForByte) {
     append(want, framed(Data().i(0).f(1).f(1).f(2).f(3).b, true));
     append(want, framed(Data().i(0).f(1).f(4).f(kM).f(-2 * kM).b, true));
     append(want, framed(Data().i(-1).t("EOF EOF EOF EOF ", 16).b, true));
-    append(want, framed(Data().i(-2).i(-2).t(std::string(56, ' ').replace(0, 56, "EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF "), 56).i(-2).i(-2).b, true));
+    append(
+        want,
+        framed(
+            Data()
+                .i(-2)
+                .i(-2)
+                .t(std::string(56, ' ').replace(0, 56, "EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF EOF "), 56)
+                .i(-2)
+                .i(-2)
+                .b,
+            true));
     const Bytes got = run.file("new.sav");
     EXPECT_EQ(got, want);
     // The markers of the examples: the -1 record, a 72-byte header, a
@@ -157,8 +167,8 @@ TEST(SaveFileWriter, RepetitionsWithSequenceNumber) {
     EXPECT_EQ(recs[6].size(), recs[5].size());  // the end record: -1 and six words "EOF "
     EXPECT_EQ(tranbk().saved, 3);
     const std::string l = run.listing();
-    for (const char* s : {"THE COMMON VARIABLES SAVED", "THE EXTRA VARIABLES SAVED", "THE APPEND SEQUENCE VARIABLE SAVED",
-                          "     5 SEQN", "THE DERIVED VARIABLES SAVED"})
+    for (const char* s : {"THE COMMON VARIABLES SAVED", "THE EXTRA VARIABLES SAVED",
+                          "THE APPEND SEQUENCE VARIABLE SAVED", "     5 SEQN", "THE DERIVED VARIABLES SAVED"})
         EXPECT_NE(l.find(s), std::string::npos) << s << l;
 }
 
@@ -254,8 +264,9 @@ TEST(SaveFileWriter, PlinpxLines) {
     const std::vector<std::int32_t> list{9, 8, 1, 2, 3, 4, 5, 6, 7};
     PLINPX(1, 3, 5, 7, list, names);
     PLINPX(1, 1, 5, 0, list, names);
-    EXPECT_EQ(run.listing(), "     1 N1           2 N2           3 N3           4 N4           5 N5      \n"
-                             "     6 N6           7 N7      ");
+    EXPECT_EQ(run.listing(),
+              "     1 N1           2 N2           3 N3           4 N4           5 N5      \n"
+              "     6 N6           7 N7      ");
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ TEST(IfBlocks, TwentyNestedRunAndTheTwentyFirstStops) {
 
 TEST(IfBlocks, ConditionOtherThanOneSkipsTheBlockAndItsInnerBlocks) {
     TransSession s;
-    ASSERT_TRUE(s.load("X = 0. IF (A GT 1) THEN IF (B) THEN X = 1.\n"
-                       "IF (A GT 1) THEN C = 7."));
+    ASSERT_TRUE(
+        s.load("X = 0. IF (A GT 1) THEN IF (B) THEN X = 1.\n"
+               "IF (A GT 1) THEN C = 7."));
     struct Row {
         float a, b, x, c;
     };
@@ -207,8 +208,10 @@ TEST(Listing, TextAndShowLines) {
     TransSession s;
     pcunits().line_size() = 80;
     problm().label = {1, 0};
-    ASSERT_TRUE(s.load("TEXT('HELLO, WORLD'). SHOW(A, B, C, X, 1.5, -2).\n"
-                       "TEXT('" + std::string(70, '=') + "')."));
+    ASSERT_TRUE(
+        s.load("TEXT('HELLO, WORLD'). SHOW(A, B, C, X, 1.5, -2).\n"
+               "TEXT('" +
+               std::string(70, '=') + "')."));
     std::vector<float> x{0, M, 2 * M, -2 * M};
     std::memcpy(&x[0], "AB12", 4);  // a label's characters print as a tiny number
     s.run(x, 1.0f, 42);
@@ -217,7 +220,9 @@ TEST(Listing, TextAndShowLines) {
               "    42 AB12    HELLO, WORLD\n"
               "    42 AB12          0.000000       MISSING        GT MAX        LT MIN\n"
               "                     1.500000     -2.000000\n"
-              "    42 AB12    " + ruler + "\n") << s.listing;
+              "    42 AB12    " +
+                  ruler + "\n")
+        << s.listing;
     // At 132 columns SHOW puts eight values on a line.
     s.listing.clear();
     pcunits().line_size() = 132;
@@ -297,29 +302,19 @@ TEST_P(DamagedCode, StopsTheDataWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedCode,
-    ::testing::Values(Damaged{"variable beyond the case", {-16001, -5, 38}},
-                      Damaged{"target beyond the case", {-16009, -1, 38}},
-                      Damaged{"constant beyond the table", {-16001, -10006, 38}},
-                      Damaged{"work value beyond the names", {-16001, -13008, 38}},
-                      Damaged{"constant as a target", {-26005, -1, 38}},
-                      Damaged{"far below every range", {-2147483647 - 1}},
-                      Damaged{"operator on an empty stack", {1}},
-                      Damaged{"function on an empty stack", {19}},
-                      Damaged{"assignment with one value", {-1, 38}},
-                      Damaged{"IF with no condition", {34}},
-                      Damaged{"THEN without IF", {-1, 35, 35}},
-                      Damaged{"case list running past the end", {301, 5, 1}},
-                      Damaged{"case list of negative length", {302, -1}},
-                      Damaged{"case list without its count", {301}},
-                      Damaged{"list longer than the stack", {-1, 1005, 54}},
-                      Damaged{"huge list count", {-1, 2147483647, 54}},
-                      Damaged{"comma below the stack", {-1, 1003, 80}},
-                      Damaged{"random number of a variable", {-1, 30}},
-                      Damaged{"random number of a reserved constant", {-10001, 31}},
-                      Damaged{"TEXT of a missing constant", {-10009, 1001, 78}},
-                      Damaged{"TEXT at the start", {78}},
-                      Damaged{"code 0", {0}}, Damaged{"code 100", {-1, 100}},
-                      Damaged{"code 250", {250}}));
+    ::testing::Values(
+        Damaged{"variable beyond the case", {-16001, -5, 38}}, Damaged{"target beyond the case", {-16009, -1, 38}},
+        Damaged{"constant beyond the table", {-16001, -10006, 38}},
+        Damaged{"work value beyond the names", {-16001, -13008, 38}}, Damaged{"constant as a target", {-26005, -1, 38}},
+        Damaged{"far below every range", {-2147483647 - 1}}, Damaged{"operator on an empty stack", {1}},
+        Damaged{"function on an empty stack", {19}}, Damaged{"assignment with one value", {-1, 38}},
+        Damaged{"IF with no condition", {34}}, Damaged{"THEN without IF", {-1, 35, 35}},
+        Damaged{"case list running past the end", {301, 5, 1}}, Damaged{"case list of negative length", {302, -1}},
+        Damaged{"case list without its count", {301}}, Damaged{"list longer than the stack", {-1, 1005, 54}},
+        Damaged{"huge list count", {-1, 2147483647, 54}}, Damaged{"comma below the stack", {-1, 1003, 80}},
+        Damaged{"random number of a variable", {-1, 30}}, Damaged{"random number of a reserved constant", {-10001, 31}},
+        Damaged{"TEXT of a missing constant", {-10009, 1001, 78}}, Damaged{"TEXT at the start", {78}},
+        Damaged{"code 0", {0}}, Damaged{"code 100", {-1, 100}}, Damaged{"code 250", {250}}));
 
 TEST(DamagedCode, WordCountBeyondTheCodeAndTheDefaultDecision) {
     TransSession s;

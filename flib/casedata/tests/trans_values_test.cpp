@@ -20,8 +20,8 @@ using test::TransSession;
 constexpr float M = kM, M2 = 2 * kM;
 
 struct ValueCase {
-    const char* statements;   // assigns X (variable 4)
-    float a, b, c;            // A, B, C
+    const char* statements;  // assigns X (variable 4)
+    float a, b, c;           // A, B, C
     float expected;
 };
 
@@ -44,49 +44,47 @@ void check(const ValueCase& v, float tolerance) {
 class MissingRules : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(MissingRules, Table) { check(GetParam(), 0); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, MissingRules,
-    ::testing::Values(
-        // Arithmetic: any operand at or beyond M gives M.
-        ValueCase{"X = A + B.", 1, M, 0, M}, ValueCase{"X = A * B.", M2, 3, 0, M},
-        ValueCase{"X = A - B.", 1, -M2, 0, M}, ValueCase{"X = A / B.", M, 0, 0, M},
-        // Order comparisons: any of the codes on either side gives M ...
-        ValueCase{"X = A GT B.", M2, 5, 0, M}, ValueCase{"X = A LT B.", 5, -M2, 0, M},
-        ValueCase{"X = A LE B.", 3, M, 0, M}, ValueCase{"X = 5 LT TOOBIG.", 0, 0, 0, M},
-        ValueCase{"X = TOOSMALL LT 5.", 0, 0, 0, M},
-        // ... except the too-big code on the left written as TOOBIG.
-        ValueCase{"X = TOOBIG GT 5.", 0, 0, 0, 1}, ValueCase{"X = A GE B.", 3, 3, 0, 1},
-        // EQ and NE: two codes give M; a reserved constant tests for its code.
-        ValueCase{"X = A EQ XMIS.", M, 0, 0, 1}, ValueCase{"X = A EQ XMIS.", 3, 0, 0, 0},
-        ValueCase{"X = A EQ TOOBIG.", M2, 0, 0, 1}, ValueCase{"X = A EQ B.", M, M, 0, M},
-        ValueCase{"X = A EQ B.", M, M2, 0, M}, ValueCase{"X = A EQ B.", M, 3, 0, 0},
-        ValueCase{"X = A NE B.", M, 3, 0, 1}, ValueCase{"X = A NE B.", 2, 2, 0, 0},
-        // One-argument functions and unary minus make every code M.
-        ValueCase{"X = SQRT(A).", M2, 0, 0, M}, ValueCase{"X = -A.", -M2, 0, 0, M},
-        ValueCase{"X = ABS(A).", -M2, 0, 0, M},
-        // Functions of lists leave their own rules to the function.
-        ValueCase{"X = N(A, B, C).", M, 2, M2, 1}, ValueCase{"X = NMIS(A, B, C).", M, 2, M2, 2}));
+INSTANTIATE_TEST_SUITE_P(Codes, MissingRules,
+                         ::testing::Values(
+                             // Arithmetic: any operand at or beyond M gives M.
+                             ValueCase{"X = A + B.", 1, M, 0, M}, ValueCase{"X = A * B.", M2, 3, 0, M},
+                             ValueCase{"X = A - B.", 1, -M2, 0, M}, ValueCase{"X = A / B.", M, 0, 0, M},
+                             // Order comparisons: any of the codes on either side gives M ...
+                             ValueCase{"X = A GT B.", M2, 5, 0, M}, ValueCase{"X = A LT B.", 5, -M2, 0, M},
+                             ValueCase{"X = A LE B.", 3, M, 0, M}, ValueCase{"X = 5 LT TOOBIG.", 0, 0, 0, M},
+                             ValueCase{"X = TOOSMALL LT 5.", 0, 0, 0, M},
+                             // ... except the too-big code on the left written as TOOBIG.
+                             ValueCase{"X = TOOBIG GT 5.", 0, 0, 0, 1}, ValueCase{"X = A GE B.", 3, 3, 0, 1},
+                             // EQ and NE: two codes give M; a reserved constant tests for its code.
+                             ValueCase{"X = A EQ XMIS.", M, 0, 0, 1}, ValueCase{"X = A EQ XMIS.", 3, 0, 0, 0},
+                             ValueCase{"X = A EQ TOOBIG.", M2, 0, 0, 1}, ValueCase{"X = A EQ B.", M, M, 0, M},
+                             ValueCase{"X = A EQ B.", M, M2, 0, M}, ValueCase{"X = A EQ B.", M, 3, 0, 0},
+                             ValueCase{"X = A NE B.", M, 3, 0, 1}, ValueCase{"X = A NE B.", 2, 2, 0, 0},
+                             // One-argument functions and unary minus make every code M.
+                             ValueCase{"X = SQRT(A).", M2, 0, 0, M}, ValueCase{"X = -A.", -M2, 0, 0, M},
+                             ValueCase{"X = ABS(A).", -M2, 0, 0, M},
+                             // Functions of lists leave their own rules to the function.
+                             ValueCase{"X = N(A, B, C).", M, 2, M2, 1}, ValueCase{"X = NMIS(A, B, C).", M, 2, M2, 2}));
 
 class Logic : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(Logic, Table) { check(GetParam(), 0); }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreeValued, Logic,
-    ::testing::Values(ValueCase{"X = A AND B.", 1, 1, 0, 1}, ValueCase{"X = A AND B.", 1, 0, 0, 0},
-                      ValueCase{"X = A AND B.", 1, M, 0, M}, ValueCase{"X = A AND B.", 0, M, 0, 0},
-                      ValueCase{"X = A AND B.", M, M2, 0, M}, ValueCase{"X = A OR B.", 1, M, 0, 1},
-                      ValueCase{"X = A OR B.", 0, M, 0, M}, ValueCase{"X = A OR B.", 0, 0, 0, 0},
-                      ValueCase{"X = A OR B.", M, 1, 0, 1}, ValueCase{"X = NOT A.", 0, 0, 0, 1},
-                      ValueCase{"X = NOT A.", 1, 0, 0, 0}, ValueCase{"X = NOT A.", -M2, 0, 0, M},
-                      ValueCase{"X = (A GT 1) AND (B LT C).", 2, 1, 3, 1},
-                      ValueCase{"X = (A GT 1) OR (B LT C).", M, 5, 3, M}));
+INSTANTIATE_TEST_SUITE_P(ThreeValued, Logic,
+                         ::testing::Values(ValueCase{"X = A AND B.", 1, 1, 0, 1}, ValueCase{"X = A AND B.", 1, 0, 0, 0},
+                                           ValueCase{"X = A AND B.", 1, M, 0, M}, ValueCase{"X = A AND B.", 0, M, 0, 0},
+                                           ValueCase{"X = A AND B.", M, M2, 0, M}, ValueCase{"X = A OR B.", 1, M, 0, 1},
+                                           ValueCase{"X = A OR B.", 0, M, 0, M}, ValueCase{"X = A OR B.", 0, 0, 0, 0},
+                                           ValueCase{"X = A OR B.", M, 1, 0, 1}, ValueCase{"X = NOT A.", 0, 0, 0, 1},
+                                           ValueCase{"X = NOT A.", 1, 0, 0, 0}, ValueCase{"X = NOT A.", -M2, 0, 0, M},
+                                           ValueCase{"X = (A GT 1) AND (B LT C).", 2, 1, 3, 1},
+                                           ValueCase{"X = (A GT 1) OR (B LT C).", M, 5, 3, M}));
 
 TEST(Logic, NonLogicalValueDeletesTheCase) {
     TransSession s;
     ASSERT_TRUE(s.load("C = 5. X = A AND B. C = 6."));
     std::vector<float> x{2, 1, 0, -99};
     EXPECT_EQ(s.run(x, 1.0f, 12345), 0.0f);
-    EXPECT_EQ(x[2], 5.0f);   // assigned before the error
+    EXPECT_EQ(x[2], 5.0f);  // assigned before the error
     EXPECT_EQ(x[3], -99.0f);
     EXPECT_EQ(s.listing,
               " *** TRANSFORMATION ERROR - ON CASE 12345.  CASE DELETED.\n"
@@ -127,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PowerCase{-2, 3, -8, false}, PowerCase{-2, -2, 0.25f, false}, PowerCase{-2, 2, 4, false},
                       PowerCase{-8, 1.0f / 3, M, true}, PowerCase{10, 40, M, true}, PowerCase{10, -40, 0, false},
                       PowerCase{5, 0, 1, false}, PowerCase{2, 0.5f, std::numbers::sqrt2_v<float>, false},
-                      PowerCase{1.5f, 2.5f, 2.7556759606f, false}, PowerCase{2, 100, 1.2676506e30f, false}, PowerCase{2, 110, M, true},
-                      PowerCase{10, 32, 1e32f, false}, PowerCase{-0.1f, -31, -1e31f, false},
+                      PowerCase{1.5f, 2.5f, 2.7556759606f, false}, PowerCase{2, 100, 1.2676506e30f, false},
+                      PowerCase{2, 110, M, true}, PowerCase{10, 32, 1e32f, false}, PowerCase{-0.1f, -31, -1e31f, false},
                       PowerCase{2, 2e9f, M, true}));
 
 TEST(Power, NoteLayout) {
@@ -158,17 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"X = ACOS(A).", -1, 0, 0, 3.1415926536f}, ValueCase{"X = ACOS(A).", 0, 0, 0, 1.5707963268f},
         ValueCase{"X = ACOS(A).", 0.5f, 0, 0, 1.0471975512f}, ValueCase{"X = ATAN(A).", 1, 0, 0, 0.7853981634f},
         ValueCase{"X = A MOD B.", 7, -2, 0, 1}, ValueCase{"X = A MOD B.", -7, 2, 0, -1},
-        ValueCase{"X = A MOD B.", 7, 0, 0, M}, ValueCase{"X = A / B.", 7, 0, 0, M},
-        ValueCase{"X = LN(A).", 0, 0, 0, M}, ValueCase{"X = SQRT(A).", -1, 0, 0, M},
-        ValueCase{"X = A * B.", 1e30f, 1e30f, 0, M},
+        ValueCase{"X = A MOD B.", 7, 0, 0, M}, ValueCase{"X = A / B.", 7, 0, 0, M}, ValueCase{"X = LN(A).", 0, 0, 0, M},
+        ValueCase{"X = SQRT(A).", -1, 0, 0, M}, ValueCase{"X = A * B.", 1e30f, 1e30f, 0, M},
         // One function of each family, reached through its code.
         ValueCase{"X = DAYS(A, B, C).", 1, 1, 70, 3653}, ValueCase{"X = YY(A).", 3653, 0, 0, 70},
         ValueCase{"X = MAX(A, B, C).", 4, 9, 2, 9}, ValueCase{"X = SUMC(A, B, C).", 4, M, 2, M},
-        ValueCase{"X = SUM(A, B, C).", 4, M, 2, 6},
-        ValueCase{"X = SD(A, B, C).", 2, 4, 6, 2}, ValueCase{"X = MED(A, B, C).", 7, 1, 3, 3},
-        ValueCase{"X = R(1, A, 2, B, 3, C).", 2, 4, 6, 1}, ValueCase{"X = TRND(A, B, C).", 1, 3, 5, 2},
-        ValueCase{"X = TRAP(0, A, 2, B).", 2, 2, 0, 4}, ValueCase{"X = INDX(A, B, C).", 5, 7, 5, 2},
-        ValueCase{"X = GCDF(A).", 1.959963985f, 0, 0, 0.975f},
+        ValueCase{"X = SUM(A, B, C).", 4, M, 2, 6}, ValueCase{"X = SD(A, B, C).", 2, 4, 6, 2},
+        ValueCase{"X = MED(A, B, C).", 7, 1, 3, 3}, ValueCase{"X = R(1, A, 2, B, 3, C).", 2, 4, 6, 1},
+        ValueCase{"X = TRND(A, B, C).", 1, 3, 5, 2}, ValueCase{"X = TRAP(0, A, 2, B).", 2, 2, 0, 4},
+        ValueCase{"X = INDX(A, B, C).", 5, 7, 5, 2}, ValueCase{"X = GCDF(A).", 1.959963985f, 0, 0, 0.975f},
         ValueCase{"X = A IF B.", 8, 1, 0, 8}, ValueCase{"X = A IF B.", 8, 0, 0, -99},
         ValueCase{"X = A IF B.", 8, M, 0, -99}));
 

@@ -28,24 +28,36 @@ struct Case {
 
 float single(Fn fn, std::vector<float>& x, std::int32_t n, std::int32_t k) {
     switch (fn) {
-        case Fn::DATE: return TRDATE(x, n, k);
-        case Fn::STAT: return TRSTAT(x, n, k);
-        case Fn::MEDI: return TRMEDI(x, n, k);
-        case Fn::TRND: return TRTRND(x, n, k);
-        case Fn::AREA: return TRAREA(x, n, k);
-        case Fn::LINT: return TRLINT(x, n, k);
+        case Fn::DATE:
+            return TRDATE(x, n, k);
+        case Fn::STAT:
+            return TRSTAT(x, n, k);
+        case Fn::MEDI:
+            return TRMEDI(x, n, k);
+        case Fn::TRND:
+            return TRTRND(x, n, k);
+        case Fn::AREA:
+            return TRAREA(x, n, k);
+        case Fn::LINT:
+            return TRLINT(x, n, k);
     }
     return 0.0f;
 }
 
 double twin(Fn fn, std::vector<double>& x, std::int32_t n, std::int32_t k) {
     switch (fn) {
-        case Fn::DATE: return TRDATD(x, n, k);
-        case Fn::STAT: return TRSTAD(x, n, k);
-        case Fn::MEDI: return TRMEDD(x, n, k);
-        case Fn::TRND: return TRTRDD(x, n, k);
-        case Fn::AREA: return TRARED(x, n, k);
-        case Fn::LINT: return TRLIND(x, n, k);
+        case Fn::DATE:
+            return TRDATD(x, n, k);
+        case Fn::STAT:
+            return TRSTAD(x, n, k);
+        case Fn::MEDI:
+            return TRMEDD(x, n, k);
+        case Fn::TRND:
+            return TRTRDD(x, n, k);
+        case Fn::AREA:
+            return TRARED(x, n, k);
+        case Fn::LINT:
+            return TRLIND(x, n, k);
     }
     return 0.0;
 }

@@ -59,15 +59,19 @@ using Double = double (*)(std::span<double>, std::int32_t, std::int32_t);
 
 // Adapters so that routines taking read-only lists share one table.
 template <float (*F)(std::span<const float>, std::int32_t, std::int32_t)>
-float ro(std::span<float> x, std::int32_t n, std::int32_t k) { return F(x, n, k); }
+float ro(std::span<float> x, std::int32_t n, std::int32_t k) {
+    return F(x, n, k);
+}
 template <double (*F)(std::span<const double>, std::int32_t, std::int32_t)>
-double rod(std::span<double> x, std::int32_t n, std::int32_t k) { return F(x, n, k); }
+double rod(std::span<double> x, std::int32_t n, std::int32_t k) {
+    return F(x, n, k);
+}
 
 const std::map<std::string, std::pair<Single, Double>>& routines() {
     static const std::map<std::string, std::pair<Single, Double>> m{
         {"TRDATE", {ro<TRDATE>, rod<TRDATD>}}, {"TRSTAT", {ro<TRSTAT>, rod<TRSTAD>}},
-        {"TRMEDI", {TRMEDI, TRMEDD}},           {"TRTRND", {ro<TRTRND>, rod<TRTRDD>}},
-        {"TRAREA", {TRAREA, TRARED}},           {"TRLINT", {ro<TRLINT>, rod<TRLIND>}},
+        {"TRMEDI", {TRMEDI, TRMEDD}},          {"TRTRND", {ro<TRTRND>, rod<TRTRDD>}},
+        {"TRAREA", {TRAREA, TRARED}},          {"TRLINT", {ro<TRLINT>, rod<TRLIND>}},
         {"TRPROB", {ro<TRPROB>, nullptr}},
     };
     return m;

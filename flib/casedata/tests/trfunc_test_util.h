@@ -10,7 +10,7 @@
 
 namespace trtest {
 
-inline constexpr float kM = 0x1p108f;  // the package's missing-value code
+inline constexpr float kM = 0x1p108f;   // the package's missing-value code
 inline constexpr double kMiss = 1e300;  // marks a missing value in a table
 
 inline void set_threshold() { zolm::pcmiss().word[0] = kM; }

@@ -20,9 +20,9 @@ TEST(CaseReader, ReaderStatusesDecideTheCase) {
         float w;
         const char* message;  // expected in the listing ("" none)
     };
-    for (const Case c : {Case{0, false, 1.0f, ""}, Case{4, false, 1.0f, ""}, Case{3, false, -10.0f, ""},
-                         Case{1, true, 1.0f, ""}, Case{5, true, 1.0f, ""},
-                         Case{2, true, 1.0f, "I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER"}}) {
+    for (const Case c :
+         {Case{0, false, 1.0f, ""}, Case{4, false, 1.0f, ""}, Case{3, false, -10.0f, ""}, Case{1, true, 1.0f, ""},
+          Case{5, true, 1.0f, ""}, Case{2, true, 1.0f, "I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER"}}) {
         test::DataStepRun run;
         run.write("none.dat", "");
         run.instructions("/PROBLEM TITLE = 'READER'.\n/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'none.dat'.\n/END\n");
@@ -53,9 +53,9 @@ TEST(CaseReader, MisvalCodesAndLimits) {
     struct Case {
         std::vector<float> in, out;
     };
-    for (const Case& c : {Case{{9, 10, 1e30f}, {m, 10, 1e30f}},          // a code, a value at the limit
+    for (const Case& c : {Case{{9, 10, 1e30f}, {m, 10, 1e30f}},             // a code, a value at the limit
                           Case{{11, -1, -1e30f}, {2 * m, -2 * m, -1e30f}},  // beyond the limits; no limits
-                          Case{{m, 0, 9}, {m, 0, m}}}) {                  // missing stays missing
+                          Case{{m, 0, 9}, {m, 0, m}}}) {                    // missing stays missing
         std::vector<float> x = c.in;
         MISVAL(3, x, xmis, xmin, xmax);
         EXPECT_EQ(x, c.out);

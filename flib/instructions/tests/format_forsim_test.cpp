@@ -46,16 +46,15 @@ std::string places(const Words& table) {
     return s;
 }
 
-const std::vector<std::string> kLoop = {"", " ***  ERROR IN THE INPUT FORMAT",
-                                        " FORMAT HAS INFINITE LOOP. LAST GROUP WILL BE REPEATED",
-                                        " TO READ ALL VARIABLES, BUT IT CONTAINS NO",
-                                        " FORMAT ELEMENTS THAT DESCRIBE DATA."};
+const std::vector<std::string> kLoop = {
+    "", " ***  ERROR IN THE INPUT FORMAT", " FORMAT HAS INFINITE LOOP. LAST GROUP WILL BE REPEATED",
+    " TO READ ALL VARIABLES, BUT IT CONTAINS NO", " FORMAT ELEMENTS THAT DESCRIBE DATA."};
 
 TEST(FormatSimulate, PlacesEveryVariable) {
     test::FormatRun run;
     const Result r = simulate(compiled("(2F4.0/3F4.0)"), 5);
-    EXPECT_EQ(r.table, (Words{1, 1, 4, 4, 0, 1, 1, 5, 8, 4, 0, 1, 2, 1, 4, 4, 0, 1,
-                              2, 5, 8, 4, 0, 1, 2, 9, 12, 4, 0, 1}));
+    EXPECT_EQ(r.table,
+              (Words{1, 1, 4, 4, 0, 1, 1, 5, 8, 4, 0, 1, 2, 1, 4, 4, 0, 1, 2, 5, 8, 4, 0, 1, 2, 9, 12, 4, 0, 1}));
     EXPECT_EQ(r.longest, 12);
     EXPECT_EQ(r.records, 2);
     EXPECT_TRUE(run.lines.empty());
@@ -109,12 +108,12 @@ TEST(FormatSimulate, RecordLengthCheck) {
     {
         test::FormatRun run;
         simulate(fmt, 5, 1, 10);
-        EXPECT_EQ(run.lines, (std::vector<std::string>{
-                                 " RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS     10 CHARACTERS.",
-                                 " BASED ON THE FORMAT, THE LONGEST RECORD MUST BE    12 CHARACTERS.",
-                                 " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
-                                 " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED",
-                                 " IN THE RECLEN COMMAND."}));
+        EXPECT_EQ(run.lines,
+                  (std::vector<std::string>{" RECORD LENGTH  SPECIFIED IN RECLEN COMMAND  IS     10 CHARACTERS.",
+                                            " BASED ON THE FORMAT, THE LONGEST RECORD MUST BE    12 CHARACTERS.",
+                                            " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
+                                            " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED",
+                                            " IN THE RECLEN COMMAND."}));
         EXPECT_EQ(run.decisions, std::vector<std::int32_t>{3});
     }
     for (std::int32_t recl : {0, 12, 80}) {
@@ -156,11 +155,11 @@ TEST(FormatSimulate, DamagedFormatStopsTheRun) {
         {7, 1, 1, 6, 0},
         {7, 1, 1, 6, 12, 1},
         {1, 1, 4, 0, 8, 1},
-        {7, 1, 2, 6, 1, 1, 0, 0, 8, 1},        // width 0
-        {7, 1, 2, 6, 1, -1, 4, 0, 8, 1},       // negative repeat
-        {7, 1, 2, 6, 1, 1, 4, 0, 8, 3},        // reversion not to a group
-        {7, 1, 2, 6, 1, 1, 4, 0, 8, 99},       // reversion outside
-        {7, 1, 2, 6, 7, 2, 0, 1, 1, 4, 0, 8, 1},  // group never closed
+        {7, 1, 2, 6, 1, 1, 0, 0, 8, 1},                 // width 0
+        {7, 1, 2, 6, 1, -1, 4, 0, 8, 1},                // negative repeat
+        {7, 1, 2, 6, 1, 1, 4, 0, 8, 3},                 // reversion not to a group
+        {7, 1, 2, 6, 1, 1, 4, 0, 8, 99},                // reversion outside
+        {7, 1, 2, 6, 7, 2, 0, 1, 1, 4, 0, 8, 1},        // group never closed
         {7, 1, 2, 6, 7, 2, 0, 1, 1, 4, 0, 9, 1, 8, 1},  // end of the wrong group
         {7, 1, 2, 6, 9, 1, 8, 1},
         {7, 1, 2, 6, 4, 0, 1, 1, 4, 0, 8, 1},  // column 0
@@ -177,8 +176,8 @@ TEST(FormatSimulate, DamagedFormatStopsTheRun) {
             EXPECT_EQ(s.routine(), "FORSIM");
         }
         EXPECT_EQ(run.lines, (std::vector<std::string>{"", " *** AN ERROR OCCURRED WHILE COMPILING YOUR FILE FORMAT.",
-                                                        "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE",
-                                                        "     ERROR TO ZOLM IF THAT DOES NOT HELP."}));
+                                                       "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE",
+                                                       "     ERROR TO ZOLM IF THAT DOES NOT HELP."}));
     }
 }
 

@@ -111,7 +111,8 @@ TEST(FormatPrint, ReadingFormats) {
         FORANA("(F8.2)", 2, kRecFree, c.length, reading);
         EXPECT_EQ(reading, c.reading) << c.length;
         if (c.length > 32767) {
-            EXPECT_EQ(run.lines, (std::vector<std::string>{"", " *** WARNING *** RECORD LENGTH (    40000) EXCEEDS 32767."}));
+            EXPECT_EQ(run.lines,
+                      (std::vector<std::string>{"", " *** WARNING *** RECORD LENGTH (    40000) EXCEEDS 32767."}));
             EXPECT_EQ(run.decisions, std::vector<std::int32_t>{1});
         } else {
             EXPECT_TRUE(run.lines.empty()) << c.length;

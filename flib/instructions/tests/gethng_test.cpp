@@ -14,12 +14,12 @@ namespace {
 
 struct TokenCase {
     const char* text;
-    std::int32_t start;   // where the scan begins
+    std::int32_t start;  // where the scan begins
     std::int32_t kind;
-    const char* word;     // 8 characters, blank-filled
+    const char* word;  // 8 characters, blank-filled
     float value;
     std::int32_t length;
-    std::int32_t last;    // position left on
+    std::int32_t last;  // position left on
 };
 
 class Tokens : public ::testing::TestWithParam<TokenCase> {};
@@ -45,25 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Tokens,
     ::testing::Values(
         TokenCase{"  LINESIZE=", 1, kName, "LINESIZE", 0, 8, 10},
-        TokenCase{"VERY_LONG_NAME2 ", 1, kName, "VERY_LON", 0, 15, 15},
-        TokenCase{"_X1", 1, kName, "_X1     ", 0, 3, 3},
-        TokenCase{"X(12)", 1, kName, "X(      ", 12, 5, 5},
-        TokenCase{"X(12 )", 1, kName, "X(      ", 12, 6, 6},
-        TokenCase{"X (12)", 1, kName, "X       ", 0, 1, 1},
-        TokenCase{"X(0)", 1, kName, "X       ", 0, 1, 1},
-        TokenCase{"XY(3)", 1, kName, "XY      ", 0, 2, 2},
-        TokenCase{"'IT''S'", 1, kString, "IT'S    ", 0, 7, 7},
-        TokenCase{"`A B`x", 1, kString, "A B     ", 0, 5, 5},
-        TokenCase{"'OPEN", 1, kString, "OPEN    ", 0, 5, 5},
+        TokenCase{"VERY_LONG_NAME2 ", 1, kName, "VERY_LON", 0, 15, 15}, TokenCase{"_X1", 1, kName, "_X1     ", 0, 3, 3},
+        TokenCase{"X(12)", 1, kName, "X(      ", 12, 5, 5}, TokenCase{"X(12 )", 1, kName, "X(      ", 12, 6, 6},
+        TokenCase{"X (12)", 1, kName, "X       ", 0, 1, 1}, TokenCase{"X(0)", 1, kName, "X       ", 0, 1, 1},
+        TokenCase{"XY(3)", 1, kName, "XY      ", 0, 2, 2}, TokenCase{"'IT''S'", 1, kString, "IT'S    ", 0, 7, 7},
+        TokenCase{"`A B`x", 1, kString, "A B     ", 0, 5, 5}, TokenCase{"'OPEN", 1, kString, "OPEN    ", 0, 5, 5},
         TokenCase{"-.5E3,", 1, kNumber, "-.5E3   ", -500, 5, 5},
-        TokenCase{"1.5E 2.", 1, kNumber, "1.5E2   ", 150, 6, 6},
-        TokenCase{"100./", 1, kNumber, "100.    ", 100, 4, 4},
-        TokenCase{"2END", 1, kNumber, "2       ", 2, 1, 1},
-        TokenCase{"7D-1", 1, kNumber, "7E-1    ", 0.7f, 4, 4},
-        TokenCase{".5", 1, kNumber, ".5      ", 0.5f, 2, 2},
-        TokenCase{"+ 5", 1, kSpecial, "+       ", 0, 1, 1},
-        TokenCase{"A = 1", 2, kSpecial, "=       ", 0, 1, 3},
-        TokenCase{"$", 1, kSpecial, "$       ", 0, 1, 1},
+        TokenCase{"1.5E 2.", 1, kNumber, "1.5E2   ", 150, 6, 6}, TokenCase{"100./", 1, kNumber, "100.    ", 100, 4, 4},
+        TokenCase{"2END", 1, kNumber, "2       ", 2, 1, 1}, TokenCase{"7D-1", 1, kNumber, "7E-1    ", 0.7f, 4, 4},
+        TokenCase{".5", 1, kNumber, ".5      ", 0.5f, 2, 2}, TokenCase{"+ 5", 1, kSpecial, "+       ", 0, 1, 1},
+        TokenCase{"A = 1", 2, kSpecial, "=       ", 0, 1, 3}, TokenCase{"$", 1, kSpecial, "$       ", 0, 1, 1},
         TokenCase{"   ", 1, kEndText, "        ", 0, 0, 4}));
 
 TEST(Tokens, SignsStartNumbersOnlyForPositiveUnits) {
@@ -177,10 +168,12 @@ TEST_P(ListErrors, Report) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, ListErrors,
     ::testing::Values(
-        ListError{"USE = V01 TO V20.", -3, 10, 7,
-                  " IMPROPER USE OF 'TO' CAUSED TOO MANY ENTRIES IN THE LIST.\n THE ERROR IS AT OR BEFORE   . . . TO V20\n"},
+        ListError{
+            "USE = V01 TO V20.", -3, 10, 7,
+            " IMPROPER USE OF 'TO' CAUSED TOO MANY ENTRIES IN THE LIST.\n THE ERROR IS AT OR BEFORE   . . . TO V20\n"},
         ListError{"USE = SEX TO AGE.", -3, 10, 8,
-                  " A 'NAME1 TO NAME2' OR 'NAME1 TO NAME2 BY NUMBER' LIST\n REDUCES TO 'NAME1'.  THE ERROR IS AT OR BEFORE   . . . SEX\n"},
+                  " A 'NAME1 TO NAME2' OR 'NAME1 TO NAME2 BY NUMBER' LIST\n REDUCES TO 'NAME1'.  THE ERROR IS AT OR "
+                  "BEFORE   . . . SEX\n"},
         ListError{"USE = V01, V02, V03.", -3, 2, 9, " AT MOST    2 ENTRIES MAY BE STATED.\n"},
         ListError{"USE = HEIGHT.", -3, 10, 10,
                   " 'HEIGHT'  IS NOT AN ACCEPTABLE LIST ELEMENT.\n IN USE SENTENCE THE FOLLOWING WORDS ARE ALLOWED\n"

@@ -82,8 +82,9 @@ TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
     s.feed("/PROBLEM FOR X = A. % /P N = X.\n/END\n");
     EXPECT_THROW(Session::load(), StopRun);
     EXPECT_EQ(asked, "    CONTINUE THIS PROBLEM ?");
-    EXPECT_TRUE(s.has("[-1]/ A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE./ "
-                      "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.//"));
+    EXPECT_TRUE(
+        s.has("[-1]/ A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE./ "
+              "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.//"));
 }
 
 TEST(Expansion, IncludeInsertsTheMacroLines) {
@@ -121,8 +122,7 @@ TEST(Expansion, ALongLoopIsNotCutInsideATitle) {
     const std::string title(70, 'T');
     s.feed("FOR X = A, B. % /PROBLEM TITLE='" + title + " X'. %\n/END\n");
     Session::load();
-    EXPECT_EQ(Session::stored(),
-              " /PROBLEM TITLE='" + title + " X'. /PROBLEM TITLE='" + title + " X'. /END");
+    EXPECT_EQ(Session::stored(), " /PROBLEM TITLE='" + title + " X'. /PROBLEM TITLE='" + title + " X'. /END");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/messages.h"
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
+#include "flib/runtime/messages.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -34,7 +34,7 @@ void load(Session& s, const std::string& text) {
 
 // One command of a PRINT paragraph: status, values and message.
 struct SentenceCase {
-    const char* paragraph;    // the PRINT paragraph's sentences
+    const char* paragraph;  // the PRINT paragraph's sentences
     const char* key;
     std::int32_t kind, maxvals, type;
     std::int32_t status, count;
@@ -78,11 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"LEVEL = 3 TO 1 BY -1, 7.", "LEV", 1, 0, -3, 0, 4, {3, 2, 1, 7}, ""},
         SentenceCase{"VALUE = 1.5, -2, .25E1.", "VALU", 2, 0, -3, 0, 3, {1.5f, -2, 2.5f}, ""},
         SentenceCase{"CASE = 7.9.", "CASE", -101, 0, -3, 0, 1, {7}, ""},
-        SentenceCase{"LINESIZE = 10.5.", "LIN", 1, 1, -3, 2, 0, {},
+        SentenceCase{"LINESIZE = 10.5.",
+                     "LIN",
+                     1,
+                     1,
+                     -3,
+                     2,
+                     0,
+                     {},
                      " A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."},
         SentenceCase{"LINESIZE.", "LIN", 1, 1, -3, 3, 0, {}, " MISSING EQUAL SIGN."},
-        SentenceCase{"LINESIZE = WIDE.", "LIN", 1, 1, -3, 4, 0, {},
-                     " THE CHARACTER 'W' WAS FOUND WHERE A NUMBER IS REQUIRED."},
+        SentenceCase{
+            "LINESIZE = WIDE.", "LIN", 1, 1, -3, 4, 0, {}, " THE CHARACTER 'W' WAS FOUND WHERE A NUMBER IS REQUIRED."},
         SentenceCase{"LINESIZE = -1.", "LIN", -1, 1, -3, 5, 0, {}, " A NON-NEGATIVE VALUE IS REQUIRED."},
         SentenceCase{"CASE = 0*5.", "CASE", 1, 0, -3, 6, 0, {}, " ASTERISK (*) USED ILLEGALLY."},
         SentenceCase{"LINESIZE = 0.", "LIN", -11, 1, -3, 7, 0, {}, " A POSITIVE VALUE IS REQUIRED."},
@@ -94,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{"CASE = 1, (X) 2.", "CASE", 1, 0, -3, 17, 0, {}, " TAB VALUE MUST BE A SINGLE INTEGER."},
         SentenceCase{"NEW = 1.", "NEW", 0, 0, -3, 18, 0, {}, " PERIOD MUST FOLLOW LOGICAL COMMAND."},
         SentenceCase{"LINESIZE 100.", "LIN", 1, 1, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
-        SentenceCase{"CASE = 1 2.", "CASE", 1, 0, -3, 1, 0, {}, " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."},
+        SentenceCase{
+            "CASE = 1 2.", "CASE", 1, 0, -3, 1, 0, {}, " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."},
         SentenceCase{"CASE = 1 & 2.", "CASE", 1, 0, -3, 1, 0, {}, " *** ERROR DETECTED WHEN READING AT THE END OF THE"},
         SentenceCase{"LEVEL = 1 TO NINE.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
         SentenceCase{"LEVEL = 1 TO 3*2.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."}));
@@ -105,9 +113,10 @@ TEST(Sentence, DeletedParagraphShowsItsTextUpToTheError) {
     const Read r = getme("PRINT", "LIN", 1, 1, -3);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.count, 0);
-    EXPECT_TRUE(s.has(" /      LINESIZE=80. CASE = 1 2\n *** ERROR DETECTED WHEN READING AT THE END OF THE\n"
-                      " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT.\n"
-                      " *** PRINT PARAGRAPH IS DELETED.\n"))
+    EXPECT_TRUE(
+        s.has(" /      LINESIZE=80. CASE = 1 2\n *** ERROR DETECTED WHEN READING AT THE END OF THE\n"
+              " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT.\n"
+              " *** PRINT PARAGRAPH IS DELETED.\n"))
         << s.listing;
     EXPECT_GE(ctlerr().highest, 2);
     EXPECT_EQ(Session::stored().find("CASE"), std::string::npos);
@@ -200,9 +209,7 @@ TEST(Sentence, EndAndFinishReadNothing) {
 
 TEST(Sentence, VariableNameSubscripts) {
     Session s;
-    instruction_hooks().variable_names = [] {
-        return std::vector<std::array<char, 8>>{name8("AGE"), name8("SEX")};
-    };
+    instruction_hooks().variable_names = [] { return std::vector<std::array<char, 8>>{name8("AGE"), name8("SEX")}; };
     load(s, "/PRINT CASE(SEX) = 1.");
     Read r = getme("PRINT", "CASE", 1, 0, -203);
     EXPECT_EQ(r.status, 0);
@@ -220,7 +227,8 @@ TEST(Unread, ShadowReportsTextNotRead) {
     EXPECT_TRUE(s.has(" SAVE      THE FOLLOWING TEXT WAS NOT READ:"));
     EXPECT_TRUE(s.has("[-1]/ NONE OF THIS PARAGRAPH WAS READ.//"));
     EXPECT_FALSE(s.has("ANYTHING"));
-    EXPECT_TRUE(s.has(" THE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n - MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n"));
+    EXPECT_TRUE(s.has(
+        " THE MOST COMMON REASONS FOR UNREAD TEXT ARE:\n - MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,\n"));
     EXPECT_EQ(ctlrdr().nchar, 0);
 }
 
@@ -305,7 +313,8 @@ TEST(Location, IndgetTakesANumberOrAName) {
     INDGET(choice, "WHICH ONE?", 5, 0, items, 4, 2);
     EXPECT_EQ(choice, 2);
     EXPECT_TRUE(s.has(" WHICH\n"));
-    EXPECT_TRUE(s.has(" Enter a number or name from the following list:\n \n   0  or  NONE\n   1 OR AAAA   2 OR BBBB\n"))
+    EXPECT_TRUE(
+        s.has(" Enter a number or name from the following list:\n \n   0  or  NONE\n   1 OR AAAA   2 OR BBBB\n"))
         << s.listing;
 }
 

@@ -86,7 +86,11 @@ TEST_F(IndexTest, IndexByKind) {
         {"cut points not ascending", 5, 3, {20, 10, kMiss}, {{5, 2}, {15, 1}, {25, 3}}},
         {"cut points, bisection", 3, 12, cuts12, {{10, 1}, {15, 2}, {110, 11}, {111, 12}, {-1e9f, 1}}},
         {"codes, linear", 2, -3, {5, 1, 3}, {{1, 2}, {3, 3}, {5, 1}, {2, 0}, {1.5f, 0}, {-kMiss, 0}}},
-        {"codes, bisection", 3, -12, {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}, {{1, 1}, {13, 6}, {233, 12}, {4, 0}, {300, 0}}},
+        {"codes, bisection",
+         3,
+         -12,
+         {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233},
+         {{1, 1}, {13, 6}, {233, 12}, {4, 0}, {300, 0}}},
         {"consecutive codes", 4, -12, twelve, {{3, 3}, {3.5f, 3}, {13, 0}, {0, 0}, {12.9f, 12}, {1, 1}}},
         {"stacked", 7, 6, {2, 1, 2, 2, 3}, {{1, 1}, {6, 6}, {6.5f, 6}, {7, 0}, {0, 0}}},
         {"no definition", 6, -2, {1, 2}, {{1, 0}, {2, 0}}},
@@ -109,8 +113,8 @@ TEST_F(IndexTest, AlphaCodesIgnoreCase) {
 TEST_F(IndexTest, UndefinedOrDamagedEntriesGiveZero) {
     Store st(3);
     st.add(1, 1, -2, {1, 2}, 2);
-    st.lval[1] = 9999;   // beyond the store
-    st.lval[2] = -1;     // header before the start
+    st.lval[1] = 9999;  // beyond the store
+    st.lval[2] = -1;    // header before the start
     st.tind[1] = st.tind[2] = 2;
     EXPECT_EQ(st.index(2, 1), 0);
     EXPECT_EQ(st.index(3, 1), 0);

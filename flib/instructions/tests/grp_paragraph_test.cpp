@@ -114,7 +114,8 @@ TEST_F(GroupTest, CategoryCountMustMatchNames) {
 TEST_F(GroupTest, ManyValuesChooseBisectionOrConsecutiveCodes) {
     EXPECT_EQ(read("/GROUP CODES(X) = 1 TO 12.  CODES(C) = 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24.\n"
                    "  CUTPOINTS(AGE) = 1 TO 11.  CUTPOINTS(SEX) = 5, 4, 3, 2, 1, 6, 7, 8, 9, 10, 11."),
-              0) << s.listing;
+              0)
+        << s.listing;
     EXPECT_EQ(kind(X), 4);
     EXPECT_EQ(kind(C), 3);
     EXPECT_EQ(kind(AGE), 3);
@@ -182,8 +183,7 @@ TEST_F(GroupTest, StatedTwice) {
     EXPECT_EQ(messages(), " *** ERROR   *** GROUP    VALUES ARE STATED TWICE FOR VARIABLE SEX\n");
     EXPECT_EQ(index(SEX, 3), 0);
     EXPECT_EQ(read("/CATEG CODES(SEX) = 1, 2. NAMES(SEX) = A, B. NAMES(SEX) = C, D."), -1002);
-    EXPECT_NE(s.listing.find(" *** ERROR   *** CATEG    NAMES ARE STATED TWICE FOR VARIABLE SEX\n"),
-              std::string::npos);
+    EXPECT_NE(s.listing.find(" *** ERROR   *** CATEG    NAMES ARE STATED TWICE FOR VARIABLE SEX\n"), std::string::npos);
 }
 
 TEST_F(GroupTest, MissingSubscript) {
@@ -249,8 +249,7 @@ TEST_F(GroupTest, StackErrors) {
 }
 
 TEST_F(GroupTest, StackWarnings) {
-    EXPECT_EQ(read("/GROUP CODES(AGE) = 1, 2. CODES(SEX) = 1, 2. CODES(S) = 1, 2. STACK = S. S = AGE, SEX, AGE."),
-              0);
+    EXPECT_EQ(read("/GROUP CODES(AGE) = 1, 2. CODES(SEX) = 1, 2. CODES(S) = 1, 2. STACK = S. S = AGE, SEX, AGE."), 0);
     EXPECT_NE(s.listing.find(" *** WARNING *** CODE     GROUP    INFORMATION IS IGNORED FOR STACK\n"
                              "                  VARIABLE S       .\n"),
               std::string::npos);
@@ -329,9 +328,9 @@ TEST_F(GroupTest, CaseListingTakesCategoryNames) {
     install_group_listing_hooks();
     const auto& hook = case_listing_hooks().category_name;
     EXPECT_EQ(hook(SEX, 2), name8("FEMALE"));
-    EXPECT_EQ(hook(SEX, 3), name8(""));      // no group: blanks
-    EXPECT_EQ(hook(X, 1), name8(""));        // empty names
-    EXPECT_EQ(hook(AGE, 1), std::nullopt);   // no definition
+    EXPECT_EQ(hook(SEX, 3), name8(""));     // no group: blanks
+    EXPECT_EQ(hook(X, 1), name8(""));       // empty names
+    EXPECT_EQ(hook(AGE, 1), std::nullopt);  // no definition
     EXPECT_EQ(hook(99, 1), std::nullopt);
     reset_case_listing_hooks();
 }

@@ -83,9 +83,7 @@ public:
     }
 
     // The stored problem text.
-    static std::string stored() {
-        return std::string(pbuf().text.begin(), pbuf().text.begin() + ctlrdr().nchar);
-    }
+    static std::string stored() { return std::string(pbuf().text.begin(), pbuf().text.begin() + ctlrdr().nchar); }
 
     // Loads one problem; returns its first paragraph name.
     static std::string load() {

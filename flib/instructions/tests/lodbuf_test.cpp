@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "flib/runtime/messages.h"
 #include "flib/instructions/getme.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/runtime/messages.h"
@@ -66,8 +65,10 @@ TEST(Loader, SequenceColumnsSetTheLineLengthTo72) {
     Session::load();
     EXPECT_EQ(pcunits()[4], 72);
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /END");
-    EXPECT_TRUE(s.has("[-1]/ COLUMNS 73 THROUGH 80 OF THE FIRST LINE OF INSTRUCTIONS CONTAIN DIGITS.  "
-                      "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO BE//\n " + std::string(17, ' ') + "  72\n"));
+    EXPECT_TRUE(
+        s.has("[-1]/ COLUMNS 73 THROUGH 80 OF THE FIRST LINE OF INSTRUCTIONS CONTAIN DIGITS.  "
+              "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO BE//\n " +
+              std::string(17, ' ') + "  72\n"));
 }
 
 TEST(Loader, FirstLineEndingInDigitsBeforeColumn80KeepsThem) {
@@ -112,15 +113,15 @@ TEST_P(LoaderTransform, FindsTheParagraphEnd) {
     EXPECT_FALSE(s.has("MISTAKE")) << s.listing;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, LoaderTransform,
-    ::testing::Values(TransformCase{"/TRANSFORM X = A/B./", 2},
-                      TransformCase{"/TRANSFORM X = A/B. /INPUT VARIABLES=2.", 3},
-                      TransformCase{"/TRANSFORM X = 4./ /INPUT VARIABLES=2.", 3},
-                      TransformCase{"/TRANSFORM X = A/B; Y = C / D ; /INPUT V=2.", 3},
-                      TransformCase{"/TRANSFORM X = F($ A). $ /INPUT V=2.", 3},
-                      TransformCase{"/TRANSFORM T = '/$/'. /INPUT V=2.", 3},
-                      TransformCase{"/INPUT V=2. /TRANSFORM X = A/(B). Y = C. /VARIABLE NAME=X.", 4}));
+INSTANTIATE_TEST_SUITE_P(Ends, LoaderTransform,
+                         ::testing::Values(TransformCase{"/TRANSFORM X = A/B./", 2},
+                                           TransformCase{"/TRANSFORM X = A/B. /INPUT VARIABLES=2.", 3},
+                                           TransformCase{"/TRANSFORM X = 4./ /INPUT VARIABLES=2.", 3},
+                                           TransformCase{"/TRANSFORM X = A/B; Y = C / D ; /INPUT V=2.", 3},
+                                           TransformCase{"/TRANSFORM X = F($ A). $ /INPUT V=2.", 3},
+                                           TransformCase{"/TRANSFORM T = '/$/'. /INPUT V=2.", 3},
+                                           TransformCase{"/INPUT V=2. /TRANSFORM X = A/(B). Y = C. /VARIABLE NAME=X.",
+                                                         4}));
 
 TEST(Loader, UnbalancedParenthesesInATransformation) {
     Session s;
@@ -162,9 +163,10 @@ TEST(Loader, MissingEndInABatchRunGivesTheChecklist) {
     Session s;
     s.feed("/PROBLEM TITLE='ONE'.\n/INPUT VARIABLES=2.\n");
     EXPECT_THROW(Session::load(), StopRun);
-    EXPECT_TRUE(s.has(" *** ERROR IN INSTRUCTIONS\n"
-                      " NEITHER AN 'END' NOR A 'FINISH' PARAGRAPH HAS BEEN FOUND.\n"
-                      " CHECK FOR THESE POSSIBLE MISTAKES:\n"))
+    EXPECT_TRUE(
+        s.has(" *** ERROR IN INSTRUCTIONS\n"
+              " NEITHER AN 'END' NOR A 'FINISH' PARAGRAPH HAS BEEN FOUND.\n"
+              " CHECK FOR THESE POSSIBLE MISTAKES:\n"))
         << s.listing;
     EXPECT_TRUE(s.has("[3]/ END-PARAGRAPH NOT FOUND.//"));
 }
@@ -191,8 +193,10 @@ TEST(Loader, UnfinishedFileInAnInteractiveRunGoesOnAtTheKeyboard) {
     s.feed("/PROBLEM TITLE='ONE'.\n");
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ONE'. /END");
-    EXPECT_TRUE(s.has("[3]/ THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE INSTRUCTIONS, "
-                      "BUT BE SURE THAT THEY END WITH//\n " + std::string(17, ' ') + "/END\n"))
+    EXPECT_TRUE(
+        s.has("[3]/ THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE INSTRUCTIONS, "
+              "BUT BE SURE THAT THEY END WITH//\n " +
+              std::string(17, ' ') + "/END\n"))
         << s.listing;
     EXPECT_TRUE(s.has("ZOLM>"));
 }
@@ -257,8 +261,9 @@ TEST(Loader, CommandLinesInAFileAreRefused) {
     EXPECT_EQ(runflg().editmode, 0);
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /END");
     EXPECT_EQ(s.messages.size(), 2u);
-    EXPECT_TRUE(s.has("[1]/ A LINE THAT BEGINS WITH ! IS A COMMAND ONLY WHEN TYPED AT THE ZOLM> PROMPT./ "
-                      "THE LINE IS NOT USED.//"));
+    EXPECT_TRUE(
+        s.has("[1]/ A LINE THAT BEGINS WITH ! IS A COMMAND ONLY WHEN TYPED AT THE ZOLM> PROMPT./ "
+              "THE LINE IS NOT USED.//"));
 }
 
 TEST(Loader, TypedCommandsRunAtATerminal) {
@@ -277,8 +282,9 @@ TEST(Loader, TypedCommandsRunAtATerminal) {
     EXPECT_EQ(Session::load(), "PROBLEM");
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran[0], "ls -l");
-    EXPECT_TRUE(s.has(" No more ZOLM instructions.\n"
-                      " Type ZOLM instructions, !E to enter the ZOLM editor, or !system_command.\n"));
+    EXPECT_TRUE(
+        s.has(" No more ZOLM instructions.\n"
+              " Type ZOLM instructions, !E to enter the ZOLM editor, or !system_command.\n"));
     EXPECT_TRUE(s.has("ZOLM>"));
 }
 

@@ -33,10 +33,18 @@ TEST(ParaFormat, CompiledWordsRecordsAndPrintFormats) {
     };
     const Case cases[] = {
         {"VARIABLES = 3. FORMAT = '(2F8.3/A4)'.",
-         {7, 1, 3, 6, 1, 2, 8, 3, 6, 3, 1, 4, 8, 1}, 2, 16, {93, 93, -40}, "(2A8)"},
+         {7, 1, 3, 6, 1, 2, 8, 3, 6, 3, 1, 4, 8, 1},
+         2,
+         16,
+         {93, 93, -40},
+         "(2A8)"},
         // RECL gives the record length when the format fits in it.
         {"VARIABLES = 2. FORMAT = '(F3.0,T10,I2)'. RECL = 40.",
-         {7, 1, 2, 6, 1, 1, 3, 0, 4, 10, 1, 1, 2, 0, 8, 1}, 1, 40, {30, 20}, "(5A8)"},
+         {7, 1, 2, 6, 1, 1, 3, 0, 4, 10, 1, 1, 2, 0, 8, 1},
+         1,
+         40,
+         {30, 20},
+         "(5A8)"},
         // The format reverts to its outer group: one variable per record.
         {"VARIABLES = 3. FORMAT = '(F4.1)'.", {7, 1, 2, 6, 1, 1, 4, 1, 8, 1}, 3, 4, {51, 51, 51}, "(A4)"},
     };
@@ -82,8 +90,9 @@ TEST(ParaFormat, BadFormatsSkipTheProblem) {
     }
     ParaRun run;
     run.write("cases.dat", "1\n");
-    run.instructions("/PROBLEM TITLE = 'BAD'. ERRORS = NONE.\n/INPUT VARIABLES = 1. FORMAT = '(F3.5)'."
-                     " FILE = 'cases.dat'.\n/END\n");
+    run.instructions(
+        "/PROBLEM TITLE = 'BAD'. ERRORS = NONE.\n/INPUT VARIABLES = 1. FORMAT = '(F3.5)'."
+        " FILE = 'cases.dat'.\n/END\n");
     ASSERT_TRUE(run.plinfo()) << run.listing();
     EXPECT_EQ(ws_size(ws::FORQ), 0);
 }

@@ -48,7 +48,7 @@ TEST(ParaControl, SettingsOfPrintAndControl) {
     struct Case {
         const char* text;
         std::int32_t line_size, page_length, length;  // length -1: unchanged
-        const char* layout;  // the listing layout of INCHAR ("" not checked)
+        const char* layout;                           // the listing layout of INCHAR ("" not checked)
     };
     const Case cases[] = {
         {"/PRINT LINESIZE = 100. PAGESIZE = 0.\n", 96, 32767, -1, "11A 8,A 7"},

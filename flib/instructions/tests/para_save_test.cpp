@@ -13,7 +13,8 @@ namespace {
 
 std::string problem(const std::string& save, const std::string& extra = "") {
     return "/PROBLEM TITLE = 'SAVE'. ERRORS = NONE.\n/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1.\n"
-           "/VARIABLE NAMES = A, B, C.\n" + extra + "/SAVE " + save + "\n/END\n";
+           "/VARIABLE NAMES = A, B, C.\n" +
+           extra + "/SAVE " + save + "\n/END\n";
 }
 
 TEST(ParaSave, KeptVariablesAndForms) {
@@ -28,14 +29,16 @@ TEST(ParaSave, KeptVariablesAndForms) {
     const Case cases[] = {
         {"FILE = out. NEW. CODE = S1. KEEP = A, B, C.", 0, {1, 2, 3}, 1, "", ""},
         {"FILE = out. NEW. CODE = S1. DELETE = B.", 2, {1, 3}, 1, "", ""},
-        {"FILE = out. NEW. CODE = S1. DELETE = A, B, C.", 0, {1, 2, 3}, 1, "",
-         "REQUEST FOR DELETION OF ALL VARIABLES"},
+        {"FILE = out. NEW. CODE = S1. DELETE = A, B, C.", 0, {1, 2, 3}, 1, "", "REQUEST FOR DELETION OF ALL VARIABLES"},
         {"FILE = out. PORT. FORMAT = F. CODE = P.", 0, {1, 2, 3}, 6, "(10F8.3)", ""},
         {"FILE = out. FORMAT = '3F4.1'. CODE = U.", 0, {1, 2, 3}, 6, "(3F4.1)", ""},
-        {"FILE = out. NEW. KEEP = A. APPEND = B, C. APPEND = C.", 1, {1, 2, 3}, 1, "",
-         "       1 TOO FEW VARIABLES"},
+        {"FILE = out. NEW. KEEP = A. APPEND = B, C. APPEND = C.", 1, {1, 2, 3}, 1, "", "       1 TOO FEW VARIABLES"},
         {"CODE = S1.", 0, {}, 1, "", "INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH."},
-        {"FILE = out. CODE = S1.", 0, {1, 2, 3}, 1, "",
+        {"FILE = out. CODE = S1.",
+         0,
+         {1, 2, 3},
+         1,
+         "",
          "SPECIFY \"NEW\" IN THE SAVE PARAGRAPH, BECAUSE THE ZOLM FILE DOES NOT EXIST."},
     };
     for (const Case& c : cases) {

@@ -64,9 +64,9 @@ TEST(ParaVariables, DefaultNamesAndMissingCodes) {
 TEST(ParaInput, FileNameCompletionAndKinds) {
     struct Case {
         const char* input;
-        const char* file;   // the completed name, "<DIR>" for the run's directory
+        const char* file;  // the completed name, "<DIR>" for the run's directory
         std::int32_t kind;
-        const char* form;   // the stored FORMAT text
+        const char* form;  // the stored FORMAT text
     };
     const Case cases[] = {
         {"VARIABLES = 2. FORMAT = '2F2.0'. FILE = cases.", "<DIR>/cases.DAT", 2, "(2F2.0)"},
@@ -122,8 +122,8 @@ TEST(ParaInput, UnitAndZeroVariables) {
 
 TEST(ParaVariables, GetnchRefusesSpecialVariables) {
     ParaRun run("XF");
-    run.instructions(problem("VARIABLES = 4. FORMAT = FREE. CASES = 1.",
-                             "NAMES = A, B, C, D. LABEL = A. FREQ = B. USE = C."));
+    run.instructions(
+        problem("VARIABLES = 4. FORMAT = FREE. CASES = 1.", "NAMES = A, B, C, D. LABEL = A. FREQ = B. USE = C."));
     ASSERT_TRUE(run.plinfo());
     const std::int32_t list[] = {1, 2, 3, 4};
     GETNCH(name8("REGRESS"), name8("DEPEND"), 4, list, 1011);

@@ -38,36 +38,33 @@ TEST_P(CodeWords, Sequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, CodeWords,
-    ::testing::Values(
-        CodeCase{"X = A + B * C.", {-16004, -1, -2, -3, 3, 1, 38}},
-        CodeCase{"X = (A + B) * C.", {-16004, -1, -2, 1, -3, 3, 38}},
-        CodeCase{"IF (A EQ 1) THEN B = 2.", {-1, -10005, 11, 34, -16002, -10006, 38, 35}},
-        CodeCase{"X = A IF B.", {-16004, -1, -2, 15, 38}},
-        CodeCase{"X = MEAN(A, B, C).", {-16004, -1, -2, -3, 1003, 54, 38}},
-        CodeCase{"X = SQRT(A).", {-16004, -1, 19, 38}},
-        CodeCase{"OMIT = 3, 7.", {301, 2, 3, 7}},
-        CodeCase{"DELETE = 12.", {302, 1, 12}},
-        // Equal priorities apply left to right, ** included: (2**3)**2.
-        CodeCase{"X = 2 ** 3 ** 2.", {-16004, -10005, -10006, 5, -10007, 5, 38}},
-        CodeCase{"X = A - B - C.", {-16004, -1, -2, 2, -3, 2, 38}},
-        CodeCase{"X = A*(-B).", {-16004, -1, -2, 33, 3, 38}},
-        CodeCase{"IF (A GT -1) THEN B = 1.", {-1, -10005, 33, 9, 34, -16002, -10006, 38, 35}},
-        CodeCase{"IF (A<=B) THEN X = 1.", {-1, -2, 8, 34, -16004, -10005, 38, 35}},
-        CodeCase{"IF (A<>B) THEN X = 1.", {-1, -2, 12, 34, -16004, -10005, 38, 35}},
-        CodeCase{"IF (A = B AND C == 1) THEN X = 1.", {-1, -2, 11, -3, -10005, 11, 13, 34, -16004, -10006, 38, 35}},
-        CodeCase{"X = MEAN(A, B).", {-16004, -1, -2, 1002, 54, 38}},
-        CodeCase{"X = MEAN(A TO C).", {-16004, -1, -2, -3, 1003, 54, 38}},
-        CodeCase{"X = DAYS(A).", {-16004, -1, 1001, 47, 38}},
-        CodeCase{"X = DAYS(A, B, C).", {-16004, -1, -2, -3, 1003, 47, 38}},
-        CodeCase{"SORT(A, B).", {-1, -2, 1002, 97}},
-        CodeCase{"X = KASE.", {-16004, -10004, 38}},
-        CodeCase{"USE = A GT 1.", {-29002, -1, -10005, 9, 38}},
-        CodeCase{"X IS A; B = 1.", {-16004, -1, 38, -16002, -10005, 38}},
-        CodeCase{"X = X(2).", {-16004, -2, 38}},
-        CodeCase{"X = NONB(A).", {-16004, -1, 32, 38}},
-        CodeCase{"X = SQRT(A) + MEAN(B, C) * 2.", {-16004, -1, 19, -2, -3, 1002, 54, -10005, 3, 1, 38}},
-        CodeCase{"IF (A EQ 1) THEN IF (B EQ 2) THEN C = 3.",
-                 {-1, -10005, 11, 34, -2, -10006, 11, 34, -16003, -10007, 38, 35, 35}}));
+    ::testing::Values(CodeCase{"X = A + B * C.", {-16004, -1, -2, -3, 3, 1, 38}},
+                      CodeCase{"X = (A + B) * C.", {-16004, -1, -2, 1, -3, 3, 38}},
+                      CodeCase{"IF (A EQ 1) THEN B = 2.", {-1, -10005, 11, 34, -16002, -10006, 38, 35}},
+                      CodeCase{"X = A IF B.", {-16004, -1, -2, 15, 38}},
+                      CodeCase{"X = MEAN(A, B, C).", {-16004, -1, -2, -3, 1003, 54, 38}},
+                      CodeCase{"X = SQRT(A).", {-16004, -1, 19, 38}}, CodeCase{"OMIT = 3, 7.", {301, 2, 3, 7}},
+                      CodeCase{"DELETE = 12.", {302, 1, 12}},
+                      // Equal priorities apply left to right, ** included: (2**3)**2.
+                      CodeCase{"X = 2 ** 3 ** 2.", {-16004, -10005, -10006, 5, -10007, 5, 38}},
+                      CodeCase{"X = A - B - C.", {-16004, -1, -2, 2, -3, 2, 38}},
+                      CodeCase{"X = A*(-B).", {-16004, -1, -2, 33, 3, 38}},
+                      CodeCase{"IF (A GT -1) THEN B = 1.", {-1, -10005, 33, 9, 34, -16002, -10006, 38, 35}},
+                      CodeCase{"IF (A<=B) THEN X = 1.", {-1, -2, 8, 34, -16004, -10005, 38, 35}},
+                      CodeCase{"IF (A<>B) THEN X = 1.", {-1, -2, 12, 34, -16004, -10005, 38, 35}},
+                      CodeCase{"IF (A = B AND C == 1) THEN X = 1.",
+                               {-1, -2, 11, -3, -10005, 11, 13, 34, -16004, -10006, 38, 35}},
+                      CodeCase{"X = MEAN(A, B).", {-16004, -1, -2, 1002, 54, 38}},
+                      CodeCase{"X = MEAN(A TO C).", {-16004, -1, -2, -3, 1003, 54, 38}},
+                      CodeCase{"X = DAYS(A).", {-16004, -1, 1001, 47, 38}},
+                      CodeCase{"X = DAYS(A, B, C).", {-16004, -1, -2, -3, 1003, 47, 38}},
+                      CodeCase{"SORT(A, B).", {-1, -2, 1002, 97}}, CodeCase{"X = KASE.", {-16004, -10004, 38}},
+                      CodeCase{"USE = A GT 1.", {-29002, -1, -10005, 9, 38}},
+                      CodeCase{"X IS A; B = 1.", {-16004, -1, 38, -16002, -10005, 38}},
+                      CodeCase{"X = X(2).", {-16004, -2, 38}}, CodeCase{"X = NONB(A).", {-16004, -1, 32, 38}},
+                      CodeCase{"X = SQRT(A) + MEAN(B, C) * 2.", {-16004, -1, 19, -2, -3, 1002, 54, -10005, 3, 1, 38}},
+                      CodeCase{"IF (A EQ 1) THEN IF (B EQ 2) THEN C = 3.",
+                               {-1, -10005, 11, 34, -2, -10006, 11, 34, -16003, -10007, 38, 35, 35}}));
 
 TEST(TransformCompiler, ConstantsAreKeptInDoublePrecision) {
     TransformSession s;
@@ -103,8 +100,9 @@ TEST(TransformCompiler, SingleConstantsAndRawSlots) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.cons[5].data()), 4), "AB  ");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.cons[6].data()), 4), "HELL");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.cons[7].data()), 4), std::string("O\0\0\0", 4));
-    EXPECT_TRUE(s.has(" THE SEED VALUE USED FOR A RANDOM NUMBER GENERATOR MUST BE\n"
-                      " BETWEEN 1 AND 30000.  THE SEED VALUE WAS CHANGED TO  =          1\n"))
+    EXPECT_TRUE(
+        s.has(" THE SEED VALUE USED FOR A RANDOM NUMBER GENERATOR MUST BE\n"
+              " BETWEEN 1 AND 30000.  THE SEED VALUE WAS CHANGED TO  =          1\n"))
         << s.listing;
 }
 
@@ -153,9 +151,10 @@ TEST(TransformCompiler, NewNameUsedBeforeDefinitionIsNoted) {
 TEST(TransformCompiler, ReservedWordAsVariableNameIsRefused) {
     TransformSession s;
     const Compiled c = s.compile("X = KASE1 + 1.", {"KASE1", "B", "C", "X"});
-    EXPECT_TRUE(s.has(" ***  ERROR  *** A WORD MUST NOT BEGIN WITH KASE.\n"
-                      "                 IT IS RESERVED FOR SPECIAL PURPOSES AND CANNOT BE USED\n"
-                      "                 AS A VARIABLE NAME OR IN THE TRANSFORMATION PARAGRAPH.\n"))
+    EXPECT_TRUE(
+        s.has(" ***  ERROR  *** A WORD MUST NOT BEGIN WITH KASE.\n"
+              "                 IT IS RESERVED FOR SPECIAL PURPOSES AND CANNOT BE USED\n"
+              "                 AS A VARIABLE NAME OR IN THE TRANSFORMATION PARAGRAPH.\n"))
         << s.listing;
     EXPECT_GE(ctlerr().highest, 3);
 }

@@ -25,7 +25,8 @@ std::string first_line(std::int32_t number) {
     const std::string tag = "  T" + std::to_string(number);
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.compare(0, tag.size(), tag) == 0 && line[tag.size()] == ' ') return std::string(6, ' ') + line.substr(6);
+        if (line.compare(0, tag.size(), tag) == 0 && line[tag.size()] == ' ')
+            return std::string(6, ' ') + line.substr(6);
     }
     return "?";
 }
@@ -57,25 +58,25 @@ TEST_P(CompilerErrors, NumberAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompilerErrors,
-    ::testing::Values(ErrorCase{"X = 'AB'.", 6}, ErrorCase{"X = A * -B.", 8}, ErrorCase{"X = A B.", 9},
-                      ErrorCase{"X = A SQRT(B).", 10}, ErrorCase{"X = Y.", 11, true}, ErrorCase{"KASE = 1.", 12},
-                      ErrorCase{"X = A +.", 13}, ErrorCase{"X = 5 =.", 42}, ErrorCase{"X = X(9).", 16},
-                      ErrorCase{"X = (A + B.", 17}, ErrorCase{"X = A & B.", 19}, ErrorCase{"X = OMIT.", 20},
-                      ErrorCase{"THEN X = 1.", 21}, ErrorCase{"X = 1 THEN.", 22}, ErrorCase{"IF A THEN X = 1.", 23},
-                      ErrorCase{"X IF A.", 24}, ErrorCase{"IF (A EQ 1) X = 1.", 25}, ErrorCase{"IF (A EQ 1. X = 1.", 27},
-                      ErrorCase{"X = MEAN(A, B.", 28}, ErrorCase{"X = SQRT(A) SQRT(B).", 29},
-                      ErrorCase{"X = SQRT(A)(B).", 31}, ErrorCase{"IF (A EQ 1 THEN X = 1.", 32},
-                      ErrorCase{"Y = 1. X = Y(2).", 33}, ErrorCase{"X = RNDU(A).", 34}, ErrorCase{"X = SQRT(A) B.", 35},
-                      ErrorCase{"X = (A) B.", 36}, ErrorCase{"IF (A + B AND C) THEN X = 1.", 37},
-                      ErrorCase{"X = (A)(B).", 38}, ErrorCase{"X + A = 1.", 39}, ErrorCase{"X = A(B).", 40},
-                      ErrorCase{"IF (A EQ THEN X = 1.", 41}, ErrorCase{"X = 1 = 2.", 42}, ErrorCase{"X = SQRT + A.", 43},
-                      ErrorCase{"X = SORT(A, B).", 44}, ErrorCase{"X = MEAN(C TO A).", 45}, ErrorCase{"X = (A + ).", 46},
-                      ErrorCase{"SORT(A + B, C).", 47}, ErrorCase{"X = SQRT(A, B).", 48}, ErrorCase{"X = DAYS(A, B).", 49},
-                      ErrorCase{"X = LINT(A, B).", 50}, ErrorCase{"X = REC(A, B).", 51}, ErrorCase{"FILL(A, B, C).", 52},
-                      ErrorCase{"TEXT('ABC'.", 53}, ErrorCase{"FILL(A, B + 1).", 54},
-                      // Conditions start with an operand; a minus after ** is not unary.
-                      ErrorCase{"IF (GT A) THEN X = 1.", 13}, ErrorCase{"X = A ** -B.", 8},
-                      ErrorCase{"X = SQRT(A). Y = A + 1 $", 13}));
+    ::testing::Values(
+        ErrorCase{"X = 'AB'.", 6}, ErrorCase{"X = A * -B.", 8}, ErrorCase{"X = A B.", 9},
+        ErrorCase{"X = A SQRT(B).", 10}, ErrorCase{"X = Y.", 11, true}, ErrorCase{"KASE = 1.", 12},
+        ErrorCase{"X = A +.", 13}, ErrorCase{"X = 5 =.", 42}, ErrorCase{"X = X(9).", 16}, ErrorCase{"X = (A + B.", 17},
+        ErrorCase{"X = A & B.", 19}, ErrorCase{"X = OMIT.", 20}, ErrorCase{"THEN X = 1.", 21},
+        ErrorCase{"X = 1 THEN.", 22}, ErrorCase{"IF A THEN X = 1.", 23}, ErrorCase{"X IF A.", 24},
+        ErrorCase{"IF (A EQ 1) X = 1.", 25}, ErrorCase{"IF (A EQ 1. X = 1.", 27}, ErrorCase{"X = MEAN(A, B.", 28},
+        ErrorCase{"X = SQRT(A) SQRT(B).", 29}, ErrorCase{"X = SQRT(A)(B).", 31},
+        ErrorCase{"IF (A EQ 1 THEN X = 1.", 32}, ErrorCase{"Y = 1. X = Y(2).", 33}, ErrorCase{"X = RNDU(A).", 34},
+        ErrorCase{"X = SQRT(A) B.", 35}, ErrorCase{"X = (A) B.", 36}, ErrorCase{"IF (A + B AND C) THEN X = 1.", 37},
+        ErrorCase{"X = (A)(B).", 38}, ErrorCase{"X + A = 1.", 39}, ErrorCase{"X = A(B).", 40},
+        ErrorCase{"IF (A EQ THEN X = 1.", 41}, ErrorCase{"X = 1 = 2.", 42}, ErrorCase{"X = SQRT + A.", 43},
+        ErrorCase{"X = SORT(A, B).", 44}, ErrorCase{"X = MEAN(C TO A).", 45}, ErrorCase{"X = (A + ).", 46},
+        ErrorCase{"SORT(A + B, C).", 47}, ErrorCase{"X = SQRT(A, B).", 48}, ErrorCase{"X = DAYS(A, B).", 49},
+        ErrorCase{"X = LINT(A, B).", 50}, ErrorCase{"X = REC(A, B).", 51}, ErrorCase{"FILL(A, B, C).", 52},
+        ErrorCase{"TEXT('ABC'.", 53}, ErrorCase{"FILL(A, B + 1).", 54},
+        // Conditions start with an operand; a minus after ** is not unary.
+        ErrorCase{"IF (GT A) THEN X = 1.", 13}, ErrorCase{"X = A ** -B.", 8},
+        ErrorCase{"X = SQRT(A). Y = A + 1 $", 13}));
 
 TEST(TransformErrors, StatementIsShownWithMarker) {
     TransformSession s;
@@ -83,13 +84,14 @@ TEST(TransformErrors, StatementIsShownWithMarker) {
     Compiled c = s.compile("X = A.  Y = B * -C.");
     ASSERT_EQ(c.error, 8);
     RDTERR(c.error, c.stmt, c.errpos, 1);
-    EXPECT_TRUE(s.has("         *** ERROR IN TRAN     PARAGRAPH ***\n"
-                      "       TWO OPERATORS STAND IN A ROW.  A MINUS SIGN AFTER +, -, *, /\n"
-                      "       OR ** MUST BE PLACED IN PARENTHESES, E.G.  A * (-B).\n"
-                      " \n"
-                      "       *  STATEMENT IN ERROR IS SHOWN BELOW  *\n"
-                      " Y = B * -C.\n"
-                      "         $\n"))
+    EXPECT_TRUE(
+        s.has("         *** ERROR IN TRAN     PARAGRAPH ***\n"
+              "       TWO OPERATORS STAND IN A ROW.  A MINUS SIGN AFTER +, -, *, /\n"
+              "       OR ** MUST BE PLACED IN PARENTHESES, E.G.  A * (-B).\n"
+              " \n"
+              "       *  STATEMENT IN ERROR IS SHOWN BELOW  *\n"
+              " Y = B * -C.\n"
+              "         $\n"))
         << s.listing;
 }
 
@@ -130,7 +132,8 @@ TEST(TransformErrors, NumberZeroLinesAndTheErrorsOwnLinesOnly) {
     Compiled c = s.compile("KASE = 1.");
     ASSERT_EQ(c.error, 12);
     RDTERR(c.error, c.stmt, c.errpos, 1);
-    EXPECT_TRUE(s.has("        HEADING FOR   TRAN     PARAGRAPH\n        ASSIGNMENT TO A CONSTANT.\n       SECOND LINE.\n \n"))
+    EXPECT_TRUE(
+        s.has("        HEADING FOR   TRAN     PARAGRAPH\n        ASSIGNMENT TO A CONSTANT.\n       SECOND LINE.\n \n"))
         << s.listing;
     EXPECT_FALSE(s.has("UNFINISHED"));
     EXPECT_FALSE(s.has("not a message"));

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "instr_support.h"
 

@@ -20,8 +20,7 @@ using namespace zolm;
 
 constexpr float nan_f = std::numeric_limits<float>::quiet_NaN();
 
-TEST(ProbEdge, GaucdfCutOffs)
-{
+TEST(ProbEdge, GaucdfCutOffs) {
     EXPECT_EQ(GAUCDF(0.0f), 0.5f);
     EXPECT_EQ(GAUCDF(5.2f), 1.0f);
     EXPECT_LT(GAUCDF(5.1f), 1.0f);  // 5.1 itself is still computed
@@ -34,22 +33,18 @@ TEST(ProbEdge, GaucdfCutOffs)
     EXPECT_NEAR(GAUCDF(1.28f), GAUCDF(1.2800001f), 1e-7f);
 }
 
-TEST(ProbEdge, GcdfiSentinelsAndSymmetry)
-{
+TEST(ProbEdge, GcdfiSentinelsAndSymmetry) {
     EXPECT_EQ(GCDFI(0.5f), 0.0f);
     EXPECT_NEAR(GCDFI(0.975f), 1.959964f, 5e-7f);
-    for (float p : {0.0f, -0.3f, -1.0E30f})
-        EXPECT_EQ(GCDFI(p), -1.0E20f) << p;
-    for (float p : {1.0f, 1.5f, 1.0E30f})
-        EXPECT_EQ(GCDFI(p), 1.0E20f) << p;
+    for (float p : {0.0f, -0.3f, -1.0E30f}) EXPECT_EQ(GCDFI(p), -1.0E20f) << p;
+    for (float p : {1.0f, 1.5f, 1.0E30f}) EXPECT_EQ(GCDFI(p), 1.0E20f) << p;
     for (float p : {0.0625f, 0.25f, 0.4375f})  // 1 - p exact in single precision
         EXPECT_EQ(GCDFI(p), -GCDFI(1.0f - p)) << p;
     // The smallest positive probability still gives a finite deviate.
     EXPECT_NEAR(GCDFI(std::numeric_limits<float>::denorm_min()), -14.12f, 0.01f);
 }
 
-TEST(ProbEdge, Dlgam)
-{
+TEST(ProbEdge, Dlgam) {
     struct Case {
         double x, g;
         int ier;
@@ -80,8 +75,7 @@ TEST(ProbEdge, Dlgam)
     EXPECT_NEAR(below, above, 1e-12);
 }
 
-TEST(ProbEdge, TcdfCutOffsAndSignBit)
-{
+TEST(ProbEdge, TcdfCutOffsAndSignBit) {
     EXPECT_EQ(TCDF(0.0f, 5), 0.5f);
     EXPECT_EQ(TCDF(5.0E-8f, 5), 0.5f);
     EXPECT_EQ(TCDF(60.0f, 4), 1.0f);
@@ -98,12 +92,10 @@ TEST(ProbEdge, TcdfCutOffsAndSignBit)
     EXPECT_EQ(TCDF(2.0f, 1000), GAUCDF(z));
     EXPECT_NEAR(TCDF(2.0f, 999), TCDF(2.0f, 1000), 2e-6f);
     // Symmetry.
-    for (std::int32_t n : {1, 2, 3, 8, 31, 1001})
-        EXPECT_NEAR(TCDF(-1.7f, n), 1.0f - TCDF(1.7f, n), 1e-7f) << n;
+    for (std::int32_t n : {1, 2, 3, 8, 31, 1001}) EXPECT_NEAR(TCDF(-1.7f, n), 1.0f - TCDF(1.7f, n), 1e-7f) << n;
 }
 
-TEST(ProbEdge, TcdfiSentinelsAndInverse)
-{
+TEST(ProbEdge, TcdfiSentinelsAndInverse) {
     EXPECT_NEAR(TCDFI(0.975f, 1), 12.7062f, 5e-4f);
     EXPECT_EQ(TCDFI(0.5f, 10), 0.0f);
     EXPECT_EQ(TCDFI(0.0f, 10), -1.0E20f);
@@ -126,24 +118,22 @@ TEST(ProbEdge, TcdfiSentinelsAndInverse)
     }
 }
 
-TEST(ProbEdge, ChiSquareCutOffsAndClosedForms)
-{
+TEST(ProbEdge, ChiSquareCutOffsAndClosedForms) {
     for (float x : {0.01f, 1.0f, 7.5f, 40.0f}) {
         EXPECT_NEAR(CHICDF(x, 2), 1.0 - std::exp(-x / 2.0), 1e-7) << x;
         EXPECT_NEAR(CHTAIL(x, 2), std::exp(-x / 2.0), 1e-7 * std::exp(-x / 2.0)) << x;
     }
     for (std::int32_t n : {1, 5, 30, 120, 121, 400})
-        for (float x : {0.5f, 10.0f, 100.0f})
-            EXPECT_NEAR(CHICDF(x, n) + CHTAIL(x, n), 1.0f, 1e-6f) << n << " " << x;
+        for (float x : {0.5f, 10.0f, 100.0f}) EXPECT_NEAR(CHICDF(x, n) + CHTAIL(x, n), 1.0f, 1e-6f) << n << " " << x;
     EXPECT_EQ(CHICDF(0.0f, 3), 0.0f);
     EXPECT_EQ(CHICDF(-1.0f, 3), 0.0f);
     EXPECT_EQ(CHICDF(2.0f, 0), 0.0f);
     EXPECT_EQ(CHTAIL(0.0f, 3), 1.0f);
     EXPECT_EQ(CHTAIL(2.0f, -1), 1.0f);
-    EXPECT_EQ(CHICDF(1100.0f, 121), 1.0f);   // X > 9N
-    EXPECT_EQ(CHICDF(10.0f, 121), 0.0f);     // 9X < N
-    EXPECT_EQ(CHICDF(225.1f, 120), 1.0f);    // X > 4N/3 + 65
-    EXPECT_EQ(CHTAIL(13.0f, 121), 1.0f);     // X <= N/9 beyond the exact sum
+    EXPECT_EQ(CHICDF(1100.0f, 121), 1.0f);  // X > 9N
+    EXPECT_EQ(CHICDF(10.0f, 121), 0.0f);    // 9X < N
+    EXPECT_EQ(CHICDF(225.1f, 120), 1.0f);   // X > 4N/3 + 65
+    EXPECT_EQ(CHTAIL(13.0f, 121), 1.0f);    // X <= N/9 beyond the exact sum
     // Far tail: the floor 3.0E-26/w, positive and falling.
     const double w = (400.0 - 10.0) + std::log(200.0) - 9.0 * std::log(40.0);
     EXPECT_FLOAT_EQ(CHTAIL(400.0f, 10), static_cast<float>(3.0E-26 / w));
@@ -152,8 +142,7 @@ TEST(ProbEdge, ChiSquareCutOffsAndClosedForms)
     EXPECT_GT(CHTAIL(5000.0f, 200), 0.0f);
 }
 
-TEST(ProbEdge, CdtrSentinelsAndEnds)
-{
+TEST(ProbEdge, CdtrSentinelsAndEnds) {
     struct Case {
         float x, g, p, d;
         std::int32_t ier;
@@ -168,7 +157,7 @@ TEST(ProbEdge, CdtrSentinelsAndEnds)
         {1.0f, 2.0E30f, -1.0E35f, -1.0E35f, -1},
         {1.0f, nan_f, -1.0E35f, -1.0E35f, -1},
         {nan_f, 2.0f, -1.0E35f, -1.0E35f, -1},
-        {0.5f, 150.0f, 0.0f, -1.0f, 0},  // above 120 df and X <= 1
+        {0.5f, 150.0f, 0.0f, -1.0f, 0},   // above 120 df and X <= 1
         {230.0f, 10.5f, 1.0f, -1.0f, 0},  // X > 225
     };
     for (const Case& c : cases) {
@@ -201,8 +190,7 @@ TEST(ProbEdge, CdtrSentinelsAndEnds)
     }
 }
 
-TEST(ProbEdge, FcdfSaturationAndSentinels)
-{
+TEST(ProbEdge, FcdfSaturationAndSentinels) {
     EXPECT_NEAR(FCDF(1.0f, 1, 1), 0.5f, 1e-7f);
     EXPECT_EQ(FCDF(12.0f, 4, 200), 1.0f);  // second saturation table: F*L = 21.5 > 19.4
     EXPECT_LT(FCDF(10.0f, 4, 200), 1.0f);  // F*L = 17.9
@@ -221,8 +209,7 @@ TEST(ProbEdge, FcdfSaturationAndSentinels)
         EXPECT_NEAR(FCDF(1.0f, 7, n2) + FTAIL(1.0f, 7, n2), 1.0f, 1e-3f) << n2;
 }
 
-TEST(ProbEdge, FtailMethodsAndFloors)
-{
+TEST(ProbEdge, FtailMethodsAndFloors) {
     EXPECT_EQ(FTAIL(0.0f, 3, 4), 1.0f);
     EXPECT_EQ(FTAIL(1.0f, 0, 3), -1.0f);
     EXPECT_EQ(FTAIL(1.0f, 3, -3), -1.0f);
@@ -246,33 +233,25 @@ TEST(ProbEdge, FtailMethodsAndFloors)
             EXPECT_NEAR(FTAIL(f, n1, n2) + FTAIL(1.0f / f, n2, n1), 1.0f, 1e-4f) << n1 << " " << n2 << " " << f;
     // And it is the complement of FCDF (but for the chi-square limit of 5, 3000).
     for (auto [n1, n2] : pairs) {
-        if (n2 == 3000)
-            continue;
+        if (n2 == 3000) continue;
         for (float f : {0.5f, 1.2f, 2.5f})
             EXPECT_NEAR(FTAIL(f, n1, n2) + FCDF(f, n1, n2), 1.0f, 2e-4f) << n1 << " " << n2 << " " << f;
     }
 }
 
-TEST(ProbEdge, BdtrSentinelsAndEnds)
-{
+TEST(ProbEdge, BdtrSentinelsAndEnds) {
     struct Case {
         float x, a, b, p, d;
         std::int32_t ier;
     };
     const float bad = -1.0E35f;
     const std::vector<Case> cases = {
-        {0.3f, 1.0f, 1.0f, 0.3f, 1.0f, 0},
-        {0.3f, 0.4f, 2.0f, bad, bad, -2},
-        {0.3f, 2.0f, 0.4f, bad, bad, -2},
-        {0.3f, 2.0E5f, 2.0f, bad, bad, -2},
-        {-0.1f, 2.0f, 2.0f, bad, bad, -2},
-        {1.1f, 2.0f, 2.0f, bad, bad, -2},
-        {nan_f, 2.0f, 2.0f, bad, bad, -2},
-        {0.3f, nan_f, 2.0f, bad, bad, -2},
-        {0.0f, 0.5f, 2.0f, 0.0f, 1.0E35f, 0},
-        {0.0f, 1.0f, 3.0f, 0.0f, 3.0f, 0},  // 1/B(1, 3)
-        {0.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0},
-        {1.0f, 2.0f, 0.5f, 1.0f, 1.0E35f, 0},
+        {0.3f, 1.0f, 1.0f, 0.3f, 1.0f, 0},    {0.3f, 0.4f, 2.0f, bad, bad, -2},
+        {0.3f, 2.0f, 0.4f, bad, bad, -2},     {0.3f, 2.0E5f, 2.0f, bad, bad, -2},
+        {-0.1f, 2.0f, 2.0f, bad, bad, -2},    {1.1f, 2.0f, 2.0f, bad, bad, -2},
+        {nan_f, 2.0f, 2.0f, bad, bad, -2},    {0.3f, nan_f, 2.0f, bad, bad, -2},
+        {0.0f, 0.5f, 2.0f, 0.0f, 1.0E35f, 0}, {0.0f, 1.0f, 3.0f, 0.0f, 3.0f, 0},  // 1/B(1, 3)
+        {0.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0},    {1.0f, 2.0f, 0.5f, 1.0f, 1.0E35f, 0},
         {1.0f, 2.0f, 1.0f, 1.0f, 2.0f, 0},  // 1/B(2, 1)
         {1.0f, 2.0f, 3.0f, 1.0f, 0.0f, 0},
     };
@@ -292,7 +271,8 @@ TEST(ProbEdge, BdtrSentinelsAndEnds)
     BDTR(0.2f, 3.5f, 1.0f, p, d, ier);
     EXPECT_NEAR(p, std::pow(0.2, 3.5), 1e-9);
     // Reflection: I_x(a, b) = 1 - I_(1-x)(b, a), on both sides of each method.
-    for (auto [a, b] : std::vector<std::pair<float, float>>{{0.5f, 0.5f}, {3.0f, 9.5f}, {40.0f, 1500.0f}, {2000.0f, 3000.0f}})
+    for (auto [a, b] :
+         std::vector<std::pair<float, float>>{{0.5f, 0.5f}, {3.0f, 9.5f}, {40.0f, 1500.0f}, {2000.0f, 3000.0f}})
         for (float x : {0.01f, 0.25f, 0.4f, 0.6f, 0.75f}) {
             float p2;
             BDTR(x, a, b, p, d, ier);
@@ -301,8 +281,7 @@ TEST(ProbEdge, BdtrSentinelsAndEnds)
         }
 }
 
-TEST(ProbEdge, FcdfrNoteAndResults)
-{
+TEST(ProbEdge, FcdfrNoteAndResults) {
     std::vector<std::string> notes;
     const ProbNote note = [&](std::string_view text) { notes.emplace_back(text); };
     EXPECT_EQ(FCDFR(-1.0f, 2.0f, 3.0f, note), -1.0f);

@@ -28,8 +28,7 @@ struct Row {
     std::string text;
 };
 
-std::vector<Row> load_rows()
-{
+std::vector<Row> load_rows() {
     std::ifstream in(std::string(ZOLM_TEST_DATA) + "/prob_refs.txt");
     std::vector<Row> rows;
     std::string line;
@@ -39,15 +38,13 @@ std::vector<Row> load_rows()
         row.text = line;
         ls >> row.name;
         double d;
-        while (ls >> d)
-            row.v.push_back(d);
+        while (ls >> d) row.v.push_back(d);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-const std::vector<Row>& rows()
-{
+const std::vector<Row>& rows() {
     static const std::vector<Row> all = load_rows();
     return all;
 }
@@ -58,14 +55,12 @@ std::int32_t n(double d) { return static_cast<std::int32_t>(d); }
 // Runs every row of one routine through `check`, which returns the absolute
 // error and the tolerance for that row; also keeps the worst ratio for the log.
 template <typename Check>
-void run_table(const std::string& name, std::size_t width, Check check)
-{
+void run_table(const std::string& name, std::size_t width, Check check) {
     int count = 0;
     double worst = 0.0;
     std::string worst_text;
     for (const Row& row : rows()) {
-        if (row.name != name)
-            continue;
+        if (row.name != name) continue;
         ASSERT_EQ(row.v.size(), width) << row.text;
         ++count;
         const auto [err, tol] = check(row.v);
@@ -81,19 +76,16 @@ void run_table(const std::string& name, std::size_t width, Check check)
 
 std::pair<double, double> absolute(double got, double ref, double tol) { return {std::fabs(got - ref), tol}; }
 
-std::pair<double, double> relative(double got, double ref, double tol)
-{
+std::pair<double, double> relative(double got, double ref, double tol) {
     return {std::fabs(got - ref), tol * std::max(std::fabs(ref), 1e-30)};
 }
 
-TEST(ProbReference, Normal)
-{
+TEST(ProbReference, Normal) {
     run_table("GAUCDF", 2, [](const std::vector<double>& v) { return absolute(GAUCDF(f(v[0])), v[1], 1e-6); });
     run_table("GCDFI", 2, [](const std::vector<double>& v) { return absolute(GCDFI(f(v[0])), v[1], 5e-7); });
 }
 
-TEST(ProbReference, LogGamma)
-{
+TEST(ProbReference, LogGamma) {
     run_table("DLGAM", 2, [](const std::vector<double>& v) {
         double g;
         int ier;
@@ -103,8 +95,7 @@ TEST(ProbReference, LogGamma)
     });
 }
 
-TEST(ProbReference, StudentT)
-{
+TEST(ProbReference, StudentT) {
     // The series runs in single precision; near 1000 degrees of freedom its
     // few hundred float terms cost a little more than 1e-6.
     run_table("TCDF", 3, [](const std::vector<double>& v) {
@@ -113,8 +104,7 @@ TEST(ProbReference, StudentT)
     run_table("TCDFI", 3, [](const std::vector<double>& v) { return relative(TCDFI(f(v[0]), n(v[1])), v[2], 2e-5); });
 }
 
-TEST(ProbReference, ChiSquare)
-{
+TEST(ProbReference, ChiSquare) {
     // Exact sums up to 120 degrees of freedom, Wilson-Hilferty above.
     auto tol = [](double df) { return df <= 120 ? 5e-7 : 1e-4; };
     run_table("CHICDF", 3,
@@ -123,8 +113,7 @@ TEST(ProbReference, ChiSquare)
               [&](const std::vector<double>& v) { return absolute(CHTAIL(f(v[0]), n(v[1])), v[2], tol(v[1])); });
 }
 
-TEST(ProbReference, ChiSquareRealDf)
-{
+TEST(ProbReference, ChiSquareRealDf) {
     run_table("CDTR", 4, [](const std::vector<double>& v) {
         float p, d;
         std::int32_t ier;
@@ -136,8 +125,7 @@ TEST(ProbReference, ChiSquareRealDf)
     });
 }
 
-TEST(ProbReference, F)
-{
+TEST(ProbReference, F) {
     run_table("FCDF", 4,
               [](const std::vector<double>& v) { return absolute(FCDF(f(v[0]), n(v[1]), n(v[2])), v[3], 1e-4); });
     // With the smaller df m <= 60 and the larger M > 500 m, FTAIL takes the
@@ -152,8 +140,7 @@ TEST(ProbReference, F)
               [](const std::vector<double>& v) { return absolute(FCDFR(f(v[0]), f(v[1]), f(v[2])), v[3], 1e-5); });
 }
 
-TEST(ProbReference, IncompleteBeta)
-{
+TEST(ProbReference, IncompleteBeta) {
     run_table("BDTR", 5, [](const std::vector<double>& v) {
         float p, d;
         std::int32_t ier;

@@ -42,8 +42,7 @@ TEST(Blbuf, PutRoutinesStayInsideTheLine) {
     BLDBLE(12345.678, 50, -10, 0);
     BLMVST(std::string_view("xyz"), 2, 70, 2);
     BLMVCM("AB", 130, 2, 4);  // 8 columns from 130 pass 136: dropped
-    EXPECT_EQ(line_text().substr(0, 71),
-              "-=-=-=    -42        FF       3.14159    2.50     1.2346E+4          yz");
+    EXPECT_EQ(line_text().substr(0, 71), "-=-=-=    -42        FF       3.14159    2.50     1.2346E+4          yz");
 }
 
 TEST(Blbuf, WritesWithCarriageControlAndCountsLines) {
@@ -68,7 +67,7 @@ TEST(Blbuf, WritesWithCarriageControlAndCountsLines) {
 
     cap.records.clear();
     BLMVCH("X", 9, 1);
-    BLRITE(2, 0);  // two empty lines first
+    BLRITE(2, 0);                                           // two empty lines first
     EXPECT_EQ(cap.listing(), " \n \n         X       \n");  // whole pieces
     EXPECT_EQ(u.page_lines(), 5);
 

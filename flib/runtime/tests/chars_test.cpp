@@ -12,22 +12,27 @@
 using namespace zolm;
 
 TEST(Cmpchr, ExamplesAndAbbreviations) {
-    struct Case { const char* a; const char* b; std::int32_t n; bool want; };
+    struct Case {
+        const char* a;
+        const char* b;
+        std::int32_t n;
+        bool want;
+    };
     const Case cases[] = {
-        {"CASE    ", "CS      ", 8, true},   // vowels of A skipped, A ends at a blank
+        {"CASE    ", "CS      ", 8, true},  // vowels of A skipped, A ends at a blank
         {"CS      ", "CASE    ", 4, false},
         {"case", "CASE", -4, true},
         {"CASE", "CX", 1, true},
-        {"CASE", "DASE", 4, false},         // first characters always compared
+        {"CASE", "DASE", 4, false},  // first characters always compared
         {"VARIABLE", "VRBL", 8, true},
         {"VARIABLE", "VARS", 8, false},
         {"VARI    ", "VARIABLE", 8, true},  // B may go on beyond the match
         {"VARS    ", "VARIABLE", 8, false},
         {"CAT ", "CAT!", -4, false},
-        {"A\tB ", "A B\t", -4, true},        // tab equals blank
-        {"A!", "A;", -2, false},            // "!" has its own code here
-        {"A;", "A?", -2, true},             // all other bytes share one code
-        {"AB", "AB", -8, true},             // positions past both arrays are blanks
+        {"A\tB ", "A B\t", -4, true},  // tab equals blank
+        {"A!", "A;", -2, false},       // "!" has its own code here
+        {"A;", "A?", -2, true},        // all other bytes share one code
+        {"AB", "AB", -8, true},        // positions past both arrays are blanks
         {"ABC", "AB", -3, false},
         {"X", "Y", 0, false},
         {"XA", "XB", -1, true},
@@ -40,8 +45,8 @@ TEST(Cmpchr, ExamplesAndAbbreviations) {
 
 TEST(Intchr, CodesAndLnbc) {
     const std::string all = "09AZaz \t+-*/(),.'`=$<>%#@:|_!;";
-    const std::int32_t want[] = {0, 9, 10, 35, 10, 35, 36, 36, 37, 38, 39, 40, 41, 42, 43, 44,
-                                 45, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 56};
+    const std::int32_t want[] = {0,  9,  10, 35, 10, 35, 36, 36, 37, 38, 39, 40, 41, 42, 43,
+                                 44, 45, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 56};
     std::array<std::int32_t, 30> codes{};
     INTCHS(all, 1, 30, codes);
     for (std::size_t k = 0; k < codes.size(); ++k) EXPECT_EQ(codes[k], want[k]) << k;
@@ -53,10 +58,15 @@ TEST(Intchr, CodesAndLnbc) {
 }
 
 TEST(Indxx, Examples) {
-    struct Case { const char* s; std::int32_t ls; const char* p; std::int32_t lp, i0, want; };
+    struct Case {
+        const char* s;
+        std::int32_t ls;
+        const char* p;
+        std::int32_t lp, i0, want;
+    };
     const Case cases[] = {
         {"ABCABC", 6, "bc", 2, 2, 2}, {"ABCABC", 6, "bc", 2, 3, 5}, {"ABC", 3, "BC", 2, 3, -1},
-        {"ABC", 3, "X", 1, 1, 0},     {"ABC", 0, "A", 1, 1, -1},     {"ABC", 3, "A", 1, 0, -1},
+        {"ABC", 3, "X", 1, 1, 0},     {"ABC", 0, "A", 1, 1, -1},    {"ABC", 3, "A", 1, 0, -1},
         {"A;B", 3, "?", 1, 1, 2},     {"A\tB", 3, " B", 2, 1, 2},
     };
     for (const auto& c : cases) {
@@ -115,7 +125,11 @@ TEST(Lwname, NameListLayouts) {
         n.resize(8, ' ');
         names += n;
     }
-    struct Case { std::int32_t w; std::size_t first_len; std::size_t lines; };
+    struct Case {
+        std::int32_t w;
+        std::size_t first_len;
+        std::size_t lines;
+    };
     for (const Case& c : {Case{80, 79, 2}, Case{128, 127, 2}}) {
         cap.records.clear();
         MKAFMT(8, c.w, 1, 4, std::span<char>(inchar().text).subspan(20, 16));

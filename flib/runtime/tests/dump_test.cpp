@@ -124,7 +124,8 @@ TEST(Dump, InteractiveAnswers) {
     DUMPA();
     std::string l = cap.listing();
     EXPECT_EQ(screen, "Write output to (ENTER = Screen): ");
-    EXPECT_NE(l.find(" TAG=TITL  TYPE= 4  SIZE=         2  LOC=         2  INTLOC=         3\n"), std::string::npos) << l;
+    EXPECT_NE(l.find(" TAG=TITL  TYPE= 4  SIZE=         2  LOC=         2  INTLOC=         3\n"), std::string::npos)
+        << l;
     EXPECT_NE(l.find(" ENTER ARRAY NAME\n \n ARRAY NOT DEFINED\n"), std::string::npos);
     EXPECT_NE(l.find(" ENTER ARRAY NAME\n \n ARRAY NOT ALLOCATED\n"), std::string::npos);
     EXPECT_EQ(pcunits().page_lines(), 0);

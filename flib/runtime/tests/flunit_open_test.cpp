@@ -187,7 +187,8 @@ TEST_F(FlopenTest, DevicesAndBadNames) {
     EXPECT_EQ(open("sub/none/x.sav", 5), -1);
     EXPECT_EQ(open(std::string("a\0b", 3), 5), -1);
     EXPECT_EQ(getser, (std::vector<std::int32_t>{3, 3, 3, 3}));
-    EXPECT_NE(listing().find(" \n *** ERROR   *** IN OPENING FILE TYPE   6\n FILE NAME IS     PRN\n"), std::string::npos);
+    EXPECT_NE(listing().find(" \n *** ERROR   *** IN OPENING FILE TYPE   6\n FILE NAME IS     PRN\n"),
+              std::string::npos);
 }
 
 TEST_F(FlopenTest, KindsOutsideTheTableAndTheStandardInput) {

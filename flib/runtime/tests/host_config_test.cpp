@@ -117,12 +117,12 @@ TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
         const char* tag;
     };
     const Case cases[] = {
-        {"printer:LPT1", "printer:"},                         // lower-case tag is unknown
-        {"OUTTYPE:LST", "OUTTYPE:"},                          // type without its dot
-        {"COLORS : 3xText", "COLORS :"},                      // unreadable colour
-        {"SETRUN : a", "SETRUN :"},                           // unreadable run setting
-        {"FOOBAR: x", "FOOBAR: "},                            // unknown tag
-        {"OUTTYPE:.LISTING", "OUTTYPE:"},                     // type too long for its field
+        {"printer:LPT1", "printer:"},      // lower-case tag is unknown
+        {"OUTTYPE:LST", "OUTTYPE:"},       // type without its dot
+        {"COLORS : 3xText", "COLORS :"},   // unreadable colour
+        {"SETRUN : a", "SETRUN :"},        // unreadable run setting
+        {"FOOBAR: x", "FOOBAR: "},         // unknown tag
+        {"OUTTYPE:.LISTING", "OUTTYPE:"},  // type too long for its field
         {"INPPATH:/a/very/long/directory/name/that/does/not/fit/48/", "INPPATH:"},
     };
     for (const auto& c : cases) {

@@ -113,8 +113,8 @@ TEST(HostInitfile, EveryFailurePhaseHasItsMessage) {
         bool error = false;
         PCINIFIL(c.mode == 0 ? 0 : 1, 1, group, error);
         EXPECT_TRUE(error);
-        EXPECT_EQ(cap.console, std::string("\nUnexpected Fatal error ") + c.phase + " program startup file: " +
-                                   c.initfile + "\nPress any key to continue ...\n");
+        EXPECT_EQ(cap.console, std::string("\nUnexpected Fatal error ") + c.phase +
+                                   " program startup file: " + c.initfile + "\nPress any key to continue ...\n");
         EXPECT_EQ(cap.keys, 1);
         if (c.mode == 2) {
             EXPECT_FALSE(std::filesystem::exists(cwd.path() / c.initfile));

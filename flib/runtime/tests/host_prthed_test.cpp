@@ -46,8 +46,7 @@ TEST(HostPrthed, Timev) {
 }
 
 TEST(HostPrthed, HeadingAtEachPrintLevel) {
-    const std::string release =
-        " Release: 1.00   (IBM PC/MS-DOS)               Date: 03/07/26  at 14:05:09\n";
+    const std::string release = " Release: 1.00   (IBM PC/MS-DOS)               Date: 03/07/26  at 14:05:09\n";
     {
         HostCapture cap;
         ClockScope clock(afternoon);
@@ -148,10 +147,8 @@ TEST(HostPrthed, NewsLinesForTheRunningProgram) {
     pcunits()[14] = 59;
     PRTNWS();
     EXPECT_EQ(pcnews().unit, 0);  // closed at its end
-    EXPECT_EQ(cap.listing,
-              "   for every program" + std::string(60, ' ') + "\n" +
-              "   for the data manager" + std::string(57, ' ') + "\n" +
-              "   for codes ending in A" + std::string(56, ' ') + "\n");
+    EXPECT_EQ(cap.listing, "   for every program" + std::string(60, ' ') + "\n" + "   for the data manager" +
+                               std::string(57, ' ') + "\n" + "   for codes ending in A" + std::string(56, ' ') + "\n");
 }
 
 TEST(HostPrthed, MissingNewsFileIsReportedOnce) {
@@ -160,8 +157,8 @@ TEST(HostPrthed, MissingNewsFileIsReportedOnce) {
     put_text(pcnews().name, cwd.dir() + "NEWS.FIL");
     PRTNWS();
     PRTNWS();
-    EXPECT_EQ(cap.listing, " \n *** ERROR   *** FILE OF TYPE  12 DOES NOT EXIST.\n FILE NAME IS     " + cwd.dir() +
-                               "NEWS.FIL\n");
+    EXPECT_EQ(cap.listing,
+              " \n *** ERROR   *** FILE OF TYPE  12 DOES NOT EXIST.\n FILE NAME IS     " + cwd.dir() + "NEWS.FIL\n");
     EXPECT_EQ(pcnews().unit, -1);
 }
 

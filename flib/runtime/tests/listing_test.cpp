@@ -80,7 +80,10 @@ TEST(Listing, PrintLevelOne) {
         s.interactive = interactive;
         service_hooks().set_viewmode(1);
         int pauses = 0;
-        service_hooks().pager = [&pauses](std::int32_t) { ++pauses; return std::int32_t{1}; };
+        service_hooks().pager = [&pauses](std::int32_t) {
+            ++pauses;
+            return std::int32_t{1};
+        };
         auto& u = pcunits();
         u[19] = 1;
         u[14] = 6;
@@ -170,7 +173,10 @@ TEST(Listing, NoPauseInContinuousOutputUntilAKey) {
     bool key = false;
     int discards = 0;
     service_hooks().key_waiting = [&key] { return key; };
-    service_hooks().discard_keys = [&] { ++discards; key = false; };
+    service_hooks().discard_keys = [&] {
+        ++discards;
+        key = false;
+    };
     pcunits()[11] = 4;
     pcunits().page_lines() = 20;
     PRTPAG();
@@ -195,7 +201,10 @@ TEST(Listing, OutputToTheFileOnly) {
     sv.set_viewmode(3);
     sv.show_heading = [&shown](std::string_view t) { shown.emplace_back(t); };
     sv.outfile = [] { return std::string("run.out"); };
-    sv.start_tee = [&tees](std::string_view f) { tees.emplace_back(f); return true; };
+    sv.start_tee = [&tees](std::string_view f) {
+        tees.emplace_back(f);
+        return true;
+    };
     runtime_hooks().close_unit = [&closed](std::int32_t unit) { closed.push_back(unit); };
     pcunits().set_program_code('A', 'B');
     pcunits()[16] = 1;  // 8 characters of title: 21 characters shown

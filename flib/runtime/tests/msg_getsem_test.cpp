@@ -81,8 +81,7 @@ TEST(Getsem, WrapEdgeCases) {
     // Line size 30 at level 5: 29 characters a line.
     const Case cases[] = {
         // A word longer than the line is cut where the line ends.
-        {"/ ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 END//",
-         {" ABCDEFGHIJKLMNOPQRSTUVWXYZ012", " 3456789 END"}},
+        {"/ ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 END//", {" ABCDEFGHIJKLMNOPQRSTUVWXYZ012", " 3456789 END"}},
         // A line that ends exactly at the width goes on after its blank.
         {"/ ABCDEFGHIJKLMNOPQRSTUVWXYZ012 NEXT//", {" ABCDEFGHIJKLMNOPQRSTUVWXYZ012", " NEXT"}},
         // An empty line is still a line.
@@ -99,9 +98,10 @@ TEST(Getsem, WrapEdgeCases) {
 }
 
 TEST(Getsem, BadTextsAreFailures) {
-    const std::string bad_first = " *** FAILURE ***" + col(2, "IN GETSEM.  FIRST CHARACTER OF STRING IS BLANK, C OR ILLEGAL.");
+    const std::string bad_first =
+        " *** FAILURE ***" + col(2, "IN GETSEM.  FIRST CHARACTER OF STRING IS BLANK, C OR ILLEGAL.");
     const std::string too_long = " *** FAILURE ***" + col(2, "IN GETSEM.  MORE THAN 999 CHARACTERS IN STRING.");
-    std::string huge = "/ " + std::string(998, 'A');  // 1000 characters, no end
+    std::string huge = "/ " + std::string(998, 'A');                    // 1000 characters, no end
     const std::string just_over = "/ " + std::string(996, 'A') + "//";  // 1000 characters
     const std::string just_fits = "/ " + std::string(995, 'A') + "//";  // 999 characters
     struct Case {
@@ -109,10 +109,9 @@ TEST(Getsem, BadTextsAreFailures) {
         std::string expected;
     };
     const Case cases[] = {
-        {" TEXT//", bad_first},   {"C TEXTCC", bad_first}, {"c TEXTcc", bad_first},
-        {"\x01 TEXT\x01\x01", bad_first}, {"", bad_first},
-        {huge, too_long},         {"/ NO END", too_long},  {"/ NO END/", too_long},
-        {just_over, too_long},
+        {" TEXT//", bad_first},           {"C TEXTCC", bad_first}, {"c TEXTcc", bad_first},
+        {"\x01 TEXT\x01\x01", bad_first}, {"", bad_first},         {huge, too_long},
+        {"/ NO END", too_long},           {"/ NO END/", too_long}, {just_over, too_long},
     };
     for (const auto& c : cases) {
         test::Services s;

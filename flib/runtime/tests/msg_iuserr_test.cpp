@@ -271,11 +271,9 @@ TEST(Inquir, PromptRepliesAndCommands) {
         int reads;
     };
     const Case cases[] = {
-        {{"n"}, 2, -1, 1},
-        {{"   "}, 0, 7, 1},       // hint 0: a blank answer takes the preset
-        {{"   ", "N"}, 2, -1, 2},  // hint 2: it asks again
-        {{"x"}, 3, 0, 1},
-        {{"x"}, -3, 0, 1},
+        {{"n"}, 2, -1, 1},        {{"   "}, 0, 7, 1},  // hint 0: a blank answer takes the preset
+        {{"   ", "N"}, 2, -1, 2},                      // hint 2: it asks again
+        {{"x"}, 3, 0, 1},         {{"x"}, -3, 0, 1},
         {{"!ls", "Y"}, 2, 1, 2},  // a command runs, then the question again
     };
     for (const auto& c : cases) {

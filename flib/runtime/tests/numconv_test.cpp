@@ -41,10 +41,19 @@ std::string dtoa(double x, std::int32_t iw) {
 }  // namespace
 
 TEST(Itoa, Examples) {
-    struct Case { std::int32_t v, iw; const char* want; };
+    struct Case {
+        std::int32_t v, iw;
+        const char* want;
+    };
     const Case cases[] = {
-        {-5, 2, "-5"}, {-15, 2, "**"}, {0, 3, "  0"}, {123, 3, "123"}, {1234, 3, "***"},
-        {-123, 5, " -123"}, {7, 1, "7"}, {-1, 1, "*"},
+        {-5, 2, "-5"},
+        {-15, 2, "**"},
+        {0, 3, "  0"},
+        {123, 3, "123"},
+        {1234, 3, "***"},
+        {-123, 5, " -123"},
+        {7, 1, "7"},
+        {-1, 1, "*"},
         {std::numeric_limits<std::int32_t>::min(), 11, "-2147483648"},
         {std::numeric_limits<std::int32_t>::min(), 10, "**********"},
         {std::numeric_limits<std::int32_t>::max(), 10, "2147483647"},
@@ -62,7 +71,7 @@ TEST(Itoa, FieldOutsideArrayIsNotWritten) {
 TEST(Itoa, MatchesPrintf) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
-                                                     std::numeric_limits<std::int32_t>::max());
+                                                    std::numeric_limits<std::int32_t>::max());
     std::uniform_int_distribution<int> width(1, 12);
     for (int k = 0; k < 20000; ++k) {
         std::int32_t v = any(rng);
@@ -76,7 +85,12 @@ TEST(Itoa, MatchesPrintf) {
 }
 
 TEST(Itoaz, ExamplesAndPrintf) {
-    EXPECT_EQ(edit(4, [](std::span<char> b) { std::memcpy(b.data(), "abcd", 4); ITOAZ(b, 255, 1, 4); }), "abFF");
+    EXPECT_EQ(edit(4,
+                   [](std::span<char> b) {
+                       std::memcpy(b.data(), "abcd", 4);
+                       ITOAZ(b, 255, 1, 4);
+                   }),
+              "abFF");
     EXPECT_EQ(edit(3, [](std::span<char> b) { ITOAZ(b, 0, 1, 3); }), "??0");
     EXPECT_EQ(edit(2, [](std::span<char> b) { ITOAZ(b, 256, 1, 2); }), "**");
     EXPECT_EQ(edit(8, [](std::span<char> b) { ITOAZ(b, -1, 1, 8); }), "FFFFFFFF");
@@ -86,20 +100,39 @@ TEST(Itoaz, ExamplesAndPrintf) {
         const int w = 1 + static_cast<int>(rng() % 9);
         char want[32];
         int n = std::snprintf(want, sizeof want, "%*X", w, static_cast<unsigned>(v));
-        std::string got = edit(w, [&](std::span<char> b) { std::memset(b.data(), ' ', b.size()); ITOAZ(b, v, 1, w); });
+        std::string got = edit(w, [&](std::span<char> b) {
+            std::memset(b.data(), ' ', b.size());
+            ITOAZ(b, v, 1, w);
+        });
         ASSERT_EQ(got, n > w ? std::string(static_cast<std::size_t>(w), '*') : std::string(want)) << v;
     }
 }
 
 TEST(Ddecod, Examples) {
-    struct Case { double x; std::int32_t nd, iw; const char* want; };
+    struct Case {
+        double x;
+        std::int32_t nd, iw;
+        const char* want;
+    };
     const Case cases[] = {
-        {0.0, 2, 6, "  0.00"}, {-0.5, 1, 3, "-.5"}, {1234.5, 1, 5, "*****"},
-        {1234.5, 1, 6, "1234.5"}, {-1234.5, 1, 6, "******"}, {0.25, 2, 3, ".25"},
-        {0.125, 2, 6, "  0.13"}, {-0.125, 2, 6, " -0.13"}, {2.5, 0, 3, " 3."},
-        {-0.5, 1, 2, "**"}, {9.96, 1, 4, "10.0"}, {0.001, 1, 5, "  0.0"}, {-0.001, 1, 5, " -0.0"},
-        {1.0, 3, 3, "***"}, {std::nan(""), 2, 6, "******"}, {-INFINITY, 2, 6, "******"},
-        {1.0 / 3.0, 20, 18, "0.3333333333333333"}, {1.0 / 3.0, 20, 17, ".3333333333333333"},
+        {0.0, 2, 6, "  0.00"},
+        {-0.5, 1, 3, "-.5"},
+        {1234.5, 1, 5, "*****"},
+        {1234.5, 1, 6, "1234.5"},
+        {-1234.5, 1, 6, "******"},
+        {0.25, 2, 3, ".25"},
+        {0.125, 2, 6, "  0.13"},
+        {-0.125, 2, 6, " -0.13"},
+        {2.5, 0, 3, " 3."},
+        {-0.5, 1, 2, "**"},
+        {9.96, 1, 4, "10.0"},
+        {0.001, 1, 5, "  0.0"},
+        {-0.001, 1, 5, " -0.0"},
+        {1.0, 3, 3, "***"},
+        {std::nan(""), 2, 6, "******"},
+        {-INFINITY, 2, 6, "******"},
+        {1.0 / 3.0, 20, 18, "0.3333333333333333"},
+        {1.0 / 3.0, 20, 17, ".3333333333333333"},
     };
     for (const auto& c : cases) EXPECT_EQ(ddecod(c.x, c.nd, c.iw), c.want) << c.x << " " << c.nd << " " << c.iw;
 }
@@ -141,15 +174,21 @@ TEST(Ddecod, ExactTiesRoundAwayFromZero) {
 }
 
 TEST(Dtoaf, Examples) {
-    struct Case { double x; std::int32_t iw, nd; const char* want; };
+    struct Case {
+        double x;
+        std::int32_t iw, nd;
+        const char* want;
+    };
     const Case cases[] = {
         {12345.678, 10, -1, " 1.2346E+4"},
         {0.05, 10, -1, " 0.5000E-1"},
         {12345.678, 10, 2, "  12345.68"},
         {12345.678, 6, 2, " 1.E+4"},
-        {-12345.678, 8, 1, "-12345.7"}, {-12345.678, 7, 1, "-1.2E+4"},
+        {-12345.678, 8, 1, "-12345.7"},
+        {-12345.678, 7, 1, "-1.2E+4"},
         {2e9, 10, 0, " 2.0000E+9"},
-        {1.5e-20, 10, 3, "     0.000"}, {1.5e-20, 10, -1, " 0.150E-19"},
+        {1.5e-20, 10, 3, "     0.000"},
+        {1.5e-20, 10, -1, " 0.150E-19"},
         {1.5e100, 10, -1, " 1.50E+100"},
         {1e-300, 8, -1, " 1.E-300"},
         {1e200, 5, -1, "*****"},
@@ -160,23 +199,48 @@ TEST(Dtoaf, Examples) {
 }
 
 TEST(FreeForm, Examples) {
-    struct Case { double x; std::int32_t iw; const char* want; };
+    struct Case {
+        double x;
+        std::int32_t iw;
+        const char* want;
+    };
     const Case cases[] = {
-        {0.0, 8, " 0.00000"}, {1.0, 8, " 1.00000"}, {-1.0, 8, "-1.00000"},
-        {3.14159265, 8, " 3.14159"}, {12.5, 8, " 12.5000"}, {-0.75, 8, "-.750000"},
-        {1234.5678, 8, " 1234.57"}, {99999.99, 8, " 100000."}, {1234567, 8, " 1234567"},
-        {12345678, 8, " 12346E3"}, {0.001234, 8, " .001234"}, {0.00012346, 8, " 1235E-7"},
-        {1.2345e-9, 8, " 123E-11"}, {6.02e23, 8, " 6020E20"},
-        {3.14159265, 6, " 3.142"}, {1234.5678, 6, " 1235."}, {12345678, 6, " 123E5"},
-        {12.5, 4, " 13."}, {0.001234, 4, "****"},
+        {0.0, 8, " 0.00000"},
+        {1.0, 8, " 1.00000"},
+        {-1.0, 8, "-1.00000"},
+        {3.14159265, 8, " 3.14159"},
+        {12.5, 8, " 12.5000"},
+        {-0.75, 8, "-.750000"},
+        {1234.5678, 8, " 1234.57"},
+        {99999.99, 8, " 100000."},
+        {1234567, 8, " 1234567"},
+        {12345678, 8, " 12346E3"},
+        {0.001234, 8, " .001234"},
+        {0.00012346, 8, " 1235E-7"},
+        {1.2345e-9, 8, " 123E-11"},
+        {6.02e23, 8, " 6020E20"},
+        {3.14159265, 6, " 3.142"},
+        {1234.5678, 6, " 1235."},
+        {12345678, 6, " 123E5"},
+        {12.5, 4, " 13."},
+        {0.001234, 4, "****"},
         // Wider fields use only their rightmost 8 columns.
         {1.0, 10, "   1.00000"},
-        {1.0, 1, "*"}, {std::nan(""), 8, "********"}, {INFINITY, 8, "********"},
+        {1.0, 1, "*"},
+        {std::nan(""), 8, "********"},
+        {INFINITY, 8, "********"},
         // Rounding that adds a digit.
-        {999999.7, 8, " 1000000"}, {9999999.7, 8, " 10000E3"}, {9.999999e9, 8, " 10000E6"},
-        {9.99999999e13, 8, " 1000E11"}, {0.99999996, 8, " 1.00000"},
-        {0.00099994, 8, " 9999E-7"}, {0.00099996, 8, " .001000"},
-        {9.99996e-11, 8, " 100E-12"}, {1e-10, 8, " 100E-12"}, {1e-100, 8, " 10E-101"}, {1e-99, 8, " 10E-100"},
+        {999999.7, 8, " 1000000"},
+        {9999999.7, 8, " 10000E3"},
+        {9.999999e9, 8, " 10000E6"},
+        {9.99999999e13, 8, " 1000E11"},
+        {0.99999996, 8, " 1.00000"},
+        {0.00099994, 8, " 9999E-7"},
+        {0.00099996, 8, " .001000"},
+        {9.99996e-11, 8, " 100E-12"},
+        {1e-10, 8, " 100E-12"},
+        {1e-100, 8, " 10E-101"},
+        {1e-99, 8, " 10E-100"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dtoa(c.x, c.iw), c.want) << c.x << " in " << c.iw;
@@ -197,14 +261,20 @@ TEST(FreeForm, FloatAndDoubleAgreeOnFloatValues) {
             // A fixed-notation text reads back close to the value.
             const double back = std::strtod(a.c_str(), nullptr);
             const int n = std::min(iw, 8);
-            ASSERT_LE(std::fabs(back - f), std::max(std::fabs(f) * std::pow(10.0, 3 - n), 0.6 * std::pow(10.0, 2 - n))) << a << " " << f;
+            ASSERT_LE(std::fabs(back - f), std::max(std::fabs(f) * std::pow(10.0, 3 - n), 0.6 * std::pow(10.0, 2 - n)))
+                << a << " " << f;
         }
     }
 }
 
 TEST(Atoflo, Examples) {
     zolm::pcmiss().word[0] = 1.0e30f;
-    struct Case { const char* text; std::int32_t ipos; float val; std::int32_t end; };
+    struct Case {
+        const char* text;
+        std::int32_t ipos;
+        float val;
+        std::int32_t end;
+    };
     const Case cases[] = {
         {" -12.5E+1,", 1, -125.0f, 10},
         {"1.5E", 1, 1.0e30f, 5},
@@ -259,14 +329,14 @@ TEST(Atoflo, MatchesStrtofOnWellFormedInput) {
 }
 
 TEST(Mkafmt, Layouts) {
-    struct Case { std::int32_t nch, lsize, icc, nwords; const char* want; };
+    struct Case {
+        std::int32_t nch, lsize, icc, nwords;
+        const char* want;
+    };
     const Case cases[] = {
-        {8, 132, 1, 5, "(1H , 16A 8,A 3)    "},
-        {8, 80, 1, 5, "(1H ,  9A 8,A 7)    "},
-        {8, 128, 1, 4, "(1H , 15A 8,A 7)"},
-        {8, 80, 0, 4, "(     10A 8    )"},
-        {8, 5, 1, 4, "(1H ,   A 4    )"},
-        {8, 1, 1, 4, "(1H ,   A      )"},
+        {8, 132, 1, 5, "(1H , 16A 8,A 3)    "}, {8, 80, 1, 5, "(1H ,  9A 8,A 7)    "},
+        {8, 128, 1, 4, "(1H , 15A 8,A 7)"},     {8, 80, 0, 4, "(     10A 8    )"},
+        {8, 5, 1, 4, "(1H ,   A 4    )"},       {8, 1, 1, 4, "(1H ,   A      )"},
         {8, 80, 1, 3, "            "},
     };
     for (const auto& c : cases) {

@@ -204,7 +204,8 @@ TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
     Listing out(80);
     hook_getsem();
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"PRTNWS", "GETSEM 1 / RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"PRTNWS", "GETSEM 1 / RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//"}));
     EXPECT_FALSE(problem.news);
     EXPECT_EQ(out.linups(), (std::vector<std::string>{"3,0"}));
 

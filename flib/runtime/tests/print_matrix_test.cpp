@@ -200,15 +200,13 @@ TEST(PrintFormat, MatfmtDecimalsAndExponentForm) {
         std::int32_t ndec, width_out;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 10, 6, 3, 0, 10},          // nothing to print: width unchanged
-        {-0.0f, 0.0f, 7, 6, 3, 0, 7},
-        {12.5f, 0.0f, 10, 6, 3, 1, 10},         // lo = 0 counts as hi: 2 integer digits
-        {0.05f, 3.0f, 10, 6, 3, 4, 10},         // 0.05: e = -1, keeps 3 significant digits
-        {-250.0f, 0.5f, 10, 6, 3, 3, 10},       // 3 + 3 <= 6 and 3 + 3 + 3 <= 10
-        {123456.0f, 0.5f, 12, 6, 3, 4, -12},    // 6 + 3 digits exceed maxdig
-        {99.0f, 0.001f, 8, 8, 2, 0, -8},        // 2 + 5 + 3 > 8: exponent, min(8, 0)
-        {1.0e30f, 1.0f, 14, 5, 2, 5, -14},
-        {INFINITY, 1.0f, 12, 6, 3, 4, -12},     // not a finite number
+        {0.0f, 0.0f, 10, 6, 3, 0, 10},                                        // nothing to print: width unchanged
+        {-0.0f, 0.0f, 7, 6, 3, 0, 7},        {12.5f, 0.0f, 10, 6, 3, 1, 10},  // lo = 0 counts as hi: 2 integer digits
+        {0.05f, 3.0f, 10, 6, 3, 4, 10},       // 0.05: e = -1, keeps 3 significant digits
+        {-250.0f, 0.5f, 10, 6, 3, 3, 10},     // 3 + 3 <= 6 and 3 + 3 + 3 <= 10
+        {123456.0f, 0.5f, 12, 6, 3, 4, -12},  // 6 + 3 digits exceed maxdig
+        {99.0f, 0.001f, 8, 8, 2, 0, -8},      // 2 + 5 + 3 > 8: exponent, min(8, 0)
+        {1.0e30f, 1.0f, 14, 5, 2, 5, -14},   {INFINITY, 1.0f, 12, 6, 3, 4, -12},  // not a finite number
     };
     for (const auto& c : cases) {
         std::int32_t width = c.width;

@@ -26,11 +26,8 @@ std::vector<double> pack(const std::vector<std::vector<double>>& m) {
 TEST(PrintSchadd, ComputedFiveClassesOnACovarianceMatrix) {
     // Variances 4, 9, 1, 0 (a zero variance gets the scale 1.0); the largest
     // off-diagonal |r| is 0.8, so the thresholds are 0.16, 0.32, 0.48, 0.64.
-    const auto x = pack({{4, 0, 0, 0, 0},
-                         {-4.8, 9, 0, 0, 0},
-                         {0.32, 0.45, 1, 0, 0},
-                         {0.3, 0.3, 0.1, 0, 0},
-                         {1.0, -1.5, 0.3, 0.1, 1}});
+    const auto x = pack(
+        {{4, 0, 0, 0, 0}, {-4.8, 9, 0, 0, 0}, {0.32, 0.45, 1, 0, 0}, {0.3, 0.3, 0.1, 0, 0}, {1.0, -1.5, 0.3, 0.1, 1}});
     const std::vector<std::int32_t> matvar{11, 12, 13, 14, 15};
     const std::vector<std::int32_t> order{13, 11, 12, 15, 14};
     std::vector<Name8> names(15, make_name8("?"));
@@ -87,8 +84,7 @@ TEST(PrintSchadd, EightClassesOverprintAndLegendOnTheCallersUnit) {
     expect_golden("print_schadd8.txt", out.text());
     // Rows on the listing, the legend (after the 12 row records) on unit 9.
     ASSERT_EQ(out.records().size(), 12u + 4 + 1 + 2 + 8 * 4);
-    for (std::size_t k = 0; k < out.records().size(); ++k)
-        EXPECT_EQ(out.records()[k].unit, k < 12 ? 6 : 9) << k;
+    for (std::size_t k = 0; k < out.records().size(); ++k) EXPECT_EQ(out.records()[k].unit, k < 12 ? 6 : 9) << k;
 }
 
 TEST(PrintSchadd, ReversedScaleGivesTheLightestSymbolToTheLargestClass) {
@@ -138,7 +134,8 @@ TEST(PrintSchadd, PanelWidthsAt80And132) {
         std::size_t k = 0;
         while (r[k].cc != '1') ++k;
         EXPECT_EQ(r[k + 2].text.find('*'), 14u) << c.width;
-        EXPECT_EQ(r[k + 2].text.substr(0, 4), std::to_string(c.per + 1).insert(0, 4 - std::to_string(c.per + 1).size(), ' '));
+        EXPECT_EQ(r[k + 2].text.substr(0, 4),
+                  std::to_string(c.per + 1).insert(0, 4 - std::to_string(c.per + 1).size(), ' '));
     }
 }
 

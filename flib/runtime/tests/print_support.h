@@ -48,7 +48,10 @@ public:
     std::string text() const { return cap.listing(); }
     const std::vector<std::string>& linups() const { return cap.linups; }
     const std::vector<Record>& records() const { return cap.records; }
-    void clear() { cap.records.clear(); cap.linups.clear(); }
+    void clear() {
+        cap.records.clear();
+        cap.linups.clear();
+    }
 
     Capture cap;
     int pages = 0;

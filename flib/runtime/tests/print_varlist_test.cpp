@@ -14,8 +14,8 @@ using test::expect_golden;
 using test::Listing;
 using test::names8;
 
-const auto kNames = names8({"weight", "AGE", "income", "Zeta", "beta", "HEIGHT", "alpha2", "alpha10", "X",
-                            "savings", "CITY", "GROUPING"});
+const auto kNames = names8(
+    {"weight", "AGE", "income", "Zeta", "beta", "HEIGHT", "alpha2", "alpha10", "X", "savings", "CITY", "GROUPING"});
 const std::vector<std::int32_t> kNums{3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610};
 
 TEST(PrintVarlist, PlinsvTwelveVariablesFivePerLine) {

@@ -63,8 +63,12 @@ TEST(Stopit, ErrorStopReportsStorageTimeAndExitsFour) {
     const std::string where = " TERMINATION IN ROUTINE RESYZE ERROR CODE           3";
     const Case cases[] = {
         {1, 1, 0, false, {"", " PROGRAM TERMINATED", "", storage, cpu}},
-        {1, 1, 0, true,
-         {"", " PROGRAM TERMINATED", "", " NUMBER OF INTEGER WORDS OF STORAGE USED IN PRECEDING SUBPROBLEM    1234", cpu}},
+        {1,
+         1,
+         0,
+         true,
+         {"", " PROGRAM TERMINATED", "", " NUMBER OF INTEGER WORDS OF STORAGE USED IN PRECEDING SUBPROBLEM    1234",
+          cpu}},
         // Before the first problem there is nothing to report.
         {0, 1, 0, false, {"", " PROGRAM TERMINATED"}},
         // A run that crossed midnight shows no time.
@@ -92,7 +96,8 @@ TEST(Stopit, TerminationLineAtDebugThreeEvenForAPlainEnd) {
     test::Services s;
     pcunits().ndebug() = 3;
     stop("LODBUF", 0);
-    EXPECT_EQ(s.lines(), (Lines{"", " PROGRAM TERMINATED", "", " TERMINATION IN ROUTINE LODBUF ERROR CODE           0"}));
+    EXPECT_EQ(s.lines(),
+              (Lines{"", " PROGRAM TERMINATED", "", " TERMINATION IN ROUTINE LODBUF ERROR CODE           0"}));
 }
 
 TEST(Stopit, WorkspaceDumpOnRequest) {

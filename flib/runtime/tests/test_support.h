@@ -32,7 +32,10 @@ public:
         };
         BLINIT();
     }
-    ~Capture() { reset_runtime_hooks(); reset_pcunits(); }
+    ~Capture() {
+        reset_runtime_hooks();
+        reset_pcunits();
+    }
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 

@@ -26,9 +26,7 @@ constexpr std::int32_t kRows = 10;
 constexpr std::int32_t kPrograms = 20;
 
 std::int32_t words_of(std::int32_t type) { return type >= 3 ? 2 : 1; }
-std::int64_t space(std::int64_t n, std::int32_t type) {
-    return n == 0 ? 0 : (n * words_of(type) + 1) / 2 * 2 + 2;
-}
+std::int64_t space(std::int64_t n, std::int32_t type) { return n == 0 ? 0 : (n * words_of(type) + 1) / 2 * 2 + 2; }
 
 struct Model {
     std::map<Key, std::vector<std::int32_t>> data;  // words of each allocated array
@@ -148,7 +146,10 @@ TEST(WorkspaceModel, RandomOperationsKeepContentsAndIntegrity) {
                 m.used -= space(old, t);
                 words.clear();
                 for (auto& s : m.zap) {
-                    if (s == idx) { s = 0; break; }
+                    if (s == idx) {
+                        s = 0;
+                        break;
+                    }
                 }
             }
             const std::int64_t need = space(n, t) - space(base, t);
@@ -167,11 +168,10 @@ TEST(WorkspaceModel, RandomOperationsKeepContentsAndIntegrity) {
                 ASSERT_EQ(cap.records.size() >= 4, true);
                 const auto& r = cap.records;
                 ASSERT_EQ(r[r.size() - 4].text, "UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY " +
-                                                     std::string(m.tag[k].begin(), m.tag[k].end()));
-                ASSERT_EQ(r[r.size() - 2].text,
-                          "AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST " +
-                              std::string(10 - std::to_string(1 + m.used + need).size(), ' ') +
-                              std::to_string(1 + m.used + need));
+                                                    std::string(m.tag[k].begin(), m.tag[k].end()));
+                ASSERT_EQ(r[r.size() - 2].text, "AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST " +
+                                                    std::string(10 - std::to_string(1 + m.used + need).size(), ' ') +
+                                                    std::to_string(1 + m.used + need));
                 ++failures;
                 cap.records.clear();
                 check_all(m);
@@ -193,11 +193,17 @@ TEST(WorkspaceModel, RandomOperationsKeepContentsAndIntegrity) {
             }
             if (zap) {
                 for (auto& s : m.zap) {
-                    if (s == 0) { s = idx; break; }
+                    if (s == 0) {
+                        s = idx;
+                        break;
+                    }
                 }
             } else {
                 for (auto& s : m.zap) {
-                    if (s == idx) { s = 0; break; }
+                    if (s == idx) {
+                        s = 0;
+                        break;
+                    }
                 }
             }
         }
@@ -212,10 +218,14 @@ TEST(WorkspaceModel, RandomOperationsKeepContentsAndIntegrity) {
     // Freeing the program arrays top first leaves the library arrays intact.
     CLEARB(1, kPrograms);
     for (std::int32_t j = 1; j <= kPrograms; ++j) {
-        m.used -= space(static_cast<std::int64_t>(m.data[{Prog, j}].size()) / words_of(m.type[{Prog, j}]), m.type[{Prog, j}]);
+        m.used -=
+            space(static_cast<std::int64_t>(m.data[{Prog, j}].size()) / words_of(m.type[{Prog, j}]), m.type[{Prog, j}]);
         m.data[{Prog, j}].clear();
         for (auto& s : m.zap) {
-            if (s == j) { s = 0; break; }
+            if (s == j) {
+                s = 0;
+                break;
+            }
         }
     }
     check_all(m);

@@ -53,7 +53,7 @@ TEST_F(WorkspaceTest, FirstArraysAndGrowthInPlace) {
     EXPECT_EQ(memory().IB(6), 0);
     EXPECT_EQ(memdir().LEXICN, 7);
     EXPECT_EQ(pcunits().high_water(), 6);
-    RESYZE(3, 2, -1, 1);  // 64-bit floats after it
+    RESYZE(3, 2, -1, 1);     // 64-bit floats after it
     EXPECT_EQ(IVLOC(3), 5);  // word 9 = (5 - 1) * 2 + 1
     EXPECT_EQ(first_word(3), 9);
 }
@@ -133,7 +133,10 @@ TEST_F(WorkspaceTest, OutOfSpaceMessage) {
 }
 
 TEST_F(WorkspaceTest, ProgramFaults) {
-    struct Case { std::int32_t j, neww, icheck; const char* args; };
+    struct Case {
+        std::int32_t j, neww, icheck;
+        const char* args;
+    };
     const Case cases[] = {
         {0, 1, 1, "         0         1        -1         1"},
         {6, 1, 1, "         6         1        -1         1"},
@@ -165,8 +168,9 @@ TEST_F(WorkspaceTest, Repoit) {
         EXPECT_EQ(s.code(), 900);
         EXPECT_EQ(s.routine(), "REPOIT");
     }
-    EXPECT_EQ(cap.listing(), " \n *** PROGRAM ERROR --- BAD POINTER CONVERSION REQUEST\n \n"
-                             " LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=       4       1       3       2       3\n");
+    EXPECT_EQ(cap.listing(),
+              " \n *** PROGRAM ERROR --- BAD POINTER CONVERSION REQUEST\n \n"
+              " LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=       4       1       3       2       3\n");
     EXPECT_THROW(REPOIT(1, 1, 9), StopRun);
 }
 
@@ -227,7 +231,11 @@ TEST_F(WorkspaceTest, RecordAndClearb) {
 TEST_F(WorkspaceTest, BcheckFindings) {
     pcunits().ndebug() = 2;
     RESYZE(1, 3, -1, 1);
-    struct Case { int word; std::int32_t value; const char* message; };
+    struct Case {
+        int word;
+        std::int32_t value;
+        const char* message;
+    };
     const Case cases[] = {
         {6, 1, " PROGRAM ERROR --- ARRAY P001 INITIALIZED BEYOND LENGTH"},
         {2, 4, " PROGRAM ERROR --- IMPROPER ARRAY LENGTH"},
@@ -265,8 +273,7 @@ TEST_F(WorkspaceTest, MemerrMessage) {
     std::string out;
     runtime_hooks().getsem = [&](std::int32_t level, std::string_view text) {
         // Stand-in message writer: the buffered text completes the line.
-        out += std::to_string(level) + std::string(text) + "|" +
-               std::string(blbuf().line.data(), 80) + "\n";
+        out += std::to_string(level) + std::string(text) + "|" + std::string(blbuf().line.data(), 80) + "\n";
         blbuf().line.fill(' ');
     };
     MEMERR(7, 2, "", 0, 1234, 0, "MAXIMUM NUMBER OF VARIABLES IS", 30, 150);
@@ -274,7 +281,8 @@ TEST_F(WorkspaceTest, MemerrMessage) {
     const std::string pad34(34, ' ');
     EXPECT_EQ(out, "4/ NOT ENOUGH MEMORY/|" + pad34 + "FOR THIS PROBLEM." + std::string(29, ' ') + "\n" +
                        "0/ PLEASE INCREASE MEMORY//|" + std::string(39, ' ') + "BY AT LEAST     1234 INTEGER WORDS," +
-                       std::string(6, ' ') + "\n" + "0/ SEE PROBLEM SIZE IN ZOLM MANUAL.//|" + std::string(80, ' ') + "\n");
+                       std::string(6, ' ') + "\n" + "0/ SEE PROBLEM SIZE IN ZOLM MANUAL.//|" + std::string(80, ' ') +
+                       "\n");
     ASSERT_EQ(cap.records.size(), 1u);
     EXPECT_EQ(cap.records[0].text, std::string(16, ' ') + "MAXIMUM NUMBER OF VARIABLES IS 150." + std::string(5, ' '));
 }

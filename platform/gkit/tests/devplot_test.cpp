@@ -11,107 +11,117 @@ namespace {
 const DevSignature kSig = {'T', 'E', 'S', 'T', 'D', 'R', 'V', '1'};
 
 TEST(DevPlotWriter, WritesLittleEndianRecordsAfterTheSignature) {
-  DevPlotWriter w(kSig);
-  w.BeginPicture();
-  w.Window(0, -1, 1000, 0x1234);
-  w.Move(100, -20);
-  w.Pen(3);
-  ASSERT_TRUE(w.Text("AB"));
-  const std::uint8_t op12[4] = {9, 8, 7, 6};
-  w.Raw(kDevOp12, op12);
-  w.EndPicture();
-  const std::string want = std::string("TESTDRV1") + '\x02' +
-      std::string("\x0b\x00\x00\xff\xff\xe8\x03\x34\x12", 9) +
-      std::string("\x05\x64\x00\xec\xff", 5) + std::string("\x07\x03\x00", 3) +
-      std::string("\x12\x02" "AB", 4) + std::string("\x0c\x09\x08\x07\x06", 5) + '\x03';
-  EXPECT_EQ(w.Bytes(), want);
-  EXPECT_FALSE(w.Text(std::string(256, 'x')));
-  EXPECT_EQ(w.Bytes(), want);
+    DevPlotWriter w(kSig);
+    w.BeginPicture();
+    w.Window(0, -1, 1000, 0x1234);
+    w.Move(100, -20);
+    w.Pen(3);
+    ASSERT_TRUE(w.Text("AB"));
+    const std::uint8_t op12[4] = {9, 8, 7, 6};
+    w.Raw(kDevOp12, op12);
+    w.EndPicture();
+    const std::string want = std::string("TESTDRV1") + '\x02' + std::string("\x0b\x00\x00\xff\xff\xe8\x03\x34\x12", 9) +
+                             std::string("\x05\x64\x00\xec\xff", 5) + std::string("\x07\x03\x00", 3) +
+                             std::string(
+                                 "\x12\x02"
+                                 "AB",
+                                 4) +
+                             std::string("\x0c\x09\x08\x07\x06", 5) + '\x03';
+    EXPECT_EQ(w.Bytes(), want);
+    EXPECT_FALSE(w.Text(std::string(256, 'x')));
+    EXPECT_EQ(w.Bytes(), want);
 }
 
 TEST(DevPlotReader, ReadsBackEveryOpcodeWithItsOperands) {
-  DevPlotWriter w(kSig);
-  for (int op = 0; op <= kDevMaxOpcode; ++op) {
-    if (op == kDevText) {
-      w.Text(std::string(255, 'q'));
-    } else {
-      std::vector<std::uint8_t> operands(static_cast<std::size_t>(DevOperandSize(op)), 0x81);
-      w.Raw(static_cast<std::uint8_t>(op), operands);
+    DevPlotWriter w(kSig);
+    for (int op = 0; op <= kDevMaxOpcode; ++op) {
+        if (op == kDevText) {
+            w.Text(std::string(255, 'q'));
+        } else {
+            std::vector<std::uint8_t> operands(static_cast<std::size_t>(DevOperandSize(op)), 0x81);
+            w.Raw(static_cast<std::uint8_t>(op), operands);
+        }
     }
-  }
-  MemorySource src(w.Bytes());
-  DevPlotReader r(src);
-  DevSignature sig{};
-  ASSERT_TRUE(r.ReadSignature(sig));
-  EXPECT_EQ(sig, kSig);
-  DevPlotRecord rec;
-  std::uint64_t offset = 8;
-  for (int op = 0; op <= kDevMaxOpcode; ++op) {
-    ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord) << op;
-    EXPECT_EQ(rec.opcode, op);
-    EXPECT_EQ(rec.offset, offset);
-    const std::size_t size = op == kDevText ? 255 : static_cast<std::size_t>(DevOperandSize(op));
-    EXPECT_EQ(rec.size, size);
-    offset += 1 + (op == kDevText ? 1 : 0) + size;
-    if (op == kDevMove) {
-      EXPECT_EQ(rec.Word(1), static_cast<std::int16_t>(0x8181));
+    MemorySource src(w.Bytes());
+    DevPlotReader r(src);
+    DevSignature sig{};
+    ASSERT_TRUE(r.ReadSignature(sig));
+    EXPECT_EQ(sig, kSig);
+    DevPlotRecord rec;
+    std::uint64_t offset = 8;
+    for (int op = 0; op <= kDevMaxOpcode; ++op) {
+        ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord) << op;
+        EXPECT_EQ(rec.opcode, op);
+        EXPECT_EQ(rec.offset, offset);
+        const std::size_t size = op == kDevText ? 255 : static_cast<std::size_t>(DevOperandSize(op));
+        EXPECT_EQ(rec.size, size);
+        offset += 1 + (op == kDevText ? 1 : 0) + size;
+        if (op == kDevMove) {
+            EXPECT_EQ(rec.Word(1), static_cast<std::int16_t>(0x8181));
+        }
     }
-  }
-  EXPECT_EQ(r.Next(rec), DevPlotStatus::kEnd);
-  // Going back to a record boundary replays from there.
-  ASSERT_TRUE(r.Seek(8 + 1 + 1 + 1 + 1 + 1));
-  ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord);
-  EXPECT_EQ(rec.opcode, kDevMove);
+    EXPECT_EQ(r.Next(rec), DevPlotStatus::kEnd);
+    // Going back to a record boundary replays from there.
+    ASSERT_TRUE(r.Seek(8 + 1 + 1 + 1 + 1 + 1));
+    ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord);
+    EXPECT_EQ(rec.opcode, kDevMove);
 }
 
 TEST(DevPlotReader, DamagedFiles) {
-  struct Case { std::string tail; DevPlotStatus status; int opcode; std::uint64_t offset; };
-  const std::vector<Case> cases = {
-      {"", DevPlotStatus::kEnd, 0, 8},
-      {"\x13", DevPlotStatus::kBadOpcode, 19, 8},
-      {std::string("\x02\xff", 2), DevPlotStatus::kBadOpcode, 255, 9},
-      {"\x05\x01\x02\x03", DevPlotStatus::kTruncated, 5, 8},
-      {"\x0b\x01", DevPlotStatus::kTruncated, 11, 8},
-      {"\x12", DevPlotStatus::kTruncated, 18, 8},
-      {"\x12\x05" "abc", DevPlotStatus::kTruncated, 18, 8},
-  };
-  for (const Case& c : cases) {
-    const std::string bytes = std::string("TESTDRV1") + c.tail;
-    MemorySource src(bytes);
+    struct Case {
+        std::string tail;
+        DevPlotStatus status;
+        int opcode;
+        std::uint64_t offset;
+    };
+    const std::vector<Case> cases = {
+        {"", DevPlotStatus::kEnd, 0, 8},
+        {"\x13", DevPlotStatus::kBadOpcode, 19, 8},
+        {std::string("\x02\xff", 2), DevPlotStatus::kBadOpcode, 255, 9},
+        {"\x05\x01\x02\x03", DevPlotStatus::kTruncated, 5, 8},
+        {"\x0b\x01", DevPlotStatus::kTruncated, 11, 8},
+        {"\x12", DevPlotStatus::kTruncated, 18, 8},
+        {"\x12\x05"
+         "abc",
+         DevPlotStatus::kTruncated, 18, 8},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = std::string("TESTDRV1") + c.tail;
+        MemorySource src(bytes);
+        DevPlotReader r(src);
+        DevSignature sig{};
+        ASSERT_TRUE(r.ReadSignature(sig));
+        DevPlotRecord rec;
+        DevPlotStatus st = DevPlotStatus::kRecord;
+        while ((st = r.Next(rec)) == DevPlotStatus::kRecord) {
+        }
+        EXPECT_EQ(st, c.status) << c.tail.size();
+        if (st != DevPlotStatus::kEnd) {
+            EXPECT_EQ(rec.opcode, c.opcode);
+            EXPECT_EQ(rec.offset, c.offset);
+        }
+    }
+    MemorySource shortFile(std::string_view("TESTDRV"));
+    DevPlotReader r(shortFile);
+    DevSignature sig{};
+    EXPECT_FALSE(r.ReadSignature(sig));
+}
+
+TEST(DevPlotReader, RecordsAcrossReadChunks) {
+    // Records straddle the reader's internal buffer boundary.
+    DevPlotWriter w(kSig);
+    for (int i = 0; i < 40000; ++i) w.Draw(i, -i);
+    MemorySource src(w.Bytes());
     DevPlotReader r(src);
     DevSignature sig{};
     ASSERT_TRUE(r.ReadSignature(sig));
     DevPlotRecord rec;
-    DevPlotStatus st = DevPlotStatus::kRecord;
-    while ((st = r.Next(rec)) == DevPlotStatus::kRecord) {
+    for (int i = 0; i < 40000; ++i) {
+        ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord);
+        ASSERT_EQ(rec.Word(0), static_cast<std::int16_t>(i));
+        ASSERT_EQ(rec.Word(1), static_cast<std::int16_t>(-i));
     }
-    EXPECT_EQ(st, c.status) << c.tail.size();
-    if (st != DevPlotStatus::kEnd) {
-      EXPECT_EQ(rec.opcode, c.opcode);
-      EXPECT_EQ(rec.offset, c.offset);
-    }
-  }
-  MemorySource shortFile(std::string_view("TESTDRV"));
-  DevPlotReader r(shortFile);
-  DevSignature sig{};
-  EXPECT_FALSE(r.ReadSignature(sig));
-}
-
-TEST(DevPlotReader, RecordsAcrossReadChunks) {
-  // Records straddle the reader's internal buffer boundary.
-  DevPlotWriter w(kSig);
-  for (int i = 0; i < 40000; ++i) w.Draw(i, -i);
-  MemorySource src(w.Bytes());
-  DevPlotReader r(src);
-  DevSignature sig{};
-  ASSERT_TRUE(r.ReadSignature(sig));
-  DevPlotRecord rec;
-  for (int i = 0; i < 40000; ++i) {
-    ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord);
-    ASSERT_EQ(rec.Word(0), static_cast<std::int16_t>(i));
-    ASSERT_EQ(rec.Word(1), static_cast<std::int16_t>(-i));
-  }
-  EXPECT_EQ(r.Next(rec), DevPlotStatus::kEnd);
+    EXPECT_EQ(r.Next(rec), DevPlotStatus::kEnd);
 }
 
 }  // namespace

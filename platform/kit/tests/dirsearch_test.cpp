@@ -10,8 +10,7 @@ using kit_test::TempDir;
 
 namespace {
 
-TEST(DosMatch, Table)
-{
+TEST(DosMatch, Table) {
     struct Case {
         const char* pattern;
         const char* name;
@@ -51,26 +50,23 @@ TEST(DosMatch, Table)
     for (const Case& c : cases) EXPECT_EQ(dos_match(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
 
-TEST(DosMatch, HostilePatternStaysFast)
-{
+TEST(DosMatch, HostilePatternStaysFast) {
     std::string pattern(2000, '*');
     pattern += std::string(1000, 'a') + "b";
     std::string name(3000, 'a');
     EXPECT_FALSE(dos_match(pattern, name));
 }
 
-std::vector<std::string> names(const std::vector<DirEntry>& v)
-{
+std::vector<std::string> names(const std::vector<DirEntry>& v) {
     std::vector<std::string> out;
     for (const DirEntry& e : v) out.push_back(e.name);
     return out;
 }
 
-TEST(FindFiles, Table)
-{
+TEST(FindFiles, Table) {
     TempDir t;
-    for (const char* f : {"zolmgrp1.exe", "ZOLMGRP2.EXE", "zolmgrp9", "zolmxa4.ovl", "ZOLMT21.OVL", "zolm.ovl",
-                          "b.inp", "A.INP", "c.Inp", "README", "pgm/Inside.inp"})
+    for (const char* f : {"zolmgrp1.exe", "ZOLMGRP2.EXE", "zolmgrp9", "zolmxa4.ovl", "ZOLMT21.OVL", "zolm.ovl", "b.inp",
+                          "A.INP", "c.Inp", "README", "pgm/Inside.inp"})
         t.put(f);
     t.mkdir("Sub.inp");
     ScopedCwd cwd(t.path());
@@ -98,8 +94,7 @@ TEST(FindFiles, Table)
     EXPECT_EQ(with_dirs[3].name, "Sub.inp");
 }
 
-TEST(FindFiles, PathsCarryTheResolvedDirectory)
-{
+TEST(FindFiles, PathsCarryTheResolvedDirectory) {
     TempDir t;
     t.put("Prog/zolmab1.ovl", "12345");
     auto hits = find_files(t.path() + "/PROG/ZOLM???.OVL");

@@ -3,8 +3,8 @@
 
 #include "test_util.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,25 +22,19 @@ using kit_test::TempDir;
 
 namespace {
 
-std::span<const std::byte> bytes(std::string_view s)
-{
-    return std::as_bytes(std::span(s.data(), s.size()));
-}
+std::span<const std::byte> bytes(std::string_view s) { return std::as_bytes(std::span(s.data(), s.size())); }
 
-std::string as_text(std::span<const std::byte> b)
-{
+std::string as_text(std::span<const std::byte> b) {
     return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-std::size_t entries_in(const std::string& dir)
-{
+std::size_t entries_in(const std::string& dir) {
     std::size_t n = 0;
     for (auto it = std::filesystem::directory_iterator(dir); it != std::filesystem::directory_iterator(); ++it) ++n;
     return n;
 }
 
-TEST(File, ByteRecordsAtPositions)
-{
+TEST(File, ByteRecordsAtPositions) {
     // The editor's work file: fixed records at record x size.
     TempDir t;
     File f;
@@ -67,8 +61,7 @@ TEST(File, ByteRecordsAtPositions)
     EXPECT_EQ(f.error(), EBADF);
 }
 
-TEST(File, AccessModesAndErrors)
-{
+TEST(File, AccessModesAndErrors) {
     TempDir t;
     t.put("Old.Txt", "keep me");
     ScopedCwd cwd(t.path());
@@ -99,8 +92,7 @@ TEST(File, AccessModesAndErrors)
     EXPECT_FALSE(f.open("", Access::read));
 }
 
-TEST(File, DeviceNames)
-{
+TEST(File, DeviceNames) {
     TempDir t;
     ScopedCwd cwd(t.path());
     File f;
@@ -127,8 +119,7 @@ TEST(File, DeviceNames)
     EXPECT_FALSE(rename_file("con", "x"));
 }
 
-TEST(FileServices, ExistsDeleteCopyRename)
-{
+TEST(FileServices, ExistsDeleteCopyRename) {
     TempDir t;
     t.put("Data/In.Dat", "payload");
     ScopedCwd cwd(t.path());
@@ -159,8 +150,7 @@ TEST(FileServices, ExistsDeleteCopyRename)
     EXPECT_TRUE(std::filesystem::exists("Data"));
 }
 
-TEST(SafeRewrite, ReplacesAndKeepsPermissionsAndLinks)
-{
+TEST(SafeRewrite, ReplacesAndKeepsPermissionsAndLinks) {
     TempDir t;
     t.put("Config.cfg", "old");
     ::chmod((t / "Config.cfg").c_str(), 0640);
@@ -183,8 +173,7 @@ TEST(SafeRewrite, ReplacesAndKeepsPermissionsAndLinks)
     EXPECT_EQ(entries_in(t.path()), 3u);  // no new-file leftovers
 }
 
-TEST(SafeRewrite, FailureNeverLosesTheOldFile)
-{
+TEST(SafeRewrite, FailureNeverLosesTheOldFile) {
     TempDir t;
     t.put("save.sys", "precious");
     ScopedCwd cwd(t.path());

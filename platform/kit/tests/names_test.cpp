@@ -15,8 +15,7 @@ struct ResolveCase {
     const char* expected;  // relative to the test directory; nullptr: not found
 };
 
-TEST(ResolveName, TableOfLookups)
-{
+TEST(ResolveName, TableOfLookups) {
     TempDir t;
     t.put("Data/Survey.INP");
     t.put("data2/sub/x.dat");
@@ -27,18 +26,18 @@ TEST(ResolveName, TableOfLookups)
     ScopedCwd cwd(t.path());
 
     const ResolveCase cases[] = {
-        {"ZOLM90.CFG", "ZOLM90.CFG"},             // exact
-        {"zolm90.cfg", "ZOLM90.CFG"},             // without regard to case
-        {"DATA/SURVEY.INP", "Data/Survey.INP"},   // every component
-        {"data\\survey.inp", "Data/Survey.INP"},  // backslashes
+        {"ZOLM90.CFG", "ZOLM90.CFG"},              // exact
+        {"zolm90.cfg", "ZOLM90.CFG"},              // without regard to case
+        {"DATA/SURVEY.INP", "Data/Survey.INP"},    // every component
+        {"data\\survey.inp", "Data/Survey.INP"},   // backslashes
         {"C:\\ZOLMKITNONE\\SURVEY.INP", nullptr},  // drive ignored: from the root
         {"c:data\\Survey.inp", "Data/Survey.INP"},
         {"DATA2\\\\SUB\\X.DAT", "data2/sub/x.dat"},  // doubled separator
         {"./Data/../ZOLM90.cfg", "./Data/../ZOLM90.CFG"},
-        {"both.txt", "both.txt"},                 // exact wins over a case match
-        {"Both.Txt", "BOTH.TXT"},                 // first in byte order
+        {"both.txt", "both.txt"},  // exact wins over a case match
+        {"Both.Txt", "BOTH.TXT"},  // first in byte order
         {"back\\slash", "back\\slash"},
-        {"DATA", "Data"},                         // a directory
+        {"DATA", "Data"},  // a directory
         {"missing.inp", nullptr},
         {"DATA\\MISSING\\X", nullptr},
         {"", nullptr},
@@ -54,8 +53,7 @@ TEST(ResolveName, TableOfLookups)
     }
 }
 
-TEST(ResolveName, AbsoluteDosNames)
-{
+TEST(ResolveName, AbsoluteDosNames) {
     TempDir t;
     t.put("Sub/File.Txt");
     std::string dos = "X:" + t.path() + "\\SUB\\FILE.TXT";
@@ -67,21 +65,19 @@ TEST(ResolveName, AbsoluteDosNames)
     EXPECT_FALSE(resolve_name(std::string("a\0b", 3)).has_value());
 }
 
-TEST(LocalName, NewFilesKeepTheirNameInResolvedDirectories)
-{
+TEST(LocalName, NewFilesKeepTheirNameInResolvedDirectories) {
     TempDir t;
     t.put("Out/old.sav");
     ScopedCwd cwd(t.path());
-    EXPECT_EQ(local_name("OUT\\NEW.Sav"), "Out/NEW.Sav");        // directory matched, name kept
-    EXPECT_EQ(local_name("out/OLD.SAV"), "Out/old.sav");         // an existing file is reused
-    EXPECT_EQ(local_name("C:New.Lst"), "New.Lst");               // never upper- or lower-cased
-    EXPECT_EQ(local_name("nodir\\x.lst"), "nodir/x.lst");        // missing directory: as given
+    EXPECT_EQ(local_name("OUT\\NEW.Sav"), "Out/NEW.Sav");  // directory matched, name kept
+    EXPECT_EQ(local_name("out/OLD.SAV"), "Out/old.sav");   // an existing file is reused
+    EXPECT_EQ(local_name("C:New.Lst"), "New.Lst");         // never upper- or lower-cased
+    EXPECT_EQ(local_name("nodir\\x.lst"), "nodir/x.lst");  // missing directory: as given
     EXPECT_FALSE(local_name("").has_value());
     EXPECT_FALSE(local_name(std::string("x\0y", 3)).has_value());
 }
 
-TEST(DeviceName, Table)
-{
+TEST(DeviceName, Table) {
     struct Case {
         const char* name;
         DeviceKind kind;

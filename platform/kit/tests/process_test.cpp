@@ -15,8 +15,7 @@ using kit_test::TempDir;
 
 namespace {
 
-TEST(RunProgram, ExitCodesAndFailures)
-{
+TEST(RunProgram, ExitCodesAndFailures) {
     struct Case {
         std::vector<std::string> argv;
         ChildResult::How how;
@@ -49,8 +48,7 @@ TEST(RunProgram, ExitCodesAndFailures)
     EXPECT_EQ(missing.message, "cannot start /nonexistent/prog: No such file or directory");
 }
 
-TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds)
-{
+TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds) {
     // The interrupt reaches this process too (as from the terminal): it must
     // survive it, and handle interrupts as before once the child is done.
     ChildResult r = run_program({"/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; exit 4"});
@@ -60,8 +58,7 @@ TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds)
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
-TEST(RunProgram, ArgumentsAreNotInterpretedByAShell)
-{
+TEST(RunProgram, ArgumentsAreNotInterpretedByAShell) {
     TempDir t;
     std::string out = t / "out.txt";
     // A would-be shell command in an argument stays one literal argument.
@@ -71,8 +68,7 @@ TEST(RunProgram, ArgumentsAreNotInterpretedByAShell)
     EXPECT_FALSE(std::filesystem::exists("injected"));
 }
 
-TEST(RunUserCommand, UsesShellVariableElseBinSh)
-{
+TEST(RunUserCommand, UsesShellVariableElseBinSh) {
     {
         ScopedEnv shell("SHELL", std::nullopt);
         ChildResult r = run_user_command("exit 7");
@@ -87,8 +83,7 @@ TEST(RunUserCommand, UsesShellVariableElseBinSh)
     }
 }
 
-TEST(SplitWords, BlanksAndTabs)
-{
+TEST(SplitWords, BlanksAndTabs) {
     EXPECT_EQ(split_words("  lp  -d\tlaser  "), (std::vector<std::string>{"lp", "-d", "laser"}));
     EXPECT_TRUE(split_words(" \t ").empty());
     EXPECT_EQ(split_words("a;b 'c d'"), (std::vector<std::string>{"a;b", "'c", "d'"}));
@@ -96,8 +91,7 @@ TEST(SplitWords, BlanksAndTabs)
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         t_.put("Report.Lst", "page one\f");
         t_.mkdir("tmp");
         t_.mkdir("emptybin");
@@ -106,8 +100,7 @@ protected:
     ScopedEnv tmpdir_{"TMPDIR", t_ / "tmp"};
 };
 
-TEST_F(PrinterTest, ZolmPrintCommandGetsItsWordsAndTheFile)
-{
+TEST_F(PrinterTest, ZolmPrintCommandGetsItsWordsAndTheFile) {
     t_.put("print.sh", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n");
     ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "print.sh") + "  -o  x;y");
     PrintResult r = hand_to_printer(t_ / "REPORT.LST", "LPT1");
@@ -117,8 +110,7 @@ TEST_F(PrinterTest, ZolmPrintCommandGetsItsWordsAndTheFile)
     EXPECT_EQ(read_text(t_ / "args"), "-o|x;y|" + t_.path() + "/Report.Lst|");
 }
 
-TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory)
-{
+TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory) {
     ScopedEnv print("ZOLMPRINT", std::nullopt);
     ScopedEnv path("PATH", t_ / "emptybin");  // no lpr to be found
     PrintResult r = hand_to_printer(t_ / "Report.Lst", "PRN");
@@ -129,15 +121,17 @@ TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory)
     EXPECT_EQ(r.message, "no print command; output for PRN is in " + r.kept_file);
 }
 
-TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept)
-{
+TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept) {
     t_.put("fail.sh", "exit 1\n");
     ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "fail.sh"));
     PrintResult r = hand_to_printer(t_ / "Report.Lst", "LPT2");
     EXPECT_FALSE(r.printed);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(read_text(r.kept_file), "page one\f");
-    EXPECT_EQ(r.message.rfind("/bin/sh " + (t_ / "fail.sh") + " " + t_.path() + "/Report.Lst ended with exit code 1; output for LPT2 is in ", 0), 0u)
+    EXPECT_EQ(r.message.rfind("/bin/sh " + (t_ / "fail.sh") + " " + t_.path() +
+                                  "/Report.Lst ended with exit code 1; output for LPT2 is in ",
+                              0),
+              0u)
         << r.message;
 
     PrintResult none = hand_to_printer(t_ / "missing.lst", "PRN");
@@ -145,8 +139,7 @@ TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept)
     EXPECT_FALSE(none.printed);
 }
 
-TEST_F(PrinterTest, LprFoundAlongPath)
-{
+TEST_F(PrinterTest, LprFoundAlongPath) {
     t_.put("bin/lpr", "#!/bin/sh\n/bin/cp \"$1\" \"${0%/*}/printed\"\n");
     ::chmod((t_ / "bin/lpr").c_str(), 0755);
     ScopedEnv print("ZOLMPRINT", " ");  // blank counts as unset

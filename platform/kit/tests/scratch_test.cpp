@@ -17,8 +17,7 @@ using kit_test::TempDir;
 
 namespace {
 
-TEST(ScratchFile, UniqueExclusiveMode0600AndRemoved)
-{
+TEST(ScratchFile, UniqueExclusiveMode0600AndRemoved) {
     TempDir t;
     ScopedEnv tmp("TMPDIR", t.path());
     mode_t old_mask = ::umask(0);  // the mode must not depend on the umask
@@ -53,8 +52,7 @@ TEST(ScratchFile, UniqueExclusiveMode0600AndRemoved)
     EXPECT_FALSE(bad.create("../x", ""));
 }
 
-TEST(TempDirectory, EnvironmentOrder)
-{
+TEST(TempDirectory, EnvironmentOrder) {
     TempDir t;
     t.mkdir("a");
     t.mkdir("b");
@@ -68,8 +66,7 @@ TEST(TempDirectory, EnvironmentOrder)
     EXPECT_EQ(temp_directory(), "/tmp");
 }
 
-TEST(Environment, VariablesDirectoryAndPathSearch)
-{
+TEST(Environment, VariablesDirectoryAndPathSearch) {
     TempDir t;
     t.put("bin/prog", "#!/bin/sh\n");
     ::chmod((t / "bin/prog").c_str(), 0755);
@@ -95,13 +92,15 @@ TEST(Environment, VariablesDirectoryAndPathSearch)
     EXPECT_EQ(current_directory(), t / "Help");
 }
 
-TEST(Clock, HundredthsSinceMidnight)
-{
+TEST(Clock, HundredthsSinceMidnight) {
     struct Case {
         int h, m, s, c;
         std::int32_t expected;
     };
-    const Case cases[] = {{0, 0, 0, 0, 0}, {0, 0, 1, 5, 105}, {12, 30, 15, 50, 4'501'550}, {23, 59, 59, 99, 8'639'999},
+    const Case cases[] = {{0, 0, 0, 0, 0},
+                          {0, 0, 1, 5, 105},
+                          {12, 30, 15, 50, 4'501'550},
+                          {23, 59, 59, 99, 8'639'999},
                           {23, 59, 60, 99, 8'639'999}};
     for (const Case& c : cases) {
         DateTime t;

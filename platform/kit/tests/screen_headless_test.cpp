@@ -15,127 +15,126 @@ namespace {
 
 // A file name of the running test (the same in a death test's child).
 std::string temp_path(const char* name) {
-  const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "zolm_kit_" + t->name() + "_" + name;
+    const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + "zolm_kit_" + t->name() + "_" + name;
 }
 
 std::vector<std::string> read_lines(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(f, l);) lines.push_back(l);
-  return lines;
+    std::ifstream f(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    return lines;
 }
 
 std::string padded(std::string s, std::size_t n = 80) {
-  s.resize(n, ' ');
-  return s;
+    s.resize(n, ' ');
+    return s;
 }
 
 class HeadlessRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    dump = temp_path("dump.txt");
-    std::remove(dump.c_str());
-  }
-  void TearDown() override { std::remove(dump.c_str()); }
-  std::string dump;
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        dump = temp_path("dump.txt");
+        std::remove(dump.c_str());
+    }
+    void TearDown() override { std::remove(dump.c_str()); }
+    std::string dump;
 };
 
 TEST_F(HeadlessRun, DumpFormatIsTextRowsThenHexAttributeRows) {
-  CellBuffer cells;
-  cells.put(0, 0, Cell{'A', 0x1F});
-  cells.put(0, 1, Cell{218, 0x8C});
-  cells.put(24, 79, Cell{'z', 0x07});
-  const std::string text = screen_dump(cells);
-  std::istringstream in(text);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 50u);
-  EXPECT_EQ(lines[0], padded("A┌", 82));  // the box corner is 3 UTF-8 bytes
-  EXPECT_EQ(lines[24], std::string(79, ' ') + "z");
-  EXPECT_EQ(lines[25].substr(0, 8), "1F8C0707");
-  EXPECT_EQ(lines[25].size(), 160u);
-  EXPECT_EQ(text.back(), '\n');
+    CellBuffer cells;
+    cells.put(0, 0, Cell{'A', 0x1F});
+    cells.put(0, 1, Cell{218, 0x8C});
+    cells.put(24, 79, Cell{'z', 0x07});
+    const std::string text = screen_dump(cells);
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[0], padded("A┌", 82));  // the box corner is 3 UTF-8 bytes
+    EXPECT_EQ(lines[24], std::string(79, ' ') + "z");
+    EXPECT_EQ(lines[25].substr(0, 8), "1F8C0707");
+    EXPECT_EQ(lines[25].size(), 160u);
+    EXPECT_EQ(text.back(), '\n');
 }
 
 TEST_F(HeadlessRun, ScriptRunsOutDumpsAndExitsWith3) {
-  auto run = [&] {
-    Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("x<F1>").keys, dump));
-    scr.define_window(1, 2, 0, 2, 79, 0x4E);
-    scr.write_at(1, 0, 3, "waiting");
-    if (key_code(scr.wait_key()) != 'x') std::exit(10);
-    if (key_code(scr.wait_key()) != 259) std::exit(11);
-    scr.write_at(1, 0, 3, "again  ");
-    scr.wait_key();  // the script is out: dump and exit 3
-    std::exit(12);
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
-  const auto lines = read_lines(dump);
-  ASSERT_EQ(lines.size(), 50u);
-  EXPECT_EQ(lines[2], padded("   again"));
-  EXPECT_EQ(lines[1], padded(""));
-  auto attrs = [](const char* hex, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += hex;
-    return s;
-  };
-  // Only the written cells of row 2 took the window's colour.
-  EXPECT_EQ(lines[27], attrs("07", 3) + attrs("4E", 7) + attrs("07", 70));
-  EXPECT_EQ(lines[26], attrs("07", 80));
+    auto run = [&] {
+        Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("x<F1>").keys, dump));
+        scr.define_window(1, 2, 0, 2, 79, 0x4E);
+        scr.write_at(1, 0, 3, "waiting");
+        if (key_code(scr.wait_key()) != 'x') std::exit(10);
+        if (key_code(scr.wait_key()) != 259) std::exit(11);
+        scr.write_at(1, 0, 3, "again  ");
+        scr.wait_key();  // the script is out: dump and exit 3
+        std::exit(12);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
+    const auto lines = read_lines(dump);
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[2], padded("   again"));
+    EXPECT_EQ(lines[1], padded(""));
+    auto attrs = [](const char* hex, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += hex;
+        return s;
+    };
+    // Only the written cells of row 2 took the window's colour.
+    EXPECT_EQ(lines[27], attrs("07", 3) + attrs("4E", 7) + attrs("07", 70));
+    EXPECT_EQ(lines[26], attrs("07", 80));
 }
 
 // The program's screen from the environment: inline script, dump at exit.
 TEST_F(HeadlessRun, ScreenFromEnvironmentInlineScriptAndDumpAtExit) {
-  EXPECT_FALSE(screen_is_open());  // nothing in this process opened it
-  auto run = [&] {
-    setenv("ZOLM_SCREEN", "headless", 1);
-    setenv("ZOLM_KEYS", "<Alt-X>q", 1);
-    setenv("ZOLM_SCREEN_DUMP", dump.c_str(), 1);
-    Screen& s = screen();
-    if (!screen_is_open()) std::exit(10);
-    if (key_code(s.wait_key()) != 845) std::exit(11);
-    s.write_at(0, 0, 0, "bye");
-    std::exit(0);  // an orderly end also writes the dump
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
-  const auto lines = read_lines(dump);
-  ASSERT_EQ(lines.size(), 50u);
-  EXPECT_EQ(lines[0], padded("bye"));
+    EXPECT_FALSE(screen_is_open());  // nothing in this process opened it
+    auto run = [&] {
+        setenv("ZOLM_SCREEN", "headless", 1);
+        setenv("ZOLM_KEYS", "<Alt-X>q", 1);
+        setenv("ZOLM_SCREEN_DUMP", dump.c_str(), 1);
+        Screen& s = screen();
+        if (!screen_is_open()) std::exit(10);
+        if (key_code(s.wait_key()) != 845) std::exit(11);
+        s.write_at(0, 0, 0, "bye");
+        std::exit(0);  // an orderly end also writes the dump
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    const auto lines = read_lines(dump);
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[0], padded("bye"));
 }
 
 TEST_F(HeadlessRun, KeyScriptFromAFile) {
-  const std::string script = temp_path("keys.txt");
-  std::ofstream(script) << "ab\n<Enter>\n";
-  auto run = [&] {
-    setenv("ZOLM_SCREEN", "headless", 1);
-    setenv("ZOLM_KEYS", script.c_str(), 1);
-    setenv("ZOLM_SCREEN_DUMP", dump.c_str(), 1);
-    Screen& s = screen();
-    std::string typed;
-    for (;;) {
-      const Key k = s.wait_key();
-      if (key_code(k) == 413) break;
-      typed.push_back(static_cast<char>(k.character));
-    }
-    s.write_console(0, typed);
-    s.wait_key();
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
-  std::remove(script.c_str());
-  const auto lines = read_lines(dump);
-  ASSERT_EQ(lines.size(), 50u);
-  EXPECT_EQ(lines[0], padded("ab"));
+    const std::string script = temp_path("keys.txt");
+    std::ofstream(script) << "ab\n<Enter>\n";
+    auto run = [&] {
+        setenv("ZOLM_SCREEN", "headless", 1);
+        setenv("ZOLM_KEYS", script.c_str(), 1);
+        setenv("ZOLM_SCREEN_DUMP", dump.c_str(), 1);
+        Screen& s = screen();
+        std::string typed;
+        for (;;) {
+            const Key k = s.wait_key();
+            if (key_code(k) == 413) break;
+            typed.push_back(static_cast<char>(k.character));
+        }
+        s.write_console(0, typed);
+        s.wait_key();
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
+    std::remove(script.c_str());
+    const auto lines = read_lines(dump);
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[0], padded("ab"));
 }
 
 TEST_F(HeadlessRun, BadScriptEndsWithAMessage) {
-  auto run = [] {
-    setenv("ZOLM_SCREEN", "headless", 1);
-    setenv("ZOLM_KEYS", "ab<Nope>", 1);
-    screen();
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(4),
-              "ZOLM_KEYS: key script: unknown key <Nope> at offset 2");
+    auto run = [] {
+        setenv("ZOLM_SCREEN", "headless", 1);
+        setenv("ZOLM_KEYS", "ab<Nope>", 1);
+        screen();
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(4), "ZOLM_KEYS: key script: unknown key <Nope> at offset 2");
 }
 
 }  // namespace

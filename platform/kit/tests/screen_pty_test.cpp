@@ -21,161 +21,158 @@ namespace zolm::kit {
 namespace {
 
 bool canonical(int fd) {
-  termios t{};
-  return ::tcgetattr(fd, &t) == 0 && (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+    termios t{};
+    return ::tcgetattr(fd, &t) == 0 && (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
 }
 
 // Child side: the pty becomes its controlling terminal, then a screen runs:
 // a key, a hand-over to a "command", a key; or, with die set, a fatal
 // signal while the screen is up.
 [[noreturn]] void run_child(int master, const char* slave_name, bool die) {
-  ::close(master);  // only the parent holds the terminal's other end
-  ::setsid();
-  const int fd = ::open(slave_name, O_RDWR);  // becomes the controlling tty
-  if (fd < 0) ::_exit(5);
-  {
-    auto backend = std::make_unique<TerminalBackend>();
-    if (!backend->error().empty()) ::_exit(6);
-    Screen scr(std::move(backend));
-    scr.write_at(0, 3, 2, "PTY READY");
-    if (die) {
-      scr.flush();
-      ::raise(SIGTERM);
+    ::close(master);  // only the parent holds the terminal's other end
+    ::setsid();
+    const int fd = ::open(slave_name, O_RDWR);  // becomes the controlling tty
+    if (fd < 0) ::_exit(5);
+    {
+        auto backend = std::make_unique<TerminalBackend>();
+        if (!backend->error().empty()) ::_exit(6);
+        Screen scr(std::move(backend));
+        scr.write_at(0, 3, 2, "PTY READY");
+        if (die) {
+            scr.flush();
+            ::raise(SIGTERM);
+        }
+        const Key k = scr.wait_key();
+        scr.write_at(0, 4, 2, "GOT " + std::to_string(key_code(k)));
+        scr.suspend();
+        if (!canonical(fd)) ::_exit(8);
+        if (::write(fd, "HANDED\n", 7) != 7) ::_exit(9);
+        scr.resume();
+        scr.wait_key();
     }
-    const Key k = scr.wait_key();
-    scr.write_at(0, 4, 2, "GOT " + std::to_string(key_code(k)));
-    scr.suspend();
-    if (!canonical(fd)) ::_exit(8);
-    if (::write(fd, "HANDED\n", 7) != 7) ::_exit(9);
-    scr.resume();
-    scr.wait_key();
-  }
-  ::_exit(canonical(fd) ? 0 : 7);
+    ::_exit(canonical(fd) ? 0 : 7);
 }
 
 // Reads from fd into buf until it holds want, for up to 5 seconds; then
 // moves the text up to and including want from buf into got.
 bool read_until(int fd, std::string& buf, const std::string& want, std::string* got = nullptr) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  std::size_t at;
-  while ((at = buf.find(want)) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-    char chunk[4096];
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n <= 0) return false;
-    buf.append(chunk, static_cast<std::size_t>(n));
-  }
-  if (got != nullptr) *got = buf.substr(0, at + want.size());
-  buf.erase(0, at + want.size());
-  return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::size_t at;
+    while ((at = buf.find(want)) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        buf.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (got != nullptr) *got = buf.substr(0, at + want.size());
+    buf.erase(0, at + want.size());
+    return true;
 }
 
 struct Pty {
-  int master = -1;
-  std::string slave;
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slave = ::ptsname(master);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ::ioctl(master, TIOCSWINSZ, &ws);
-  }
-  ~Pty() {
-    if (master >= 0) ::close(master);
-  }
+    int master = -1;
+    std::string slave;
+    Pty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+        slave = ::ptsname(master);
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        ::ioctl(master, TIOCSWINSZ, &ws);
+    }
+    ~Pty() {
+        if (master >= 0) ::close(master);
+    }
 };
 
 TEST(TerminalPty, DrawsReadsKeysHandsOverAndRestores) {
-  Pty pty;
-  if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) run_child(pty.master, pty.slave.c_str(), false);
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) run_child(pty.master, pty.slave.c_str(), false);
 
-  std::string buf, got;
-  if (read_until(pty.master, buf, "PTY READY", &got)) {
-    EXPECT_NE(got.find("\x1b[?1049h"), std::string::npos);  // alternate screen
-    EXPECT_NE(got.find("\x1b[4;3HPTY READY"), std::string::npos);
-    const std::string ctrl_left = "\x1b[1;5D";
-    EXPECT_EQ(::write(pty.master, ctrl_left.data(), ctrl_left.size()),
-              static_cast<ssize_t>(ctrl_left.size()));
-    // The hand-over: screen mode left, the command's output, all redrawn.
-    EXPECT_TRUE(read_until(pty.master, buf, "HANDED", &got));
-    EXPECT_NE(got.find("GOT 515"), std::string::npos);
-    EXPECT_NE(got.find("\x1b[?1049l"), std::string::npos);
-    EXPECT_TRUE(read_until(pty.master, buf, "GOT 515", &got));
-    EXPECT_NE(got.find("\x1b[?1049h"), std::string::npos);
-    EXPECT_NE(got.find("PTY READY"), std::string::npos);
-    EXPECT_EQ(::write(pty.master, "q", 1), 1);
-    EXPECT_TRUE(read_until(pty.master, buf, "\x1b[?1049l"));  // screen mode left
-  } else {
-    ADD_FAILURE() << "no screen from the child: " << buf;
-    ::kill(child, SIGKILL);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "5 no pty, 6 no terminal, 7 or 8 not restored";
+    std::string buf, got;
+    if (read_until(pty.master, buf, "PTY READY", &got)) {
+        EXPECT_NE(got.find("\x1b[?1049h"), std::string::npos);  // alternate screen
+        EXPECT_NE(got.find("\x1b[4;3HPTY READY"), std::string::npos);
+        const std::string ctrl_left = "\x1b[1;5D";
+        EXPECT_EQ(::write(pty.master, ctrl_left.data(), ctrl_left.size()), static_cast<ssize_t>(ctrl_left.size()));
+        // The hand-over: screen mode left, the command's output, all redrawn.
+        EXPECT_TRUE(read_until(pty.master, buf, "HANDED", &got));
+        EXPECT_NE(got.find("GOT 515"), std::string::npos);
+        EXPECT_NE(got.find("\x1b[?1049l"), std::string::npos);
+        EXPECT_TRUE(read_until(pty.master, buf, "GOT 515", &got));
+        EXPECT_NE(got.find("\x1b[?1049h"), std::string::npos);
+        EXPECT_NE(got.find("PTY READY"), std::string::npos);
+        EXPECT_EQ(::write(pty.master, "q", 1), 1);
+        EXPECT_TRUE(read_until(pty.master, buf, "\x1b[?1049l"));  // screen mode left
+    } else {
+        ADD_FAILURE() << "no screen from the child: " << buf;
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "5 no pty, 6 no terminal, 7 or 8 not restored";
 }
 
 TEST(TerminalPty, FatalSignalRestoresTheTerminal) {
-  Pty pty;
-  if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) run_child(pty.master, pty.slave.c_str(), true);
-  std::string buf;
-  EXPECT_TRUE(read_until(pty.master, buf, "PTY READY"));
-  EXPECT_TRUE(read_until(pty.master, buf, "\x1b[0m\x1b[?25h\x1b[?1049l"));
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  if (WIFSIGNALED(status)) {
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  }
-  EXPECT_TRUE(canonical(pty.master));  // the pty's modes are back
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) run_child(pty.master, pty.slave.c_str(), true);
+    std::string buf;
+    EXPECT_TRUE(read_until(pty.master, buf, "PTY READY"));
+    EXPECT_TRUE(read_until(pty.master, buf, "\x1b[0m\x1b[?25h\x1b[?1049l"));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    }
+    EXPECT_TRUE(canonical(pty.master));  // the pty's modes are back
 }
 
 TEST(TerminalPty, HangUpEndsTheProgramInsteadOfWaiting) {
-  Pty pty;
-  if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) run_child(pty.master, pty.slave.c_str(), false);
-  std::string buf;
-  EXPECT_TRUE(read_until(pty.master, buf, "PTY READY"));
-  ::close(pty.master);  // the terminal goes away while a key is awaited
-  pty.master = -1;
-  int status = 0;
-  pid_t done = 0;
-  for (int i = 0; i < 500 && done == 0; ++i) {
-    done = ::waitpid(child, &status, WNOHANG);
-    if (done == 0) ::usleep(10000);
-  }
-  if (done == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    FAIL() << "the program kept waiting for a key after the hang-up";
-  }
-  // Ended by the hang-up signal, or by the closed input with exit code 4.
-  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
-              (WIFEXITED(status) && WEXITSTATUS(status) == 4));
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) run_child(pty.master, pty.slave.c_str(), false);
+    std::string buf;
+    EXPECT_TRUE(read_until(pty.master, buf, "PTY READY"));
+    ::close(pty.master);  // the terminal goes away while a key is awaited
+    pty.master = -1;
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {
+        done = ::waitpid(child, &status, WNOHANG);
+        if (done == 0) ::usleep(10000);
+    }
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the program kept waiting for a key after the hang-up";
+    }
+    // Ended by the hang-up signal, or by the closed input with exit code 4.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) || (WIFEXITED(status) && WEXITSTATUS(status) == 4));
 }
 
 TEST(TerminalPty, NoTerminalGetsAMessageAndExit4) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto run = [] {
-    ::setsid();  // a new session has no controlling terminal
-    terminal_or_exit();
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(4),
-              "The screen needs a terminal: cannot open /dev/tty");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        ::setsid();  // a new session has no controlling terminal
+        terminal_or_exit();
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(4), "The screen needs a terminal: cannot open /dev/tty");
 }
 
 }  // namespace

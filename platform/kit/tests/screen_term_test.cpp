@@ -9,80 +9,77 @@ namespace zolm::kit {
 namespace {
 
 TEST(TermWriter, AttributesBecomeSgrSequences) {
-  const TermWriter blink(true), bright(false);
-  const std::vector<std::tuple<int, const char*, const char*>> table = {
-      {0x07, "\x1b[0;37;40m", "\x1b[0;37;40m"},       // grey on black
-      {0x1F, "\x1b[0;97;44m", "\x1b[0;97;44m"},       // bright white on blue
-      {0x4E, "\x1b[0;93;41m", "\x1b[0;93;41m"},       // yellow on red
-      {0x30, "\x1b[0;30;46m", "\x1b[0;30;46m"},       // black on cyan
-      {0x8C, "\x1b[0;91;40;5m", "\x1b[0;91;100m"},    // blink, or bright background
-      {0xF9, "\x1b[0;94;47;5m", "\x1b[0;94;107m"},
-  };
-  for (const auto& [attr, b, h] : table) {
-    EXPECT_EQ(blink.sgr(static_cast<std::uint8_t>(attr)), b) << attr;
-    EXPECT_EQ(bright.sgr(static_cast<std::uint8_t>(attr)), h) << attr;
-  }
+    const TermWriter blink(true), bright(false);
+    const std::vector<std::tuple<int, const char*, const char*>> table = {
+        {0x07, "\x1b[0;37;40m", "\x1b[0;37;40m"},     // grey on black
+        {0x1F, "\x1b[0;97;44m", "\x1b[0;97;44m"},     // bright white on blue
+        {0x4E, "\x1b[0;93;41m", "\x1b[0;93;41m"},     // yellow on red
+        {0x30, "\x1b[0;30;46m", "\x1b[0;30;46m"},     // black on cyan
+        {0x8C, "\x1b[0;91;40;5m", "\x1b[0;91;100m"},  // blink, or bright background
+        {0xF9, "\x1b[0;94;47;5m", "\x1b[0;94;107m"},
+    };
+    for (const auto& [attr, b, h] : table) {
+        EXPECT_EQ(blink.sgr(static_cast<std::uint8_t>(attr)), b) << attr;
+        EXPECT_EQ(bright.sgr(static_cast<std::uint8_t>(attr)), h) << attr;
+    }
 }
 
 TEST(TermWriter, FirstUpdateDrawsAllThenOnlyChangedCells) {
-  TermWriter w;
-  CellBuffer cells;
-  EXPECT_EQ(w.enter(), "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J");
-  const std::string first = w.update(cells);
-  EXPECT_EQ(first.substr(0, 22), "\x1b[?25l\x1b[1;1H\x1b[0;37;40m");
-  EXPECT_NE(first.find(std::string(80, ' ')), std::string::npos);
-  EXPECT_EQ(first.substr(first.size() - 12), "\x1b[1;1H\x1b[?25h");
+    TermWriter w;
+    CellBuffer cells;
+    EXPECT_EQ(w.enter(), "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J");
+    const std::string first = w.update(cells);
+    EXPECT_EQ(first.substr(0, 22), "\x1b[?25l\x1b[1;1H\x1b[0;37;40m");
+    EXPECT_NE(first.find(std::string(80, ' ')), std::string::npos);
+    EXPECT_EQ(first.substr(first.size() - 12), "\x1b[1;1H\x1b[?25h");
 
-  // One changed cell: move there, colour, glyph, cursor back.
-  cells.put(5, 10, Cell{'X', 0x1F});
-  EXPECT_EQ(w.update(cells),
-            "\x1b[?25l\x1b[6;11H\x1b[0;97;44mX\x1b[1;1H\x1b[?25h");
-  // Nothing changed: nothing to send.
-  EXPECT_EQ(w.update(cells), "");
-  // Two neighbours in the same colour: one move; a CP437 box line as UTF-8.
-  cells.put(5, 11, Cell{196, 0x1F});
-  cells.put(5, 12, Cell{'Y', 0x1F});
-  cells.set_cursor(5, 13);
-  EXPECT_EQ(w.update(cells), "\x1b[?25l\x1b[6;12H\xe2\x94\x80Y\x1b[?25h");
-  // A cell changed and changed back before the update is not sent.
-  cells.put(0, 0, Cell{'Q', 0x07});
-  cells.put(0, 0, Cell{' ', 0x07});
-  EXPECT_EQ(w.update(cells), "");
-  // Cursor only.
-  cells.set_cursor(24, 79);
-  EXPECT_EQ(w.update(cells), "\x1b[25;80H");
-  cells.set_cursor_visible(false);
-  EXPECT_EQ(w.update(cells), "\x1b[?25l");
-  // After the last column the terminal's position is not trusted.
-  cells.put(2, 79, Cell{'E', 0x07});
-  cells.put(3, 0, Cell{'F', 0x07});
-  EXPECT_EQ(w.update(cells), "\x1b[3;80H\x1b[0;37;40mE\x1b[4;1HF\x1b[25;80H");
-  // A short gap of unchanged cells in the same colour is written again;
-  // a longer one, or one in another colour, is skipped with a move.
-  cells.put(7, 0, Cell{'A', 0x07});
-  cells.put(7, 3, Cell{'B', 0x07});
-  cells.put(7, 9, Cell{'C', 0x07});
-  cells.put(5, 13, Cell{'D', 0x1F});
-  cells.put(5, 15, Cell{'E', 0x1F});
-  EXPECT_EQ(w.update(cells),
-            "\x1b[6;14H\x1b[0;97;44mD\x1b[6;16HE"
-            "\x1b[8;1H\x1b[0;37;40mA  B\x1b[8;10HC\x1b[25;80H");
-  // After invalidate() the whole screen is sent again.
-  w.invalidate();
-  EXPECT_GT(w.update(cells).size(), 2000u);
+    // One changed cell: move there, colour, glyph, cursor back.
+    cells.put(5, 10, Cell{'X', 0x1F});
+    EXPECT_EQ(w.update(cells), "\x1b[?25l\x1b[6;11H\x1b[0;97;44mX\x1b[1;1H\x1b[?25h");
+    // Nothing changed: nothing to send.
+    EXPECT_EQ(w.update(cells), "");
+    // Two neighbours in the same colour: one move; a CP437 box line as UTF-8.
+    cells.put(5, 11, Cell{196, 0x1F});
+    cells.put(5, 12, Cell{'Y', 0x1F});
+    cells.set_cursor(5, 13);
+    EXPECT_EQ(w.update(cells), "\x1b[?25l\x1b[6;12H\xe2\x94\x80Y\x1b[?25h");
+    // A cell changed and changed back before the update is not sent.
+    cells.put(0, 0, Cell{'Q', 0x07});
+    cells.put(0, 0, Cell{' ', 0x07});
+    EXPECT_EQ(w.update(cells), "");
+    // Cursor only.
+    cells.set_cursor(24, 79);
+    EXPECT_EQ(w.update(cells), "\x1b[25;80H");
+    cells.set_cursor_visible(false);
+    EXPECT_EQ(w.update(cells), "\x1b[?25l");
+    // After the last column the terminal's position is not trusted.
+    cells.put(2, 79, Cell{'E', 0x07});
+    cells.put(3, 0, Cell{'F', 0x07});
+    EXPECT_EQ(w.update(cells), "\x1b[3;80H\x1b[0;37;40mE\x1b[4;1HF\x1b[25;80H");
+    // A short gap of unchanged cells in the same colour is written again;
+    // a longer one, or one in another colour, is skipped with a move.
+    cells.put(7, 0, Cell{'A', 0x07});
+    cells.put(7, 3, Cell{'B', 0x07});
+    cells.put(7, 9, Cell{'C', 0x07});
+    cells.put(5, 13, Cell{'D', 0x1F});
+    cells.put(5, 15, Cell{'E', 0x1F});
+    EXPECT_EQ(w.update(cells),
+              "\x1b[6;14H\x1b[0;97;44mD\x1b[6;16HE"
+              "\x1b[8;1H\x1b[0;37;40mA  B\x1b[8;10HC\x1b[25;80H");
+    // After invalidate() the whole screen is sent again.
+    w.invalidate();
+    EXPECT_GT(w.update(cells).size(), 2000u);
 }
 
-TEST(TermWriter, LeaveRestoresTheTerminal) {
-  EXPECT_EQ(TermWriter::leave(), "\x1b[0m\x1b[?25h\x1b[?1049l");
-}
+TEST(TermWriter, LeaveRestoresTheTerminal) { EXPECT_EQ(TermWriter::leave(), "\x1b[0m\x1b[?25h\x1b[?1049l"); }
 
 TEST(Terminal, TooSmallGetsAClearMessage) {
-  EXPECT_EQ(terminal_size_message(80, 25), "");
-  EXPECT_EQ(terminal_size_message(132, 50), "");
-  EXPECT_EQ(terminal_size_message(79, 25),
-            "The screen needs a terminal of at least 80 columns and 25 rows; "
-            "this one has 79 columns and 25 rows. Enlarge it and start again.");
-  EXPECT_NE(terminal_size_message(80, 24), "");
+    EXPECT_EQ(terminal_size_message(80, 25), "");
+    EXPECT_EQ(terminal_size_message(132, 50), "");
+    EXPECT_EQ(terminal_size_message(79, 25),
+              "The screen needs a terminal of at least 80 columns and 25 rows; "
+              "this one has 79 columns and 25 rows. Enlarge it and start again.");
+    EXPECT_NE(terminal_size_message(80, 24), "");
 }
 
 }  // namespace

@@ -17,15 +17,13 @@ namespace kit_test {
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kit-test-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (::mkdtemp(buf.data()) != nullptr) path_ = buf.data();
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -36,20 +34,20 @@ public:
     std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
 
     // Creates a file (and its directories) with the given text.
-    void put(const std::string& rel, const std::string& text = "x") const
-    {
+    void put(const std::string& rel, const std::string& text = "x") const {
         std::filesystem::path p = std::filesystem::path(path_) / rel;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
-    void mkdir(const std::string& rel) const { std::filesystem::create_directories(std::filesystem::path(path_) / rel); }
+    void mkdir(const std::string& rel) const {
+        std::filesystem::create_directories(std::filesystem::path(path_) / rel);
+    }
 
 private:
     std::string path_;
 };
 
-inline std::string read_text(const std::string& path)
-{
+inline std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -59,14 +57,12 @@ inline std::string read_text(const std::string& path)
 // Sets (or with nullopt unsets) an environment variable for a scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
-    {
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) ::setenv(name, value->c_str(), 1);
         else ::unsetenv(name);
     }
-    ~ScopedEnv()
-    {
+    ~ScopedEnv() {
         if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
         else ::unsetenv(name_.c_str());
     }
@@ -81,9 +77,10 @@ private:
 // Runs the current directory elsewhere for a scope.
 class ScopedCwd {
 public:
-    explicit ScopedCwd(const std::string& dir) : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir); }
-    ~ScopedCwd()
-    {
+    explicit ScopedCwd(const std::string& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~ScopedCwd() {
         std::error_code ec;
         std::filesystem::current_path(old_, ec);
     }

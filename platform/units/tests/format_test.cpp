@@ -14,166 +14,180 @@ namespace units {
 namespace {
 
 std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == sep) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(c);
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
     }
-  }
-  out.push_back(cur);
-  return out;
+    out.push_back(cur);
+    return out;
 }
 
 std::vector<std::vector<std::string>> load(const char* name) {
-  std::ifstream in(std::string(ZOLM_TEST_DATA) + "/" + name);
-  EXPECT_TRUE(in) << name;
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty() && line[0] != '#') rows.push_back(split(line, '\t'));
-  return rows;
+    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/" + name);
+    EXPECT_TRUE(in) << name;
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') rows.push_back(split(line, '\t'));
+    return rows;
 }
 
 std::string unbracket(const std::string& s) { return s.substr(1, s.size() - 2); }
 
 TEST(FormatOutput, MatchesGfortran) {
-  auto rows = load("format_output.txt");
-  ASSERT_GT(rows.size(), 100u);
-  for (const auto& row : rows) {
-    ASSERT_GE(row.size(), 3u);
-    Format f;
-    ASSERT_EQ(compile_format(row[0], f), IOS_OK) << row[0];
-    std::vector<std::string> texts;  // keeps A items alive
-    for (const auto& v : split(row[1], ' ')) texts.push_back(v);
-    std::vector<OutItem> items;
-    for (const auto& v : texts) {
-      std::string body = v.substr(1);
-      if (v[0] == 'I') items.emplace_back(std::int64_t{std::stoll(body)});
-      if (v[0] == 'R') items.emplace_back(std::strtod(body.c_str(), nullptr));
-      if (v[0] == 'A') items.emplace_back(std::string_view(texts[&v - texts.data()]).substr(1));
+    auto rows = load("format_output.txt");
+    ASSERT_GT(rows.size(), 100u);
+    for (const auto& row : rows) {
+        ASSERT_GE(row.size(), 3u);
+        Format f;
+        ASSERT_EQ(compile_format(row[0], f), IOS_OK) << row[0];
+        std::vector<std::string> texts;  // keeps A items alive
+        for (const auto& v : split(row[1], ' ')) texts.push_back(v);
+        std::vector<OutItem> items;
+        for (const auto& v : texts) {
+            std::string body = v.substr(1);
+            if (v[0] == 'I') items.emplace_back(std::int64_t{std::stoll(body)});
+            if (v[0] == 'R') items.emplace_back(std::strtod(body.c_str(), nullptr));
+            if (v[0] == 'A') items.emplace_back(std::string_view(texts[&v - texts.data()]).substr(1));
+        }
+        std::vector<std::string> got;
+        EXPECT_EQ(format_lines(f, items, got), IOS_OK) << row[0];
+        std::vector<std::string> want;
+        for (std::size_t i = 2; i < row.size(); ++i) want.push_back(unbracket(row[i]));
+        EXPECT_EQ(got, want) << row[0] << " " << row[1];
     }
-    std::vector<std::string> got;
-    EXPECT_EQ(format_lines(f, items, got), IOS_OK) << row[0];
-    std::vector<std::string> want;
-    for (std::size_t i = 2; i < row.size(); ++i) want.push_back(unbracket(row[i]));
-    EXPECT_EQ(got, want) << row[0] << " " << row[1];
-  }
 }
 
 TEST(FormatInput, MatchesGfortran) {
-  auto rows = load("format_input.txt");
-  ASSERT_GT(rows.size(), 30u);
-  for (const auto& row : rows) {
-    ASSERT_EQ(row.size(), 3u);
-    Format f;
-    ASSERT_EQ(compile_format(row[0], f), IOS_OK) << row[0];
-    const std::string rec = unbracket(row[1]);
-    if (row[0].find('A') != std::string::npos) {
-      std::string s;
-      InItem item = &s;
-      ASSERT_EQ(read_internal(rec, f, {&item, 1}), IOS_OK) << row[0];
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      EXPECT_EQ(s, row[2]) << row[0] << " [" << rec << "]";
-    } else if (row[2].find('E') == std::string::npos) {
-      std::int32_t n = -99;
-      InItem item = &n;
-      ASSERT_EQ(read_internal(rec, f, {&item, 1}), IOS_OK) << row[0] << " [" << rec << "]";
-      EXPECT_EQ(n, std::stoi(row[2])) << row[0] << " [" << rec << "]";
-    } else {
-      double x = -99;
-      InItem item = &x;
-      ASSERT_EQ(read_internal(rec, f, {&item, 1}), IOS_OK) << row[0] << " [" << rec << "]";
-      EXPECT_EQ(x, std::strtod(row[2].c_str(), nullptr)) << row[0] << " [" << rec << "]";
+    auto rows = load("format_input.txt");
+    ASSERT_GT(rows.size(), 30u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 3u);
+        Format f;
+        ASSERT_EQ(compile_format(row[0], f), IOS_OK) << row[0];
+        const std::string rec = unbracket(row[1]);
+        if (row[0].find('A') != std::string::npos) {
+            std::string s;
+            InItem item = &s;
+            ASSERT_EQ(read_internal(rec, f, {&item, 1}), IOS_OK) << row[0];
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            EXPECT_EQ(s, row[2]) << row[0] << " [" << rec << "]";
+        } else if (row[2].find('E') == std::string::npos) {
+            std::int32_t n = -99;
+            InItem item = &n;
+            ASSERT_EQ(read_internal(rec, f, {&item, 1}), IOS_OK) << row[0] << " [" << rec << "]";
+            EXPECT_EQ(n, std::stoi(row[2])) << row[0] << " [" << rec << "]";
+        } else {
+            double x = -99;
+            InItem item = &x;
+            ASSERT_EQ(read_internal(rec, f, {&item, 1}), IOS_OK) << row[0] << " [" << rec << "]";
+            EXPECT_EQ(x, std::strtod(row[2].c_str(), nullptr)) << row[0] << " [" << rec << "]";
+        }
     }
-  }
 }
 
 TEST(FormatInput, BadFieldsAndTypes) {
-  struct Case {
-    const char* fmt;
-    const char* rec;
-    int status;
-  } cases[] = {
-      {"(F10.2)", "1.2.3", IOS_BAD_NUMBER}, {"(F10.2)", "abc", IOS_BAD_NUMBER},
-      {"(F10.2)", "1.5E", IOS_BAD_NUMBER},  {"(F10.2)", "-", IOS_BAD_NUMBER},
-      {"(F10.2)", "1e999", IOS_BAD_NUMBER}, {"(I5)", "1.5", IOS_BAD_NUMBER},
-      {"(I5)", "1-2", IOS_BAD_NUMBER},      {"(I12)", "99999999999", IOS_BAD_NUMBER},
-      {"(F10.2)", "1e-999", IOS_OK},        {"(A5)", "abc", IOS_ITEM_TYPE},
-  };
-  for (const auto& c : cases) {
-    Format f;
-    ASSERT_EQ(compile_format(c.fmt, f), IOS_OK);
-    double x = 0;
-    std::int32_t n = 0;
-    InItem item = c.fmt[1] == 'I' ? InItem(&n) : InItem(&x);
-    EXPECT_EQ(read_internal(c.rec, f, {&item, 1}), c.status) << c.fmt << " [" << c.rec << "]";
-  }
+    struct Case {
+        const char* fmt;
+        const char* rec;
+        int status;
+    } cases[] = {
+        {"(F10.2)", "1.2.3", IOS_BAD_NUMBER}, {"(F10.2)", "abc", IOS_BAD_NUMBER},
+        {"(F10.2)", "1.5E", IOS_BAD_NUMBER},  {"(F10.2)", "-", IOS_BAD_NUMBER},
+        {"(F10.2)", "1e999", IOS_BAD_NUMBER}, {"(I5)", "1.5", IOS_BAD_NUMBER},
+        {"(I5)", "1-2", IOS_BAD_NUMBER},      {"(I12)", "99999999999", IOS_BAD_NUMBER},
+        {"(F10.2)", "1e-999", IOS_OK},        {"(A5)", "abc", IOS_ITEM_TYPE},
+    };
+    for (const auto& c : cases) {
+        Format f;
+        ASSERT_EQ(compile_format(c.fmt, f), IOS_OK);
+        double x = 0;
+        std::int32_t n = 0;
+        InItem item = c.fmt[1] == 'I' ? InItem(&n) : InItem(&x);
+        EXPECT_EQ(read_internal(c.rec, f, {&item, 1}), c.status) << c.fmt << " [" << c.rec << "]";
+    }
 }
 
 TEST(FormatInput, RecordsAndEnd) {
-  Format f;
-  ASSERT_EQ(compile_format("(I2/I2)", f), IOS_OK);
-  std::int32_t a = 0, b = 0;
-  InItem items[] = {&a, &b};
-  std::string_view two[] = {"12", "34"};
-  EXPECT_EQ(read_internal(two, f, items), IOS_OK);
-  EXPECT_EQ(a, 12);
-  EXPECT_EQ(b, 34);
-  EXPECT_EQ(read_internal("12", f, items), IOS_END);  // the second record is missing
-  // Reversion starts a new record for the remaining items.
-  ASSERT_EQ(compile_format("(2F3.1)", f), IOS_OK);
-  float x[3] = {};
-  InItem xs[] = {&x[0], &x[1], &x[2]};
-  std::string_view recs[] = {" 11 22", " 33"};
-  EXPECT_EQ(read_internal(recs, f, xs), IOS_OK);
-  EXPECT_FLOAT_EQ(x[2], 3.3f);
+    Format f;
+    ASSERT_EQ(compile_format("(I2/I2)", f), IOS_OK);
+    std::int32_t a = 0, b = 0;
+    InItem items[] = {&a, &b};
+    std::string_view two[] = {"12", "34"};
+    EXPECT_EQ(read_internal(two, f, items), IOS_OK);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, 34);
+    EXPECT_EQ(read_internal("12", f, items), IOS_END);  // the second record is missing
+    // Reversion starts a new record for the remaining items.
+    ASSERT_EQ(compile_format("(2F3.1)", f), IOS_OK);
+    float x[3] = {};
+    InItem xs[] = {&x[0], &x[1], &x[2]};
+    std::string_view recs[] = {" 11 22", " 33"};
+    EXPECT_EQ(read_internal(recs, f, xs), IOS_OK);
+    EXPECT_FLOAT_EQ(x[2], 3.3f);
 }
 
 TEST(FormatCompile, Errors) {
-  const char* bad[] = {"",        "I5",       "(I5",     "(I)",        "(F8)",      "(F8.)",
-                       "(E8.0)",  "(Q5)",     "(0I5)",   "(-2I5)",     "(P)",       "(T)",
-                       "('abc",   "(I5) x",   "(3'ab')", "(I99999)",   "(2(2(2(2(2(2(2(2(2(2(2(2(2(2(2(2(I1))))))))))))))))",
-                       "(I5))"};
-  for (const char* text : bad) {
+    const char* bad[] = {"",
+                         "I5",
+                         "(I5",
+                         "(I)",
+                         "(F8)",
+                         "(F8.)",
+                         "(E8.0)",
+                         "(Q5)",
+                         "(0I5)",
+                         "(-2I5)",
+                         "(P)",
+                         "(T)",
+                         "('abc",
+                         "(I5) x",
+                         "(3'ab')",
+                         "(I99999)",
+                         "(2(2(2(2(2(2(2(2(2(2(2(2(2(2(2(2(I1))))))))))))))))",
+                         "(I5))"};
+    for (const char* text : bad) {
+        Format f;
+        std::size_t pos = 999;
+        std::string msg;
+        EXPECT_EQ(compile_format(text, f, &pos, &msg), IOS_FORMAT) << text;
+        EXPECT_FALSE(msg.empty()) << text;
+        EXPECT_LE(pos, std::string_view(text).size()) << text;
+    }
     Format f;
-    std::size_t pos = 999;
-    std::string msg;
-    EXPECT_EQ(compile_format(text, f, &pos, &msg), IOS_FORMAT) << text;
-    EXPECT_FALSE(msg.empty()) << text;
-    EXPECT_LE(pos, std::string_view(text).size()) << text;
-  }
-  Format f;
-  EXPECT_EQ(compile_format(" ( 2 ( I3 , 1X ) , t 10 , tl 2 , tr1 , a , 1p , e12.4 ) ", f), IOS_OK);
+    EXPECT_EQ(compile_format(" ( 2 ( I3 , 1X ) , t 10 , tl 2 , tr1 , a , 1p , e12.4 ) ", f), IOS_OK);
 }
 
 TEST(FormatWrite, Errors) {
-  Format f;
-  std::vector<std::string> out;
-  const OutItem one[] = {std::int64_t{1}};
-  ASSERT_EQ(compile_format("('no data')", f), IOS_OK);
-  EXPECT_EQ(format_lines(f, one, out), IOS_FORMAT);  // items left and nothing to take them
-  ASSERT_EQ(compile_format("(F8.2)", f), IOS_OK);
-  EXPECT_EQ(format_lines(f, one, out), IOS_ITEM_TYPE);
-  ASSERT_EQ(compile_format("(32767(32767/),I2)", f), IOS_OK);
-  EXPECT_EQ(format_lines(f, one, out), IOS_FORMAT);  // stops instead of looping on
-  ASSERT_EQ(compile_format("(T32767,32767X,32767X,32767X,I1)", f), IOS_OK);
-  EXPECT_EQ(format_lines(f, one, out), IOS_OK);
-  ASSERT_EQ(compile_format("(32767(32767X),I1)", f), IOS_OK);
-  EXPECT_EQ(format_lines(f, one, out), IOS_TOO_LONG);
+    Format f;
+    std::vector<std::string> out;
+    const OutItem one[] = {std::int64_t{1}};
+    ASSERT_EQ(compile_format("('no data')", f), IOS_OK);
+    EXPECT_EQ(format_lines(f, one, out), IOS_FORMAT);  // items left and nothing to take them
+    ASSERT_EQ(compile_format("(F8.2)", f), IOS_OK);
+    EXPECT_EQ(format_lines(f, one, out), IOS_ITEM_TYPE);
+    ASSERT_EQ(compile_format("(32767(32767/),I2)", f), IOS_OK);
+    EXPECT_EQ(format_lines(f, one, out), IOS_FORMAT);  // stops instead of looping on
+    ASSERT_EQ(compile_format("(T32767,32767X,32767X,32767X,I1)", f), IOS_OK);
+    EXPECT_EQ(format_lines(f, one, out), IOS_OK);
+    ASSERT_EQ(compile_format("(32767(32767X),I1)", f), IOS_OK);
+    EXPECT_EQ(format_lines(f, one, out), IOS_TOO_LONG);
 }
 
 TEST(FormatWrite, SpecialValues) {
-  std::string s;
-  edit_fixed(INFINITY, 9, 2, 0, s);
-  edit_fixed(-INFINITY, 4, 2, 0, s);
-  edit_exp(NAN, 5, 2, 0, 'E', s);
-  edit_fixed(INFINITY, 2, 2, 0, s);
-  edit_general(1.0, 4, 1, 0, s);  // no room for the number before its 4 blanks
-  EXPECT_EQ(s, " Infinity-Inf  NaN******");
+    std::string s;
+    edit_fixed(INFINITY, 9, 2, 0, s);
+    edit_fixed(-INFINITY, 4, 2, 0, s);
+    edit_exp(NAN, 5, 2, 0, 'E', s);
+    edit_fixed(INFINITY, 2, 2, 0, s);
+    edit_general(1.0, 4, 1, 0, s);  // no room for the number before its 4 blanks
+    EXPECT_EQ(s, " Infinity-Inf  NaN******");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // control, direct access, positioning and the open statuses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
@@ -18,356 +18,356 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 class UnitsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("units_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("units_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
 
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  static Bytes slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  static void spit(const std::string& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  }
-  static OpenSpec binary(const std::string& file, Status st = Status::Unknown) {
-    OpenSpec s;
-    s.file = file;
-    s.status = st;
-    s.form = Form::Unformatted;
-    return s;
-  }
-  static OpenSpec text(const std::string& file, Status st = Status::Unknown) {
-    OpenSpec s;
-    s.file = file;
-    s.status = st;
-    return s;
-  }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    static Bytes slurp(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void spit(const std::string& p, const Bytes& b) {
+        std::ofstream out(p, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    static OpenSpec binary(const std::string& file, Status st = Status::Unknown) {
+        OpenSpec s;
+        s.file = file;
+        s.status = st;
+        s.form = Form::Unformatted;
+        return s;
+    }
+    static OpenSpec text(const std::string& file, Status st = Status::Unknown) {
+        OpenSpec s;
+        s.file = file;
+        s.status = st;
+        return s;
+    }
 
-  fs::path dir_;
-  Units u_;
+    fs::path dir_;
+    Units u_;
 };
 
 Bytes pattern(std::size_t n, unsigned seed) {
-  Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + seed);
-  return b;
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + seed);
+    return b;
 }
 
 TEST_F(UnitsTest, FramedRecordsForwardBackAndAppend) {
-  struct Case {
-    std::size_t length;
-    int lead, trail;
-  } cases[] = {{0, 1, 1},         {1, 1, 1},         {63, 1, 2},       {64, 2, 2},
-               {16383, 2, 3},     {16384, 3, 3},     {4194304, 4, 4}};
-  const std::string f = path("framed.sav");
-  ASSERT_EQ(u_.open(20, binary(f)), IOS_OK);
-  std::int64_t expected_size = 0;
-  for (const auto& c : cases) {
-    EXPECT_EQ(marker_size(c.length), c.lead);
-    ASSERT_EQ(u_.write_record(20, pattern(c.length, static_cast<unsigned>(c.length))), IOS_OK);
-    expected_size += static_cast<std::int64_t>(c.length) + c.lead + c.trail;
-  }
-  ASSERT_EQ(u_.close(20), IOS_OK);
-  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(f)), expected_size);
+    struct Case {
+        std::size_t length;
+        int lead, trail;
+    } cases[] = {{0, 1, 1}, {1, 1, 1}, {63, 1, 2}, {64, 2, 2}, {16383, 2, 3}, {16384, 3, 3}, {4194304, 4, 4}};
+    const std::string f = path("framed.sav");
+    ASSERT_EQ(u_.open(20, binary(f)), IOS_OK);
+    std::int64_t expected_size = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(marker_size(c.length), c.lead);
+        ASSERT_EQ(u_.write_record(20, pattern(c.length, static_cast<unsigned>(c.length))), IOS_OK);
+        expected_size += static_cast<std::int64_t>(c.length) + c.lead + c.trail;
+    }
+    ASSERT_EQ(u_.close(20), IOS_OK);
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(f)), expected_size);
 
-  ASSERT_EQ(u_.open(20, binary(f, Status::Old)), IOS_OK);
-  Bytes rec;
-  for (const auto& c : cases) {
-    ASSERT_EQ(u_.read_record(20, rec), IOS_OK) << c.length;
-    EXPECT_EQ(rec, pattern(c.length, static_cast<unsigned>(c.length))) << c.length;
-  }
-  EXPECT_EQ(u_.read_record(20, rec), IOS_END);
-  EXPECT_EQ(u_.backspace(20), IOS_OK);  // over the end of file only
-  EXPECT_EQ(u_.read_record(20, rec), IOS_END);
-  EXPECT_EQ(u_.backspace(20), IOS_OK);
-  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
-    ASSERT_EQ(u_.backspace(20), IOS_OK) << c->length;
-    ASSERT_EQ(u_.read_record(20, rec), IOS_OK) << c->length;
-    EXPECT_EQ(rec.size(), c->length);
+    ASSERT_EQ(u_.open(20, binary(f, Status::Old)), IOS_OK);
+    Bytes rec;
+    for (const auto& c : cases) {
+        ASSERT_EQ(u_.read_record(20, rec), IOS_OK) << c.length;
+        EXPECT_EQ(rec, pattern(c.length, static_cast<unsigned>(c.length))) << c.length;
+    }
+    EXPECT_EQ(u_.read_record(20, rec), IOS_END);
+    EXPECT_EQ(u_.backspace(20), IOS_OK);  // over the end of file only
+    EXPECT_EQ(u_.read_record(20, rec), IOS_END);
+    EXPECT_EQ(u_.backspace(20), IOS_OK);
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+        ASSERT_EQ(u_.backspace(20), IOS_OK) << c->length;
+        ASSERT_EQ(u_.read_record(20, rec), IOS_OK) << c->length;
+        EXPECT_EQ(rec.size(), c->length);
+        ASSERT_EQ(u_.backspace(20), IOS_OK);
+    }
+    EXPECT_EQ(u_.backspace(20), IOS_OK);  // at the start: stays there
+
+    // Step to the end, back over the last record, and write in its place.
+    for (std::size_t i = 0; i < std::size(cases); ++i) ASSERT_EQ(u_.read_record(20, rec), IOS_OK);
     ASSERT_EQ(u_.backspace(20), IOS_OK);
-  }
-  EXPECT_EQ(u_.backspace(20), IOS_OK);  // at the start: stays there
+    const Bytes last{1, 2, 3};
+    ASSERT_EQ(u_.write_record(20, last), IOS_OK);
+    ASSERT_EQ(u_.close(20), IOS_OK);
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(f)), expected_size - (4194304 + 8) + 5);
 
-  // Step to the end, back over the last record, and write in its place.
-  for (std::size_t i = 0; i < std::size(cases); ++i) ASSERT_EQ(u_.read_record(20, rec), IOS_OK);
-  ASSERT_EQ(u_.backspace(20), IOS_OK);
-  const Bytes last{1, 2, 3};
-  ASSERT_EQ(u_.write_record(20, last), IOS_OK);
-  ASSERT_EQ(u_.close(20), IOS_OK);
-  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(f)), expected_size - (4194304 + 8) + 5);
-
-  // Appending adds after the records already there.
-  OpenSpec app = binary(f, Status::Old);
-  app.append = true;
-  ASSERT_EQ(u_.open(20, app), IOS_OK);
-  ASSERT_EQ(u_.write_record(20, Bytes{9}), IOS_OK);
-  ASSERT_EQ(u_.rewind(20), IOS_OK);
-  std::vector<Bytes> all;
-  while (u_.read_record(20, rec) == IOS_OK) all.push_back(rec);
-  ASSERT_EQ(all.size(), std::size(cases) + 1);
-  EXPECT_EQ(all[all.size() - 2], last);
-  EXPECT_EQ(all.back(), Bytes{9});
+    // Appending adds after the records already there.
+    OpenSpec app = binary(f, Status::Old);
+    app.append = true;
+    ASSERT_EQ(u_.open(20, app), IOS_OK);
+    ASSERT_EQ(u_.write_record(20, Bytes{9}), IOS_OK);
+    ASSERT_EQ(u_.rewind(20), IOS_OK);
+    std::vector<Bytes> all;
+    while (u_.read_record(20, rec) == IOS_OK) all.push_back(rec);
+    ASSERT_EQ(all.size(), std::size(cases) + 1);
+    EXPECT_EQ(all[all.size() - 2], last);
+    EXPECT_EQ(all.back(), Bytes{9});
 }
 
 TEST_F(UnitsTest, FramedRecordBytes) {
-  const std::string f = path("bytes.sav");
-  ASSERT_EQ(u_.open(21, binary(f)), IOS_OK);
-  ASSERT_EQ(u_.write_record(21, Bytes{0xFF, 0xFF, 0xFF, 0xFF}), IOS_OK);  // the word -1
-  ASSERT_EQ(u_.write_record(21, Bytes(72, ' ')), IOS_OK);
-  ASSERT_EQ(u_.write_record(21, Bytes(72, 'E'), true), IOS_OK);
-  ASSERT_EQ(u_.begin_record(21), IOS_OK);  // length settled at the end
-  ASSERT_EQ(u_.write_part(21, Bytes(8, 1)), IOS_OK);
-  ASSERT_EQ(u_.write_part(21, Bytes(12, 2)), IOS_OK);
-  ASSERT_EQ(u_.end_record(21), IOS_OK);
-  ASSERT_EQ(u_.close(21), IOS_OK);
+    const std::string f = path("bytes.sav");
+    ASSERT_EQ(u_.open(21, binary(f)), IOS_OK);
+    ASSERT_EQ(u_.write_record(21, Bytes{0xFF, 0xFF, 0xFF, 0xFF}), IOS_OK);  // the word -1
+    ASSERT_EQ(u_.write_record(21, Bytes(72, ' ')), IOS_OK);
+    ASSERT_EQ(u_.write_record(21, Bytes(72, 'E'), true), IOS_OK);
+    ASSERT_EQ(u_.begin_record(21), IOS_OK);  // length settled at the end
+    ASSERT_EQ(u_.write_part(21, Bytes(8, 1)), IOS_OK);
+    ASSERT_EQ(u_.write_part(21, Bytes(12, 2)), IOS_OK);
+    ASSERT_EQ(u_.end_record(21), IOS_OK);
+    ASSERT_EQ(u_.close(21), IOS_OK);
 
-  Bytes want{0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x14, 0x21, 0x01};
-  want.insert(want.end(), 72, ' ');
-  want.insert(want.end(), {0x01, 0x29, 0x23, 0x01, 0x00, 0x00});
-  want.insert(want.end(), 72, 'E');
-  want.insert(want.end(), {0x01, 0x31, 0x53, 0x00, 0x00, 0x00});
-  want.insert(want.end(), 8, 1);
-  want.insert(want.end(), 12, 2);
-  want.push_back(0x60);
-  EXPECT_EQ(slurp(f), want);
+    Bytes want{0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x14, 0x21, 0x01};
+    want.insert(want.end(), 72, ' ');
+    want.insert(want.end(), {0x01, 0x29, 0x23, 0x01, 0x00, 0x00});
+    want.insert(want.end(), 72, 'E');
+    want.insert(want.end(), {0x01, 0x31, 0x53, 0x00, 0x00, 0x00});
+    want.insert(want.end(), 8, 1);
+    want.insert(want.end(), 12, 2);
+    want.push_back(0x60);
+    EXPECT_EQ(slurp(f), want);
 
-  ASSERT_EQ(u_.open(21, binary(f, Status::Old)), IOS_OK);
-  Bytes rec;
-  for (std::size_t n : {4u, 72u, 72u, 20u}) {
+    ASSERT_EQ(u_.open(21, binary(f, Status::Old)), IOS_OK);
+    Bytes rec;
+    for (std::size_t n : {4u, 72u, 72u, 20u}) {
+        ASSERT_EQ(u_.read_record(21, rec), IOS_OK);
+        EXPECT_EQ(rec.size(), n);
+    }
+    ASSERT_EQ(u_.backspace(21), IOS_OK);
+    ASSERT_EQ(u_.backspace(21), IOS_OK);  // over the 4-byte-marker record
     ASSERT_EQ(u_.read_record(21, rec), IOS_OK);
-    EXPECT_EQ(rec.size(), n);
-  }
-  ASSERT_EQ(u_.backspace(21), IOS_OK);
-  ASSERT_EQ(u_.backspace(21), IOS_OK);  // over the 4-byte-marker record
-  ASSERT_EQ(u_.read_record(21, rec), IOS_OK);
-  EXPECT_EQ(rec, Bytes(72, 'E'));
+    EXPECT_EQ(rec, Bytes(72, 'E'));
 }
 
 TEST_F(UnitsTest, DamagedFramingIsAnError) {
-  const Bytes cases[] = {
-      {0x11},                           // marker wants 2 bytes, file has 1
-      {0x10, 1, 2},                     // 4 data bytes promised, 2 present
-      {0x10, 1, 2, 3, 4},               // trailing marker missing
-      {0x10, 1, 2, 3, 4, 0x15},         // trailing marker of the wrong value
-      {0x03, 0xFF, 0xFF, 0xFF, 0, 0},   // a gigabyte promised
-      {0x04, 0x00, 0x05},               // one byte and a 1-byte trailer that is not the leader's size
-  };
-  for (const auto& b : cases) {
-    const std::string f = path("bad.sav");
-    spit(f, b);
+    const Bytes cases[] = {
+        {0x11},                          // marker wants 2 bytes, file has 1
+        {0x10, 1, 2},                    // 4 data bytes promised, 2 present
+        {0x10, 1, 2, 3, 4},              // trailing marker missing
+        {0x10, 1, 2, 3, 4, 0x15},        // trailing marker of the wrong value
+        {0x03, 0xFF, 0xFF, 0xFF, 0, 0},  // a gigabyte promised
+        {0x04, 0x00, 0x05},              // one byte and a 1-byte trailer that is not the leader's size
+    };
+    for (const auto& b : cases) {
+        const std::string f = path("bad.sav");
+        spit(f, b);
+        ASSERT_EQ(u_.open(22, binary(f, Status::Old)), IOS_OK);
+        Bytes rec;
+        EXPECT_EQ(u_.read_record(22, rec), IOS_DAMAGED) << b.size();
+        EXPECT_TRUE(rec.empty());
+        ASSERT_EQ(u_.close(22), IOS_OK);
+        EXPECT_EQ(slurp(f), b);  // reading never changes the file
+    }
+    // Stepping back over bytes that are not a record.
+    const std::string f = path("back.sav");
+    spit(f, {0x10, 1, 2, 3, 4, 0x7F});
     ASSERT_EQ(u_.open(22, binary(f, Status::Old)), IOS_OK);
     Bytes rec;
-    EXPECT_EQ(u_.read_record(22, rec), IOS_DAMAGED) << b.size();
-    EXPECT_TRUE(rec.empty());
-    ASSERT_EQ(u_.close(22), IOS_OK);
-    EXPECT_EQ(slurp(f), b);  // reading never changes the file
-  }
-  // Stepping back over bytes that are not a record.
-  const std::string f = path("back.sav");
-  spit(f, {0x10, 1, 2, 3, 4, 0x7F});
-  ASSERT_EQ(u_.open(22, binary(f, Status::Old)), IOS_OK);
-  Bytes rec;
-  EXPECT_EQ(u_.read_record(22, rec), IOS_DAMAGED);
-  OpenSpec app = binary(f, Status::Old);
-  app.append = true;
-  ASSERT_EQ(u_.open(22, app), IOS_OK);
-  EXPECT_EQ(u_.backspace(22), IOS_DAMAGED);
+    EXPECT_EQ(u_.read_record(22, rec), IOS_DAMAGED);
+    OpenSpec app = binary(f, Status::Old);
+    app.append = true;
+    ASSERT_EQ(u_.open(22, app), IOS_OK);
+    EXPECT_EQ(u_.backspace(22), IOS_DAMAGED);
 }
 
 TEST_F(UnitsTest, ListingWithCarriageControl) {
-  const std::string f = path("out.lst");
-  OpenSpec s = text(f);
-  s.carriage_control = true;
-  ASSERT_EQ(u_.open(6, s), IOS_OK);
-  for (const char* line : {"1Page    1  XX", " first line", "0after a blank line", "+___", "", "1Page    2"})
-    ASSERT_EQ(u_.write_line(6, line), IOS_OK);
-  ASSERT_EQ(u_.close(6), IOS_OK);
-  const std::string got(reinterpret_cast<const char*>(slurp(f).data()), fs::file_size(f));
-  EXPECT_EQ(got, "\fPage    1  XX\nfirst line\n\nafter a blank line\r___\n\n\fPage    2\n");
-  EXPECT_TRUE(u_.is_open(6));  // back on the console
-  EXPECT_EQ(u_.file_name(6), "");
+    const std::string f = path("out.lst");
+    OpenSpec s = text(f);
+    s.carriage_control = true;
+    ASSERT_EQ(u_.open(6, s), IOS_OK);
+    for (const char* line : {"1Page    1  XX", " first line", "0after a blank line", "+___", "", "1Page    2"})
+        ASSERT_EQ(u_.write_line(6, line), IOS_OK);
+    ASSERT_EQ(u_.close(6), IOS_OK);
+    const std::string got(reinterpret_cast<const char*>(slurp(f).data()), fs::file_size(f));
+    EXPECT_EQ(got, "\fPage    1  XX\nfirst line\n\nafter a blank line\r___\n\n\fPage    2\n");
+    EXPECT_TRUE(u_.is_open(6));  // back on the console
+    EXPECT_EQ(u_.file_name(6), "");
 }
 
 TEST_F(UnitsTest, TextLinesPositioning) {
-  const std::string f = path("lines.txt");
-  const std::string content = "\xEF\xBB\xBF" "one\r\ntwo\n\nfour";
-  spit(f, Bytes(content.begin(), content.end()));
-  ASSERT_EQ(u_.open(7, text(f, Status::Old)), IOS_OK);
-  std::string line;
-  std::vector<std::string> got;
-  int st;
-  while ((st = u_.read_line(7, line)) == IOS_OK) got.push_back(line);
-  EXPECT_EQ(st, IOS_END);
-  EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "", "four"}));
-  ASSERT_EQ(u_.backspace(7), IOS_OK);
-  ASSERT_EQ(u_.backspace(7), IOS_OK);  // back over "four", which has no line end
-  ASSERT_EQ(u_.read_line(7, line), IOS_OK);
-  EXPECT_EQ(line, "four");
-  ASSERT_EQ(u_.backspace(7), IOS_OK);
-  ASSERT_EQ(u_.backspace(7), IOS_OK);  // over the empty line
-  ASSERT_EQ(u_.backspace(7), IOS_OK);
-  ASSERT_EQ(u_.read_line(7, line), IOS_OK);
-  EXPECT_EQ(line, "two");
-  // A write ends the file after the new line; ENDFILE ends it where it is.
-  ASSERT_EQ(u_.write_line(7, "THREE"), IOS_OK);
-  ASSERT_EQ(u_.rewind(7), IOS_OK);
-  ASSERT_EQ(u_.read_line(7, line), IOS_OK);
-  EXPECT_EQ(line, "one");
-  ASSERT_EQ(u_.endfile(7), IOS_OK);
-  EXPECT_EQ(u_.read_line(7, line), IOS_END);
-  ASSERT_EQ(u_.close(7), IOS_OK);
-  EXPECT_EQ(fs::file_size(f), content.find("two"));
+    const std::string f = path("lines.txt");
+    const std::string content =
+        "\xEF\xBB\xBF"
+        "one\r\ntwo\n\nfour";
+    spit(f, Bytes(content.begin(), content.end()));
+    ASSERT_EQ(u_.open(7, text(f, Status::Old)), IOS_OK);
+    std::string line;
+    std::vector<std::string> got;
+    int st;
+    while ((st = u_.read_line(7, line)) == IOS_OK) got.push_back(line);
+    EXPECT_EQ(st, IOS_END);
+    EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "", "four"}));
+    ASSERT_EQ(u_.backspace(7), IOS_OK);
+    ASSERT_EQ(u_.backspace(7), IOS_OK);  // back over "four", which has no line end
+    ASSERT_EQ(u_.read_line(7, line), IOS_OK);
+    EXPECT_EQ(line, "four");
+    ASSERT_EQ(u_.backspace(7), IOS_OK);
+    ASSERT_EQ(u_.backspace(7), IOS_OK);  // over the empty line
+    ASSERT_EQ(u_.backspace(7), IOS_OK);
+    ASSERT_EQ(u_.read_line(7, line), IOS_OK);
+    EXPECT_EQ(line, "two");
+    // A write ends the file after the new line; ENDFILE ends it where it is.
+    ASSERT_EQ(u_.write_line(7, "THREE"), IOS_OK);
+    ASSERT_EQ(u_.rewind(7), IOS_OK);
+    ASSERT_EQ(u_.read_line(7, line), IOS_OK);
+    EXPECT_EQ(line, "one");
+    ASSERT_EQ(u_.endfile(7), IOS_OK);
+    EXPECT_EQ(u_.read_line(7, line), IOS_END);
+    ASSERT_EQ(u_.close(7), IOS_OK);
+    EXPECT_EQ(fs::file_size(f), content.find("two"));
 }
 
 TEST_F(UnitsTest, DirectAccess) {
-  const std::string f = path("direct.dat");
-  OpenSpec s = binary(f);
-  s.access = Access::Direct;
-  s.recl = 8;
-  ASSERT_EQ(u_.open(9, s), IOS_OK);
-  ASSERT_EQ(u_.write_direct(9, 3, Bytes{3, 3, 3, 3, 3, 3, 3, 3}), IOS_OK);
-  ASSERT_EQ(u_.write_direct(9, 1, Bytes{1, 1}), IOS_OK);
-  ASSERT_EQ(u_.write_direct(9, 2, Bytes(8, 2)), IOS_OK);
-  EXPECT_EQ(u_.write_direct(9, 2, Bytes(9, 2)), IOS_TOO_LONG);
-  Bytes rec;
-  ASSERT_EQ(u_.read_direct(9, 1, rec), IOS_OK);
-  EXPECT_EQ(rec, (Bytes{1, 1, 0, 0, 0, 0, 0, 0}));
-  ASSERT_EQ(u_.read_direct(9, 3, rec), IOS_OK);
-  EXPECT_EQ(rec, Bytes(8, 3));
-  EXPECT_EQ(u_.read_direct(9, 4, rec), IOS_NO_RECORD);
-  EXPECT_EQ(u_.read_direct(9, 0, rec), IOS_NO_RECORD);
-  EXPECT_EQ(u_.read_direct(9, INT64_MAX, rec), IOS_NO_RECORD);
-  EXPECT_EQ(u_.backspace(9), IOS_WRONG_ACCESS);
-  ASSERT_EQ(u_.close(9), IOS_OK);
-  EXPECT_EQ(fs::file_size(f), 24u);
-  s.recl = 0;
-  EXPECT_EQ(u_.open(9, s), IOS_BAD_SPEC);
+    const std::string f = path("direct.dat");
+    OpenSpec s = binary(f);
+    s.access = Access::Direct;
+    s.recl = 8;
+    ASSERT_EQ(u_.open(9, s), IOS_OK);
+    ASSERT_EQ(u_.write_direct(9, 3, Bytes{3, 3, 3, 3, 3, 3, 3, 3}), IOS_OK);
+    ASSERT_EQ(u_.write_direct(9, 1, Bytes{1, 1}), IOS_OK);
+    ASSERT_EQ(u_.write_direct(9, 2, Bytes(8, 2)), IOS_OK);
+    EXPECT_EQ(u_.write_direct(9, 2, Bytes(9, 2)), IOS_TOO_LONG);
+    Bytes rec;
+    ASSERT_EQ(u_.read_direct(9, 1, rec), IOS_OK);
+    EXPECT_EQ(rec, (Bytes{1, 1, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(u_.read_direct(9, 3, rec), IOS_OK);
+    EXPECT_EQ(rec, Bytes(8, 3));
+    EXPECT_EQ(u_.read_direct(9, 4, rec), IOS_NO_RECORD);
+    EXPECT_EQ(u_.read_direct(9, 0, rec), IOS_NO_RECORD);
+    EXPECT_EQ(u_.read_direct(9, INT64_MAX, rec), IOS_NO_RECORD);
+    EXPECT_EQ(u_.backspace(9), IOS_WRONG_ACCESS);
+    ASSERT_EQ(u_.close(9), IOS_OK);
+    EXPECT_EQ(fs::file_size(f), 24u);
+    s.recl = 0;
+    EXPECT_EQ(u_.open(9, s), IOS_BAD_SPEC);
 }
 
 TEST_F(UnitsTest, OpenStatuses) {
-  const std::string f = path("data.txt");
-  spit(f, {'k', 'e', 'e', 'p', '\n'});
-  EXPECT_EQ(u_.open(10, text(f, Status::New)), IOS_EXISTS);
-  EXPECT_FALSE(u_.is_open(10));
-  EXPECT_EQ(slurp(f).size(), 5u);
-  EXPECT_EQ(u_.open(10, text(path("missing.txt"), Status::Old)), IOS_NOT_FOUND);
-  EXPECT_FALSE(fs::exists(path("missing.txt")));
-  EXPECT_EQ(u_.open(10, text(dir_.string(), Status::Old)), IOS_SYSTEM);
-  EXPECT_EQ(u_.open(1000, text(f)), IOS_BAD_UNIT);
-  EXPECT_EQ(u_.open(-1, text(f)), IOS_BAD_UNIT);
-  EXPECT_EQ(u_.write_line(11, "x"), IOS_NOT_OPEN);
-  EXPECT_EQ(u_.close(11), IOS_OK);
+    const std::string f = path("data.txt");
+    spit(f, {'k', 'e', 'e', 'p', '\n'});
+    EXPECT_EQ(u_.open(10, text(f, Status::New)), IOS_EXISTS);
+    EXPECT_FALSE(u_.is_open(10));
+    EXPECT_EQ(slurp(f).size(), 5u);
+    EXPECT_EQ(u_.open(10, text(path("missing.txt"), Status::Old)), IOS_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(path("missing.txt")));
+    EXPECT_EQ(u_.open(10, text(dir_.string(), Status::Old)), IOS_SYSTEM);
+    EXPECT_EQ(u_.open(1000, text(f)), IOS_BAD_UNIT);
+    EXPECT_EQ(u_.open(-1, text(f)), IOS_BAD_UNIT);
+    EXPECT_EQ(u_.write_line(11, "x"), IOS_NOT_OPEN);
+    EXPECT_EQ(u_.close(11), IOS_OK);
 
-  ASSERT_EQ(u_.open(10, text(path("new.txt"), Status::New)), IOS_OK);
-  EXPECT_EQ(u_.write_line(10, "fresh"), IOS_OK);
-  Bytes rec;
-  EXPECT_EQ(u_.read_record(10, rec), IOS_WRONG_ACCESS);
-  ASSERT_EQ(u_.close(10), IOS_OK);
-  EXPECT_EQ(slurp(path("new.txt")).size(), 6u);
+    ASSERT_EQ(u_.open(10, text(path("new.txt"), Status::New)), IOS_OK);
+    EXPECT_EQ(u_.write_line(10, "fresh"), IOS_OK);
+    Bytes rec;
+    EXPECT_EQ(u_.read_record(10, rec), IOS_WRONG_ACCESS);
+    ASSERT_EQ(u_.close(10), IOS_OK);
+    EXPECT_EQ(slurp(path("new.txt")).size(), 6u);
 
-  // A scratch file gets a fresh name in the temporary directory and is gone after close.
-  OpenSpec s;
-  s.status = Status::Scratch;
-  s.form = Form::Unformatted;
-  ASSERT_EQ(u_.open(12, s), IOS_OK);
-  ASSERT_EQ(u_.open(13, s), IOS_OK);
-  const std::string n12 = u_.file_name(12);
-  EXPECT_NE(n12, u_.file_name(13));
-  EXPECT_EQ(fs::path(n12).parent_path(), fs::temp_directory_path());
-  ASSERT_EQ(u_.write_record(12, Bytes{1, 2}), IOS_OK);
-  ASSERT_EQ(u_.rewind(12), IOS_OK);
-  ASSERT_EQ(u_.read_record(12, rec), IOS_OK);
-  EXPECT_EQ(rec, (Bytes{1, 2}));
-  ASSERT_EQ(u_.close(12), IOS_OK);
-  EXPECT_FALSE(fs::exists(n12));
+    // A scratch file gets a fresh name in the temporary directory and is gone after close.
+    OpenSpec s;
+    s.status = Status::Scratch;
+    s.form = Form::Unformatted;
+    ASSERT_EQ(u_.open(12, s), IOS_OK);
+    ASSERT_EQ(u_.open(13, s), IOS_OK);
+    const std::string n12 = u_.file_name(12);
+    EXPECT_NE(n12, u_.file_name(13));
+    EXPECT_EQ(fs::path(n12).parent_path(), fs::temp_directory_path());
+    ASSERT_EQ(u_.write_record(12, Bytes{1, 2}), IOS_OK);
+    ASSERT_EQ(u_.rewind(12), IOS_OK);
+    ASSERT_EQ(u_.read_record(12, rec), IOS_OK);
+    EXPECT_EQ(rec, (Bytes{1, 2}));
+    ASSERT_EQ(u_.close(12), IOS_OK);
+    EXPECT_FALSE(fs::exists(n12));
 }
 
 TEST_F(UnitsTest, FormattedTransferOnUnits) {
-  const std::string f = path("fmt.txt");
-  ASSERT_EQ(u_.open(14, text(f)), IOS_OK);
-  Format out;
-  ASSERT_EQ(compile_format("(A,2F8.3)", out), IOS_OK);
-  const OutItem items[] = {std::string_view("xy"), 1.5, -2.25, std::string_view("z"), 0.0};
-  ASSERT_EQ(u_.write_formatted(14, out, items), IOS_OK);
-  ASSERT_EQ(u_.rewind(14), IOS_OK);
-  Format in;
-  ASSERT_EQ(compile_format("(2X,2F8.0)", in), IOS_OK);
-  double a = 0, b = 0, c = 9, d = 9;
-  const InItem targets[] = {&a, &b, &c, &d};
-  ASSERT_EQ(u_.read_formatted(14, in, targets), IOS_OK);
-  EXPECT_EQ(a, 1.5);
-  EXPECT_EQ(b, -2.25);
-  EXPECT_EQ(c, 0.0);
-  EXPECT_EQ(d, 0.0);  // past the end of the short second line: blanks
-  EXPECT_EQ(u_.read_formatted(14, in, targets), IOS_END);
-  ASSERT_EQ(u_.close(14), IOS_OK);
-  EXPECT_EQ(slurp(f).size(), std::string("xy   1.500  -2.250\nz   0.000\n").size());
+    const std::string f = path("fmt.txt");
+    ASSERT_EQ(u_.open(14, text(f)), IOS_OK);
+    Format out;
+    ASSERT_EQ(compile_format("(A,2F8.3)", out), IOS_OK);
+    const OutItem items[] = {std::string_view("xy"), 1.5, -2.25, std::string_view("z"), 0.0};
+    ASSERT_EQ(u_.write_formatted(14, out, items), IOS_OK);
+    ASSERT_EQ(u_.rewind(14), IOS_OK);
+    Format in;
+    ASSERT_EQ(compile_format("(2X,2F8.0)", in), IOS_OK);
+    double a = 0, b = 0, c = 9, d = 9;
+    const InItem targets[] = {&a, &b, &c, &d};
+    ASSERT_EQ(u_.read_formatted(14, in, targets), IOS_OK);
+    EXPECT_EQ(a, 1.5);
+    EXPECT_EQ(b, -2.25);
+    EXPECT_EQ(c, 0.0);
+    EXPECT_EQ(d, 0.0);  // past the end of the short second line: blanks
+    EXPECT_EQ(u_.read_formatted(14, in, targets), IOS_END);
+    ASSERT_EQ(u_.close(14), IOS_OK);
+    EXPECT_EQ(slurp(f).size(), std::string("xy   1.500  -2.250\nz   0.000\n").size());
 }
 
 TEST_F(UnitsTest, ReadOnlyReopenAndLimits) {
-  const std::string f = path("ro.txt");
-  spit(f, {'a', '\n'});
-  fs::permissions(f, fs::perms::owner_read);
-  ASSERT_EQ(u_.open(15, text(f, Status::Old)), IOS_OK);
-  std::string line;
-  EXPECT_EQ(u_.read_line(15, line), IOS_OK);
-  if (::geteuid() != 0) {
-    EXPECT_EQ(u_.write_line(15, "b"), IOS_SYSTEM);
-    EXPECT_EQ(slurp(f).size(), 2u);
-  }
-  fs::permissions(f, fs::perms::owner_all);
+    const std::string f = path("ro.txt");
+    spit(f, {'a', '\n'});
+    fs::permissions(f, fs::perms::owner_read);
+    ASSERT_EQ(u_.open(15, text(f, Status::Old)), IOS_OK);
+    std::string line;
+    EXPECT_EQ(u_.read_line(15, line), IOS_OK);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(u_.write_line(15, "b"), IOS_SYSTEM);
+        EXPECT_EQ(slurp(f).size(), 2u);
+    }
+    fs::permissions(f, fs::perms::owner_all);
 
-  // Opening an open unit again closes the first file with its data written.
-  const std::string g = path("first.txt");
-  ASSERT_EQ(u_.open(15, text(g)), IOS_OK);
-  ASSERT_EQ(u_.write_line(15, "kept"), IOS_OK);
-  ASSERT_EQ(u_.open(15, text(f, Status::Old)), IOS_OK);
-  EXPECT_EQ(slurp(g).size(), 5u);
+    // Opening an open unit again closes the first file with its data written.
+    const std::string g = path("first.txt");
+    ASSERT_EQ(u_.open(15, text(g)), IOS_OK);
+    ASSERT_EQ(u_.write_line(15, "kept"), IOS_OK);
+    ASSERT_EQ(u_.open(15, text(f, Status::Old)), IOS_OK);
+    EXPECT_EQ(slurp(g).size(), 5u);
 
-  // A line past the limit is refused, and reading goes on after it.
-  const std::string h = path("long.txt");
-  std::string big(kMaxLine + 1, 'x');
-  big += "\nnext\n";
-  spit(h, Bytes(big.begin(), big.end()));
-  ASSERT_EQ(u_.open(16, text(h, Status::Old)), IOS_OK);
-  EXPECT_EQ(u_.read_line(16, line), IOS_TOO_LONG);
-  EXPECT_EQ(u_.read_line(16, line), IOS_OK);
-  EXPECT_EQ(line, "next");
-  EXPECT_EQ(u_.write_line(16, std::string(kMaxLine + 1, 'y')), IOS_TOO_LONG);
+    // A line past the limit is refused, and reading goes on after it.
+    const std::string h = path("long.txt");
+    std::string big(kMaxLine + 1, 'x');
+    big += "\nnext\n";
+    spit(h, Bytes(big.begin(), big.end()));
+    ASSERT_EQ(u_.open(16, text(h, Status::Old)), IOS_OK);
+    EXPECT_EQ(u_.read_line(16, line), IOS_TOO_LONG);
+    EXPECT_EQ(u_.read_line(16, line), IOS_OK);
+    EXPECT_EQ(line, "next");
+    EXPECT_EQ(u_.write_line(16, std::string(kMaxLine + 1, 'y')), IOS_TOO_LONG);
 }
 
 TEST_F(UnitsTest, EndfileThenWriteAndRead) {
-  const std::string f = path("ef.sav");
-  ASSERT_EQ(u_.open(17, binary(f)), IOS_OK);
-  ASSERT_EQ(u_.write_record(17, Bytes{1}), IOS_OK);
-  ASSERT_EQ(u_.write_record(17, Bytes{2}), IOS_OK);
-  ASSERT_EQ(u_.rewind(17), IOS_OK);
-  Bytes rec;
-  ASSERT_EQ(u_.read_record(17, rec), IOS_OK);
-  ASSERT_EQ(u_.endfile(17), IOS_OK);
-  EXPECT_EQ(u_.read_record(17, rec), IOS_END);
-  EXPECT_EQ(u_.read_record(17, rec), IOS_END);
-  ASSERT_EQ(u_.backspace(17), IOS_OK);
-  ASSERT_EQ(u_.write_record(17, Bytes{3}), IOS_OK);
-  ASSERT_EQ(u_.rewind(17), IOS_OK);
-  std::vector<Bytes> all;
-  while (u_.read_record(17, rec) == IOS_OK) all.push_back(rec);
-  EXPECT_EQ(all, (std::vector<Bytes>{{1}, {3}}));
-  // A record left open is closed with its real length when the unit closes.
-  ASSERT_EQ(u_.begin_record(17), IOS_OK);
-  ASSERT_EQ(u_.write_part(17, Bytes{4, 5}), IOS_OK);
-  ASSERT_EQ(u_.close(17), IOS_OK);
-  const Bytes b = slurp(f);
-  ASSERT_EQ(b.size(), 6u + 7u);
-  EXPECT_EQ(Bytes(b.begin() + 6, b.end()), (Bytes{0x0B, 0, 0, 0, 4, 5, 0x18}));
+    const std::string f = path("ef.sav");
+    ASSERT_EQ(u_.open(17, binary(f)), IOS_OK);
+    ASSERT_EQ(u_.write_record(17, Bytes{1}), IOS_OK);
+    ASSERT_EQ(u_.write_record(17, Bytes{2}), IOS_OK);
+    ASSERT_EQ(u_.rewind(17), IOS_OK);
+    Bytes rec;
+    ASSERT_EQ(u_.read_record(17, rec), IOS_OK);
+    ASSERT_EQ(u_.endfile(17), IOS_OK);
+    EXPECT_EQ(u_.read_record(17, rec), IOS_END);
+    EXPECT_EQ(u_.read_record(17, rec), IOS_END);
+    ASSERT_EQ(u_.backspace(17), IOS_OK);
+    ASSERT_EQ(u_.write_record(17, Bytes{3}), IOS_OK);
+    ASSERT_EQ(u_.rewind(17), IOS_OK);
+    std::vector<Bytes> all;
+    while (u_.read_record(17, rec) == IOS_OK) all.push_back(rec);
+    EXPECT_EQ(all, (std::vector<Bytes>{{1}, {3}}));
+    // A record left open is closed with its real length when the unit closes.
+    ASSERT_EQ(u_.begin_record(17), IOS_OK);
+    ASSERT_EQ(u_.write_part(17, Bytes{4, 5}), IOS_OK);
+    ASSERT_EQ(u_.close(17), IOS_OK);
+    const Bytes b = slurp(f);
+    ASSERT_EQ(b.size(), 6u + 7u);
+    EXPECT_EQ(Bytes(b.begin() + 6, b.end()), (Bytes{0x0B, 0, 0, 0, 4, 5, 0x18}));
 }
 
 }  // namespace
