@@ -3,6 +3,8 @@
 # make bench  build and run the benchmarks
 # make fuzz   build the libFuzzer targets (clang) and run each briefly
 # make asan   build and test under AddressSanitizer + UndefinedBehaviorSanitizer
+# make format        format every C++ source in place
+# make format-check  fail when a C++ source is not formatted
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -13,7 +15,7 @@ FUZZ_SECONDS ?= 10
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Debian packages the build, the tests and the tools need.
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest \
+PACKAGES := cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev googletest \
             libbenchmark-dev liblapack-dev libpng-dev ccache hp2xx ghostscript \
             python3-xlrd python3-dbf dbview
 
@@ -21,7 +23,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googlete
 # installed into .npm-tools when missing.
 NPM_TOOLS := xlsx@0.18.5
 
-.PHONY: all deps configure build test run bench fuzz asan clean
+.PHONY: all deps configure build test run bench fuzz asan format format-check clean
 
 all: build
 
@@ -70,6 +72,13 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_FUZZ=ON -DZOLM_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@sh fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+
+# Every C++ source follows .clang-format.
+format: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror && echo "every C++ source is formatted"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
