@@ -120,7 +120,7 @@ void store_ints(std::int32_t j, const std::vector<std::int32_t>& v) {
 
 }  // namespace
 
-// Step 13: one value x of position i with case weight c and frequency f.
+// One value x of position i with case weight c and frequency f.
 template <typename T>
 void update(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f, std::span<const float> x) {
     s.n[i] += f;
@@ -167,7 +167,7 @@ void update_position(State& s, std::size_t i, float x, float c, float f, std::sp
 
 namespace {
 
-// Step 10: the lists of positions and the accumulators.
+// The lists of positions and the accumulators.
 void prepare(State& s) {
     const auto& pr = problm();
     const float m = pcmiss().word[0];
@@ -323,19 +323,19 @@ void NEWDAT(NewdatArgs& a) {
     auto& pr = problm();
     if (!start_problem(s)) return;
 
-    // Step 6: only raw data are read here.
+    // Only raw data are read here.
     if (probop().news) {
         PRTNWS();
         probop().news = false;
     }
     if (pr.status == 2 || !probop().raw_data || pr.table_size != 0) return;
 
-    // Step 7.
+    // The scratch unit starts closed.
     bool open = false;
     if (a.scratch > 0) FLQUOP(a.scratch, open);
     if (open) FLCLOS(a.scratch);
 
-    // Step 8: result arrays.
+    // Result arrays.
     s.dbl = a.precision == 2;
     const std::int32_t real_type = a.precision + 1;
     const std::int32_t nuse = std::max(pr.nuse, 0);
@@ -350,7 +350,7 @@ void NEWDAT(NewdatArgs& a) {
     IUSERR(answer, 0);
     if (answer == 0) return;
 
-    // Step 9: room for the kept records and one case vector.
+    // Room for the kept records and one case vector.
     s.L = std::max(pr.ntotal, 0) + std::max(a.extra, 0) + 3;
     const std::int32_t vector_words = std::max(pr.ncasev, s.L);
     RESYZE(a.data, 0, -1, 1);
@@ -359,7 +359,7 @@ void NEWDAT(NewdatArgs& a) {
     a.records = std::clamp(a.max_records, 0, capacity);
     RECORD(a.data, a.records * s.L + vector_words, 0);
 
-    // Step 10.
+    // Positions, accumulators and the case listing.
     prepare(s);
     listing_setup(s);
     FLSOPN(1, a.scratch);
@@ -371,7 +371,7 @@ void NEWDAT(NewdatArgs& a) {
     const std::size_t ntotal = static_cast<std::size_t>(s.ntotal);
     const GroupStore store{s.lval, s.lnam, s.tind, s.vals, s.nams};
 
-    // Step 11: the cases.
+    // The cases.
     bool stopped = false;
     for (;;) {
         ++s.caseno;
@@ -449,7 +449,7 @@ void NEWDAT(NewdatArgs& a) {
 
     if (!s.grpv.empty()) grpws::store_floats(grpws::kVALS, s.vals);
 
-    // Step 12.
+    // The scratch file's end record, then the report.
     if (!stopped) {
         write_scratch(a.scratch, scratch_buf, 0, 0, kEndWeight, x, s.ntotal);
         ENDFIL(a.scratch);

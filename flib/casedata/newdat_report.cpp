@@ -93,7 +93,7 @@ void maybe_list(State& s, std::int32_t caseno, const std::vector<float>& x, std:
 
 namespace {
 
-// Step 3: further listing passes over the scratch file.
+// Further listing passes over the scratch file.
 void further_passes(State& s, std::int32_t unit) {
     const auto& op = probop();
     auto& units = run_units();
@@ -123,7 +123,7 @@ void further_passes(State& s, std::int32_t unit) {
     }
 }
 
-// Step 5: one frequency table per grouping variable.
+// One frequency table per grouping variable.
 bool group_tables(State& s) {
     const auto lnam = grpws::ints(grpws::kLNAM);
     const auto nams = grpws::names(grpws::kNAMS);
@@ -172,7 +172,7 @@ struct StatsView {
     const std::vector<T>& m4;
 };
 
-// Step 6: the table of descriptive statistics; returns Vmax.
+// The table of descriptive statistics; returns Vmax.
 template <typename T>
 float statistics(State& s, const StatsView<T>& sv, bool& ok) {
     const auto& pr = problm();
@@ -383,7 +383,7 @@ void matrices(State& s, const std::vector<T>& cpd, float vmax) {
 void report(State& s, std::int32_t unit) {
     const auto& pr = problm();
     further_passes(s, unit);
-    // Step 4: the case counts and the variables in use.
+    // The case counts and the variables in use.
     std::int64_t a = s.A;
     if (s.allowed_bad > 0) a = -a;
     auto& tc = trancnt();

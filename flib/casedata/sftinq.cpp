@@ -45,7 +45,7 @@ std::string padded(std::string text, std::size_t col, std::int32_t value, std::s
 // "*" and k written with as many digits as it has.
 Name8 star_name(std::int64_t k) { return name8("*" + std::to_string(k)); }
 
-// Step 13: the grouping tables of the data set made ready for the program.
+// The grouping tables of the data set made ready for the program.
 // Returns the positions of the variables whose codes were renumbered.
 std::vector<std::int32_t> normalise(Found& f, bool portable) {
     std::vector<std::int32_t> renumbered;

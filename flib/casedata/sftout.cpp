@@ -121,7 +121,7 @@ Desc list_set(const Ctx& c, std::int32_t nv, std::int32_t l1, std::int32_t l2, s
     return d;
 }
 
-// Step 8: labels and ALPHA variables in a text file need A fields.
+// Labels and ALPHA variables in a text file need A fields.
 void label_note(bool default_built) {
     bool labels = problm().label[0] > 0;
     const std::int32_t ng = std::max(sf::wsize(sf::LVAL), sf::wsize(sf::LNAM));

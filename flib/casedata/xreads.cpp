@@ -55,7 +55,7 @@ namespace {
 constexpr float kEndWeight = -100.0f;
 constexpr std::int32_t kStackedKind = 7;
 
-// Step 2: the first case of the problem.
+// The first case of the problem.
 bool first_case(std::span<float> x, bool& leof) {
     auto& pr = problm();
     auto& st = caserd();
@@ -102,7 +102,7 @@ bool first_case(std::span<float> x, bool& leof) {
     return true;
 }
 
-// Step 5: reads the case's values. Returns false when the data end here.
+// Reads the case's values. Returns false when the data end here.
 bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) {
     auto& pr = problm();
     auto& st = caserd();

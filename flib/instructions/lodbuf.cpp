@@ -246,7 +246,7 @@ Outcome scan_problem(Name8& first) {
     }
 }
 
-// Step 4: the instructions come from the built-in editor.
+// The instructions come from the built-in editor.
 Outcome editor_road() {
     auto& u = instruction_units();
     u.stack.clear();

@@ -27,7 +27,7 @@ namespace {
 // The error decision after a step: true to go on.
 bool decide() { return instruction_hooks().iuserr(0) == 1; }
 
-// Step 9: the stacked variables go behind the current ones.
+// The stacked variables go behind the current ones.
 void add_stacked(std::int32_t& added) {
     auto names = plinfo_hooks().stack_names();
     if (names.empty()) return;
@@ -63,7 +63,7 @@ void print_use_list() {
     }
 }
 
-// Step 16: variables of the same name. False when the problem is skipped.
+// Variables of the same name. False when the problem is skipped.
 bool duplicate_names() {
     const auto& pr = problm();
     if (pr.ntotal <= 1) return true;

@@ -74,7 +74,7 @@ void singleton(std::span<int32_t> index, int32_t n, const Cmp& cmp) {
         }
         ++m;
     };
-    // Step 8: the next pending segment, false when none is left.
+    // The next pending segment, false when none is left.
     auto pop = [&] {
         --m;
         if (m == 0) return false;
@@ -94,7 +94,7 @@ void singleton(std::span<int32_t> index, int32_t n, const Cmp& cmp) {
             step2 = false;
             continue;
         }
-        // Step 9.
+        // A long segment is partitioned again; a short one is sorted by insertion.
         if (j - i >= 11) {
             partition();
             continue;
