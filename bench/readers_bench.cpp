@@ -17,6 +17,7 @@
 #include "flib/instructions/format_compile.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/reset.h"
 #include "platform/units/units.h"
 
 namespace {
@@ -61,7 +62,7 @@ void quiet() {
 
 void BM_FormattedCases(benchmark::State& state) {
     quiet();
-    reset_formst();
+    reset_library();
     const std::string name = data_file(true);
     open_data(name);
     std::vector<std::int32_t> forq, table;

@@ -13,6 +13,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void BM_LineBufferMillion(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bytes);
     state.SetItemsProcessed(state.iterations() * kCount);
-    zolm::reset_runtime_hooks();
+    reset_library();
 }
 BENCHMARK(BM_LineBufferMillion)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "fuzz/instruction_fuzz_support.h"
 
 namespace {
@@ -36,11 +37,7 @@ const char* const kStatements[] = {
 // Compiles the statements into block 1 for the case variables A to D;
 // returns the number of variables, 0 when they do not compile.
 std::int32_t compile() {
-    fuzz::reset_instruction_run();
-    reset_pcstuff();
-    reset_transform_hooks();
-    reset_tranwk();
-    reset_ranseed();
+    reset_library();
     pcmiss().word[0] = 0x1p108f;
     BLINIT();
     static std::deque<std::string> lines;

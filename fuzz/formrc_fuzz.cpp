@@ -11,13 +11,13 @@
 #include "flib/casedata/formst.h"
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
+#include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
     if (size < 3 || size > 8192) return 0;
-    fuzz::reset_instruction_run();
-    reset_formst();
+    reset_library();
     static bool refused = false;
     refused = false;
     runtime_hooks().getser = [](std::int32_t level) { refused = refused || level >= 3; };

@@ -13,13 +13,14 @@
 
 #include "flib/casedata/freerc.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
 #include "platform/units/units.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
     if (size < 2 || size > 8192) return 0;
-    fuzz::reset_instruction_run();
+    reset_library();
     const std::int32_t nv = 1 + data[0] % 16;
     const std::uint8_t opt = data[1];
     const std::int32_t kind = 3 + opt % 5;

@@ -1,5 +1,5 @@
-// Shared by the instruction-language fuzz targets: a fresh run with the
-// listing thrown away, and instruction lines served from memory.
+// Shared by the instruction-language fuzz targets: instruction lines served
+// from memory.
 #pragma once
 
 #include <deque>
@@ -15,18 +15,6 @@
 #include "flib/runtime/pcunits.h"
 
 namespace zolm::fuzz {
-
-// Resets the records and hooks the instruction readers use; listing lines
-// go nowhere.
-inline void reset_instruction_run() {
-    reset_runtime_hooks();
-    reset_pcunits();
-    reset_instruction_records();
-    reset_instruction_hooks();
-    reset_instruction_units();
-    reset_ctlerr();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
-}
 
 // The lines of text, split at line ends.
 inline std::deque<std::string> split_lines(std::string_view text) {

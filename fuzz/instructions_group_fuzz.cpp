@@ -23,13 +23,14 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 
+#include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    fuzz::reset_instruction_run();
+    reset_library();
     BLINIT();
     workspace_startup(false, kWorkspaceWords, {}, {});
     pcmiss().word[0] = 1.0e10f;
@@ -75,6 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const StopRun&) {
     }
-    reset_instruction_units();
+    reset_library();
     return 0;
 }

@@ -19,13 +19,14 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
+#include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    fuzz::reset_instruction_run();
+    reset_library();
     BLINIT();
     const std::uint8_t flags = data[0];
     probop().end_required = (flags & 1) == 0;
@@ -74,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const StopRun&) {
     }
-    reset_instruction_units();
+    reset_library();
     return 0;
 }

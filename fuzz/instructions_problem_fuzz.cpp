@@ -27,6 +27,7 @@
 #include "flib/runtime/workspace.h"
 #include "platform/units/units.h"
 
+#include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;
@@ -49,10 +50,7 @@ constexpr std::array<std::int32_t, 4> kTypes = {1, 4, 1, 4};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    fuzz::reset_instruction_run();
-    reset_flunit();
-    reset_service_hooks();
-    reset_problem_records();
+    reset_library();
     workspace_startup(false, kWorkspaceWords, kTags, kTypes);
     pcmiss().word[0] = 1.0e30f;
     install_run_services();
@@ -78,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const StopRun&) {
     }
-    reset_flunit();
-    reset_instruction_units();
+    reset_library();
     return 0;
 }

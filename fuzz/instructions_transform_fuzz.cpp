@@ -20,15 +20,14 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 
+#include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    fuzz::reset_instruction_run();
-    reset_transform_hooks();
-    reset_pcstuff();
+    reset_library();
     runtime_hooks().getsem = [](std::int32_t, std::string_view) {};
     instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t { return 1; };
     BLINIT();
@@ -61,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const StopRun&) {
     }
-    reset_instruction_units();
+    reset_library();
     return 0;
 }

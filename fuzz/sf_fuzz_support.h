@@ -19,6 +19,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/workspace.h"
 
@@ -27,12 +28,7 @@ namespace zolm::fuzz {
 // A fresh run of the save-file routines whose listing goes nowhere (also
 // used by bench/savefile_bench.cpp).
 inline void start_quiet_run() {
-    sf::reset_sfwork();
-    reset_flunit();
-    reset_runtime_hooks();
-    reset_pcunits();
-    reset_ctlerr();
-    reset_problem_records();
+    reset_library();
     problm() = PROBLM{};
     workspace_startup(false, kWorkspaceWords, {}, {});
     pcmiss().word[0] = std::ldexp(1.0f, 108);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "flib/runtime/reset.h"
 #include "platform/kit/screen.h"
 #include "sx/sxkeys.h"
 #include "sx/sxscreen.h"
@@ -28,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zolm;
     static kit::Screen screen(std::make_unique<EscBackend>());
     sx_bind_screen(&screen);
-    reset_sxscreen();
-    reset_sx_hooks();
+    reset_library();
     sx_define_windows();
     std::vector<std::uint8_t> file(data, data + size);
     sx_hooks().read_work = [&file](std::int64_t pos, std::span<std::uint8_t, 82> rec) {

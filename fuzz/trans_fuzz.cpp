@@ -20,6 +20,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
+#include "flib/runtime/reset.h"
 
 using namespace zolm;
 
@@ -43,11 +44,7 @@ std::int32_t likely_word(std::uint8_t b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    reset_runtime_hooks();
-    reset_pcunits();
-    reset_ctlerr();
-    reset_tranwk();
-    reset_ranseed();
+    reset_library();
     runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     pcunits().errlev() = 5;  // an error skips the problem rather than stopping the run
     pcmiss().word[0] = 0x1p108f;

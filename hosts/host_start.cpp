@@ -40,7 +40,7 @@ void connect_libraries() {
     h.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
     h.terminal = [] { return run_has_terminal(); };
     h.run_file = [] { return trimmed(pcstuff().Runfile); };
-    runtime_hooks().reset_seeds = [] { reset_ranseed(); };
+    runtime_hooks().reset_seeds = [] { start_ranseed(); };
 }
 
 int run(const HostDef& host, const std::string& args) {

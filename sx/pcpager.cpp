@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/keys.h"
@@ -143,7 +144,8 @@ PagerHost& pager_host() {
     return h;
 }
 
-void reset_pager_host() { host_record() = PagerHost{}; }
+static void reset_pager_host() { host_record() = PagerHost{}; }
+const LibraryReset pager_host_joins{reset_pager_host};
 
 void install_screen_pager() {
     ServiceHooks& h = service_hooks();

@@ -19,7 +19,6 @@ struct PagerHost {
 };
 // The pager's connection to the run's settings; the default drops CWD.
 PagerHost& pager_host();
-void reset_pager_host();
 
 // Answers of the pager.
 inline constexpr std::int32_t kPageContinue = 1, kPageQuit = 2, kPageNoPause = 3;

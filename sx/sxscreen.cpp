@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flib/runtime/reset.h"
+
 namespace zolm {
 namespace {
 
@@ -110,7 +112,7 @@ const std::array<std::int16_t, 82>& standard_fkeys() {
 
 SXSCREEN& sxscreen() { return state().screen; }
 
-void reset_sxscreen() {
+static void reset_sxscreen() {
     SxState& s = state();
     s.screen = SXSCREEN{};
     s.screen.FKEY = standard_fkeys();
@@ -118,6 +120,7 @@ void reset_sxscreen() {
     s.scrc = SXSCRC{};
     s.view = SXVIEW{};
 }
+const LibraryReset sxscreen_joins{reset_sxscreen};
 
 SXSCRC& sxscrc() { return state().scrc; }
 SXVIEW& sxview() { return state().view; }
@@ -131,7 +134,8 @@ SxHooks& sx_hooks() {
     return h;
 }
 
-void reset_sx_hooks() { state().hooks = SxHooks{}; }
+static void reset_sx_hooks() { state().hooks = SxHooks{}; }
+const LibraryReset sx_hooks_joins{reset_sx_hooks};
 
 kit::Screen& sx_kit() {
     kit::Screen* b = state().bound;

@@ -65,10 +65,9 @@ void unpack_sxscreen(std::span<const std::uint8_t, kSxscreenBytes> bytes, SXSCRE
 // The standard key map: FKEY(f) for f = 1..80, -1 where none.
 const std::array<std::int16_t, 82>& standard_fkeys();
 
-// The run's SXSCREEN; reset_sxscreen() gives it its fresh-start values
+// The run's SXSCREEN; reset_library() gives it its fresh-start values
 // (standard colours, the standard key map, no macros, flags off).
 SXSCREEN& sxscreen();
-void reset_sxscreen();
 
 // The message now on the message line (first 80 characters).
 struct SXSCRC {
@@ -98,7 +97,6 @@ struct SxHooks {
     std::function<int(std::int64_t pos, std::span<const std::uint8_t, 82> rec)> write_work;
 };
 SxHooks& sx_hooks();
-void reset_sx_hooks();
 
 // The screen the library draws on: the program's screen, unless a test
 // bound another (nullptr unbinds).

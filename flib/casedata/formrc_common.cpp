@@ -13,6 +13,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -21,7 +22,8 @@ FORMST& formst() {
     return s;
 }
 
-void reset_formst() { formst() = FORMST{}; }
+void start_formst() { formst() = FORMST{}; }
+const LibraryReset formst_joins{start_formst};
 
 namespace readers {
 

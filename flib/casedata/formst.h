@@ -22,8 +22,8 @@ struct FORMST {
     std::int32_t expected_records = 0;  // records per case the format simulation expected
 };
 
-// The run's reader state; reset_formst() gives it its start values.
+// The run's reader state; start_formst() gives it its start values.
 FORMST& formst();
-void reset_formst();
+void start_formst();
 
 }  // namespace zolm

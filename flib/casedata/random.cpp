@@ -7,6 +7,7 @@
 // is added in extended precision, which fixes each deviate to the bit. The
 // products are formed in 64 bits so that no seed can overflow them.
 #include "flib/casedata/random.h"
+#include "flib/runtime/reset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,8 @@ RANSEED& ranseed() {
     return r;
 }
 
-void reset_ranseed() { ranseed() = RANSEED{}; }
+void start_ranseed() { ranseed() = RANSEED{}; }
+const LibraryReset ranseed_joins{start_ranseed};
 
 namespace {
 

@@ -18,10 +18,10 @@ struct RANSEED {
     std::int32_t operator[](int n) const { return word[static_cast<std::size_t>(n - 1)]; }
 };
 
-// The run's RANSEED; reset_ranseed() gives it the values of the per-run
+// The run's RANSEED; start_ranseed() gives it the values of the per-run
 // set-up (3429 and 502).
 RANSEED& ranseed();
-void reset_ranseed();
+void start_ranseed();
 
 // One uniform deviate U, 0 <= U < 1, from the caller's component SEED
 // (advanced by one step) and the run's shared components.

@@ -5,6 +5,7 @@
 
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm::sf {
@@ -159,7 +160,7 @@ SFWORK& sfwork() {
     return w;
 }
 
-void reset_sfwork() {
+static void reset_sfwork() {
     SFWORK& w = sfwork();
     w.rewrite.abandon();
     w.rewriting = false;
@@ -170,5 +171,6 @@ void reset_sfwork() {
     w.fout_ok = false;
     w.weight = 7;
 }
+const LibraryReset sfwork_joins{reset_sfwork};
 
 }  // namespace zolm::sf

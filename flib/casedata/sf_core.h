@@ -104,6 +104,5 @@ struct SFWORK {
 
 SFWORK& sfwork();
 // Abandons a NEW file still being written and starts afresh (set-up, tests).
-void reset_sfwork();
 
 }  // namespace zolm::sf

@@ -21,6 +21,7 @@
 #include "flib/instructions/trwords.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -807,7 +808,8 @@ TRANWK& tranwk() {
     return t;
 }
 
-void reset_tranwk() { tranwk() = TRANWK{}; }
+static void reset_tranwk() { tranwk() = TRANWK{}; }
+const LibraryReset tranwk_joins{reset_tranwk};
 
 void trans_clear_work(std::int32_t block) {
     auto& wk = tranwk();

@@ -32,7 +32,6 @@ struct TRANWK {
 };
 
 TRANWK& tranwk();
-void reset_tranwk();
 // The block's work values become missing before its next case.
 void trans_clear_work(std::int32_t block);
 

@@ -14,6 +14,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -27,7 +28,8 @@ CASERD& caserd() {
     return s;
 }
 
-void reset_case_reader() { caserd() = CASERD{}; }
+static void reset_case_reader() { caserd() = CASERD{}; }
+const LibraryReset case_reader_joins{reset_case_reader};
 
 void MISVAL(std::int32_t n, std::span<float> x, std::span<const float> xmis, std::span<const float> xmin,
             std::span<const float> xmax) {
@@ -74,7 +76,7 @@ bool first_case(std::span<float> x, bool& leof) {
     st.vnam = grpws::names(ws::VNAM);
     st.suse = grpws::ints(ws::SUSE);
     st.pending_unit = 0;
-    reset_formst();
+    start_formst();
     formst().record_words = st.words_per_record;
     const float m = pcmiss().word[0];
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), x.size());

@@ -60,6 +60,5 @@ struct CASERD {
     std::int32_t pending_unit = 0;   // a data unit to read before the instruction input
 };
 CASERD& caserd();
-void reset_case_reader();
 
 }  // namespace zolm

@@ -8,6 +8,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
 #include "platform/units/units.h"
 
@@ -59,7 +60,8 @@ InstructionHooks& instruction_hooks() {
     return h;
 }
 
-void reset_instruction_hooks() { instruction_hooks() = default_hooks(); }
+static void reset_instruction_hooks() { instruction_hooks() = default_hooks(); }
+const LibraryReset instruction_hooks_joins{reset_instruction_hooks};
 
 std::string delimited_text(std::initializer_list<std::string_view> lines) {
     char d = '/';

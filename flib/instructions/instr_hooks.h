@@ -53,7 +53,6 @@ struct InstructionHooks {
 };
 
 InstructionHooks& instruction_hooks();
-void reset_instruction_hooks();
 
 // A message of one or more lines through GETSEM, which also keeps the
 // problem's highest level; the lines are joined into a delimited text.

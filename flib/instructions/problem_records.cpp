@@ -9,6 +9,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm {
@@ -76,7 +77,7 @@ PlinfoHooks& plinfo_hooks() {
     return h;
 }
 
-void reset_problem_records() {
+static void reset_problem_records() {
     problm() = PROBLM{};
     PROBCH c;
     c.input_code = c.input_content = c.save_code = c.save_content = name8("");
@@ -87,6 +88,7 @@ void reset_problem_records() {
     sfstat() = SFSTAT{};
     plinfo_hooks() = default_hooks();
 }
+const LibraryReset problem_records_joins{reset_problem_records};
 
 std::string Command::text(std::size_t n) const {
     std::string s;

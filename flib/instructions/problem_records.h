@@ -4,7 +4,7 @@
 // the parts of the library that are built elsewhere, and small helpers the
 // readers share: one command read through GETME, the presence of a
 // paragraph, and typed views of the workspace arrays.
-// One instance each, one accessor each, reset_problem_records() for tests.
+// One instance each, one accessor each, reset_library() starts them afresh.
 #pragma once
 
 #include <array>
@@ -89,7 +89,6 @@ PCPROG& pcprog();
 SFSTAT& sfstat();
 PlinfoHooks& plinfo_hooks();
 // Starts the records (and the hooks) afresh, as at set-up.
-void reset_problem_records();
 
 // ---- helpers shared by the paragraph readers ----
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flib/runtime/reset.h"
+
 namespace zolm {
 
 Name8 name8(std::string_view s) {
@@ -38,12 +40,13 @@ TRANBK& tranbk() {
     return t;
 }
 
-void reset_instruction_records() {
+static void reset_instruction_records() {
     pbuf() = PBUF{};
     ctlrdr() = CTLRDR{};
     probop() = PROBOP{};
     runflg() = RUNFLG{};
     tranbk() = TRANBK{};
 }
+const LibraryReset instruction_records_joins{reset_instruction_records};
 
 }  // namespace zolm

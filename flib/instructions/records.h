@@ -4,7 +4,7 @@
 // level stays in the run-time's CTLERR), the option flags of PROBOP that the
 // loader tests, the run's mode words of RUNFLG and the transformation-
 // paragraph table TRANBK.
-// One instance each, one accessor each, reset_instruction_records() for tests.
+// One instance each, one accessor each, reset_library() starts them afresh.
 #pragma once
 
 #include <array>
@@ -138,6 +138,5 @@ CTLRDR& ctlrdr();
 PROBOP& probop();
 RUNFLG& runflg();
 TRANBK& tranbk();
-void reset_instruction_records();
 
 }  // namespace zolm

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "flib/runtime/reset.h"
+
 namespace zolm {
 
 LineRead TextSource::next() {
@@ -47,6 +49,7 @@ InstructionUnits& instruction_units() {
     return u;
 }
 
-void reset_instruction_units() { instruction_units() = InstructionUnits{}; }
+static void reset_instruction_units() { instruction_units() = InstructionUnits{}; }
+const LibraryReset instruction_units_joins{reset_instruction_units};
 
 }  // namespace zolm

@@ -40,6 +40,5 @@ struct InstructionUnits {
 };
 
 InstructionUnits& instruction_units();
-void reset_instruction_units();
 
 }  // namespace zolm

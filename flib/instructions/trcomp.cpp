@@ -17,6 +17,7 @@
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm {
@@ -97,7 +98,8 @@ TransformHooks& transform_hooks() {
     return h;
 }
 
-void reset_transform_hooks() { transform_hooks() = TransformHooks{}; }
+static void reset_transform_hooks() { transform_hooks() = TransformHooks{}; }
+const LibraryReset transform_hooks_joins{reset_transform_hooks};
 
 void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32_t& errpos, std::int32_t block,
             std::vector<Name8>& names, std::int32_t& added) {

@@ -20,7 +20,6 @@ struct TransformHooks {
     std::function<std::int32_t()> add_count;
 };
 TransformHooks& transform_hooks();
-void reset_transform_hooks();
 
 // Compiles the paragraph of block `block` (1 = /TRANSFORM). nv: case
 // variables; names: their names, to which new variables are appended.

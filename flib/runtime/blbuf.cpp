@@ -9,6 +9,7 @@
 #include "flib/runtime/layout.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -52,6 +53,8 @@ BLBUF& blbuf() {
     static BLBUF b = blank_buffer();
     return b;
 }
+
+const LibraryReset blbuf_joins{[] { blbuf() = blank_buffer(); }};
 
 void BLINIT() {
     blank_line();

@@ -9,6 +9,7 @@
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 
@@ -101,10 +102,11 @@ FLUNIT& flunit() {
 
 units::Units& run_units() { return *units_slot(); }
 
-void reset_flunit() {
+static void reset_flunit() {
     flunit() = FLUNIT{};
     units_slot() = std::make_unique<units::Units>();
 }
+const LibraryReset flunit_joins{reset_flunit};
 
 void FLINIT(std::span<const std::int32_t> units, std::int32_t count) {
     FLUNIT& t = flunit();

@@ -45,9 +45,8 @@ struct FLUNIT {
     std::size_t at(std::int32_t k) const { return static_cast<std::size_t>(k - 1); }
 };
 
-// The run's table; reset_flunit() closes every unit and empties it.
+// The run's table; reset_library() closes every unit and empties it.
 FLUNIT& flunit();
-void reset_flunit();
 
 // The run's record I/O on numbered units, where the table's files live.
 units::Units& run_units();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -43,7 +44,8 @@ RuntimeHooks& runtime_hooks() {
     return hooks;
 }
 
-void reset_runtime_hooks() { runtime_hooks() = default_hooks(); }
+static void reset_runtime_hooks() { runtime_hooks() = default_hooks(); }
+const LibraryReset runtime_hooks_joins{reset_runtime_hooks};
 
 void write_record(std::int32_t unit, char cc, std::string_view text) { runtime_hooks().write_record(unit, cc, text); }
 

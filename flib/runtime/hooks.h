@@ -62,9 +62,8 @@ struct RuntimeHooks {
     std::function<void()> reset_seeds;
 };
 
-// The hooks of this program; reset_runtime_hooks() restores the defaults.
+// The hooks of this program; reset_library() restores the defaults.
 RuntimeHooks& runtime_hooks();
-void reset_runtime_hooks();
 
 // Writes one record to a unit through the hook.
 void write_record(std::int32_t unit, char cc, std::string_view text);

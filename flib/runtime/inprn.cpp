@@ -11,6 +11,7 @@
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/inprn_layout.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -100,7 +101,8 @@ CaseListingHooks& case_listing_hooks() {
     return hooks;
 }
 
-void reset_case_listing_hooks() { case_listing_hooks() = default_case_listing_hooks(); }
+static void reset_case_listing_hooks() { case_listing_hooks() = default_case_listing_hooks(); }
+const LibraryReset case_listing_hooks_joins{reset_case_listing_hooks};
 
 void PRTCAS(std::int32_t ncase, std::span<const float> x, std::span<const std::int32_t> list, std::int32_t nvar) {
     const CaseListingProblem p = case_listing_hooks().problem();

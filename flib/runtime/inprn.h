@@ -51,7 +51,6 @@ struct CaseListingHooks {
     std::function<std::optional<Name8>(std::int32_t v, float value)> category_name;
 };
 CaseListingHooks& case_listing_hooks();
-void reset_case_listing_hooks();
 
 // Lists the cases: nlist entries of the workspace list jlist, names from
 // array jnames (its size is the record length), the case record in array

@@ -1,5 +1,7 @@
 #include "flib/runtime/memory.h"
 
+#include "flib/runtime/reset.h"
+
 namespace zolm {
 
 MEMORY& memory() {
@@ -21,5 +23,12 @@ PCZAP& pczap() {
     static PCZAP z;
     return z;
 }
+
+const LibraryReset memory_joins{[] {
+    memory() = MEMORY{};
+    memdir() = MEMDIR{};
+    mempgm() = MEMPGM{};
+    pczap() = PCZAP{};
+}};
 
 }  // namespace zolm

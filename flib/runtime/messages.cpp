@@ -7,6 +7,7 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -137,7 +138,8 @@ CTLERR& ctlerr() {
     return c;
 }
 
-void reset_ctlerr() { ctlerr() = CTLERR{}; }
+void start_ctlerr() { ctlerr() = CTLERR{}; }
+const LibraryReset ctlerr_joins{start_ctlerr};
 
 void GETSEM(std::int32_t level, std::string_view text) {
     const std::int32_t width = std::min(pcunits().line_size(), 132);

@@ -17,7 +17,7 @@ struct CTLERR {
     std::int32_t highest = 0;
 };
 CTLERR& ctlerr();
-void reset_ctlerr();
+void start_ctlerr();
 
 // Severity levels: negative note, 1 warning, 2 mistake, 3 error, 4 failure.
 inline constexpr std::int32_t kWarning = 1;

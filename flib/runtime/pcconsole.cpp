@@ -5,6 +5,7 @@
 
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -43,7 +44,8 @@ ConsoleHooks& console_hooks() {
     return h;
 }
 
-void reset_console_hooks() { console_hooks() = default_console_hooks(); }
+static void reset_console_hooks() { console_hooks() = default_console_hooks(); }
+const LibraryReset console_hooks_joins{reset_console_hooks};
 
 void console_line(std::string_view text) { console_hooks().line(text); }
 

@@ -19,7 +19,6 @@ struct ConsoleHooks {
     std::function<void(std::string_view input, std::string_view output, std::string_view runfile)> file_banner;
 };
 ConsoleHooks& console_hooks();
-void reset_console_hooks();
 
 // One line to the console as it stands.
 void console_line(std::string_view text);

@@ -230,7 +230,7 @@ void SETUPS(std::int32_t, std::int32_t) {
     p.word(19) = 39;
     p.word(26) = 2;
     p.word(35) = 10;
-    reset_ctlerr();
+    start_ctlerr();
     ctlhed() = CTLHED{};
     if (QINTER()) {
         u[14] = 24;

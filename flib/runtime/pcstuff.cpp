@@ -1,5 +1,7 @@
 #include "flib/runtime/pcstuff.h"
 
+#include "flib/runtime/reset.h"
+
 namespace zolm {
 
 namespace {
@@ -55,12 +57,13 @@ bool& QINTER() {
     return q;
 }
 
-void reset_pcstuff() {
+static void reset_pcstuff() {
     pcstuff() = blank_pcstuff();
     pcstufx() = blank_pcstufx();
     pcnews() = blank_pcnews();
     runlog() = RUNLOG{};
     QINTER() = false;
 }
+const LibraryReset pcstuff_joins{reset_pcstuff};
 
 }  // namespace zolm

@@ -104,7 +104,6 @@ PCSTUFX& pcstufx();
 PCNEWS& pcnews();
 RUNLOG& runlog();
 // Blank texts and zero numbers in all four records and QINTER false.
-void reset_pcstuff();
 
 // The build date every host copies into /PCSTUFF/ first.
 inline constexpr std::string_view kBuildDate = "04/09/91";

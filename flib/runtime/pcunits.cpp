@@ -1,5 +1,7 @@
 #include "flib/runtime/pcunits.h"
 
+#include "flib/runtime/reset.h"
+
 namespace zolm {
 
 namespace {
@@ -32,7 +34,8 @@ PCUNITS& pcunits() {
     return u;
 }
 
-void reset_pcunits() { pcunits() = batch_start(); }
+static void reset_pcunits() { pcunits() = batch_start(); }
+const LibraryReset pcunits_joins{reset_pcunits};
 
 PCMISS& pcmiss() {
     static PCMISS m;
@@ -47,5 +50,10 @@ INCHAR& inchar() {
     }();
     return c;
 }
+
+const LibraryReset pcmiss_joins{[] {
+    pcmiss() = PCMISS{};
+    inchar().text.fill(' ');
+}};
 
 }  // namespace zolm

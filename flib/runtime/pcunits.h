@@ -49,9 +49,8 @@ struct PCUNITS {
     std::int32_t type_size(int type) const { return (*this)[22 + type]; }
 };
 
-// The run's PCUNITS; reset_pcunits() gives it the start values of a batch run.
+// The run's PCUNITS; reset_library() gives it the start values of a batch run.
 PCUNITS& pcunits();
-void reset_pcunits();
 
 struct PCMISS {
     // Word 1: the missing-value code M; the start-up sets the words.

@@ -4,6 +4,7 @@
 
 #include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -34,7 +35,8 @@ PrinterHooks& printer_hooks() {
     return hooks;
 }
 
-void reset_printer_hooks() { printer_hooks() = default_printer_hooks(); }
+static void reset_printer_hooks() { printer_hooks() = default_printer_hooks(); }
+const LibraryReset printer_hooks_joins{reset_printer_hooks};
 
 void prt_new_page() { printer_hooks().prtpag(); }
 

@@ -26,10 +26,9 @@ struct PrinterHooks {
     std::function<void()> prtpag;
 };
 
-// The printers' hooks; reset_printer_hooks() restores the defaults. The
+// The printers' hooks; reset_library() restores the defaults. The
 // default page break is the paged listing's PRTPAG; tests put their own.
 PrinterHooks& printer_hooks();
-void reset_printer_hooks();
 
 // Calls the page break hook.
 void prt_new_page();

@@ -1,6 +1,7 @@
 #include "flib/runtime/records.h"
 
 #include "flib/runtime/problm.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -42,7 +43,7 @@ GGLUNS& ggluns() {
     return r;
 }
 
-void reset_records() {
+static void reset_records() {
     problm() = PROBLM{};
     probkeep() = PROBKEEP{};
     probhead().date.fill(' ');
@@ -54,5 +55,6 @@ void reset_records() {
     ggluns() = GGLUNS{};
     ggluns().plotfile.fill(' ');
 }
+const LibraryReset records_joins{reset_records};
 
 }  // namespace zolm

@@ -60,6 +60,5 @@ TRANCNT& trancnt();
 LPPLOT& lpplot();
 GGLUNS& ggluns();
 // Zeroes every record above (texts blank).
-void reset_records();
 
 }  // namespace zolm

@@ -10,6 +10,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm {
 
@@ -280,7 +281,8 @@ CodebookHooks& codebook_hooks() {
     return hooks;
 }
 
-void reset_codebook_hooks() { codebook_hooks() = default_codebook_hooks(); }
+static void reset_codebook_hooks() { codebook_hooks() = default_codebook_hooks(); }
+const LibraryReset codebook_hooks_joins{reset_codebook_hooks};
 
 void RITECB(std::int32_t n, std::span<const Name8> vnam, std::span<const float> xmin, std::span<const float> xmax,
             std::span<const float> xmis, std::span<const float> vals, std::span<const std::int32_t> lval,

@@ -30,7 +30,6 @@ struct CodebookHooks {
     std::function<bool()> stated_values;
 };
 CodebookHooks& codebook_hooks();
-void reset_codebook_hooks();
 
 // Prints the table for the n variable indices of list (0 entries skipped).
 // Codes and intervals without a category name get a created name beginning

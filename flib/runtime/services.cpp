@@ -8,6 +8,7 @@
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/stopit.h"
 #include "flib/runtime/tee.h"
 #include "platform/kit/clock.h"
@@ -69,7 +70,8 @@ ServiceHooks& service_hooks() {
     return hooks;
 }
 
-void reset_service_hooks() { service_hooks() = default_services(); }
+static void reset_service_hooks() { service_hooks() = default_services(); }
+const LibraryReset service_hooks_joins{reset_service_hooks};
 
 void install_listing_services(units::Units& table) {
     auto& h = runtime_hooks();

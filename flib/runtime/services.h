@@ -61,9 +61,8 @@ struct ServiceHooks {
     std::function<void(std::string_view command)> run_command;
 };
 
-// The services of this program; reset_service_hooks() restores the defaults.
+// The services of this program; reset_library() restores the defaults.
 ServiceHooks& service_hooks();
-void reset_service_hooks();
 
 // Wires the run-time hooks to the services of this library: records go to
 // the units of `table` (and, from the console unit, through the console

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flib/runtime/reset.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -49,6 +50,7 @@ ConsoleTee& console_tee() {
     return tee;
 }
 
-void reset_console_tee() { console_tee().stop(); }
+static void reset_console_tee() { console_tee().stop(); }
+const LibraryReset console_tee_joins{reset_console_tee};
 
 }  // namespace zolm

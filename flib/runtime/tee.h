@@ -38,8 +38,7 @@ private:
     bool running_ = false;
 };
 
-// The run's console tee; reset_console_tee() stops it.
+// The run's console tee; reset_library() stops it.
 ConsoleTee& console_tee();
-void reset_console_tee();
 
 }  // namespace zolm

@@ -5,6 +5,7 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
 
 namespace zolm {
@@ -14,7 +15,8 @@ TRACE& trace() {
     return t;
 }
 
-void reset_trace() { trace() = TRACE{}; }
+static void reset_trace() { trace() = TRACE{}; }
+const LibraryReset trace_joins{reset_trace};
 
 void STRACE(std::string_view name, std::int32_t direction) {
     auto& t = trace();

@@ -13,7 +13,6 @@ struct TRACE {
     std::int32_t TIMBAS = 0;
 };
 TRACE& trace();
-void reset_trace();
 
 // A trace line on entry (direction <= 0) or return (> 0) of a routine.
 void STRACE(std::string_view name, std::int32_t direction);

@@ -31,7 +31,7 @@ enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, C
 
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
-    runtime_hooks().reset_seeds = reset_ranseed;
+    runtime_hooks().reset_seeds = start_ranseed;
     SETUPS(0, 0);
     const std::array<Tag, 13> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
                                    make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),

@@ -6,6 +6,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcstuff.h"
+#include "flib/runtime/reset.h"
 #include "hosts/dispatch.h"
 
 namespace zolm::hosts {
@@ -58,7 +59,7 @@ TEST(HostDispatch, CodesNotInTheListAreRefused) {
     };
     for (const auto& c : cases) {
         std::string console;
-        reset_runtime_hooks();
+        reset_library();
         console_hooks().line = [&](std::string_view t) {
             console += t;
             console += '\n';
@@ -69,9 +70,7 @@ TEST(HostDispatch, CodesNotInTheListAreRefused) {
         EXPECT_EQ(status, 4) << c.host << " " << c.code;
         EXPECT_EQ(console, c.line);
     }
-    reset_console_hooks();
-    reset_runtime_hooks();
-    reset_pcstuff();
+    reset_library();
 }
 
 TEST(HostDispatch, DebugLevelFromTheFirstWord) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
@@ -23,9 +24,7 @@ TEST(PagerTerminalDemo, Run) {
     const char* result = std::getenv("ZOLM_SX_PAGER_DEMO");
     if (result == nullptr) GTEST_SKIP() << "runs only inside the tmux smoke test";
     const std::string outfile = std::getenv("ZOLM_SX_PAGER_OUT");
-    reset_sxscreen();
-    reset_pager_host();
-    reset_service_hooks();
+    reset_library();
     sx_bind_screen(nullptr);
     kit::Screen& scr = kit::screen();
     scr.define_window(1, 0, 0, 24, 79, 31);

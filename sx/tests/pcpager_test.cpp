@@ -6,6 +6,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
 #include "sx/listing_reader.h"
 #include "sx/sxtext.h"
@@ -39,10 +40,6 @@ class Pager : public SxScreenTest {
 protected:
     void SetUp() override {
         SxScreenTest::SetUp();
-        reset_pager_host();
-        reset_service_hooks();
-        reset_runtime_hooks();
-        reset_pcunits();
         out = temp_name("out.txt");
         std::ofstream f(out, std::ios::binary);
         for (int i = 1; i <= 100; ++i) {
@@ -214,8 +211,7 @@ protected:
         backend->ahead = ahead;
         scr->define_window(1, 0, 0, 24, 79, 31);
         scr->clear_window(1);
-        reset_pcunits();
-        reset_service_hooks();
+        reset_library();
         auto& u = pcunits();
         u.page_length() = 24;
         u.print_level() = 1;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flib/runtime/reset.h"
 #include "platform/kit/headless.h"
 #include "platform/kit/screen.h"
 #include "sx/sxscreen.h"
@@ -73,8 +74,7 @@ protected:
         sx_bind_screen(scr.get());
     }
     void SetUp() override {
-        reset_sxscreen();
-        reset_sx_hooks();
+        reset_library();
         start("");
     }
     void TearDown() override { sx_bind_screen(nullptr); }

@@ -1,5 +1,6 @@
 #include "sx/sxtext.h"
 
+#include "flib/runtime/reset.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {
@@ -131,7 +132,7 @@ namespace sx_test {
 namespace {
 
 TEST(SxScreenBlock, LayoutAndRoundTrip) {
-    reset_sxscreen();
+    reset_library();
     SXSCREEN s = sxscreen();
     s.Maxrow = 21;
     s.JBLun = -2;

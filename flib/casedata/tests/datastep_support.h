@@ -35,7 +35,6 @@ struct DataStepRun : ParaRun {
             return t;
         });
         pcmiss().word[0] = kM;
-        reset_case_reader();
         case_sources().free_format = [this](std::span<float> x, std::int32_t, std::span<char>, std::span<char>) {
             if (next >= cases.size()) return 1;
             const auto& c = cases[next++];

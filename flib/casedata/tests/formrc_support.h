@@ -22,6 +22,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm::test {
 
@@ -39,13 +40,7 @@ inline float text4(std::string_view s) {
 class ReaderBench {
 public:
     explicit ReaderBench(std::int32_t nvars = 1, std::int32_t reclen = 80) : nv(nvars), reclen(reclen) {
-        reset_runtime_hooks();
-        reset_pcunits();
-        reset_instruction_hooks();
-        reset_instruction_units();
-        reset_instruction_records();
-        reset_formst();
-        reset_flunit();
+        reset_library();
         auto& h = runtime_hooks();
         h.write_record = [this](std::int32_t, char cc, std::string_view text) {
             std::string s = std::string(1, cc) + std::string(text);
@@ -71,12 +66,7 @@ public:
         for (std::int32_t i = 1; i <= nv + 2; ++i) names.push_back(name8("V" + std::to_string(i)));
     }
     ~ReaderBench() {
-        reset_runtime_hooks();
-        reset_pcunits();
-        reset_instruction_hooks();
-        reset_instruction_units();
-        reset_formst();
-        reset_flunit();
+        reset_library();
         BLINIT();
     }
     ReaderBench(const ReaderBench&) = delete;

@@ -11,6 +11,7 @@
 #include "flib/casedata/intrns.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
 #include "trans_session.h"
 
@@ -82,7 +83,7 @@ protected:
         pr.ninput = pr.ntotal = pr.ncasev = pr.nuse = 4;
         FLSOPN(1, unit);
     }
-    ~Rerun() override { reset_flunit(); }
+    ~Rerun() override { reset_library(); }
 
     void store(const std::vector<Case>& cases) {
         for (const Case& c : cases) write(unit, c);
@@ -148,7 +149,7 @@ TEST_F(Rerun, NewVariablesStartMissingAndCarryOverUnlessReset) {
     auto cases = read_all(unit);
     ASSERT_EQ(cases.size(), 3u);
     EXPECT_EQ(cases[1].x[4], 5.0f);
-    reset_flunit();
+    FLCLSA();
     FLINIT(kStandardUnits, 21);
     problm().ntotal = problm().ncasev = problm().nuse = 4;
     FLSOPN(1, unit);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flib/casedata/random.h"
+#include "flib/runtime/reset.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using namespace zolm;
 
 class Random : public ::testing::Test {
 protected:
-    void SetUp() override { reset_ranseed(); }
+    void SetUp() override { reset_library(); }
 };
 
 TEST_F(Random, FirstStepsFromSeedOne) {
@@ -42,7 +43,7 @@ TEST_F(Random, ResetRestoresTheRunStart) {
     std::int32_t seed = 5;
     float u = 0.0f;
     RANDOM(u, seed);
-    reset_ranseed();
+    start_ranseed();
     EXPECT_EQ(ranseed()[1], 3429);
     EXPECT_EQ(ranseed()[2], 502);
 }
@@ -87,7 +88,7 @@ TEST_F(Random, UniformSequencesMatchExactArithmetic) {
     const auto rows = ref_rows("RNDU");
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& [head, values] : rows) {
-        reset_ranseed();
+        start_ranseed();
         auto seed = static_cast<std::int32_t>(head[0]);
         ASSERT_EQ(values.size(), static_cast<std::size_t>(head[1]));
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -102,7 +103,7 @@ TEST_F(Random, NormalDeviatesMatchReference) {
     const auto rows = ref_rows("RNDG");
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& [head, values] : rows) {
-        reset_ranseed();
+        start_ranseed();
         auto seed = static_cast<std::int32_t>(head[0]);
         const auto n = static_cast<std::int32_t>(head[1]);
         std::vector<float> x(static_cast<std::size_t>(n));
@@ -119,7 +120,7 @@ TEST_F(Random, OddCountDrawsWholePairs) {
     RANDG(3, std::span<float>(x).first(3), 0.0f, 1.0f, seed);
     EXPECT_EQ(x[3], 42.0f);
     std::int32_t other = 99;
-    reset_ranseed();
+    start_ranseed();
     float u = 0.0f;
     for (int i = 0; i < 4; ++i) RANDOM(u, other);
     EXPECT_EQ(seed, other);

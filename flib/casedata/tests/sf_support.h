@@ -24,6 +24,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/workspace.h"
@@ -118,7 +119,7 @@ public:
     SfRun() {
         char tmpl[] = "/tmp/zolm-sf-XXXXXX";
         if (::mkdtemp(tmpl) != nullptr) dir = tmpl;
-        reset_all();
+        reset_library();
         pcunits().set_program_code('X', 'D');
         workspace_startup(false, kWorkspaceWords, {}, {});
         pcmiss().word[0] = kM;
@@ -132,7 +133,7 @@ public:
         BLINIT();
     }
     ~SfRun() {
-        reset_all();
+        reset_library();
         std::filesystem::remove_all(dir);
     }
     SfRun(const SfRun&) = delete;
@@ -193,19 +194,6 @@ public:
     }
 
     std::string dir;
-
-private:
-    static void reset_all() {
-        sf::reset_sfwork();
-        reset_flunit();
-        reset_runtime_hooks();
-        reset_service_hooks();
-        reset_pcunits();
-        reset_instruction_records();
-        reset_ctlerr();
-        reset_problem_records();
-        problm() = PROBLM{};
-    }
 };
 
 }  // namespace zolm::sftest

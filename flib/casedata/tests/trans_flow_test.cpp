@@ -178,9 +178,9 @@ TEST(Seeds, AdvanceFromCaseToCaseInTheirConstant) {
     EXPECT_EQ(seed, 29241);
     // The normal deviate is the one RANDG gives for the seed.
     ASSERT_TRUE(s.load("X = RNDG(5)."));
-    reset_ranseed();
+    start_ranseed();
     s.run(x);
-    reset_ranseed();
+    start_ranseed();
     std::int32_t own = 5;
     float expect = 0;
     RANDG(1, std::span<float>(&expect, 1), 0.0f, 1.0f, own);

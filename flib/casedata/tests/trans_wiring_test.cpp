@@ -9,6 +9,7 @@
 #include "flib/instructions/plinfo_wiring.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
 #include "trans_session.h"
 
@@ -24,10 +25,7 @@ protected:
         ws_store(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C"), name8("X")});
         install_problem_services();
     }
-    ~Wiring() override {
-        reset_problem_records();
-        reset_transform_hooks();
-    }
+    ~Wiring() override { reset_library(); }
 
     std::int32_t compile(const std::string& statements, std::int32_t& added) {
         s.feed("/TRANSFORM " + statements + "\n/END\n");

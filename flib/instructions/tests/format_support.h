@@ -9,14 +9,14 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm::test {
 
 class FormatRun {
 public:
     FormatRun() {
-        reset_runtime_hooks();
-        reset_pcunits();
+        reset_library();
         auto& h = runtime_hooks();
         h.write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             std::string s = std::string(1, cc) + std::string(text);
@@ -28,8 +28,7 @@ public:
         BLINIT();
     }
     ~FormatRun() {
-        reset_runtime_hooks();
-        reset_pcunits();
+        reset_library();
         BLINIT();
     }
     FormatRun(const FormatRun&) = delete;

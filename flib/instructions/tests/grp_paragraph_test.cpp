@@ -11,6 +11,7 @@
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "flib/runtime/workspace.h"
 #include "instr_support.h"
@@ -332,7 +333,7 @@ TEST_F(GroupTest, CaseListingTakesCategoryNames) {
     EXPECT_EQ(hook(X, 1), name8(""));       // empty names
     EXPECT_EQ(hook(AGE, 1), std::nullopt);  // no definition
     EXPECT_EQ(hook(99, 1), std::nullopt);
-    reset_case_listing_hooks();
+    reset_library();
 }
 
 }  // namespace

@@ -18,18 +18,14 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm::test {
 
 class Session {
 public:
     Session() {
-        reset_runtime_hooks();
-        reset_pcunits();
-        reset_instruction_records();
-        reset_instruction_hooks();
-        reset_instruction_units();
-        reset_ctlerr();
+        reset_library();
         // A fixed decision: a problem with an error of level 3 or more is
         // skipped, anything milder goes on.
         instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t {
@@ -64,14 +60,7 @@ public:
         };
         BLINIT();
     }
-    ~Session() {
-        reset_instruction_units();
-        reset_instruction_hooks();
-        reset_instruction_records();
-        reset_ctlerr();
-        reset_runtime_hooks();
-        reset_pcunits();
-    }
+    ~Session() { reset_library(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 

@@ -395,7 +395,16 @@ protected:
     void SetUp() override {
         runtime_hooks().getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
         runtime_hooks().getser = [](std::int32_t level) { GETSER(level); };
-        reset_instruction_hooks();
+        instruction_hooks().iuserr = [](std::int32_t mode) {
+            std::int32_t answer = 0;
+            IUSERR(answer, mode);
+            return answer;
+        };
+        instruction_hooks().inquir = [](std::string_view question, std::int32_t preset) {
+            std::int32_t reply = 0;
+            INQUIR(reply, question, 40, preset, 2);
+            return reply;
+        };
         instruction_hooks().read_line = [this](std::int32_t) {
             LineRead r;
             if (s.lines.empty()) return r;

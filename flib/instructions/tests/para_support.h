@@ -24,6 +24,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/workspace.h"
@@ -43,7 +44,7 @@ public:
     explicit ParaRun(const char* code = "XD") {
         char tmpl[] = "/tmp/zolm-para-XXXXXX";
         if (::mkdtemp(tmpl) != nullptr) dir = tmpl;
-        reset_all();
+        reset_library();
         pcunits().set_program_code(code[0], code[1]);
         workspace_startup(false, kWorkspaceWords, {}, {});
         pcmiss().word[0] = 1.0e30f;
@@ -58,7 +59,7 @@ public:
         BLINIT();
     }
     ~ParaRun() {
-        reset_all();
+        reset_library();
         std::filesystem::remove_all(dir);
     }
     ParaRun(const ParaRun&) = delete;
@@ -106,19 +107,6 @@ public:
 
     std::string dir;
     std::string stop_routine;
-
-private:
-    static void reset_all() {
-        reset_flunit();
-        reset_runtime_hooks();
-        reset_service_hooks();
-        reset_pcunits();
-        reset_instruction_records();
-        reset_instruction_hooks();
-        reset_instruction_units();
-        reset_ctlerr();
-        reset_problem_records();
-    }
 };
 
 }  // namespace zolm::test

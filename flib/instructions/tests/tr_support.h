@@ -24,17 +24,7 @@ struct Compiled {
 
 class TransformSession : public Session {
 public:
-    TransformSession() {
-        reset_transform_hooks();
-        reset_pcstuff();
-        memdir() = MEMDIR{};
-        pcmiss().word[0] = 3.2452e32f;
-    }
-    ~TransformSession() {
-        reset_transform_hooks();
-        reset_pcstuff();
-        memdir() = MEMDIR{};
-    }
+    TransformSession() { pcmiss().word[0] = 3.2452e32f; }
 
     // Loads "/TRANSFORM <statements> /END" and compiles it.
     Compiled compile(const std::string& statements, std::vector<std::string> vars = {"A", "B", "C", "X"}) {

@@ -16,6 +16,7 @@
 
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/reset.h"
 #include "test_support.h"
 
 namespace zolm::test {
@@ -34,7 +35,7 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = std::filesystem::canonical(tmpl).string();
         std::filesystem::current_path(dir_);
-        reset_flunit();
+        reset_library();
         cap_ = std::make_unique<Capture>();
         auto& h = runtime_hooks();
         h.getsem = [this](std::int32_t level, std::string_view text) {
@@ -52,7 +53,7 @@ protected:
         FLINIT(kStandardUnits, kMaxKinds);
     }
     void TearDown() override {
-        reset_flunit();
+        reset_library();
         cap_.reset();
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(dir_);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flib/runtime/pcinifil.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/tests/host_support.h"
 
 namespace zolm {
@@ -35,7 +36,7 @@ TEST(HostInitfile, WriteAndReadBack) {
     EXPECT_EQ(cwd.read("ZOLMINIT.INI"),
               "ZA01G01R02V01M00E01D\ndata/run.inp\n/home/user/ZOLMOUT&.OUT" + std::string(41, ' ') + "\n");
 
-    reset_pcstuff();
+    reset_library();
     put_text(pcstuff().Initfile, "ZOLMINIT.INI");
     group = 0;
     PCINIFIL(0, 1, group, error);

@@ -19,6 +19,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm::test {
 
@@ -84,10 +85,7 @@ private:
 class HostCapture {
 public:
     HostCapture() {
-        reset_runtime_hooks();
-        reset_pcunits();
-        reset_pcstuff();
-        reset_records();
+        reset_library();
         close_run_files();
         FLINIT(kStandardUnits, kMaxKinds);
         console_hooks().line = [this](std::string_view t) {
@@ -104,11 +102,7 @@ public:
     }
     ~HostCapture() {
         close_run_files();
-        reset_console_hooks();
-        reset_runtime_hooks();
-        reset_pcunits();
-        reset_pcstuff();
-        reset_records();
+        reset_library();
     }
     HostCapture(const HostCapture&) = delete;
     HostCapture& operator=(const HostCapture&) = delete;

@@ -23,10 +23,6 @@ namespace zolm::test {
 class Services : public Capture {
 public:
     Services() {
-        reset_ctlerr();
-        reset_service_hooks();
-        reset_trace();
-        reset_console_tee();
         // The listing services themselves, but records still captured.
         auto& h = runtime_hooks();
         h.linup = [](std::int32_t a, std::int32_t b) { LINUP(a, b); };
@@ -40,12 +36,6 @@ public:
         h.screen_write = [this](std::string_view s) { screen += s; };
         h.interactive = [this] { return interactive; };
         service_hooks().clock = [this] { return clock; };
-    }
-    ~Services() {
-        reset_ctlerr();
-        reset_service_hooks();
-        reset_trace();
-        reset_console_tee();
     }
 
     bool interactive = false;

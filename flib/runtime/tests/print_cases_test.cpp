@@ -9,6 +9,7 @@
 
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/tests/print_support.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "flib/runtime/workspace.h"
@@ -42,8 +43,8 @@ void put_float(std::vector<std::uint8_t>& r, float f) {
 class Cases : public ::testing::Test {
 protected:
     void SetUp() override {
+        reset_library();
         pcmiss().word[0] = kM;
-        reset_case_listing_hooks();
         test::fresh_workspace({1, 4, 2});
         auto& h = case_listing_hooks();
         h.problem = [this] { return problem; };
@@ -68,12 +69,11 @@ protected:
         };
     }
     void TearDown() override {
-        reset_case_listing_hooks();
+        reset_library();
         pcmiss().word[0] = 0;
     }
 
-    // The message writer records into events (after a Listing has reset
-    // the run-time hooks).
+    // The message writer records into events.
     void hook_getsem() {
         runtime_hooks().getsem = [this](std::int32_t level, std::string_view text) {
             events.push_back("GETSEM " + std::to_string(level) + " " + std::string(text));
@@ -133,7 +133,7 @@ TEST_F(Cases, FirstFiveUsedCasesWithTheirMarksAndFormats) {
     add_case(0, 6, 1, {text4("AB06"), 4, 4, 1, text4("W   "), 4, 4});
     add_case(0, 7, 1, {text4("AB07"), 5, 5, 1, text4("V   "), 5, 5});
     end_data();
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
     expect_golden("print_inprn2_first5.txt", out.text());
     EXPECT_EQ(out.linups(), (std::vector<std::string>{"15,0"}));
@@ -151,7 +151,7 @@ TEST_F(Cases, SelectionSwitchesListFlaggedAndOutOfLimitCases) {
     add_case(0, 3, 1, {text4("CCCC"), 1, -2 * kM, 1, text4("C   "), 1, 1});  // below: switch off
     add_case(0, 4, 1, {text4("DDDD"), 1, 1, 1, text4("D   "), 1, 2 * kM});   // above
     end_data();
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     INPRN2(6, 0, kList, kNames, kData, 2, 0);
     const std::string t = out.text();
     EXPECT_EQ(t.find("    1 AAAA"), std::string::npos) << t;
@@ -186,7 +186,7 @@ TEST_F(Cases, FortyVariablesTakeSeveralPassesEachWithHeadings) {
         units[1].push_back(rest);
     }
     end_data();
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     INPRN2(40, -3, kList, kNames, kData, 2, 1);
     expect_golden("print_inprn2_passes.txt", out.text());
     // Nine fields of 8 columns fit after the label area of 5: five passes,
@@ -201,7 +201,7 @@ TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
     seven_variables();
     problem.news = true;
     problem.kept = false;
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     hook_getsem();
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
     EXPECT_EQ(events,
@@ -231,7 +231,7 @@ TEST_F(Cases, DamagedScratchRecordsEndTheDataSafely) {
     add_case(0, 1, 1, {text4("AB01"), 3});
     units[2].push_back({1, 2, 3});
     add_case(0, 9, 1, {text4("LOST"), 1, 1, 1, text4("X   "), 1, 1});
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
     const std::string t = out.text();
     EXPECT_NE(t.find("    1 AB01      3.00  MISSING"), std::string::npos) << t;
@@ -242,7 +242,7 @@ TEST_F(Cases, HeadingsWithVerticalNamesAndLabelAreas) {
     set_names(names8({"ID", "LONGNAME", "AB", "MIDDLE"}));
     set_ints(kINTS, {-40, 32, 32, 42});
     const std::vector<std::int32_t> list{2, 3, 4};
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     std::int32_t nfit = 0;
     const auto names = names8({"ID", "LONGNAME", "AB", "MIDDLE"});
     problem.labels = {1, 0, 0};  // label area 11

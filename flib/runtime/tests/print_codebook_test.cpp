@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flib/runtime/memory.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/ritecb.h"
 #include "flib/runtime/tests/print_support.h"
 #include "flib/runtime/tests/ws_support.h"
@@ -54,12 +55,12 @@ struct Store {
 class Codebook : public ::testing::Test {
 protected:
     void SetUp() override {
+        reset_library();
         pcmiss().word[0] = kM;
-        reset_codebook_hooks();
     }
     void TearDown() override {
         pcmiss().word[0] = 0;
-        reset_codebook_hooks();
+        reset_library();
     }
 
     // Variables: 1 ID (nothing stated), 2 AGE (cut points 20, 40), 3 SEX
@@ -92,7 +93,7 @@ protected:
 };
 
 TEST_F(Codebook, TableWithStatedValuesCodesIntervalsAndStack) {
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     Store s = store();
     const std::string t = run({1, 2, 3, 0, 4, 5, 6, 7}, s, out);
     expect_golden("print_ritecb.txt", t);
@@ -105,13 +106,13 @@ TEST_F(Codebook, TableWithStatedValuesCodesIntervalsAndStack) {
 
 TEST_F(Codebook, SwitchClearListsOnlyGroupingVariables) {
     codebook_hooks().stated_values = [] { return false; };
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     Store s = store();
     expect_golden("print_ritecb_nostated.txt", run({1, 2, 3, 4, 6}, s, out));
 }
 
 TEST_F(Codebook, NothingListedWritesNothing) {
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     Store s = store();
     EXPECT_EQ(run({1, 0, -3, 40}, s, out), "");
     EXPECT_TRUE(out.linups().empty());
@@ -120,7 +121,7 @@ TEST_F(Codebook, NothingListedWritesNothing) {
 TEST_F(Codebook, DamagedStoreIsReadWithinItsBounds) {
     // Positions and counts past the store: the variable is listed with what
     // the store holds and nothing is read or written outside it.
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     Store s(3);
     s.vals = {3, 1.0e9f, 7};
     s.nams.assign(3, Name8{});
@@ -134,7 +135,7 @@ TEST_F(Codebook, DamagedStoreIsReadWithinItsBounds) {
 
 TEST_F(Codebook, PrtcdbGrowsTheGroupArraysAndPrintsFromTheWorkspace) {
     test::fresh_workspace({});
-    Listing out(80);
+    Listing out(test::kAsSetUp, 80);
     const auto put_names = [](std::int32_t j, const std::vector<Name8>& v) {
         RESYZE(j, static_cast<std::int32_t>(v.size()), -1, 1);
         for (std::size_t i = 0; i < v.size(); ++i) {

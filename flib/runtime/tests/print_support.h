@@ -21,11 +21,30 @@ namespace zolm::test {
 
 class Listing {
 public:
-    explicit Listing(std::int32_t line_size = 132, std::int32_t page_length = 59) {
+    explicit Listing(std::int32_t line_size = 132, std::int32_t page_length = 59) { start(line_size, page_length); }
+    // A listing over the records a fixture has already set up.
+    Listing(AsSetUp, std::int32_t line_size = 132, std::int32_t page_length = 59) : cap(kAsSetUp) {
+        start(line_size, page_length);
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    std::string text() const { return cap.listing(); }
+    const std::vector<std::string>& linups() const { return cap.linups; }
+    const std::vector<Record>& records() const { return cap.records; }
+    void clear() {
+        cap.records.clear();
+        cap.linups.clear();
+    }
+
+    Capture cap;
+    int pages = 0;
+
+private:
+    void start(std::int32_t line_size, std::int32_t page_length) {
         pcunits().line_size() = line_size;
         pcunits()[14] = page_length;
         BLINIT();
-        reset_printer_hooks();
         runtime_hooks().linup = [this](std::int32_t ndirect, std::int32_t nbuf) {
             cap.linups.push_back(std::to_string(ndirect) + "," + std::to_string(nbuf));
             auto& u = pcunits();
@@ -41,20 +60,6 @@ public:
             BLRITE(100, 1);
         };
     }
-    ~Listing() { reset_printer_hooks(); }
-    Listing(const Listing&) = delete;
-    Listing& operator=(const Listing&) = delete;
-
-    std::string text() const { return cap.listing(); }
-    const std::vector<std::string>& linups() const { return cap.linups; }
-    const std::vector<Record>& records() const { return cap.records; }
-    void clear() {
-        cap.records.clear();
-        cap.linups.clear();
-    }
-
-    Capture cap;
-    int pages = 0;
 };
 
 // Compares text with the golden file tests/data/<name>; with

@@ -14,6 +14,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/stopit.h"
@@ -32,10 +33,7 @@ TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
     char tmpl[] = "/tmp/zolm-run-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
-    zolm::reset_runtime_hooks();
-    zolm::reset_service_hooks();
-    zolm::reset_pcunits();
-    zolm::reset_flunit();
+    zolm::reset_library();
     zolm::BLINIT();
     zolm::install_run_services();
     zolm::FLINIT(zolm::kStandardUnits, zolm::kMaxKinds);
@@ -68,9 +66,7 @@ TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
     EXPECT_NE(out.find("*** MISTAKE *** A MISTAKE IN THE DATA."), std::string::npos) << out;
     EXPECT_NE(out.find("\nPROGRAM TERMINATED"), std::string::npos) << out;
 
-    zolm::reset_flunit();
-    zolm::reset_runtime_hooks();
-    zolm::reset_service_hooks();
+    zolm::reset_library();
     std::filesystem::remove_all(dir);
 }
 

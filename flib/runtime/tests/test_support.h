@@ -9,6 +9,7 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 
 namespace zolm::test {
 
@@ -18,12 +19,26 @@ struct Record {
     std::string text;
 };
 
-// Captures every record written; restores the default hooks on destruction.
+// Chooses a capture that keeps the records a fixture has already set up
+// after its own reset.
+struct AsSetUp {};
+inline constexpr AsSetUp kAsSetUp{};
+
+// Captures every record written, starting from the library's start state
+// (or from the fixture's, given kAsSetUp); resets the library on destruction.
 class Capture {
 public:
     Capture() {
-        reset_runtime_hooks();
-        reset_pcunits();
+        reset_library();
+        install();
+    }
+    explicit Capture(AsSetUp) { install(); }
+    ~Capture() { reset_library(); }
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+private:
+    void install() {
         runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             records.push_back({unit, cc, std::string(text)});
         };
@@ -32,13 +47,8 @@ public:
         };
         BLINIT();
     }
-    ~Capture() {
-        reset_runtime_hooks();
-        reset_pcunits();
-    }
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
 
+public:
     // The records as listing text: carriage-control character then text.
     std::string listing() const {
         std::string s;
