@@ -61,8 +61,8 @@ void quiet() {
 }
 
 void BM_FormattedCases(benchmark::State& state) {
-    quiet();
     reset_library();
+    quiet();
     const std::string name = data_file(true);
     open_data(name);
     std::vector<std::int32_t> forq, table;

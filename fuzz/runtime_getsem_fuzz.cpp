@@ -12,9 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
+    zolm::reset_library();
     zolm::runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     zolm::pcunits().line_size() = data[0];
-    reset_library();
     zolm::BLINIT();
     const std::int32_t level = static_cast<std::int8_t>(data[1]);
     zolm::GETSEM(level, std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));

@@ -29,7 +29,6 @@ namespace zolm::fuzz {
 // used by bench/savefile_bench.cpp).
 inline void start_quiet_run() {
     reset_library();
-    problm() = PROBLM{};
     workspace_startup(false, kWorkspaceWords, {}, {});
     pcmiss().word[0] = std::ldexp(1.0f, 108);
     install_run_services();

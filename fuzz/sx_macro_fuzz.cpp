@@ -28,8 +28,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
     static kit::Screen screen(std::make_unique<EscBackend>());
-    sx_bind_screen(&screen);
     reset_library();
+    sx_bind_screen(&screen);
     sx_define_windows();
     std::vector<std::uint8_t> file(data, data + size);
     sx_hooks().read_work = [&file](std::int64_t pos, std::span<std::uint8_t, 82> rec) {
