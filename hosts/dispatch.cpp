@@ -1,6 +1,5 @@
 #include "hosts/dispatch.h"
 
-#include <array>
 #include <cctype>
 
 #include "flib/runtime/hooks.h"
@@ -11,50 +10,9 @@
 
 namespace zolm::hosts {
 
-namespace {
-
-using namespace std::string_view_literals;
-
-constexpr std::array kGroup1 = {"ZA"sv, "XD"sv, "XE"sv, "XH"sv, "XJ"sv, "XT"sv, "XW"sv, "YK"sv, "XK"sv, "YN"sv};
-constexpr std::array kGroup2 = {"XL"sv, "YP"sv, "XP"sv, "YL"sv, "YM"sv, "YS"sv};
-constexpr std::array kGroup3 = {"ZB"sv, "YF"sv, "YG"sv, "YH"sv, "YJ"sv, "XF"sv, "XG"sv, "XQ"sv,
-                                "XR"sv, "XS"sv, "ZC"sv, "XY"sv, "XZ"sv, "YU"sv, "ZG"sv};
-constexpr std::array kGroup4 = {"XA"sv};
-constexpr std::array kGroup5 = {"ZD"sv, "YW"sv, "XB"sv};
-constexpr std::array kGroup6 = {"XU"sv, "YQ"sv, "YR"sv, "YT"sv, "XM"sv, "YE"sv};
-constexpr std::array kGroup7 = {"YD"sv};
-// Group 8 runs its own three programs only; codes of group 2 are refused
-// like any other code that is not in its list.
-constexpr std::array kGroup8 = {"YA"sv, "XN"sv, "YB"sv};
-
-const std::array<HostDef, 9> kHosts = {{
-    {"ZOLMGRP1", 1, kGroup1, true, "ZOLMGRP1", false},
-    {"ZOLMGRP2", 2, kGroup2, false, "ZOLMGRP2", false},
-    {"ZOLMGRP3", 3, kGroup3, false, "ZOLMGRP3", false},
-    {"ZOLMGRP4", 4, kGroup4, false, "ZOLMGRP4", false},
-    {"ZOLMGRP5", 5, kGroup5, false, "ZOLMGRP5", false},
-    {"ZOLMGRP6", 6, kGroup6, false, "ZOLMGRP6", false},
-    {"ZOLMGRP7", 7, kGroup7, false, "ZOLMGRP7", false},
-    {"ZOLMGRP8", 8, kGroup8, false, "ZOLMGRP8", false},
-    {"ZOLMDMPC", 4, kGroup4, false, "ZOLMGRP4", true},
-}};
-
-}  // namespace
-
-const HostDef* find_host(std::string_view name) {
-    for (const auto& h : kHosts) {
-        if (name.size() != h.name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            same = same && std::toupper(static_cast<unsigned char>(name[i])) == h.name[i];
-        if (same) return &h;
-    }
-    return nullptr;
-}
-
 std::string program_file_name(const HostDef& host, std::string_view code) {
-    if (host.dmpc) return "ZOLMDMPC1.OVL";
-    return "ZOLM" + std::string(code) + std::to_string(host.group) + ".OVL";
+    const ProgramDef* program = find_program(host, code);
+    return program ? std::string(program->file) : std::string();
 }
 
 int find_code(const HostDef& host, std::string_view code) {
@@ -68,13 +26,13 @@ void PCRUNPGM(const HostDef& host, std::int32_t& status) {
     std::string code(pcstuff().PGMID.data(), 2);
     if (host.fold_case)
         for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const int at = find_code(host, code);
-    if (at < 0) {
+    const ProgramDef* program = find_program(host, code);
+    if (!program) {
         console_print("Program Bug: " + std::string(host.bug_name) + " cannot run program " + code);
         status = 4;
         return;
     }
-    auto result = overlay::CallProgramEntry(overlay::ExecutableDirectory(), program_file_name(host, code));
+    auto result = overlay::CallProgramEntry(overlay::ExecutableDirectory(), program->file);
     if (result.status != 0) {
         console_print(result.message);
         status = 4;

@@ -1,27 +1,17 @@
-// The group hosts: each host's program list, the program dispatch PCRUNPGM
-// and the main routine that every host runs.
+// The group hosts: the program dispatch PCRUNPGM and the main routine that
+// every host runs; the hosts and their programs are in hosts/programs.h.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "hosts/programs.h"
+
 namespace zolm::hosts {
 
-struct HostDef {
-    std::string_view name;                    // executable name in messages, "ZOLMGRP1"
-    int group;                                // group digit of its program files
-    std::span<const std::string_view> codes;  // program codes in test order
-    bool fold_case;                           // group 1 upper-cases the code first
-    std::string_view bug_name;                // host named in "Program Bug: ..."
-    bool dmpc;                                // the reduced data-manager host
-};
-
-// The hosts: "zolmgrp1" .. "zolmgrp8" and "zolmdmpc"; nullptr for others.
-const HostDef* find_host(std::string_view name);
-
-// The program file of CODE in HOST ("ZOLMXA4.OVL", "ZOLMDMPC1.OVL").
+// The program file of CODE in HOST ("ZOLMXA4.OVL", "ZOLMDMPC1.OVL"); empty
+// when HOST does not run CODE.
 std::string program_file_name(const HostDef& host, std::string_view code);
 
 // Index of CODE in the host's list, -1 when it is not there.

@@ -5,7 +5,23 @@
 
 #include "plotout/devout.h"
 
+namespace {
+
+// What a devout run is given: where its messages go and how it pauses
+// between pictures.
+struct DevoutServices {
+    std::ostream& err;
+    zolm::plotout::PauseFn pause;
+};
+
+// Everything devout wires: messages to the standard error stream, the pause
+// on the console.
+DevoutServices compose_devout() { return {std::cerr, zolm::plotout::DevoutPause}; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return zolm::plotout::RunDevout(args, std::cerr, zolm::plotout::DevoutPause);
+    const DevoutServices services = compose_devout();
+    return zolm::plotout::RunDevout(args, services.err, services.pause);
 }

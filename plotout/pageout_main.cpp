@@ -6,7 +6,23 @@
 
 #include "plotout/postscript.h"
 
+namespace {
+
+// What a pageout run is given: where the pages go without an output file,
+// and where its messages go.
+struct PageoutServices {
+    std::FILE* pages;
+    std::ostream& err;
+};
+
+// Everything pageout wires: pages to the standard output, messages to the
+// standard error stream.
+PageoutServices compose_pageout() { return {stdout, std::cerr}; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return zolm::plotout::RunPageout(args, stdout, std::cerr);
+    const PageoutServices services = compose_pageout();
+    return zolm::plotout::RunPageout(args, services.pages, services.err);
 }

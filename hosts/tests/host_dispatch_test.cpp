@@ -1,6 +1,11 @@
 // Each host's program list and the dispatch of a program code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "flib/runtime/hooks.h"
@@ -30,6 +35,7 @@ TEST(HostDispatch, ListsInTestOrder) {
         EXPECT_EQ(std::vector<std::string_view>(h->codes.begin(), h->codes.end()), codes) << name;
         for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(find_code(*h, codes[i]), static_cast<int>(i));
     }
+    EXPECT_EQ(find_host("ZolmDmpc"), find_host("zolmdmpc"));
     EXPECT_EQ(find_host("zolmgrp9"), nullptr);
 }
 
@@ -37,6 +43,27 @@ TEST(HostDispatch, ProgramFileNames) {
     EXPECT_EQ(program_file_name(*find_host("zolmgrp4"), "XA"), "ZOLMXA4.OVL");
     EXPECT_EQ(program_file_name(*find_host("zolmgrp3"), "YU"), "ZOLMYU3.OVL");
     EXPECT_EQ(program_file_name(*find_host("zolmdmpc"), "XA"), "ZOLMDMPC1.OVL");
+    EXPECT_EQ(program_file_name(*find_host("zolmgrp8"), "XL"), "");
+    // Every program of a group host loads "ZOLM" + code + group + ".OVL".
+    for (const ProgramDef& p : programs()) {
+        if (find_host(p.host)->dmpc) continue;
+        EXPECT_EQ(p.file, "ZOLM" + std::string(p.code) + std::to_string(p.group) + ".OVL") << p.host << p.code;
+    }
+}
+
+// The build made every host and every program file of the table in the
+// program directory, where the hosts find them without regard to case.
+TEST(HostDispatch, TheBuildMadeEveryHostAndProgramFile) {
+    auto lower = [](std::string_view s) {
+        std::string l(s);
+        std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+        return l;
+    };
+    std::set<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(ZOLM_BIN_DIR))
+        made.insert(lower(e.path().filename().string()));
+    for (const HostDef& h : hosts()) EXPECT_TRUE(made.count(lower(h.name))) << h.name;
+    for (const ProgramDef& p : programs()) EXPECT_TRUE(made.count(lower(p.file))) << p.file;
 }
 
 TEST(HostDispatch, CodesNotInTheListAreRefused) {
