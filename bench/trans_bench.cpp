@@ -20,6 +20,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "fuzz/instruction_fuzz_support.h"
 
 namespace {
@@ -38,7 +39,7 @@ const char* const kStatements[] = {
 std::int32_t compile() {
     fuzz::reset_instruction_run();
     reset_pcstuff();
-    reset_transform_hooks();
+    problm() = PROBLM{};
     reset_tranwk();
     reset_ranseed();
     pcmiss().word[0] = 0x1p108f;

@@ -29,7 +29,6 @@ void install_problem_services() {
     // The TRANSFORM paragraph: new variables may be defined when the
     // VARIABLE paragraph gave no ADD; their names follow the problem's in
     // VNAM. The compiler's error words wait for RDTERR.
-    transform_hooks().add_count = [] { return problm().add_count; };
     auto error = std::make_shared<std::array<std::int32_t, 3>>();
     h.rdtran = [error](std::int32_t& added, std::int32_t nvars) {
         auto& [number, stmt, pos] = *error;

@@ -24,10 +24,7 @@ protected:
         ws_store(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C"), name8("X")});
         install_problem_services();
     }
-    ~Wiring() override {
-        reset_problem_records();
-        reset_transform_hooks();
-    }
+    ~Wiring() override { reset_problem_records(); }
 
     std::int32_t compile(const std::string& statements, std::int32_t& added) {
         s.feed("/TRANSFORM " + statements + "\n/END\n");

@@ -12,6 +12,7 @@
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "instr_support.h"
 
 namespace zolm::test {
@@ -25,13 +26,13 @@ struct Compiled {
 class TransformSession : public Session {
 public:
     TransformSession() {
-        reset_transform_hooks();
+        problm() = PROBLM{};
         reset_pcstuff();
         memdir() = MEMDIR{};
         pcmiss().word[0] = 3.2452e32f;
     }
     ~TransformSession() {
-        reset_transform_hooks();
+        problm() = PROBLM{};
         reset_pcstuff();
         memdir() = MEMDIR{};
     }
