@@ -1,11 +1,12 @@
 // Listing capture for the printer tests: records go to a string, LINUP
-// reservations and page breaks are recorded and behave like the paged
-// listing's (a reservation that does not fit starts a page whose heading is
-// one "PAGE n" line and one empty line), and golden files are compared.
+// reservations are recorded and behave like the paged listing's (a
+// reservation that does not fit starts a page through PRTPAG), and golden
+// files are compared.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,7 +26,6 @@ public:
         pcunits().line_size() = line_size;
         pcunits()[14] = page_length;
         BLINIT();
-        reset_printer_hooks();
         runtime_hooks().linup = [this](std::int32_t ndirect, std::int32_t nbuf) {
             cap.linups.push_back(std::to_string(ndirect) + "," + std::to_string(nbuf));
             auto& u = pcunits();
@@ -33,15 +33,7 @@ public:
             if (u[15] + nbuf + ndirect > u[14]) prt_new_page();
             u[15] += ndirect;
         };
-        printer_hooks().prtpag = [this] {
-            ++pages;
-            auto& u = pcunits();
-            u[11] += 1;
-            BLMVCH("PAGE " + std::to_string(u[11]), 1, 12);
-            BLRITE(100, 1);
-        };
     }
-    ~Listing() { reset_printer_hooks(); }
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
 
@@ -53,8 +45,13 @@ public:
         cap.linups.clear();
     }
 
+    // Pages started: records with the new-page carriage control.
+    int pages() const {
+        return static_cast<int>(
+            std::count_if(cap.records.begin(), cap.records.end(), [](const Record& r) { return r.cc == '1'; }));
+    }
+
     Capture cap;
-    int pages = 0;
 };
 
 // Compares text with the golden file tests/data/<name>; with
