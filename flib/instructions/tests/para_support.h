@@ -26,6 +26,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 #include "platform/units/units.h"
 
@@ -49,7 +50,9 @@ public:
         pcmiss().word[0] = 1.0e30f;
         install_run_services();
         FLINIT(kStandardUnits, kMaxKinds);
-        service_hooks().clock = [] { return 0; };
+        // The run's time base after every reading of the clock: a stop
+        // reports no CPU time, as in a run that crossed midnight.
+        trace().TIMBAS = 24 * 60 * 60 * 100;  // a day in hundredths
         plinfo_hooks().data_path = [this] { return dir; };
         units::OpenSpec listing;
         listing.file = dir + "/run.out";
@@ -112,6 +115,7 @@ private:
         reset_flunit();
         reset_runtime_hooks();
         reset_service_hooks();
+        reset_trace();
         reset_pcunits();
         reset_instruction_records();
         reset_instruction_hooks();
