@@ -9,7 +9,6 @@
 
 #include "flib/casedata/readcr.h"
 #include "flib/instructions/grpidx_ws.h"
-#include "flib/instructions/ingrp.h"
 #include "flib/instructions/records.h"
 
 using namespace zolm;
@@ -189,10 +188,6 @@ TEST(DataStep, GroupingVariableCountsItsCategories) {
         "/GROUP CODES(1) = 1, 2. NAMES(1) = MALE, FEMALE.\n"
         "/END\n");
     run.cases = {{1, 170}, {2, 160}, {2, 165}, {3, 150}, {1, 180}, {2, 158}};
-    plinfo_hooks().getccm = [](std::int32_t nv) {
-        std::int32_t error = 0;
-        GETCCM(nv, 0, error, {});
-    };
     // The program names its grouping variable before the data step.
     ws_store(grpws::kGRPV, std::vector<std::int32_t>{1});
     auto a = run.args(false);

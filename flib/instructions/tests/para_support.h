@@ -1,8 +1,8 @@
 // A run of the standard paragraph readers as a host runs them: the run's
 // services installed, the listing written to a file through the unit table,
 // the instructions read from a file on unit 5, a fresh workspace and fresh
-// problem records. The listing is compared with a golden file in which the
-// run's directory reads "<DIR>".
+// problem records, and data files completed in the run's directory. The listing is compared with a golden file in which
+// the run's directory reads "<DIR>".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
@@ -53,7 +54,7 @@ public:
         // The run's time base after every reading of the clock: a stop
         // reports no CPU time, as in a run that crossed midnight.
         trace().TIMBAS = 24 * 60 * 60 * 100;  // a day in hundredths
-        plinfo_hooks().data_path = [this] { return dir; };
+        EXPECT_TRUE(put_text(pcstufx().DATPATH, dir)) << dir;
         units::OpenSpec listing;
         listing.file = dir + "/run.out";
         listing.carriage_control = true;
@@ -122,6 +123,7 @@ private:
         reset_instruction_units();
         reset_ctlerr();
         reset_problem_records();
+        reset_pcstuff();
     }
 };
 
