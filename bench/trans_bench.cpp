@@ -20,6 +20,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
 #include "fuzz/instruction_fuzz_support.h"
 
@@ -38,6 +39,7 @@ const char* const kStatements[] = {
 // returns the number of variables, 0 when they do not compile.
 std::int32_t compile() {
     reset_library();
+    fuzz::quiet_listing();
     pcmiss().word[0] = 0x1p108f;
     BLINIT();
     static std::deque<std::string> lines;

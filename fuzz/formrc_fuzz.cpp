@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zolm;
     if (size < 3 || size > 8192) return 0;
     reset_library();
+    fuzz::quiet_listing();
     static bool refused = false;
     refused = false;
     runtime_hooks().getser = [](std::int32_t level) { refused = refused || level >= 3; };

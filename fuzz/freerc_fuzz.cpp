@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zolm;
     if (size < 2 || size > 8192) return 0;
     reset_library();
+    fuzz::quiet_listing();
     const std::int32_t nv = 1 + data[0] % 16;
     const std::uint8_t opt = data[1];
     const std::int32_t kind = 3 + opt % 5;

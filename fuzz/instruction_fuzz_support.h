@@ -1,5 +1,5 @@
-// Shared by the instruction-language fuzz targets: instruction lines served
-// from memory.
+// Shared by the instruction-language fuzz targets: a listing thrown away,
+// and instruction lines served from memory.
 #pragma once
 
 #include <deque>
@@ -15,6 +15,11 @@
 #include "flib/runtime/pcunits.h"
 
 namespace zolm::fuzz {
+
+// Listing lines go nowhere.
+inline void quiet_listing() {
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+}
 
 // The lines of text, split at line ends.
 inline std::deque<std::string> split_lines(std::string_view text) {

@@ -31,6 +31,7 @@ using namespace zolm;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     reset_library();
+    fuzz::quiet_listing();
     BLINIT();
     workspace_startup(false, kWorkspaceWords, {}, {});
     pcmiss().word[0] = 1.0e10f;

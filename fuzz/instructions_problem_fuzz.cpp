@@ -21,6 +21,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
@@ -51,12 +52,13 @@ constexpr std::array<std::int32_t, 4> kTypes = {1, 4, 1, 4};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     reset_library();
+    fuzz::quiet_listing();
     workspace_startup(false, kWorkspaceWords, kTags, kTypes);
     pcmiss().word[0] = 1.0e30f;
     install_run_services();
     FLINIT(kStandardUnits, kMaxKinds);
     runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
-    plinfo_hooks().data_path = [] { return data_dir(); };
+    put_text(pcstufx().DATPATH, data_dir());
     BLINIT();
     const std::uint8_t flags = data[0];
     probop().end_required = (flags & 1) == 0;

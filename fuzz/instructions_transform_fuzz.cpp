@@ -19,6 +19,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 
 #include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
@@ -28,11 +29,12 @@ using namespace zolm;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     reset_library();
+    fuzz::quiet_listing();
     runtime_hooks().getsem = [](std::int32_t, std::string_view) {};
     instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t { return 1; };
     BLINIT();
     const std::uint8_t flags = data[0];
-    if (flags & 1) transform_hooks().add_count = [] { return 0; };
+    if (flags & 1) problm().add_count = 0;
     pcunits().print_level() = 1 + (flags >> 1) % 4;
     std::string text = "/TRANSFORM ";
     text.append(reinterpret_cast<const char*>(data + 1), size - 1);

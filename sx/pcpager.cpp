@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/keys.h"
 #include "platform/kit/process.h"
@@ -168,18 +170,14 @@ void install_screen_pager() {
 void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {
     (void)unit;  // the output file is read back through its own reader
     kit::Screen& scr = sx_kit();
-    ServiceHooks& host = service_hooks();
     scr.show_cursor(false);
     kit::ScreenImage saved{};
     scr.save(saved);
 
-    const std::string outfile(sx_trim(host.outfile ? host.outfile() : std::string("NUL")));
-    auto stop_tee = [&] {
-        if (host.stop_tee) host.stop_tee();
-    };
-    auto start_tee = [&] {
-        if (host.start_tee) (void)host.start_tee(outfile);
-    };
+    // OUTFILE of the run's settings, which the console tee copies into.
+    const std::string outfile(sx_trim(trimmed(pcstuff().OUTFILE)));
+    auto stop_tee = [] { console_tee().stop(); };
+    auto start_tee = [&] { (void)console_tee().start(outfile); };
     bool viewable = !outfile.empty() && outfile != "NUL";
     bool tee_running = true;
 

@@ -13,7 +13,8 @@ namespace zolm {
 
 // What the pager needs beyond the listing's service hooks: the current
 // directory after a DOS command goes to CWD of the run's settings. The
-// output file name and the console tee come from service_hooks().
+// output file name is OUTFILE of the run's settings; the console tee is the
+// run's.
 struct PagerHost {
     std::function<void(const std::string&)> set_cwd;
 };

@@ -4,7 +4,11 @@
 #include <array>
 #include <string>
 
+#include "flib/casedata/formrc.h"
 #include "flib/casedata/formst.h"
+#include "flib/casedata/freerc.h"
+#include "flib/casedata/sfread.h"
+#include "flib/casedata/trans.h"
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/problem_records.h"
@@ -17,11 +21,6 @@
 #include "flib/runtime/reset.h"
 
 namespace zolm {
-
-CaseSources& case_sources() {
-    static CaseSources s;
-    return s;
-}
 
 CASERD& caserd() {
     static CASERD s;
@@ -104,13 +103,41 @@ bool first_case(std::span<float> x, bool& leof) {
     return true;
 }
 
+// One case of the compiled input format (FORMRC); the reader status.
+std::int32_t formatted_case(std::span<float> x, std::int32_t caseno) {
+    auto& pr = problm();
+    auto& u = pcunits();
+    auto& st = caserd();
+    std::int32_t stat = 0;
+    // The compiled format ends with spare words: its own words are all the
+    // reader follows.
+    FORMRC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), st.vnam, st.forq, u[1], probop().qinter,
+           pr.ninput, pr.input_unit, pr.label[0], pr.label[1], pr.blank, pr.format_cases, std::max(pr.mult, 1),
+           pr.reclen, pr.column, pr.error_count, pr.errlim, pr.mchar, pr.word26, u[2], u[5], u[6], u[7], u[14],
+           u.page_lines(), st.pending_unit, u[28], pcmiss().word[0], pcmiss().word[1], input_type(), u[19], pr.timing);
+    return stat;
+}
+
+// One case in free format (FREERC); the reader status.
+std::int32_t free_case(std::span<float> x, std::int32_t caseno) {
+    auto& pr = problm();
+    auto& u = pcunits();
+    auto& st = caserd();
+    std::int32_t stat = 0;
+    FREERC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), pr.ninput, pr.input_unit, pr.label[0],
+           pr.label[1], pr.input_kind, pr.format_cases, pr.reclen, pr.column, pr.error_count, pr.errlim, pr.mchar,
+           pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28], probop().qinter, pr.ntotal, st.tind,
+           st.ints, pr.timing);
+    return stat;
+}
+
 // Reads the case's values. Returns false when the data end here.
 bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) {
     auto& pr = problm();
-    auto& st = caserd();
-    auto& src = case_sources();
     if (pr.input_kind < 2) {
-        const std::int32_t status = src.save_file ? src.save_file(x, w) : -1;
+        // The save file's record: -1 end, below -1 failure, 0 or more a case.
+        std::int32_t status = 0;
+        SFDINP(w, x, x, caserd().suse, status, sfstat().read_nvars);
         if (status == -1) {
             leof = true;
             return false;
@@ -126,8 +153,7 @@ bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) 
         }
         return true;
     }
-    const auto& reader = pr.input_kind == 2 ? src.formatted : src.free_format;
-    const std::int32_t status = reader ? reader(x, caseno, st.rec, st.mark) : 1;
+    const std::int32_t status = pr.input_kind == 2 ? formatted_case(x, caseno) : free_case(x, caseno);
     switch (status) {
         case 0:
         case 4:
@@ -182,8 +208,7 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
     if (!rejected) {
         if (pr.timing == 1 && pr.ninput > 0) MISVAL(pr.ninput, x, st.xmis, st.xmin, st.xmax);
         if (tb.hook == 1) TRANSF(x, caseno, k, w, pr.ncasev, m);
-        if (!tb.entry.empty() && tb.entry[0].ncode > 0 && case_sources().transform)
-            case_sources().transform(x, caseno, k, w);
+        if (!tb.entry.empty() && tb.entry[0].ncode > 0) TRANS(x, caseno, k, w, 1);
         if (pr.timing == 0) MISVAL(pr.ntotal, x, st.xmis, st.xmin, st.xmax);
         if (w >= 0.0f) {
             ++tb.cases[1];

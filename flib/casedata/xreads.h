@@ -1,12 +1,12 @@
 // The case reader: XREADS delivers the next case of the current problem
-// (read by the compiled input format, in free format or from a save file),
-// turns missing-value codes and out-of-range values into the package's
-// codes (MISVAL), runs the user-transformation hook (TRANSF) and the
-// compiled TRANSFORM statements, and keeps the problem's case counts.
+// (read by the compiled input format with FORMRC, in free format with
+// FREERC or from a save file with SFDINP), turns missing-value codes and
+// out-of-range values into the package's codes (MISVAL), runs the
+// user-transformation hook (TRANSF) and the compiled TRANSFORM statements
+// (TRANS), and keeps the problem's case counts.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -26,24 +26,6 @@ void MISVAL(std::int32_t n, std::span<float> x, std::span<const float> xmis, std
 
 // The user-transformation hook; the standard body switches itself off.
 void TRANSF(std::span<float> x, std::int32_t caseno, std::int32_t k, float& w, std::int32_t nx, float xmiss);
-
-// Where a case's values come from, by input kind. Each source fills x and
-// returns the reader status (formatted/free: 0 or 4 a case, 1 end of data,
-// 2 read failure, 5 end, other rejected; save file: -1 end, below -1
-// failure, 0 or more a case, and may set w). Unset sources end the data.
-struct CaseSources {
-    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec, std::span<char> mark)>
-        formatted;
-    std::function<std::int32_t(std::span<float> x, std::int32_t caseno, std::span<char> rec, std::span<char> mark)>
-        free_format;
-    std::function<std::int32_t(std::span<float> x, float& w)> save_file;
-    // The compiled statements of block 1 for one case.
-    std::function<void(std::span<float> x, std::int32_t caseno, std::int32_t k, float& w)> transform;
-};
-CaseSources& case_sources();
-// Points the sources at the package's readers: FORMRC, FREERC, the
-// save-file record reader and the transformation run-time.
-void install_case_sources();
 
 // The case reader's own state for the current problem: the record areas
 // and the per-variable codes and limits, taken at the first case.

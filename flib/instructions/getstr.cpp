@@ -11,8 +11,8 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/numconv.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
-#include "flib/runtime/services.h"
 
 namespace zolm {
 
@@ -175,11 +175,11 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
         while (!ans.empty() && ans.front() == ' ') ans.erase(0, 1);
         if (ans == "!V") {
             // The listing so far, with page pauses for one page break.
-            auto& sh = service_hooks();
-            const std::int32_t view = sh.viewmode();
-            sh.set_viewmode(1);
+            std::int16_t& viewmode = pcstuff().VIEWMODE;
+            const std::int16_t view = viewmode;
+            viewmode = 1;
             PRTPAG();
-            sh.set_viewmode(view);
+            viewmode = view;
             if (instruction_hooks().iuserr(0) == 0) {
                 choice = 0;
                 return;

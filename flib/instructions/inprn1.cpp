@@ -14,6 +14,7 @@
 #include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/prthed.h"
 #include "flib/runtime/ritecb.h"
 #include "flib/runtime/workspace.h"
 
@@ -75,7 +76,7 @@ bool read_settings(ParaReader& p) {
     read_line_size(p);
     read_level(p);
     if (const auto v = read_yes(p, "NEW"); v && *v) {
-        plinfo_hooks().prtnws();
+        PRTNWS();
     }
     bool names_yes = false;
     if (const auto v = read_yes(p, "VNAM")) {

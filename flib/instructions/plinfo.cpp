@@ -9,20 +9,36 @@
 #include <vector>
 
 #include "flib/instructions/inctrl.h"
+#include "flib/instructions/ingrp.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo_fields.h"
 #include "flib/instructions/plinfo_format.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
+#include "flib/instructions/trcomp.h"
+#include "flib/instructions/trerr.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/prthed.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm {
 
 namespace {
+
+// The compiler's error words of the last compile of the problem's
+// TRANSFORM paragraph, kept for RDTERR.
+struct TransformError {
+    std::int32_t number = 0;
+    std::int32_t stmt = 0;
+    std::int32_t pos = 0;
+};
+TransformError& transform_error() {
+    static TransformError e;
+    return e;
+}
 
 // The error decision after a step: true to go on.
 bool decide() { return instruction_hooks().iuserr(0) == 1; }
@@ -89,6 +105,21 @@ bool duplicate_names() {
 
 }  // namespace
 
+std::int32_t compile_problem_transform(std::int32_t& added, std::int32_t nvars) {
+    auto& err = transform_error();
+    std::vector<Name8> names = ws_names(ws::VNAM);
+    RDTRAN(nvars, err.number, err.stmt, err.pos, 1, names, added);
+    if (added > 0) ws_store(ws::VNAM, names);
+    auto& e = tranbk().entry[0];
+    ++e.generation;
+    return e.ncode;
+}
+
+void report_problem_transform() {
+    auto& err = transform_error();
+    RDTERR(err.number, err.stmt, err.pos, 1);
+}
+
 void PLINFO() {
     auto& pr = problm();
     auto& h = plinfo_hooks();
@@ -98,7 +129,7 @@ void PLINFO() {
     tranbk().cases = {};
     tranbk().hook = 1;
     if (probop().news) {
-        h.prtnws();
+        PRTNWS();
         probop().news = false;
     }
     ws_resize(ws::INTS, 0);
@@ -110,8 +141,8 @@ void PLINFO() {
         if (!decide()) return;
     }
     PLINF2(-1);
-    const std::int32_t ncompiled = h.rdtran(added, std::max(pr.ninput, pr.ntotal));
-    h.rdterr();
+    const std::int32_t ncompiled = compile_problem_transform(added, std::max(pr.ninput, pr.ntotal));
+    report_problem_transform();
     if (ncompiled > 0 && input_type() != "DATA") {
         LINUP(3, 0);
         GETSEM(kError, "/ TRANSFORMATION PARAGRAPH MAY NOT BE USED UNLESS INPUT TYPE IS DATA.//");
@@ -145,7 +176,9 @@ void PLINFO() {
     ws_resize(ws::TNAM, 0);
     ws_resize(ws::TEMP, 0);
     PLINF4();
-    h.getccm(pr.ntotal);
+    // GETCCM reports its own errors; the driver's error decision follows.
+    std::int32_t group_error = 0;
+    GETCCM(pr.ntotal, 0, group_error, {});
 }
 
 }  // namespace zolm

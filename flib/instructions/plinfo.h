@@ -27,4 +27,14 @@ void PLINF2(std::int32_t nadd);
 // Reads the SAVE paragraph of the problem's variables.
 void PLINF4();
 
+// Compiles the problem's TRANSFORM paragraph (RDTRAN, block 1) for nvars
+// variables. New variables may be defined when the VARIABLE paragraph gave
+// no ADD: added receives their number and their names follow the
+// problem's in VNAM. The block's generation is raised. Returns the number
+// of code words in force (0: no transformations). The compiler's error
+// waits for report_problem_transform().
+std::int32_t compile_problem_transform(std::int32_t& added, std::int32_t nvars);
+// Prints the error of the last compile, if any (RDTERR).
+void report_problem_transform();
+
 }  // namespace zolm

@@ -8,6 +8,7 @@
 #include "flib/runtime/filenames.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
@@ -58,15 +59,9 @@ namespace {
 PlinfoHooks default_hooks() {
     PlinfoHooks h;
     h.plinfg = [](const Name8&) {};
-    h.prtnws = [] {};
     h.sfopen = [](bool) { return 0; };
     h.sfirpt = [] {};
-    h.rdtran = [](std::int32_t, std::int32_t) { return 0; };
-    h.rdterr = [] {};
-    h.getccm = [](std::int32_t) {};
     h.pltmsg = [] {};
-    h.data_path = [] { return std::string(); };
-    h.data_type = [] { return std::string(); };
     h.stack_names = [] { return std::vector<Name8>{}; };
     return h;
 }
@@ -240,10 +235,9 @@ void ws_store(std::int32_t j, const std::vector<std::int32_t>& v) {
 bool complete_data_name(std::string_view typed, std::string& result) {
     // A name that gives its own drive or directory is used as written.
     if (typed.find_first_of(":/\\") != std::string_view::npos) return FNEXPAND(typed, "", result);
-    const auto& h = plinfo_hooks();
-    std::string defaults = h.data_path();
+    std::string defaults = trimmed(pcstufx().DATPATH);
     if (!defaults.empty() && defaults.back() != '/' && defaults.back() != '\\') defaults += '/';
-    defaults += h.data_type();
+    defaults += trimmed(pcstufx().DATTYPE);
     return FNEXPAND(typed, defaults, result);
 }
 

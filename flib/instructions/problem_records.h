@@ -53,32 +53,18 @@ struct SFSTAT {
     std::int32_t word(int n) const { return const_cast<SFSTAT*>(this)->word(n); }
 };
 
-// Services PLINFO and its readers call in other parts of the library. The
-// defaults do nothing (nothing compiled, no errors found).
+// Services PLINFO and its readers call in parts of the package above the
+// instruction reader or not built here. The defaults do nothing.
 struct PlinfoHooks {
     // The PLOT paragraph's GRAPH and FILE commands (PLINFG).
     std::function<void(const Name8& para)> plinfg;
-    // The news file (PRTNWS).
-    std::function<void()> prtnws;
     // Opens the input data set of the save file (SFOPEN); returns its unit,
     // 0 when none was found. With directory, the table of contents first.
     std::function<std::int32_t(bool directory)> sfopen;
     // Reports the save-file input (SFIRPT).
     std::function<void()> sfirpt;
-    // Compiles the TRANSFORM paragraph (RDTRAN) for the number of
-    // variables; added receives the number of new variables it defines;
-    // returns the number of code words in force (0: no transformations).
-    // RDTERR prints its errors.
-    std::function<std::int32_t(std::int32_t& added, std::int32_t nvars)> rdtran;
-    std::function<void()> rdterr;
-    // The GROUP paragraph (GETCCM) for the total number of variables.
-    std::function<void(std::int32_t nvars)> getccm;
     // The plotting note of the problem summary (PLTMSG).
     std::function<void()> pltmsg;
-    // The configuration's data-file directory and type (DATPATH, DATTYPE)
-    // that complete the file names of the INPUT and SAVE paragraphs.
-    std::function<std::string()> data_path;
-    std::function<std::string()> data_type;
     // STACK of the GROUP paragraph, else of the CATEG paragraph (up to 5
     // names); empty when none is given.
     std::function<std::vector<Name8>()> stack_names;
@@ -129,8 +115,8 @@ bool code_in(std::string_view list);
 std::string input_type();
 void set_input_type(std::string_view t);
 
-// Completes a data-file name from the configured directory and type
-// (design rules of file names); false when the result is too long.
+// Completes a data-file name from the configuration's data-file directory
+// and type (DATPATH, DATTYPE); false when the result is too long.
 bool complete_data_name(std::string_view typed, std::string& result);
 
 // Workspace arrays seen as vectors (empty when not allocated).

@@ -17,7 +17,7 @@
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm {
@@ -26,7 +26,6 @@ namespace {
 
 using namespace trwords;
 
-constexpr std::int32_t kAddNotGiven = -32000;
 constexpr std::int32_t kTrntIndex = -21;
 // Code words allowed when no workspace is set up.
 constexpr std::int32_t kUnsizedCode = 1 << 20;
@@ -91,15 +90,6 @@ void list_names(const std::vector<Name8>& names, std::size_t from) {
 }
 
 }  // namespace
-
-TransformHooks& transform_hooks() {
-    static TransformHooks h;
-    if (!h.add_count) h.add_count = [] { return kAddNotGiven; };
-    return h;
-}
-
-static void reset_transform_hooks() { transform_hooks() = TransformHooks{}; }
-const LibraryReset transform_hooks_joins{reset_transform_hooks};
 
 void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32_t& errpos, std::int32_t block,
             std::vector<Name8>& names, std::int32_t& added) {
@@ -182,7 +172,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
         return;
     }
     const Space space = size_tables();
-    const bool new_vars = block == 1 && transform_hooks().add_count() == kAddNotGiven;
+    const bool new_vars = block == 1 && problm().add_count == kAddNotGiven;
     // The compile.
     std::vector<Name8> table;
     for (const auto w : kReservedNameWords) table.push_back(name8(w));

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -13,16 +12,9 @@
 
 namespace zolm {
 
-// What the compiler needs of the problem's description.
-struct TransformHooks {
-    // The ADD count of the problem; -32000 when ADD was not given, which lets
-    // the paragraph define new variables.
-    std::function<std::int32_t()> add_count;
-};
-TransformHooks& transform_hooks();
-
 // Compiles the paragraph of block `block` (1 = /TRANSFORM). nv: case
-// variables; names: their names, to which new variables are appended.
+// variables; names: their names, to which new variables are appended when
+// the problem gave no ADD count (PROBLM's add_count is kAddNotGiven).
 // error: 0, or the error number 1..54 that RDTERR reports, with the
 // statement's start (stmt) and the text position of the error (errpos).
 // added: the number of new variables defined.

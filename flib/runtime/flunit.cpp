@@ -191,6 +191,14 @@ void close_all_units() {
         if (t.open[t.at(k)] == 1) close_entry(k);
 }
 
+void close_every_unit() {
+    close_all_units();
+    units::Units& u = run_units();
+    for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
+        if (u.is_open(unit)) u.close(unit);
+    }
+}
+
 bool FLSKIP(std::int32_t unit_or_kind) {
     std::int32_t unit = -unit_or_kind;
     if (unit_or_kind >= 0) {

@@ -75,8 +75,12 @@ void FLCLOS(std::int32_t& unit);
 // Closes every open entry from kind 2 on except the control file, the log,
 // the instruction work file, the nameless scratch file and the plot file.
 void FLCLSA();
-// Closes every open entry of the table (the orderly stop's last act).
+// Closes every open entry of the table.
 void close_all_units();
+// The orderly stop's last act: closes every open entry of the table
+// (scratch files removed), then whatever else was opened on a unit of the
+// run's units outside the table.
+void close_every_unit();
 
 // Reads an instruction file to its end: a negative argument is the negated
 // unit, a positive one a kind. Returns whether anything was skipped; the

@@ -28,11 +28,6 @@ CaseListingHooks default_case_listing_hooks() {
     CaseListingHooks h;
     h.problem = [] { return CaseListingProblem{}; };
     h.clear_news = [] {};
-    h.prtnws = [] {};
-    h.strace = [](std::string_view) {};
-    h.iuserr = [] { return std::int32_t{1}; };
-    h.rewind = [](std::int32_t) {};
-    h.read_record = [](std::int32_t, std::vector<std::uint8_t>&) { return false; };
     h.category_name = [](std::int32_t, float) -> std::optional<Name8> { return std::nullopt; };
     return h;
 }

@@ -34,18 +34,13 @@ struct CaseListingProblem {
     bool category_names = false;            // print category names (a group index exists)
 };
 
-// Services of other parts of the library the case listing calls; the
-// defaults stand in until the problem records, the unit table, the error
-// decision and the group index are plugged in.
+// What the case listing reads of the problem records and the group index,
+// which lie above the run-time library; the defaults stand in until they
+// are plugged in.
 struct CaseListingHooks {
     std::function<CaseListingProblem()> problem;
+    // Clears the problem's news request after the news was listed.
     std::function<void()> clear_news;
-    std::function<void()> prtnws;                   // PRTNWS
-    std::function<void(std::string_view)> strace;   // STRACE
-    std::function<std::int32_t()> iuserr;           // IUSERR(answer, 0): 0 stops
-    std::function<void(std::int32_t unit)> rewind;  // REWINE
-    // One unformatted record of a scratch unit; false at end or on error.
-    std::function<bool(std::int32_t unit, std::vector<std::uint8_t>& record)> read_record;
     // Category name of a value of variable v (GINDEX and GNAMES); nullopt
     // when the variable has no category names.
     std::function<std::optional<Name8>(std::int32_t v, float value)> category_name;
@@ -55,7 +50,9 @@ CaseListingHooks& case_listing_hooks();
 // Lists the cases: nlist entries of the workspace list jlist, names from
 // array jnames (its size is the record length), the case record in array
 // jdata; |mode| cases are listed unconditionally, mode < 0 keeps the names
-// on one line when all variables fit.
+// on one line when all variables fit. The cases are read as unformatted
+// records of the run's units unit2 and unit1, open entries of the unit
+// table (REWINE rewinds them for each pass).
 void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int32_t jnames, std::int32_t jdata,
             std::int32_t unit2, std::int32_t unit1);
 

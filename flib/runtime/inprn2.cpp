@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "flib/runtime/blbuf.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/inprn_layout.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/prthed.h"
+#include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm {
@@ -72,10 +76,10 @@ struct Case {
 // for its header).
 bool read_case(std::int32_t unit2, std::int32_t unit1, bool both, std::int32_t nv, Case& cs,
                std::vector<float>& values) {
-    auto& h = case_listing_hooks();
+    auto& units = run_units();
     const float miss = pcmiss().word[0];
     std::vector<std::uint8_t> rec;
-    if (!h.read_record(unit2, rec) || rec.size() < 12) return false;
+    if (units.read_record(unit2, rec) != 0 || rec.size() < 12) return false;
     cs.flags = static_cast<std::int32_t>(word_at(rec, 0));
     cs.number = static_cast<std::int32_t>(word_at(rec, 1));
     cs.use = float_of(word_at(rec, 2));
@@ -86,7 +90,7 @@ bool read_case(std::int32_t unit2, std::int32_t unit1, bool both, std::int32_t n
     for (std::size_t k = 0; k < have; ++k) values[k] = float_of(word_at(rec, k + 3));
     if (both) {
         std::vector<std::uint8_t> rest;
-        if (h.read_record(unit1, rest)) {
+        if (units.read_record(unit1, rest) == 0) {
             const std::size_t more = std::min(values.size() - first, rest.size() / 4);
             for (std::size_t k = 0; k < more; ++k) values[first + k] = float_of(word_at(rest, k));
         }
@@ -99,10 +103,10 @@ bool read_case(std::int32_t unit2, std::int32_t unit1, bool both, std::int32_t n
 void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int32_t jnames, std::int32_t jdata,
             std::int32_t unit2, std::int32_t unit1) {
     auto& h = case_listing_hooks();
-    h.strace("INPRN2");
+    STRACE("INPRN2", 0);
     CaseListingProblem p = h.problem();
     if (p.news) {
-        h.prtnws();
+        PRTNWS();
         h.clear_news();
     }
     if (nlist <= 0) return;
@@ -128,8 +132,8 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
         if (v >= 1 && v <= recsize && detail::print_code(v, false) >= 0) used.push_back(v);
 
     const auto rewind = [&] {
-        h.rewind(unit2);
-        if (both) h.rewind(unit1);
+        REWINE(unit2);
+        if (both) REWINE(unit1);
     };
     rewind();
     const std::int32_t unconditional = std::abs(mode);
@@ -158,7 +162,9 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
             if (listed == 0 || u[15] + height > u[14]) {
                 const std::int32_t page = u[11];
                 runtime_hooks().linup(height, 0);
-                if (h.iuserr() == 0) return;
+                std::int32_t answer = 0;
+                IUSERR(answer, 0);
+                if (answer == 0) return;
                 if (u[11] == page) BLRITE(0, 0);
                 const std::span<const std::int32_t> rest(list.data() + done,
                                                          list.size() - static_cast<std::size_t>(done));

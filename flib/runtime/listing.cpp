@@ -5,10 +5,13 @@
 #include <string>
 
 #include "flib/runtime/blbuf.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
 #include "flib/runtime/workspace.h"
 #include "flib/runtime/wsdetail.h"
 
@@ -72,24 +75,27 @@ void PRTPAG() {
         if (!title.empty()) BLMVCH(title, 14, t);
     }
 
+    // VIEWMODE of the run's settings: 1 page pauses, 3 the listing to its
+    // file only, anything else continuous output.
+    std::int16_t& viewmode = pcstuff().VIEWMODE;
     if (s.key_waiting()) {
         s.discard_keys();
-        if (s.viewmode() == 3) {
+        if (viewmode == 3) {
             h.close_unit(u.listing_unit());
-            s.start_tee(s.outfile());
+            console_tee().start(trimmed(pcstuff().OUTFILE));
         }
-        s.set_viewmode(1);
+        viewmode = 1;
     }
-    if (s.viewmode() == 1) {
+    if (viewmode == 1) {
         if (u.page_number() > 1) {
             const std::int32_t answer = s.pager(h.ipclun(kPagerUnitKind));
             if (answer == 2) {
-                s.flskip(h.interactive() ? kSkipKindInteractive : -u.instruction_unit());
+                FLSKIP(h.interactive() ? kSkipKindInteractive : -u.instruction_unit());
             } else if (answer == 3) {
-                s.set_viewmode(2);
+                viewmode = 2;
             }
         }
-    } else if (s.viewmode() == 3) {
+    } else if (viewmode == 3) {
         const auto n = static_cast<std::size_t>(std::min(t + 13, 79));
         s.show_heading(std::string_view(blbuf().line.data(), n));
     }

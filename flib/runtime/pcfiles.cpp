@@ -8,7 +8,6 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/run_services.h"
-#include "flib/runtime/services.h"
 #include "flib/runtime/tee.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
@@ -99,10 +98,6 @@ void install_run_hooks() {
         while ((c = std::getchar()) != EOF && c != '\n') {
         }
     };
-    ServiceHooks& sv = service_hooks();
-    sv.viewmode = [] { return static_cast<std::int32_t>(pcstuff().VIEWMODE); };
-    sv.set_viewmode = [](std::int32_t v) { pcstuff().VIEWMODE = static_cast<std::int16_t>(v); };
-    sv.outfile = [] { return trimmed(pcstuff().OUTFILE); };
 }
 
 }  // namespace zolm

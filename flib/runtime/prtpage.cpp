@@ -20,24 +20,6 @@ Name8 name_at(std::span<const Name8> names, std::int64_t index) {
     return names[static_cast<std::size_t>(index - 1)];
 }
 
-namespace {
-
-PrinterHooks default_printer_hooks() {
-    PrinterHooks h;
-    h.prtpag = [] { PRTPAG(); };
-    return h;
-}
-
-}  // namespace
-
-PrinterHooks& printer_hooks() {
-    static PrinterHooks hooks = default_printer_hooks();
-    return hooks;
-}
-
-static void reset_printer_hooks() { printer_hooks() = default_printer_hooks(); }
-const LibraryReset printer_hooks_joins{reset_printer_hooks};
-
-void prt_new_page() { printer_hooks().prtpag(); }
+void prt_new_page() { PRTPAG(); }
 
 }  // namespace zolm

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string_view>
 
@@ -21,16 +20,7 @@ Name8 make_name8(std::string_view s);
 // array (a list entry the caller's name array does not cover).
 Name8 name_at(std::span<const Name8> names, std::int64_t index);
 
-struct PrinterHooks {
-    // Starts a new page of the listing (PRTPAG of the paged listing).
-    std::function<void()> prtpag;
-};
-
-// The printers' hooks; reset_library() restores the defaults. The
-// default page break is the paged listing's PRTPAG; tests put their own.
-PrinterHooks& printer_hooks();
-
-// Calls the page break hook.
+// Starts a new page of the listing (PRTPAG of the paged listing).
 void prt_new_page();
 
 }  // namespace zolm

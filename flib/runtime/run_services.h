@@ -1,7 +1,7 @@
 // The services of one run of a program of the statistical side, wired
 // together: listing, messages, error decisions and the orderly stop write
 // through the run's unit table (run_units()), the core's unit hooks point at
-// the unit and file table, and the orderly stop closes every file of it.
+// the unit and file table.
 #pragma once
 
 namespace zolm {

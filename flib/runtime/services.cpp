@@ -1,7 +1,6 @@
 #include "flib/runtime/services.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "flib/runtime/hooks.h"
@@ -11,7 +10,6 @@
 #include "flib/runtime/reset.h"
 #include "flib/runtime/stopit.h"
 #include "flib/runtime/tee.h"
-#include "platform/kit/clock.h"
 #include "platform/kit/cp437.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
@@ -23,22 +21,13 @@ namespace {
 
 ServiceHooks default_services() {
     ServiceHooks s;
-    auto viewmode = std::make_shared<std::int32_t>(2);
     s.pager = [](std::int32_t) { return std::int32_t{1}; };
-    s.flskip = [](std::int32_t) {};
-    s.close_all_units = [] {};
     s.stop_flag = [] { return false; };
     s.quiet = [] { return false; };
     s.subproblem = [] { return false; };
-    s.viewmode = [viewmode] { return *viewmode; };
-    s.set_viewmode = [viewmode](std::int32_t v) { *viewmode = v; };
-    s.outfile = [] { return std::string("NUL"); };
     s.key_waiting = [] { return false; };
     s.discard_keys = [] {};
     s.show_heading = [](std::string_view) {};
-    s.start_tee = [](std::string_view file) { return console_tee().start(file); };
-    s.stop_tee = [] { console_tee().stop(); };
-    s.clock = [] { return kit::hundredths_since_midnight(); };
     s.run_command = [](std::string_view command) {
         const bool screen = kit::screen_is_open();
         if (screen) kit::screen().suspend();
@@ -124,11 +113,6 @@ void install_listing_services(units::Units& table) {
         screen.scroll(row, 0, row, kit::kCols - 1, 1, attr);
         screen.write_at(0, row, 0, text);
         screen.set_cursor(row, 0);
-    };
-    sv.close_all_units = [&table] {
-        for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
-            if (table.is_open(unit)) table.close(unit);
-        }
     };
 }
 

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "flib/runtime/dump.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/wsdetail.h"
 
@@ -63,8 +65,8 @@ void STOPIT(std::string_view name, std::int32_t code) {
     } catch (const StopRun&) {
         // Stopped again while reporting: close up all the same.
     }
-    service_hooks().close_all_units();
-    service_hooks().stop_tee();
+    close_every_unit();
+    console_tee().stop();
     throw StopRun(std::string(name), code);
 }
 

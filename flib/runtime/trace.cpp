@@ -7,6 +7,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
+#include "platform/kit/clock.h"
 
 namespace zolm {
 
@@ -42,7 +43,7 @@ void STRACE(std::string_view name, std::int32_t direction) {
 
 void TIMET(float& seconds, std::int32_t mode) {
     auto& t = trace();
-    const std::int32_t clock = service_hooks().clock();
+    const std::int32_t clock = kit::hundredths_since_midnight();
     seconds = static_cast<float>(clock - t.TIMBAS) / 100.0f;
     if (mode == 0) t.TIMBAS = clock;
 }

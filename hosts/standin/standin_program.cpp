@@ -11,7 +11,6 @@
 #include "flib/casedata/random.h"
 #include "flib/casedata/sf_wiring.h"
 #include "flib/casedata/sfmatrix.h"
-#include "flib/casedata/xreads.h"
 #include "flib/instructions/plinfo_wiring.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/hooks.h"
@@ -43,7 +42,6 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     const std::string code(pcstuff().PGMID.data(), 2);
     const std::string title = "/ STAND-IN FOR PROGRAM " + code + "/";
     install_problem_services();
-    install_case_sources();
     install_savefile_services();
     std::int32_t scratch = 0;
     for (;;) {

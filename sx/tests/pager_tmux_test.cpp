@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
 #include "platform/kit/environ.h"
@@ -30,9 +31,7 @@ TEST(PagerTerminalDemo, Run) {
     scr.define_window(1, 0, 0, 24, 79, 31);
     scr.clear_window(1);
     for (int i = 1; i <= 30; ++i) scr.write_console(1, "screen line " + std::to_string(i) + "\r\n");
-    service_hooks().outfile = [outfile] { return outfile; };
-    service_hooks().stop_tee = [] {};
-    service_hooks().start_tee = [](std::string_view) { return true; };
+    ASSERT_TRUE(put_text(pcstuff().OUTFILE, outfile));
     std::int32_t answer = 0;
     PCPRTPAG(11, answer);
     std::ofstream(result) << answer << "\n";

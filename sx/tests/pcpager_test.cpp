@@ -1,13 +1,19 @@
 #include "sx/pcpager.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
+#include "platform/units/units.h"
 #include "sx/listing_reader.h"
 #include "sx/sxtext.h"
 #include "sx/tests/sx_test_util.h"
@@ -49,26 +55,33 @@ protected:
         }
     }
     void TearDown() override {
+        console_tee().stop();
         std::remove(out.c_str());
+        std::remove(other_tee().c_str());
         SxScreenTest::TearDown();
     }
-    // Runs one pause with the output on the screen rows above the prompt.
-    int pause(const std::string& keys, const std::string& outfile) {
+    // Runs one pause with the output on the screen rows above the prompt,
+    // the console tee running into tee_file ("" for none) and OUTFILE set
+    // to outfile.
+    int pause(const std::string& keys, const std::string& outfile, const std::string& tee_file = "") {
         start(keys);
         scr->define_window(1, 0, 0, 24, 79, 31);
         scr->clear_window(1);
         scr->write_console(1, "program output\r\n");
-        service_hooks().outfile = [outfile] { return outfile; };
-        service_hooks().stop_tee = [this] { ++stops; };
-        service_hooks().start_tee = [this](std::string_view) { return ++starts, true; };
+        EXPECT_TRUE(put_text(pcstuff().OUTFILE, outfile)) << outfile;
+        console_tee().stop();
+        if (!tee_file.empty()) EXPECT_TRUE(console_tee().start(tee_file)) << tee_file;
         std::int32_t answer = 0;
         PCPRTPAG(11, answer);
         return answer;
     }
     const kit::CellBuffer& at_wait(std::size_t i) const { return backend->waits.at(i); }
+    // A tee file other than the output file.
+    std::string other_tee() const { return temp_name("tee.txt"); }
+    // Whether the console tee runs into the file.
+    static bool tee_on(const std::string& file) { return console_tee().running() && console_tee().file() == file; }
 
     std::string out;
-    int stops = 0, starts = 0;
 };
 
 TEST_F(Pager, AnswersInEitherCaseAndToneForOtherKeys) {
@@ -80,8 +93,10 @@ TEST_F(Pager, AnswersInEitherCaseAndToneForOtherKeys) {
                  {"Q", kPageQuit, 0},           {"n", kPageNoPause, 0},
                  {"N", kPageNoPause, 0},        {"7<Esc><Space>x<Ctrl-A><Enter>", kPageContinue, 5}};
     for (const auto& c : cases) {
-        EXPECT_EQ(pause(c.keys, "NUL"), c.answer) << c.keys;
+        // The tee is left alone: still running into its file.
+        EXPECT_EQ(pause(c.keys, "NUL", other_tee()), c.answer) << c.keys;
         EXPECT_EQ(backend->beeps, c.beeps) << c.keys;
+        EXPECT_TRUE(tee_on(other_tee())) << c.keys;
     }
     // The prompt on row 24 in the Titl colour; without an output file the
     // arrow keys are not offered.
@@ -93,7 +108,6 @@ TEST_F(Pager, AnswersInEitherCaseAndToneForOtherKeys) {
     EXPECT_EQ(row(0, 0, 13), "program output");
     EXPECT_EQ(row(24, 19, 30), std::string(12, ' '));
     EXPECT_TRUE(scr->cursor_visible());
-    EXPECT_EQ(stops + starts, 0);
 }
 
 TEST_F(Pager, HelpBoxAndDebugLevels) {
@@ -121,14 +135,14 @@ TEST_F(Pager, ScrollBackWindows) {
         {"<Home>", "line 001", "line 024"}, {"<PgDn>", "line 098", ""},  // the last 3 lines, rows 3..23 blank
     };
     for (const auto& c : cases) {
-        pause(c.key + "<Enter>", out);
+        // The tee into another file is stopped for the scroll-back and the
+        // tee into the output file started when leaving.
+        pause(c.key + "<Enter>", out, other_tee());
         const auto& w = at_wait(1);
         EXPECT_EQ(row_text(w, 0, 0, 7), c.top) << c.key;
         EXPECT_EQ(sx_trim(row_text(w, 23, 0, 7)), c.bottom) << c.key;
         EXPECT_EQ(row_text(w, 24, 1, 18), "    \x1B\x12\x1A PgUp PgDn,");  // prompt stays
-        EXPECT_EQ(stops, 1);
-        EXPECT_EQ(starts, 1);
-        stops = starts = 0;
+        EXPECT_TRUE(tee_on(out)) << c.key;
     }
     // Moves by 21 lines, by one line, and to the right edge of a record.
     pause("<Home><PgDn><Down><Up><Up><Ctrl-Right><Right><Ctrl-Left><Tab><Enter>", out);
@@ -151,9 +165,10 @@ TEST_F(Pager, ScrollBackWindows) {
 
 TEST_F(Pager, UnreadableOutputSwitchesScrollBackOff) {
     const std::string missing = temp_name("missing");
-    EXPECT_EQ(pause("<Up><Up><Enter>", missing), kPageContinue);
-    EXPECT_EQ(stops, 1);
-    EXPECT_EQ(starts, 1);  // restarted at once, not again when leaving
+    std::remove(missing.c_str());
+    EXPECT_EQ(pause("<Up><Up><Enter>", missing, other_tee()), kPageContinue);
+    EXPECT_TRUE(tee_on(missing));  // the tee stopped and restarted at once
+    std::remove(missing.c_str());
     EXPECT_EQ(row_text(at_wait(0), 24, 1, 18), "    \x1B\x12\x1A PgUp PgDn,");
     EXPECT_EQ(row_text(at_wait(1), 24, 1, 18), std::string(18, ' '));
     EXPECT_EQ(backend->beeps, 1);
@@ -197,13 +212,25 @@ namespace sx_test {
 namespace {
 
 // An interactive run whose listing lines go to the screen and, through the
-// tee, into the output file; the listing's own LINUP and PRTPAG start the
-// pages (24 lines each) and call the pager through the service hooks.
+// console tee, into the output file; the listing's own LINUP and PRTPAG
+// start the pages (24 lines each) and call the pager through the service
+// hooks. The pager's "quit" skips the instructions of kind 10 of the unit
+// table, a file with lines still to be read.
 class PagedRun : public Pager {
 protected:
     void SetUp() override {
         Pager::SetUp();
         std::remove(out.c_str());
+        // OUTFILE holds 64 characters: a short name.
+        out = ::testing::TempDir() + "zolm_sx_run_" + std::to_string(::getpid()) + ".out";
+        std::remove(out.c_str());
+        instructions = ::testing::TempDir() + "zolm_sx_run_" + std::to_string(::getpid()) + ".inp";
+        std::ofstream(instructions) << "/PROBLEM\n/END\n";
+    }
+    void TearDown() override {
+        run_units().close(kind_unit());
+        std::remove(instructions.c_str());
+        Pager::TearDown();
     }
     void run(const std::string& keys, std::int32_t viewmode, int lines, std::size_t ahead = 0) {
         start(keys);
@@ -222,34 +249,46 @@ protected:
             answers.push_back(pager(unit));
             return answers.back();
         };
-        h.viewmode = [this] { return vm; };
-        h.set_viewmode = [this](std::int32_t v) { vm = v; };
-        h.outfile = [this] { return out; };
-        h.stop_tee = [this] { tee = false, ++stops; };
-        h.start_tee = [this](std::string_view) { return tee = true, ++starts, true; };
-        h.flskip = [this](std::int32_t) { quit = true; };
         runtime_hooks().interactive = [] { return true; };
         runtime_hooks().ipclun = [](std::int32_t) { return 11; };
         runtime_hooks().close_unit = [this](std::int32_t) { to_screen = true; };
-        tee = viewmode != 3;
-        vm = viewmode;
-        quit = to_screen = false;
+        ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
+        pcstuff().VIEWMODE = static_cast<std::int16_t>(viewmode);
+        console_tee().stop();
+        if (viewmode != 3) ASSERT_TRUE(console_tee().start(out));
+        open_instructions();
+        to_screen = false;
+        const auto quit = [this] { return !answers.empty() && answers.back() == kPageQuit; };
         PRTPAG();  // the first page of the problem
-        for (int i = 1; i <= lines && !quit; ++i) {
+        for (int i = 1; i <= lines && !quit(); ++i) {
             LINUP(1, 0);
-            if (!quit) emit("line " + std::to_string(i));
+            if (!quit()) emit("line " + std::to_string(i));
         }
     }
     void emit(const std::string& text) {
-        if (vm == 3) return;  // the listing goes to its file alone
+        if (pcstuff().VIEWMODE == 3) return;  // the listing goes to its file alone
         scr->write_console(1, text + "\r\n");
-        if (tee) {
-            std::ofstream f(out, std::ios::binary | std::ios::app);
-            f << text << "\n";
-        }
+        console_tee().copy(' ', text);
     }
-    std::int32_t vm = 1;
-    bool tee = true, to_screen = false, quit = false;
+    // Kind 10 of the unit table open on the instructions, from their start.
+    void open_instructions() {
+        FLINIT(kStandardUnits, kMaxKinds);
+        flunit().open[flunit().at(10)] = 1;
+        units::OpenSpec spec;
+        spec.file = instructions;
+        spec.status = units::Status::Old;
+        ASSERT_EQ(run_units().open(kind_unit(), spec), 0);
+    }
+    static std::int32_t kind_unit() { return flunit().unit[flunit().at(10)]; }
+    // Whether the instructions were read to their end.
+    bool skipped() {
+        std::string line;
+        return run_units().read_line(kind_unit(), line) != 0;
+    }
+    std::int32_t vm() const { return pcstuff().VIEWMODE; }
+
+    std::string instructions;
+    bool to_screen = false;
     std::vector<std::int32_t> answers;
 };
 
@@ -257,21 +296,21 @@ TEST_F(PagedRun, FirstPageNeverPausesAndQuitStops) {
     run("<Enter>q", 1, 100);
     EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageContinue, kPageQuit}));
     EXPECT_EQ(backend->waits.size(), 2u);
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(skipped());
     EXPECT_EQ(pcunits().page_number(), 3);
 }
 
 TEST_F(PagedRun, NoPauseThenContinuous) {
     run("n", 1, 100);
     EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageNoPause}));
-    EXPECT_EQ(vm, 2);
+    EXPECT_EQ(vm(), 2);
     EXPECT_EQ(pcunits().page_number(), 5);
 }
 
 TEST_F(PagedRun, KeyDuringContinuousOutputBringsPausesBack) {
     run("x<Enter>n", 2, 100, 1);  // "x" typed during output is discarded
     EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageContinue, kPageNoPause}));
-    EXPECT_EQ(vm, 2);
+    EXPECT_EQ(vm(), 2);
     run("", 2, 100);
     EXPECT_EQ(answers.size(), 0u);
     EXPECT_EQ(backend->waits.size(), 0u);
@@ -283,15 +322,15 @@ TEST_F(PagedRun, OutputOffShowsHeadingsAndAKeyMovesTheListingToTheScreen) {
     EXPECT_FALSE(to_screen);
     run("k<Enter><Enter>", 3, 60, 1);
     EXPECT_TRUE(to_screen);
-    EXPECT_EQ(vm, 1);
+    EXPECT_EQ(vm(), 1);
     EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageContinue, kPageContinue}));
-    EXPECT_EQ(starts, 1);  // the tee took over the listing
+    EXPECT_TRUE(tee_on(out));  // the tee took over the listing
 }
 
 TEST_F(PagedRun, TeeStoppedAndResumedWithoutDuplicatedLines) {
     run("<Up><PgUp><Enter><Home><Enter><Enter>", 1, 96);
-    EXPECT_EQ(stops, 2);
-    EXPECT_EQ(starts, 2);
+    EXPECT_TRUE(tee_on(out));
+    console_tee().stop();
     std::ifstream f(out);
     std::vector<std::string> lines;
     for (std::string l; std::getline(f, l);) lines.push_back(l);

@@ -77,7 +77,10 @@ protected:
         reset_library();
         start("");
     }
-    void TearDown() override { sx_bind_screen(nullptr); }
+    void TearDown() override {
+        sx_bind_screen(nullptr);
+        reset_library();
+    }
 
     // Text of a row of a cell buffer (columns from..to inclusive).
     static std::string row_text(const kit::CellBuffer& c, int row, int from = 0, int to = 79) {

@@ -1,10 +1,12 @@
-// A problem run with the cases coming from a list in place of a data
+// A problem run with the cases written from a list into a free-format data
 // file, and the program arrays of a statistical program.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "flib/casedata/newdat.h"
@@ -35,16 +37,22 @@ struct DataStepRun : ParaRun {
             return t;
         });
         pcmiss().word[0] = kM;
-        case_sources().free_format = [this](std::span<float> x, std::int32_t, std::span<char>, std::span<char>) {
-            if (next >= cases.size()) return 1;
-            const auto& c = cases[next++];
-            for (std::size_t i = 0; i < c.size() && i < x.size(); ++i) x[i] = c[i];
-            return 0;
-        };
     }
-    ~DataStepRun() {
-        case_sources() = CaseSources{};
-        set_heading_clock(nullptr);
+    ~DataStepRun() { set_heading_clock(nullptr); }
+
+    // Writes the cases into the run's directory as a data file in free
+    // format, one case a line, each value exactly as a float.
+    void write_cases(const std::string& name) const {
+        std::string text;
+        for (const auto& c : cases) {
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%s%.9G", i > 0 ? " " : "", static_cast<double>(c[i]));
+                text += buf;
+            }
+            text += '\n';
+        }
+        write(name, text);
     }
 
     NewdatArgs args(bool cpd) const {
@@ -81,7 +89,6 @@ struct DataStepRun : ParaRun {
     static std::int32_t integer(std::int32_t j, std::int32_t i) { return memory().IB(IVLOC(j) + i - 1); }
 
     std::vector<std::vector<float>> cases;
-    std::size_t next = 0;
 };
 
 }  // namespace zolm::test

@@ -9,7 +9,6 @@
 
 #include "flib/casedata/readcr.h"
 #include "flib/instructions/grpidx_ws.h"
-#include "flib/instructions/ingrp.h"
 #include "flib/instructions/records.h"
 
 using namespace zolm;
@@ -30,16 +29,16 @@ namespace {
 
 TEST(DataStep, StatisticsMatchATwoPassComputation) {
     DataStepRun run;
-    run.write("none.dat", "");
-    run.instructions(
-        "/PROBLEM TITLE = 'FOUR VARIABLES'.\n"
-        "/INPUT VARIABLES = 4. FORMAT = FREE. FILE = 'none.dat'.\n"
-        "/VARIABLE NAMES = A, B, C, W. WEIGHT = W. MISSING = 4*-9.\n"
-        "/END\n");
     // Weighted values with a missing code, a weight of zero and a case
     // whose weight is the missing code.
     run.cases = {{1.5f, 10, 7, 1}, {2.5f, 20, -9, 2}, {3.25f, 15, 8, 1},  {-4, 11, 9, 0.5f},
                  {7, 30, 10, 0},   {8, 31, 11, -9},   {0.125f, 12, 12, 3}};
+    run.write_cases("cases.dat");
+    run.instructions(
+        "/PROBLEM TITLE = 'FOUR VARIABLES'.\n"
+        "/INPUT VARIABLES = 4. FORMAT = FREE. FILE = 'cases.dat'.\n"
+        "/VARIABLE NAMES = A, B, C, W. WEIGHT = W. MISSING = 4*-9.\n"
+        "/END\n");
     auto a = run.args(false);
     ASSERT_TRUE(run.newdat(a)) << run.listing();
     // Independent: plain weighted two-pass moments over the cases used
@@ -75,13 +74,13 @@ TEST(DataStep, StatisticsMatchATwoPassComputation) {
 
 TEST(DataStep, ScratchFileHoldsEveryUsableCaseAndTheEndRecord) {
     DataStepRun run;
-    run.write("none.dat", "");
+    run.cases = {{1, 1}, {-9, 0}, {3, 2}};
+    run.write_cases("cases.dat");
     run.instructions(
         "/PROBLEM TITLE = 'SCRATCH'.\n"
-        "/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'none.dat'.\n"
+        "/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'cases.dat'.\n"
         "/VARIABLE NAMES = A, W. WEIGHT = W. MISSING = -9, -1.\n"
         "/END\n");
-    run.cases = {{1, 1}, {-9, 0}, {3, 2}};
     auto a = run.args(false);
     ASSERT_TRUE(run.newdat(a)) << run.listing();
     std::vector<std::vector<std::uint8_t>> recs;
@@ -119,13 +118,13 @@ TEST(DataStep, AllowedBadValuesFollowMmv) {
     // of the first three cases allowed (each case comes twice).
     for (const Case c : {Case{"", 6}, Case{"MMV = 0.", 2}, Case{"MMV = -3.", 4}, Case{"MMV = 3.", 6}}) {
         DataStepRun run;
-        run.write("none.dat", "");
-        run.instructions(std::string("/PROBLEM TITLE = 'MMV'.\n"
-                                     "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'none.dat'.\n"
-                                     "/VARIABLE MISSING = 3*-9. ") +
-                         c.mmv + "\n/END\n");
         run.cases = {{1, 2, 3}, {1, 2, -9}, {1, -9, -9}, {-9, -9, -9},
                      {1, 2, 3}, {1, 2, -9}, {1, -9, -9}, {-9, -9, -9}};
+        run.write_cases("cases.dat");
+        run.instructions(std::string("/PROBLEM TITLE = 'MMV'.\n"
+                                     "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'cases.dat'.\n"
+                                     "/VARIABLE MISSING = 3*-9. ") +
+                         c.mmv + "\n/END\n");
         auto a = run.args(false);
         ASSERT_TRUE(run.newdat(a)) << c.mmv << run.listing();
         EXPECT_FLOAT_EQ(DataStepRun::real(NCNT, 1), static_cast<float>(c.used)) << c.mmv;
@@ -134,13 +133,13 @@ TEST(DataStep, AllowedBadValuesFollowMmv) {
 
 TEST(DataStep, CrossProductsGiveTheCovariances) {
     DataStepRun run;
-    run.write("none.dat", "");
+    run.cases = {{1, 2, 5}, {2, 1, 3}, {4, 7, 1}, {3, 3, 3}, {5, 8, 0}};
+    run.write_cases("cases.dat");
     run.instructions(
         "/PROBLEM TITLE = 'COVARIANCES'.\n"
-        "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'none.dat'.\n"
+        "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'cases.dat'.\n"
         "/PRINT COVARIANCE. CORRELATION.\n"
         "/END\n");
-    run.cases = {{1, 2, 5}, {2, 1, 3}, {4, 7, 1}, {3, 3, 3}, {5, 8, 0}};
     auto a = run.args(true);
     ASSERT_TRUE(run.newdat(a)) << run.listing();
     double mean[3] = {0, 0, 0};
@@ -161,14 +160,14 @@ TEST(DataStep, CrossProductsGiveTheCovariances) {
 
 TEST(DataStep, ReportListing) {
     DataStepRun run;
-    run.write("none.dat", "");
+    run.cases = {{170, 65, 30}, {180, 80, 0}, {165, 55, 41}, {175, 70, 25}, {160, 50, 120}};
+    run.write_cases("none.dat");  // the name the expected listing shows
     run.instructions(
         "/PROBLEM TITLE = 'REPORT'.\n"
         "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'none.dat'.\n"
         "/VARIABLE NAMES = HEIGHT, WEIGHT, AGE. MISSING = 3*0. MAXIMUM = 200, 100, 100.\n"
         "/PRINT CASES = 3.\n"
         "/END\n");
-    run.cases = {{170, 65, 30}, {180, 80, 0}, {165, 55, 41}, {175, 70, 25}, {160, 50, 120}};
     auto a = run.args(false);
     a.title = "/ DATA STEP TEST/WITH A SECOND TITLE LINE/";
     ASSERT_TRUE(run.newdat(a)) << run.listing();
@@ -181,18 +180,14 @@ namespace {
 
 TEST(DataStep, GroupingVariableCountsItsCategories) {
     DataStepRun run;
-    run.write("none.dat", "");
+    run.cases = {{1, 170}, {2, 160}, {2, 165}, {3, 150}, {1, 180}, {2, 158}};
+    run.write_cases("cases.dat");
     run.instructions(
         "/PROBLEM TITLE = 'GROUPS'.\n"
-        "/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'none.dat'.\n"
+        "/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'cases.dat'.\n"
         "/VARIABLE NAMES = SEX, HEIGHT.\n"
         "/GROUP CODES(1) = 1, 2. NAMES(1) = MALE, FEMALE.\n"
         "/END\n");
-    run.cases = {{1, 170}, {2, 160}, {2, 165}, {3, 150}, {1, 180}, {2, 158}};
-    plinfo_hooks().getccm = [](std::int32_t nv) {
-        std::int32_t error = 0;
-        GETCCM(nv, 0, error, {});
-    };
     // The program names its grouping variable before the data step.
     ws_store(grpws::kGRPV, std::vector<std::int32_t>{1});
     auto a = run.args(false);

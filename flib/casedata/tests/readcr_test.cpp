@@ -15,12 +15,14 @@ using test::kM;
 namespace {
 
 struct MatrixRun : test::DataStepRun {
-    // Reads the problem's paragraphs; the matrix uses variables 1 and 3.
-    explicit MatrixRun(const std::string& use = "USE = A, C.") {
-        write("none.dat", "");
+    // Writes the rows as the data file and reads the problem's paragraphs;
+    // the matrix uses variables 1 and 3.
+    explicit MatrixRun(const std::vector<std::vector<float>>& rows, const std::string& use = "USE = A, C.") {
+        cases = rows;
+        write_cases("matrix.dat");
         instructions(
             "/PROBLEM TITLE = 'MATRIX'.\n"
-            "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'none.dat'.\n"
+            "/INPUT VARIABLES = 3. FORMAT = FREE. FILE = 'matrix.dat'.\n"
             "/VARIABLE NAMES = A, B, C. " +
             use + "\n/END\n");
         EXPECT_TRUE(plinfo()) << listing();
@@ -41,9 +43,8 @@ struct MatrixRun : test::DataStepRun {
 };
 
 TEST(MatrixInput, SquareRowsKeepThePositionsInUse) {
-    MatrixRun run;
     // Variable B's row holds a missing code right of the diagonal: not used.
-    run.cases = {{4, 1, 2}, {1, 9, kM}, {2, 3, 16}};
+    MatrixRun run({{4, 1, 2}, {1, 9, kM}, {2, 3, 16}});
     run.read(1);
     EXPECT_EQ(run.matrix, (std::vector<double>{4, 2, 16}));
     EXPECT_EQ(run.sd, (std::vector<double>{2, 4}));
@@ -52,18 +53,11 @@ TEST(MatrixInput, SquareRowsKeepThePositionsInUse) {
 }
 
 TEST(MatrixInput, LowerTriangleReadsKValuesPerRow) {
-    MatrixRun run;
-    run.cases = {{1}, {0.5f, 1}, {0.25f, 0.75f, 1}};
-    std::vector<std::int32_t> counts;
-    case_sources().free_format = [&](std::span<float> x, std::int32_t, std::span<char>, std::span<char>) {
-        counts.push_back(problm().ninput);
-        if (run.next >= run.cases.size()) return 1;
-        const auto& c = run.cases[run.next++];
-        std::copy(c.begin(), c.end(), x.begin());
-        return 0;
-    };
+    // Row k is a record of k values: read with more, a row would take the
+    // next one's values as well and fewer rows would be read.
+    MatrixRun run({{1}, {0.5f, 1}, {0.25f, 0.75f, 1}});
     run.read(2);
-    EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(tranbk().cases[0], 3);
     EXPECT_EQ(run.matrix, (std::vector<double>{1, 0.25, 1}));
     EXPECT_EQ(problm().ninput, 3);
 }
@@ -81,8 +75,7 @@ TEST(MatrixInput, FailuresEndTheReadingWithTheirMessage) {
         {{{1}}, 2, "INSUFFICIENT DATA FOR READING"},
     };
     for (const Case& c : cases) {
-        MatrixRun run;
-        run.cases = c.rows;
+        MatrixRun run(c.rows);
         const std::string out = run.read(c.shape);
         EXPECT_NE(out.find(c.message), std::string::npos) << c.message << "\n" << out;
         EXPECT_EQ(problm().ninput, 3) << "the number of variables to read is restored";

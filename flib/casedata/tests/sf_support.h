@@ -27,6 +27,7 @@
 #include "flib/runtime/reset.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm::sftest {
@@ -125,7 +126,9 @@ public:
         pcmiss().word[0] = kM;
         install_run_services();
         FLINIT(kStandardUnits, kMaxKinds);
-        service_hooks().clock = [] { return 0; };
+        // The run's time base after every reading of the clock: a stop
+        // reports no CPU time, as in a run that crossed midnight.
+        trace().TIMBAS = 24 * 60 * 60 * 100;  // a day in hundredths
         units::OpenSpec listing;
         listing.file = dir + "/run.out";
         listing.carriage_control = true;

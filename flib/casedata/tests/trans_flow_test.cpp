@@ -191,7 +191,7 @@ TEST(Seeds, AdvanceFromCaseToCaseInTheirConstant) {
 
 TEST(WorkValues, LastFromCaseToCaseUntilCleared) {
     TransSession s;
-    transform_hooks().add_count = [] { return 0; };  // names are temporary
+    problm().add_count = 0;  // names are temporary
     ASSERT_TRUE(s.load("CNT = CNT + 1. IF (CNT EQ XMIS) THEN CNT = 1. X = CNT."));
     std::vector<float> x{0, 0, 0, 0};
     s.run(x);

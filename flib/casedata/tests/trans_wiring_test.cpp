@@ -1,12 +1,13 @@
-// The problem driver's TRANSFORM hook: compiled for the problem's variables,
-// new variables named in VNAM, the added count handed back, the work values
-// started afresh for the new block, and the compiler's error reported.
+// The problem's TRANSFORM paragraph as the problem driver compiles it:
+// compiled for the problem's variables, new variables named in VNAM, the
+// added count handed back, the work values started afresh for the new
+// block, and the compiler's error reported.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "flib/instructions/plinfo_wiring.h"
+#include "flib/instructions/plinfo.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/reset.h"
@@ -23,7 +24,6 @@ protected:
     Wiring() {
         workspace_startup(false, kWorkspaceWords, {}, {});
         ws_store(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C"), name8("X")});
-        install_problem_services();
     }
     ~Wiring() override { reset_library(); }
 
@@ -31,7 +31,7 @@ protected:
         s.feed("/TRANSFORM " + statements + "\n/END\n");
         test::Session::load();
         added = 0;
-        return plinfo_hooks().rdtran(added, 4);
+        return compile_problem_transform(added, 4);
     }
 
     TransSession s;
@@ -72,7 +72,7 @@ TEST_F(Wiring, WithAddGivenNamesAreTemporaryAndStartAfreshEachProblem) {
 TEST_F(Wiring, CompilerErrorIsReported) {
     std::int32_t added = 0;
     EXPECT_EQ(compile("X = = 1.", added), 0);
-    plinfo_hooks().rdterr();
+    report_problem_transform();
     EXPECT_EQ(ctlerr().highest, kError) << s.listing;
     EXPECT_NE(s.listing.find("X = = 1."), std::string::npos) << s.listing;
 }

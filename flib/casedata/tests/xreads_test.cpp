@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "flib/casedata/formrc.h"
 #include "flib/instructions/plinfo.h"
+#include "platform/units/units.h"
 
 using namespace zolm;
 using test::kM;
@@ -15,29 +17,31 @@ namespace {
 
 TEST(CaseReader, ReaderStatusesDecideTheCase) {
     struct Case {
-        std::int32_t status;
+        std::int32_t status;  // what the free-format reader reports for the data
+        std::string data;
         bool leof;
         float w;
         const char* message;  // expected in the listing ("" none)
     };
-    for (const Case c :
-         {Case{0, false, 1.0f, ""}, Case{4, false, 1.0f, ""}, Case{3, false, -10.0f, ""}, Case{1, true, 1.0f, ""},
-          Case{5, true, 1.0f, ""}, Case{2, true, 1.0f, "I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER"}}) {
+    const std::string too_long(units::kMaxLine + 1, '1');
+    for (const Case& c :
+         {Case{kCaseRead, "1 2\n", false, 1.0f, ""}, Case{kCaseWithErrors, "1 X\n", false, 1.0f, ""},
+          Case{kCaseDeleted, "1 2 3\n", false, -10.0f, ""}, Case{kEndOfFile, "", true, 1.0f, ""},
+          Case{kDataEnded, "END\n", true, 1.0f, ""},
+          Case{kReadFailure, too_long + "\n", true, 1.0f, "I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER"}}) {
         test::DataStepRun run;
-        run.write("none.dat", "");
-        run.instructions("/PROBLEM TITLE = 'READER'.\n/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'none.dat'.\n/END\n");
+        run.write("cases.dat", c.data);
+        // A data error does not yet end the data.
+        run.instructions(
+            "/PROBLEM TITLE = 'READER'.\n/INPUT VARIABLES = 2. FORMAT = FREE. FILE = 'cases.dat'. ERRORS = 1.\n/END\n");
         ASSERT_TRUE(run.plinfo()) << run.listing();
-        case_sources().free_format = [&](std::span<float> x, std::int32_t, std::span<char>, std::span<char>) {
-            x[0] = 1.0f;
-            x[1] = 2.0f;
-            return c.status;
-        };
         std::vector<float> x(2, 0.0f);
         bool leof = false;
         float w = 0.0f;
         XREADS(x, leof, w);
         EXPECT_EQ(leof, c.leof) << c.status;
         if (!c.leof) EXPECT_EQ(w, c.w) << c.status;
+        if (c.status == kCaseWithErrors) EXPECT_EQ(x[1], kM) << "the bad value is missing";
         // A case read, kept or rejected, is counted; the end of the data is not.
         EXPECT_EQ(tranbk().cases[0], c.leof ? 0 : 1) << c.status;
         EXPECT_EQ(tranbk().cases[1], c.leof || c.w < 0 ? 0 : 1) << c.status;

@@ -74,30 +74,24 @@ TEST(ParaFields, FreeInputLabelsPrintAsTextAndRecordBuffer) {
 TEST(ParaFields, TextVariablesUsedInComputations) {
     struct Case {
         const char* code;
-        std::vector<std::int32_t> words;
+        const char* statements;
         bool reported;
     };
     const Case cases[] = {
-        {"XD", {-2, -3, 3, -16001}, true},
-        {"XD", {-3, -16002}, false},
-        {"XD", {-10002, -13002, -16002}, false},
-        {"XF", {-2, -16001}, false},
+        {"XD", "N = WORD + M.", true},
+        {"XD", "WORD = M.", false},
+        {"XD", "WORD = 2 + XMIS.", false},
+        {"XF", "N = WORD.", false},
     };
     for (const Case& c : cases) {
         ParaRun run(c.code);
         run.write("cases.dat", "1\n");
-        const auto words = c.words;
-        plinfo_hooks().rdtran = [words](std::int32_t, std::int32_t) {
-            auto& e = tranbk().entry.front();
-            e.code = words;
-            e.ncode = static_cast<std::int32_t>(words.size());
-            return e.ncode;
-        };
-        run.instructions(
-            "/PROBLEM TITLE = 'TEXT USED'.\n"
-            "/INPUT VARIABLES = 3. FORMAT = '(F2.0,A4,F2.0)'. FILE = 'cases.dat'.\n"
-            "/VARIABLE NAMES = N, WORD, M.\n/END\n");
+        run.instructions(std::string("/PROBLEM TITLE = 'TEXT USED'.\n"
+                                     "/INPUT VARIABLES = 3. FORMAT = '(F2.0,A4,F2.0)'. FILE = 'cases.dat'.\n"
+                                     "/VARIABLE NAMES = N, WORD, M.\n/TRANSFORM ") +
+                         c.statements + "\n/END\n");
         ASSERT_TRUE(run.plinfo()) << run.listing();
+        ASSERT_GT(tranbk().entry.front().ncode, 0) << c.statements << run.listing();
         const std::string l = run.listing();
         const auto at = l.find("READ VIA A-FORMAT BUT ARE USED IN COMPUTATIONS");
         EXPECT_EQ(at != std::string::npos, c.reported) << c.code << l;

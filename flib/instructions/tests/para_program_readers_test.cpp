@@ -13,6 +13,7 @@
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 #include "para_support.h"
@@ -167,8 +168,9 @@ TEST(Inprn1, CasesAndVariablesToList) {
 // once; program XB reads only those.
 TEST(Inprn1, SettingsPrintAtOnceAndProgramXB) {
     ParaRun run;
-    int news = 0;
-    plinfo_hooks().prtnws = [&news] { ++news; };
+    // NEWS lists the news file's lines for this program: it has none.
+    run.write("NEWS.TXT", "ZZ NEWS OF ANOTHER PROGRAM\n");
+    ASSERT_TRUE(put_text(pcnews().name, run.dir + "/NEWS.TXT"));
     run.instructions(
         "/PROBLEM TITLE = 'LIST'.\n"
         "/PRINT LINESIZE = 60. PAGESIZE = 5. NEWS. VNAMES. VUSE. MISSING. VAR = A.\n/END\n"
@@ -177,7 +179,7 @@ TEST(Inprn1, SettingsPrintAtOnceAndProgramXB) {
     problem("XD");
     std::int32_t nvars = 0, ncases = 0;
     INPRN1(kWork, kSrc, kList, kSel, nvars, ncases);
-    EXPECT_EQ(news, 1);
+    EXPECT_EQ(flunit().name[flunit().at(12)], run.dir + "/NEWS.TXT") << "the news file was read";
     EXPECT_EQ(pcunits().line_size(), 79);
     EXPECT_EQ(pcunits().page_length(), 10);
     EXPECT_TRUE(probop().list_missing);

@@ -68,7 +68,7 @@ TEST(ParaSave, KeptVariablesAndForms) {
 TEST(ParaSave, NewLeavesTheExistingFileToTheWriter) {
     ParaRun run;
     run.write("keep.DAT", "old save file");
-    plinfo_hooks().data_type = [] { return std::string(".DAT"); };
+    ASSERT_TRUE(put_text(pcstufx().DATTYPE, ".DAT"));
     run.instructions(problem("FILE = keep. NEW. CODE = S1. LABEL = 'SAVED CASES'."));
     ASSERT_TRUE(run.plinfo()) << run.listing();
     EXPECT_TRUE(problm().save_new);
@@ -80,14 +80,13 @@ TEST(ParaSave, NewLeavesTheExistingFileToTheWriter) {
 
 TEST(ParaDriver, WholeProblemChecks) {
     ParaRun run;
-    plinfo_hooks().rdtran = [](std::int32_t, std::int32_t) { return 1; };
     plinfo_hooks().stack_names = [] { return std::vector<Name8>{name8("S1"), name8("S2"), name8("S3")}; };
     run.instructions(
         "/PROBLEM TITLE = 'WHOLE'. ERRORS = NONE.\n"
         "/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1.\n"
         "/VARIABLE NAMES = X, Y, X.\n/END\n"
         "/PROBLEM TITLE = 'CELLS'.\n"
-        "/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1. TYPE = CELL.\n/END\n");
+        "/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1. TYPE = CELL.\n/TRANSFORM X(1) = X(2).\n/END\n");
     ASSERT_TRUE(run.plinfo()) << run.listing();
     EXPECT_EQ(problm().ntotal, 6);
     const auto names = ws_names(ws::VNAM);

@@ -1,8 +1,8 @@
 // A run of the standard paragraph readers as a host runs them: the run's
 // services installed, the listing written to a file through the unit table,
 // the instructions read from a file on unit 5, a fresh workspace and fresh
-// problem records. The listing is compared with a golden file in which the
-// run's directory reads "<DIR>".
+// problem records, and data files completed in the run's directory. The listing is compared with a golden file in which
+// the run's directory reads "<DIR>".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,10 +23,12 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 #include "platform/units/units.h"
 
@@ -50,8 +52,10 @@ public:
         pcmiss().word[0] = 1.0e30f;
         install_run_services();
         FLINIT(kStandardUnits, kMaxKinds);
-        service_hooks().clock = [] { return 0; };
-        plinfo_hooks().data_path = [this] { return dir; };
+        // The run's time base after every reading of the clock: a stop
+        // reports no CPU time, as in a run that crossed midnight.
+        trace().TIMBAS = 24 * 60 * 60 * 100;  // a day in hundredths
+        EXPECT_TRUE(put_text(pcstufx().DATPATH, dir)) << dir;
         units::OpenSpec listing;
         listing.file = dir + "/run.out";
         listing.carriage_control = true;

@@ -76,7 +76,7 @@ TEST(ParaInput, FileNameCompletionAndKinds) {
     };
     for (const Case& c : cases) {
         ParaRun run;
-        plinfo_hooks().data_type = [] { return std::string(".DAT"); };
+        ASSERT_TRUE(put_text(pcstufx().DATTYPE, ".DAT"));
         run.write("cases.DAT", "1 2\n");
         run.write("cases.txt", "1 2\n");
         std::filesystem::create_directory(run.dir + "/sub");
@@ -97,7 +97,7 @@ TEST(ParaInput, FileNameCompletionAndKinds) {
 // file and the name of a file that does not exist.
 TEST(ParaInput, CompletedNamesInTheListing) {
     ParaRun run;
-    plinfo_hooks().data_type = [] { return std::string(".DAT"); };
+    ASSERT_TRUE(put_text(pcstufx().DATTYPE, ".DAT"));
     run.write("cases.DAT", "1 2\n");
     run.instructions(problem("VARIABLES = 2. FORMAT = FREE. FILE = cases.", "") +
                      problem("VARIABLES = 2. FORMAT = FREE. FILE = missing.", ""));

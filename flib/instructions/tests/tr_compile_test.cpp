@@ -130,7 +130,7 @@ TEST(TransformCompiler, NewVariablesAreNumberedAfterTheCaseVariables) {
 
 TEST(TransformCompiler, WithAddGivenNamesAreTemporary) {
     TransformSession s;
-    transform_hooks().add_count = [] { return 0; };
+    problm().add_count = 0;
     const Compiled c = s.compile("Y = A + 1. X = Y.");
     ASSERT_EQ(c.error, 0) << s.listing;
     EXPECT_EQ(c.added, 0);

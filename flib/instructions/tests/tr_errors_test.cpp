@@ -45,7 +45,7 @@ TEST_P(CompilerErrors, NumberAndMessage) {
     const auto& p = GetParam();
     TransformSession s;
     put_text(pcnews().name, kNews);
-    if (p.add_given) transform_hooks().add_count = [] { return 0; };
+    if (p.add_given) problm().add_count = 0;
     Compiled c = s.compile(p.statements);
     ASSERT_EQ(c.error, p.error) << p.statements << "\n" << s.listing;
     EXPECT_EQ(tranbk().entry[0].ncode, 0);

@@ -12,6 +12,7 @@
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "instr_support.h"
 
 namespace zolm::test {

@@ -7,8 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/tee.h"
@@ -67,7 +69,7 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
     test::Services s;
     TempDir dir;
     const std::string out = dir.file("RUN.OUT");
-    units::Units table;
+    units::Units& table = run_units();
     install_listing_services(table);
     units::OpenSpec spec;
     spec.file = out;
@@ -80,8 +82,8 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
 
     bool key = false;
     auto& sv = service_hooks();
-    sv.set_viewmode(3);
-    sv.outfile = [&out] { return out; };
+    pcstuff().VIEWMODE = 3;
+    ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
     sv.key_waiting = [&key] { return key; };
     pcunits().set_program_code('T', '1');
     pcunits()[16] = 0;
@@ -91,7 +93,7 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
     key = true;
     pcunits().page_lines() = 58;
     LINUP(2, 0);  // a page break, at which a key is waiting
-    EXPECT_EQ(sv.viewmode(), 1);
+    EXPECT_EQ(pcstuff().VIEWMODE, 1);
     EXPECT_TRUE(console_tee().running());
     EXPECT_TRUE(table.file_name(6).empty()) << "the listing unit is back on the console";
     listing_line(" ON THE SCREEN AND IN THE FILE");
@@ -121,7 +123,7 @@ TEST(ListingServices, HeadingsReplaceEachOtherOnTheScreen) {
     spec.file = dir.file("RUN.OUT");
     ASSERT_EQ(table.open(6, spec), 0);
     auto& screen = kit::screen();
-    service_hooks().set_viewmode(3);
+    pcstuff().VIEWMODE = 3;
     pcunits().set_program_code('T', '1');
     pcunits()[16] = 0;
     auto row = [&screen](int r) {

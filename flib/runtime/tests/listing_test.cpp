@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "flib/runtime/blbuf.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
 #include "flib/runtime/workspace.h"
 #include "msg_support.h"
+#include "platform/units/units.h"
 #include "ws_support.h"
 
 using namespace zolm;
@@ -78,7 +86,7 @@ TEST(Listing, PrintLevelOne) {
     for (const bool interactive : {false, true}) {
         test::Services s;
         s.interactive = interactive;
-        service_hooks().set_viewmode(1);
+        pcstuff().VIEWMODE = 1;
         int pauses = 0;
         service_hooks().pager = [&pauses](std::int32_t) {
             ++pauses;
@@ -118,9 +126,68 @@ TEST(Listing, LinupCountsOnlyDirectLines) {
     EXPECT_EQ(u.page_lines(), 3) << "the heading's two lines and the reserved one";
 }
 
+// A private directory, removed with its files.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zolm-listing-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The pager's answer to "quit" skips the rest of the instructions: those of
+// kind 10 of the unit table in an interactive run, else those of the
+// instruction unit (7 here). Both hold lines still to be read.
+class Instructions {
+public:
+    static constexpr std::int32_t kKind = 10, kUnit = 7;
+
+    Instructions() {
+        FLINIT(kStandardUnits, kMaxKinds);
+        flunit().open[flunit().at(kKind)] = 1;
+        open(kind_unit(), "KIND.INP");
+        open(kUnit, "UNIT.INP");
+        pcunits().instruction_unit() = kUnit;
+    }
+    ~Instructions() {
+        run_units().close(kind_unit());
+        run_units().close(kUnit);
+    }
+    Instructions(const Instructions&) = delete;
+    Instructions& operator=(const Instructions&) = delete;
+
+    // What was read to its end: kKind, -kUnit.
+    std::vector<std::int32_t> skipped() {
+        std::vector<std::int32_t> out;
+        std::string line;
+        if (run_units().read_line(kind_unit(), line) != 0) out.push_back(kKind);
+        if (run_units().read_line(kUnit, line) != 0) out.push_back(-kUnit);
+        return out;
+    }
+
+private:
+    static std::int32_t kind_unit() { return flunit().unit[flunit().at(kKind)]; }
+    void open(std::int32_t unit, const std::string& name) {
+        const std::string path = dir_.file(name);
+        std::ofstream(path) << "/PROBLEM\n/END\n";
+        units::OpenSpec spec;
+        spec.file = path;
+        spec.status = units::Status::Old;
+        EXPECT_EQ(run_units().open(unit, spec), 0) << path;
+    }
+    TempDir dir_;
+};
+
 struct Pauses {
     std::vector<std::int32_t> units;
-    std::vector<std::int32_t> skips;
     std::int32_t answer = 1;
 };
 
@@ -130,7 +197,6 @@ void watch(Pauses& p) {
         p.units.push_back(unit);
         return p.answer;
     };
-    s.flskip = [&p](std::int32_t kind) { p.skips.push_back(kind); };
     runtime_hooks().ipclun = [](std::int32_t kind) { return kind == 11 ? std::int32_t{42} : std::int32_t{0}; };
 }
 
@@ -143,8 +209,8 @@ TEST(Listing, PagerAnswers) {
     };
     const Case cases[] = {
         {true, 1, {}, 1},
-        {true, 2, {10}, 1},
-        {false, 2, {-7}, 1},
+        {true, 2, {Instructions::kKind}, 1},
+        {false, 2, {-Instructions::kUnit}, 1},
         {true, 3, {}, 2},
     };
     for (const auto& c : cases) {
@@ -153,15 +219,15 @@ TEST(Listing, PagerAnswers) {
         Pauses p;
         p.answer = c.answer;
         watch(p);
-        service_hooks().set_viewmode(1);
-        pcunits()[5] = 7;
+        Instructions files;
+        pcstuff().VIEWMODE = 1;
         PRTPAG();
         EXPECT_TRUE(p.units.empty()) << "the first page never pauses";
         pcunits().page_lines() = 20;
         PRTPAG();
         EXPECT_EQ(p.units, std::vector<std::int32_t>{42});
-        EXPECT_EQ(p.skips, c.skips);
-        EXPECT_EQ(service_hooks().viewmode(), c.viewmode_after);
+        EXPECT_EQ(files.skipped(), c.skips);
+        EXPECT_EQ(pcstuff().VIEWMODE, c.viewmode_after);
         EXPECT_EQ(pcunits()[11], 2);
     }
 }
@@ -185,7 +251,7 @@ TEST(Listing, NoPauseInContinuousOutputUntilAKey) {
     pcunits().page_lines() = 20;
     PRTPAG();
     EXPECT_EQ(discards, 1);
-    EXPECT_EQ(service_hooks().viewmode(), 1);
+    EXPECT_EQ(pcstuff().VIEWMODE, 1);
     EXPECT_EQ(p.units.size(), 1u) << "the pause comes at this break";
 }
 
@@ -195,16 +261,13 @@ TEST(Listing, OutputToTheFileOnly) {
     Pauses p;
     watch(p);
     std::vector<std::string> shown;
-    std::vector<std::string> tees;
     std::vector<std::int32_t> closed;
+    TempDir dir;
+    const std::string out = dir.file("run.out");
     auto& sv = service_hooks();
-    sv.set_viewmode(3);
+    pcstuff().VIEWMODE = 3;
     sv.show_heading = [&shown](std::string_view t) { shown.emplace_back(t); };
-    sv.outfile = [] { return std::string("run.out"); };
-    sv.start_tee = [&tees](std::string_view f) {
-        tees.emplace_back(f);
-        return true;
-    };
+    ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
     runtime_hooks().close_unit = [&closed](std::int32_t unit) { closed.push_back(unit); };
     pcunits().set_program_code('A', 'B');
     pcunits()[16] = 1;  // 8 characters of title: 21 characters shown
@@ -221,8 +284,9 @@ TEST(Listing, OutputToTheFileOnly) {
     pcunits().page_lines() = 9;
     PRTPAG();
     EXPECT_EQ(closed, std::vector<std::int32_t>{6});
-    EXPECT_EQ(tees, std::vector<std::string>{"run.out"});
-    EXPECT_EQ(sv.viewmode(), 1);
+    EXPECT_TRUE(console_tee().running());
+    EXPECT_EQ(console_tee().file(), out);
+    EXPECT_EQ(pcstuff().VIEWMODE, 1);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(p.units.size(), 1u);
 }

@@ -11,9 +11,11 @@
 
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/tee.h"
 #include "flib/runtime/trace.h"
+#include "platform/kit/clock.h"
 #include "test_support.h"
 
 namespace zolm::test {
@@ -35,11 +37,9 @@ public:
         };
         h.screen_write = [this](std::string_view s) { screen += s; };
         h.interactive = [this] { return interactive; };
-        service_hooks().clock = [this] { return clock; };
     }
 
     bool interactive = false;
-    std::int32_t clock = 0;
     std::deque<std::string> keys;
     std::vector<std::int32_t> reads;
     std::string screen;
@@ -55,6 +55,17 @@ public:
         return out;
     }
 };
+
+// Puts the trace's time base `elapsed` hundredths of a second before the
+// clock, so that TIMET reads that figure; returns the clock's reading. A
+// step that must see the figure exactly is taken again while
+// clock_moved(reading) says the clock went on during it.
+inline std::int32_t time_base_before(std::int32_t elapsed) {
+    const std::int32_t now = kit::hundredths_since_midnight();
+    trace().TIMBAS = now - elapsed;
+    return now;
+}
+inline bool clock_moved(std::int32_t reading) { return kit::hundredths_since_midnight() != reading; }
 
 // The golden file's text; ZOLM_UPDATE_GOLDEN=1 rewrites it from actual.
 inline std::string golden(const std::string& name, const std::string& actual) {

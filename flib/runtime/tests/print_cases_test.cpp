@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
+#include <optional>
 #include <vector>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/tests/print_support.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "flib/runtime/workspace.h"
+#include "platform/units/units.h"
 
 namespace zolm {
 namespace {
@@ -40,27 +44,44 @@ void put_float(std::vector<std::uint8_t>& r, float f) {
     put_word(r, w);
 }
 
+// The data step's scratch units 2 and 1: unformatted scratch files of the
+// run's units, open entries of the unit table. Records written go to the
+// end, so the listing reads them only after rewinding.
+class ScratchUnits {
+public:
+    ScratchUnits() {
+        const std::int32_t units[] = {2, 1};
+        FLINIT(units, 2);
+        for (const std::int32_t unit : units) {
+            flunit().open[static_cast<std::size_t>(2 - unit)] = 1;
+            units::OpenSpec spec;
+            spec.status = units::Status::Scratch;
+            spec.form = units::Form::Unformatted;
+            EXPECT_EQ(run_units().open(unit, spec), 0);
+        }
+    }
+    ~ScratchUnits() {
+        run_units().close(2);
+        run_units().close(1);
+    }
+    ScratchUnits(const ScratchUnits&) = delete;
+    ScratchUnits& operator=(const ScratchUnits&) = delete;
+
+    void write(std::int32_t unit, const std::vector<std::uint8_t>& record) {
+        EXPECT_EQ(run_units().write_record(unit, record), 0);
+    }
+};
+
 class Cases : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_library();
+        scratch.emplace();
         pcmiss().word[0] = kM;
         test::fresh_workspace({1, 4, 2});
         auto& h = case_listing_hooks();
         h.problem = [this] { return problem; };
         h.clear_news = [this] { problem.news = false; };
-        h.prtnws = [this] { events.push_back("PRTNWS"); };
-        h.iuserr = [this] { return answer; };
-        h.rewind = [this](std::int32_t unit) {
-            pos[unit] = 0;
-            events.push_back("REWIND " + std::to_string(unit));
-        };
-        h.read_record = [this](std::int32_t unit, std::vector<std::uint8_t>& rec) {
-            auto& recs = units[unit];
-            if (pos[unit] >= recs.size()) return false;
-            rec = recs[pos[unit]++];
-            return true;
-        };
         h.category_name = [](std::int32_t v, float x) -> std::optional<Name8> {
             if (v != 4) return std::nullopt;
             if (x == 1) return make_name8("LOW");
@@ -69,8 +90,8 @@ protected:
         };
     }
     void TearDown() override {
+        scratch.reset();
         reset_library();
-        pcmiss().word[0] = 0;
     }
 
     // The message writer records into events.
@@ -98,7 +119,7 @@ protected:
         put_word(r, static_cast<std::uint32_t>(number));
         put_float(r, use);
         for (float v : values) put_float(r, v);
-        units[2].push_back(r);
+        scratch->write(2, r);
     }
     void end_data() { add_case(0, 0, -100.0f, {}); }
 
@@ -116,9 +137,7 @@ protected:
     }
 
     CaseListingProblem problem;
-    std::int32_t answer = 1;
-    std::map<std::int32_t, std::vector<std::vector<std::uint8_t>>> units;
-    std::map<std::int32_t, std::size_t> pos;
+    std::optional<ScratchUnits> scratch;
     std::vector<std::string> events;
 };
 
@@ -183,16 +202,15 @@ TEST_F(Cases, FortyVariablesTakeSeveralPassesEachWithHeadings) {
         add_case(0, c, 1, vals);
         std::vector<std::uint8_t> rest;
         for (int v = 31; v <= 40; ++v) put_float(rest, static_cast<float>(100 * c + v));
-        units[1].push_back(rest);
+        scratch->write(1, rest);
     }
     end_data();
     Listing out(test::kAsSetUp, 80);
     INPRN2(40, -3, kList, kNames, kData, 2, 1);
-    expect_golden("print_inprn2_passes.txt", out.text());
     // Nine fields of 8 columns fit after the label area of 5: five passes,
-    // each after a rewind of both units.
-    EXPECT_EQ(std::count(events.begin(), events.end(), "REWIND 2"), 5);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "REWIND 1"), 5);
+    // each after a rewind of both units (the records were written to their
+    // ends), every pass with all three cases and the values of unit 1.
+    expect_golden("print_inprn2_passes.txt", out.text());
     EXPECT_EQ(out.linups().front(), "10,0");  // mode -3: 2 * 3 + 4
     EXPECT_EQ(out.linups().back(), "12,0");   // later passes: max(3 + 4, 12)
 }
@@ -204,21 +222,23 @@ TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
     Listing out(test::kAsSetUp, 80);
     hook_getsem();
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"PRTNWS", "GETSEM 1 / RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//"}));
+    // The news first (no news file is named), then the refusal.
+    EXPECT_EQ(out.text(), "  *** NO NEWS FILE NAMED\n");
+    EXPECT_EQ(events, (std::vector<std::string>{"GETSEM 1 / RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//"}));
     EXPECT_FALSE(problem.news);
-    EXPECT_EQ(out.linups(), (std::vector<std::string>{"3,0"}));
+    EXPECT_EQ(out.linups(), (std::vector<std::string>{"20,0", "1,1", "3,0"}));
 
     // Nothing to list: no message.
     events.clear();
     INPRN2(0, 5, kList, kNames, kData, 2, 0);
     EXPECT_TRUE(events.empty());
 
-    // The error decision answers 0: the listing stops before any heading.
+    // The error decision answers 0 (the problem is being skipped): the
+    // listing stops before any heading.
     problem.kept = true;
     add_case(0, 1, 1, {text4("AB01"), 3, 1, 1, text4("XY  "), 1, 1});
     end_data();
-    answer = 0;
+    ctlerr().highest = -1;
     out.clear();
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
     EXPECT_TRUE(out.records().empty());
@@ -229,7 +249,7 @@ TEST_F(Cases, DamagedScratchRecordsEndTheDataSafely) {
     // A record with fewer values than NV lists the rest as missing; a record
     // too short for its header ends the data.
     add_case(0, 1, 1, {text4("AB01"), 3});
-    units[2].push_back({1, 2, 3});
+    scratch->write(2, {1, 2, 3});
     add_case(0, 9, 1, {text4("LOST"), 1, 1, 1, text4("X   "), 1, 1});
     Listing out(test::kAsSetUp, 80);
     INPRN2(6, 5, kList, kNames, kData, 2, 0);

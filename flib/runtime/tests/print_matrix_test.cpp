@@ -33,7 +33,7 @@ TEST(PrintMatrix, PanelsAtLineSize80WithSkippedRowsAndColumns) {
     const auto names = names8({"ALPHA", "BETA", "GAMMA", "DELTA", "EPSILON", "ZETA", "ETA_LONGER"});
     PRTMTX(x, rows, cols, names, names, 3, 4, 8, 9, 2);
     expect_golden("print_mtx80.txt", out.text());
-    EXPECT_EQ(out.pages, 0);
+    EXPECT_EQ(out.pages(), 0);
 }
 
 TEST(PrintMatrix, LineSize132Width3GivesTwentyNineColumnsAndCutNames) {
@@ -92,7 +92,7 @@ TEST(PrintMatrix, NewPageBeforeAPanelAndHeadingRepeatedAfterABreak) {
     pcunits()[15] = 2;
     PRTMTX(x, rows, cols, names, names, 12, 12, 4, 8, 1);
     expect_golden("print_mtx_pages.txt", out.text());
-    EXPECT_EQ(out.pages, 3);
+    EXPECT_EQ(out.pages(), 3);
 }
 
 // A 4 x 4 covariance matrix with a zero variance for variable 3.
@@ -189,7 +189,7 @@ TEST(PrintTriangle, PageDueBeforeALaterPanel) {
     Listing out(80, 50);
     pcunits()[15] = 34;
     PRTRID(x, list, names, 8, 8, 1.0f, 4, 12, 4);
-    EXPECT_EQ(out.pages, 1);
+    EXPECT_EQ(out.pages(), 1);
     expect_golden("print_tri_pages.txt", out.text());
 }
 

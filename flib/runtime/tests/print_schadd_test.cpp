@@ -125,7 +125,7 @@ TEST(PrintSchadd, PanelWidthsAt80And132) {
         Listing out(c.width, 1000);
         SCHADD(c.nv, x, static_cast<std::int32_t>(x.size()), vars, names, c.nv, vars, pos, thr, 6, c.width, 0, 2, -11,
                scale);
-        EXPECT_EQ(out.pages, 1) << c.width;
+        EXPECT_EQ(out.pages(), 1) << c.width;
         const auto& r = out.records();
         // Row of the last column of panel 1: its diagonal "*" in column 14 + per.
         const std::string& last = r[static_cast<std::size_t>(c.per - 1)].text;

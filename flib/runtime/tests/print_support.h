@@ -1,11 +1,12 @@
 // Listing capture for the printer tests: records go to a string, LINUP
-// reservations and page breaks are recorded and behave like the paged
-// listing's (a reservation that does not fit starts a page whose heading is
-// one "PAGE n" line and one empty line), and golden files are compared.
+// reservations are recorded and behave like the paged listing's (a
+// reservation that does not fit starts a page through PRTPAG), and golden
+// files are compared.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -37,8 +38,13 @@ public:
         cap.linups.clear();
     }
 
+    // Pages started: records with the new-page carriage control.
+    int pages() const {
+        return static_cast<int>(
+            std::count_if(cap.records.begin(), cap.records.end(), [](const Record& r) { return r.cc == '1'; }));
+    }
+
     Capture cap;
-    int pages = 0;
 
 private:
     void start(std::int32_t line_size, std::int32_t page_length) {
@@ -51,13 +57,6 @@ private:
             if (nbuf + ndirect <= 0) return;
             if (u[15] + nbuf + ndirect > u[14]) prt_new_page();
             u[15] += ndirect;
-        };
-        printer_hooks().prtpag = [this] {
-            ++pages;
-            auto& u = pcunits();
-            u[11] += 1;
-            BLMVCH("PAGE " + std::to_string(u[11]), 1, 12);
-            BLRITE(100, 1);
         };
     }
 };

@@ -60,7 +60,7 @@ TEST(PrintVarlist, PlinpvGivenOrderPositionsAndPageBreaks) {
     const std::vector<std::int32_t> none{0};
     PLINPV(0, 3, 3, 1, 4, none, kNames, 7);
     expect_golden("print_plinpv.txt", out.text());
-    EXPECT_EQ(out.pages, 1);
+    EXPECT_EQ(out.pages(), 1);
 }
 
 }  // namespace

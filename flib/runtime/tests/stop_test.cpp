@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/stopit.h"
 #include "flib/runtime/trace.h"
 #include "msg_support.h"
+#include "platform/units/units.h"
 #include "ws_support.h"
 
 using namespace zolm;
@@ -16,19 +22,28 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// Runs STOPIT and records what it closed and how it ended.
+// Runs STOPIT with a file open on a unit of the run's units and the console
+// tee running, and records how it ended and whether it closed both.
 struct Stopped {
     std::string routine;
     std::int32_t code = -1;
     int exit_code = -1;
-    int closes = 0;
-    int tee_stops = 0;
+    bool unit_closed = false;
+    bool tee_stopped = false;
 };
+
+constexpr int kOpenUnit = 20;
 
 Stopped stop(std::string_view name, std::int32_t code) {
     Stopped r;
-    service_hooks().close_all_units = [&r] { ++r.closes; };
-    service_hooks().stop_tee = [&r] { ++r.tee_stops; };
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string stem = "zolm-stop-" + std::to_string(::getpid());
+    const std::string data = (dir / (stem + ".tmp")).string();
+    const std::string tee = (dir / (stem + ".lst")).string();
+    units::OpenSpec spec;
+    spec.file = data;
+    EXPECT_EQ(run_units().open(kOpenUnit, spec), 0);
+    EXPECT_TRUE(console_tee().start(tee));
     try {
         STOPIT(name, code);
     } catch (const StopRun& e) {
@@ -36,6 +51,12 @@ Stopped stop(std::string_view name, std::int32_t code) {
         r.code = e.code();
         r.exit_code = e.exit_code();
     }
+    r.unit_closed = !run_units().is_open(kOpenUnit);
+    r.tee_stopped = !console_tee().running();
+    run_units().close(kOpenUnit);
+    console_tee().stop();
+    std::filesystem::remove(data);
+    std::filesystem::remove(tee);
     return r;
 }
 
@@ -47,8 +68,8 @@ TEST(Stopit, PlainEndExitsZero) {
     EXPECT_EQ(s.lines(), (Lines{"", " PROGRAM TERMINATED"}));
     EXPECT_EQ(r.routine, "LODBUF");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.closes, 1);
-    EXPECT_EQ(r.tee_stops, 1);
+    EXPECT_TRUE(r.unit_closed);
+    EXPECT_TRUE(r.tee_stopped);
     EXPECT_EQ(pcunits().page_lines(), 8);
 }
 
@@ -76,19 +97,24 @@ TEST(Stopit, ErrorStopReportsStorageTimeAndExitsFour) {
         {1, 3, 0, false, {"", " PROGRAM TERMINATED", "", storage, cpu, "", where}},
     };
     for (const auto& c : cases) {
-        test::Services s;
-        s.clock = 12345;
-        trace().TIMBAS = c.timbas;
-        service_hooks().subproblem = [&c] { return c.sub; };
-        pcunits()[10] = c.problems;
-        pcunits().ndebug() = c.ndebug;
-        pcunits().high_water() = 1234;
-        const Stopped r = stop("RESYZE", 3);
-        EXPECT_EQ(s.lines(), c.lines);
-        EXPECT_EQ(r.exit_code, 4);
-        EXPECT_EQ(r.code, 3);
-        EXPECT_EQ(r.closes, 1);
-        EXPECT_EQ(pcunits().high_water(), c.problems > 0 ? 0 : 1234);
+        // The clock stands 12345 hundredths past midnight and the time base
+        // at timbas; the stop is taken again if the clock moved on during it.
+        for (;;) {
+            test::Services s;
+            service_hooks().subproblem = [&c] { return c.sub; };
+            pcunits()[10] = c.problems;
+            pcunits().ndebug() = c.ndebug;
+            pcunits().high_water() = 1234;
+            const std::int32_t reading = test::time_base_before(12345 - c.timbas);
+            const Stopped r = stop("RESYZE", 3);
+            if (test::clock_moved(reading)) continue;
+            EXPECT_EQ(s.lines(), c.lines);
+            EXPECT_EQ(r.exit_code, 4);
+            EXPECT_EQ(r.code, 3);
+            EXPECT_TRUE(r.unit_closed);
+            EXPECT_EQ(pcunits().high_water(), c.problems > 0 ? 0 : 1234);
+            break;
+        }
     }
 }
 
@@ -136,35 +162,45 @@ TEST(Stopit, AStopWhileStoppingStillClosesTheFiles) {
     test::Services s;
     // The reservation of STOPIT's lines reaches a page break, whose pager
     // stops the run again.
-    service_hooks().set_viewmode(1);
+    pcstuff().VIEWMODE = 1;
     service_hooks().pager = [](std::int32_t) -> std::int32_t { stop_run("PAGER", 9); };
     pcunits()[11] = 3;
     pcunits().page_lines() = 58;
     const Stopped r = stop("IUSERR", 3);
     EXPECT_EQ(r.routine, "IUSERR");
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.closes, 1);
-    EXPECT_EQ(r.tee_stops, 1);
+    EXPECT_TRUE(r.unit_closed);
+    EXPECT_TRUE(r.tee_stopped);
 }
 
 TEST(Strace, TraceLinesAndUnbalancedReturns) {
-    test::Services s;
-    pcunits().ndebug() = 3;
-    float seconds = -1;
-    s.clock = 1000;
-    TIMET(seconds, 0);
-    EXPECT_EQ(seconds, 10.0f);
-    s.clock = 1150;
-    STRACE("PLINFO", 0);
-    s.clock = 1275;
-    STRACE("GETMEXYZ", -2);
-    s.clock = 1280;
-    STRACE("GETMEXYZ", 1);
-    STRACE("PLINFO", 4);
-    EXPECT_EQ(trace().TRACEC, 1);
-    STRACE("PLINFO", 1);  // a return never entered
-    EXPECT_EQ(trace().TRACEC, 1);
-    EXPECT_EQ(s.listing(), test::golden("stop_trace.txt", s.listing()));
+    // The clock stands 1000 hundredths past the time base at TIMET, then
+    // 150, 275 and 280 past the base TIMET set; the trace is taken again if
+    // the clock moved on during it.
+    for (;;) {
+        test::Services s;
+        pcunits().ndebug() = 3;
+        float seconds = -1;
+        const std::int32_t reading = test::time_base_before(1000);
+        TIMET(seconds, 0);
+        const std::int32_t base = trace().TIMBAS;  // the clock's reading
+        test::time_base_before(150);
+        STRACE("PLINFO", 0);
+        test::time_base_before(275);
+        STRACE("GETMEXYZ", -2);
+        test::time_base_before(280);
+        STRACE("GETMEXYZ", 1);
+        STRACE("PLINFO", 4);
+        const std::int32_t trace_count = trace().TRACEC;
+        STRACE("PLINFO", 1);  // a return never entered
+        if (test::clock_moved(reading)) continue;
+        EXPECT_EQ(seconds, 10.0f);
+        EXPECT_EQ(base, reading);
+        EXPECT_EQ(trace_count, 1);
+        EXPECT_EQ(trace().TRACEC, 1);
+        EXPECT_EQ(s.listing(), test::golden("stop_trace.txt", s.listing()));
+        break;
+    }
 }
 
 TEST(Strace, QuietBelowDebugThree) {
