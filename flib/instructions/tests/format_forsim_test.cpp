@@ -175,9 +175,10 @@ TEST(FormatSimulate, DamagedFormatStopsTheRun) {
         } catch (const StopRun& s) {
             EXPECT_EQ(s.routine(), "FORSIM");
         }
-        EXPECT_EQ(run.lines, (std::vector<std::string>{"", " *** AN ERROR OCCURRED WHILE COMPILING YOUR FILE FORMAT.",
-                                                       "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE",
-                                                       "     ERROR TO ZOLM IF THAT DOES NOT HELP."}));
+        EXPECT_EQ(run.lines,
+                  (std::vector<std::string>{"", " *** AN ERROR OCCURRED WHILE COMPILING YOUR FILE FORMAT.",
+                                            "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE",
+                                            "     ERROR TO ZOLM IF THAT DOES NOT HELP.", "", " PROGRAM TERMINATED"}));
     }
 }
 

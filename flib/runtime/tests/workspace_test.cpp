@@ -126,7 +126,8 @@ TEST_F(WorkspaceTest, OutOfSpaceMessage) {
               " UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY P002\n"
               " THE AMOUNT OF SPACE REQUESTED IS          6 INTEGER WORDS.\n"
               " AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST      16299\n"
-              " SEE APPENDIX A OF ZOLM MANUAL.\n");
+              " SEE APPENDIX A OF ZOLM MANUAL.\n"
+              " \n PROGRAM TERMINATED\n");
     EXPECT_EQ(IVSIZE(2), 0);
     RESYZE(2, 2, -1, 1);  // 4 words leaves the last two free
     EXPECT_EQ(memdir().LEXICN, 16297);
@@ -146,9 +147,10 @@ TEST_F(WorkspaceTest, ProgramFaults) {
     for (const auto& c : cases) {
         cap.records.clear();
         EXPECT_THROW(RESYZE(c.j, c.neww, -1, c.icheck), StopRun);
-        ASSERT_EQ(cap.records.size(), 4u);
+        ASSERT_EQ(cap.records.size(), 6u);
         EXPECT_EQ(cap.records[1].text, "*** PROGRAM ERROR --- RESYZE INDEX OUT OF RANGE");
         EXPECT_EQ(cap.records[3].text, std::string("JINDEX, NEWW, MAXU, ICHECK=") + c.args);
+        EXPECT_EQ(cap.records[5].text, "PROGRAM TERMINATED");
     }
     mempgm().MEMTPP[0] = 7;
     cap.records.clear();
@@ -170,7 +172,8 @@ TEST_F(WorkspaceTest, Repoit) {
     }
     EXPECT_EQ(cap.listing(),
               " \n *** PROGRAM ERROR --- BAD POINTER CONVERSION REQUEST\n \n"
-              " LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=       4       1       3       2       3\n");
+              " LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=       4       1       3       2       3\n"
+              " \n PROGRAM TERMINATED\n");
     EXPECT_THROW(REPOIT(1, 1, 9), StopRun);
 }
 
