@@ -87,13 +87,6 @@ void instr_message(std::int32_t level, std::initializer_list<std::string_view> l
     runtime_hooks().getsem(level, delimited_text(lines));
 }
 
-void instr_getser(std::int32_t level) {
-    const std::int32_t clipped = std::min<std::int32_t>(std::max(ctlerr().highest, level), 4);
-    if (ctlerr().highest >= 0) ctlerr().highest = clipped;
-    runtime_hooks().getser(level);
-    if (std::min<std::int32_t>(level, 4) >= 4) stop_run("GETSER", 1);
-}
-
 void instr_linup(std::int32_t n) { runtime_hooks().linup(n, 0); }
 
 }  // namespace zolm

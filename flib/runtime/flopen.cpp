@@ -5,6 +5,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "platform/kit/names.h"
 
@@ -136,7 +137,7 @@ void print_table() {
 void open_failed(std::int32_t kind, const std::string& name) {
     direct_lines({"", " *** ERROR   *** IN OPENING FILE TYPE " + int_field(kind, 3)});
     FLPRNT(name);
-    runtime_hooks().getser(3);
+    GETSER(3);
 }
 
 // Marks entry kind not open after a failed open; a file it had before on
@@ -162,7 +163,7 @@ bool open_file(std::int32_t kind, std::int32_t form) {
             not_opened(kind);
             direct_lines({"", " *** ERROR   *** FILE OF TYPE " + int_field(kind, 3) + " DOES NOT EXIST."});
             FLPRNT(t.name[i]);
-            runtime_hooks().getser(3);
+            GETSER(3);
             return false;
         }
         if (!target.usable) {

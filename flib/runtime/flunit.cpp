@@ -8,6 +8,7 @@
 
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
@@ -152,7 +153,7 @@ void FLSOPN(std::int32_t form, std::int32_t& unit) {
     if (run_units().open(t.unit[i], spec) != 0) {
         unit = -1;
         direct_lines({"", " *** ERROR   *** IN OPENING FILE TYPE " + int_field(k, 3)});
-        runtime_hooks().getser(3);
+        GETSER(3);
         return;
     }
     unit = t.unit[i];

@@ -21,7 +21,6 @@ RuntimeHooks default_hooks() {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     };
-    h.getser = [](std::int32_t) {};
     h.getsem = [](std::int32_t, std::string_view) {};
     h.linup = [](std::int32_t, std::int32_t) {};
     h.interactive = [] { return false; };

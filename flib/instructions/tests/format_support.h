@@ -1,5 +1,5 @@
-// Shared set-up of the format tests: fresh shared records, captured
-// records and error decisions.
+// Shared set-up of the format tests: fresh shared records and captured
+// records; the error decision shows in the problem's highest level.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm::test {
@@ -17,6 +18,7 @@ public:
     FormatRun() {
         reset_runtime_hooks();
         reset_pcunits();
+        reset_ctlerr();
         auto& h = runtime_hooks();
         h.write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             std::string s = std::string(1, cc) + std::string(text);
@@ -24,12 +26,12 @@ public:
             units.push_back(unit);
             lines.push_back(s);
         };
-        h.getser = [this](std::int32_t level) { decisions.push_back(level); };
         BLINIT();
     }
     ~FormatRun() {
         reset_runtime_hooks();
         reset_pcunits();
+        reset_ctlerr();
         BLINIT();
     }
     FormatRun(const FormatRun&) = delete;
@@ -37,7 +39,8 @@ public:
 
     std::vector<std::int32_t> units;
     std::vector<std::string> lines;  // carriage control, then the text without trailing blanks
-    std::vector<std::int32_t> decisions;
+    // The error decision's level (the problem's highest level; 0 none).
+    static std::int32_t decision() { return ctlerr().highest; }
 };
 
 }  // namespace zolm::test

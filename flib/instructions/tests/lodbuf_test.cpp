@@ -125,7 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Ends, LoaderTransform,
 
 TEST(Loader, UnbalancedParenthesesInATransformation) {
     Session s;
-    runtime_hooks().getser = [](std::int32_t) {};
     s.feed("/TRANSFORM X = (A + B./\n/END\n");
     Session::load();
     EXPECT_TRUE(s.has(" *** MISTAKE *** SOMEWHERE IN THE TRANSFOR PARAGRAPH THE\n" + std::string(17, ' ') +
@@ -394,7 +393,6 @@ class WithRunTimeDecisions : public ::testing::Test {
 protected:
     void SetUp() override {
         runtime_hooks().getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
-        runtime_hooks().getser = [](std::int32_t level) { GETSER(level); };
         reset_instruction_hooks();
         instruction_hooks().read_line = [this](std::int32_t) {
             LineRead r;

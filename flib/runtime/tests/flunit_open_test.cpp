@@ -72,9 +72,9 @@ TEST_F(FlopenTest, DataFileOpenInBothFormsIsRefused) {
 TEST_F(FlopenTest, MissingInputDataFileIsAnErrorAndNotCreated) {
     for (std::int32_t kind : {4, 8, 3, 7, 11, 12}) {
         messages.clear();
-        getser.clear();
+        ctlerr().highest = 0;
         EXPECT_EQ(open("nosuch.dat", kind), -1) << kind;
-        EXPECT_EQ(getser, std::vector<std::int32_t>{3}) << kind;
+        EXPECT_EQ(ctlerr().highest, 3) << kind;
         bool is_open = true;
         std::int32_t unit = 0;
         FLQTOP(kind, is_open, unit);
@@ -99,7 +99,7 @@ TEST_F(FlopenTest, SaveLogAndPlotFilesMayBeNew) {
     EXPECT_EQ(open("out.sav", 5, 1), 8);
     EXPECT_EQ(open("run.log", 9), 12);
     EXPECT_EQ(open("x.plt", 14, 1), 17);
-    EXPECT_TRUE(getser.empty());
+    EXPECT_EQ(ctlerr().highest, 0);
     EXPECT_TRUE(std::filesystem::exists("out.sav"));
     EXPECT_TRUE(std::filesystem::exists("run.log"));
     EXPECT_TRUE(std::filesystem::exists("x.plt"));
@@ -180,13 +180,15 @@ TEST_F(FlopenTest, DevicesAndBadNames) {
     EXPECT_EQ(open("nul", 5, 1), 8);
     EXPECT_EQ(open("NUL", 9), 12) << "the null device is never a file open twice";
     EXPECT_EQ(run_units().write_line(12, "gone"), 0);
-    EXPECT_TRUE(getser.empty());
+    EXPECT_EQ(ctlerr().highest, 0);
 
-    EXPECT_EQ(open("PRN", 6), -1);
-    EXPECT_EQ(open("con", 10), -1);
-    EXPECT_EQ(open("sub/none/x.sav", 5), -1);
-    EXPECT_EQ(open(std::string("a\0b", 3), 5), -1);
-    EXPECT_EQ(getser, (std::vector<std::int32_t>{3, 3, 3, 3}));
+    const std::pair<std::string, std::int32_t> bad[] = {
+        {"PRN", 6}, {"con", 10}, {"sub/none/x.sav", 5}, {std::string("a\0b", 3), 5}};
+    for (const auto& [name, kind] : bad) {
+        ctlerr().highest = 0;
+        EXPECT_EQ(open(name, kind), -1) << name;
+        EXPECT_EQ(ctlerr().highest, 3) << name << ": an error decision";
+    }
     EXPECT_NE(listing().find(" \n *** ERROR   *** IN OPENING FILE TYPE   6\n FILE NAME IS     PRN\n"),
               std::string::npos);
 }

@@ -1,6 +1,6 @@
 // A fixture for the unit and file table: a fresh table with the standard
-// units, run inside a fresh directory, with every message, error decision
-// and listing line captured.
+// units, run inside a fresh directory, with every message and listing line
+// captured; error decisions show in the problem's highest level.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "test_support.h"
 
 namespace zolm::test {
@@ -35,12 +36,12 @@ protected:
         dir_ = std::filesystem::canonical(tmpl).string();
         std::filesystem::current_path(dir_);
         reset_flunit();
+        reset_ctlerr();
         cap_ = std::make_unique<Capture>();
         auto& h = runtime_hooks();
         h.getsem = [this](std::int32_t level, std::string_view text) {
             messages.push_back({level, std::string(text)});
         };
-        h.getser = [this](std::int32_t level) { getser.push_back(level); };
         h.interactive = [this] { return interactive; };
         h.screen_write = [this](std::string_view t) { screen += t; };
         h.keyboard_line = [this]() -> std::optional<std::string> {
@@ -53,6 +54,7 @@ protected:
     }
     void TearDown() override {
         reset_flunit();
+        reset_ctlerr();
         cap_.reset();
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(dir_);
@@ -78,7 +80,6 @@ protected:
     }
 
     std::vector<Message> messages;
-    std::vector<std::int32_t> getser;
     bool interactive = false;
     std::string screen;
     std::deque<std::string> typed;

@@ -156,6 +156,8 @@ TEST(HostPrthed, MissingNewsFileIsReportedOnce) {
     HostCapture cap;
     put_text(pcnews().name, cwd.dir() + "NEWS.FIL");
     PRTNWS();
+    EXPECT_EQ(ctlerr().highest, 3) << "the missing file is an error";
+    ctlerr().highest = 0;  // decided: the next listing goes on
     PRTNWS();
     EXPECT_EQ(cap.listing,
               " \n *** ERROR   *** FILE OF TYPE  12 DOES NOT EXIST.\n FILE NAME IS     " + cwd.dir() + "NEWS.FIL\n");

@@ -14,6 +14,7 @@
 
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
@@ -85,6 +86,7 @@ class HostCapture {
 public:
     HostCapture() {
         reset_runtime_hooks();
+        reset_ctlerr();
         reset_pcunits();
         reset_pcstuff();
         reset_records();
@@ -106,6 +108,7 @@ public:
         close_run_files();
         reset_console_hooks();
         reset_runtime_hooks();
+        reset_ctlerr();
         reset_pcunits();
         reset_pcstuff();
         reset_records();

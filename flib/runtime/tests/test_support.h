@@ -1,5 +1,6 @@
 // Helpers for the run-time tests: a capturing record writer and resets of
-// the shared records.
+// the shared records (the page and unit record, the problem's highest
+// message level).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm::test {
@@ -24,6 +26,7 @@ public:
     Capture() {
         reset_runtime_hooks();
         reset_pcunits();
+        reset_ctlerr();
         runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             records.push_back({unit, cc, std::string(text)});
         };
@@ -35,6 +38,7 @@ public:
     ~Capture() {
         reset_runtime_hooks();
         reset_pcunits();
+        reset_ctlerr();
     }
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;

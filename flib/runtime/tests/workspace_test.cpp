@@ -7,6 +7,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 #include "test_support.h"
@@ -182,12 +183,11 @@ TEST_F(WorkspaceTest, SmallHelpers) {
     EXPECT_EQ(NWORDZ(9, 4), 3);
     EXPECT_EQ(NWORDZ(8, 4), 2);
     EXPECT_EQ(MXLNTH(1, 2, 0), (16298 - 1 - 4) / 2);
-    std::int32_t getser_level = 0;
-    runtime_hooks().getser = [&](std::int32_t l) { getser_level = l; };
+    ctlerr().highest = 0;
     RESYZE(1, 16280, -1, 1);
     cap.records.clear();
     EXPECT_EQ(MXLNTH(4, 10, 0), 0);
-    EXPECT_EQ(getser_level, 3);
+    EXPECT_EQ(ctlerr().highest, 3) << "an error decision";
     EXPECT_EQ(pcunits().ndebug(), 3);
     EXPECT_EQ(cap.listing(), " \n \n \n INSUFFICIENT SPACE OR PROGRAM ERROR.\n");
 }
