@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::reset_instruction_run();
     reset_transform_hooks();
     reset_pcstuff();
-    runtime_hooks().getsem = [](std::int32_t, std::string_view) {};
     instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t { return 1; };
     BLINIT();
     const std::uint8_t flags = data[0];

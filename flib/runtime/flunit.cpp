@@ -41,7 +41,7 @@ void close_entry(std::int32_t k) {
     if (data_kind(k)) t.unit[i] = t.defunit[i];
     if (unit_shared(u, k)) return;
     if (run_units().close(u) != 0) {
-        runtime_hooks().getsem(3, "/ THE FILE//");
+        GETSEM(3, "/ THE FILE//");
         direct_lines({indented(t.name[i]), indented("COULD NOT BE CLOSED COMPLETELY.")});
     }
 }
@@ -114,7 +114,7 @@ void FLINIT(std::span<const std::int32_t> units, std::int32_t count) {
                                               [](std::int32_t u) { return u >= 0 && u <= units::kMaxUnit; });
     if (!in_range) {
         t.count = 0;
-        runtime_hooks().getsem(3, "/ UNIT NUMBER(S) ARE OUT OF RANGE.//");
+        GETSEM(3, "/ UNIT NUMBER(S) ARE OUT OF RANGE.//");
         return;
     }
     t.count = count;
@@ -136,7 +136,7 @@ void FLSOPN(std::int32_t form, std::int32_t& unit) {
     while (k <= t.count && t.open[t.at(k)] == 1) ++k;
     if (k > t.count) {
         unit = -1;
-        runtime_hooks().getsem(3, "/ NO UNITS AVAILABLE.//");
+        GETSEM(3, "/ NO UNITS AVAILABLE.//");
         direct_lines({indented(" LIMIT THE NUMBER OF FILES USED IN EACH PROBLEM TO: " + int_field(t.count, 3))});
         return;
     }
@@ -296,7 +296,7 @@ void REWINE(std::int32_t unit) {
         run_units().rewind(unit);
         return;
     }
-    runtime_hooks().getsem(4, "/ IN SUBROUTINE REWINE, THE FILE ASSOCIATED WITH UNIT//");
+    GETSEM(4, "/ IN SUBROUTINE REWINE, THE FILE ASSOCIATED WITH UNIT//");
     direct_lines({std::string(17, ' ') + int_field(unit, 5) + " IS NOT OPEN."});
 }
 

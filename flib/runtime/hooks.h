@@ -33,8 +33,6 @@ struct RuntimeHooks {
     // One formatted record to a unit: cc is its carriage-control character
     // (blank next line, '1' new page, '+' overprint), text the rest.
     std::function<void(std::int32_t unit, char cc, std::string_view text)> write_record;
-    // A delimited message at a severity, through the output line buffer.
-    std::function<void(std::int32_t level, std::string_view text)> getsem;
     // Reserve listing lines before writing them (may start a new page).
     std::function<void(std::int32_t ndirect, std::int32_t nbuf)> linup;
     // True in an interactive run.

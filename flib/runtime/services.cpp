@@ -103,7 +103,6 @@ void install_listing_services(units::Units& table) {
         return line;
     };
     h.close_unit = [&table](std::int32_t unit) { table.close(unit); };
-    h.getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
     h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
     // The keyboard and the screen, when the run has the screen open; a run
     // without it (a batch run) never opens the terminal here.

@@ -67,9 +67,9 @@ void reset_service_hooks();
 
 // Wires the run-time hooks to the services of this library: records go to
 // the units of `table` (and, from the console unit, through the console
-// tee), GETSEM and LINUP become the hooks' message and page services,
-// prompts go to the console and lines are read from the units. Also makes close_all_units close every unit of `table`.
-// The table must outlive the run.
+// tee), LINUP becomes the hooks' page service, prompts go to the console
+// and lines are read from the units. Also makes close_all_units close every
+// unit of `table`. The table must outlive the run.
 void install_listing_services(units::Units& table);
 
 }  // namespace zolm

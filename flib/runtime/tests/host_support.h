@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
@@ -92,6 +93,7 @@ public:
         reset_records();
         close_run_files();
         FLINIT(kStandardUnits, kMaxKinds);
+        BLINIT();
         console_hooks().line = [this](std::string_view t) {
             console += t;
             console += '\n';

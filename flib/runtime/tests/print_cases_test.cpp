@@ -72,13 +72,6 @@ protected:
         pcmiss().word[0] = 0;
     }
 
-    // The message writer records into events (after a Listing has reset
-    // the run-time hooks).
-    void hook_getsem() {
-        runtime_hooks().getsem = [this](std::int32_t level, std::string_view text) {
-            events.push_back("GETSEM " + std::to_string(level) + " " + std::string(text));
-        };
-    }
     void set_ints(std::int32_t j, const std::vector<std::int32_t>& v) {
         RESYZE(j, static_cast<std::int32_t>(v.size()), -1, 1);
         for (std::size_t i = 0; i < v.size(); ++i) memory().IB(IVLOC(j) + static_cast<std::int32_t>(i)) = v[i];
@@ -202,17 +195,19 @@ TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
     problem.news = true;
     problem.kept = false;
     Listing out(80);
-    hook_getsem();
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"PRTNWS", "GETSEM 1 / RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"PRTNWS"}));
+    EXPECT_EQ(out.text(), " *** WARNING *** RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.      \n");
+    EXPECT_EQ(ctlerr().highest, 1);
     EXPECT_FALSE(problem.news);
     EXPECT_EQ(out.linups(), (std::vector<std::string>{"3,0"}));
 
     // Nothing to list: no message.
     events.clear();
+    out.clear();
     INPRN2(0, 5, kList, kNames, kData, 2, 0);
     EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(out.records().empty());
 
     // The error decision answers 0: the listing stops before any heading.
     problem.kept = true;

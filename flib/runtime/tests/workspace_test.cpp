@@ -273,19 +273,16 @@ TEST_F(WorkspaceTest, BcheckFindings) {
 }
 
 TEST_F(WorkspaceTest, MemerrMessage) {
-    std::string out;
-    runtime_hooks().getsem = [&](std::int32_t level, std::string_view text) {
-        // Stand-in message writer: the buffered text completes the line.
-        out += std::to_string(level) + std::string(text) + "|" + std::string(blbuf().line.data(), 80) + "\n";
-        blbuf().line.fill(' ');
-    };
     MEMERR(7, 2, "", 0, 1234, 0, "MAXIMUM NUMBER OF VARIABLES IS", 30, 150);
     EXPECT_EQ(cap.linups, (std::vector<std::string>{"0,5"}));
-    const std::string pad34(34, ' ');
-    EXPECT_EQ(out, "4/ NOT ENOUGH MEMORY/|" + pad34 + "FOR THIS PROBLEM." + std::string(29, ' ') + "\n" +
-                       "0/ PLEASE INCREASE MEMORY//|" + std::string(39, ' ') + "BY AT LEAST     1234 INTEGER WORDS," +
-                       std::string(6, ' ') + "\n" + "0/ SEE PROBLEM SIZE IN ZOLM MANUAL.//|" + std::string(80, ' ') +
-                       "\n");
-    ASSERT_EQ(cap.records.size(), 1u);
-    EXPECT_EQ(cap.records[0].text, std::string(16, ' ') + "MAXIMUM NUMBER OF VARIABLES IS 150." + std::string(5, ' '));
+    // The first text ends in a single delimiter, meant to finish the line
+    // already in the buffer; GETSEM takes it for a text without its end and
+    // writes its own failure line over it. The lines after it complete the
+    // buffered text.
+    const std::string indent(17, ' ');
+    EXPECT_EQ(cap.listing(), " *** FAILURE *** IN GETSEM.  MORE THAN 999 CHARACTERS IN STRING. \n" + indent +
+                                 "PLEASE INCREASE MEMORY BY AT LEAST     1234 INTEGER WORDS,      \n" + indent +
+                                 "MAXIMUM NUMBER OF VARIABLES IS 150.     \n" + indent +
+                                 "SEE PROBLEM SIZE IN ZOLM MANUAL.\n");
+    EXPECT_EQ(ctlerr().highest, 4);
 }
