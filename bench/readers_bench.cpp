@@ -57,7 +57,6 @@ void open_data(const std::string& name) {
 
 void quiet() {
     runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
-    runtime_hooks().getser = [](std::int32_t) {};
 }
 
 void BM_FormattedCases(benchmark::State& state) {

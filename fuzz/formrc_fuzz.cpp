@@ -19,9 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3 || size > 8192) return 0;
     reset_library();
     fuzz::quiet_listing();
-    static bool refused = false;
-    refused = false;
-    runtime_hooks().getser = [](std::int32_t level) { refused = refused || level >= 3; };
     BLINIT();
     const std::int32_t nv = 1 + data[0] % 24;
     const std::uint8_t opt = data[1];
@@ -36,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int32_t> forq;
     std::int32_t used = 0;
     FORCMP(format, 4, forq, 6, static_cast<std::int32_t>((format.size() + 3) / 4), used);
-    if (refused) return 0;
+    if (ctlerr().highest >= 3) return 0;  // refused
     std::vector<std::int32_t> table;
     std::int32_t longest = 0, records = 0;
     try {

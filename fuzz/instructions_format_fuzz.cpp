@@ -10,15 +10,14 @@
 #include "flib/instructions/format_compile.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
     if (size < 1 || size > 4096) return 0;
     auto& h = runtime_hooks();
     h.write_record = [](std::int32_t, char, std::string_view) {};
-    static bool refused = false;
-    refused = false;
-    h.getser = [](std::int32_t) { refused = true; };
+    reset_ctlerr();
     BLINIT();
     // The first byte chooses the number of variables and of cases per record.
     const std::int32_t variables = data[0] % 40;
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int32_t> compiled;
     std::int32_t used = 0;
     FORCMP(text, 4, compiled, 6, static_cast<std::int32_t>((text.size() + 3) / 4), used);
-    if (refused) return 0;
+    if (ctlerr().highest > 0) return 0;  // refused
     std::vector<std::int32_t> table;
     std::int32_t longest = 0, records = 0;
     try {
@@ -35,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const StopRun&) {
         std::abort();  // the compiler wrote a format its own walk refuses
     }
-    refused = false;
     std::vector<std::int32_t> formats(static_cast<std::size_t>(variables), 0);
     VARPRT(table, std::string(8 * static_cast<std::size_t>(variables), 'V'), variables, cases, formats, true);
     return 0;

@@ -12,6 +12,7 @@
 #include "flib/casedata/formst.h"
 #include "flib/instructions/format_compile.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 
 namespace zolm {
 
@@ -205,7 +206,7 @@ void Walk::end_of_data(std::int32_t status) {
     listing(a_.listing_unit, "");
     listing(a_.listing_unit, " *** DATA ERROR *** END OF DATA FOUND AT CASE " + int_w(a_.caseno, 6) + ".");
     listing(a_.listing_unit, std::string(18, ' ') + " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE.");
-    runtime_hooks().getser(2);
+    GETSER(2);
     a_.stat = kDataEnded;
 }
 
@@ -222,7 +223,7 @@ void Walk::first_case_report() {
         listing(a_.listing_unit, " *** WARNING *** " +
                                      int_w(static_cast<std::int64_t>(a_.records) - s_.expected_records, 4) +
                                      " EXTRA RECORDS IGNORED AT END OF EACH CASE READ.");
-        runtime_hooks().getser(1);
+        GETSER(1);
     }
 }
 
@@ -234,7 +235,7 @@ void Walk::case_end() {
             runtime_hooks().linup(2, 0);
             listing(a_.listing_unit, "");
             listing(a_.listing_unit, " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.");
-            runtime_hooks().getser(2);
+            GETSER(2);
             a_.stat = kDataEnded;
             reset_position();
             return;

@@ -11,6 +11,7 @@
 #include "flib/casedata/formrc_common.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -173,7 +174,7 @@ bool Scan::count_error() {
 bool Scan::over_limit() {
     if (a_.errors <= a_.max_errors) return false;
     message(2, {"", " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED."});
-    runtime_hooks().getser(2);
+    GETSER(2);
     a_.stat = kDataEnded;
     done_ = true;
     return true;
@@ -212,7 +213,7 @@ bool Scan::end_of_file() {
     if (i_ == 1) return false;
     message(3, {"", " *** DATA ERROR *** END OF DATA FOUND WHILE READING CASE " + int_w(a_.caseno, 6),
                 " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."});
-    runtime_hooks().getser(2);
+    GETSER(2);
     a_.stat = kDataEnded;
     return false;
 }
@@ -455,7 +456,7 @@ void Scan::end_word() {
     if (i_ == 1) return;
     message(3, {"", " *** DATA ERROR *** END OF DATA FOUND WHILE READING CASE " + int_w(a_.caseno, 6),
                 " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."});
-    runtime_hooks().getser(2);
+    GETSER(2);
 }
 
 void Scan::run() {

@@ -8,6 +8,7 @@
 #include "flib/instructions/format_detail.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm {
@@ -65,7 +66,7 @@ void Compiler::error(std::int32_t at, std::vector<std::string> lines) {
     BLWRIT(unit_, 0, 0);
     BLMVCH("$", 2 + (at - first), 1);
     BLWRIT(unit_, 0, 0);
-    h.getser(3);
+    GETSER(3);
     h.linup(0, 3);
 }
 

@@ -9,6 +9,7 @@
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/format_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 
 namespace zolm {
 
@@ -231,7 +232,7 @@ void FORSIM(std::span<const std::int32_t> compiled, std::vector<std::int32_t>& t
         lines(error_unit,
               {"", " ***  ERROR IN THE INPUT FORMAT", " FORMAT HAS INFINITE LOOP. LAST GROUP WILL BE REPEATED  ",
                " TO READ ALL VARIABLES, BUT IT CONTAINS NO ", " FORMAT ELEMENTS THAT DESCRIBE DATA. "});
-        runtime_hooks().getser(3);
+        GETSER(3);
         return;
     }
     if (recl > 0 && longest > recl) {
@@ -240,7 +241,7 @@ void FORSIM(std::span<const std::int32_t> compiled, std::vector<std::int32_t>& t
                " BASED ON THE FORMAT, THE LONGEST RECORD MUST BE " + itoa_w(longest, 5) + " CHARACTERS.",
                " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
                " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED", " IN THE RECLEN COMMAND."});
-        runtime_hooks().getser(3);
+        GETSER(3);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/format_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 
@@ -75,7 +76,7 @@ void FORANA(std::string_view text, std::int32_t words, std::int32_t kind, std::i
                 const std::int32_t unit = pcunits().listing_unit();
                 write_line(unit, "");
                 write_line(unit, " *** WARNING *** RECORD LENGTH (" + itoa_w(length, 9) + ") EXCEEDS 32767.");
-                runtime_hooks().getser(1);
+                GETSER(1);
             }
             const std::int32_t group = kGroupItems * kUnit;
             std::string count = std::to_string(length / group);

@@ -14,6 +14,7 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/workspace.h"
 
@@ -265,7 +266,7 @@ std::optional<std::string> include_macro(const Name8& name) {
     if (!found) {
         instr_linup(2);
         listing_line(" *** ERROR   *** MACRO " + std::string(name_view(name)) + " IS NOT ON THE MACRO FILE.");
-        instr_getser(3);
+        GETSER(3);
         ctlrdr().load_status = kFailed;
         return std::nullopt;
     }
@@ -363,7 +364,7 @@ void GETMAC(bool& expanded, std::string& text) {
             instr_message(-1, {"A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE.",
                                "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN."});
             if (instruction_hooks().inquir("    CONTINUE THIS PROBLEM ?", 1) != 1) {
-                instr_getser(3);
+                GETSER(3);
                 c.load_status = kFailed;
                 return;
             }
@@ -381,7 +382,7 @@ void GETMAC(bool& expanded, std::string& text) {
     if (static_cast<std::int64_t>(out.size()) > b.capacity) {
         const auto words = static_cast<std::int32_t>((out.size() - static_cast<std::size_t>(b.capacity)) / 4 + 1);
         MEMERR(3, 0, "TO EXPAND CONTROL LANGUAGE.", 27, words, 1, "", 0, -1);
-        instr_getser(3);
+        GETSER(3);
         c.load_status = 4;
         return;
     }

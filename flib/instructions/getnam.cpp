@@ -9,6 +9,7 @@
 #include "flib/instructions/instr_hooks.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm {
@@ -200,7 +201,7 @@ void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
         instr_linup(2);
         listing_line(" * * * ERROR - SUBSCRIPT FOR " + std::string(name_view(keyword)) + " IN PARAGRAPH " +
                      std::string(name_view(para)) + " IS OUT OF RANGE.");
-        instr_getser(3);
+        GETSER(3);
         status = 12;
     }
     if (trace) listing_line(" LEAVING GETMEI");

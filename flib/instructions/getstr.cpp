@@ -10,6 +10,7 @@
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
@@ -138,7 +139,7 @@ void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mod
                 line.clear();
             }
         }
-        instr_getser(3);
+        GETSER(3);
         if (ended || instruction_hooks().iuserr(0) != 1) {
             result = def;
             return;

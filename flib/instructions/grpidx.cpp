@@ -11,6 +11,7 @@
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/inprn.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm {
@@ -77,7 +78,7 @@ void overflow_message(std::int32_t v, std::int32_t count) {
     listing_line(" VALUES FOUND IN THE DATA IF THE NUMBER OF DISTINCT VALUES IS");
     listing_line(" LESS THAN OR EQUAL TO" + I(count, 5) + ".  MORE THAN" + I(count, 5) + " DISTINCT VALUES");
     listing_line(" HAVE BEEN FOUND FOR VARIABLE" + I(v, 6));
-    instr_getser(3);
+    GETSER(3);
 }
 
 // The index of x among the values of a block, by kind; -1 on a kind-1

@@ -14,6 +14,7 @@
 #include "flib/instructions/ingrp_msg.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/runtime/chars.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm {
@@ -629,7 +630,7 @@ std::int32_t GroupReader::run() {
     order_names();
     compact();
     kinds();
-    if (error_ != 0) instr_getser(3);
+    if (error_ != 0) GETSER(3);
     return error_;
 }
 

@@ -5,6 +5,7 @@
 
 #include "flib/instructions/instr_hooks.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 
 namespace zolm::grpmsg {
 
@@ -93,13 +94,13 @@ void stack_duplicates(const Name8& var) {
 void stack_ignored(const Name8& cmd, const Name8& para, const Name8& var) {
     write({" *** WARNING *** " + f8(cmd) + " " + f8(para) + " INFORMATION IS IGNORED FOR STACK",
            b18 + "VARIABLE " + f8(var) + "."});
-    instr_getser(1);
+    GETSER(1);
 }
 
 void component_repeated(const Name8& para, const Name8& comp, const Name8& var) {
     write({" *** WARNING *** IN THE " + f8(para) + " PARAGRAPH, VARIABLE " + f8(comp) + "APPEARS",
            b17 + "MORE THAN ONCE AS A COMPONENT OF STACK VARIABLE " + f8(var)});
-    instr_getser(1);
+    GETSER(1);
 }
 
 void alpha_format(const Name8& var, const Name8& para) {
@@ -107,7 +108,7 @@ void alpha_format(const Name8& var, const Name8& para) {
            b17 + "VARIABLE " + f8(var) + ", WHICH IS SPECIFIED AFTER THE ALPHA COMMAND",
            b17 + "IN THE " + f8(para) + " PARAGRAPH.  USE THE FIELD COMMAND IN THE",
            b17 + "PRINT PARAGRAPH TO OVERRIDE."});
-    instr_getser(1);
+    GETSER(1);
 }
 
 void one_grouping_variable() {

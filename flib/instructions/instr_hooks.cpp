@@ -1,7 +1,5 @@
 #include "flib/instructions/instr_hooks.h"
-#include "flib/runtime/messages.h"
 
-#include <algorithm>
 #include <fstream>
 
 #include "flib/instructions/records.h"
@@ -83,17 +81,7 @@ std::string delimited_text(std::initializer_list<std::string_view> lines) {
 }
 
 void instr_message(std::int32_t level, std::initializer_list<std::string_view> lines) {
-    if (ctlerr().highest >= 0) {
-        ctlerr().highest = std::max(ctlerr().highest, std::clamp<std::int32_t>(level, 0, 4));
-    }
-    runtime_hooks().getsem(level, delimited_text(lines));
-}
-
-void instr_getser(std::int32_t level) {
-    const std::int32_t clipped = std::min<std::int32_t>(std::max(ctlerr().highest, level), 4);
-    if (ctlerr().highest >= 0) ctlerr().highest = clipped;
-    runtime_hooks().getser(level);
-    if (std::min<std::int32_t>(level, 4) >= 4) stop_run("GETSER", 1);
+    GETSEM(level, delimited_text(lines));
 }
 
 void instr_linup(std::int32_t n) { runtime_hooks().linup(n, 0); }

@@ -61,8 +61,6 @@ void instr_message(std::int32_t level, std::initializer_list<std::string_view> l
 // blank, the delimiter twice at the end; the delimiter is "/" unless a line
 // holds one.
 std::string delimited_text(std::initializer_list<std::string_view> lines);
-// The error decision GETSER at a level (raises the highest level, stops at 4).
-void instr_getser(std::int32_t level);
 // Reserves listing lines.
 void instr_linup(std::int32_t n);
 

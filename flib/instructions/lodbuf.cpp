@@ -72,12 +72,12 @@ Outcome status_outcome(std::int32_t st) {
         case kLoadEditor:
             return Outcome::editor;
         case kLoadFull:
-            instr_getser(4);
+            GETSER(4);
             instruction_hooks().iuserr(0);
             PRTPAG();
             return Outcome::drop;
         case kLoadError:
-            instr_getser(3);
+            GETSER(3);
             return Outcome::decide;
         case kLoadEndOfInput:
             stop_run("LODBUF", 0);
@@ -162,7 +162,7 @@ Outcome scan_body(const Name8& name, TRANBK::Entry* tran, Tok& t, std::int32_t& 
         listing_line(" *** MISTAKE *** SOMEWHERE IN THE " + n + " PARAGRAPH THE");
         listing_line(std::string(17, ' ') + "PARENTHESES ARE NOT BALANCED.  BECAUSE OF THIS THE END");
         listing_line(std::string(17, ' ') + "OF THIS PARAGRAPH MAY NOT HAVE BEEN CORRECTLY LOCATED.");
-        instr_getser(2);
+        GETSER(2);
         if (instruction_hooks().iuserr(0) != 1) return Outcome::drop;
     }
     return Outcome::fit;
@@ -225,7 +225,7 @@ Outcome scan_problem(Name8& first) {
             instr_linup(1);
             listing_line(" *** WARNING *** " + std::string(name_view(name)) +
                          " PARAGRAPH APPEARS TWICE.  ONLY THE FIRST IS USED.");
-            instr_getser(0);
+            GETSER(0);
         }
         if (const auto o = scan_body(name, tran, t, pos); o != Outcome::fit) return o;
         if (probop().end_required) continue;
@@ -255,7 +255,7 @@ Outcome editor_road() {
     const std::int32_t lines = pbuf().capacity / kLineChars;
     if (lines < kEditorMinLines) {
         instr_message(4, {"NOT ENOUGH MEMORY TO USE THE EDITOR."});
-        instr_getser(4);
+        GETSER(4);
         return Outcome::drop;
     }
     const std::int32_t n = instruction_hooks().zolmle(kLineChars / kUnitChars, lines);
@@ -284,7 +284,7 @@ bool fit_buffer() {
         std::string n(6, ' ');
         ITOA(n, (need - have) * 2, 1, 6);
         listing_line(" *** FAILURE *** " + n + " MORE INTEGER WORDS ARE NEEDED TO STORE INSTRUCTIONS.");
-        instr_getser(4);
+        GETSER(4);
         return false;
     }
     b.text.resize(static_cast<std::size_t>(c.nchar));

@@ -9,6 +9,7 @@
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trwords.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 
 namespace zolm {
 
@@ -59,7 +60,7 @@ void reserved_word_message(std::string_view word4) {
     listing_line(" ***  ERROR  *** A WORD MUST NOT BEGIN WITH " + std::string(word4) + ".");
     listing_line(std::string(17, ' ') + "IT IS RESERVED FOR SPECIAL PURPOSES AND CANNOT BE USED");
     listing_line(std::string(17, ' ') + "AS A VARIABLE NAME OR IN THE TRANSFORMATION PARAGRAPH.");
-    instr_getser(3);
+    GETSER(3);
 }
 
 // A number's value read in double precision from its characters.

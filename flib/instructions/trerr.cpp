@@ -9,6 +9,7 @@
 #include "flib/instructions/records.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "platform/kit/names.h"
 #include "platform/units/iostat.h"
@@ -128,7 +129,7 @@ void RDTERR(std::int32_t error, std::int32_t& stmt, std::int32_t& errpos, std::i
         const std::int32_t col = std::clamp(errpos - first, 0, 79);
         listing_line(" " + std::string(static_cast<std::size_t>(col), ' ') + "$");
     }
-    instr_getser(3);
+    GETSER(3);
 }
 
 }  // namespace zolm

@@ -5,6 +5,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "platform/kit/names.h"
 
@@ -70,17 +71,17 @@ bool check_name(std::string& name) {
     RuntimeHooks& h = runtime_hooks();
     while (name.empty() || name.front() == ' ') {
         const bool inter = h.interactive();
-        h.getsem(inter ? -1 : 3, "/ FILE NAME STARTS WITH A SPACE.//");
+        GETSEM(inter ? -1 : 3, "/ FILE NAME STARTS WITH A SPACE.//");
         FLPRNT(name);
         if (!inter) return false;
-        h.getsem(-1, "/ ENTER A NEW FILE NAME THAT STARTS WITH A CHARACTER.//");
+        GETSEM(-1, "/ ENTER A NEW FILE NAME THAT STARTS WITH A CHARACTER.//");
         h.screen_write(">");
         std::optional<std::string> line = h.keyboard_line();
         if (!line) return false;
         name = rtrim(*line);
     }
     if (name.size() > kFileNameWidth) {
-        h.getsem(3, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        GETSEM(3, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
         FLPRNT(name);
         return false;
     }
@@ -122,7 +123,7 @@ Target find_target(const std::string& name) {
 void print_table() {
     const FLUNIT& t = flunit();
     direct_lines({""});
-    runtime_hooks().getsem(0, "/ TYP OP? UNT FILE_NAME_________________________//");
+    GETSEM(0, "/ TYP OP? UNT FILE_NAME_________________________//");
     runtime_hooks().linup(t.count, 0);
     for (std::int32_t k = 1; k <= t.count; ++k) {
         const std::size_t i = t.at(k);
@@ -136,7 +137,7 @@ void print_table() {
 void open_failed(std::int32_t kind, const std::string& name) {
     direct_lines({"", " *** ERROR   *** IN OPENING FILE TYPE " + int_field(kind, 3)});
     FLPRNT(name);
-    runtime_hooks().getser(3);
+    GETSER(3);
 }
 
 // Marks entry kind not open after a failed open; a file it had before on
@@ -162,7 +163,7 @@ bool open_file(std::int32_t kind, std::int32_t form) {
             not_opened(kind);
             direct_lines({"", " *** ERROR   *** FILE OF TYPE " + int_field(kind, 3) + " DOES NOT EXIST."});
             FLPRNT(t.name[i]);
-            runtime_hooks().getser(3);
+            GETSER(3);
             return false;
         }
         if (!target.usable) {
@@ -209,7 +210,7 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
                 if (k != kind && k <= t.count && t.open[t.at(k)] == 1 && t.unit[t.at(k)] == other_unit) shared = k;
             if (shared == 0 || t.form[t.at(shared)] != form) {
                 t.unit[i] = old_unit;  // the shared unit is not taken after all
-                h.getsem(3, "/ THE FILE//");
+                GETSEM(3, "/ THE FILE//");
                 direct_lines({indented(name), indented("IS OPEN AS BOTH AN INPUT DATA FILE AND OUTPUT SAVE FILE."),
                               indented("IN ONE CASE IT IS FORMATTED, IN THE OTHER CASE UNFORMATTED.")});
                 return false;
@@ -225,13 +226,13 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
             for (std::int32_t k = 1; k <= t.count && j == 0; ++k)
                 if (t.open[t.at(k)] == 1 && t.path[t.at(k)] == key) j = k;
             if (open_unit == t.unit[i] && t.form[t.at(j)] == form) {
-                h.getsem(1, "/ THE FILE//");
+                GETSEM(1, "/ THE FILE//");
                 direct_lines({indented(name), indented("IS ALREADY OPEN.  IT WILL BE REWOUND.")});
                 run_units().rewind(open_unit);
                 unit = open_unit;
                 return true;
             }
-            h.getsem(3, "/ THE FILE//");
+            GETSEM(3, "/ THE FILE//");
             direct_lines({indented(name), indented("IS ALREADY OPEN ON UNIT " + int_field(open_unit, 4) +
                                                    " FILE TYPE IS " + int_field(j, 3))});
             return false;
@@ -250,7 +251,7 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
                     if (k != kind && t.open[t.at(k)] == 1 && t.unit[t.at(k)] == t.unit[i]) return k;
                 return std::int32_t{0};
             }();
-            h.getsem(3, "/ THE FILE//");
+            GETSEM(3, "/ THE FILE//");
             direct_lines({indented(name), indented("CANNOT BE OPENED ON UNIT " + int_field(t.unit[i], 4) +
                                                    " WHILE FILE TYPE " + int_field(j, 3) + " USES IT.")});
             return false;
@@ -278,8 +279,7 @@ bool FLOPEN(std::string& name, std::int32_t kind, std::int32_t form, std::int32_
     bool opened = false;
     if (kind > flunit().count) {
         unit = -1;
-        runtime_hooks().getsem(
-            3, "/ IN SUBROUTINE FLOPEN, FILE TYPE" + int_field(kind, 4) + " IS NOT IN THE UNIT TABLE.//");
+        GETSEM(3, "/ IN SUBROUTINE FLOPEN, FILE TYPE" + int_field(kind, 4) + " IS NOT IN THE UNIT TABLE.//");
         return false;
     }
     if (kind > 0) opened = open_kind(name, kind, form, unit);

@@ -8,6 +8,7 @@
 
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "platform/kit/files.h"
@@ -41,7 +42,7 @@ void close_entry(std::int32_t k) {
     if (data_kind(k)) t.unit[i] = t.defunit[i];
     if (unit_shared(u, k)) return;
     if (run_units().close(u) != 0) {
-        runtime_hooks().getsem(3, "/ THE FILE//");
+        GETSEM(3, "/ THE FILE//");
         direct_lines({indented(t.name[i]), indented("COULD NOT BE CLOSED COMPLETELY.")});
     }
 }
@@ -115,7 +116,7 @@ void FLINIT(std::span<const std::int32_t> units, std::int32_t count) {
                                               [](std::int32_t u) { return u >= 0 && u <= units::kMaxUnit; });
     if (!in_range) {
         t.count = 0;
-        runtime_hooks().getsem(3, "/ UNIT NUMBER(S) ARE OUT OF RANGE.//");
+        GETSEM(3, "/ UNIT NUMBER(S) ARE OUT OF RANGE.//");
         return;
     }
     t.count = count;
@@ -137,7 +138,7 @@ void FLSOPN(std::int32_t form, std::int32_t& unit) {
     while (k <= t.count && t.open[t.at(k)] == 1) ++k;
     if (k > t.count) {
         unit = -1;
-        runtime_hooks().getsem(3, "/ NO UNITS AVAILABLE.//");
+        GETSEM(3, "/ NO UNITS AVAILABLE.//");
         direct_lines({indented(" LIMIT THE NUMBER OF FILES USED IN EACH PROBLEM TO: " + int_field(t.count, 3))});
         return;
     }
@@ -154,7 +155,7 @@ void FLSOPN(std::int32_t form, std::int32_t& unit) {
     if (run_units().open(t.unit[i], spec) != 0) {
         unit = -1;
         direct_lines({"", " *** ERROR   *** IN OPENING FILE TYPE " + int_field(k, 3)});
-        runtime_hooks().getser(3);
+        GETSER(3);
         return;
     }
     unit = t.unit[i];
@@ -305,7 +306,7 @@ void REWINE(std::int32_t unit) {
         run_units().rewind(unit);
         return;
     }
-    runtime_hooks().getsem(4, "/ IN SUBROUTINE REWINE, THE FILE ASSOCIATED WITH UNIT//");
+    GETSEM(4, "/ IN SUBROUTINE REWINE, THE FILE ASSOCIATED WITH UNIT//");
     direct_lines({std::string(17, ' ') + int_field(unit, 5) + " IS NOT OPEN."});
 }
 

@@ -4,6 +4,7 @@
 
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
+#include "flib/runtime/stopit.h"
 
 namespace zolm {
 
@@ -21,9 +22,6 @@ RuntimeHooks default_hooks() {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     };
-    h.stopit = [](std::string_view routine, std::int32_t code) { throw StopRun(std::string(routine), code); };
-    h.getser = [](std::int32_t) {};
-    h.getsem = [](std::int32_t, std::string_view) {};
     h.linup = [](std::int32_t, std::int32_t) {};
     h.interactive = [] { return false; };
     h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
@@ -59,9 +57,6 @@ void write_line(std::int32_t unit, std::string_view line) {
 
 void listing_line(std::string_view line) { write_line(pcunits().listing_unit(), line); }
 
-void stop_run(std::string_view routine, std::int32_t code) {
-    runtime_hooks().stopit(routine, code);
-    throw StopRun(std::string(routine), code);
-}
+void stop_run(std::string_view routine, std::int32_t code) { STOPIT(routine, code); }
 
 }  // namespace zolm

@@ -1,8 +1,8 @@
 // Services the run-time core needs from other parts of the library: the
-// record writer of the unit layer, the orderly stop, the message writers,
-// the page reservation and the keyboard and file prompts of the dump.
-// Each is a replaceable function object; the defaults suit tests and a
-// plain console run (records go to standard output, STOPIT throws StopRun).
+// record writer of the unit layer, the message writers, the page
+// reservation and the keyboard and file prompts of the dump. Each is a
+// replaceable function object; the defaults suit tests and a plain console
+// run (records go to standard output).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@
 
 namespace zolm {
 
-// Thrown by the default STOPIT hook, and by the library whenever a STOPIT
-// hook returns: the run ends and nothing is returned to the caller.
+// Thrown by STOPIT at the end of the orderly stop: the run ends and nothing
+// is returned to the caller.
 class StopRun : public std::runtime_error {
 public:
     StopRun(std::string routine, std::int32_t code);
@@ -33,12 +33,6 @@ struct RuntimeHooks {
     // One formatted record to a unit: cc is its carriage-control character
     // (blank next line, '1' new page, '+' overprint), text the rest.
     std::function<void(std::int32_t unit, char cc, std::string_view text)> write_record;
-    // Orderly stop of the run with the routine's name and an error code.
-    std::function<void(std::string_view routine, std::int32_t code)> stopit;
-    // Error decision after a failure at the given severity.
-    std::function<void(std::int32_t level)> getser;
-    // A delimited message at a severity, through the output line buffer.
-    std::function<void(std::int32_t level, std::string_view text)> getsem;
     // Reserve listing lines before writing them (may start a new page).
     std::function<void(std::int32_t ndirect, std::int32_t nbuf)> linup;
     // True in an interactive run.
@@ -72,7 +66,7 @@ void write_record(std::int32_t unit, char cc, std::string_view text);
 void write_line(std::int32_t unit, std::string_view line);
 // The same to the listing unit (word 6 of PCUNITS).
 void listing_line(std::string_view line);
-// Ends the run through the STOPIT hook; never returns.
+// Ends the run through STOPIT; never returns.
 [[noreturn]] void stop_run(std::string_view routine, std::int32_t code);
 
 }  // namespace zolm

@@ -112,7 +112,7 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
     if (nlist <= 0) return;
     if (unit2 <= 0 || !p.kept) {
         runtime_hooks().linup(3, 0);
-        runtime_hooks().getsem(1, kNotInput);
+        GETSEM(1, kNotInput);
         return;
     }
     const float miss = pcmiss().word[0];

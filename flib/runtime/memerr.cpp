@@ -4,6 +4,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm {
@@ -26,14 +27,14 @@ void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::
             BLMVCH(text1, 35, std::clamp<std::int32_t>(len1, 0, static_cast<std::int32_t>(text1.size())));
             break;
     }
-    h.getsem(std::clamp<std::int32_t>(level, 1, 4), "/ NOT ENOUGH MEMORY/");
+    GETSEM(std::clamp<std::int32_t>(level, 1, 4), "/ NOT ENOUGH MEMORY/");
     if (shortfall > 0) {
         BLMVCH("BY AT LEAST          INTEGER WORDS,", 40, 35);
         BLINTG(shortfall, 51, 9);
-        h.getsem(0, "/ PLEASE INCREASE MEMORY//");
+        GETSEM(0, "/ PLEASE INCREASE MEMORY//");
     }
     if (reduce > 0) {
-        h.getsem(0, "/ OR REDUCE THE SIZE OF YOUR PROBLEM.//");
+        GETSEM(0, "/ OR REDUCE THE SIZE OF YOUR PROBLEM.//");
     } else {
         const std::int32_t l2 = std::clamp<std::int32_t>(len2, 0, static_cast<std::int32_t>(text2.size()));
         BLMVCH(text2, 17, l2);
@@ -46,7 +47,7 @@ void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::
         }
         BLRITE(0, 0);
     }
-    h.getsem(0, "/ SEE PROBLEM SIZE IN ZOLM MANUAL.//");
+    GETSEM(0, "/ SEE PROBLEM SIZE IN ZOLM MANUAL.//");
 }
 
 }  // namespace zolm

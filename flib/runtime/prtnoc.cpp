@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
 #include "flib/runtime/prthed.h"
@@ -48,7 +49,7 @@ void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6) {
 
     if (nleft6 <= 1) {
         runtime_hooks().linup(2, 0);
-        runtime_hooks().getsem(3, "/ INSUFFICIENT DATA//");
+        GETSEM(3, "/ INSUFFICIENT DATA//");
     }
     const std::int64_t stated = problm().word(1);
     if (r0 < stated && 2 * r0 > stated) {

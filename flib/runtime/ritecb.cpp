@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
@@ -221,7 +222,7 @@ void Table::print_variable(std::int32_t v) {
 void Table::print_stacks() {
     if (stacked_.empty() || !stated_) return;
     runtime_hooks().linup(15, 3);
-    runtime_hooks().getsem(-1, kStackNote);
+    GETSEM(-1, kStackNote);
     out("STACK VARIABLE CELL DEFINITIONS:");
     for (std::int32_t s : stacked_) {
         const auto g = group(s);
@@ -270,7 +271,7 @@ void Table::print(std::span<const std::int32_t> list, std::int32_t n) {
     if (!any_) return;
     out(std::string(78, '-'));
     out("");
-    if (created_) runtime_hooks().getsem(-1, kCreatedNote);
+    if (created_) GETSEM(-1, kCreatedNote);
     print_stacks();
 }
 

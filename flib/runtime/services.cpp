@@ -94,9 +94,6 @@ void install_listing_services(units::Units& table) {
         return line;
     };
     h.close_unit = [&table](std::int32_t unit) { table.close(unit); };
-    h.stopit = [](std::string_view routine, std::int32_t code) { STOPIT(routine, code); };
-    h.getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
-    h.getser = [](std::int32_t level) { GETSER(level); };
     h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
     // The keyboard and the screen, when the run has the screen open; a run
     // without it (a batch run) never opens the terminal here.

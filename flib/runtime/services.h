@@ -46,9 +46,8 @@ ServiceHooks& service_hooks();
 
 // Wires the run-time hooks to the services of this library: records go to
 // the units of `table` (and, from the console unit, through the console
-// tee), STOPIT, GETSEM, GETSER and LINUP become the hooks' stop, message,
-// decision and page services, prompts go to the console and lines are read
-// from the units. The table must outlive the run.
+// tee), LINUP becomes the hooks' page service, prompts go to the console
+// and lines are read from the units. The table must outlive the run.
 void install_listing_services(units::Units& table);
 
 }  // namespace zolm

@@ -6,6 +6,7 @@
 
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/wsdetail.h"
@@ -337,7 +338,7 @@ std::int32_t MXLNTH(std::int32_t n, std::int32_t w, std::int32_t x) {
         listing_line(" INSUFFICIENT SPACE OR PROGRAM ERROR.");
         auto& u = pcunits();
         u.ndebug() = std::max(u.ndebug(), 3);
-        runtime_hooks().getser(3);
+        GETSER(3);
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(result, INT32_MIN, INT32_MAX));
 }

@@ -1,6 +1,6 @@
 // A bench for the record readers: data lines fed as the instruction input,
-// the words of the case reader's records kept here, the listing and the
-// error decisions captured.
+// the words of the case reader's records kept here, the listing captured
+// and the error decision read from the problem's highest level.
 #pragma once
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 
@@ -47,7 +48,6 @@ public:
             s.erase(s.find_last_not_of(' ') + 1);
             listing.push_back(s);
         };
-        h.getser = [this](std::int32_t level) { decisions.push_back(level); };
         h.keyboard_line = [this]() -> std::optional<std::string> { return next_line(); };
         instruction_hooks().read_line = [this](std::int32_t) {
             LineRead r;
@@ -137,7 +137,8 @@ public:
     std::vector<Name8> names;
 
     std::vector<std::string> listing;  // carriage control, then the text without trailing blanks
-    std::vector<std::int32_t> decisions;
+    // The error decision's level (the problem's highest level; 0 none).
+    static std::int32_t decision() { return ctlerr().highest; }
 };
 
 }  // namespace zolm::test

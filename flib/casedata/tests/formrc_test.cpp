@@ -160,7 +160,7 @@ TEST(FormattedRecords, TooManyCasesWithErrorsEndTheData) {
     ASSERT_GE(b.listing.size(), 2u);
     EXPECT_EQ(b.listing[b.listing.size() - 2], "");
     EXPECT_EQ(b.listing.back(), " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.");
-    EXPECT_EQ(b.decisions, std::vector<std::int32_t>{2});
+    EXPECT_EQ(b.decision(), 2);
 }
 
 TEST(FormattedRecords, EndOfDataLines) {
@@ -192,7 +192,7 @@ TEST(FormattedRecords, DataEndingInsideACaseIsReported) {
         EXPECT_EQ(b.formrc(1), kCaseRead);
         EXPECT_EQ(b.formrc(2), kDataEnded) << last;
         EXPECT_EQ(b.listing, want) << last;
-        EXPECT_EQ(b.decisions, std::vector<std::int32_t>{2}) << last;
+        EXPECT_EQ(b.decision(), 2) << last;
     }
     ReaderBench b(2);
     b.format("(F4.0/F4.0)");
@@ -243,7 +243,7 @@ TEST(FormattedRecords, FirstCaseReportsItsRecords) {
     EXPECT_EQ(b.listing,
               (std::vector<std::string>{"", " RECORDS FOR EACH CASE ON INPUT FILE:    3", "",
                                         " *** WARNING ***    2 EXTRA RECORDS IGNORED AT END OF EACH CASE READ."}));
-    EXPECT_EQ(b.decisions, std::vector<std::int32_t>{1});
+    EXPECT_EQ(b.decision(), 1);
     b.listing.clear();
     EXPECT_EQ(b.formrc(2), kCaseRead);
     EXPECT_EQ(b.x[0], 2);

@@ -136,7 +136,7 @@ TEST(FreeValues, EndOfDataWords) {
         EXPECT_EQ(b.freerc(1), kCaseRead) << line;
         EXPECT_EQ(b.freerc(2), kDataEnded) << line;
         EXPECT_TRUE(b.listing.empty()) << line;
-        EXPECT_TRUE(b.decisions.empty()) << line;
+        EXPECT_EQ(b.decision(), 0) << line;
     }
     // As the first text value too.
     ReaderBench t(2);
@@ -150,7 +150,7 @@ TEST(FreeValues, EndOfDataWords) {
     EXPECT_EQ(b.listing,
               (std::vector<std::string>{"", " *** DATA ERROR *** END OF DATA FOUND WHILE READING CASE      1",
                                         " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE."}));
-    EXPECT_EQ(b.decisions, std::vector<std::int32_t>{2});
+    EXPECT_EQ(b.decision(), 2);
     // ENDS and a text value END after the first are data.
     ReaderBench d(2);
     d.label2 = 2;
@@ -260,7 +260,7 @@ TEST(FreeKinds, TooManyDataErrorsEndTheData) {
     EXPECT_EQ(b.listing, (std::vector<std::string>{" *** DATA ERROR *** RECORD FOR CASE      2",
                                                    " CONTAINS MORE DATA THAN IS REQUESTED. CASE DELETED.", "",
                                                    " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED."}));
-    EXPECT_EQ(b.decisions, std::vector<std::int32_t>{2});
+    EXPECT_EQ(b.decision(), 2);
 }
 
 TEST(FreeKinds, BinaryRecords) {

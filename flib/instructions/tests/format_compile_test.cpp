@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string>
@@ -53,7 +54,7 @@ TEST(FormatCompile, CompiledWords) {
         test::FormatRun run;
         EXPECT_EQ(compile(c.text, run), c.words) << c.text;
         EXPECT_TRUE(run.lines.empty()) << c.text;
-        EXPECT_TRUE(run.decisions.empty()) << c.text;
+        EXPECT_EQ(run.decision(), 0) << c.text;
     }
 }
 
@@ -113,7 +114,7 @@ TEST(FormatCompile, ErrorsShowTheMessageAndMarker) {
         EXPECT_EQ(marker.back(), '$') << c.text;
         const std::size_t at = marker.size() - 1;
         EXPECT_EQ(at < shown.size() ? shown[at] : '\0', c.under) << c.text;
-        EXPECT_EQ(run.decisions, std::vector<std::int32_t>{3}) << c.text;
+        EXPECT_EQ(run.decision(), 3) << c.text;
         for (auto u : run.units) EXPECT_EQ(u, kErrUnit);
     }
 }
@@ -130,7 +131,7 @@ TEST(FormatCompile, AcceptsWhatFortranAccepts) {
         const std::string fmt = line.substr(0, bar);
         test::FormatRun run;
         compile(fmt, run);
-        EXPECT_EQ(run.decisions.empty() ? "accepted" : "refused", line.substr(bar + 1)) << fmt;
+        EXPECT_EQ(run.decision() == 0 ? "accepted" : "refused", line.substr(bar + 1)) << fmt;
         ++n;
     }
     EXPECT_GE(n, 10);
@@ -139,7 +140,9 @@ TEST(FormatCompile, AcceptsWhatFortranAccepts) {
 TEST(FormatCompile, FirstErrorLeavesTheWordsWrittenSoFar) {
     test::FormatRun run;
     EXPECT_EQ(compile("(F1.0/A2,F25.0,F0.0)", run), (Words{7, 1, 2, 6, 1, 1, 1, 0, 6, 3, 1, 2}));
-    EXPECT_EQ(run.decisions.size(), 1u);
+    // One error: one message and its decision.
+    EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), " *** FORMAT ERROR AT OR NEAR THE '$' BELOW."), 1);
+    EXPECT_EQ(run.decision(), 3);
 }
 
 TEST(FormatCompile, LongTextIsShownAroundTheError) {

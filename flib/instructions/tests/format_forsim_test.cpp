@@ -83,7 +83,7 @@ TEST(FormatSimulate, AgreesWithFortranPlacement) {
         const Result r = simulate(compiled(fmt), values);
         if (want == "LOOP") {
             EXPECT_EQ(run.lines, kLoop) << fmt;
-            EXPECT_EQ(run.decisions, std::vector<std::int32_t>{3}) << fmt;
+            EXPECT_EQ(run.decision(), 3) << fmt;
         } else {
             EXPECT_EQ(places(r.table), want) << fmt;
             EXPECT_TRUE(run.lines.empty()) << fmt;
@@ -98,7 +98,7 @@ TEST(FormatSimulate, InfiniteLoopIsReported) {
         test::FormatRun run;
         const Result r = simulate(compiled(fmt), 3);
         EXPECT_EQ(run.lines, kLoop) << fmt;
-        EXPECT_EQ(run.decisions, std::vector<std::int32_t>{3}) << fmt;
+        EXPECT_EQ(run.decision(), 3) << fmt;
         for (auto u : run.units) EXPECT_EQ(u, kErrUnit);
     }
 }
@@ -114,7 +114,7 @@ TEST(FormatSimulate, RecordLengthCheck) {
                                             " EITHER THE FORMAT IS INCORRECTLY SPECIFIED OR THE NUMBER OF",
                                             " CHARACTERS PER DATA RECORD IS GREATER THAN THE NUMBER SPECIFIED",
                                             " IN THE RECLEN COMMAND."}));
-        EXPECT_EQ(run.decisions, std::vector<std::int32_t>{3});
+        EXPECT_EQ(run.decision(), 3);
     }
     for (std::int32_t recl : {0, 12, 80}) {
         test::FormatRun run;
@@ -175,9 +175,10 @@ TEST(FormatSimulate, DamagedFormatStopsTheRun) {
         } catch (const StopRun& s) {
             EXPECT_EQ(s.routine(), "FORSIM");
         }
-        EXPECT_EQ(run.lines, (std::vector<std::string>{"", " *** AN ERROR OCCURRED WHILE COMPILING YOUR FILE FORMAT.",
-                                                       "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE",
-                                                       "     ERROR TO ZOLM IF THAT DOES NOT HELP."}));
+        EXPECT_EQ(run.lines,
+                  (std::vector<std::string>{"", " *** AN ERROR OCCURRED WHILE COMPILING YOUR FILE FORMAT.",
+                                            "     TRY USING FEWER GROUP SPECIFICATIONS.  REPORT THE",
+                                            "     ERROR TO ZOLM IF THAT DOES NOT HELP.", "", " PROGRAM TERMINATED"}));
     }
 }
 

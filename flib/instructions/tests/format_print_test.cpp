@@ -113,7 +113,7 @@ TEST(FormatPrint, ReadingFormats) {
         if (c.length > 32767) {
             EXPECT_EQ(run.lines,
                       (std::vector<std::string>{"", " *** WARNING *** RECORD LENGTH (    40000) EXCEEDS 32767."}));
-            EXPECT_EQ(run.decisions, std::vector<std::int32_t>{1});
+            EXPECT_EQ(run.decision(), 1);
         } else {
             EXPECT_TRUE(run.lines.empty()) << c.length;
         }

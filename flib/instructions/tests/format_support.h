@@ -1,5 +1,5 @@
-// Shared set-up of the format tests: fresh shared records, captured
-// records and error decisions.
+// Shared set-up of the format tests: fresh shared records and captured
+// records; the error decision shows in the problem's highest level.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 
@@ -24,7 +25,6 @@ public:
             units.push_back(unit);
             lines.push_back(s);
         };
-        h.getser = [this](std::int32_t level) { decisions.push_back(level); };
         BLINIT();
     }
     ~FormatRun() {
@@ -36,7 +36,8 @@ public:
 
     std::vector<std::int32_t> units;
     std::vector<std::string> lines;  // carriage control, then the text without trailing blanks
-    std::vector<std::int32_t> decisions;
+    // The error decision's level (the problem's highest level; 0 none).
+    static std::int32_t decision() { return ctlerr().highest; }
 };
 
 }  // namespace zolm::test

@@ -57,8 +57,9 @@ TEST_P(ExpansionError, ReportsAndSkips) {
     s.feed(std::string(GetParam().text) + "\n/END\n/PROBLEM TITLE='NEXT'.\n/END\n");
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='NEXT'. /END");
-    EXPECT_TRUE(s.has(std::string("[3]/ ") + GetParam().message + "//")) << s.listing;
-    EXPECT_TRUE(s.has("[0]/ \" FOR SYMBOL=LIST. % ...TEXT TO BE COPIED... % \"//"));
+    EXPECT_TRUE(s.has(std::string(" ***  ERROR  *** ") + GetParam().message + "\n" + std::string(17, ' ') +
+                      "\" FOR SYMBOL=LIST. % ...TEXT TO BE COPIED... % \"\n"))
+        << s.listing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,9 +83,8 @@ TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
     s.feed("/PROBLEM FOR X = A. % /P N = X.\n/END\n");
     EXPECT_THROW(Session::load(), StopRun);
     EXPECT_EQ(asked, "    CONTINUE THIS PROBLEM ?");
-    EXPECT_TRUE(
-        s.has("[-1]/ A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE./ "
-              "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.//"));
+    EXPECT_TRUE(s.has(" *** N O T E *** A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE.\n" +
+                      std::string(17, ' ') + "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.\n"));
 }
 
 TEST(Expansion, IncludeInsertsTheMacroLines) {

@@ -264,7 +264,7 @@ TEST_F(GroupTest, StackWarnings) {
 TEST_F(GroupTest, StackDuplicateNames) {
     EXPECT_EQ(read("/GROUP CODES(AGE) = 1, 2. CODES(SEX) = 1, 2. STACK = S. S = AGE, SEX. NAMES(S) = P, Q, P, R."),
               -(100 + S));
-    EXPECT_NE(s.listing.find("[3]/ DUPLICATE GROUP NAMES WERE SPECIFIED FOR STACK VARIABLE//\n"
+    EXPECT_NE(s.listing.find(" ***  ERROR  *** DUPLICATE GROUP NAMES WERE SPECIFIED FOR STACK VARIABLE\n"
                              "                 S       .\n"),
               std::string::npos);
 }
@@ -276,9 +276,9 @@ TEST_F(GroupTest, DefinitionsCarryOverUntilReset) {
     EXPECT_EQ(name(X, 2), "B");
     // Old names that repeat one another cannot be replaced by names alone.
     EXPECT_EQ(read("/GROUP NAMES(X) = P, Q, R."), -(100 + X));
-    EXPECT_NE(s.listing.find("[3]/ USE CODES OR CUTPOINTS TO DEFINE CATEGORIES FOR THE VARIABLE//\n"
+    EXPECT_NE(s.listing.find(" ***  ERROR  *** USE CODES OR CUTPOINTS TO DEFINE CATEGORIES FOR THE VARIABLE\n"
                              "                 X       .\n"
-                             "[0]/ THIS IS NECESSARY WHEN OLD CATEGORY NAMES ARE REPEATED.//\n"),
+                             "                 THIS IS NECESSARY WHEN OLD CATEGORY NAMES ARE REPEATED.\n"),
               std::string::npos);
     // New codes drop the old repeated names.
     EXPECT_EQ(read("/GROUP CODES(X) = 1, 2, 3."), 0);
@@ -292,8 +292,9 @@ TEST_F(GroupTest, DefinitionsCarryOverUntilReset) {
 TEST_F(GroupTest, OneGroupingVariablePrograms) {
     pcunits().set_program_code('X', 'B');
     EXPECT_EQ(read("/GROUP VARIABLE = AGE, SEX.  CODES = 1, 2."), 0);
-    EXPECT_NE(s.listing.find("[1]/ THIS PROGRAM ACCEPTS ONLY ONE GROUPING VARIABLE.  OTHERS WILL BE IGNORED.//"),
-              std::string::npos);
+    EXPECT_NE(
+        s.listing.find(" *** WARNING *** THIS PROGRAM ACCEPTS ONLY ONE GROUPING VARIABLE.  OTHERS WILL BE IGNORED.\n"),
+        std::string::npos);
     EXPECT_EQ(grpws::ints(grpws::kGRPV), std::vector<std::int32_t>{AGE});
     EXPECT_EQ(kind(AGE), 2);  // the single variable is the default subscript
     s.listing.clear();

@@ -1,6 +1,6 @@
 // Helpers for the instruction-reader tests: a session that feeds
-// instruction lines, captures the listing and messages, and resets every
-// shared record between tests.
+// instruction lines, captures the listing (messages included), and resets
+// every shared record between tests.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,6 @@ public:
             listing += cc;
             listing += t;
             listing += '\n';
-        };
-        h.getsem = [this](std::int32_t level, std::string_view text) {
-            listing += "[" + std::to_string(level) + "]" + std::string(text) + "\n";
-            messages.push_back(std::string(text));
         };
         instruction_hooks().read_line = [this](std::int32_t) {
             LineRead r;
@@ -86,7 +82,6 @@ public:
     std::deque<std::string> lines;
     bool read_error = false;
     std::string listing;
-    std::vector<std::string> messages;
 };
 
 }  // namespace zolm::test

@@ -66,9 +66,9 @@ TEST(Loader, SequenceColumnsSetTheLineLengthTo72) {
     EXPECT_EQ(pcunits()[4], 72);
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /END");
     EXPECT_TRUE(
-        s.has("[-1]/ COLUMNS 73 THROUGH 80 OF THE FIRST LINE OF INSTRUCTIONS CONTAIN DIGITS.  "
-              "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO BE//\n " +
-              std::string(17, ' ') + "  72\n"));
+        s.has(" *** N O T E *** COLUMNS 73 THROUGH 80 OF THE FIRST LINE OF INSTRUCTIONS CONTAIN DIGITS.  "
+              "THE LENGTH OF INSTRUCTIONS IS ASSUMED TO\n" +
+              std::string(17, ' ') + "BE\n " + std::string(17, ' ') + "  72\n"));
 }
 
 TEST(Loader, FirstLineEndingInDigitsBeforeColumn80KeepsThem) {
@@ -125,7 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Ends, LoaderTransform,
 
 TEST(Loader, UnbalancedParenthesesInATransformation) {
     Session s;
-    runtime_hooks().getser = [](std::int32_t) {};
     s.feed("/TRANSFORM X = (A + B./\n/END\n");
     Session::load();
     EXPECT_TRUE(s.has(" *** MISTAKE *** SOMEWHERE IN THE TRANSFOR PARAGRAPH THE\n" + std::string(17, ' ') +
@@ -168,7 +167,7 @@ TEST(Loader, MissingEndInABatchRunGivesTheChecklist) {
               " NEITHER AN 'END' NOR A 'FINISH' PARAGRAPH HAS BEEN FOUND.\n"
               " CHECK FOR THESE POSSIBLE MISTAKES:\n"))
         << s.listing;
-    EXPECT_TRUE(s.has("[3]/ END-PARAGRAPH NOT FOUND.//"));
+    EXPECT_TRUE(s.has(" ***  ERROR  *** END-PARAGRAPH NOT FOUND.\n"));
 }
 
 TEST(Loader, MissingEndAcceptedWhenTheDecisionGoesOn) {
@@ -194,8 +193,8 @@ TEST(Loader, UnfinishedFileInAnInteractiveRunGoesOnAtTheKeyboard) {
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ONE'. /END");
     EXPECT_TRUE(
-        s.has("[3]/ THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE INSTRUCTIONS, "
-              "BUT BE SURE THAT THEY END WITH//\n " +
+        s.has(" ***  ERROR  *** THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE INSTRUCTIONS, "
+              "BUT BE SURE THAT THEY END WITH\n " +
               std::string(17, ' ') + "/END\n"))
         << s.listing;
     EXPECT_TRUE(s.has("ZOLM>"));
@@ -205,7 +204,8 @@ TEST(Loader, FileEndingInsideAQuotationMark) {
     Session s;
     s.feed("/PROBLEM TITLE='ONE.\n");
     EXPECT_THROW(Session::load(), StopRun);
-    EXPECT_TRUE(s.has("[3]/ INSTRUCTIONS END INSIDE A QUOTATION MARK.  INSERT A CLOSING QUOTATION MARK.//"));
+    EXPECT_TRUE(
+        s.has(" ***  ERROR  *** INSTRUCTIONS END INSIDE A QUOTATION MARK.  INSERT A CLOSING QUOTATION MARK.\n"));
 }
 
 TEST(Loader, ReadErrorIsAnErrorNotTheEnd) {
@@ -227,7 +227,7 @@ TEST(Loader, BadTokenBeforeTheFirstParagraphIsSkipped) {
     s.feed("1 2 / 3 4\n/PROBLEM TITLE='T'.\n/END\n");
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /END");
-    EXPECT_TRUE(s.has("[1]/ BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE//"));
+    EXPECT_TRUE(s.has(" *** WARNING *** BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE\n"));
     EXPECT_TRUE(s.has("\n    /TRANS USE = KASE LE 100./\n"));
 }
 
@@ -236,7 +236,7 @@ TEST(Loader, BadParagraphNameLaterSkipsTheProblem) {
     s.feed("/PROBLEM TITLE='T'. / 5 X.\n/END\n/PROBLEM TITLE='U'.\n/END\n");
     // The problem is skipped; what was not yet read of it is loaded next.
     EXPECT_EQ(Session::load(), "END");
-    EXPECT_TRUE(s.has("[3]/ BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE//"));
+    EXPECT_TRUE(s.has(" ***  ERROR  *** BAD PUNCTUATION OR PARAGRAPH NAME AT OR BEFORE\n"));
     EXPECT_TRUE(s.has("\n /PROBLEM TITLE='T'.\n  / 5\n")) << s.listing;
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='U'. /END");
@@ -246,7 +246,7 @@ TEST(Loader, OverlongNameIsAnUnfinishedProblem) {
     Session s;
     s.feed("/PROBLEM TITLE=" + std::string(40000, 'A') + ".\n/END\n");
     EXPECT_EQ(Session::load(), "END");  // the problem was skipped
-    EXPECT_TRUE(s.has("[3]/ END-PARAGRAPH NOT FOUND.//"));
+    EXPECT_TRUE(s.has(" ***  ERROR  *** END-PARAGRAPH NOT FOUND.\n"));
 }
 
 // Lines beginning with "!".
@@ -260,10 +260,11 @@ TEST(Loader, CommandLinesInAFileAreRefused) {
     EXPECT_FALSE(ran);
     EXPECT_EQ(runflg().editmode, 0);
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /END");
-    EXPECT_EQ(s.messages.size(), 2u);
-    EXPECT_TRUE(
-        s.has("[1]/ A LINE THAT BEGINS WITH ! IS A COMMAND ONLY WHEN TYPED AT THE ZOLM> PROMPT./ "
-              "THE LINE IS NOT USED.//"));
+    // One warning for each of the two lines.
+    const std::string warning =
+        " *** WARNING *** A LINE THAT BEGINS WITH ! IS A COMMAND ONLY WHEN TYPED AT THE ZOLM> PROMPT.\n" +
+        std::string(17, ' ') + "THE LINE IS NOT USED.\n";
+    EXPECT_EQ(s.listing, warning + warning);
 }
 
 TEST(Loader, TypedCommandsRunAtATerminal) {
@@ -393,8 +394,6 @@ namespace {
 class WithRunTimeDecisions : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime_hooks().getsem = [](std::int32_t level, std::string_view text) { GETSEM(level, text); };
-        runtime_hooks().getser = [](std::int32_t level) { GETSER(level); };
         instruction_hooks().iuserr = [](std::int32_t mode) {
             std::int32_t answer = 0;
             IUSERR(answer, mode);

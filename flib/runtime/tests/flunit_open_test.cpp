@@ -8,7 +8,6 @@
 #include "flunit_support.h"
 
 using namespace zolm;
-using zolm::test::Message;
 
 namespace {
 
@@ -22,7 +21,7 @@ TEST_F(FlopenTest, InputDataAndSaveFileOfOneNameShareAUnit) {
     EXPECT_EQ(u4, 7);
     const std::int32_t u5 = open("Survey.dat", 5);
     EXPECT_EQ(u5, 7) << "the save file takes the input file's unit";
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(listing(), "");
     bool is_open = false;
     std::int32_t unit = 0;
     FLQTOP(5, is_open, unit);
@@ -52,9 +51,7 @@ TEST_F(FlopenTest, DataFileOpenInBothFormsIsRefused) {
     write_file("Survey.dat", "x\n");
     ASSERT_EQ(open("Survey.dat", 4, 2), 7);
     EXPECT_EQ(open("Survey.dat", 5, 1), -1);
-    const std::vector<Message> want = {{3, "/ THE FILE//"}};
-    EXPECT_EQ(messages, want);
-    EXPECT_EQ(listing(), " " + kIndent.substr(1) + "Survey.dat\n" + kIndent +
+    EXPECT_EQ(listing(), " ***  ERROR  *** THE FILE\n" + kIndent + "Survey.dat\n" + kIndent +
                              "IS OPEN AS BOTH AN INPUT DATA FILE AND OUTPUT SAVE FILE.\n" + kIndent +
                              "IN ONE CASE IT IS FORMATTED, IN THE OTHER CASE UNFORMATTED.\n");
     bool is_open = true;
@@ -71,10 +68,9 @@ TEST_F(FlopenTest, DataFileOpenInBothFormsIsRefused) {
 
 TEST_F(FlopenTest, MissingInputDataFileIsAnErrorAndNotCreated) {
     for (std::int32_t kind : {4, 8, 3, 7, 11, 12}) {
-        messages.clear();
-        getser.clear();
+        ctlerr().highest = 0;
         EXPECT_EQ(open("nosuch.dat", kind), -1) << kind;
-        EXPECT_EQ(getser, std::vector<std::int32_t>{3}) << kind;
+        EXPECT_EQ(ctlerr().highest, 3) << kind;
         bool is_open = true;
         std::int32_t unit = 0;
         FLQTOP(kind, is_open, unit);
@@ -99,7 +95,7 @@ TEST_F(FlopenTest, SaveLogAndPlotFilesMayBeNew) {
     EXPECT_EQ(open("out.sav", 5, 1), 8);
     EXPECT_EQ(open("run.log", 9), 12);
     EXPECT_EQ(open("x.plt", 14, 1), 17);
-    EXPECT_TRUE(getser.empty());
+    EXPECT_EQ(ctlerr().highest, 0);
     EXPECT_TRUE(std::filesystem::exists("out.sav"));
     EXPECT_TRUE(std::filesystem::exists("run.log"));
     EXPECT_TRUE(std::filesystem::exists("x.plt"));
@@ -122,9 +118,8 @@ TEST_F(FlopenTest, ControlFileOpenedAgainIsRewoundWithAWarning) {
     run_units().read_line(4, line);
     EXPECT_EQ(line, "second");
     EXPECT_EQ(open("CTL.INP", 3), 4);
-    const std::vector<Message> want = {{1, "/ THE FILE//"}};
-    EXPECT_EQ(messages, want);
-    EXPECT_EQ(listing(), kIndent + "CTL.INP\n" + kIndent + "IS ALREADY OPEN.  IT WILL BE REWOUND.\n");
+    EXPECT_EQ(listing(), " *** WARNING *** THE FILE\n" + kIndent + "CTL.INP\n" + kIndent +
+                             "IS ALREADY OPEN.  IT WILL BE REWOUND.\n");
     run_units().read_line(4, line);
     EXPECT_EQ(line, "first");
 }
@@ -133,19 +128,18 @@ TEST_F(FlopenTest, FileOpenForAnotherKindIsRefused) {
     write_file("ctl.inp", "first\n");
     ASSERT_EQ(open("ctl.inp", 3), 4);
     EXPECT_EQ(open("ctl.inp", 7), -1);
-    const std::vector<Message> want = {{3, "/ THE FILE//"}};
-    EXPECT_EQ(messages, want);
-    EXPECT_EQ(listing(), kIndent + "ctl.inp\n" + kIndent + "IS ALREADY OPEN ON UNIT    4 FILE TYPE IS   3\n");
+    EXPECT_EQ(listing(), " ***  ERROR  *** THE FILE\n" + kIndent + "ctl.inp\n" + kIndent +
+                             "IS ALREADY OPEN ON UNIT    4 FILE TYPE IS   3\n");
 }
 
 TEST_F(FlopenTest, NameStartingWithABlank) {
     // Batch: an error and nothing opened.
     EXPECT_EQ(open(" ctl.inp", 3), -1);
-    std::vector<Message> want = {{3, "/ FILE NAME STARTS WITH A SPACE.//"}};
-    EXPECT_EQ(messages, want);
+    EXPECT_EQ(count(" ***  ERROR  *** FILE NAME STARTS WITH A SPACE."), 1) << listing();
+    EXPECT_EQ(count(" *** "), 1) << "one message";
 
     // Interactive: a note, and the user types the name again.
-    messages.clear();
+    clear_listing();
     interactive = true;
     write_file("ctl.inp", "x\n");
     typed = {"   ", "ctl.inp      "};
@@ -155,11 +149,9 @@ TEST_F(FlopenTest, NameStartingWithABlank) {
     EXPECT_EQ(unit, 4);
     EXPECT_EQ(name, "ctl.inp");
     EXPECT_EQ(screen, ">>");
-    want = {{-1, "/ FILE NAME STARTS WITH A SPACE.//"},
-            {-1, "/ ENTER A NEW FILE NAME THAT STARTS WITH A CHARACTER.//"},
-            {-1, "/ FILE NAME STARTS WITH A SPACE.//"},
-            {-1, "/ ENTER A NEW FILE NAME THAT STARTS WITH A CHARACTER.//"}};
-    EXPECT_EQ(messages, want);
+    EXPECT_EQ(count(" *** N O T E *** FILE NAME STARTS WITH A SPACE."), 2) << listing();
+    EXPECT_EQ(count(" *** N O T E *** ENTER A NEW FILE NAME THAT STARTS WITH A CHARACTER."), 2) << listing();
+    EXPECT_EQ(count(" *** "), 4) << "four notes";
 
     // The end of the keyboard input gives up rather than asking forever.
     name = " x";
@@ -170,8 +162,8 @@ TEST_F(FlopenTest, NameStartingWithABlank) {
 TEST_F(FlopenTest, NameLongerThanTheTableIsRefusedNotCut) {
     const std::string longname(65, 'a');
     EXPECT_EQ(open(longname, 5), -1);
-    const std::vector<Message> want = {{3, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//"}};
-    EXPECT_EQ(messages, want);
+    EXPECT_EQ(count(" ***  ERROR  *** FILE NAME IS LONGER THAN 64 CHARACTERS."), 1) << listing();
+    EXPECT_EQ(count(" *** "), 1) << "one message";
     EXPECT_TRUE(std::filesystem::is_empty("."));
     EXPECT_EQ(open(std::string(64, 'a'), 5), 8);
 }
@@ -180,21 +172,23 @@ TEST_F(FlopenTest, DevicesAndBadNames) {
     EXPECT_EQ(open("nul", 5, 1), 8);
     EXPECT_EQ(open("NUL", 9), 12) << "the null device is never a file open twice";
     EXPECT_EQ(run_units().write_line(12, "gone"), 0);
-    EXPECT_TRUE(getser.empty());
+    EXPECT_EQ(ctlerr().highest, 0);
 
-    EXPECT_EQ(open("PRN", 6), -1);
-    EXPECT_EQ(open("con", 10), -1);
-    EXPECT_EQ(open("sub/none/x.sav", 5), -1);
-    EXPECT_EQ(open(std::string("a\0b", 3), 5), -1);
-    EXPECT_EQ(getser, (std::vector<std::int32_t>{3, 3, 3, 3}));
+    const std::pair<std::string, std::int32_t> bad[] = {
+        {"PRN", 6}, {"con", 10}, {"sub/none/x.sav", 5}, {std::string("a\0b", 3), 5}};
+    for (const auto& [name, kind] : bad) {
+        ctlerr().highest = 0;
+        EXPECT_EQ(open(name, kind), -1) << name;
+        EXPECT_EQ(ctlerr().highest, 3) << name << ": an error decision";
+    }
     EXPECT_NE(listing().find(" \n *** ERROR   *** IN OPENING FILE TYPE   6\n FILE NAME IS     PRN\n"),
               std::string::npos);
 }
 
 TEST_F(FlopenTest, KindsOutsideTheTableAndTheStandardInput) {
     EXPECT_EQ(open("x", 22), -1);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "/ IN SUBROUTINE FLOPEN, FILE TYPE  22 IS NOT IN THE UNIT TABLE.//");
+    EXPECT_EQ(count(" *** "), 1) << "one message";
+    EXPECT_EQ(count(" ***  ERROR  *** IN SUBROUTINE FLOPEN, FILE TYPE  22 IS NOT IN THE UNIT TABLE."), 1) << listing();
     EXPECT_EQ(open("", 1), 5);
     std::int32_t unit = 0;
     IPCLUN(unit, 1);
@@ -204,7 +198,7 @@ TEST_F(FlopenTest, KindsOutsideTheTableAndTheStandardInput) {
 TEST_F(FlopenTest, NamelessScratchFileIsPrivateAndRewound) {
     const std::int32_t u = open("", 13, 1);
     ASSERT_EQ(u, 16);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(listing(), "");
     EXPECT_TRUE(std::filesystem::is_empty("."));
     const std::uint8_t rec[] = {1, 2, 3};
     EXPECT_EQ(run_units().write_record(u, rec), 0);
@@ -221,8 +215,8 @@ TEST_F(FlopenTest, TablePrintout) {
     FLSOPN(2, unit);
     std::string none;
     FLOPEN(none, 0, 2, unit);
-    const std::vector<Message> want = {{0, "/ TYP OP? UNT FILE_NAME_________________________//"}};
-    EXPECT_EQ(messages, want);
+    const std::string heading = std::string(17, ' ') + "TYP OP? UNT FILE_NAME_________________________";
+    EXPECT_EQ(count(heading), 1) << listing();
     const std::string text = listing();
     const std::string pad(64, ' ');
     EXPECT_EQ(text.substr(0, 2), " \n");
@@ -232,10 +226,10 @@ TEST_F(FlopenTest, TablePrintout) {
     EXPECT_NE(text.find("\n   -1   0  24" + pad + "\n"), std::string::npos) << text;
 
     // The table is also printed after every open above debug level 2.
-    messages.clear();
+    clear_listing();
     pcunits().ndebug() = 3;
     open("out.sav", 5);
-    EXPECT_EQ(messages, want);
+    EXPECT_EQ(count(heading), 1) << listing();
 }
 
 }  // namespace
@@ -260,9 +254,10 @@ TEST_F(FlopenSharing, NewFileForASharingKindLeavesTheOtherFileAlone) {
     // The input kind cannot leave its own unit while the save file uses it.
     ASSERT_EQ(open("a.dat", 5), 7) << "shares again";
     EXPECT_FALSE(run_units().is_open(8)) << "the save file's own unit is let go";
-    messages.clear();
+    clear_listing();
     EXPECT_EQ(open("b.dat", 4), -1);
-    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(count(" *** "), 1) << "one message";
+    EXPECT_EQ(listing().rfind(" ***  ERROR  *** THE FILE\n", 0), 0u) << listing();
     EXPECT_NE(listing().find("CANNOT BE OPENED ON UNIT    7 WHILE FILE TYPE   5 USES IT."), std::string::npos)
         << listing();
     EXPECT_EQ(run_units().write_line(7, "saved"), 0);

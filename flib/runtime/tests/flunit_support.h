@@ -1,6 +1,6 @@
 // A fixture for the unit and file table: a fresh table with the standard
-// units, run inside a fresh directory, with every message, error decision
-// and listing line captured.
+// units, run inside a fresh directory, with every listing line (messages
+// included) captured; error decisions show in the problem's highest level.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,16 +16,11 @@
 
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/reset.h"
 #include "test_support.h"
 
 namespace zolm::test {
-
-struct Message {
-    std::int32_t level;
-    std::string text;
-    bool operator==(const Message&) const = default;
-};
 
 class FlunitTest : public ::testing::Test {
 protected:
@@ -38,10 +33,6 @@ protected:
         reset_library();
         cap_ = std::make_unique<Capture>();
         auto& h = runtime_hooks();
-        h.getsem = [this](std::int32_t level, std::string_view text) {
-            messages.push_back({level, std::string(text)});
-        };
-        h.getser = [this](std::int32_t level) { getser.push_back(level); };
         h.interactive = [this] { return interactive; };
         h.screen_write = [this](std::string_view t) { screen += t; };
         h.keyboard_line = [this]() -> std::optional<std::string> {
@@ -70,6 +61,16 @@ protected:
     }
     // The listing lines written so far, each with its carriage control.
     std::string listing() const { return cap_->listing(); }
+    // How many listing lines start with the text (a message's first line, or
+    // " *** " for every message with a banner).
+    int count(std::string_view text) const {
+        const std::string l = "\n" + listing();
+        const std::string at_start = "\n" + std::string(text);
+        int n = 0;
+        for (auto at = l.find(at_start); at != std::string::npos; at = l.find(at_start, at + 1)) ++n;
+        return n;
+    }
+    void clear_listing() { cap_->records.clear(); }
 
     // FLOPEN with a name that may not be changed.
     std::int32_t open(std::string name, std::int32_t kind, std::int32_t form = 2) {
@@ -78,8 +79,6 @@ protected:
         return unit;
     }
 
-    std::vector<Message> messages;
-    std::vector<std::int32_t> getser;
     bool interactive = false;
     std::string screen;
     std::deque<std::string> typed;

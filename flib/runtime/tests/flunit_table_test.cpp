@@ -9,7 +9,6 @@
 #include "flunit_support.h"
 
 using namespace zolm;
-using zolm::test::Message;
 
 namespace {
 
@@ -26,31 +25,31 @@ TEST_F(FlunitTable, InitSetsUnitsAndForms) {
         EXPECT_EQ(t.form[t.at(k)], k <= 13 ? 2 : 1) << k;
         EXPECT_EQ(t.open[t.at(k)], 0);
     }
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(listing(), "");
 }
 
 TEST_F(FlunitTable, InitRefusesUnitsOutOfRange) {
-    const std::vector<Message> want = {{3, "/ UNIT NUMBER(S) ARE OUT OF RANGE.//"}};
+    const std::string error = " ***  ERROR  *** UNIT NUMBER(S) ARE OUT OF RANGE.\n";
     std::array<std::int32_t, 21> units = kStandardUnits;
     units[20] = 1000;
     FLINIT(units, 21);
-    EXPECT_EQ(messages, want);
+    EXPECT_EQ(listing(), error);
     EXPECT_EQ(flunit().count, 0);
 
-    messages.clear();
+    clear_listing();
     units[20] = -1;
     FLINIT(units, 21);
-    EXPECT_EQ(messages, want);
+    EXPECT_EQ(listing(), error);
 
-    messages.clear();
+    clear_listing();
     const std::array<std::int32_t, 22> more{};
     FLINIT(more, 22);
-    EXPECT_EQ(messages, want);
+    EXPECT_EQ(listing(), error);
 
-    messages.clear();
+    clear_listing();
     units[20] = 999;
     FLINIT(units, 21);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(listing(), "");
     EXPECT_EQ(flunit().count, 21);
 }
 
@@ -62,7 +61,7 @@ TEST_F(FlunitTable, ScratchPoolRunsOutAfterSevenUnits) {
         got.push_back(unit);
     }
     EXPECT_EQ(got, (std::vector<std::int32_t>{18, 19, 20, 21, 22, 23, 24}));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(listing(), "");
     std::string name;
     FLGNAM(18, name);
     EXPECT_EQ(name, "ZOLTMP18.TMP");
@@ -72,9 +71,8 @@ TEST_F(FlunitTable, ScratchPoolRunsOutAfterSevenUnits) {
     std::int32_t unit = 0;
     FLSOPN(2, unit);
     EXPECT_EQ(unit, -1);
-    const std::vector<Message> want = {{3, "/ NO UNITS AVAILABLE.//"}};
-    EXPECT_EQ(messages, want);
-    EXPECT_EQ(listing(), std::string(17, ' ') + " LIMIT THE NUMBER OF FILES USED IN EACH PROBLEM TO:  21\n");
+    EXPECT_EQ(listing(), " ***  ERROR  *** NO UNITS AVAILABLE.     \n" + std::string(17, ' ') +
+                             " LIMIT THE NUMBER OF FILES USED IN EACH PROBLEM TO:  21\n");
 
     // A bad form changes nothing; a closed pool unit is handed out again.
     unit = 7;
@@ -203,9 +201,9 @@ TEST_F(FlunitTable, InputFormCheck) {
 
 TEST_F(FlunitTable, RewindOfAUnitThatIsNotOpen) {
     REWINE(99);
-    const std::vector<Message> want = {{4, "/ IN SUBROUTINE REWINE, THE FILE ASSOCIATED WITH UNIT//"}};
-    EXPECT_EQ(messages, want);
-    EXPECT_EQ(listing(), std::string(17, ' ') + "   99 IS NOT OPEN.\n");
+    EXPECT_EQ(listing(), " *** FAILURE *** IN SUBROUTINE REWINE, THE FILE ASSOCIATED WITH UNIT     \n" +
+                             std::string(17, ' ') + "   99 IS NOT OPEN.\n");
+    EXPECT_EQ(ctlerr().highest, 4);
 }
 
 TEST_F(FlunitTable, EndfileAndBackspace) {

@@ -156,6 +156,8 @@ TEST(HostPrthed, MissingNewsFileIsReportedOnce) {
     HostCapture cap;
     put_text(pcnews().name, cwd.dir() + "NEWS.FIL");
     PRTNWS();
+    EXPECT_EQ(ctlerr().highest, 3) << "the missing file is an error";
+    ctlerr().highest = 0;  // decided: the next listing goes on
     PRTNWS();
     EXPECT_EQ(cap.listing,
               " \n *** ERROR   *** FILE OF TYPE  12 DOES NOT EXIST.\n FILE NAME IS     " + cwd.dir() + "NEWS.FIL\n");
@@ -170,12 +172,10 @@ namespace {
 
 TEST(HostPrtnoc, CountsOfEachSelectionStep) {
     HostCapture cap;
-    std::vector<std::pair<int, std::string>> sems;
-    runtime_hooks().getsem = [&](std::int32_t level, std::string_view text) { sems.emplace_back(level, text); };
     trancnt() = {100, 100, 100};
     PRTNOC(100, 100, 100);
     EXPECT_EQ(cap.listing, " \n NUMBER OF CASES READ. . . . . . . . . . . . . .     100\n");
-    EXPECT_TRUE(sems.empty());
+    EXPECT_EQ(ctlerr().highest, 0);
 
     cap.listing.clear();
     trancnt() = {100, 98, 95};
@@ -190,9 +190,9 @@ TEST(HostPrtnoc, CountsOfEachSelectionStep) {
               "    CASES WITH EXCESSIVE NUMBER OF MISSING VALUES      5\n"
               "       REMAINING NUMBER OF CASES . . . . . . . .      90\n"
               "    CASES WITH ZERO WEIGHT . . . . . . . . . . .      89\n"
-              "       REMAINING NUMBER OF CASES . . . . . . . .       1\n");
-    ASSERT_EQ(sems.size(), 1u);
-    EXPECT_EQ(sems[0], (std::pair<int, std::string>{3, "/ INSUFFICIENT DATA//"}));
+              "       REMAINING NUMBER OF CASES . . . . . . . .       1\n"
+              " ***  ERROR  *** INSUFFICIENT DATA       \n");
+    EXPECT_EQ(ctlerr().highest, 3);
 }
 
 TEST(HostPrtnoc, NoteWhenFewerCasesThanStatedButMoreThanHalf) {

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
@@ -88,6 +90,7 @@ public:
         reset_library();
         close_run_files();
         FLINIT(kStandardUnits, kMaxKinds);
+        BLINIT();
         console_hooks().line = [this](std::string_view t) {
             console += t;
             console += '\n';

@@ -195,8 +195,11 @@ TEST(Iuserr, StopListing) {
         const Outcome o = run_iuserr(s);
         EXPECT_EQ(o.action, Action::stop);
         EXPECT_EQ(o.stop_code, c.highest);
-        EXPECT_EQ(s.lines(), c.lines);
-        EXPECT_EQ(pcunits().page_lines(), 11) << "four lines reserved";
+        // The stop's own report follows.
+        Lines lines = c.lines;
+        lines.insert(lines.end(), {"", " PROGRAM TERMINATED"});
+        EXPECT_EQ(s.lines(), lines);
+        EXPECT_EQ(pcunits().page_lines(), 14) << "four lines reserved, and three by the stop";
     }
 }
 

@@ -94,12 +94,6 @@ protected:
         reset_library();
     }
 
-    // The message writer records into events.
-    void hook_getsem() {
-        runtime_hooks().getsem = [this](std::int32_t level, std::string_view text) {
-            events.push_back("GETSEM " + std::to_string(level) + " " + std::string(text));
-        };
-    }
     void set_ints(std::int32_t j, const std::vector<std::int32_t>& v) {
         RESYZE(j, static_cast<std::int32_t>(v.size()), -1, 1);
         for (std::size_t i = 0; i < v.size(); ++i) memory().IB(IVLOC(j) + static_cast<std::int32_t>(i)) = v[i];
@@ -220,18 +214,20 @@ TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
     problem.news = true;
     problem.kept = false;
     Listing out(test::kAsSetUp, 80);
-    hook_getsem();
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
     // The news first (no news file is named), then the refusal.
-    EXPECT_EQ(out.text(), "  *** NO NEWS FILE NAMED\n");
-    EXPECT_EQ(events, (std::vector<std::string>{"GETSEM 1 / RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//"}));
+    EXPECT_EQ(out.text(),
+              "  *** NO NEWS FILE NAMED\n *** WARNING *** RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.      \n");
+    EXPECT_EQ(ctlerr().highest, 1);
     EXPECT_FALSE(problem.news);
     EXPECT_EQ(out.linups(), (std::vector<std::string>{"20,0", "1,1", "3,0"}));
 
     // Nothing to list: no message.
     events.clear();
+    out.clear();
     INPRN2(0, 5, kList, kNames, kData, 2, 0);
     EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(out.records().empty());
 
     // The error decision answers 0 (the problem is being skipped): the
     // listing stops before any heading.

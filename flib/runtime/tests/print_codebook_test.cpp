@@ -84,9 +84,6 @@ protected:
     }
 
     std::string run(const std::vector<std::int32_t>& list, Store& s, Listing& out) {
-        runtime_hooks().getsem = [](std::int32_t level, std::string_view text) {
-            write_record(6, ' ', "GETSEM " + std::to_string(level) + " " + std::string(text));
-        };
         RITECB(static_cast<std::int32_t>(list.size()), vnam, xmin, xmax, xmis, s.vals, s.lval, s.nams, s.lnam, list);
         return out.text();
     }

@@ -163,7 +163,7 @@ TEST(Stopit, AStopWhileStoppingStillClosesTheFiles) {
     // The reservation of STOPIT's lines reaches a page break, whose pager
     // stops the run again.
     pcstuff().VIEWMODE = 1;
-    service_hooks().pager = [](std::int32_t) -> std::int32_t { stop_run("PAGER", 9); };
+    service_hooks().pager = [](std::int32_t) -> std::int32_t { throw StopRun("PAGER", 9); };
     pcunits()[11] = 3;
     pcunits().page_lines() = 58;
     const Stopped r = stop("IUSERR", 3);

@@ -1,5 +1,6 @@
 // Helpers for the run-time tests: a capturing record writer and resets of
-// the shared records.
+// the shared records (the page and unit record, the problem's highest
+// message level).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 

@@ -165,13 +165,19 @@ TEST(WorkspaceModel, RandomOperationsKeepContentsAndIntegrity) {
             } catch (const StopRun& s) {
                 ASSERT_FALSE(fits) << "op " << op << " " << s.what();
                 ASSERT_EQ(s.routine(), "RESYZE");
-                ASSERT_EQ(cap.records.size() >= 4, true);
+                // The four lines of the message, then the stop's report
+                // (after a page heading when the page is full).
                 const auto& r = cap.records;
-                ASSERT_EQ(r[r.size() - 4].text, "UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY " +
-                                                    std::string(m.tag[k].begin(), m.tag[k].end()));
-                ASSERT_EQ(r[r.size() - 2].text, "AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST " +
-                                                    std::string(10 - std::to_string(1 + m.used + need).size(), ' ') +
-                                                    std::to_string(1 + m.used + need));
+                std::size_t at = r.size();
+                while (at > 0 && r[at - 1].text.rfind("UNABLE TO ALLOCATE", 0) != 0) --at;
+                ASSERT_TRUE(at > 0 && at + 5 <= r.size());
+                const std::size_t m0 = at - 1;
+                ASSERT_EQ(r[m0].text, "UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY " +
+                                          std::string(m.tag[k].begin(), m.tag[k].end()));
+                ASSERT_EQ(r[m0 + 2].text, "AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST " +
+                                              std::string(10 - std::to_string(1 + m.used + need).size(), ' ') +
+                                              std::to_string(1 + m.used + need));
+                ASSERT_EQ(r.back().text, "PROGRAM TERMINATED");
                 ++failures;
                 cap.records.clear();
                 check_all(m);

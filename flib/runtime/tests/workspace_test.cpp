@@ -7,6 +7,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 #include "test_support.h"
@@ -126,7 +127,8 @@ TEST_F(WorkspaceTest, OutOfSpaceMessage) {
               " UNABLE TO ALLOCATE SUFFICIENT SPACE FOR ARRAY P002\n"
               " THE AMOUNT OF SPACE REQUESTED IS          6 INTEGER WORDS.\n"
               " AVAILABLE STORAGE SPACE MUST BE INCREASED TO AT LEAST      16299\n"
-              " SEE APPENDIX A OF ZOLM MANUAL.\n");
+              " SEE APPENDIX A OF ZOLM MANUAL.\n"
+              " \n PROGRAM TERMINATED\n");
     EXPECT_EQ(IVSIZE(2), 0);
     RESYZE(2, 2, -1, 1);  // 4 words leaves the last two free
     EXPECT_EQ(memdir().LEXICN, 16297);
@@ -146,9 +148,10 @@ TEST_F(WorkspaceTest, ProgramFaults) {
     for (const auto& c : cases) {
         cap.records.clear();
         EXPECT_THROW(RESYZE(c.j, c.neww, -1, c.icheck), StopRun);
-        ASSERT_EQ(cap.records.size(), 4u);
+        ASSERT_EQ(cap.records.size(), 6u);
         EXPECT_EQ(cap.records[1].text, "*** PROGRAM ERROR --- RESYZE INDEX OUT OF RANGE");
         EXPECT_EQ(cap.records[3].text, std::string("JINDEX, NEWW, MAXU, ICHECK=") + c.args);
+        EXPECT_EQ(cap.records[5].text, "PROGRAM TERMINATED");
     }
     mempgm().MEMTPP[0] = 7;
     cap.records.clear();
@@ -170,7 +173,8 @@ TEST_F(WorkspaceTest, Repoit) {
     }
     EXPECT_EQ(cap.listing(),
               " \n *** PROGRAM ERROR --- BAD POINTER CONVERSION REQUEST\n \n"
-              " LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=       4       1       3       2       3\n");
+              " LOC, OLDTYP, NEWTYP, REPOIT, MCHECK=       4       1       3       2       3\n"
+              " \n PROGRAM TERMINATED\n");
     EXPECT_THROW(REPOIT(1, 1, 9), StopRun);
 }
 
@@ -179,12 +183,11 @@ TEST_F(WorkspaceTest, SmallHelpers) {
     EXPECT_EQ(NWORDZ(9, 4), 3);
     EXPECT_EQ(NWORDZ(8, 4), 2);
     EXPECT_EQ(MXLNTH(1, 2, 0), (16298 - 1 - 4) / 2);
-    std::int32_t getser_level = 0;
-    runtime_hooks().getser = [&](std::int32_t l) { getser_level = l; };
+    ctlerr().highest = 0;
     RESYZE(1, 16280, -1, 1);
     cap.records.clear();
     EXPECT_EQ(MXLNTH(4, 10, 0), 0);
-    EXPECT_EQ(getser_level, 3);
+    EXPECT_EQ(ctlerr().highest, 3) << "an error decision";
     EXPECT_EQ(pcunits().ndebug(), 3);
     EXPECT_EQ(cap.listing(), " \n \n \n INSUFFICIENT SPACE OR PROGRAM ERROR.\n");
 }
@@ -270,19 +273,16 @@ TEST_F(WorkspaceTest, BcheckFindings) {
 }
 
 TEST_F(WorkspaceTest, MemerrMessage) {
-    std::string out;
-    runtime_hooks().getsem = [&](std::int32_t level, std::string_view text) {
-        // Stand-in message writer: the buffered text completes the line.
-        out += std::to_string(level) + std::string(text) + "|" + std::string(blbuf().line.data(), 80) + "\n";
-        blbuf().line.fill(' ');
-    };
     MEMERR(7, 2, "", 0, 1234, 0, "MAXIMUM NUMBER OF VARIABLES IS", 30, 150);
     EXPECT_EQ(cap.linups, (std::vector<std::string>{"0,5"}));
-    const std::string pad34(34, ' ');
-    EXPECT_EQ(out, "4/ NOT ENOUGH MEMORY/|" + pad34 + "FOR THIS PROBLEM." + std::string(29, ' ') + "\n" +
-                       "0/ PLEASE INCREASE MEMORY//|" + std::string(39, ' ') + "BY AT LEAST     1234 INTEGER WORDS," +
-                       std::string(6, ' ') + "\n" + "0/ SEE PROBLEM SIZE IN ZOLM MANUAL.//|" + std::string(80, ' ') +
-                       "\n");
-    ASSERT_EQ(cap.records.size(), 1u);
-    EXPECT_EQ(cap.records[0].text, std::string(16, ' ') + "MAXIMUM NUMBER OF VARIABLES IS 150." + std::string(5, ' '));
+    // The first text ends in a single delimiter, meant to finish the line
+    // already in the buffer; GETSEM takes it for a text without its end and
+    // writes its own failure line over it. The lines after it complete the
+    // buffered text.
+    const std::string indent(17, ' ');
+    EXPECT_EQ(cap.listing(), " *** FAILURE *** IN GETSEM.  MORE THAN 999 CHARACTERS IN STRING. \n" + indent +
+                                 "PLEASE INCREASE MEMORY BY AT LEAST     1234 INTEGER WORDS,      \n" + indent +
+                                 "MAXIMUM NUMBER OF VARIABLES IS 150.     \n" + indent +
+                                 "SEE PROBLEM SIZE IN ZOLM MANUAL.\n");
+    EXPECT_EQ(ctlerr().highest, 4);
 }
