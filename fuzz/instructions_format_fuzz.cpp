@@ -11,13 +11,13 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/reset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
     if (size < 1 || size > 4096) return 0;
-    auto& h = runtime_hooks();
-    h.write_record = [](std::int32_t, char, std::string_view) {};
-    reset_ctlerr();
+    reset_library();
+    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     BLINIT();
     // The first byte chooses the number of variables and of cases per record.
     const std::int32_t variables = data[0] % 40;
