@@ -55,7 +55,7 @@ void BM_LineBufferMillion(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bytes);
     state.SetItemsProcessed(state.iterations() * kCount);
-    reset_library();
+    zolm::reset_library();
 }
 BENCHMARK(BM_LineBufferMillion)->Unit(benchmark::kMillisecond);
 

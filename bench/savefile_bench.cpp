@@ -18,7 +18,6 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
-#include "flib/runtime/run_services.h"
 #include "flib/runtime/workspace.h"
 #include "fuzz/sf_fuzz_support.h"
 

@@ -23,12 +23,12 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
-#include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/workspace.h"
 #include "platform/units/units.h"
 
 #include "flib/runtime/reset.h"
+#include "flib/runtime/tests/run_units_support.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::quiet_listing();
     workspace_startup(false, kWorkspaceWords, kTags, kTypes);
     pcmiss().word[0] = 1.0e30f;
-    install_run_services();
+    test::use_run_units();
     FLINIT(kStandardUnits, kMaxKinds);
     runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     put_text(pcstufx().DATPATH, data_dir());

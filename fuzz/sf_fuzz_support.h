@@ -20,7 +20,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
-#include "flib/runtime/run_services.h"
+#include "flib/runtime/tests/run_units_support.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm::fuzz {
@@ -31,7 +31,7 @@ inline void start_quiet_run() {
     reset_library();
     workspace_startup(false, kWorkspaceWords, {}, {});
     pcmiss().word[0] = std::ldexp(1.0f, 108);
-    install_run_services();
+    test::use_run_units();
     runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
     FLINIT(kStandardUnits, kMaxKinds);
     BLINIT();

@@ -3,8 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "flib/casedata/random.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcconsole.h"
@@ -16,18 +14,14 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/trace.h"
 #include "hosts/dispatch.h"
-#include "sx/pcpager.h"
-#include "sx/startup_screens.h"
 #include "sx/sxscreen.h"
 
 namespace zolm::hosts {
 
 namespace {
 
-// The instruction reader takes the run's modes and reads the keyboard in an
-// interactive run without an input file; the program's set-up gives the
-// random numbers their start.
-void connect_libraries() {
+// The instruction reader takes the run's modes from the start-up.
+void take_run_modes() {
     const PCSTUFF& s = pcstuff();
     probop().qinter = QINTER();
     RUNFLG& rf = runflg();
@@ -36,11 +30,6 @@ void connect_libraries() {
     rf.menumode = s.MENUMODE;
     rf.editmode = s.EDITMODE;
     rf.from_file = s.EDITMODE == 0 ? 1 : 0;
-    InstructionHooks& h = instruction_hooks();
-    h.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
-    h.terminal = [] { return run_has_terminal(); };
-    h.run_file = [] { return trimmed(pcstuff().Runfile); };
-    runtime_hooks().reset_seeds = [] { start_ranseed(); };
 }
 
 int run(const HostDef& host, const std::string& args) {
@@ -68,19 +57,11 @@ int run(const HostDef& host, const std::string& args) {
         return 4;
     }
 
-    // An interactive run on a terminal shows its screens and pauses through
-    // the screen library; any other run never opens the terminal.
-    if (s.RUNMODE == 1 && run_has_terminal()) {
-        console_hooks().file_banner = [](std::string_view in, std::string_view out, std::string_view run) {
-            show_file_banner(in, out, run);
-        };
-        install_screen_pager();
-    }
     bool error = false;
     PCSETUPS(colors, error);
     if (error) return 4;
     sxscreen().JALun = 1;
-    connect_libraries();
+    take_run_modes();
 
     std::int32_t status = 0;
     PCRUNPGM(host, status);
@@ -90,7 +71,6 @@ int run(const HostDef& host, const std::string& args) {
 }  // namespace
 
 int host_main(const HostDef& host, int argc, char** argv) {
-    install_run_hooks();
     std::string args;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) args += ' ';

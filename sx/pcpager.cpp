@@ -149,22 +149,22 @@ PagerHost& pager_host() {
 static void reset_pager_host() { host_record() = PagerHost{}; }
 const LibraryReset pager_host_joins{reset_pager_host};
 
-void install_screen_pager() {
-    ServiceHooks& h = service_hooks();
-    h.pager = [](std::int32_t unit) {
-        std::int32_t answer = kPageContinue;
-        PCPRTPAG(unit, answer);
-        return answer;
-    };
-    h.key_waiting = [] { return sx_kit().key_waiting(); };
-    h.discard_keys = [] { sx_kit().discard_keys(); };
-    h.show_heading = [](std::string_view text) {
-        kit::Screen& scr = sx_kit();
-        const int r = scr.cursor_row();
-        sx_clear_rows(r, r, text_colour());
-        sx_put(r, 0, text.substr(0, std::min<std::size_t>(text.size(), 79)), text_colour());
-        scr.set_cursor(r, 0);
-    };
+std::int32_t screen_pager(std::int32_t unit) {
+    std::int32_t answer = kPageContinue;
+    PCPRTPAG(unit, answer);
+    return answer;
+}
+
+bool screen_key_waiting() { return sx_kit().key_waiting(); }
+
+void screen_discard_keys() { sx_kit().discard_keys(); }
+
+void screen_show_heading(std::string_view text) {
+    kit::Screen& scr = sx_kit();
+    const int r = scr.cursor_row();
+    sx_clear_rows(r, r, text_colour());
+    sx_put(r, 0, text.substr(0, std::min<std::size_t>(text.size(), 79)), text_colour());
+    scr.set_cursor(r, 0);
 }
 
 void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {

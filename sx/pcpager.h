@@ -1,7 +1,7 @@
 // The screen pager of the paged listing: the pause at a page break with
 // scroll-back through the output written so far, the help box and DOS
-// commands. PRTPAG reaches it through the run's service hooks
-// (install_screen_pager()).
+// commands. PRTPAG reaches it through the run's service hooks, which an
+// interactive program's set-up points at the screen routines below.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,14 @@ PagerHost& pager_host();
 // Answers of the pager.
 inline constexpr std::int32_t kPageContinue = 1, kPageQuit = 2, kPageNoPause = 3;
 
-// Plugs the screen into the paged listing's page break (the service hooks
-// of the run): the pager, the typed-ahead key test and discard, and the
-// page heading shown on the cursor's row while the listing goes to its
+// The screen's side of the paged listing's page break: the pager (its
+// answer, as PCPRTPAG gives it), the typed-ahead key test and discard, and
+// the page heading shown on the cursor's row while the listing goes to its
 // file only.
-void install_screen_pager();
+std::int32_t screen_pager(std::int32_t unit);
+bool screen_key_waiting();
+void screen_discard_keys();
+void screen_show_heading(std::string_view text);
 
 // Pauses at a page break on the bottom screen row until the user answers:
 // 1 continue, 2 quit the current problem, 3 stop pausing. unit is the

@@ -10,7 +10,6 @@
 #include "flib/instructions/instr_hooks.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
-#include "flib/runtime/inprn.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
@@ -334,7 +333,5 @@ std::optional<Name8> group_category_name(std::int32_t v, float value) {
     GNAME(name, list, grp, 1);
     return name[0];
 }
-
-void install_group_listing_hooks() { case_listing_hooks().category_name = group_category_name; }
 
 }  // namespace zolm

@@ -56,7 +56,5 @@ void GNAME(std::span<Name8> names, std::span<const std::int32_t> list, std::span
 // store; nullopt when v has no category names. This is the service the
 // case listing's category_name hook calls.
 std::optional<Name8> group_category_name(std::int32_t v, float value);
-// Plugs group_category_name into the case listing's hooks.
-void install_group_listing_hooks();
 
 }  // namespace zolm

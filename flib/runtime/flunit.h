@@ -51,9 +51,10 @@ FLUNIT& flunit();
 // The run's record I/O on numbered units, where the table's files live.
 units::Units& run_units();
 
-// Points the run-time core's unit hooks (ipclun, open_print, close_unit,
-// read_record) at this table and the run's units; called at set-up.
-void connect_unit_hooks();
+// Opens a named file on a unit as a new-or-existing printable file with
+// carriage control, never over a file of the table open on that unit; NUL
+// is the null device. False when it cannot be opened.
+bool open_print_unit(std::int32_t unit, std::string_view name);
 
 // Builds the table: unit and default unit from units[0..count-1], nothing
 // open, blank names, form 2 for kinds 1 to 13 and 1 above. A unit outside

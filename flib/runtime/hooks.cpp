@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/stopit.h"
@@ -23,13 +25,17 @@ RuntimeHooks default_hooks() {
         std::fputc('\n', stdout);
     };
     h.linup = [](std::int32_t, std::int32_t) {};
-    h.interactive = [] { return false; };
+    h.interactive = [] { return QINTER(); };
     h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
     h.screen_write = [](std::string_view) {};
     h.keyboard_line = []() -> std::optional<std::string> { return std::nullopt; };
-    h.ipclun = [](std::int32_t) { return std::int32_t{0}; };
-    h.open_print = [](std::int32_t, std::string_view) { return false; };
-    h.close_unit = [](std::int32_t) {};
+    h.ipclun = [](std::int32_t entry) {
+        std::int32_t unit = -1;
+        IPCLUN(unit, entry);
+        return unit;
+    };
+    h.open_print = open_print_unit;
+    h.close_unit = [](std::int32_t unit) { run_units().close(unit); };
     h.wait_key = [] {};
     h.reset_seeds = [] {};
     return h;

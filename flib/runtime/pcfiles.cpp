@@ -7,7 +7,6 @@
 
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcstuff.h"
-#include "flib/runtime/run_services.h"
 #include "flib/runtime/tee.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
@@ -88,16 +87,11 @@ void pc_clear_screen() {
 
 bool run_has_terminal() { return has_terminal(); }
 
-void install_run_hooks() {
-    install_run_services();
-    RuntimeHooks& h = runtime_hooks();
-    h.interactive = [] { return QINTER(); };
-    h.wait_key = [] {
-        if (!has_terminal()) return;
-        int c;
-        while ((c = std::getchar()) != EOF && c != '\n') {
-        }
-    };
+void wait_for_return() {
+    if (!has_terminal()) return;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') {
+    }
 }
 
 }  // namespace zolm

@@ -1,6 +1,5 @@
 // The run's files behind the start-up: the numbered units of the run, the
-// console tee and the console itself, and the run-time hooks that write the
-// listing and console lines through them.
+// console tee and the console itself, and the wait for a key.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +31,8 @@ bool run_has_terminal();
 // Clears the screen (a terminal only).
 void pc_clear_screen();
 
-// Points the run-time hooks at the run's units, the unit table, the console
-// and the tee: listing records, console lines, record reads and key waits.
-void install_run_hooks();
+// Waits for the Return key where the run has a terminal; returns at once
+// without one.
+void wait_for_return();
 
 }  // namespace zolm

@@ -25,9 +25,21 @@ ServiceHooks default_services() {
     s.stop_flag = [] { return false; };
     s.quiet = [] { return false; };
     s.subproblem = [] { return false; };
-    s.key_waiting = [] { return false; };
-    s.discard_keys = [] {};
-    s.show_heading = [](std::string_view) {};
+    // The keyboard and the screen, when the run has the screen open; a run
+    // without it (a batch run) never opens the terminal here.
+    s.key_waiting = [] { return kit::screen_is_open() && kit::screen().key_waiting(); };
+    s.discard_keys = [] {
+        if (kit::screen_is_open()) kit::screen().discard_keys();
+    };
+    s.show_heading = [](std::string_view text) {
+        if (!kit::screen_is_open()) return;
+        auto& screen = kit::screen();
+        const int row = screen.cursor_row();
+        const std::uint8_t attr = screen.window(0) ? screen.window(0)->attr : std::uint8_t{7};
+        screen.scroll(row, 0, row, kit::kCols - 1, 1, attr);
+        screen.write_at(0, row, 0, text);
+        screen.set_cursor(row, 0);
+    };
     s.run_command = [](std::string_view command) {
         const bool screen = kit::screen_is_open();
         if (screen) kit::screen().suspend();
@@ -62,55 +74,31 @@ ServiceHooks& service_hooks() {
 static void reset_service_hooks() { service_hooks() = default_services(); }
 const LibraryReset service_hooks_joins{reset_service_hooks};
 
-void install_listing_services(units::Units& table) {
-    auto& h = runtime_hooks();
-    h.write_record = [&table](std::int32_t unit, char cc, std::string_view text) {
-        std::string line;
-        line.reserve(text.size() + 1);
-        line += cc;
-        line += text;
-        table.write_line(unit, line);
-        // The tee copies what the console shows of the listing.
-        if (unit == pcunits().listing_unit() && table.file_name(unit).empty()) console_tee().copy(cc, text);
-    };
-    h.read_record = [&table](std::int32_t unit) -> std::optional<std::string> {
-        std::string line;
-        if (table.read_line(unit, line) != 0) return std::nullopt;
-        return line;
-    };
-    h.screen_write = [&table](std::string_view text) {
-        const std::string shown = console_text(text);
-        if (table.file_name(units::kConsoleUnit).empty()) {
-            // A new console line that stays open for the answer.
-            table.write_line(units::kConsoleUnit, " " + shown);
-        } else {
-            std::fwrite(shown.data(), 1, shown.size(), stdout);
-            std::fflush(stdout);
-        }
-    };
-    h.keyboard_line = [&table]() -> std::optional<std::string> {
-        std::string line;
-        if (table.read_line(units::kInputUnit, line) != 0) return std::nullopt;
-        return line;
-    };
-    h.close_unit = [&table](std::int32_t unit) { table.close(unit); };
-    h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
-    // The keyboard and the screen, when the run has the screen open; a run
-    // without it (a batch run) never opens the terminal here.
-    auto& sv = service_hooks();
-    sv.key_waiting = [] { return kit::screen_is_open() && kit::screen().key_waiting(); };
-    sv.discard_keys = [] {
-        if (kit::screen_is_open()) kit::screen().discard_keys();
-    };
-    sv.show_heading = [](std::string_view text) {
-        if (!kit::screen_is_open()) return;
-        auto& screen = kit::screen();
-        const int row = screen.cursor_row();
-        const std::uint8_t attr = screen.window(0) ? screen.window(0)->attr : std::uint8_t{7};
-        screen.scroll(row, 0, row, kit::kCols - 1, 1, attr);
-        screen.write_at(0, row, 0, text);
-        screen.set_cursor(row, 0);
-    };
+void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 1);
+    line += cc;
+    line += text;
+    table.write_line(unit, line);
+    // The tee copies what the console shows of the listing.
+    if (unit == pcunits().listing_unit() && table.file_name(unit).empty()) console_tee().copy(cc, text);
+}
+
+void write_console_prompt(units::Units& table, std::string_view text) {
+    const std::string shown = console_text(text);
+    if (table.file_name(units::kConsoleUnit).empty()) {
+        // A new console line that stays open for the answer.
+        table.write_line(units::kConsoleUnit, " " + shown);
+    } else {
+        std::fwrite(shown.data(), 1, shown.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+std::optional<std::string> read_unit_line(units::Units& table, std::int32_t unit) {
+    std::string line;
+    if (table.read_line(unit, line) != 0) return std::nullopt;
+    return line;
 }
 
 }  // namespace zolm

@@ -2,12 +2,13 @@
 // outside the run-time library: the screen pager, the keyboard and the
 // screen, the problem's flags and the user's command runner. Each is a
 // replaceable function object; the defaults suit tests and a plain batch
-// run. install_listing_services() connects the run-time hooks to these
-// services and to a unit table.
+// run. Below them, the run's listing device, console and keyboard over a
+// unit table, which a program's set-up puts into the run-time hooks.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,13 @@ struct ServiceHooks {
     // True while the current problem is a subproblem.
     std::function<bool()> subproblem;
 
-    // Whether a key is waiting, and discarding waiting keys. Default: none.
+    // Whether a key is waiting, and discarding waiting keys. Default: the
+    // terminal's keyboard when the run has the screen open, else none.
     std::function<bool()> key_waiting;
     std::function<void()> discard_keys;
     // Shows a page heading on the screen row of the cursor, replacing what
-    // stood there (output to the file only). Default: nothing.
+    // stood there (output to the file only). Default: on the screen when the
+    // run has it open, else nothing.
     std::function<void(std::string_view text)> show_heading;
 
     // Runs a command the user typed; blank runs the command processor.
@@ -44,10 +47,14 @@ struct ServiceHooks {
 // The services of this program; reset_library() restores the defaults.
 ServiceHooks& service_hooks();
 
-// Wires the run-time hooks to the services of this library: records go to
-// the units of `table` (and, from the console unit, through the console
-// tee), LINUP becomes the hooks' page service, prompts go to the console
-// and lines are read from the units. The table must outlive the run.
-void install_listing_services(units::Units& table);
+// One listing record to a unit of `table`; what the console shows of the
+// listing is copied into the console tee.
+void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text);
+// A prompt without a line end: a new console line of `table` that stays open
+// for the answer, or straight to standard output when the console unit is a
+// file. PC characters are shown as their glyphs.
+void write_console_prompt(units::Units& table, std::string_view text);
+// One line read from a unit of `table`; nullopt at its end or on an error.
+std::optional<std::string> read_unit_line(units::Units& table, std::int32_t unit);
 
 }  // namespace zolm

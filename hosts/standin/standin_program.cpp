@@ -8,10 +8,7 @@
 #include <string>
 
 #include "flib/casedata/newdat.h"
-#include "flib/casedata/random.h"
-#include "flib/casedata/sf_wiring.h"
 #include "flib/casedata/sfmatrix.h"
-#include "flib/instructions/plinfo_wiring.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
@@ -30,7 +27,6 @@ enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, C
 
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
-    runtime_hooks().reset_seeds = start_ranseed;
     SETUPS(0, 0);
     const std::array<Tag, 13> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
                                    make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),
@@ -41,8 +37,6 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     PCUNITS& u = pcunits();
     const std::string code(pcstuff().PGMID.data(), 2);
     const std::string title = "/ STAND-IN FOR PROGRAM " + code + "/";
-    install_problem_services();
-    install_savefile_services();
     std::int32_t scratch = 0;
     for (;;) {
         NewdatArgs a;

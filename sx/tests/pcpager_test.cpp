@@ -242,13 +242,14 @@ protected:
         auto& u = pcunits();
         u.page_length() = 24;
         u.print_level() = 1;
-        install_screen_pager();
         ServiceHooks& h = service_hooks();
-        auto pager = h.pager;
-        h.pager = [this, pager](std::int32_t unit) {
-            answers.push_back(pager(unit));
+        h.pager = [this](std::int32_t unit) {
+            answers.push_back(screen_pager(unit));
             return answers.back();
         };
+        h.key_waiting = screen_key_waiting;
+        h.discard_keys = screen_discard_keys;
+        h.show_heading = screen_show_heading;
         runtime_hooks().interactive = [] { return true; };
         runtime_hooks().ipclun = [](std::int32_t) { return 11; };
         runtime_hooks().close_unit = [this](std::int32_t) { to_screen = true; };

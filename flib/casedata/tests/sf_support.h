@@ -25,8 +25,8 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
-#include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tests/run_units_support.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 
@@ -124,7 +124,7 @@ public:
         pcunits().set_program_code('X', 'D');
         workspace_startup(false, kWorkspaceWords, {}, {});
         pcmiss().word[0] = kM;
-        install_run_services();
+        test::use_run_units();
         FLINIT(kStandardUnits, kMaxKinds);
         // The run's time base after every reading of the clock: a stop
         // reports no CPU time, as in a run that crossed midnight.

@@ -327,7 +327,7 @@ namespace {
 
 TEST_F(GroupTest, CaseListingTakesCategoryNames) {
     EXPECT_EQ(read("/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = MALE, FEMALE.  CODES(X) = 1, 2."), 0);
-    install_group_listing_hooks();
+    case_listing_hooks().category_name = group_category_name;
     const auto& hook = case_listing_hooks().category_name;
     EXPECT_EQ(hook(SEX, 2), name8("FEMALE"));
     EXPECT_EQ(hook(SEX, 3), name8(""));     // no group: blanks

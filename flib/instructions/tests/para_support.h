@@ -26,8 +26,8 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
-#include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tests/run_units_support.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 #include "platform/units/units.h"
@@ -50,7 +50,7 @@ public:
         pcunits().set_program_code(code[0], code[1]);
         workspace_startup(false, kWorkspaceWords, {}, {});
         pcmiss().word[0] = 1.0e30f;
-        install_run_services();
+        test::use_run_units();
         FLINIT(kStandardUnits, kMaxKinds);
         // The run's time base after every reading of the clock: a stop
         // reports no CPU time, as in a run that crossed midnight.

@@ -6,6 +6,7 @@
 
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/services.h"
 #include "flunit_support.h"
 
 using namespace zolm;
@@ -257,8 +258,8 @@ namespace {
 class FlunitHooks : public test::FlunitTest {};
 
 TEST_F(FlunitHooks, CoreUnitServicesUseTheTable) {
-    connect_unit_hooks();
     RuntimeHooks& h = runtime_hooks();
+    h.read_record = [](std::int32_t unit) { return read_unit_line(run_units(), unit); };
     EXPECT_EQ(h.ipclun(6), 9);
     EXPECT_EQ(h.ipclun(30), -1);
     ASSERT_TRUE(h.open_print(9, "Dump.TXT"));

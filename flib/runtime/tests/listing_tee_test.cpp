@@ -14,6 +14,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/tee.h"
+#include "flib/runtime/tests/run_units_support.h"
 #include "msg_support.h"
 #include "platform/kit/screen.h"
 #include "platform/units/units.h"
@@ -70,7 +71,7 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
     TempDir dir;
     const std::string out = dir.file("RUN.OUT");
     units::Units& table = run_units();
-    install_listing_services(table);
+    test::use_run_units(table);
     units::OpenSpec spec;
     spec.file = out;
     spec.append = true;
@@ -117,7 +118,7 @@ TEST(ListingServices, HeadingsReplaceEachOtherOnTheScreen) {
     setenv("ZOLM_SCREEN", "headless", 1);
     test::Services s;
     units::Units table;
-    install_listing_services(table);
+    test::use_run_units(table);
     TempDir dir;
     units::OpenSpec spec;
     spec.file = dir.file("RUN.OUT");

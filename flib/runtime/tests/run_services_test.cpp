@@ -15,9 +15,9 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
-#include "flib/runtime/run_services.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/stopit.h"
+#include "flib/runtime/tests/run_units_support.h"
 #include "platform/units/units.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
     const std::string dir = tmpl;
     zolm::reset_library();
     zolm::BLINIT();
-    zolm::install_run_services();
+    zolm::test::use_run_units();
     zolm::FLINIT(zolm::kStandardUnits, zolm::kMaxKinds);
 
     units::OpenSpec listing;

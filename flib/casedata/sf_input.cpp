@@ -1,4 +1,4 @@
-#include "flib/casedata/sf_wiring.h"
+#include "flib/casedata/sf_input.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,9 +20,9 @@ std::int32_t capacity() {
                                   0);
 }
 
-// The directory when asked, then the search; the unit of the data set
-// found, 0 when none was found.
-std::int32_t open_data_set(bool directory) {
+}  // namespace
+
+std::int32_t open_input_data_set(bool directory) {
     const std::int32_t cap = capacity();
     std::vector<std::int32_t> positions;
     std::vector<Name8> names, file_names;
@@ -40,12 +40,6 @@ std::int32_t open_data_set(bool directory) {
     return sfstat().read_unit;
 }
 
-}  // namespace
-
-void install_savefile_services() {
-    auto& h = plinfo_hooks();
-    h.sfopen = open_data_set;
-    h.sfirpt = [] { SFIRPT(sf::sfwork().weight); };
-}
+void report_input_data_set() { SFIRPT(sf::sfwork().weight); }
 
 }  // namespace zolm

@@ -1,0 +1,78 @@
+#include "hosts/compose.h"
+
+#include <string>
+#include <string_view>
+
+#include "flib/casedata/random.h"
+#include "flib/casedata/sf_input.h"
+#include "flib/instructions/grpidx.h"
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/problem_records.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/inprn.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcfiles.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/services.h"
+#include "platform/units/units.h"
+#include "sx/pcpager.h"
+#include "sx/startup_screens.h"
+
+namespace zolm::hosts {
+
+namespace {
+
+// An interactive run on a terminal shows its screens and pauses through
+// the screen library; any other run never opens the terminal. The start-up
+// file sets the run mode, so this is asked when a screen service is used.
+bool screens_shown() { return pcstuff().RUNMODE == 1 && run_has_terminal(); }
+
+}  // namespace
+
+void compose_host() {
+    // The listing, the console and the keyboard are the run's units.
+    RuntimeHooks& h = runtime_hooks();
+    h.write_record = [](std::int32_t unit, char cc, std::string_view text) {
+        write_listing_record(run_units(), unit, cc, text);
+    };
+    h.read_record = [](std::int32_t unit) { return read_unit_line(run_units(), unit); };
+    h.screen_write = [](std::string_view text) { write_console_prompt(run_units(), text); };
+    h.keyboard_line = [] { return read_unit_line(run_units(), units::kInputUnit); };
+    h.wait_key = wait_for_return;
+    h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
+    // The program body's set-up gives the random numbers their start.
+    h.reset_seeds = start_ranseed;
+
+    // The screen's pager, keys and headings, and the file banner before the
+    // run, in an interactive run on a terminal.
+    ServiceHooks& sv = service_hooks();
+    const ServiceHooks console = sv;
+    sv.pager = [console](std::int32_t unit) { return screens_shown() ? screen_pager(unit) : console.pager(unit); };
+    sv.key_waiting = [console] { return screens_shown() ? screen_key_waiting() : console.key_waiting(); };
+    sv.discard_keys = [console] { screens_shown() ? screen_discard_keys() : console.discard_keys(); };
+    sv.show_heading = [console](std::string_view text) {
+        screens_shown() ? screen_show_heading(text) : console.show_heading(text);
+    };
+    ConsoleHooks& con = console_hooks();
+    con.file_banner = [lines = con.file_banner](std::string_view in, std::string_view out, std::string_view run) {
+        screens_shown() ? show_file_banner(in, out, run) : lines(in, out, run);
+    };
+
+    // The instruction reader reads the keyboard in an interactive run
+    // without an input file, and the editor's run file.
+    InstructionHooks& ih = instruction_hooks();
+    ih.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
+    ih.terminal = [] { return run_has_terminal(); };
+    ih.run_file = [] { return trimmed(pcstuff().Runfile); };
+
+    // The problem driver's save-file input and the case listing's category
+    // names come from the libraries above them.
+    PlinfoHooks& ph = plinfo_hooks();
+    ph.sfopen = open_input_data_set;
+    ph.sfirpt = report_input_data_set;
+    case_listing_hooks().category_name = group_category_name;
+}
+
+}  // namespace zolm::hosts

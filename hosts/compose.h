@@ -1,0 +1,13 @@
+// The set-up of a group host: everything the host, the library and the
+// program files need from outside the library, in one place.
+#pragma once
+
+namespace zolm::hosts {
+
+// Connects the run-time hooks to the run's units, keyboard and screen, the
+// program body's set-up, the instruction reader's keyboard and editor
+// road, and the problem driver's save-file and group services. Called once
+// by main before anything is written.
+void compose_host();
+
+}  // namespace zolm::hosts
