@@ -150,7 +150,7 @@ void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mod
 void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown, std::int32_t def,
             std::span<const char> names, std::int32_t width, std::int32_t count) {
     choice = def;
-    if (!runtime_hooks().interactive()) return;
+    if (!QINTER()) return;
     width = std::max(width, 1);
     const std::size_t stride = static_cast<std::size_t>((width - 1) / 4 + 1) * 4;
     count = std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(names.size() / stride));

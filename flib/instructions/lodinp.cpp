@@ -10,6 +10,7 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm {
@@ -90,7 +91,7 @@ std::int32_t end_of_file() {
         return kLoadNoEnd;
     }
     auto& u = instruction_units();
-    if (runtime_hooks().interactive() && !u.keyboard && instruction_hooks().iuserr(0) == 1) {
+    if (QINTER() && !u.keyboard && instruction_hooks().iuserr(0) == 1) {
         instr_message(3, {"THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE "
                           "INSTRUCTIONS, BUT BE SURE THAT THEY END WITH"});
         const std::string_view tail = probop().end_required ? "/END" : "/";

@@ -7,6 +7,7 @@
 
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 #include "flib/runtime/wsdetail.h"
@@ -226,7 +227,7 @@ void DUMPA() {
                          I(*e->type, 6));
         }
     }
-    if (!h.interactive()) {
+    if (!QINTER()) {
         if (u.ndebug() >= 4) {
             Dumper out(u.listing_unit());
             out.full();

@@ -6,6 +6,7 @@
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "platform/kit/names.h"
 
@@ -70,7 +71,7 @@ units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::strin
 bool check_name(std::string& name) {
     RuntimeHooks& h = runtime_hooks();
     while (name.empty() || name.front() == ' ') {
-        const bool inter = h.interactive();
+        const bool inter = QINTER();
         GETSEM(inter ? -1 : 3, "/ FILE NAME STARTS WITH A SPACE.//");
         FLPRNT(name);
         if (!inter) return false;

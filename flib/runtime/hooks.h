@@ -35,8 +35,6 @@ struct RuntimeHooks {
     std::function<void(std::int32_t unit, char cc, std::string_view text)> write_record;
     // Reserve listing lines before writing them (may start a new page).
     std::function<void(std::int32_t ndirect, std::int32_t nbuf)> linup;
-    // True in an interactive run.
-    std::function<bool()> interactive;
     // One record read from a unit; nullopt at end of file or on error.
     std::function<std::optional<std::string>(std::int32_t unit)> read_record;
     // Text written to the screen without a line end (a prompt).

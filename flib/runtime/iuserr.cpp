@@ -6,6 +6,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/stopit.h"
@@ -44,7 +45,7 @@ void skip_problem(std::int32_t& answer) {
     listing_line(std::string(" * * * BECAUSE OF AN ERROR, ABOVE, THIS") + (sub ? " SUB" : "    ") +
                  "PROBLEM WILL BE SKIPPED.");
     u.page_lines() += 2;
-    if (runtime_hooks().interactive()) {
+    if (QINTER()) {
         runtime_hooks().screen_write(".. hit RETURN to continue ");
         std::string line;
         read_answer(line);
@@ -85,7 +86,7 @@ void IUSERR(std::int32_t& answer, std::int32_t mode) {
         answer = 1;
         return;
     }
-    switch (iuserr_action(runtime_hooks().interactive(), std::min(h, 4), pcunits().errlev())) {
+    switch (iuserr_action(QINTER(), std::min(h, 4), pcunits().errlev())) {
         case Action::go_on:
             answer = 1;
             h = 0;
@@ -121,7 +122,7 @@ void INQUIR(std::int32_t& reply, std::string_view question, std::int32_t width, 
             std::int32_t hint) {
     reply = preset;
     auto& h = runtime_hooks();
-    if (!h.interactive()) return;
+    if (!QINTER()) return;
     LINUP(2, 0);
     if (service_hooks().quiet()) return;
     const std::string_view hint_text = (hint < 0 ? -hint : hint) == 2 ? " (Y/N)  " : " (Y/N/H)";

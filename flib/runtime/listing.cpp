@@ -90,7 +90,7 @@ void PRTPAG() {
         if (u.page_number() > 1) {
             const std::int32_t answer = s.pager(h.ipclun(kPagerUnitKind));
             if (answer == 2) {
-                FLSKIP(h.interactive() ? kSkipKindInteractive : -u.instruction_unit());
+                FLSKIP(QINTER() ? kSkipKindInteractive : -u.instruction_unit());
             } else if (answer == 3) {
                 viewmode = 2;
             }
@@ -104,7 +104,7 @@ void PRTPAG() {
         BLRITE(100, 1);
         return;
     }
-    if (!h.interactive()) {
+    if (!QINTER()) {
         for (int k = 0; k < 3; ++k) listing_line("");
         u.page_lines() = 3;
     }

@@ -7,6 +7,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/tee.h"
@@ -48,7 +49,7 @@ void report(std::string_view name, std::int32_t code) {
     }
     // The routine traceback has nothing to show in this system.
     if (code == 0) return;
-    if (!runtime_hooks().interactive()) {
+    if (!QINTER()) {
         if (u.ndebug() > 3) DUMPA();
     } else if (u.ndebug() > 1) {
         std::int32_t reply = 0;
@@ -78,7 +79,7 @@ void BSYSTM(std::string_view line, std::int32_t& done) {
     const auto last = command.find_last_not_of(' ');
     command = last == std::string_view::npos ? std::string_view{} : command.substr(0, last + 1);
     if (command.empty()) return;
-    if (!runtime_hooks().interactive()) {
+    if (!QINTER()) {
         listing_line(" COMMANDS ARE NOT RUN IN A BATCH RUN.");
         return;
     }

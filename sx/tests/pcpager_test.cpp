@@ -250,7 +250,7 @@ protected:
         h.key_waiting = screen_key_waiting;
         h.discard_keys = screen_discard_keys;
         h.show_heading = screen_show_heading;
-        runtime_hooks().interactive = [] { return true; };
+        QINTER() = true;
         runtime_hooks().ipclun = [](std::int32_t) { return 11; };
         runtime_hooks().close_unit = [this](std::int32_t) { to_screen = true; };
         ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));

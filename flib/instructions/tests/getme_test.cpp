@@ -6,6 +6,7 @@
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -300,7 +301,7 @@ TEST(Location, IndgetInABatchRunKeepsTheChoice) {
 
 TEST(Location, IndgetTakesANumberOrAName) {
     Session s;
-    runtime_hooks().interactive = [] { return true; };
+    QINTER() = true;
     std::deque<std::string> answers{"ZZZ", "BBBB"};
     instruction_hooks().answer = [&]() -> std::optional<std::string> {
         if (answers.empty()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "flib/instructions/getme.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -180,7 +181,7 @@ TEST(Loader, MissingEndAcceptedWhenTheDecisionGoesOn) {
 
 TEST(Loader, UnfinishedFileInAnInteractiveRunGoesOnAtTheKeyboard) {
     Session s;
-    runtime_hooks().interactive = [] { return true; };
+    QINTER() = true;
     instruction_hooks().iuserr = [](std::int32_t) { return 1; };
     std::deque<std::string> typed{"/END"};
     runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {

@@ -9,6 +9,7 @@
 
 #include "flib/runtime/dump.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 #include "test_support.h"
@@ -84,7 +85,7 @@ TEST(Dump, InteractiveAnswers) {
     std::deque<std::string> keys;
     std::string screen;
     auto& h = runtime_hooks();
-    h.interactive = [] { return true; };
+    QINTER() = true;
     h.read_record = [&](std::int32_t unit) -> std::optional<std::string> {
         EXPECT_EQ(unit, 5);
         if (input.empty()) return std::nullopt;

@@ -17,6 +17,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "flib/runtime/reset.h"
 #include "test_support.h"
 
@@ -33,7 +34,6 @@ protected:
         reset_library();
         cap_ = std::make_unique<Capture>();
         auto& h = runtime_hooks();
-        h.interactive = [this] { return interactive; };
         h.screen_write = [this](std::string_view t) { screen += t; };
         h.keyboard_line = [this]() -> std::optional<std::string> {
             if (typed.empty()) return std::nullopt;
@@ -79,7 +79,8 @@ protected:
         return unit;
     }
 
-    bool interactive = false;
+    // The run's interactive flag.
+    bool& interactive = QINTER();
     std::string screen;
     std::deque<std::string> typed;
     std::string dir_;

@@ -36,10 +36,10 @@ public:
             return s;
         };
         h.screen_write = [this](std::string_view s) { screen += s; };
-        h.interactive = [this] { return interactive; };
     }
 
-    bool interactive = false;
+    // The run's interactive flag.
+    bool& interactive = QINTER();
     std::deque<std::string> keys;
     std::vector<std::int32_t> reads;
     std::string screen;
