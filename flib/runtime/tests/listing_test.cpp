@@ -23,6 +23,8 @@
 
 using namespace zolm;
 
+using test::TempDir;
+
 namespace {
 
 // A workspace whose title array holds a 160-character title.
@@ -125,23 +127,6 @@ TEST(Listing, LinupCountsOnlyDirectLines) {
     EXPECT_EQ(u[11], 2);
     EXPECT_EQ(u.page_lines(), 3) << "the heading's two lines and the reserved one";
 }
-
-// A private directory, removed with its files.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolm-listing-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // The pager's answer to "quit" skips the rest of the instructions: those of
 // kind 10 of the unit table in an interactive run, else those of the
