@@ -4,7 +4,6 @@
 #include <string>
 
 #include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
@@ -94,7 +93,6 @@ void install_listing_services(units::Units& table) {
         return line;
     };
     h.close_unit = [&table](std::int32_t unit) { table.close(unit); };
-    h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
     // The keyboard and the screen, when the run has the screen open; a run
     // without it (a batch run) never opens the terminal here.
     auto& sv = service_hooks();
