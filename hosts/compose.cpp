@@ -11,7 +11,6 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/inprn.h"
-#include "flib/runtime/listing.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
@@ -41,7 +40,6 @@ void compose_host() {
     h.screen_write = [](std::string_view text) { write_console_prompt(run_units(), text); };
     h.keyboard_line = [] { return read_unit_line(run_units(), units::kInputUnit); };
     h.wait_key = wait_for_return;
-    h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
     // The program body's set-up gives the random numbers their start.
     h.reset_seeds = start_ranseed;
 

@@ -11,7 +11,7 @@
 #include "flib/casedata/formrc_table.h"
 #include "flib/casedata/formst.h"
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 
 namespace zolm {
@@ -182,7 +182,7 @@ bool Walk::new_record() {
             return false;
         }
         if (a_.qinter) {
-            runtime_hooks().linup(2, 0);
+            LINUP(2, 0);
             listing(a_.listing_unit, "");
             const std::int32_t read = a_.caseno - 1;
             listing(a_.listing_unit, read > 0
@@ -202,7 +202,7 @@ void Walk::end_of_data(std::int32_t status) {
     a_.stat = status;
     reset_position();
     if (i_ == 0) return;
-    runtime_hooks().linup(3, 0);
+    LINUP(3, 0);
     listing(a_.listing_unit, "");
     listing(a_.listing_unit, " *** DATA ERROR *** END OF DATA FOUND AT CASE " + int_w(a_.caseno, 6) + ".");
     listing(a_.listing_unit, std::string(18, ' ') + " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE.");
@@ -213,12 +213,12 @@ void Walk::end_of_data(std::int32_t status) {
 void Walk::first_case_report() {
     if (a_.caseno != 1 || several_cases() || a_.type_word.substr(0, 4) != "DATA") return;
     if (a_.detail > 1) {
-        runtime_hooks().linup(2, 0);
+        LINUP(2, 0);
         listing(a_.listing_unit, "");
         listing(a_.listing_unit, " RECORDS FOR EACH CASE ON INPUT FILE:" + int_w(a_.records, 5));
     }
     if (a_.records != s_.expected_records) {
-        runtime_hooks().linup(2, 0);
+        LINUP(2, 0);
         listing(a_.listing_unit, "");
         listing(a_.listing_unit, " *** WARNING *** " +
                                      int_w(static_cast<std::int64_t>(a_.records) - s_.expected_records, 4) +
@@ -232,7 +232,7 @@ void Walk::case_end() {
     if (a_.stat == kCaseWithErrors) {
         ++a_.errors;
         if (a_.errors > a_.max_errors) {
-            runtime_hooks().linup(2, 0);
+            LINUP(2, 0);
             listing(a_.listing_unit, "");
             listing(a_.listing_unit, " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.");
             GETSER(2);

@@ -12,6 +12,7 @@
 #include "flib/runtime/chars.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 
@@ -85,7 +86,7 @@ void list_area(std::int32_t lu, std::span<const char> area, std::int32_t line_si
 Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool reserve) {
     const bool from_instructions = src.unit == src.instruction;
     if (src.qinter && from_instructions) {
-        if (reserve) runtime_hooks().linup(1, 0);
+        if (reserve) LINUP(1, 0);
         BLMVCH("...", 1, 3);
         BLNOCR(src.listing);
     }
@@ -97,7 +98,7 @@ Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool res
     if (st > 0) return Read::failure;
     if (st < 0) return Read::end_of_file;
     if (from_instructions && !typed && echo_instruction_records()) {
-        runtime_hooks().linup(1, 0);
+        LINUP(1, 0);
         const auto area = record_area(rec, nw);
         const auto n = static_cast<std::size_t>(LNBC(area, static_cast<std::int32_t>(area.size())));
         write_record(src.listing, ' ', std::string_view(area.data(), n));

@@ -7,7 +7,7 @@
 #include "flib/casedata/formrc.h"
 #include "flib/casedata/formrc_common.h"
 #include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 
 namespace zolm::readers {
 
@@ -35,7 +35,7 @@ void Table::head(std::int32_t i) {
         put(a_.label2, a_.label2 == a_.label1 + 1 ? 4 : 8);
     }
     const std::int32_t lu = a_.listing_unit;
-    runtime_hooks().linup(5, 10);
+    LINUP(5, 10);
     listing(lu, "");
     listing(lu, " ++ D A T A   E R R O R(S)  IN CASE NO." + int_w(a_.caseno, 6) + "  " + label);
     listing(lu, " ++    VARIABLE     RECORD   COLUMNS      CONTENTS OF FIELD    ILLEGAL ");
@@ -78,7 +78,7 @@ void Table::record_done() {
     a_.stat = kCaseWithErrors;
     if (!a_.fits) return;
     const std::int32_t lu = a_.listing_unit;
-    runtime_hooks().linup(5, 0);
+    LINUP(5, 0);
     listing(lu, " ++");
     listing(lu, " ++ RECORD CONTAINING ERROR(S)  ");
     list_area(lu, record_area(a_.rec, a_.nw), a_.line_size);

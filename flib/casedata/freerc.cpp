@@ -10,7 +10,7 @@
 
 #include "flib/casedata/formrc_common.h"
 #include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "platform/units/units.h"
 
@@ -121,7 +121,7 @@ private:
     void case_end();
     void end_word();
     void message(std::int32_t reserve, std::initializer_list<std::string> lines) {
-        runtime_hooks().linup(reserve, 0);
+        LINUP(reserve, 0);
         for (const auto& l : lines) listing(a_.listing_unit, l);
     }
 
@@ -151,12 +151,12 @@ bool Scan::word_end_at(std::int32_t p) const {
 void Scan::flush_bad_record() {
     if (!bad_record_) return;
     bad_record_ = false;
-    runtime_hooks().linup(3, 1);
+    LINUP(3, 1);
     listing(a_.listing_unit, " *** DATA ERROR *** NON NUMERIC CHARACTERS IN CASE NO. " + int_w(a_.caseno, 6));
     listing(a_.listing_unit, "");
     list_area(a_.listing_unit, area_, a_.line_size);
     if (fits_) {
-        runtime_hooks().linup(1, 0);
+        LINUP(1, 0);
         list_area(a_.listing_unit, a_.mark, a_.line_size);
         std::fill(a_.mark.begin(), a_.mark.end(), ' ');
     }

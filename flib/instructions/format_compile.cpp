@@ -8,6 +8,7 @@
 #include "flib/instructions/format_detail.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
@@ -49,8 +50,7 @@ private:
 
 // Shows the message, the text around the error and a "$" under it.
 void Compiler::error(std::int32_t at, std::vector<std::string> lines) {
-    auto& h = runtime_hooks();
-    h.linup(static_cast<std::int32_t>(lines.size()) + 2, 0);
+    LINUP(static_cast<std::int32_t>(lines.size()) + 2, 0);
     write_line(unit_, "");
     write_line(unit_, " *** FORMAT ERROR AT OR NEAR THE '$' BELOW.");
     for (const auto& l : lines) write_line(unit_, l);
@@ -61,13 +61,13 @@ void Compiler::error(std::int32_t at, std::vector<std::string> lines) {
     std::int32_t first = 1;
     if (at > room) first = at - room / 2;
     const std::int32_t n = std::min(room, len - first + 1);
-    h.linup(0, 2);
+    LINUP(0, 2);
     if (n > 0) BLMVST(std::span<const char>(text_.data(), text_.size()), first, 2, n);
     BLWRIT(unit_, 0, 0);
     BLMVCH("$", 2 + (at - first), 1);
     BLWRIT(unit_, 0, 0);
     GETSER(3);
-    h.linup(0, 3);
+    LINUP(0, 3);
 }
 
 void Compiler::illegal(const Element& e) {
@@ -141,7 +141,7 @@ bool Compiler::close(std::int32_t& pos) {
 }
 
 void Compiler::run() {
-    runtime_hooks().linup(0, 5);
+    LINUP(0, 5);
     std::int32_t pos = 1;
     const Element first = fmt_detail::scan(text_, pos);
     if (first.kind != kElemOpen || text_[static_cast<std::size_t>(first.start - 1)] != '(') {

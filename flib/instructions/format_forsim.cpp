@@ -9,6 +9,7 @@
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/format_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 
 namespace zolm {
@@ -205,7 +206,7 @@ bool Walk::run() {
 }
 
 void lines(std::int32_t unit, std::initializer_list<std::string> text) {
-    runtime_hooks().linup(static_cast<std::int32_t>(text.size()), 0);
+    LINUP(static_cast<std::int32_t>(text.size()), 0);
     for (const auto& l : text) write_line(unit, l);
 }
 

@@ -8,6 +8,7 @@
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/format_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
@@ -36,9 +37,8 @@ void report(std::string_view text, std::int32_t words, std::int32_t kind, std::i
                                                                "SLASH   "};
     auto& u = pcunits();
     if (u.print_level() <= 2) return;
-    auto& h = runtime_hooks();
     const std::int32_t unit = u.listing_unit();
-    h.linup(2, 0);
+    LINUP(2, 0);
     write_line(unit, "");
     write_line(unit, std::string(" DATA FORMAT: ") + std::string(kKinds[static_cast<std::size_t>(kind - 2)]));
     if (kind == kRecFormat) {
@@ -49,13 +49,13 @@ void report(std::string_view text, std::int32_t words, std::int32_t kind, std::i
             t = t.substr(a, t.find_last_not_of(" \t") - a + 1);
             const auto room = static_cast<std::size_t>(std::clamp(u.line_size() - 1, 10, 135));
             for (std::size_t p = 0; p < t.size(); p += room) {
-                h.linup(1, 0);
+                LINUP(1, 0);
                 write_line(unit, " " + std::string(t.substr(p, room)));
             }
         }
     }
     if (kind != kRecBinary) {
-        h.linup(1, 0);
+        LINUP(1, 0);
         write_line(unit, " THE LONGEST RECORD MAY HAVE UP TO" + itoa_w(length, 5) + " CHARACTERS.");
     }
 }
@@ -72,7 +72,7 @@ void FORANA(std::string_view text, std::int32_t words, std::int32_t kind, std::i
             reading = item_list(length);
         } else {
             if (length > 32767) {
-                runtime_hooks().linup(2, 0);
+                LINUP(2, 0);
                 const std::int32_t unit = pcunits().listing_unit();
                 write_line(unit, "");
                 write_line(unit, " *** WARNING *** RECORD LENGTH (" + itoa_w(length, 9) + ") EXCEEDS 32767.");
@@ -121,7 +121,7 @@ public:
     Table(bool many) : many_(many), unit_(pcunits().listing_unit()) {}
 
     void heading() {
-        runtime_hooks().linup(3, 0);
+        LINUP(3, 0);
         for (std::size_t k = 0; k < 3; ++k) {
             const std::string_view p = many_ ? kManyHead[k] : kOneHead[k];
             write_line(unit_, std::string(p) + std::string(p));
@@ -130,10 +130,10 @@ public:
     // One line; the heading comes again after a page break.
     void line(const std::string& text) {
         const std::int32_t page = pcunits().page_number();
-        runtime_hooks().linup(1, 0);
+        LINUP(1, 0);
         if (pcunits().page_number() != page) {
             heading();
-            runtime_hooks().linup(1, 0);
+            LINUP(1, 0);
         }
         write_line(unit_, text);
     }
@@ -158,8 +158,8 @@ void VARPRT(std::span<const std::int32_t> table, std::span<const char> names, st
     };
     if (print_table && values > 0) {
         const bool many = cases > 1;
-        runtime_hooks().linup(0, static_cast<std::int32_t>(std::min<std::int64_t>((values + 1) / 2 + 5, 15)));
-        runtime_hooks().linup(2, 0);
+        LINUP(0, static_cast<std::int32_t>(std::min<std::int64_t>((values + 1) / 2 + 5, 15)));
+        LINUP(2, 0);
         const std::int32_t unit = pcunits().listing_unit();
         write_line(unit, "");
         write_line(unit, " I N P U T   V A R I A B L E S . . . . .");

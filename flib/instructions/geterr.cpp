@@ -9,6 +9,7 @@
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 
@@ -31,13 +32,13 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
     const std::string p = trimmed(para), nm = trimmed(name);
     const std::string ch = std::string(1, name[0]);
     if (error == 800 || error == 1400 || error == 1500 || error == 1600) {
-        instr_linup(3);
+        LINUP(3, 0);
         listing_line(" *** ERROR DETECTED WHEN READING AT THE END OF THE ");
         listing_line(" ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT. ");
         listing_line(" *** " + p + " PARAGRAPH IS DELETED.");
         return;
     }
-    instr_linup(2);
+    LINUP(2, 0);
     listing_line("");
     if (CMPCHR(name8("CX"), keyword, -8)) {
         listing_line(" *** ERROR IN THE SUBSCRIPT OF A COMMAND IN THE " + p + " PARAGRAPH.");
@@ -161,7 +162,7 @@ void SHADOH(std::span<const Name8> names) {
             std::int32_t s = a;
             while (s <= z && (b.text[static_cast<std::size_t>(s - 1)] == ' ')) ++s;
             std::int32_t e = a - 1 + LNBC(span.subspan(static_cast<std::size_t>(a - 1)), z - a + 1);
-            instr_linup(2);
+            LINUP(2, 0);
             BLMVCH(name_view(pn), 1, static_cast<std::int32_t>(name_view(pn).size()));
             BLMVCH("THE FOLLOWING TEXT WAS NOT READ:", 11, 32);
             BLRITE(0, 0);
@@ -176,7 +177,7 @@ void SHADOH(std::span<const Name8> names) {
         if (own_end < to) report(own_end + 1, to, " AFTER PARAGRAPH");
     }
     if (reported) {
-        instr_linup(2);
+        LINUP(2, 0);
         for (const char* l :
              {" THE MOST COMMON REASONS FOR UNREAD TEXT ARE:",
               " - MISSPELLED NAME OF PARAGRAPH, COMMAND, VARIABLE, ETC.,", " - COMMAND IN THE WRONG PARAGRAPH,",

@@ -14,6 +14,7 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/workspace.h"
@@ -60,7 +61,7 @@ private:
 };
 
 void correct_form(std::string_view message) {
-    instr_linup(2);
+    LINUP(2, 0);
     instr_message(3, {message});
     instr_message(0, {"\" FOR SYMBOL=LIST. % ...TEXT TO BE COPIED... % \""});
     ctlrdr().load_status = kFailed;
@@ -264,7 +265,7 @@ std::optional<std::string> include_macro(const Name8& name) {
         }
     }
     if (!found) {
-        instr_linup(2);
+        LINUP(2, 0);
         listing_line(" *** ERROR   *** MACRO " + std::string(name_view(name)) + " IS NOT ON THE MACRO FILE.");
         GETSER(3);
         ctlrdr().load_status = kFailed;
@@ -360,7 +361,7 @@ void GETMAC(bool& expanded, std::string& text) {
             body_to = text_end;
             resume = text_end;
         } else {
-            instr_linup(3);
+            LINUP(3, 0);
             instr_message(-1, {"A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE.",
                                "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN."});
             if (instruction_hooks().inquir("    CONTINUE THIS PROBLEM ?", 1) != 1) {

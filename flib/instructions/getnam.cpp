@@ -6,9 +6,9 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getme_detail.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
@@ -33,7 +33,7 @@ std::vector<std::int32_t> heads(std::span<const Name8> names, bool group) {
 }
 
 void show_words(const Name8& keyword, std::span<const Name8> names) {
-    instr_linup(static_cast<std::int32_t>(names.size() / 5 + 2));
+    LINUP(static_cast<std::int32_t>(names.size() / 5 + 2), 0);
     listing_line(" IN " + std::string(name_view(keyword)) + " SENTENCE THE FOLLOWING WORDS ARE ALLOWED");
     std::string line;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -198,7 +198,7 @@ void GETMEI(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
     subscript = out.subscript;
     if (out.found && rq.form == 0) logical = out.logical;
     if (status == 0 && out.found && subscript > maxsub) {
-        instr_linup(2);
+        LINUP(2, 0);
         listing_line(" * * * ERROR - SUBSCRIPT FOR " + std::string(name_view(keyword)) + " IN PARAGRAPH " +
                      std::string(name_view(para)) + " IS OUT OF RANGE.");
         GETSER(3);

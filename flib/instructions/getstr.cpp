@@ -118,7 +118,7 @@ void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mod
         }
         const bool ended = probop().end_of_instructions;
         if (c.nchar > 1 && !ended) {
-            instr_linup(5);
+            LINUP(5, 0);
             listing_line(" THE PROGRAM DID NOT FIND AN INTERACTIVE PARAGRAPH.");
             listing_line(" IT ASSUMES THE ABOVE INSTRUCTIONS BEGIN A NEW PROBLEM.");
             listing_line(" TO AVOID THIS MESSAGE, PLACE AN END-PARAGRAPH, FOLLOWED");
@@ -126,7 +126,7 @@ void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mod
             result = def;
             return;
         }
-        instr_linup(count / 6 + 5);
+        LINUP(count / 6 + 5, 0);
         listing_line("");
         listing_line(" PARAGRAPH " + std::string(name_view(first)) + " CANNOT BE RECOGNIZED.");
         listing_line(" THE FOLLOWING PARAGRAPHS MAY BE USED AT THIS POINT.");
@@ -159,7 +159,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
         return s;
     };
     const auto lu = pcunits().listing_unit();
-    instr_linup(2);
+    LINUP(2, 0);
     if (probop().loading) return;
     listing_line(" " + std::string(question.substr(0, static_cast<std::size_t>(std::clamp<std::int32_t>(
                                                           shown, 0, static_cast<std::int32_t>(question.size()))))));
@@ -208,7 +208,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
                 }
             }
         }
-        instr_linup(4 + count / 4);
+        LINUP(4 + count / 4, 0);
         listing_line("");
         listing_line(" Enter a number or name from the following list:");
         listing_line("");

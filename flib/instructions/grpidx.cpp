@@ -10,6 +10,7 @@
 #include "flib/instructions/instr_hooks.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 
@@ -70,7 +71,7 @@ std::array<char, 4> float_chars(float f) {
 }
 
 void overflow_message(std::int32_t v, std::int32_t count) {
-    instr_linup(6);
+    LINUP(6, 0);
     listing_line("");
     listing_line(" *** ERROR ***  FOR VARIABLE" + I(v, 6));
     listing_line(" GROUP OR CATEGORY CODES CAN BE DEFINED IMPLICITLY AS THE");

@@ -5,6 +5,7 @@
 
 #include "flib/instructions/instr_hooks.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 
 namespace zolm::grpmsg {
@@ -20,7 +21,7 @@ std::string I(std::int32_t v, std::size_t w) {
 const std::string b16(16, ' '), b17(17, ' '), b18(18, ' ');
 
 void write(std::initializer_list<std::string> lines) {
-    instr_linup(static_cast<std::int32_t>(lines.size()) + 1);
+    LINUP(static_cast<std::int32_t>(lines.size()) + 1, 0);
     listing_line("");
     for (const auto& l : lines) listing_line(l);
 }
@@ -80,14 +81,14 @@ void category_count(std::int32_t categories, std::int32_t names, const Name8& va
 
 void old_names_repeated(const Name8& var) {
     instr_message(3, {"USE CODES OR CUTPOINTS TO DEFINE CATEGORIES FOR THE VARIABLE"});
-    instr_linup(1);
+    LINUP(1, 0);
     listing_line(b17 + f8(var) + ".");
     instr_message(0, {"THIS IS NECESSARY WHEN OLD CATEGORY NAMES ARE REPEATED."});
 }
 
 void stack_duplicates(const Name8& var) {
     instr_message(3, {"DUPLICATE GROUP NAMES WERE SPECIFIED FOR STACK VARIABLE"});
-    instr_linup(1);
+    LINUP(1, 0);
     listing_line(b17 + f8(var) + ".");
 }
 

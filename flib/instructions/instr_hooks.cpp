@@ -84,6 +84,4 @@ void instr_message(std::int32_t level, std::initializer_list<std::string_view> l
     GETSEM(level, delimited_text(lines));
 }
 
-void instr_linup(std::int32_t n) { runtime_hooks().linup(n, 0); }
-
 }  // namespace zolm

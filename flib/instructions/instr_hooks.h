@@ -61,7 +61,5 @@ void instr_message(std::int32_t level, std::initializer_list<std::string_view> l
 // blank, the delimiter twice at the end; the delimiter is "/" unless a line
 // holds one.
 std::string delimited_text(std::initializer_list<std::string_view> lines);
-// Reserves listing lines.
-void instr_linup(std::int32_t n);
 
 }  // namespace zolm

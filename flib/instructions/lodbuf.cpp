@@ -105,7 +105,7 @@ Outcome bad_token(const Tok& t, std::int32_t& pos) {
     const auto to = std::min(t.last, c.nchar);
     PRTBUF(pbuf().text, std::max(1, to - pcunits().line_size()), to, pcunits().line_size(), 0);
     if (!none_yet) return Outcome::decide;
-    instr_linup(11);
+    LINUP(11, 0);
     for (const char* l :
          {" THE PROGRAM WILL SKIP IT, AND WILL LOOK FOR INSTRUCTIONS.",
           " IF THIS IS DATA FROM A PREVIOUS PROBLEM, TRY EITHER OF THESE-",
@@ -158,7 +158,7 @@ Outcome scan_body(const Name8& name, TRANBK::Entry* tran, Tok& t, std::int32_t& 
     }
     if (depth != 0) {
         const std::string n(name_view(name));
-        instr_linup(3);
+        LINUP(3, 0);
         listing_line(" *** MISTAKE *** SOMEWHERE IN THE " + n + " PARAGRAPH THE");
         listing_line(std::string(17, ' ') + "PARENTHESES ARE NOT BALANCED.  BECAUSE OF THIS THE END");
         listing_line(std::string(17, ' ') + "OF THIS PARAGRAPH MAY NOT HAVE BEEN CORRECTLY LOCATED.");
@@ -222,7 +222,7 @@ Outcome scan_problem(Name8& first) {
             }
         }
         if (tran && tran->start != 0) {
-            instr_linup(1);
+            LINUP(1, 0);
             listing_line(" *** WARNING *** " + std::string(name_view(name)) +
                          " PARAGRAPH APPEARS TWICE.  ONLY THE FIRST IS USED.");
             GETSER(0);
@@ -235,7 +235,7 @@ Outcome scan_problem(Name8& first) {
         end_problem(t.last - 1);
         if (id[0] == 'X' && id[1] == 'A') return Outcome::rescan;
         if (more) {
-            instr_linup(4);
+            LINUP(4, 0);
             instr_message(-1, {"THE ABOVE INSTRUCTIONS ARE ASSUMED TO BE THE START OF A NEW PROBLEM.  IF THIS "
                                "IS NOT YOUR INTENT, PLACE A POUND-SIGN (#) AFTER THE SLASH OR DOLLAR-SIGN "
                                "WHICH ENDS THE PARAGRAPH."});
@@ -317,7 +317,7 @@ void LODBUF(Name8& first) {
                 continued = true;
                 ++c.ncont;
                 if (rf.editmode == 0) {
-                    instr_linup(2);
+                    LINUP(2, 0);
                     listing_line(std::string(23, ' ') + "(CONTINUED FROM ABOVE)");
                 }
             }
@@ -334,7 +334,7 @@ void LODBUF(Name8& first) {
             GETMAC(expanded, text);
             o = Outcome::decide;
             if (expanded && c.load_status >= 0 && c.load_status <= 2) {
-                instr_linup(4);
+                LINUP(4, 0);
                 listing_line("");
                 listing_line("");
                 listing_line(" --- PROGRAM INSTRUCTIONS AFTER \"FOR %\" EXPANSION ---");

@@ -10,6 +10,7 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 
@@ -39,7 +40,7 @@ struct Got {
 void prompt() {
     auto& lu = pcunits().listing_unit();
     if (!pending_text()) {
-        instr_linup(3);
+        LINUP(3, 0);
         write_line(lu, "");
         write_line(lu, " No more ZOLM instructions.");
         const std::string escape = "!E  ";
@@ -79,7 +80,7 @@ std::int32_t end_of_file() {
     auto& c = ctlrdr();
     auto& lu = pcunits().listing_unit();
     if (!pending_text()) {
-        instr_linup(2);
+        LINUP(2, 0);
         write_line(lu, "");
         write_line(lu, " END OF INSTRUCTIONS");
         probop().end_of_instructions = true;
@@ -100,7 +101,7 @@ std::int32_t end_of_file() {
         u.keyboard = true;
         return kLoadOk;
     }
-    instr_linup(10);
+    LINUP(10, 0);
     for (const char* l : {" *** ERROR IN INSTRUCTIONS", " NEITHER AN 'END' NOR A 'FINISH' PARAGRAPH HAS BEEN FOUND.",
                           " CHECK FOR THESE POSSIBLE MISTAKES:",
                           " - THE PARAGRAPH BEFORE THE 'END' OR 'FINISH' PARAGRAPH", "   DOES NOT END WITH A SLASH,",
@@ -201,7 +202,7 @@ std::int32_t read_and_store() {
     if (const auto st = command_line(g, line); st >= 0) return st;
     const auto& rf = runflg();
     if (((rf.editmode == 0 && rf.runmode == 1) || probop().echo) && !g.typed) {
-        instr_linup(1);
+        LINUP(1, 0);
         const auto n = LNBC(std::span<const char>(line.data(), line.size()), static_cast<std::int32_t>(line.size()));
         write_record(pcunits().listing_unit(), ' ', line.substr(0, static_cast<std::size_t>(n)));
     }
@@ -296,7 +297,7 @@ std::vector<std::string> prtbuf_lines(std::span<const char> buf, std::int32_t fr
 void PRTBUF(std::span<const char> buf, std::int32_t from, std::int32_t to, std::int32_t width, std::int32_t unit) {
     const std::int32_t lu = unit <= 0 ? pcunits().listing_unit() : unit;
     for (const auto& line : prtbuf_lines(buf, from, to, std::min(width, 135))) {
-        if (lu == pcunits().listing_unit()) instr_linup(1);
+        if (lu == pcunits().listing_unit()) LINUP(1, 0);
         write_record(lu, ' ', line);
     }
 }

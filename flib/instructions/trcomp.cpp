@@ -9,11 +9,11 @@
 
 #include "flib/instructions/gethng.h"
 #include "flib/instructions/getstr.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/trcomp_detail.h"
 #include "flib/instructions/trwords.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
@@ -123,7 +123,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
         e.names.clear();
         e.work = 0;
         if (listing) {
-            instr_linup(5);
+            LINUP(5, 0);
             for (const char* l : {"", ""}) listing_line(l);
             listing_line("   " + pname + " PARAGRAPH NOT USED IN THIS PROBLEM.");
             for (const char* l : {"", ""}) listing_line(l);
@@ -164,7 +164,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     }
     if (empty) {
         if (listing) {
-            instr_linup(6);
+            LINUP(6, 0);
             for (const char* l : {"", ""}) listing_line(l);
             listing_line("   " + pname + " PARAGRAPH IS USED AS SPECIFIED IN PREVIOUS PROBLEM.");
             for (const char* l : {"", "", ""}) listing_line(l);
@@ -222,7 +222,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     }
     if (listing) {
         const std::int32_t lines = 1 + (extra > 0 ? 1 + (extra + 7) / 8 : 0);
-        instr_linup(lines);
+        LINUP(lines, 0);
         listing_line(" ***** " + pname + " PARAGRAPH IS USED *****");
         if (extra > 0) {
             listing_line(std::string(new_vars ? "    NEW VARIABLES DEFINED IN " : "     TEMPORARY NAMES USED IN ") +
@@ -248,7 +248,7 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     e.work = e.ncode + std::max(sc.rank_args(), 1) - 1;
     if (sc.used_before_count() > 0) {
         GETSEM(-1, "/ THESE NEW VARIABLES ARE USED BEFORE THEY ARE DEFINED (OR ARE NEVER DEFINED) --/");
-        instr_linup(1);
+        LINUP(1, 0);
         list_names(sc.used_before(), 0);
         if (sc.used_before_count() >= 8) {
             GETSEM(-1, "// ONLY THE FIRST EIGHT SUCH VARIABLES WERE PRINTED.  THERE MAY BE MORE.//");

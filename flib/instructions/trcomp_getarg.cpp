@@ -5,10 +5,10 @@
 #include <string>
 
 #include "flib/instructions/gethng.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trwords.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 
 namespace zolm {
@@ -56,7 +56,7 @@ bool same_name(const Name8& n, const std::string& u) { return upper8(name_view(n
 std::int32_t limit_error(std::int32_t limit, std::int32_t full) { return limit < kMaxConstants ? 18 : full; }
 
 void reserved_word_message(std::string_view word4) {
-    instr_linup(4);
+    LINUP(4, 0);
     listing_line(" ***  ERROR  *** A WORD MUST NOT BEGIN WITH " + std::string(word4) + ".");
     listing_line(std::string(17, ' ') + "IT IS RESERVED FOR SPECIAL PURPOSES AND CANNOT BE USED");
     listing_line(std::string(17, ' ') + "AS A VARIABLE NAME OR IN THE TRANSFORMATION PARAGRAPH.");

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "flib/instructions/gethng.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/trcomp_detail.h"
 #include "flib/instructions/trwords.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm::trdetail {
@@ -91,7 +91,7 @@ std::int32_t StatementCompiler::seed() {
     if (s < 0) s = -s;
     if (s < 1 || s > kMaxSeed) s = s % kMaxSeed + 1;
     if (static_cast<double>(s) != t && pcunits().print_level() > 1) {
-        instr_linup(4);
+        LINUP(4, 0);
         listing_line("");
         listing_line(" * * * " + std::string(para_.data(), 8) + " PARAGRAPH WARNING * * * ");
         listing_line(" THE SEED VALUE USED FOR A RANDOM NUMBER GENERATOR MUST BE");

@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "platform/kit/names.h"
@@ -42,7 +42,7 @@ void list_messages(std::int32_t error, const Name8& para) {
     const std::string newsName = trimmed(pcnews().name);
     const auto file = kit::resolve_name(newsName);
     if (!file) {
-        instr_linup(1);
+        LINUP(1, 0);
         listing_line(" RDTERR ***** TRANSFORMATION ERRORS FILE NOT FOUND");
         FLPRNT(newsName);
         return;
@@ -64,7 +64,7 @@ void list_messages(std::int32_t error, const Name8& para) {
         read_error();
         return;
     }
-    instr_linup(10);
+    LINUP(10, 0);
     bool printing = false;
     std::string line;
     for (;;) {
@@ -122,7 +122,7 @@ void RDTERR(std::int32_t error, std::int32_t& stmt, std::int32_t& errpos, std::i
         stmt = first;
         std::string shown;
         if (last >= first) shown.assign(text.begin() + (first - 1), text.begin() + last);
-        instr_linup(4);
+        LINUP(4, 0);
         listing_line("");
         listing_line("       *  STATEMENT IN ERROR IS SHOWN BELOW  *");
         listing_line(" " + shown);

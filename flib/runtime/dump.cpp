@@ -7,6 +7,7 @@
 
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
@@ -19,8 +20,6 @@ using namespace detail;
 namespace {
 
 const std::string kStars(70, '*');
-
-void linup(std::int32_t now, std::int32_t ahead) { runtime_hooks().linup(now, ahead); }
 
 std::string hex8(std::int32_t v) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -71,7 +70,7 @@ public:
 
     void line(const std::string& text) { write_line(unit_, text); }
     void reserve(std::int32_t now, std::int32_t ahead) {
-        if (listing_) linup(now, ahead);
+        if (listing_) LINUP(now, ahead);
     }
 
     // Words first..last, numbered from number; equal runs shown once.
@@ -147,7 +146,7 @@ std::string answer() {
 void selective(Dumper& out) {
     const auto& d = memdir();
     while (true) {
-        linup(2, 0);
+        LINUP(2, 0);
         listing_line("");
         listing_line(" ENTER ARRAY NAME");
         auto& u = pcunits();
@@ -193,14 +192,14 @@ void selective(Dumper& out) {
 void DUMPP() {
     const auto& d = memdir();
     const auto& m = memory();
-    linup(4, 15);
+    LINUP(4, 15);
     listing_line("");
     listing_line("  IND  TAG    SIZE    TYPE |--IB(LOC-1)..IB(LOC+1)--|");
     listing_line("");
     for (const auto& it : arrays(false)) {
         if (it.w <= d.LOFFST || it.w >= static_cast<std::int64_t>(d.LOFFST) + d.LENGTH) continue;
         const auto w = static_cast<std::int32_t>(it.w);
-        linup(1, 0);
+        LINUP(1, 0);
         listing_line(std::string(" ") + I(it.index, 4) + " " + tag_text(it.tag) + I(it.size, 8) + I(it.type, 8) + " " +
                      hex8(m.IB(w - 1)) + " " + hex8(m.IB(w)) + " " + hex8(m.IB(w + 1)));
     }
@@ -211,18 +210,18 @@ void DUMPA() {
     auto& u = pcunits();
     const auto& d = memdir();
     DUMPP();
-    linup(3, 0);
+    LINUP(3, 0);
     listing_line("");
     listing_line(std::string(" LENGTH, LEXICN, LOFFST = ") + I(d.LENGTH, 10) + I(d.LEXICN, 10) + I(d.LOFFST, 10));
     listing_line(std::string(" MD MAXR, NCOL, NMST = ") + I(d.MAXR, 10) + I(d.NCOL, 10) + I(d.NMST, 10));
     if (d.NMST != 0) {
-        linup(2, 15);
+        LINUP(2, 15);
         listing_line("");
         listing_line("  TAG  INDEX  SIZE  LOCATION  TYPE");
         for (std::int32_t r = 1; r <= d.NMST; ++r) {
             auto e = row_entry(r);
             if (!e) break;
-            linup(1, 0);
+            LINUP(1, 0);
             listing_line(std::string(" ") + tag_text(e->tag) + I(r, 7) + I(*e->size, 6) + I(*e->loc, 10) +
                          I(*e->type, 6));
         }
@@ -234,7 +233,7 @@ void DUMPA() {
         }
         return;
     }
-    linup(2, 0);
+    LINUP(2, 0);
     listing_line("");
     listing_line(" FULL, SELECTIVE, OR NO DUMP (F/S/N) ");
     const std::string a = answer();

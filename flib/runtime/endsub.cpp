@@ -58,7 +58,7 @@ void ENDSUB() {
 void PRTNWS() {
     PCUNITS& u = pcunits();
     PCNEWS& n = pcnews();
-    runtime_hooks().linup(20, 0);
+    LINUP(20, 0);
     std::int32_t answer = 0;
     IUSERR(answer, 0);
     if (answer != 1) return;
@@ -70,7 +70,7 @@ void PRTNWS() {
     std::int32_t unit = -1;
     if (name.empty() || !FLOPEN(name, 12, 2, unit) || unit < 0) {
         if (name.empty()) {
-            runtime_hooks().linup(1, 1);
+            LINUP(1, 1);
             line(" *** NO NEWS FILE NAMED");
         }
         n.unit = -1;
@@ -100,7 +100,7 @@ void PRTNWS() {
         u.page_lines() += 1;
     }
     if (st > 0) {
-        runtime_hooks().linup(1, 1);
+        LINUP(1, 1);
         char buf[48];
         std::snprintf(buf, sizeof buf, " *** PRTNWS READ ERROR ***** UNIT =%4d", unit);
         line(buf);

@@ -5,6 +5,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
@@ -125,7 +126,7 @@ void print_table() {
     const FLUNIT& t = flunit();
     direct_lines({""});
     GETSEM(0, "/ TYP OP? UNT FILE_NAME_________________________//");
-    runtime_hooks().linup(t.count, 0);
+    LINUP(t.count, 0);
     for (std::int32_t k = 1; k <= t.count; ++k) {
         const std::size_t i = t.at(k);
         std::string name = t.name[i];

@@ -8,6 +8,7 @@
 
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
@@ -64,7 +65,7 @@ std::string int_field(std::int32_t v, int w) {
 }
 
 void direct_lines(std::initializer_list<std::string> lines) {
-    runtime_hooks().linup(static_cast<std::int32_t>(lines.size()), 0);
+    LINUP(static_cast<std::int32_t>(lines.size()), 0);
     for (const std::string& l : lines) listing_line(l);
 }
 

@@ -24,7 +24,6 @@ RuntimeHooks default_hooks() {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     };
-    h.linup = [](std::int32_t, std::int32_t) {};
     h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
     h.screen_write = [](std::string_view) {};
     h.keyboard_line = []() -> std::optional<std::string> { return std::nullopt; };

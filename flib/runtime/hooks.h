@@ -1,8 +1,8 @@
 // Services the run-time core needs from other parts of the library: the
-// record writer of the unit layer, the message writers, the page
-// reservation and the keyboard and file prompts of the dump. Each is a
-// replaceable function object; the defaults suit tests and a plain console
-// run (records go to standard output).
+// record writer of the unit layer, the message writers and the keyboard and
+// file prompts of the dump. Each is a replaceable function object; the
+// defaults suit tests and a plain console run (records go to standard
+// output).
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,6 @@ struct RuntimeHooks {
     // One formatted record to a unit: cc is its carriage-control character
     // (blank next line, '1' new page, '+' overprint), text the rest.
     std::function<void(std::int32_t unit, char cc, std::string_view text)> write_record;
-    // Reserve listing lines before writing them (may start a new page).
-    std::function<void(std::int32_t ndirect, std::int32_t nbuf)> linup;
     // One record read from a unit; nullopt at end of file or on error.
     std::function<std::optional<std::string>(std::int32_t unit)> read_record;
     // Text written to the screen without a line end (a prompt).

@@ -7,9 +7,9 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/inprn_layout.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
@@ -111,7 +111,7 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
     }
     if (nlist <= 0) return;
     if (unit2 <= 0 || !p.kept) {
-        runtime_hooks().linup(3, 0);
+        LINUP(3, 0);
         GETSEM(1, kNotInput);
         return;
     }
@@ -161,7 +161,7 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
             if (!show) continue;
             if (listed == 0 || u[15] + height > u[14]) {
                 const std::int32_t page = u[11];
-                runtime_hooks().linup(height, 0);
+                LINUP(height, 0);
                 std::int32_t answer = 0;
                 IUSERR(answer, 0);
                 if (answer == 0) return;

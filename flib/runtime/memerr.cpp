@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/workspace.h"
 
@@ -11,8 +11,7 @@ namespace zolm {
 
 void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::int32_t len1, std::int32_t shortfall,
             std::int32_t reduce, std::string_view text2, std::int32_t len2, std::int32_t value) {
-    auto& h = runtime_hooks();
-    h.linup(0, 5);
+    LINUP(0, 5);
     switch (kind) {
         case 1:
             BLMVCH("TO PERFORM REQUESTED ANALYSIS.", 35, 30);

@@ -5,6 +5,7 @@
 #include "flib/numerics/sort.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
 
 namespace zolm {
@@ -46,10 +47,10 @@ void PLINSV(std::int32_t col0, std::int32_t perline, std::int32_t nwidth, std::i
         if (vnums[i] <= 0 || blank(names[i])) return;
     }
     SORTNV(names.first(un), n, order.first(un));
-    runtime_hooks().linup(5, 2);
+    LINUP(5, 2);
     listing_line("");
     listing_line(" VARIABLES TO BE USED, SORTED ALPHABETICALLY");
-    runtime_hooks().linup(1, 0);
+    LINUP(1, 0);
     const ItemLayout lay{col0, perline, nwidth, gap, nchar};
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::int32_t o = order[static_cast<std::size_t>(i - 1)];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
@@ -30,7 +31,7 @@ void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6) {
     const std::int64_t r3 = std::llabs(static_cast<long long>(nleft4)), r4 = nleft5, r5 = nleft6;
     std::int32_t n = 2;
     for (bool step : {r0 > r1, r1 > r2, r2 > r3, r3 > r4, r4 > r5}) n += step ? 2 : 0;
-    runtime_hooks().linup(0, n);
+    LINUP(0, n);
 
     line("");
     line("NUMBER OF CASES READ. . . . . . . . . . . . . ." + i_field(r0, 8));
@@ -48,12 +49,12 @@ void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6) {
     step(r4 - r5, "   CASES WITH ZERO WEIGHT . . . . . . . . . . .", r5);
 
     if (nleft6 <= 1) {
-        runtime_hooks().linup(2, 0);
+        LINUP(2, 0);
         GETSEM(3, "/ INSUFFICIENT DATA//");
     }
     const std::int64_t stated = problm().word(1);
     if (r0 < stated && 2 * r0 > stated) {
-        runtime_hooks().linup(0, 4);
+        LINUP(0, 4);
         line("");
         line("*** N O T E *** THE NUMBER OF CASES FOUND IS" + i_field(r0, 8) + ",");
         line(std::string(16, ' ') + "WHICH IS LESS THAN" + i_field(stated, 8) + ", THE NUMBER OF CASES STATED");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
@@ -167,7 +168,7 @@ Name8 Table::category_name(std::int32_t v, std::int64_t k, float value) {
 void Table::heading(std::int64_t k) {
     if (any_) return;
     any_ = true;
-    runtime_hooks().linup(static_cast<std::int32_t>(std::min<std::int64_t>(k + 5, 1000)), 6);
+    LINUP(static_cast<std::int32_t>(std::min<std::int64_t>(k + 5, 1000)), 6);
     for (int i = 0; i < 3; ++i) out("");
     out(std::string("   VARIABLE        STATED VALUES FOR   ") + "         GROUP CATEGORY    INTERVALS");
     out(std::string("  NO.   NAME    MINIMUM MAXIMUM MISSING") + "   CODE  INDEX   NAME     .GT.   .LE.");
@@ -185,7 +186,7 @@ void Table::print_variable(std::int32_t v) {
     const bool stack = g && g->marker < 0 && g->count > 0;
     const std::int64_t lines = g && !stack ? std::abs(g->count) : 0;
     heading(lines);
-    runtime_hooks().linup(static_cast<std::int32_t>(std::min<std::int64_t>(lines + 5, 1000)), 2);
+    LINUP(static_cast<std::int32_t>(std::min<std::int64_t>(lines + 5, 1000)), 2);
     const std::string head = I(v, 4) + "  " + A(name_at(vnam_, v)) + " ";
     const std::string stated_cols = "  " + A6(mn) + "  " + A6(mx) + "  " + A6(ms);
     out("");
@@ -221,7 +222,7 @@ void Table::print_variable(std::int32_t v) {
 
 void Table::print_stacks() {
     if (stacked_.empty() || !stated_) return;
-    runtime_hooks().linup(15, 3);
+    LINUP(15, 3);
     GETSEM(-1, kStackNote);
     out("STACK VARIABLE CELL DEFINITIONS:");
     for (std::int32_t s : stacked_) {
@@ -235,11 +236,11 @@ void Table::print_stacks() {
             ncat.push_back(std::max<std::int64_t>(static_cast<std::int64_t>(val(g->p + m + j)), 1));
             names += "      " + A(name_at(vnam_, comp.back()));
         }
-        runtime_hooks().linup(2, 0);
+        LINUP(2, 0);
         out("");
         out(names);
         for (std::int64_t cell = 1; cell <= g->count; ++cell) {
-            runtime_hooks().linup(1, 0);
+            LINUP(1, 0);
             std::string line = I(cell, 5) + "   ";
             // The first component varies fastest.
             std::int64_t rest = cell - 1;

@@ -7,6 +7,7 @@
 
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/numconv.h"
 
 namespace zolm {
@@ -66,7 +67,7 @@ std::string f13_3(float v) {
 void write_legend(const Shader& sh, std::span<const float> t, std::int32_t unit, bool absolute) {
     const std::int32_t n = sh.classes();
     const bool scheme = n == 5 || n == 8;
-    runtime_hooks().linup(0, (scheme ? n + 2 : 0) + (absolute ? 1 : 0) + 4);
+    LINUP(0, (scheme ? n + 2 : 0) + (absolute ? 1 : 0) + 4);
     for (int k = 0; k < 4; ++k) write_record(unit, ' ', "");
     if (absolute) write_record(unit, ' ', "THE ABSOLUTE VALUES OF");
     if (!scheme) return;
@@ -169,7 +170,7 @@ void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::
     for (std::int32_t c0 = 1; c0 <= nv; c0 += per) {
         const std::int32_t c1 = std::min(c0 + per - 1, nv);
         for (std::int32_t i = c0; i <= nv; ++i) {
-            runtime_hooks().linup(0, 1);
+            LINUP(0, 1);
             if (layered) BLRITE(0, 0);
             const std::int32_t vnum = order[static_cast<std::size_t>(i - 1)];
             const Name8 nm = name_at(names, vnum);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"

@@ -8,7 +8,6 @@
 
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/listing.h"
 #include "format_support.h"
 
 namespace zolm {
@@ -74,7 +73,6 @@ TEST(FormatPrint, VariableTables) {
 
 TEST(FormatPrint, HeadingAgainAfterPageBreak) {
     test::FormatRun run;
-    runtime_hooks().linup = [](std::int32_t a, std::int32_t b) { LINUP(a, b); };
     pcunits().page_length() = 12;
     pcunits().page_lines() = 0;
     pcunits().page_number() = 1;

@@ -62,12 +62,18 @@ TEST(Dump, BatchFullDumpGolden) {
     test::Capture cap;
     small_workspace();
     pcunits().ndebug() = 4;
+    // The table asks for its heading and 15 lines more, 4 of them its own.
+    EXPECT_EQ(cap.lines_reserved(DUMPP), 19);
+    ASSERT_TRUE(cap.page_breaks(19, DUMPP).empty());
+    EXPECT_EQ(pcunits().page_lines(),
+              pcunits().page_length() - 19 + 4 + static_cast<std::int32_t>(cap.records.size()) - 3);
+    // A page long enough for the whole dump.
+    pcunits().page_length() = 1000;
+    pcunits().page_lines() = 0;
     cap.records.clear();
-    cap.linups.clear();
     DUMPA();
     const std::string listing = cap.listing();
     EXPECT_EQ(listing, golden("dump_full.txt", listing));
-    EXPECT_EQ(cap.linups.front(), "4,15");
     // Below level 4 only the table and the directory values.
     pcunits().ndebug() = 3;
     cap.records.clear();

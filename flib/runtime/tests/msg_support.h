@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/services.h"
@@ -25,9 +24,9 @@ namespace zolm::test {
 class Services : public Capture {
 public:
     Services() {
-        // The listing services themselves, but records still captured.
+        // Keyboard lines from the script, the screen text and the run mode;
+        // records are still captured.
         auto& h = runtime_hooks();
-        h.linup = [](std::int32_t a, std::int32_t b) { LINUP(a, b); };
         h.read_record = [this](std::int32_t unit) -> std::optional<std::string> {
             reads.push_back(unit);
             if (keys.empty()) return std::nullopt;

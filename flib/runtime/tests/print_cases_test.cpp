@@ -149,10 +149,14 @@ TEST_F(Cases, FirstFiveUsedCasesWithTheirMarksAndFormats) {
     Listing out(test::kAsSetUp, 80);
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
     expect_golden("print_inprn2_first5.txt", out.text());
-    EXPECT_EQ(out.linups(), (std::vector<std::string>{"15,0"}));
     // The print code 0 was stored back as 82 when the heading was built.
     EXPECT_EQ(memory().IB(IVLOC(kINTS) + 5), 82);
     EXPECT_EQ(IVSIZE(kData), 7);
+    // The five cases and their heading are one block of 5 + 10 lines,
+    // counted as it starts; after it only the lines written are counted.
+    for (std::size_t k = 0; k < out.records().size(); ++k)
+        EXPECT_EQ(out.records()[k].page_line, 15 + static_cast<std::int32_t>(k)) << k;
+    EXPECT_EQ(out.cap.lines_reserved([] { INPRN2(6, 5, kList, kNames, kData, 2, 0); }), 15);
 }
 
 TEST_F(Cases, SelectionSwitchesListFlaggedAndOutOfLimitCases) {
@@ -173,8 +177,15 @@ TEST_F(Cases, SelectionSwitchesListFlaggedAndOutOfLimitCases) {
     EXPECT_NE(t.find("    4 DDDD"), std::string::npos) << t;
     EXPECT_NE(t.find(" GT MAX"), std::string::npos) << t;
     // No unconditional cases: the block height is 99 + 10, more than a
-    // page, so each listed case starts a block of its own.
-    EXPECT_EQ(out.linups(), (std::vector<std::string>{"109,0", "109,0"}));
+    // page, so each listed case starts a page and a block of its own,
+    // counted after the two lines of the page heading.
+    const auto& r = out.records();
+    std::vector<std::size_t> pages;
+    for (std::size_t k = 0; k < r.size(); ++k)
+        if (r[k].cc == '1') pages.push_back(k);
+    ASSERT_EQ(pages, (std::vector<std::size_t>{0, 9}));
+    for (const std::size_t k : pages) EXPECT_EQ(r[k + 2].page_line, 2 + 109);
+    EXPECT_EQ(r[8].text.substr(0, 10), "    2 BBBB");
 }
 
 TEST_F(Cases, FortyVariablesTakeSeveralPassesEachWithHeadings) {
@@ -205,8 +216,16 @@ TEST_F(Cases, FortyVariablesTakeSeveralPassesEachWithHeadings) {
     // each after a rewind of both units (the records were written to their
     // ends), every pass with all three cases and the values of unit 1.
     expect_golden("print_inprn2_passes.txt", out.text());
-    EXPECT_EQ(out.linups().front(), "10,0");  // mode -3: 2 * 3 + 4
-    EXPECT_EQ(out.linups().back(), "12,0");   // later passes: max(3 + 4, 12)
+    // Each block is counted as it starts: the first pass's 2 * 3 + 4 lines
+    // before its opening blank line, each later pass's and each case's that
+    // no longer fits max(3 + 4, 12) lines after the line before it or after
+    // the two lines of a new page's heading. The page line of each block's
+    // "CASE" line shows them.
+    std::vector<std::int32_t> case_lines;
+    for (const auto& r : out.records())
+        if (r.text.starts_with(" CASE")) case_lines.push_back(r.page_line);
+    EXPECT_EQ(case_lines,
+              (std::vector<std::int32_t>{10 + 1, 17 + 12 + 1, 36 + 12 + 1, 2 + 12, 19 + 12 + 1, 38 + 12 + 1, 2 + 12}));
 }
 
 TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
@@ -220,7 +239,20 @@ TEST_F(Cases, RefusalsNewsAndTheErrorDecision) {
               "  *** NO NEWS FILE NAMED\n *** WARNING *** RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.      \n");
     EXPECT_EQ(ctlerr().highest, 1);
     EXPECT_FALSE(problem.news);
-    EXPECT_EQ(out.linups(), (std::vector<std::string>{"20,0", "1,1", "3,0"}));
+    // The news asks for 20 lines and 1 more for its line, which the buffer's
+    // writer counts with 1 more; the refusal asks for 3.
+    EXPECT_EQ(out.records()[0].page_line, 20 + 1);
+    EXPECT_EQ(out.records()[1].page_line, 20 + 1 + 3);
+    const auto refused = [this] {
+        problem.news = true;
+        pcnews().unit = 0;  // the missing news file not said yet
+        ctlerr().highest = 0;
+        INPRN2(6, 5, kList, kNames, kData, 2, 0);
+    };
+    EXPECT_EQ(out.cap.lines_reserved(refused), 20 + 1 + 1);
+    EXPECT_EQ(out.cap.page_breaks(20 + 1 + 1, refused), (std::vector<std::size_t>{1}));
+    EXPECT_TRUE(out.cap.page_breaks(20 + 1 + 3, refused).empty());
+    pcunits().page_lines() = 0;
 
     // Nothing to list: no message.
     events.clear();

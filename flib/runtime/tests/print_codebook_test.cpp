@@ -98,7 +98,14 @@ TEST_F(Codebook, TableWithStatedValuesCodesIntervalsAndStack) {
     // and code 3 of SEX; SCORE has no names block to receive one.
     EXPECT_EQ(s.nams[static_cast<std::size_t>(s.lnam[1] + 1)], make_name8("*LAST"));
     EXPECT_EQ(s.nams[static_cast<std::size_t>(s.lnam[2] + 1)], make_name8("*3"));
-    EXPECT_EQ(out.linups().front(), "8,6");  // heading on AGE's three intervals
+    // The heading asks for AGE's three intervals, 5 lines and the 6 its
+    // writer counts; the 8 are counted as it starts.
+    const auto again = [&] {
+        Store fresh = store();
+        run({1, 2, 3, 0, 4, 5, 6, 7}, fresh, out);
+    };
+    EXPECT_EQ(out.cap.lines_reserved(again), 14);
+    EXPECT_EQ(out.records().front().page_line, pcunits().page_length() - 14 + 8);
 }
 
 TEST_F(Codebook, SwitchClearListsOnlyGroupingVariables) {
@@ -112,7 +119,10 @@ TEST_F(Codebook, NothingListedWritesNothing) {
     Listing out(test::kAsSetUp, 80);
     Store s = store();
     EXPECT_EQ(run({1, 0, -3, 40}, s, out), "");
-    EXPECT_TRUE(out.linups().empty());
+    // Not a line asked for: a full page does not start a new one.
+    EXPECT_TRUE(out.cap.page_breaks(0, [&] { run({1, 0, -3, 40}, s, out); }).empty());
+    EXPECT_TRUE(out.records().empty());
+    EXPECT_EQ(pcunits().page_lines(), pcunits().page_length());
 }
 
 TEST_F(Codebook, DamagedStoreIsReadWithinItsBounds) {

@@ -48,8 +48,14 @@ TEST(PrintSchadd, ComputedFiveClassesOnACovarianceMatrix) {
     EXPECT_FLOAT_EQ(thr[1], 0.32f);
     EXPECT_FLOAT_EQ(thr[2], 0.48f);
     EXPECT_FLOAT_EQ(thr[3], 0.64f);
-    EXPECT_EQ(out.linups().back(), "0,12");  // 5 + 2 scheme lines, 1 for absolute values, 4
     expect_golden("print_schadd5.txt", out.text());
+    // The legend after the five rows asks for 5 + 2 scheme lines, 1 for
+    // absolute values and 4: it starts a page when fewer are left.
+    const auto shade = [&] {
+        SCHADD(5, x, static_cast<std::int32_t>(x.size()), matvar, names, 15, order, pos, thr, 6, 80, 0, 0, -5, scale);
+    };
+    EXPECT_TRUE(out.cap.page_breaks(5 + 12, shade).empty());
+    EXPECT_EQ(out.cap.page_breaks(5 + 11, shade), (std::vector<std::size_t>{5}));
 }
 
 TEST(PrintSchadd, TenthsSchemeBoundaryDiagonalAndNoLegend) {
@@ -68,8 +74,12 @@ TEST(PrintSchadd, TenthsSchemeBoundaryDiagonalAndNoLegend) {
     std::memcpy(&bits, &thr[9], 4);
     EXPECT_EQ(bits, 0x3F7FFFEFu);
     EXPECT_FLOAT_EQ(thr[0], 0.1f);
-    EXPECT_TRUE(out.linups().size() == 4u);  // one per row, no legend
     expect_golden("print_schadd11.txt", out.text());
+    // A line asked for each row and none for a legend: four rows fill a
+    // page with four lines left, and with three the last row starts a page.
+    const auto shade = [&] { SCHADD(4, x, 10, vars, names, 4, vars, pos, thr, 6, 80, 1, 2, 11, scale); };
+    EXPECT_TRUE(out.cap.page_breaks(4, shade).empty());
+    EXPECT_EQ(out.cap.page_breaks(3, shade), (std::vector<std::size_t>{3}));
 }
 
 TEST(PrintSchadd, EightClassesOverprintAndLegendOnTheCallersUnit) {

@@ -1,7 +1,5 @@
-// Listing capture for the printer tests: records go to a string, LINUP
-// reservations are recorded and behave like the paged listing's (a
-// reservation that does not fit starts a page through PRTPAG), and golden
-// files are compared.
+// Listing capture for the printer tests: records go to a string on a page
+// of a chosen line size and length, and golden files are compared.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,12 +29,8 @@ public:
     Listing& operator=(const Listing&) = delete;
 
     std::string text() const { return cap.listing(); }
-    const std::vector<std::string>& linups() const { return cap.linups; }
     const std::vector<Record>& records() const { return cap.records; }
-    void clear() {
-        cap.records.clear();
-        cap.linups.clear();
-    }
+    void clear() { cap.records.clear(); }
 
     // Pages started: records with the new-page carriage control.
     int pages() const {
@@ -51,13 +45,6 @@ private:
         pcunits().line_size() = line_size;
         pcunits()[14] = page_length;
         BLINIT();
-        runtime_hooks().linup = [this](std::int32_t ndirect, std::int32_t nbuf) {
-            cap.linups.push_back(std::to_string(ndirect) + "," + std::to_string(nbuf));
-            auto& u = pcunits();
-            if (nbuf + ndirect <= 0) return;
-            if (u[15] + nbuf + ndirect > u[14]) prt_new_page();
-            u[15] += ndirect;
-        };
     }
 };
 

@@ -22,8 +22,12 @@ TEST(PrintVarlist, PlinsvTwelveVariablesFivePerLine) {
     Listing out(80);
     std::vector<std::int32_t> order(12);
     PLINSV(1, 5, 4, 2, 8, kNums, kNames, 12, order);
-    EXPECT_EQ(out.linups(), (std::vector<std::string>{"5,2", "1,0"}));
     expect_golden("print_plinsv.txt", out.text());
+    // The heading asks for 5 lines it counts and 2 the buffer's writer
+    // counts, the list for 1 more before its first line.
+    EXPECT_EQ(out.records()[0].page_line, 5);
+    EXPECT_EQ(out.records()[2].page_line, 5 + 1);
+    EXPECT_EQ(out.cap.lines_reserved([&] { PLINSV(1, 5, 4, 2, 8, kNums, kNames, 12, order); }), 5 + 2);
     // Names compare without regard to case.
     EXPECT_EQ(order[0], 2);   // AGE
     EXPECT_EQ(order[11], 4);  // Zeta
@@ -48,7 +52,10 @@ TEST(PrintVarlist, PlinsvRefusesBadLists) {
         std::vector<std::int32_t> order(c.names.size());
         PLINSV(1, 5, 4, 2, 8, c.nums, c.names, c.n, order);
         EXPECT_TRUE(out.records().empty()) << c.what;
-        EXPECT_TRUE(out.linups().empty()) << c.what;
+        // Not a line asked for: a full page does not start a new one.
+        EXPECT_TRUE(out.cap.page_breaks(0, [&] { PLINSV(1, 5, 4, 2, 8, c.nums, c.names, c.n, order); }).empty())
+            << c.what;
+        EXPECT_TRUE(out.records().empty()) << c.what;
     }
 }
 

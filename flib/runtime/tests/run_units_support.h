@@ -7,7 +7,6 @@
 
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
 #include "flib/runtime/services.h"
 #include "platform/units/units.h"
 
@@ -21,7 +20,6 @@ inline void use_run_units(units::Units& table = run_units()) {
     h.read_record = [&table](std::int32_t unit) { return read_unit_line(table, unit); };
     h.screen_write = [&table](std::string_view text) { write_console_prompt(table, text); };
     h.keyboard_line = [&table] { return read_unit_line(table, units::kInputUnit); };
-    h.linup = [](std::int32_t ndirect, std::int32_t nbuf) { LINUP(ndirect, nbuf); };
 }
 
 }  // namespace zolm::test

@@ -1,6 +1,6 @@
-// Helpers for the run-time tests: a capturing record writer and resets of
-// the shared records (the page and unit record, the problem's highest
-// message level).
+// Helpers for the run-time tests: a capturing record writer, resets of the
+// shared records (the page and unit record, the problem's highest message
+// level) and probes of the lines a listing block reserves on the page.
 #pragma once
 
 #include <stdlib.h>
@@ -42,6 +42,8 @@ struct Record {
     std::int32_t unit;
     char cc;
     std::string text;
+    // Lines counted on the page (word 15 of PCUNITS) when it was written.
+    std::int32_t page_line = 0;
 };
 
 // Chooses a capture that keeps the records a fixture has already set up
@@ -65,10 +67,7 @@ public:
 private:
     void install() {
         runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
-            records.push_back({unit, cc, std::string(text)});
-        };
-        runtime_hooks().linup = [this](std::int32_t a, std::int32_t b) {
-            linups.push_back(std::to_string(a) + "," + std::to_string(b));
+            records.push_back({unit, cc, std::string(text), pcunits().page_lines()});
         };
         BLINIT();
     }
@@ -86,7 +85,35 @@ public:
     }
 
     std::vector<Record> records;
-    std::vector<std::string> linups;
+
+    // Positions in records of the new pages run() starts when it begins
+    // with `free` lines left on page 1. run() must write the same records
+    // each time it is called.
+    template <class Run>
+    std::vector<std::size_t> page_breaks(std::int32_t free, Run&& run) {
+        auto& u = pcunits();
+        u.page_number() = 1;
+        u.page_lines() = u.page_length() - free;
+        records.clear();
+        run();
+        std::vector<std::size_t> at;
+        for (std::size_t k = 0; k < records.size(); ++k)
+            if (records[k].cc == '1') at.push_back(k);
+        return at;
+    }
+
+    // The lines run() reserves before its first record: the fewest free
+    // lines on the page with which it does not start with a new page (one
+    // more than the page length when it always does).
+    template <class Run>
+    std::int32_t lines_reserved(Run&& run) {
+        const std::int32_t length = pcunits().page_length();
+        for (std::int32_t free = 0; free <= length; ++free) {
+            const auto at = page_breaks(free, run);
+            if (at.empty() || at.front() != 0) return free;
+        }
+        return length + 1;
+    }
 };
 
 }  // namespace zolm::test

@@ -273,8 +273,12 @@ TEST_F(WorkspaceTest, BcheckFindings) {
 }
 
 TEST_F(WorkspaceTest, MemerrMessage) {
-    MEMERR(7, 2, "", 0, 1234, 0, "MAXIMUM NUMBER OF VARIABLES IS", 30, 150);
-    EXPECT_EQ(cap.linups, (std::vector<std::string>{"0,5"}));
+    const auto memerr = [] { MEMERR(7, 2, "", 0, 1234, 0, "MAXIMUM NUMBER OF VARIABLES IS", 30, 150); };
+    // Five lines are reserved for the buffer's writer to count: the page
+    // count grows only by the lines written.
+    EXPECT_EQ(cap.lines_reserved(memerr), 5);
+    ASSERT_TRUE(cap.page_breaks(5, memerr).empty());
+    EXPECT_EQ(pcunits().page_lines(), pcunits().page_length() - 5 + static_cast<std::int32_t>(cap.records.size()));
     // The first text ends in a single delimiter, meant to finish the line
     // already in the buffer; GETSEM takes it for a text without its end and
     // writes its own failure line over it. The lines after it complete the
