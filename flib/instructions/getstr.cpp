@@ -169,7 +169,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
         BLMVCH(current, 46, static_cast<std::int32_t>(current.size()));
         BLMVCH("--->", 46 + std::max(width, 4) + 1, 4);
         BLNOCR(lu);
-        const auto got = instruction_hooks().answer();
+        const auto got = runtime_hooks().keyboard_line();
         if (!got) return;
         std::string ans = got->substr(0, std::min<std::size_t>(got->size(), 4));
         while (!ans.empty() && ans.back() == ' ') ans.pop_back();

@@ -47,7 +47,6 @@ InstructionHooks default_hooks() {
     h.macro_lines = []() -> std::optional<std::vector<std::string>> { return std::nullopt; };
     h.pxkeep = [] {};
     h.variable_names = [] { return std::vector<std::array<char, 8>>{}; };
-    h.answer = []() -> std::optional<std::string> { return runtime_hooks().keyboard_line(); };
     return h;
 }
 

@@ -48,8 +48,6 @@ struct InstructionHooks {
     std::function<void()> pxkeep;
     // The problem's variable names, for subscripts given as names.
     std::function<std::vector<std::array<char, 8>>()> variable_names;
-    // One answer typed at the keyboard (INDGET); nullopt at end of input.
-    std::function<std::optional<std::string>()> answer;
 };
 
 InstructionHooks& instruction_hooks();
