@@ -21,11 +21,6 @@ InstructionHooks default_hooks() {
         IUSERR(answer, mode);
         return answer;
     };
-    h.inquir = [](std::string_view question, std::int32_t preset) {
-        std::int32_t reply = 0;
-        INQUIR(reply, question, 40, preset, 2);
-        return reply;
-    };
     h.read_line = [](std::int32_t unit) {
         LineRead r;
         std::string line;

@@ -32,7 +32,6 @@ public:
             const std::int32_t hl = ctlerr().highest;
             return hl < 0 || hl >= 3 ? 0 : 1;
         };
-        instruction_hooks().inquir = [](std::string_view, std::int32_t preset) { return preset; };
         auto& h = runtime_hooks();
         h.write_record = [this](std::int32_t, char cc, std::string_view text) {
             std::string t(text);

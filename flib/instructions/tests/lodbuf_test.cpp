@@ -399,11 +399,6 @@ protected:
             IUSERR(answer, mode);
             return answer;
         };
-        instruction_hooks().inquir = [](std::string_view question, std::int32_t preset) {
-            std::int32_t reply = 0;
-            INQUIR(reply, question, 40, preset, 2);
-            return reply;
-        };
         instruction_hooks().read_line = [this](std::int32_t) {
             LineRead r;
             if (s.lines.empty()) return r;
