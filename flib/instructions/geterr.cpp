@@ -10,6 +10,7 @@
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 
@@ -185,8 +186,8 @@ void SHADOH(std::span<const Name8> names) {
               " - COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,", " - MUTUALLY EXCLUSIVE COMMANDS."}) {
             listing_line(l);
         }
-        for (int tries = 0; tries < 10 && instruction_hooks().iuserr(1) == -1; ++tries) {
-        }
+        std::int32_t answer = -1;
+        for (int tries = 0; tries < 10 && answer == -1; ++tries) IUSERR(answer, 1);
     }
     if (names.empty()) {
         b.text.clear();

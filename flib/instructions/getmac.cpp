@@ -364,7 +364,9 @@ void GETMAC(bool& expanded, std::string& text) {
             LINUP(3, 0);
             instr_message(-1, {"A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE.",
                                "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN."});
-            if (instruction_hooks().inquir("    CONTINUE THIS PROBLEM ?", 1) != 1) {
+            std::int32_t reply = 0;
+            INQUIR(reply, "    CONTINUE THIS PROBLEM ?", 40, 1, 2);
+            if (reply != 1) {
                 GETSER(3);
                 c.load_status = kFailed;
                 return;

@@ -3,7 +3,6 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/inctrl.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/dump.h"
@@ -25,7 +24,9 @@ void INCONT() {
         GETSEM(kWarning,
                "* ALL OF PROGRAM OPTIONS WHICH YOU HAVE SET WILL BE RESET TO THEIR ORIGINAL DEFAULT "
                "VALUES.* THIS INCLUDES ALL OF CPU, MEMORY (EDITOR, FILES, ETC.**");
-        if (interactive() && instruction_hooks().inquir("ARE YOU SURE?", 1) == -1) reset = 0;
+        std::int32_t reply = 1;
+        if (interactive()) INQUIR(reply, "ARE YOU SURE?", 40, 1, 2);
+        if (reply == -1) reset = 0;
         if (reset == 1) {
             FLCLSA();
             p.finish();

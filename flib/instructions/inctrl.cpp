@@ -8,7 +8,6 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/chars.h"
@@ -219,9 +218,9 @@ ControlBlock read_control_block() {
         GETSEM(-1,
                "/ ALL OF PROGRAM OPTIONS WHICH YOU HAVE SET WILL BE RESET TO THEIR ORIGINAL DEFAULT VALUES.  "
                "THIS INCLUDES ALL OF CPU MEMORY (EDITOR FILES, ETC.).//");
-        if (interactive() && instruction_hooks().inquir("ARE YOU SURE YOU WANT TO RESET?", 1) == -1) {
-            pcprog().reset_word = 0;
-        }
+        std::int32_t reply = 1;
+        if (interactive()) INQUIR(reply, "ARE YOU SURE YOU WANT TO RESET?", 40, 1, 2);
+        if (reply == -1) pcprog().reset_word = 0;
         if (pcprog().reset_word == 1) FLCLSA();
     }
     read_column(p);

@@ -8,7 +8,6 @@
 
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/inctrl.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
@@ -190,7 +189,9 @@ void PLINF4() {
         if (!exists) {
             LINUP(3, 0);
             GETSEM(kError, "/ SPECIFY \"NEW\" IN THE SAVE PARAGRAPH, BECAUSE THE ZOLM FILE DOES NOT EXIST.//");
-            if (instruction_hooks().iuserr(0) != 1) return;
+            std::int32_t answer = 0;
+            IUSERR(answer, 0);
+            if (answer != 1) return;
         }
     }
     // A NEW save file is not opened (and so not emptied) here: the request
@@ -221,7 +222,8 @@ void PLINF4() {
         }
     }
     p.finish();
-    instruction_hooks().iuserr(0);
+    std::int32_t answer = 0;
+    IUSERR(answer, 0);
 }
 
 }  // namespace zolm

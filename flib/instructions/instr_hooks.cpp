@@ -16,16 +16,6 @@ namespace {
 
 InstructionHooks default_hooks() {
     InstructionHooks h;
-    h.iuserr = [](std::int32_t mode) {
-        std::int32_t answer = 0;
-        IUSERR(answer, mode);
-        return answer;
-    };
-    h.inquir = [](std::string_view question, std::int32_t preset) {
-        std::int32_t reply = 0;
-        INQUIR(reply, question, 40, preset, 2);
-        return reply;
-    };
     h.read_line = [](std::int32_t unit) {
         LineRead r;
         std::string line;
@@ -47,7 +37,6 @@ InstructionHooks default_hooks() {
     h.macro_lines = []() -> std::optional<std::vector<std::string>> { return std::nullopt; };
     h.pxkeep = [] {};
     h.variable_names = [] { return std::vector<std::array<char, 8>>{}; };
-    h.answer = []() -> std::optional<std::string> { return runtime_hooks().keyboard_line(); };
     return h;
 }
 

@@ -1,8 +1,7 @@
 // Services the instruction reader needs from parts of the package that are
-// built elsewhere: the error decision and the yes/no question, the line
-// source of the instruction unit, the editor road, the command runner of
-// the "ZOLM>" prompt, the macro file and the plot keeping between problems.
-// The defaults suit a batch run and the tests.
+// built elsewhere: the line source of the instruction unit, the editor road,
+// the command runner of the "ZOLM>" prompt, the macro file and the plot
+// keeping between problems. The defaults suit a batch run and the tests.
 #pragma once
 
 #include <array>
@@ -23,12 +22,6 @@ struct LineRead {
 };
 
 struct InstructionHooks {
-    // The error decision after a message: 1 go on, 0 skip the problem,
-    // -1 the user said no. Mode 0 asks with (Y/N), other modes (Y/N/H).
-    std::function<std::int32_t(std::int32_t mode)> iuserr;
-    // A yes/no question at the keyboard: 1 yes, -1 no, 0 other; a batch run
-    // takes the preset.
-    std::function<std::int32_t(std::string_view question, std::int32_t preset)> inquir;
     // Next line of an instruction unit (unit 5 is the input).
     std::function<LineRead(std::int32_t unit)> read_line;
     // True when unit 5 is read from the keyboard at the "ZOLM>" prompt.
@@ -48,8 +41,6 @@ struct InstructionHooks {
     std::function<void()> pxkeep;
     // The problem's variable names, for subscripts given as names.
     std::function<std::vector<std::array<char, 8>>()> variable_names;
-    // One answer typed at the keyboard (INDGET); nullopt at end of input.
-    std::function<std::optional<std::string>()> answer;
 };
 
 InstructionHooks& instruction_hooks();

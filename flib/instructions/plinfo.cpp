@@ -10,7 +10,6 @@
 
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/ingrp.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo_fields.h"
 #include "flib/instructions/plinfo_format.h"
 #include "flib/instructions/problem_records.h"
@@ -41,7 +40,11 @@ TransformError& transform_error() {
 }
 
 // The error decision after a step: true to go on.
-bool decide() { return instruction_hooks().iuserr(0) == 1; }
+bool decide() {
+    std::int32_t answer = 0;
+    IUSERR(answer, 0);
+    return answer == 1;
+}
 
 // The stacked variables go behind the current ones.
 void add_stacked(std::int32_t& added) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flib/runtime/messages.h"
+#include "flib/runtime/pcstuff.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -75,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
     Session s;
-    std::string asked;
-    instruction_hooks().inquir = [&](std::string_view q, std::int32_t) {
-        asked = q;
-        return -1;
-    };
+    // An interactive run in which the question is answered no.
+    QINTER() = true;
+    std::string screen;
+    runtime_hooks().screen_write = [&](std::string_view text) { screen += text; };
+    runtime_hooks().read_record = [](std::int32_t) -> std::optional<std::string> { return "N"; };
     s.feed("/PROBLEM FOR X = A. % /P N = X.\n/END\n");
     EXPECT_THROW(Session::load(), StopRun);
-    EXPECT_EQ(asked, "    CONTINUE THIS PROBLEM ?");
+    EXPECT_EQ(screen.find("    CONTINUE THIS PROBLEM ?" + std::string(13, ' ') + " (Y/N)  \x10"), 0U) << screen;
     EXPECT_TRUE(s.has(" *** N O T E *** A FOR-%-LOOP ENDS AT THE END OF THE INSTRUCTIONS LISTED ABOVE.\n" +
                       std::string(17, ' ') + "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.\n"));
 }

@@ -93,8 +93,10 @@ TEST(Incont, MessagesResetAndProgramXA) {
 
 TEST(Incont, ResetAnsweredNoReadsOn) {
     ParaRun run;
-    instruction_hooks().inquir = [](std::string_view, std::int32_t) { return std::int32_t{-1}; };
-    run.instructions("/CONTROL RESET. INTERACTIVE. COLUMN = 60.\n/END\n");
+    // An interactive run: the question is answered on unit 5, after the
+    // instructions.
+    QINTER() = true;
+    run.instructions("/CONTROL RESET. INTERACTIVE. COLUMN = 60.\n/END\nN\n");
     probop().qinter = true;
     load();
     INCONT();
