@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     reset_library();
     fuzz::quiet_listing();
-    pcunits().errlev() = 1;  // ERRLEV NONE: warnings and mistakes go on, an error skips the problem
+    instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t { return 1; };
     BLINIT();
     const std::uint8_t flags = data[0];
     if (flags & 1) problm().add_count = 0;

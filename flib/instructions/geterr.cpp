@@ -186,8 +186,8 @@ void SHADOH(std::span<const Name8> names) {
               " - COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,", " - MUTUALLY EXCLUSIVE COMMANDS."}) {
             listing_line(l);
         }
-        std::int32_t answer = -1;
-        for (int tries = 0; tries < 10 && answer == -1; ++tries) IUSERR(answer, 1);
+        for (int tries = 0; tries < 10 && instruction_hooks().iuserr(1) == -1; ++tries) {
+        }
     }
     if (names.empty()) {
         b.text.clear();

@@ -140,9 +140,7 @@ void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mod
             }
         }
         GETSER(3);
-        std::int32_t answer = 0;
-        if (!ended) IUSERR(answer, 0);
-        if (answer != 1) {
+        if (ended || instruction_hooks().iuserr(0) != 1) {
             result = def;
             return;
         }
@@ -183,9 +181,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
             viewmode = 1;
             PRTPAG();
             viewmode = view;
-            std::int32_t answer = 0;
-            IUSERR(answer, 0);
-            if (answer == 0) {
+            if (instruction_hooks().iuserr(0) == 0) {
                 choice = 0;
                 return;
             }

@@ -162,9 +162,7 @@ bool group_index(const GroupStore& g, std::span<const float> x, std::span<const 
             if (kind == 8 || std::fabs(xv) < miss) {
                 r = index_of(g, b, kind, xv);
                 if (r < 0) {
-                    std::int32_t answer = 0;
-                    IUSERR(answer, 0);
-                    if (answer != 0) overflow_message(v, b.count);
+                    if (instruction_hooks().iuserr(0) != 0) overflow_message(v, b.count);
                     return false;
                 }
             }

@@ -8,6 +8,7 @@
 
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/inctrl.h"
+#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
@@ -189,9 +190,7 @@ void PLINF4() {
         if (!exists) {
             LINUP(3, 0);
             GETSEM(kError, "/ SPECIFY \"NEW\" IN THE SAVE PARAGRAPH, BECAUSE THE ZOLM FILE DOES NOT EXIST.//");
-            std::int32_t answer = 0;
-            IUSERR(answer, 0);
-            if (answer != 1) return;
+            if (instruction_hooks().iuserr(0) != 1) return;
         }
     }
     // A NEW save file is not opened (and so not emptied) here: the request
@@ -222,8 +221,7 @@ void PLINF4() {
         }
     }
     p.finish();
-    std::int32_t answer = 0;
-    IUSERR(answer, 0);
+    instruction_hooks().iuserr(0);
 }
 
 }  // namespace zolm

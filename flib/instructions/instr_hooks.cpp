@@ -16,6 +16,11 @@ namespace {
 
 InstructionHooks default_hooks() {
     InstructionHooks h;
+    h.iuserr = [](std::int32_t mode) {
+        std::int32_t answer = 0;
+        IUSERR(answer, mode);
+        return answer;
+    };
     h.read_line = [](std::int32_t unit) {
         LineRead r;
         std::string line;

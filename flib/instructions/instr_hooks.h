@@ -1,7 +1,8 @@
 // Services the instruction reader needs from parts of the package that are
-// built elsewhere: the line source of the instruction unit, the editor road,
-// the command runner of the "ZOLM>" prompt, the macro file and the plot
-// keeping between problems. The defaults suit a batch run and the tests.
+// built elsewhere: the error decision, the line source of the instruction
+// unit, the editor road, the command runner of the "ZOLM>" prompt, the macro
+// file and the plot keeping between problems. The defaults suit a batch run
+// and the tests.
 #pragma once
 
 #include <array>
@@ -22,6 +23,9 @@ struct LineRead {
 };
 
 struct InstructionHooks {
+    // The error decision after a message: 1 go on, 0 skip the problem,
+    // -1 the user said no. Mode 0 asks with (Y/N), other modes (Y/N/H).
+    std::function<std::int32_t(std::int32_t mode)> iuserr;
     // Next line of an instruction unit (unit 5 is the input).
     std::function<LineRead(std::int32_t unit)> read_line;
     // True when unit 5 is read from the keyboard at the "ZOLM>" prompt.

@@ -67,20 +67,13 @@ bool matches(std::string_view entry, const Name8& name, std::int32_t n) {
     return CMPCHR(e, name, n);
 }
 
-// The error decision after a message: 1 go on, 0 skip the problem.
-std::int32_t decision() {
-    std::int32_t answer = 0;
-    IUSERR(answer, 0);
-    return answer;
-}
-
 Outcome status_outcome(std::int32_t st) {
     switch (st) {
         case kLoadEditor:
             return Outcome::editor;
         case kLoadFull:
             GETSER(4);
-            decision();
+            instruction_hooks().iuserr(0);
             PRTPAG();
             return Outcome::drop;
         case kLoadError:
@@ -124,7 +117,7 @@ Outcome bad_token(const Tok& t, std::int32_t& pos) {
           "    ADD A TRANSFORM PARAGRAPH TO YOUR INSTRUCTIONS, E.G.", "    /TRANS USE = KASE LE 100./"}) {
         listing_line(l);
     }
-    decision();
+    instruction_hooks().iuserr(0);
     PRTPAG();
     const auto keep = c.read_status;
     fresh_text();
@@ -170,7 +163,7 @@ Outcome scan_body(const Name8& name, TRANBK::Entry* tran, Tok& t, std::int32_t& 
         listing_line(std::string(17, ' ') + "PARENTHESES ARE NOT BALANCED.  BECAUSE OF THIS THE END");
         listing_line(std::string(17, ' ') + "OF THIS PARAGRAPH MAY NOT HAVE BEEN CORRECTLY LOCATED.");
         GETSER(2);
-        if (decision() != 1) return Outcome::drop;
+        if (instruction_hooks().iuserr(0) != 1) return Outcome::drop;
     }
     return Outcome::fit;
 }
@@ -360,7 +353,7 @@ void LODBUF(Name8& first) {
             editor_asked = true;
             continue;
         }
-        if (o == Outcome::decide) o = decision() == 1 ? Outcome::fit : Outcome::drop;
+        if (o == Outcome::decide) o = instruction_hooks().iuserr(0) == 1 ? Outcome::fit : Outcome::drop;
         if (o == Outcome::drop || !fit_buffer()) {
             set_stored(0);
             continue;

@@ -93,9 +93,7 @@ std::int32_t end_of_file() {
         return kLoadNoEnd;
     }
     auto& u = instruction_units();
-    std::int32_t answer = 0;
-    if (QINTER() && !u.keyboard) IUSERR(answer, 0);
-    if (answer == 1) {
+    if (QINTER() && !u.keyboard && instruction_hooks().iuserr(0) == 1) {
         instr_message(3, {"THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE "
                           "INSTRUCTIONS, BUT BE SURE THAT THEY END WITH"});
         const std::string_view tail = probop().end_required ? "/END" : "/";
@@ -187,9 +185,7 @@ std::int32_t store_line(std::string_view line) {
     if (c.in_quote || !last_blank()) put(' ');
     if (c.in_quote && ++c.nquote % kQuoteLinesWarn == 0) {
         instr_message(3, {"YOU MAY HAVE LEFT OUT A QUOTATION MARK.", "THE LAST 20 LINES ARE INSIDE A QUOTATION MARK."});
-        std::int32_t answer = 0;
-        IUSERR(answer, 0);
-        if (answer == 0) return kLoadError;
+        if (instruction_hooks().iuserr(0) == 0) return kLoadError;
     }
     return kLoadOk;
 }

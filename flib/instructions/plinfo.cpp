@@ -10,6 +10,7 @@
 
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/ingrp.h"
+#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo_fields.h"
 #include "flib/instructions/plinfo_format.h"
 #include "flib/instructions/problem_records.h"
@@ -40,11 +41,7 @@ TransformError& transform_error() {
 }
 
 // The error decision after a step: true to go on.
-bool decide() {
-    std::int32_t answer = 0;
-    IUSERR(answer, 0);
-    return answer == 1;
-}
+bool decide() { return instruction_hooks().iuserr(0) == 1; }
 
 // The stacked variables go behind the current ones.
 void add_stacked(std::int32_t& added) {

@@ -6,8 +6,8 @@
 
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
+#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/problem_records.h"
-#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
 
@@ -15,11 +15,7 @@ namespace zolm {
 
 namespace {
 
-bool go_on() {
-    std::int32_t answer = 0;
-    IUSERR(answer, 0);
-    return answer == 1;
-}
+bool go_on() { return instruction_hooks().iuserr(0) == 1; }
 
 // Characters one value holds: the widest A field.
 std::int32_t chars_per_value() { return pcunits()[1]; }

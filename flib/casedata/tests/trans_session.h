@@ -21,10 +21,7 @@ inline constexpr float kM = 0x1p108f;
 
 class TransSession : public TransformSession {
 public:
-    TransSession() {
-        pcmiss().word[0] = kM;
-        pcunits().errlev() = 3;  // the run's start value, not the loader tests' NONE
-    }
+    TransSession() { pcmiss().word[0] = kM; }
 
     // Compiles the statements; false (with the listing reported) on an error.
     bool load(const std::string& statements, std::vector<std::string> vars = {"A", "B", "C", "X"}) {

@@ -198,6 +198,7 @@ TEST_F(GroupTest, ImplicitCodesForGroupingVariables) {
     EXPECT_EQ(kind(SEX), 2);
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(index(X, static_cast<float>(i * 7)), i);
     EXPECT_EQ(index(X, 14), 2);
+    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
     EXPECT_EQ(index(X, 1), -9);
     EXPECT_NE(s.listing.find("MORE THAN   10 DISTINCT VALUES"), std::string::npos);
 }

@@ -26,9 +26,12 @@ class Session {
 public:
     Session() {
         reset_library();
-        // ERRLEV NONE: a problem with an error of level 3 is skipped,
-        // anything milder goes on, in a batch and an interactive run alike.
-        pcunits().errlev() = 1;
+        // A fixed decision: a problem with an error of level 3 or more is
+        // skipped, anything milder goes on.
+        instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t {
+            const std::int32_t hl = ctlerr().highest;
+            return hl < 0 || hl >= 3 ? 0 : 1;
+        };
         auto& h = runtime_hooks();
         h.write_record = [this](std::int32_t, char cc, std::string_view text) {
             std::string t(text);

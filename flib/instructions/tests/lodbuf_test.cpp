@@ -124,29 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Ends, LoaderTransform,
                                            TransformCase{"/INPUT V=2. /TRANSFORM X = A/(B). Y = C. /VARIABLE NAME=X.",
                                                          4}));
 
-// The mistake is of level 2: a batch run with ERRLEV NONE goes on (an
-// error of level 3 would skip the problem), one with ERRLEV NORM stops (a
-// level 1 would go on).
 TEST(Loader, UnbalancedParenthesesInATransformation) {
-    for (const std::int32_t errlev : {1, 3}) {
-        Session s;
-        pcunits().errlev() = errlev;
-        s.feed("/TRANSFORM X = (A + B./\n/END\n");
-        if (errlev == 1) {
-            EXPECT_EQ(Session::load(), "TRANSFOR");
-        } else {
-            try {
-                Session::load();
-                ADD_FAILURE() << "the run should have stopped";
-            } catch (const StopRun& stop) {
-                EXPECT_EQ(stop.exit_code(), 4);
-            }
-        }
-        EXPECT_TRUE(s.has(" *** MISTAKE *** SOMEWHERE IN THE TRANSFOR PARAGRAPH THE\n" + std::string(17, ' ') +
-                          "PARENTHESES ARE NOT BALANCED.  BECAUSE OF THIS THE END\n" + std::string(17, ' ') +
-                          "OF THIS PARAGRAPH MAY NOT HAVE BEEN CORRECTLY LOCATED.\n"))
-            << errlev << s.listing;
-    }
+    Session s;
+    s.feed("/TRANSFORM X = (A + B./\n/END\n");
+    Session::load();
+    EXPECT_TRUE(s.has(" *** MISTAKE *** SOMEWHERE IN THE TRANSFOR PARAGRAPH THE\n" + std::string(17, ' ') +
+                      "PARENTHESES ARE NOT BALANCED.  BECAUSE OF THIS THE END\n" + std::string(17, ' ') +
+                      "OF THIS PARAGRAPH MAY NOT HAVE BEEN CORRECTLY LOCATED.\n"))
+        << s.listing;
+    EXPECT_EQ(ctlerr().highest, 2);
 }
 
 TEST(Loader, TransformationGivenTwiceUsesTheFirst) {
@@ -185,9 +171,18 @@ TEST(Loader, MissingEndInABatchRunGivesTheChecklist) {
     EXPECT_TRUE(s.has(" ***  ERROR  *** END-PARAGRAPH NOT FOUND.\n"));
 }
 
+TEST(Loader, MissingEndAcceptedWhenTheDecisionGoesOn) {
+    Session s;
+    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    s.feed("/PROBLEM TITLE='ONE'.\n");
+    EXPECT_EQ(Session::load(), "PROBLEM");
+    EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ONE'. ");
+}
+
 TEST(Loader, UnfinishedFileInAnInteractiveRunGoesOnAtTheKeyboard) {
     Session s;
     QINTER() = true;
+    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
     std::deque<std::string> typed{"/END"};
     runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
         if (typed.empty()) return std::nullopt;
@@ -196,16 +191,14 @@ TEST(Loader, UnfinishedFileInAnInteractiveRunGoesOnAtTheKeyboard) {
         return l;
     };
     s.feed("/PROBLEM TITLE='ONE'.\n");
-    // The message is an error of level 3: the decision at the problem's end
-    // skips the problem, and the run ends with the input.
-    EXPECT_THROW(Session::load(), StopRun);
-    EXPECT_TRUE(typed.empty());
+    EXPECT_EQ(Session::load(), "PROBLEM");
+    EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ONE'. /END");
     EXPECT_TRUE(
         s.has(" ***  ERROR  *** THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE INSTRUCTIONS, "
               "BUT BE SURE THAT THEY END WITH\n " +
-              std::string(17, ' ') +
-              "/END\n ZOLM>\n \n * * * BECAUSE OF AN ERROR, ABOVE, THIS    PROBLEM WILL BE SKIPPED.\n"))
+              std::string(17, ' ') + "/END\n"))
         << s.listing;
+    EXPECT_TRUE(s.has("ZOLM>"));
 }
 
 TEST(Loader, FileEndingInsideAQuotationMark) {
@@ -398,11 +391,15 @@ TEST(Loader, TextCutAtEveryPosition) {
 
 namespace {
 
-// The loader with the run's start setting of ERRLEV.
+// The loader with the run-time's own messages and error decisions.
 class WithRunTimeDecisions : public ::testing::Test {
 protected:
     void SetUp() override {
-        pcunits().errlev() = 3;  // the run's start value
+        instruction_hooks().iuserr = [](std::int32_t mode) {
+            std::int32_t answer = 0;
+            IUSERR(answer, mode);
+            return answer;
+        };
         instruction_hooks().read_line = [this](std::int32_t) {
             LineRead r;
             if (s.lines.empty()) return r;
