@@ -195,7 +195,6 @@ bool open_file(std::int32_t kind, std::int32_t form) {
 // The rest of FLOPEN for a valid kind; unit is -1 unless a file is open.
 bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int32_t& unit) {
     FLUNIT& t = flunit();
-    RuntimeHooks& h = runtime_hooks();
     const std::size_t i = t.at(kind);
     unit = -1;
     const bool was_open = t.open[i] == 1;

@@ -272,8 +272,8 @@ TEST(FreeKinds, BinaryRecords) {
         spec.status = units::Status::Unknown;
         spec.form = units::Form::Unformatted;
         ASSERT_EQ(u.open(40, spec), 0);
-        for (const std::vector<float> v : {std::vector<float>{1.5f, -2.0f}, std::vector<float>{3.0f, kM},
-                                           std::vector<float>{NAN, INFINITY}, std::vector<float>{4.0f}}) {
+        for (const std::vector<float>& v : {std::vector<float>{1.5f, -2.0f}, std::vector<float>{3.0f, kM},
+                                            std::vector<float>{NAN, INFINITY}, std::vector<float>{4.0f}}) {
             std::vector<std::uint8_t> bytes(v.size() * 4);
             std::memcpy(bytes.data(), v.data(), bytes.size());
             ASSERT_EQ(u.write_record(40, bytes), 0);

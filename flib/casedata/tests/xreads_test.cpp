@@ -40,12 +40,18 @@ TEST(CaseReader, ReaderStatusesDecideTheCase) {
         float w = 0.0f;
         XREADS(x, leof, w);
         EXPECT_EQ(leof, c.leof) << c.status;
-        if (!c.leof) EXPECT_EQ(w, c.w) << c.status;
-        if (c.status == kCaseWithErrors) EXPECT_EQ(x[1], kM) << "the bad value is missing";
+        if (!c.leof) {
+            EXPECT_EQ(w, c.w) << c.status;
+        }
+        if (c.status == kCaseWithErrors) {
+            EXPECT_EQ(x[1], kM) << "the bad value is missing";
+        }
         // A case read, kept or rejected, is counted; the end of the data is not.
         EXPECT_EQ(tranbk().cases[0], c.leof ? 0 : 1) << c.status;
         EXPECT_EQ(tranbk().cases[1], c.leof || c.w < 0 ? 0 : 1) << c.status;
-        if (*c.message) EXPECT_NE(run.listing().find(c.message), std::string::npos) << run.listing();
+        if (*c.message) {
+            EXPECT_NE(run.listing().find(c.message), std::string::npos) << run.listing();
+        }
     }
 }
 
