@@ -1,4 +1,5 @@
 #include "flib/runtime/dump.h"
+#include "flib/runtime/flunit.h"
 
 #include <algorithm>
 #include <optional>
@@ -257,8 +258,9 @@ void DUMPA() {
         if (lead == std::string::npos) break;
         n = n.substr(lead);
         if (n.size() > 64) continue;  // longer than a file name may be: ask again
-        const std::int32_t fu = h.ipclun(6);
-        if (h.open_print(fu, n)) {
+        std::int32_t fu = -1;
+        IPCLUN(fu, 6);
+        if (open_print_unit(fu, n)) {
             unit = fu;
             file = true;
             break;
@@ -270,7 +272,7 @@ void DUMPA() {
     } else {
         selective(out);
     }
-    if (file) h.close_unit(unit);
+    if (file) run_units().close(unit);
 }
 
 }  // namespace zolm

@@ -27,13 +27,6 @@ RuntimeHooks default_hooks() {
     h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
     h.screen_write = [](std::string_view) {};
     h.keyboard_line = []() -> std::optional<std::string> { return std::nullopt; };
-    h.ipclun = [](std::int32_t entry) {
-        std::int32_t unit = -1;
-        IPCLUN(unit, entry);
-        return unit;
-    };
-    h.open_print = open_print_unit;
-    h.close_unit = [](std::int32_t unit) { run_units().close(unit); };
     h.wait_key = [] {};
     h.reset_seeds = [] {};
     return h;

@@ -39,13 +39,6 @@ struct RuntimeHooks {
     std::function<void(std::string_view text)> screen_write;
     // A line typed at the keyboard; nullopt at end of input.
     std::function<std::optional<std::string>()> keyboard_line;
-    // Unit number of an entry of the unit and file table.
-    std::function<std::int32_t(std::int32_t entry)> ipclun;
-    // Open a named file on a unit as a new-or-existing printable file
-    // with carriage control; false when it cannot be opened.
-    std::function<bool(std::int32_t unit, std::string_view name)> open_print;
-    // Close a unit.
-    std::function<void(std::int32_t unit)> close_unit;
     // Wait for a key at a "Press any key" prompt; the default never waits.
     std::function<void()> wait_key;
     // Gives the random-number seeds their start values (the program's set-up).

@@ -56,7 +56,6 @@ void LINUP(std::int32_t ndirect, std::int32_t nbuf) {
 void PRTPAG() {
     auto& u = pcunits();
     auto& s = service_hooks();
-    auto& h = runtime_hooks();
     if (u.page_lines() <= 3 && u.page_number() > 1) return;
     if (s.stop_flag()) return;
     u.page_number() += 1;
@@ -81,14 +80,16 @@ void PRTPAG() {
     if (s.key_waiting()) {
         s.discard_keys();
         if (viewmode == 3) {
-            h.close_unit(u.listing_unit());
+            run_units().close(u.listing_unit());
             console_tee().start(trimmed(pcstuff().OUTFILE));
         }
         viewmode = 1;
     }
     if (viewmode == 1) {
         if (u.page_number() > 1) {
-            const std::int32_t answer = s.pager(h.ipclun(kPagerUnitKind));
+            std::int32_t back = -1;  // a free unit for reading the output back
+            IPCLUN(back, kPagerUnitKind);
+            const std::int32_t answer = s.pager(back);
             if (answer == 2) {
                 FLSKIP(QINTER() ? kSkipKindInteractive : -u.instruction_unit());
             } else if (answer == 3) {

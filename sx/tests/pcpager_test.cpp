@@ -251,14 +251,17 @@ protected:
         h.discard_keys = screen_discard_keys;
         h.show_heading = screen_show_heading;
         QINTER() = true;
-        runtime_hooks().ipclun = [](std::int32_t) { return 11; };
-        runtime_hooks().close_unit = [this](std::int32_t) { to_screen = true; };
         ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
         pcstuff().VIEWMODE = static_cast<std::int16_t>(viewmode);
         console_tee().stop();
         if (viewmode != 3) ASSERT_TRUE(console_tee().start(out));
         open_instructions();
-        to_screen = false;
+        // The listing file on unit 6, which a move to the screen closes.
+        run_units().close(6);
+        units::OpenSpec listing;
+        listing.file = temp_name("listing.txt");
+        listing.carriage_control = true;
+        ASSERT_EQ(run_units().open(6, listing), 0);
         const auto quit = [this] { return !answers.empty() && answers.back() == kPageQuit; };
         PRTPAG();  // the first page of the problem
         for (int i = 1; i <= lines && !quit(); ++i) {
@@ -288,8 +291,10 @@ protected:
     }
     std::int32_t vm() const { return pcstuff().VIEWMODE; }
 
+    // Whether the listing left its file for the screen.
+    static bool to_screen() { return run_units().file_name(6).empty(); }
+
     std::string instructions;
-    bool to_screen = false;
     std::vector<std::int32_t> answers;
 };
 
@@ -320,9 +325,9 @@ TEST_F(PagedRun, KeyDuringContinuousOutputBringsPausesBack) {
 TEST_F(PagedRun, OutputOffShowsHeadingsAndAKeyMovesTheListingToTheScreen) {
     run("", 3, 60);
     EXPECT_EQ(row(0, 0, 13), "Page   3      ");  // each heading replaces the last
-    EXPECT_FALSE(to_screen);
+    EXPECT_FALSE(to_screen());
     run("k<Enter><Enter>", 3, 60, 1);
-    EXPECT_TRUE(to_screen);
+    EXPECT_TRUE(to_screen());
     EXPECT_EQ(vm(), 1);
     EXPECT_EQ(answers, (std::vector<std::int32_t>{kPageContinue, kPageContinue}));
     EXPECT_TRUE(tee_on(out));  // the tee took over the listing

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "flib/runtime/dump.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
@@ -106,16 +108,10 @@ TEST(Dump, InteractiveAnswers) {
         return s;
     };
     h.screen_write = [&](std::string_view s) { screen += s; };
-    h.ipclun = [](std::int32_t entry) { return entry == 6 ? 16 : 0; };
-    std::string opened;
-    bool closed = false;
-    h.open_print = [&](std::int32_t unit, std::string_view name) {
-        EXPECT_EQ(unit, 16);
-        if (name == "bad") return false;
-        opened = std::string(name);
-        return true;
-    };
-    h.close_unit = [&](std::int32_t unit) { closed = unit == 16; };
+    // The dump file goes on the table's unit of kind 6.
+    FLINIT(kStandardUnits, kMaxKinds);
+    const std::int32_t dump_unit = flunit().unit[flunit().at(6)];
+    test::TempDir dir;
 
     // "n": the dump ends after the directory values.
     input = {"n"};
@@ -142,14 +138,14 @@ TEST(Dump, InteractiveAnswers) {
     cap.records.clear();
     screen.clear();
     input = {"F"};
-    keys = {"bad", "  dump.lst  "};
+    keys = {dir.file("none/bad"), "  " + dir.file("dump.lst") + "  "};
     DUMPA();
-    EXPECT_EQ(opened, "dump.lst");
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("dump.lst")));
+    EXPECT_FALSE(run_units().is_open(dump_unit));
     EXPECT_EQ(screen, "Write output to (ENTER = Screen): Write output to (ENTER = Screen): ");
     std::string file;
     for (const auto& r : cap.records) {
-        if (r.unit == 16) file += r.cc + r.text + "\n";
+        if (r.unit == dump_unit) file += r.cc + r.text + "\n";
     }
     EXPECT_NE(file.find(" UNALLOCATED STORAGE\n"), std::string::npos);
     EXPECT_NE(file.find("TAG=P003"), std::string::npos);

@@ -260,18 +260,23 @@ class FlunitHooks : public test::FlunitTest {};
 TEST_F(FlunitHooks, CoreUnitServicesUseTheTable) {
     RuntimeHooks& h = runtime_hooks();
     h.read_record = [](std::int32_t unit) { return read_unit_line(run_units(), unit); };
-    EXPECT_EQ(h.ipclun(6), 9);
-    EXPECT_EQ(h.ipclun(30), -1);
-    ASSERT_TRUE(h.open_print(9, "Dump.TXT"));
+    auto ipclun = [](std::int32_t entry) {
+        std::int32_t unit = -1;
+        IPCLUN(unit, entry);
+        return unit;
+    };
+    EXPECT_EQ(ipclun(6), 9);
+    EXPECT_EQ(ipclun(30), -1);
+    ASSERT_TRUE(open_print_unit(9, "Dump.TXT"));
     EXPECT_EQ(run_units().write_line(9, "1PAGE"), 0);
-    h.close_unit(9);
+    run_units().close(9);
     EXPECT_EQ(read_file("Dump.TXT"), "\fPAGE\n");
 
     // A unit the table uses is not taken.
     write_file("d.dat", "line\n");
     open("d.dat", 6);
-    EXPECT_FALSE(h.open_print(9, "other.txt"));
-    EXPECT_FALSE(h.open_print(12, "LPT1"));
+    EXPECT_FALSE(open_print_unit(9, "other.txt"));
+    EXPECT_FALSE(open_print_unit(12, "LPT1"));
     EXPECT_EQ(h.read_record(9), std::optional<std::string>("line"));
     EXPECT_EQ(h.read_record(9), std::nullopt);
 }

@@ -182,7 +182,6 @@ void watch(Pauses& p) {
         p.units.push_back(unit);
         return p.answer;
     };
-    runtime_hooks().ipclun = [](std::int32_t kind) { return kind == 11 ? std::int32_t{42} : std::int32_t{0}; };
 }
 
 TEST(Listing, PagerAnswers) {
@@ -210,7 +209,8 @@ TEST(Listing, PagerAnswers) {
         EXPECT_TRUE(p.units.empty()) << "the first page never pauses";
         pcunits().page_lines() = 20;
         PRTPAG();
-        EXPECT_EQ(p.units, std::vector<std::int32_t>{42});
+        // The pager reads the output back on the table's unit of kind 11.
+        EXPECT_EQ(p.units, std::vector<std::int32_t>{flunit().unit[flunit().at(11)]});
         EXPECT_EQ(files.skipped(), c.skips);
         EXPECT_EQ(pcstuff().VIEWMODE, c.viewmode_after);
         EXPECT_EQ(pcunits()[11], 2);
@@ -246,14 +246,17 @@ TEST(Listing, OutputToTheFileOnly) {
     Pauses p;
     watch(p);
     std::vector<std::string> shown;
-    std::vector<std::int32_t> closed;
     TempDir dir;
     const std::string out = dir.file("run.out");
+    // The listing goes to its file on unit 6.
+    units::OpenSpec listing;
+    listing.file = dir.file("listing.out");
+    listing.carriage_control = true;
+    ASSERT_EQ(run_units().open(6, listing), 0);
     auto& sv = service_hooks();
     pcstuff().VIEWMODE = 3;
     sv.show_heading = [&shown](std::string_view t) { shown.emplace_back(t); };
     ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
-    runtime_hooks().close_unit = [&closed](std::int32_t unit) { closed.push_back(unit); };
     pcunits().set_program_code('A', 'B');
     pcunits()[16] = 1;  // 8 characters of title: 21 characters shown
     PRTPAG();
@@ -264,11 +267,12 @@ TEST(Listing, OutputToTheFileOnly) {
     PRTPAG();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].size(), 79u);
+    EXPECT_FALSE(run_units().file_name(6).empty());
     // A key moves the listing to the screen, with the tee into the file.
     sv.key_waiting = [] { return true; };
     pcunits().page_lines() = 9;
     PRTPAG();
-    EXPECT_EQ(closed, std::vector<std::int32_t>{6});
+    EXPECT_TRUE(run_units().file_name(6).empty()) << "the listing left its file for the console";
     EXPECT_TRUE(console_tee().running());
     EXPECT_EQ(console_tee().file(), out);
     EXPECT_EQ(pcstuff().VIEWMODE, 1);
