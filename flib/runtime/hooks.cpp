@@ -21,7 +21,8 @@ RuntimeHooks default_hooks() {
     RuntimeHooks h;
     h.write_record = [](std::int32_t, char cc, std::string_view text) {
         if (cc == '1') std::fputc('\f', stdout);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        // An empty record may carry no text at all (a null pointer).
+        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     };
     h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
