@@ -10,17 +10,6 @@
 
 namespace zolm::hosts {
 
-std::string program_file_name(const HostDef& host, std::string_view code) {
-    const ProgramDef* program = find_program(host, code);
-    return program ? std::string(program->file) : std::string();
-}
-
-int find_code(const HostDef& host, std::string_view code) {
-    for (std::size_t i = 0; i < host.codes.size(); ++i)
-        if (host.codes[i] == code) return static_cast<int>(i);
-    return -1;
-}
-
 void PCRUNPGM(const HostDef& host, std::int32_t& status) {
     status = 0;
     std::string code(pcstuff().PGMID.data(), 2);

@@ -10,13 +10,6 @@
 
 namespace zolm::hosts {
 
-// The program file of CODE in HOST ("ZOLMXA4.OVL", "ZOLMDMPC1.OVL"); empty
-// when HOST does not run CODE.
-std::string program_file_name(const HostDef& host, std::string_view code);
-
-// Index of CODE in the host's list, -1 when it is not there.
-int find_code(const HostDef& host, std::string_view code);
-
 // Runs the program named by PGMID from the program directory; status 0
 // when a program ran, 4 for a code not in the list or a missing program
 // file, 1 from the data-manager host when the errors call for skipping.

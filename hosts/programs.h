@@ -20,12 +20,11 @@ struct ProgramDef {
 
 // One host executable of the table.
 struct HostDef {
-    std::string_view name;                    // executable name in messages, "ZOLMGRP1"
-    int group;                                // group digit of its program files
-    std::span<const std::string_view> codes;  // program codes in test order
-    bool fold_case;                           // group 1 upper-cases the code first
-    std::string_view bug_name;                // host named in "Program Bug: ..."
-    bool dmpc;                                // the reduced data-manager host
+    std::string_view name;      // executable name in messages, "ZOLMGRP1"
+    int group;                  // group digit of its program files
+    bool fold_case;             // group 1 upper-cases the code first
+    std::string_view bug_name;  // host named in "Program Bug: ..."
+    bool dmpc;                  // the reduced data-manager host
 };
 
 namespace program_table {
@@ -37,13 +36,6 @@ inline constexpr std::array kPrograms = {
 #undef ZOLM_HOST_ROW
 #undef ZOLM_PROGRAM_ROW
 };
-
-// The codes alone, in the same order, for the hosts' code lists.
-inline constexpr auto kCodes = [] {
-    std::array<std::string_view, kPrograms.size()> codes{};
-    for (std::size_t i = 0; i < kPrograms.size(); ++i) codes[i] = kPrograms[i].code;
-    return codes;
-}();
 
 // Where HOST's rows start in the table and how many follow in a row.
 constexpr std::size_t first_row(std::string_view host) {
@@ -58,8 +50,7 @@ constexpr std::size_t row_count(std::string_view host) {
 }
 
 inline constexpr std::array kHosts = {
-#define ZOLM_HOST_ROW(name, group, fold_case, bug_name, dmpc) \
-    HostDef{name, group, std::span(kCodes).subspan(first_row(name), row_count(name)), fold_case, bug_name, dmpc},
+#define ZOLM_HOST_ROW(name, group, fold_case, bug_name, dmpc) HostDef{name, group, fold_case, bug_name, dmpc},
 #define ZOLM_PROGRAM_ROW(code, group, host, file)
 #include "hosts/programs.def"
 #undef ZOLM_HOST_ROW
@@ -107,7 +98,7 @@ namespace program_table {
 constexpr bool consistent() {
     std::size_t rows = 0;
     for (const HostDef& h : hosts()) {
-        rows += h.codes.size();
+        rows += programs_of(h).size();
         for (const ProgramDef& p : programs_of(h))
             if (p.group != h.group || find_program(h, p.code) != &p) return false;
     }

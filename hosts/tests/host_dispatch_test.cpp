@@ -32,18 +32,21 @@ TEST(HostDispatch, ListsInTestOrder) {
     for (const auto& [name, codes] : expected) {
         const HostDef* h = find_host(name);
         ASSERT_NE(h, nullptr) << name;
-        EXPECT_EQ(std::vector<std::string_view>(h->codes.begin(), h->codes.end()), codes) << name;
-        for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(find_code(*h, codes[i]), static_cast<int>(i));
+        std::vector<std::string_view> listed;
+        for (const ProgramDef& p : programs_of(*h)) listed.push_back(p.code);
+        EXPECT_EQ(listed, codes) << name;
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            EXPECT_EQ(find_program(*h, codes[i]), &programs_of(*h)[i]) << name << codes[i];
     }
     EXPECT_EQ(find_host("ZolmDmpc"), find_host("zolmdmpc"));
     EXPECT_EQ(find_host("zolmgrp9"), nullptr);
 }
 
 TEST(HostDispatch, ProgramFileNames) {
-    EXPECT_EQ(program_file_name(*find_host("zolmgrp4"), "XA"), "ZOLMXA4.OVL");
-    EXPECT_EQ(program_file_name(*find_host("zolmgrp3"), "YU"), "ZOLMYU3.OVL");
-    EXPECT_EQ(program_file_name(*find_host("zolmdmpc"), "XA"), "ZOLMDMPC1.OVL");
-    EXPECT_EQ(program_file_name(*find_host("zolmgrp8"), "XL"), "");
+    EXPECT_EQ(find_program(*find_host("zolmgrp4"), "XA")->file, "ZOLMXA4.OVL");
+    EXPECT_EQ(find_program(*find_host("zolmgrp3"), "YU")->file, "ZOLMYU3.OVL");
+    EXPECT_EQ(find_program(*find_host("zolmdmpc"), "XA")->file, "ZOLMDMPC1.OVL");
+    EXPECT_EQ(find_program(*find_host("zolmgrp8"), "XL"), nullptr);
     // Every program of a group host loads "ZOLM" + code + group + ".OVL".
     for (const ProgramDef& p : programs()) {
         if (find_host(p.host)->dmpc) continue;
