@@ -64,15 +64,6 @@ public:
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 
-private:
-    void install() {
-        runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
-            records.push_back({unit, cc, std::string(text), pcunits().page_lines()});
-        };
-        BLINIT();
-    }
-
-public:
     // The records as listing text: carriage-control character then text.
     std::string listing() const {
         std::string s;
@@ -113,6 +104,14 @@ public:
             if (at.empty() || at.front() != 0) return free;
         }
         return length + 1;
+    }
+
+private:
+    void install() {
+        runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
+            records.push_back({unit, cc, std::string(text), pcunits().page_lines()});
+        };
+        BLINIT();
     }
 };
 
