@@ -52,12 +52,11 @@ constexpr std::array<std::int32_t, 4> kTypes = {1, 4, 1, 4};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     reset_library();
-    fuzz::quiet_listing();
     workspace_startup(false, kWorkspaceWords, kTags, kTypes);
     pcmiss().word[0] = 1.0e30f;
     test::use_run_units();
     FLINIT(kStandardUnits, kMaxKinds);
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    fuzz::quiet_listing();
     put_text(pcstufx().DATPATH, data_dir());
     BLINIT();
     const std::uint8_t flags = data[0];
