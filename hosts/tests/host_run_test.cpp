@@ -46,6 +46,7 @@ public:
 
     void write(const std::string& name, const std::string& text) const { spit(dir_ / name, text); }
     std::string read(const std::string& name) const { return slurp(dir_ / name); }
+    void mkdir(const std::string& name) const { fs::create_directory(dir_ / name); }
 
     // Runs the host; returns its exit code, keeps its console output.
     int run(const std::string& args = "", const std::string& env = "") {
@@ -261,6 +262,21 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
             for (std::size_t k = 0; k < a.size(); ++k)
                 EXPECT_NEAR(a[k], b[k], 1e-5 * std::fabs(a[k])) << f.save << rows[i] << " / " << rows[i + 13];
         }
+    }
+}
+
+// A save file whose name only starts like a device name (NUL, CON, PRN) is
+// an ordinary file: given NEW, it is written.
+TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
+    for (const char* name : {"nul.sav", "con.dat", "prn.txt", "out/CON"}) {
+        HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.mkdir("out");
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'DEVICE'.\n" ZOLM_INPUT "/SAVE FILE IS '") + name +
+                               "'. NEW. CODE IS A.\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 0) << name << "\n" << h.read("run.out");
+        EXPECT_GT(h.read(name).size(), 0u) << name;
     }
 }
 

@@ -126,13 +126,13 @@ std::optional<std::string> local_name(std::string_view name) {
 }
 
 DeviceName device_name(std::string_view name) {
-    std::string_view s = name.substr(drive_prefix(name));
-    std::size_t slash = s.find_last_of("/\\");
-    if (slash != std::string_view::npos) s = s.substr(slash + 1);
-    // "NUL:" and "NUL.EXT" both name the device; "NUL:.X" does not.
-    std::size_t dot = s.find('.');
-    if (dot != std::string_view::npos) s = s.substr(0, dot);
-    else if (!s.empty() && s.back() == ':') s.remove_suffix(1);
+    // Only a bare device name is the device: "nul", "LPT1", "CON:" (with
+    // blanks around it trimmed). A name with a drive, a directory or a type
+    // ("nul.sav", "out/CON", "C:NUL") is an ordinary file.
+    std::string_view s = name;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.back() == ':') s.remove_suffix(1);
     if (s.size() < 3 || s.size() > 4) return {};
 
     struct Known {

@@ -34,8 +34,8 @@ std::optional<std::string> resolve_name(std::string_view name);
 std::optional<std::string> local_name(std::string_view name);
 
 // DOS device names: NUL, CON, PRN, LPT1..LPT4, COM1..COM4, AUX, in any case,
-// after any drive and directory, with or without a trailing ":" or an
-// extension ("nul", "LPT1:", "C:\TEMP\NUL", "con.txt").
+// given alone, with or without a trailing ":" ("nul", "LPT1:"). A name that
+// only starts like one ("nul.sav", "C:\TEMP\NUL", "out/con") is a file.
 enum class DeviceKind { none, null, console, printer };
 
 struct DeviceName {

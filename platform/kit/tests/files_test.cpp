@@ -99,7 +99,7 @@ TEST(File, DeviceNames) {
     ASSERT_TRUE(f.open("NUL", Access::create));
     EXPECT_TRUE(f.write("gone"));
     f.close();
-    ASSERT_TRUE(f.open("nul.dat", Access::read));
+    ASSERT_TRUE(f.open("nul:", Access::read));
     std::array<std::byte, 4> buf{};
     EXPECT_EQ(f.read(buf), 0u);
     f.close();
@@ -117,6 +117,13 @@ TEST(File, DeviceNames) {
     EXPECT_FALSE(file_exists("nul"));
     EXPECT_FALSE(delete_file("PRN"));
     EXPECT_FALSE(rename_file("con", "x"));
+
+    // A name that only starts like a device is a file.
+    ASSERT_TRUE(f.open("nul.dat", Access::create));
+    EXPECT_TRUE(f.write("kept"));
+    f.close();
+    EXPECT_TRUE(file_exists("nul.dat"));
+    EXPECT_EQ(entries_in(t.path()), 1u);
 }
 
 TEST(FileServices, ExistsDeleteCopyRename) {
