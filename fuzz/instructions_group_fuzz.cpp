@@ -15,6 +15,7 @@
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
+#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
@@ -45,11 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::deque<std::string> lines = fuzz::split_lines(text);
     fuzz::serve_lines(lines);
     constexpr std::int32_t kNV = 6;
-    instruction_hooks().variable_names = [] {
-        std::vector<std::array<char, 8>> v;
-        for (const char* n : {"A", "B", "C", "S", "T", "U"}) v.push_back(name8(n));
-        return v;
-    };
+    std::vector<Name8> names;
+    for (const char* n : {"A", "B", "C", "S", "T", "U"}) names.push_back(name8(n));
+    ws_store(ws::VNAM, names);
+    problm().ntotal = kNV;
     try {
         for (int problem = 0; problem < 16; ++problem) {
             Name8 first;

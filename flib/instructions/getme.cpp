@@ -11,8 +11,8 @@
 #include "flib/instructions/gethng.h"
 #include "flib/instructions/getme_detail.h"
 #include "flib/instructions/getstr.h"
-#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
+#include "flib/instructions/problem_records.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
@@ -570,7 +570,7 @@ void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std
            std::span<Name8> tvals, std::int32_t type, std::int32_t& status) {
     SentenceRequest rq = make_request(para, keyword, kind, maxvals, type);
     if (rq.sub_name) {
-        const auto names = instruction_hooks().variable_names();
+        const auto names = variable_names();
         rq.sub_names.assign(names.begin(), names.end());
     }
     if (pcunits().ndebug() > 2) {

@@ -8,7 +8,7 @@
 
 #include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
-#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/problem_records.h"
 #include "flib/runtime/workspace.h"
 
 namespace zolm {
@@ -56,7 +56,7 @@ void GETCCM(std::int32_t nv, std::int32_t defvar, std::int32_t& error, std::span
     a.ints = grpws::ints(grpws::kINTS);
     const auto nints = a.ints.size();
     a.grpv = grpws::ints(grpws::kGRPV);
-    for (const auto& n : instruction_hooks().variable_names()) a.vnam.push_back(n);
+    for (const auto& n : variable_names()) a.vnam.push_back(n);
     a.used = current;  // the arrays were shrunk to their used length
 
     GETCCN(nv, a, defvar, error, name8(""));

@@ -31,12 +31,6 @@ void list_names(std::span<const std::int32_t> nums, std::span<const Name8> names
     PLINPV(0, per_line, kNumber, kGap, kName, nums, names, static_cast<std::int32_t>(names.size()));
 }
 
-std::vector<Name8> variable_names() {
-    auto names = ws_names(ws::VNAM);
-    names.resize(static_cast<std::size_t>(std::max(problm().ntotal, 0)), name8(""));
-    return names;
-}
-
 std::vector<std::int32_t> use_list() {
     const auto vuse = ws_ints(ws::VUSE);
     const auto n = std::min(static_cast<std::size_t>(std::max(problm().nuse, 0)), vuse.size());

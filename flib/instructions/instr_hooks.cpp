@@ -41,7 +41,6 @@ InstructionHooks default_hooks() {
     h.run_file = [] { return std::string(); };
     h.macro_lines = []() -> std::optional<std::vector<std::string>> { return std::nullopt; };
     h.pxkeep = [] {};
-    h.variable_names = [] { return std::vector<std::array<char, 8>>{}; };
     return h;
 }
 

@@ -43,8 +43,6 @@ struct InstructionHooks {
     std::function<std::optional<std::vector<std::string>>()> macro_lines;
     // Keeps the plots of the previous problem.
     std::function<void()> pxkeep;
-    // The problem's variable names, for subscripts given as names.
-    std::function<std::vector<std::array<char, 8>>()> variable_names;
 };
 
 InstructionHooks& instruction_hooks();

@@ -185,6 +185,12 @@ void ws_resize(std::int32_t j, std::int32_t n) {
     RESYZE(j, std::max(n, 0), -1, 3);
 }
 
+std::vector<Name8> variable_names() {
+    auto names = ws_names(ws::VNAM);
+    names.resize(static_cast<std::size_t>(std::max(problm().ntotal, 0)), name8(""));
+    return names;
+}
+
 std::vector<Name8> ws_names(std::int32_t j) {
     std::vector<Name8> v;
     for (std::int32_t i = 1; i <= ws_size(j); ++i) {

@@ -119,6 +119,10 @@ void set_input_type(std::string_view t);
 // and type (DATPATH, DATTYPE); false when the result is too long.
 bool complete_data_name(std::string_view typed, std::string& result);
 
+// The problem's variable names: NTOTAL entries of the workspace array VNAM
+// (blank where the array is shorter).
+std::vector<Name8> variable_names();
+
 // Workspace arrays seen as vectors (empty when not allocated).
 std::vector<Name8> ws_names(std::int32_t j);
 std::vector<float> ws_floats(std::int32_t j);

@@ -280,6 +280,23 @@ TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
     }
 }
 
+// Grouping variables and GROUP subscripts given by name: the reader knows
+// the problem's variable names in every host.
+TEST(HostRun, GroupSubscriptsByName) {
+    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'GROUPS'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT. GROUPING IS SEX.\n"
+            "/GROUP CODES(SEX) ARE 1, 2. NAMES(SEX) ARE MALE, FEMALE.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(" 1  SEX +1\\.000 +1  MALE *\n +2\\.000 +2  FEMALE"))) << out;
+}
+
 // A whole problem through the group-1 host: its listing against the golden
 // file, and the statistics table against the reference computed once with
 // numpy (flib/casedata/tests/data/datastep_ref.py) to the printed digits.

@@ -7,6 +7,7 @@
 #include "flib/instructions/getstr.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
+#include "flib/runtime/tests/ws_support.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -210,7 +211,8 @@ TEST(Sentence, EndAndFinishReadNothing) {
 
 TEST(Sentence, VariableNameSubscripts) {
     Session s;
-    instruction_hooks().variable_names = [] { return std::vector<std::array<char, 8>>{name8("AGE"), name8("SEX")}; };
+    test::fresh_workspace({1});
+    test::set_variable_names({"AGE", "SEX"});
     load(s, "/PRINT CASE(SEX) = 1.");
     Read r = getme("PRINT", "CASE", 1, 0, -203);
     EXPECT_EQ(r.status, 0);

@@ -30,11 +30,7 @@ struct GroupTest : ::testing::Test {
     void SetUp() override {
         test::fresh_workspace({1});
         pcmiss().word[0] = kMiss;
-        instruction_hooks().variable_names = [] {
-            std::vector<std::array<char, 8>> v;
-            for (const char* n : {"AGE", "SEX", "X", "C", "S", "T", "U", "W"}) v.push_back(name8(n));
-            return v;
-        };
+        test::set_variable_names({"AGE", "SEX", "X", "C", "S", "T", "U", "W"});
         RESYZE(grpws::kINTS, kNV, -1, 1);
     }
     // Reads one problem's group paragraph; returns the error code.

@@ -12,6 +12,7 @@
 
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
+#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
@@ -21,6 +22,16 @@
 #include "flib/runtime/reset.h"
 
 namespace zolm::test {
+
+// The problem's variables as the VARIABLE paragraph leaves them: their names
+// in the workspace array VNAM, their number in NTOTAL. The workspace must
+// have been started.
+inline void set_variable_names(const std::vector<const char*>& names) {
+    std::vector<Name8> v;
+    for (const char* n : names) v.push_back(name8(n));
+    ws_store(ws::VNAM, v);
+    problm().ntotal = static_cast<std::int32_t>(v.size());
+}
 
 class Session {
 public:
