@@ -81,7 +81,8 @@ int ChoosePause(const std::vector<std::string>& args, int openResult, int kind) 
     return openResult >= 1 && kind < 2 ? -1 : 0;
 }
 
-int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn) {
+int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn,
+              const gkit::SourceOpener& openPlot) {
     if (args.empty()) {
         err << kUsage << '\n';
         return 4;
@@ -144,7 +145,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
     }
 
     const int pause = ChoosePause(args, openResult, kind);
-    auto plot = gkit::FileSource::Open(plotName);
+    const auto plot = openPlot(plotName);
     if (!plot) {
         err << "ERROR: Cannot find plot file \"" << plotName << "\"\n";
         return 4;

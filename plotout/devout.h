@@ -35,6 +35,8 @@ kit::PrintResult HandToPrinterDevice(const std::string& path, const std::string&
 int ChoosePause(const std::vector<std::string>& args, int openResult, int kind);
 
 // Runs devout on args without the program name; returns the exit code.
-int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn);
+// openPlot opens the plot file.
+int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn,
+              const gkit::SourceOpener& openPlot = gkit::FileSource::Open);
 
 }  // namespace zolm::plotout

@@ -66,7 +66,7 @@ int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, Text
     }
 }
 
-int RunPenout(const std::vector<std::string>& args, std::ostream& err) {
+int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gkit::SourceOpener& openPlot) {
     if (args.empty()) {
         err << kUsage << '\n';
         return 4;
@@ -90,7 +90,7 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err) {
         }
         return 4;
     }
-    auto plot = gkit::FileSource::Open(plotName);
+    const auto plot = openPlot(plotName);
     if (!plot) {
         err << "ERROR: Cannot open plot file \"" << plotName << "\"\n";
         return 4;

@@ -39,7 +39,8 @@ int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, Text
                     std::ostream& err);
 
 // penout PlotFile DriverFile OutputFile: args without the program name;
-// returns the exit code, messages on err.
-int RunPenout(const std::vector<std::string>& args, std::ostream& err);
+// returns the exit code, messages on err. openPlot opens the plot file.
+int RunPenout(const std::vector<std::string>& args, std::ostream& err,
+              const gkit::SourceOpener& openPlot = gkit::FileSource::Open);
 
 }  // namespace zolm::plotout

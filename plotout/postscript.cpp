@@ -111,13 +111,14 @@ int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::strin
     }
 }
 
-int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err) {
+int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err,
+               const gkit::SourceOpener& openPlot) {
     if (args.empty()) {
         err << "USAGE: pageout PlotFile [OutputFile]\n";
         return 4;
     }
     const std::string& plotName = args[0];
-    auto plot = gkit::FileSource::Open(plotName);
+    const auto plot = openPlot(plotName);
     if (!plot) {
         err << "ERROR: cannot open plot file \"" << plotName << "\"\n";
         return 4;

@@ -46,7 +46,9 @@ private:
 int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName, std::ostream& err);
 
 // pageout PlotFile [OutputFile]: args without the program name; without an
-// output file the pages go to stdout. Returns the exit code.
-int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err);
+// output file the pages go to stdout. Returns the exit code. openPlot opens
+// the plot file.
+int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err,
+               const gkit::SourceOpener& openPlot = gkit::FileSource::Open);
 
 }  // namespace zolm::plotout

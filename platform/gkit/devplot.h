@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,7 +48,13 @@ public:
     virtual std::size_t Read(std::uint8_t* buf, std::size_t n) = 0;
     // Moves to an absolute offset; false when that fails.
     virtual bool Seek(std::uint64_t offset) = 0;
+    // True when a read failed for another reason than the end of the source
+    // (a short Read then means the bytes could not be read, not the end).
+    virtual bool Failed() const { return false; }
 };
+
+// Opens a named source for reading; nullptr when it cannot be opened.
+using SourceOpener = std::function<std::unique_ptr<ByteSource>(const std::string& path)>;
 
 // Bytes held in memory (not owned).
 class MemorySource : public ByteSource {
@@ -70,8 +77,7 @@ public:
     static std::unique_ptr<FileSource> Open(const std::string& path);
     std::size_t Read(std::uint8_t* buf, std::size_t n) override;
     bool Seek(std::uint64_t offset) override;
-    // True when a read failed for another reason than the end of the file.
-    bool Failed() const;
+    bool Failed() const override;
 
 private:
     struct Closer {
