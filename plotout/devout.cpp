@@ -166,6 +166,11 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         case kPlayBadOpcode:
             err << "ERROR: Unrecognized command (" << played.opcode << ").\n";
             return 4;
+        case kPlayReadError:
+            // Nothing was written or printed yet: the output is made only
+            // after the whole plot file played.
+            err << "ERROR: Cannot read plot file \"" << plotName << "\"\n";
+            return 4;
         default:
             err << "ERROR: Internal error (" << -played.status << ").\n";
             return 4;

@@ -62,6 +62,9 @@ int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, Text
             case gkit::DevPlotStatus::kTruncated:
                 err << "ERROR: Unexpected end of file while reading \"" << plotName << "\"\n";
                 return 4;
+            case gkit::DevPlotStatus::kReadError:
+                err << "ERROR: Cannot read plot file \"" << plotName << "\"\n";
+                return 4;
         }
     }
 }
@@ -98,7 +101,11 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
     gkit::DevPlotReader reader(*plot);
     gkit::DevSignature signature{};
     if (!reader.ReadSignature(signature) || signature != driver.Signature()) {
-        err << "ERROR: Inconsistent driver and plot file.\n";
+        if (reader.Failed()) {
+            err << "ERROR: Cannot read plot file \"" << plotName << "\"\n";
+        } else {
+            err << "ERROR: Inconsistent driver and plot file.\n";
+        }
         return 4;
     }
     OutputFile outFile;
@@ -112,6 +119,9 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
         status = PenoutTranslate(reader, driver, out, plotName, err);
         if (!out.Flush()) status = -1;
     }
+    // A plot file that could not be read to its end gives no output: the
+    // temporary file goes and an old output stays as it was.
+    if (reader.Failed()) return 4;
     // What was translated before a bad record is kept, as far as it goes.
     if (status < 0 || !outFile.Commit()) {
         err << "ERROR: Cannot write output file \"" << outName << "\"\n";

@@ -34,7 +34,8 @@ private:
 };
 
 // Translates the records after the signature to HP-GL; returns 0 at the end
-// of the file, 4 after a bad opcode or a record cut short (message on err).
+// of the file, 4 after a bad opcode, a record cut short or a failed read
+// (message on err; reader.Failed() tells the last).
 int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, TextOut& out, const std::string& plotName,
                     std::ostream& err);
 

@@ -11,7 +11,7 @@ PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, Plo
                 const PauseFn& pauseFn) {
     gkit::DevPlotReader reader(plot);
     gkit::DevSignature found{};
-    if (!reader.ReadSignature(found)) return {kDevReadWrite};
+    if (!reader.ReadSignature(found)) return {reader.Failed() ? kPlayReadError : kDevReadWrite};
     if (found != signature) return {kDevInconsistent};
 
     std::uint64_t pictureStart = gkit::kDevSignatureSize;
@@ -26,6 +26,8 @@ PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, Plo
                 return {kPlayTruncated};
             case gkit::DevPlotStatus::kBadOpcode:
                 return {kPlayBadOpcode, r.opcode};
+            case gkit::DevPlotStatus::kReadError:
+                return {kPlayReadError};
         }
         int result = 0;
         switch (r.opcode) {

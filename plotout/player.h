@@ -11,6 +11,7 @@ namespace zolm::plotout {
 // Results of Play beyond the device's own negative results.
 inline constexpr int kPlayTruncated = -5;
 inline constexpr int kPlayBadOpcode = -6;
+inline constexpr int kPlayReadError = -7;  // the plot file could not be read
 
 // Waits after a picture: 0 not at all, n > 0 for n seconds, -1 bell and a
 // key, below -1 a key.

@@ -107,6 +107,9 @@ int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::strin
             case gkit::DevPlotStatus::kTruncated:
                 err << "ERROR: unexpected end of file \"" << plotName << "\"\n";
                 return 4;
+            case gkit::DevPlotStatus::kReadError:
+                err << "ERROR: cannot read plot file \"" << plotName << "\"\n";
+                return 4;
         }
     }
 }
@@ -132,7 +135,7 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     gkit::DevPlotReader reader(*plot);
     gkit::DevSignature signature{};
     if (!reader.ReadSignature(signature)) {
-        err << "ERROR: invalid plot file \"" << plotName << "\"\n";
+        err << "ERROR: " << (reader.Failed() ? "cannot read" : "invalid") << " plot file \"" << plotName << "\"\n";
         return 4;
     }
     int status = 0;
@@ -142,6 +145,9 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
         status = PageoutTranslate(reader, out, plotName, err);
         written = out.Flush();
     }
+    // A plot file that could not be read to its end gives no output file:
+    // the temporary file goes and an old output stays as it was.
+    if (reader.Failed()) return 4;
     if (toFile) {
         // What was translated before a bad record is kept, as far as it goes.
         if (!written || !outFile.Commit()) {

@@ -42,7 +42,8 @@ private:
 };
 
 // Translates the records after the signature; returns 0 at the end of the
-// file, 4 after a bad opcode or a record cut short (message on err).
+// file, 4 after a bad opcode, a record cut short or a failed read (message
+// on err; reader.Failed() tells the last).
 int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName, std::ostream& err);
 
 // pageout PlotFile [OutputFile]: args without the program name; without an

@@ -105,23 +105,30 @@ enum class DevPlotStatus {
     kEnd,        // the file ended at a record boundary
     kBadOpcode,  // a byte above 18 where an opcode belongs
     kTruncated,  // the file ended inside a record
+    kReadError,  // the source failed to read (not an end of the file)
 };
 
 // Reads the records of a device plot file, buffering the source.
 class DevPlotReader {
 public:
     explicit DevPlotReader(ByteSource& source);
-    // Reads the 8 signature bytes at the start; false when the file is shorter.
+    // Reads the 8 signature bytes at the start; false when the file is shorter
+    // or could not be read that far (Failed tells which).
     bool ReadSignature(DevSignature& signature);
     // Reads the next record; on kBadOpcode and kTruncated, record.opcode and
-    // record.offset tell what and where.
+    // record.offset tell what and where. Once the source failed and the bytes
+    // it gave are used up, every call gives kReadError.
     DevPlotStatus Next(DevPlotRecord& record);
+    // True once a read of the source failed.
+    bool Failed() const { return failed_; }
     // Goes back (or forward) to a record boundary, e.g. a picture's opcode 2.
     bool Seek(std::uint64_t offset);
 
 private:
     std::size_t Take(std::uint8_t* out, std::size_t n);
+    DevPlotStatus NextRecord(DevPlotRecord& record);
     ByteSource& source_;
+    bool failed_ = false;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

@@ -60,13 +60,18 @@ std::int16_t DevPlotRecord::Word(std::size_t i) const {
 DevPlotReader::DevPlotReader(ByteSource& source) : source_(source), buffer_(kReadChunk) {}
 
 // Copies up to n bytes to out, refilling the buffer from the source as it
-// empties; returns the count copied (short only at the end of the source).
+// empties; returns the count copied (short at the end of the source, or when
+// the source failed, which sets failed_).
 std::size_t DevPlotReader::Take(std::uint8_t* out, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
         if (begin_ == end_) {
+            // After a failed read the bytes that follow are unknown: the
+            // bytes it did return are taken, then nothing more.
+            if (failed_) break;
             begin_ = 0;
             end_ = source_.Read(buffer_.data(), buffer_.size());
+            if (source_.Failed()) failed_ = true;
             if (end_ == 0) break;
         }
         const std::size_t k = std::min(n - done, end_ - begin_);
@@ -83,6 +88,16 @@ bool DevPlotReader::ReadSignature(DevSignature& signature) {
 }
 
 DevPlotStatus DevPlotReader::Next(DevPlotRecord& record) {
+    // A record that a failed read cut short, or a failed read in place of the
+    // next record, is a read error, not an end of the file.
+    const DevPlotStatus status = NextRecord(record);
+    if (failed_ && (status == DevPlotStatus::kEnd || status == DevPlotStatus::kTruncated)) {
+        return DevPlotStatus::kReadError;
+    }
+    return status;
+}
+
+DevPlotStatus DevPlotReader::NextRecord(DevPlotRecord& record) {
     record.offset = offset_;
     record.size = 0;
     std::uint8_t opcode = 0;

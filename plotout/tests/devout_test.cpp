@@ -268,5 +268,39 @@ TEST(Devout, Errors) {
     }
 }
 
+// A plot file that cannot be read to its end is a failure for every kind of
+// output: no file is made or changed and nothing goes to the printer.
+TEST(Devout, ReadErrorIsAFailureForEveryOutput) {
+    DevoutRun d;
+    const std::string plot = SmallPlot(kHpglSig, kHpglText1, kHpglText2);
+    WriteFile(d.plot, plot);
+    const std::string out = d.dir / "out.dev";
+    const std::string printed = d.dir / "printed.out";
+    const std::string script = d.dir / "print.sh";
+    WriteFile(script, "#!/bin/sh\ncp \"$1\" " + printed + "\n");
+    ::chmod(script.c_str(), 0755);
+    const char* old = std::getenv("ZOLMPRINT");
+    const std::string saved = old ? old : "";
+    ::setenv("ZOLMPRINT", script.c_str(), 1);
+    for (const std::size_t readable : {std::size_t{3}, std::size_t{8}, std::size_t{20}, plot.size() - 1}) {
+        for (const std::string& target : {out, std::string("nul"), std::string("lpt1")}) {
+            WriteFile(out, "old output");
+            std::ostringstream err;
+            EXPECT_EQ(RunDevout(
+                          {d.plot, d.hp, target}, err, [](int) {}, FailingAfter(plot, readable)),
+                      4)
+                << readable << " " << target;
+            EXPECT_EQ(err.str(), "ERROR: Cannot read plot file \"" + d.plot + "\"\n") << readable << " " << target;
+            EXPECT_EQ(ReadFile(out), "old output");
+            EXPECT_FALSE(std::filesystem::exists(printed)) << readable << " " << target;
+        }
+    }
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(d.dir.path())) ++files;
+    EXPECT_EQ(files, 5);  // the plot file, two drivers, the old output and the print script
+    if (old) ::setenv("ZOLMPRINT", saved.c_str(), 1);
+    else ::unsetenv("ZOLMPRINT");
+}
+
 }  // namespace
 }  // namespace zolm::plotout

@@ -130,5 +130,34 @@ TEST(Pageout, CommandLineErrors) {
     }
 }
 
+// A plot file that cannot be read to its end is a failure, wherever the read
+// breaks off: no output file is made and an old one stays as it was.
+TEST(Pageout, ReadErrorLeavesNoOutput) {
+    const std::string plot = SmallPlot(kPsSig, kPsText1, kPsText2);
+    for (const std::size_t readable : {std::size_t{3}, std::size_t{8}, std::size_t{20}, plot.size() - 1}) {
+        for (const bool old : {true, false}) {
+            ScratchDir dir;
+            const std::string out = dir / "out.ps";
+            if (old) WriteFile(out, "old output");
+            std::ostringstream err;
+            EXPECT_EQ(RunPageout({"p.dev", out}, stdout, err, FailingAfter(plot, readable)), 4) << readable;
+            EXPECT_EQ(err.str(), "ERROR: cannot read plot file \"p.dev\"\n") << readable;
+            if (old) {
+                EXPECT_EQ(ReadFile(out), "old output") << readable;
+            }
+            int files = 0;
+            for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+            EXPECT_EQ(files, old ? 1 : 0) << readable;
+        }
+        // To the standard output the failure shows the same way.
+        std::FILE* sink = std::tmpfile();
+        ASSERT_NE(sink, nullptr);
+        std::ostringstream err;
+        EXPECT_EQ(RunPageout({"p.dev"}, sink, err, FailingAfter(plot, readable)), 4) << readable;
+        EXPECT_EQ(err.str(), "ERROR: cannot read plot file \"p.dev\"\n") << readable;
+        std::fclose(sink);
+    }
+}
+
 }  // namespace
 }  // namespace zolm::plotout

@@ -105,5 +105,29 @@ TEST(Penout, ErrorsBeforeTranslationLeaveTheOldOutput) {
     EXPECT_EQ(files, 4);
 }
 
+// A plot file that cannot be read to its end is a failure, wherever the read
+// breaks off: no output is made and an old one stays as it was.
+TEST(Penout, ReadErrorLeavesNoOutput) {
+    const std::string plot = SmallPlot(kHpglSig, kHpglText1, kHpglText2);
+    for (const std::size_t readable : {std::size_t{3}, std::size_t{8}, std::size_t{20}, plot.size() - 1}) {
+        for (const bool old : {true, false}) {
+            Penout p;
+            WriteFile(p.plot, plot);
+            if (old) WriteFile(p.out, "old output");
+            EXPECT_EQ(RunPenout({p.plot, p.driver, p.out}, p.err, FailingAfter(plot, readable)), 4) << readable;
+            EXPECT_EQ(p.err.str(), "ERROR: Cannot read plot file \"" + p.plot + "\"\n") << readable;
+            if (old) {
+                EXPECT_EQ(ReadFile(p.out), "old output") << readable;
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(p.out)) << readable;
+            }
+            // No temporary file is left beside the output.
+            int files = 0;
+            for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(p.dir.path())) ++files;
+            EXPECT_EQ(files, old ? 3 : 2) << readable;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zolm::plotout

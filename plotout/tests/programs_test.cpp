@@ -32,7 +32,7 @@ TEST(Programs, ExitCodesAndOutputs) {
         int rc;
         std::string log;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"devout", 4, "Usage : devout PlotFile DriverFile OutputDevice\n"},
         {"penout a", 4, "Invalid number of parameters.\nUsage : penout PlotFile DriverFile OutputFile\n"},
         {"pageout", 4, "USAGE: pageout PlotFile [OutputFile]\n"},
@@ -43,6 +43,15 @@ TEST(Programs, ExitCodesAndOutputs) {
         {"pageout bad.dev bad.ps", 4, "ERROR: invalid sequence in plot file \"bad.dev\"\n"},
         {"pageout .", 4, "ERROR: cannot open plot file \".\"\n"},
     };
+    // A file that opens but cannot be read (its first page is never mapped):
+    // a read failure, reported and with no output left behind.
+    const std::string unreadable = "/proc/self/mem";
+    if (std::filesystem::exists(unreadable)) {
+        const std::string cannot = "Cannot read plot file \"" + unreadable + "\"\n";
+        cases.push_back({"devout " + unreadable + " hp.drv mem.dev", 4, "ERROR: " + cannot});
+        cases.push_back({"penout " + unreadable + " hp.drv mem.hpgl", 4, "ERROR: " + cannot});
+        cases.push_back({"pageout " + unreadable + " mem.ps", 4, "ERROR: c" + cannot.substr(1)});
+    }
     for (const Case& c : cases) {
         EXPECT_EQ(RunCommand("cd " + dir.path().string() + " && " + bin + "/" + c.command, dir / "log"), c.rc)
             << c.command;
@@ -51,6 +60,7 @@ TEST(Programs, ExitCodesAndOutputs) {
     EXPECT_EQ(ReadFile(dir / "copy.dev").size(), ReadFile(dir / "p.dev").size() - 8);
     EXPECT_EQ(ReadFile(dir / "bad.ps"), "%!PS-Adobe-3.0\nsave\n.01 setlinewidth\n");
     EXPECT_EQ(ReadFile(dir / "p.hpgl"), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
+    for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps"}) EXPECT_FALSE(std::filesystem::exists(dir / name));
 }
 
 }  // namespace

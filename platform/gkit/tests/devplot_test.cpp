@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +126,83 @@ TEST(DevPlotReader, RecordsAcrossReadChunks) {
         ASSERT_EQ(rec.Word(1), static_cast<std::int16_t>(-i));
     }
     EXPECT_EQ(r.Next(rec), DevPlotStatus::kEnd);
+}
+
+// Bytes that cannot be read past the first `readable`: the read that reaches
+// them returns what it could and the source reports a failure.
+class BrokenSource : public ByteSource {
+public:
+    BrokenSource(std::string bytes, std::size_t readable) : bytes_(std::move(bytes)), readable_(readable) {}
+    std::size_t Read(std::uint8_t* buf, std::size_t n) override {
+        const std::size_t k = std::min(n, readable_ - std::min(pos_, readable_));
+        std::memcpy(buf, bytes_.data() + pos_, k);
+        pos_ += k;
+        if (k < n) failed_ = true;
+        return k;
+    }
+    bool Seek(std::uint64_t offset) override {
+        pos_ = static_cast<std::size_t>(offset);
+        return offset <= bytes_.size();
+    }
+    bool Failed() const override { return failed_; }
+
+private:
+    std::string bytes_;
+    std::size_t readable_;
+    std::size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+// A failed read is never taken for the end of the file, wherever it happens:
+// inside the signature, between records, inside a record, or after whole
+// chunks of good records.
+TEST(DevPlotReader, ReadFailureIsNoEnd) {
+    DevPlotWriter w(kSig);
+    for (int i = 0; i < 40000; ++i) w.Draw(i, -i);
+    const std::string bytes = w.Bytes();
+    for (const std::size_t readable :
+         {std::size_t{0}, std::size_t{5}, std::size_t{8}, std::size_t{10}, std::size_t{100003}, bytes.size() - 1}) {
+        BrokenSource src(bytes, readable);
+        DevPlotReader r(src);
+        DevSignature sig{};
+        if (readable < sig.size()) {
+            EXPECT_FALSE(r.ReadSignature(sig)) << readable;
+            EXPECT_TRUE(r.Failed()) << readable;
+            continue;
+        }
+        ASSERT_TRUE(r.ReadSignature(sig)) << readable;
+        DevPlotRecord rec;
+        std::size_t records = 0;
+        DevPlotStatus st = DevPlotStatus::kRecord;
+        while ((st = r.Next(rec)) == DevPlotStatus::kRecord) ++records;
+        EXPECT_EQ(st, DevPlotStatus::kReadError) << readable;
+        EXPECT_TRUE(r.Failed()) << readable;
+        EXPECT_LE(8 + 5 * records, readable);
+        // It stays failed.
+        EXPECT_EQ(r.Next(rec), DevPlotStatus::kReadError) << readable;
+    }
+    // A file that simply ends is no failure.
+    MemorySource whole(bytes);
+    DevPlotReader r(whole);
+    DevSignature sig{};
+    ASSERT_TRUE(r.ReadSignature(sig));
+    DevPlotRecord rec;
+    while (r.Next(rec) == DevPlotStatus::kRecord) {
+    }
+    EXPECT_EQ(r.Next(rec), DevPlotStatus::kEnd);
+    EXPECT_FALSE(r.Failed());
+}
+
+// A file that opens but whose bytes cannot be read (the first page of a
+// process's memory is never mapped) reports the failure.
+TEST(DevPlotReader, UnreadableFileFails) {
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    auto src = FileSource::Open("/proc/self/mem");
+    ASSERT_NE(src, nullptr);
+    DevPlotReader r(*src);
+    DevSignature sig{};
+    EXPECT_FALSE(r.ReadSignature(sig));
+    EXPECT_TRUE(r.Failed());
 }
 
 }  // namespace
