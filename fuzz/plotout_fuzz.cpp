@@ -13,6 +13,25 @@
 
 using namespace zolm;
 
+namespace {
+
+// The input's bytes, of which a read past the first half fails.
+class HalfReadableSource : public gkit::MemorySource {
+public:
+    explicit HalfReadableSource(std::span<const std::uint8_t> bytes) : MemorySource(bytes.first(bytes.size() / 2)) {}
+    std::size_t Read(std::uint8_t* buf, std::size_t n) override {
+        const std::size_t k = MemorySource::Read(buf, n);
+        if (k < n) failed_ = true;
+        return k;
+    }
+    bool Failed() const override { return failed_; }
+
+private:
+    bool failed_ = false;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     plotout::DriverImage loaded;
@@ -47,6 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         copy.Open(1);
         plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
         copy.Close();
+    }
+    {
+        HalfReadableSource src(bytes);
+        gkit::DevPlotReader reader(src);
+        if (reader.ReadSignature(sig)) {
+            plotout::TextOut out;
+            plotout::PenoutTranslate(reader, driver, out, "fuzz", err);
+        }
+    }
+    {
+        HalfReadableSource src(bytes);
+        plotout::PlotFileCopyDevice copy(driver);
+        copy.Open(1);
+        plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
     }
     {
         gkit::MemorySource src(bytes);
