@@ -34,6 +34,7 @@ constexpr std::int32_t kMaxLevel = 21;
 constexpr std::int32_t kFirstWritable = kReservedNames + 1;  // work values the list write-backs may store
 constexpr double kIntLimit = 1.0e9;
 constexpr float kEndOfData = -100.0f;
+constexpr float kDeletedWeight = static_cast<float>(kOmit - kDelete);  // -1, as a DELETE list gives
 
 // The list functions for each value width.
 float f_date(std::span<const float> x, std::int32_t n, std::int32_t k) { return TRDATE(x, n, k); }
@@ -154,6 +155,15 @@ private:
         return false;
     }
     bool need(std::int64_t n, std::int64_t k) { return sp_ >= n || fault(k); }
+    // "AND", "OR" or "NOT" met a value that is not 0, 1 or missing: the case
+    // is deleted, with the weight a DELETE list gives, so that the reader
+    // drops it; false to end the call.
+    bool logic_fault() {
+        td::logic_error(kase_);
+        w_ = kDeletedWeight;
+        done_ = true;
+        return false;
+    }
 
     bool operand(std::int64_t k, std::int32_t c);
     bool binary(std::int64_t k, std::int32_t c);
@@ -250,11 +260,7 @@ void Machine<Real, Wide>::run() {
                 if (!need(1, k)) return;
                 special_ = false;
                 const Real b = s_[sp_];
-                if (not_logical(b)) {
-                    td::logic_error(kase_);
-                    w_ = 0;
-                    return;
-                }
+                if (not_logical(b)) return void(logic_fault());
                 s_[sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m_;
                 break;
             }
@@ -451,21 +457,11 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
                 out = 1;
                 break;
             }
-            if (not_logical(a) || not_logical(b)) {
-                td::logic_error(kase_);
-                w_ = 0;
-                done_ = true;
-                return false;
-            }
+            if (not_logical(a) || not_logical(b)) return logic_fault();
             out = a == 0 || b == 0 ? Real(0) : m_;
             break;
         case kOr:
-            if (not_logical(a) || not_logical(b)) {
-                td::logic_error(kase_);
-                w_ = 0;
-                done_ = true;
-                return false;
-            }
+            if (not_logical(a) || not_logical(b)) return logic_fault();
             out = a == 1 || b == 1 ? Real(1) : !missing(a) && !missing(b) ? Real(0) : m_;
             break;
         default:

@@ -368,3 +368,25 @@ TEST(HostRun, TransformedCasesInTheDataStepReport) {
     // prints in its read format F6.1.
     EXPECT_NE(out.find("    3     2.0     1.5    41.8    18.83     0.00"), std::string::npos) << out;
 }
+
+// A case whose logic meets a value other than 0, 1 or missing is deleted:
+// the report counts it with the cases whose USE went negative, and it is
+// neither described nor used.
+TEST(HostRun, NonLogicalValueDeletesTheCase) {
+    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    // The third case's X is not a logical value.
+    h.write("run.dat", "   1   2\n   0   5\n   4   4\n   1   7\n");
+    h.write("run.inp",
+            std::string("/PROBLEM TITLE IS 'LOGIC'.\n" ZOLM_INPUT "/TRANSFORM Z = X AND 1.\n/END\n/FINISH\n"));
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("*** TRANSFORMATION ERROR - ON CASE     3.  CASE DELETED."), std::string::npos) << out;
+    EXPECT_NE(out.find("\nNUMBER OF CASES READ. . . . . . . . . . . . . .       4\n"
+                       "   CASES WITH USE SET TO NEGATIVE VALUE . . . .       1\n"
+                       "      REMAINING NUMBER OF CASES . . . . . . . .       3\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("CASES WITH USE SET TO ZERO"), std::string::npos) << out;
+}

@@ -83,7 +83,8 @@ TEST(Logic, NonLogicalValueDeletesTheCase) {
     TransSession s;
     ASSERT_TRUE(s.load("C = 5. X = A AND B. C = 6."));
     std::vector<float> x{2, 1, 0, -99};
-    EXPECT_EQ(s.run(x, 1.0f, 12345), 0.0f);
+    // Deleted, as a DELETE list deletes: weight -1, not 0.
+    EXPECT_EQ(s.run(x, 1.0f, 12345), -1.0f);
     EXPECT_EQ(x[2], 5.0f);  // assigned before the error
     EXPECT_EQ(x[3], -99.0f);
     EXPECT_EQ(s.listing,
@@ -94,8 +95,25 @@ TEST(Logic, NonLogicalValueDeletesTheCase) {
     pcunits().print_level() = 1;
     x = {1, 0, 0, 0};
     ASSERT_TRUE(s.load("X = NOT A + 1."));
-    EXPECT_EQ(s.run(x, 3.0f, 123456), 0.0f);
+    EXPECT_EQ(s.run(x, 3.0f, 123456), -1.0f);
     EXPECT_NE(s.listing.find("ON CASE *****."), std::string::npos) << s.listing;
+}
+
+// Every logic operator deletes the case, in both run-times, whatever the
+// weight the case came with.
+TEST(Logic, EveryOperatorDeletesInBothRunTimes) {
+    for (const char* statements : {"X = A AND B.", "X = B AND A.", "X = A OR B.", "X = B OR A.", "X = NOT A."}) {
+        TransSession s;
+        ASSERT_TRUE(s.load(statements));
+        std::vector<float> x{0.5f, 0, 0, -99};
+        EXPECT_EQ(s.run(x, 2.0f), -1.0f) << statements;
+        EXPECT_EQ(x[3], -99.0f) << statements;
+        std::vector<double> xd{-3, 0, 0, -99};
+        float w = 0.0f;
+        TRANT(xd, 1, 0, w, 1);
+        EXPECT_EQ(w, -1.0f) << statements;
+        EXPECT_EQ(xd[3], -99.0) << statements;
+    }
 }
 
 struct PowerCase {
