@@ -5,7 +5,9 @@
 // the caller (one stream per seed) while Y and Z are shared by the whole
 // run; the Y and Z terms are rounded to single precision before the X term
 // is added in extended precision, which fixes each deviate to the bit. The
-// products are formed in 64 bits so that no seed can overflow them.
+// products are formed in 64 bits so that no seed can overflow them. A
+// deviate that would come out as exactly 0 or 1 is moved to the nearest
+// single-precision value inside (0, 1).
 #include "flib/casedata/random.h"
 #include "flib/runtime/reset.h"
 
@@ -44,6 +46,13 @@ void RANDOM(float& U, std::int32_t& SEED) {
     // seed still yields a deviate in [0, 1).
     const long double frac = sum - std::floor(sum);
     U = static_cast<float>(frac);
+    // The deviates lie strictly between 0 and 1. A fraction within half a
+    // single-precision step of 1 rounds up to 1, and a caller's component
+    // of 0 can meet Y and Z terms that sum to exactly 1; such deviates
+    // become the nearest single-precision values inside, every other
+    // deviate stays as it is.
+    if (U >= 1.0f) U = std::nextafter(1.0f, 0.0f);
+    if (U <= 0.0f) U = std::numeric_limits<float>::min();
 }
 
 void RANDG(std::int32_t N, std::span<float> X, float XMEAN, float SD, std::int32_t& SEED) {

@@ -23,7 +23,7 @@ struct RANSEED {
 RANSEED& ranseed();
 void start_ranseed();
 
-// One uniform deviate U, 0 <= U < 1, from the caller's component SEED
+// One uniform deviate U, 0 < U < 1, from the caller's component SEED
 // (advanced by one step) and the run's shared components.
 void RANDOM(float& U, std::int32_t& SEED);
 

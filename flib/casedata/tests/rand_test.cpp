@@ -130,6 +130,26 @@ TEST_F(Random, OddCountDrawsWholePairs) {
     EXPECT_TRUE(std::isfinite(small[0]) && std::isfinite(small[1]));
 }
 
+// Components whose next step lands within half a single-precision step
+// below a whole number, or (with the caller's component 0) exactly on one:
+// the deviate still lies strictly between 0 and 1, at the nearest value
+// inside.
+TEST_F(Random, BoundaryStepsStayInsideTheOpenInterval) {
+    struct Boundary {
+        std::int32_t x, y, z;  // before the step
+        float expected;
+    };
+    for (const Boundary b : {Boundary{4245, 19911, 27294, std::nextafter(1.0f, 0.0f)},
+                             Boundary{0, 8656, 3010, std::numeric_limits<float>::min()}}) {
+        ranseed()[1] = b.y;
+        ranseed()[2] = b.z;
+        std::int32_t seed = b.x;
+        float u = -1.0f;
+        RANDOM(u, seed);
+        EXPECT_EQ(u, b.expected) << b.x << " " << b.y << " " << b.z;
+    }
+}
+
 TEST_F(Random, AnySeedGivesADeviateInRange) {
     for (std::int32_t s :
          {0, -1, -30000, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
@@ -137,8 +157,8 @@ TEST_F(Random, AnySeedGivesADeviateInRange) {
         for (int i = 0; i < 5; ++i) {
             float u = -1.0f;
             RANDOM(u, seed);
-            EXPECT_GE(u, 0.0f) << s;
-            EXPECT_LE(u, 1.0f) << s;
+            EXPECT_GT(u, 0.0f) << s;
+            EXPECT_LT(u, 1.0f) << s;
             EXPECT_LT(std::abs(seed), 30269) << s;
         }
         float g = 0.0f;

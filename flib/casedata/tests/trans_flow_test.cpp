@@ -189,6 +189,18 @@ TEST(Seeds, AdvanceFromCaseToCaseInTheirConstant) {
     EXPECT_EQ(seed, own);
 }
 
+// A uniform deviate just below 1 must not round up to 1: ten classes
+// numbered 1 to 10, never 11.
+TEST(Seeds, UniformDeviateNeverReachesOne) {
+    TransSession s;
+    ASSERT_TRUE(s.load("X = INT(RNDU(4245) * 10) + 1."));
+    ranseed()[1] = 19911;
+    ranseed()[2] = 27294;
+    std::vector<float> x{0, 0, 0, 0};
+    s.run(x);
+    EXPECT_EQ(x[3], 10.0f);
+}
+
 TEST(WorkValues, LastFromCaseToCaseUntilCleared) {
     TransSession s;
     problm().add_count = 0;  // names are temporary
