@@ -15,9 +15,12 @@ using trfunc::trunc_int;
 // Days before each month of a common year; the last entry closes December.
 constexpr std::array<std::int64_t, 13> kDaysBefore{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
-// Day number of (yy, month, day), month 1..12.
+// Day number of (yy, month, day), month 1..12. The leap days are counted
+// with a floor division, so that years before 1900 (yy below 0) keep the
+// leap year every fourth year.
 float day_number(std::int64_t yy, std::int64_t month, std::int64_t day) {
-    std::int64_t d = 365 * yy + yy / 4 + kDaysBefore[static_cast<std::size_t>(month - 1)] + day - 21915;
+    const std::int64_t leap_days = yy >= 0 ? yy / 4 : -((3 - yy) / 4);
+    std::int64_t d = 365 * yy + leap_days + kDaysBefore[static_cast<std::size_t>(month - 1)] + day - 21915;
     if (month <= 2 && yy % 4 == 0) d -= 1;
     return static_cast<float>(d);
 }
@@ -48,8 +51,15 @@ float from_day_number(float d, std::int32_t kind, float miss) {
     return static_cast<float>(10000 * month + 100 * day + yy);
 }
 
-// The real remainder of v on division by 100, with the sign of v.
-double mod100(double v) { return std::fmod(v, 100.0); }
+// yy of the year argument of DAYS. A year below 100 is two digits of 19yy
+// (its remainder on division by 100, with the sign of v); a year of 100 or
+// more is the full year, so that 2005 is yy = 105 and not 1905.
+bool year_of(double v, std::int64_t& yy) {
+    if (v < 100.0) return trunc_int(std::fmod(v, 100.0), yy);
+    if (!trunc_int(v, yy)) return false;
+    yy -= 1900;
+    return true;
+}
 
 }  // namespace
 
@@ -71,13 +81,13 @@ float TRDATE(std::span<const float> X, std::int32_t N, std::int32_t KIND) {
     if (KIND != 7) return miss;
     if (n == 1) {
         std::int64_t t = 0;
-        if (!trunc_int(x1 / 100.0, t) || !trunc_int(mod100(x1), yy)) return miss;
+        if (!trunc_int(x1 / 100.0, t) || !trunc_int(std::fmod(x1, 100.0), yy)) return miss;
         month = t / 100;
         day = t - 100 * month;
     } else {
         if (!trunc_int(x1, month) || !trunc_int(X[1], day)) return miss;
         yy = 60;
-        if (n >= 3 && !trunc_int(mod100(X[n - 1]), yy)) return miss;
+        if (n >= 3 && !year_of(X[n - 1], yy)) return miss;
     }
     if (day < 0 || day > 31 || month < 0 || month > 12) return miss;
     if (month == 0) month = 1;

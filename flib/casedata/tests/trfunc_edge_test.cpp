@@ -102,6 +102,34 @@ TEST(TrfuncEdges, Dates) {
     });
 }
 
+// The year of DAYS: below 100 two digits of 19yy, from 100 on the full year.
+TEST(TrfuncEdges, DaysTakesTwoDigitAndFullYears) {
+    run({
+        {Fn::DATE, 7, {3, 15, 2005}, 16510, "DAYS(3, 15, 2005)"},
+        {Fn::DATE, 7, {3, 15, 5}, -20015, "DAYS(3, 15, 5), 1905"},
+        {Fn::DATE, 7, {3, 15, 5.9}, -20015, "a fraction of a two-digit year is dropped"},
+        {Fn::DATE, 7, {2, 29, 2000}, 14669, "DAYS(2, 29, 2000)"},
+        {Fn::DATE, 7, {3, 1, 99, 2001}, 15035, "the full year as the last of four arguments"},
+        {Fn::DATE, 7, {1, 1, 1960}, 0, "DAYS(1, 1, 1960)"},
+        {Fn::DATE, 7, {1, 1, 1900}, -21915, "DAYS(1, 1, 1900)"},
+        {Fn::DATE, 7, {3, 15, 1899}, -22207, "a year before 1900 counts its leap days back"},
+        {Fn::DATE, 7, {12, 31, 2099}, 51134, "DAYS(12, 31, 2099)"},
+        {Fn::DATE, 7, {3, 15, 3.0e9}, M, "a year beyond every integer"},
+    });
+}
+
+// DAYS of the month, day and full year that MM, DD and YY give is the day
+// number again, for every day from 1900 to 2099.
+TEST(TrfuncEdges, DaysOfTheFullYearInvertsTheDateParts) {
+    trtest::set_threshold();
+    for (std::int32_t d = -21915; d <= 51134; ++d) {
+        std::vector<float> x{static_cast<float>(d)};
+        std::vector<float> parts{TRDATE(x, 1, 2), TRDATE(x, 1, 3), TRDATE(x, 1, 4) + 1900.0f};
+        ASSERT_EQ(TRDATE(parts, 3, 7), static_cast<float>(d))
+            << "day " << d << ": " << parts[0] << "/" << parts[1] << "/" << parts[2];
+    }
+}
+
 TEST(TrfuncEdges, Statistics) {
     const std::vector<double> list{1, M, 3};
     run({

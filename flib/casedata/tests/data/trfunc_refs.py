@@ -109,9 +109,11 @@ for d in days:
     row('TRDATE', 4, [d], yy, 0)
     row('TRDATE', 5, [d], yy * 1000 + doy, 0)
     row('TRDATE', 6, [yy * 1000 + doy], d, 0)
+    # The year goes in as the full year, and as its last two digits.
+    row('TRDATE', 7, [dt.month, dt.day, dt.year], d, 0)
     if yy < 100:
-        # The year goes in as its last two digits: 1901 to 1999 only.
-        row('TRDATE', 7, [dt.month, dt.day, dt.year], d, 0)
+        # MMDDYY holds two digits of the year: 1901 to 1999 only.
+        row('TRDATE', 7, [dt.month, dt.day, yy], d, 0)
         row('TRDATE', 7, [dt.month * 10000 + dt.day * 100 + yy], d, 0)
     if dt.year == 1960:
         row('TRDATE', 7, [dt.month, dt.day], d, 0)
