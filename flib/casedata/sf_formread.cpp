@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "flib/instructions/format_compile.h"
 #include "flib/runtime/flunit.h"
@@ -18,6 +19,16 @@ constexpr long kMaxIdle = 1 << 20;
 constexpr int kLongestFormat = 1 << 16;
 
 struct Damaged {};
+
+// A field of asterisks (blanks around them allowed) is a missing value, as
+// the case reader takes it: the writer puts it where a missing code does
+// not fit.
+bool all_stars(std::string_view f) {
+    const auto first = f.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    const auto last = f.find_last_not_of(' ');
+    return f.substr(first, last - first + 1).find_first_not_of('*') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -79,7 +90,11 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
                         take(w);
                         float v = 0.0f;
-                        if (int st = units::read_real_field(field, d, k, v)) return st;
+                        if (all_stars(field)) {
+                            v = pcmiss().word[0];
+                        } else if (int st = units::read_real_field(field, d, k, v)) {
+                            return st;
+                        }
                         out.push_back(v);
                         idle = 0;
                     }

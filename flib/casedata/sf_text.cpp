@@ -54,12 +54,39 @@ private:
 
 bool stars(const std::string& s) { return s.find('*') != std::string::npos; }
 
+// A missing code (M, 2M or -2M) too large for its F field. The exponent
+// form would round it to a number that reads back as a valid value, so M
+// is written as asterisks, which the case reader takes as missing; 2M and
+// -2M as a power of ten beyond 2M, which the reader takes back as 2M or
+// -2M, or as asterisks when even that does not fit.
+void code_field(bool beyond, bool negative, int w, std::string& out) {
+    out.clear();
+    if (beyond) {
+        // The smallest power of ten not below 2M, with its decimal point so
+        // that the decimals of the reading F field do not change it.
+        const double two_m = 2.0 * static_cast<double>(missing_code());
+        auto k = static_cast<long>(std::ceil(std::log10(two_m)));
+        if (std::pow(10.0, static_cast<double>(k)) < two_m) ++k;
+        out = std::string(negative ? "-" : "") + "1.E" + std::to_string(k);
+    }
+    if (out.empty() || out.size() > static_cast<std::size_t>(w)) {
+        out.assign(static_cast<std::size_t>(std::max(w, 0)), '*');
+    } else {
+        out.insert(0, static_cast<std::size_t>(w) - out.size(), ' ');
+    }
+}
+
 // An F field; a value that does not fit takes the exponent form with as
-// many digits as the width allows.
+// many digits as the width allows, except for the missing codes.
 void fixed_field(double v, int w, int d, int scale, std::string& out) {
     out.clear();
     units::edit_fixed(v, w, d, scale, out);
     if (!stars(out) || !std::isfinite(v)) return;
+    const auto m = static_cast<double>(missing_code());
+    if (m > 0 && (v == m || std::fabs(v) == 2.0 * m)) {
+        code_field(v != m, v < 0, w, out);
+        return;
+    }
     for (int e = w - 5; e >= 1; --e) {
         out.clear();
         units::edit_exp(v, w, e, 0, 'E', out);

@@ -25,7 +25,9 @@ const units::Format& fmt_g166();       // (5G16.6)
 // value as its descriptor asks: a number for I, F, E, D and G, the 4 bytes
 // of the value for A (a character value). A value too large for its F
 // field is written in exponent form in the same width, so that it reads
-// back as a number and not as asterisks. Returns the unit's status.
+// back as a number and not as asterisks; the missing codes M, 2M and -2M
+// are written so that they read back as the same code, never as a number
+// (M, and a code with no room, as asterisks). Returns the unit's status.
 int write_values(std::int32_t unit, const units::Format& f, std::span<const float> values);
 
 // One formatted WRITE or READ of the items on a unit.

@@ -265,6 +265,37 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
     }
 }
 
+// Missing values and values beyond the limits saved on a portable file read
+// back as such, not as numbers near the missing code; the directory counts
+// the cases.
+TEST(HostRun, MissingCodesSurviveThePortableFile) {
+    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("d.dat",
+            "   1.0 152.0  45.2\n   1.0 160.5  52.0\n   2.0 149.0  41.8\n   2.0 155.5  -1.0\n"
+            "   1.0 171.0  50.0\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'd.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT. MAXIMUM ARE 9, 200, 51. MINIMUM ARE 0, 100, 42.\n"
+            "/TRANSFORM IF (WEIGHT LT 0) THEN WEIGHT = XMIS.\n"
+            "/SAVE FILE IS 'd.por'. NEW. CODE IS PUPILS. PORT. FORMAT IS '(3F6.1)'.\n/END\n"
+            "/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'd.por'. CODE IS PUPILS. PORT. DIRECTORY.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    auto count = [&](const std::string& s) {
+        std::size_t n = 0;
+        for (auto at = out.find(s); at != std::string::npos; at = out.find(s, at + 1)) ++n;
+        return n;
+    };
+    // Each row once in the saving problem's listing and once in the reading one's.
+    for (const char* row : {"    2     1.0   160.5  GT MAX", "    3     2.0   149.0  LT MIN",
+                            "    4     2.0   155.5 MISSING", "   3 WEIGHT       2  47.600"})
+        EXPECT_EQ(count(row), 2u) << row << "\n" << out;
+    EXPECT_EQ(count("NUMBER OF DATA RECORDS IS          5"), 1u) << out;
+}
+
 // A save file whose name only starts like a device name (NUL, CON, PRN) is
 // an ordinary file: given NEW, it is written.
 TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {

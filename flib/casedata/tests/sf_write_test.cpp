@@ -6,6 +6,7 @@
 
 #include "flib/casedata/plinpx.h"
 #include "flib/casedata/sfwrite.h"
+#include "formrc_support.h"
 #include "sf_support.h"
 
 using namespace zolm;
@@ -255,6 +256,51 @@ TEST(SaveFileWriter, ValuesTooWideForTheirFieldTakeTheExponentForm) {
     write_cases({{1.5f, 12345678.0f, -kM, 0.25f}});
     SFREPO();
     EXPECT_EQ(read_file(run.path("wide.dat")), "   1.500.123E+08-.32E+33   0.250\n");
+}
+
+// The missing codes M, 2M and -2M read back from a portable file as the same
+// code, never as a number: M as asterisks, 2M and -2M as a power of ten
+// beyond 2M where the field has room for it, else as asterisks (missing).
+TEST(SaveFileWriter, MissingCodesReadBackAsCodesInEveryFieldWidth) {
+    const std::vector<std::string> fields{"F3.0", "F4.1", "F5.1", "F6.1", "F8.3", "F10.4", "F20.2"};
+    struct Case {
+        float code;
+        std::vector<float> back;  // per field
+    };
+    const float m = kM, hi = 2 * kM, lo = -2 * kM;
+    const Case cases[] = {
+        {m, {m, m, m, m, m, m, m}},
+        {hi, {m, m, hi, hi, hi, hi, hi}},
+        {lo, {m, m, m, lo, lo, lo, lo}},
+    };
+    std::string format = "(";
+    for (const auto& f : fields) format += f + (&f == &fields.back() ? ")" : ",");
+    std::vector<std::string> lines;
+    {
+        SfRun run;
+        run.problem({"A", "B", "C", "D", "E", "F", "G"}, "codes.por", 6);
+        ws_store_text(ws::FOUT, format);
+        SFTDOT();
+        for (const Case& c : cases) write_cases({std::vector<float>(fields.size(), c.code)});
+        SFREPO();
+        std::istringstream in(read_file(run.path("codes.por")));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    ASSERT_GE(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string& line = lines[lines.size() - std::size(cases) + i];
+        // Each field through the case reader with its own descriptor.
+        std::size_t col = 0;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const std::size_t w = std::stoul(fields[k].substr(1));
+            test::ReaderBench b;
+            b.format("(" + fields[k] + ")");
+            b.data = {line.substr(col, w)};
+            col += w;
+            ASSERT_EQ(b.formrc(1), kCaseRead) << line << " " << fields[k];
+            EXPECT_EQ(b.x[0], cases[i].back[k]) << line << " " << fields[k];
+        }
+    }
 }
 
 TEST(SaveFileWriter, PlinpxLines) {
