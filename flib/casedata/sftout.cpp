@@ -177,6 +177,42 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
         abandon(ierr, 16);
         return;
     }
+    // The data set is described before the file is opened, so that a
+    // portable file whose descriptive records cannot be written is refused
+    // before anything is created.
+    std::vector<std::int32_t> kept = ws_ints(ws::KEPT);
+    const bool from_kept = c.data && pr.nkept + pr.append_len > 0;
+    bool built = false;
+    if (c.kind_out == 6 && sf::wsize(ws::FOUT) == 0) {
+        std::vector<std::int32_t> vars;
+        const std::int32_t w = pr.nkept > 0 ? pr.nkept : std::abs(nv);
+        if (c.data) {
+            for (std::int32_t i = 1; i <= w; ++i) {
+                const auto k = static_cast<std::size_t>(i - 1);
+                vars.push_back(pr.nkept > 0 ? (k < kept.size() ? kept[k] : 0)
+                                            : (c.has_list ? (k < list.size() ? list[k] : 0) : i));
+            }
+        }
+        ws_store_text(ws::FOUT, sf::default_format(vars));
+        built = true;
+    }
+    std::vector<Name8> list_names(names2.begin(), names2.end());
+    if (c.has_list && list_names.size() < static_cast<std::size_t>(std::abs(nv)))
+        list_names.resize(static_cast<std::size_t>(std::abs(nv)), name8(""));
+    Desc d = from_kept ? kept_set(c, kept, names) : list_set(c, nv, l1, l2, list, names, list_names);
+    if (c.binary_or_port && d.kind >= 3) sf::print_formats(d);
+    if (c.kind_out == 6) {
+        if (const auto over = sf::portable_overflow(d, sf::wsize(ws::FOUT))) {
+            LINUP(0, 3);
+            const bool low = over->value < 0;
+            GETSEM(kError, "/ PORT FILE NOT WRITTEN: THE " + std::string(over->what) + " IS " +
+                               std::to_string(over->value) + ", BUT A PORT FILE HOLDS " +
+                               (low ? "AT LEAST " : "AT MOST ") +
+                               std::to_string(low ? sf::kPortIntMin : sf::kPortIntMax) + ".//");
+            abandon(ierr, 16);
+            return;
+        }
+    }
     if (!sf::open_output(c.kind_out <= 2 ? 1 : 2)) {
         abandon(ierr, -2);
         return;
@@ -198,31 +234,10 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
             return;
         }
     }
-    std::vector<std::int32_t> kept = ws_ints(ws::KEPT);
-    const bool from_kept = c.data && pr.nkept + pr.append_len > 0;
-    bool built = false;
-    if (c.kind_out == 6 && sf::wsize(ws::FOUT) == 0) {
-        std::vector<std::int32_t> vars;
-        const std::int32_t w = pr.nkept > 0 ? pr.nkept : std::abs(nv);
-        if (c.data) {
-            for (std::int32_t i = 1; i <= w; ++i) {
-                const auto k = static_cast<std::size_t>(i - 1);
-                vars.push_back(pr.nkept > 0 ? (k < kept.size() ? kept[k] : 0)
-                                            : (c.has_list ? (k < list.size() ? list[k] : 0) : i));
-            }
-        }
-        ws_store_text(ws::FOUT, sf::default_format(vars));
-        built = true;
-    }
     if (c.kind_out >= 3) label_note(built);
     ierr = 0;
-    std::vector<Name8> list_names(names2.begin(), names2.end());
-    if (c.has_list && list_names.size() < static_cast<std::size_t>(std::abs(nv)))
-        list_names.resize(static_cast<std::size_t>(std::abs(nv)), name8(""));
-    Desc d = from_kept ? kept_set(c, kept, names) : list_set(c, nv, l1, l2, list, names, list_names);
     std::copy_n(list_names.begin(), std::min(list_names.size(), names2.size()), names2.begin());
     const std::int32_t unit = sf.write_unit;
-    if (c.binary_or_port && d.kind >= 3) sf::print_formats(d);
     std::string fout;
     sf::words_text(ws::FOUT, fout);
     if (c.kind_out == 1) sf::write_binary(unit, d);

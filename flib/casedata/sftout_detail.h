@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flib/instructions/records.h"
@@ -37,6 +39,16 @@ void pack_groups(Desc& d, std::span<const std::int32_t> common, bool portable);
 void table_groups(Desc& d, std::int32_t ng, bool portable);
 // The print-format record for the data set's variables.
 void print_formats(Desc& d);
+
+// The integers of the portable file's descriptive records are I4 fields.
+inline constexpr std::int64_t kPortIntMin = -999, kPortIntMax = 9999;
+struct PortOverflow {
+    std::string_view what;  // what the integer counts, for the message
+    std::int64_t value;
+};
+// The first integer of the portable descriptive records that its field
+// cannot hold; nothing when all fit.
+std::optional<PortOverflow> portable_overflow(const Desc& d, std::int32_t fwords);
 
 // The descriptive records on the unit.
 void write_binary(std::int32_t unit, const Desc& d);

@@ -110,6 +110,33 @@ void write_binary(std::int32_t unit, const Desc& d) {
     }
 }
 
+std::optional<PortOverflow> portable_overflow(const Desc& d, std::int32_t fwords) {
+    std::optional<PortOverflow> over;
+    auto check = [&](std::string_view what, std::int64_t v) {
+        if (!over && (v < kPortIntMin || v > kPortIntMax)) over = PortOverflow{what, v};
+    };
+    auto check_all = [&](std::string_view what, std::span<const std::int32_t> values) {
+        for (const std::int32_t v : values) check(what, v);
+    };
+    // In the order of the records.
+    check("NUMBER OF VARIABLES", d.n);
+    check("POSITION OF A LABEL VARIABLE", d.l1);
+    check("POSITION OF A LABEL VARIABLE", d.l2);
+    check("LENGTH OF THE OUTPUT FORMAT IN WORDS", fwords);
+    check_all("NUMBER OF A VARIABLE", d.numbers);
+    if (d.grouping) {
+        check("NUMBER OF ENTRIES OF THE CATEGORY CODE TABLE", static_cast<std::int64_t>(d.codes.size()));
+        check("NUMBER OF VARIABLES WITH CATEGORIES", static_cast<std::int64_t>(d.cp.size()));
+        check_all("POSITION IN THE CATEGORY CODE TABLE", d.cp);
+        check_all("POSITION IN THE CATEGORY NAME TABLE", d.np);
+    }
+    if (d.kind >= 3) {
+        check("RECORD LENGTH OF THE PRINT FORMATS", 4 * static_cast<std::int64_t>(d.formats.size()));
+        check_all("PRINT FORMAT OF A VARIABLE", d.formats);
+    }
+    return over;
+}
+
 void write_portable(std::int32_t unit, const Desc& d, std::int32_t fwords) {
     const auto& ch = probch();
     const std::string code = text_of(ch.save_code), content = text_of(ch.save_content);

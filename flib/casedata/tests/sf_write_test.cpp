@@ -249,6 +249,43 @@ TEST(SaveFileWriter, OutputFormatLimits) {
     EXPECT_FALSE(std::filesystem::exists(run.path("longer.por")));
 }
 
+// The integers of a portable file's descriptive records are I4 fields: a
+// data set whose counts do not fit is refused before the file is touched.
+TEST(SaveFileWriter, PortableCountsBeyondTheirFieldAreRefused) {
+    struct Case {
+        std::int32_t nv;
+        bool formats;         // print formats: a record length of 4 per variable
+        const char* message;  // nullptr: written
+    };
+    const Case cases[] = {
+        {9999, false, nullptr},
+        {10000, false, "THE NUMBER OF VARIABLES IS 10000, BUT A PORT FILE HOLDS AT MOST 9999."},
+        {2499, true, nullptr},
+        {2500, true, "THE RECORD LENGTH OF THE PRINT FORMATS IS 10000, BUT A PORT FILE HOLDS AT MOST 9999."},
+    };
+    for (const Case& c : cases) {
+        SfRun run;
+        run.problem({"A"}, "big.por", 6);
+        run.write("big.por", bytes_of("OLD\n"));
+        if (c.formats) ws_store(ws::INTS, std::vector<std::int32_t>(static_cast<std::size_t>(c.nv), 82));
+        std::vector<Name8> names(static_cast<std::size_t>(c.nv), name8("V")), names2 = names;
+        std::int32_t ierr = 0;
+        SFTOUT(c.nv, 0, 0, {}, names, names2, ierr);
+        SFREPO();
+        const std::string text = read_file(run.path("big.por"));
+        if (c.message) {
+            EXPECT_EQ(ierr, 16) << c.nv;
+            EXPECT_NE(run.listing().find(c.message), std::string::npos) << run.listing();
+            EXPECT_EQ(text, "OLD\n");
+            EXPECT_EQ(sfstat().write_unit, 0);
+        } else {
+            EXPECT_EQ(ierr, 0) << c.nv;
+            EXPECT_EQ(text.substr(4, 4), fmt_i(c.nv, 4)) << c.nv;
+            EXPECT_EQ(text.find('*'), std::string::npos) << c.nv;
+        }
+    }
+}
+
 TEST(SaveFileWriter, ValuesTooWideForTheirFieldTakeTheExponentForm) {
     SfRun run;
     run.problem({"A", "B", "C", "D"}, "wide.dat", 3);
