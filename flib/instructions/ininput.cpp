@@ -72,6 +72,7 @@ struct Input {
     std::string format_word;  // FREE, STR, SLAS or BIN
     bool format_given = false;
     bool type_given = false;
+    std::string own_format;  // a FORMAT text given with PORT
 };
 
 void open_data(Input& in) {
@@ -182,6 +183,8 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
         REWINE(pr.input_unit);
         in.sfunit = plinfo_hooks().sfopen(directory);
     }
+    // The cases are read with the paragraph's FORMAT text when it gave one.
+    if (in.sfunit != 0 && !in.own_format.empty()) ws_store_text(ws::FORM, in.own_format);
     const std::string content(name_view(probch().input_content));
     if (!in.type_given && content != "COUNT" && !content.empty()) set_input_type(content.substr(0, 4));
     return in.sfunit == 0;
@@ -204,7 +207,7 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     auto& pr = problm();
     auto& ch = probch();
     const std::int32_t ninput_before = pr.ninput;
-    Input in{sfunit, reclen, cells, false, false, {}, {}, false, false};
+    Input in{sfunit, reclen, cells, false, false, {}, {}, false, false, {}};
     reclen = sfunit = 0;
     ch.input_label.fill(' ');
     ch.input_code = ch.save_code = ch.input_content = ch.save_content = name8("");
@@ -253,7 +256,12 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     read_format(p, in);
 
     bool directory = false, code_given = false;
-    if (in.format_given) {
+    // A portable file holds its descriptive records before the cases; a
+    // FORMAT text given with PORT reads the cases after them in place of
+    // the file's own format, never the descriptive records as cases.
+    const auto port = p.present() ? read_yes(p, "PORT") : std::nullopt;
+    const bool portable = port && *port;
+    if (in.format_given && !portable) {
         pr.input_kind = 2;
     } else if (p.present()) {
         if (const auto d = read_yes(p, "DIR")) directory = *d;
@@ -262,9 +270,20 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             code_given = true;
         }
         if (directory || code_given) pr.input_kind = 1;
-        if (const auto port = read_yes(p, "PORT"); port && *port) {
+        if (portable) {
+            if (!in.format_word.empty()) {
+                LINUP(2, 0);
+                GETSEM(kError, "/ A PORT FILE CANNOT BE READ WITH FORMAT IS " + in.format_word +
+                                   ".  GIVE A FORMAT TEXT, OR NO FORMAT FOR THE FILE'S OWN.//");
+                finish(ninput_before, added);
+                return;
+            }
             pr.input_kind = 7;
-            ws_store_text(ws::FORM, std::string(800, ' '));
+            if (in.format_given) {
+                in.own_format = ws_text(ws::FORM);
+            } else {
+                ws_store_text(ws::FORM, std::string(800, ' '));
+            }
         }
     }
     if (pr.input_kind != 1 && pr.input_kind != 7) open_data(in);

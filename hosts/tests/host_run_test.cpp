@@ -224,6 +224,8 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
     };
     for (const Form f :
          {Form{"CODE IS PUPILS.", "CODE IS PUPILS."}, Form{"CODE IS PUPILS. PORT.", "CODE IS PUPILS. PORT."},
+          // The portable file read with a FORMAT text of the paragraph's own.
+          Form{"CODE IS PUPILS. PORT. FORMAT IS '(3F8.2)'.", "CODE IS PUPILS. PORT. FORMAT IS '(3F8.2)'."},
           Form{"FORMAT = BIN.", "VARIABLES ARE 3. FORMAT IS BINARY."},
           Form{"FORMAT = F.", "VARIABLES ARE 3. FORMAT IS '(10F8.3)'."},
           Form{"FORMAT = G.", "VARIABLES ARE 3. FORMAT IS '(5G16.6)'."}}) {
@@ -294,6 +296,25 @@ TEST(HostRun, MissingCodesSurviveThePortableFile) {
                             "    4     2.0   155.5 MISSING", "   3 WEIGHT       2  47.600"})
         EXPECT_EQ(count(row), 2u) << row << "\n" << out;
     EXPECT_EQ(count("NUMBER OF DATA RECORDS IS          5"), 1u) << out;
+}
+
+// A portable file cannot be read with a format word: the paragraph's
+// message ends the run, and no case is read.
+TEST(HostRun, PortableFileRefusesAFormatWord) {
+    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'p.por'. NEW. CODE IS PUPILS. PORT.\n/END\n"
+            "/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'p.por'. CODE IS PUPILS. PORT. FORMAT IS FREE.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 4);
+    const std::string out = h.read("run.out");
+    const auto refused = out.find("A PORT FILE CANNOT BE READ WITH FORMAT IS FREE.");
+    ASSERT_NE(refused, std::string::npos) << out;
+    EXPECT_EQ(out.find("NUMBER OF CASES READ", refused), std::string::npos) << out;
 }
 
 // A save file whose name only starts like a device name (NUL, CON, PRN) is
