@@ -68,6 +68,13 @@ bool DFileFdSource::seek(std::int64_t pos) {
     return true;
 }
 
+bool DFileFdSource::sync() {
+    int r;
+    do r = ::fsync(fd_);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
 std::int64_t DFileFdSource::size() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return 0;

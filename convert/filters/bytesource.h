@@ -22,6 +22,8 @@ public:
     virtual bool seek(std::int64_t pos) = 0;
     virtual std::int64_t tell() const = 0;
     virtual std::int64_t size() = 0;
+    // Puts what was written on the storage; false when that fails.
+    virtual bool sync() { return true; }
 };
 
 // Bytes held in memory; writes extend the buffer.
@@ -52,6 +54,7 @@ public:
     bool seek(std::int64_t pos) override;
     std::int64_t tell() const override { return pos_; }
     std::int64_t size() override;
+    bool sync() override;
     int fd() const { return fd_; }
 
 private:

@@ -41,7 +41,10 @@ int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr
 int DFileOpenWrite(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags);
 int DFileOpenWriteEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
                      DFileCellCallback callback);
-// Writes (for a write handle) and frees the handle.
+// Writes (for a write handle) and frees the handle. Gives 0 when the file
+// could not be written whole or put in place (a failed writer, a failed
+// write, a refused cell, an abort): a file of that name keeps its old
+// contents and no temporary file is left.
 int DFileClose(DFileHandle* handle);
 
 // ---- cursor and cells --------------------------------------------------

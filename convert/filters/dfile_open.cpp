@@ -146,33 +146,49 @@ int DFileOpenWriteEx(DFileHandle** out, const char* fileName, const char* code, 
 int DFileClose(DFileHandle* handle) {
     if (!DFileValidHandle(handle)) return DFileError(kErrNullPointer);
     std::unique_ptr<DFileHandle> h(handle);
+    const bool writing = (h->openFlags & kOpenWrite) != 0;
+    int result = 1;
     std::uint32_t regFlags = 0, bufferSize = 0;
     const bool haveFlags =
         DFileGetFilterFlags(h->filterIndex, &regFlags) && DFileGetFilterBufferSize(h->filterIndex, &bufferSize);
     if (haveFlags) {
         DFileSetCursor(h.get(), 0, 0, 0);
+        // A changed cursor cell that the store refused would be missing
+        // from the file.
+        const bool cellLost = h->dirty != 0;
         int written = 0;
-        if ((h->openFlags & kOpenWrite) && h->abortWord == 0) written = DFileCallWriter(h->filterIndex, h.get());
+        if (writing && h->abortWord == 0) written = DFileCallWriter(h->filterIndex, h.get());
+        else if (writing) DFileError(kErrAborted);
         if (h->openFlags & kOpenCallback) h->cellCallback(4, h.get(), 0, 0, 0, 0);
-        h->file.reset();
-        if (!h->writeTemp.empty()) {
-            if (written == 1) {
-                if (::rename(h->writeTemp.c_str(), h->fileName.c_str()) != 0) {
-                    ::unlink(h->writeTemp.c_str());
-                    DFileError(kErrOpen);
-                }
-            } else {
-                ::unlink(h->writeTemp.c_str());
+        if (writing) {
+            // The writer's result is not the whole story: every write must
+            // have put all its bytes, and the bytes must reach the disk
+            // before the new file replaces the old one.
+            bool ok = written == 1 && !cellLost;
+            if (ok && h->file && (h->file->writeFailed || !h->file->source || !h->file->source->sync())) {
+                DFileError(kErrOpen);
+                ok = false;
             }
-            h->writeTemp.clear();
+            h->file.reset();
+            if (!h->writeTemp.empty()) {
+                if (ok && ::rename(h->writeTemp.c_str(), h->fileName.c_str()) != 0) {
+                    DFileError(kErrOpen);
+                    ok = false;
+                }
+                if (!ok) ::unlink(h->writeTemp.c_str());
+                h->writeTemp.clear();
+            }
+            if (!ok) result = 0;
         }
+    } else if (writing) {
+        result = 0;  // the writer could not be called: nothing was written
     }
     h->file.reset();
     if (!h->writeTemp.empty()) ::unlink(h->writeTemp.c_str());
     h->workBuffer.clear();
     if (h->pool) DFileStoreClose(h.get());
     h->tag = 0;
-    return 1;
+    return result;
 }
 
 }  // namespace zolm::filters

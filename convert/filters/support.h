@@ -60,6 +60,9 @@ struct DFileFileObject {
     std::unique_ptr<DFileByteSource> source;
     std::string name;
     int kind = 0;  // 1 read, 2 read and write
+    // Set by a write that did not put all its bytes; a file with a failed
+    // write is never reported as written, whatever its writer says.
+    bool writeFailed = false;
 };
 
 // 1 unless opening read-only fails because there is no such file.

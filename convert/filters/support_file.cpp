@@ -124,7 +124,9 @@ int DFileFileWrite(DFileFileObject* file, const void* buffer, std::int64_t count
     if (file == nullptr || !file->source || buffer == nullptr || count < 0) return 0;
     const std::size_t w = file->source->write(buffer, static_cast<std::size_t>(count));
     if (put) *put = static_cast<std::int64_t>(w);
-    return static_cast<std::int64_t>(w) == count ? 1 : 0;
+    if (static_cast<std::int64_t>(w) == count) return 1;
+    file->writeFailed = true;
+    return 0;
 }
 
 int DFileFileSeek(DFileFileObject* file, std::int64_t offset, int origin, std::int64_t* position) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstring>
 
 namespace zolm::filters {
@@ -151,10 +153,60 @@ TEST_F(Interface, WriteAtCloseAndKeepTheOldFileOnFailure) {
     DFileSetCursor(h, 0, 0, 0);
     DFileCellSetAttributes(h, kCellText, 8, 0, 0);
     DFileCellSetText(h, "FAIL");
-    EXPECT_EQ(DFileClose(h), 1);  // close succeeds; the writer's error is the last error
+    EXPECT_EQ(DFileClose(h), 0);  // a failed writer fails the close; its error is the last error
     EXPECT_EQ(LastError(), 123);
     EXPECT_EQ(dir.read("out.tst"), "TST\n0 0 2.5\n1 1 'xy\n");
     EXPECT_EQ(dir.count(), 1);
+}
+
+// A write that cannot be finished is a failed close: the target keeps its
+// old contents and the temporary file beside it is gone.
+TEST_F(Interface, FailedWriteOrRenameFailsTheCloseAndKeepsTheTarget) {
+    // Ten rows of "r 0 'xxxxxxxxxx": far more than the 16 bytes a small
+    // file-size limit lets through.
+    const auto fill = [](DFileHandle* h) {
+        for (std::uint32_t r = 0; r < 10; ++r) {
+            DFileSetCursor(h, r, 0, 0);
+            DFileCellSetAttributes(h, kCellText, 10, 0, 0);
+            DFileCellSetText(h, "xxxxxxxxxx");
+        }
+    };
+    struct Case {
+        const char* what;
+        bool targetIsDirectory;
+        bool limitFileSize;
+    };
+    for (const Case& c : {Case{"rename over a directory fails", true, false},
+                          Case{"writes beyond the file-size limit fail", false, true}}) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir d;
+        const std::string target = d.file("out.tst");
+        if (c.targetIsDirectory) {
+            ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+            d.write("out.tst/inside", "old contents");
+        } else {
+            d.write("out.tst", "old contents");
+        }
+        DFileHandle* h = nullptr;
+        ASSERT_EQ(DFileOpenWrite(&h, target.c_str(), "TSTF", 0), 1);
+        fill(h);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.limitFileSize) {
+            rlimit small = old;
+            small.rlim_cur = 16;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        DFileClearError();
+        const int closed = DFileClose(h);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        EXPECT_EQ(closed, 0);
+        EXPECT_EQ(LastError(), kErrOpen);
+        EXPECT_EQ(d.read(c.targetIsDirectory ? "out.tst/inside" : "out.tst"), "old contents");
+        EXPECT_EQ(d.count(), 1) << "no temporary file is left beside the target";
+    }
 }
 
 TEST_F(Interface, FailedOpensLeaveNothingBehind) {

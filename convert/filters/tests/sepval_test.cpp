@@ -279,7 +279,7 @@ int AbortAtOnce(int event, DFileHandle* h, long, long, long, long) {
 }
 
 // Every reader and writer of this half stops on the abort word: the open
-// fails, a write leaves no file behind.
+// fails, a stopped write fails the close and leaves no file behind.
 TEST_F(Sepval, ReadersAndWritersStopOnTheAbortWord) {
     const std::string dif =
         "TABLE\r\n0,1\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,0\r\nBOT\r\n0,1\r\nV\r\n0,2\r\nV\r\n-1,0\r\nEOD\r\n";
@@ -310,7 +310,7 @@ TEST_F(Sepval, ReadersAndWritersStopOnTheAbortWord) {
         h->cellCallback = &AbortAtOnce;
         loads = 0;
         DFileClearError();
-        EXPECT_EQ(DFileClose(h), 1) << c.code;
+        EXPECT_EQ(DFileClose(h), 0) << c.code;
         EXPECT_EQ(LastError(), 146) << c.code;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << c.code;
     }
