@@ -4,7 +4,9 @@
 // or memo field, a logical field holding "?" (or anything but a yes or no
 // letter) and a number or date that cannot be read are missing values: they
 // are stored as empty cells carrying the column's attributes, never as 0 or
-// as a made-up day. Records marked deleted are not data and are skipped.
+// as a made-up day. Every record is a row: the cells of a record marked
+// deleted carry the deleted flag, and the caller decides what to do with
+// them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
 #include "convert/filters/dfile.h"
@@ -123,6 +125,19 @@ bool ReadNumber(std::string_view s, double* value) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A calendar date: month 1 to 12 and a day that the month has. February 29
+// follows the leap rule of the day-number routine, which counts Julian
+// years up to 1752 and Gregorian ones after.
+bool CalendarDate(int day, int month, int year) {
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+    if (month == 2 && day == 29) {
+        const bool leap = year % 4 == 0 && (year <= 1752 || year % 100 != 0 || year % 400 == 0);
+        if (!leap) return false;
+    }
+    return true;
+}
+
 bool Digits(std::string_view s, int* out) {
     int v = 0;
     for (char c : s) {
@@ -179,7 +194,7 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c) {
             if (fd.flags & kFmtDateDMY) {
                 int year = 0, month = 0, day = 0;
                 if (s.size() == 8 && Digits(s.substr(0, 4), &year) && Digits(s.substr(4, 2), &month) &&
-                    Digits(s.substr(6, 2), &day) && DateIsValid(day, month, year)) {
+                    Digits(s.substr(6, 2), &day) && CalendarDate(day, month, year)) {
                     c.doubleValue = static_cast<double>(DateToDay(day, month, year));
                     c.type = kCellDouble;
                 }
@@ -312,7 +327,7 @@ int DbaseRead(DFileHandle* h) {
                       ' ');
         for (std::size_t r = 0; r < inChunk; ++r) {
             const char* rec = chunk.data() + r * length;
-            if (rec[0] == '*') continue;
+            const std::uint32_t deleted = rec[0] == '*' ? std::uint32_t{kFmtDeleted} : 0u;
             for (int j = 0; j < columns; ++j) {
                 if (h->abortWord) return DFileError(kErrAborted);
                 const Field& fd = hd.fields[static_cast<std::size_t>(j)];
@@ -320,7 +335,7 @@ int DbaseRead(DFileHandle* h) {
                 cell.column = static_cast<std::uint16_t>(j);
                 cell.width = static_cast<std::int16_t>(fd.length);
                 cell.decimals = static_cast<std::int16_t>(fd.decimals);
-                cell.flags = fd.flags;
+                cell.flags = fd.flags | deleted;
                 FieldValue(fd, rec + fd.offset, cell);
                 if (!DFileStoreCell(h, cell)) return 0;
             }

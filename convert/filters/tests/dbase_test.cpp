@@ -176,7 +176,7 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
     std::uint32_t rows = 0, columns = 0;
     DFileGetDimensions(h_, &rows, &columns, nullptr);
     EXPECT_EQ(columns, 5u);
-    // Row 0: values; the deleted record is not data, so "Bo" is row 1.
+    // Row 0: values; the deleted record stays row 1 with the deleted flag.
     EXPECT_STREQ(Cell(0, 0).text, "Anne  ");
     EXPECT_EQ(Cell(0, 1).doubleValue, -12.5);
     EXPECT_EQ(Cell(0, 1).decimals, 2);
@@ -186,19 +186,61 @@ TEST_F(Dbase, FieldValuesAndMissingValues) {
     EXPECT_EQ(Cell(0, 3).flags, 0x810000u);
     EXPECT_EQ(Cell(0, 4).doubleValue, 7.0);
     EXPECT_EQ(Cell(0, 4).flags, static_cast<std::uint32_t>(kFmtMemo));
-    EXPECT_STREQ(Cell(1, 0).text, "Bo    ");
+    EXPECT_STREQ(Cell(1, 0).text, "Gone  ");
+    EXPECT_EQ(Cell(1, 1).doubleValue, 1.0);
+    EXPECT_EQ(Cell(1, 2).flags, 0x800040u | kFmtDeleted);
+    for (std::uint32_t col = 0; col < 5; ++col) {
+        EXPECT_TRUE(Cell(1, col).flags & kFmtDeleted) << col;
+        EXPECT_FALSE(Cell(0, col).flags & kFmtDeleted) << col;
+    }
+    EXPECT_STREQ(Cell(2, 0).text, "Bo    ");
     for (int col : {1, 2, 3, 4}) {
         SCOPED_TRACE(col);
-        const DFileCell c = Cell(1, static_cast<std::uint32_t>(col));
+        const DFileCell c = Cell(2, static_cast<std::uint32_t>(col));
         EXPECT_EQ(c.type, kCellEmpty) << "a blank field or \"?\" is a missing value";
         EXPECT_EQ(c.width, fields[static_cast<std::size_t>(col)].length);
     }
-    // Row 2 is cut short after the logical field's byte.
-    ASSERT_EQ(rows, 3u);
-    EXPECT_EQ(Cell(2, 1).type, kCellEmpty) << "asterisks are no number";
-    EXPECT_EQ(Cell(2, 2).type, kCellEmpty) << "day 0 of month 0 is no date";
-    EXPECT_EQ(Cell(2, 3).intValue, 1);
-    EXPECT_EQ(Cell(2, 4).type, kCellEmpty);
+    // Row 3 is cut short after the logical field's byte.
+    ASSERT_EQ(rows, 4u);
+    EXPECT_EQ(Cell(3, 1).type, kCellEmpty) << "asterisks are no number";
+    EXPECT_EQ(Cell(3, 2).type, kCellEmpty) << "day 0 of month 0 is no date";
+    EXPECT_EQ(Cell(3, 3).intValue, 1);
+    EXPECT_EQ(Cell(3, 4).type, kCellEmpty);
+}
+
+// A file of another program with its seventh of nine records deleted: nine
+// rows, the seventh flagged, every date a date (also the first Gregorian
+// day, 15 October 1582, and days between 1582 and 1752).
+TEST_F(Dbase, DeletedRecordsStayInTheirRowsWithTheDeletedFlag) {
+    const std::string path = std::string(ZOLM_TEST_DATA) + "/dbase/dbf_deleted_03.dbf";
+    ASSERT_EQ(DFileOpenRead(&h_, path.c_str(), nullptr, 0), 1) << LastError();
+    std::FILE* f = std::fopen((path + ".expected.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[200];
+    std::uint32_t row = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        SCOPED_TRACE(line);
+        char name[20] = {}, ok = 0;
+        double amount = 0;
+        int year = 0, month = 0, day = 0;
+        ASSERT_EQ(std::sscanf(line + 1, "%19[^|]|%lf|%4d%2d%2d|%c", name, &amount, &year, &month, &day, &ok), 6);
+        const bool deleted = line[0] == '*';
+        EXPECT_EQ(deleted, row == 6);
+        for (std::uint32_t col = 0; col < 4; ++col)
+            EXPECT_EQ((Cell(row, col).flags & kFmtDeleted) != 0, deleted) << col;
+        EXPECT_EQ(std::string(Cell(row, 0).text).substr(0, std::strlen(name)), name);
+        EXPECT_EQ(Cell(row, 1).doubleValue, amount);
+        const DFileCell date = Cell(row, 2);
+        EXPECT_EQ(date.type, kCellDouble);
+        EXPECT_EQ(date.doubleValue, DateToDay(day, month, year));
+        EXPECT_EQ(Cell(row, 3).intValue, ok == 'T' ? 1 : 0);
+        ++row;
+    }
+    std::fclose(f);
+    EXPECT_EQ(row, 9u);
+    std::uint32_t rows = 0;
+    DFileGetDimensions(h_, &rows, nullptr, nullptr);
+    EXPECT_EQ(rows, 9u);
 }
 
 TEST_F(Dbase, HeaderLengthTellsDbase3FromDbase3Plus) {
@@ -371,13 +413,16 @@ TEST_F(DbaseWriter, RecordsRoundTripWithMissingValuesAndDeletedRecords) {
         ASSERT_EQ(Open(s), 1);
         std::uint32_t rows = 0;
         DFileGetDimensions(h_, &rows, nullptr, nullptr);
-        EXPECT_EQ(rows, 3u) << "the deleted record is not read back";
+        EXPECT_EQ(rows, 4u) << "the deleted record is read back in its row";
         EXPECT_EQ(Cell(0, 1).doubleValue, -1234.5);
         EXPECT_EQ(Cell(0, 3).doubleValue, DateToDay(4, 7, 1991));
         for (std::uint32_t c = 1; c < 5; ++c) EXPECT_EQ(Cell(1, c).type, kCellEmpty) << c;
-        EXPECT_STREQ(Cell(2, 0).text, "last ");
-        EXPECT_EQ(Cell(2, 4).intValue, 0);
-        EXPECT_EQ(Cell(2, 4).type, kCellInteger);
+        EXPECT_STREQ(Cell(2, 0).text, "gone ");
+        EXPECT_TRUE(Cell(2, 0).flags & kFmtDeleted);
+        EXPECT_FALSE(Cell(3, 0).flags & kFmtDeleted);
+        EXPECT_STREQ(Cell(3, 0).text, "last ");
+        EXPECT_EQ(Cell(3, 4).intValue, 0);
+        EXPECT_EQ(Cell(3, 4).type, kCellInteger);
     }
 }
 
