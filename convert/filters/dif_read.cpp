@@ -70,14 +70,16 @@ DFileCell DifNumberCell(const std::string& v, const std::string& s) {
     DFileCell c;
     c.type = kCellInteger;
     c.flags = kFmtAlignLeft;
-    if (Is(s, "TRUE") || Is(s, "FALSE")) c.flags = kFmtLogical | kFmtAlignLeft;
-    else if (Is(s, "ERROR")) c.flags = kFmtError | kFmtAlignLeft;
-    else if (Is(s, "NA")) {
+    if (Is(s, "TRUE") || Is(s, "FALSE")) {
+        c.flags = kFmtLogical | kFmtAlignLeft;
+    } else if (Is(s, "ERROR") || Is(s, "NA")) {
+        // An error value or a value not available: the number beside the
+        // indicator means nothing, so the cell is missing.
         c.type = kCellEmpty;
         c.flags = kFmtError | kFmtAlignLeft;
+        return c;
     }
     const auto has = [&](char ch) { return v.find(ch) != std::string::npos; };
-    const bool empty = c.type == kCellEmpty;
     if (has('$')) {
         c.flags |= kFmtCurrency;
     } else if (has('E') || has('e')) {
@@ -103,11 +105,6 @@ DFileCell DifNumberCell(const std::string& v, const std::string& s) {
         c.flags |= kFmtFixed;
     } else if (Is(s, "V")) {
         c.flags |= kFmtGeneral;
-    }
-    // An NA item stays empty whatever its value text says.
-    if (empty) {
-        c.type = kCellEmpty;
-        return c;
     }
     c.width = c.type == kCellInteger ? 7 : 9;
     c.decimals = 0;

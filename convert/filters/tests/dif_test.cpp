@@ -28,7 +28,9 @@ TEST(DifNumbers, ValueTextAndIndicatorGiveTypeFormatAndValue) {
         {"7/4/91 18:00", "V", kCellDouble, 0x801200, 2, july4 + 0.75},
         {"1", "TRUE", kCellInteger, 0x11000, 0, 1},
         {"0", "FALSE", kCellInteger, 0x11000, 0, 0},
-        {"5", "ERROR", kCellInteger, 0x1001000, 0, 5},
+        {"5", "ERROR", kCellEmpty, 0x1001000, 0, 0},  // an error value is missing, whatever its number
+        {"#DIV/0!", "error", kCellEmpty, 0x1001000, 0, 0},
+        {"0", "na", kCellEmpty, 0x1001000, 0, 0},
         {"70000", "V", kCellDouble, 0x801000, 0, 70000},
         {"-32768", "V", kCellInteger, 0x801000, 0, -32768},
         {"1.50", "V", kCellDouble, 0x1001, 2, 1.5},
@@ -88,6 +90,25 @@ TEST_F(Dif, ReadsHeaderAndItems) {
     DFileCellGetAttributes(h, nullptr, &width, nullptr, &flags);
     EXPECT_EQ(width, 12);  // the string line's length + 1
     EXPECT_EQ(flags, 0u);
+    DFileClose(h);
+}
+
+TEST_F(Dif, ErrorAndNotAvailableItemsAreMissingCells) {
+    DFileHandle* h =
+        Open(std::string(kHeader) + "-1,0\r\nBOT\r\n0,5\r\nERROR\r\n0,0\r\nNA\r\n0,7\r\nV\r\n-1,0\r\nEOD\r\n");
+    ASSERT_NE(h, nullptr);
+    for (std::uint32_t col = 0; col < 2; ++col) {
+        int type = 0;
+        std::uint32_t flags = 0;
+        ASSERT_EQ(DFileSetCursor(h, 0, col, 0), 1);
+        DFileCellGetAttributes(h, &type, nullptr, nullptr, &flags);
+        EXPECT_EQ(type, kCellEmpty) << col;
+        EXPECT_TRUE(flags & kFmtError) << col;
+    }
+    std::int16_t v = 0;
+    ASSERT_EQ(DFileSetCursor(h, 0, 2, 0), 1);
+    EXPECT_EQ(DFileCellGetInteger(h, &v), 1);
+    EXPECT_EQ(v, 7);
     DFileClose(h);
 }
 
