@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::size_t kTopicLine = 511, kValueLine = 8190;
 constexpr std::size_t kTitleBytes = 64;
+// A string item is read whole up to this length to find its closing quote
+// (its first kTopicLine characters count); a text of more lines than fit in
+// it is not looked for further.
+constexpr std::size_t kMaxString = 2048;
 
 enum Keyword { kNone = 0, kTable = 1, kVectors = 2, kTuples = 3, kData = 4, kBot = 7, kEod = 8 };
 
@@ -38,6 +42,77 @@ long ToLong(const std::string& s) {
     errno = 0;
     const long v = std::strtol(s.c_str(), nullptr, 10);
     return std::clamp<long>(v, INT_MIN / 2, INT_MAX / 2);
+}
+
+// The lines of a DIF file, with room to put back lines read ahead.
+class DifLines {
+public:
+    explicit DifLines(DFileFileObject* file) : in_(file) { in_.SkipByteOrderMark(); }
+    // The next line, at most keep characters; false at the end of the file.
+    bool Next(std::string& line, std::size_t keep) {
+        if (!ahead_.empty()) {
+            line = std::move(ahead_.back().first);
+            lineEnd_ = ahead_.back().second;
+            ahead_.pop_back();
+            if (line.size() > keep) line.resize(keep);
+            return true;
+        }
+        if (!in_.Next(line, keep)) return false;
+        lineEnd_ = in_.LineEnd();
+        return true;
+    }
+    // The end of the line Next gave last ("" for a last line without one).
+    const std::string& LineEnd() const { return lineEnd_; }
+    // Lines to be read again, the last one given first.
+    void PutBack(std::string line, std::string lineEnd) { ahead_.emplace_back(std::move(line), std::move(lineEnd)); }
+
+private:
+    TextLineReader in_;
+    std::vector<std::pair<std::string, std::string>> ahead_;
+    std::string lineEnd_;
+};
+
+// A type-value line: a decimal integer, then a comma.
+bool TypeValueLine(const std::string& s) {
+    std::size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    const std::size_t digits = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > digits && i < s.size() && s[i] == ',';
+}
+
+// A string line that begins with a quote runs on over the lines after it,
+// which with their line breaks belong to the text, up to the first line
+// that ends with a quote and is followed by a type-value line (or by the
+// end of the file). A quote never closed so leaves the string line as it
+// was, and the lines after it are items again.
+void JoinQuotedLines(DifLines& in, std::string& s) {
+    if (s.empty() || s.front() != '"') return;
+    // True when the text ends with this line.
+    const auto closes = [&in](const std::string& line, std::size_t least) {
+        if (line.size() < least || line.back() != '"') return false;
+        std::string next;
+        if (!in.Next(next, kValueLine)) return true;
+        const bool item = TypeValueLine(next);
+        in.PutBack(std::move(next), in.LineEnd());
+        return item;
+    };
+    std::string lineEnd = in.LineEnd();
+    if (closes(s, 2)) return;
+    std::vector<std::pair<std::string, std::string>> taken;
+    std::string joined = s, line;
+    bool closed = false;
+    while (!closed && !lineEnd.empty() && joined.size() < kMaxString && in.Next(line, kValueLine)) {
+        joined += lineEnd;
+        joined += line;
+        lineEnd = in.LineEnd();
+        taken.emplace_back(line, lineEnd);
+        closed = closes(line, 1);
+    }
+    if (closed) {
+        s = std::move(joined);
+        return;
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) in.PutBack(std::move(it->first), std::move(it->second));
 }
 
 void PutHeader(DFileHandle* h, const DifHeader& head) {
@@ -146,8 +221,7 @@ int DifProbe(DFileFileObject& file, int formatIndex) {
 int DifRead(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
-    TextLineReader in(h->file.get());
-    in.SkipByteOrderMark();
+    DifLines in(h->file.get());
     // An empty line counts as a failed read.
     const auto read = [&](std::string& s, std::size_t keep) { return in.Next(s, keep) && !s.empty(); };
 
@@ -172,8 +246,10 @@ int DifRead(DFileHandle* h) {
         if (!read(line, kValueLine)) return 0;
         const std::size_t comma = line.find(',');
         if (comma == std::string::npos) return DFileError(kErrDifComma);
-        if (!read(s, kTopicLine)) return 0;
+        if (!read(s, kMaxString)) return 0;
         const long type = ToLong(line.substr(0, comma));
+        if (type == 1) JoinQuotedLines(in, s);
+        if (s.size() > kTopicLine) s.resize(kTopicLine);
         if (type == -1) {
             const Keyword k = KeywordOf(s);
             if (k == kEod) return 1;

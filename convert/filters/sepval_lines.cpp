@@ -27,6 +27,7 @@ void TextLineReader::SkipByteOrderMark() {
 
 bool TextLineReader::Next(std::string& line, std::size_t keep) {
     line.clear();
+    lineEnd_ = "";
     bool any = false, lastCR = false;
     std::size_t raw = 0;
     for (;;) {
@@ -43,7 +44,9 @@ bool TextLineReader::Next(std::string& line, std::size_t keep) {
         if (i < n) {
             ++pos_;  // the LF or zero byte
             // CR LF: the CR belongs to the line end.
-            if (p[i] == '\n' && lastCR && raw <= keep) line.pop_back();
+            const bool crlf = p[i] == '\n' && lastCR;
+            if (crlf && raw <= keep) line.pop_back();
+            lineEnd_ = crlf ? "\r\n" : "\n";
             return true;
         }
     }

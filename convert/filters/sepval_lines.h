@@ -19,6 +19,9 @@ public:
     // Reads the next line into line, keeping at most keep characters.
     // False at the end of the file.
     bool Next(std::string& line, std::size_t keep = std::string::npos);
+    // The end of the line Next gave last: "\r\n", "\n", or "" for a last
+    // line without one (a zero byte ends a line as "\n" does).
+    const char* LineEnd() const { return lineEnd_; }
 
 private:
     bool Fill();
@@ -26,6 +29,7 @@ private:
     std::vector<char> buf_ = std::vector<char>(65536);
     std::size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
+    const char* lineEnd_ = "";
 };
 
 }  // namespace zolm::filters

@@ -15,9 +15,50 @@ namespace {
 constexpr char kQuote = '"';
 constexpr std::size_t kProbeLine = 8190;
 
+// A record whose quoted field runs on past this many bytes takes no more
+// lines: a quote left open by mistake cannot swallow the rest of the file.
+constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
+
 bool FormatOfIndex(int formatIndex, SepvalFormat& f) {
     char code[32] = {};
     return DFileGetFormatCodeByIndex(formatIndex, code, sizeof code) && SepvalFormatOf(code, f);
+}
+
+// The quote state of a row read so far: whether it ends inside a field that
+// begins with a quote, whose line break then belongs to that field's text.
+class QuoteScan {
+public:
+    explicit QuoteScan(char sep) : sep_(sep) {}
+    // Scans the row from where the last call stopped.
+    bool OpenAt(const std::string& row) {
+        for (; next_ < row.size(); ++next_) {
+            const char ch = row[next_];
+            if (next_ == start_) quotedField_ = ch == kQuote;
+            if (ch == kQuote) inside_ = !inside_;
+            else if (ch == sep_ && !inside_) start_ = next_ + 1;
+        }
+        return inside_ && quotedField_;
+    }
+
+private:
+    char sep_;
+    bool inside_ = false, quotedField_ = false;
+    std::size_t start_ = 0, next_ = 0;
+};
+
+// Reads one row: a line, joined with the lines after it (and the line
+// breaks between) while a quoted field is open at its end.
+bool NextRow(TextLineReader& in, std::string& row, char sep) {
+    if (!in.Next(row)) return false;
+    QuoteScan scan(sep);
+    std::string more;
+    while (row.size() < kMaxRecord && scan.OpenAt(row)) {
+        const std::string lineEnd = in.LineEnd();
+        if (lineEnd.empty() || !in.Next(more)) break;
+        row += lineEnd;
+        row += more;
+    }
+    return true;
 }
 
 }  // namespace
@@ -111,7 +152,7 @@ int SepvalRead(DFileHandle* h) {
     std::string line;
     std::vector<SepvalField> fields;
     DFileCell c;
-    for (std::uint32_t row = 0; in.Next(line); ++row) {
+    for (std::uint32_t row = 0; NextRow(in, line, f.separator); ++row) {
         // Every line is a row; a file with more than the store holds is
         // refused rather than cut.
         if (row > 0xFFFF) return DFileError(kErrDimensions);

@@ -42,7 +42,9 @@ int SepvalWrite(DFileHandle* h) {
                     out += ch;
                 }
                 out += kQuote;
-            } else if (text.find(f.separator) != std::string::npos || (f.quoteText && c.type == kCellText)) {
+            } else if (text.find_first_of(std::string(1, f.separator) + "\r\n") != std::string::npos ||
+                       (f.quoteText && c.type == kCellText)) {
+                // A separator or a line break inside quotes stays in the field.
                 out += kQuote;
                 out += text;
                 out += kQuote;

@@ -112,6 +112,69 @@ TEST_F(Dif, ErrorAndNotAvailableItemsAreMissingCells) {
     DFileClose(h);
 }
 
+// A quoted string item runs on over the lines after it until its closing
+// quote; a quote never closed leaves the items after it as they are.
+TEST_F(Dif, QuotedStringsReadAcrossLines) {
+    const std::string body = std::string(kHeader) + "-1,0\r\nBOT\r\n";
+    const struct {
+        const char* what;
+        std::string items;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"a line break", "1,0\r\n\"one\ntwo\"\r\n0,3\r\nV\r\n", {"one\ntwo", "3"}},
+        {"a CR LF and an empty line", "1,0\r\n\"a\r\n\r\nb\"\r\n1,0\r\n\"c\"\r\n", {"a\r\n\r\nb", "c"}},
+        {"a line that ends with a quote inside", "1,0\r\n\"say \"hi\"\nok\"\r\n0,3\r\nV\r\n", {"say \"hi\"\nok", "3"}},
+        {"a quote never closed", "1,0\r\n\"a\r\n1,0\r\nplain\r\n", {"a", "plain"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DFileHandle* h = Open(body + c.items + "-1,0\r\nEOD\r\n");
+        ASSERT_NE(h, nullptr);
+        std::uint32_t rows = 0, cols = 0;
+        DFileGetDimensions(h, &rows, &cols, nullptr);
+        EXPECT_EQ(rows, 1u);
+        ASSERT_EQ(cols, c.texts.size());
+        for (unsigned k = 0; k < c.texts.size(); ++k) {
+            char text[600] = {};
+            DFileSetCursor(h, 0, k, 0);
+            DFileCellGetAsText(h, text, sizeof text);
+            EXPECT_STREQ(text, c.texts[k]) << k;
+        }
+        DFileClose(h);
+    }
+}
+
+TEST_F(Dif, TextsWithLineBreaksRoundTrip) {
+    const char* const texts[] = {"two\nlines", "dos\r\nbreak", "say \"hi\"\nok", "\nleading", "trailing\n"};
+    DFileHandle* h = nullptr;
+    ASSERT_EQ(DFileOpenWrite(&h, dir.file("out.dif").c_str(), "DIF", 0), 1);
+    for (unsigned c = 0; c < 5; ++c) {
+        DFileSetCursor(h, 0, c, 0);
+        DFileCellSetAttributes(h, kCellText, 0, 0, 0);
+        DFileCellSetText(h, texts[c]);
+    }
+    DFileSetCursor(h, 1, 0, 0);
+    DFileCellSetAttributes(h, kCellText, 0, 0, 0);
+    DFileCellSetText(h, "next");
+    ASSERT_EQ(DFileClose(h), 1);
+    h = Open(dir.read("out.dif"));
+    ASSERT_NE(h, nullptr);
+    std::uint32_t rows = 0, cols = 0;
+    DFileGetDimensions(h, &rows, &cols, nullptr);
+    EXPECT_EQ(rows, 2u);
+    EXPECT_EQ(cols, 5u);
+    char text[600] = {};
+    for (unsigned c = 0; c < 5; ++c) {
+        DFileSetCursor(h, 0, c, 0);
+        DFileCellGetText(h, text, sizeof text);
+        EXPECT_STREQ(text, texts[c]) << c;
+    }
+    DFileSetCursor(h, 1, 0, 0);
+    DFileCellGetText(h, text, sizeof text);
+    EXPECT_STREQ(text, "next");
+    DFileClose(h);
+}
+
 TEST_F(Dif, LongLinesAndTitles) {
     // A title of 300 characters keeps 63; of a longer string line the first
     // 511 characters count (the text less its opening quote) and the items

@@ -249,6 +249,55 @@ TEST_F(SepvalWrite, QuotesWhatNeedsThem) {
     EXPECT_EQ(dir.read("out.txt"), "\"a\tb\"\tc,d\r\n");
 }
 
+// A text holding a line break is one cell: quoted when written, and a
+// quoted field read across lines keeps each line break as it was.
+TEST_F(SepvalWrite, LineBreaksInsideTextsStayInTheirCell) {
+    const char* const texts[] = {"two\nlines", "dos\r\nbreak", "a lone\rreturn", "\"q\"\nafter a quote\n"};
+    for (const char* code : {"CSV", "TAB", "SSV", "QSV"}) {
+        SCOPED_TRACE(code);
+        DFileHandle* h = Create(code, 2, 5);
+        for (unsigned c = 0; c < 4; ++c) Text(h, 0, c, texts[c]);
+        Text(h, 0, 4, "end");
+        Text(h, 1, 0, "next");
+        ASSERT_EQ(DFileClose(h), 1);
+        h = Open(dir.read("out.txt"), code);
+        ASSERT_NE(h, nullptr);
+        std::uint32_t rows = 0, cols = 0;
+        DFileGetDimensions(h, &rows, &cols, nullptr);
+        EXPECT_EQ(rows, 2u);
+        EXPECT_EQ(cols, 5u);
+        for (unsigned c = 0; c < 4; ++c) EXPECT_STREQ(At(h, 0, c).text, texts[c]) << c;
+        EXPECT_STREQ(At(h, 0, 4).text, "end");
+        EXPECT_STREQ(At(h, 1, 0).text, "next");
+        DFileClose(h);
+    }
+    EXPECT_EQ(dir.read("out.txt").substr(0, 12), "\"two\nlines\",");
+}
+
+TEST_F(Sepval, QuotedFieldsReadAcrossLines) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::vector<const char*>> rows;
+    } cases[] = {
+        {"a quoted line break", "a,\"one\ntwo\",c\nx,y\n", {{"a", "one\ntwo", "c"}, {"x", "y"}}},
+        {"an empty line inside quotes", "\"p\n\nq\"\r\nz\r\n", {{"p\n\nq"}, {"z"}}},
+        {"a quote inside an unquoted field opens nothing", "12\" ruler,3\nnext\n", {{"12 ruler,3"}, {"next"}}},
+        {"a quote never closed ends with the file", "a,\"open\nrest", {{"a", "open\nrest"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DFileHandle* h = Open(c.bytes, "CSV");
+        ASSERT_NE(h, nullptr);
+        std::uint32_t rows = 0;
+        DFileGetDimensions(h, &rows, nullptr, nullptr);
+        ASSERT_EQ(rows, c.rows.size());
+        for (unsigned r = 0; r < c.rows.size(); ++r)
+            for (unsigned k = 0; k < c.rows[r].size(); ++k) EXPECT_STREQ(At(h, r, k).text, c.rows[r][k]) << r << k;
+        DFileClose(h);
+    }
+}
+
 TEST_F(SepvalWrite, LongOutputGoesThroughTheBuffer) {
     DFileHandle* h = Create("CSV", 300, 40);
     for (unsigned r = 0; r < 300; ++r)
