@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace zolm::filters {
 namespace {
 
 constexpr int kMaxNumericLength = 19;
+constexpr std::size_t kMaxNameLength = 10;
 constexpr int kMemoLength = 10;
 constexpr int kMaxFieldLength = 254;
 constexpr int kMaxDecimals = 15;
@@ -51,6 +53,37 @@ char FieldType(const DFileColumn& col, DbaseKind kind) {
             return 'N';
         default:
             return 'C';
+    }
+}
+
+std::string Folded(const std::string& name) {
+    std::string f = name;
+    for (char& ch : f)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return f;
+}
+
+// Field names hold 10 characters, and a table's fields need names of their
+// own (letters compared without regard to case). Names that fit and are
+// the first of their kind stay; a longer name is cut to 10, and a name
+// another field already has gets its last characters replaced by a number
+// (AVERAGEHEIGHT1 and AVERAGEHEIGHT2 become AVERAGEHEI and AVERAGEHE2).
+// Every name written otherwise than the column's goes into the notes.
+void UniqueFieldNames(std::vector<OutField>& fields) {
+    std::set<std::string> taken;
+    std::vector<bool> done(fields.size(), false);
+    for (std::size_t c = 0; c < fields.size(); ++c)
+        if (fields[c].name.size() <= kMaxNameLength && taken.insert(Folded(fields[c].name)).second) done[c] = true;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        if (done[c]) continue;
+        const std::string wanted = fields[c].name.substr(0, kMaxNameLength);
+        std::string name = wanted;
+        for (int n = 2; !taken.insert(Folded(name)).second; ++n) {
+            const std::string number = std::to_string(n);
+            name = wanted.substr(0, kMaxNameLength - number.size()) + number;
+        }
+        DFileNote("field name " + fields[c].name + " written as " + name);
+        fields[c].name = name;
     }
 }
 
@@ -88,12 +121,13 @@ int MakeFields(DFileHandle* h, DbaseKind kind, std::vector<OutField>& out) {
             (fd.decimals < 0 || fd.decimals > kMaxDecimals || (fd.decimals > 0 && fd.decimals > fd.length - 2)))
             return DFileError(kErrColumn);
         col.width = static_cast<std::int16_t>(fd.length);
-        fd.name.assign(col.name, strnlen(col.name, 10));
+        fd.name.assign(col.name, strnlen(col.name, sizeof col.name));
         fd.offset = offset;
         offset += fd.length;
         out.push_back(std::move(fd));
     }
     if (offset > 0xFFFF || (kind == DbaseKind::Dbf2 && offset > kDbf2MaxRecord)) return DFileError(kErrColumn);
+    UniqueFieldNames(out);
     return 1;
 }
 

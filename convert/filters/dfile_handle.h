@@ -30,6 +30,9 @@ struct DFileClient {
     std::uint32_t memoryOptions = 0;  // low word option A, high word option B
     DFileErrorCallback callback = nullptr;
     long callbackData = 0;
+    // What the last open or close wants the caller to report: names a
+    // writer changed, cells it left out; one line each.
+    std::string notes;
 };
 
 // One per program.
@@ -75,5 +78,8 @@ inline bool DFileValidHandle(const DFileHandle* h) { return h != nullptr && h->t
 
 // Reports a failure: error callback, printing, last error number. Gives 0.
 int DFileError(int number, const char* file = nullptr, int line = 0);
+// Adds a line to the notes of the running open or close.
+void DFileNote(const std::string& line);
+void DFileClearNotes();
 
 }  // namespace zolm::filters

@@ -44,6 +44,7 @@ std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::st
 
 int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
                DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file) {
+    DFileClearNotes();
     if (out == nullptr) return DFileError(kErrNullPointer);
     *out = nullptr;
     if (fileName == nullptr) return DFileError(kErrNoName);
@@ -144,6 +145,7 @@ int DFileOpenWriteEx(DFileHandle** out, const char* fileName, const char* code, 
 }
 
 int DFileClose(DFileHandle* handle) {
+    DFileClearNotes();
     if (!DFileValidHandle(handle)) return DFileError(kErrNullPointer);
     std::unique_ptr<DFileHandle> h(handle);
     const bool writing = (h->openFlags & kOpenWrite) != 0;

@@ -28,6 +28,24 @@ int DFileError(int number, const char* file, int line) {
     return 0;
 }
 
+void DFileNote(const std::string& line) {
+    DFileClient* c = Client();
+    if (c == nullptr) return;
+    c->notes += line;
+    c->notes += '\n';
+}
+
+void DFileClearNotes() {
+    if (DFileClient* c = Client()) c->notes.clear();
+}
+
+int DFileGetNotes(char* buffer, int length) {
+    DFileClient* c = Client();
+    if (c == nullptr) return 0;
+    if (buffer != nullptr) DFileCopyText(buffer, c->notes.c_str(), length);
+    return static_cast<int>(c->notes.size()) + 1;
+}
+
 int DFileStartup(std::uint16_t optionA, std::uint16_t optionB) {
     DFileLibrary& lib = DFileLibraryState();
     if (lib.startCount == 0) {

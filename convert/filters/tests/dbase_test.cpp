@@ -426,6 +426,49 @@ TEST_F(DbaseWriter, RecordsRoundTripWithMissingValuesAndDeletedRecords) {
     }
 }
 
+// Names cut to 10 characters stay distinct: a clash gets a number in place
+// of its last characters, and the notes tell the caller each changed name.
+TEST_F(DbaseWriter, CutFieldNamesAreMadeUniqueAndReported) {
+    struct Case {
+        const char* code;
+        std::vector<const char*> names, written;
+        const char* notes;
+    };
+    const Case cases[] = {
+        {"DBF3PLUS",
+         {"AVERAGEHEIGHT1", "AVERAGEHEIGHT2"},
+         {"AVERAGEHEI", "AVERAGEHE2"},
+         "field name AVERAGEHEIGHT1 written as AVERAGEHEI\nfield name AVERAGEHEIGHT2 written as AVERAGEHE2\n"},
+        // A name that fits keeps it; the cut names and a clash by case give way.
+        {"DBF2",
+         {"AVERAGEHEIGHT1", "AVERAGEHEIGHT2", "AVERAGEHEI", "age", "AGE", "AVERAGEHE2"},
+         {"AVERAGEHE3", "AVERAGEHE4", "AVERAGEHEI", "age", "AGE2", "AVERAGEHE2"},
+         "field name AVERAGEHEIGHT1 written as AVERAGEHE3\nfield name AVERAGEHEIGHT2 written as AVERAGEHE4\n"
+         "field name AGE written as AGE2\n"},
+        {"DBF4", {"A", "B"}, {"A", "B"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::vector<Col> cols;
+        for (const char* name : c.names) cols.push_back({name, kCellDouble, 5, 1, 0});
+        DFileHandle* w = Create("names.dbf", c.code, cols);
+        DFileSetDimensions(w, 1, static_cast<std::uint32_t>(cols.size()), 1);
+        Put(w, 0, 0, kCellDouble, 1.5);
+        ASSERT_EQ(DFileClose(w), 1);
+        char notes[400] = {};
+        EXPECT_EQ(DFileGetNotes(notes, sizeof notes), static_cast<int>(std::strlen(c.notes)) + 1);
+        EXPECT_STREQ(notes, c.notes);
+        ASSERT_EQ(Open(dir.read("names.dbf")), 1);
+        for (std::size_t k = 0; k < c.written.size(); ++k) {
+            char name[20] = {};
+            DFileColGetAttributes(h_, static_cast<int>(k), nullptr, nullptr, nullptr, nullptr, name, sizeof name);
+            EXPECT_STREQ(name, c.written[k]) << k;
+        }
+        // Opening a file starts the notes afresh.
+        EXPECT_EQ(DFileGetNotes(notes, sizeof notes), 1);
+    }
+}
+
 TEST_F(DbaseWriter, ValuesThatDoNotFitAreErrorsAndKeepTheOldFile) {
     dir.write("keep.dbf", "old contents");
     struct Case {
