@@ -71,6 +71,9 @@ struct DFileHandle {
     // A write handle writes into this new file, renamed over fileName when
     // the writer succeeds at close.
     std::string writeTemp;
+    // One more than the widest column of any cell offered to the store,
+    // also of one it refused: a writer can tell that cells were left out.
+    std::uint32_t columnsOffered = 0;
 };
 
 // True for a handle the library gave out.

@@ -1,7 +1,9 @@
 // Format bytes, label prefixes and records of the Lotus worksheets.
 #include "convert/filters/lotus_format.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace zolm::filters {
 
@@ -167,6 +169,17 @@ bool LotusWriteRecord(DFileFileObject* file, unsigned type, std::span<const std:
     LotusPut16(bytes, static_cast<unsigned>(body.size()));
     bytes.insert(bytes.end(), body.begin(), body.end());
     return DFileWriteBytes(file, bytes.data(), static_cast<std::int64_t>(bytes.size())) == 1;
+}
+
+int LotusCheckColumns(DFileHandle* h) {
+    constexpr std::uint32_t kWorksheetColumns = 256;
+    const std::uint32_t wanted = std::max(h->columns, h->columnsOffered);
+    if (wanted <= kWorksheetColumns) return 1;
+    // The store refuses cells past its own 256 columns, so the sheet's true
+    // width is not known; only that it is more.
+    DFileNote("the worksheet holds at most " + std::to_string(kWorksheetColumns) +
+              " columns (A to IV), the sheet has more: nothing was written");
+    return DFileError(kErrColumn);
 }
 
 }  // namespace zolm::filters

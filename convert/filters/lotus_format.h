@@ -54,4 +54,9 @@ LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec);
 // Writes a record; false when the bytes did not all reach the file.
 bool LotusWriteRecord(DFileFileObject* file, unsigned type, std::span<const std::uint8_t> body);
 
+// A worksheet has 256 columns (A to IV). A sheet with cells beyond them is
+// refused (error 70, result 0) with a note that names the limit, rather
+// than written without them.
+int LotusCheckColumns(DFileHandle* h);
+
 }  // namespace zolm::filters

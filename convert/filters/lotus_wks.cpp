@@ -178,6 +178,7 @@ int LotusWksRead(DFileHandle* h) {
 
 int LotusWksWrite(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
+    if (!LotusCheckColumns(h)) return 0;
     DFileFileObject* file = h->file.get();
     bool ok = true;
     auto put = [&](unsigned type, const std::vector<std::uint8_t>& body) {

@@ -78,6 +78,7 @@ int DFileStoreClose(DFileHandle* h) {
 
 int DFileStoreCell(DFileHandle* h, const DFileCell& c) {
     if (!DFileValidHandle(h)) return DFileError(kErrNullPointer);
+    h->columnsOffered = std::max<std::uint32_t>(h->columnsOffered, c.column + 1u);
     if (c.column >= kMaxColumns) return DFileError(kErrColumn);
     if (h->cellCallback != nullptr) {
         Raise(h, c);

@@ -271,6 +271,7 @@ int Wk3Read(DFileHandle* h) {
 int Wk3Write(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     if (h->formatIndex != Wk3FormatIndex()) return DFileError(kErrFormatIndex);
+    if (!LotusCheckColumns(h)) return 0;
     DFileFileObject* file = h->file.get();
     bool ok = true;
     auto put = [&](unsigned type, const std::vector<std::uint8_t>& body) {

@@ -371,6 +371,50 @@ TEST_F(LotusWksWrite, AnEmptySheetHasARangeOfOneCell) {
     EXPECT_EQ(recs[1].second, std::string(8, '\0'));
 }
 
+// Cells beyond the worksheet's 256 columns are never dropped silently: the
+// sheet is refused with a note naming the limit and the old file stays.
+// 256 columns are written whole.
+TEST_F(LotusWksWrite, ColumnsBeyondTheWorksheetAreRefusedNotDropped) {
+    struct Case {
+        const char* code;
+        std::uint32_t columns;
+        int closed;
+    };
+    for (const Case& c : {Case{"WK1", 300, 0}, Case{"WKS", 257, 0}, Case{"WK3", 300, 0}, Case{"WK1", 256, 1}}) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.columns));
+        dir.write("wide", "old contents");
+        DFileHandle* h = nullptr;
+        ASSERT_EQ(DFileOpenWrite(&h, dir.file("wide").c_str(), c.code, 0), 1);
+        for (std::uint32_t col = 0; col < c.columns; ++col) {
+            DFileSetCursor(h, 0, col, 0);
+            DFileCellSetAttributes(h, kCellInteger, 0, 0, 0);
+            DFileCellSetInteger(h, static_cast<std::int16_t>(col));
+        }
+        DFileClearError();
+        EXPECT_EQ(DFileClose(h), c.closed);
+        char notes[200] = {};
+        DFileGetNotes(notes, sizeof notes);
+        if (c.closed == 0) {
+            EXPECT_EQ(LastError(), kErrColumn);
+            EXPECT_STREQ(notes,
+                         "the worksheet holds at most 256 columns (A to IV), the sheet has more: nothing was "
+                         "written\n");
+            EXPECT_EQ(dir.read("wide"), "old contents");
+        } else {
+            EXPECT_STREQ(notes, "");
+            ASSERT_EQ(DFileOpenRead(&h, dir.file("wide").c_str(), nullptr, 0), 1);
+            std::uint32_t cols = 0;
+            DFileGetDimensions(h, nullptr, &cols, nullptr);
+            EXPECT_EQ(cols, 256u);
+            std::int16_t v = 0;
+            ASSERT_EQ(DFileSetCursor(h, 0, 255, 0), 1);
+            EXPECT_EQ(DFileCellGetInteger(h, &v), 1);
+            EXPECT_EQ(v, 255);
+            DFileClose(h);
+        }
+    }
+}
+
 TEST_F(LotusWks, ReadsTheFileTheXlsxPackageWrote) {
     const std::string file = std::string(ZOLM_TEST_DATA) + "/lotus/xlsx.wk1";
     DFileHandle* h = nullptr;
