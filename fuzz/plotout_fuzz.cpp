@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/gkit/devplot.h"
+#include "platform/gkit/tests/failing_source.h"
 #include "plotout/device.h"
 #include "plotout/driver.h"
 #include "plotout/hpgl.h"
@@ -12,25 +13,6 @@
 #include "plotout/postscript.h"
 
 using namespace zolm;
-
-namespace {
-
-// The input's bytes, of which a read past the first half fails.
-class HalfReadableSource : public gkit::MemorySource {
-public:
-    explicit HalfReadableSource(std::span<const std::uint8_t> bytes) : MemorySource(bytes.first(bytes.size() / 2)) {}
-    std::size_t Read(std::uint8_t* buf, std::size_t n) override {
-        const std::size_t k = MemorySource::Read(buf, n);
-        if (k < n) failed_ = true;
-        return k;
-    }
-    bool Failed() const override { return failed_; }
-
-private:
-    bool failed_ = false;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -68,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         copy.Close();
     }
     {
-        HalfReadableSource src(bytes);
+        gkit::testing::FailingSource src(std::string(bytes.begin(), bytes.end()), size / 2);
         gkit::DevPlotReader reader(src);
         if (reader.ReadSignature(sig)) {
             plotout::TextOut out;
@@ -76,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     {
-        HalfReadableSource src(bytes);
+        gkit::testing::FailingSource src(std::string(bytes.begin(), bytes.end()), size / 2);
         plotout::PlotFileCopyDevice copy(driver);
         copy.Open(1);
         plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});

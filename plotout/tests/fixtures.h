@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gkit/devplot.h"
+#include "platform/gkit/tests/failing_source.h"
 #include "plotout/driver.h"
 
 namespace zolm::plotout::testing {
@@ -45,32 +46,7 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Plot file bytes of which only the first `readable` can be read: a read
-// beyond them fails as on a damaged disk (not as the end of the file).
-class FailingSource : public gkit::ByteSource {
-public:
-    FailingSource(std::string bytes, std::size_t readable)
-        : bytes_(std::move(bytes)), readable_(std::min(readable, bytes_.size())) {}
-    std::size_t Read(std::uint8_t* buf, std::size_t n) override {
-        const std::size_t k = std::min(n, readable_ - std::min(pos_, readable_));
-        if (k > 0) std::memcpy(buf, bytes_.data() + pos_, k);
-        pos_ += k;
-        if (k < n) failed_ = true;
-        return k;
-    }
-    bool Seek(std::uint64_t offset) override {
-        if (offset > bytes_.size()) return false;
-        pos_ = static_cast<std::size_t>(offset);
-        return true;
-    }
-    bool Failed() const override { return failed_; }
-
-private:
-    std::string bytes_;
-    std::size_t readable_;
-    std::size_t pos_ = 0;
-    bool failed_ = false;
-};
+using gkit::testing::FailingSource;
 
 // Opens every plot file name as a FailingSource over bytes.
 inline gkit::SourceOpener FailingAfter(const std::string& bytes, std::size_t readable) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gkit/tests/failing_source.h"
+
 namespace zolm::gkit {
 namespace {
 
@@ -128,31 +130,6 @@ TEST(DevPlotReader, RecordsAcrossReadChunks) {
     EXPECT_EQ(r.Next(rec), DevPlotStatus::kEnd);
 }
 
-// Bytes that cannot be read past the first `readable`: the read that reaches
-// them returns what it could and the source reports a failure.
-class BrokenSource : public ByteSource {
-public:
-    BrokenSource(std::string bytes, std::size_t readable) : bytes_(std::move(bytes)), readable_(readable) {}
-    std::size_t Read(std::uint8_t* buf, std::size_t n) override {
-        const std::size_t k = std::min(n, readable_ - std::min(pos_, readable_));
-        std::memcpy(buf, bytes_.data() + pos_, k);
-        pos_ += k;
-        if (k < n) failed_ = true;
-        return k;
-    }
-    bool Seek(std::uint64_t offset) override {
-        pos_ = static_cast<std::size_t>(offset);
-        return offset <= bytes_.size();
-    }
-    bool Failed() const override { return failed_; }
-
-private:
-    std::string bytes_;
-    std::size_t readable_;
-    std::size_t pos_ = 0;
-    bool failed_ = false;
-};
-
 // A failed read is never taken for the end of the file, wherever it happens:
 // inside the signature, between records, inside a record, or after whole
 // chunks of good records.
@@ -162,7 +139,7 @@ TEST(DevPlotReader, ReadFailureIsNoEnd) {
     const std::string bytes = w.Bytes();
     for (const std::size_t readable :
          {std::size_t{0}, std::size_t{5}, std::size_t{8}, std::size_t{10}, std::size_t{100003}, bytes.size() - 1}) {
-        BrokenSource src(bytes, readable);
+        testing::FailingSource src(bytes, readable);
         DevPlotReader r(src);
         DevSignature sig{};
         if (readable < sig.size()) {
