@@ -83,25 +83,10 @@ int ChoosePause(const std::vector<std::string>& args, int openResult, int kind) 
 
 int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn,
               const gkit::SourceOpener& openPlot) {
-    if (args.empty()) {
-        err << kUsage << '\n';
-        return 4;
-    }
-    if (args.size() < 3) {
-        err << "Invalid number of parameters.\n" << kUsage << '\n';
-        return 4;
-    }
-    const std::string& plotName = args[0];
-    const std::string& driverName = args[1];
-    const std::string& outName = args[2];
-
     DriverImage driver;
-    const int kind = LoadDriver(driverName, driver);
-    if (kind < 0) {
-        err << "ERROR: " << (kind == kDriverMissing ? "Cannot find device driver \"" : "Cannot load device driver \"")
-            << driverName << "\"\n";
-        return 4;
-    }
+    if (!StartWithDriver(args, kUsage, driver, err)) return 4;
+    const std::string& plotName = args[0];
+    const std::string& outName = args[2];
 
     // Open the output.
     const OutputTarget target = ClassifyOutput(outName);
@@ -121,7 +106,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
             if (driver.IsScreen()) return unsuitable();
             device = BindDevice(driver);
             if (!device) {
-                err << "ERROR: Cannot load device driver \"" << driverName << "\"\n";
+                err << "ERROR: Cannot load device driver \"" << args[1] << "\"\n";
                 return 4;
             }
             openResult = device->Open(target.port);
@@ -144,7 +129,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         return 4;
     }
 
-    const int pause = ChoosePause(args, openResult, kind);
+    const int pause = ChoosePause(args, openResult, driver.Kind());
     const auto plot = openPlot(plotName);
     if (!plot) {
         err << "ERROR: Cannot find plot file \"" << plotName << "\"\n";

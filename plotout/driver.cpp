@@ -66,6 +66,19 @@ int LoadDriver(const std::string& path, DriverImage& image) {
     return image.Load(bytes);
 }
 
+bool StartWithDriver(const std::vector<std::string>& args, const char* usage, DriverImage& driver, std::ostream& err) {
+    if (args.size() < 3) {
+        if (!args.empty()) err << "Invalid number of parameters.\n";
+        err << usage << '\n';
+        return false;
+    }
+    const int kind = LoadDriver(args[1], driver);
+    if (kind >= 0) return true;
+    err << "ERROR: " << (kind == kDriverMissing ? "Cannot find" : "Cannot load") << " device driver \"" << args[1]
+        << "\"\n";
+    return false;
+}
+
 std::vector<std::uint8_t> MakeDriverImage(const gkit::DevSignature& signature, int kind, const std::string& device,
                                           std::span<const std::uint8_t, kPenTableSize> pens, int xResolution,
                                           int yResolution) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ private:
 // Loads a driver file; returns the kind word, kDriverMissing when the file
 // cannot be opened, kDriverBad when it is unreadable or of the wrong length.
 int LoadDriver(const std::string& path, DriverImage& image);
+
+// The start shared by devout and penout (PlotFile DriverFile Output): checks
+// the argument count and loads the driver the second argument names; on a
+// failure writes the program's message (usage is its usage line) to err and
+// returns false.
+bool StartWithDriver(const std::vector<std::string>& args, const char* usage, DriverImage& driver, std::ostream& err);
 
 // Makes a driver image (for the package's driver files and for tests).
 std::vector<std::uint8_t> MakeDriverImage(const gkit::DevSignature& signature, int kind, const std::string& device,

@@ -70,29 +70,10 @@ int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, Text
 }
 
 int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gkit::SourceOpener& openPlot) {
-    if (args.empty()) {
-        err << kUsage << '\n';
-        return 4;
-    }
-    if (args.size() < 3) {
-        err << "Invalid number of parameters.\n" << kUsage << '\n';
-        return 4;
-    }
-    const std::string& plotName = args[0];
-    const std::string& driverName = args[1];
-    const std::string& outName = args[2];
-
     DriverImage driver;
-    const int kind = LoadDriver(driverName, driver);
-    if (kind < 0) {
-        err << "ERROR: ";
-        if (kind == kDriverMissing) {
-            err << "Cannot find device driver \"" << driverName << "\"\n";
-        } else {
-            err << "Cannot load device driver \"" << driverName << "\"\n";
-        }
-        return 4;
-    }
+    if (!StartWithDriver(args, kUsage, driver, err)) return 4;
+    const std::string& plotName = args[0];
+    const std::string& outName = args[2];
     const auto plot = openPlot(plotName);
     if (!plot) {
         err << "ERROR: Cannot open plot file \"" << plotName << "\"\n";
