@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -144,6 +145,31 @@ TEST(Devout, OutputNamesAndPauses) {
     }
 }
 
+// A print command, named by ZOLMPRINT for the life of the object, that
+// copies the file it is given to `printed`; the old ZOLMPRINT comes back at
+// the end, also when the test stops early.
+class PrintCommand {
+public:
+    explicit PrintCommand(const ScratchDir& dir) : printed(dir / "printed.out") {
+        const std::string script = dir / "print.sh";
+        WriteFile(script, "#!/bin/sh\ncp \"$1\" " + printed + "\n");
+        ::chmod(script.c_str(), 0755);
+        if (const char* old = std::getenv("ZOLMPRINT")) saved_ = old;
+        ::setenv("ZOLMPRINT", script.c_str(), 1);
+    }
+    ~PrintCommand() {
+        if (saved_) ::setenv("ZOLMPRINT", saved_->c_str(), 1);
+        else ::unsetenv("ZOLMPRINT");
+    }
+    PrintCommand(const PrintCommand&) = delete;
+    PrintCommand& operator=(const PrintCommand&) = delete;
+
+    const std::string printed;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 struct DevoutRun {
     ScratchDir dir;
     std::string plot = dir / "plot.dev";
@@ -197,13 +223,8 @@ TEST(Devout, CopiesEveryPictureIntoANewPlotFile) {
 TEST(Devout, PrinterOutputGoesToThePrintCommandOrAKeptFile) {
     DevoutRun d;
     WriteFile(d.plot, SmallPlot(kHpglSig, kHpglText1, kHpglText2));
-    const std::string printed = d.dir / "printed.out";
-    const std::string script = d.dir / "print.sh";
-    WriteFile(script, "#!/bin/sh\ncp \"$1\" " + printed + "\n");
-    ::chmod(script.c_str(), 0755);
-    const char* old = std::getenv("ZOLMPRINT");
-    const std::string saved = old ? old : "";
-    ::setenv("ZOLMPRINT", script.c_str(), 1);
+    const PrintCommand print(d.dir);
+    const std::string& printed = print.printed;
     EXPECT_EQ(d.Run({d.plot, d.hp, "lpt1"}), 0);
     EXPECT_EQ(d.err.str(), "");
     const std::string hpgl = ReadFile(printed);
@@ -219,8 +240,6 @@ TEST(Devout, PrinterOutputGoesToThePrintCommandOrAKeptFile) {
     const std::string kept = line.substr(line.rfind(' ') + 1);
     EXPECT_EQ(ReadFile(kept), hpgl) << shown;
     ::unlink(kept.c_str());
-    if (old) ::setenv("ZOLMPRINT", saved.c_str(), 1);
-    else ::unsetenv("ZOLMPRINT");
 }
 
 TEST(Devout, Errors) {
@@ -275,13 +294,8 @@ TEST(Devout, ReadErrorIsAFailureForEveryOutput) {
     const std::string plot = SmallPlot(kHpglSig, kHpglText1, kHpglText2);
     WriteFile(d.plot, plot);
     const std::string out = d.dir / "out.dev";
-    const std::string printed = d.dir / "printed.out";
-    const std::string script = d.dir / "print.sh";
-    WriteFile(script, "#!/bin/sh\ncp \"$1\" " + printed + "\n");
-    ::chmod(script.c_str(), 0755);
-    const char* old = std::getenv("ZOLMPRINT");
-    const std::string saved = old ? old : "";
-    ::setenv("ZOLMPRINT", script.c_str(), 1);
+    const PrintCommand print(d.dir);
+    const std::string& printed = print.printed;
     for (const std::size_t readable : {std::size_t{3}, std::size_t{8}, std::size_t{20}, plot.size() - 1}) {
         for (const std::string& target : {out, std::string("nul"), std::string("lpt1")}) {
             WriteFile(out, "old output");
@@ -298,8 +312,6 @@ TEST(Devout, ReadErrorIsAFailureForEveryOutput) {
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(d.dir.path())) ++files;
     EXPECT_EQ(files, 5);  // the plot file, two drivers, the old output and the print script
-    if (old) ::setenv("ZOLMPRINT", saved.c_str(), 1);
-    else ::unsetenv("ZOLMPRINT");
 }
 
 }  // namespace
