@@ -75,6 +75,16 @@ private:
 };
 
 const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
+
+// The data-step program (XD of group 1) in a batch run of run.inp into
+// run.out, with the pupils' data file beside it.
+struct DataStepRun : HostRun {
+    DataStepRun() : HostRun("zolmgrp1", {"zolmxd1.ovl"}) {
+        write("ZOLM90.CFG", kConfig);
+        write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    }
+};
 // A valid problem needs its INPUT paragraph.
 #define ZOLM_INPUT "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n/VARIABLE NAMES = X, Y.\n"
 const char* kProblem = "/PROBLEM TITLE IS 'ONE'.\n" ZOLM_INPUT "/END\n/FINISH\n";
@@ -229,10 +239,7 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
           Form{"FORMAT = BIN.", "VARIABLES ARE 3. FORMAT IS BINARY."},
           Form{"FORMAT = F.", "VARIABLES ARE 3. FORMAT IS '(10F8.3)'."},
           Form{"FORMAT = G.", "VARIABLES ARE 3. FORMAT IS '(5G16.6)'."}}) {
-        HostRun h("zolmgrp1", {"zolmxd1.ovl"});
-        h.write("ZOLM90.CFG", kConfig);
-        h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-        h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+        DataStepRun h;
         h.write("run.inp", std::string("/PROBLEM TITLE IS 'SAVE'.\n"
                                        "/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
                                        "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'pupils.sav'. NEW. ") +
@@ -271,9 +278,7 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
 // back as such, not as numbers near the missing code; the directory counts
 // the cases.
 TEST(HostRun, MissingCodesSurviveThePortableFile) {
-    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
-    h.write("ZOLM90.CFG", kConfig);
-    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    DataStepRun h;
     h.write("d.dat",
             "   1.0 152.0  45.2\n   1.0 160.5  52.0\n   2.0 149.0  41.8\n   2.0 155.5  -1.0\n"
             "   1.0 171.0  50.0\n");
@@ -301,10 +306,7 @@ TEST(HostRun, MissingCodesSurviveThePortableFile) {
 // A portable file cannot be read with a format word: the paragraph's
 // message ends the run, and no case is read.
 TEST(HostRun, PortableFileRefusesAFormatWord) {
-    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
-    h.write("ZOLM90.CFG", kConfig);
-    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    DataStepRun h;
     h.write("run.inp",
             "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
             "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'p.por'. NEW. CODE IS PUPILS. PORT.\n/END\n"
@@ -321,9 +323,7 @@ TEST(HostRun, PortableFileRefusesAFormatWord) {
 // an ordinary file: given NEW, it is written.
 TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
     for (const char* name : {"nul.sav", "con.dat", "prn.txt", "out/CON"}) {
-        HostRun h("zolmgrp1", {"zolmxd1.ovl"});
-        h.write("ZOLM90.CFG", kConfig);
-        h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        DataStepRun h;
         h.mkdir("out");
         h.write("run.inp", std::string("/PROBLEM TITLE IS 'DEVICE'.\n" ZOLM_INPUT "/SAVE FILE IS '") + name +
                                "'. NEW. CODE IS A.\n/END\n/FINISH\n");
@@ -335,10 +335,7 @@ TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
 // Grouping variables and GROUP subscripts given by name: the reader knows
 // the problem's variable names in every host.
 TEST(HostRun, GroupSubscriptsByName) {
-    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
-    h.write("ZOLM90.CFG", kConfig);
-    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    DataStepRun h;
     h.write("run.inp",
             "/PROBLEM TITLE IS 'GROUPS'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
             "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT. GROUPING IS SEX.\n"
@@ -398,10 +395,7 @@ TEST(HostRun, DataStepReportMatchesTheReference) {
 // TRANSFORM statements in a whole problem: new variables, a recoded one and
 // case selection by USE, shown by the data-step report.
 TEST(HostRun, TransformedCasesInTheDataStepReport) {
-    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
-    h.write("ZOLM90.CFG", kConfig);
-    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    DataStepRun h;
     h.write("run.inp",
             "/PROBLEM TITLE IS 'TRANSFORMED PUPILS'.\n"
             "/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
@@ -425,9 +419,7 @@ TEST(HostRun, TransformedCasesInTheDataStepReport) {
 // the report counts it with the cases whose USE went negative, and it is
 // neither described nor used.
 TEST(HostRun, NonLogicalValueDeletesTheCase) {
-    HostRun h("zolmgrp1", {"zolmxd1.ovl"});
-    h.write("ZOLM90.CFG", kConfig);
-    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    DataStepRun h;
     // The third case's X is not a logical value.
     h.write("run.dat", "   1   2\n   0   5\n   4   4\n   1   7\n");
     h.write("run.inp",
