@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace zolm::filters {
 namespace {
 
@@ -323,7 +326,7 @@ TEST_F(Wk3Write, TheXlsxPackageReadsOurFile) {
         if (cell.first == "text") {
             DFileCellSetAttributes(h, kCellText, 0, 0, kFmtAlignLeft);
             DFileCellSetText(h, cell.second.c_str());
-        } else if (v == static_cast<std::int16_t>(v)) {
+        } else if (v >= INT16_MIN && v <= INT16_MAX && v == std::trunc(v)) {
             DFileCellSetAttributes(h, kCellInteger, 0, 0, kFmtGeneral);
             DFileCellSetInteger(h, static_cast<std::int16_t>(v));
         } else {

@@ -129,7 +129,8 @@ TEST(Values, CellToText) {
         DFileCell cell;
         cell.type = static_cast<std::int16_t>(c.type);
         cell.doubleValue = c.value;
-        cell.intValue = static_cast<std::int16_t>(c.value);
+        // Only integer cells carry a 16-bit value; larger numbers would not convert.
+        cell.intValue = c.type == kCellInteger ? static_cast<std::int16_t>(c.value) : 0;
         cell.decimals = static_cast<std::int16_t>(c.decimals);
         cell.flags = c.flags;
         EXPECT_EQ(CellToText(cell), c.text) << c.value << " flags " << c.flags;
