@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t colors[7];
         (void)zolm::pc_read_colors(zolm::full_text(zolm::pcstuff().COLORS), colors, 7);
     } else if (auto group = zolm::pc_parse_initfile(text)) {
-        (void)zolm::pc_format_initfile(*group);
+        // Every start-up line the reader takes, the writer can write back.
+        if (!zolm::pc_format_initfile(*group)) __builtin_trap();
     }
     return 0;
 }

@@ -38,6 +38,17 @@ void failure(std::string_view phase) {
     console_wait_key();
 }
 
+// The six numbers of line 1 in their order, each with the values a run can
+// have: group digit, RUNMODE (1 interactive, 2 batch), VIEWMODE (1 page
+// pauses, 2 continuous, 3 output off), MENUMODE, EDITMODE, debug level.
+struct FieldRange {
+    std::int32_t low;
+    std::int32_t high;
+};
+constexpr std::array<FieldRange, 6> kFieldRanges = {{{1, 8}, {1, 2}, {1, 3}, {0, 1}, {0, 2}, {1, 4}}};
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 }  // namespace
 
 std::optional<std::int16_t> pc_parse_initfile(std::string_view text) {
@@ -48,10 +59,13 @@ std::optional<std::int16_t> pc_parse_initfile(std::string_view text) {
     if (!l1 || !l2 || !l3) return std::nullopt;
     std::string first(*l1);
     first.resize(20, ' ');  // a short line reads as blanks
+    // A program code is two letters; a blank field is a missing number.
+    if (!is_letter(first[0]) || !is_letter(first[1])) return std::nullopt;
     std::array<std::int32_t, 6> v{};
     for (std::size_t i = 0; i < 6; ++i) {
-        auto n = int_field(std::string_view(first).substr(2 + 3 * i, 2));
-        if (!n) return std::nullopt;
+        const std::string_view field = std::string_view(first).substr(2 + 3 * i, 2);
+        auto n = int_field(field);
+        if (!n || field == "  " || *n < kFieldRanges[i].low || *n > kFieldRanges[i].high) return std::nullopt;
         v[i] = *n;
     }
     PCSTUFF s = pcstuff();

@@ -122,15 +122,26 @@ TEST(HostRun, StopsOfTheProgramGiveTheExitCode) {
 }
 
 TEST(HostRun, BadStartupFileStopsWithExitCode4) {
-    HostRun h("zolmgrp1", {"zolmza1.ovl"});
-    EXPECT_EQ(h.run(), 4);
-    EXPECT_EQ(h.console,
-              "\nUnexpected Fatal error Open/Read  program startup file: ZOLMINIT.INI\n"
-              "Press any key to continue ...\n"
-              " Bad or missing initialization file: ZOLMINIT.INI\n"
-              "  \n"
-              " Usage:\n"
-              "   ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/I|/Q} {/N}\n");
+    struct Case {
+        const char* startup;  // nullptr: no start-up file
+        const char* phase;
+    };
+    // A field out of its range (RUNMODE 0 here) is as bad as no file at all.
+    for (const Case& c :
+         {Case{nullptr, "Open/Read "}, Case{"ZA01G00R02V01M00E01D\nrun.inp\nrun.out\n", "Reading   "}}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        if (c.startup) h.write("ZOLMINIT.INI", c.startup);
+        h.write("run.inp", kProblem);
+        EXPECT_EQ(h.run(), 4);
+        EXPECT_EQ(h.console, std::string("\nUnexpected Fatal error ") + c.phase +
+                                 " program startup file: ZOLMINIT.INI\n"
+                                 "Press any key to continue ...\n"
+                                 " Bad or missing initialization file: ZOLMINIT.INI\n"
+                                 "  \n"
+                                 " Usage:\n"
+                                 "   ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/I|/Q} {/N}\n");
+        EXPECT_EQ(h.read("run.out"), "");
+    }
 }
 
 TEST(HostRun, UnknownCodeStopsWithExitCode4) {

@@ -123,6 +123,60 @@ TEST(HostInitfile, EveryFailurePhaseHasItsMessage) {
     }
 }
 
+TEST(HostInitfile, LineOneTakesEachFieldOnlyWithinItsRange) {
+    struct Case {
+        const char* line;
+        std::int16_t group;  // 0: a read failure
+    };
+    const Case cases[] = {
+        {"XD01G02R02V01M00E01D", 1},
+        {"XD01G01R01V00M00E01D", 1},  // every field at its low end
+        {"XD08G02R03V01M02E04D", 8},  // and at its high end
+        {"xd 3G 2R 1V 1M 0E 1", 3},   // right-aligned numbers, no letter after the last
+        {"XD00G02R02V01M00E01D", 0},  // group
+        {"XD09G02R02V01M00E01D", 0},
+        {"XD-1G02R02V01M00E01D", 0},
+        {"XD01G00R02V01M00E01D", 0},  // RUNMODE
+        {"XD01G03R02V01M00E01D", 0},
+        {"XD01G02R00V01M00E01D", 0},  // VIEWMODE
+        {"XD01G02R04V01M00E01D", 0},
+        {"XD01G02R02V-1M00E01D", 0},  // MENUMODE
+        {"XD01G02R02V02M00E01D", 0},
+        {"XD01G02R02V01M-1E01D", 0},  // EDITMODE
+        {"XD01G02R02V01M03E01D", 0},
+        {"XD01G02R02V01M00E00D", 0},  // debug level
+        {"XD01G02R02V01M00E05D", 0},
+        {"XD01G02R02V01M00E-4D", 0},
+        {"XD", 0},                    // every number missing
+        {"XD01G02R02V01M00E", 0},     // the debug level missing
+        {"XD01G02R02V  M00E01D", 0},  // a blank field
+        {"XD01G02R0xV01M00E01D", 0},  // a letter for a digit
+        {"XD01G02R+ V01M00E01D", 0},  // a sign without digits
+        {"1D01G02R02V01M00E01D", 0},  // program code
+        {"  01G02R02V01M00E01D", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempCwd cwd;
+        HostCapture cap;
+        setup_record();
+        cwd.write("ZOLMINIT.INI", std::string(c.line) + "\nin.inp\nout.lst\n");
+        std::int16_t group = 0;
+        bool error = c.group != 0;
+        PCINIFIL(0, 1, group, error);
+        EXPECT_EQ(error, c.group == 0);
+        EXPECT_EQ(group, c.group);
+        if (c.group == 0) {
+            EXPECT_EQ(cap.console,
+                      "\nUnexpected Fatal error Reading    program startup file: ZOLMINIT.INI\n"
+                      "Press any key to continue ...\n");
+            EXPECT_EQ(full_text(pcstuff().PGMID), "ZA");
+            EXPECT_EQ(pcstuff().RUNMODE, 1);
+        }
+    }
+}
+
 TEST(HostInitfile, FailedReadLeavesTheRecordAlone) {
     TempCwd cwd;
     HostCapture cap;
