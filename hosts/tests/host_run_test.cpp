@@ -2,10 +2,12 @@
 // holds a copy of the host, the program files it needs, a configuration
 // file and a start-up file.
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -194,6 +196,32 @@ TEST(HostRun, MissingProgramFileStopsWithExitCode4) {
     h.write("ZOLMINIT.INI", "XL02G02R03V01M00E01D\n \nout.lst\n");
     EXPECT_EQ(h.run(), 4);
     EXPECT_NE(h.console.find("ZOLMXL2.OVL"), std::string::npos) << h.console;
+}
+
+TEST(HostRun, CutProgramFileStopsWithExitCode4) {
+    const std::string whole = slurp(fs::path(ZOLM_BIN_DIR) / "zolmxd1.ovl");
+    ElfW(Ehdr) head;
+    ASSERT_GT(whole.size(), sizeof head);
+    std::memcpy(&head, whole.data(), sizeof head);
+    struct Case {
+        std::size_t length;
+        const char* why;
+    };
+    const Case cases[] = {{0, "file too short"},
+                          {100, "file cut short"},
+                          {head.e_phoff + head.e_phentsize * head.e_phnum / 2, "file cut short"},
+                          {5000, "file cut short"},
+                          {whole.size() - 1, "file cut short"}};
+    for (const auto& c : cases) {
+        DataStepRun h;
+        h.write("zolmxd1.ovl", whole.substr(0, c.length));
+        h.write("run.inp", kProblem);
+        EXPECT_EQ(h.run(), 4) << c.length;
+        EXPECT_NE(
+            h.normal(h.console).find(" Program file cannot be loaded: <DIR>/zolmxd1.ovl: " + std::string(c.why) + "\n"),
+            std::string::npos)
+            << c.length << h.console;
+    }
 }
 
 TEST(HostRun, DebugSwitchDumpsTheSettings) {

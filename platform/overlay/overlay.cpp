@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/kit/names.h"
+#include "platform/overlay/elfcheck.h"
 
 namespace zolm::overlay {
 
@@ -49,12 +50,17 @@ CallResult CallProgramEntry(const std::filesystem::path& dir, std::string_view f
         r.message = "Program file not found: " + (dir / std::string(fileName)).string();
         return r;
     }
+    auto cannotLoad = [&](const std::string& why) {
+        r.status = 4;
+        r.message = "Program file cannot be loaded: " + file.string() + (why.empty() ? "" : ": " + why);
+        return r;
+    };
+    // A damaged file must be refused before the loader maps it.
+    if (auto fault = ProgramFileFault(file.string()); !fault.empty()) return cannotLoad(fault);
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        r.status = 4;
-        r.message = "Program file cannot be loaded: " + file.string() + (why ? std::string(": ") + why : "");
-        return r;
+        return cannotLoad(why ? why : "");
     }
     dlerror();
     void* sym = dlsym(handle, entry);
