@@ -7,12 +7,21 @@
 #include "flib/instructions/source.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
 namespace zolm {
 
 namespace {
+
+// A record that could not be read: its reason goes to the listing (the
+// case reader then reports the case). Gives the read-failure status.
+std::int32_t read_failure(std::string_view reason) {
+    if (!reason.empty()) instr_message(kError, {reason});
+    return 1;
+}
 
 // The next line of the instruction input: the files stacked over it first
 // (the editor's run file, an expansion), then the keyboard or the unit.
@@ -25,7 +34,7 @@ std::int32_t instruction_line(std::int32_t unit, std::string& line) {
             return 0;
         }
         u.stack.pop_back();
-        if (r.kind == LineRead::Kind::error) return 1;
+        if (r.kind == LineRead::Kind::error) return read_failure(r.text);
     }
     if (keyboard_data(unit)) {
         auto typed = runtime_hooks().keyboard_line();
@@ -35,7 +44,7 @@ std::int32_t instruction_line(std::int32_t unit, std::string& line) {
     }
     LineRead r = instruction_hooks().read_line(unit);
     if (r.kind == LineRead::Kind::end) return -1;
-    if (r.kind == LineRead::Kind::error) return 1;
+    if (r.kind == LineRead::Kind::error) return read_failure(r.text);
     line = std::move(r.text);
     return 0;
 }
@@ -51,6 +60,7 @@ bool keyboard_data(std::int32_t unit) {
 std::int32_t read_data_line(std::int32_t unit, std::string& line) {
     if (unit == pcunits().instruction_unit()) return instruction_line(unit, line);
     const int st = run_units().read_line(unit, line);
+    if (st == units::IOS_TOO_LONG) return read_failure(long_line_text(run_units().file_name(unit)));
     return st == 0 ? 0 : st < 0 ? -1 : 1;
 }
 

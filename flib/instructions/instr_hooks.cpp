@@ -8,6 +8,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
+#include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -30,7 +31,8 @@ InstructionHooks default_hooks() {
             r.text = std::move(line);
         } else if (st > 0) {
             r.kind = LineRead::Kind::error;
-            r.text = "I/O status " + std::to_string(st);
+            r.text = st == units::IOS_TOO_LONG ? long_line_text(run_units().file_name(unit))
+                                               : "I/O status " + std::to_string(st);
         }
         return r;
     };

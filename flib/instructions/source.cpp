@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/reset.h"
+#include "platform/units/units.h"
 
 namespace zolm {
 
@@ -17,6 +19,14 @@ LineRead TextSource::next() {
             r.text = pending_.substr(0, nl);
             pending_.erase(0, nl + 1);
             break;
+        }
+        if (pending_.size() > units::kMaxLine) {
+            // No line end within the limit: stop rather than read on for ever.
+            ended_ = true;
+            pending_.clear();
+            r.kind = LineRead::Kind::error;
+            r.text = long_line_text(file().name());
+            return r;
         }
         std::array<std::byte, 4096> chunk;
         const auto got = file().read(chunk);

@@ -201,6 +201,11 @@ void close_every_unit() {
     }
 }
 
+std::string long_line_text(std::string_view file) {
+    const std::string where = file.empty() ? std::string("THE STANDARD INPUT") : "FILE " + std::string(file);
+    return "A LINE OF " + where + " IS LONGER THAN " + std::to_string(units::kMaxLine) + " CHARACTERS.";
+}
+
 bool FLSKIP(std::int32_t unit_or_kind) {
     std::int32_t unit = -unit_or_kind;
     if (unit_or_kind >= 0) {

@@ -51,6 +51,11 @@ FLUNIT& flunit();
 // The run's record I/O on numbered units, where the table's files live.
 units::Units& run_units();
 
+// The reason given when a line of a text file is longer than the line
+// readers take (units::kMaxLine): names the file ("" is the standard input)
+// and the limit.
+std::string long_line_text(std::string_view file);
+
 // Opens a named file on a unit as a new-or-existing printable file with
 // carriage control, never over a file of the table open on that unit; NUL
 // is the null device. False when it cannot be opened.

@@ -473,3 +473,28 @@ TEST(HostRun, NonLogicalValueDeletesTheCase) {
         << out;
     EXPECT_EQ(out.find("CASES WITH USE SET TO ZERO"), std::string::npos) << out;
 }
+
+// An instruction file or a data file whose line runs on without a line end
+// stops the run with a message that names the file; it is not read on
+// until a line end that may never come.
+TEST(HostRun, LineWithoutEndNamesTheFile) {
+    const std::string endless(2 << 20, 'A');
+    const struct {
+        const char* file;
+        const char* instructions;  // null: the file is the instruction file
+        const char* named;         // as the listing names the file
+    } cases[] = {
+        {"run.inp", nullptr, "run.inp"},
+        {"run.dat", "/PROBLEM TITLE IS 'LONG'.\n" ZOLM_INPUT "/END\n/FINISH\n", "<DIR>/run.dat"},
+    };
+    for (const auto& c : cases) {
+        DataStepRun h;
+        h.write(c.file, endless);
+        if (c.instructions) h.write("run.inp", c.instructions);
+        EXPECT_EQ(h.run(), 4) << c.file;
+        const std::string out = h.normal(h.read("run.out"));
+        EXPECT_NE(out.find(std::string("A LINE OF FILE ") + c.named + " IS LONGER THAN 1048576 CHARACTERS."),
+                  std::string::npos)
+            << out;
+    }
+}

@@ -136,7 +136,7 @@ int ByteFile::read_line(std::string& out, std::size_t max, int& err) {
         return -1;
     }
     if (dirty_ && (err = flush()) != 0) return -1;
-    bool any = false, too_long = false;
+    bool any = false;
     for (;;) {
         if (rpos_ == rlen_) {
             int r = fill();
@@ -144,24 +144,26 @@ int ByteFile::read_line(std::string& out, std::size_t max, int& err) {
                 err = -r;
                 return -1;
             }
-            if (r == 0) return too_long ? 2 : any ? 1 : 0;
+            if (r == 0) return any ? 1 : 0;
         }
         const std::uint8_t* start = buf_.data() + rpos_;
         const std::size_t avail = rlen_ - rpos_;
         const void* nl = std::memchr(start, '\n', avail);
         const std::size_t take = nl ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nl) - start) : avail;
         any = true;
-        if (!too_long) {
-            if (out.size() + take > max) {
-                too_long = true;
-            } else {
-                out.append(reinterpret_cast<const char*>(start), take);
-            }
+        if (out.size() + take > max) {
+            // Reading stops at the limit: a source without line ends (a
+            // device, a damaged file) would otherwise be read for ever.
+            const std::size_t room = max - out.size();
+            out.append(reinterpret_cast<const char*>(start), room);
+            rpos_ += room;
+            return 2;
         }
+        out.append(reinterpret_cast<const char*>(start), take);
         rpos_ += take;
         if (nl) {
             ++rpos_;
-            return too_long ? 2 : 1;
+            return 1;
         }
     }
 }

@@ -36,7 +36,8 @@ public:
     }
     // Reads the bytes up to the next line feed (consumed, not stored) into
     // out.  Returns 1 for a line, 0 at end of file with nothing read, 2 for
-    // a line longer than max (its rest is skipped), -1 on error (err set).
+    // a line longer than max (reading stops after its first max bytes, the
+    // rest is left unread), -1 on error (err set).
     int read_line(std::string& out, std::size_t max, int& err);
     int write(std::span<const std::uint8_t> in);
     // Rewrites bytes at an earlier position without moving the position.

@@ -19,6 +19,7 @@ struct Unit {
     bool last_write = false;  // the last transfer was a write
     bool line_open = false;   // carriage control: a line is written, its end is not
     bool in_record = false;   // a record is being written in pieces
+    bool cut_line = false;    // reading stopped inside a line past the limit
     std::int64_t record_start = 0;
     std::uint64_t record_len = 0;
     int err = 0;          // errno of the last system failure

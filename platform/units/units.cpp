@@ -194,6 +194,7 @@ int Units::rewind(int unit) {
     st = settle(*u);
     u->eof = false;
     u->last_write = false;
+    u->cut_line = false;
     if (!u->file.seekable()) return st;
     if (int e = u->file.seek(0)) return sys_fail(*u, e);
     return st;
@@ -279,6 +280,7 @@ int Units::backspace(int unit) {
     if (u->spec.access == Access::Direct) return IOS_WRONG_ACCESS;
     if ((st = settle(*u)) != IOS_OK) return st;
     u->last_write = false;
+    u->cut_line = false;
     if (u->eof) {
         u->eof = false;  // steps back over the end of file only
         return IOS_OK;
@@ -305,6 +307,8 @@ int Units::read_line(int unit, std::string& line) {
     if (u->spec.form != Form::Formatted || u->spec.access != Access::Sequential) return IOS_WRONG_ACCESS;
     if ((st = settle(*u)) != IOS_OK) return st;
     if (u->eof) return IOS_END;
+    // The rest of a line past the limit is no line of its own.
+    if (u->cut_line) return IOS_TOO_LONG;
     u->last_write = false;
     const bool at_start = u->file.seekable() && u->file.tell() == 0;
     int err = 0;
@@ -316,6 +320,7 @@ int Units::read_line(int unit, std::string& line) {
     }
     if (r == 2) {
         line.clear();
+        u->cut_line = true;
         return IOS_TOO_LONG;
     }
     if (at_start && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&

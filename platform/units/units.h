@@ -75,7 +75,10 @@ public:
     int flush(int unit);
 
     // Formatted sequential: one line without its line end (LF or CR LF; a
-    // byte-order mark at the start of the file is skipped).
+    // byte-order mark at the start of the file is skipped).  A line longer
+    // than kMaxLine gives IOS_TOO_LONG; reading stops at the limit, so a
+    // file that never ends its line is not read on for ever, and further
+    // reads give IOS_TOO_LONG until the unit is rewound or backspaced.
     int read_line(int unit, std::string& line);
     // Formatted sequential: one line.  With carriage control the first
     // character is the control: "1" starts a new page (form feed), "+"

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "flib/instructions/getme.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "instr_support.h"
+#include "platform/units/units.h"
 
 using namespace zolm;
 using test::Session;
@@ -344,6 +348,26 @@ TEST(Loader, EditorRoadReadsTheRunFile) {
     instruction_hooks().run_file = [&] { return name; };
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ED'. /END");
+    std::remove(name.c_str());
+}
+
+// A run file whose line never ends stops the run with the file's name; it
+// is not read on for ever.
+TEST(Loader, RunFileLineLongerThanTheLimitStopsTheRun) {
+    Session s;
+    const std::string name = testing::TempDir() + "zolm_longline.txt";
+    std::ofstream(name, std::ios::binary) << std::string(units::kMaxLine + 1, 'A');
+    runflg().editmode = 1;
+    instruction_hooks().zolmle = [](std::int32_t, std::int32_t) { return 2; };
+    instruction_hooks().run_file = [&] { return name; };
+    try {
+        Session::load();
+        ADD_FAILURE() << "the run should have stopped";
+    } catch (const StopRun& stop) {
+        EXPECT_EQ(stop.code(), 4);
+    }
+    EXPECT_TRUE(s.has("THE INSTRUCTIONS CANNOT BE READ.")) << s.listing;
+    EXPECT_TRUE(s.has("A LINE OF FILE " + name + " IS LONGER THAN 1048576 CHARACTERS.")) << s.listing;
     std::remove(name.c_str());
 }
 

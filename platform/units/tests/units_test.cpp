@@ -2,6 +2,7 @@
 // control, direct access, positioning and the open statuses.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -332,16 +333,50 @@ TEST_F(UnitsTest, ReadOnlyReopenAndLimits) {
     ASSERT_EQ(u_.open(15, text(f, Status::Old)), IOS_OK);
     EXPECT_EQ(slurp(g).size(), 5u);
 
-    // A line past the limit is refused, and reading goes on after it.
+    // A line past the limit is refused, and so is every read after it: the
+    // rest of that line is never given as a line (ByteFileLinesStopAtTheLimit
+    // shows where the reading stops). A rewind reads from the start again.
     const std::string h = path("long.txt");
-    std::string big(kMaxLine + 1, 'x');
+    std::string big = "first\n" + std::string(kMaxLine + 1, 'x');
     big += "\nnext\n";
     spit(h, Bytes(big.begin(), big.end()));
     ASSERT_EQ(u_.open(16, text(h, Status::Old)), IOS_OK);
-    EXPECT_EQ(u_.read_line(16, line), IOS_TOO_LONG);
     EXPECT_EQ(u_.read_line(16, line), IOS_OK);
-    EXPECT_EQ(line, "next");
+    EXPECT_EQ(u_.read_line(16, line), IOS_TOO_LONG);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(u_.read_line(16, line), IOS_TOO_LONG);
+    ASSERT_EQ(u_.rewind(16), IOS_OK);
+    EXPECT_EQ(u_.read_line(16, line), IOS_OK);
+    EXPECT_EQ(line, "first");
     EXPECT_EQ(u_.write_line(16, std::string(kMaxLine + 1, 'y')), IOS_TOO_LONG);
+}
+
+// A line longer than the limit stops the reading at the limit: a file that
+// never ends its line (a device, a damaged file) is not read on for ever.
+TEST_F(UnitsTest, ByteFileLinesStopAtTheLimit) {
+    const struct {
+        std::string bytes;
+        std::size_t max;
+        int result;
+        std::size_t kept;  // bytes of the line given
+        std::int64_t at;   // position afterwards
+    } cases[] = {
+        {"abc\nz", 3, 1, 3, 4},                                 // a line of the limit with its line end
+        {"abc", 3, 1, 3, 3},                                    // ... and at the end of the file
+        {"abcd\nz", 3, 2, 3, 3},                                // one past the limit
+        {std::string(200000, 'A'), 100000, 2, 100000, 100000},  // past the buffer, no line end
+    };
+    for (const auto& c : cases) {
+        const std::string f = path("line.txt");
+        spit(f, Bytes(c.bytes.begin(), c.bytes.end()));
+        ByteFile file;
+        ASSERT_EQ(file.attach(::open(f.c_str(), O_RDONLY), true), 0);
+        std::string out;
+        int err = 0;
+        EXPECT_EQ(file.read_line(out, c.max, err), c.result) << c.bytes.substr(0, 8);
+        EXPECT_EQ(out.size(), c.kept) << c.bytes.substr(0, 8);
+        EXPECT_EQ(file.tell(), c.at) << c.bytes.substr(0, 8);
+    }
 }
 
 TEST_F(UnitsTest, EndfileThenWriteAndRead) {
