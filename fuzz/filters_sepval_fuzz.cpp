@@ -1,6 +1,7 @@
 // Fuzzes the separated-value text reader under each of its format codes
 // (detection only ever picks "TAB" or "CSV"): the first byte picks the
-// code, the rest is the file; then a walk over every cell.
+// code, the rest is the file; then a walk over every cell and the notes
+// (fields past the sheet's columns are reported there).
 #include "convert/filters/dfile.h"
 
 #include <cstddef>
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DFileHandle* h = nullptr;
     auto src = std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(data + 1, data + size));
     if (DFileOpenReadSource(&h, "fuzz.txt", std::move(src), code, 0) == 1) {
+        char notes[512];
+        DFileGetNotes(notes, sizeof notes);
         std::uint32_t rows = 0, cols = 0;
         DFileGetDimensions(h, &rows, &cols, nullptr);
         char text[1024];

@@ -28,10 +28,11 @@ int DFileNoError();  // 1 when the last error number is 0
 // "Error: Code=[E%d]".
 int DFileErrorText(int number, char* buffer, int length);
 // The notes of the last open or close, for the caller's report: what a
-// writer had to change or could not write (such as a field name cut and
-// numbered, "field name AVERAGEHEIGHT2 written as AVERAGEHE2"), one line
-// each ending in "\n"; empty when there is nothing to say. The text is cut
-// to the buffer; gives its whole length + 1 (0 when not started).
+// reader left out or a writer had to change or could not write (such as a
+// field name cut and numbered, "field name AVERAGEHEIGHT2 written as
+// AVERAGEHE2"), one line each ending in "\n"; empty when there is nothing
+// to say. The text is cut to the buffer; gives its whole length + 1 (0 when
+// not started).
 int DFileGetNotes(char* buffer, int length);
 
 // ---- open and close ----------------------------------------------------

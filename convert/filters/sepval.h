@@ -30,8 +30,9 @@ struct SepvalField {
     bool quoted = false;
     bool empty = false;  // nothing at all between the separators
 };
-// Splits a line into fields (at most 256; the rest are left out).
-void SepvalSplit(const std::string& line, char separator, std::vector<SepvalField>& fields);
+// Splits a line into fields (at most 256; the rest are left out). Gives
+// the line's number of fields, those left out included.
+std::size_t SepvalSplit(const std::string& line, char separator, std::vector<SepvalField>& fields);
 
 // True when the whole text is a number: it passes the library's number
 // test and reads as a number to its last character.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace zolm::filters {
 
@@ -47,19 +48,46 @@ private:
 };
 
 // Reads one row: a line, joined with the lines after it (and the line
-// breaks between) while a quoted field is open at its end.
-bool NextRow(TextLineReader& in, std::string& row, char sep) {
+// breaks between) while a quoted field is open at its end. lines receives
+// the number of lines the row took.
+bool NextRow(TextLineReader& in, std::string& row, char sep, std::size_t& lines) {
+    lines = 0;
     if (!in.Next(row)) return false;
+    lines = 1;
     QuoteScan scan(sep);
     std::string more;
     while (row.size() < kMaxRecord && scan.OpenAt(row)) {
         const std::string lineEnd = in.LineEnd();
         if (lineEnd.empty() || !in.Next(more)) break;
+        ++lines;
         row += lineEnd;
         row += more;
     }
     return true;
 }
+
+// The lines that had more fields than the sheet's columns: the reader
+// keeps their first columns and says what it left out.
+struct ColumnsCut {
+    std::size_t lines = 0, first = 0, widest = 0;
+    void Add(std::size_t line, std::size_t fields) {
+        if (lines++ == 0) first = line;
+        widest = std::max(widest, fields);
+    }
+    void Note() const {
+        if (lines == 0) return;
+        const std::string limit = std::to_string(kMaxColumns);
+        const std::string widestText = std::to_string(widest);
+        if (lines == 1) {
+            DFileNote("the sheet holds at most " + limit + " columns: line " + std::to_string(first) + " has " +
+                      widestText + "; its columns after the " + limit + "th were left out");
+        } else {
+            DFileNote("the sheet holds at most " + limit + " columns: " + std::to_string(lines) +
+                      " lines have more, the first line " + std::to_string(first) + ", the widest " + widestText +
+                      " columns; their columns after the " + limit + "th were left out");
+        }
+    }
+};
 
 }  // namespace
 
@@ -81,11 +109,11 @@ bool SepvalFormatOf(const char* code, SepvalFormat& f) {
     return false;
 }
 
-void SepvalSplit(const std::string& line, char sep, std::vector<SepvalField>& fields) {
+std::size_t SepvalSplit(const std::string& line, char sep, std::vector<SepvalField>& fields) {
     fields.clear();
     const std::size_t n = line.size();
-    std::size_t start = 0;
-    while (fields.size() < static_cast<std::size_t>(kMaxColumns)) {
+    std::size_t start = 0, count = 0;
+    for (;;) {
         // A separator ends the field only outside quotes (an even count so far).
         std::size_t i = start;
         bool inside = false;
@@ -93,23 +121,26 @@ void SepvalSplit(const std::string& line, char sep, std::vector<SepvalField>& fi
             if (line[i] == kQuote) inside = !inside;
             ++i;
         }
-        SepvalField& f = fields.emplace_back();
-        std::size_t a = start, b = i;
-        f.empty = a == b;
-        if (b - a >= 2 && line[a] == kQuote) {
-            ++a;
-            if (line[b - 1] == kQuote) --b;
-            f.quoted = true;
-        }
-        // A quote inside is dropped and the character after it kept, so a
-        // doubled quote gives one.
-        for (std::size_t k = a; k < b && f.text.size() < static_cast<std::size_t>(kMaxText); ++k) {
-            if (line[k] == kQuote) {
-                if (++k >= b) break;
+        // Fields past the store's columns are only counted.
+        if (++count <= static_cast<std::size_t>(kMaxColumns)) {
+            SepvalField& f = fields.emplace_back();
+            std::size_t a = start, b = i;
+            f.empty = a == b;
+            if (b - a >= 2 && line[a] == kQuote) {
+                ++a;
+                if (line[b - 1] == kQuote) --b;
+                f.quoted = true;
             }
-            f.text += line[k];
+            // A quote inside is dropped and the character after it kept, so
+            // a doubled quote gives one.
+            for (std::size_t k = a; k < b && f.text.size() < static_cast<std::size_t>(kMaxText); ++k) {
+                if (line[k] == kQuote) {
+                    if (++k >= b) break;
+                }
+                f.text += line[k];
+            }
         }
-        if (i >= n) break;
+        if (i >= n) return count;
         start = i + 1;
     }
 }
@@ -152,11 +183,14 @@ int SepvalRead(DFileHandle* h) {
     std::string line;
     std::vector<SepvalField> fields;
     DFileCell c;
-    for (std::uint32_t row = 0; NextRow(in, line, f.separator); ++row) {
+    ColumnsCut cut;
+    std::size_t lineNumber = 1, lines = 0;
+    for (std::uint32_t row = 0; NextRow(in, line, f.separator, lines); ++row, lineNumber += lines) {
         // Every line is a row; a file with more than the store holds is
         // refused rather than cut.
         if (row > 0xFFFF) return DFileError(kErrDimensions);
-        SepvalSplit(line, f.separator, fields);
+        const std::size_t count = SepvalSplit(line, f.separator, fields);
+        if (count > fields.size()) cut.Add(lineNumber, count);
         for (std::size_t j = 0; j < fields.size(); ++j) {
             if (h->abortWord != 0) return DFileError(kErrAborted);
             const SepvalField& field = fields[j];
@@ -189,6 +223,7 @@ int SepvalRead(DFileHandle* h) {
             if (!DFileStoreCell(h, c)) return 0;
         }
     }
+    cut.Note();
     return 1;
 }
 

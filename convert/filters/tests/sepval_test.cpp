@@ -38,7 +38,7 @@ TEST(SepvalSplit, FieldsQuotesAndSeparators) {
     // At most 256 fields of at most 511 characters.
     std::string many;
     for (int i = 0; i < 300; ++i) many += std::to_string(i) + ",";
-    SepvalSplit(many + std::string(1000, 'x'), ',', fields);
+    EXPECT_EQ(SepvalSplit(many + std::string(1000, 'x'), ',', fields), 301u);  // those left out are counted
     EXPECT_EQ(fields.size(), 256u);
     EXPECT_EQ(fields[255].text, "255");
     SepvalSplit(std::string(1000, 'y'), ',', fields);
@@ -294,6 +294,44 @@ TEST_F(Sepval, QuotedFieldsReadAcrossLines) {
         ASSERT_EQ(rows, c.rows.size());
         for (unsigned r = 0; r < c.rows.size(); ++r)
             for (unsigned k = 0; k < c.rows[r].size(); ++k) EXPECT_STREQ(At(h, r, k).text, c.rows[r][k]) << r << k;
+        DFileClose(h);
+    }
+}
+
+// Fields past the sheet's 256 columns are left out with a note that names
+// the limit, the lines cut and the widest; the read itself succeeds.
+TEST_F(Sepval, ColumnsPastTheSheetAreNamedInTheNotes) {
+    auto wide = [](int fields) {
+        std::string line = "0";
+        for (int i = 1; i < fields; ++i) line += "," + std::to_string(i);
+        return line + "\n";
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        unsigned wideRow;
+        const char* notes;
+    } cases[] = {
+        {"256 fields fit", wide(256), 0, ""},
+        {"one wide line, after a quoted line break", "a,\"two\nlines\"\n" + wide(300) + "z\n", 1,
+         "the sheet holds at most 256 columns: line 3 has 300; its columns after the 256th were left out\n"},
+        {"several wide lines", wide(257) + "z\n" + wide(400) + wide(258), 2,
+         "the sheet holds at most 256 columns: 3 lines have more, the first line 1, the widest 400 columns; their "
+         "columns after the 256th were left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DFileClearError();
+        DFileHandle* h = Open(c.bytes, "ISV");
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(LastError(), 0);
+        char notes[300] = {};
+        DFileGetNotes(notes, sizeof notes);
+        EXPECT_STREQ(notes, c.notes);
+        std::uint32_t cols = 0;
+        DFileGetDimensions(h, nullptr, &cols, nullptr);
+        EXPECT_EQ(cols, 256u);
+        EXPECT_EQ(At(h, c.wideRow, 255).doubleValue, 255.0);  // the first 256 columns are read
         DFileClose(h);
     }
 }
