@@ -360,12 +360,13 @@ TEST(Loader, RunFileLineLongerThanTheLimitStopsTheRun) {
     runflg().editmode = 1;
     instruction_hooks().zolmle = [](std::int32_t, std::int32_t) { return 2; };
     instruction_hooks().run_file = [&] { return name; };
+    int code = -1;  // not stopped
     try {
         Session::load();
-        ADD_FAILURE() << "the run should have stopped";
     } catch (const StopRun& stop) {
-        EXPECT_EQ(stop.code(), 4);
+        code = stop.code();
     }
+    EXPECT_EQ(code, 4);
     EXPECT_TRUE(s.has("THE INSTRUCTIONS CANNOT BE READ.")) << s.listing;
     EXPECT_TRUE(s.has("A LINE OF FILE " + name + " IS LONGER THAN 1048576 CHARACTERS.")) << s.listing;
     std::remove(name.c_str());
