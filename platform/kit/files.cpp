@@ -64,6 +64,13 @@ Status rename_file(std::string_view from, std::string_view to) {
     if (!src) return Status::failure(system_message("cannot rename", std::string(from), ENOENT));
     auto dst = local_name(to);
     if (!dst) return Status::failure("cannot rename to an empty or invalid name");
+    // Only a regular file is replaced: a rename over a device, a FIFO or a
+    // link would put the file in its place.
+    struct stat st {};
+    if (::lstat(dst->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot rename " + *src + " to", *dst, EISDIR));
+        return Status::failure("cannot rename " + *src + " to " + *dst + ": not a regular file");
+    }
     if (std::rename(src->c_str(), dst->c_str()) == 0) return Status::success();
     int err = errno;
     if (err != EXDEV) return Status::failure(system_message("cannot rename " + *src + " to", *dst, err));

@@ -26,8 +26,9 @@ Status delete_file(std::string_view name);
 // so an old target survives a failed copy.
 Status copy_file(std::string_view from, std::string_view to);
 
-// Renames a file, replacing a target of that name; across file systems the
-// file is copied and the original deleted once the copy is complete.
+// Renames a file, replacing a regular file of that name (any other kind of
+// target, a symbolic link too, is refused); across file systems the file is
+// copied and the original deleted once the copy is complete.
 Status rename_file(std::string_view from, std::string_view to);
 
 enum class Access {

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <vector>
 
 namespace zolm::kit {
@@ -43,6 +42,37 @@ void sync_directory(const std::string& dir) {
     ::close(fd);
 }
 
+// A link's contents taken relative to the directory that holds the link.
+std::string beside(const std::string& link, const std::string& to) {
+    if (!to.empty() && to.front() == '/') return to;
+    std::size_t slash = link.rfind('/');
+    if (slash == std::string::npos) return to;
+    return link.substr(0, slash + 1) + to;
+}
+
+// Follows a chain of symbolic links from path to what it ends in: st is then
+// that entry's status, or found is false when nothing of that name exists
+// (a dangling link names the file to create).
+Status follow_links(std::string& path, struct stat& st, bool& found) {
+    const std::string given = path;
+    for (int hops = 0;; ++hops) {
+        if (::lstat(path.c_str(), &st) != 0) {
+            found = false;
+            if (errno == ENOENT) return Status::success();
+            return Status::failure(system_message("cannot write", path, errno));
+        }
+        found = true;
+        if (!S_ISLNK(st.st_mode)) return Status::success();
+        if (hops == 40) return Status::failure(system_message("cannot write", given, ELOOP));
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0) return Status::failure(system_message("cannot write", path, errno));
+        if (static_cast<std::size_t>(n) >= buf.size())
+            return Status::failure(system_message("cannot write", path, ENAMETOOLONG));
+        path = beside(path, std::string(buf.data(), static_cast<std::size_t>(n)));
+    }
+}
+
 }  // namespace
 
 SafeRewrite::~SafeRewrite() { abandon(); }
@@ -52,7 +82,8 @@ Status SafeRewrite::begin(std::string_view target) {
     DeviceName dev = device_name(target);
     if (dev.kind == DeviceKind::printer)
         return Status::failure(std::string(target) + " is the device " + dev.device + ", not a file");
-    if (dev.kind != DeviceKind::none) {
+    if (dev.kind == DeviceKind::null) return begin_path(null_device_path);
+    if (dev.kind == DeviceKind::console) {
         Status s = file_.open(target, Access::create);
         if (s) {
             target_ = std::string(target);
@@ -60,18 +91,37 @@ Status SafeRewrite::begin(std::string_view target) {
         }
         return s;
     }
-
     auto path = local_name(target);
     if (!path) return Status::failure("cannot write a file without a name");
-    std::string real = *path;
+    return begin_path(*path);
+}
+
+Status SafeRewrite::begin_path(const std::string& path) {
+    abandon();
+    if (!usable_name(path)) return Status::failure("cannot write a file without a name");
+    std::string real = path;
     struct stat st {};
-    if (::lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // Rewrite what the link points to, so that the link itself stays.
-        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(real.c_str(), nullptr), &std::free);
-        if (resolved) real = resolved.get();
+    bool found = false;
+    if (Status s = follow_links(real, st, found); !s) return s;
+
+    if (found && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        // Renaming over a device or FIFO would put a plain file in its place
+        // and nothing would reach the device or the FIFO's reader: the bytes
+        // go straight to it instead. A FIFO's open waits for a reader.
+        int fd = ::open(real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Status::failure(system_message("cannot write", real, errno));
+        if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+            ::close(fd);  // replaced meanwhile: never written over in place
+            return Status::failure("cannot write " + real + ": it changed while being opened");
+        }
+        file_.adopt(fd, real);
+        target_ = real;
+        active_ = direct_ = true;
+        return Status::success();
     }
-    if (::stat(real.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot write", real, EISDIR));
+    if (found && S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot write", real, EISDIR));
+    if (found && !S_ISREG(st.st_mode)) return Status::failure("cannot write " + real + ": not a regular file");
+    if (found) {
         mode_ = st.st_mode & 07777u;
         had_old_ = true;
         uid_ = st.st_uid;
@@ -101,6 +151,7 @@ Status SafeRewrite::begin(std::string_view target) {
 Status SafeRewrite::commit() {
     if (!active_) return Status::failure("nothing to save");
     if (direct_) {
+        // A device or FIFO has the bytes already: committing only closes it.
         bool ok = file_.close();
         int err = file_.error();
         active_ = direct_ = false;
@@ -128,6 +179,8 @@ Status SafeRewrite::commit() {
 }
 
 void SafeRewrite::abandon() {
+    // What went straight to a device or FIFO cannot be taken back; it is
+    // only closed.
     file_.close();
     if (active_ && !direct_ && !temp_.empty()) ::unlink(temp_.c_str());
     active_ = direct_ = false;
@@ -140,9 +193,10 @@ Status rewrite_file(std::string_view target, const std::function<bool(File&)>& w
     if (!writer(rw.file())) {
         int err = rw.file().error();
         std::string name = rw.target();
+        bool direct = rw.direct();
         rw.abandon();
         struct stat st {};
-        bool old = ::stat(name.c_str(), &st) == 0;
+        bool old = !direct && ::stat(name.c_str(), &st) == 0;
         return Status::failure(system_message("cannot write", name, err) + (old ? "; the old file is kept" : ""));
     }
     return rw.commit();

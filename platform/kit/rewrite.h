@@ -2,6 +2,12 @@
 // directory, which is renamed over the old one only when complete. The old
 // file is never deleted first; a failed or abandoned rewrite leaves it as it
 // was and removes the new file.
+//
+// Only a regular file, or a name that does not exist yet, is replaced so. A
+// symbolic link is followed (through a chain of links) and what it names is
+// rewritten, so the link stays; a dangling link gets the file it names. A
+// device or FIFO is written straight through and never renamed over; a
+// directory or any other kind of file is refused.
 #pragma once
 
 #include "platform/kit/files.h"
@@ -21,10 +27,12 @@ public:
     SafeRewrite(const SafeRewrite&) = delete;
     SafeRewrite& operator=(const SafeRewrite&) = delete;
 
-    // Creates the new file beside target (DOS-style name; a symbolic link is
-    // followed so the link stays). NUL and CON are written directly; a
-    // printer is refused.
+    // Creates the new file beside target (DOS-style name). NUL and CON are
+    // written directly; a printer is refused.
     Status begin(std::string_view target);
+    // The same for a name taken as it stands (no DOS-style look-up, no DOS
+    // device names), for programs given a system path.
+    Status begin_path(const std::string& path);
     // The new file to write into.
     File& file() { return file_; }
     // Flushes the new file to disk, gives it the old file's permissions and
@@ -36,6 +44,12 @@ public:
 
     const std::string& target() const { return target_; }
     const std::string& temp_name() const { return temp_; }
+    // Whether the target is written straight through (a device or FIFO):
+    // an abandoned rewrite cannot take back what was written.
+    bool direct() const { return direct_; }
+    // The file the new contents go to: the new file beside the target, or
+    // the device or FIFO itself.
+    const std::string& write_name() const { return direct_ ? target_ : temp_; }
 
 private:
     File file_;
@@ -45,7 +59,7 @@ private:
     bool had_old_ = false;  // the target existed: its owner is carried over
     unsigned uid_ = 0, gid_ = 0;
     bool active_ = false;
-    bool direct_ = false;  // writing a device: nothing to rename
+    bool direct_ = false;  // writing a device or FIFO: nothing to rename
 };
 
 // Rewrites target with whatever writer puts into the file; a writer that

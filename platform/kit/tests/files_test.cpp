@@ -1,6 +1,8 @@
 #include "platform/kit/files.h"
+#include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
+#include "special_files.h"
 #include "test_util.h"
 
 #include <fcntl.h>
@@ -13,9 +15,15 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace zolm::kit;
+using kit_test::entry_kind;
+using kit_test::FifoReader;
 using kit_test::read_text;
 using kit_test::ScopedCwd;
 using kit_test::TempDir;
@@ -225,6 +233,148 @@ TEST(SafeRewrite, FailureNeverLosesTheOldFile) {
     EXPECT_FALSE(rewrite_file("nodir/x.cfg", std::string_view("x")));
     EXPECT_EQ(entries_in(t.path()), 2u);
     EXPECT_TRUE(rewrite_file("NUL", std::string_view("discarded")));
+}
+
+// Only a regular file (or a new name) is replaced by rename: a link is
+// followed to what it names, a device or FIFO gets the bytes straight
+// through, and a directory is refused.
+TEST(SafeRewrite, EveryKindOfTarget) {
+    // More than a pipe holds: the FIFO's reader must take it while it comes.
+    const std::string big(200000, 'b');
+    struct stat null_before {};
+    ASSERT_EQ(::stat(null_device_path, &null_before), 0);
+    struct Case {
+        const char* what;
+        std::function<bool(const TempDir&)> make;  // false: cannot be made here
+        std::string error;                         // empty: the rewrite succeeds
+        std::function<void(const TempDir&)> check;
+        std::size_t entries;  // in the directory afterwards: nothing left beside
+    };
+    std::unique_ptr<FifoReader> fifo;
+    const std::vector<Case> cases = {
+        {"a new name", [](const TempDir&) { return true; }, "",
+         [&](const TempDir& t) {
+             EXPECT_EQ(entry_kind(t / "out"), "file");
+             EXPECT_EQ(read_text(t / "out"), big);
+         },
+         1},
+        {"a regular file",
+         [](const TempDir& t) {
+             t.put("out", "old");
+             return true;
+         },
+         "", [&](const TempDir& t) { EXPECT_EQ(read_text(t / "out"), big); }, 1},
+        {"a chain of links to a file in another directory",
+         [](const TempDir& t) {
+             t.put("sub/real", "old");
+             return ::symlink("sub/real", (t / "mid").c_str()) == 0 && ::symlink("mid", (t / "out").c_str()) == 0;
+         },
+         "",
+         [&](const TempDir& t) {
+             EXPECT_EQ(entry_kind(t / "out"), "link");
+             EXPECT_EQ(entry_kind(t / "mid"), "link");
+             EXPECT_EQ(read_text(t / "sub/real"), big);
+             EXPECT_EQ(entries_in(t / "sub"), 1u);
+         },
+         3},
+        {"a dangling link",
+         [](const TempDir& t) {
+             t.mkdir("sub");
+             return ::symlink("sub/made", (t / "out").c_str()) == 0;
+         },
+         "",
+         [&](const TempDir& t) {
+             EXPECT_EQ(entry_kind(t / "out"), "link");
+             EXPECT_EQ(entry_kind(t / "sub/made"), "file");
+             EXPECT_EQ(read_text(t / "sub/made"), big);
+         },
+         2},
+        {"a FIFO",
+         [&](const TempDir& t) {
+             fifo = std::make_unique<FifoReader>(t / "out");
+             return fifo->ready();
+         },
+         "",
+         [&](const TempDir& t) {
+             EXPECT_EQ(fifo->finish().size(), big.size());
+             EXPECT_EQ(fifo->finish(), big);
+             EXPECT_EQ(entry_kind(t / "out"), "fifo");
+         },
+         1},
+        {"a character device", [](const TempDir& t) { return kit_test::make_null_device(t / "out"); }, "",
+         [](const TempDir& t) { EXPECT_TRUE(kit_test::is_null_device(t / "out")); }, 1},
+        {"a link to a character device",
+         [](const TempDir& t) {
+             return kit_test::make_null_device(t / "dev") && ::symlink("dev", (t / "out").c_str()) == 0;
+         },
+         "",
+         [](const TempDir& t) {
+             EXPECT_EQ(entry_kind(t / "out"), "link");
+             EXPECT_TRUE(kit_test::is_null_device(t / "dev"));
+         },
+         2},
+        {"a directory",
+         [](const TempDir& t) {
+             t.mkdir("out");
+             return true;
+         },
+         "cannot write out: Is a directory", [](const TempDir& t) { EXPECT_EQ(entry_kind(t / "out"), "directory"); },
+         1},
+        {"a link to a directory",
+         [](const TempDir& t) {
+             t.mkdir("dir");
+             return ::symlink("dir", (t / "out").c_str()) == 0;
+         },
+         "cannot write dir: Is a directory", [](const TempDir& t) { EXPECT_EQ(entry_kind(t / "out"), "link"); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        if (!c.make(t)) {
+            std::printf("[ skipped  ] %s: cannot be made here\n", c.what);
+            continue;
+        }
+        ScopedCwd cwd(t.path());
+        Status s = rewrite_file("out", std::string_view(big));
+        if (c.error.empty()) {
+            EXPECT_TRUE(s) << s.message;
+        } else {
+            EXPECT_FALSE(s);
+            EXPECT_EQ(s.message, c.error);
+        }
+        c.check(t);
+        EXPECT_EQ(entries_in(t.path()), c.entries);
+        fifo.reset();
+    }
+    struct stat null_after {};
+    ASSERT_EQ(::stat(null_device_path, &null_after), 0);
+    EXPECT_TRUE(S_ISCHR(null_after.st_mode));
+    EXPECT_EQ(null_after.st_ino, null_before.st_ino);
+    EXPECT_EQ(null_after.st_rdev, null_before.st_rdev);
+}
+
+// A rename never puts the file in place of a link, a device or a FIFO.
+TEST(FileServices, RenameReplacesOnlyARegularFile) {
+    TempDir t;
+    ScopedCwd cwd(t.path());
+    t.put("other", "other");
+    ASSERT_EQ(::symlink("other", "link"), 0);
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    t.mkdir("dir");
+    std::vector<std::string> targets = {"link", "fifo", "dir"};
+    if (kit_test::make_null_device(t / "dev")) targets.push_back("dev");
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const std::string kind = entry_kind(target);
+        t.put("src", "payload");
+        Status s = rename_file("src", target);
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.message,
+                  "cannot rename src to " + target + (target == "dir" ? ": Is a directory" : ": not a regular file"));
+        EXPECT_EQ(entry_kind(target), kind);
+        EXPECT_EQ(read_text("src"), "payload");
+    }
+    EXPECT_EQ(read_text("other"), "other");
 }
 
 }  // namespace
