@@ -1,10 +1,6 @@
 // Output files replaced by rename once complete.
 #include "plotout/outfile.h"
 
-#include <cstdlib>
-#include <vector>
-
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zolm::plotout {
@@ -16,36 +12,21 @@ void OutputFile::Discard() {
         std::fclose(file_);
         file_ = nullptr;
     }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
+    rewrite_.abandon();
 }
 
 bool OutputFile::Open(const std::string& path) {
     Discard();
-    if (path.empty()) return false;
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty()) return false;
-    std::string name = dir + "." + base + ".XXXXXX";
-    std::vector<char> buf(name.begin(), name.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return false;
-    temp_.assign(buf.data());
-    // mkstemp makes the file private; give it the usual mode of a new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-    file_ = ::fdopen(fd, "wb");
+    if (path.empty() || !rewrite_.begin_path(path)) return false;
+    // The stream writes through its own descriptor; the rewrite keeps one to
+    // flush, close and rename the file at Commit.
+    const int fd = ::dup(rewrite_.file().descriptor());
+    if (fd >= 0) file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         Discard();
         return false;
     }
-    path_ = path;
     return true;
 }
 
@@ -54,12 +35,11 @@ bool OutputFile::Commit() {
     const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    if (!written || !closed || std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    if (!written || !closed) {
         Discard();
         return false;
     }
-    temp_.clear();
-    return true;
+    return static_cast<bool>(rewrite_.commit());
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {

@@ -1,6 +1,9 @@
 // An output file written beside its final name and renamed over it only when
-// complete, so an old file is never left half overwritten.
+// complete, so an old file is never left half overwritten. A device or FIFO
+// named as the output is written straight through (see platform/kit/rewrite.h).
 #pragma once
+
+#include "platform/kit/rewrite.h"
 
 #include <cstdio>
 #include <string>
@@ -16,7 +19,8 @@ public:
     // Removes the temporary file unless Commit succeeded.
     ~OutputFile();
 
-    // Creates a new temporary file in the directory of path; false on failure.
+    // Creates a new temporary file in the directory of path (or opens the
+    // device or FIFO path names); false on failure.
     bool Open(const std::string& path);
     // The stream to write to (valid after Open).
     std::FILE* Stream() const { return file_; }
@@ -26,8 +30,7 @@ public:
 
 private:
     void Discard();
-    std::string path_;
-    std::string temp_;
+    kit::SafeRewrite rewrite_;
     std::FILE* file_ = nullptr;
 };
 

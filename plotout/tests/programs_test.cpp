@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include "platform/kit/tests/special_files.h"
 #include "plotout/tests/fixtures.h"
 
 namespace zolm::plotout {
@@ -61,6 +62,54 @@ TEST(Programs, ExitCodesAndOutputs) {
     EXPECT_EQ(ReadFile(dir / "bad.ps"), "%!PS-Adobe-3.0\nsave\n.01 setlinewidth\n");
     EXPECT_EQ(ReadFile(dir / "p.hpgl"), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
     for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps"}) EXPECT_FALSE(std::filesystem::exists(dir / name));
+}
+
+// An output named through a link goes to the file the link names; a device
+// or FIFO gets the output straight through and stays what it is.
+TEST(Programs, OutputThroughLinksDevicesAndFifos) {
+    const std::string bin = ZOLM_BIN_DIR;
+    for (const char* p : {"devout", "penout", "pageout"}) {
+        if (!std::filesystem::exists(bin + "/" + p)) GTEST_SKIP() << p << " is not built";
+    }
+    ScratchDir dir;
+    WriteFile(dir / "hp.drv", DriverBytes(kHpglSig, 1, "HPGL"));
+    WriteFile(dir / "p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
+    WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
+    std::filesystem::create_directory(dir / "sub");
+    const auto run = [&](const std::string& command, const std::string& out) {
+        return RunCommand("cd " + dir.path().string() + " && " + bin + "/" + command + " " + out, dir / "log");
+    };
+    for (const std::string command : {"devout p.dev hp.drv", "penout p.dev hp.drv", "pageout ps.dev"}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(run(command, "plain"), 0) << ReadFile(dir / "log");
+        const std::string want = ReadFile(dir / "plain");
+        ASSERT_FALSE(want.empty());
+
+        WriteFile(dir / "sub/real", "old");
+        std::filesystem::create_symlink("sub/real", dir / "link");
+        std::filesystem::create_symlink("sub/made", dir / "dangling");
+        EXPECT_EQ(run(command, "link"), 0) << ReadFile(dir / "log");
+        EXPECT_EQ(run(command, "dangling"), 0) << ReadFile(dir / "log");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling"));
+        EXPECT_EQ(ReadFile(dir / "sub/real"), want);
+        EXPECT_EQ(ReadFile(dir / "sub/made"), want);
+
+        {
+            kit_test::FifoReader fifo(dir / "fifo");
+            ASSERT_TRUE(fifo.ready());
+            EXPECT_EQ(run(command, "fifo"), 0) << ReadFile(dir / "log");
+            EXPECT_EQ(fifo.finish(), want);
+            EXPECT_EQ(kit_test::entry_kind(dir / "fifo"), "fifo");
+        }
+        if (kit_test::make_null_device(dir / "null")) {
+            EXPECT_EQ(run(command, "null"), 0) << ReadFile(dir / "log");
+            EXPECT_TRUE(kit_test::is_null_device(dir / "null"));
+        }
+        for (const char* name : {"plain", "link", "dangling", "fifo", "null", "sub/made"})
+            std::filesystem::remove(dir / name);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5) << "nothing left beside";
+    }
 }
 
 }  // namespace
