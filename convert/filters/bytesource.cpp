@@ -1,5 +1,7 @@
 #include "convert/filters/bytesource.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,10 +55,16 @@ std::size_t DFileFdSource::write(const void* buf, std::size_t n) {
     std::size_t put = 0;
     const auto* p = static_cast<const char*>(buf);
     while (put < n) {
-        const ssize_t r = ::pwrite(fd_, p + put, n - put, pos_ + static_cast<std::int64_t>(put));
+        const std::int64_t at = pos_ + static_cast<std::int64_t>(put);
+        ssize_t r = ::pwrite(fd_, p + put, n - put, at);
+        // A FIFO or a terminal takes bytes only in order: a write that goes
+        // on where the last one ended is passed on, one at another position
+        // fails.
+        if (r < 0 && errno == ESPIPE && at == end_) r = ::write(fd_, p + put, n - put);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         put += static_cast<std::size_t>(r);
+        end_ = std::max(end_, at + static_cast<std::int64_t>(r));
     }
     pos_ += static_cast<std::int64_t>(put);
     return put;

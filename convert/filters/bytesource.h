@@ -60,6 +60,7 @@ public:
 private:
     int fd_;
     std::int64_t pos_ = 0;
+    std::int64_t end_ = 0;  // end of what was written
 };
 
 // Opens an existing regular file read-only (never a device, FIFO or directory).

@@ -5,6 +5,7 @@
 #include "convert/filters/dfile_types.h"
 #include "convert/filters/pool.h"
 #include "convert/filters/support.h"
+#include "platform/kit/rewrite.h"
 
 #include <array>
 #include <cstdint>
@@ -68,9 +69,10 @@ struct DFileHandle {
     int abortWord = 0;
     long abortData = 0;
     DFileCellCallback cellCallback = nullptr;
-    // A write handle writes into this new file, renamed over fileName when
-    // the writer succeeds at close.
-    std::string writeTemp;
+    // A write handle writes into a new file beside fileName, renamed over it
+    // when the writer succeeds at close (a device or FIFO is written straight
+    // through).
+    std::unique_ptr<kit::SafeRewrite> rewrite;
     // One more than the widest column of any cell offered to the store,
     // also of one it refused: a writer can tell that cells were left out.
     std::uint32_t columnsOffered = 0;

@@ -25,20 +25,18 @@ void ResetColumns(DFileHandle* h) {
 
 // A new file beside the target, written by the writer and renamed over the
 // target only when the writer succeeds; an existing file is never lost.
-std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::string& tempName) {
-    std::string pattern = target + ".XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
+std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::unique_ptr<kit::SafeRewrite>& rewrite) {
+    auto rw = std::make_unique<kit::SafeRewrite>();
+    if (!rw->begin_path(target)) return nullptr;
+    // The file object writes through its own descriptor; the rewrite keeps
+    // one to flush, close and rename the file at close.
+    const int fd = ::dup(rw->file().descriptor());
     if (fd < 0) return nullptr;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    tempName = buf.data();
     auto f = std::make_unique<DFileFileObject>();
     f->source = std::make_unique<DFileFdSource>(fd);
     f->name = target;
     f->kind = 2;
+    rewrite = std::move(rw);
     return f;
 }
 
@@ -90,7 +88,7 @@ int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::u
     if (bufferSize > 0) h->workBuffer.assign(bufferSize, 0);
     if (regFlags & 0x1) {
         if (write) {
-            file = CreateBeside(h->fileName, h->writeTemp);
+            file = CreateBeside(h->fileName, h->rewrite);
             if (!file) {
                 DFileStoreClose(h.get());
                 return DFileError(kErrOpen);
@@ -165,20 +163,20 @@ int DFileClose(DFileHandle* handle) {
         if (writing) {
             // The writer's result is not the whole story: every write must
             // have put all its bytes, and the bytes must reach the disk
-            // before the new file replaces the old one.
+            // (the rewrite's commit flushes them) before the new file
+            // replaces the old one.
             bool ok = written == 1 && !cellLost;
-            if (ok && h->file && (h->file->writeFailed || !h->file->source || !h->file->source->sync())) {
+            if (ok && h->file && (h->file->writeFailed || !h->file->source)) {
                 DFileError(kErrOpen);
                 ok = false;
             }
             h->file.reset();
-            if (!h->writeTemp.empty()) {
-                if (ok && ::rename(h->writeTemp.c_str(), h->fileName.c_str()) != 0) {
+            if (h->rewrite) {
+                if (ok && !h->rewrite->commit()) {
                     DFileError(kErrOpen);
                     ok = false;
                 }
-                if (!ok) ::unlink(h->writeTemp.c_str());
-                h->writeTemp.clear();
+                h->rewrite.reset();  // an uncommitted rewrite removes its new file
             }
             if (!ok) result = 0;
         }
@@ -186,7 +184,7 @@ int DFileClose(DFileHandle* handle) {
         result = 0;  // the writer could not be called: nothing was written
     }
     h->file.reset();
-    if (!h->writeTemp.empty()) ::unlink(h->writeTemp.c_str());
+    h->rewrite.reset();
     h->workBuffer.clear();
     if (h->pool) DFileStoreClose(h.get());
     h->tag = 0;

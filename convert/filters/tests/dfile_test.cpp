@@ -1,4 +1,5 @@
 #include "convert/filters/dfile.h"
+#include "platform/kit/tests/special_files.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,7 @@ TEST_F(Interface, FailedWriteOrRenameFailsTheCloseAndKeepsTheTarget) {
         bool targetIsDirectory;
         bool limitFileSize;
     };
-    for (const Case& c : {Case{"rename over a directory fails", true, false},
+    for (const Case& c : {Case{"a directory is never written", true, false},
                           Case{"writes beyond the file-size limit fail", false, true}}) {
         SCOPED_TRACE(c.what);
         test::ScratchDir d;
@@ -188,6 +189,14 @@ TEST_F(Interface, FailedWriteOrRenameFailsTheCloseAndKeepsTheTarget) {
             d.write("out.tst", "old contents");
         }
         DFileHandle* h = nullptr;
+        if (c.targetIsDirectory) {
+            // Refused at the open, before anything is written.
+            EXPECT_EQ(DFileOpenWrite(&h, target.c_str(), "TSTF", 0), 0);
+            EXPECT_EQ(LastError(), kErrOpen);
+            EXPECT_EQ(d.read("out.tst/inside"), "old contents");
+            EXPECT_EQ(d.count(), 1);
+            continue;
+        }
         ASSERT_EQ(DFileOpenWrite(&h, target.c_str(), "TSTF", 0), 1);
         fill(h);
         rlimit old{};
@@ -206,6 +215,52 @@ TEST_F(Interface, FailedWriteOrRenameFailsTheCloseAndKeepsTheTarget) {
         EXPECT_EQ(LastError(), kErrOpen);
         EXPECT_EQ(d.read(c.targetIsDirectory ? "out.tst/inside" : "out.tst"), "old contents");
         EXPECT_EQ(d.count(), 1) << "no temporary file is left beside the target";
+    }
+}
+
+// A link is followed to the file it names, a device or FIFO gets the file
+// straight through: none of them is replaced by a new file.
+TEST_F(Interface, WritesThroughLinksDevicesAndFifos) {
+    const std::string written = "TST\n0 0 2.5\n";
+    const auto write = [](const std::string& target) {
+        DFileHandle* h = nullptr;
+        if (DFileOpenWrite(&h, target.c_str(), "TSTF", 0) != 1) return 0;
+        DFileSetCursor(h, 0, 0, 0);
+        DFileCellSetAttributes(h, kCellDouble, 8, 2, kFmtFixed);
+        DFileCellSetDouble(h, 2.5);
+        return DFileClose(h);
+    };
+    {
+        SCOPED_TRACE("links");
+        test::ScratchDir d;
+        ASSERT_EQ(::mkdir(d.file("sub").c_str(), 0755), 0);
+        d.write("sub/real.tst", "old contents");
+        ASSERT_EQ(::symlink("sub/real.tst", d.file("link.tst").c_str()), 0);
+        ASSERT_EQ(::symlink("sub/made.tst", d.file("dangling.tst").c_str()), 0);
+        EXPECT_EQ(write(d.file("link.tst")), 1);
+        EXPECT_EQ(write(d.file("dangling.tst")), 1);
+        EXPECT_EQ(kit_test::entry_kind(d.file("link.tst")), "link");
+        EXPECT_EQ(kit_test::entry_kind(d.file("dangling.tst")), "link");
+        EXPECT_EQ(d.read("sub/real.tst"), written);
+        EXPECT_EQ(d.read("sub/made.tst"), written);
+        EXPECT_EQ(d.count(), 3);
+    }
+    {
+        SCOPED_TRACE("FIFO");
+        test::ScratchDir d;
+        kit_test::FifoReader fifo(d.file("out.tst"));
+        ASSERT_TRUE(fifo.ready());
+        EXPECT_EQ(write(d.file("out.tst")), 1);
+        EXPECT_EQ(fifo.finish(), written);
+        EXPECT_EQ(kit_test::entry_kind(d.file("out.tst")), "fifo");
+        EXPECT_EQ(d.count(), 1);
+    }
+    test::ScratchDir d;
+    if (kit_test::make_null_device(d.file("out.tst"))) {
+        SCOPED_TRACE("device");
+        EXPECT_EQ(write(d.file("out.tst")), 1);
+        EXPECT_TRUE(kit_test::is_null_device(d.file("out.tst")));
+        EXPECT_EQ(d.count(), 1);
     }
 }
 
