@@ -38,7 +38,8 @@ void start_save_file(std::int32_t unit) {
 }
 
 // SAVE ... NEW: the data set goes to a new file beside the old one, which
-// stays as it is until the new file is complete.
+// stays as it is until the new file is complete (a device or FIFO is
+// written straight through).
 bool open_new(std::int32_t form) {
     auto& pr = problm();
     auto& w = sfwork();
@@ -46,14 +47,14 @@ bool open_new(std::int32_t form) {
     const std::size_t i = t.at(kSaveKind);
     w.rewrite.abandon();
     w.rewriting = false;
-    if (kit::Status s = w.rewrite.begin(pr.save_file); !s || w.rewrite.temp_name().empty()) {
+    if (kit::Status s = w.rewrite.begin(pr.save_file); !s || w.rewrite.write_name().empty()) {
         w.rewrite.abandon();
         cannot_create(pr.save_file, s.message);
         return false;
     }
     const std::int32_t unit = t.defunit[i];
     units::OpenSpec spec;
-    spec.file = w.rewrite.temp_name();
+    spec.file = w.rewrite.write_name();
     spec.status = units::Status::Old;
     spec.form = form == 1 ? units::Form::Unformatted : units::Form::Formatted;
     if (flunit_detail::unit_shared(unit, kSaveKind) || run_units().open(unit, spec) != units::IOS_OK) {

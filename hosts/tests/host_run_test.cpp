@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/tests/special_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,6 +51,7 @@ public:
     void write(const std::string& name, const std::string& text) const { spit(dir_ / name, text); }
     std::string read(const std::string& name) const { return slurp(dir_ / name); }
     void mkdir(const std::string& name) const { fs::create_directory(dir_ / name); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Runs the host; returns its exit code, keeps its console output.
     int run(const std::string& args = "", const std::string& env = "") {
@@ -369,6 +372,51 @@ TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
         EXPECT_EQ(h.run(), 0) << name << "\n" << h.read("run.out");
         EXPECT_GT(h.read(name).size(), 0u) << name;
     }
+}
+
+// SAVE ... NEW through a link writes the file the link names. A device or
+// FIFO is written straight through and stays what it is; a save file is read
+// back while it is written, so there the run reports the failure.
+TEST(HostRun, NewSaveFileThroughLinksDevicesAndFifos) {
+    DataStepRun h;
+    const auto save = [&h](const std::string& name) {
+        h.write("run.inp", "/PROBLEM TITLE IS 'SAVE'.\n" ZOLM_INPUT "/SAVE FILE IS '" + name +
+                               "'. NEW. CODE IS A.\n/END\n/FINISH\n");
+        return h.run();
+    };
+    ASSERT_EQ(save("plain.sav"), 0) << h.read("run.out");
+    const std::string want = h.read("plain.sav");
+    ASSERT_FALSE(want.empty());
+
+    h.mkdir("sub");
+    h.write("sub/real.sav", "old");
+    fs::create_symlink("sub/real.sav", h.path("link.sav"));
+    fs::create_symlink("sub/made.sav", h.path("dangling.sav"));
+    EXPECT_EQ(save("link.sav"), 0) << h.read("run.out");
+    EXPECT_EQ(save("dangling.sav"), 0) << h.read("run.out");
+    EXPECT_TRUE(fs::is_symlink(h.path("link.sav")));
+    EXPECT_TRUE(fs::is_symlink(h.path("dangling.sav")));
+    EXPECT_EQ(h.read("sub/real.sav").size(), want.size());
+    EXPECT_EQ(h.read("sub/made.sav").size(), want.size());
+    {
+        kit_test::FifoReader fifo(h.path("fifo.sav"));
+        ASSERT_TRUE(fifo.ready());
+        save("fifo.sav");
+        EXPECT_NE(h.read("run.out").find("***  ERROR  *** THE OUTPUT FILE COULD NOT BE WRITTEN."), std::string::npos)
+            << h.read("run.out");
+        EXPECT_FALSE(fifo.finish().empty());
+        EXPECT_EQ(kit_test::entry_kind(h.path("fifo.sav")), "fifo");
+    }
+    const bool device = kit_test::make_null_device(h.path("null.sav"));
+    if (device) {
+        EXPECT_EQ(save("null.sav"), 4);
+        EXPECT_NE(h.read("run.out").find("IS NOT A ZOLM FILE."), std::string::npos) << h.read("run.out");
+        EXPECT_TRUE(kit_test::is_null_device(h.path("null.sav")));
+    }
+    std::size_t saves = 0;
+    for (const auto& e : fs::directory_iterator(h.path(".")))
+        saves += e.path().string().find(".sav") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(saves, device ? 5u : 4u) << "nothing left beside the targets";
 }
 
 // Grouping variables and GROUP subscripts given by name: the reader knows
