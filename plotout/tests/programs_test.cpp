@@ -19,14 +19,22 @@ int RunCommand(const std::string& command, const std::string& log) {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-TEST(Programs, ExitCodesAndOutputs) {
-    const std::string bin = ZOLM_BIN_DIR;
-    for (const char* p : {"devout", "penout", "pageout"}) {
-        if (!std::filesystem::exists(bin + "/" + p)) GTEST_SKIP() << p << " is not built";
+// The built programs, and a scratch directory with an HP-GL driver and a
+// plot file for it.
+class Programs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* p : {"devout", "penout", "pageout"}) {
+            if (!std::filesystem::exists(bin + "/" + p)) GTEST_SKIP() << p << " is not built";
+        }
+        WriteFile(dir / "hp.drv", DriverBytes(kHpglSig, 1, "HPGL"));
+        WriteFile(dir / "p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
     }
+    const std::string bin = ZOLM_BIN_DIR;
     ScratchDir dir;
-    WriteFile(dir / "hp.drv", DriverBytes(kHpglSig, 1, "HPGL"));
-    WriteFile(dir / "p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
+};
+
+TEST_F(Programs, ExitCodesAndOutputs) {
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
     struct Case {
         std::string command;
@@ -66,14 +74,7 @@ TEST(Programs, ExitCodesAndOutputs) {
 
 // An output named through a link goes to the file the link names; a device
 // or FIFO gets the output straight through and stays what it is.
-TEST(Programs, OutputThroughLinksDevicesAndFifos) {
-    const std::string bin = ZOLM_BIN_DIR;
-    for (const char* p : {"devout", "penout", "pageout"}) {
-        if (!std::filesystem::exists(bin + "/" + p)) GTEST_SKIP() << p << " is not built";
-    }
-    ScratchDir dir;
-    WriteFile(dir / "hp.drv", DriverBytes(kHpglSig, 1, "HPGL"));
-    WriteFile(dir / "p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
+TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
     WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
     std::filesystem::create_directory(dir / "sub");
     const auto run = [&](const std::string& command, const std::string& out) {
