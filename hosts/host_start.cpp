@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -88,6 +89,10 @@ int host_main(const HostDef& host, int argc, char** argv) {
     }
     ENDTEE();
     close_run_files();
+    // Output that could not be written makes the run a failure, also after
+    // an orderly end: the console says what was lost and why.
+    for (const std::string& text : lost_output()) std::fprintf(stderr, " %s\n", text.c_str());
+    if (!lost_output().empty()) code = 4;
     return code;
 }
 

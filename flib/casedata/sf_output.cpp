@@ -19,15 +19,24 @@ namespace {
 
 constexpr std::int32_t kSaveKind = 5;
 
+// The console's line at the end of the run for a save file not written.
+void note_unwritten(const std::string& name, std::string_view how, const std::string& reason) {
+    note_lost_output("The save file " + flunit_detail::rtrim(name) + " was not written" + std::string(how) + ": " +
+                     reason);
+}
+
 void cannot_create(const std::string& name, const std::string& reason) {
     LINUP(0, 4);
     GETSEM(kError, "/ THE OUTPUT FILE CANNOT BE CREATED.//");
     FLPRNT(name);
     if (!reason.empty()) listing_line(" " + reason);
+    note_unwritten(name, "", reason.empty() ? "it cannot be created" : reason);
 }
 
-// A new binary save file holds the records -1 and -2.
-void start_save_file(std::int32_t unit) {
+// A new binary save file holds the records -1 and -2. When they cannot be
+// written (no room at all), the file is given up with the message of a
+// data set that could not be written, and the result is false.
+bool start_save_file(std::int32_t unit) {
     RecordOut& r = sfwork().out;
     for (const std::int32_t w : {-1, -2}) {
         r.clear();
@@ -35,6 +44,11 @@ void start_save_file(std::int32_t unit) {
         put_record(unit, false);
     }
     note_status(run_units().rewind(unit));
+    if (sfwork().io_status == 0) return true;
+    std::string name;
+    FLGNAM(unit, name);
+    report_unwritten(name, finish_output(unit));
+    return false;
 }
 
 // SAVE ... NEW: the data set goes to a new file beside the old one, which
@@ -70,8 +84,7 @@ bool open_new(std::int32_t form) {
     pr.save_unit = unit;
     w.rewriting = true;
     w.target = pr.save_file;
-    if (sfstat().save_form == 1) start_save_file(unit);
-    return true;
+    return sfstat().save_form != 1 || start_save_file(unit);
 }
 
 }  // namespace
@@ -86,11 +99,14 @@ bool open_output(std::int32_t form) {
     std::string name;
     FLTNAM(kSaveKind, name);
     if (name.empty()) name = pr.save_file;
-    if (!FLOPEN(name, kSaveKind, form, unit)) return false;
+    if (!FLOPEN(name, kSaveKind, form, unit)) {
+        note_unwritten(name, "", "it cannot be opened");
+        return false;
+    }
     pr.save_unit = unit;
-    if (pr.save_new && sfstat().save_form == 1) start_save_file(unit);
+    const bool start = pr.save_new && sfstat().save_form == 1;
     pr.save_new = false;
-    return true;
+    return !start || start_save_file(unit);
 }
 
 void note_status(std::int32_t st) {
@@ -100,6 +116,16 @@ void note_status(std::int32_t st) {
 
 void put_record(std::int32_t unit, bool open) {
     note_status(run_units().write_record(unit, sfwork().out.bytes(), open));
+}
+
+void report_unwritten(const std::string& name, const std::string& reason) {
+    const bool kept = problm().save_new;
+    LINUP(0, 5);
+    GETSEM(kError, kept ? "/ THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.//"
+                        : "/ THE OUTPUT FILE COULD NOT BE WRITTEN COMPLETELY.//");
+    FLPRNT(name);
+    listing_line(" " + reason);
+    note_unwritten(name, kept ? "" : " completely", reason);
 }
 
 std::string finish_output(std::int32_t unit) {

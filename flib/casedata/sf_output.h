@@ -12,7 +12,7 @@ namespace zolm::sf {
 // Opens the output file of PROBLM word 8 (or the NEW file) as file type 5
 // in the form (1 unformatted, 2 formatted) unless it is open. A new
 // binary save file starts with the one-word records -1 and -2. False when
-// it cannot be opened (the message is printed).
+// it cannot be opened or started (the message is printed).
 bool open_output(std::int32_t form);
 // Writes the record built in sfwork().out on the unit (open: the 4-byte
 // leading marker).
@@ -23,5 +23,9 @@ void note_status(std::int32_t st);
 // another file type shares it, and renames a NEW file over the old one.
 // Returns "" on success, else the reason for the failure.
 std::string finish_output(std::int32_t unit);
+// The listing's message for a data set that could not be written (a NEW
+// file: the file on disk is left as it was), with the file's name and the
+// reason; the run then ends as a failure (note_lost_output).
+void report_unwritten(const std::string& name, const std::string& reason);
 
 }  // namespace zolm::sf

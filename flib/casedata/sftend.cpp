@@ -152,12 +152,7 @@ void SFREPO() {
             listing_line(" NUMBER OF CASES WRITTEN TO FILE " + fmt_i(tranbk().saved, 8));
         }
     } else {
-        LINUP(0, 5);
-        GETSEM(kError, pr.save_new ? "/ THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT "
-                                     "WAS.//"
-                                   : "/ THE OUTPUT FILE COULD NOT BE WRITTEN COMPLETELY.//");
-        FLPRNT(name);
-        listing_line(" " + failure);
+        sf::report_unwritten(name, failure);
     }
     sf.write_unit = 0;
     sf.per_record = 0;

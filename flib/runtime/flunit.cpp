@@ -14,6 +14,7 @@
 #include "flib/runtime/reset.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
+#include "platform/units/iostat.h"
 
 namespace zolm {
 
@@ -32,7 +33,8 @@ bool valid_kind(std::int32_t k) { return k >= 1 && k <= flunit().count; }
 bool data_kind(std::int32_t k) { return k == 4 || k == 5 || k == 8; }
 
 // Closes entry k: the table first, then the unit when no other open entry
-// shares it. A close that fails (data not written) is reported.
+// shares it. A close that fails (data not written) is reported, and kept as
+// lost output unless the file is a scratch file of the pool.
 void close_entry(std::int32_t k) {
     FLUNIT& t = flunit();
     const std::size_t i = t.at(k);
@@ -42,9 +44,11 @@ void close_entry(std::int32_t k) {
     if (pcunits().ndebug() >= 3) direct_lines({" FLCLOS - CLOSING UNIT " + int_field(u, 8)});
     if (data_kind(k)) t.unit[i] = t.defunit[i];
     if (unit_shared(u, k)) return;
-    if (run_units().close(u) != 0) {
+    int err = 0;
+    if (run_units().close(u, &err) != 0) {
         GETSEM(3, "/ THE FILE//");
         direct_lines({indented(t.name[i]), indented("COULD NOT BE CLOSED COMPLETELY.")});
+        if (t.defunit[i] != -1) note_write_failure(t.name[i], err);
     }
 }
 
@@ -197,13 +201,27 @@ void close_every_unit() {
     close_all_units();
     units::Units& u = run_units();
     for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
-        if (u.is_open(unit)) u.close(unit);
+        if (u.is_open(unit)) close_unit_checked(u, unit);
     }
 }
 
 std::string long_line_text(std::string_view file) {
     const std::string where = file.empty() ? std::string("THE STANDARD INPUT") : "FILE " + std::string(file);
     return "A LINE OF " + where + " IS LONGER THAN " + std::to_string(units::kMaxLine) + " CHARACTERS.";
+}
+
+bool check_unit_write(units::Units& table, int unit, int st) {
+    if (st != units::IOS_SYSTEM) return true;
+    note_write_failure(table.file_name(unit), table.system_error(unit));
+    return false;
+}
+
+bool close_unit_checked(units::Units& table, int unit) {
+    const std::string name = table.file_name(unit);
+    int err = 0;
+    if (table.close(unit, &err) != units::IOS_SYSTEM) return true;
+    note_write_failure(name, err);
+    return false;
 }
 
 bool FLSKIP(std::int32_t unit_or_kind) {

@@ -88,6 +88,13 @@ void close_all_units();
 // run's units outside the table.
 void close_every_unit();
 
+// Output lost on a unit of a table: after a write that gave status st, or
+// in closing the unit (its data written out), a failure of the system is
+// kept for the end of the run (note_lost_output) with the file's name and
+// the system's reason. Both return whether all went well.
+bool check_unit_write(units::Units& table, int unit, int st);
+bool close_unit_checked(units::Units& table, int unit);
+
 // Reads an instruction file to its end: a negative argument is the negated
 // unit, a positive one a kind. Returns whether anything was skipped; the
 // caller then marks the rest of the problem for a quiet skip.

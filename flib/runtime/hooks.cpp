@@ -1,5 +1,6 @@
 #include "flib/runtime/hooks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "flib/runtime/flunit.h"
@@ -7,6 +8,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/stopit.h"
+#include "platform/kit/status.h"
 
 namespace zolm {
 
@@ -56,5 +58,28 @@ void write_line(std::int32_t unit, std::string_view line) {
 void listing_line(std::string_view line) { write_line(pcunits().listing_unit(), line); }
 
 void stop_run(std::string_view routine, std::int32_t code) { STOPIT(routine, code); }
+
+namespace {
+
+std::vector<std::string>& lost_lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+}  // namespace
+
+static void reset_lost_output() { lost_lines().clear(); }
+const LibraryReset lost_output_joins{reset_lost_output};
+
+void note_lost_output(std::string text) {
+    auto& lines = lost_lines();
+    if (std::find(lines.begin(), lines.end(), text) == lines.end()) lines.push_back(std::move(text));
+}
+
+const std::vector<std::string>& lost_output() { return lost_lines(); }
+
+void note_write_failure(std::string_view name, int err) {
+    note_lost_output(kit::system_message("Cannot write to", name.empty() ? "the console" : std::string(name), err));
+}
 
 }  // namespace zolm

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm {
 
@@ -57,5 +58,15 @@ void write_line(std::int32_t unit, std::string_view line);
 void listing_line(std::string_view line);
 // Ends the run through STOPIT; never returns.
 [[noreturn]] void stop_run(std::string_view routine, std::int32_t code);
+
+// Output the run could not write (the listing, the console tee, a save
+// file), one line per failure saying what was lost and why; a line already
+// kept is not kept again. The host shows them on the console at the end of
+// the run and exits with code 4.
+void note_lost_output(std::string text);
+const std::vector<std::string>& lost_output();
+// Keeps "Cannot write to NAME: reason" for a write or close that the
+// system refused with errno err; an empty name is the console.
+void note_write_failure(std::string_view name, int err);
 
 }  // namespace zolm

@@ -80,7 +80,7 @@ void PRTPAG() {
     if (s.key_waiting()) {
         s.discard_keys();
         if (viewmode == 3) {
-            run_units().close(u.listing_unit());
+            close_unit_checked(run_units(), u.listing_unit());
             console_tee().start(trimmed(pcstuff().OUTFILE));
         }
         viewmode = 1;

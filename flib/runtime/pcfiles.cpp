@@ -38,7 +38,7 @@ void close_run_files() {
     for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
         const bool console =
             (unit == units::kInputUnit || unit == units::kConsoleUnit) && run_units().file_name(unit).empty();
-        if (!console && run_units().is_open(unit)) run_units().close(unit);
+        if (!console && run_units().is_open(unit)) close_unit_checked(run_units(), unit);
     }
     pc_stop_tee();
 }

@@ -9,7 +9,8 @@
 
 namespace zolm {
 
-// Closes every unit of the run and stops the tee (end of a run, tests).
+// Closes every unit of the run and stops the tee (end of a run, tests); a
+// file whose data could not be written out is kept as lost output.
 void close_run_files();
 
 // Input file on unit 5 (must exist).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
@@ -78,7 +79,7 @@ void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::
     line.reserve(text.size() + 1);
     line += cc;
     line += text;
-    table.write_line(unit, line);
+    check_unit_write(table, unit, table.write_line(unit, line));
     // The tee copies what the console shows of the listing.
     if (unit == pcunits().listing_unit() && table.file_name(unit).empty()) console_tee().copy(cc, text);
 }
@@ -87,7 +88,7 @@ void write_console_prompt(units::Units& table, std::string_view text) {
     const std::string shown = console_text(text);
     if (table.file_name(units::kConsoleUnit).empty()) {
         // A new console line that stays open for the answer.
-        table.write_line(units::kConsoleUnit, " " + shown);
+        check_unit_write(table, units::kConsoleUnit, table.write_line(units::kConsoleUnit, " " + shown));
     } else {
         std::fwrite(shown.data(), 1, shown.size(), stdout);
         std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/reset.h"
 #include "platform/units/units.h"
 
@@ -14,7 +15,7 @@ constexpr int kTeeUnit = 1;
 
 ConsoleTee::ConsoleTee() : table_(std::make_unique<units::Units>()) {}
 
-ConsoleTee::~ConsoleTee() { stop(); }
+ConsoleTee::~ConsoleTee() { drop(); }
 
 bool ConsoleTee::start(std::string_view file) {
     stop();
@@ -29,9 +30,17 @@ bool ConsoleTee::start(std::string_view file) {
     return true;
 }
 
-void ConsoleTee::stop() {
+void ConsoleTee::stop() { end(true); }
+
+void ConsoleTee::drop() { end(false); }
+
+void ConsoleTee::end(bool report) {
     if (!running_) return;
-    table_->close(kTeeUnit);
+    if (report) {
+        close_unit_checked(*table_, kTeeUnit);
+    } else {
+        table_->close(kTeeUnit);
+    }
     running_ = false;
     file_.clear();
 }
@@ -42,7 +51,7 @@ void ConsoleTee::copy(char cc, std::string_view text) {
     line.reserve(text.size() + 1);
     line += cc;
     line += text;
-    table_->write_line(kTeeUnit, line);
+    check_unit_write(*table_, kTeeUnit, table_->write_line(kTeeUnit, line));
 }
 
 ConsoleTee& console_tee() {
@@ -50,7 +59,7 @@ ConsoleTee& console_tee() {
     return tee;
 }
 
-static void reset_console_tee() { console_tee().stop(); }
+static void reset_console_tee() { console_tee().drop(); }
 const LibraryReset console_tee_joins{reset_console_tee};
 
 }  // namespace zolm

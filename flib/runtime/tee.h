@@ -24,8 +24,12 @@ public:
     // Starts copying into the file, appending; a running tee is stopped
     // first. False (and no tee) when the file cannot be opened.
     bool start(std::string_view file);
-    // Stops copying and closes the file.
+    // Stops copying and closes the file. A line that could not be written,
+    // here or while copying, is kept as lost output (note_lost_output).
     void stop();
+    // Stops copying and closes the file without a word (the library's reset,
+    // the end of the program).
+    void drop();
     bool running() const { return running_; }
     // The file being copied into ("" when stopped).
     const std::string& file() const { return file_; }
@@ -33,6 +37,8 @@ public:
     void copy(char cc, std::string_view text);
 
 private:
+    void end(bool report);
+
     std::unique_ptr<units::Units> table_;
     std::string file_;
     bool running_ = false;

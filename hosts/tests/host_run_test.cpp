@@ -5,6 +5,7 @@
 #include <link.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -54,10 +55,12 @@ public:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Runs the host; returns its exit code, keeps its console output.
-    int run(const std::string& args = "", const std::string& env = "") {
+    // shell: commands run before the host in its own shell (limits).
+    int run(const std::string& args = "", const std::string& env = "", const std::string& shell = "") {
         // The console goes through a pipe, as it does to a terminal.
-        const std::string cmd = "cd '" + dir_.string() + "' && (env -u DNEWS -u ZOLMCFG ZOLM_SCREEN=headless " + env +
-                                " ./" + host_ + " " + args + " 2>&1 < /dev/null; echo $? > rc.txt) | cat > console.txt";
+        const std::string cmd = "cd '" + dir_.string() + "' && ((" + shell +
+                                " env -u DNEWS -u ZOLMCFG ZOLM_SCREEN=headless " + env + " ./" + host_ + " " + args +
+                                " 2>&1 < /dev/null); echo $? > rc.txt) | cat > console.txt";
         const int rc = std::system(cmd.c_str());
         console = read("console.txt");
         if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return -1;
@@ -264,6 +267,21 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
               " Press any key to continue ...\n");
 }
 
+// A listing that cannot be written fails the run, whether the listing unit
+// is on the file or the console's tee copies into it: the console says
+// which file and why.
+TEST(HostRun, ListingThatCannotBeWrittenStopsWithExitCode4) {
+    for (const char* mode : {"E01", "E00"}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLMINIT.INI", std::string("ZA01G02R02V01M00") + mode + "D\nrun.inp\n/dev/full\n");
+        h.write("run.inp", kProblem);
+        EXPECT_EQ(h.run(), 4) << mode << h.console;
+        EXPECT_NE(h.console.find(" Cannot write to /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n"),
+                  std::string::npos)
+            << mode << h.console;
+    }
+}
+
 }  // namespace
 
 // One problem saves its cases, the next reads them back: the case listing
@@ -417,6 +435,46 @@ TEST(HostRun, NewSaveFileThroughLinksDevicesAndFifos) {
     for (const auto& e : fs::directory_iterator(h.path(".")))
         saves += e.path().string().find(".sav") != std::string::npos ? 1 : 0;
     EXPECT_EQ(saves, device ? 5u : 4u) << "nothing left beside the targets";
+}
+
+// A save file that cannot be created, or whose disk has no room at all
+// (the host may write no byte to a file), fails the run; the listing says
+// what happened and the console names the file and the reason. The listing
+// goes to the console so that only the save file has no room.
+TEST(HostRun, SaveFileThatCannotBeWrittenStopsWithExitCode4) {
+    struct Case {
+        const char* save;   // the SAVE paragraph
+        const char* shell;  // limits of the host
+        const char* listed;
+        const char* console;
+    };
+    const std::string too_large = std::strerror(EFBIG);
+    const std::string not_dir = std::strerror(ENOTDIR);
+    const std::string left = "THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.";
+    const std::string console1 =
+        " The save file <DIR>/plain/s.sav was not written: cannot write a new file beside "
+        "<DIR>/plain/s.sav: " +
+        not_dir + "\n";
+    const std::string console2 = " The save file <DIR>/s.sav was not written: writing: " + too_large + "\n";
+    const std::string created = "THE OUTPUT FILE CANNOT BE CREATED.";
+    const Case cases[] = {
+        {"FILE IS 'plain/s.sav'. NEW. CODE IS A.", "", created.c_str(), console1.c_str()},
+        {"FILE IS 's.sav'. NEW. CODE IS A.", "trap '' XFSZ; ulimit -f 0;", left.c_str(), console2.c_str()},
+        {"FILE IS 's.sav'. NEW. CODE IS A. PORT.", "trap '' XFSZ; ulimit -f 0;", left.c_str(), console2.c_str()},
+    };
+    for (const Case& c : cases) {
+        DataStepRun h;
+        h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nNUL\n");
+        h.write("plain", "a file, not a directory\n");
+        h.write("run.inp",
+                std::string("/PROBLEM TITLE IS 'SAVE'.\n" ZOLM_INPUT "/SAVE ") + c.save + "\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run("", "", c.shell), 4) << c.save;
+        const std::string console = h.normal(h.console);
+        EXPECT_NE(console.find(c.listed), std::string::npos) << c.save << console;
+        EXPECT_NE(console.find(c.console), std::string::npos) << c.save << console;
+        EXPECT_EQ(console.find("IS NOT A ZOLM FILE"), std::string::npos) << c.save << console;
+        EXPECT_FALSE(fs::exists(h.path("s.sav"))) << c.save;
+    }
 }
 
 // Grouping variables and GROUP subscripts given by name: the reader knows

@@ -166,12 +166,13 @@ int Units::open(int unit, const OpenSpec& spec) {
     return IOS_OK;
 }
 
-int Units::close(int unit) {
+int Units::close(int unit, int* err) {
     if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
     auto& slot = units_[static_cast<std::size_t>(unit)];
     if (!slot) return IOS_OK;
     int st = settle(*slot);
     if (int e = slot->file.close(); e && st == IOS_OK) st = sys_fail(*slot, e);
+    if (err != nullptr) *err = st == IOS_SYSTEM ? slot->err : 0;
     slot.reset();
     // Units 5 and 6 go back to the standard input and the console.
     if (unit == kInputUnit || unit == kConsoleUnit) slot = make_console(unit);

@@ -54,8 +54,9 @@ public:
     // Connects a file to the unit (a unit already open is closed first).
     int open(int unit, const OpenSpec& spec);
     // Closes the unit; a scratch file is removed.  Closing a unit that is
-    // not open does nothing.
-    int close(int unit);
+    // not open does nothing.  err, when given, receives the errno of a
+    // failed close (the unit is gone by then).
+    int close(int unit, int* err = nullptr);
     // Whether a file (or the console) is connected to the unit.
     bool is_open(int unit) const;
     // The file name the unit is open on ("" for the console, the generated

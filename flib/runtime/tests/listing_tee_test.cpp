@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
@@ -49,6 +52,49 @@ TEST(ConsoleTee, CopiesLinesWithCarriageControlAndAppends) {
     EXPECT_EQ(contents(out), "EARLIER\n\fHEADING\n\nTEXT\n");
     EXPECT_FALSE(tee.start(dir.file("no/such/dir/file")));
     EXPECT_FALSE(tee.running());
+}
+
+// Output that the system refuses (/dev/full fails every write) is kept for
+// the end of the run, once per file and reason: the listing's lines, the
+// tee's copy, and buffered data of a run file that fails at its close.
+TEST(ListingServices, OutputTheSystemRefusesIsKeptAsLost) {
+    const std::vector<std::string> full = {"Cannot write to /dev/full: " + std::string(std::strerror(ENOSPC))};
+    units::OpenSpec device;
+    device.file = "/dev/full";
+    device.carriage_control = true;
+    {
+        test::Capture c;
+        ASSERT_EQ(run_units().open(units::kConsoleUnit, device), 0);
+        write_listing_record(run_units(), units::kConsoleUnit, '1', "HEADING");
+        write_listing_record(run_units(), units::kConsoleUnit, ' ', "TEXT");
+        EXPECT_EQ(lost_output(), full);
+    }
+    {
+        test::Capture c;
+        ConsoleTee tee;
+        ASSERT_TRUE(tee.start("/dev/full"));
+        tee.copy(' ', "TEXT");
+        tee.stop();
+        EXPECT_EQ(lost_output(), full);
+    }
+    {
+        test::Capture c;
+        units::OpenSpec binary = device;
+        binary.form = units::Form::Unformatted;
+        ASSERT_EQ(run_units().open(30, binary), 0);
+        ASSERT_EQ(run_units().write_record(30, std::vector<std::uint8_t>{1, 2, 3}), 0);
+        EXPECT_TRUE(lost_output().empty());
+        close_run_files();
+        EXPECT_EQ(lost_output(), full);
+    }
+    // A file that takes its lines loses nothing.
+    test::Capture c;
+    TempDir dir;
+    ConsoleTee tee;
+    ASSERT_TRUE(tee.start(dir.file("out.lst")));
+    tee.copy(' ', "TEXT");
+    tee.stop();
+    EXPECT_TRUE(lost_output().empty());
 }
 
 TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {

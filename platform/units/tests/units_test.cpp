@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -193,6 +194,34 @@ TEST_F(UnitsTest, ListingWithCarriageControl) {
     EXPECT_EQ(got, "\fPage    1  XX\nfirst line\n\nafter a blank line\r___\n\n\fPage    2\n");
     EXPECT_TRUE(u_.is_open(6));  // back on the console
     EXPECT_EQ(u_.file_name(6), "");
+}
+
+// A device that refuses every write (/dev/full): a line is written through
+// at once and fails there; a framed record waits in the buffer and its
+// failure comes with the close, whose reason is kept for the caller.
+TEST_F(UnitsTest, WriteFailuresGiveTheSystemsReason) {
+    OpenSpec listing = text("/dev/full");
+    listing.carriage_control = true;
+    ASSERT_EQ(u_.open(6, listing), IOS_OK);
+    EXPECT_EQ(u_.write_line(6, " lost"), IOS_SYSTEM);
+    EXPECT_EQ(u_.system_error(6), ENOSPC);
+    int err = 0;
+    EXPECT_EQ(u_.close(6, &err), IOS_SYSTEM);  // the pending line end
+    EXPECT_EQ(err, ENOSPC);
+
+    ASSERT_EQ(u_.open(20, binary("/dev/full")), IOS_OK);
+    ASSERT_EQ(u_.write_record(20, pattern(10, 1)), IOS_OK);
+    err = 0;
+    EXPECT_EQ(u_.close(20, &err), IOS_SYSTEM);
+    EXPECT_EQ(err, ENOSPC);
+    EXPECT_FALSE(u_.is_open(20));
+
+    // A close that goes well leaves err at 0.
+    ASSERT_EQ(u_.open(20, binary(path("fine.dat"))), IOS_OK);
+    ASSERT_EQ(u_.write_record(20, pattern(10, 1)), IOS_OK);
+    err = -1;
+    EXPECT_EQ(u_.close(20, &err), IOS_OK);
+    EXPECT_EQ(err, 0);
 }
 
 TEST_F(UnitsTest, TextLinesPositioning) {
