@@ -1,6 +1,7 @@
 // The state of one open unit, shared by the files that implement Units.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -15,11 +16,12 @@ struct Unit {
     std::string name;
     bool console = false;  // unit 5 or 6 on the standard input or output
     bool readonly = false;
-    bool eof = false;         // positioned after the end of file
-    bool last_write = false;  // the last transfer was a write
-    bool line_open = false;   // carriage control: a line is written, its end is not
-    bool in_record = false;   // a record is being written in pieces
-    bool cut_line = false;    // reading stopped inside a line past the limit
+    int readonly_err = EBADF;  // what a write is refused with: why the file was opened read-only
+    bool eof = false;          // positioned after the end of file
+    bool last_write = false;   // the last transfer was a write
+    bool line_open = false;    // carriage control: a line is written, its end is not
+    bool in_record = false;    // a record is being written in pieces
+    bool cut_line = false;     // reading stopped inside a line past the limit
     std::int64_t record_start = 0;
     std::uint64_t record_len = 0;
     int err = 0;          // errno of the last system failure

@@ -59,7 +59,7 @@ int settle(Unit& u) {
 
 // Before a sequential write: a write ends the file after the new record.
 int prepare_write(Unit& u) {
-    if (u.readonly) return sys_fail(u, EBADF);
+    if (u.readonly) return sys_fail(u, u.readonly_err);
     u.eof = false;
     if (!u.last_write && u.file.seekable() && u.file.tell() < u.file.size()) {
         if (int e = u.file.truncate()) return sys_fail(u, e);
@@ -145,6 +145,7 @@ int Units::open(int unit, const OpenSpec& spec) {
             fd = ::open(name, O_RDONLY | O_CLOEXEC);
             if (fd < 0) errno = keep;
             u->readonly = fd >= 0;
+            u->readonly_err = keep;
         }
         if (fd < 0) {
             if (errno == ENOENT && spec.status == Status::Old) return IOS_NOT_FOUND;

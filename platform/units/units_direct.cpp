@@ -44,7 +44,7 @@ int Units::write_direct(int unit, std::int64_t rec, std::span<const std::uint8_t
     Unit* u = find(unit, st);
     if (!u) return st;
     if (u->spec.access != Access::Direct || !u->file.seekable()) return IOS_WRONG_ACCESS;
-    if (u->readonly) return sys_fail(*u, EBADF);
+    if (u->readonly) return sys_fail(*u, u->readonly_err);
     if (data.size() > static_cast<std::size_t>(u->spec.recl)) return IOS_TOO_LONG;
     std::int64_t off = 0;
     if ((st = direct_offset(*u, rec, off)) != IOS_OK) return st;

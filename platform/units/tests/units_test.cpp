@@ -351,6 +351,7 @@ TEST_F(UnitsTest, ReadOnlyReopenAndLimits) {
     EXPECT_EQ(u_.read_line(15, line), IOS_OK);
     if (::geteuid() != 0) {
         EXPECT_EQ(u_.write_line(15, "b"), IOS_SYSTEM);
+        EXPECT_EQ(u_.system_error(15), EACCES);  // the reason it was opened read-only
         EXPECT_EQ(slurp(f).size(), 2u);
     }
     fs::permissions(f, fs::perms::owner_all);
