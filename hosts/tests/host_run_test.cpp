@@ -271,9 +271,11 @@ TEST(HostRun, OutputFileThatCannotBeOpenedStopsWithExitCode4) {
 // is on the file or the console's tee copies into it: the console says
 // which file and why.
 TEST(HostRun, ListingThatCannotBeWrittenStopsWithExitCode4) {
-    for (const char* mode : {"E01", "E00"}) {
+    // VIEWMODE 2: the tee copies the console into the listing; 3: the
+    // listing unit is on the file.
+    for (const char* mode : {"02V", "03V"}) {
         HostRun h("zolmgrp1", {"zolmza1.ovl"});
-        h.write("ZOLMINIT.INI", std::string("ZA01G02R02V01M00") + mode + "D\nrun.inp\n/dev/full\n");
+        h.write("ZOLMINIT.INI", std::string("ZA01G02R") + mode + "01M00E01D\nrun.inp\n/dev/full\n");
         h.write("run.inp", kProblem);
         EXPECT_EQ(h.run(), 4) << mode << h.console;
         EXPECT_NE(h.console.find(" Cannot write to /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n"),
@@ -452,9 +454,7 @@ TEST(HostRun, SaveFileThatCannotBeWrittenStopsWithExitCode4) {
     const std::string not_dir = std::strerror(ENOTDIR);
     const std::string left = "THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.";
     const std::string console1 =
-        " The save file <DIR>/plain/s.sav was not written: cannot write a new file beside "
-        "<DIR>/plain/s.sav: " +
-        not_dir + "\n";
+        " The save file <DIR>/plain/s.sav was not written: cannot write <DIR>/plain/s.sav: " + not_dir + "\n";
     const std::string console2 = " The save file <DIR>/s.sav was not written: writing: " + too_large + "\n";
     const std::string created = "THE OUTPUT FILE CANNOT BE CREATED.";
     const Case cases[] = {
