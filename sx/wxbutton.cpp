@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sx/sxkeys.h"
+#include "sx/sxloop.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -45,28 +46,30 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
         b = std::max<int>(b, static_cast<int>(n > 0 ? t.size() : sx_trim(t).size()));
     }
     current = std::clamp(current, 1, m);
-    std::vector<int> none;
-    for (;;) {
+    auto draw = [&] {
         draw_buttons(*def, row, margin, texts, m, b, current);
         scr.restore(image);
-        if (mode == 4) return;
-        std::uint8_t ch = 0;
-        int code = 0, f = 0;
-        SXSTDKEY(ch, code, f);
-        key = code;
+    };
+    if (mode == 4) {
+        draw();
+        return;
+    }
+    const std::vector<int> none;
+    auto on_key = [&](const SxKey& k) {
+        const int f = k.function;
+        key = k.code;
         if (f < 0) {
-            SXBADKEY(code, f);
+            SXBADKEY(k.code, f);
         } else if (f == 0) {
             int pos = current;
-            WXTEXPOS(ch, texts, m, none, false, pos);
+            WXTEXPOS(k.character, texts, m, none, false, pos);
             if (pos == 0) {
-                SXBADKEY(code, f);
+                SXBADKEY(k.code, f);
             } else {
                 current = pos;
                 function = fn::kEnter;
-                draw_buttons(*def, row, margin, texts, m, b, current);
-                scr.restore(image);
-                return;
+                draw();
+                return SxStep::leave;
             }
         } else if (f == fn::kHome) {
             current = 1;
@@ -76,14 +79,14 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
             current = current == 1 ? m : current - 1;
         } else if (f == fn::kRight) {
             current = current == m ? 1 : current + 1;
-        } else if ((f >= 11 && f <= 13) || (f >= 22 && f <= 24)) {
-            // ignored
         } else if (f == 1 || f == 2 || f == 4 || f == 5 || f == 9 || f == 10 || (f >= 14 && f <= 21) || f == 25 ||
                    (mode == 5 && f > 25)) {
             function = f;
-            return;
+            return SxStep::leave;
         }
-    }
+        return SxStep::redraw;  // INS, DEL, BACKSPACE and 22 to 24 are ignored
+    };
+    sx_modal(draw, on_key, {.leave_on_escape = false});
 }
 
 void WXYESNO(std::string_view text, int row, int col, int& answer) {

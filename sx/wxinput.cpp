@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sx/sxkeys.h"
+#include "sx/sxloop.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -54,7 +55,6 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
         scr.write_at(wunit::kField, 0, 0, t);
         scr.set_window_cursor(wunit::kField, 0, kstr - 1);
     };
-    show();
     scr.show_cursor(true);
 
     const bool kept_insert = s.Qinsert, kept_macro = s.Qmacro, kept_record = s.Qrecord;
@@ -65,27 +65,12 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
     function = fn::kEnter;
     key = s.fkey(fn::kEnter);
 
-    auto done = [&] {
-        length = static_cast<int>(t.size());
-        text = t;
-        if (text.size() < width) text.resize(width, ' ');
-        s.Qinsert = kept_insert;
-        s.Qmacro = kept_macro;
-        s.Qrecord = kept_record;
-    };
-    if (absmode == 4) {
-        done();
-        return;
-    }
-
     bool fresh = true;
     std::string deleted_line, deleted_word;
-    for (;;) {
-        std::uint8_t ch = 0;
-        int code = 0, f = 0;
-        SXSTDKEY(ch, code, f);
+    auto on_key = [&](const SxKey& k) {
+        std::uint8_t ch = k.character;
+        const int code = k.code, f = k.function;
         key = code;
-        if (s.Qwarn) SXMSGCLR();
         const int len = static_cast<int>(t.size());
         if (f == 0) {
             if (absmode == 2 && ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 32);
@@ -95,7 +80,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
                 const int at = fresh ? 1 : kstr;
                 if (!digit && !(sign && at == 1)) {
                     SXBADKEY(code, f);
-                    continue;
+                    return SxStep::keep;
                 }
             }
             if (fresh) {
@@ -107,7 +92,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
             if (s.Qinsert && pos < t.size()) {
                 if (static_cast<int>(t.size()) >= size) {
                     scr.beep();  // the field is full
-                    continue;
+                    return SxStep::keep;
                 }
                 t.insert(pos, 1, static_cast<char>(ch));
             } else if (pos < t.size()) {
@@ -116,8 +101,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
                 t.push_back(static_cast<char>(ch));
             }
             kstr = std::min(kstr + 1, size);
-            show();
-            continue;
+            return SxStep::redraw;
         }
         fresh = false;
         switch (f) {
@@ -208,13 +192,11 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
             case 27:
             case 28:
                 function = f;
-                done();
-                return;
+                return SxStep::leave;
             default:
                 if (mode < 0) {
                     function = f;
-                    done();
-                    return;
+                    return SxStep::leave;
                 }
                 SXBADKEY(code, f);
                 break;
@@ -226,8 +208,20 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
             SXANYKEY(buf);
             kstr = std::clamp(kstr, 1, std::min(size, static_cast<int>(t.size()) + 1));
         }
+        return SxStep::redraw;
+    };
+    // Display only: the field is shown and nothing is read.
+    if (absmode == 4) {
         show();
+    } else {
+        sx_modal(show, on_key, {.leave_on_escape = false, .clear_message = true});
     }
+    length = static_cast<int>(t.size());
+    text = t;
+    if (text.size() < width) text.resize(width, ' ');
+    s.Qinsert = kept_insert;
+    s.Qmacro = kept_macro;
+    s.Qrecord = kept_record;
 }
 
 void SXINPSTR(std::string_view prompt, std::string& text, std::int32_t& value, int width, int type, int& function,

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "sx/sxkeys.h"
+#include "sx/sxloop.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -219,38 +220,36 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
         return;
     }
 
-    for (;;) {
-        scr.restore(image);
-        std::uint8_t ch = 0;
-        int code = 0, f = 0;
-        SXSTDKEY(ch, code, f);
+    auto on_key = [&](const SxKey& k) {
+        const int f = k.function, code = k.code;
         key = code;
-        if (s.Qwarn) SXMSGCLR();
         int& cur = m.view.current;
         bool moved = false, backward = false;
+        // Ends the menu with the item as it now stands.
+        auto choose = [&](int how) {
+            function = how;
+            m.draw();
+            return SxStep::leave;
+        };
         if (f < 0) {
             SXBADKEY(code, f);
         } else if (f == 0) {
             int pos = cur;
-            WXTEXPOS(ch, texts, n, hotpos, hotkeys && !m.percolour, pos);
+            WXTEXPOS(k.character, texts, n, hotpos, hotkeys && !m.percolour, pos);
             if (pos == 0) {
                 SXBADKEY(code, f);
             } else {
                 cur = pos;
                 WXMENADJ(m.view, false);
                 if (hotkeys) {
-                    function = fn::kEnter;
                     key = s.fkey(fn::kEnter);
-                    m.draw();
-                    finish();
-                    return;
+                    return choose(fn::kEnter);
                 }
                 moved = true;
             }
         } else if (f == fn::kEscape || f == fn::kEnter || f == fn::kSelect) {
             function = f;
-            finish();
-            return;
+            return SxStep::leave;
         } else if (f == fn::kHome) {
             cur = m.view.first, moved = true;
         } else if (f == fn::kEnd) {
@@ -266,8 +265,7 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
         } else if (f == fn::kCtrlHome || f == fn::kCtrlPgUp || f == fn::kCtrlEnd || f == fn::kCtrlPgDn) {
             if (passthrough) {
                 function = f;
-                finish();
-                return;
+                return SxStep::leave;
             }
             const bool to_end = f == fn::kCtrlEnd || f == fn::kCtrlPgDn;
             cur = to_end ? n : 1;
@@ -277,15 +275,13 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
                    f == fn::kBackTab || f > 25) {
             if (passthrough) {
                 function = f;
-                finish();
-                return;
+                return SxStep::leave;
             }
             const int j = nkeys > 0 ? WXLOOKUP(code, barkeys, nkeys) : 0;
             if (j > 0) {
                 function = j;
                 key = 0;
-                finish();
-                return;
+                return SxStep::leave;
             }
             int item = 0;
             if (showkeys) {
@@ -294,10 +290,7 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
             }
             if (item > 0) {
                 cur = item;
-                function = fn::kEnter;
-                m.draw();
-                finish();
-                return;
+                return choose(fn::kEnter);
             }
             SXBADKEY(code, f);
         } else {
@@ -305,7 +298,10 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
         }
         if (moved) WXMENADJ(m.view, backward);
         m.draw();
-    }
+        return SxStep::redraw;
+    };
+    sx_modal([&] { scr.restore(image); }, on_key, {.leave_on_escape = false, .clear_message = true});
+    finish();
 }
 
 }  // namespace zolm
