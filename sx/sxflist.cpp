@@ -119,7 +119,8 @@ std::optional<std::string> choose_listed_file(const FileListing& listing, const 
             sx_put(look.top + r, look.left, line, attr);
         }
     };
-    // Moves the highlight to item to, scrolling as little as shows it.
+    // Highlights item to with item top first shown, as near to it as keeps
+    // the highlight in view; the bell when nothing changes.
     auto go = [&](int to, int top) {
         to = std::clamp(to, 0, n - 1);
         top = std::clamp(top, std::max(to - rows + 1, 0), std::min(to, last_first));
@@ -139,11 +140,11 @@ std::optional<std::string> choose_listed_file(const FileListing& listing, const 
                 return go(cur + 1, first);
             case fn::kPgUp: {
                 const int by = std::min(rows, first);
-                return by > 0 ? go(cur - by, first - by) : go(0, 0);
+                return go(cur - by, first - by);
             }
             case fn::kPgDn: {
                 const int by = std::min(rows, last_first - first);
-                return by > 0 ? go(cur + by, first + by) : go(n - 1, first);
+                return go(cur + by, first + by);
             }
             case fn::kHome:
                 return go(0, 0);
@@ -190,7 +191,9 @@ bool run_file_name_dialog(const FileNameDialog& dialog, std::string& name) {
             if (!chosen) continue;
             text = *chosen;
         }
-        if (!dialog.accept || dialog.accept(text)) {
+        const FileCheck check = dialog.accept ? dialog.accept(text) : FileCheck::take;
+        if (check == FileCheck::cancel) return false;
+        if (check == FileCheck::take) {
             name = text;
             return true;
         }

@@ -57,10 +57,9 @@ struct FileListLook {
 
 // Shows a listing and lets the user choose, the first name highlighted:
 // Up and Down move by one (scrolling at the edge of the rows), PgUp and
-// PgDn scroll by a page with the highlight keeping its row (to the first
-// or last name when the list cannot scroll), Home and End go to the first
-// and last name; a key that moves nothing, and any other key, sounds the
-// bell. Enter gives the chosen full name, Escape nothing. The screen is
+// PgDn scroll by up to a page with the highlight keeping its row, Home and
+// End go to the first and last name; a key that moves nothing, and any
+// other key, sounds the bell. Enter gives the chosen full name, Escape nothing. The screen is
 // restored afterwards. An empty listing gives nothing at once.
 std::optional<std::string> choose_listed_file(const FileListing& listing, const FileListLook& look);
 
@@ -69,10 +68,14 @@ std::optional<std::string> choose_listed_file(const FileListing& listing, const 
 std::optional<std::string> choose_from_menu(const FileListing& listing, int row, int col, int nrows,
                                             std::int32_t colour);
 
+// A dialog's verdict on a name: take it, ask for another, or leave the
+// dialog without a name (as a Cancel button does).
+enum class FileCheck { take, ask_again, cancel };
+
 // The parts of a file-name dialog that differ from caller to caller.
 struct FileNameDialog {
-    // Lets the user edit the name in the caller's field; returns the editor
-    // function that ended the edit (Escape leaves the dialog).
+    // Required: lets the user edit the name in the caller's field; returns
+    // the editor function that ended the edit (Escape leaves the dialog).
     std::function<int(std::string& typed)> ask;
     // Completes a typed name (from the caller's default specification);
     // none: the name as typed.
@@ -82,16 +85,16 @@ struct FileNameDialog {
     // when nothing matches); typed is the name as typed. None: a name with
     // wildcards goes to accept like any other.
     std::function<std::optional<std::string>(const std::string& pattern, const std::string& typed)> pick;
-    // Checks a name, typed and completed or picked from the list: true
-    // takes it (accept may change it), false asks again (accept showed why).
-    // None: every name is taken.
-    std::function<bool(std::string& name)> accept;
+    // Checks a name, typed and completed or picked from the list (and may
+    // change it); before asking again it shows why. None: every name is
+    // taken.
+    std::function<FileCheck(std::string& name)> accept;
     // Shown on the message line after a help key; the name is asked again.
     std::string help_message;
 };
 
 // Runs a dialog with name offered in the field: true with the name taken,
-// false after Escape (name unchanged). The screen is saved before the
+// false after Escape or a cancel (name unchanged). The screen is saved before the
 // list is shown and redrawn (SXREDRAW) after it. A name picked from the
 // list is the file's own full name and is not completed again.
 bool run_file_name_dialog(const FileNameDialog& dialog, std::string& name);

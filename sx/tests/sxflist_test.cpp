@@ -122,7 +122,7 @@ TEST_F(SxFileList, KeysMoveAndChoose) {
         {"<Down><Down><Enter>", 3, 0},
         {"<Down><Down><Down><Down><Down><Down><Enter>", 7, 0},  // scrolls past the page
         {"<PgDn><Enter>", 6, 0},
-        {"<PgDn><PgDn><PgDn><Enter>", 12, 0},  // the last page is short; then the last name
+        {"<PgDn><PgDn><PgDn><Enter>", 8, 1},  // the last page is short, then no more
         {"<PgDn><PgDn><PgUp><Enter>", 3, 0},
         {"<End><Up><Enter>", 11, 0},
         {"<End><Home><Enter>", 1, 0},
@@ -220,9 +220,10 @@ protected:
             return choose_from_menu(l, 12, 40, 5, 48);
         };
         d.accept = [](std::string& n) {
-            if (kit::resolve_name(n)) return true;
+            if (n.ends_with("/quit.inp")) return FileCheck::cancel;
+            if (kit::resolve_name(n)) return FileCheck::take;
             SXERR("Can't access \"" + n + "\"");
-            return false;
+            return FileCheck::ask_again;
         };
         d.help_message = "No Help at this level";
         const bool ok = run_file_name_dialog(d, name);
@@ -246,6 +247,7 @@ TEST_F(SxFileDialog, TypedListedRefusedAndCancelled) {
         {"*<Enter><Esc><Esc>", "old", "(cancelled old)"},  // list left, then the box
         {"nosuch<Enter>f02<Enter>", "", file(2)},          // refused, asked again
         {"<F1><Esc>", "", "(cancelled )"},
+        {"quit<Enter>", "old", "(cancelled old)"},  // the check cancels
     };
     for (const auto& c : cases) EXPECT_EQ(ask_run(c.keys, c.offered), c.want) << c.keys;
 }
