@@ -247,11 +247,11 @@ void RDTRAN(std::int32_t nv, std::int32_t& error, std::int32_t& stmt, std::int32
     e.names = std::move(table);
     e.work = e.ncode + std::max(sc.rank_args(), 1) - 1;
     if (sc.used_before_count() > 0) {
-        GETSEM(-1, "/ THESE NEW VARIABLES ARE USED BEFORE THEY ARE DEFINED (OR ARE NEVER DEFINED) --/");
+        GETSEM(-1, "/ THESE NEW VARIABLES ARE USED BEFORE THEY ARE DEFINED (OR ARE NEVER DEFINED) --//");
         LINUP(1, 0);
         list_names(sc.used_before(), 0);
         if (sc.used_before_count() >= 8) {
-            GETSEM(-1, "// ONLY THE FIRST EIGHT SUCH VARIABLES WERE PRINTED.  THERE MAY BE MORE.//");
+            GETSEM(-1, "/ ONLY THE FIRST EIGHT SUCH VARIABLES WERE PRINTED.  THERE MAY BE MORE.//");
         }
     }
 }

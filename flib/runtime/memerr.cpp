@@ -26,7 +26,7 @@ void MEMERR(std::int32_t level, std::int32_t kind, std::string_view text1, std::
             BLMVCH(text1, 35, std::clamp<std::int32_t>(len1, 0, static_cast<std::int32_t>(text1.size())));
             break;
     }
-    GETSEM(std::clamp<std::int32_t>(level, 1, 4), "/ NOT ENOUGH MEMORY/");
+    GETSEM(std::clamp<std::int32_t>(level, 1, 4), "/ NOT ENOUGH MEMORY//");
     if (shortfall > 0) {
         BLMVCH("BY AT LEAST          INTEGER WORDS,", 40, 35);
         BLINTG(shortfall, 51, 9);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flib/instructions/trwords.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/workspace.h"
 #include "tr_support.h"
 
@@ -139,14 +140,28 @@ TEST(TransformCompiler, WithAddGivenNamesAreTemporary) {
     EXPECT_TRUE(s.has("     TEMPORARY NAMES USED IN TRAN     PARAGRAPH\n        Y\n")) << s.listing;
 }
 
-TEST(TransformCompiler, NewNameUsedBeforeDefinitionIsNoted) {
-    TransformSession s;
-    const Compiled c = s.compile("X = Y + 1. Y = 2.");
-    ASSERT_EQ(c.error, 0);
-    // The note's text ends in a single delimiter, which GETSEM takes for a
-    // text without its end: it writes its own failure line instead, and the
-    // names follow.
-    EXPECT_TRUE(s.has(" *** FAILURE *** IN GETSEM.  MORE THAN 999 CHARACTERS IN STRING.\n        Y\n")) << s.listing;
+TEST(TransformCompiler, NewNamesUsedBeforeDefinitionAreNoted) {
+    const std::string note =
+        " *** N O T E *** THESE NEW VARIABLES ARE USED BEFORE THEY ARE DEFINED (OR ARE NEVER DEFINED) --\n";
+    const std::string more = " *** N O T E *** ONLY THE FIRST EIGHT SUCH VARIABLES WERE PRINTED.  THERE MAY BE MORE.\n";
+    struct Case {
+        const char* statements;
+        std::string listed;  // the note and what follows it
+    };
+    const Case cases[] = {
+        {"X = Y + 1. Y = 2.", note + "        Y\n"},
+        // Nine names used before their definition: eight are listed.
+        {"X = P1 + P2 + P3 + P4 + P5 + P6 + P7 + P8 + P9. P1 = 1.",
+         note + "        P1       P2       P3       P4       P5       P6       P7       P8\n" + more},
+    };
+    for (const Case& c : cases) {
+        TransformSession s;
+        const Compiled r = s.compile(c.statements);
+        ASSERT_EQ(r.error, 0) << s.listing;
+        EXPECT_TRUE(s.has(c.listed)) << c.statements << "\n" << s.listing;
+        EXPECT_FALSE(s.has("GETSEM")) << s.listing;
+        EXPECT_EQ(ctlerr().highest, 0) << "a note leaves the problem going on";
+    }
 }
 
 TEST(TransformCompiler, ReservedWordAsVariableNameIsRefused) {

@@ -279,12 +279,10 @@ TEST_F(WorkspaceTest, MemerrMessage) {
     EXPECT_EQ(cap.lines_reserved(memerr), 5);
     ASSERT_TRUE(cap.page_breaks(5, memerr).empty());
     EXPECT_EQ(pcunits().page_lines(), pcunits().page_length() - 5 + static_cast<std::int32_t>(cap.records.size()));
-    // The first text ends in a single delimiter, meant to finish the line
-    // already in the buffer; GETSEM takes it for a text without its end and
-    // writes its own failure line over it. The lines after it complete the
-    // buffered text.
+    // Each message line completes the text already in the buffer: the
+    // first one the words put at column 35.
     const std::string indent(17, ' ');
-    EXPECT_EQ(cap.listing(), " *** FAILURE *** IN GETSEM.  MORE THAN 999 CHARACTERS IN STRING. \n" + indent +
+    EXPECT_EQ(cap.listing(), " *** FAILURE *** NOT ENOUGH MEMORY FOR THIS PROBLEM.     \n" + indent +
                                  "PLEASE INCREASE MEMORY BY AT LEAST     1234 INTEGER WORDS,      \n" + indent +
                                  "MAXIMUM NUMBER OF VARIABLES IS 150.     \n" + indent +
                                  "SEE PROBLEM SIZE IN ZOLM MANUAL.\n");
