@@ -312,9 +312,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             } else {
                 GETSEM(kError, "/ NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH.//");
             }
-        } else if (pr.ninput < 0) {
-            LINUP(2, 0);
-            GETSEM(kError, "/ NUMBER OF INPUT VARIABLES INCORRECTLY SPECIFIED OR ZOLM FILE CODE NOT SPECIFIED.//");
+        } else if (pr.ninput < 0 ||
+                   !variable_count_fits(std::int64_t{pr.ninput} + (pr.add_count != kAddNotGiven ? pr.add_count : 0))) {
+            bad_variable_count();
         }
         if (pr.ninput == 0) pr.input_kind = 0;
     }

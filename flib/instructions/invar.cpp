@@ -121,11 +121,15 @@ void PLINF2(std::int32_t nadd) {
     pr.freq = pr.weight = pr.rweight = 0;
     if (input_type() != "DATA") pr.add_count = 0;
     const bool add_given = pr.add_count != kAddNotGiven;
-    std::int32_t total = pr.ninput + (add_given ? pr.add_count : 0);
-    if (second) {
-        if (!add_given) pr.add_count = nadd;
-        total += nadd;
+    const std::int64_t count = std::int64_t{pr.ninput} + (add_given ? pr.add_count : 0) + (second ? nadd : 0);
+    // The arrays below are sized to the largest total: a count that the case
+    // vector or the workspace cannot hold is refused before any of them grows.
+    if (!variable_count_fits(std::max({count, std::int64_t{pr.nmax}, std::int64_t{pr.ninput}}))) {
+        bad_variable_count();
+        return;
     }
+    const auto total = static_cast<std::int32_t>(count);
+    if (second && !add_given) pr.add_count = nadd;
     pr.ntotal = total;
     pr.nmax = std::max({pr.nmax, total, pr.ninput});
     if (second && total <= 0 && (pr.ninput > 0 || ws_size(ws::FORM) > 0)) {

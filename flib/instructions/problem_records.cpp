@@ -4,10 +4,13 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
+#include "flib/instructions/trwords.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/filenames.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
@@ -183,6 +186,22 @@ std::int32_t ws_size(std::int32_t j) { return IVLOC(j) == 0 ? 0 : IVSIZE(j); }
 void ws_resize(std::int32_t j, std::int32_t n) {
     if (n <= 0 && ws_size(j) == 0) return;
     RESYZE(j, std::max(n, 0), -1, 3);
+}
+
+bool variable_count_fits(std::int64_t n) {
+    if (n > trwords::kMaxVariable) return false;
+    // Per variable: a name in VNAM and one in TNAM (2 words each), the code
+    // and the two limits in XMIS, XMAX and XMIN, the entry of VUSE.
+    constexpr std::int64_t kWordsPerVariable = 2 + 2 + 3 + 1;
+    const std::int64_t held = 2 * (std::int64_t{ws_size(ws::VNAM)} + ws_size(ws::TNAM)) + ws_size(ws::XMIS) +
+                              ws_size(ws::XMAX) + ws_size(ws::XMIN) + ws_size(ws::VUSE);
+    const auto& d = memdir();
+    return n * kWordsPerVariable <= std::int64_t{d.LENGTH} - d.LEXICN + held;
+}
+
+void bad_variable_count() {
+    LINUP(2, 0);
+    GETSEM(kError, "/ NUMBER OF INPUT VARIABLES INCORRECTLY SPECIFIED OR ZOLM FILE CODE NOT SPECIFIED.//");
 }
 
 std::vector<Name8> variable_names() {

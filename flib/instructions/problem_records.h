@@ -123,6 +123,14 @@ bool complete_data_name(std::string_view typed, std::string& result);
 // (blank where the array is shorter).
 std::vector<Name8> variable_names();
 
+// True when n variables fit the case vector (at most kMaxVariable values)
+// and the workspace can hold their names, missing-value codes, limits and
+// use-list entries (the arrays those already take count as free).
+bool variable_count_fits(std::int64_t n);
+// The message for a number of variables that is negative or does not fit
+// (an ERROR).
+void bad_variable_count();
+
 // Workspace arrays seen as vectors (empty when not allocated).
 std::vector<Name8> ws_names(std::int32_t j);
 std::vector<float> ws_floats(std::int32_t j);

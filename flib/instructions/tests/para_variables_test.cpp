@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flib/instructions/invar.h"
+#include "flib/instructions/plinfo.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/pcunits.h"
 #include "para_support.h"
@@ -118,6 +119,43 @@ TEST(ParaInput, UnitAndZeroVariables) {
                                  "EXPLICITLY."),
               std::string::npos)
         << run.listing();
+}
+
+// A number of variables that the case vector (10000 values) or the
+// workspace cannot hold is refused at once with the INPUT paragraph's
+// message, before any per-variable array grows; the problem is skipped.
+TEST(ParaInput, VariableCountsThatDoNotFit) {
+    const std::string refused =
+        "***  ERROR  *** NUMBER OF INPUT VARIABLES INCORRECTLY SPECIFIED OR ZOLM FILE CODE NOT SPECIFIED.";
+    struct Case {
+        const char* input;
+        const char* variable;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"VARIABLES = 99999999999. FORMAT = FREE. CASES = 1.", "", false},
+        {"VARIABLES = 10001. FORMAT = FREE. CASES = 1.", "", false},  // beyond the case vector
+        {"VARIABLES = 3000. FORMAT = FREE. CASES = 1.", "", false},   // beyond the workspace
+        {"VARIABLES = 2. FORMAT = FREE. CASES = 1.", "ADD = 99999999999.", false},
+        {"VARIABLES = 1000. FORMAT = FREE. CASES = 1.", "", true},
+    };
+    for (const Case& c : cases) {
+        ParaRun run;
+        run.instructions(problem(c.input, c.variable));
+        ASSERT_TRUE(run.plinfo()) << c.input;
+        const std::string l = run.listing();
+        EXPECT_EQ(l.find(refused) == std::string::npos, c.fits) << c.input << "\n" << l;
+        EXPECT_LE(ws_size(ws::VNAM), 1000) << c.input;
+    }
+    // A count that reaches the VARIABLE paragraph some other way (a save
+    // file's) is refused there the same way.
+    ParaRun run;
+    run.instructions(problem("VARIABLES = 2. FORMAT = FREE. CASES = 1.", ""));
+    ASSERT_TRUE(run.plinfo());
+    problm().ninput = 2147483647;
+    PLINF2(-1);
+    EXPECT_NE(run.listing().find(refused), std::string::npos) << run.listing();
+    EXPECT_EQ(ws_size(ws::VNAM), 2);
 }
 
 TEST(ParaVariables, GetnchRefusesSpecialVariables) {
