@@ -13,6 +13,7 @@
 #include "flib/instructions/getstr.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/problem_records.h"
+#include "flib/instructions/whole.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
@@ -128,7 +129,7 @@ std::int32_t Reader::store_number(double v, const Tok& t) {
     put([&](std::int32_t idx) {
         const auto i = static_cast<std::size_t>(idx - 1);
         if (rq_.form == 1 && i < out_.ivals.size()) {
-            out_.ivals[i] = static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+            out_.ivals[i] = whole_clamped(v, kMinWhole, kMaxWhole);
         }
         if ((rq_.form == 2 || rq_.mixed) && i < out_.rvals.size()) out_.rvals[i] = static_cast<float>(v);
         if (rq_.form >= 3) {
@@ -161,12 +162,14 @@ std::int32_t Reader::subscript(std::int32_t& pos) {
     Tok v = token(open.last + 1);
     const Tok close = token(v.last + 1);
     if (!rq_.sub_ok) {
-        GETERR(rq_.para, rq_.key, rq_.key, v.kind == kNumber ? static_cast<std::int32_t>(v.value) : 0, 13);
+        GETERR(rq_.para, rq_.key, rq_.key, v.kind == kNumber ? whole_clamped(v.value, kMinWhole, kMaxWhole) : 0, 13);
         return 13;
     }
     if (!close.special(')')) return value_error(12, v);
-    if (v.kind == kNumber && v.value == std::floor(v.value)) {
-        out_.subscript = static_cast<std::int32_t>(v.value);
+    const auto number =
+        v.kind == kNumber && v.value == std::floor(v.value) ? whole_in(v.value, kMinWhole, kMaxWhole) : std::nullopt;
+    if (number) {
+        out_.subscript = *number;
     } else if (v.kind == kName && rq_.sub_name) {
         std::int32_t found = 0;
         for (std::size_t i = 0; i < rq_.sub_names.size() && found == 0; ++i) {

@@ -6,6 +6,7 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getme_detail.h"
+#include "flib/instructions/whole.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
@@ -111,7 +112,7 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
     auto position = [&](std::int32_t i) -> std::int32_t {
         const Name8& w = item(i);
         if (w[0] == 'X' && w[1] == '(' && w[2] == ' ') {
-            const auto v = static_cast<std::int32_t>(values[static_cast<std::size_t>(i)]);
+            const auto v = whole_clamped(values[static_cast<std::size_t>(i)], kMinWhole, kMaxWhole);
             if (v < 1 || v > static_cast<std::int32_t>(names.size())) {
                 GETERR(para, keyword, w, v, 11);
                 status = 11;
@@ -121,7 +122,7 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
         }
         if (is_number_item(w)) {
             const float f = values[static_cast<std::size_t>(i)];
-            const auto v = static_cast<std::int32_t>(std::clamp(f, -1e9f, 1e9f));
+            const auto v = whole_clamped(f, -1000000000, 1000000000);
             if (v < 1 || v > static_cast<std::int32_t>(names.size()) || f != static_cast<float>(v)) {
                 GETERR(para, keyword, w, v, 11);
                 status = 11;

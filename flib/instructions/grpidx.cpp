@@ -8,6 +8,7 @@
 
 #include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/whole.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
@@ -231,15 +232,16 @@ void stack_fill(const GroupStore& g, std::span<float> x, std::span<const std::in
         const std::int32_t s = b.s;
         if (s > static_cast<std::int32_t>(g.vals.size())) continue;
         const float mf = value(g, s);
-        const std::int32_t m = std::isfinite(mf) ? static_cast<std::int32_t>(mf) : 0;
+        const std::int32_t m = whole_in(mf, 1, static_cast<std::int32_t>(kMaxComponents)).value_or(0);
         if (m < 1 || static_cast<std::size_t>(m) > kMaxComponents ||
             static_cast<std::int64_t>(s) + 2 * m > static_cast<std::int64_t>(g.vals.size())) {
             continue;
         }
         for (std::int32_t j = 1; j <= m; ++j) {
             Comp c;
-            c.var = static_cast<std::int32_t>(value(g, s + j));
-            c.categories = static_cast<std::int32_t>(value(g, s + m + j));
+            // A value out of range (a missing value, say) names no variable.
+            c.var = whole_in(value(g, s + j), kMinWhole, kMaxWhole).value_or(0);
+            c.categories = whole_in(value(g, s + m + j), 1, kMaxWhole).value_or(0);
             for (std::size_t e = 0; e < k; ++e) {
                 if (stacked[e] == c.var) c.earlier = static_cast<std::int32_t>(e);
             }
@@ -263,11 +265,15 @@ void stack_fill(const GroupStore& g, std::span<float> x, std::span<const std::in
         bool missing = false;
         for (auto it = comps[k].rbegin(); it != comps[k].rend(); ++it) {
             const std::int32_t gi = it->earlier >= 0 ? cells[static_cast<std::size_t>(it->earlier)] : gidx[it->slot];
-            if (gi <= 0) {
+            if (gi <= 0 || it->categories < 1) {
                 missing = true;
                 break;
             }
             cell = (cell - 1) * it->categories + gi;
+            if (cell < kMinWhole || cell > kMaxWhole) {
+                missing = true;  // no cell of that number
+                break;
+            }
         }
         if (missing) {
             x[static_cast<std::size_t>(sv - 1)] = miss;

@@ -13,6 +13,7 @@
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/ingrp_msg.h"
 #include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/whole.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
@@ -96,7 +97,7 @@ private:
     std::int32_t vblock_len(std::int32_t v) {
         const std::int32_t p = std::abs(lval(v));
         if (is_stacked(v)) {
-            const std::int32_t m = std::clamp(static_cast<std::int32_t>(V(p)), 0, kMaxComponents);
+            const std::int32_t m = whole_clamped(V(p), 0, kMaxComponents);
             return 2 + 1 + 2 * m;
         }
         return 2 + categories(v);

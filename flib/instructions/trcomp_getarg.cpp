@@ -183,7 +183,7 @@ void GETARG(ArgContext& ctx, std::int32_t& code, std::int32_t& pos, std::int32_t
     auto& names = *ctx.names;
     if (t.word == "X(") {
         const std::int32_t extra = ctx.new_variables ? static_cast<std::int32_t>(names.size()) - kReservedNames : 0;
-        if (t.value < 1 || static_cast<double>(t.value) > nv + extra) {
+        if (!(t.value >= 1 && static_cast<double>(t.value) <= nv + extra)) {
             status = 16;
             return;
         }

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderError{"FOR X = A B. % X %", "LIST ELEMENTS ARE NOT SEPARATED BY , IN"},
                       HeaderError{"FOR X = 1 TO 3 TO 4. % X %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
                       HeaderError{"FOR X = A BY 2. % X %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
+                      // Ranges that make no number, or an absurd count of them.
+                      HeaderError{"FOR K = 1 TO -1E30. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
+                      HeaderError{"FOR K = 3 TO 1. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
+                      HeaderError{"FOR K = 1 TO 1E30 BY 1E-30. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
                       HeaderError{"/PRINT LINESIZE = 80 % 3.", "IMPROPER USE OF % SIGN. CORRECT FORM IS"}));
 
 TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {

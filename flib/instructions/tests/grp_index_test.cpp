@@ -202,4 +202,28 @@ TEST_F(IndexTest, StackedCells) {
     EXPECT_EQ(run(2, 10, 7), std::make_pair(2.0f, kMiss));
 }
 
+// A stacked block damaged where a whole number belongs (the missing value, a
+// huge value): the stacked variable gets no cell; a damaged component count
+// leaves it alone.
+TEST_F(IndexTest, DamagedStackedBlocksGiveNoCell) {
+    struct Case {
+        std::vector<float> block;  // component count, variables, categories
+        float cell;
+    };
+    const Case cases[] = {
+        {{2, kMiss, 2, 2, 3}, kMiss},  {{2, 1, -1e30f, 2, 3}, kMiss}, {{2, 1, 2, kMiss, 3}, kMiss},
+        {{2, 1, 2, 2, -1e30f}, kMiss}, {{kMiss, 1, 2, 2, 3}, -1},     {{-1e30f, 1, 2, 2, 3}, -1},
+    };
+    for (const Case& c : cases) {
+        Store st(3);
+        st.add(1, 1, -2, {1, 2}, 2);
+        st.add(2, 2, -3, {10, 20, 30}, 2);
+        st.add(3, -3, 6, c.block, 7);
+        std::vector<float> x = {2, 30, -1};
+        const std::int32_t stacked[1] = {3};
+        stack_fill(st.view(), x, stacked, 1);
+        EXPECT_EQ(x[2], c.cell) << c.block[0] << " " << c.block[1] << " " << c.block[3];
+    }
+}
+
 }  // namespace
