@@ -6,10 +6,11 @@
 // a failure and that ends exactly at its closing delimiter pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,7 +172,9 @@ public:
             if (const auto lit = literal_text(part)) {
                 piece = {*lit};
                 literal = true;
-            } else if (std::regex_match(trim(part), std::regex("[A-Za-z_][A-Za-z_0-9]*"))) {
+            } else if (const std::string n = trim(part); !n.empty() &&
+                                                         !std::isdigit(static_cast<unsigned char>(n[0])) &&
+                                                         std::all_of(n.begin(), n.end(), is_word_char)) {
                 if (auto named = of_name(trim(part), f, at, depth); !named.empty()) {
                     piece = named;
                     literal = true;
@@ -185,13 +188,14 @@ public:
         return literal ? out : std::vector<std::string>{};
     }
 
-    // The GETSEM calls of a file: (position, text argument).
+    // The calls of routine fn in a file: (position of the "(", argument
+    // number index).
     static std::vector<std::pair<std::size_t, std::string>> calls(const std::string& code, const std::string& fn,
                                                                   std::size_t index) {
         std::vector<std::pair<std::size_t, std::string>> out;
-        const std::regex call("\\b" + fn + "\\s*\\(");
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
-            const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
+        for (const std::size_t p : words(code, fn, code.size())) {
+            const std::size_t open = code.find_first_not_of(" \t\r\n", p + fn.size());
+            if (open == std::string::npos || code[open] != '(') continue;
             const std::size_t close = after_close(code, open);
             if (close == std::string::npos) continue;
             const auto args = split_top(code.substr(open + 1, close - open - 2), ",");
@@ -201,40 +205,60 @@ public:
     }
 
 private:
+    static bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+    // Positions of the word in code before `to`.
+    static std::vector<std::size_t> words(const std::string& code, const std::string& word, std::size_t to) {
+        std::vector<std::size_t> at;
+        for (std::size_t p = code.find(word); p != std::string::npos && p < to; p = code.find(word, p + 1)) {
+            if ((p == 0 || !is_word_char(code[p - 1])) && !is_word_char(code[p + word.size()])) at.push_back(p);
+        }
+        return at;
+    }
+
     // A name: a constant or local variable defined before `at`, or a text
     // parameter of the routine around `at` (then every call's argument).
     std::vector<std::string> of_name(const std::string& name, const Source& f, std::size_t at, int depth) {
         const std::string& c = f.code;
-        const std::regex def("\\b" + name + "\\s*(\\[\\s*\\])?\\s*(=|\\{)");
+        const auto skip = [&](std::size_t p) { return std::min(c.find_first_not_of(" \t\r\n", p), c.size()); };
         std::size_t init = std::string::npos;
-        for (auto it = std::sregex_iterator(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(at), def);
-             it != std::sregex_iterator(); ++it) {
-            const std::size_t p = static_cast<std::size_t>(it->position() + it->length());
-            if (c.compare(p - 1, 1, "=") == 0 && c.compare(p, 1, "=") == 0) continue;  // a comparison
-            init = p;
+        std::string routine;
+        std::size_t index = 0;
+        for (const std::size_t p : words(c, name, at)) {
+            std::size_t q = skip(p + name.size());
+            if (q < c.size() && c[q] == '[' && c.find(']', q) != std::string::npos) q = skip(c.find(']', q) + 1);
+            if (q + 1 >= c.size()) continue;
+            if ((c[q] == '=' && c[q + 1] != '=') || c[q] == '{') {
+                init = q + 1;
+                continue;
+            }
+            // A parameter "std::string_view name", "const std::string& name"
+            // or "const char* name" of a routine's parameter list.
+            const std::string before = trim(c.substr(p > 24 ? p - 24 : 0, p > 24 ? 24 : p));
+            if ((c[q] != ',' && c[q] != ')') ||
+                !(before.ends_with("string_view") || before.ends_with("string&") || before.ends_with("string &") ||
+                  before.ends_with("char*") || before.ends_with("char *"))) {
+                continue;
+            }
+            std::size_t open = p, commas = 0;
+            for (int level = 0; open-- > 0;) {
+                if (c[open] == ')') ++level;
+                if (c[open] == '(' && level-- == 0) break;
+                if (c[open] == ',' && level == 0) ++commas;
+            }
+            if (open == std::string::npos) continue;
+            std::size_t e = open;
+            while (e > 0 && std::isspace(static_cast<unsigned char>(c[e - 1]))) --e;
+            std::size_t b = e;
+            while (b > 0 && is_word_char(c[b - 1])) --b;
+            routine = c.substr(b, e - b);
+            index = commas;
+            init = std::string::npos;
         }
         if (init != std::string::npos) {
             const std::size_t end =
                 c[init - 1] == '{' ? after_close(c, init - 1) - 1 : init + split_top(c.substr(init), ";")[0].size();
             return texts(c.substr(init, end - init), f, at, depth + 1);
-        }
-        // The routine whose parameter list holds the name.
-        const std::regex head("([A-Za-z_][A-Za-z_0-9]*)\\s*\\(");
-        std::string routine;
-        std::size_t index = 0;
-        for (auto it = std::sregex_iterator(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(at), head);
-             it != std::sregex_iterator(); ++it) {
-            const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
-            const std::size_t close = after_close(c, open);
-            if (close == std::string::npos || close > at) continue;
-            const auto params = split_top(c.substr(open + 1, close - open - 2), ",");
-            for (std::size_t k = 0; k < params.size(); ++k) {
-                if (std::regex_search(trim(params[k]),
-                                      std::regex("(string_view|string\\s*&|char\\s*\\*)\\s*" + name + "$"))) {
-                    routine = (*it)[1];
-                    index = k;
-                }
-            }
         }
         if (routine.empty()) return {};
         std::vector<std::string> out;
