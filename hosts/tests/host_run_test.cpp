@@ -560,6 +560,38 @@ TEST(HostRun, TransformedCasesInTheDataStepReport) {
     EXPECT_NE(out.find("    3     2.0     1.5    41.8    18.83     0.00"), std::string::npos) << out;
 }
 
+// New variables used before their definition get the compiler's note, and
+// the run goes on.
+TEST(HostRun, NewVariablesUsedBeforeTheirDefinitionAreNoted) {
+    DataStepRun h;
+    h.write("run.inp",
+            std::string("/PROBLEM TITLE IS 'NOTE'.\n" ZOLM_INPUT "/TRANSFORM Z = W + 1.  W = 2.\n/END\n/FINISH\n"));
+    EXPECT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    // The note, and on the next line the name.
+    const auto note =
+        out.find("*** N O T E *** THESE NEW VARIABLES ARE USED BEFORE THEY ARE DEFINED (OR ARE NEVER DEFINED) --");
+    ASSERT_NE(note, std::string::npos) << out;
+    EXPECT_EQ(out.compare(out.find('\n', note) + 1, 9, "       W "), 0) << out;
+    EXPECT_EQ(out.find("FAILURE"), std::string::npos) << out;
+    EXPECT_NE(out.find("NUMBER OF CASES READ"), std::string::npos) << out;
+}
+
+// An absurd number of variables ends the run at once with the INPUT
+// paragraph's message, not after growing arrays for them.
+TEST(HostRun, AbsurdNumberOfVariablesEndsTheRunAtOnce) {
+    DataStepRun h;
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'MANY'.\n/INPUT VARIABLES ARE 99999999999. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+            "/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 4);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("***  ERROR  *** NUMBER OF INPUT VARIABLES INCORRECTLY SPECIFIED OR ZOLM FILE CODE NOT "
+                       "SPECIFIED.\n"),
+              std::string::npos)
+        << out;
+}
+
 // A case whose logic meets a value other than 0, 1 or missing is deleted:
 // the report counts it with the cases whose USE went negative, and it is
 // neither described nor used.
