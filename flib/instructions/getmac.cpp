@@ -145,10 +145,10 @@ bool read_header(const Text& txt, std::int32_t& pos, Loop& loop, bool& percent) 
                 }
                 const double a = el.value, z = b.value;
                 const double count = step == 0 ? -1 : std::floor((z - a) / step + 1e-6) + 1;
-                // A range must make at least one number and at most
-                // kMaxRange (this also refuses a step of 0, and bounds that
-                // are not finite).
-                if (sep.is("TO") || sep.is("BY") || !(count >= 1 && count <= kMaxRange)) {
+                // A range makes at most kMaxRange numbers; one running the
+                // wrong way makes none, but not absurdly so (bounds that are
+                // not finite are refused too).
+                if (sep.is("TO") || sep.is("BY") || step == 0 || !(count > -kMaxRange && count <= kMaxRange)) {
                     correct_form("2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF");
                     return false;
                 }

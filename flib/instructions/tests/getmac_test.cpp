@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForCase{"a TO range", "/PRINT FOR I = 1 TO 3. % C(I) = I. %\n/END\n",
                 "/PRINT C(1) = 1. C(2) = 2. C(3) = 3. /END"},
         ForCase{"TO with BY", "/PRINT FOR I = 10 TO 4 BY -3. % N = I. %\n/END\n", "/PRINT N = 10. N = 7. N = 4. /END"},
+        ForCase{"a range the wrong way makes nothing", "/PRINT FOR I = 3 TO 1. % N = I. %\n/END\n", "/PRINT /END"},
         ForCase{"reals", "/PRINT FOR R = 0.5, 2. % V = R. %\n/END\n", "/PRINT V = .500000. V = 2. /END"},
         ForCase{"| joins, a longer name stays", "FOR K = 1, 2. % /PLOT NAME = P|K. PK. %\n/END\n",
                 "/PLOT NAME = P1. PK. /PLOT NAME = P2. PK. /END"},
@@ -72,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderError{"FOR X = A B. % X %", "LIST ELEMENTS ARE NOT SEPARATED BY , IN"},
                       HeaderError{"FOR X = 1 TO 3 TO 4. % X %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
                       HeaderError{"FOR X = A BY 2. % X %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
-                      // Ranges that make no number, or an absurd count of them.
+                      // Ranges with an absurd count of numbers, either way.
                       HeaderError{"FOR K = 1 TO -1E30. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
-                      HeaderError{"FOR K = 3 TO 1. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
+                      HeaderError{"FOR K = 1 TO 3 BY 0. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
                       HeaderError{"FOR K = 1 TO 1E30 BY 1E-30. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
                       HeaderError{"/PRINT LINESIZE = 80 % 3.", "IMPROPER USE OF % SIGN. CORRECT FORM IS"}));
 
