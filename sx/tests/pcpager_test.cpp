@@ -70,7 +70,9 @@ protected:
         scr->write_console(1, "program output\r\n");
         EXPECT_TRUE(put_text(pcstuff().OUTFILE, outfile)) << outfile;
         console_tee().stop();
-        if (!tee_file.empty()) EXPECT_TRUE(console_tee().start(tee_file)) << tee_file;
+        if (!tee_file.empty()) {
+            EXPECT_TRUE(console_tee().start(tee_file)) << tee_file;
+        }
         std::int32_t answer = 0;
         PCPRTPAG(11, answer);
         return answer;
@@ -254,7 +256,9 @@ protected:
         ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
         pcstuff().VIEWMODE = static_cast<std::int16_t>(viewmode);
         console_tee().stop();
-        if (viewmode != 3) ASSERT_TRUE(console_tee().start(out));
+        if (viewmode != 3) {
+            ASSERT_TRUE(console_tee().start(out));
+        }
         open_instructions();
         // The listing file on unit 6, which a move to the screen closes.
         run_units().close(6);
