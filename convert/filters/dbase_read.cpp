@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,47 +62,68 @@ Field MakeField(const std::uint8_t* name, int nameBytes, char type, int length, 
     return fd;
 }
 
-// Reads the header and field descriptors; 0 with the error number set when
-// the header is damaged or holds more than the library can.
-int ReadHeader(DFileFileObject* f, DbaseKind kind, Header& hd) {
+// Reads the header and field descriptors; 0 with the error number set, and
+// the byte where the damage lies, when the header is damaged or holds more
+// than the library can.
+int ReadHeader(DFileHandle* h, DbaseKind kind, Header& hd) {
+    DFileFileObject* f = h->file.get();
+    const auto bad = [h](int number, std::int64_t at, const std::string& what) {
+        return DFileReadError(h, number, kit::ReadUnit::byte, at, what);
+    };
+    const auto cut = [&](const char* what) {
+        std::int64_t at = 0;
+        DFileFileSize(f, &at);
+        return bad(kErrUnknownFormat, at, std::string("the file ends inside the ") + what);
+    };
+    std::vector<std::int64_t> at;  // offset of each field's descriptor
+    std::int64_t recordLengthAt = 0;
     if (kind == DbaseKind::Dbf2) {
         std::uint8_t b[kDbf2HeaderSize];
-        if (!ReadExactly(f, b, sizeof b)) return DFileError(kErrUnknownFormat);
+        if (!ReadExactly(f, b, sizeof b)) return cut("header");
         hd.records = Le16(b + 1);
         hd.recordLength = Le16(b + 6);
+        recordLengthAt = 6;
         for (int i = 0; i < kDbf2MaxFields; ++i) {
             const std::uint8_t* d = b + 8 + 16 * i;
             if (d[0] == 0x0D || d[11] == 0 || d[12] == 0) break;
             hd.fields.push_back(MakeField(d, 11, static_cast<char>(d[11]), d[12], d[15]));
+            at.push_back(8 + 16 * i);
         }
         hd.dataStart = static_cast<std::int64_t>(kDbf2HeaderSize);
     } else {
         std::uint8_t b[32];
-        if (!ReadExactly(f, b, sizeof b)) return DFileError(kErrUnknownFormat);
+        if (!ReadExactly(f, b, sizeof b)) return cut("header");
         hd.records = Le32(b + 4);
         const unsigned headerLength = Le16(b + 8);
         hd.recordLength = Le16(b + 10);
-        if (headerLength < 33) return DFileError(kErrUnknownFormat);
+        recordLengthAt = 10;
+        if (headerLength < 33)
+            return bad(kErrUnknownFormat, 8, "header length " + std::to_string(headerLength) + " is too small");
         const unsigned n = (headerLength - 32) / 32;
         for (unsigned i = 0; i < n; ++i) {
             std::uint8_t d[32];
-            if (!ReadExactly(f, d, 1)) return DFileError(kErrUnknownFormat);
+            if (!ReadExactly(f, d, 1)) return cut("field descriptors");
             if (d[0] == 0x0D) break;
-            if (!ReadExactly(f, d + 1, 31)) return DFileError(kErrUnknownFormat);
-            if (hd.fields.size() >= static_cast<std::size_t>(kMaxColumns)) return DFileError(kErrColumn);
+            if (!ReadExactly(f, d + 1, 31)) return cut("field descriptors");
+            if (hd.fields.size() >= static_cast<std::size_t>(kMaxColumns))
+                return bad(kErrColumn, 32 + 32 * static_cast<std::int64_t>(i), "more fields than the 256 columns");
             hd.fields.push_back(MakeField(d, 11, static_cast<char>(d[11]), d[16], d[17]));
+            at.push_back(32 + 32 * static_cast<std::int64_t>(i));
         }
         hd.dataStart = headerLength;
     }
     // The fields must lie inside the record, after its deletion mark, and
     // take at least one byte each.
     std::uint32_t offset = 1;
-    for (Field& fd : hd.fields) {
-        if (fd.length < 1) return DFileError(kErrUnknownFormat);
+    for (std::size_t i = 0; i < hd.fields.size(); ++i) {
+        Field& fd = hd.fields[i];
+        if (fd.length < 1) return bad(kErrUnknownFormat, at[i], "field " + std::string(fd.name) + " has no length");
         fd.offset = static_cast<int>(offset);
         offset += static_cast<std::uint32_t>(fd.length);
     }
-    if (hd.recordLength < 1 || offset > hd.recordLength) return DFileError(kErrUnknownFormat);
+    if (hd.recordLength < 1 || offset > hd.recordLength)
+        return bad(kErrUnknownFormat, recordLengthAt,
+                   "the fields do not fit the record length " + std::to_string(hd.recordLength));
     return 1;
 }
 
@@ -284,7 +306,7 @@ int DbaseRead(DFileHandle* h) {
     if (kind == DbaseKind::None) return DFileError(kErrFormatIndex);
     DFileFileObject* f = h->file.get();
     Header hd;
-    if (!ReadHeader(f, kind, hd)) return 0;
+    if (!ReadHeader(h, kind, hd)) return 0;
 
     // The records the file really holds: a count larger than the file is
     // not believed, and a last record cut short is read as far as it goes.
@@ -293,6 +315,14 @@ int DbaseRead(DFileHandle* h) {
     const std::int64_t available = std::max<std::int64_t>(0, size - hd.dataStart);
     const std::int64_t present = (available + hd.recordLength - 1) / hd.recordLength;
     const std::int64_t records = std::min<std::int64_t>(hd.records, present);
+    const bool partial = records > 0 && records * static_cast<std::int64_t>(hd.recordLength) > available;
+    if (records < static_cast<std::int64_t>(hd.records) || partial) {
+        // A file cut short: what it holds is read, and the caller is told.
+        DFileReadNote(h, kit::ReadUnit::byte, size,
+                      "the file ends " + std::string(partial ? "inside" : "after") + " record " +
+                          std::to_string(records) + " of the " + std::to_string(hd.records) +
+                          " its header gives; the records before it are kept");
+    }
     // The store holds 65536 rows; a larger table is refused rather than
     // folded onto itself. A caller that takes cells through its callback
     // alone gets every record.

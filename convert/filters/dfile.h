@@ -27,6 +27,12 @@ int DFileClearError();
 int DFileNoError();  // 1 when the last error number is 0
 // "Error: Code=[E%d]".
 int DFileErrorText(int number, char* buffer, int length);
+// The text of the last error: for a reader's failure what went wrong and
+// where, naming the file ("book.wk1: at byte 120: record of 9000 bytes is
+// too long", "table.dif: line 7: no comma in the number line"), else the
+// text of DFileErrorText; empty without an error. Cut to the buffer like
+// DFileGetNotes, and gives its whole length + 1 (0 when not started).
+int DFileGetLastErrorText(char* buffer, int length);
 // The notes of the last open or close, for the caller's report: what a
 // reader left out or a writer had to change or could not write (such as a
 // field name cut and numbered, "field name AVERAGEHEIGHT2 written as

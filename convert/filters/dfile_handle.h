@@ -6,6 +6,7 @@
 #include "convert/filters/pool.h"
 #include "convert/filters/support.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/status.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,9 @@ struct DFileClient {
     std::int32_t task = 0;  // 0 = free
     int printErrors = 0;
     int lastError = 0;
+    // What the last failed read said and where it stopped, naming the file;
+    // empty when the last error came from elsewhere.
+    std::string lastErrorText;
     std::uint32_t memoryOptions = 0;  // low word option A, high word option B
     DFileErrorCallback callback = nullptr;
     long callbackData = 0;
@@ -83,6 +87,15 @@ inline bool DFileValidHandle(const DFileHandle* h) { return h != nullptr && h->t
 
 // Reports a failure: error callback, printing, last error number. Gives 0.
 int DFileError(int number, const char* file = nullptr, int line = 0);
+// Reports a reader's failure: the error number (0: none, yet a failure) as
+// DFileError does, and what went wrong at which byte offset or line of the
+// handle's file as the last error's text. Gives 0.
+int DFileReadError(const DFileHandle* h, int number, kit::ReadUnit unit, std::int64_t where, const std::string& what);
+// Gives the last error, already reported, the text of DFileReadError.
+void DFileErrorPlace(const DFileHandle* h, kit::ReadUnit unit, std::int64_t where, const std::string& what);
+// Notes that a reader stopped at a place of the file, keeping the cells it
+// read before (a file cut short): one line naming the file and the place.
+void DFileReadNote(const DFileHandle* h, kit::ReadUnit unit, std::int64_t where, const std::string& what);
 // Adds a line to the notes of the running open or close.
 void DFileNote(const std::string& line);
 void DFileClearNotes();

@@ -43,6 +43,7 @@ std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::un
 int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
                DFileCellCallback callback, bool write, std::unique_ptr<DFileFileObject> file) {
     DFileClearNotes();
+    if (DFileLibraryState().startCount > 0) DFileLibraryState().client.lastErrorText.clear();
     if (out == nullptr) return DFileError(kErrNullPointer);
     *out = nullptr;
     if (fileName == nullptr) return DFileError(kErrNoName);

@@ -1,6 +1,7 @@
 // Start-up, shut-down and error reporting of the filter library.
 #include "convert/filters/dfile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zolm::filters {
@@ -25,7 +26,27 @@ int DFileError(int number, const char* file, int line) {
         std::fflush(stdout);
     }
     c->lastError = number;
+    c->lastErrorText.clear();
     return 0;
+}
+
+void DFileErrorPlace(const DFileHandle* h, kit::ReadUnit unit, std::int64_t where, const std::string& what) {
+    DFileClient* c = Client();
+    if (c == nullptr) return;
+    const std::string name = h != nullptr ? h->fileName : std::string();
+    c->lastErrorText =
+        kit::read_message(name, unit, static_cast<std::uint64_t>(std::max<std::int64_t>(where, 0)), what);
+}
+
+int DFileReadError(const DFileHandle* h, int number, kit::ReadUnit unit, std::int64_t where, const std::string& what) {
+    if (number != 0) DFileError(number);
+    DFileErrorPlace(h, unit, where, what);
+    return 0;
+}
+
+void DFileReadNote(const DFileHandle* h, kit::ReadUnit unit, std::int64_t where, const std::string& what) {
+    const std::string name = h != nullptr ? h->fileName : std::string();
+    DFileNote(kit::read_message(name, unit, static_cast<std::uint64_t>(std::max<std::int64_t>(where, 0)), what));
 }
 
 void DFileNote(const std::string& line) {
@@ -111,6 +132,7 @@ int DFileClearError() {
     DFileClient* c = Client();
     if (c == nullptr) return 0;
     c->lastError = 0;
+    c->lastErrorText.clear();
     return 1;
 }
 
@@ -125,6 +147,19 @@ int DFileErrorText(int number, char* buffer, int length) {
     std::snprintf(text, sizeof text, "Error: Code=[E%d]", number);
     DFileCopyText(buffer, text, length);
     return 1;
+}
+
+int DFileGetLastErrorText(char* buffer, int length) {
+    DFileClient* c = Client();
+    if (c == nullptr) return 0;
+    std::string text = c->lastErrorText;
+    if (text.empty() && c->lastError != 0) {
+        char code[40];
+        DFileErrorText(c->lastError, code, sizeof code);
+        text = code;
+    }
+    if (buffer != nullptr) DFileCopyText(buffer, text.c_str(), length);
+    return static_cast<int>(text.size()) + 1;
 }
 
 }  // namespace zolm::filters

@@ -55,21 +55,29 @@ public:
             lineEnd_ = ahead_.back().second;
             ahead_.pop_back();
             if (line.size() > keep) line.resize(keep);
+            ++number_;
             return true;
         }
         if (!in_.Next(line, keep)) return false;
         lineEnd_ = in_.LineEnd();
+        ++number_;
         return true;
     }
+    // The number of the line Next gave last (from 1; 0 before the first).
+    long Number() const { return number_; }
     // The end of the line Next gave last ("" for a last line without one).
     const std::string& LineEnd() const { return lineEnd_; }
     // Lines to be read again, the last one given first.
-    void PutBack(std::string line, std::string lineEnd) { ahead_.emplace_back(std::move(line), std::move(lineEnd)); }
+    void PutBack(std::string line, std::string lineEnd) {
+        ahead_.emplace_back(std::move(line), std::move(lineEnd));
+        --number_;
+    }
 
 private:
     TextLineReader in_;
     std::vector<std::pair<std::string, std::string>> ahead_;
     std::string lineEnd_;
+    long number_ = 0;
 };
 
 // A type-value line: a decimal integer, then a comma.
@@ -222,15 +230,27 @@ int DifRead(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
     DifLines in(h->file.get());
-    // An empty line counts as a failed read.
-    const auto read = [&](std::string& s, std::size_t keep) { return in.Next(s, keep) && !s.empty(); };
+    const auto fail = [&](int number, long line, const char* what) {
+        return DFileReadError(h, number, kit::ReadUnit::line, line, what);
+    };
+    // An empty line counts as a failed read: no error number, yet the
+    // text names the line.
+    const auto read = [&](std::string& s, std::size_t keep) {
+        if (!in.Next(s, keep)) {
+            fail(0, in.Number() + 1, "the file ends before the end of the data (EOD)");
+            return false;
+        }
+        if (!s.empty()) return true;
+        fail(0, in.Number(), "empty line");
+        return false;
+    };
 
     DifHeader head;
     std::string topic, number, text;
     for (;;) {
         if (!read(topic, kTopicLine) || !read(number, kTopicLine) || !read(text, kTopicLine)) return 0;
         const std::size_t comma = number.find(',');
-        if (comma == std::string::npos) return DFileError(kErrDifComma);
+        if (comma == std::string::npos) return fail(kErrDifComma, in.Number(), "no comma in the number line");
         const Keyword k = KeywordOf(topic);
         if (k == kTable) head.title = text.substr(0, 63);
         if (k == kVectors) head.vectors = static_cast<int>(ToLong(number.substr(comma + 1)));
@@ -245,7 +265,7 @@ int DifRead(DFileHandle* h) {
         if (h->abortWord != 0) return DFileError(kErrAborted);
         if (!read(line, kValueLine)) return 0;
         const std::size_t comma = line.find(',');
-        if (comma == std::string::npos) return DFileError(kErrDifComma);
+        if (comma == std::string::npos) return fail(kErrDifComma, in.Number(), "no comma in the type and number line");
         if (!read(s, kMaxString)) return 0;
         const long type = ToLong(line.substr(0, comma));
         if (type == 1) JoinQuotedLines(in, s);
@@ -264,7 +284,7 @@ int DifRead(DFileHandle* h) {
         // Items before the first row, or past the last column or row the
         // store holds, cannot become cells.
         if (row < 0 || col >= kMaxColumns) continue;
-        if (row > 0xFFFF) return DFileError(kErrDimensions);
+        if (row > 0xFFFF) return fail(kErrDimensions, in.Number(), "more than 65536 rows");
         DFileCell c;
         if (type == 0) {
             c = DifNumberCell(line.substr(comma + 1), s);

@@ -32,6 +32,7 @@ struct CellFormat {
 
 struct Record {
     unsigned type = 0;
+    std::int64_t offset = 0;  // of the record header
     std::vector<std::uint8_t> bytes;
     std::size_t size() const { return bytes.size(); }
     const std::uint8_t* at(std::size_t i) const { return bytes.data() + i; }
@@ -49,18 +50,23 @@ bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n) {
     return DFileFileRead(f, buffer, n, &got) == 1 && got == n;
 }
 
-// 1 a record, 0 end of file, -1 a record too long (error 123 reported).
-int NextRecord(DFileFileObject* f, Record& r) {
+// 1 a record, 0 end of file, 2 the file ends inside a record, -1 a record
+// too long (error 123 reported, with the file and the offset).
+int NextRecord(DFileHandle* h, Record& r) {
+    DFileFileObject* f = h->file.get();
+    DFileFileTell(f, &r.offset);
     std::uint8_t head[4];
-    if (!ReadExactly(f, head, 4)) return 0;
+    std::int64_t got = 0;
+    if (DFileFileRead(f, head, 4, &got) != 1 || got != 4) return got == 0 ? 0 : 2;
     r.type = Le16(head);
     const unsigned length = Le16(head + 2);
     if (length >= kMaxRecord) {
-        DFileError(kErrRecordLong);
+        DFileReadError(h, kErrRecordLong, kit::ReadUnit::byte, r.offset,
+                       "record of " + std::to_string(length) + " bytes is too long; reading stopped");
         return -1;
     }
     r.bytes.resize(length);
-    if (length > 0 && !ReadExactly(f, r.bytes.data(), length)) return 0;
+    if (length > 0 && !ReadExactly(f, r.bytes.data(), length)) return 2;
     return 1;
 }
 
@@ -190,7 +196,7 @@ void FormulaText(Reader& rd, unsigned stringType, bool wideLength, DFileCell& c)
     std::int64_t back = 0;
     DFileFileTell(f, &back);
     Record s;
-    if (NextRecord(f, s) == 1 && s.type == stringType) {
+    if (NextRecord(rd.h, s) == 1 && s.type == stringType) {
         const std::size_t lengthBytes = wideLength ? 2 : 1;
         if (s.size() >= lengthBytes) {
             const unsigned n = wideLength ? Le16(s.at(0)) : *s.at(0);
@@ -235,7 +241,7 @@ int Handle(Reader& rd, const Record& r) {
         case 0x000A:
             return 0;
         case 0x002F:
-            DFileError(kErrPassword);
+            DFileReadError(rd.h, kErrPassword, kit::ReadUnit::byte, r.offset, "the file is protected by a password");
             return -1;
         case 0x001E:
             if (r.size() >= 1) AddFormatString(rd, r.at(1), r.size() - 1, *r.at(0));
@@ -379,8 +385,11 @@ int ExcelRead(DFileHandle* h) {
     Record r;
     for (;;) {
         if (h->abortWord) return DFileError(kErrAborted);
-        const int got = NextRecord(h->file.get(), r);
-        if (got <= 0) return 1;
+        const int got = NextRecord(h, r);
+        if (got == 2)
+            DFileReadNote(h, kit::ReadUnit::byte, r.offset,
+                          "the file ends inside a record; the cells before it are kept");
+        if (got != 1) return 1;
         const int done = Handle(rd, r);
         if (done < 0) return 0;
         if (done == 0) return 1;

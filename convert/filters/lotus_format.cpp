@@ -150,7 +150,7 @@ LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec) {
     std::uint8_t head[4];
     std::int64_t got = 0;
     DFileFileTell(file, &rec.offset);
-    if (!DFileFileRead(file, head, 4, &got)) return LotusNext::End;
+    if (!DFileFileRead(file, head, 4, &got)) return got == 0 ? LotusNext::End : LotusNext::Cut;
     rec.type = LotusGet16(head);
     rec.length = LotusGet16(head + 2);
     if (rec.length >= kLotusMaxRecord) {
@@ -158,8 +158,23 @@ LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec) {
         return LotusNext::TooLong;
     }
     rec.body.assign(rec.length, 0);
-    if (rec.length > 0 && !DFileFileRead(file, rec.body.data(), rec.length, &got)) return LotusNext::End;
+    if (rec.length > 0 && !DFileFileRead(file, rec.body.data(), rec.length, &got)) return LotusNext::Cut;
     return LotusNext::Record;
+}
+
+int LotusStopped(DFileHandle* h, LotusNext next, const LotusRecord& rec) {
+    if (next == LotusNext::Cut) {
+        DFileReadNote(h, kit::ReadUnit::byte, rec.offset,
+                      "the file ends inside a record; the cells before it are kept");
+    } else if (next == LotusNext::TooLong) {
+        DFileErrorPlace(h, kit::ReadUnit::byte, rec.offset,
+                        "record of " + std::to_string(rec.length) + " bytes is too long; reading stopped");
+    }
+    return 1;
+}
+
+int LotusPassword(DFileHandle* h, const LotusRecord& rec) {
+    return DFileReadError(h, kErrPassword, kit::ReadUnit::byte, rec.offset, "the file is protected by a password");
 }
 
 bool LotusWriteRecord(DFileFileObject* file, unsigned type, std::span<const std::uint8_t> body) {

@@ -46,10 +46,17 @@ struct LotusRecord {
     std::vector<std::uint8_t> body;
 };
 
-enum class LotusNext { Record, End, TooLong };
-// Reads the next record: End when the header or the body is cut short,
-// TooLong (error 123 kept) for a record of 4096 bytes or more.
+enum class LotusNext { Record, End, Cut, TooLong };
+// Reads the next record: End at the end of the file, Cut when the file ends
+// inside the header or the body, TooLong (error 123 kept) for a record of
+// 4096 bytes or more.
 LotusNext LotusReadRecord(DFileFileObject* file, LotusRecord& rec);
+// Ends a reading that LotusReadRecord stopped (End, Cut, TooLong) with 1,
+// the cells before kept: a record cut short becomes a note, a record too
+// long the text of its error 123, each naming the file and the offset.
+int LotusStopped(DFileHandle* h, LotusNext next, const LotusRecord& rec);
+// A password record: error 16 with the file and the record's offset.
+int LotusPassword(DFileHandle* h, const LotusRecord& rec);
 
 // Writes a record; false when the bytes did not all reach the file.
 bool LotusWriteRecord(DFileFileObject* file, unsigned type, std::span<const std::uint8_t> body);

@@ -97,13 +97,13 @@ int LotusWksRead(DFileHandle* h) {
     for (;;) {
         if (h->abortWord != 0) return DFileError(kErrAborted);
         const LotusNext next = LotusReadRecord(file, rec);
-        if (next != LotusNext::Record) return 1;  // end of file, or a record too long (123 kept)
+        if (next != LotusNext::Record) return LotusStopped(h, next, rec);
         const auto& b = rec.body;
         switch (rec.type) {
             case kRecEof:
                 return 1;
             case kRecPassword:
-                return DFileError(kErrPassword);
+                return LotusPassword(h, rec);
             case kRecWindow:
                 if (b.size() >= 8) SetAllColumns(h, LotusDecodeFormat(b[4]), LotusGet16(&b[6]));
                 break;

@@ -188,7 +188,9 @@ int SepvalRead(DFileHandle* h) {
     for (std::uint32_t row = 0; NextRow(in, line, f.separator, lines); ++row, lineNumber += lines) {
         // Every line is a row; a file with more than the store holds is
         // refused rather than cut.
-        if (row > 0xFFFF) return DFileError(kErrDimensions);
+        if (row > 0xFFFF)
+            return DFileReadError(h, kErrDimensions, kit::ReadUnit::line, static_cast<std::int64_t>(lineNumber),
+                                  "more than 65536 rows");
         const std::size_t count = SepvalSplit(line, f.separator, fields);
         if (count > fields.size()) cut.Add(lineNumber, count);
         for (std::size_t j = 0; j < fields.size(); ++j) {

@@ -176,7 +176,8 @@ int Wk3Read(DFileHandle* h) {
     LotusRecord rec;
     for (;;) {
         if (h->abortWord != 0) return DFileError(kErrAborted);
-        if (LotusReadRecord(file, rec) != LotusNext::Record) return 1;
+        const LotusNext next = LotusReadRecord(file, rec);
+        if (next != LotusNext::Record) return LotusStopped(h, next, rec);
         const auto& b = rec.body;
         // Every cell record begins with row (16-bit), sheet and column bytes;
         // the sheet is not kept.
@@ -187,7 +188,7 @@ int Wk3Read(DFileHandle* h) {
             case kRecEof:
                 return 1;
             case kRecPassword:
-                return DFileError(kErrPassword);
+                return LotusPassword(h, rec);
             case kRecDefaultWidth:
                 if (b.size() >= 5)
                     for (DFileColumn& column : h->columnTable) {
