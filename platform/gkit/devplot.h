@@ -4,6 +4,8 @@
 // devout, penout and pageout read it with DevPlotReader.
 #pragma once
 
+#include "platform/kit/status.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +123,10 @@ public:
     DevPlotStatus Next(DevPlotRecord& record);
     // True once a read of the source failed.
     bool Failed() const { return failed_; }
+    // How the reading of the file named fileName ended: ok until
+    // ReadSignature or Next failed; then the kind (the DevPlotStatus as a
+    // number) and what went wrong at which byte offset, naming the file.
+    kit::ReadStatus Stopped(const std::string& fileName) const;
     // Goes back (or forward) to a record boundary, e.g. a picture's opcode 2.
     bool Seek(std::uint64_t offset);
 
@@ -133,6 +139,11 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::uint64_t offset_ = 0;  // file offset of buffer_[begin_]
+    // The first failure: its status (kRecord: none), offset and opcode.
+    void Stop(DevPlotStatus status, std::uint64_t at, int opcode);
+    DevPlotStatus stop_ = DevPlotStatus::kRecord;
+    std::uint64_t stopAt_ = 0;
+    int stopOpcode_ = -1;  // -1: inside the signature
 };
 
 // Builds a device plot file in memory, record by record.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -84,16 +85,48 @@ std::size_t DevPlotReader::Take(std::uint8_t* out, std::size_t n) {
 }
 
 bool DevPlotReader::ReadSignature(DevSignature& signature) {
-    return Take(signature.data(), signature.size()) == signature.size();
+    if (Take(signature.data(), signature.size()) == signature.size()) return true;
+    Stop(failed_ ? DevPlotStatus::kReadError : DevPlotStatus::kTruncated, offset_, -1);
+    return false;
+}
+
+void DevPlotReader::Stop(DevPlotStatus status, std::uint64_t at, int opcode) {
+    if (stop_ != DevPlotStatus::kRecord) return;
+    stop_ = status;
+    stopAt_ = at;
+    stopOpcode_ = opcode;
+}
+
+kit::ReadStatus DevPlotReader::Stopped(const std::string& fileName) const {
+    std::string what;
+    switch (stop_) {
+        case DevPlotStatus::kRecord:
+        case DevPlotStatus::kEnd:
+            return {};
+        case DevPlotStatus::kBadOpcode:
+            what = "unknown opcode " + std::to_string(stopOpcode_);
+            break;
+        case DevPlotStatus::kTruncated:
+            what = stopOpcode_ < 0 ? "the file ends inside its " + std::to_string(kDevSignatureSize) + "-byte signature"
+                                   : "the file ends inside a record of opcode " + std::to_string(stopOpcode_);
+            break;
+        case DevPlotStatus::kReadError:
+            what = "the file could not be read";
+            break;
+    }
+    return kit::read_failure(static_cast<int>(stop_), fileName, kit::ReadUnit::byte, stopAt_, what);
 }
 
 DevPlotStatus DevPlotReader::Next(DevPlotRecord& record) {
     // A record that a failed read cut short, or a failed read in place of the
     // next record, is a read error, not an end of the file.
-    const DevPlotStatus status = NextRecord(record);
+    DevPlotStatus status = NextRecord(record);
     if (failed_ && (status == DevPlotStatus::kEnd || status == DevPlotStatus::kTruncated)) {
-        return DevPlotStatus::kReadError;
+        status = DevPlotStatus::kReadError;
     }
+    if (status == DevPlotStatus::kReadError) Stop(status, offset_, record.opcode);
+    else if (status != DevPlotStatus::kRecord && status != DevPlotStatus::kEnd)
+        Stop(status, record.offset, record.opcode);
     return status;
 }
 

@@ -113,6 +113,46 @@ TEST(DevPlotReader, DamagedFiles) {
     EXPECT_FALSE(r.ReadSignature(sig));
 }
 
+// A reader that stopped says why and at which byte, naming the file; one
+// that read to the end says nothing.
+TEST(DevPlotReader, StoppedNamesTheFileAndTheOffset) {
+    DevPlotWriter w(kSig);
+    w.BeginPicture();
+    w.Window(0, 0, 100, 100);  // bytes 9..17
+    w.Move(1, 2);              // bytes 18..22
+    w.EndPicture();            // byte 23
+    const std::string plot = w.Bytes();
+    const std::string badOpcode = std::string(plot).replace(18, 1, "\x13");
+    struct Case {
+        std::string bytes;
+        std::size_t readable;  // npos: every byte
+        const char* said;
+    };
+    const std::size_t all = std::string::npos;
+    const Case cases[] = {
+        {plot, all, ""},
+        {plot.substr(0, 5), all, "p.dev: at byte 5: the file ends inside its 8-byte signature"},
+        {plot.substr(0, 20), all, "p.dev: at byte 18: the file ends inside a record of opcode 5"},
+        {badOpcode, all, "p.dev: at byte 18: unknown opcode 19"},
+        {plot, 20, "p.dev: at byte 20: the file could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        MemorySource whole(c.bytes);
+        testing::FailingSource failing(c.bytes, c.readable);
+        DevPlotReader r(c.readable == all ? static_cast<ByteSource&>(whole) : failing);
+        DevSignature sig{};
+        DevPlotRecord rec;
+        if (r.ReadSignature(sig)) {
+            while (r.Next(rec) == DevPlotStatus::kRecord) {
+            }
+        }
+        const kit::ReadStatus st = r.Stopped("p.dev");
+        EXPECT_EQ(st.ok, *c.said == '\0');
+        EXPECT_EQ(st.message, c.said);
+    }
+}
+
 TEST(DevPlotReader, RecordsAcrossReadChunks) {
     // Records straddle the reader's internal buffer boundary.
     DevPlotWriter w(kSig);
