@@ -1,6 +1,7 @@
 // Fuzzes opening a file through the filter library: format detection over
 // every registered filter and, when one claims the bytes, its reader, then a
-// walk over every cell of the handle.
+// walk over every cell of the handle; then the text of the last error and
+// the notes, which name the place where a reader stopped.
 #include "convert/filters/dfile.h"
 
 #include <cstddef>
@@ -23,5 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (DFileSetCursor(h, r, c, 0)) DFileCellGetAsText(h, text, sizeof text);
         DFileClose(h);
     }
+    char said[512];
+    DFileGetLastErrorText(said, sizeof said);
+    DFileGetNotes(said, sizeof said);
     return 0;
 }

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             plotout::TextOut out;
             plotout::PageoutTranslate(reader, out, "fuzz", err);
         }
+        err << reader.Stopped("fuzz").message;
     }
     {
         gkit::MemorySource src(bytes);
