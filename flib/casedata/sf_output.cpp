@@ -52,8 +52,7 @@ bool start_save_file(std::int32_t unit) {
 }
 
 // SAVE ... NEW: the data set goes to a new file beside the old one, which
-// stays as it is until the new file is complete (a device or FIFO is
-// written straight through).
+// stays as it is until the new file is complete.
 bool open_new(std::int32_t form) {
     auto& pr = problm();
     auto& w = sfwork();
@@ -61,6 +60,12 @@ bool open_new(std::int32_t form) {
     const std::size_t i = t.at(kSaveKind);
     w.rewrite.abandon();
     w.rewriting = false;
+    // The file is rewound and read back while it is written: a device or
+    // FIFO cannot hold it (reading one back could wait for ever).
+    if (kit::Status s = kit::regular_target(pr.save_file); !s) {
+        cannot_create(pr.save_file, s.message);
+        return false;
+    }
     if (kit::Status s = w.rewrite.begin(pr.save_file); !s || w.rewrite.write_name().empty()) {
         w.rewrite.abandon();
         cannot_create(pr.save_file, s.message);

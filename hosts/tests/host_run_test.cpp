@@ -394,9 +394,9 @@ TEST(HostRun, NamesThatStartLikeDevicesAreFiles) {
     }
 }
 
-// SAVE ... NEW through a link writes the file the link names. A device or
-// FIFO is written straight through and stays what it is; a save file is read
-// back while it is written, so there the run reports the failure.
+// SAVE ... NEW through a link writes the file the link names. A save file
+// is read back while it is written, so a device or FIFO is refused before
+// it is opened (no wait for a reader) and stays what it is.
 TEST(HostRun, NewSaveFileThroughLinksDevicesAndFifos) {
     DataStepRun h;
     const auto save = [&h](const std::string& name) {
@@ -421,16 +421,16 @@ TEST(HostRun, NewSaveFileThroughLinksDevicesAndFifos) {
     {
         kit_test::FifoReader fifo(h.path("fifo.sav"));
         ASSERT_TRUE(fifo.ready());
-        save("fifo.sav");
-        EXPECT_NE(h.read("run.out").find("***  ERROR  *** THE OUTPUT FILE COULD NOT BE WRITTEN."), std::string::npos)
+        EXPECT_EQ(save("fifo.sav"), 4);
+        EXPECT_NE(h.read("run.out").find("***  ERROR  *** THE OUTPUT FILE CANNOT BE CREATED."), std::string::npos)
             << h.read("run.out");
-        EXPECT_FALSE(fifo.finish().empty());
+        EXPECT_TRUE(fifo.finish().empty());
         EXPECT_EQ(kit_test::entry_kind(h.path("fifo.sav")), "fifo");
     }
     const bool device = kit_test::make_null_device(h.path("null.sav"));
     if (device) {
         EXPECT_EQ(save("null.sav"), 4);
-        EXPECT_NE(h.read("run.out").find("IS NOT A ZOLM FILE."), std::string::npos) << h.read("run.out");
+        EXPECT_NE(h.read("run.out").find("THE OUTPUT FILE CANNOT BE CREATED."), std::string::npos) << h.read("run.out");
         EXPECT_TRUE(kit_test::is_null_device(h.path("null.sav")));
     }
     std::size_t saves = 0;

@@ -187,6 +187,22 @@ void SafeRewrite::abandon() {
     temp_.clear();
 }
 
+Status regular_target(std::string_view target) {
+    DeviceName dev = device_name(target);
+    if (dev.kind != DeviceKind::none)
+        return Status::failure(std::string(target) + " is the device " + dev.device + ", not a file");
+    auto path = local_name(target);
+    if (!path) return Status::failure("cannot write a file without a name");
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) {
+        if (errno == ENOENT) return Status::success();
+        return Status::failure(system_message("cannot write", *path, errno));
+    }
+    if (S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot write", *path, EISDIR));
+    if (!S_ISREG(st.st_mode)) return Status::failure("cannot write " + *path + ": not a regular file");
+    return Status::success();
+}
+
 Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer) {
     SafeRewrite rw;
     if (Status s = rw.begin(target); !s) return s;

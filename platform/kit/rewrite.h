@@ -62,6 +62,12 @@ private:
     bool direct_ = false;  // writing a device or FIFO: nothing to rename
 };
 
+// Succeeds when target (DOS-style name) is a regular file, through any
+// symbolic links, or names nothing yet: what a file that is rewound and
+// read back while it is written needs. A device name, a device, a FIFO or
+// a directory fails with a message saying so; nothing is opened.
+Status regular_target(std::string_view target);
+
 // Rewrites target with whatever writer puts into the file; a writer that
 // returns false abandons the rewrite (the message says so).
 Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer);

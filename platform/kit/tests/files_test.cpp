@@ -238,6 +238,26 @@ TEST(SafeRewrite, FailureNeverLosesTheOldFile) {
 // Only a regular file (or a new name) is replaced by rename: a link is
 // followed to what it names, a device or FIFO gets the bytes straight
 // through, and a directory is refused.
+// A file that is read back while written may go only to a regular file or
+// a new name; the check opens nothing, so a FIFO without a reader is
+// refused at once rather than waited on.
+TEST(SafeRewrite, RegularTargetsOnly) {
+    TempDir t;
+    t.put("file", "x");
+    ASSERT_EQ(::symlink("file", (t / "link").c_str()), 0);
+    ASSERT_EQ(::symlink("nothing", (t / "dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+    t.put("dir/x", "x");
+    ASSERT_EQ(::symlink(null_device_path, (t / "null").c_str()), 0);
+    const struct {
+        std::string name;
+        bool ok;
+    } cases[] = {{t / "new", true},      {t / "file", true},  {t / "link", true},
+                 {t / "dangling", true}, {t / "fifo", false}, {t / "dir", false},
+                 {t / "null", false},    {"NUL", false},      {"LPT1", false}};
+    for (const auto& c : cases) EXPECT_EQ(regular_target(c.name).ok, c.ok) << c.name;
+}
+
 TEST(SafeRewrite, EveryKindOfTarget) {
     // More than a pipe holds: the FIFO's reader must take it while it comes.
     const std::string big(200000, 'b');
