@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
@@ -23,6 +22,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 #include "flib/runtime/reset.h"
 #include "instruction_fuzz_support.h"
@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 GINDEW(x, list, g, kNV);
                 std::vector<Name8> names(kNV);
                 GNAME(names, list, g, kNV);
-                const std::vector<std::int32_t> lnam = grpws::ints(grpws::kLNAM), lval = grpws::ints(grpws::kLVAL);
-                const std::vector<Name8> nams = grpws::names(grpws::kNAMS);
-                std::vector<float> vals = grpws::floats(grpws::kVALS);
+                const std::vector<std::int32_t> lnam = ws::ints(ws::LNAM), lval = ws::ints(ws::LVAL);
+                const std::vector<Name8> nams = ws::names(ws::NAMS);
+                std::vector<float> vals = ws::floats(ws::VALS);
                 STKFIL(x, list, kNV, lnam, nams, lval, vals);
                 (void)group_category_name(1 + k % kNV, x[0]);
             }

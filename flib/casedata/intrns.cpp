@@ -16,7 +16,6 @@
 #include "flib/casedata/trans.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/trcomp.h"
@@ -27,6 +26,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -106,10 +106,10 @@ Description describe(const std::vector<Name8>& compiled, std::int32_t p22, std::
     for (std::size_t i = from; i < from + static_cast<std::size_t>(added) && i < compiled.size(); ++i) {
         d.vnam.push_back(compiled[i]);
     }
-    d.xmis = ws_floats(ws::XMIS);
-    d.xmax = ws_floats(ws::XMAX);
-    d.xmin = ws_floats(ws::XMIN);
-    d.vuse = ws_ints(ws::VUSE);
+    d.xmis = ws::floats(ws::XMIS);
+    d.xmax = ws::floats(ws::XMAX);
+    d.xmin = ws::floats(ws::XMIN);
+    d.vuse = ws::ints(ws::VUSE);
     if (added <= 0) return d;
     const auto n = static_cast<std::size_t>(d.ncasev);
     if (pr.ncasev + 1 <= d.ncasev) {
@@ -140,25 +140,25 @@ public:
         : in_(in), der_(der), nv_(nv), p_(p22), nder_(nder), maxd_(maxd), added_(added), d_(d) {
         m_ = pcmiss().word[0];
         x_.assign(static_cast<std::size_t>(std::max({d.ncasev, p22 + nder + std::max(added, 0), nv})) + 1, m_);
-        const auto tind = ws_ints(ws::TIND);
+        const auto tind = ws::ints(ws::TIND);
         const std::int32_t lim = std::min<std::int32_t>(p22, static_cast<std::int32_t>(tind.size()));
         for (std::int32_t i = 1; i <= lim && stacked_.size() < kMaxStacked; ++i) {
             if (tind[static_cast<std::size_t>(i - 1)] == kStackedType) stacked_.push_back(i);
         }
         if (!stacked_.empty()) {
-            lnam_ = grpws::ints(grpws::kLNAM);
-            lval_ = grpws::ints(grpws::kLVAL);
-            vals_ = grpws::floats(grpws::kVALS);
-            nams_ = grpws::names(grpws::kNAMS);
+            lnam_ = ws::ints(ws::LNAM);
+            lval_ = ws::ints(ws::LVAL);
+            vals_ = ws::floats(ws::VALS);
+            nams_ = ws::names(ws::NAMS);
         }
-        ints_ = ws_ints(ws::INTS);
+        ints_ = ws::ints(ws::INTS);
     }
 
     // Runs every case into out; false after a message.
     bool run(std::int32_t out);
     // The group store's values, as STKFIL left them.
     void keep_groups() const {
-        if (!stacked_.empty()) grpws::store_floats(grpws::kVALS, vals_);
+        if (!stacked_.empty()) ws::store_floats(ws::VALS, vals_);
     }
 
 private:
@@ -324,8 +324,8 @@ void INTRNS(std::int32_t& IUNIT, std::int32_t IDER, std::int32_t& NV, std::int32
         ws_store(ws::XMAX, d.xmax);
         ws_store(ws::XMIN, d.xmin);
         ws_store(ws::VUSE, d.vuse);
-        for (const std::int32_t j : {ws::TIND, grpws::kLVAL, grpws::kLNAM}) {
-            auto v = ws_ints(j);
+        for (const std::int32_t j : {ws::TIND, ws::LVAL, ws::LNAM}) {
+            auto v = ws::ints(j);
             v.resize(v.size() + static_cast<std::size_t>(added), j == ws::TIND ? kNewType : 0);
             ws_store(j, v);
         }

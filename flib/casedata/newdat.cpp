@@ -9,7 +9,6 @@
 #include "flib/casedata/newdat_detail.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
@@ -22,6 +21,7 @@
 #include "flib/runtime/problm.h"
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -93,12 +93,6 @@ bool size_result(std::int32_t j, std::int32_t n, std::int32_t expected_type, std
     return true;
 }
 
-// First workspace word of element i (from 1) of array j.
-std::int32_t word_of(std::int32_t j, std::int32_t i) {
-    const std::int32_t ts = pcunits().type_size(IVTYPE(j));
-    return (IVLOC(j) + i - 2) * ts + 1;
-}
-
 // Stores reals into array j in its own precision (64-bit for type 3).
 template <typename T>
 void store_reals(std::int32_t j, const std::vector<T>& v) {
@@ -106,16 +100,10 @@ void store_reals(std::int32_t j, const std::vector<T>& v) {
     const auto n = std::min<std::size_t>(v.size(), static_cast<std::size_t>(IVSIZE(j)));
     const bool dbl = IVTYPE(j) == 3;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t w = word_of(j, static_cast<std::int32_t>(i + 1));
+        const std::int32_t w = ws::word(j, static_cast<std::int64_t>(i) + 1);
         if (dbl) memory().set_DB(w, static_cast<double>(v[i]));
         else memory().set_RB(w, static_cast<float>(v[i]));
     }
-}
-
-void store_ints(std::int32_t j, const std::vector<std::int32_t>& v) {
-    if (j == 0 || IVLOC(j) == 0) return;
-    const auto n = std::min<std::size_t>(v.size(), static_cast<std::size_t>(IVSIZE(j)));
-    for (std::size_t i = 0; i < n; ++i) memory().IB(word_of(j, static_cast<std::int32_t>(i + 1))) = v[i];
 }
 
 }  // namespace
@@ -174,20 +162,20 @@ void prepare(State& s) {
     NewdatArgs& a = *s.args;
     s.nuse = std::max(pr.nuse, 0);
     s.ntotal = std::max(pr.ntotal, 0);
-    s.vuse = grpws::ints(ws::VUSE);
+    s.vuse = ws::ints(ws::VUSE);
     s.vuse.resize(static_cast<std::size_t>(s.nuse), 0);
-    s.vnam = grpws::names(ws::VNAM);
-    const auto ints = grpws::ints(ws::INTS);
-    s.grpv = grpws::ints(grpws::kGRPV);
+    s.vnam = ws::names(ws::VNAM);
+    const auto ints = ws::ints(ws::INTS);
+    s.grpv = ws::ints(ws::GRPV);
     if (s.grpv.size() == 1 && s.grpv[0] == 0) s.grpv.clear();
     std::erase_if(s.grpv, [&](std::int32_t v) { return v < 1 || v > s.ntotal; });
     s.category.assign(s.grpv.size(), {});
     if (!s.grpv.empty()) {
-        s.lval = grpws::ints(grpws::kLVAL);
-        s.lnam = grpws::ints(grpws::kLNAM);
-        s.tind = grpws::ints(grpws::kTIND);
-        s.vals = grpws::floats(grpws::kVALS);
-        s.nams = grpws::names(grpws::kNAMS);
+        s.lval = ws::ints(ws::LVAL);
+        s.lnam = ws::ints(ws::LNAM);
+        s.tind = ws::ints(ws::TIND);
+        s.vals = ws::floats(ws::VALS);
+        s.nams = ws::names(ws::NAMS);
     }
     s.numeric.assign(static_cast<std::size_t>(s.nuse), 0);
     s.analysis.assign(static_cast<std::size_t>(s.nuse), 0);
@@ -271,9 +259,9 @@ void finish(State& s) {
         store_reals(a.cpd, s.mf.cpd);
     }
     store_reals(a.smallest, s.smallest);
-    store_ints(a.smallest_case, s.smallest_case);
+    ws::store_ints(a.smallest_case, s.smallest_case);
     store_reals(a.largest, s.largest);
-    store_ints(a.largest_case, s.largest_case);
+    ws::store_ints(a.largest_case, s.largest_case);
 }
 
 // The scratch record: bad-value count, case number, weight, values.
@@ -434,7 +422,7 @@ void NEWDAT(NewdatArgs& a) {
                 }
                 if (s.held < a.records && IVLOC(a.data) != 0) {
                     // Located afresh: arrays move when others are resized.
-                    const std::int32_t base = word_of(a.data, 1) + s.held * s.L;
+                    const std::int32_t base = ws::word(a.data, 1) + s.held * s.L;
                     auto& mem = memory();
                     mem.set_RB(base, static_cast<float>(bad));
                     mem.set_RB(base + 1, static_cast<float>(s.caseno));
@@ -447,7 +435,7 @@ void NEWDAT(NewdatArgs& a) {
         if (pr.ncases > 0 && s.caseno >= pr.ncases) break;
     }
 
-    if (!s.grpv.empty()) grpws::store_floats(grpws::kVALS, s.vals);
+    if (!s.grpv.empty()) ws::store_floats(ws::VALS, s.vals);
 
     // The scratch file's end record, then the report.
     if (!stopped) {

@@ -11,7 +11,6 @@
 #include "flib/casedata/newdat_detail.h"
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/blbuf.h"
@@ -26,6 +25,7 @@
 #include "flib/runtime/prtmat.h"
 #include "flib/runtime/records.h"
 #include "flib/runtime/ritecb.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm::newdat {
 
@@ -125,8 +125,8 @@ void further_passes(State& s, std::int32_t unit) {
 
 // One frequency table per grouping variable.
 bool group_tables(State& s) {
-    const auto lnam = grpws::ints(grpws::kLNAM);
-    const auto nams = grpws::names(grpws::kNAMS);
+    const auto lnam = ws::ints(ws::LNAM);
+    const auto nams = ws::names(ws::NAMS);
     for (std::size_t k = 0; k < s.grpv.size(); ++k) {
         const std::int32_t v = s.grpv[k];
         if (static_cast<std::size_t>(v) > lnam.size()) continue;

@@ -13,10 +13,9 @@ namespace zolm::sf {
 namespace {
 
 // First workspace word of element i of array j, or -1 when i is outside it.
-std::int64_t word_of(std::int32_t j, std::int64_t i) {
-    if (i < 1 || i > wsize(j)) return -1;
-    const std::int32_t ts = pcunits().type_size(IVTYPE(j));
-    return (IVLOC(j) + i - 2) * ts + 1;
+std::int64_t word_within(std::int32_t j, std::int64_t i) {
+    if (i < 1 || i > ws::size(j)) return -1;
+    return ws::word(j, i);
 }
 
 void put_le(std::vector<std::uint8_t>& b, std::uint32_t v) {
@@ -30,51 +29,43 @@ std::uint32_t get_le(const std::uint8_t* p) {
 
 }  // namespace
 
-std::int32_t wsize(std::int32_t j) { return IVLOC(j) != 0 ? IVSIZE(j) : 0; }
-
 std::int32_t wint(std::int32_t j, std::int64_t i) {
-    const std::int64_t w = word_of(j, i);
+    const std::int64_t w = word_within(j, i);
     return w < 0 ? 0 : memory().IB(static_cast<std::int32_t>(w));
 }
 
 float wreal(std::int32_t j, std::int64_t i) {
-    const std::int64_t w = word_of(j, i);
+    const std::int64_t w = word_within(j, i);
     return w < 0 ? 0.0f : memory().RB(static_cast<std::int32_t>(w));
 }
 
 Name8 wname(std::int32_t j, std::int64_t i) {
-    Name8 n{};
-    const std::int64_t w = word_of(j, i);
-    if (w < 0) return n;
-    const Tag a = memory().chars(static_cast<std::int32_t>(w));
-    const Tag b = memory().chars(static_cast<std::int32_t>(w + 1));
-    std::copy(a.begin(), a.end(), n.begin());
-    std::copy(b.begin(), b.end(), n.begin() + 4);
-    return n;
+    if (word_within(j, i) < 0) return Name8{};
+    return ws::name(j, i);
 }
 
 std::span<const std::int32_t> wints_view(std::int32_t j) {
-    const std::int64_t w = word_of(j, 1);
+    const std::int64_t w = word_within(j, 1);
     if (w < 0 || pcunits().type_size(IVTYPE(j)) != 1) return {};
-    return {&memory().IB(static_cast<std::int32_t>(w)), static_cast<std::size_t>(wsize(j))};
+    return {&memory().IB(static_cast<std::int32_t>(w)), static_cast<std::size_t>(ws::size(j))};
 }
 
 void words_text(std::int32_t j, std::string& out) {
     out.clear();
-    const std::int32_t n = wsize(j);
+    const std::int32_t n = ws::size(j);
     for (std::int32_t i = 1; i <= n; ++i) {
-        const Tag t = memory().chars(static_cast<std::int32_t>(word_of(j, i)));
+        const Tag t = memory().chars(static_cast<std::int32_t>(word_within(j, i)));
         for (const char c : t) out += c == '\0' ? ' ' : c;
     }
 }
 
 void set_wint(std::int32_t j, std::int64_t i, std::int32_t v) {
-    const std::int64_t w = word_of(j, i);
+    const std::int64_t w = word_within(j, i);
     if (w >= 0) memory().IB(static_cast<std::int32_t>(w)) = v;
 }
 
 void set_wreal(std::int32_t j, std::int64_t i, float v) {
-    const std::int64_t w = word_of(j, i);
+    const std::int64_t w = word_within(j, i);
     if (w >= 0) memory().set_RB(static_cast<std::int32_t>(w), v);
 }
 

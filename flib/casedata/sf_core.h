@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "flib/instructions/records.h"
+#include "flib/runtime/wsarrays.h"
 #include "platform/kit/rewrite.h"
 #include "platform/units/format.h"
 
 namespace zolm::sf {
 
-// Library arrays of the grouping tables (the others are in problem_records.h).
-inline constexpr std::int32_t LVAL = -16, LNAM = -17, VALS = -18, NAMS = -19;
-
-// Elements of a workspace array (0 when not allocated) and element i (from
-// 1) read and written in place; an element outside the array reads as 0
-// and is not written.
-std::int32_t wsize(std::int32_t j);
+// Element i (from 1) of a workspace array read and written in place; an
+// element outside the array reads as 0 and is not written.
 std::int32_t wint(std::int32_t j, std::int64_t i);
 float wreal(std::int32_t j, std::int64_t i);
 Name8 wname(std::int32_t j, std::int64_t i);  // the raw 8 bytes

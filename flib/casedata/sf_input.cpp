@@ -16,7 +16,7 @@ namespace {
 // Variables the search may take: TNAM and TEMP (two words a name) and
 // SUSE (one word) for each, in the free workspace.
 std::int32_t capacity() {
-    return std::max<std::int32_t>(MXLNTH(3, 5, sf::wsize(ws::TNAM) * 2 + sf::wsize(ws::TEMP) * 2 + sf::wsize(ws::SUSE)),
+    return std::max<std::int32_t>(MXLNTH(3, 5, ws::size(ws::TNAM) * 2 + ws::size(ws::TEMP) * 2 + ws::size(ws::SUSE)),
                                   0);
 }
 

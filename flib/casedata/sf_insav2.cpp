@@ -54,7 +54,7 @@ void INSAV2(std::int32_t j1, std::int32_t j2, std::int32_t /*j3*/, std::int32_t 
         STRACE("INSAV2", 1);
         return;
     }
-    const std::int32_t l = sf::wsize(j1);
+    const std::int32_t l = ws::size(j1);
     const std::int32_t further = l - pr.ntotal;
     if (l > 0) RESYZE(j2, l, -1, 2);
     std::int32_t status = 0;
@@ -64,11 +64,11 @@ void INSAV2(std::int32_t j1, std::int32_t j2, std::int32_t /*j3*/, std::int32_t 
         SFTOUR(pr.nkept + pr.nderived, ws::KEPT, j1, j2, status);
     }
     for (const std::int32_t j : {j2, j1})
-        if (sf::wsize(j) > 0) RESYZE(j, 0, -1, 2);
+        if (ws::size(j) > 0) RESYZE(j, 0, -1, 2);
     std::int32_t answer = 1;
     if (status == 0) IUSERR(answer, 0);
     if (status == 0 && answer != 0) {
-        const auto kept = ws_ints(ws::KEPT);
+        const auto kept = ws::ints(ws::KEPT);
         const bool beyond = std::any_of(
             kept.begin(), kept.begin() + std::min<std::ptrdiff_t>(pr.nkept, static_cast<std::ptrdiff_t>(kept.size())),
             [&](std::int32_t v) { return v > pr.ntotal; });

@@ -70,7 +70,7 @@ bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept,
                    float m) {
     const auto& pr = problm();
     const bool listed = mode == 1 || mode == 3;
-    const std::int32_t nints = sf::wsize(ws::INTS);
+    const std::int32_t nints = ws::size(ws::INTS);
     for (std::int32_t i = 1; i <= nr - pr.nderived - pr.append_len; ++i) {
         const std::int32_t v = listed ? at(kept, i) : i;
         const float xv = value(x, v, m);
@@ -166,7 +166,7 @@ void SFDOUT(float w, std::span<float> x, std::int32_t n) {
     const std::span<const std::int32_t> kept = sf::wints_view(ws::KEPT);
     std::string& fout = sfwork().fout_src;
     if (sfstat().save_form == 5) sf::words_text(ws::FOUT, fout);
-    const std::int32_t lf = std::max(1, sf::wsize(ws::FOUT));
+    const std::int32_t lf = std::max(1, ws::size(ws::FOUT));
     if (!sf::content_is(probch().save_content, "DATA")) {
         SFFOUT(w, x, n, fout, lf, 5, kept);
         return;

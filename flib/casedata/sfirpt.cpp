@@ -44,7 +44,7 @@ void SFIRPT(std::int32_t weight) {
         names = ws_names(ws::TNAM);
         sf.read_nvars = problm().ninput;
     }
-    std::vector<std::int32_t> positions = ws_ints(ws::SUSE);
+    std::vector<std::int32_t> positions = ws::ints(ws::SUSE);
     std::size_t room = names.size();
     if (positions.empty()) {
         positions.push_back(0);  // numbered 1, 2, ...

@@ -12,7 +12,6 @@
 #include "flib/casedata/sf_portread.h"
 #include "flib/casedata/sf_reader.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/flunit.h"
@@ -23,6 +22,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {
@@ -140,7 +140,7 @@ bool data_manager() {
 void size_array(std::int32_t j, std::int32_t n, bool keep) {
     if (n <= 0) return;
     if (keep) {
-        if (sf::wsize(j) != n) RESYZE(j, n, -1, 2);
+        if (ws::size(j) != n) RESYZE(j, n, -1, 2);
     } else {
         RECORD(j, n, 2);
     }
@@ -151,8 +151,8 @@ void size_array(std::int32_t j, std::int32_t n, bool keep) {
 bool fits(const Found& f) {
     const auto& d = memdir();
     std::int64_t free = static_cast<std::int64_t>(d.LENGTH) - d.LEXICN + 1;
-    for (const std::int32_t j : {sf::LVAL, sf::LNAM, sf::VALS, sf::NAMS, ws::INTS})
-        free += static_cast<std::int64_t>(sf::wsize(j)) * pcunits().type_size(IVTYPE(j));
+    for (const std::int32_t j : {ws::LVAL, ws::LNAM, ws::VALS, ws::NAMS, ws::INTS})
+        free += static_cast<std::int64_t>(ws::size(j)) * pcunits().type_size(IVTYPE(j));
     const std::int64_t n = std::max<std::int64_t>(f.nv, f.ngv) + std::max(problm().add_count, 0) + 1;
     const std::int64_t need = 3 * static_cast<std::int64_t>(f.nvals) + 3 * n + 64;
     return need <= free;
@@ -185,28 +185,28 @@ void commit(Found& f, std::int32_t unit, std::int32_t& nvars, std::vector<std::i
     file_names.resize(static_cast<std::size_t>(n2), name8(""));
 
     const bool grouped = f.k == 2 || f.k == 4;
-    const std::int32_t s1 = dm ? sf::wsize(sf::LVAL) : 0, s2 = dm ? sf::wsize(sf::VALS) : 0;
+    const std::int32_t s1 = dm ? ws::size(ws::LVAL) : 0, s2 = dm ? ws::size(ws::VALS) : 0;
     std::vector<std::int32_t> renumbered;
     if (grouped || dm) {
-        size_array(sf::LVAL, dm ? s1 + n2 : n2 + 1, dm);
-        size_array(sf::LNAM, dm ? sf::wsize(sf::LNAM) + n2 : n2 + 1, dm);
-        if (dm) size_array(ws::INTS, sf::wsize(ws::INTS) + n2, true);
+        size_array(ws::LVAL, dm ? s1 + n2 : n2 + 1, dm);
+        size_array(ws::LNAM, dm ? ws::size(ws::LNAM) + n2 : n2 + 1, dm);
+        if (dm) size_array(ws::INTS, ws::size(ws::INTS) + n2, true);
     }
     if (grouped) {
         renumbered = normalise(f, portable);
-        size_array(sf::VALS, s2 + f.nvals, true);
-        size_array(sf::NAMS, s2 + f.nvals, true);
+        size_array(ws::VALS, s2 + f.nvals, true);
+        size_array(ws::NAMS, s2 + f.nvals, true);
         for (std::int32_t i = 0; i < f.ngv; ++i) {
-            sf::set_wint(sf::LVAL, s1 + i + 1, f.lval[static_cast<std::size_t>(i)]);
-            sf::set_wint(sf::LNAM, s1 + i + 1, f.lnam[static_cast<std::size_t>(i)]);
+            sf::set_wint(ws::LVAL, s1 + i + 1, f.lval[static_cast<std::size_t>(i)]);
+            sf::set_wint(ws::LNAM, s1 + i + 1, f.lnam[static_cast<std::size_t>(i)]);
         }
-        std::vector<float> vals = grpws::floats(sf::VALS);
-        std::vector<Name8> nams = grpws::names(sf::NAMS);
+        std::vector<float> vals = ws::floats(ws::VALS);
+        std::vector<Name8> nams = ws::names(ws::NAMS);
         if (vals.size() >= static_cast<std::size_t>(s2) + f.vals.size() && nams.size() >= vals.size()) {
             std::copy(f.vals.begin(), f.vals.end(), vals.begin() + s2);
             std::copy(f.nams.begin(), f.nams.end(), nams.begin() + s2);
-            grpws::store_floats(sf::VALS, vals);
-            grpws::store_names(sf::NAMS, nams);
+            ws::store_floats(ws::VALS, vals);
+            ws::store_names(ws::NAMS, nams);
         }
     }
     if (f.has_formats) {
@@ -269,7 +269,7 @@ std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, s
         report(fail, unit, binary);
         if (data_manager()) {
             for (const std::int32_t j : {ws::TNAM, ws::TEMP, ws::SUSE})
-                if (sf::wsize(j) > 1) RESYZE(j, 1, -1, 2);
+                if (ws::size(j) > 1) RESYZE(j, 1, -1, 2);
         }
     }
     sf::sfwork().weight = weight;

@@ -38,13 +38,13 @@ struct Ctx {
 
 // Some variable among vars has a positive code pointer.
 bool grouped(std::span<const std::int32_t> vars) {
-    const std::int32_t nl = sf::wsize(sf::LVAL);
+    const std::int32_t nl = ws::size(ws::LVAL);
     return std::any_of(vars.begin(), vars.end(),
-                       [&](std::int32_t v) { return v >= 1 && v <= nl && sf::wint(sf::LVAL, v) > 0; });
+                       [&](std::int32_t v) { return v >= 1 && v <= nl && sf::wint(ws::LVAL, v) > 0; });
 }
 
 bool tables_exist() {
-    return sf::wsize(sf::LVAL) > 0 && sf::wsize(sf::LNAM) > 0 && sf::wsize(sf::VALS) > 0 && sf::wsize(sf::NAMS) > 0;
+    return ws::size(ws::LVAL) > 0 && ws::size(ws::LNAM) > 0 && ws::size(ws::VALS) > 0 && ws::size(ws::NAMS) > 0;
 }
 
 // Steps 10 to 16: the data set of the problem's saved variables.
@@ -75,7 +75,7 @@ Desc kept_set(const Ctx& c, std::vector<std::int32_t>& kept, std::span<const Nam
     if (!c.binary_or_port) return d;
     const std::span<const std::int32_t> common(kept.data(), static_cast<std::size_t>(w28));
     if (tables_exist() && w28 > 0 && grouped(common)) d.kind = 2;
-    if (sf::wsize(ws::INTS) > 0) d.kind += 2;
+    if (ws::size(ws::INTS) > 0) d.kind += 2;
     if (d.kind == 2 || d.kind == 4) sf::pack_groups(d, common, c.kind_out == 6);
     return d;
 }
@@ -105,7 +105,7 @@ Desc list_set(const Ctx& c, std::int32_t nv, std::int32_t l1, std::int32_t l2, s
         d.names.push_back(c.has_list ? name_at(names2, i) : name_at(names, i));
     }
     if (!c.binary_or_port) return d;
-    const std::int32_t ng = std::max(sf::wsize(sf::LVAL), sf::wsize(sf::LNAM));
+    const std::int32_t ng = std::max(ws::size(ws::LVAL), ws::size(ws::LNAM));
     if (c.coun) d.kind = 2;
     if (c.data || c.cell) {
         d.l1 = l1;
@@ -116,7 +116,7 @@ Desc list_set(const Ctx& c, std::int32_t nv, std::int32_t l1, std::int32_t l2, s
             d.kind = grouped(all) ? 2 : 1;
         }
     }
-    if (c.data && sf::wsize(ws::INTS) > 0) d.kind += 2;
+    if (c.data && ws::size(ws::INTS) > 0) d.kind += 2;
     if ((d.kind == 2 || d.kind == 4) && !c.coun) sf::table_groups(d, ng, c.kind_out == 6);
     return d;
 }
@@ -124,7 +124,7 @@ Desc list_set(const Ctx& c, std::int32_t nv, std::int32_t l1, std::int32_t l2, s
 // Labels and ALPHA variables in a text file need A fields.
 void label_note(bool default_built) {
     bool labels = problm().label[0] > 0;
-    const std::int32_t ng = std::max(sf::wsize(sf::LVAL), sf::wsize(sf::LNAM));
+    const std::int32_t ng = std::max(ws::size(ws::LVAL), ws::size(ws::LNAM));
     for (std::int32_t i = 1; i <= ng && !labels; ++i) labels = sf::wint(ws::TIND, i) == 8;
     if (default_built || !labels) return;
     LINUP(0, 5);
@@ -171,7 +171,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     c.has_list = !list.empty() && list[0] != 0;
     c.binary_or_port = c.kind_out == 1 || c.kind_out == 6;
     // A FORMAT longer than the record buffer would give an unreadable file.
-    if ((c.kind_out == 5 || c.kind_out == 6) && sf::wsize(ws::FOUT) > kMaxFormatWords) {
+    if ((c.kind_out == 5 || c.kind_out == 6) && ws::size(ws::FOUT) > kMaxFormatWords) {
         LINUP(0, 2);
         GETSEM(kError, "/ OUTPUT FORMAT EXCEEDS 800 CHARACTERS.//");
         abandon(ierr, 16);
@@ -180,10 +180,10 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     // The data set is described before the file is opened, so that a
     // portable file whose descriptive records cannot be written is refused
     // before anything is created.
-    std::vector<std::int32_t> kept = ws_ints(ws::KEPT);
+    std::vector<std::int32_t> kept = ws::ints(ws::KEPT);
     const bool from_kept = c.data && pr.nkept + pr.append_len > 0;
     bool built = false;
-    if (c.kind_out == 6 && sf::wsize(ws::FOUT) == 0) {
+    if (c.kind_out == 6 && ws::size(ws::FOUT) == 0) {
         std::vector<std::int32_t> vars;
         const std::int32_t w = pr.nkept > 0 ? pr.nkept : std::abs(nv);
         if (c.data) {
@@ -202,7 +202,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     Desc d = from_kept ? kept_set(c, kept, names) : list_set(c, nv, l1, l2, list, names, list_names);
     if (c.binary_or_port && d.kind >= 3) sf::print_formats(d);
     if (c.kind_out == 6) {
-        if (const auto over = sf::portable_overflow(d, sf::wsize(ws::FOUT))) {
+        if (const auto over = sf::portable_overflow(d, ws::size(ws::FOUT))) {
             LINUP(0, 3);
             const bool low = over->value < 0;
             GETSEM(kError, "/ PORT FILE NOT WRITTEN: THE " + std::string(over->what) + " IS " +
@@ -241,7 +241,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     std::string fout;
     sf::words_text(ws::FOUT, fout);
     if (c.kind_out == 1) sf::write_binary(unit, d);
-    if (c.kind_out == 6) sf::write_portable(unit, d, sf::wsize(ws::FOUT));
+    if (c.kind_out == 6) sf::write_portable(unit, d, ws::size(ws::FOUT));
 
     sf::ListArgs a;
     a.kind = c.kind_out;
@@ -249,7 +249,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     a.has_list = c.has_list;
     a.n = d.n;
     a.nval = d.nval;
-    kept = ws_ints(ws::KEPT);
+    kept = ws::ints(ws::KEPT);
     a.kept = kept;
     a.list = list;
     a.names = names;
@@ -290,15 +290,15 @@ void SFTDOT() {
 void SFTOUR(std::int32_t nv, std::int32_t jlist, std::int32_t jnames, std::int32_t jnames2, std::int32_t& ierr) {
     STRACE("SFTOUR", 0);
     const auto& pr = problm();
-    const std::int32_t s = sf::wsize(jnames);
+    const std::int32_t s = ws::size(jnames);
     const std::int32_t room = std::max(pr.ntotal, s);
     if (room > 0) {
-        for (const std::int32_t j : {sf::LVAL, sf::LNAM, ws::INTS, ws::TIND}) RESYZE(j, room, -1, 2);
+        for (const std::int32_t j : {ws::LVAL, ws::LNAM, ws::INTS, ws::TIND}) RESYZE(j, room, -1, 2);
     }
     const std::vector<std::int32_t> list =
-        jlist != 0 && IVLOC(jlist) != 0 ? ws_ints(jlist) : std::vector<std::int32_t>{};
-    const std::vector<Name8> names = sf::wsize(jnames) > 0 ? ws_names(jnames) : std::vector<Name8>{};
-    std::vector<Name8> names2 = sf::wsize(jnames2) > 0 ? ws_names(jnames2) : std::vector<Name8>{};
+        jlist != 0 && IVLOC(jlist) != 0 ? ws::ints(jlist) : std::vector<std::int32_t>{};
+    const std::vector<Name8> names = ws::size(jnames) > 0 ? ws_names(jnames) : std::vector<Name8>{};
+    std::vector<Name8> names2 = ws::size(jnames2) > 0 ? ws_names(jnames2) : std::vector<Name8>{};
     SFTOUT(nv, pr.label[0], pr.label[1], list, names, names2, ierr);
     if (!names2.empty()) ws_store(jnames2, names2);
     STRACE("SFTOUR", 1);

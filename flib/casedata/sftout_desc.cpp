@@ -5,9 +5,9 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sftout_detail.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/problem_records.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm::sf {
 
@@ -45,7 +45,7 @@ std::span<const Name8> name_block(const std::vector<Name8>& nams, std::int64_t q
 
 // Portable file: every code of an ALPHA-sentence variable stands as 1.1 M.
 void alpha_codes(std::vector<float>& vals, const std::vector<std::int32_t>& lval) {
-    const auto tind = grpws::ints(grpws::kTIND);
+    const auto tind = ws::ints(ws::TIND);
     const float big = 1.1f * missing_code();
     for (std::size_t i = 0; i < lval.size() && i < tind.size(); ++i) {
         if (tind[i] != kAlphaType) continue;
@@ -65,9 +65,9 @@ void match_names(Desc& d) {
 }  // namespace
 
 void pack_groups(Desc& d, std::span<const std::int32_t> common, bool portable) {
-    const auto lval = grpws::ints(LVAL), lnam = grpws::ints(LNAM);
-    auto vals = grpws::floats(VALS);
-    const auto nams = grpws::names(NAMS);
+    const auto lval = ws::ints(ws::LVAL), lnam = ws::ints(ws::LNAM);
+    auto vals = ws::floats(ws::VALS);
+    const auto nams = ws::names(ws::NAMS);
     if (portable) alpha_codes(vals, lval);
     d.grouping = true;
     std::int32_t j = 0;
@@ -97,9 +97,9 @@ void pack_groups(Desc& d, std::span<const std::int32_t> common, bool portable) {
 }
 
 void table_groups(Desc& d, std::int32_t ng, bool portable) {
-    auto lval = grpws::ints(LVAL), lnam = grpws::ints(LNAM);
-    d.codes = grpws::floats(VALS);
-    d.gnames = grpws::names(NAMS);
+    auto lval = ws::ints(ws::LVAL), lnam = ws::ints(ws::LNAM);
+    d.codes = ws::floats(ws::VALS);
+    d.gnames = ws::names(ws::NAMS);
     if (portable) alpha_codes(d.codes, lval);
     lval.resize(static_cast<std::size_t>(ng), 0);
     lnam.resize(static_cast<std::size_t>(ng), 0);
@@ -115,7 +115,7 @@ void table_groups(Desc& d, std::int32_t ng, bool portable) {
 }
 
 void print_formats(Desc& d) {
-    const std::int32_t nints = wsize(ws::INTS);
+    const std::int32_t nints = ws::size(ws::INTS);
     bool beyond = false;
     d.formats.clear();
     for (const std::int32_t v : d.vars) {
@@ -127,7 +127,7 @@ void print_formats(Desc& d) {
 
 std::string default_format(std::span<const std::int32_t> vars) {
     static constexpr std::string_view kGroup = "F13.6,F13.6,F13.6,F13.6,F13.6,F13.6/";
-    const std::int32_t nints = wsize(ws::INTS);
+    const std::int32_t nints = ws::size(ws::INTS);
     const auto& pr = problm();
     auto is_char = [&](std::int32_t v) {
         if (v >= 1 && v <= nints) return wint(ws::INTS, v) < 0;

@@ -10,7 +10,6 @@
 #include "flib/casedata/sfread.h"
 #include "flib/casedata/trans.h"
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/blbuf.h"
@@ -19,6 +18,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -66,14 +66,14 @@ bool first_case(std::span<float> x, bool& leof) {
     const auto chars = static_cast<std::size_t>(std::max(st.words_per_record, 1)) * 8;
     st.rec.assign(chars, ' ');
     st.mark.assign(chars, ' ');
-    st.xmis = grpws::floats(ws::XMIS);
-    st.xmin = grpws::floats(ws::XMIN);
-    st.xmax = grpws::floats(ws::XMAX);
-    st.tind = grpws::ints(ws::TIND);
-    st.ints = grpws::ints(ws::INTS);
-    st.forq = grpws::ints(ws::FORQ);
-    st.vnam = grpws::names(ws::VNAM);
-    st.suse = grpws::ints(ws::SUSE);
+    st.xmis = ws::floats(ws::XMIS);
+    st.xmin = ws::floats(ws::XMIN);
+    st.xmax = ws::floats(ws::XMAX);
+    st.tind = ws::ints(ws::TIND);
+    st.ints = ws::ints(ws::INTS);
+    st.forq = ws::ints(ws::FORQ);
+    st.vnam = ws::names(ws::VNAM);
+    st.suse = ws::ints(ws::SUSE);
     st.pending_unit = 0;
     start_formst();
     formst().record_words = st.words_per_record;
@@ -226,10 +226,10 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
         }
     }
     if (nstacked > 0) {
-        const auto lnam = grpws::ints(grpws::kLNAM);
-        const auto nams = grpws::names(grpws::kNAMS);
-        const auto lval = grpws::ints(grpws::kLVAL);
-        auto vals = grpws::floats(grpws::kVALS);
+        const auto lnam = ws::ints(ws::LNAM);
+        const auto nams = ws::names(ws::NAMS);
+        const auto lval = ws::ints(ws::LVAL);
+        auto vals = ws::floats(ws::VALS);
         STKFIL(x, std::span<const std::int32_t>(stacked.data(), static_cast<std::size_t>(nstacked)), nstacked, lnam,
                nams, lval, vals);
     }

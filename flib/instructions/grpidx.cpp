@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/whole.h"
 #include "flib/runtime/chars.h"
@@ -14,6 +13,7 @@
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -138,11 +138,11 @@ std::int32_t index_of(const GroupStore& g, const Block& b, std::int32_t kind, fl
 
 GroupStore workspace_store(std::vector<std::int32_t>& lval, std::vector<std::int32_t>& lnam,
                            std::vector<std::int32_t>& tind, std::vector<float>& vals, std::vector<Name8>& nams) {
-    lval = grpws::ints(grpws::kLVAL);
-    lnam = grpws::ints(grpws::kLNAM);
-    tind = grpws::ints(grpws::kTIND);
-    vals = grpws::floats(grpws::kVALS);
-    nams = grpws::names(grpws::kNAMS);
+    lval = ws::ints(ws::LVAL);
+    lnam = ws::ints(ws::LNAM);
+    tind = ws::ints(ws::TIND);
+    vals = ws::floats(ws::VALS);
+    nams = ws::names(ws::NAMS);
     return GroupStore{lval, lnam, tind, vals, nams};
 }
 
@@ -288,14 +288,14 @@ void GINDEX(std::span<const float> x, std::span<const std::int32_t> list, std::s
             std::span<const std::int32_t> lnam, std::span<const Name8> nams, std::span<const std::int32_t> lval,
             std::span<float> vals) {
     if (n <= 0) return;
-    const auto tind = grpws::ints(grpws::kTIND);
+    const auto tind = ws::ints(ws::TIND);
     group_index(GroupStore{lval, lnam, tind, vals, nams}, x, list, out, n);
 }
 
 void GNAMES(std::span<Name8> names, std::span<const std::int32_t> list, std::span<const std::int32_t> groups,
             std::int32_t n, std::span<const std::int32_t> lnam, std::span<const Name8> nams,
             std::span<const std::int32_t> lval, std::span<const float> vals) {
-    const auto tind = grpws::ints(grpws::kTIND);
+    const auto tind = ws::ints(ws::TIND);
     std::vector<float> copy(vals.begin(), vals.end());
     group_names(GroupStore{lval, lnam, tind, copy, nams}, names, list, groups, n);
 }
@@ -303,7 +303,7 @@ void GNAMES(std::span<Name8> names, std::span<const std::int32_t> list, std::spa
 void STKFIL(std::span<float> x, std::span<const std::int32_t> stacked, std::int32_t ns,
             std::span<const std::int32_t> lnam, std::span<const Name8> nams, std::span<const std::int32_t> lval,
             std::span<float> vals) {
-    const auto tind = grpws::ints(grpws::kTIND);
+    const auto tind = ws::ints(ws::TIND);
     stack_fill(GroupStore{lval, lnam, tind, vals, nams}, x, stacked, ns);
 }
 
@@ -314,7 +314,7 @@ void GINDEW(std::span<const float> x, std::span<const std::int32_t> list, std::s
     std::vector<Name8> nams;
     const GroupStore g = workspace_store(lval, lnam, tind, vals, nams);
     group_index(g, x, list, out, n);
-    grpws::store_floats(grpws::kVALS, vals);  // implicit codes found
+    ws::store_floats(ws::VALS, vals);  // implicit codes found
 }
 
 void GNAME(std::span<Name8> names, std::span<const std::int32_t> list, std::span<const std::int32_t> groups,
@@ -327,7 +327,7 @@ void GNAME(std::span<Name8> names, std::span<const std::int32_t> list, std::span
 }
 
 std::optional<Name8> group_category_name(std::int32_t v, float value) {
-    const auto lnam = grpws::ints(grpws::kLNAM);
+    const auto lnam = ws::ints(ws::LNAM);
     if (v < 1 || static_cast<std::size_t>(v) > lnam.size() || lnam[static_cast<std::size_t>(v - 1)] == 0) {
         return std::nullopt;
     }

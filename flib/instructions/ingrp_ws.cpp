@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/problem_records.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -17,10 +17,10 @@ namespace {
 
 void resize(std::int32_t j, std::int32_t n) {
     if (n <= 0) {
-        if (grpws::size(j) > 0) RESYZE(j, 0, -1, 1);
+        if (ws::size(j) > 0) RESYZE(j, 0, -1, 1);
         return;
     }
-    if (grpws::size(j) != n) RESYZE(j, n, -1, 1);
+    if (ws::size(j) != n) RESYZE(j, n, -1, 1);
 }
 
 }  // namespace
@@ -31,31 +31,31 @@ void GETCCM(std::int32_t nv, std::int32_t defvar, std::int32_t& error, std::span
     // The caller's list is taken by value before any array moves.
     const std::vector<std::int32_t> extra_list(callers_list.begin(), callers_list.end());
     GroupArrays a;
-    a.ngrp = std::min(grpws::size(grpws::kGRPV), nv);
+    a.ngrp = std::min(ws::size(ws::GRPV), nv);
 
-    resize(grpws::kLVAL, nv + 1);
-    resize(grpws::kLNAM, nv);
-    resize(grpws::kGRPV, nv);
-    resize(grpws::kTNAM, nv + 1);
-    resize(grpws::kTIND, nv + 1);
-    const std::int32_t current = std::max(grpws::size(grpws::kVALS), grpws::size(grpws::kNAMS));
+    resize(ws::LVAL, nv + 1);
+    resize(ws::LNAM, nv);
+    resize(ws::GRPV, nv);
+    resize(ws::TNAM, nv + 1);
+    resize(ws::TIND, nv + 1);
+    const std::int32_t current = std::max(ws::size(ws::VALS), ws::size(ws::NAMS));
     // Room for one more value and name each (3 words), with a margin for
     // the arrays' alignment.
     const std::int32_t fit = std::max(MXLNTH(2, 3, 0) - 4, 0);
     const auto cap = static_cast<std::size_t>(current + fit);
 
-    a.vals = grpws::floats(grpws::kVALS);
+    a.vals = ws::floats(ws::VALS);
     a.vals.resize(cap, 0.0f);
-    a.nams = grpws::names(grpws::kNAMS);
+    a.nams = ws::names(ws::NAMS);
     a.nams.resize(cap, Name8{});
-    a.lval = grpws::ints(grpws::kLVAL);
+    a.lval = ws::ints(ws::LVAL);
     a.lval.resize(static_cast<std::size_t>(nv));
-    a.lnam = grpws::ints(grpws::kLNAM);
-    a.tind = grpws::ints(grpws::kTIND);
+    a.lnam = ws::ints(ws::LNAM);
+    a.tind = ws::ints(ws::TIND);
     a.tind.resize(static_cast<std::size_t>(nv));
-    a.ints = grpws::ints(grpws::kINTS);
+    a.ints = ws::ints(ws::INTS);
     const auto nints = a.ints.size();
-    a.grpv = grpws::ints(grpws::kGRPV);
+    a.grpv = ws::ints(ws::GRPV);
     for (const auto& n : variable_names()) a.vnam.push_back(n);
     a.used = current;  // the arrays were shrunk to their used length
 
@@ -67,18 +67,18 @@ void GETCCM(std::int32_t nv, std::int32_t defvar, std::int32_t& error, std::span
 
     std::vector<std::int32_t> lval = a.lval;
     lval.push_back(0);
-    grpws::store_ints(grpws::kLVAL, lval);
-    grpws::store_ints(grpws::kLNAM, a.lnam);
-    grpws::store_ints(grpws::kTIND, a.tind);
+    ws::store_ints(ws::LVAL, lval);
+    ws::store_ints(ws::LNAM, a.lnam);
+    ws::store_ints(ws::TIND, a.tind);
     a.ints.resize(nints);
-    grpws::store_ints(grpws::kINTS, a.ints);
-    grpws::store_ints(grpws::kGRPV, a.grpv);
-    resize(grpws::kVALS, a.used);
-    resize(grpws::kNAMS, a.used);
-    grpws::store_floats(grpws::kVALS, a.vals);
-    grpws::store_names(grpws::kNAMS, a.nams);
-    resize(grpws::kTNAM, 1);
-    resize(grpws::kGRPV, a.ngrp);
+    ws::store_ints(ws::INTS, a.ints);
+    ws::store_ints(ws::GRPV, a.grpv);
+    resize(ws::VALS, a.used);
+    resize(ws::NAMS, a.used);
+    ws::store_floats(ws::VALS, a.vals);
+    ws::store_names(ws::NAMS, a.nams);
+    resize(ws::TNAM, 1);
+    resize(ws::GRPV, a.ngrp);
 }
 
 }  // namespace zolm

@@ -37,12 +37,12 @@ void reset_variables() {
     pr.blank = 2;
     pr.label = {0, 0};
     const float m = pcmiss().word[0];
-    const auto n = static_cast<std::size_t>(ws_size(ws::XMIS));
+    const auto n = static_cast<std::size_t>(ws::size(ws::XMIS));
     ws_store(ws::XMIS, std::vector<float>(n, m));
-    ws_store(ws::XMAX, std::vector<float>(static_cast<std::size_t>(ws_size(ws::XMAX)), 2 * m));
-    ws_store(ws::XMIN, std::vector<float>(static_cast<std::size_t>(ws_size(ws::XMIN)), -2 * m));
-    ws_store(ws::VNAM, std::vector<Name8>(static_cast<std::size_t>(ws_size(ws::VNAM)), name8("")));
-    ws_store(ws::VUSE, std::vector<std::int32_t>(static_cast<std::size_t>(ws_size(ws::VUSE)), 0));
+    ws_store(ws::XMAX, std::vector<float>(static_cast<std::size_t>(ws::size(ws::XMAX)), 2 * m));
+    ws_store(ws::XMIN, std::vector<float>(static_cast<std::size_t>(ws::size(ws::XMIN)), -2 * m));
+    ws_store(ws::VNAM, std::vector<Name8>(static_cast<std::size_t>(ws::size(ws::VNAM)), name8("")));
+    ws_store(ws::VUSE, std::vector<std::int32_t>(static_cast<std::size_t>(ws::size(ws::VUSE)), 0));
     pr.codes_present = false;
 }
 

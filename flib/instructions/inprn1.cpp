@@ -32,7 +32,7 @@ void list_names(std::span<const std::int32_t> nums, std::span<const Name8> names
 }
 
 std::vector<std::int32_t> use_list() {
-    const auto vuse = ws_ints(ws::VUSE);
+    const auto vuse = ws::ints(ws::VUSE);
     const auto n = std::min(static_cast<std::size_t>(std::max(problm().nuse, 0)), vuse.size());
     return std::vector<std::int32_t>(vuse.begin(), vuse.begin() + static_cast<std::ptrdiff_t>(n));
 }

@@ -33,7 +33,7 @@ void debug_entry() {
             if (j == 0) {
                 line += ") = 0";
             } else {
-                line += ") =" + fmt_i(j, 4) + "  SIZE() =" + fmt_i(ws_size(j), 6);
+                line += ") =" + fmt_i(j, 4) + "  SIZE() =" + fmt_i(ws::size(j), 6);
             }
             plin_line(line);
         }

@@ -132,7 +132,7 @@ void PLINF2(std::int32_t nadd) {
     if (second && !add_given) pr.add_count = nadd;
     pr.ntotal = total;
     pr.nmax = std::max({pr.nmax, total, pr.ninput});
-    if (second && total <= 0 && (pr.ninput > 0 || ws_size(ws::FORM) > 0)) {
+    if (second && total <= 0 && (pr.ninput > 0 || ws::size(ws::FORM) > 0)) {
         LINUP(3, 0);
         GETSEM(kError, "/ THE NUMBER OF VARIABLES AFTER TRANSFORMATION IS LESS THAN OR EQUAL TO ZERO.//");
         return;
@@ -140,7 +140,7 @@ void PLINF2(std::int32_t nadd) {
     // Sizes: variables added since the last call have no codes or limits.
     const auto nmax = static_cast<std::size_t>(std::max(pr.nmax, 0));
     auto vnam = ws_names(ws::VNAM);
-    auto xmis = ws_floats(ws::XMIS), xmax = ws_floats(ws::XMAX), xmin = ws_floats(ws::XMIN);
+    auto xmis = ws::floats(ws::XMIS), xmax = ws::floats(ws::XMAX), xmin = ws::floats(ws::XMIN);
     auto tnam = ws_names(ws::TNAM);
     const std::size_t before = xmis.size();
     vnam.resize(nmax, name8(""));
@@ -259,7 +259,7 @@ void GETNCH(const Name8& paragraph, const Name8& command, std::int32_t n, std::s
     if (n <= 0) return;
     const auto& pr = problm();
     const auto vnam = ws_names(ws::VNAM);
-    const auto vuse = ws_ints(ws::VUSE);
+    const auto vuse = ws::ints(ws::VUSE);
     auto name_of = [&](std::int32_t v) {
         return v >= 1 && v <= static_cast<std::int32_t>(vnam.size()) ? name_text(vnam[static_cast<std::size_t>(v - 1)])
                                                                      : std::string(8, ' ');

@@ -59,7 +59,7 @@ void add_stacked(std::int32_t& added) {
 void print_use_list() {
     const auto& pr = problm();
     if (!probop().vuse || pr.nuse <= 0) return;
-    const auto vuse = ws_ints(ws::VUSE);
+    const auto vuse = ws::ints(ws::VUSE);
     const auto vnam = ws_names(ws::VNAM);
     std::vector<std::int32_t> nums(
         vuse.begin(), vuse.begin() + std::min<std::ptrdiff_t>(pr.nuse, static_cast<std::ptrdiff_t>(vuse.size())));
@@ -168,7 +168,7 @@ void PLINFO() {
     if (pr.input_kind != 1) format.analyse();
     if (pr.input_kind == 2 && cells == 0) format.print_formats();
     // The read formats before the print fields take their place.
-    const auto read = ws_ints(ws::INTS);
+    const auto read = ws::ints(ws::INTS);
     if (cells == 0) fields.apply(read);
     check_text_in_computations(read);
     check_label_reads(read);

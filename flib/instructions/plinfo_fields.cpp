@@ -80,7 +80,7 @@ void PrintFields::apply(const std::vector<std::int32_t>& read) const {
     const auto& pr = problm();
     const float missing = pcmiss().word[0];
     const auto names = ws_names(ws::VNAM);
-    auto ints = ws_ints(ws::INTS);
+    auto ints = ws::ints(ws::INTS);
     const auto total = static_cast<std::int32_t>(
         std::min({static_cast<std::size_t>(std::max(pr.ntotal, 0)), ints.size(), read.size()}));
     const auto given = [&](std::int32_t v) {

@@ -41,12 +41,12 @@ bool InputFormat::compile(std::int32_t recl) {
     auto& pr = problm();
     // The room left for the compiled words, FORQ's present words given
     // back; MXLNTH reports when there is none.
-    const std::int32_t room = MXLNTH(0, 1, ws_size(ws::FORQ));
+    const std::int32_t room = MXLNTH(0, 1, ws::size(ws::FORQ));
     std::vector<std::int32_t> words;
     std::int32_t used = 0;
     const std::int32_t unit = pcunits().listing_unit();
     if (room > 0) {
-        FORCMP(ws_text(ws::FORM), chars_per_value(), words, unit, ws_size(ws::FORM), used);
+        FORCMP(ws_text(ws::FORM), chars_per_value(), words, unit, ws::size(ws::FORM), used);
     }
     const bool compiled = used >= 2 && words[static_cast<std::size_t>(used - 2)] == kFmtEnd;
     if (compiled) {
@@ -57,7 +57,7 @@ bool InputFormat::compile(std::int32_t recl) {
         ws_resize(ws::FORQ, 0);
     }
     if (!go_on()) return false;
-    if (!compiled || ws_size(ws::FORQ) == 0) return true;
+    if (!compiled || ws::size(ws::FORQ) == 0) return true;
     std::int32_t longest = 0, records = 0;
     FORSIM(std::span<const std::int32_t>(words).first(static_cast<std::size_t>(used)), table_, unit, longest,
            std::max(pr.mult, 1), pr.ninput, records, recl);
@@ -71,7 +71,7 @@ bool InputFormat::compile(std::int32_t recl) {
 void InputFormat::analyse() const {
     const auto& pr = problm();
     std::string reading;
-    FORANA(ws_text(ws::FORM), ws_size(ws::FORM), pr.input_kind, pr.reclen, reading);
+    FORANA(ws_text(ws::FORM), ws::size(ws::FORM), pr.input_kind, pr.reclen, reading);
     // Blanks mean nothing in a format; without them the longest layout
     // still fits its 24 characters.
     std::erase(reading, ' ');
@@ -84,7 +84,7 @@ void InputFormat::print_formats() const {
     const auto names = ws_names(ws::VNAM);
     std::string flat;
     for (const Name8& n : names) flat.append(n.begin(), n.end());
-    auto formats = ws_ints(ws::INTS);
+    auto formats = ws::ints(ws::INTS);
     if (formats.size() < static_cast<std::size_t>(std::max(pr.ninput, 0))) {
         formats.resize(static_cast<std::size_t>(pr.ninput), 0);
     }

@@ -172,19 +172,8 @@ void set_input_type(std::string_view s) {
     for (std::size_t i = 0; i < 4; ++i) t[60 + i] = i < s.size() ? s[i] : ' ';
 }
 
-namespace {
-
-std::int32_t word_of(std::int32_t j, std::int64_t i) {
-    const std::int32_t ts = pcunits().type_size(IVTYPE(j));
-    return static_cast<std::int32_t>((IVLOC(j) + i - 2) * ts + 1);
-}
-
-}  // namespace
-
-std::int32_t ws_size(std::int32_t j) { return IVLOC(j) == 0 ? 0 : IVSIZE(j); }
-
 void ws_resize(std::int32_t j, std::int32_t n) {
-    if (n <= 0 && ws_size(j) == 0) return;
+    if (n <= 0 && ws::size(j) == 0) return;
     RESYZE(j, std::max(n, 0), -1, 3);
 }
 
@@ -193,8 +182,8 @@ bool variable_count_fits(std::int64_t n) {
     // Per variable: a name in VNAM and one in TNAM (2 words each), the code
     // and the two limits in XMIS, XMAX and XMIN, the entry of VUSE.
     constexpr std::int64_t kWordsPerVariable = 2 + 2 + 3 + 1;
-    const std::int64_t held = 2 * (std::int64_t{ws_size(ws::VNAM)} + ws_size(ws::TNAM)) + ws_size(ws::XMIS) +
-                              ws_size(ws::XMAX) + ws_size(ws::XMIN) + ws_size(ws::VUSE);
+    const std::int64_t held = 2 * (std::int64_t{ws::size(ws::VNAM)} + ws::size(ws::TNAM)) + ws::size(ws::XMIS) +
+                              ws::size(ws::XMAX) + ws::size(ws::XMIN) + ws::size(ws::VUSE);
     const auto& d = memdir();
     return n * kWordsPerVariable <= std::int64_t{d.LENGTH} - d.LEXICN + held;
 }
@@ -211,50 +200,26 @@ std::vector<Name8> variable_names() {
 }
 
 std::vector<Name8> ws_names(std::int32_t j) {
-    std::vector<Name8> v;
-    for (std::int32_t i = 1; i <= ws_size(j); ++i) {
-        const std::int32_t w = word_of(j, i);
-        const Tag a = memory().chars(w), b = memory().chars(w + 1);
-        Name8 n;
-        std::copy(a.begin(), a.end(), n.begin());
-        std::copy(b.begin(), b.end(), n.begin() + 4);
+    std::vector<Name8> v = ws::names(j);
+    for (Name8& n : v)
         for (char& ch : n)
             if (ch == '\0') ch = ' ';
-        v.push_back(n);
-    }
-    return v;
-}
-
-std::vector<float> ws_floats(std::int32_t j) {
-    std::vector<float> v;
-    for (std::int32_t i = 1; i <= ws_size(j); ++i) v.push_back(memory().RB(word_of(j, i)));
-    return v;
-}
-
-std::vector<std::int32_t> ws_ints(std::int32_t j) {
-    std::vector<std::int32_t> v;
-    for (std::int32_t i = 1; i <= ws_size(j); ++i) v.push_back(memory().IB(word_of(j, i)));
     return v;
 }
 
 void ws_store(std::int32_t j, const std::vector<Name8>& v) {
     ws_resize(j, static_cast<std::int32_t>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const Name8& n = v[i];
-        const std::int32_t w = word_of(j, static_cast<std::int64_t>(i) + 1);
-        memory().set_chars(w, Tag{n[0], n[1], n[2], n[3]});
-        memory().set_chars(w + 1, Tag{n[4], n[5], n[6], n[7]});
-    }
+    ws::store_names(j, v);
 }
 
 void ws_store(std::int32_t j, const std::vector<float>& v) {
     ws_resize(j, static_cast<std::int32_t>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) memory().set_RB(word_of(j, static_cast<std::int64_t>(i) + 1), v[i]);
+    ws::store_floats(j, v);
 }
 
 void ws_store(std::int32_t j, const std::vector<std::int32_t>& v) {
     ws_resize(j, static_cast<std::int32_t>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) memory().IB(word_of(j, static_cast<std::int64_t>(i) + 1)) = v[i];
+    ws::store_ints(j, v);
 }
 
 bool complete_data_name(std::string_view typed, std::string& result) {
@@ -275,14 +240,14 @@ void ws_store_text(std::int32_t j, std::string_view text) {
             const std::size_t i = static_cast<std::size_t>(w) * 4 + k;
             if (i < text.size()) t[k] = text[i];
         }
-        memory().set_chars(word_of(j, w + 1), t);
+        memory().set_chars(ws::word(j, w + 1), t);
     }
 }
 
 std::string ws_text(std::int32_t j) {
     std::string s;
-    for (std::int32_t w = 1; w <= ws_size(j); ++w) {
-        const Tag t = memory().chars(word_of(j, w));
+    for (std::int32_t w = 1; w <= ws::size(j); ++w) {
+        const Tag t = memory().chars(ws::word(j, w));
         for (const char c : t) s += c == '\0' ? ' ' : c;
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();

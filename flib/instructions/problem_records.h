@@ -17,6 +17,7 @@
 
 #include "flib/instructions/records.h"
 #include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -131,10 +132,9 @@ bool variable_count_fits(std::int64_t n);
 // (an ERROR).
 void bad_variable_count();
 
-// Workspace arrays seen as vectors (empty when not allocated).
+// The names of a workspace array, zero bytes read as blanks (empty when
+// not allocated).
 std::vector<Name8> ws_names(std::int32_t j);
-std::vector<float> ws_floats(std::int32_t j);
-std::vector<std::int32_t> ws_ints(std::int32_t j);
 // Sizes the array (RECORD) to the vector and stores it.
 void ws_store(std::int32_t j, const std::vector<Name8>& v);
 void ws_store(std::int32_t j, const std::vector<float>& v);
@@ -142,17 +142,8 @@ void ws_store(std::int32_t j, const std::vector<std::int32_t>& v);
 // Text in 4-character words (array sized to the text) and back.
 void ws_store_text(std::int32_t j, std::string_view text);
 std::string ws_text(std::int32_t j);
-// Size of array j (0 when not allocated); resizes keeping its contents.
-std::int32_t ws_size(std::int32_t j);
+// Resizes array j keeping its contents.
 void ws_resize(std::int32_t j, std::int32_t n);
-
-// Library array indices.
-namespace ws {
-inline constexpr std::int32_t TITL = -1, FORM = -2, XMIS = -5, XMAX = -6, XMIN = -7, VNAM = -8, TNAM = -9, TIND = -10,
-                              VUSE = -12, SUSE = -13, TEMP = -14, TABL = -15, TN = -20, TRNT = -21, CONS = -22,
-                              TSTO = -23, RBUF = -24, FORQ = -25, INTS = -26, FOUT = -28, PPNM = -29, LPNM = -30,
-                              KEPT = -31, KISS = -32;
-}
 
 // A line of the listing through the plain output statement (first
 // character the carriage control).

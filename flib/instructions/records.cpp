@@ -6,19 +6,6 @@
 
 namespace zolm {
 
-Name8 name8(std::string_view s) {
-    Name8 n;
-    n.fill(' ');
-    std::copy_n(s.begin(), std::min<std::size_t>(s.size(), 8), n.begin());
-    return n;
-}
-
-std::string_view name_view(const Name8& n) {
-    std::size_t len = 8;
-    while (len > 0 && n[len - 1] == ' ') --len;
-    return std::string_view(n.data(), len);
-}
-
 PBUF& pbuf() {
     static PBUF b;
     return b;

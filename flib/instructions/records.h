@@ -14,13 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "flib/runtime/name8.h"
+
 namespace zolm {
-
-using Name8 = std::array<char, 8>;
-
-// An 8-character blank-filled entry from a text (longer texts are cut).
-Name8 name8(std::string_view s);
-std::string_view name_view(const Name8& n);
 
 // The instruction buffer: stored characters at positions 1..nchar.
 struct PBUF {

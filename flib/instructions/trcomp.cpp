@@ -19,6 +19,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -26,7 +27,6 @@ namespace {
 
 using namespace trwords;
 
-constexpr std::int32_t kTrntIndex = -21;
 // Code words allowed when no workspace is set up.
 constexpr std::int32_t kUnsizedCode = 1 << 20;
 
@@ -43,7 +43,7 @@ struct Space {
 Space size_tables() {
     Space s;
     if (memdir().LENGTH <= 0) return s;
-    s.double_precision = IVTYPE(kTrntIndex) != 2;
+    s.double_precision = IVTYPE(ws::TRNT) != 2;
     const std::int32_t c = s.double_precision ? 3 : 1;
     const std::int32_t w = 1 + c * 1 + 2;
     const std::int32_t n = MXLNTH(3, w, 0);

@@ -274,7 +274,7 @@ std::int32_t StatementCompiler::close() {
     // The close of a function's argument list.
     f.single.push_back(code_.size() == f.arg_start + 1 && is_operand(code_.back()));
     const auto n = static_cast<std::int32_t>(f.single.size());
-    const Word& fw = word_of(f.func);
+    const Word& fw = word_entry(f.func);
     switch (fw.args) {
         case Args::one:
         case Args::single:
@@ -407,7 +407,7 @@ std::int32_t StatementCompiler::function(std::int32_t w, std::int32_t& pos) {
     }
     if (ifvalue_ >= 0) return 24;
     if (!frames_.empty() && frames_.back().strict) return 47;
-    if (word_of(w).statement) {
+    if (word_entry(w).statement) {
         if (has_stfunc_ || has_eq_) return 44;
         has_stfunc_ = true;
     }

@@ -137,7 +137,7 @@ const std::array<Word, kLexiconSize> kLexicon = {{
     op("IS", 107, 0),
 }};
 
-const Word& word_of(std::int32_t code) {
+const Word& word_entry(std::int32_t code) {
     static const Word none = op("----", 0, 0);
     if (code < 1 || code > kCodesSearched) return none;
     return kLexicon[static_cast<std::size_t>(code + 4)];
@@ -157,10 +157,10 @@ std::optional<std::int32_t> lexicon_position(std::string_view word) {
     return std::nullopt;
 }
 
-std::int32_t priority(std::int32_t code) { return word_of(code).priority; }
+std::int32_t priority(std::int32_t code) { return word_entry(code).priority; }
 
 bool is_function(std::int32_t code) {
-    return code >= 1 && code <= kCodesSearched && code != kTo && word_of(code).args != Args::none;
+    return code >= 1 && code <= kCodesSearched && code != kTo && word_entry(code).args != Args::none;
 }
 
 }  // namespace zolm::trwords

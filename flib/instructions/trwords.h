@@ -112,7 +112,7 @@ extern const std::array<Word, kLexiconSize> kLexicon;
 inline constexpr std::int32_t kCodesSearched = 100;
 
 // The entry of a code 1..100.
-const Word& word_of(std::int32_t code);
+const Word& word_entry(std::int32_t code);
 // The position of a word (at most 4 characters, any case) among the codes
 // 1..100 and the readers' words (positions 6..112); nullopt when absent.
 std::optional<std::int32_t> lexicon_position(std::string_view word);

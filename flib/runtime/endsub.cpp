@@ -12,6 +12,7 @@
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/records.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "platform/kit/names.h"
 
 namespace zolm {
@@ -22,10 +23,10 @@ void line(std::string_view text) { write_record(pcunits().listing_unit(), ' ', t
 
 // Blanks the text of the title array (type 4, two words per element).
 void blank_title() {
-    const std::int32_t loc = IVLOC(-1);
+    const std::int32_t loc = IVLOC(ws::TITL);
     if (loc <= 0) return;
     const std::int64_t first = static_cast<std::int64_t>(loc) * 2 - 1;
-    const std::int64_t words = static_cast<std::int64_t>(IVSIZE(-1)) * 2;
+    const std::int64_t words = static_cast<std::int64_t>(IVSIZE(ws::TITL)) * 2;
     for (std::int64_t w = first; w < first + words && w <= MEMORY::kLast; ++w)
         memory().IB(static_cast<std::int32_t>(w)) = 0x20202020;
 }

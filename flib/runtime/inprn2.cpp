@@ -16,42 +16,15 @@
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
 namespace {
 
 constexpr std::string_view kNotInput = "/ RAW DATA WAS NOT INPUT, SO DATA CANNOT BE PRINTED.//";
-constexpr std::int32_t kVUSE = -12;
 constexpr float kEndOfData = -100.0f;
 constexpr std::int32_t kMaxBlock = 99;
-
-std::int32_t word_of(std::int32_t j, std::int64_t i) {
-    const std::int32_t ts = pcunits().type_size(IVTYPE(j));
-    return static_cast<std::int32_t>((IVLOC(j) + i - 2) * ts + 1);
-}
-
-std::vector<std::int32_t> workspace_ints(std::int32_t j, std::int64_t n) {
-    std::vector<std::int32_t> v;
-    if (j == 0 || IVLOC(j) == 0) return v;
-    const std::int64_t cnt = std::min<std::int64_t>(n, IVSIZE(j));
-    for (std::int64_t i = 1; i <= cnt; ++i) v.push_back(memory().IB(word_of(j, i)));
-    return v;
-}
-
-std::vector<Name8> workspace_names(std::int32_t j) {
-    std::vector<Name8> v;
-    if (j == 0 || IVLOC(j) == 0) return v;
-    for (std::int32_t i = 1; i <= IVSIZE(j); ++i) {
-        const std::int32_t w = word_of(j, i);
-        const Tag a = memory().chars(w), b = memory().chars(w + 1);
-        Name8 n;
-        std::copy(a.begin(), a.end(), n.begin());
-        std::copy(b.begin(), b.end(), n.begin() + 4);
-        v.push_back(n);
-    }
-    return v;
-}
 
 std::uint32_t word_at(const std::vector<std::uint8_t>& r, std::size_t k) {
     std::uint32_t w = 0;
@@ -116,10 +89,11 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
         return;
     }
     const float miss = pcmiss().word[0];
-    const std::vector<Name8> names = workspace_names(jnames);
+    const std::vector<Name8> names = ws::names(jnames);
     const auto recsize = static_cast<std::int32_t>(names.size());
     if (recsize > 0 && jdata != 0) RESYZE(jdata, recsize, -1, 1);
-    const std::vector<std::int32_t> list = workspace_ints(jlist, nlist);
+    std::vector<std::int32_t> list = ws::ints(jlist);
+    if (static_cast<std::int64_t>(list.size()) > nlist) list.resize(static_cast<std::size_t>(nlist));
     const auto n = static_cast<std::int32_t>(list.size());
     if (n == 0) return;
     const bool over_nv = std::any_of(list.begin(), list.end(), [&](std::int32_t v) { return v > p.nv; });
@@ -128,7 +102,7 @@ void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int3
     // Variables whose out-of-limit marks select a case: the use list's
     // variables with a numeric print format.
     std::vector<std::int32_t> used;
-    for (std::int32_t v : workspace_ints(kVUSE, IVSIZE(kVUSE)))
+    for (std::int32_t v : ws::ints(ws::VUSE))
         if (v >= 1 && v <= recsize && detail::print_code(v, false) >= 0) used.push_back(v);
 
     const auto rewind = [&] {

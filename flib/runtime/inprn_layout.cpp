@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "flib/runtime/memory.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm::detail {
-
-namespace {
-constexpr std::int32_t kINTS = -26;
-}
 
 std::int32_t label_area(const CaseListingProblem& p) {
     if (p.labels[0] <= 0) return 5;
@@ -18,10 +13,8 @@ std::int32_t label_area(const CaseListingProblem& p) {
 }
 
 std::int32_t print_code(std::int32_t v, bool store_default) {
-    if (v < 1 || IVLOC(kINTS) == 0 || v > IVSIZE(kINTS)) return kDefaultPrintCode;
-    const std::int32_t ts = pcunits().type_size(IVTYPE(kINTS));
-    const std::int32_t w = (IVLOC(kINTS) + v - 2) * ts + 1;
-    std::int32_t& code = memory().IB(w);
+    if (v < 1 || v > ws::size(ws::INTS)) return kDefaultPrintCode;
+    std::int32_t& code = memory().IB(ws::word(ws::INTS, v));
     if (code == 0) {
         if (!store_default) return kDefaultPrintCode;
         code = kDefaultPrintCode;

@@ -13,23 +13,23 @@
 #include "flib/runtime/services.h"
 #include "flib/runtime/tee.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "flib/runtime/wsdetail.h"
 
 namespace zolm {
 
 namespace {
 
-constexpr std::int32_t kTitleArray = -1;
 constexpr std::int32_t kPagerUnitKind = 11;
 constexpr std::int32_t kSkipKindInteractive = 10;
 
 // The first n characters of the problem title (blank-padded past the end
 // of the title array); empty when there is no title array.
 std::string title_text(std::int32_t n) {
-    const std::int32_t loc = IVLOC(kTitleArray);
+    const std::int32_t loc = IVLOC(ws::TITL);
     if (loc == 0) return {};
-    const std::int32_t type = IVTYPE(kTitleArray);
-    const std::int64_t words = static_cast<std::int64_t>(IVSIZE(kTitleArray)) * detail::type_words(type);
+    const std::int32_t type = IVTYPE(ws::TITL);
+    const std::int64_t words = static_cast<std::int64_t>(IVSIZE(ws::TITL)) * detail::type_words(type);
     const std::int64_t first = detail::data_start(loc, type);
     std::string s;
     for (std::int64_t w = 0; w < words && static_cast<std::int32_t>(s.size()) < n; ++w) {

@@ -8,15 +8,8 @@
 
 namespace zolm {
 
-Name8 make_name8(std::string_view s) {
-    Name8 n;
-    n.fill(' ');
-    std::copy_n(s.begin(), std::min<std::size_t>(s.size(), n.size()), n.begin());
-    return n;
-}
-
 Name8 name_at(std::span<const Name8> names, std::int64_t index) {
-    if (index < 1 || index > static_cast<std::int64_t>(names.size())) return make_name8("");
+    if (index < 1 || index > static_cast<std::int64_t>(names.size())) return name8("");
     return names[static_cast<std::size_t>(index - 1)];
 }
 

@@ -73,7 +73,7 @@ std::string text_code(float f) {
 // threshold, else "*" followed by the value in the free form without
 // insignificant zeros.
 Name8 created_name(float v, float miss) {
-    if (std::fabs(v) >= miss) return make_name8("*LAST");
+    if (std::fabs(v) >= miss) return name8("*LAST");
     std::string s(7, ' ');
     FTOA(std::span<char>(s.data(), s.size()), v, 1, 7);
     s.erase(0, s.find_first_not_of(' '));
@@ -83,7 +83,7 @@ Name8 created_name(float v, float miss) {
         s.erase(s.find_last_not_of('0') + 1);
         if (!s.empty() && s.back() == '.') s.pop_back();
     }
-    return make_name8("*" + s);
+    return name8("*" + s);
 }
 
 void out(std::string_view text) { write_record(pcunits().listing_unit(), ' ', text); }
@@ -249,7 +249,7 @@ void Table::print_stacks() {
                 rest /= ncat[j];
                 const auto l = at(lnam_, comp[j]);
                 const auto cg = group(comp[j]);
-                Name8 nm = make_name8("");
+                Name8 nm = name8("");
                 if (l && *l != 0 && cg && gi <= std::abs(cg->count)) {
                     const std::int64_t q = std::abs(static_cast<std::int64_t>(*l)) + gi - 1;
                     nm = name_at(std::span<const Name8>(nams_.data(), nams_.size()), q);

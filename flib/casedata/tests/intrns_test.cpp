@@ -136,11 +136,11 @@ TEST_F(Rerun, NewVariablesFollowTheCaseVector) {
     EXPECT_EQ(name_view(vnam[2]), "X(3)");
     EXPECT_EQ(name_view(vnam[4]), "Y");
     EXPECT_EQ(name_view(vnam[5]), "Z");
-    EXPECT_EQ(ws_floats(ws::XMIS), (std::vector<float>{-9, M, M, M, M, M}));
-    EXPECT_EQ(ws_floats(ws::XMAX), (std::vector<float>{2 * M, 2 * M, 2 * M, 100, 2 * M, 2 * M}));
-    EXPECT_EQ(ws_floats(ws::XMIN)[5], -2 * M);
-    EXPECT_EQ(ws_ints(ws::VUSE), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(ws_ints(ws::TIND), (std::vector<std::int32_t>{0, 0, 0, 0, 6, 6}));
+    EXPECT_EQ(ws::floats(ws::XMIS), (std::vector<float>{-9, M, M, M, M, M}));
+    EXPECT_EQ(ws::floats(ws::XMAX), (std::vector<float>{2 * M, 2 * M, 2 * M, 100, 2 * M, 2 * M}));
+    EXPECT_EQ(ws::floats(ws::XMIN)[5], -2 * M);
+    EXPECT_EQ(ws::ints(ws::VUSE), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ws::ints(ws::TIND), (std::vector<std::int32_t>{0, 0, 0, 0, 6, 6}));
 }
 
 TEST_F(Rerun, NewVariablesStartMissingAndCarryOverUnlessReset) {

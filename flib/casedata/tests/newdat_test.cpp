@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "flib/casedata/readcr.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/records.h"
+#include "flib/runtime/wsarrays.h"
 
 using namespace zolm;
 using test::CMAX;
@@ -189,7 +189,7 @@ TEST(DataStep, GroupingVariableCountsItsCategories) {
         "/GROUP CODES(1) = 1, 2. NAMES(1) = MALE, FEMALE.\n"
         "/END\n");
     // The program names its grouping variable before the data step.
-    ws_store(grpws::kGRPV, std::vector<std::int32_t>{1});
+    ws_store(ws::GRPV, std::vector<std::int32_t>{1});
     auto a = run.args(false);
     ASSERT_TRUE(run.newdat(a)) << run.listing();
     const std::string out = run.listing();

@@ -29,7 +29,7 @@ struct MatrixRun : test::DataStepRun {
     }
     std::string read(std::int32_t shape) {
         std::vector<float> x(3, 0.0f);
-        const auto use = ws_ints(ws::VUSE);
+        const auto use = ws::ints(ws::VUSE);
         std::vector<std::int32_t> pos(3, 0);
         try {
             READCR(matrix, zeros, sd, x, use, pos, shape);

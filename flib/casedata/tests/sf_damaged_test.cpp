@@ -115,8 +115,8 @@ TEST(SaveFileDamaged, SearchMessages) {
         EXPECT_NE(l.find("FILE NAME IS"), std::string::npos) << l;
         EXPECT_EQ(sfstat().read_unit, 0);
         EXPECT_EQ(ws_names(ws::TNAM), std::vector<Name8>{name8("OLD")});
-        EXPECT_EQ(ws_ints(-16), std::vector<std::int32_t>{7});
-        EXPECT_EQ(ws_ints(ws::INTS), std::vector<std::int32_t>{82});
+        EXPECT_EQ(ws::ints(-16), std::vector<std::int32_t>{7});
+        EXPECT_EQ(ws::ints(ws::INTS), std::vector<std::int32_t>{82});
         EXPECT_EQ(probch().input_code, code);
         EXPECT_TRUE(positions.empty());
         EXPECT_GE(ctlerr().highest, 3);

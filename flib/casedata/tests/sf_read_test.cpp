@@ -7,8 +7,8 @@
 #include "flib/casedata/sfmatrix.h"
 #include "flib/casedata/sfread.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
+#include "flib/runtime/wsarrays.h"
 #include "sf_support.h"
 
 using namespace zolm;
@@ -62,12 +62,12 @@ TEST(SaveFileRoundTrip, KindsOneToFour) {
             EXPECT_EQ(std::string(probch().input_label.begin(), probch().input_label.begin() + 10), "ROUND TRIP");
             EXPECT_EQ(sfstat().read_nvars, 3);
             if (c.grouped) {
-                EXPECT_EQ(grpws::ints(-16), (std::vector<std::int32_t>{0, 3, 0, 0}));
-                EXPECT_EQ(grpws::floats(-18), (std::vector<float>{2, 2, 1, 2}));
-                EXPECT_EQ(grpws::names(-19)[3], name8("HIGH"));
+                EXPECT_EQ(ws::ints(-16), (std::vector<std::int32_t>{0, 3, 0, 0}));
+                EXPECT_EQ(ws::floats(-18), (std::vector<float>{2, 2, 1, 2}));
+                EXPECT_EQ(ws::names(-19)[3], name8("HIGH"));
             }
             if (c.formats) {
-                const auto ints = ws_ints(ws::INTS);
+                const auto ints = ws::ints(ws::INTS);
                 ASSERT_GE(ints.size(), 3u);
                 EXPECT_EQ(std::vector<std::int32_t>(ints.begin(), ints.begin() + 3),
                           (std::vector<std::int32_t>{82, 10, 93}));

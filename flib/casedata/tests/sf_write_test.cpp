@@ -148,7 +148,7 @@ TEST(SaveFileWriter, RepetitionsWithSequenceNumber) {
     pr.nderived = 1;
     ws_store(ws::KEPT, std::vector<std::int32_t>{1, 2, 3, 4, 5});
     SFTDOT();
-    EXPECT_EQ(ws_ints(ws::KEPT), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ws::ints(ws::KEPT), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
     write_cases({{1, 2, 3, 4, 5, 6}});
     probop().complete = true;
     write_cases({{1, 2, 3, kM, 5, 6}});  // the second block is incomplete
@@ -186,7 +186,7 @@ TEST(SaveFileWriter, MissingSubstitutesAndCompleteCases) {
     std::vector<float> x{kM, 5, 2 * kM};
     SFDOUT(1.0f, x, 3);
     EXPECT_EQ(x, (std::vector<float>{kM, 5, 2 * kM}));
-    EXPECT_EQ(ws_floats(ws::KISS), (std::vector<float>{-9.0f, 99.0f}));
+    EXPECT_EQ(ws::floats(ws::KISS), (std::vector<float>{-9.0f, 99.0f}));
     // Complete cases only: a character variable at 2M is written, one at M is not.
     pr.nsave_missing = 0;
     probop().complete = true;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/grpidx_ws.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/memory.h"
@@ -14,6 +13,7 @@
 #include "flib/runtime/reset.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "instr_support.h"
 
 using namespace zolm;
@@ -31,7 +31,7 @@ struct GroupTest : ::testing::Test {
         test::fresh_workspace({1});
         pcmiss().word[0] = kMiss;
         test::set_variable_names({"AGE", "SEX", "X", "C", "S", "T", "U", "W"});
-        RESYZE(grpws::kINTS, kNV, -1, 1);
+        RESYZE(ws::INTS, kNV, -1, 1);
     }
     // Reads one problem's group paragraph; returns the error code.
     std::int32_t read(const std::string& text, std::vector<std::int32_t> list = {}) {
@@ -55,8 +55,8 @@ struct GroupTest : ::testing::Test {
         GNAME(out, list, grp, 1);
         return std::string(name_view(out[0]));
     }
-    static std::int32_t kind(std::int32_t v) { return grpws::ints(grpws::kTIND).at(static_cast<std::size_t>(v - 1)); }
-    static std::int32_t lval(std::int32_t v) { return grpws::ints(grpws::kLVAL).at(static_cast<std::size_t>(v - 1)); }
+    static std::int32_t kind(std::int32_t v) { return ws::ints(ws::TIND).at(static_cast<std::size_t>(v - 1)); }
+    static std::int32_t lval(std::int32_t v) { return ws::ints(ws::LVAL).at(static_cast<std::size_t>(v - 1)); }
     static float chars(const char* t) {
         float f;
         std::memcpy(&f, t, 4);
@@ -86,7 +86,7 @@ TEST_F(GroupTest, CutPointsCodesAndNames) {
     // Blocks lie packed from the start: AGE's values at 3, SEX's after them.
     EXPECT_EQ(lval(AGE), 3);
     EXPECT_EQ(lval(SEX), 3 + 3 + 2);
-    EXPECT_EQ(grpws::size(grpws::kVALS), 9);
+    EXPECT_EQ(ws::size(ws::VALS), 9);
 }
 
 // The room the paragraph may fill is not taken from the workspace, so the
@@ -149,7 +149,7 @@ TEST_F(GroupTest, NamesWithoutValuesImplyCodes) {
 TEST_F(GroupTest, AlphaCodes) {
     EXPECT_EQ(read("/GROUP ALPHA(C) = MALE, FEMALE."), 0);
     EXPECT_EQ(kind(C), 8);
-    EXPECT_EQ(grpws::ints(grpws::kINTS)[C - 1], -40);
+    EXPECT_EQ(ws::ints(ws::INTS)[C - 1], -40);
     EXPECT_EQ(index(C, chars("fema")), 2);
     EXPECT_EQ(name(C, 2), "FEMALE");
 }
@@ -157,7 +157,7 @@ TEST_F(GroupTest, AlphaCodes) {
 TEST_F(GroupTest, AlphaAfterFieldWarns) {
     std::vector<std::int32_t> ints(kNV, 0);
     ints[C - 1] = 8;
-    grpws::store_ints(grpws::kINTS, ints);
+    ws::store_ints(ws::INTS, ints);
     EXPECT_EQ(read("/GROUP ALPHA(C) = MALE, FEMALE."), 0);
     EXPECT_EQ(messages(),
               " *** WARNING *** F-FORMAT WILL BE USED IN PRINTING VALUES OF\n"
@@ -207,9 +207,9 @@ TEST_F(GroupTest, StackedVariable) {
     std::vector<float> x(kNV, 0.0f);
     x[AGE - 1] = 2;
     x[SEX - 1] = 2;
-    const std::vector<std::int32_t> list = {S}, lnam = grpws::ints(grpws::kLNAM), lv = grpws::ints(grpws::kLVAL);
-    const std::vector<Name8> nams = grpws::names(grpws::kNAMS);
-    std::vector<float> vals = grpws::floats(grpws::kVALS);
+    const std::vector<std::int32_t> list = {S}, lnam = ws::ints(ws::LNAM), lv = ws::ints(ws::LVAL);
+    const std::vector<Name8> nams = ws::names(ws::NAMS);
+    std::vector<float> vals = ws::floats(ws::VALS);
     STKFIL(x, list, 1, lnam, nams, lv, vals);
     EXPECT_EQ(x[S - 1], 5.0f);
     EXPECT_EQ(index(S, 5), 5);
@@ -282,7 +282,7 @@ TEST_F(GroupTest, DefinitionsCarryOverUntilReset) {
     EXPECT_EQ(name(X, 1), "");
     EXPECT_EQ(read("/GROUP RESET."), 0);
     EXPECT_EQ(kind(X), 6);
-    EXPECT_EQ(grpws::size(grpws::kVALS), 0);
+    EXPECT_EQ(ws::size(ws::VALS), 0);
 }
 
 TEST_F(GroupTest, OneGroupingVariablePrograms) {
@@ -291,13 +291,13 @@ TEST_F(GroupTest, OneGroupingVariablePrograms) {
     EXPECT_NE(
         s.listing.find(" *** WARNING *** THIS PROGRAM ACCEPTS ONLY ONE GROUPING VARIABLE.  OTHERS WILL BE IGNORED.\n"),
         std::string::npos);
-    EXPECT_EQ(grpws::ints(grpws::kGRPV), std::vector<std::int32_t>{AGE});
+    EXPECT_EQ(ws::ints(ws::GRPV), std::vector<std::int32_t>{AGE});
     EXPECT_EQ(kind(AGE), 2);  // the single variable is the default subscript
     s.listing.clear();
     pcunits().set_program_code('Z', 'A');
     EXPECT_EQ(read("/GROUP RESET. VARIABLE = AGE, SEX."), 0);
     EXPECT_EQ(s.listing.find("ONLY ONE"), std::string::npos);
-    EXPECT_EQ(grpws::ints(grpws::kGRPV), (std::vector<std::int32_t>{AGE, SEX}));
+    EXPECT_EQ(ws::ints(ws::GRPV), (std::vector<std::int32_t>{AGE, SEX}));
     EXPECT_EQ(kind(SEX), 1);  // ten implicit codes
 }
 

@@ -18,7 +18,7 @@ using test::ParaRun;
 namespace {
 
 std::vector<std::int32_t> print_formats(std::size_t n) {
-    auto ints = ws_ints(ws::INTS);
+    auto ints = ws::ints(ws::INTS);
     ints.resize(n);
     return ints;
 }
@@ -64,9 +64,9 @@ TEST(ParaFields, FreeInputLabelsPrintAsTextAndRecordBuffer) {
     EXPECT_EQ(print_formats(3), (std::vector<std::int32_t>{0, -40, 0}));
     EXPECT_EQ(run.listing().find("LABEL VARIABLE"), std::string::npos) << "a free-format label is read as text";
     // 80 characters in 8-character words, and a marker line under them.
-    EXPECT_EQ(ws_size(ws::RBUF), 20);
+    EXPECT_EQ(ws::size(ws::RBUF), 20);
     ASSERT_TRUE(run.plinfo()) << run.listing();
-    EXPECT_EQ(ws_size(ws::RBUF), 25) << "a record longer than a line gets no marker line";
+    EXPECT_EQ(ws::size(ws::RBUF), 25) << "a record longer than a line gets no marker line";
 }
 
 // A transformation that reads a variable read by an A field is reported;

@@ -54,14 +54,14 @@ TEST(ParaFormat, CompiledWordsRecordsAndPrintFormats) {
         run.instructions("/PROBLEM TITLE = 'FORMATS'.\n/INPUT " + std::string(c.input) +
                          " FILE = 'cases.dat'.\n/END\n");
         ASSERT_TRUE(run.plinfo()) << c.input << run.listing();
-        const auto forq = ws_ints(ws::FORQ);
+        const auto forq = ws::ints(ws::FORQ);
         ASSERT_EQ(forq.size(), c.words.size() + kFormatSpare) << c.input;
         EXPECT_EQ(std::vector<std::int32_t>(forq.begin(), forq.begin() + static_cast<std::ptrdiff_t>(c.words.size())),
                   c.words)
             << c.input;
         EXPECT_EQ(problm().format_cases, c.records) << c.input;
         EXPECT_EQ(problm().reclen, c.reclen) << c.input;
-        const auto ints = ws_ints(ws::INTS);
+        const auto ints = ws::ints(ws::INTS);
         ASSERT_GE(ints.size(), c.print.size()) << c.input;
         EXPECT_EQ(std::vector<std::int32_t>(ints.begin(), ints.begin() + static_cast<std::ptrdiff_t>(c.print.size())),
                   c.print)
@@ -94,7 +94,7 @@ TEST(ParaFormat, BadFormatsSkipTheProblem) {
         "/PROBLEM TITLE = 'BAD'. ERRORS = NONE.\n/INPUT VARIABLES = 1. FORMAT = '(F3.5)'."
         " FILE = 'cases.dat'.\n/END\n");
     ASSERT_TRUE(run.plinfo()) << run.listing();
-    EXPECT_EQ(ws_size(ws::FORQ), 0);
+    EXPECT_EQ(ws::size(ws::FORQ), 0);
 }
 
 // Free-format records take the given record length, else 80, and are read

@@ -155,7 +155,7 @@ TEST(Inprn1, CasesAndVariablesToList) {
         INPRN1(kWork, kSrc, kList, kSel, nvars, ncases);
         EXPECT_EQ(nvars, c.nvars) << c.text;
         EXPECT_EQ(ncases, c.cases) << c.text;
-        const auto list = ws_ints(kList);
+        const auto list = ws::ints(kList);
         ASSERT_EQ(list.size(), 5u) << "room for the variables and the program's names";
         EXPECT_EQ(std::vector<std::int32_t>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(c.list.size())),
                   c.list)

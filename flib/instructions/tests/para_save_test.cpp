@@ -48,7 +48,7 @@ TEST(ParaSave, KeptVariablesAndForms) {
         const auto& pr = problm();
         EXPECT_EQ(pr.nkept, c.nkept) << c.save;
         if (!c.kept.empty()) {
-            EXPECT_EQ(ws_ints(ws::KEPT), c.kept) << c.save;
+            EXPECT_EQ(ws::ints(ws::KEPT), c.kept) << c.save;
         }
         EXPECT_EQ(sfstat().save_form, c.form) << c.save;
         if (*c.fout) {

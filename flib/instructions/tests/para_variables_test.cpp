@@ -35,7 +35,7 @@ TEST(ParaVariables, ChecksAndSummary) {
     EXPECT_EQ(pr.freq, 2);
     EXPECT_EQ(pr.weight, 3);
     EXPECT_EQ(pr.nuse, 1) << "the label and weight variables leave the use list quietly";
-    EXPECT_EQ(ws_ints(ws::VUSE)[0], 4);
+    EXPECT_EQ(ws::ints(ws::VUSE)[0], 4);
     EXPECT_EQ(pr.timing, 1 + 4) << "BEFORE, no codes given";
     ASSERT_TRUE(run.plinfo()) << run.listing();
     ASSERT_TRUE(run.plinfo()) << run.listing();
@@ -52,8 +52,8 @@ TEST(ParaVariables, DefaultNamesAndMissingCodes) {
     EXPECT_EQ(name_view(names[2]), "X(3)");
     EXPECT_EQ(name_view(names[1]), "V2");
     EXPECT_EQ(name_view(names[11]), "X(12)");
-    EXPECT_FLOAT_EQ(ws_floats(ws::XMIS)[0], 9.0f);
-    EXPECT_FLOAT_EQ(ws_floats(ws::XMIS)[1], pcmiss().word[0]);
+    EXPECT_FLOAT_EQ(ws::floats(ws::XMIS)[0], 9.0f);
+    EXPECT_FLOAT_EQ(ws::floats(ws::XMIS)[1], pcmiss().word[0]);
     EXPECT_EQ(problm().input_kind, 4);
     EXPECT_EQ(problm().timing, 0);
     ASSERT_TRUE(run.plinfo()) << run.listing();
@@ -145,7 +145,7 @@ TEST(ParaInput, VariableCountsThatDoNotFit) {
         ASSERT_TRUE(run.plinfo()) << c.input;
         const std::string l = run.listing();
         EXPECT_EQ(l.find(refused) == std::string::npos, c.fits) << c.input << "\n" << l;
-        EXPECT_LE(ws_size(ws::VNAM), 1000) << c.input;
+        EXPECT_LE(ws::size(ws::VNAM), 1000) << c.input;
     }
     // A count that reaches the VARIABLE paragraph some other way (a save
     // file's) is refused there the same way.
@@ -155,7 +155,7 @@ TEST(ParaInput, VariableCountsThatDoNotFit) {
     problm().ninput = 2147483647;
     PLINF2(-1);
     EXPECT_NE(run.listing().find(refused), std::string::npos) << run.listing();
-    EXPECT_EQ(ws_size(ws::VNAM), 2);
+    EXPECT_EQ(ws::size(ws::VNAM), 2);
 }
 
 TEST(ParaVariables, GetnchRefusesSpecialVariables) {

@@ -16,6 +16,7 @@
 #include "flib/runtime/tests/print_support.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -27,7 +28,6 @@ using test::names8;
 
 constexpr float kM = 1.0e30f;
 constexpr std::int32_t kList = 1, kNames = 2, kData = 3;  // program arrays
-constexpr std::int32_t kINTS = -26, kVUSE = -12;
 
 float text4(const char (&s)[5]) {
     float f;
@@ -84,9 +84,9 @@ protected:
         h.clear_news = [this] { problem.news = false; };
         h.category_name = [](std::int32_t v, float x) -> std::optional<Name8> {
             if (v != 4) return std::nullopt;
-            if (x == 1) return make_name8("LOW");
-            if (x == 2) return make_name8("HIGH");
-            return make_name8("");
+            if (x == 1) return name8("LOW");
+            if (x == 2) return name8("HIGH");
+            return name8("");
         };
     }
     void TearDown() override {
@@ -122,8 +122,8 @@ protected:
     // 7 WIDE (82).
     void seven_variables() {
         set_names(names8({"LABEL", "SCORE", "COUNT", "LEVEL", "TEXT", "SMALL", "WIDE"}));
-        set_ints(kINTS, {-40, 82, 80, 20, -40, 0, 82});
-        set_ints(kVUSE, {2, 3, 4, 5, 6, 7});
+        set_ints(ws::INTS, {-40, 82, 80, 20, -40, 0, 82});
+        set_ints(ws::VUSE, {2, 3, 4, 5, 6, 7});
         set_ints(kList, {2, 3, 4, 5, 6, 7});
         problem.labels = {1, 0, 0};
         problem.nv = 7;
@@ -150,7 +150,7 @@ TEST_F(Cases, FirstFiveUsedCasesWithTheirMarksAndFormats) {
     INPRN2(6, 5, kList, kNames, kData, 2, 0);
     expect_golden("print_inprn2_first5.txt", out.text());
     // The print code 0 was stored back as 82 when the heading was built.
-    EXPECT_EQ(memory().IB(IVLOC(kINTS) + 5), 82);
+    EXPECT_EQ(memory().IB(IVLOC(ws::INTS) + 5), 82);
     EXPECT_EQ(IVSIZE(kData), 7);
     // The five cases and their heading are one block of 5 + 10 lines,
     // counted as it starts; after it only the lines written are counted.
@@ -192,12 +192,12 @@ TEST_F(Cases, FortyVariablesTakeSeveralPassesEachWithHeadings) {
     std::vector<Name8> names;
     std::vector<std::int32_t> list, codes;
     for (int v = 1; v <= 40; ++v) {
-        names.push_back(make_name8("VAR" + std::to_string(v)));
+        names.push_back(name8("VAR" + std::to_string(v)));
         list.push_back(v);
         codes.push_back(72);
     }
     set_names(names);
-    set_ints(kINTS, codes);
+    set_ints(ws::INTS, codes);
     set_ints(kList, list);
     problem.nv = 30;  // variables 31-40 come from unit 1
     problem.kept = true;
@@ -288,7 +288,7 @@ TEST_F(Cases, DamagedScratchRecordsEndTheDataSafely) {
 
 TEST_F(Cases, HeadingsWithVerticalNamesAndLabelAreas) {
     set_names(names8({"ID", "LONGNAME", "AB", "MIDDLE"}));
-    set_ints(kINTS, {-40, 32, 32, 42});
+    set_ints(ws::INTS, {-40, 32, 32, 42});
     const std::vector<std::int32_t> list{2, 3, 4};
     Listing out(test::kAsSetUp, 80);
     std::int32_t nfit = 0;

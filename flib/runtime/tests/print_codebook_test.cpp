@@ -75,9 +75,9 @@ protected:
     Store store() const {
         Store s(7);
         Name8 empty{};
-        s.block(2, 2, 3, {20, 40, kM}, {make_name8("YOUNG"), make_name8("MIDDLE"), empty});
-        s.block(3, 3, -3, {1, 2, 3}, {make_name8("MALE"), make_name8("FEMALE"), empty});
-        s.block(5, -5, -2, {text4("NORT"), text4("SOUT")}, {make_name8("NORTH"), make_name8("SOUTH")});
+        s.block(2, 2, 3, {20, 40, kM}, {name8("YOUNG"), name8("MIDDLE"), empty});
+        s.block(3, 3, -3, {1, 2, 3}, {name8("MALE"), name8("FEMALE"), empty});
+        s.block(5, -5, -2, {text4("NORT"), text4("SOUT")}, {name8("NORTH"), name8("SOUTH")});
         s.block(6, -6, 6, {2, 3, 5, 3, 2}, {});
         s.block(7, 7, -3, {5, kM, kM}, {});
         return s;
@@ -96,8 +96,8 @@ TEST_F(Codebook, TableWithStatedValuesCodesIntervalsAndStack) {
     expect_golden("print_ritecb.txt", t);
     // Created names went into the category store: the last interval of AGE
     // and code 3 of SEX; SCORE has no names block to receive one.
-    EXPECT_EQ(s.nams[static_cast<std::size_t>(s.lnam[1] + 1)], make_name8("*LAST"));
-    EXPECT_EQ(s.nams[static_cast<std::size_t>(s.lnam[2] + 1)], make_name8("*3"));
+    EXPECT_EQ(s.nams[static_cast<std::size_t>(s.lnam[1] + 1)], name8("*LAST"));
+    EXPECT_EQ(s.nams[static_cast<std::size_t>(s.lnam[2] + 1)], name8("*3"));
     // The heading asks for AGE's three intervals, 5 lines and the 6 its
     // writer counts; the 8 are counted as it starts.
     const auto again = [&] {
@@ -167,7 +167,7 @@ TEST_F(Codebook, PrtcdbGrowsTheGroupArraysAndPrintsFromTheWorkspace) {
     // first code, NAMS as much and LNAM is missing: PRTCDB grows all three.
     put_ints(-16, {0, 3});
     put_floats(-18, {2, -2, 1});
-    put_names(-19, {Name8{}, Name8{}, make_name8("MALE")});
+    put_names(-19, {Name8{}, Name8{}, name8("MALE")});
     const std::vector<std::int32_t> list{1, 2};
     PRTCDB(2, list);
     EXPECT_EQ(IVSIZE(-18), 4);

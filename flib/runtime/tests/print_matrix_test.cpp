@@ -45,7 +45,7 @@ TEST(PrintMatrix, LineSize132Width3GivesTwentyNineColumnsAndCutNames) {
     std::vector<std::int32_t> cols(31);
     std::iota(cols.begin(), cols.end(), 1);
     std::vector<Name8> names;
-    for (int k = 1; k <= 31; ++k) names.push_back(make_name8("V" + std::to_string(k) + "NAME"));
+    for (int k = 1; k <= 31; ++k) names.push_back(name8("V" + std::to_string(k) + "NAME"));
     const std::vector<std::int32_t> rows{1, 2};
     PRTMTI(x, rows, cols, names, names, 2, 2, 31, 3);
     expect_golden("print_mti132.txt", out.text());
@@ -88,7 +88,7 @@ TEST(PrintMatrix, NewPageBeforeAPanelAndHeadingRepeatedAfterABreak) {
     std::iota(rows.begin(), rows.end(), 1);
     const std::vector<std::int32_t> cols{1, 2, 3, 4};
     std::vector<Name8> names;
-    for (int k = 1; k <= 12; ++k) names.push_back(make_name8("R" + std::to_string(k)));
+    for (int k = 1; k <= 12; ++k) names.push_back(name8("R" + std::to_string(k)));
     pcunits()[15] = 2;
     PRTMTX(x, rows, cols, names, names, 12, 12, 4, 8, 1);
     expect_golden("print_mtx_pages.txt", out.text());
@@ -124,11 +124,11 @@ std::vector<T> stored(int m) {
 
 TEST(PrintTriangle, StorageModesAgreeWithTheDenseMatrix) {
     const std::vector<std::int32_t> list{11, 12, 13, 14};
-    std::vector<Name8> names(14, make_name8("UNUSED"));
-    names[10] = make_name8("HEIGHT");
-    names[11] = make_name8("WEIGHT");
-    names[12] = make_name8("CONSTANT");
-    names[13] = make_name8("AGE");
+    std::vector<Name8> names(14, name8("UNUSED"));
+    names[10] = name8("HEIGHT");
+    names[11] = name8("WEIGHT");
+    names[12] = name8("CONSTANT");
+    names[13] = name8("AGE");
     std::string first;
     for (int m = 1; m <= 4; ++m) {
         Listing out(80);
@@ -185,7 +185,7 @@ TEST(PrintTriangle, PageDueBeforeALaterPanel) {
     std::vector<std::int32_t> list(8);
     std::iota(list.begin(), list.end(), 1);
     std::vector<Name8> names;
-    for (int k = 1; k <= 8; ++k) names.push_back(make_name8("X" + std::to_string(k)));
+    for (int k = 1; k <= 8; ++k) names.push_back(name8("X" + std::to_string(k)));
     Listing out(80, 50);
     pcunits()[15] = 34;
     PRTRID(x, list, names, 8, 8, 1.0f, 4, 12, 4);

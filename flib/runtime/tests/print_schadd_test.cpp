@@ -30,12 +30,12 @@ TEST(PrintSchadd, ComputedFiveClassesOnACovarianceMatrix) {
         {{4, 0, 0, 0, 0}, {-4.8, 9, 0, 0, 0}, {0.32, 0.45, 1, 0, 0}, {0.3, 0.3, 0.1, 0, 0}, {1.0, -1.5, 0.3, 0.1, 1}});
     const std::vector<std::int32_t> matvar{11, 12, 13, 14, 15};
     const std::vector<std::int32_t> order{13, 11, 12, 15, 14};
-    std::vector<Name8> names(15, make_name8("?"));
-    names[10] = make_name8("INCOME");
-    names[11] = make_name8("SAVINGS");
-    names[12] = make_name8("AGE");
-    names[13] = make_name8("CONST");
-    names[14] = make_name8("HOUSEHOLD_SIZE");
+    std::vector<Name8> names(15, name8("?"));
+    names[10] = name8("INCOME");
+    names[11] = name8("SAVINGS");
+    names[12] = name8("AGE");
+    names[13] = name8("CONST");
+    names[14] = name8("HOUSEHOLD_SIZE");
     std::vector<std::int32_t> pos(5, -1);
     std::vector<float> thr(4, -1.0f);
     std::vector<float> scale(5);
@@ -127,7 +127,7 @@ TEST(PrintSchadd, PanelWidthsAt80And132) {
         std::vector<Name8> names;
         for (std::int32_t k = 0; k < c.nv; ++k) {
             vars[static_cast<std::size_t>(k)] = k + 1;
-            names.push_back(make_name8("V" + std::to_string(k + 1)));
+            names.push_back(name8("V" + std::to_string(k + 1)));
         }
         std::vector<std::int32_t> pos(vars.size());
         std::vector<float> thr(10);

@@ -65,7 +65,7 @@ inline void expect_golden(const std::string& name, const std::string& text) {
 // Names from texts.
 inline std::vector<Name8> names8(std::initializer_list<const char*> texts) {
     std::vector<Name8> v;
-    for (const char* t : texts) v.push_back(make_name8(t));
+    for (const char* t : texts) v.push_back(name8(t));
     return v;
 }
 

@@ -1,0 +1,75 @@
+#include "flib/runtime/wsarrays.h"
+
+#include <algorithm>
+
+#include "flib/runtime/memory.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/workspace.h"
+
+namespace zolm::ws {
+
+std::int32_t word(std::int32_t j, std::int64_t i) {
+    const std::int32_t ts = pcunits().type_size(IVTYPE(j));
+    return static_cast<std::int32_t>((IVLOC(j) + i - 2) * ts + 1);
+}
+
+std::int32_t size(std::int32_t j) { return j != 0 && IVLOC(j) != 0 ? IVSIZE(j) : 0; }
+
+std::vector<std::int32_t> ints(std::int32_t j) {
+    std::vector<std::int32_t> v;
+    for (std::int32_t i = 1; i <= size(j); ++i) v.push_back(memory().IB(word(j, i)));
+    return v;
+}
+
+std::vector<float> floats(std::int32_t j) {
+    std::vector<float> v;
+    for (std::int32_t i = 1; i <= size(j); ++i) v.push_back(memory().RB(word(j, i)));
+    return v;
+}
+
+Name8 name(std::int32_t j, std::int64_t i) {
+    const std::int32_t w = word(j, i);
+    const Tag a = memory().chars(w), b = memory().chars(w + 1);
+    Name8 n;
+    std::copy(a.begin(), a.end(), n.begin());
+    std::copy(b.begin(), b.end(), n.begin() + 4);
+    return n;
+}
+
+std::vector<Name8> names(std::int32_t j) {
+    std::vector<Name8> v;
+    for (std::int32_t i = 1; i <= size(j); ++i) v.push_back(name(j, i));
+    return v;
+}
+
+namespace {
+
+// Elements of v that fit array j.
+std::size_t fitting(std::int32_t j, std::size_t n) {
+    return std::min<std::size_t>(n, static_cast<std::size_t>(size(j)));
+}
+
+}  // namespace
+
+void store_ints(std::int32_t j, std::span<const std::int32_t> v) {
+    const std::size_t n = fitting(j, v.size());
+    for (std::size_t i = 0; i < n; ++i) memory().IB(word(j, static_cast<std::int64_t>(i) + 1)) = v[i];
+}
+
+void store_floats(std::int32_t j, std::span<const float> v) {
+    const std::size_t n = fitting(j, v.size());
+    for (std::size_t i = 0; i < n; ++i) memory().set_RB(word(j, static_cast<std::int64_t>(i) + 1), v[i]);
+}
+
+void set_name(std::int32_t j, std::int64_t i, const Name8& n) {
+    const std::int32_t w = word(j, i);
+    memory().set_chars(w, Tag{n[0], n[1], n[2], n[3]});
+    memory().set_chars(w + 1, Tag{n[4], n[5], n[6], n[7]});
+}
+
+void store_names(std::int32_t j, std::span<const Name8> v) {
+    const std::size_t n = fitting(j, v.size());
+    for (std::size_t i = 0; i < n; ++i) set_name(j, static_cast<std::int64_t>(i) + 1, v[i]);
+}
+
+}  // namespace zolm::ws
