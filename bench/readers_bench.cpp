@@ -49,9 +49,9 @@ std::string data_file(bool fixed) {
 }
 
 void open_data(const std::string& name) {
-    units::OpenSpec spec;
+    zolm::units::OpenSpec spec;
     spec.file = name;
-    spec.status = units::Status::Old;
+    spec.status = zolm::units::Status::Old;
     run_units().open(kUnit, spec);
 }
 

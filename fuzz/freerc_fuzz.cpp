@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fwrite(body.data(), 1, body.size(), f);
             std::fclose(f);
         }
-        units::OpenSpec spec;
+        zolm::units::OpenSpec spec;
         spec.file = file;
-        spec.status = units::Status::Old;
-        spec.form = units::Form::Unformatted;
+        spec.status = zolm::units::Status::Old;
+        spec.form = zolm::units::Form::Unformatted;
         unit = 40;
         if (run_units().open(unit, spec) != 0) return 0;
     }

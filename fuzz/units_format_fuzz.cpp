@@ -11,24 +11,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    units::Format f;
+    zolm::units::Format f;
     std::size_t pos = 0;
     std::string msg;
-    if (units::compile_format(text, f, &pos, &msg) != units::IOS_OK) {
+    if (zolm::units::compile_format(text, f, &pos, &msg) != zolm::units::IOS_OK) {
         if (pos > size || msg.empty()) __builtin_trap();
         return 0;
     }
-    const units::OutItem out[] = {std::int64_t{-12345}, 3.25, std::string_view("text"), -1e-300,
-                                  std::int64_t{7},      1e300};
+    const zolm::units::OutItem out[] = {std::int64_t{-12345}, 3.25, std::string_view("text"), -1e-300,
+                                        std::int64_t{7},      1e300};
     std::vector<std::string> lines;
-    units::format_lines(f, out, lines);
+    zolm::units::format_lines(f, out, lines);
     std::int32_t i = 0;
     std::int64_t l = 0;
     double d = 0;
     float x = 0;
     std::string s;
-    const units::InItem in[] = {&i, &d, &s, &x, &l};
+    const zolm::units::InItem in[] = {&i, &d, &s, &x, &l};
     const std::string_view records[] = {text, text.substr(size / 2), "  12.5E3 -7"};
-    units::read_internal(records, f, in);
+    zolm::units::read_internal(records, f, in);
     return 0;
 }

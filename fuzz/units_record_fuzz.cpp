@@ -21,27 +21,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
     {
-        units::Units u;
-        units::OpenSpec spec;
+        zolm::units::Units u;
+        zolm::units::OpenSpec spec;
         spec.file = name;
-        spec.status = units::Status::Old;
-        spec.form = units::Form::Unformatted;
-        if (u.open(30, spec) == units::IOS_OK) {
+        spec.status = zolm::units::Status::Old;
+        spec.form = zolm::units::Form::Unformatted;
+        if (u.open(30, spec) == zolm::units::IOS_OK) {
             std::vector<std::uint8_t> rec;
             std::size_t total = 0;
-            while (u.read_record(30, rec) == units::IOS_OK) {
+            while (u.read_record(30, rec) == zolm::units::IOS_OK) {
                 total += rec.size();
                 if (total > size) __builtin_trap();  // a record cannot hold more than the file
             }
             u.close(30);
         }
         spec.append = true;
-        if (u.open(30, spec) == units::IOS_OK) {
+        if (u.open(30, spec) == zolm::units::IOS_OK) {
             std::vector<std::uint8_t> rec;
             for (int i = 0; i < 100000; ++i) {
-                if (u.backspace(30) != units::IOS_OK) break;
-                if (u.read_record(30, rec) != units::IOS_OK) break;
-                if (u.backspace(30) != units::IOS_OK) break;
+                if (u.backspace(30) != zolm::units::IOS_OK) break;
+                if (u.read_record(30, rec) != zolm::units::IOS_OK) break;
+                if (u.backspace(30) != zolm::units::IOS_OK) break;
             }
         }
     }

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+namespace zolm {
+
 namespace units {
 class Units;
 }
-
-namespace zolm {
 
 struct ServiceHooks {
     // The screen pager at a page break with page pauses (PCPRTPAG): given a

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+namespace zolm {
+
 namespace units {
 class Units;
 }
-
-namespace zolm {
 
 class ConsoleTee {
 public:

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace units {
+namespace zolm::units {
 
 namespace {
 constexpr std::size_t kBufSize = 64 * 1024;
@@ -238,4 +238,4 @@ int ByteFile::truncate() {
     return 0;
 }
 
-}  // namespace units
+}  // namespace zolm::units

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace units {
+namespace zolm::units {
 
 class ByteFile {
 public:
@@ -67,4 +67,4 @@ private:
     std::int64_t size_ = 0;  // size of the file including unwritten bytes
 };
 
-}  // namespace units
+}  // namespace zolm::units

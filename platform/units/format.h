@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-namespace units {
+namespace zolm::units {
 
 enum class FmtOp : std::uint8_t {
     Int,
@@ -105,4 +105,4 @@ int read_int_field(std::string_view field, std::int64_t& v);
 int read_real_field(std::string_view field, int d, int scale, double& v);
 int read_real_field(std::string_view field, int d, int scale, float& v);
 
-}  // namespace units
+}  // namespace zolm::units

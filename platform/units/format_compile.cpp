@@ -4,7 +4,7 @@
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 
-namespace units {
+namespace zolm::units {
 
 namespace {
 
@@ -247,4 +247,4 @@ int compile_format(std::string_view text, Format& out, std::size_t* error_pos, s
     return r;
 }
 
-}  // namespace units
+}  // namespace zolm::units

@@ -10,7 +10,7 @@
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 
-namespace units {
+namespace zolm::units {
 
 namespace {
 
@@ -324,4 +324,4 @@ int read_real(std::string_view field, int d, int scale, T& v) {
 int read_real_field(std::string_view field, int d, int scale, double& v) { return read_real(field, d, scale, v); }
 int read_real_field(std::string_view field, int d, int scale, float& v) { return read_real(field, d, scale, v); }
 
-}  // namespace units
+}  // namespace zolm::units

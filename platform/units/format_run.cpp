@@ -5,7 +5,7 @@
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 
-namespace units {
+namespace zolm::units {
 
 namespace {
 
@@ -267,4 +267,4 @@ int format_read(const Format& format, std::span<const InItem> items, RecordSourc
     return run_format(format, items.size(), r);
 }
 
-}  // namespace units
+}  // namespace zolm::units

@@ -1,6 +1,6 @@
 #include "platform/units/framing.h"
 
-namespace units {
+namespace zolm::units {
 
 int marker_size(std::uint64_t count) {
     const std::uint64_t v = count * 4;
@@ -45,4 +45,4 @@ int get_trailing_marker(std::span<const std::uint8_t> in, std::uint64_t& distanc
     return n;
 }
 
-}  // namespace units
+}  // namespace zolm::units

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-namespace units {
+namespace zolm::units {
 
 // Largest data length a marker can carry (4*c + 3 must fit in 32 bits).
 inline constexpr std::uint64_t kMaxFramedLength = (std::uint64_t{1} << 30) - 1;
@@ -35,4 +35,4 @@ int get_leading_marker(std::span<const std::uint8_t> in, std::uint64_t& length);
 // the distance back to the record's first byte, or 0 when too few bytes.
 int get_trailing_marker(std::span<const std::uint8_t> in, std::uint64_t& distance);
 
-}  // namespace units
+}  // namespace zolm::units

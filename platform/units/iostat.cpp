@@ -1,6 +1,6 @@
 #include "platform/units/iostat.h"
 
-namespace units {
+namespace zolm::units {
 
 std::string_view iostat_text(int status) {
     switch (status) {
@@ -38,4 +38,4 @@ std::string_view iostat_text(int status) {
     return "unknown input/output status";
 }
 
-}  // namespace units
+}  // namespace zolm::units

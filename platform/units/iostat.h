@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace units {
+namespace zolm::units {
 
 inline constexpr int IOS_OK = 0;
 inline constexpr int IOS_END = -1;
@@ -26,4 +26,4 @@ inline constexpr int IOS_BAD_SPEC = 13;     // OPEN arguments do not go together
 // A short English text for a status value, for traces and test output.
 std::string_view iostat_text(int status);
 
-}  // namespace units
+}  // namespace zolm::units

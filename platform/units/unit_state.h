@@ -8,7 +8,7 @@
 #include "platform/units/bytefile.h"
 #include "platform/units/units.h"
 
-namespace units {
+namespace zolm::units {
 
 struct Unit {
     ByteFile file;
@@ -34,4 +34,4 @@ int settle(Unit& u);
 int prepare_write(Unit& u);
 int finish_open_record(Unit& u);
 
-}  // namespace units
+}  // namespace zolm::units

@@ -15,7 +15,7 @@
 #include "platform/units/iostat.h"
 #include "platform/units/unit_state.h"
 
-namespace units {
+namespace zolm::units {
 
 namespace {
 
@@ -458,4 +458,4 @@ int Units::end_record(int unit) {
     return finish_open_record(*u);
 }
 
-}  // namespace units
+}  // namespace zolm::units

@@ -20,7 +20,7 @@
 
 #include "platform/units/format.h"
 
-namespace units {
+namespace zolm::units {
 
 enum class Status { Old, New, Unknown, Scratch };
 enum class Access { Sequential, Direct };
@@ -115,4 +115,4 @@ private:
 int read_internal(std::span<const std::string_view> records, const Format& format, std::span<const InItem> items);
 int read_internal(std::string_view text, const Format& format, std::span<const InItem> items);
 
-}  // namespace units
+}  // namespace zolm::units

@@ -5,7 +5,7 @@
 #include "platform/units/unit_state.h"
 #include "platform/units/units.h"
 
-namespace units {
+namespace zolm::units {
 
 namespace {
 
@@ -121,4 +121,4 @@ int read_internal(std::string_view text, const Format& format, std::span<const I
     return read_internal(std::span<const std::string_view>(one), format, items);
 }
 
-}  // namespace units
+}  // namespace zolm::units

@@ -262,7 +262,7 @@ protected:
         open_instructions();
         // The listing file on unit 6, which a move to the screen closes.
         run_units().close(6);
-        units::OpenSpec listing;
+        zolm::units::OpenSpec listing;
         listing.file = temp_name("listing.txt");
         listing.carriage_control = true;
         ASSERT_EQ(run_units().open(6, listing), 0);
@@ -282,9 +282,9 @@ protected:
     void open_instructions() {
         FLINIT(kStandardUnits, kMaxKinds);
         flunit().open[flunit().at(10)] = 1;
-        units::OpenSpec spec;
+        zolm::units::OpenSpec spec;
         spec.file = instructions;
-        spec.status = units::Status::Old;
+        spec.status = zolm::units::Status::Old;
         ASSERT_EQ(run_units().open(kind_unit(), spec), 0);
     }
     static std::int32_t kind_unit() { return flunit().unit[flunit().at(10)]; }

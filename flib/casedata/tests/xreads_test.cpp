@@ -23,7 +23,7 @@ TEST(CaseReader, ReaderStatusesDecideTheCase) {
         float w;
         const char* message;  // expected in the listing ("" none)
     };
-    const std::string too_long(units::kMaxLine + 1, '1');
+    const std::string too_long(zolm::units::kMaxLine + 1, '1');
     for (const Case& c :
          {Case{kCaseRead, "1 2\n", false, 1.0f, ""}, Case{kCaseWithErrors, "1 X\n", false, 1.0f, ""},
           Case{kCaseDeleted, "1 2 3\n", false, -10.0f, ""}, Case{kEndOfFile, "", true, 1.0f, ""},

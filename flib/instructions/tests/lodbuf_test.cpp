@@ -356,7 +356,7 @@ TEST(Loader, EditorRoadReadsTheRunFile) {
 TEST(Loader, RunFileLineLongerThanTheLimitStopsTheRun) {
     Session s;
     const std::string name = testing::TempDir() + "zolm_longline.txt";
-    std::ofstream(name, std::ios::binary) << std::string(units::kMaxLine + 1, 'A');
+    std::ofstream(name, std::ios::binary) << std::string(zolm::units::kMaxLine + 1, 'A');
     runflg().editmode = 1;
     instruction_hooks().zolmle = [](std::int32_t, std::int32_t) { return 2; };
     instruction_hooks().run_file = [&] { return name; };

@@ -59,14 +59,14 @@ TEST(ConsoleTee, CopiesLinesWithCarriageControlAndAppends) {
 // tee's copy, and buffered data of a run file that fails at its close.
 TEST(ListingServices, OutputTheSystemRefusesIsKeptAsLost) {
     const std::vector<std::string> full = {"Cannot write to /dev/full: " + std::string(std::strerror(ENOSPC))};
-    units::OpenSpec device;
+    zolm::units::OpenSpec device;
     device.file = "/dev/full";
     device.carriage_control = true;
     {
         test::Capture c;
-        ASSERT_EQ(run_units().open(units::kConsoleUnit, device), 0);
-        write_listing_record(run_units(), units::kConsoleUnit, '1', "HEADING");
-        write_listing_record(run_units(), units::kConsoleUnit, ' ', "TEXT");
+        ASSERT_EQ(run_units().open(zolm::units::kConsoleUnit, device), 0);
+        write_listing_record(run_units(), zolm::units::kConsoleUnit, '1', "HEADING");
+        write_listing_record(run_units(), zolm::units::kConsoleUnit, ' ', "TEXT");
         EXPECT_EQ(lost_output(), full);
     }
     {
@@ -79,8 +79,8 @@ TEST(ListingServices, OutputTheSystemRefusesIsKeptAsLost) {
     }
     {
         test::Capture c;
-        units::OpenSpec binary = device;
-        binary.form = units::Form::Unformatted;
+        zolm::units::OpenSpec binary = device;
+        binary.form = zolm::units::Form::Unformatted;
         ASSERT_EQ(run_units().open(30, binary), 0);
         ASSERT_EQ(run_units().write_record(30, std::vector<std::uint8_t>{1, 2, 3}), 0);
         EXPECT_TRUE(lost_output().empty());
@@ -101,14 +101,14 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
     test::Services s;
     TempDir dir;
     const std::string out = dir.file("RUN.OUT");
-    units::Units& table = run_units();
+    zolm::units::Units& table = run_units();
     test::use_run_units(table);
-    units::OpenSpec spec;
+    zolm::units::OpenSpec spec;
     spec.file = out;
     spec.append = true;
     spec.carriage_control = true;
     ASSERT_EQ(table.open(6, spec), 0);
-    units::OpenSpec other;
+    zolm::units::OpenSpec other;
     other.file = dir.file("DATA.TMP");
     ASSERT_EQ(table.open(20, other), 0);
 
@@ -148,10 +148,10 @@ namespace {
 TEST(ListingServices, HeadingsReplaceEachOtherOnTheScreen) {
     setenv("ZOLM_SCREEN", "headless", 1);
     test::Services s;
-    units::Units table;
+    zolm::units::Units table;
     test::use_run_units(table);
     TempDir dir;
-    units::OpenSpec spec;
+    zolm::units::OpenSpec spec;
     spec.file = dir.file("RUN.OUT");
     ASSERT_EQ(table.open(6, spec), 0);
     auto& screen = kit::screen();

@@ -163,9 +163,9 @@ private:
     void open(std::int32_t unit, const std::string& name) {
         const std::string path = dir_.file(name);
         std::ofstream(path) << "/PROBLEM\n/END\n";
-        units::OpenSpec spec;
+        zolm::units::OpenSpec spec;
         spec.file = path;
-        spec.status = units::Status::Old;
+        spec.status = zolm::units::Status::Old;
         EXPECT_EQ(run_units().open(unit, spec), 0) << path;
     }
     TempDir dir_;
@@ -249,7 +249,7 @@ TEST(Listing, OutputToTheFileOnly) {
     TempDir dir;
     const std::string out = dir.file("run.out");
     // The listing goes to its file on unit 6.
-    units::OpenSpec listing;
+    zolm::units::OpenSpec listing;
     listing.file = dir.file("listing.out");
     listing.carriage_control = true;
     ASSERT_EQ(run_units().open(6, listing), 0);

@@ -38,9 +38,9 @@ TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
     zolm::test::use_run_units();
     zolm::FLINIT(zolm::kStandardUnits, zolm::kMaxKinds);
 
-    units::OpenSpec listing;
+    zolm::units::OpenSpec listing;
     listing.file = dir + "/run.out";
-    listing.status = units::Status::Unknown;
+    listing.status = zolm::units::Status::Unknown;
     listing.carriage_control = true;
     ASSERT_EQ(zolm::run_units().open(zolm::pcunits().listing_unit(), listing), 0);
 

@@ -40,7 +40,7 @@ Stopped stop(std::string_view name, std::int32_t code) {
     const std::string stem = "zolm-stop-" + std::to_string(::getpid());
     const std::string data = (dir / (stem + ".tmp")).string();
     const std::string tee = (dir / (stem + ".lst")).string();
-    units::OpenSpec spec;
+    zolm::units::OpenSpec spec;
     spec.file = data;
     EXPECT_EQ(run_units().open(kOpenUnit, spec), 0);
     EXPECT_TRUE(console_tee().start(tee));

@@ -10,7 +10,7 @@
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
-namespace units {
+namespace zolm::units {
 namespace {
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -191,4 +191,4 @@ TEST(FormatWrite, SpecialValues) {
 }
 
 }  // namespace
-}  // namespace units
+}  // namespace zolm::units

@@ -13,7 +13,7 @@
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
-namespace units {
+namespace zolm::units {
 namespace {
 
 namespace fs = std::filesystem;
@@ -436,7 +436,7 @@ TEST_F(UnitsTest, EndfileThenWriteAndRead) {
 }
 
 }  // namespace
-}  // namespace units
+}  // namespace zolm::units
 
 // A borrowed descriptor redirected to a file keeps the file's shared offset:
 // what was written before stays, and what is written after follows.
@@ -446,7 +446,7 @@ TEST(ByteFileBorrowed, RedirectedOutputAppendsAtTheSharedOffset) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, "before\n", 7), 7);
     {
-        units::ByteFile f;
+        zolm::units::ByteFile f;
         ASSERT_EQ(f.attach(fd, false), 0);
         const std::string line = "ours\n";
         f.write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
