@@ -25,7 +25,7 @@ struct FileListing {
     std::string path(std::size_t i) const { return prefix + files[i]; }
 };
 
-// Lists the files (not directories) matching pattern, a file specification
+// Lists the files (not directories) matching pattern, a file name
 // whose last component may hold "*" and "?", through the kit's directory
 // search: the first limit matches in the order the search delivers them
 // (limit 0: all), a name without "." listed with "." appended when
@@ -77,7 +77,7 @@ struct FileNameDialog {
     // Required: lets the user edit the name in the caller's field; returns
     // the editor function that ended the edit (Escape leaves the dialog).
     std::function<int(std::string& typed)> ask;
-    // Completes a typed name (from the caller's default specification);
+    // Completes a typed name (from the caller's default drive, directory and type);
     // none: the name as typed.
     std::function<std::string(const std::string& typed)> complete;
     // Shows the matches of a completed name with wildcards and returns the

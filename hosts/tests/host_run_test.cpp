@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/tests/special_files.h"
+#include "platform/kit/tests/file_kinds.h"
 
 namespace {
 

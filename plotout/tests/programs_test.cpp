@@ -6,7 +6,7 @@
 
 #include <sys/wait.h>
 
-#include "platform/kit/tests/special_files.h"
+#include "platform/kit/tests/file_kinds.h"
 #include "plotout/tests/fixtures.h"
 
 namespace zolm::plotout {

@@ -2,7 +2,7 @@
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
-#include "special_files.h"
+#include "file_kinds.h"
 #include "test_util.h"
 
 #include <fcntl.h>
