@@ -12,13 +12,16 @@
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfread.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "fuzz/sf_fuzz_support.h"
 
 namespace {
@@ -36,7 +39,7 @@ std::string set_up() {
     pr.ntotal = pr.ninput = kVars;
     std::vector<Name8> names;
     for (int i = 0; i < kVars; ++i) names.push_back(name8("V" + std::to_string(i + 1)));
-    ws_store(ws::VNAM, names);
+    ws::assign(ws::VNAM, names);
     pr.save_file = dir + "/bench.sav";
     pr.save_new = true;
     pr.save_unit = -1;

@@ -14,13 +14,13 @@
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
 #include "flib/runtime/wsarrays.h"
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::int32_t kNV = 6;
     std::vector<Name8> names;
     for (const char* n : {"A", "B", "C", "S", "T", "U"}) names.push_back(name8(n));
-    ws_store(ws::VNAM, names);
+    ws::assign(ws::VNAM, names);
     problm().ntotal = kNV;
     try {
         for (int problem = 0; problem < 16; ++problem) {

@@ -15,7 +15,6 @@
 #include "flib/instructions/incont.h"
 #include "flib/instructions/inprn1.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"

@@ -7,7 +7,7 @@
 #include "flib/casedata/sf_input.h"
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/plinfo_hooks.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/inprn.h"

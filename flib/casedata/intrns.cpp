@@ -16,7 +16,6 @@
 #include "flib/casedata/trans.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
@@ -285,11 +284,11 @@ bool Rerun::run(std::int32_t out) {
 void INTRNS(std::int32_t& IUNIT, std::int32_t IDER, std::int32_t& NV, std::int32_t JDER) {
     auto& pr = problm();
     const std::int32_t p22 = std::max(pr.ntotal, 0);
-    const std::vector<Name8> derived = JDER != 0 ? ws_names(JDER) : std::vector<Name8>{};
+    const std::vector<Name8> derived = JDER != 0 ? ws::blanked_names(JDER) : std::vector<Name8>{};
     const auto nder = static_cast<std::int32_t>(derived.size());
     // The statements may name the derived variables after the problem's own.
     pr.add_count = kAddNotGiven;
-    std::vector<Name8> names = ws_names(ws::VNAM);
+    std::vector<Name8> names = ws::blanked_names(ws::VNAM);
     names.resize(static_cast<std::size_t>(p22), name8(""));
     names.insert(names.end(), derived.begin(), derived.end());
     std::int32_t error = 0, stmt = 0, pos = 0, added = 0;
@@ -319,15 +318,15 @@ void INTRNS(std::int32_t& IUNIT, std::int32_t IDER, std::int32_t& NV, std::int32
     rerun.keep_groups();
     FLCLOS(IUNIT);
     if (added != 0) {
-        ws_store(ws::VNAM, d.vnam);
-        ws_store(ws::XMIS, d.xmis);
-        ws_store(ws::XMAX, d.xmax);
-        ws_store(ws::XMIN, d.xmin);
-        ws_store(ws::VUSE, d.vuse);
+        ws::assign(ws::VNAM, d.vnam);
+        ws::assign(ws::XMIS, d.xmis);
+        ws::assign(ws::XMAX, d.xmax);
+        ws::assign(ws::XMIN, d.xmin);
+        ws::assign(ws::VUSE, d.vuse);
         for (const std::int32_t j : {ws::TIND, ws::LVAL, ws::LNAM}) {
             auto v = ws::ints(j);
             v.resize(v.size() + static_cast<std::size_t>(added), j == ws::TIND ? kNewType : 0);
-            ws_store(j, v);
+            ws::assign(j, v);
         }
     }
     pr.ntotal = d.ntot;

@@ -11,13 +11,15 @@
 #include "flib/casedata/newdat_detail.h"
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/paragraph_commands.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/plinsv.h"
 #include "flib/runtime/problm.h"
@@ -141,10 +143,10 @@ bool group_tables(State& s) {
         if (!go_on()) return false;
         const Name8& name =
             static_cast<std::size_t>(v) <= s.vnam.size() ? s.vnam[static_cast<std::size_t>(v - 1)] : kEmptyName;
-        plin_line("");
-        plin_line(" GROUPING VARIABLE. . . " + std::string(name_view(name)));
-        plin_line(std::string(32, ' ') + "CATEGORY   FREQUENCY");
-        plin_line(std::string(32, ' ') + "--------   ---------");
+        listing_line("");
+        listing_line(" GROUPING VARIABLE. . . " + std::string(name_view(name)));
+        listing_line(std::string(32, ' ') + "CATEGORY   FREQUENCY");
+        listing_line(std::string(32, ' ') + "--------   ---------");
         const auto& counts = s.category[k];
         for (std::int32_t c = 1; c <= nc; ++c) {
             Name8 cname{};
@@ -158,7 +160,7 @@ bool group_tables(State& s) {
             LINUP(1, 0);
             std::string cn(name_view(cname));
             cn.resize(8, ' ');
-            plin_line(std::string(32, ' ') + cn + fmt_i(count, 9));
+            listing_line(std::string(32, ' ') + cn + fmt_i(count, 9));
         }
     }
     return true;

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "flib/casedata/xreads.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
 
@@ -80,8 +81,8 @@ void READCR(std::span<double> matrix, std::span<double> zeros, std::span<double>
         const float d = static_cast<std::size_t>(k) <= x.size() ? x[static_cast<std::size_t>(k - 1)] : 0.0f;
         if (d < 0.0f) {
             LINUP(2, 0);
-            plin_line("");
-            plin_line(" *** ERROR   *** THE VARIANCE OF VARIABLE" + fmt_i(k, 5) + " IS NEGATIVE.");
+            listing_line("");
+            listing_line(" *** ERROR   *** THE VARIANCE OF VARIABLE" + fmt_i(k, 5) + " IS NEGATIVE.");
             GETSER(kError);
             return;
         }

@@ -6,8 +6,10 @@
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfdir.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/sfstat.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -33,9 +35,9 @@ std::int32_t open_input_data_set(bool directory) {
     std::int32_t nvars = cap, weight = 7;
     SFOPEN(nvars, positions, names, file_names, weight);
     if (weight != 0) return 0;
-    ws_store(ws::SUSE, positions);
-    ws_store(ws::TNAM, names);
-    ws_store(ws::TEMP, file_names);
+    ws::assign(ws::SUSE, positions);
+    ws::assign(ws::TNAM, names);
+    ws::assign(ws::TEMP, file_names);
     problm().ninput = nvars;
     return sfstat().read_unit;
 }

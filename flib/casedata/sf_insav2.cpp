@@ -5,13 +5,16 @@
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfmatrix.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

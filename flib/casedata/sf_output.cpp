@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flib/casedata/sf_core.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/flunit_detail.h"
 #include "flib/runtime/hooks.h"

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "flib/casedata/sf_core.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/memory.h"
+#include "flib/runtime/problm.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::sf {

@@ -6,11 +6,13 @@
 
 #include "flib/casedata/sfmatrix.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/prtpage.h"
 
 namespace zolm {

@@ -3,10 +3,12 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/stopit.h"
 #include "platform/units/iostat.h"
 

@@ -8,10 +8,14 @@
 #include "flib/casedata/sf_output.h"
 #include "flib/casedata/sf_text.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

@@ -4,12 +4,15 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfdir.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -39,9 +42,9 @@ void SFIRPT(std::int32_t weight) {
         GETSER(kError);
         return;
     }
-    std::vector<Name8> names = ws_names(ws::TEMP);
+    std::vector<Name8> names = ws::blanked_names(ws::TEMP);
     if (sf.read_nvars == 0) {
-        names = ws_names(ws::TNAM);
+        names = ws::blanked_names(ws::TNAM);
         sf.read_nvars = problm().ninput;
     }
     std::vector<std::int32_t> positions = ws::ints(ws::SUSE);

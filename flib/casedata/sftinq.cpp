@@ -13,13 +13,15 @@
 #include "flib/casedata/sf_reader.h"
 #include "flib/casedata/sfread.h"
 #include "flib/instructions/ingrp.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
 #include "flib/runtime/wsarrays.h"
@@ -221,7 +223,7 @@ void commit(Found& f, std::int32_t unit, std::int32_t& nvars, std::vector<std::i
         for (const std::int32_t p : renumbered)
             if (sf::wint(ws::INTS, s1 + p) < 0) sf::set_wint(ws::INTS, s1 + p, 82);
     }
-    if (portable) ws_store_text(ws::FORM, f.form);
+    if (portable) ws::assign_text(ws::FORM, f.form);
 }
 
 }  // namespace

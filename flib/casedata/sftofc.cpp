@@ -7,13 +7,14 @@
 #include "flib/casedata/sf_formread.h"
 #include "flib/casedata/sf_reader.h"
 #include "flib/casedata/sfdir.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/problm.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

@@ -9,14 +9,18 @@
 #include "flib/casedata/sftout_detail.h"
 #include "flib/casedata/sftout_list.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/prtpage.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -61,7 +65,7 @@ Desc kept_set(const Ctx& c, std::vector<std::int32_t>& kept, std::span<const Nam
     if (kept.size() < need) kept.resize(need, 0);
     if (w27 > 0) {
         for (std::int32_t i = 1; i <= w27; ++i) kept[derived_at + static_cast<std::size_t>(i - 1)] = pr.ntotal + i;
-        ws_store(ws::KEPT, kept);
+        ws::assign(ws::KEPT, kept);
     }
     d.nval = w28 + w30 + w27;
     d.seqn = w30 > 0;
@@ -193,7 +197,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
                                             : (c.has_list ? (k < list.size() ? list[k] : 0) : i));
             }
         }
-        ws_store_text(ws::FOUT, sf::default_format(vars));
+        ws::assign_text(ws::FOUT, sf::default_format(vars));
         built = true;
     }
     std::vector<Name8> list_names(names2.begin(), names2.end());
@@ -281,7 +285,7 @@ void SFTOUT(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
 void SFTDOT() {
     auto& pr = problm();
     probch().save_content = name8("DATA");
-    const std::vector<Name8> vnam = ws_names(ws::VNAM);
+    const std::vector<Name8> vnam = ws::blanked_names(ws::VNAM);
     std::vector<Name8> names2 = vnam;
     std::int32_t status = 0;
     SFTOUT(pr.ntotal + pr.nderived, pr.label[0], pr.label[1], {}, vnam, names2, status);
@@ -297,10 +301,10 @@ void SFTOUR(std::int32_t nv, std::int32_t jlist, std::int32_t jnames, std::int32
     }
     const std::vector<std::int32_t> list =
         jlist != 0 && IVLOC(jlist) != 0 ? ws::ints(jlist) : std::vector<std::int32_t>{};
-    const std::vector<Name8> names = ws::size(jnames) > 0 ? ws_names(jnames) : std::vector<Name8>{};
-    std::vector<Name8> names2 = ws::size(jnames2) > 0 ? ws_names(jnames2) : std::vector<Name8>{};
+    const std::vector<Name8> names = ws::size(jnames) > 0 ? ws::blanked_names(jnames) : std::vector<Name8>{};
+    std::vector<Name8> names2 = ws::size(jnames2) > 0 ? ws::blanked_names(jnames2) : std::vector<Name8>{};
     SFTOUT(nv, pr.label[0], pr.label[1], list, names, names2, ierr);
-    if (!names2.empty()) ws_store(jnames2, names2);
+    if (!names2.empty()) ws::assign(jnames2, names2);
     STRACE("SFTOUR", 1);
 }
 

@@ -6,7 +6,7 @@
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sftout_detail.h"
 #include "flib/instructions/ingrp.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/wsarrays.h"
 
 namespace zolm::sf {

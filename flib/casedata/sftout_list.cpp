@@ -4,13 +4,15 @@
 
 #include "flib/casedata/plinpx.h"
 #include "flib/casedata/sftout_list.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/problm.h"
 
 namespace zolm::sf {
 

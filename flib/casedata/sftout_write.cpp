@@ -10,7 +10,7 @@
 #include "flib/casedata/sf_text.h"
 #include "flib/casedata/sftout_detail.h"
 #include "flib/instructions/ingrp.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
 #include "flib/runtime/flunit.h"
 
 namespace zolm::sf {

@@ -10,9 +10,11 @@
 #include "flib/casedata/sfread.h"
 #include "flib/casedata/trans.h"
 #include "flib/instructions/grpidx.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
@@ -84,8 +86,8 @@ bool first_case(std::span<float> x, bool& leof) {
     if (!probop().raw_data && pr.input_kind == 1) {
         LINUP(2, 2);
         GETSEM(kError, "/ IN THIS PROGRAM THE INPUT TYPE MUST BE DATA, WHILE YOUR INPUT//");
-        plin_line(std::string(16, ' ') + " TYPE = " + input_type() + ".  IF YOU WANT IT TREATED AS DATA,");
-        plin_line(std::string(16, ' ') + "ADD THE COMMAND TYPE=DATA TO THE INPUT PARAGRAPH.");
+        listing_line(std::string(16, ' ') + " TYPE = " + input_type() + ".  IF YOU WANT IT TREATED AS DATA,");
+        listing_line(std::string(16, ' ') + "ADD THE COMMAND TYPE=DATA TO THE INPUT PARAGRAPH.");
         std::int32_t answer = 0;
         IUSERR(answer, 0);
         if (answer == 0) {
@@ -97,8 +99,8 @@ bool first_case(std::span<float> x, bool& leof) {
     }
     if (probop().qinter && pr.input_unit == pcunits().instruction_unit() && pr.ninput != 0) {
         LINUP(2, 0);
-        plin_line("");
-        plin_line(" PLEASE ENTER DATA");
+        listing_line("");
+        listing_line(" PLEASE ENTER DATA");
     }
     return true;
 }

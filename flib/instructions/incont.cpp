@@ -3,7 +3,8 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/inctrl.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/pcprog.h"
+#include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/dump.h"
 #include "flib/runtime/flunit.h"

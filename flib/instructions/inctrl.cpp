@@ -8,15 +8,18 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/paragraph_commands.h"
+#include "flib/instructions/pcprog.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 
 namespace zolm {
 
@@ -81,9 +84,9 @@ void length_note() {
     auto& d = memdir();
     LINUP(3, 0);
     d.LENGTH = d.LEXICN + 1;
-    plin_line("");
-    plin_line(" * * * NOTE THAT LENGTH OF /MEMORY/ WAS SET TO THE LENGTH");
-    plin_line("        ALREADY IN USE (" + fmt_i(d.LENGTH, 6) + "), BUT THIS MAY NOT BE ENOUGH.");
+    listing_line("");
+    listing_line(" * * * NOTE THAT LENGTH OF /MEMORY/ WAS SET TO THE LENGTH");
+    listing_line("        ALREADY IN USE (" + fmt_i(d.LENGTH, 6) + "), BUT THIS MAY NOT BE ENOUGH.");
 }
 
 }  // namespace
@@ -201,8 +204,8 @@ void read_column(ParaReader& p) {
     if (!col) return;
     if (*col > 2047) {
         LINUP(2, 0);
-        plin_line("");
-        plin_line(" ***  ERROR  *** CONTROL COLUMN (" + fmt_i(*col, 9) + ") EXCEEDS 2047.");
+        listing_line("");
+        listing_line(" ***  ERROR  *** CONTROL COLUMN (" + fmt_i(*col, 9) + ") EXCEEDS 2047.");
         GETSER(kError);
     } else if (*col > 0) {
         pcunits()[4] = *col;

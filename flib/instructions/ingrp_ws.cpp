@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flib/instructions/ingrp.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/problem_variables.h"
 #include "flib/runtime/workspace.h"
 #include "flib/runtime/wsarrays.h"
 

@@ -6,14 +6,22 @@
 #include <vector>
 
 #include "flib/instructions/inctrl.h"
+#include "flib/instructions/paragraph_commands.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/problem_code.h"
+#include "flib/instructions/problem_variables.h"
 #include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -38,11 +46,11 @@ void reset_variables() {
     pr.label = {0, 0};
     const float m = pcmiss().word[0];
     const auto n = static_cast<std::size_t>(ws::size(ws::XMIS));
-    ws_store(ws::XMIS, std::vector<float>(n, m));
-    ws_store(ws::XMAX, std::vector<float>(static_cast<std::size_t>(ws::size(ws::XMAX)), 2 * m));
-    ws_store(ws::XMIN, std::vector<float>(static_cast<std::size_t>(ws::size(ws::XMIN)), -2 * m));
-    ws_store(ws::VNAM, std::vector<Name8>(static_cast<std::size_t>(ws::size(ws::VNAM)), name8("")));
-    ws_store(ws::VUSE, std::vector<std::int32_t>(static_cast<std::size_t>(ws::size(ws::VUSE)), 0));
+    ws::assign(ws::XMIS, std::vector<float>(n, m));
+    ws::assign(ws::XMAX, std::vector<float>(static_cast<std::size_t>(ws::size(ws::XMAX)), 2 * m));
+    ws::assign(ws::XMIN, std::vector<float>(static_cast<std::size_t>(ws::size(ws::XMIN)), -2 * m));
+    ws::assign(ws::VNAM, std::vector<Name8>(static_cast<std::size_t>(ws::size(ws::VNAM)), name8("")));
+    ws::assign(ws::VUSE, std::vector<std::int32_t>(static_cast<std::size_t>(ws::size(ws::VUSE)), 0));
     pr.codes_present = false;
 }
 
@@ -154,11 +162,11 @@ void read_format(ParaReader& p, Input& in) {
     for (const std::string_view w : {"FREE", "STR", "SLAS", "BIN"}) {
         if (u.compare(0, 3, w.substr(0, 3)) == 0) {
             in.format_word = std::string(w);
-            ws_store_text(ws::FORM, "");
+            ws::assign_text(ws::FORM, "");
             return;
         }
     }
-    ws_store_text(ws::FORM, normalise_format(*text));
+    ws::assign_text(ws::FORM, normalise_format(*text));
 }
 
 // Save-file or portable-file input. False when the routine ends.
@@ -184,7 +192,7 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
         in.sfunit = plinfo_hooks().sfopen(directory);
     }
     // The cases are read with the paragraph's FORMAT text when it gave one.
-    if (in.sfunit != 0 && !in.own_format.empty()) ws_store_text(ws::FORM, in.own_format);
+    if (in.sfunit != 0 && !in.own_format.empty()) ws::assign_text(ws::FORM, in.own_format);
     const std::string content(name_view(probch().input_content));
     if (!in.type_given && content != "COUNT" && !content.empty()) set_input_type(content.substr(0, 4));
     return in.sfunit == 0;
@@ -211,8 +219,8 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     reclen = sfunit = 0;
     ch.input_label.fill(' ');
     ch.input_code = ch.save_code = ch.input_content = ch.save_content = name8("");
-    ws_resize(ws::SUSE, 0);
-    ws_resize(ws::TEMP, 0);
+    ws::resize(ws::SUSE, 0);
+    ws::resize(ws::TEMP, 0);
     set_input_type("DATA");
     probop().type_flag = false;
 
@@ -280,9 +288,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             }
             pr.input_kind = 7;
             if (in.format_given) {
-                in.own_format = ws_text(ws::FORM);
+                in.own_format = ws::text(ws::FORM);
             } else {
-                ws_store_text(ws::FORM, std::string(800, ' '));
+                ws::assign_text(ws::FORM, std::string(800, ' '));
             }
         }
     }
@@ -300,10 +308,10 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             return;
         }
     }
-    if (pr.input_kind == 7) ws_store_text(ws::FORM, ws_text(ws::FORM));
+    if (pr.input_kind == 7) ws::assign_text(ws::FORM, ws::text(ws::FORM));
 
     if (pr.input_kind != 1 && pr.input_kind != 7) {
-        if (pr.ninput > 0 && ws_text(ws::FORM).empty() && in.format_word.empty()) {
+        if (pr.ninput > 0 && ws::text(ws::FORM).empty() && in.format_word.empty()) {
             LINUP(3, 0);
             if (pcunits().problem_count() > 1) {
                 GETSEM(kError,
@@ -332,7 +340,7 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             const Command t = p.present() ? read_command("INP", "TAB", -101, 0, p.type(), 64) : Command{};
             if (t.given()) {
                 std::vector<std::int32_t> v(t.iv.begin(), t.iv.begin() + t.count);
-                ws_store(ws::TIND, v);
+                ws::assign(ws::TIND, v);
                 std::int64_t prod = 1;
                 for (const std::int32_t x : v) prod = std::clamp<std::int64_t>(prod * x, -2147483647, 2147483647);
                 cells = static_cast<std::int32_t>(prod);
@@ -379,8 +387,8 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         LINUP(3, 0);
         std::string t = type;
         while (!t.empty() && t.back() == ' ') t.pop_back();
-        plin_line(" *** WARNING *** THIS PROGRAM DOES NOT ALLOW /INPUT TYPE = " + t + ".");
-        plin_line(std::string(17, ' ') + "IT WILL ASSUME TYPE = DATA.");
+        listing_line(" *** WARNING *** THIS PROGRAM DOES NOT ALLOW /INPUT TYPE = " + t + ".");
+        listing_line(std::string(17, ' ') + "IT WILL ASSUME TYPE = DATA.");
         GETSER(kWarning);
         set_input_type("DATA");
     }

@@ -5,13 +5,14 @@
 #include <span>
 
 #include "flib/instructions/inctrl.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 
 namespace zolm {
 

@@ -9,14 +9,18 @@
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/inprint.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/problem_code.h"
+#include "flib/instructions/problem_variables.h"
 #include "flib/instructions/records.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/ritecb.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -46,8 +50,8 @@ void print_use_list() {
                                                                             : name8(""));
     }
     LINUP(2, 0);
-    plin_line("");
-    plin_line(" VARIABLES TO BE USED");
+    listing_line("");
+    listing_line(" VARIABLES TO BE USED");
     list_names(nums, names);
 }
 
@@ -60,7 +64,7 @@ void print_grouping() {
 // A list of positions at the start of an integer array of n elements.
 void store_list(std::int32_t j, std::vector<std::int32_t> list, std::int32_t n) {
     list.resize(static_cast<std::size_t>(std::max<std::int64_t>(n, static_cast<std::int64_t>(list.size()))), 0);
-    ws_store(j, list);
+    ws::assign(j, list);
 }
 
 // The listing settings the PRINT paragraph shares with the problem driver,
@@ -110,17 +114,17 @@ void INPRN1(std::int32_t jwork, std::int32_t jsrc, std::int32_t jlist, std::int3
     // The names offered: the problem's variables, then the program's list.
     auto names = variable_names();
     if (jsrc != 0) {
-        const auto own = ws_names(jsrc);
+        const auto own = ws::blanked_names(jsrc);
         names.insert(names.end(), own.begin(), own.end());
     }
     const auto n = static_cast<std::int32_t>(names.size());
     RETYPE(jwork, 1);
     RETYPE(jlist, 1);
     RETYPE(jsel, 4);
-    ws_store(jsel, names);
+    ws::assign(jsel, names);
     if (names_yes) {
         LINUP(1, 0);
-        plin_line("");
+        listing_line("");
         list_names(std::vector<std::int32_t>{0}, names);
     }
 
@@ -149,7 +153,7 @@ void INPRN1(std::int32_t jwork, std::int32_t jsrc, std::int32_t jlist, std::int3
     for (const std::int32_t v : chosen) {
         kept.push_back(v >= 1 && v <= n ? names[static_cast<std::size_t>(v - 1)] : name8(""));
     }
-    ws_store(jsel, kept);
+    ws::assign(jsel, kept);
 }
 
 }  // namespace zolm

@@ -7,17 +7,24 @@
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/inprint.h"
 #include "flib/instructions/lodbuf.h"
+#include "flib/instructions/paragraph_commands.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/chars.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/stopit.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -26,7 +33,7 @@ namespace {
 void debug_entry() {
     const auto& d = memdir();
     if (pcunits().ndebug() > 2) {
-        plin_line(" Start of PLINF5:  LENGTH, LEXICN =" + fmt_i(d.LENGTH, 8) + fmt_i(d.LEXICN, 8));
+        listing_line(" Start of PLINF5:  LENGTH, LEXICN =" + fmt_i(d.LENGTH, 8) + fmt_i(d.LEXICN, 8));
         for (std::size_t k = 0; k < pczap().JPCZAP.size(); ++k) {
             const std::int32_t j = pczap().JPCZAP[k];
             std::string line = " JPCZAP(" + std::to_string(k + 1);
@@ -35,20 +42,20 @@ void debug_entry() {
             } else {
                 line += ") =" + fmt_i(j, 4) + "  SIZE() =" + fmt_i(ws::size(j), 6);
             }
-            plin_line(line);
+            listing_line(line);
         }
-        if (d.LENGTH - d.LEXICN >= 500) plin_line(" More than 500 words -- NOT Zapping arrays");
+        if (d.LENGTH - d.LEXICN >= 500) listing_line(" More than 500 words -- NOT Zapping arrays");
     }
     if (d.LENGTH - d.LEXICN < 500) {
         for (const std::int32_t j : pczap().JPCZAP) {
-            if (j != 0) ws_resize(j, 0);
+            if (j != 0) ws::resize(j, 0);
         }
     }
 }
 
 [[noreturn]] void no_more() {
-    plin_line("");
-    plin_line(" NO MORE CONTROL LANGUAGE.");
+    listing_line("");
+    listing_line(" NO MORE CONTROL LANGUAGE.");
     STOPIT("PLINF5", 0);
 }
 
@@ -79,7 +86,7 @@ bool only_end() {
 void store_title(const std::string& title) {
     std::vector<Name8> t(20, name8(""));
     for (std::size_t i = 0; i < title.size() && i < 160; ++i) t[i / 8][i % 8] = title[i];
-    ws_store(ws::TITL, t);
+    ws::assign(ws::TITL, t);
     const auto n = static_cast<std::int32_t>(std::min<std::size_t>(title.size(), 160));
     pcunits().title_units() = (n + 7) / 8;
 }
@@ -98,9 +105,9 @@ void PLINF5() {
     if (interactive()) u.page_lines() = 0;
     if (u.print_level() > 1) {
         LINUP(3, 0);
-        plin_line("");
-        plin_line(" PROGRAM INSTRUCTIONS");
-        plin_line("  ");
+        listing_line("");
+        listing_line(" PROGRAM INSTRUCTIONS");
+        listing_line("  ");
     }
     std::optional<std::string> title;
     ParaReader prob("PROB");

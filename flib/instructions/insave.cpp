@@ -9,14 +9,21 @@
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/paragraph_commands.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -87,7 +94,7 @@ void PLINF4() {
         return;
     }
     const std::int32_t total = std::max(pr.ntotal, 0);
-    auto vnam = ws_names(ws::VNAM);
+    auto vnam = ws::blanked_names(ws::VNAM);
     vnam.resize(static_cast<std::size_t>(total), name8(""));
     std::int32_t st = 0;
     std::vector<std::int32_t> kept = read_list(p, "KEEP", vnam, st);
@@ -118,18 +125,18 @@ void PLINF4() {
         if (len != pr.append_len) {
             const std::int32_t diff = len - pr.append_len;
             LINUP(2, 0);
-            plin_line(" *** ERROR *** \"APPEND\" COMMAND NUMBER " + fmt_i(number, 3) + " IN \"SAVE\"");
-            plin_line(" PARAGRAPH CONTAINS " + std::string(7, ' ') + fmt_i(std::abs(diff), 8) +
-                      (diff > 0 ? " TOO MANY VARIABLES" : " TOO FEW VARIABLES"));
+            listing_line(" *** ERROR *** \"APPEND\" COMMAND NUMBER " + fmt_i(number, 3) + " IN \"SAVE\"");
+            listing_line(" PARAGRAPH CONTAINS " + std::string(7, ' ') + fmt_i(std::abs(diff), 8) +
+                         (diff > 0 ? " TOO MANY VARIABLES" : " TOO FEW VARIABLES"));
             GETSER(kError);
-            ws_store(ws::KEPT, all);
+            ws::assign(ws::KEPT, all);
             return;
         }
         all.insert(all.end(), list.begin(), list.end());
         ++pr.nappend;
     }
-    ws_store(ws::KEPT, all);
-    ws_resize(ws::TEMP, std::max<std::int32_t>(static_cast<std::int32_t>(kept.size()) + pr.append_len, 2));
+    ws::assign(ws::KEPT, all);
+    ws::resize(ws::TEMP, std::max<std::int32_t>(static_cast<std::int32_t>(kept.size()) + pr.append_len, 2));
     probop().complete = false;
     if (const auto c = read_yes(p, "COMP")) probop().complete = *c;
     const auto port = read_yes(p, "PORT");
@@ -157,12 +164,12 @@ void PLINF4() {
             LINUP(2, 0);
             GETSEM(kError, "/ PORT FILE CANNOT BE SAVED WITH BINARY FORMAT.//");
         }
-        if (kind == 3) ws_store_text(ws::FOUT, "(10F8.3)");
-        if (kind == 4) ws_store_text(ws::FOUT, "(5G16.6)");
-        if (kind == 6) ws_store_text(ws::FOUT, format_text(user_format));
+        if (kind == 3) ws::assign_text(ws::FOUT, "(10F8.3)");
+        if (kind == 4) ws::assign_text(ws::FOUT, "(5G16.6)");
+        if (kind == 6) ws::assign_text(ws::FOUT, format_text(user_format));
         sf.save_form = 6;
     } else if (kind >= 5) {
-        ws_store_text(ws::FOUT, format_text(user_format));
+        ws::assign_text(ws::FOUT, format_text(user_format));
     }
     // MISSING codes of the kept variables; the rest are written as "****".
     const auto nk = static_cast<std::int32_t>(kept.size());
@@ -181,7 +188,7 @@ void PLINF4() {
             std::memcpy(&kiss[static_cast<std::size_t>(i)], &f, 4);
         }
     }
-    ws_store(ws::KISS, kiss);
+    ws::assign(ws::KISS, kiss);
     const auto is_new = read_yes(p, "NEW");
     const bool fresh = is_new && *is_new;
     if (sf.save_form == 1 && !fresh) {

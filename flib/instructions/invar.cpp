@@ -8,15 +8,23 @@
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/invar.h"
+#include "flib/instructions/paragraph_commands.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/problem_code.h"
+#include "flib/instructions/problem_variables.h"
 #include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -72,40 +80,40 @@ void summary(const std::vector<Name8>& vnam, bool takes_freq, bool takes_weight)
                                                                      : std::string(8, ' ');
     };
     LINUP(12, 0);
-    plin_line("");
-    plin_line(" PROBLEM TITLE IS");
-    const auto title = ws_names(ws::TITL);
+    listing_line("");
+    listing_line(" PROBLEM TITLE IS");
+    const auto title = ws::blanked_names(ws::TITL);
     std::string t;
     for (const auto& n : title) t += name_text(n);
     while (!t.empty() && t.back() == ' ') t.pop_back();
-    plin_line(" " + t);
-    plin_line("");
-    plin_line(dots(" NUMBER OF VARIABLES TO READ . . . . . . . . . .", fmt_i(pr.ninput, 8)));
-    plin_line(dots(" NUMBER OF VARIABLES ADDED BY TRANSFORMATIONS. .", fmt_i(pr.add_count, 8)));
-    plin_line(dots(" TOTAL NUMBER OF VARIABLES . . . . . . . . . . .", fmt_i(pr.ntotal, 8)));
-    if (takes_freq) plin_line(dots(" CASE FREQUENCY VARIABLE . . . . . . . . . . . .", name_of(pr.freq)));
-    if (takes_weight) plin_line(dots(" CASE WEIGHT VARIABLE. . . . . . . . . . . . . .", name_of(pr.weight)));
-    plin_line(
+    listing_line(" " + t);
+    listing_line("");
+    listing_line(dots(" NUMBER OF VARIABLES TO READ . . . . . . . . . .", fmt_i(pr.ninput, 8)));
+    listing_line(dots(" NUMBER OF VARIABLES ADDED BY TRANSFORMATIONS. .", fmt_i(pr.add_count, 8)));
+    listing_line(dots(" TOTAL NUMBER OF VARIABLES . . . . . . . . . . .", fmt_i(pr.ntotal, 8)));
+    if (takes_freq) listing_line(dots(" CASE FREQUENCY VARIABLE . . . . . . . . . . . .", name_of(pr.freq)));
+    if (takes_weight) listing_line(dots(" CASE WEIGHT VARIABLE. . . . . . . . . . . . . .", name_of(pr.weight)));
+    listing_line(
         dots(" CASE LABELING VARIABLES . . . . . . . . . . . .", name_of(pr.label[0]) + "  " + name_of(pr.label[1])));
-    plin_line(
+    listing_line(
         dots(" NUMBER OF CASES TO READ . . . . . . . . . . . .", pr.ncases == 0 ? " TO END" : fmt_i(pr.ncases, 8)));
     static constexpr std::string_view kTiming[] = {"   AFTER", "  BEFORE", " NEITHER"};
     const std::int32_t tk = std::min(pr.timing % 4 + 1, 3);
-    plin_line(dots(" MISSING VALUES CHECKED BEFORE OR AFTER TRANS. .", kTiming[tk - 1]));
-    plin_line(dots(" BLANKS IN THE DATA ARE TREATED AS   . . . . . ", pr.blank == 1 ? "   ZEROS" : " MISSING"));
+    listing_line(dots(" MISSING VALUES CHECKED BEFORE OR AFTER TRANS. .", kTiming[tk - 1]));
+    listing_line(dots(" BLANKS IN THE DATA ARE TREATED AS   . . . . . ", pr.blank == 1 ? "   ZEROS" : " MISSING"));
     if (!pr.data_in_instructions) {
-        plin_line(" INPUT FILE. . . " + probch().input_file);
+        listing_line(" INPUT FILE. . . " + probch().input_file);
         const bool rewound = probop().rewind && pr.input_unit != control_unit() && pr.input_unit != macro_unit();
-        plin_line(" REWIND INPUT UNIT PRIOR TO READING. . " + input_type() + ". . ." + std::string(5, ' ') +
-                  (rewound ? "YES" : " NO"));
+        listing_line(" REWIND INPUT UNIT PRIOR TO READING. . " + input_type() + ". . ." + std::string(5, ' ') +
+                     (rewound ? "YES" : " NO"));
     }
-    plin_line(dots(" NUMBER OF INTEGER WORDS OF MEMORY FOR STORAGE .", fmt_i(memdir().LENGTH, 8)));
+    listing_line(dots(" NUMBER OF INTEGER WORDS OF MEMORY FOR STORAGE .", fmt_i(memdir().LENGTH, 8)));
     if (pr.ninput == 0 && pr.ncases <= 0) {
         LINUP(2, 0);
         GETSEM(kError, "/ STATE THE NUMBER OF CASES WHEN YOUR NUMBER OF VARIABLES IS ZERO.//");
     }
     if (pr.input_kind == 2) {
-        plin_line(dots(" NUMBER OF CASES DESCRIBED BY INPUT FORMAT . . .", fmt_i(pr.format_cases, 8)));
+        listing_line(dots(" NUMBER OF CASES DESCRIBED BY INPUT FORMAT . . .", fmt_i(pr.format_cases, 8)));
     }
     plinfo_hooks().pltmsg();
 }
@@ -139,9 +147,9 @@ void PLINF2(std::int32_t nadd) {
     }
     // Sizes: variables added since the last call have no codes or limits.
     const auto nmax = static_cast<std::size_t>(std::max(pr.nmax, 0));
-    auto vnam = ws_names(ws::VNAM);
+    auto vnam = ws::blanked_names(ws::VNAM);
     auto xmis = ws::floats(ws::XMIS), xmax = ws::floats(ws::XMAX), xmin = ws::floats(ws::XMIN);
-    auto tnam = ws_names(ws::TNAM);
+    auto tnam = ws::blanked_names(ws::TNAM);
     const std::size_t before = xmis.size();
     vnam.resize(nmax, name8(""));
     xmis.resize(nmax);
@@ -172,7 +180,7 @@ void PLINF2(std::int32_t nadd) {
         }
     }
     const std::vector<Name8> names(vnam.begin(), vnam.begin() + std::max(total, 0));
-    ws_store(ws::VNAM, vnam);
+    ws::assign(ws::VNAM, vnam);
     if (const auto l = read_list(p, "LAB", names, 2)) {
         pr.label = {(*l)[0], l->size() > 1 ? (*l)[1] : 0};
     }
@@ -229,10 +237,10 @@ void PLINF2(std::int32_t nadd) {
         }
         no_limits(xmis, xmax, xmin, static_cast<std::size_t>(l - 1));
     }
-    ws_store(ws::TN, tn);
-    ws_store(ws::XMIS, xmis);
-    ws_store(ws::XMAX, xmax);
-    ws_store(ws::XMIN, xmin);
+    ws::assign(ws::TN, tn);
+    ws::assign(ws::XMIS, xmis);
+    ws::assign(ws::XMAX, xmax);
+    ws::assign(ws::XMIN, xmin);
 
     std::vector<std::int32_t> kept;
     for (const std::int32_t v : use) {
@@ -244,8 +252,8 @@ void PLINF2(std::int32_t nadd) {
     for (std::size_t i = 0; i < kept.size() && i < nmax; ++i) used[i] = names[static_cast<std::size_t>(kept[i] - 1)];
     std::vector<std::int32_t> vuse(kept);
     vuse.resize(nmax, 0);
-    ws_store(ws::VUSE, vuse);
-    ws_store(ws::TNAM, used);
+    ws::assign(ws::VUSE, vuse);
+    ws::assign(ws::TNAM, used);
     if (total > 0 && kept.empty()) {
         LINUP(2, 0);
         GETSEM(kError, "/ NO VARIABLES LEFT TO USE.//");
@@ -258,7 +266,7 @@ void GETNCH(const Name8& paragraph, const Name8& command, std::int32_t n, std::s
             std::int32_t mode) {
     if (n <= 0) return;
     const auto& pr = problm();
-    const auto vnam = ws_names(ws::VNAM);
+    const auto vnam = ws::blanked_names(ws::VNAM);
     const auto vuse = ws::ints(ws::VUSE);
     auto name_of = [&](std::int32_t v) {
         return v >= 1 && v <= static_cast<std::int32_t>(vnam.size()) ? name_text(vnam[static_cast<std::size_t>(v - 1)])
@@ -269,13 +277,13 @@ void GETNCH(const Name8& paragraph, const Name8& command, std::int32_t n, std::s
         if (!reported) {
             reported = true;
             LINUP(2, 0);
-            plin_line("");
-            plin_line(" ***  ERROR  *** IN THE " + std::string(name_view(command)) + " COMMAND OF THE " +
-                      std::string(name_view(paragraph)) + " PARAGRAPH, THE");
+            listing_line("");
+            listing_line(" ***  ERROR  *** IN THE " + std::string(name_view(command)) + " COMMAND OF THE " +
+                         std::string(name_view(paragraph)) + " PARAGRAPH, THE");
             GETSER(kError);
         }
         LINUP(1, 0);
-        plin_line(std::string(17, ' ') + text);
+        listing_line(std::string(17, ' ') + text);
     };
     const std::int32_t nspecial = std::min(mode % 10, 3);
     const std::int32_t specials[3] = {pr.freq, pr.weight, pr.rweight};
@@ -303,8 +311,8 @@ void GETNCH(const Name8& paragraph, const Name8& command, std::int32_t n, std::s
     }
     if (reported) {
         LINUP(2, 0);
-        plin_line("");
-        plin_line(" UNACCEPTABLE VARIABLE(S) MAY HAVE DEFAULTED FROM A PREVIOUS PARAGRAPH.");
+        listing_line("");
+        listing_line(" UNACCEPTABLE VARIABLE(S) MAY HAVE DEFAULTED FROM A PREVIOUS PARAGRAPH.");
     }
 }
 

@@ -11,18 +11,26 @@
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/pcprog.h"
 #include "flib/instructions/plinfo_fields.h"
 #include "flib/instructions/plinfo_format.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/plinsv.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -48,11 +56,11 @@ void add_stacked(std::int32_t& added) {
     auto names = plinfo_hooks().stack_names();
     if (names.empty()) return;
     if (names.size() > 5) names.resize(5);
-    auto vnam = ws_names(ws::VNAM);
+    auto vnam = ws::blanked_names(ws::VNAM);
     const auto total = static_cast<std::size_t>(std::max(problm().ntotal, 0));
     vnam.resize(total, name8(""));
     vnam.insert(vnam.end(), names.begin(), names.end());
-    ws_store(ws::VNAM, vnam);
+    ws::assign(ws::VNAM, vnam);
     added += static_cast<std::int32_t>(names.size());
 }
 
@@ -60,7 +68,7 @@ void print_use_list() {
     const auto& pr = problm();
     if (!probop().vuse || pr.nuse <= 0) return;
     const auto vuse = ws::ints(ws::VUSE);
-    const auto vnam = ws_names(ws::VNAM);
+    const auto vnam = ws::blanked_names(ws::VNAM);
     std::vector<std::int32_t> nums(
         vuse.begin(), vuse.begin() + std::min<std::ptrdiff_t>(pr.nuse, static_cast<std::ptrdiff_t>(vuse.size())));
     std::vector<Name8> names;
@@ -69,8 +77,8 @@ void print_use_list() {
                                                                               : name8(""));
     }
     LINUP(5, 0);
-    plin_line("");
-    plin_line(" VARIABLES TO BE USED");
+    listing_line("");
+    listing_line(" VARIABLES TO BE USED");
     const auto n = static_cast<std::int32_t>(nums.size());
     PLINPV(0, 5, 4, 2, 8, nums, names, n);
     if (pcunits().print_level() >= 4) {
@@ -83,7 +91,7 @@ void print_use_list() {
 bool duplicate_names() {
     const auto& pr = problm();
     if (pr.ntotal <= 1) return true;
-    const auto vnam = ws_names(ws::VNAM);
+    const auto vnam = ws::blanked_names(ws::VNAM);
     const auto total = std::min<std::size_t>(static_cast<std::size_t>(pr.ntotal), vnam.size());
     std::vector<std::int32_t> order(total);
     std::iota(order.begin(), order.end(), 1);
@@ -94,9 +102,9 @@ bool duplicate_names() {
         const Name8& a = vnam[static_cast<std::size_t>(order[i - 1] - 1)];
         if (a != vnam[static_cast<std::size_t>(order[i] - 1)]) continue;
         LINUP(2, 0);
-        plin_line("");
-        plin_line(" ***  ERROR  *** VARIABLES" + fmt_i(order[i - 1], 4) + " AND" + fmt_i(order[i], 4) +
-                  " ARE BOTH NAMED " + std::string(a.begin(), a.end()));
+        listing_line("");
+        listing_line(" ***  ERROR  *** VARIABLES" + fmt_i(order[i - 1], 4) + " AND" + fmt_i(order[i], 4) +
+                     " ARE BOTH NAMED " + std::string(a.begin(), a.end()));
         GETSER(kError);
         if (!decide()) return false;
     }
@@ -107,9 +115,9 @@ bool duplicate_names() {
 
 std::int32_t compile_problem_transform(std::int32_t& added, std::int32_t nvars) {
     auto& err = transform_error();
-    std::vector<Name8> names = ws_names(ws::VNAM);
+    std::vector<Name8> names = ws::blanked_names(ws::VNAM);
     RDTRAN(nvars, err.number, err.stmt, err.pos, 1, names, added);
-    if (added > 0) ws_store(ws::VNAM, names);
+    if (added > 0) ws::assign(ws::VNAM, names);
     auto& e = tranbk().entry[0];
     ++e.generation;
     return e.ncode;
@@ -132,7 +140,7 @@ void PLINFO() {
         PRTNWS();
         probop().news = false;
     }
-    ws_resize(ws::INTS, 0);
+    ws::resize(ws::INTS, 0);
     std::int32_t added = 0, cells = 0, reclen = 0, sfunit = 0;
     PLINF1(sfunit, reclen, cells, added);
     if (!decide()) return;
@@ -161,7 +169,7 @@ void PLINFO() {
     print_use_list();
     if (!duplicate_names()) return;
     PrintFields fields;
-    ws_resize(ws::INTS, std::max(pr.nmax + 10, fields.read()));
+    ws::resize(ws::INTS, std::max(pr.nmax + 10, fields.read()));
     if (!decide()) return;
     InputFormat format;
     if (pr.ninput > 0 && pr.input_kind == 2 && !format.compile(reclen)) return;
@@ -173,8 +181,8 @@ void PLINFO() {
     check_text_in_computations(read);
     check_label_reads(read);
     size_record_buffer();
-    ws_resize(ws::TNAM, 0);
-    ws_resize(ws::TEMP, 0);
+    ws::resize(ws::TNAM, 0);
+    ws::resize(ws::TEMP, 0);
     PLINF4();
     // GETCCM reports its own errors; the driver's error decision follows.
     std::int32_t group_error = 0;

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "flib/instructions/getme.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/blbuf.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -38,7 +41,7 @@ std::string fixed(double x, int w, int d) {
 void variable_warning(const std::string& name, std::string_view text) {
     LINUP(2, 0);
     GETSEM(kWarning, "/ VARIABLE//");
-    plin_line(std::string(17, ' ') + name + std::string(text));
+    listing_line(std::string(17, ' ') + name + std::string(text));
 }
 
 // A FIELD value as the user wrote it: width and decimals from w.d.
@@ -79,7 +82,7 @@ std::int32_t PrintFields::read() {
 void PrintFields::apply(const std::vector<std::int32_t>& read) const {
     const auto& pr = problm();
     const float missing = pcmiss().word[0];
-    const auto names = ws_names(ws::VNAM);
+    const auto names = ws::blanked_names(ws::VNAM);
     auto ints = ws::ints(ws::INTS);
     const auto total = static_cast<std::int32_t>(
         std::min({static_cast<std::size_t>(std::max(pr.ntotal, 0)), ints.size(), read.size()}));
@@ -105,12 +108,12 @@ void PrintFields::apply(const std::vector<std::int32_t>& read) const {
             code = field < 0 ? kLabelPrintFormat : r > 0 ? r : kDefaultPrintFormat;
             LINUP(2, 0);
             GETSEM(kWarning, "/ THE PRINT FIELD//");
-            plin_line(std::string(17, ' ') + fixed(field, 7, 2) + " FOR VARIABLE " + name +
-                      " IS BAD, AND IS REPLACED BY" + fixed(as_field(code), 6, 1));
+            listing_line(std::string(17, ' ') + fixed(field, 7, 2) + " FOR VARIABLE " + name +
+                         " IS BAD, AND IS REPLACED BY" + fixed(as_field(code), 6, 1));
         }
         ints[static_cast<std::size_t>(v - 1)] = code;
     }
-    ws_store(ws::INTS, ints);
+    ws::assign(ws::INTS, ints);
 }
 
 void check_text_in_computations(const std::vector<std::int32_t>& read) {
@@ -125,7 +128,7 @@ void check_text_in_computations(const std::vector<std::int32_t>& read) {
         if (w < 0 && w >= -10000 && static_cast<std::size_t>(-w) <= read.size())
             used[static_cast<std::size_t>(-w)] = true;
     }
-    const auto names = ws_names(ws::VNAM);
+    const auto names = ws::blanked_names(ws::VNAM);
     const auto nvars = std::min(read.size(), static_cast<std::size_t>(std::max(problm().ntotal, 0)));
     std::vector<std::int32_t> listed;
     for (std::size_t v = 1; v <= nvars; ++v) {
@@ -154,12 +157,12 @@ void check_text_in_computations(const std::vector<std::int32_t>& read) {
 
 void check_label_reads(const std::vector<std::int32_t>& read) {
     const auto& pr = problm();
-    const auto names = ws_names(ws::VNAM);
+    const auto names = ws::blanked_names(ws::VNAM);
     for (const std::int32_t l : pr.label) {
         if (l < 1 || static_cast<std::size_t>(l) > read.size() || read[static_cast<std::size_t>(l - 1)] <= 0) continue;
         LINUP(2, 0);
         GETSEM(kWarning, "/ LABEL VARIABLE//");
-        plin_line(std::string(17, ' ') + name_of(names, l) + " IS READ AS A NUMBER BUT IS PRINTED AS CHARACTERS.");
+        listing_line(std::string(17, ' ') + name_of(names, l) + " IS READ AS A NUMBER BUT IS PRINTED AS CHARACTERS.");
     }
 }
 
@@ -169,7 +172,7 @@ void size_record_buffer() {
     const std::int32_t per_word = std::max(pcunits()[2], 1);
     std::int32_t words = (chars + per_word - 1) / per_word;
     if (chars <= pcunits().line_size()) words *= 2;
-    ws_resize(ws::RBUF, words);
+    ws::resize(ws::RBUF, words);
 }
 
 }  // namespace zolm

@@ -7,9 +7,11 @@
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 
@@ -46,15 +48,15 @@ bool InputFormat::compile(std::int32_t recl) {
     std::int32_t used = 0;
     const std::int32_t unit = pcunits().listing_unit();
     if (room > 0) {
-        FORCMP(ws_text(ws::FORM), chars_per_value(), words, unit, ws::size(ws::FORM), used);
+        FORCMP(ws::text(ws::FORM), chars_per_value(), words, unit, ws::size(ws::FORM), used);
     }
     const bool compiled = used >= 2 && words[static_cast<std::size_t>(used - 2)] == kFmtEnd;
     if (compiled) {
         words.resize(static_cast<std::size_t>(used + kFormatSpare), 0);
-        ws_store(ws::FORQ, words);
+        ws::assign(ws::FORQ, words);
     } else {
         // No usable format: the case reader finds none rather than a part.
-        ws_resize(ws::FORQ, 0);
+        ws::resize(ws::FORQ, 0);
     }
     if (!go_on()) return false;
     if (!compiled || ws::size(ws::FORQ) == 0) return true;
@@ -71,7 +73,7 @@ bool InputFormat::compile(std::int32_t recl) {
 void InputFormat::analyse() const {
     const auto& pr = problm();
     std::string reading;
-    FORANA(ws_text(ws::FORM), ws::size(ws::FORM), pr.input_kind, pr.reclen, reading);
+    FORANA(ws::text(ws::FORM), ws::size(ws::FORM), pr.input_kind, pr.reclen, reading);
     // Blanks mean nothing in a format; without them the longest layout
     // still fits its 24 characters.
     std::erase(reading, ' ');
@@ -81,7 +83,7 @@ void InputFormat::analyse() const {
 
 void InputFormat::print_formats() const {
     const auto& pr = problm();
-    const auto names = ws_names(ws::VNAM);
+    const auto names = ws::blanked_names(ws::VNAM);
     std::string flat;
     for (const Name8& n : names) flat.append(n.begin(), n.end());
     auto formats = ws::ints(ws::INTS);
@@ -89,7 +91,7 @@ void InputFormat::print_formats() const {
         formats.resize(static_cast<std::size_t>(pr.ninput), 0);
     }
     VARPRT(table_, flat, pr.ninput, std::max(pr.mult, 1), formats, probop().vnames);
-    ws_store(ws::INTS, formats);
+    ws::assign(ws::INTS, formats);
 }
 
 }  // namespace zolm

@@ -31,6 +31,12 @@ void ITOA(std::span<char> buf, std::int32_t ival, std::int32_t icol, std::int32_
     std::memset(f, ' ', static_cast<std::size_t>(pos));
 }
 
+std::string fmt_i(std::int64_t v, std::int32_t w) {
+    std::string s = std::to_string(v);
+    if (static_cast<std::int32_t>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
 void ITOAZ(std::span<char> buf, std::int32_t ival, std::int32_t icol, std::int32_t iw) {
     char* f = field(buf, icol, iw);
     if (f == nullptr) return;

@@ -8,11 +8,15 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace zolm {
 
 // Decimal integer right-justified in columns ICOL..ICOL+IW-1.
 void ITOA(std::span<char> buf, std::int32_t ival, std::int32_t icol, std::int32_t iw);
+// Decimal integer right-justified in w columns as a string (w asterisks
+// when it does not fit).
+std::string fmt_i(std::int64_t v, std::int32_t w);
 // Hexadecimal digits right-justified; columns left of them are kept. A
 // negative value shows its 32-bit pattern.
 void ITOAZ(std::span<char> buf, std::int32_t ival, std::int32_t icol, std::int32_t iw);

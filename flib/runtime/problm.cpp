@@ -1,5 +1,7 @@
 #include "flib/runtime/problm.h"
 
+#include "flib/runtime/reset.h"
+
 namespace zolm {
 
 std::int32_t& PROBLM::word(int n) {
@@ -97,5 +99,8 @@ PROBLM& problm() {
     static PROBLM p;
     return p;
 }
+
+static void reset_problm() { problm() = PROBLM{}; }
+const LibraryReset problm_joins{reset_problm};
 
 }  // namespace zolm

@@ -1,6 +1,5 @@
 #include "flib/runtime/records.h"
 
-#include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
 
 namespace zolm {
@@ -44,7 +43,6 @@ GGLUNS& ggluns() {
 }
 
 static void reset_records() {
-    problm() = PROBLM{};
     probkeep() = PROBKEEP{};
     probhead().date.fill(' ');
     probhead().time.fill(' ');

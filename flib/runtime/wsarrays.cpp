@@ -42,6 +42,14 @@ std::vector<Name8> names(std::int32_t j) {
     return v;
 }
 
+std::vector<Name8> blanked_names(std::int32_t j) {
+    std::vector<Name8> v = names(j);
+    for (Name8& n : v)
+        for (char& ch : n)
+            if (ch == '\0') ch = ' ';
+    return v;
+}
+
 namespace {
 
 // Elements of v that fit array j.
@@ -70,6 +78,49 @@ void set_name(std::int32_t j, std::int64_t i, const Name8& n) {
 void store_names(std::int32_t j, std::span<const Name8> v) {
     const std::size_t n = fitting(j, v.size());
     for (std::size_t i = 0; i < n; ++i) set_name(j, static_cast<std::int64_t>(i) + 1, v[i]);
+}
+
+void resize(std::int32_t j, std::int32_t n) {
+    if (n <= 0 && size(j) == 0) return;
+    RESYZE(j, std::max(n, 0), -1, 3);
+}
+
+void assign(std::int32_t j, std::span<const Name8> v) {
+    resize(j, static_cast<std::int32_t>(v.size()));
+    store_names(j, v);
+}
+
+void assign(std::int32_t j, std::span<const float> v) {
+    resize(j, static_cast<std::int32_t>(v.size()));
+    store_floats(j, v);
+}
+
+void assign(std::int32_t j, std::span<const std::int32_t> v) {
+    resize(j, static_cast<std::int32_t>(v.size()));
+    store_ints(j, v);
+}
+
+void assign_text(std::int32_t j, std::string_view text) {
+    const auto n = static_cast<std::int32_t>((text.size() + 3) / 4);
+    resize(j, n);
+    for (std::int32_t w = 0; w < n; ++w) {
+        Tag t{' ', ' ', ' ', ' '};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t i = static_cast<std::size_t>(w) * 4 + k;
+            if (i < text.size()) t[k] = text[i];
+        }
+        memory().set_chars(word(j, w + 1), t);
+    }
+}
+
+std::string text(std::int32_t j) {
+    std::string s;
+    for (std::int32_t w = 1; w <= size(j); ++w) {
+        const Tag t = memory().chars(word(j, w));
+        for (const char c : t) s += c == '\0' ? ' ' : c;
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
 }
 
 }  // namespace zolm::ws

@@ -1,11 +1,15 @@
 // The library's named workspace arrays by index, and typed views of any
-// workspace array (library or program): the word of an element and whole
-// arrays copied into vectors and back. An array that is not allocated (or
-// index 0) has size 0, reads as empty and is never written.
+// workspace array (library or program): the word of an element, whole
+// arrays copied into vectors and back, and text kept in 4-character words.
+// An array that is not allocated (or index 0) has size 0 and reads as
+// empty; the store and set calls never write one, resize and the assign
+// calls size it first.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "flib/runtime/name8.h"
@@ -59,6 +63,8 @@ std::vector<float> floats(std::int32_t j);
 std::vector<Name8> names(std::int32_t j);
 // Element i (from 1) of a name array.
 Name8 name(std::int32_t j, std::int64_t i);
+// The names with zero bytes read as blanks.
+std::vector<Name8> blanked_names(std::int32_t j);
 
 // Stores the leading values into the array as it is sized (values beyond
 // its end are dropped).
@@ -67,5 +73,17 @@ void store_floats(std::int32_t j, std::span<const float> v);
 void store_names(std::int32_t j, std::span<const Name8> v);
 // Stores name i (from 1) of a name array.
 void set_name(std::int32_t j, std::int64_t i, const Name8& n);
+
+// Resizes array j to n elements keeping its contents (RESYZE); n <= 0
+// frees it. An array not allocated stays so for n <= 0.
+void resize(std::int32_t j, std::int32_t n);
+// Sizes the array to the values and stores them.
+void assign(std::int32_t j, std::span<const Name8> v);
+void assign(std::int32_t j, std::span<const float> v);
+void assign(std::int32_t j, std::span<const std::int32_t> v);
+// Text in 4-character words, the array sized to the text, and back (zero
+// bytes read as blanks, trailing blanks cut).
+void assign_text(std::int32_t j, std::string_view text);
+std::string text(std::int32_t j);
 
 }  // namespace zolm::ws

@@ -9,14 +9,17 @@
 
 #include "flib/casedata/newdat.h"
 #include "flib/casedata/sfmatrix.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/pcprog.h"
+#include "flib/instructions/probch.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcsetups.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace {
 
@@ -62,7 +65,7 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
         // The SAVE paragraph keeps the problem's cases as a data set.
         if (problm().save_unit != 0) {
             probch().save_content = name8("DATA");
-            ws_store(NAMC, ws_names(ws::VNAM));
+            ws::assign(NAMC, ws::blanked_names(ws::VNAM));
             INSAV2(NAMC, NAMB, CBUF, scratch, 0);
         }
         LINUP(3, 0);

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "flib/casedata/intrns.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/records.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "trans_session.h"
 
 namespace {
@@ -73,12 +75,12 @@ protected:
     Rerun() {
         workspace_startup(false, kWorkspaceWords, {}, {});
         FLINIT(kStandardUnits, 21);
-        ws_store(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8(""), name8("X")});
-        ws_store(ws::XMIS, std::vector<float>{-9, M, M, M});
-        ws_store(ws::XMAX, std::vector<float>{2 * M, 2 * M, 2 * M, 100});
-        ws_store(ws::XMIN, std::vector<float>{-2 * M, -2 * M, -2 * M, -2 * M});
-        ws_store(ws::VUSE, std::vector<std::int32_t>{1, 2, 3, 4});
-        ws_store(ws::TIND, std::vector<std::int32_t>{0, 0, 0, 0});
+        ws::assign(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8(""), name8("X")});
+        ws::assign(ws::XMIS, std::vector<float>{-9, M, M, M});
+        ws::assign(ws::XMAX, std::vector<float>{2 * M, 2 * M, 2 * M, 100});
+        ws::assign(ws::XMIN, std::vector<float>{-2 * M, -2 * M, -2 * M, -2 * M});
+        ws::assign(ws::VUSE, std::vector<std::int32_t>{1, 2, 3, 4});
+        ws::assign(ws::TIND, std::vector<std::int32_t>{0, 0, 0, 0});
         auto& pr = problm();
         pr.ninput = pr.ntotal = pr.ncasev = pr.nuse = 4;
         FLSOPN(1, unit);
@@ -113,13 +115,13 @@ TEST_F(Rerun, ValuesChangeAndTheLayoutStays) {
                                                  {0, 3, 3, {9, 20, 11, 12}},
                                                  {0, 0, -100, {0, 0, 0, 0}}}));
     EXPECT_EQ(problm().ntotal, 4);
-    EXPECT_EQ(ws_names(ws::VNAM)[2], name8(""));
+    EXPECT_EQ(ws::blanked_names(ws::VNAM)[2], name8(""));
 }
 
 TEST_F(Rerun, NewVariablesFollowTheCaseVector) {
     // Values after the case vector travel behind the new variables.
     store({{0, 1, 1, {1, 2, 3, 150, 77}}, {0, 2, 1, {-9, 2, M, 4, 78}}});
-    ws_store(ws::INTS, std::vector<std::int32_t>{0, 0, -40, 0, 0, 0});
+    ws::assign(ws::INTS, std::vector<std::int32_t>{0, 0, -40, 0, 0, 0});
     rerun("Y = A + B. Z = X.", 5);
     EXPECT_EQ(nv, 7);
     // MISSING and MAXIMUM apply after the statements; C does not count as a
@@ -131,7 +133,7 @@ TEST_F(Rerun, NewVariablesFollowTheCaseVector) {
     EXPECT_EQ(pr.ntotal, 6);
     EXPECT_EQ(pr.nuse, 6);
     EXPECT_EQ(pr.ncasev, 6);
-    const auto vnam = ws_names(ws::VNAM);
+    const auto vnam = ws::blanked_names(ws::VNAM);
     ASSERT_EQ(vnam.size(), 6u);
     EXPECT_EQ(name_view(vnam[2]), "X(3)");
     EXPECT_EQ(name_view(vnam[4]), "Y");
@@ -179,12 +181,12 @@ TEST_F(Rerun, DerivedVariablesComeFromTheirFile) {
         ASSERT_EQ(run_units().write_record(der, b), 0);
     }
     constexpr std::int32_t kDer = ws::TEMP;  // holds the derived names here
-    ws_store(kDer, std::vector<Name8>{name8("D1"), name8("D2"), name8("D3")});
+    ws::assign(kDer, std::vector<Name8>{name8("D1"), name8("D2"), name8("D3")});
     rerun("A = D2 + D1. Y = D2.", 4, der, kDer);
     EXPECT_EQ(
         read_all(unit),
         (std::vector<Case>{{0, 1, 1, {30, 2, 3, 4, 20}}, {0, 2, 1, {90, 6, 7, 8, 50}}, {0, 0, -100, {0, 0, 0, 0, 0}}}));
-    const auto vnam = ws_names(ws::VNAM);
+    const auto vnam = ws::blanked_names(ws::VNAM);
     ASSERT_EQ(vnam.size(), 5u);
     EXPECT_EQ(name_view(vnam[4]), "Y");
 }
@@ -198,7 +200,7 @@ TEST_F(Rerun, ErrorsLeaveTheStoredCases) {
         const char* message;
     };
     constexpr std::int32_t kDer = ws::TEMP;  // holds the derived names here
-    ws_store(kDer, std::vector<Name8>{name8("D1")});
+    ws::assign(kDer, std::vector<Name8>{name8("D1")});
     for (const Row r :
          {Row{"X = = 1.", "X = = 1."},
           Row{"A = D1.", "DERIVED VARIABLES ARE USED IN TRANSFORMATIONS, BUT THEY ARE NOT STORED ON A FILE."}}) {
@@ -207,7 +209,7 @@ TEST_F(Rerun, ErrorsLeaveTheStoredCases) {
         EXPECT_EQ(nv, 4);
         EXPECT_NE(s.listing.find(r.message), std::string::npos) << s.listing;
         EXPECT_EQ(problm().ntotal, 4);
-        EXPECT_EQ(ws_names(ws::VNAM).size(), 4u);
+        EXPECT_EQ(ws::blanked_names(ws::VNAM).size(), 4u);
     }
     // A record cut short.
     std::vector<std::uint8_t> cut(20, 0);
@@ -216,7 +218,7 @@ TEST_F(Rerun, ErrorsLeaveTheStoredCases) {
     EXPECT_EQ(unit, before);
     EXPECT_NE(s.listing.find("THE STORED CASES ARE DAMAGED AT RECORD 3."), std::string::npos) << s.listing;
     EXPECT_EQ(problm().ntotal, 4);
-    EXPECT_EQ(ws_names(ws::VNAM).size(), 4u);
+    EXPECT_EQ(ws::blanked_names(ws::VNAM).size(), 4u);
     run_units().rewind(unit);
     auto back = read_all(unit);
     back.pop_back();

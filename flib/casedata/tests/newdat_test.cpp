@@ -189,7 +189,7 @@ TEST(DataStep, GroupingVariableCountsItsCategories) {
         "/GROUP CODES(1) = 1, 2. NAMES(1) = MALE, FEMALE.\n"
         "/END\n");
     // The program names its grouping variable before the data step.
-    ws_store(ws::GRPV, std::vector<std::int32_t>{1});
+    ws::assign(ws::GRPV, std::vector<std::int32_t>{1});
     auto a = run.args(false);
     ASSERT_TRUE(run.newdat(a)) << run.listing();
     const std::string out = run.listing();

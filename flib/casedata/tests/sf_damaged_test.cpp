@@ -5,6 +5,9 @@
 
 #include "flib/casedata/sfdir.h"
 #include "flib/casedata/sfread.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/sfstat.h"
+#include "flib/runtime/numconv.h"
 #include "sf_support.h"
 
 using namespace zolm;
@@ -102,9 +105,9 @@ TEST(SaveFileDamaged, SearchMessages) {
         SfRun run;
         run.write("bad.sav", c.file);
         run.input_from("bad.sav", c.binary);
-        ws_store(ws::TNAM, std::vector<Name8>{name8("OLD")});
-        ws_store(-16, std::vector<std::int32_t>{7});
-        ws_store(ws::INTS, std::vector<std::int32_t>{82});
+        ws::assign(ws::TNAM, std::vector<Name8>{name8("OLD")});
+        ws::assign(-16, std::vector<std::int32_t>{7});
+        ws::assign(ws::INTS, std::vector<std::int32_t>{82});
         const Name8 code = probch().input_code;
         std::int32_t nvars = 100, weight = -1;
         std::vector<std::int32_t> positions;
@@ -114,7 +117,7 @@ TEST(SaveFileDamaged, SearchMessages) {
         EXPECT_NE(l.find(c.message), std::string::npos) << l;
         EXPECT_NE(l.find("FILE NAME IS"), std::string::npos) << l;
         EXPECT_EQ(sfstat().read_unit, 0);
-        EXPECT_EQ(ws_names(ws::TNAM), std::vector<Name8>{name8("OLD")});
+        EXPECT_EQ(ws::blanked_names(ws::TNAM), std::vector<Name8>{name8("OLD")});
         EXPECT_EQ(ws::ints(-16), std::vector<std::int32_t>{7});
         EXPECT_EQ(ws::ints(ws::INTS), std::vector<std::int32_t>{82});
         EXPECT_EQ(probch().input_code, code);

@@ -8,6 +8,8 @@
 #include "flib/casedata/sfread.h"
 #include "flib/casedata/sfwrite.h"
 #include "flib/instructions/ingrp.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/wsarrays.h"
 #include "sf_support.h"
 
@@ -18,11 +20,11 @@ namespace {
 
 // Variable B is grouped: codes 1 and 2 named LOW and HIGH.
 void group_b() {
-    ws_store(-16, std::vector<std::int32_t>{0, 3, 0});
-    ws_store(-17, std::vector<std::int32_t>{0, 3, 0});
-    ws_store(-18, std::vector<float>{2, 2, 1, 2});
-    ws_store(-19, std::vector<Name8>{nams_header(2), nams_header(2), name8("LOW"), name8("HIGH")});
-    ws_store(ws::TIND, std::vector<std::int32_t>{0, 1, 0});
+    ws::assign(-16, std::vector<std::int32_t>{0, 3, 0});
+    ws::assign(-17, std::vector<std::int32_t>{0, 3, 0});
+    ws::assign(-18, std::vector<float>{2, 2, 1, 2});
+    ws::assign(-19, std::vector<Name8>{nams_header(2), nams_header(2), name8("LOW"), name8("HIGH")});
+    ws::assign(ws::TIND, std::vector<std::int32_t>{0, 1, 0});
 }
 
 struct Search {
@@ -45,13 +47,13 @@ TEST(SaveFileRoundTrip, KindsOneToFour) {
             SfRun run;
             run.problem({"A", "B", "C"}, "rt.sav", binary ? 1 : 6, "RT", "ROUND TRIP");
             if (c.grouped) group_b();
-            if (c.formats) ws_store(ws::INTS, std::vector<std::int32_t>{82, 10, 93});
+            if (c.formats) ws::assign(ws::INTS, std::vector<std::int32_t>{82, 10, 93});
             SFTDOT();
             for (auto x : kCases) SFDOUT(2.0f, x, 3);
             SFREPO();
 
             problm() = PROBLM{};
-            for (const std::int32_t j : {-16, -17, -18, -19, static_cast<std::int32_t>(ws::INTS)}) ws_resize(j, 0);
+            for (const std::int32_t j : {-16, -17, -18, -19, static_cast<std::int32_t>(ws::INTS)}) ws::resize(j, 0);
             run.input_from("rt.sav", binary, "rt");
             Search s;
             ASSERT_EQ(s.run(), 0) << run.listing();
@@ -87,7 +89,7 @@ TEST(SaveFileRoundTrip, KindsOneToFour) {
             } else {
                 // The data records through the data format the file carries.
                 std::vector<std::int32_t> words;
-                ASSERT_TRUE(sf::compile_data_format(ws_text(ws::FORM), words)) << ws_text(ws::FORM);
+                ASSERT_TRUE(sf::compile_data_format(ws::text(ws::FORM), words)) << ws::text(ws::FORM);
                 sf::FormatReader fr(words, problm().input_unit);
                 while (fr.read(3, x) == 0) got.push_back(x);
             }

@@ -17,18 +17,21 @@
 #include <vector>
 
 #include "flib/casedata/sf_core.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
 #include "flib/instructions/records.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/services.h"
 #include "flib/runtime/tests/run_units_support.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm::sftest {
 
@@ -162,7 +165,7 @@ public:
         pr.ntotal = pr.ninput = static_cast<std::int32_t>(vars.size());
         std::vector<Name8> names;
         for (const auto& v : vars) names.push_back(name8(v));
-        ws_store(ws::VNAM, names);
+        ws::assign(ws::VNAM, names);
         save_to(name, kind, code, label, fresh);
     }
     void save_to(const std::string& name, std::int32_t kind, const std::string& code = "S1",

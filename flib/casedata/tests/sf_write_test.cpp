@@ -6,6 +6,8 @@
 
 #include "flib/casedata/plinpx.h"
 #include "flib/casedata/sfwrite.h"
+#include "flib/instructions/sfstat.h"
+#include "flib/runtime/numconv.h"
 #include "formrc_support.h"
 #include "sf_support.h"
 
@@ -146,7 +148,7 @@ TEST(SaveFileWriter, RepetitionsWithSequenceNumber) {
     pr.append_len = 2;
     pr.nappend = 2;
     pr.nderived = 1;
-    ws_store(ws::KEPT, std::vector<std::int32_t>{1, 2, 3, 4, 5});
+    ws::assign(ws::KEPT, std::vector<std::int32_t>{1, 2, 3, 4, 5});
     SFTDOT();
     EXPECT_EQ(ws::ints(ws::KEPT), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
     write_cases({{1, 2, 3, 4, 5, 6}});
@@ -179,9 +181,9 @@ TEST(SaveFileWriter, MissingSubstitutesAndCompleteCases) {
     auto& pr = problm();
     pr.nkept = 2;
     pr.nsave_missing = 2;
-    ws_store(ws::KEPT, std::vector<std::int32_t>{1, 3});
-    ws_store(ws::KISS, std::vector<float>{-9.0f, 99.0f});
-    ws_store(ws::INTS, std::vector<std::int32_t>{82, 82, -40});
+    ws::assign(ws::KEPT, std::vector<std::int32_t>{1, 3});
+    ws::assign(ws::KISS, std::vector<float>{-9.0f, 99.0f});
+    ws::assign(ws::INTS, std::vector<std::int32_t>{82, 82, -40});
     SFTDOT();
     std::vector<float> x{kM, 5, 2 * kM};
     SFDOUT(1.0f, x, 3);
@@ -217,9 +219,9 @@ TEST(SaveFileWriter, PortableDefaultFormat) {
         std::vector<std::string> vars;
         for (std::size_t i = 0; i < c.ints.size(); ++i) vars.push_back("V" + std::to_string(i + 1));
         run.problem(vars, "out.por", 6);
-        ws_store(ws::INTS, c.ints);
+        ws::assign(ws::INTS, c.ints);
         SFTDOT();
-        EXPECT_EQ(ws_text(ws::FOUT), c.fout);
+        EXPECT_EQ(ws::text(ws::FOUT), c.fout);
         EXPECT_EQ(sfstat().save_form, 5);
         SFREPO();
         const std::string text = read_file(run.path("out.por"));
@@ -235,14 +237,14 @@ TEST(SaveFileWriter, PortableDefaultFormat) {
 TEST(SaveFileWriter, OutputFormatLimits) {
     SfRun run;
     run.problem({"A"}, "long.por", 6);
-    ws_store_text(ws::FOUT, "(" + std::string(798, 'X') + ")");  // 800 characters: accepted
+    ws::assign_text(ws::FOUT, "(" + std::string(798, 'X') + ")");  // 800 characters: accepted
     std::int32_t ierr = 0;
     std::vector<Name8> names{name8("A")}, names2 = names;
     SFTOUT(1, 0, 0, {}, names, names2, ierr);
     EXPECT_EQ(ierr, 0);
     SFREPO();
     run.problem({"A"}, "longer.por", 6);
-    ws_store_text(ws::FOUT, "(" + std::string(799, 'X') + ")");
+    ws::assign_text(ws::FOUT, "(" + std::string(799, 'X') + ")");
     SFTOUT(1, 0, 0, {}, names, names2, ierr);
     EXPECT_EQ(ierr, 16);
     EXPECT_NE(run.listing().find("OUTPUT FORMAT EXCEEDS 800 CHARACTERS."), std::string::npos);
@@ -267,7 +269,7 @@ TEST(SaveFileWriter, PortableCountsBeyondTheirFieldAreRefused) {
         SfRun run;
         run.problem({"A"}, "big.por", 6);
         run.write("big.por", bytes_of("OLD\n"));
-        if (c.formats) ws_store(ws::INTS, std::vector<std::int32_t>(static_cast<std::size_t>(c.nv), 82));
+        if (c.formats) ws::assign(ws::INTS, std::vector<std::int32_t>(static_cast<std::size_t>(c.nv), 82));
         std::vector<Name8> names(static_cast<std::size_t>(c.nv), name8("V")), names2 = names;
         std::int32_t ierr = 0;
         SFTOUT(c.nv, 0, 0, {}, names, names2, ierr);
@@ -316,7 +318,7 @@ TEST(SaveFileWriter, MissingCodesReadBackAsCodesInEveryFieldWidth) {
     {
         SfRun run;
         run.problem({"A", "B", "C", "D", "E", "F", "G"}, "codes.por", 6);
-        ws_store_text(ws::FOUT, format);
+        ws::assign_text(ws::FOUT, format);
         SFTDOT();
         for (const Case& c : cases) write_cases({std::vector<float>(fields.size(), c.code)});
         SFREPO();

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/runtime/messages.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "trans_session.h"
 
 namespace {
@@ -23,7 +24,7 @@ class Wiring : public ::testing::Test {
 protected:
     Wiring() {
         workspace_startup(false, kWorkspaceWords, {}, {});
-        ws_store(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C"), name8("X")});
+        ws::assign(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C"), name8("X")});
     }
     ~Wiring() override { reset_library(); }
 
@@ -42,7 +43,7 @@ TEST_F(Wiring, NewVariablesJoinTheProblem) {
     std::int32_t added = 0;
     EXPECT_GT(compile("Y = A + 1. CNT = CNT + 1. IF (CNT EQ XMIS) THEN CNT = 1. Z = CNT.", added), 0);
     EXPECT_EQ(added, 3);
-    const auto vnam = ws_names(ws::VNAM);
+    const auto vnam = ws::blanked_names(ws::VNAM);
     ASSERT_EQ(vnam.size(), 7u);
     EXPECT_EQ(name_view(vnam[4]), "Y");
     EXPECT_EQ(name_view(vnam[5]), "CNT");
@@ -58,7 +59,7 @@ TEST_F(Wiring, WithAddGivenNamesAreTemporaryAndStartAfreshEachProblem) {
     std::int32_t added = 0;
     ASSERT_GT(compile("CNT = CNT + 1. IF (CNT EQ XMIS) THEN CNT = 1. X = CNT.", added), 0);
     EXPECT_EQ(added, 0);
-    EXPECT_EQ(ws_names(ws::VNAM).size(), 4u);
+    EXPECT_EQ(ws::blanked_names(ws::VNAM).size(), 4u);
     std::vector<float> x{0, 0, 0, 0};
     s.run(x);
     s.run(x);

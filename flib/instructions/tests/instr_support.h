@@ -12,14 +12,15 @@
 
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm::test {
 
@@ -29,7 +30,7 @@ namespace zolm::test {
 inline void set_variable_names(const std::vector<const char*>& names) {
     std::vector<Name8> v;
     for (const char* n : names) v.push_back(name8(n));
-    ws_store(ws::VNAM, v);
+    ws::assign(ws::VNAM, v);
     problm().ntotal = static_cast<std::int32_t>(v.size());
 }
 

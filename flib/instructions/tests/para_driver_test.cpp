@@ -2,8 +2,9 @@
 // PLINFO for each problem until the instructions end.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/problem_records.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;
@@ -25,8 +26,8 @@ TEST(ParaDriver, SmallProblemSummaryThenEndOfInstructions) {
     EXPECT_EQ(pr.ntotal, 3);
     EXPECT_EQ(pr.input_kind, 2);
     EXPECT_EQ(pr.nuse, 3);
-    EXPECT_EQ(ws_text(ws::FORM), "(3F2.0)");
-    const auto names = ws_names(ws::VNAM);
+    EXPECT_EQ(ws::text(ws::FORM), "(3F2.0)");
+    const auto names = ws::blanked_names(ws::VNAM);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(name_view(names[2]), "X(3)");
     EXPECT_FALSE(run.plinfo());

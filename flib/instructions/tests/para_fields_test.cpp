@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "flib/instructions/plinfo_fields.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "flib/instructions/inctrl.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/pcprog.h"
+#include "flib/instructions/problem_code.h"
+#include "flib/instructions/records.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "para_support.h"
 
 using namespace zolm;

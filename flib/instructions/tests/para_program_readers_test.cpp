@@ -10,12 +10,14 @@
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/inprn1.h"
 #include "flib/instructions/lodbuf.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/pcprog.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;
@@ -118,14 +120,14 @@ void problem(std::string_view code) {
     auto& pr = problm();
     pr.ntotal = 3;
     pr.nuse = 2;
-    ws_store(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C")});
-    ws_store(ws::VUSE, std::vector<std::int32_t>{1, 2, 0});
-    ws_store(kSrc, std::vector<Name8>{name8("MEAN"), name8("SD")});
+    ws::assign(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C")});
+    ws::assign(ws::VUSE, std::vector<std::int32_t>{1, 2, 0});
+    ws::assign(kSrc, std::vector<Name8>{name8("MEAN"), name8("SD")});
 }
 
 std::vector<std::string> chosen_names() {
     std::vector<std::string> v;
-    for (const Name8& n : ws_names(kSel)) v.emplace_back(name_view(n));
+    for (const Name8& n : ws::blanked_names(kSel)) v.emplace_back(name_view(n));
     return v;
 }
 

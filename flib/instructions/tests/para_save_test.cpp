@@ -2,8 +2,12 @@
 // safe handling of a NEW save file; and PLINFO's whole-problem checks.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/probch.h"
+#include "flib/instructions/sfstat.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;
@@ -52,7 +56,7 @@ TEST(ParaSave, KeptVariablesAndForms) {
         }
         EXPECT_EQ(sfstat().save_form, c.form) << c.save;
         if (*c.fout) {
-            EXPECT_EQ(ws_text(ws::FOUT), c.fout) << c.save;
+            EXPECT_EQ(ws::text(ws::FOUT), c.fout) << c.save;
         }
         const std::string l = run.listing();
         if (*c.message) {
@@ -89,7 +93,7 @@ TEST(ParaDriver, WholeProblemChecks) {
         "/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1. TYPE = CELL.\n/TRANSFORM X(1) = X(2).\n/END\n");
     ASSERT_TRUE(run.plinfo()) << run.listing();
     EXPECT_EQ(problm().ntotal, 6);
-    const auto names = ws_names(ws::VNAM);
+    const auto names = ws::blanked_names(ws::VNAM);
     ASSERT_EQ(names.size(), 6u);
     EXPECT_EQ(name_view(names[4]), "S2");
     ASSERT_TRUE(run.plinfo()) << run.listing();

@@ -16,7 +16,6 @@
 
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"

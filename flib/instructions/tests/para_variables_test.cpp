@@ -4,8 +4,10 @@
 
 #include "flib/instructions/invar.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/problem_records.h"
+#include "flib/instructions/probch.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/problm.h"
+#include "flib/runtime/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;
@@ -47,7 +49,7 @@ TEST(ParaVariables, DefaultNamesAndMissingCodes) {
     run.instructions(problem("VARIABLES = 12. FORMAT = FREE. CASES = 3.", "NAMES = A, V2. MISSING = 9.") +
                      problem("VARIABLES = 2. FORMAT = FREE. CASES = 3.", ""));
     ASSERT_TRUE(run.plinfo()) << run.listing();
-    const auto names = ws_names(ws::VNAM);
+    const auto names = ws::blanked_names(ws::VNAM);
     ASSERT_EQ(names.size(), 12u);
     EXPECT_EQ(name_view(names[2]), "X(3)");
     EXPECT_EQ(name_view(names[1]), "V2");
@@ -90,7 +92,7 @@ TEST(ParaInput, FileNameCompletionAndKinds) {
         expect.replace(0, 5, run.dir);
         EXPECT_EQ(probch().input_file, expect) << c.input;
         EXPECT_EQ(problm().input_kind, c.kind) << c.input;
-        EXPECT_EQ(ws_text(ws::FORM), c.form) << c.input;
+        EXPECT_EQ(ws::text(ws::FORM), c.form) << c.input;
     }
 }
 

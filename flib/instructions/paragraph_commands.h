@@ -1,0 +1,46 @@
+// One command of a paragraph as the paragraph readers read it through
+// GETME, typed readers for the common kinds of value (integer, YES/NO,
+// text, one of a list of words), and whether a paragraph is present.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flib/runtime/name8.h"
+
+namespace zolm {
+
+// One command as GETME returns it.
+struct Command {
+    std::int32_t status = 0;
+    std::int32_t count = 0;
+    std::int32_t subscript = 0;
+    bool logical = false;
+    std::vector<std::int32_t> iv;
+    std::vector<float> rv;
+    std::vector<Name8> tv;
+
+    bool given() const { return count > 0 && (status == 0 || status == 9); }
+    // The text value as a string of up to n characters (trailing blanks cut).
+    std::string text(std::size_t n) const;
+};
+
+// Reads a command; room holds the values (text: items of 8 characters).
+Command read_command(std::string_view para, std::string_view key, std::int32_t kind, std::int32_t maxvals,
+                     std::int32_t type, std::size_t room = 0);
+std::optional<std::int32_t> read_int(std::string_view para, std::string_view key, std::int32_t type);
+std::optional<bool> read_yes(std::string_view para, std::string_view key, std::int32_t type);
+std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
+                                     std::int32_t type);
+// One word of the choices (position 1.. returned), compared by its first
+// letters; nullopt when absent or not one of them.
+std::optional<std::int32_t> read_choice(std::string_view para, std::string_view key,
+                                        std::initializer_list<std::string_view> choices, std::int32_t type);
+bool para_present(std::string_view para);
+
+}  // namespace zolm

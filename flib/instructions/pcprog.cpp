@@ -1,0 +1,15 @@
+#include "flib/instructions/pcprog.h"
+
+#include "flib/runtime/reset.h"
+
+namespace zolm {
+
+PCPROG& pcprog() {
+    static PCPROG p;
+    return p;
+}
+
+static void reset_pcprog() { pcprog() = PCPROG{}; }
+const LibraryReset pcprog_joins{reset_pcprog};
+
+}  // namespace zolm

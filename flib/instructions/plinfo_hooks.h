@@ -1,0 +1,32 @@
+// The hooks through which PLINFO and its paragraph readers reach parts of
+// the package above the instruction reader or not built here. One table,
+// reached through plinfo_hooks(); reset_library() restores the defaults,
+// which do nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "flib/runtime/name8.h"
+
+namespace zolm {
+
+struct PlinfoHooks {
+    // The PLOT paragraph's GRAPH and FILE commands (PLINFG).
+    std::function<void(const Name8& para)> plinfg;
+    // Opens the input data set of the save file (SFOPEN); returns its unit,
+    // 0 when none was found. With directory, the table of contents first.
+    std::function<std::int32_t(bool directory)> sfopen;
+    // Reports the save-file input (SFIRPT).
+    std::function<void()> sfirpt;
+    // The plotting note of the problem summary (PLTMSG).
+    std::function<void()> pltmsg;
+    // STACK of the GROUP paragraph, else of the CATEG paragraph (up to 5
+    // names); empty when none is given.
+    std::function<std::vector<Name8>()> stack_names;
+};
+
+PlinfoHooks& plinfo_hooks();
+
+}  // namespace zolm

@@ -1,0 +1,31 @@
+// SFSTAT: the save-file words that tie the SAVE and INPUT paragraphs to the
+// save-file writer and reader. One instance, reached through sfstat();
+// reset_library() starts it afresh.
+#pragma once
+
+#include <cstdint>
+
+namespace zolm {
+
+// The save-file words: five 32-bit words that tie the SAVE and INPUT
+// paragraphs to the save-file writer and reader, and (outside the five
+// words) the kind of save-file input the INPUT paragraph asked for.
+struct SFSTAT {
+    std::int32_t read_unit = 0;   // 1: unit of the data set being read (0 none)
+    std::int32_t write_unit = 0;  // 2: unit of the data set being written (0 none)
+    std::int32_t read_nvars = 0;  // 3: variables of the data set read (0 none)
+    std::int32_t per_record = 0;  // 4: values per data record before SEQN of the data set written
+    std::int32_t save_form = 1;   // 5: output kind: 1 own, 2 BIN, 3 F, 4 G, 5 blank word or the
+                                  //    user's FORMAT, 6 portable file (or a format text)
+    std::int32_t input_kind = 0;  // the INPUT paragraph's save-file input: 1 save file, 2 portable file
+
+    static constexpr int kWords = 5;
+    // Word n (1..5); a number outside the record is a program fault and
+    // gets a scratch word.
+    std::int32_t& word(int n);
+    std::int32_t word(int n) const { return const_cast<SFSTAT*>(this)->word(n); }
+};
+
+SFSTAT& sfstat();
+
+}  // namespace zolm
