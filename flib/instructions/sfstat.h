@@ -1,6 +1,5 @@
-// SFSTAT: the save-file words that tie the SAVE and INPUT paragraphs to the
-// save-file writer and reader. One instance, reached through sfstat();
-// reset_library() starts it afresh.
+// SFSTAT, the record of the save-file words. One instance, reached through
+// sfstat(); reset_library() starts it afresh.
 #pragma once
 
 #include <cstdint>
