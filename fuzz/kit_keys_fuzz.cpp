@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> chunks;
     for (std::size_t i = 1; i < size; i += step)
         chunks.emplace_back(reinterpret_cast<const char*>(data) + i, std::min(step, size - i));
-    MemoryByteSource in(std::move(chunks));
+    MemoryKeyStream in(std::move(chunks));
     KeyDecoder dec(in, erase);
     std::size_t keys = 0;
     while (!dec.ended()) {

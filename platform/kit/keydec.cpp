@@ -6,9 +6,9 @@
 
 namespace zolm::kit {
 
-MemoryByteSource::MemoryByteSource(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+MemoryKeyStream::MemoryKeyStream(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
 
-int MemoryByteSource::read_byte(int) {
+int MemoryKeyStream::read_byte(int) {
     while (chunk_ < chunks_.size()) {
         const std::string& c = chunks_[chunk_];
         if (pos_ < c.size()) return static_cast<unsigned char>(c[pos_++]);
@@ -19,7 +19,7 @@ int MemoryByteSource::read_byte(int) {
     return kEnd;
 }
 
-KeyDecoder::KeyDecoder(ByteSource& in, std::uint8_t erase) : in_(in), erase_(erase == 8 ? 8 : 127) {}
+KeyDecoder::KeyDecoder(KeyByteStream& in, std::uint8_t erase) : in_(in), erase_(erase == 8 ? 8 : 127) {}
 
 std::optional<Key> KeyDecoder::next(int timeout_ms) {
     while (pending_.empty()) {
@@ -31,7 +31,7 @@ std::optional<Key> KeyDecoder::next(int timeout_ms) {
             if (ended_) return std::nullopt;
             b = in_.read_byte(timeout_ms);
         }
-        if (b == ByteSource::kEnd) {
+        if (b == KeyByteStream::kEnd) {
             ended_ = true;
             return std::nullopt;
         }
@@ -44,11 +44,11 @@ std::optional<Key> KeyDecoder::next(int timeout_ms) {
 }
 
 int KeyDecoder::more() {
-    if (ended_) return ByteSource::kTimeout;
+    if (ended_) return KeyByteStream::kTimeout;
     const int b = in_.read_byte(kEscTimeoutMs);
-    if (b == ByteSource::kEnd) {
+    if (b == KeyByteStream::kEnd) {
         ended_ = true;
-        return ByteSource::kTimeout;
+        return KeyByteStream::kTimeout;
     }
     return b;
 }

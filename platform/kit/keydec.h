@@ -1,5 +1,5 @@
 // The key decoder: turns the bytes an xterm-like terminal (xterm, tmux,
-// the Linux console) sends into PC keys. It reads from a ByteSource, not a
+// the Linux console) sends into PC keys. It reads from a KeyByteStream, not a
 // file descriptor, so tests and the fuzz target feed it bytes from memory.
 #pragma once
 
@@ -13,21 +13,21 @@
 
 namespace zolm::kit {
 
-// A source of input bytes.
-class ByteSource {
+// The bytes a terminal sends for keys, in the order typed.
+class KeyByteStream {
 public:
     static constexpr int kTimeout = -1;  // nothing arrived in time
     static constexpr int kEnd = -2;      // the input is closed
-    virtual ~ByteSource() = default;
+    virtual ~KeyByteStream() = default;
     // The next byte (0..255), waiting up to timeout_ms (negative: no limit).
     virtual int read_byte(int timeout_ms) = 0;
 };
 
 // Bytes from memory in chunks: a timeout separates one chunk from the next
 // (as a pause in typing would), and kEnd follows the last.
-class MemoryByteSource : public ByteSource {
+class MemoryKeyStream : public KeyByteStream {
 public:
-    explicit MemoryByteSource(std::vector<std::string> chunks);
+    explicit MemoryKeyStream(std::vector<std::string> chunks);
     int read_byte(int timeout_ms) override;
 
 private:
@@ -44,7 +44,7 @@ public:
 
     // erase is the byte the terminal sends for Backspace (termios VERASE,
     // 127 or 8); the other of the two is Ctrl-Backspace.
-    explicit KeyDecoder(ByteSource& in, std::uint8_t erase = 127);
+    explicit KeyDecoder(KeyByteStream& in, std::uint8_t erase = 127);
 
     // The next key, waiting up to timeout_ms for its first byte (negative:
     // no limit). nullopt when nothing came in time or the input ended.
@@ -65,7 +65,7 @@ private:
     void decode_byte(int b);
     void push(const Key& k) { pending_.push_back(k); }
 
-    ByteSource& in_;
+    KeyByteStream& in_;
     std::uint8_t erase_;
     std::deque<Key> pending_;
     bool ended_ = false;

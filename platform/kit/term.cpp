@@ -71,7 +71,7 @@ bool terminal_size(int fd, int& cols, int& rows) {
 
 }  // namespace
 
-int FdByteSource::read_byte(int timeout_ms) {
+int FdKeyStream::read_byte(int timeout_ms) {
     if (pos_ < len_) return buf_[pos_++];
     pollfd p{fd_, POLLIN, 0};
     const int r = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
@@ -107,7 +107,7 @@ TerminalBackend::TerminalBackend() {
     int cols = kCols, rows = kRows;
     if (terminal_size(fd_, cols, rows)) error_ = terminal_size_message(cols, rows);
     if (!error_.empty()) return;
-    source_ = std::make_unique<FdByteSource>(fd_);
+    source_ = std::make_unique<FdKeyStream>(fd_);
     decoder_ = std::make_unique<KeyDecoder>(*source_, saved_.c_cc[VERASE]);
     g_fd = fd_;
     g_saved = saved_;

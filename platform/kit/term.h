@@ -17,9 +17,9 @@ namespace zolm::kit {
 
 // Bytes from a file descriptor, waiting with poll(). A signal during a
 // wait returns kTimeout so that the caller can look at what it flagged.
-class FdByteSource : public ByteSource {
+class FdKeyStream : public KeyByteStream {
 public:
-    explicit FdByteSource(int fd) : fd_(fd) {}
+    explicit FdKeyStream(int fd) : fd_(fd) {}
     int read_byte(int timeout_ms) override;
 
 private:
@@ -58,7 +58,7 @@ private:
     std::string error_;
     termios saved_{};
     bool active_ = false;  // in screen mode
-    std::unique_ptr<FdByteSource> source_;
+    std::unique_ptr<FdKeyStream> source_;
     std::unique_ptr<KeyDecoder> decoder_;
     TermWriter writer_;
 };

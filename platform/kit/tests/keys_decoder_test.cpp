@@ -10,7 +10,7 @@ namespace {
 
 // Decodes chunks of bytes (a pause between chunks) into package key codes.
 std::vector<int> decode(std::vector<std::string> chunks, std::uint8_t erase = 127) {
-    MemoryByteSource in(std::move(chunks));
+    MemoryKeyStream in(std::move(chunks));
     KeyDecoder dec(in, erase);
     std::vector<int> codes;
     while (!dec.ended()) {
@@ -111,7 +111,7 @@ TEST(KeyDecoder, EraseByteDecidesBackspace) {
 }
 
 TEST(KeyDecoder, KeysCarryShiftStateAndScanCode) {
-    MemoryByteSource in({"\x1b[1;6D\x1b[1;2A"});
+    MemoryKeyStream in({"\x1b[1;6D\x1b[1;2A"});
     KeyDecoder dec(in);
     const Key ctrl_shift_left = *dec.next(-1);
     EXPECT_EQ(ctrl_shift_left.scan, scan::kCtrlLeft);
@@ -123,7 +123,7 @@ TEST(KeyDecoder, KeysCarryShiftStateAndScanCode) {
 }
 
 TEST(KeyDecoder, TimeoutAndDiscard) {
-    MemoryByteSource in({"\x1b,b", "c"});
+    MemoryKeyStream in({"\x1b,b", "c"});
     KeyDecoder dec(in);
     EXPECT_EQ(key_code(*dec.next(0)), 427);
     dec.discard();  // the comma, decoded with the Esc but not taken, goes
