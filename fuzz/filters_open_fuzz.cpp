@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool started = DFileStartup(0, 0) == 1;
     if (!started) return 0;
     DFileHandle* h = nullptr;
-    auto src = std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(data, data + size));
+    auto src = std::make_unique<zolm::kit::MemorySource>(std::vector<std::uint8_t>(data, data + size));
     if (DFileOpenReadSource(&h, "fuzz.dat", std::move(src), nullptr, 0) == 1) {
         std::uint32_t rows = 0, cols = 0;
         DFileGetDimensions(h, &rows, &cols, nullptr);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const kCodes[] = {"TAB", "TXT", "CSV", "QSV", "ISV", "SSV", "SIV", "DIF"};
     const char* code = kCodes[data[0] % (sizeof kCodes / sizeof kCodes[0])];
     DFileHandle* h = nullptr;
-    auto src = std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(data + 1, data + size));
+    auto src = std::make_unique<zolm::kit::MemorySource>(std::vector<std::uint8_t>(data + 1, data + size));
     if (DFileOpenReadSource(&h, "fuzz.txt", std::move(src), code, 0) == 1) {
         char notes[512];
         DFileGetNotes(notes, sizeof notes);

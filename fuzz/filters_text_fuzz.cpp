@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const int bufSize = 1 + data[0] % 64 + (data[0] & 0x80 ? 512 : 0);
     std::vector<std::uint8_t> bytes(data + 1, data + size);
-    auto file = DFileFileFromSource(std::make_unique<DFileMemorySource>(bytes), "fuzz");
+    auto file = DFileFileFromSource(std::make_unique<zolm::kit::MemorySource>(bytes), "fuzz");
     std::vector<char> line(static_cast<std::size_t>(bufSize));
     std::size_t lines = 0;
     int n;

@@ -48,7 +48,7 @@ int DFileOpenRead(DFileHandle** out, const char* fileName, const char* code, std
 int DFileOpenReadEx(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags,
                     DFileCellCallback callback);
 // As DFileOpenReadEx, reading bytes the caller already holds (tests, fuzzing).
-int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr<DFileByteSource> source,
+int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr<kit::ByteSource> source,
                         const char* code, std::uint32_t flags, DFileCellCallback callback = nullptr);
 // Opens for writing: the format code is required; the file is written at close.
 int DFileOpenWrite(DFileHandle** out, const char* fileName, const char* code, std::uint32_t flags);

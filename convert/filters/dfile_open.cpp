@@ -33,7 +33,7 @@ std::unique_ptr<DFileFileObject> CreateBeside(const std::string& target, std::un
     const int fd = ::dup(rw->file().descriptor());
     if (fd < 0) return nullptr;
     auto f = std::make_unique<DFileFileObject>();
-    f->source = std::make_unique<DFileFdSource>(fd);
+    f->source = std::make_unique<kit::FdSource>(fd);
     f->name = target;
     f->kind = 2;
     rewrite = std::move(rw);
@@ -128,7 +128,7 @@ int DFileOpenReadEx(DFileHandle** out, const char* fileName, const char* code, s
     return OpenCommon(out, fileName, code, flags, callback, false, nullptr);
 }
 
-int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr<DFileByteSource> source,
+int DFileOpenReadSource(DFileHandle** out, const char* fileName, std::unique_ptr<kit::ByteSource> source,
                         const char* code, std::uint32_t flags, DFileCellCallback callback) {
     if (!source) return DFileError(kErrOpen);
     return OpenCommon(out, fileName, code, flags, callback, false, DFileFileFromSource(std::move(source), fileName));

@@ -3,7 +3,7 @@
 // the line reader and the fatal-error printer.
 #pragma once
 
-#include "convert/filters/bytesource.h"
+#include "platform/kit/bytesource.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +57,7 @@ std::uint32_t DFileMilliseconds();
 
 // ---- file objects ------------------------------------------------------
 struct DFileFileObject {
-    std::unique_ptr<DFileByteSource> source;
+    std::unique_ptr<kit::ByteSource> source;
     std::string name;
     int kind = 0;  // 1 read, 2 read and write
     // Set by a write that did not put all its bytes; a file with a failed
@@ -75,7 +75,7 @@ int DFileFileDelete(const char* name);
 // (mode 0600) when missing. Gives 1, or 0 with out left empty.
 int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int kind);
 // A file object over bytes that are already open (memory, tests).
-std::unique_ptr<DFileFileObject> DFileFileFromSource(std::unique_ptr<DFileByteSource> src, const char* name);
+std::unique_ptr<DFileFileObject> DFileFileFromSource(std::unique_ptr<kit::ByteSource> src, const char* name);
 void DFileFileClose(std::unique_ptr<DFileFileObject>& file);
 // Reads count bytes; 1 when all were read. A null buffer skips count bytes (result 0).
 int DFileFileRead(DFileFileObject* file, void* buffer, std::int64_t count, std::int64_t* got);

@@ -71,12 +71,12 @@ int DFileFileDelete(const char* name) { return name != nullptr && ::unlink(name)
 int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int kind) {
     out.reset();
     if (name == nullptr || (kind != 1 && kind != 2)) return 0;
-    std::unique_ptr<DFileByteSource> src;
+    std::unique_ptr<kit::ByteSource> src;
     if (kind == 1) {
-        src = DFileOpenFdRead(name);
+        src = kit::open_read_source(name);
     } else {
         const int fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0) src = std::make_unique<DFileFdSource>(fd);
+        if (fd >= 0) src = std::make_unique<kit::FdSource>(fd);
     }
     if (!src) return 0;
     out = std::make_unique<DFileFileObject>();
@@ -86,7 +86,7 @@ int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int k
     return 1;
 }
 
-std::unique_ptr<DFileFileObject> DFileFileFromSource(std::unique_ptr<DFileByteSource> src, const char* name) {
+std::unique_ptr<DFileFileObject> DFileFileFromSource(std::unique_ptr<kit::ByteSource> src, const char* name) {
     auto f = std::make_unique<DFileFileObject>();
     f->source = std::move(src);
     f->name = name ? name : "";

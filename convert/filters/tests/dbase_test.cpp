@@ -52,8 +52,8 @@ std::string BuildDbf(std::uint8_t version, const std::vector<FieldDef>& fields, 
     return s;
 }
 
-std::unique_ptr<DFileByteSource> Bytes(const std::string& s) {
-    return std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
+std::unique_ptr<kit::ByteSource> Bytes(const std::string& s) {
+    return std::make_unique<kit::MemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
 }
 
 class Dbase : public Started {

@@ -17,8 +17,8 @@
 namespace zolm::filters::test {
 namespace {
 
-std::unique_ptr<DFileByteSource> Bytes(const std::string& s) {
-    return std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
+std::unique_ptr<kit::ByteSource> Bytes(const std::string& s) {
+    return std::make_unique<kit::MemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
 }
 
 // Little-endian pieces of hand-built records.

@@ -161,7 +161,7 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
         DFileHandle* h = nullptr;
         EXPECT_EQ(
             DFileOpenReadSource(
-                &h, c.name, std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
+                &h, c.name, std::make_unique<kit::MemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
                 c.code, 0),
             c.opened);
         int error = -1;

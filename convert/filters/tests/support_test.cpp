@@ -12,7 +12,7 @@ namespace {
 
 std::unique_ptr<DFileFileObject> FromBytes(const std::string& bytes) {
     return DFileFileFromSource(
-        std::make_unique<DFileMemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), "mem");
+        std::make_unique<kit::MemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), "mem");
 }
 
 std::vector<std::string> Lines(const std::string& bytes, int size) {
