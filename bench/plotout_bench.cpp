@@ -64,7 +64,7 @@ void BM_Penout(benchmark::State& state) {
     NullFile sink;
     std::ostringstream err;
     for (auto _ : state) {
-        gkit::MemorySource src(bytes);
+        kit::MemorySource src(bytes);
         gkit::DevPlotReader reader(src);
         gkit::DevSignature sig{};
         reader.ReadSignature(sig);
@@ -80,7 +80,7 @@ void BM_Pageout(benchmark::State& state) {
     NullFile sink;
     std::ostringstream err;
     for (auto _ : state) {
-        gkit::MemorySource src(bytes);
+        kit::MemorySource src(bytes);
         gkit::DevPlotReader reader(src);
         gkit::DevSignature sig{};
         reader.ReadSignature(sig);

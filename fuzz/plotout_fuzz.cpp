@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     driver.Load(image);
     std::ostringstream err;
     {
-        gkit::MemorySource src(bytes);
+        kit::MemorySource src(bytes);
         gkit::DevPlotReader reader(src);
         if (reader.ReadSignature(sig)) {
             plotout::TextOut out;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     {
-        gkit::MemorySource src(bytes);
+        kit::MemorySource src(bytes);
         gkit::DevPlotReader reader(src);
         if (reader.ReadSignature(sig)) {
             plotout::TextOut out;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         err << reader.Stopped("fuzz").message;
     }
     {
-        gkit::MemorySource src(bytes);
+        kit::MemorySource src(bytes);
         plotout::PlotFileCopyDevice copy(driver);
         copy.Open(1);
         plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
     }
     {
-        gkit::MemorySource src(bytes);
+        kit::MemorySource src(bytes);
         plotout::PsDevice ps;
         ps.Open(4);
         plotout::Play(src, driver.Signature(), ps, false, 0, [](int) {});

@@ -37,6 +37,6 @@ int ChoosePause(const std::vector<std::string>& args, int openResult, int kind);
 // Runs devout on args without the program name; returns the exit code.
 // openPlot opens the plot file.
 int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn,
-              const gkit::SourceOpener& openPlot = gkit::FileSource::Open);
+              const gkit::SourceOpener& openPlot = gkit::OpenPlotFile);
 
 }  // namespace zolm::plotout

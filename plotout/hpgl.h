@@ -42,6 +42,6 @@ int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, Text
 // penout PlotFile DriverFile OutputFile: args without the program name;
 // returns the exit code, messages on err. openPlot opens the plot file.
 int RunPenout(const std::vector<std::string>& args, std::ostream& err,
-              const gkit::SourceOpener& openPlot = gkit::FileSource::Open);
+              const gkit::SourceOpener& openPlot = gkit::OpenPlotFile);
 
 }  // namespace zolm::plotout

@@ -7,7 +7,7 @@
 
 namespace zolm::plotout {
 
-PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device, bool screen, int pause,
+PlayResult Play(kit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device, bool screen, int pause,
                 const PauseFn& pauseFn) {
     gkit::DevPlotReader reader(plot);
     gkit::DevSignature found{};

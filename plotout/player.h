@@ -26,7 +26,7 @@ struct PlayResult {
 // record until opcode 1 or the end of the file. A screen device pauses before
 // each end of picture; a hardcopy device pauses after it, or gets the picture
 // again while its end-of-picture result is above 0.
-PlayResult Play(gkit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device, bool screen, int pause,
+PlayResult Play(kit::ByteSource& plot, const gkit::DevSignature& signature, PlotDevice& device, bool screen, int pause,
                 const PauseFn& pauseFn);
 
 // Waits as PauseFn describes, on the console.

@@ -50,6 +50,6 @@ int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::strin
 // output file the pages go to stdout. Returns the exit code. openPlot opens
 // the plot file.
 int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err,
-               const gkit::SourceOpener& openPlot = gkit::FileSource::Open);
+               const gkit::SourceOpener& openPlot = gkit::OpenPlotFile);
 
 }  // namespace zolm::plotout

@@ -4,12 +4,12 @@
 // devout, penout and pageout read it with DevPlotReader.
 #pragma once
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/status.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
@@ -42,52 +42,14 @@ enum DevOpcode : std::uint8_t {
 // a byte that is no opcode.
 int DevOperandSize(int opcode);
 
-// Random-access source of bytes: files in the programs, memory in tests.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Reads up to n bytes; returns the count read (0 at the end).
-    virtual std::size_t Read(std::uint8_t* buf, std::size_t n) = 0;
-    // Moves to an absolute offset; false when that fails.
-    virtual bool Seek(std::uint64_t offset) = 0;
-    // True when a read failed for another reason than the end of the source
-    // (a short Read then means the bytes could not be read, not the end).
-    virtual bool Failed() const { return false; }
-};
+// Opens a named plot file for reading; nullptr when it cannot be opened.
+using SourceOpener = std::function<std::unique_ptr<kit::ByteSource>(const std::string& path)>;
 
-// Opens a named source for reading; nullptr when it cannot be opened.
-using SourceOpener = std::function<std::unique_ptr<ByteSource>(const std::string& path)>;
-
-// Bytes held in memory (not owned).
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    explicit MemorySource(std::string_view bytes)
-        : bytes_(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) {}
-    std::size_t Read(std::uint8_t* buf, std::size_t n) override;
-    bool Seek(std::uint64_t offset) override;
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-};
-
-// A file opened for binary reading.
-class FileSource : public ByteSource {
-public:
-    // Opens the file; nullptr when it cannot be opened.
-    static std::unique_ptr<FileSource> Open(const std::string& path);
-    std::size_t Read(std::uint8_t* buf, std::size_t n) override;
-    bool Seek(std::uint64_t offset) override;
-    bool Failed() const override;
-
-private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    explicit FileSource(std::FILE* f) : file_(f) {}
-    std::unique_ptr<std::FILE, Closer> file_;
-};
+// Opens a plot file as the plot programs take it: a regular file, a device,
+// a FIFO or a pipe (read in order; the open of a FIFO waits for its writer),
+// never a directory. A source that is read in order refuses every seek.
+// nullptr when the file cannot be opened.
+std::unique_ptr<kit::ByteSource> OpenPlotFile(const std::string& path);
 
 // One record: its opcode, the file offset of the opcode byte and its
 // operand bytes (for opcode 18 the text without its length byte).
@@ -113,7 +75,7 @@ enum class DevPlotStatus {
 // Reads the records of a device plot file, buffering the source.
 class DevPlotReader {
 public:
-    explicit DevPlotReader(ByteSource& source);
+    explicit DevPlotReader(kit::ByteSource& source);
     // Reads the 8 signature bytes at the start; false when the file is shorter
     // or could not be read that far (Failed tells which).
     bool ReadSignature(DevSignature& signature);
@@ -133,7 +95,7 @@ public:
 private:
     std::size_t Take(std::uint8_t* out, std::size_t n);
     DevPlotStatus NextRecord(DevPlotRecord& record);
-    ByteSource& source_;
+    kit::ByteSource& source_;
     bool failed_ = false;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;

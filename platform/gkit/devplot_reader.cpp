@@ -1,12 +1,14 @@
-// Reading the device plot file: byte sources and the record reader.
+// Reading the device plot file: opening it and the record reader.
 #include "platform/gkit/devplot.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/types.h>
+#include <unistd.h>
+#include <cerrno>
 
 namespace zolm::gkit {
 
@@ -14,6 +16,14 @@ namespace {
 // Operand bytes by opcode 0..18; opcode 18 adds its text after the length byte.
 constexpr std::array<int, kDevMaxOpcode + 1> kOperandSizes = {0, 0, 0, 0, 0, 4, 4, 2, 2, 2, 2, 8, 4, 4, 0, 0, 0, 0, 1};
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// A plot file on a descriptor. A pipe, FIFO or terminal is read in order
+// and cannot go back to an earlier picture, so a seek on it is refused.
+class PlotFileSource : public kit::FdSource {
+public:
+    using kit::FdSource::FdSource;
+    bool seek(std::int64_t pos) override { return ::lseek(fd(), 0, SEEK_CUR) >= 0 && kit::FdSource::seek(pos); }
+};
 }  // namespace
 
 int DevOperandSize(int opcode) {
@@ -21,36 +31,19 @@ int DevOperandSize(int opcode) {
     return kOperandSizes[static_cast<std::size_t>(opcode)];
 }
 
-std::size_t MemorySource::Read(std::uint8_t* buf, std::size_t n) {
-    const std::size_t k = std::min(n, bytes_.size() - pos_);
-    if (k > 0) std::memcpy(buf, bytes_.data() + pos_, k);
-    pos_ += k;
-    return k;
-}
-
-bool MemorySource::Seek(std::uint64_t offset) {
-    if (offset > bytes_.size()) return false;
-    pos_ = static_cast<std::size_t>(offset);
-    return true;
-}
-
-std::unique_ptr<FileSource> FileSource::Open(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return nullptr;
+std::unique_ptr<kit::ByteSource> OpenPlotFile(const std::string& path) {
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
     // A directory opens but cannot be read: refuse it here.
     struct stat st {};
-    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(f));
+    return std::make_unique<PlotFileSource>(fd);
 }
-
-std::size_t FileSource::Read(std::uint8_t* buf, std::size_t n) { return std::fread(buf, 1, n, file_.get()); }
-
-bool FileSource::Seek(std::uint64_t offset) { return fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0; }
-
-bool FileSource::Failed() const { return std::ferror(file_.get()) != 0; }
 
 std::int16_t DevPlotRecord::Word(std::size_t i) const {
     const std::size_t at = 2 * i;
@@ -58,7 +51,7 @@ std::int16_t DevPlotRecord::Word(std::size_t i) const {
     return static_cast<std::int16_t>(operands[at] | (operands[at + 1] << 8));
 }
 
-DevPlotReader::DevPlotReader(ByteSource& source) : source_(source), buffer_(kReadChunk) {}
+DevPlotReader::DevPlotReader(kit::ByteSource& source) : source_(source), buffer_(kReadChunk) {}
 
 // Copies up to n bytes to out, refilling the buffer from the source as it
 // empties; returns the count copied (short at the end of the source, or when
@@ -71,8 +64,8 @@ std::size_t DevPlotReader::Take(std::uint8_t* out, std::size_t n) {
             // bytes it did return are taken, then nothing more.
             if (failed_) break;
             begin_ = 0;
-            end_ = source_.Read(buffer_.data(), buffer_.size());
-            if (source_.Failed()) failed_ = true;
+            end_ = source_.read(buffer_.data(), buffer_.size());
+            if (source_.failed()) failed_ = true;
             if (end_ == 0) break;
         }
         const std::size_t k = std::min(n - done, end_ - begin_);
@@ -151,7 +144,7 @@ DevPlotStatus DevPlotReader::NextRecord(DevPlotRecord& record) {
 
 bool DevPlotReader::Seek(std::uint64_t offset) {
     begin_ = end_ = 0;
-    if (!source_.Seek(offset)) return false;
+    if (!source_.seek(static_cast<std::int64_t>(offset))) return false;
     offset_ = offset;
     return true;
 }

@@ -51,7 +51,7 @@ struct Played {
 Played PlayBytes(const std::string& bytes, bool screen, int pause, std::vector<int> endResults = {}) {
     RecordingDevice dev;
     dev.endResults = std::move(endResults);
-    gkit::MemorySource src(bytes);
+    kit::MemorySource src(bytes);
     PauseFn pauseFn = [&dev](int s) { dev.log += "pause " + std::to_string(s) + "\n"; };
     const PlayResult r = Play(src, kHpglSig, dev, screen, pause, pauseFn);
     return {r, dev.log};
@@ -197,7 +197,7 @@ TEST(Devout, CopiesEveryPictureIntoANewPlotFile) {
     // The copy holds both pictures; records outside pictures (0, 4, 12, 14)
     // are not copied.
     std::string want = kSig;
-    gkit::MemorySource src(plot);
+    kit::MemorySource src(plot);
     gkit::DevPlotReader r(src);
     gkit::DevSignature sig{};
     ASSERT_TRUE(r.ReadSignature(sig));

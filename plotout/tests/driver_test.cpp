@@ -103,7 +103,7 @@ TEST(PlotFileCopy, LongTextAndManyRecordsPassTheBuffer) {
     w.EndPicture();
     PlotFileCopyDevice copy(driver);
     ASSERT_EQ(copy.Open(1), 0);
-    gkit::MemorySource src(w.Bytes());
+    kit::MemorySource src(w.Bytes());
     EXPECT_EQ(Play(src, kHpglSig, copy, false, 0, [](int) {}).status, 0);
     copy.Close();
     EXPECT_EQ(copy.Output(), w.Bytes());

@@ -14,7 +14,7 @@ const std::string kSig(kPsSig.begin(), kPsSig.end());
 
 // Translates a plot file in memory; returns the text after the first line.
 std::string Pages(const std::string& bytes, int* status = nullptr, std::string* err = nullptr) {
-    gkit::MemorySource src(bytes);
+    kit::MemorySource src(bytes);
     gkit::DevPlotReader reader(src);
     gkit::DevSignature sig{};
     EXPECT_TRUE(reader.ReadSignature(sig));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "platform/kit/tests/file_kinds.h"
@@ -110,6 +111,44 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
         for (const char* name : {"plain", "link", "dangling", "fifo", "null", "sub/made"})
             std::filesystem::remove(dir / name);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5) << "nothing left beside";
+    }
+}
+
+// A plot file is read from a pipe or a FIFO as from a plain file; a
+// directory is no plot file.
+TEST_F(Programs, PlotFileFromPipesAndFifos) {
+    WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string program, plot, rest, dirLog;
+    };
+    const Case cases[] = {
+        {"devout", "p.dev", "hp.drv out 0", "ERROR: Cannot find plot file \"sub\"\n"},
+        {"penout", "p.dev", "hp.drv out", "ERROR: Cannot open plot file \"sub\"\n"},
+        {"pageout", "ps.dev", "out", "ERROR: cannot open plot file \"sub\"\n"},
+    };
+    const auto run = [&](const std::string& before, const std::string& program, const std::string& args) {
+        return RunCommand("cd " + dir.path().string() + " && " + before + bin + "/" + program + " " + args,
+                          dir / "log");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(run("", c.program, c.plot + " " + c.rest), 0) << ReadFile(dir / "log");
+        const std::string want = ReadFile(dir / "out");
+        ASSERT_FALSE(want.empty());
+        std::filesystem::remove(dir / "out");
+        EXPECT_EQ(run("cat " + c.plot + " | ", c.program, "/dev/stdin " + c.rest), 0) << ReadFile(dir / "log");
+        EXPECT_EQ(ReadFile(dir / "out"), want);
+        std::filesystem::remove(dir / "out");
+        // The writer gives up after a while should the program never open the FIFO.
+        const std::string writer = "(timeout 20 sh -c 'cat " + c.plot + " >fifo' &) && ";
+        EXPECT_EQ(run(writer, c.program, "fifo " + c.rest), 0) << ReadFile(dir / "log");
+        EXPECT_EQ(ReadFile(dir / "out"), want);
+        std::filesystem::remove(dir / "out");
+        EXPECT_EQ(run("", c.program, "sub " + c.rest), 4);
+        EXPECT_EQ(ReadFile(dir / "log"), c.dirLog);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
     }
 }
 

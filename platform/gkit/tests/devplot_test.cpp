@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/gkit/tests/failing_source.h"
+#include "platform/kit/tests/test_util.h"
 
 namespace zolm::gkit {
 namespace {
@@ -48,7 +51,7 @@ TEST(DevPlotReader, ReadsBackEveryOpcodeWithItsOperands) {
             w.Raw(static_cast<std::uint8_t>(op), operands);
         }
     }
-    MemorySource src(w.Bytes());
+    kit::MemorySource src(w.Bytes());
     DevPlotReader r(src);
     DevSignature sig{};
     ASSERT_TRUE(r.ReadSignature(sig));
@@ -93,7 +96,7 @@ TEST(DevPlotReader, DamagedFiles) {
     };
     for (const Case& c : cases) {
         const std::string bytes = std::string("TESTDRV1") + c.tail;
-        MemorySource src(bytes);
+        kit::MemorySource src(bytes);
         DevPlotReader r(src);
         DevSignature sig{};
         ASSERT_TRUE(r.ReadSignature(sig));
@@ -107,7 +110,7 @@ TEST(DevPlotReader, DamagedFiles) {
             EXPECT_EQ(rec.offset, c.offset);
         }
     }
-    MemorySource shortFile(std::string_view("TESTDRV"));
+    kit::MemorySource shortFile(std::string_view("TESTDRV"));
     DevPlotReader r(shortFile);
     DevSignature sig{};
     EXPECT_FALSE(r.ReadSignature(sig));
@@ -138,9 +141,9 @@ TEST(DevPlotReader, StoppedNamesTheFileAndTheOffset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
-        MemorySource whole(c.bytes);
+        kit::MemorySource whole(c.bytes);
         testing::FailingSource failing(c.bytes, c.readable);
-        DevPlotReader r(c.readable == all ? static_cast<ByteSource&>(whole) : failing);
+        DevPlotReader r(c.readable == all ? static_cast<kit::ByteSource&>(whole) : failing);
         DevSignature sig{};
         DevPlotRecord rec;
         if (r.ReadSignature(sig)) {
@@ -157,7 +160,7 @@ TEST(DevPlotReader, RecordsAcrossReadChunks) {
     // Records straddle the reader's internal buffer boundary.
     DevPlotWriter w(kSig);
     for (int i = 0; i < 40000; ++i) w.Draw(i, -i);
-    MemorySource src(w.Bytes());
+    kit::MemorySource src(w.Bytes());
     DevPlotReader r(src);
     DevSignature sig{};
     ASSERT_TRUE(r.ReadSignature(sig));
@@ -199,7 +202,7 @@ TEST(DevPlotReader, ReadFailureIsNoEnd) {
         EXPECT_EQ(r.Next(rec), DevPlotStatus::kReadError) << readable;
     }
     // A file that simply ends is no failure.
-    MemorySource whole(bytes);
+    kit::MemorySource whole(bytes);
     DevPlotReader r(whole);
     DevSignature sig{};
     ASSERT_TRUE(r.ReadSignature(sig));
@@ -214,12 +217,49 @@ TEST(DevPlotReader, ReadFailureIsNoEnd) {
 // process's memory is never mapped) reports the failure.
 TEST(DevPlotReader, UnreadableFileFails) {
     if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
-    auto src = FileSource::Open("/proc/self/mem");
+    auto src = OpenPlotFile("/proc/self/mem");
     ASSERT_NE(src, nullptr);
     DevPlotReader r(*src);
     DevSignature sig{};
     EXPECT_FALSE(r.ReadSignature(sig));
     EXPECT_TRUE(r.Failed());
+}
+
+// The plot programs read a regular file, seeking back to replay a picture,
+// and a pipe in order: a seek on the pipe is refused rather than reading
+// whatever bytes come next. A directory or a missing file does not open.
+TEST(OpenPlotFile, SeeksFilesReadsPipesInOrder) {
+    DevPlotWriter w(kSig);
+    for (int i = 0; i < 3; ++i) w.Draw(i, i);
+    kit_test::TempDir dir;
+    dir.put("p.dev", w.Bytes());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], w.Bytes().data(), w.Bytes().size()), static_cast<ssize_t>(w.Bytes().size()));
+    ::close(fds[1]);
+    auto file = OpenPlotFile(dir / "p.dev");
+    auto pipe = OpenPlotFile("/dev/fd/" + std::to_string(fds[0]));
+    ::close(fds[0]);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(pipe, nullptr);
+    for (const bool seekable : {true, false}) {
+        SCOPED_TRACE(seekable ? "file" : "pipe");
+        DevPlotReader r(seekable ? *file : *pipe);
+        DevSignature sig{};
+        DevPlotRecord rec;
+        ASSERT_TRUE(r.ReadSignature(sig));
+        ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord);
+        ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord);
+        EXPECT_EQ(rec.Word(0), 1);
+        EXPECT_FALSE(r.Failed());
+        ASSERT_EQ(r.Seek(8), seekable);
+        if (!seekable) continue;
+        ASSERT_EQ(r.Next(rec), DevPlotStatus::kRecord);
+        EXPECT_EQ(rec.Word(0), 0);
+    }
+    dir.mkdir("sub");
+    EXPECT_EQ(OpenPlotFile(dir / "sub"), nullptr);
+    EXPECT_EQ(OpenPlotFile(dir / "missing"), nullptr);
 }
 
 }  // namespace

@@ -9,27 +9,30 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gkit/devplot.h"
+#include "platform/kit/bytesource.h"
 
 namespace zolm::gkit::testing {
 
-class FailingSource : public ByteSource {
+class FailingSource : public kit::ByteSource {
 public:
     FailingSource(std::string bytes, std::size_t readable)
         : bytes_(std::move(bytes)), readable_(std::min(readable, bytes_.size())) {}
-    std::size_t Read(std::uint8_t* buf, std::size_t n) override {
+    std::size_t read(void* buf, std::size_t n) override {
         const std::size_t k = std::min(n, readable_ - std::min(pos_, readable_));
         if (k > 0) std::memcpy(buf, bytes_.data() + pos_, k);
         pos_ += k;
         if (k < n) failed_ = true;
         return k;
     }
-    bool Seek(std::uint64_t offset) override {
-        if (offset > bytes_.size()) return false;
-        pos_ = static_cast<std::size_t>(offset);
+    std::size_t write(const void*, std::size_t) override { return 0; }
+    bool seek(std::int64_t pos) override {
+        if (pos < 0 || static_cast<std::size_t>(pos) > bytes_.size()) return false;
+        pos_ = static_cast<std::size_t>(pos);
         return true;
     }
-    bool Failed() const override { return failed_; }
+    std::int64_t tell() const override { return static_cast<std::int64_t>(pos_); }
+    std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+    bool failed() const override { return failed_; }
 
 private:
     std::string bytes_;
