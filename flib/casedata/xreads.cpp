@@ -4,15 +4,11 @@
 #include <array>
 #include <string>
 
-#include "flib/casedata/formrc.h"
-#include "flib/casedata/formst.h"
-#include "flib/casedata/freerc.h"
-#include "flib/casedata/sfread.h"
+#include "flib/casedata/datastep_readers.h"
 #include "flib/casedata/trans.h"
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
-#include "flib/instructions/sfstat.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
@@ -55,30 +51,29 @@ void TRANSF(std::span<float>, std::int32_t, std::int32_t, float&, std::int32_t, 
 
 namespace {
 
+using cases::CaseStatus;
+
 constexpr float kEndWeight = -100.0f;
 constexpr std::int32_t kStackedKind = 7;
 
-// The first case of the problem.
+// The first case of the problem: the problem's case reader is made and
+// opened.
 bool first_case(std::span<float> x, bool& leof) {
     auto& pr = problm();
     auto& st = caserd();
     auto& tb = tranbk();
-    const std::int32_t reclen = std::max(pr.reclen, 1);
-    st.words_per_record = (reclen + 7) / 8;
-    const auto chars = static_cast<std::size_t>(std::max(st.words_per_record, 1)) * 8;
-    st.rec.assign(chars, ' ');
-    st.mark.assign(chars, ' ');
     st.xmis = ws::floats(ws::XMIS);
     st.xmin = ws::floats(ws::XMIN);
     st.xmax = ws::floats(ws::XMAX);
     st.tind = ws::ints(ws::TIND);
-    st.ints = ws::ints(ws::INTS);
-    st.forq = ws::ints(ws::FORQ);
-    st.vnam = ws::names(ws::VNAM);
-    st.suse = ws::ints(ws::SUSE);
-    st.pending_unit = 0;
-    start_formst();
-    formst().record_words = st.words_per_record;
+    if (st.reader) st.reader->close();
+    st.reader = make_datastep_reader(pr.input_kind);
+    if (!st.reader->open()) {
+        LINUP(0, 2);
+        listing_line(" " + st.reader->status().message);
+        leof = true;
+        return false;
+    }
     const float m = pcmiss().word[0];
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), x.size());
     std::fill_n(x.begin(), n, m);
@@ -105,78 +100,45 @@ bool first_case(std::span<float> x, bool& leof) {
     return true;
 }
 
-// One case of the compiled input format (FORMRC); the reader status.
-std::int32_t formatted_case(std::span<float> x, std::int32_t caseno) {
-    auto& pr = problm();
-    auto& u = pcunits();
-    auto& st = caserd();
-    std::int32_t stat = 0;
-    // The compiled format ends with spare words: its own words are all the
-    // reader follows.
-    FORMRC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), st.vnam, st.forq, u[1], probop().qinter,
-           pr.ninput, pr.input_unit, pr.label[0], pr.label[1], pr.blank, pr.format_cases, std::max(pr.mult, 1),
-           pr.reclen, pr.column, pr.error_count, pr.errlim, pr.mchar, pr.word26, u[2], u[5], u[6], u[7], u[14],
-           u.page_lines(), st.pending_unit, u[28], pcmiss().word[0], pcmiss().word[1], input_type(), u[19], pr.timing);
-    return stat;
-}
-
-// One case in free format (FREERC); the reader status.
-std::int32_t free_case(std::span<float> x, std::int32_t caseno) {
-    auto& pr = problm();
-    auto& u = pcunits();
-    auto& st = caserd();
-    std::int32_t stat = 0;
-    FREERC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), pr.ninput, pr.input_unit, pr.label[0],
-           pr.label[1], pr.input_kind, pr.format_cases, pr.reclen, pr.column, pr.error_count, pr.errlim, pr.mchar,
-           pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28], probop().qinter, pr.ntotal, st.tind,
-           st.ints, pr.timing);
-    return stat;
-}
-
-// Reads the case's values. Returns false when the data end here.
+// Reads the case's values through the problem's case reader. Returns false
+// when the data end here.
 bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) {
     auto& pr = problm();
-    if (pr.input_kind < 2) {
-        // The save file's record: -1 end, below -1 failure, 0 or more a case.
-        std::int32_t status = 0;
-        SFDINP(w, x, x, caserd().suse, status, sfstat().read_nvars);
-        if (status == -1) {
-            leof = true;
-            return false;
-        }
-        if (status < -1) {
-            LINUP(0, 6);
-            GETSEM(kError,
-                   "/ EITHER:/ 1). THE INPUT UNIT NUMBER IS NOT POSITIVE,/ 2). THE NUMBER OF VARIABLES TO READ IS "
-                   "NOT POSITIVE, OR/ 3). THE ZOLM INPUT AND OUTPUT FILES ARE THE SAME,/ WHICH IS NOT ALLOWED IN "
-                   "THIS PROGRAM.//");
-            leof = true;
-            return false;
-        }
-        return true;
+    auto& st = caserd();
+    if (!st.reader) {
+        st.reader = make_datastep_reader(pr.input_kind);
+        st.reader->open();
     }
-    const std::int32_t status = pr.input_kind == 2 ? formatted_case(x, caseno) : free_case(x, caseno);
-    switch (status) {
-        case 0:
-        case 4:
+    switch (st.reader->next(x, w)) {
+        case CaseStatus::read:
+        case CaseStatus::read_with_errors:
             return true;
-        case 1:
-            if (pr.input_unit == pcunits().instruction_unit()) probop().data_end_met = true;
-            leof = true;
-            return false;
-        case 2:
-            LINUP(0, 2);
-            BLINTG(caseno, 66, 7);
-            GETSEM(kError, "* I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER**");
-            leof = true;
-            return false;
-        case 5:
-            leof = true;
-            return false;
-        default:
+        case CaseStatus::rejected:
             w = -10.0f;
             return true;
+        case CaseStatus::end:
+            if (pr.input_kind >= 2 && pr.input_unit == pcunits().instruction_unit()) probop().data_end_met = true;
+            leof = true;
+            return false;
+        case CaseStatus::failed:
+            if (pr.input_kind < 2) {
+                LINUP(0, 6);
+                GETSEM(kError,
+                       "/ EITHER:/ 1). THE INPUT UNIT NUMBER IS NOT POSITIVE,/ 2). THE NUMBER OF VARIABLES TO READ IS "
+                       "NOT POSITIVE, OR/ 3). THE ZOLM INPUT AND OUTPUT FILES ARE THE SAME,/ WHICH IS NOT ALLOWED IN "
+                       "THIS PROGRAM.//");
+            } else {
+                LINUP(0, 2);
+                BLINTG(caseno, 66, 7);
+                GETSEM(kError, "* I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER**");
+            }
+            leof = true;
+            return false;
+        case CaseStatus::ended:
+            break;
     }
+    leof = true;
+    return false;
 }
 
 }  // namespace

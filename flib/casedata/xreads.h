@@ -1,15 +1,18 @@
 // The case reader: XREADS delivers the next case of the current problem
-// (read by the compiled input format with FORMRC, in free format with
-// FREERC or from a save file with SFDINP), turns missing-value codes and
+// (read through the problem's case reader: by the compiled input format
+// with FORMRC, in free format with FREERC or from a save file with SFDINP;
+// flib/casedata/datastep_readers.h), turns missing-value codes and
 // out-of-range values into the package's codes (MISVAL), runs the
 // user-transformation hook (TRANSF) and the compiled TRANSFORM statements
 // (TRANS), and keeps the problem's case counts.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "flib/casedata/case_reader.h"
 #include "flib/instructions/records.h"
 
 namespace zolm {
@@ -27,8 +30,9 @@ void MISVAL(std::int32_t n, std::span<float> x, std::span<const float> xmis, std
 // The user-transformation hook; the standard body switches itself off.
 void TRANSF(std::span<float> x, std::int32_t caseno, std::int32_t k, float& w, std::int32_t nx, float xmiss);
 
-// The case reader's own state for the current problem: the record areas
-// and the per-variable codes and limits, taken at the first case.
+// The case reader's own state for the current problem: the reader made for
+// the problem's input kind, the record areas and the per-variable codes and
+// limits, taken at the first case.
 struct CASERD {
     std::int32_t words_per_record = 0;  // 64-bit words per input record
     std::vector<char> rec;              // the record being read
@@ -40,6 +44,7 @@ struct CASERD {
     std::vector<Name8> vnam;
     std::vector<std::int32_t> suse;  // save-file input: position of each value read
     std::int32_t pending_unit = 0;   // a data unit to read before the instruction input
+    std::unique_ptr<cases::CaseReader> reader;
 };
 CASERD& caserd();
 

@@ -10,6 +10,7 @@
 #include "flib/runtime/chars.h"
 #include "formrc_support.h"
 #include "platform/units/units.h"
+#include "real_records.h"
 
 namespace zolm {
 namespace {
@@ -265,21 +266,7 @@ TEST(FreeKinds, TooManyDataErrorsEndTheData) {
 
 TEST(FreeKinds, BinaryRecords) {
     const std::string file = (std::filesystem::temp_directory_path() / "zolm_freerc_binary.dat").string();
-    {
-        units::Units u;
-        units::OpenSpec spec;
-        spec.file = file;
-        spec.status = units::Status::Unknown;
-        spec.form = units::Form::Unformatted;
-        ASSERT_EQ(u.open(40, spec), 0);
-        for (const std::vector<float>& v : {std::vector<float>{1.5f, -2.0f}, std::vector<float>{3.0f, kM},
-                                            std::vector<float>{NAN, INFINITY}, std::vector<float>{4.0f}}) {
-            std::vector<std::uint8_t> bytes(v.size() * 4);
-            std::memcpy(bytes.data(), v.data(), bytes.size());
-            ASSERT_EQ(u.write_record(40, bytes), 0);
-        }
-        u.close(40);
-    }
+    test::write_real_records(file, {{1.5f, -2.0f}, {3.0f, kM}, {NAN, INFINITY}, {4.0f}});
     ReaderBench b(2);
     units::OpenSpec spec;
     spec.file = file;
