@@ -6,11 +6,25 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "flib/runtime/name8.h"
 
 namespace zolm::cases {
+
+// The grouping tables of a data set (a save file's grouping records): per
+// variable in record order the position (from 1) of its block in the code
+// table and in the name table, negative for a block that is not sorted, 0
+// none; a block is its head, its count and its entries.
+struct Grouping {
+    std::vector<std::int32_t> code_at, name_at;
+    std::vector<float> codes;
+    std::vector<Name8> names;  // as many entries as codes
+    // Which entries of names hold a block head (a number, not a name);
+    // the portable file writes those as numbers. Set by writers only.
+    std::vector<char> head;
+};
 
 struct DataSet {
     // 1 cases, 2 cases with grouping tables, 3 cases with print formats,
@@ -27,6 +41,18 @@ struct DataSet {
     // Print formats, one per variable in the order above; empty when the
     // source has none.
     std::vector<std::int32_t> formats;
+    // Values per data record as the header gives it (the name record then
+    // holds as many numbers and names).
+    std::int32_t values = 0;
+    // The kind word of the name record: it tells which descriptive records
+    // follow (2 and 4 grouping, 3 and 4 print formats).
+    std::int32_t described = 0;
+    bool grouped = false;
+    Grouping groups;
+    // A portable file's data FORMAT: its text, its length in words and the
+    // writer's characters per word.
+    std::string format;
+    std::int32_t format_words = 0, chars_per_word = 4;
 
     std::size_t variables() const { return names.size(); }
 };

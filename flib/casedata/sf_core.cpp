@@ -1,8 +1,6 @@
 #include "flib/casedata/sf_core.h"
 
-#include <cctype>
-#include <cstring>
-
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
@@ -16,15 +14,6 @@ namespace {
 std::int64_t word_within(std::int32_t j, std::int64_t i) {
     if (i < 1 || i > ws::size(j)) return -1;
     return ws::word(j, i);
-}
-
-void put_le(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-}
-
-std::uint32_t get_le(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -69,82 +58,17 @@ void set_wreal(std::int32_t j, std::int64_t i, float v) {
     if (w >= 0) memory().set_RB(static_cast<std::int32_t>(w), v);
 }
 
-void RecordOut::put_int(std::int32_t v) { put_le(bytes_, static_cast<std::uint32_t>(v)); }
-
-void RecordOut::put_real(float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    put_le(bytes_, u);
-}
-
-void RecordOut::put_double(double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, 8);
-    put_le(bytes_, static_cast<std::uint32_t>(u));
-    put_le(bytes_, static_cast<std::uint32_t>(u >> 32));
-}
-
-void RecordOut::put_text(std::string_view s, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(i < s.size() ? s[i] : ' '));
-}
-
-bool RecordIn::get_int(std::int32_t& v) {
-    if (left() < 4) return false;
-    v = static_cast<std::int32_t>(get_le(b_.data() + at_));
-    at_ += 4;
-    return true;
-}
-
-bool RecordIn::get_real(float& v) {
-    if (left() < 4) return false;
-    const std::uint32_t u = get_le(b_.data() + at_);
-    std::memcpy(&v, &u, 4);
-    at_ += 4;
-    return true;
-}
-
-bool RecordIn::get_name(Name8& n) { return get_text(n.data(), 8); }
-
-bool RecordIn::get_text(char* out, std::size_t n) {
-    if (left() < n) return false;
-    std::memcpy(out, b_.data() + at_, n);
-    at_ += n;
-    return true;
-}
-
-bool RecordIn::skip(std::size_t n) {
-    if (left() < n) return false;
-    at_ += n;
-    return true;
-}
-
-bool first_word(std::span<const std::uint8_t> rec, std::int32_t& w) {
-    RecordIn r(rec);
-    return r.get_int(w);
-}
-
 float missing_code() { return pcmiss().word[0]; }
 
-bool same_text(std::span<const char> a, std::span<const char> b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const char x = i < a.size() ? a[i] : ' ';
-        const char y = i < b.size() ? b[i] : ' ';
-        if (std::toupper(static_cast<unsigned char>(x)) != std::toupper(static_cast<unsigned char>(y))) return false;
-    }
-    return true;
+UnitChannel::UnitChannel(std::int32_t unit) : u_(run_units()), unit_(unit) {}
+int UnitChannel::read_record(std::vector<std::uint8_t>& data) { return u_.read_record(unit_, data); }
+int UnitChannel::write_record(std::span<const std::uint8_t> data, bool open) {
+    return u_.write_record(unit_, data, open);
 }
-
-bool content_is(const Name8& content, std::string_view word) {
-    return same_text(content, std::span<const char>(word.data(), word.size()), 4);
-}
-
-bool blank_text(std::span<const char> s, std::size_t n) {
-    for (std::size_t i = 0; i < n && i < s.size(); ++i)
-        if (s[i] != ' ') return false;
-    return true;
-}
-
-std::string_view real_chars(const float& v) { return std::string_view(reinterpret_cast<const char*>(&v), 4); }
+int UnitChannel::read_line(std::string& line) { return u_.read_line(unit_, line); }
+int UnitChannel::write_line(std::string_view line) { return u_.write_line(unit_, line); }
+int UnitChannel::rewind() { return u_.rewind(unit_); }
+int UnitChannel::backspace() { return u_.backspace(unit_); }
 
 SFWORK& sfwork() {
     static SFWORK w;

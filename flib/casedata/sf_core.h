@@ -1,7 +1,7 @@
 // Pieces the save-file routines share: their own state between calls (the
-// data set being written, the new file that replaces an old one, reused
-// record buffers), direct access to the workspace arrays they use, records
-// laid out byte by byte in little-endian order, and the text tests.
+// data set being written, the new file that replaces an old one, the
+// codecs' writers and reused record buffers), direct access to the
+// workspace arrays they use, and the unit table as the codecs' channel.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "flib/casedata/portfile_codec.h"
+#include "flib/casedata/record_channel.h"
+#include "flib/casedata/savefile_codec.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/wsarrays.h"
 #include "platform/kit/rewrite.h"
 #include "platform/units/format.h"
+#include "platform/units/units.h"
 
 namespace zolm::sf {
 
@@ -30,53 +34,33 @@ void words_text(std::int32_t j, std::string& out);
 void set_wint(std::int32_t j, std::int64_t i, std::int32_t v);
 void set_wreal(std::int32_t j, std::int64_t i, float v);
 
-// One binary record being built: 32-bit integers and reals little-endian,
-// texts as their bytes.
-class RecordOut {
+// The records of a data set are laid out by the save-file codec.
+using cases::blank_text;
+using cases::content_is;
+using cases::first_word;
+using cases::real_chars;
+using cases::RecordIn;
+using cases::RecordOut;
+using cases::same_text;
+
+// A unit of the run's unit table as the codecs' record channel.
+class UnitChannel final : public cases::RecordChannel {
 public:
-    void clear() { bytes_.clear(); }
-    void put_int(std::int32_t v);
-    void put_real(float v);
-    void put_double(double v);
-    // Exactly n bytes of the text, blank-padded.
-    void put_text(std::string_view s, std::size_t n);
-    void put_name(const Name8& n) { bytes_.insert(bytes_.end(), n.begin(), n.end()); }
-    std::span<const std::uint8_t> bytes() const { return bytes_; }
+    explicit UnitChannel(std::int32_t unit);
+    int read_record(std::vector<std::uint8_t>& data) override;
+    int write_record(std::span<const std::uint8_t> data, bool open) override;
+    int read_line(std::string& line) override;
+    int write_line(std::string_view line) override;
+    int rewind() override;
+    int backspace() override;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    units::Units& u_;
+    std::int32_t unit_;
 };
-
-// A binary record being read: every get checks that the bytes are there.
-class RecordIn {
-public:
-    explicit RecordIn(std::span<const std::uint8_t> b) : b_(b) {}
-    bool get_int(std::int32_t& v);
-    bool get_real(float& v);
-    bool get_name(Name8& n);
-    bool get_text(char* out, std::size_t n);
-    bool skip(std::size_t n);
-    std::size_t left() const { return b_.size() - at_; }
-
-private:
-    std::span<const std::uint8_t> b_;
-    std::size_t at_ = 0;
-};
-
-// The first word of a record (false when it holds fewer than 4 bytes).
-bool first_word(std::span<const std::uint8_t> rec, std::int32_t& w);
 
 // The missing-value code M.
 float missing_code();
-// The first n characters of a and b agree without regard to case.
-bool same_text(std::span<const char> a, std::span<const char> b, std::size_t n);
-// The content word begins with the 4 characters of word (case-folded).
-bool content_is(const Name8& content, std::string_view word);
-// The first n characters are all blank.
-bool blank_text(std::span<const char> s, std::size_t n);
-
-// The 4 bytes of a real as a text (a character value held in a case value).
-std::string_view real_chars(const float& v);
 
 // State of the save-file routines between their calls.
 struct SFWORK {
@@ -86,13 +70,13 @@ struct SFWORK {
     std::string target;          // the name the NEW file replaces
     std::int32_t io_status = 0;  // first failure while writing the data set
     std::int32_t kind = 0;       // kind of the data set being written (1..4)
-    RecordOut out;
+    cases::SaveFileWriter writer;
+    cases::TextWriter text;
     std::string fout_src;   // output FORMAT text as read for a record
     std::string fout_text;  // output FORMAT text that fout was compiled from
     units::Format fout;
     bool fout_ok = false;
     std::vector<float> values;  // one record's values
-    std::string line, field;    // a text record being built
     // Reader.
     std::vector<std::uint8_t> in;
     std::int32_t weight = 7;  // mismatch weight of the last search

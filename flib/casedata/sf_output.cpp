@@ -37,13 +37,8 @@ void cannot_create(const std::string& name, const std::string& reason) {
 // written (no room at all), the file is given up with the message of a
 // data set that could not be written, and the result is false.
 bool start_save_file(std::int32_t unit) {
-    RecordOut& r = sfwork().out;
-    for (const std::int32_t w : {-1, -2}) {
-        r.clear();
-        r.put_int(w);
-        put_record(unit, false);
-    }
-    note_status(run_units().rewind(unit));
+    UnitChannel channel(unit);
+    note_status(sfwork().writer.start(channel));
     if (sfwork().io_status == 0) return true;
     std::string name;
     FLGNAM(unit, name);
@@ -117,10 +112,6 @@ bool open_output(std::int32_t form) {
 void note_status(std::int32_t st) {
     auto& w = sfwork();
     if (st != units::IOS_OK && w.io_status == 0) w.io_status = st;
-}
-
-void put_record(std::int32_t unit, bool open) {
-    note_status(run_units().write_record(unit, sfwork().out.bytes(), open));
 }
 
 void report_unwritten(const std::string& name, const std::string& reason) {

@@ -14,9 +14,6 @@ namespace zolm::sf {
 // binary save file starts with the one-word records -1 and -2. False when
 // it cannot be opened or started (the message is printed).
 bool open_output(std::int32_t form);
-// Writes the record built in sfwork().out on the unit (open: the 4-byte
-// leading marker).
-void put_record(std::int32_t unit, bool open);
 // Keeps the first failure of the data set being written.
 void note_status(std::int32_t st);
 // Ends the output file after the data set: flushes it, closes it unless

@@ -44,15 +44,15 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
     const std::int32_t unit = sf.read_unit;
     if (unit <= 0 || sf.read_nvars <= 0) return;
     auto& rec = sf::sfwork().in;
-    const int st = run_units().read_record(unit, rec);
+    sf::UnitChannel channel(unit);
+    std::int32_t k = -3;
+    const int st = cases::read_case_record(channel, rec, nv, k, w);
     if (st == units::IOS_END || st == units::IOS_NOT_OPEN) {
         kind = -1;
         if (st == units::IOS_END) end_of_file_box();
         return;
     }
-    sf::RecordIn r(rec);
-    std::int32_t k = -3;
-    if (st != units::IOS_OK || !r.get_int(k)) bad_record(unit, k);
+    if (st != units::IOS_OK && k != 0) bad_record(unit, k);
     kind = k;
     if (k == -1) {
         run_units().backspace(unit);
@@ -66,22 +66,18 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
         }
         return;
     }
-    if (k != 0 || nv < 0 || r.left() < 4 + 4 * static_cast<std::size_t>(nv)) bad_record(unit, k);
-    r.get_real(w);
+    if (k != 0 || st != units::IOS_OK) bad_record(unit, k);
     const bool raw = probop().raw_data;
     const std::span<float> first = raw ? x : buffer;
     // The values go to the buffer first and then to their positions, read
     // from the record each time, so x and buffer may be one vector.
-    sf::RecordIn values = r;
     for (std::int32_t i = 0; i < nv; ++i) {
-        float v = 0.0f;
-        r.get_real(v);
-        if (static_cast<std::size_t>(i) < first.size()) first[static_cast<std::size_t>(i)] = v;
+        if (static_cast<std::size_t>(i) < first.size())
+            first[static_cast<std::size_t>(i)] = cases::case_value(rec, static_cast<std::size_t>(i));
     }
     if (raw) return;
     for (std::int32_t i = 0; i < nv; ++i) {
-        float v = 0.0f;
-        values.get_real(v);
+        const float v = cases::case_value(rec, static_cast<std::size_t>(i));
         const std::int32_t p =
             static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)] : 0;
         if (p >= 1 && static_cast<std::size_t>(p) <= x.size()) x[static_cast<std::size_t>(p - 1)] = v;

@@ -6,7 +6,6 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sf_output.h"
-#include "flib/casedata/sf_text.h"
 #include "flib/casedata/sfwrite.h"
 #include "flib/instructions/probch.h"
 #include "flib/instructions/records.h"
@@ -39,33 +38,28 @@ std::int32_t at(std::span<const std::int32_t> a, std::int64_t i) {
 // One record of the values by output kind.
 void emit(float w, std::string_view fout) {
     auto& wk = sfwork();
-    const std::int32_t unit = sfstat().write_unit;
+    sf::UnitChannel channel(sfstat().write_unit);
     const auto& vals = wk.values;
+    const float m = sf::missing_code();
     switch (sfstat().save_form) {
         case 2:
-            wk.out.clear();
-            for (const float v : vals) wk.out.put_real(v);
-            sf::put_record(unit, true);
+            sf::note_status(wk.writer.values_record(channel, vals));
             return;
         case 3:
-            sf::note_status(sf::write_values(unit, sf::fmt_f83(), vals));
+            sf::note_status(wk.text.write_values(channel, cases::fmt_f83(), vals, m));
             return;
         case 4:
-            sf::note_status(sf::write_values(unit, sf::fmt_g166(), vals));
+            sf::note_status(wk.text.write_values(channel, cases::fmt_g166(), vals, m));
             return;
         case 5:
             if (fout != wk.fout_text || !wk.fout_ok) {
                 wk.fout_text.assign(fout);
                 wk.fout_ok = units::compile_format(fout, wk.fout) == units::IOS_OK;
             }
-            sf::note_status(wk.fout_ok ? sf::write_values(unit, wk.fout, vals) : units::IOS_FORMAT);
+            sf::note_status(wk.fout_ok ? wk.text.write_values(channel, wk.fout, vals, m) : units::IOS_FORMAT);
             return;
         default:
-            wk.out.clear();
-            wk.out.put_int(0);
-            wk.out.put_real(w);
-            for (const float v : vals) wk.out.put_real(v);
-            sf::put_record(unit, true);
+            sf::note_status(wk.writer.case_record(channel, w, vals));
             return;
     }
 }

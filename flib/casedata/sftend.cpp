@@ -24,32 +24,7 @@ namespace {
 
 using sf::sfwork;
 
-constexpr std::size_t kHeaderBytes = 72;
-
-// Whether the header record repeats the output CODE and CONTENT (-1) and
-// also the LABEL (1).
-std::int32_t compare_header(std::span<const std::uint8_t> rec) {
-    sf::RecordIn r(rec);
-    std::int32_t kind = 0, n = 0;
-    Name8 code{}, content{};
-    std::array<char, 40> label{};
-    if (!r.get_int(kind) || !r.get_int(n) || !r.get_name(code) || !r.get_name(content) ||
-        !r.get_text(label.data(), label.size())) {
-        return 0;
-    }
-    const auto& ch = probch();
-    if (!sf::same_text(code, ch.save_code, 8) || !sf::same_text(content, ch.save_content, 8)) return 0;
-    return sf::same_text(label, ch.save_label, 40) ? 1 : -1;
-}
-
-void not_a_save_file(std::int32_t& unit) {
-    auto& u = run_units();
-    const std::int32_t given = unit;
-    u.rewind(given);
-    // Only an empty file is written from its start: any file that holds
-    // something, even a record that cannot be read, is left alone.
-    if (u.read_record(given, sfwork().in) != units::IOS_END) unit = 0;
-    u.rewind(given);
+void not_a_save_file() {
     LINUP(0, 8);
     GETSEM(kError,
            "/ THE FILE ON WHICH YOU WANT TO WRITE ZOLM INFORMATION IS NOT A ZOLM FILE.  ONE OF THE "
@@ -58,7 +33,7 @@ void not_a_save_file(std::int32_t& unit) {
     GETSEM(0, "/ - YOU HAVE SPECIFIED AN INCORRECT FILE NAME.//");
 }
 
-void end_found(std::int32_t unit, std::int32_t match) {
+void end_found(std::int32_t match) {
     if (match != 0) LINUP(0, 5);
     if (match == 1) {
         GETSEM(kWarning,
@@ -71,7 +46,6 @@ void end_found(std::int32_t unit, std::int32_t match) {
                "THE SAME SYSTEM FILE.  IN ORDER TO READ THIS FILE, YOU MUST SPECIFY THE CORRECT LABEL IN THE "
                "INPUT PARAGRAPH.//");
     }
-    run_units().backspace(unit);
 }
 
 // The 8-character names of the output kinds in the completion line.
@@ -81,39 +55,18 @@ std::string_view kind_name(std::int32_t kind) {
     return kind >= 1 && kind <= 8 ? names[kind - 1] : names[5];
 }
 
-void eof_words(sf::RecordOut& r, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) r.put_text("EOF ", 4);
-}
-
 }  // namespace
 
 void SFTEND(std::int32_t& unit) {
-    auto& u = run_units();
-    auto& buf = sfwork().in;
-    bool first = true;
-    std::int32_t match = 0;
-    for (;;) {
-        std::int32_t w = 0;
-        if (u.read_record(unit, buf) != units::IOS_OK || !sf::first_word(buf, w)) break;
-        if (w == -2) return end_found(unit, match);
-        if (w > 5 || w < -5) break;
-        if (w != -1) continue;
-        if (first) {
-            if (u.read_record(unit, buf) != units::IOS_OK || !sf::first_word(buf, w)) break;
-            if (w == -2) return end_found(unit, match);
-            first = false;
-            if (u.backspace(unit) != units::IOS_OK || u.backspace(unit) != units::IOS_OK) break;
-            continue;
-        }
-        if (u.read_record(unit, buf) != units::IOS_OK || !sf::first_word(buf, w)) break;
-        if (w == -2) return end_found(unit, match);
-        if (buf.size() < kHeaderBytes) break;
-        if (match != 1) {
-            const std::int32_t m = compare_header(buf);
-            if (m != 0) match = m;
-        }
-    }
-    not_a_save_file(unit);
+    const auto& ch = probch();
+    sf::UnitChannel channel(unit);
+    const cases::AppendPoint at =
+        cases::find_append_point(channel, sfwork().in, ch.save_code, ch.save_content, ch.save_label);
+    if (at.found) return end_found(at.match);
+    // Only an empty file is written from its start: any file that holds
+    // something, even a record that cannot be read, is left alone.
+    if (!at.empty) unit = 0;
+    not_a_save_file();
 }
 
 void SFREPO() {
@@ -126,19 +79,8 @@ void SFREPO() {
     }
     const std::int32_t unit = sf.write_unit;
     if (sf.save_form == 1) {
-        sf::RecordOut& r = sfwork().out;
-        r.clear();
-        r.put_int(-1);
-        eof_words(r, sf.per_record + (pr.append_len > 0 ? 1 : 0) + 1);
-        sf::put_record(unit, true);
-        r.clear();
-        r.put_int(-2);
-        r.put_int(-2);
-        eof_words(r, 14);
-        r.put_int(-2);
-        r.put_int(-2);
-        sf::put_record(unit, true);
-        sf::note_status(run_units().backspace(unit));
+        sf::UnitChannel channel(unit);
+        sf::note_status(sfwork().writer.end(channel, sf.per_record + (pr.append_len > 0 ? 1 : 0) + 1));
     }
     std::string name;
     FLGNAM(unit, name);

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "flib/casedata/dataset_reader.h"
 #include "flib/casedata/sf_core.h"
-#include "flib/casedata/sf_portread.h"
-#include "flib/casedata/sf_reader.h"
 #include "flib/casedata/sfread.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/probch.h"
@@ -31,9 +30,8 @@ namespace zolm {
 
 namespace {
 
-using sf::Fail;
-using sf::Found;
-using sf::Reader;
+using Fail = cases::ReadFail;
+using cases::DataSet;
 
 const Name8 kZeroName{};
 
@@ -49,23 +47,23 @@ Name8 star_name(std::int64_t k) { return name8("*" + std::to_string(k)); }
 
 // The grouping tables of the data set made ready for the program.
 // Returns the positions of the variables whose codes were renumbered.
-std::vector<std::int32_t> normalise(Found& f, bool portable) {
+std::vector<std::int32_t> normalise(cases::Grouping& f, bool portable) {
     std::vector<std::int32_t> renumbered;
     const float m = sf::missing_code();
-    const auto size = static_cast<std::int64_t>(f.vals.size());
-    for (std::size_t i = 0; i < f.lnam.size() && i < f.lval.size(); ++i) {
-        if (f.lnam[i] == 0) continue;
-        const std::int64_t p = std::abs(static_cast<std::int64_t>(f.lval[i]));
-        const std::int64_t q = std::abs(static_cast<std::int64_t>(f.lnam[i]));
+    const auto size = static_cast<std::int64_t>(f.codes.size());
+    for (std::size_t i = 0; i < f.name_at.size() && i < f.code_at.size(); ++i) {
+        if (f.name_at[i] == 0) continue;
+        const std::int64_t p = std::abs(static_cast<std::int64_t>(f.code_at[i]));
+        const std::int64_t q = std::abs(static_cast<std::int64_t>(f.name_at[i]));
         if (p < 3 || q < 3 || p - 1 > size || q - 1 > size) continue;
-        float& head = f.vals[static_cast<std::size_t>(p - 3)];
-        float& count = f.vals[static_cast<std::size_t>(p - 2)];
+        float& head = f.codes[static_cast<std::size_t>(p - 3)];
+        float& count = f.codes[static_cast<std::size_t>(p - 2)];
         const double c = std::fabs(static_cast<double>(count));
         if (!std::isfinite(c)) continue;
         const std::int64_t n = static_cast<std::int64_t>(std::min(std::trunc(c), static_cast<double>(size)));
         if (p - 1 + n > size || q - 1 + n > size) continue;
-        auto code = [&](std::int64_t j) -> float& { return f.vals[static_cast<std::size_t>(p - 2 + j)]; };
-        auto name = [&](std::int64_t j) -> Name8& { return f.nams[static_cast<std::size_t>(q - 2 + j)]; };
+        auto code = [&](std::int64_t j) -> float& { return f.codes[static_cast<std::size_t>(p - 2 + j)]; };
+        auto name = [&](std::int64_t j) -> Name8& { return f.names[static_cast<std::size_t>(q - 2 + j)]; };
         bool as_text = false;
         if (portable) {
             name(0) = nams_header(static_cast<double>(n));
@@ -150,43 +148,47 @@ void size_array(std::int32_t j, std::int32_t n, bool keep) {
 
 // Whether the workspace can take the data set's tables (words of the
 // arrays that are replaced count as free).
-bool fits(const Found& f) {
+bool fits(const DataSet& f) {
     const auto& d = memdir();
     std::int64_t free = static_cast<std::int64_t>(d.LENGTH) - d.LEXICN + 1;
     for (const std::int32_t j : {ws::LVAL, ws::LNAM, ws::VALS, ws::NAMS, ws::INTS})
         free += static_cast<std::int64_t>(ws::size(j)) * pcunits().type_size(IVTYPE(j));
-    const std::int64_t n = std::max<std::int64_t>(f.nv, f.ngv) + std::max(problm().add_count, 0) + 1;
-    const std::int64_t need = 3 * static_cast<std::int64_t>(f.nvals) + 3 * n + 64;
+    const std::int64_t n = std::max<std::int64_t>(f.values, static_cast<std::int64_t>(f.groups.code_at.size())) +
+                           std::max(problm().add_count, 0) + 1;
+    const std::int64_t need = 3 * static_cast<std::int64_t>(f.groups.codes.size()) + 3 * n + 64;
     return need <= free;
 }
 
 // Steps 8, 11, 12 and 14: the description goes into the problem's records
 // and the workspace.
-void commit(Found& f, std::int32_t unit, std::int32_t& nvars, std::vector<std::int32_t>& positions,
+void commit(DataSet& f, std::int32_t unit, std::int32_t& nvars, std::vector<std::int32_t>& positions,
             std::vector<Name8>& names, std::vector<Name8>& file_names) {
     auto& ch = probch();
     auto& sf = sfstat();
     const bool dm = data_manager();
     const bool portable = problm().input_kind != 1;
-    const std::int32_t largest = f.pos.empty() ? 0 : std::max(0, *std::max_element(f.pos.begin(), f.pos.end()));
+    const std::vector<std::int32_t>& pos = f.numbers;
+    const std::int32_t largest = pos.empty() ? 0 : std::max(0, *std::max_element(pos.begin(), pos.end()));
     ch.input_code = f.code;
     ch.input_content = f.content;
     ch.input_label = f.label;
     sf.read_unit = unit;
-    sf.read_nvars = f.nv;
-    const std::int32_t count = std::max(f.nv, largest);
+    sf.read_nvars = f.values;
+    const std::int32_t count = std::max(f.values, largest);
     nvars = count;
     const std::int32_t add = problm().add_count;
     const std::int32_t n2 = add > 0 && add != kAddNotGiven ? count + add : count;
-    positions.assign(f.pos.begin(), f.pos.end());
+    positions.assign(pos.begin(), pos.end());
     positions.resize(static_cast<std::size_t>(std::max(n2, count)), 0);
     names.assign(static_cast<std::size_t>(std::max(n2, largest)), name8(""));
-    for (std::size_t i = 0; i < f.pos.size(); ++i)
-        if (f.pos[i] > 0) names[static_cast<std::size_t>(f.pos[i] - 1)] = f.names[i];
+    for (std::size_t i = 0; i < pos.size(); ++i)
+        if (pos[i] > 0) names[static_cast<std::size_t>(pos[i] - 1)] = f.names[i];
     file_names = f.names;
     file_names.resize(static_cast<std::size_t>(n2), name8(""));
 
-    const bool grouped = f.k == 2 || f.k == 4;
+    const bool grouped = f.described == 2 || f.described == 4;
+    const cases::Grouping& g = f.groups;
+    const auto ngv = static_cast<std::int32_t>(g.code_at.size()), nvals = static_cast<std::int32_t>(g.codes.size());
     const std::int32_t s1 = dm ? ws::size(ws::LVAL) : 0, s2 = dm ? ws::size(ws::VALS) : 0;
     std::vector<std::int32_t> renumbered;
     if (grouped || dm) {
@@ -195,35 +197,35 @@ void commit(Found& f, std::int32_t unit, std::int32_t& nvars, std::vector<std::i
         if (dm) size_array(ws::INTS, ws::size(ws::INTS) + n2, true);
     }
     if (grouped) {
-        renumbered = normalise(f, portable);
-        size_array(ws::VALS, s2 + f.nvals, true);
-        size_array(ws::NAMS, s2 + f.nvals, true);
-        for (std::int32_t i = 0; i < f.ngv; ++i) {
-            sf::set_wint(ws::LVAL, s1 + i + 1, f.lval[static_cast<std::size_t>(i)]);
-            sf::set_wint(ws::LNAM, s1 + i + 1, f.lnam[static_cast<std::size_t>(i)]);
+        renumbered = normalise(f.groups, portable);
+        size_array(ws::VALS, s2 + nvals, true);
+        size_array(ws::NAMS, s2 + nvals, true);
+        for (std::int32_t i = 0; i < ngv; ++i) {
+            sf::set_wint(ws::LVAL, s1 + i + 1, g.code_at[static_cast<std::size_t>(i)]);
+            sf::set_wint(ws::LNAM, s1 + i + 1, g.name_at[static_cast<std::size_t>(i)]);
         }
         std::vector<float> vals = ws::floats(ws::VALS);
         std::vector<Name8> nams = ws::names(ws::NAMS);
-        if (vals.size() >= static_cast<std::size_t>(s2) + f.vals.size() && nams.size() >= vals.size()) {
-            std::copy(f.vals.begin(), f.vals.end(), vals.begin() + s2);
-            std::copy(f.nams.begin(), f.nams.end(), nams.begin() + s2);
+        if (vals.size() >= static_cast<std::size_t>(s2) + g.codes.size() && nams.size() >= vals.size()) {
+            std::copy(g.codes.begin(), g.codes.end(), vals.begin() + s2);
+            std::copy(g.names.begin(), g.names.end(), nams.begin() + s2);
             ws::store_floats(ws::VALS, vals);
             ws::store_names(ws::NAMS, nams);
         }
     }
-    if (f.has_formats) {
+    if (!f.formats.empty()) {
         if (!dm) {
             std::int32_t size = std::min(n2, largest + 10);
-            for (const std::int32_t p : f.pos) size = std::max(size, p);
+            for (const std::int32_t p : pos) size = std::max(size, p);
             for (const std::int32_t p : renumbered) size = std::max(size, p);
             size_array(ws::INTS, size, false);
         }
-        for (std::size_t i = 0; i < f.pos.size(); ++i)
-            if (f.pos[i] > 0) sf::set_wint(ws::INTS, s1 + f.pos[i], f.formats[i]);
+        for (std::size_t i = 0; i < pos.size(); ++i)
+            if (pos[i] > 0) sf::set_wint(ws::INTS, s1 + pos[i], f.formats[i]);
         for (const std::int32_t p : renumbered)
             if (sf::wint(ws::INTS, s1 + p) < 0) sf::set_wint(ws::INTS, s1 + p, 82);
     }
-    if (portable) ws::assign_text(ws::FORM, f.form);
+    if (portable) ws::assign_text(ws::FORM, f.format);
 }
 
 }  // namespace
@@ -253,9 +255,20 @@ std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, s
     if (pr.input_unit == sf.write_unit && !data_manager()) {
         fail = Fail::same_file;
     } else {
-        Reader r(pr.input_unit, binary, capacity);
-        Found f;
-        if (r.search(weight, f)) {
+        sf::UnitChannel channel(pr.input_unit);
+        cases::DataSetReader r(channel, binary, capacity, kWorkspaceWords);
+        DataSet f;
+        const auto& ch = probch();
+        cases::WantedSet wanted;
+        wanted.code = ch.input_code;
+        wanted.content = ch.input_content;
+        wanted.label = ch.input_label;
+        const bool found = r.search(wanted, weight, f);
+        if (r.any_header()) {
+            pr.label[0] = f.label1;
+            pr.label[1] = f.label2;
+        }
+        if (found) {
             weight = 0;
             if (r.describe(f)) {
                 if (fits(f)) {

@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "flib/casedata/dataset_reader.h"
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sf_formread.h"
-#include "flib/casedata/sf_reader.h"
 #include "flib/casedata/sfdir.h"
 #include "flib/runtime/blbuf.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/plinsv.h"
@@ -21,8 +22,7 @@ namespace zolm {
 
 namespace {
 
-using sf::Found;
-using sf::Reader;
+using cases::DataSet;
 
 constexpr std::int32_t kMaxCountedFormatWords = 50;
 
@@ -34,7 +34,8 @@ public:
         : unit_(problm().input_unit),
           binary_(problm().input_kind == 1),
           cap_(capacity),
-          r_(unit_, binary_, capacity),
+          channel_(unit_),
+          r_(channel_, binary_, capacity, kWorkspaceWords),
           positions_(positions),
           names_(names) {}
     void run(std::int32_t& largest);
@@ -50,14 +51,14 @@ private:
     bool record() {
         if (!r_.record()) return false;
         std::int32_t w = 0;
-        if (!sf::first_word(sf::sfwork().in, w)) return false;
+        if (!sf::first_word(r_.last(), w)) return false;
         iflag_ = w;
         return true;
     }
-    bool data_set(Found& f, std::int32_t number, std::int32_t& largest);
-    bool table(const Found& f);
-    bool count_binary(const Found& f);
-    void count_portable(Found& f);
+    bool data_set(DataSet& f, std::int32_t number, std::int32_t& largest);
+    bool table(const DataSet& f);
+    bool count_binary(const DataSet& f);
+    void count_portable(DataSet& f);
     void closing() {
         LINUP(3, 0);
         listing_line("");
@@ -69,14 +70,15 @@ private:
     std::int32_t unit_;
     bool binary_;
     std::int32_t cap_;
-    Reader r_;
+    sf::UnitChannel channel_;
+    cases::DataSetReader r_;
     std::vector<std::int32_t>& positions_;
     std::vector<Name8>& names_;
     std::int32_t iflag_ = 0;
 };
 
-bool Directory::data_set(Found& f, std::int32_t number, std::int32_t& largest) {
-    LINUP(8, (f.nv - 1) / 5 + 6);
+bool Directory::data_set(DataSet& f, std::int32_t number, std::int32_t& largest) {
+    LINUP(8, (f.values - 1) / 5 + 6);
     listing_line("");
     listing_line(" DATA SET NUMBER" + fmt_i(number, 4));
     listing_line("");
@@ -86,30 +88,30 @@ bool Directory::data_set(Found& f, std::int32_t number, std::int32_t& largest) {
     BLMVST(std::span<const char>(f.label), 1, 18, 40);
     BLRITE(0, 0);
     listing_line("");
-    listing_line(" NUMBER OF VARIABLES " + fmt_i(f.nv, 4));
-    if (f.nv <= cap_) {
-        largest = std::max(largest, f.nv);
+    listing_line(" NUMBER OF VARIABLES " + fmt_i(f.values, 4));
+    if (f.values <= cap_) {
+        largest = std::max(largest, f.values);
         if (!r_.name_record(f)) {
             failed("/ SAVE FILE IS PROBABLY INCOMPLETE.//");
             return false;
         }
-        positions_ = f.pos;
+        positions_ = f.numbers;
         names_ = f.names;
         auto label = [&](std::int32_t p) {
-            return p >= 1 && p <= f.nv ? std::string(name_text(f.names[static_cast<std::size_t>(p - 1)]))
-                                       : std::string(8, ' ');
+            return p >= 1 && p <= f.values ? std::string(name_text(f.names[static_cast<std::size_t>(p - 1)]))
+                                           : std::string(8, ' ');
         };
-        if (f.l1 > 0 || f.l2 > 0) {
+        if (f.label1 > 0 || f.label2 > 0) {
             LINUP(1, 0);
-            if (f.l1 > 0 && f.l2 > 0) {
-                listing_line(" CASE LABELING VARIABLES ARE  " + label(f.l1) + " " + label(f.l2));
+            if (f.label1 > 0 && f.label2 > 0) {
+                listing_line(" CASE LABELING VARIABLES ARE  " + label(f.label1) + " " + label(f.label2));
             } else {
-                listing_line(" CASE LABELING VARIABLE IS  " + label(f.l1 > 0 ? f.l1 : f.l2));
+                listing_line(" CASE LABELING VARIABLE IS  " + label(f.label1 > 0 ? f.label1 : f.label2));
             }
         }
         LINUP(1, 0);
         listing_line(" VARIABLES ARE");
-        PLINPV(1, 5, 5, 1, 8, positions_, names_, f.nv);
+        PLINPV(1, 5, 5, 1, 8, positions_, names_, f.values);
     } else {
         LINUP(0, 2);
         GETSEM(-1, "/ INSUFFICIENT STORAGE TO LIST VARIABLE NAMES.//");
@@ -119,19 +121,19 @@ bool Directory::data_set(Found& f, std::int32_t number, std::int32_t& largest) {
         }
     }
     LINUP(0, 4);
-    if ((f.k == 2 || f.k == 4 || sf::content_is(f.content, "TABL")) && !r_.grouping(f, false)) {
+    if ((f.described == 2 || f.described == 4 || sf::content_is(f.content, "TABL")) && !r_.grouping(f, false)) {
         failed("/ END-OF-FILE OR BAD RECORD WHILE READING GROUPING INFO.//");
         return false;
     }
-    if ((f.k == 3 || f.k == 4) && !r_.additional(f, false)) {
+    if ((f.described == 3 || f.described == 4) && !r_.additional(f, false)) {
         failed("/ END-OF-FILE OR BAD RECORD WHILE READING ADDITIONAL INFORMATION SECTION.//");
         return false;
     }
     return true;
 }
 
-bool Directory::table(const Found& f) {
-    auto& rec = sf::sfwork().in;
+bool Directory::table(const DataSet& f) {
+    const auto& rec = r_.last();
     std::int32_t ncells = 0;
     auto bad = [&] {
         failed("/ END-OF-FILE OR BAD RECORD WHILE READING TABLE.//");
@@ -139,8 +141,9 @@ bool Directory::table(const Found& f) {
     };
     if (!record() || iflag_ != 0) return bad();
     sf::RecordIn a(rec);
-    if (!a.skip(4) || !a.get_int(ncells) || ncells < 0 || a.left() < 4 * static_cast<std::size_t>(f.nv)) return bad();
-    if (!record() || iflag_ != 0 || rec.size() < 8 + 4 * static_cast<std::size_t>(ncells)) return bad();
+    if (!a.skip(4) || !a.get_int(ncells) || ncells < 0 || a.left() < 4 * static_cast<std::size_t>(f.values))
+        return bad();
+    if (!record() || iflag_ != 0 || r_.last().size() < 8 + 4 * static_cast<std::size_t>(ncells)) return bad();
     LINUP(2, 0);
     listing_line("");
     listing_line(" NUMBER OF CELLS IN THE TABLE IS " + fmt_i(ncells, 10));
@@ -148,11 +151,11 @@ bool Directory::table(const Found& f) {
     return true;
 }
 
-bool Directory::count_binary(const Found& f) {
+bool Directory::count_binary(const DataSet& f) {
     std::int64_t count = 0;
-    const std::size_t need = 8 + 4 * static_cast<std::size_t>(f.nv);
+    const std::size_t need = 8 + 4 * static_cast<std::size_t>(f.values);
     for (;;) {
-        if (!record() || (iflag_ == 0 && sf::sfwork().in.size() < need) || (iflag_ != 0 && iflag_ != -1)) {
+        if (!record() || (iflag_ == 0 && r_.last().size() < need) || (iflag_ != 0 && iflag_ != -1)) {
             failed("/ END-OF-FILE OR BAD RECORD WHILE READING DATA.//");
             return false;
         }
@@ -165,20 +168,20 @@ bool Directory::count_binary(const Found& f) {
     return true;
 }
 
-void Directory::count_portable(Found& f) {
-    if (f.fwords > kMaxCountedFormatWords) {
+void Directory::count_portable(DataSet& f) {
+    if (f.format_words > kMaxCountedFormatWords) {
         LINUP(0, 2);
         GETSEM(-1, "/ FORMAT ON PORT FILE EXCEEDS 200 CHARACTERS.  DATA RECORDS ARE NOT COUNTED.//");
         return closing();
     }
     if (!r_.format_text(f)) return failed("/ END-OF-FILE OR BAD RECORD WHILE READING FORMAT OF PORT FILE.//");
     std::vector<std::int32_t> words;
-    const bool usable = sf::compile_data_format(f.form, words);
-    sf::FormatReader fr(words, unit_);
+    const bool usable = sf::compile_data_format(f.format, words);
+    cases::FormatReader fr(words, channel_, sf::missing_code());
     std::vector<float> values;
     std::int64_t count = 0;
     int st = usable ? units::IOS_OK : units::IOS_FORMAT;
-    while (st == units::IOS_OK && (st = fr.read(f.nv, values)) == units::IOS_OK) ++count;
+    while (st == units::IOS_OK && (st = fr.read(f.values, values)) == units::IOS_OK) ++count;
     if (st == units::IOS_END) {
         LINUP(2, 0);
         listing_line("");
@@ -202,9 +205,10 @@ void Directory::run(std::int32_t& largest) {
     FLTPRT(4);
     run_units().rewind(unit_);
     if (binary_) {
-        const int st = run_units().read_record(unit_, sf::sfwork().in);
+        std::vector<std::uint8_t>& first = sf::sfwork().in;
+        const int st = channel_.read_record(first);
         std::int32_t w = 0;
-        const bool got = st == units::IOS_OK && sf::first_word(sf::sfwork().in, w);
+        const bool got = st == units::IOS_OK && sf::first_word(first, w);
         const char* message = st == units::IOS_END ? "/ SAVE FILE IS EMPTY.//"
                               : !got               ? "/ SAVE FILE IS PROBABLY INCOMPLETE.//"
                               : w != -1            ? "/ FILE IS NOT A ZOLM FILE.//"
@@ -217,9 +221,13 @@ void Directory::run(std::int32_t& largest) {
     }
     for (std::int32_t number = 1;; ++number) {
         LINUP(0, 3);
-        Found f;
+        DataSet f;
         bool end = false;
         const bool read = r_.header(f, end);
+        if (r_.header_seen()) {
+            problm().label[0] = f.label1;
+            problm().label[1] = f.label2;
+        }
         if (end) return closing();
         if (!read || f.kind < 1 || f.kind > 4) {
             iflag_ = f.kind;

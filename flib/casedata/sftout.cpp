@@ -57,8 +57,8 @@ Desc kept_set(const Ctx& c, std::vector<std::int32_t>& kept, std::span<const Nam
     const std::int32_t w28 = pr.nkept, w30 = pr.append_len, w31 = pr.nappend, w27 = pr.nderived;
     Desc d;
     for (std::int32_t k = 1; k <= w28; ++k) {
-        if (kept[static_cast<std::size_t>(k - 1)] == pr.label[0]) d.l1 = k;
-        if (kept[static_cast<std::size_t>(k - 1)] == pr.label[1]) d.l2 = k;
+        if (kept[static_cast<std::size_t>(k - 1)] == pr.label[0]) d.set.label1 = k;
+        if (kept[static_cast<std::size_t>(k - 1)] == pr.label[1]) d.set.label2 = k;
     }
     const std::size_t derived_at = static_cast<std::size_t>(w28 + w30 * w31);
     const std::size_t need = std::max(static_cast<std::size_t>(w28 + w30), derived_at + static_cast<std::size_t>(w27));
@@ -69,18 +69,18 @@ Desc kept_set(const Ctx& c, std::vector<std::int32_t>& kept, std::span<const Nam
     }
     d.nval = w28 + w30 + w27;
     d.seqn = w30 > 0;
-    d.n = d.nval + (d.seqn ? 1 : 0);
+    d.set.values = d.nval + (d.seqn ? 1 : 0);
     d.vars.assign(kept.begin(), kept.begin() + w28 + w30);
     d.vars.insert(d.vars.end(), kept.begin() + static_cast<std::ptrdiff_t>(derived_at),
                   kept.begin() + static_cast<std::ptrdiff_t>(derived_at) + w27);
-    for (std::int32_t i = 1; i <= d.n; ++i) d.numbers.push_back(i);
-    for (const std::int32_t v : d.vars) d.names.push_back(name_at(names, v));
-    if (d.seqn) d.names.push_back(kSeqn);
+    for (std::int32_t i = 1; i <= d.set.values; ++i) d.set.numbers.push_back(i);
+    for (const std::int32_t v : d.vars) d.set.names.push_back(name_at(names, v));
+    if (d.seqn) d.set.names.push_back(kSeqn);
     if (!c.binary_or_port) return d;
     const std::span<const std::int32_t> common(kept.data(), static_cast<std::size_t>(w28));
-    if (tables_exist() && w28 > 0 && grouped(common)) d.kind = 2;
-    if (ws::size(ws::INTS) > 0) d.kind += 2;
-    if (d.kind == 2 || d.kind == 4) sf::pack_groups(d, common, c.kind_out == 6);
+    if (tables_exist() && w28 > 0 && grouped(common)) d.set.kind = 2;
+    if (ws::size(ws::INTS) > 0) d.set.kind += 2;
+    if (d.set.kind == 2 || d.set.kind == 4) sf::pack_groups(d, common, c.kind_out == 6);
     return d;
 }
 
@@ -100,28 +100,28 @@ Desc list_set(const Ctx& c, std::int32_t nv, std::int32_t l1, std::int32_t l2, s
             if (v > 0) d.nval = i;
         }
     }
-    d.n = d.nval;
+    d.set.values = d.nval;
     for (std::int32_t i = 1; i <= d.nval; ++i) {
         const std::int32_t v = c.has_list ? list[static_cast<std::size_t>(i - 1)] : i;
         d.vars.push_back(v);
         const bool numbered = c.has_list && (c.data || c.cell || c.coun);
-        d.numbers.push_back(numbered ? v : i);
-        d.names.push_back(c.has_list ? name_at(names2, i) : name_at(names, i));
+        d.set.numbers.push_back(numbered ? v : i);
+        d.set.names.push_back(c.has_list ? name_at(names2, i) : name_at(names, i));
     }
     if (!c.binary_or_port) return d;
     const std::int32_t ng = std::max(ws::size(ws::LVAL), ws::size(ws::LNAM));
-    if (c.coun) d.kind = 2;
+    if (c.coun) d.set.kind = 2;
     if (c.data || c.cell) {
-        d.l1 = l1;
-        d.l2 = l2;
+        d.set.label1 = l1;
+        d.set.label2 = l2;
         if (nv > 0 && tables_exist()) {
             std::vector<std::int32_t> all(static_cast<std::size_t>(ng));
             for (std::int32_t v = 1; v <= ng; ++v) all[static_cast<std::size_t>(v - 1)] = v;
-            d.kind = grouped(all) ? 2 : 1;
+            d.set.kind = grouped(all) ? 2 : 1;
         }
     }
-    if (c.data && ws::size(ws::INTS) > 0) d.kind += 2;
-    if ((d.kind == 2 || d.kind == 4) && !c.coun) sf::table_groups(d, ng, c.kind_out == 6);
+    if (c.data && ws::size(ws::INTS) > 0) d.set.kind += 2;
+    if ((d.set.kind == 2 || d.set.kind == 4) && !c.coun) sf::table_groups(d, ng, c.kind_out == 6);
     return d;
 }
 
@@ -204,15 +204,19 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     if (c.has_list && list_names.size() < static_cast<std::size_t>(std::abs(nv)))
         list_names.resize(static_cast<std::size_t>(std::abs(nv)), name8(""));
     Desc d = from_kept ? kept_set(c, kept, names) : list_set(c, nv, l1, l2, list, names, list_names);
-    if (c.binary_or_port && d.kind >= 3) sf::print_formats(d);
+    if (c.binary_or_port && d.set.kind >= 3) sf::print_formats(d);
+    d.set.code = ch.save_code;
+    d.set.content = ch.save_content;
+    d.set.label = ch.save_label;
+    d.set.format_words = ws::size(ws::FOUT);
     if (c.kind_out == 6) {
-        if (const auto over = sf::portable_overflow(d, ws::size(ws::FOUT))) {
+        if (const auto over = cases::portable_overflow(d.set)) {
             LINUP(0, 3);
             const bool low = over->value < 0;
             GETSEM(kError, "/ PORT FILE NOT WRITTEN: THE " + std::string(over->what) + " IS " +
                                std::to_string(over->value) + ", BUT A PORT FILE HOLDS " +
                                (low ? "AT LEAST " : "AT MOST ") +
-                               std::to_string(low ? sf::kPortIntMin : sf::kPortIntMax) + ".//");
+                               std::to_string(low ? cases::kPortIntMin : cases::kPortIntMax) + ".//");
             abandon(ierr, 16);
             return;
         }
@@ -244,14 +248,15 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     const std::int32_t unit = sf.write_unit;
     std::string fout;
     sf::words_text(ws::FOUT, fout);
-    if (c.kind_out == 1) sf::write_binary(unit, d);
-    if (c.kind_out == 6) sf::write_portable(unit, d, ws::size(ws::FOUT));
+    sf::UnitChannel channel(unit);
+    if (c.kind_out == 1) sf::note_status(sf::sfwork().writer.description(channel, d.set));
+    if (c.kind_out == 6) sf::note_status(cases::write_portable_description(channel, d.set));
 
     sf::ListArgs a;
     a.kind = c.kind_out;
     a.from_kept = from_kept;
     a.has_list = c.has_list;
-    a.n = d.n;
+    a.n = d.set.values;
     a.nval = d.nval;
     kept = ws::ints(ws::KEPT);
     a.kept = kept;
@@ -260,7 +265,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
     a.names2 = list_names;
     sf::describe_data_set(a);
     sf.per_record = d.nval;
-    sf::sfwork().kind = d.kind;
+    sf::sfwork().kind = d.set.kind;
     if (pr.nkept > 0 && pr.nsave_missing > 0) {
         LINUP(0, 5);
         GETSEM(-1,
@@ -268,7 +273,7 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
                "TO THE ORDER OF VARIABLES IN THE INPUT DATA AND NOT TO THE LIST OF VARIABLES TO BE SAVED.**");
     }
     if (c.kind_out == 6) {
-        sf::write_format_text(unit, fout);
+        sf::note_status(cases::write_format_text(channel, fout));
         sf.save_form = 5;
     }
 }

@@ -57,9 +57,9 @@ void alpha_codes(std::vector<float>& vals, const std::vector<std::int32_t>& lval
 
 // The name table holds as many entries as the code table: the reader takes
 // it so.
-void match_names(Desc& d) {
-    d.gnames.resize(d.codes.size(), Name8{});
-    d.head.resize(d.codes.size(), 0);
+void match_names(cases::Grouping& g) {
+    g.names.resize(g.codes.size(), Name8{});
+    g.head.resize(g.codes.size(), 0);
 }
 
 }  // namespace
@@ -69,60 +69,63 @@ void pack_groups(Desc& d, std::span<const std::int32_t> common, bool portable) {
     auto vals = ws::floats(ws::VALS);
     const auto nams = ws::names(ws::NAMS);
     if (portable) alpha_codes(vals, lval);
-    d.grouping = true;
+    d.set.grouped = true;
+    cases::Grouping& g = d.set.groups;
     std::int32_t j = 0;
     for (const std::int32_t v : common) {
         ++j;
         const std::int32_t pv = at(lval, v), pn = at(lnam, v);
         const auto cb = code_block(vals, std::abs(static_cast<std::int64_t>(pv)));
         if (cb.empty()) {
-            d.cp.push_back(0);
+            g.code_at.push_back(0);
         } else {
-            d.cp.push_back((pv < 0 ? -1 : 1) * static_cast<std::int32_t>(d.codes.size() + 3));
-            d.codes.push_back(std::signbit(cb[0]) ? -static_cast<float>(j) : static_cast<float>(j));
-            d.codes.insert(d.codes.end(), cb.begin() + 1, cb.end());
+            g.code_at.push_back((pv < 0 ? -1 : 1) * static_cast<std::int32_t>(g.codes.size() + 3));
+            g.codes.push_back(std::signbit(cb[0]) ? -static_cast<float>(j) : static_cast<float>(j));
+            g.codes.insert(g.codes.end(), cb.begin() + 1, cb.end());
         }
         const auto nb = name_block(nams, std::abs(static_cast<std::int64_t>(pn)));
         if (nb.empty()) {
-            d.np.push_back(0);
+            g.name_at.push_back(0);
         } else {
-            d.np.push_back((pn < 0 ? -1 : 1) * static_cast<std::int32_t>(d.gnames.size() + 3));
-            d.gnames.push_back(nams_header(j));
-            d.gnames.insert(d.gnames.end(), nb.begin() + 1, nb.end());
-            d.head.resize(d.gnames.size(), 0);
-            d.head[d.head.size() - nb.size()] = d.head[d.head.size() - nb.size() + 1] = 1;
+            g.name_at.push_back((pn < 0 ? -1 : 1) * static_cast<std::int32_t>(g.names.size() + 3));
+            g.names.push_back(nams_header(j));
+            g.names.insert(g.names.end(), nb.begin() + 1, nb.end());
+            g.head.resize(g.names.size(), 0);
+            g.head[g.head.size() - nb.size()] = g.head[g.head.size() - nb.size() + 1] = 1;
         }
     }
-    match_names(d);
+    match_names(g);
 }
 
 void table_groups(Desc& d, std::int32_t ng, bool portable) {
     auto lval = ws::ints(ws::LVAL), lnam = ws::ints(ws::LNAM);
-    d.codes = ws::floats(ws::VALS);
-    d.gnames = ws::names(ws::NAMS);
-    if (portable) alpha_codes(d.codes, lval);
+    cases::Grouping& g = d.set.groups;
+    g.codes = ws::floats(ws::VALS);
+    g.names = ws::names(ws::NAMS);
+    if (portable) alpha_codes(g.codes, lval);
     lval.resize(static_cast<std::size_t>(ng), 0);
     lnam.resize(static_cast<std::size_t>(ng), 0);
-    d.grouping = true;
-    d.cp = lval;
-    d.np = lnam;
-    match_names(d);
+    d.set.grouped = true;
+    g.code_at = lval;
+    g.name_at = lnam;
+    match_names(g);
     for (const std::int32_t q : lnam) {
         const std::int64_t a = std::abs(static_cast<std::int64_t>(q));
-        if (q == 0 || a < 3 || a - 1 > static_cast<std::int64_t>(d.head.size())) continue;
-        d.head[static_cast<std::size_t>(a - 3)] = d.head[static_cast<std::size_t>(a - 2)] = 1;
+        if (q == 0 || a < 3 || a - 1 > static_cast<std::int64_t>(g.head.size())) continue;
+        g.head[static_cast<std::size_t>(a - 3)] = g.head[static_cast<std::size_t>(a - 2)] = 1;
     }
 }
 
 void print_formats(Desc& d) {
     const std::int32_t nints = ws::size(ws::INTS);
     bool beyond = false;
-    d.formats.clear();
+    auto& formats = d.set.formats;
+    formats.clear();
     for (const std::int32_t v : d.vars) {
         if (v < 1 || v > nints) beyond = true;
-        d.formats.push_back(beyond ? kDefaultPrintFormat : wint(ws::INTS, v));
+        formats.push_back(beyond ? kDefaultPrintFormat : wint(ws::INTS, v));
     }
-    if (d.seqn) d.formats.push_back(kDefaultPrintFormat);
+    if (d.seqn) formats.push_back(kDefaultPrintFormat);
 }
 
 std::string default_format(std::span<const std::int32_t> vars) {

@@ -90,7 +90,8 @@ TEST(SaveFileRoundTrip, KindsOneToFour) {
                 // The data records through the data format the file carries.
                 std::vector<std::int32_t> words;
                 ASSERT_TRUE(sf::compile_data_format(ws::text(ws::FORM), words)) << ws::text(ws::FORM);
-                sf::FormatReader fr(words, problm().input_unit);
+                sf::UnitChannel channel(problm().input_unit);
+                cases::FormatReader fr(words, channel, kM);
                 while (fr.read(3, x) == 0) got.push_back(x);
             }
             ASSERT_EQ(got.size(), kCases.size());

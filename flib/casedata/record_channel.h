@@ -1,0 +1,60 @@
+// The records of a save file or portable file as the codecs read and write
+// them: framed binary records or text lines, one at a time, on some
+// channel. The codecs never see a unit number or a file; the data step
+// hands them its unit (through the unit table), the other programs and the
+// tests a byte source.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kit/bytesource.h"
+
+namespace zolm::cases {
+
+// Every routine returns an I/O status of the unit table (iostat.h): 0 ok,
+// -1 end of file, positive an error.
+class RecordChannel {
+public:
+    virtual ~RecordChannel() = default;
+    // One framed binary record (its data bytes).
+    virtual int read_record(std::vector<std::uint8_t>& data) = 0;
+    // open asks for the 4-byte leading marker.
+    virtual int write_record(std::span<const std::uint8_t> data, bool open) = 0;
+    // One text line without its line end (LF or CR LF).
+    virtual int read_line(std::string& line) = 0;
+    virtual int write_line(std::string_view line) = 0;
+    // Back to the start; one record or line back.
+    virtual int rewind() = 0;
+    virtual int backspace() = 0;
+    // Where the next record or line starts: a byte offset for a binary
+    // file, a line number (from 1) for a text file; -1 when unknown.
+    virtual std::int64_t where() const { return -1; }
+};
+
+// A channel over a byte source, producing and accepting the bytes the unit
+// table does: records framed as framing.h lays them out, lines ended by LF
+// (CR LF accepted, a byte-order mark at the start skipped).
+class ByteChannel : public RecordChannel {
+public:
+    ByteChannel(kit::ByteSource& source, bool binary) : src_(source), binary_(binary) {}
+    int read_record(std::vector<std::uint8_t>& data) override;
+    int write_record(std::span<const std::uint8_t> data, bool open) override;
+    int read_line(std::string& line) override;
+    int write_line(std::string_view line) override;
+    int rewind() override;
+    int backspace() override;
+    std::int64_t where() const override { return binary_ ? src_.tell() : line_ + 1; }
+
+private:
+    int fail() const;
+    kit::ByteSource& src_;
+    bool binary_;
+    std::int64_t line_ = 0;  // lines before the position (text)
+    std::vector<std::uint8_t> chunk_;
+};
+
+}  // namespace zolm::cases
