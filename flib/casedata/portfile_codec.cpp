@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+// The word codes of the compiled data format (a header of constants).
+#include "flib/instructions/format_compile.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::cases {
@@ -480,22 +482,6 @@ int PortLines::header(DataSet& d) {
 
 namespace {
 
-// The word codes of a compiled data format.
-enum : std::int32_t {
-    kNumeric = 1,
-    kNumericE = -1,
-    kScaled = 2,
-    kScaledE = -2,
-    kChar = 3,
-    kColumn = 4,
-    kSkip = 5,
-    kRecord = 6,
-    kGroup = 7,
-    kEnd = 8,
-    kGroupEnd = 9,
-};
-constexpr std::int32_t kMaxDepth = 5;
-
 // Steps of format control allowed without reading a value.
 constexpr long kMaxReadIdle = 1 << 20;
 
@@ -539,26 +525,26 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
         col += w;
     };
     try {
-        if (at(0) != kGroup || at(3) != kRecord) throw Damaged{};
+        if (at(0) != kFmtGroup || at(3) != kFmtRecord) throw Damaged{};
         while (static_cast<std::int64_t>(out.size()) < n) {
             if (++idle > kMaxReadIdle) throw Damaged{};
             const std::int32_t code = at(i);
             switch (code) {
-                case kGroup:
-                    if (at(i + 1) <= 0 || stack.size() > static_cast<std::size_t>(kMaxDepth)) throw Damaged{};
+                case kFmtGroup:
+                    if (at(i + 1) <= 0 || stack.size() > static_cast<std::size_t>(kFmtMaxDepth)) throw Damaged{};
                     stack.push_back({i, at(i + 1), 0});
                     i += 3;
                     break;
-                case kRecord:
+                case kFmtRecord:
                     if (int st = c_.read_line(line_)) return st;
                     col = 1;
                     i += 1;
                     break;
-                case kNumeric:
-                case kNumericE:
-                case kScaled:
-                case kScaledE: {
-                    const bool scaled = code == kScaled || code == kScaledE;
+                case kFmtNumeric:
+                case kFmtNumericE:
+                case kFmtScaled:
+                case kFmtScaledE: {
+                    const bool scaled = code == kFmtScaled || code == kFmtScaledE;
                     const std::int32_t r = at(i + 1), w = at(i + 2), d = at(i + 3);
                     const std::int32_t k = scaled ? at(i + 4) : 0;
                     for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
@@ -575,7 +561,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     i += scaled ? 5 : 4;
                     break;
                 }
-                case kChar: {
+                case kFmtChar: {
                     const std::int32_t r = at(i + 1), w = at(i + 2);
                     for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
                         take(w);
@@ -589,17 +575,17 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     i += 3;
                     break;
                 }
-                case kColumn:
+                case kFmtColumn:
                     if (at(i + 1) <= 0) throw Damaged{};
                     col = at(i + 1);
                     i += 2;
                     break;
-                case kSkip:
+                case kFmtSkip:
                     if (at(i + 1) < 0) throw Damaged{};
                     col = std::min<std::int64_t>(col + at(i + 1), units::kMaxRecord);
                     i += 2;
                     break;
-                case kGroupEnd: {
+                case kFmtGroupEnd: {
                     if (stack.size() < 2 || static_cast<std::size_t>(at(i + 1)) != stack.back().start + 1)
                         throw Damaged{};
                     Frame& f = stack.back();
@@ -611,7 +597,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     }
                     break;
                 }
-                case kEnd: {
+                case kFmtEnd: {
                     const std::int32_t g = at(i + 1);
                     if (int st = c_.read_line(line_)) return st;
                     col = 1;
@@ -619,7 +605,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     if (g == 1) {
                         i = 4;
                     } else {
-                        if (g < 5 || at(static_cast<std::size_t>(g - 1)) != kGroup) throw Damaged{};
+                        if (g < 5 || at(static_cast<std::size_t>(g - 1)) != kFmtGroup) throw Damaged{};
                         i = static_cast<std::size_t>(g - 1);
                     }
                     break;

@@ -45,18 +45,22 @@ Name8 head(double v) {
     return n;
 }
 
+// A data set of kind 1 of the three variables 1, 2, 3.
+DataSet cases_of(const std::string& code, const std::string& label, const std::vector<std::string>& names) {
+    DataSet d;
+    d.values = 3;
+    d.code = nm(code);
+    d.content = nm("DATA");
+    d.label = label_of(label);
+    d.numbers = {1, 2, 3};
+    for (const auto& n : names) d.names.push_back(nm(n));
+    return d;
+}
+
 // Three variables; kind 4: a grouping table for the second and print formats.
 DataSet sample() {
-    DataSet d;
+    DataSet d = cases_of("CX", "ROUND TRIP", {"AGE", "SEX", "INCOME"});
     d.kind = 4;
-    d.values = 3;
-    d.code = nm("CX");
-    d.content = nm("DATA");
-    d.label = label_of("ROUND TRIP");
-    d.numbers = {1, 2, 3};
-    d.names = {nm("AGE"), nm("SEX"), nm("INCOME")};
-    d.label1 = 0;
-    d.label2 = 0;
     d.formats = {82, 40, 102};
     d.grouped = true;
     d.groups.code_at = {0, 3, 0};
@@ -267,14 +271,7 @@ TEST(Codec, WritesTheBytesTheDataStepWrites) {
         for (auto x : kCases) SFDOUT(1.0f, x, 3);
         SFREPO();
 
-        DataSet d;
-        d.kind = 1;
-        d.values = 3;
-        d.code = name8("S1");
-        d.content = name8("DATA");
-        d.label = label_of("SAVED CASES");
-        d.numbers = {1, 2, 3};
-        d.names = {name8("A"), name8("B"), name8("C")};
+        DataSet d = cases_of("S1", "SAVED CASES", {"A", "B", "C"});
         d.format_words = 2;
         const auto codec = binary ? write_save_file(d) : write_portable(d, "(6F13.6)");
         EXPECT_EQ(run.file(file), codec) << run.listing();
