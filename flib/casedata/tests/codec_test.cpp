@@ -260,21 +260,37 @@ TEST(Codec, DamagedFilesNameTheFileAndThePlace) {
 }
 
 // The data step's save file and portable file of a problem, and the
-// codec's for the same data set, byte for byte.
+// codec's for the same data set, byte for byte: plain, and with a grouping
+// table and print formats.
 TEST(Codec, WritesTheBytesTheDataStepWrites) {
-    for (const bool binary : {true, false}) {
-        SCOPED_TRACE(binary ? "save file" : "portable file");
-        sftest::SfRun run;
-        const std::string file = binary ? "step.sav" : "step.por";
-        run.problem({"A", "B", "C"}, file, binary ? 1 : 6);
-        SFTDOT();
-        for (auto x : kCases) SFDOUT(1.0f, x, 3);
-        SFREPO();
+    for (const bool described : {false, true}) {
+        for (const bool binary : {true, false}) {
+            SCOPED_TRACE(std::string(described ? "kind 4 " : "kind 1 ") + (binary ? "save file" : "portable file"));
+            sftest::SfRun run;
+            const std::string file = binary ? "step.sav" : "step.por";
+            run.problem({"A", "B", "C"}, file, binary ? 1 : 6);
+            if (described) {
+                sftest::group_b();
+                ws_store(ws::INTS, std::vector<std::int32_t>{82, 10, 93});
+            }
+            SFTDOT();
+            for (auto x : kCases) SFDOUT(1.0f, x, 3);
+            SFREPO();
 
-        DataSet d = cases_of("S1", "SAVED CASES", {"A", "B", "C"});
-        d.format_words = 2;
-        const auto codec = binary ? write_save_file(d) : write_portable(d, "(6F13.6)");
-        EXPECT_EQ(run.file(file), codec) << run.listing();
+            DataSet d = cases_of("S1", "SAVED CASES", {"A", "B", "C"});
+            d.format_words = 2;
+            if (described) {
+                d.kind = 4;
+                d.grouped = true;
+                d.groups.code_at = d.groups.name_at = {0, 3, 0};
+                d.groups.codes = {2, 2, 1, 2};
+                d.groups.names = {head(2), head(2), nm("LOW"), nm("HIGH")};
+                d.groups.head = {1, 1, 0, 0};
+                d.formats = {82, 10, 93};
+            }
+            const auto codec = binary ? write_save_file(d) : write_portable(d, "(6F13.6)");
+            EXPECT_EQ(run.file(file), codec) << run.listing();
+        }
     }
 }
 

@@ -18,15 +18,6 @@ using namespace zolm::sftest;
 
 namespace {
 
-// Variable B is grouped: codes 1 and 2 named LOW and HIGH.
-void group_b() {
-    ws::assign(-16, std::vector<std::int32_t>{0, 3, 0});
-    ws::assign(-17, std::vector<std::int32_t>{0, 3, 0});
-    ws::assign(-18, std::vector<float>{2, 2, 1, 2});
-    ws::assign(-19, std::vector<Name8>{nams_header(2), nams_header(2), name8("LOW"), name8("HIGH")});
-    ws::assign(ws::TIND, std::vector<std::int32_t>{0, 1, 0});
-}
-
 struct Search {
     std::int32_t weight = -1, nvars = 100;
     std::vector<std::int32_t> positions;
