@@ -245,8 +245,7 @@ bool DataSetReader::additional(DataSet& d, bool keep) {
 
 DataSetCaseReader::DataSetCaseReader(kit::ByteSource& source, bool binary, std::string file, WantedSet wanted,
                                      float missing, std::int32_t capacity, DataFormatCompiler compile)
-    : src_(source),
-      binary_(binary),
+    : binary_(binary),
       file_(std::move(file)),
       wanted_(wanted),
       missing_(missing),

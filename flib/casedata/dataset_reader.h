@@ -28,8 +28,8 @@ enum class ReadFail { none, end, bad, not_save, too_many, same_file };
 
 // The data set asked for: the position-th data set (from 1) when position
 // is above 0, else the first whose CODE, CONTENT and LABEL agree with the
-// words given (a blank word agrees with any; the LABEL by its first 4
-// characters' blankness, then in full).
+// words given, without regard to case. A blank word agrees with any; a
+// LABEL whose first 4 characters are blank counts as blank.
 struct WantedSet {
     std::int32_t position = 0;
     Name8 code = blank_name(), content = blank_name();
@@ -128,7 +128,6 @@ public:
 
 private:
     CaseStatus failed(int kind, std::int64_t where, const std::string& what);
-    kit::ByteSource& src_;
     bool binary_;
     std::string file_;
     WantedSet wanted_;

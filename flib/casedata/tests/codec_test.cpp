@@ -187,6 +187,33 @@ TEST(Codec, PortableRoundTripWithoutTheRun) {
     EXPECT_EQ(all_cases(r2).size(), kCases.size());
 }
 
+// Lines as the unit table reads them: a byte-order mark at the start
+// skipped, CR LF and a last line without its end accepted; backspace steps
+// back one line (also over an empty one), and the line number follows.
+TEST(Codec, ByteChannelLines) {
+    kit::MemorySource m(
+        std::string_view("\xEF\xBB\xBF"
+                         "A\r\nBB\n\nC"));
+    ByteChannel c(m, false);
+    std::string line;
+    std::vector<std::string> got;
+    while (c.read_line(line) == 0) got.push_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"A", "BB", "", "C"}));
+    EXPECT_EQ(c.where(), 5);
+    ASSERT_EQ(c.backspace(), 0);
+    ASSERT_EQ(c.backspace(), 0);
+    EXPECT_EQ(c.where(), 3);
+    ASSERT_EQ(c.read_line(line), 0);
+    EXPECT_EQ(line, "");
+    ASSERT_EQ(c.backspace(), 0);
+    ASSERT_EQ(c.backspace(), 0);
+    ASSERT_EQ(c.read_line(line), 0);
+    EXPECT_EQ(line, "BB");
+    EXPECT_EQ(c.rewind(), 0);
+    ASSERT_EQ(c.read_line(line), 0);
+    EXPECT_EQ(line, "A");
+}
+
 // A damaged or cut file: the case reader names the file and the place.
 TEST(Codec, DamagedFilesNameTheFileAndThePlace) {
     const auto save = write_save_file(sample());
