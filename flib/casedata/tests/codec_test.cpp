@@ -298,7 +298,7 @@ TEST(Codec, WritesTheBytesTheDataStepWrites) {
             run.problem({"A", "B", "C"}, file, binary ? 1 : 6);
             if (described) {
                 sftest::group_b();
-                ws_store(ws::INTS, std::vector<std::int32_t>{82, 10, 93});
+                ws::assign(ws::INTS, std::vector<std::int32_t>{82, 10, 93});
             }
             SFTDOT();
             for (auto x : kCases) SFDOUT(1.0f, x, 3);

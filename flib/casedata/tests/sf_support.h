@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "flib/casedata/sf_core.h"
-#include "flib/instructions/probch.h"
 #include "flib/instructions/ingrp.h"
+#include "flib/instructions/probch.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/sfstat.h"
 #include "flib/runtime/blbuf.h"
@@ -121,11 +121,11 @@ inline void append(Bytes& to, const Bytes& rec) { to.insert(to.end(), rec.begin(
 
 // Variable B of a problem of three is grouped: codes 1 and 2 named LOW and HIGH.
 inline void group_b() {
-    ws_store(-16, std::vector<std::int32_t>{0, 3, 0});
-    ws_store(-17, std::vector<std::int32_t>{0, 3, 0});
-    ws_store(-18, std::vector<float>{2, 2, 1, 2});
-    ws_store(-19, std::vector<Name8>{nams_header(2), nams_header(2), name8("LOW"), name8("HIGH")});
-    ws_store(ws::TIND, std::vector<std::int32_t>{0, 1, 0});
+    ws::assign(-16, std::vector<std::int32_t>{0, 3, 0});
+    ws::assign(-17, std::vector<std::int32_t>{0, 3, 0});
+    ws::assign(-18, std::vector<float>{2, 2, 1, 2});
+    ws::assign(-19, std::vector<Name8>{nams_header(2), nams_header(2), name8("LOW"), name8("HIGH")});
+    ws::assign(ws::TIND, std::vector<std::int32_t>{0, 1, 0});
 }
 
 class SfRun {
