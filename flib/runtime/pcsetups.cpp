@@ -186,6 +186,9 @@ void SETPLT(std::int32_t line_size, std::int32_t page_length) {
     p[1] = std::min(line_size / 5 + 24, 50);
     p[2] = std::min(page_length - 8, 40);
     p[3] = p[4] = p[5] = 0;
+    // MAT, PAIR, CROSS, XCOM, YCOM, GCOM, COUNT, NAME.
+    constexpr bool kFlags[] = {false, true, false, false, false, false, true, false};
+    for (int k = 0; k < 8; ++k) p.set_flag(13 + k, kFlags[k]);
 }
 
 void ENDTEE() { pc_stop_tee(); }

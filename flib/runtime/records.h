@@ -41,8 +41,16 @@ struct TRANCNT {
     std::int32_t after_negative_use = 0;
     std::int32_t after_zero_use = 0;
 };
-// Printer-plot defaults: width, height and three further words.
-struct LPPLOT : WordRecord<std::int32_t, 5> {};
+// Printer-plot settings: 1 width, 2 height, 3 statistic, 4 LINE, 5 TILE,
+// 6-8 counts of X variables, Y variables and groups, 9-12 last rows of the
+// plot table's four sections, 13-20 flags (MAT, PAIR, CROSS, XCOM, YCOM,
+// GCOM, COUNT, NAME) held in the first byte of their word.
+struct LPPLOT : WordRecord<std::int32_t, 20> {
+    bool flag(int n) const { return (static_cast<std::uint32_t>((*this)[n]) & 0xFFu) != 0; }
+    void set_flag(int n, bool v) {
+        (*this)[n] = static_cast<std::int32_t>((static_cast<std::uint32_t>((*this)[n]) & ~0xFFu) | (v ? 1u : 0u));
+    }
+};
 // The graphics layer's units and the current plot-file name.
 struct GGLUNS {
     std::int32_t LunGG = 0;

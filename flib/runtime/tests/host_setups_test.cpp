@@ -230,9 +230,14 @@ TEST(HostSetups, Setplt) {
     SETPLT(132, 59);
     EXPECT_EQ(lpplot()[1], 50);
     EXPECT_EQ(lpplot()[2], 40);
+    // A RESET restores the defaults over settings of an earlier paragraph.
+    for (int w = 3; w <= 20; ++w) lpplot()[w] = 0x0101;
     SETPLT(80, 24);
     EXPECT_EQ(lpplot()[1], 40);
     EXPECT_EQ(lpplot()[2], 16);
+    for (int w = 3; w <= 5; ++w) EXPECT_EQ(lpplot()[w], 0);
+    const bool flags[] = {false, true, false, false, false, false, true, false};  // MAT .. NAME
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(lpplot().flag(13 + k), flags[k]) << "word " << 13 + k;
     std::int32_t mem = 0, result = 0;
     GETCOR(0, mem, result);
     EXPECT_EQ(result, -1);

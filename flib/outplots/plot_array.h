@@ -1,0 +1,64 @@
+// The plot array of one printer plot: 40 header words (reals, integer
+// quantities truncated when read) followed by the character image and the
+// tally cells, all in workspace words. A view over the caller's words,
+// addressed from 1 as the library counts them; every access outside the
+// words is refused (reads give 0 or a blank, writes are dropped).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace zolm {
+
+inline constexpr std::int32_t kPlotHeader = 40;
+
+class PlotArray {
+public:
+    explicit PlotArray(std::span<std::int32_t> words) : w_(words) {}
+
+    std::int32_t size() const { return static_cast<std::int32_t>(w_.size()); }
+    bool has(std::int64_t n) const { return n >= 1 && n <= static_cast<std::int64_t>(w_.size()); }
+
+    float F(std::int64_t n) const {
+        if (!has(n)) return 0.0f;
+        float f;
+        std::memcpy(&f, &w_[static_cast<std::size_t>(n - 1)], 4);
+        return f;
+    }
+    void set(std::int64_t n, double v) {
+        if (!has(n)) return;
+        const auto f = static_cast<float>(v);
+        std::memcpy(&w_[static_cast<std::size_t>(n - 1)], &f, 4);
+    }
+    void add(std::int64_t n, double v) { set(n, static_cast<double>(F(n)) + v); }
+    // Header word n truncated to an integer (0 when out of range).
+    std::int32_t I(std::int64_t n) const;
+
+    // Character k of the array counted from 1 (P characters per word).
+    char chr(std::int64_t k) const;
+    void put(std::int64_t k, char c);
+    // Character k when it lies in the image (the lines of the header words 3
+    // and 4, plus the four statistics lines); otherwise nothing happens.
+    bool in_image(std::int64_t k) const;
+    void put_image(std::int64_t k, char c) {
+        if (in_image(k)) put(k, c);
+    }
+
+    std::span<std::int32_t> words() { return w_; }
+
+private:
+    std::span<std::int32_t> w_;
+};
+
+// Characters per workspace word (word 28 of PCUNITS; 4, at most 4).
+std::int32_t chars_per_word();
+// The missing-value threshold (PCMISS word 1).
+float plot_big();
+// Character plots wanted (Qttplt of GGLUNS).
+bool character_plots();
+// The count-character sequence: the character a cell shows after one more
+// point ("0" and characters outside the sequence stay as they are).
+char count_next(char c);
+
+}  // namespace zolm

@@ -1,0 +1,30 @@
+#include "flib/outplots/plot_hooks.h"
+
+#include "flib/runtime/records.h"
+#include "flib/runtime/reset.h"
+
+namespace zolm {
+
+namespace {
+
+PlotFileHooks defaults() {
+    PlotFileHooks h;
+    h.pyhead = [](PlotArray&, std::string_view, std::int32_t, std::string_view, std::int32_t) {};
+    h.pydata = [](PlotArray&, float, float, const std::array<char, 4>&, std::string_view, std::int32_t) {};
+    h.plot_count = [] { return 0; };
+    h.reopen_data = [] {};
+    return h;
+}
+
+}  // namespace
+
+PlotFileHooks& plot_file_hooks() {
+    static PlotFileHooks h = defaults();
+    return h;
+}
+
+const LibraryReset plot_file_hooks_joins{[] { plot_file_hooks() = defaults(); }};
+
+bool plot_work_files() { return ggluns().LunGG > 0; }
+
+}  // namespace zolm
