@@ -8,6 +8,7 @@
 #include "flib/instructions/inprint.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/paragraph_commands.h"
+#include "flib/instructions/plinfg.h"
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/instructions/probch.h"
@@ -165,7 +166,7 @@ void PLINF5() {
         prob.finish();
     }
     const std::int32_t line_size = u.line_size();
-    plinfo_hooks().plinfg(name8("PLOT"));
+    PLINFG(name8("PLOT"));
     if (interactive() && u.problem_count() == 1) {
         probop().vnames = probop().gnames = probop().vuse = false;
         u.line_size() = 80;

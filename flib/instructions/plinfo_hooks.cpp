@@ -7,7 +7,7 @@ namespace zolm {
 namespace {
 PlinfoHooks default_hooks() {
     PlinfoHooks h;
-    h.plinfg = [](const Name8&) {};
+    h.pyinit = [](std::int32_t) { return false; };
     h.sfopen = [](bool) { return 0; };
     h.sfirpt = [] {};
     h.pltmsg = [] {};

@@ -13,8 +13,10 @@
 namespace zolm {
 
 struct PlinfoHooks {
-    // The PLOT paragraph's GRAPH and FILE commands (PLINFG).
-    std::function<void(const Name8& para)> plinfg;
+    // Starts the plot work files and graphics (PYINIT) in a mode; false
+    // when they cannot be started (the default: GRAPH falls back to
+    // character plots).
+    std::function<bool(std::int32_t mode)> pyinit;
     // Opens the input data set of the save file (SFOPEN); returns its unit,
     // 0 when none was found. With directory, the table of contents first.
     std::function<std::int32_t(bool directory)> sfopen;

@@ -1,0 +1,20 @@
+// The GRAPH and FILE commands of the PLOT paragraph: character plots or
+// PC graphics, and the file that receives the graphic plots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "flib/runtime/name8.h"
+
+namespace zolm {
+
+// Reads GRAPH (interactive runs only) and FILE (SFILE for the program XA)
+// of the paragraph para, starts the graphics through the PYINIT hook and
+// creates the plot file holding its end record.
+void PLINFG(const Name8& para);
+
+// The plot file's end record: 1, 1, 9999, 9999.0, 9999.0, "$EOF" x 3.
+std::array<std::uint8_t, 32> plot_file_end_record();
+
+}  // namespace zolm

@@ -1,0 +1,142 @@
+// GRAPH and FILE of the PLOT paragraph: character plots or graphics, the
+// fall-back while the graphics cannot start, and the plot file's end record.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flib/instructions/plinfg.h"
+#include "flib/instructions/plinfo_hooks.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/records.h"
+#include "para_support.h"
+
+using namespace zolm;
+using test::ParaRun;
+
+namespace {
+
+std::string problem(const std::string& plot) {
+    return "/PROBLEM TITLE = 'PLOTS'.\n/INPUT VARIABLES = 2. FORMAT = FREE. CASES = 1.\n" +
+           (plot.empty() ? std::string() : "/PLOT " + plot + "\n") + "/END\n";
+}
+
+// The end record as the file holds it: one-byte markers around 32 bytes.
+std::string framed_end() {
+    const auto r = plot_file_end_record();
+    return std::string(1, static_cast<char>(4 * 32)) + std::string(r.begin(), r.end()) +
+           std::string(1, static_cast<char>(4 * 33));
+}
+
+struct PlotRun : ParaRun {
+    explicit PlotRun(bool interactive, bool graphics) {
+        QINTER() = interactive;
+        pcstuff().RUNMODE = interactive ? 1 : 2;
+        put_text(pcstuff().PLTPATH, dir + "/");
+        put_text(pcstuff().PLTTYPE, ".PLT");
+        plinfo_hooks().pyinit = [this, graphics](std::int32_t mode) {
+            ++starts;
+            EXPECT_EQ(mode, 1);
+            if (graphics) ggluns().Kpdev = 1;  // the screen device
+            return graphics;
+        };
+    }
+    int starts = 0;
+};
+
+TEST(PlotParagraph, EndRecordLayout) {
+    const auto r = plot_file_end_record();
+    const unsigned char want[32] = {1,   0,   0,    0,    1,    0,   0,    0,    0x0F, 0x27, 0,
+                                    0,   0,   0x3C, 0x1C, 0x46, 0,   0x3C, 0x1C, 0x46, '$',  'E',
+                                    'O', 'F', '$',  'E',  'O',  'F', '$',  'E',  'O',  'F'};
+    EXPECT_TRUE(std::equal(r.begin(), r.end(), want));
+}
+
+TEST(PlotParagraph, GraphWords) {
+    struct Case {
+        bool interactive, graphics;
+        const char* plot;
+        bool qttplt;
+        std::int32_t lungg;
+        int starts;
+        const char* message;  // "" none
+    } cases[] = {
+        // GRAPH is read in interactive runs only.
+        {false, true, "GRAPH = HIRES.", true, 0, 0, ""},
+        {true, true, "GRAPH = CHAR, HIRES.", true, 32, 1, ""},
+        {true, true, "GRAPH = HIRES.", false, 32, 1, ""},
+        {true, true, "GRAPH = CHAR.", true, 0, 0, ""},
+        // A first interactive problem without the paragraph takes HIRES.
+        {true, true, "", false, 32, 1, ""},
+        {true, true, "GRAPH = CHAR, CHAR.", true, 0, 0, "CHAR PRODUCES STANDARD CHARACTER PLLOTS."},
+        {true, true, "GRAPH = PEN.", true, 0, 0, "Valid forms of \"GRAPH =\" are"},
+        // Until the graphics can start, HIRES falls back to character plots.
+        {true, false, "GRAPH = HIRES.", true, 0, 1, "Because of an error, GRAPH=CHAR. will be assumed."},
+    };
+    for (const Case& c : cases) {
+        PlotRun run(c.interactive, c.graphics);
+        run.instructions(problem(c.plot));
+        ASSERT_TRUE(run.plinfo()) << c.plot << run.listing();
+        const GGLUNS& g = ggluns();
+        EXPECT_EQ(g.Qttplt, c.qttplt) << c.plot;
+        EXPECT_EQ(g.LunGG, c.lungg) << c.plot;
+        EXPECT_EQ(run.starts, c.starts) << c.plot;
+        const std::string l = run.listing();
+        if (*c.message) EXPECT_NE(l.find(c.message), std::string::npos) << c.plot << l;
+        else EXPECT_EQ(l.find("***"), std::string::npos) << c.plot << l;
+        if (std::string(c.plot).find("PEN") != std::string::npos ||
+            std::string(c.plot).find("CHAR, CHAR") != std::string::npos)
+            EXPECT_NE(l.find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos) << l;
+    }
+}
+
+TEST(PlotParagraph, FileHoldsTheEndRecord) {
+    PlotRun run(false, true);
+    run.instructions(problem("FILE = first."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    const GGLUNS& g = ggluns();
+    EXPECT_GT(g.LUNSAV, 0);
+    EXPECT_EQ(g.LunGG, g.LUNSAV);
+    EXPECT_EQ(trimmed(g.plotfile), run.dir + "/first.PLT");
+    EXPECT_EQ(test::read_file(run.dir + "/first.PLT"), framed_end());
+    EXPECT_TRUE(g.Qttplt);
+}
+
+TEST(PlotParagraph, FileWithoutGraphicsFallsBack) {
+    PlotRun run(false, false);
+    run.instructions(problem("FILE = first."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(ggluns().LunGG, 0);
+    EXPECT_EQ(ggluns().LUNSAV, 0);
+    EXPECT_NE(run.listing().find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos);
+}
+
+TEST(PlotParagraph, SameFileAgainAndANewOne) {
+    PlotRun run(false, true);
+    run.instructions(problem("FILE = first.") + problem("FILE = first.") + problem("FILE = second."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    // A plot saved meanwhile stays when the same file is named again.
+    run.write("first.PLT", "saved plots");
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(test::read_file(run.dir + "/first.PLT"), "saved plots");
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("*** WARNING *** Filename given in the FILE  command of the PLOT     paragraph"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("File:<DIR>/first.PLT"), std::string::npos) << l;
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(trimmed(ggluns().plotfile), run.dir + "/second.PLT");
+    EXPECT_EQ(test::read_file(run.dir + "/second.PLT"), framed_end());
+}
+
+TEST(PlotParagraph, ExistingFileIsNotEmptied) {
+    PlotRun run(false, true);
+    run.write("old.PLT", "earlier plots" + framed_end());
+    run.write("other.PLT", "not a plot file");
+    run.instructions(problem("FILE = old.") + problem("FILE = other."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(test::read_file(run.dir + "/old.PLT"), "earlier plots" + framed_end());
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(test::read_file(run.dir + "/other.PLT"), "not a plot file" + framed_end());
+}
+
+}  // namespace
