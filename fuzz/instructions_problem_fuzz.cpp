@@ -1,9 +1,10 @@
 // Arbitrary instruction text through the problem driver PLINFO (the
 // CONTROL, PROBLEM, PRINT, INPUT, VARIABLE and SAVE paragraphs, the input
 // format with its checks, the print fields) and the program's CONTROL and
-// PRINT readers: no crash, no hang, and the run always ends through STOPIT.
+// PRINT readers, and the printer-plot commands of the PLOT paragraph
+// (PINPLT): no crash, no hang, and the run always ends through STOPIT.
 // The first byte picks the options: bit 0 END not required, bits 1-2 the
-// program code (XD, XB, XF, XA).
+// program code (XD, XB, XF, XA), bit 3 a program with residual plots.
 #include <stdlib.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <string>
 
+#include "flib/instructions/getplt.h"
 #include "flib/instructions/incont.h"
 #include "flib/instructions/inprn1.h"
 #include "flib/instructions/plinfo.h"
@@ -43,8 +45,10 @@ const std::string& data_dir() {
     return dir;
 }
 
-constexpr std::array<Tag, 4> kTags = {make_tag("WORK"), make_tag("SRC "), make_tag("LIST"), make_tag("SEL ")};
-constexpr std::array<std::int32_t, 4> kTypes = {1, 4, 1, 4};
+constexpr std::array<Tag, 9> kTags = {make_tag("WORK"), make_tag("SRC "), make_tag("LIST"),
+                                      make_tag("SEL "), make_tag("PNAM"), make_tag("PMIN"),
+                                      make_tag("PMAX"), make_tag("PTAB"), make_tag("PEXT")};
+constexpr std::array<std::int32_t, 9> kTypes = {1, 4, 1, 4, 4, 2, 2, 1, 4};
 
 }  // namespace
 
@@ -73,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             INCONT();
             std::int32_t nvars = 0, cases = problem;
             INPRN1(1, 2, 3, 4, nvars, cases);
+            const std::array<std::int32_t, 3> options =
+                (flags & 8) != 0 ? std::array<std::int32_t, 3>{0, 1, 2} : std::array<std::int32_t, 3>{0, 0, 0};
+            std::int32_t nnames = 0, extras = 0, rows = 0;
+            PINPLT(5, 6, 7, 8, 9, nnames, extras, options, rows);
         }
     } catch (const StopRun&) {
     }

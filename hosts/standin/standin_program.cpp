@@ -9,6 +9,7 @@
 
 #include "flib/casedata/newdat.h"
 #include "flib/casedata/sfmatrix.h"
+#include "flib/instructions/getplt.h"
 #include "flib/instructions/pcprog.h"
 #include "flib/instructions/probch.h"
 #include "flib/runtime/hooks.h"
@@ -23,19 +24,39 @@
 
 namespace {
 
-// The body's workspace arrays: the data array and the statistics.
-enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, CPD, NAMC, NAMB, CBUF };
+// The body's workspace arrays: the data array, the statistics, and the
+// plot names, bounds and table of the printer plots.
+enum : std::int32_t {
+    DATA = 1,
+    NCNT,
+    SUMW,
+    MEAN,
+    SSD,
+    XMIN,
+    CMIN,
+    XMAX,
+    CMAX,
+    CPD,
+    NAMC,
+    NAMB,
+    CBUF,
+    PNAM,
+    PMIN,
+    PMAX,
+    PTAB,
+    PEXT
+};
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
     SETUPS(0, 0);
-    const std::array<Tag, 13> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
-                                   make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),
-                                   make_tag("CMAX"), make_tag("CPD "), make_tag("NAMC"), make_tag("NAMB"),
-                                   make_tag("CBUF")};
-    const std::array<std::int32_t, 13> types{2, 2, 2, 3, 3, 2, 1, 2, 1, 3, 4, 4, 2};
+    const std::array<Tag, 18> tags{
+        make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"), make_tag("SSD "), make_tag("XMIN"),
+        make_tag("CMIN"), make_tag("XMAX"), make_tag("CMAX"), make_tag("CPD "), make_tag("NAMC"), make_tag("NAMB"),
+        make_tag("CBUF"), make_tag("PNAM"), make_tag("PMIN"), make_tag("PMAX"), make_tag("PTAB"), make_tag("PEXT")};
+    const std::array<std::int32_t, 18> types{2, 2, 2, 3, 3, 2, 1, 2, 1, 3, 4, 4, 2, 4, 2, 2, 1, 4};
     workspace_startup(false, kWorkspaceWords, tags, types);
     PCUNITS& u = pcunits();
     const std::string code(pcstuff().PGMID.data(), 2);
@@ -68,6 +89,11 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
             ws::assign(NAMC, ws::blanked_names(ws::VNAM));
             INSAV2(NAMC, NAMB, CBUF, scratch, 0);
         }
+        // The PLOT paragraph's printer plots: the table is read (and
+        // checked); drawing its plots is the plotting code's.
+        std::int32_t nnames = 0, extras = 0, rows = 0;
+        const std::array<std::int32_t, 3> options{0, 0, 0};
+        PINPLT(PNAM, PMIN, PMAX, PTAB, PEXT, nnames, extras, options, rows);
         LINUP(3, 0);
         write_record(u.listing_unit(), ' ', "");
         write_record(u.listing_unit(), ' ', "PROGRAM " + code + " IS A STAND-IN: ITS STATISTICAL COMPUTATIONS");

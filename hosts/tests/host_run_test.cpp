@@ -112,6 +112,22 @@ TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     EXPECT_EQ(h.normal(h.console), golden);
 }
 
+// The stand-in reads the PLOT paragraph's printer-plot commands: the
+// paragraph's own message shows it was read, and none of it is reported
+// as unread.
+TEST(HostRun, PlotParagraphIsRead) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("run.inp", "/PROBLEM TITLE IS 'PLOT'.\n" ZOLM_INPUT
+                       "/PLOT XVAR = X, Y. YVAR = Y. SIZE = 40, 20. XSCALE = LOG.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("XVAR-LIST IS NOT THE SAME LENGTH AS THE YVAR-LIST."), std::string::npos) << out;
+    EXPECT_NE(out.find("IS A STAND-IN"), std::string::npos) << out;
+    EXPECT_EQ(out.find("NONE OF THIS PARAGRAPH WAS READ"), std::string::npos) << out;
+    EXPECT_EQ(out.find("WAS NOT READ"), std::string::npos) << out;
+}
+
 TEST(HostRun, StopsOfTheProgramGiveTheExitCode) {
     struct Case {
         const char* instructions;

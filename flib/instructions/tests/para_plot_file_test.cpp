@@ -81,11 +81,15 @@ TEST(PlotParagraph, GraphWords) {
         EXPECT_EQ(g.LunGG, c.lungg) << c.plot;
         EXPECT_EQ(run.starts, c.starts) << c.plot;
         const std::string l = run.listing();
-        if (*c.message) EXPECT_NE(l.find(c.message), std::string::npos) << c.plot << l;
-        else EXPECT_EQ(l.find("***"), std::string::npos) << c.plot << l;
+        if (*c.message) {
+            EXPECT_NE(l.find(c.message), std::string::npos) << c.plot << l;
+        } else {
+            EXPECT_EQ(l.find("***"), std::string::npos) << c.plot << l;
+        }
         if (std::string(c.plot).find("PEN") != std::string::npos ||
-            std::string(c.plot).find("CHAR, CHAR") != std::string::npos)
+            std::string(c.plot).find("CHAR, CHAR") != std::string::npos) {
             EXPECT_NE(l.find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos) << l;
+        }
     }
 }
 
