@@ -482,6 +482,26 @@ void Reader::sections_2_to_4() {
 
 }  // namespace
 
+PlotTableWork PlotTableArrays::work(std::int32_t n, std::int32_t m, std::int32_t capacity) {
+    const auto sz = [](std::int64_t v) { return static_cast<std::size_t>(std::max<std::int64_t>(v, 0)); };
+    names.resize(sz(n + 2 * static_cast<std::int64_t>(m)), name8(""));
+    table.assign(sz(static_cast<std::int64_t>(capacity) * kPlotRowWords), 0);
+    positions.assign(sz(3 * static_cast<std::int64_t>(m)), 0);
+    minima.resize(sz(2 * static_cast<std::int64_t>(n)), 0.0f);
+    maxima.resize(sz(2 * static_cast<std::int64_t>(n)), 0.0f);
+    PlotTableWork w;
+    w.names = std::span<const Name8>(names).first(sz(n));
+    w.group_names = std::span<Name8>(names).subspan(sz(n), sz(m));
+    w.labels = std::span<Name8>(names).subspan(sz(n) + sz(m), sz(m));
+    w.table = table;
+    w.capacity = capacity;
+    w.positions = positions;
+    w.minima = minima;
+    w.maxima = maxima;
+    w.m = m;
+    return w;
+}
+
 void GETPLT(PlotTableWork& w) {
     Reader r(w);
     r.run();

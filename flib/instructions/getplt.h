@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "flib/runtime/name8.h"
 
@@ -36,6 +37,17 @@ struct PlotTableWork {
 };
 
 void GETPLT(PlotTableWork& w);
+
+// The arrays of GETPLT held by the caller: names holds the n plot names
+// followed by m group names and m labels; table holds capacity rows.
+struct PlotTableArrays {
+    std::vector<Name8> names;
+    std::vector<std::int32_t> table, positions;
+    std::vector<float> minima, maxima;
+    // Sizes the arrays (names and bounds keep their leading entries) and
+    // points the work record at them.
+    PlotTableWork work(std::int32_t n, std::int32_t m, std::int32_t capacity);
+};
 
 // Workspace arrays: names (out, character), minima and maxima (real),
 // table (integer, out), extra names of the program (in, may be empty).

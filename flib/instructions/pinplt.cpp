@@ -51,46 +51,37 @@ void PINPLT(std::int32_t names_j, std::int32_t minima_j, std::int32_t maxima_j, 
     std::int32_t kept = 0;
     if (ws::size(minima_j) == 2 * n && IVTYPE(minima_j) == 2 && IVTYPE(maxima_j) == 2 && ws::size(maxima_j) == 2 * n)
         kept = n;
-    std::vector<float> minima = ws::floats(minima_j), maxima = ws::floats(maxima_j);
-    minima.resize(static_cast<std::size_t>(2 * n), 0.0f);
-    maxima.resize(static_cast<std::size_t>(2 * n), 0.0f);
+    PlotTableArrays a;
+    a.minima = ws::floats(minima_j);
+    a.maxima = ws::floats(maxima_j);
+    a.minima.resize(static_cast<std::size_t>(2 * n), 0.0f);
+    a.maxima.resize(static_cast<std::size_t>(2 * n), 0.0f);
 
     const std::int32_t m = std::max(n, ws::size(ws::VALS));
-    std::vector<Name8> names(vnam);
-    names.insert(names.end(), extra.begin(), extra.end());
-    names.push_back(name8("CASENO"));
-    names.resize(static_cast<std::size_t>(n + 2 * m), name8(""));
+    a.names = vnam;
+    a.names.insert(a.names.end(), extra.begin(), extra.end());
+    a.names.push_back(name8("CASENO"));
+    a.names.resize(static_cast<std::size_t>(n + 2 * m), name8(""));
 
     // The arrays take their sizes; the table gets the rest of the
     // workspace, less the position table kept behind it.
     RETYPE(names_j, 4);
-    ws::assign(names_j, names);
+    ws::assign(names_j, a.names);
     RETYPE(minima_j, 2);
     RETYPE(maxima_j, 2);
-    ws::assign(minima_j, minima);
-    ws::assign(maxima_j, maxima);
+    ws::assign(minima_j, a.minima);
+    ws::assign(maxima_j, a.maxima);
     ws::resize(table_j, 0);
     const std::int32_t free = MXLNTH(1, 1, 0);
     const std::int32_t capacity = std::max(0, (free - 3 * m) / kPlotRowWords);
 
-    std::vector<std::int32_t> table(static_cast<std::size_t>(capacity) * kPlotRowWords, 0);
-    std::vector<std::int32_t> positions(static_cast<std::size_t>(3 * m), 0);
-    PlotTableWork w;
-    w.names = std::span<const Name8>(names).first(static_cast<std::size_t>(n));
-    w.table = table;
-    w.capacity = capacity;
-    w.group_names = std::span<Name8>(names).subspan(static_cast<std::size_t>(n), static_cast<std::size_t>(m));
-    w.labels = std::span<Name8>(names).subspan(static_cast<std::size_t>(n + m), static_cast<std::size_t>(m));
-    w.positions = positions;
-    w.minima = minima;
-    w.maxima = maxima;
+    PlotTableWork w = a.work(n, m, capacity);
     const std::vector<float> xmin = ws::floats(ws::XMIN), xmax = ws::floats(ws::XMAX);
     w.xmin = xmin;
     w.xmax = xmax;
     w.nstated = static_cast<std::int32_t>(xmax.size());
     w.kept = kept;
     w.max_groups = ws::size(ws::VALS);
-    w.m = m;
     w.options = options;
     w.line_size = pcunits().line_size();
     w.page_length = pcunits().page_length();
@@ -99,19 +90,19 @@ void PINPLT(std::int32_t names_j, std::int32_t minima_j, std::int32_t maxima_j, 
     const std::int32_t h = w.highest;
     if (w.kept < h) {
         for (std::int32_t i = w.kept + 1; i <= n; ++i) {
-            minima[static_cast<std::size_t>(n + i - 1)] = minima[static_cast<std::size_t>(i - 1)];
-            maxima[static_cast<std::size_t>(n + i - 1)] = maxima[static_cast<std::size_t>(i - 1)];
+            a.minima[static_cast<std::size_t>(n + i - 1)] = a.minima[static_cast<std::size_t>(i - 1)];
+            a.maxima[static_cast<std::size_t>(n + i - 1)] = a.maxima[static_cast<std::size_t>(i - 1)];
         }
     }
     extras = std::max(h - nv, 0);
     rows = w.rows;
     nnames = n;
-    ws::store_floats(minima_j, minima);
-    ws::store_floats(maxima_j, maxima);
+    ws::store_floats(minima_j, a.minima);
+    ws::store_floats(maxima_j, a.maxima);
     ws::resize(names_j, n);
     RETYPE(table_j, 1);
-    ws::assign(table_j, std::span<const std::int32_t>(table).first(static_cast<std::size_t>(rows) * kPlotRowWords));
-    if (pcunits().ndebug() > 2 && rows > 0) print_table(table, rows);
+    ws::assign(table_j, std::span<const std::int32_t>(a.table).first(static_cast<std::size_t>(rows) * kPlotRowWords));
+    if (pcunits().ndebug() > 2 && rows > 0) print_table(a.table, rows);
 }
 
 }  // namespace zolm

@@ -237,26 +237,21 @@ void build(PlotArray& f, std::int32_t n, std::int32_t& ia, Frame& fr) {
     if (x.kind > 0 || y.kind > 0) {
         const float h = (x.kind >= 0 && y.kind >= 0) ? 3.5f : 0.5f;
         const bool detrended = h < 1;
-        if (x.kind > 0) {
-            f.set(1, 10000 + x.kind);
-            x.lo = -h;
-            x.hi = h;
-            f.set(5, x.lo);
-            f.set(6, x.hi);
-            x.title = kind_title(x.kind, detrended);
-            x.trans = kLinear;
-            x.labels = x.kind > 2;
-        }
-        if (y.kind > 0) {
-            f.set(1, 20000 + y.kind);
-            y.lo = -h;
-            y.hi = h;
-            f.set(7, y.lo);
-            f.set(8, y.hi);
-            y.title = kind_title(y.kind, detrended);
-            y.trans = kLinear;
-            y.labels = y.kind > 2;
-        }
+        // A probability or count axis: range -h..h, its kind's title, no
+        // transformation; a count axis gets its ticks from the plot kinds.
+        const auto special = [&](Axis& a, int base, int range_word) {
+            if (a.kind <= 0) return;
+            f.set(1, base + a.kind);
+            a.lo = -h;
+            a.hi = h;
+            f.set(range_word, a.lo);
+            f.set(range_word + 1, a.hi);
+            a.title = kind_title(a.kind, detrended);
+            a.trans = kLinear;
+            a.labels = a.kind > 2;
+        };
+        special(x, 10000, 5);
+        special(y, 20000, 7);
     } else if (x.kind == 0 && y.kind == 0) {
         f.set(1, 30002);
     }

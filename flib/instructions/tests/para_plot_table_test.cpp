@@ -29,36 +29,22 @@ std::string problem(const std::string& plot) {
 
 struct TableRun {
     ParaRun run;
-    std::vector<Name8> names;
-    std::vector<std::int32_t> table, positions;
-    std::vector<float> minima, maxima;
+    PlotTableArrays a;
     PlotTableWork w;
     std::int32_t n = 0;
+    std::vector<float>& minima = a.minima;
+    std::vector<float>& maxima = a.maxima;
 
     TableRun(const std::string& plot, std::vector<std::int32_t> options = {0, 0, 0}, std::int32_t capacity = 50)
         : options_(std::move(options)) {
         run.instructions(problem(plot));
         EXPECT_TRUE(run.plinfo()) << run.listing();
         SETPLT(132, 59);
-        names = ws::blanked_names(ws::VNAM);
-        names.push_back(name8("CASENO"));
-        n = static_cast<std::int32_t>(names.size());
-        const std::int32_t m = std::max(n, ws::size(ws::VALS));
-        names.resize(static_cast<std::size_t>(n + 2 * m), name8(""));
-        table.assign(static_cast<std::size_t>(capacity) * 12, 0);
-        positions.assign(static_cast<std::size_t>(3 * m), 0);
-        minima.assign(static_cast<std::size_t>(2 * n), 0);
-        maxima.assign(static_cast<std::size_t>(2 * n), 0);
-        w.names = std::span<const Name8>(names).first(static_cast<std::size_t>(n));
-        w.table = table;
-        w.capacity = capacity;
-        w.group_names = std::span<Name8>(names).subspan(static_cast<std::size_t>(n), static_cast<std::size_t>(m));
-        w.labels = std::span<Name8>(names).subspan(static_cast<std::size_t>(n + m), static_cast<std::size_t>(m));
-        w.positions = positions;
-        w.minima = minima;
-        w.maxima = maxima;
+        a.names = ws::blanked_names(ws::VNAM);
+        a.names.push_back(name8("CASENO"));
+        n = static_cast<std::int32_t>(a.names.size());
+        w = a.work(n, std::max(n, ws::size(ws::VALS)), capacity);
         w.max_groups = ws::size(ws::VALS);
-        w.m = m;
         w.options = options_;
         w.line_size = 132;
         w.page_length = 59;
@@ -67,7 +53,7 @@ struct TableRun {
     std::vector<Row> rows() const {
         std::vector<Row> r(static_cast<std::size_t>(w.rows));
         for (std::size_t i = 0; i < r.size(); ++i)
-            std::copy_n(table.begin() + static_cast<long>(12 * i), 12, r[i].begin());
+            std::copy_n(a.table.begin() + static_cast<long>(12 * i), 12, r[i].begin());
         return r;
     }
     std::string label(const Row& r) const {
