@@ -13,6 +13,7 @@ PlotFileHooks defaults() {
     h.pydata = [](PlotArray&, float, float, const std::array<char, 4>&, std::string_view, std::int32_t) {};
     h.plot_count = [] { return 0; };
     h.reopen_data = [] {};
+    h.show_plot = [](std::int32_t) {};
     return h;
 }
 

@@ -30,6 +30,9 @@ struct PlotFileHooks {
     // Lowers the data work file's record counter by one, so that the next
     // point record overwrites the closing record.
     std::function<void()> reopen_data;
+    // Shows plot number n of the work file in the plot viewer (PY), the
+    // screen saved before and restored after.
+    std::function<void(std::int32_t n)> show_plot;
 };
 
 PlotFileHooks& plot_file_hooks();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "flib/outplots/plot_hooks.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
@@ -78,7 +80,44 @@ void print_alone(const PlotArray& f, std::int64_t offset) {
     }
 }
 
-void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, PlotArray* f2) {
+// Offers each plot for the viewer: ENTER shows it, S skips to the next,
+// Q ends the offers and the run's instructions; any other key asks again.
+// The end of the keyboard's input ends the offers.
+void offer(const std::vector<PlotArray*>& plots) {
+    const std::string choices = "(S)kip, (Q)uit Run, or ENTER to display ...";
+    for (PlotArray* f : plots) {
+        const std::int32_t number = f->I(33);
+        const std::int32_t kind = f->I(1);
+        std::string reason;
+        if (kind == 0) reason = "NOT ENOUGH MEMORY FOR PLOT";
+        else if (kind == -1) reason = "X-AXIS DATA HAVE ZERO RANGE";
+        else if (kind == -2) reason = "Y-AXIS DATA HAVE ZERO RANGE";
+        for (;;) {
+            if (reason.empty()) {
+                console_line(" Plot" + fmt_i(number, 4) + ":  " + choices);
+            } else {
+                reason.resize(30, ' ');
+                console_line(" Plot" + fmt_i(number, 4) + ":  " + reason);
+                console_line(std::string(12, ' ') + choices);
+            }
+            pcunits().page_lines() = 0;
+            const std::optional<std::string> key = runtime_hooks().keyboard_line();
+            if (!key) return;
+            const char c = key->empty() ? '\r' : (*key)[0];
+            if (c == '\r' || c == '\n') {
+                plot_file_hooks().show_plot(number);
+                break;
+            }
+            if (c == 'Q' || c == 'q') {
+                FLSKIP(10);
+                return;
+            }
+            if (c == 'S' || c == 's') break;
+        }
+    }
+}
+
+void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, PlotArray* f2, std::int32_t answer) {
     auto& h = plot_file_hooks();
     const std::array<char, 4> none{0, 0, 0, 0};
     std::vector<PlotArray*> plots{&f1};
@@ -101,6 +140,8 @@ void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, Plot
             LINUP(1, 0);
             listing_line(" --- Plot" + fmt_i(f->I(33), 4) + " has been added to PLOTFILE.");
         }
+    } else if (answer != 0) {
+        offer(plots);
     }
 }
 
@@ -131,7 +172,7 @@ void PLTPRT(std::int32_t nleft, PlotArray& f1, std::int32_t n2, PlotArray* f2) {
             if (ok2) print_alone(*f2, 3);
         }
     }
-    if (plot_work_files()) close_in_work_file(nleft, f1, n2, f2);
+    if (plot_work_files()) close_in_work_file(nleft, f1, n2, f2, answer);
 }
 
 }  // namespace zolm

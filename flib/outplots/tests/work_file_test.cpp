@@ -1,0 +1,128 @@
+// What the printer plots hand to the plot work files when they are in use:
+// plot headers, point records, the closing records, and the offer of each
+// plot for the viewer.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flib/outplots/plot_hooks.h"
+#include "flib/outplots/pltfil.h"
+#include "flib/outplots/pltini.h"
+#include "flib/outplots/pltprt.h"
+#include "flib/outplots/tests/plot_support.h"
+#include "flib/outplots/tscale.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
+
+namespace zolm {
+namespace {
+
+using test::Plot;
+using test::PlotListing;
+
+struct WorkFiles {
+    std::vector<std::string> records;  // "code tag x y"
+    std::vector<std::string> heads;
+    std::vector<std::string> console;
+    std::vector<std::int32_t> shown;
+    std::vector<std::string> keys;
+    int reopened = 0;
+
+    explicit WorkFiles(std::int32_t plots) {
+        ggluns().LunGG = 32;
+        auto& h = plot_file_hooks();
+        h.pyhead = [this](PlotArray&, std::string_view xt, std::int32_t xl, std::string_view yt, std::int32_t yl) {
+            heads.push_back(std::string(xt) + "/" + std::to_string(xl) + " " + std::string(yt) + "/" +
+                            std::to_string(yl));
+        };
+        h.pydata = [this](PlotArray& f, float x, float y, const std::array<char, 4>& s, std::string_view tag,
+                          std::int32_t code) {
+            records.push_back(std::to_string(code) + " " + std::string(tag) + " " + std::to_string(f.I(33)) + " " +
+                              std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + " " +
+                              (s[0] == 0 ? std::string("count") : std::string(1, s[0])));
+        };
+        h.plot_count = [plots] { return plots; };
+        h.reopen_data = [this] { ++reopened; };
+        h.show_plot = [this](std::int32_t n) { shown.push_back(n); };
+        console_hooks().line = [this](std::string_view t) { console.emplace_back(t); };
+        runtime_hooks().keyboard_line = [this]() -> std::optional<std::string> {
+            if (keys.empty()) return std::nullopt;
+            std::string k = keys.front();
+            keys.erase(keys.begin());
+            return k;
+        };
+    }
+};
+
+void frame(Plot& p, std::int32_t number, float hi = 10) {
+    std::int32_t ia = 0;
+    PLTINI(p.f, p.f.size(), ia, -1, -1, 0, hi, 10, "  INCOME", 8, kLn, 0, 10, 10, "AGE", 3, 1);
+    p.f.set(33, number);
+}
+
+TEST(PlotWorkFile, HeadersPointsAndClosing) {
+    PlotListing l;
+    WorkFiles wf(2);
+    Plot a, b;
+    frame(a, 1);
+    frame(b, 2, 0);  // zero horizontal range
+    EXPECT_EQ(wf.heads, (std::vector<std::string>{"INCOME/2 AGE/0", "DATA HAVE ZERO RANGE/2 AGE/0"}));
+    EXPECT_EQ(b.f.F(5), 0);  // the range is kept after the header
+    const float x[] = {2, 3};
+    const float y[] = {4, 5};
+    PLTSFL(a.f, x, 1, y, 1, 1, kCountSymbol);
+    PLTFIL(a.f, x, 1, y, 1, 1, 2, "QR");
+    l.clear();
+    PLTPRT(1, a.f, 1, &b.f);
+    EXPECT_EQ(wf.records,
+              (std::vector<std::string>{"10 (PLTSFL) 1 2 4 count", "10 (PLTFIL) 1 2 4 Q", "-1 (PLTPRT) 1 0 0 count",
+                                        "-1 (PLTPRT) 2 0 0 count", "9999 (PLTPRT) 2 0 0 count"}));
+    EXPECT_EQ(wf.reopened, 1);
+    const std::string t = l.text();
+    EXPECT_NE(t.find(" --- Plot   1 has been added to PLOTFILE.\n"), std::string::npos) << t;
+    EXPECT_NE(t.find(" --- Plot   2 has been added to PLOTFILE.\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("DATA TO BE PLOTTED ON HORIZONTAL AXIS HAVE ZERO RANGE."), std::string::npos) << t;
+}
+
+TEST(PlotWorkFile, PlotNumberOutOfRangeIsStillClosed) {
+    PlotListing l;
+    WorkFiles wf(1);
+    Plot a;
+    frame(a, 3);
+    PLTPRT(1, a.f, 0, nullptr);
+    ASSERT_GE(wf.console.size(), 3u);
+    EXPECT_EQ(wf.console[0], " PROGRAM BUG:  Plot number out of range in PLTPRT()");
+    EXPECT_EQ(wf.console[2], " Press any key...");
+    EXPECT_EQ(wf.records.front(), "-1 (PLTPRT) 3 0 0 count");
+}
+
+TEST(PlotWorkFile, OfferOfTheViewer) {
+    PlotListing l;
+    WorkFiles wf(3);
+    ggluns().Kpdev = 1;
+    Plot a, b;
+    frame(a, 1);
+    frame(b, 2, 0);
+    // Any other key asks again; ENTER shows the plot; S skips.
+    wf.keys = {"x", "", "s"};
+    PLTPRT(1, a.f, 1, &b.f);
+    EXPECT_EQ(wf.shown, std::vector<std::int32_t>{1});
+    EXPECT_EQ(wf.console, (std::vector<std::string>{
+                              " Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ...",
+                              " Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ...",
+                              " Plot   2:  X-AXIS DATA HAVE ZERO RANGE   ",
+                              "            (S)kip, (Q)uit Run, or ENTER to display ...",
+                          }));
+    EXPECT_EQ(l.text().find("has been added"), std::string::npos);
+    // Q ends the offers: the second plot is not offered.
+    wf.console.clear();
+    wf.keys = {"Q"};
+    PLTPRT(1, a.f, 1, &b.f);
+    EXPECT_EQ(wf.console.size(), 1u);
+    EXPECT_EQ(wf.shown, std::vector<std::int32_t>{1});
+}
+
+}  // namespace
+}  // namespace zolm
