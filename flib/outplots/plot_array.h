@@ -13,6 +13,14 @@ namespace zolm {
 
 inline constexpr std::int32_t kPlotHeader = 40;
 
+// A value as a 32-bit real, held to the largest finite reals.
+inline float to_real(double v) {
+    constexpr double kMax = 3.4028234663852886e38;
+    if (v > kMax) return static_cast<float>(kMax);
+    if (v < -kMax) return static_cast<float>(-kMax);
+    return static_cast<float>(v);
+}
+
 class PlotArray {
 public:
     explicit PlotArray(std::span<std::int32_t> words) : w_(words) {}
@@ -28,7 +36,7 @@ public:
     }
     void set(std::int64_t n, double v) {
         if (!has(n)) return;
-        const auto f = static_cast<float>(v);
+        const float f = to_real(v);
         std::memcpy(&w_[static_cast<std::size_t>(n - 1)], &f, 4);
     }
     void add(std::int64_t n, double v) { set(n, static_cast<double>(F(n)) + v); }

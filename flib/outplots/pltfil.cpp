@@ -174,7 +174,7 @@ float TPOINT(float value, std::int32_t code) {
         default:
             r = v;
     }
-    return static_cast<float>(r);
+    return to_real(r);
 }
 
 void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::span<const float> y,
@@ -186,7 +186,7 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
     const std::int64_t ny = std::max<std::int64_t>(0, static_cast<std::int64_t>(f.F(10) + 0.1f));
     if (nx < 1 || ny < 1) return;
     const std::int64_t sx = std::max<std::int64_t>(1, 100 / nx), sy = std::max<std::int64_t>(1, 100 / ny);
-    const std::int64_t tally = static_cast<std::int64_t>(f.I(3) + 4) * f.I(4) + f.I(2) + 1;
+    const std::int64_t tally = (static_cast<std::int64_t>(f.I(3)) + 4) * f.I(4) + f.I(2) + 1;
     std::int32_t kx = -1, ky = -1;
     if (kind != 2) {
         kx = (kind > 10000 && kind < 20000) ? kind - 10000 : 0;
@@ -202,8 +202,8 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
         double xv = xin, yv = yin;
         if (kx > 0) xv = (f.F(5) + 2.0 * f.F(6)) / 2;
         if (ky > 0) yv = (f.F(7) + 2.0 * f.F(8)) / 2;
-        const double tx = TPOINT(static_cast<float>(xv), f.I(31));
-        const double ty = TPOINT(static_cast<float>(yv), f.I(32));
+        const double tx = TPOINT(to_real(xv), f.I(31));
+        const double ty = TPOINT(to_real(yv), f.I(32));
         // A value at the top of the range (column NX) is inside, as the other
         // point writers count it; above the range is column NX + 1.
         const auto locate = [&](double v, double t, float lo, float hi, float origin, float step, std::int64_t top) {

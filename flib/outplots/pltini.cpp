@@ -24,6 +24,9 @@ namespace zolm {
 
 namespace {
 
+// More steps than any workspace holds: refused as not enough room.
+constexpr std::int64_t kMaxSteps = 1'000'000;
+
 struct Axis {
     float lo = 0, hi = 0;
     std::int32_t n = 0;
@@ -111,7 +114,7 @@ float tick_value(const Axis& a, std::int64_t pos) {
     const double v =
         (k - a.s.iphase) * static_cast<double>(a.s.step) * (1 + 0.5 * std::pow(10.0, -a.s.iwid)) + a.s.orig;
     if (std::fabs(v) < a.s.step / 2.0) return 0.0f;
-    return static_cast<float>(v);
+    return to_real(v);
 }
 
 bool is_tick(const Axis& a, std::int64_t pos) { return a.nlab > 0 && (a.s.iphase + pos) % a.nlab == 0; }
@@ -164,7 +167,7 @@ void draw(PlotArray& f, const Frame& fr) {
             last = v;
             img.put(row_line(q), fr.ml, '+');
             img.put(row_line(q), rb, '+');
-            const std::string t = label_text(static_cast<float>(v), 8);
+            const std::string t = label_text(to_real(v), 8);
             if (fr.ml == 10) img.text(row_line(q), 2, t);
             if (fr.mr == 10) img.text(row_line(q), rb + 1, t);
         }
@@ -257,7 +260,7 @@ void build(PlotArray& f, std::int32_t n, std::int32_t& ia, Frame& fr) {
     }
 
     bool zero_x = false, zero_y = false;
-    if (nx < 1 || ny < 1) {
+    if (nx < 1 || ny < 1 || nx > kMaxSteps || ny > kMaxSteps) {
         f.set(1, 0);
     } else {
         for (Axis* a : {&x, &y}) {

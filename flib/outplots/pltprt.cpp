@@ -65,7 +65,11 @@ bool failed_message(const PlotArray& f) {
     return true;
 }
 
-bool printable(const PlotArray& f) { return f.I(1) == 2 && f.I(2) == kPlotHeader && f.I(4) > 0; }
+// A frame ready to print whose image lies inside the array.
+bool printable(const PlotArray& f) {
+    if (f.I(1) != 2 || f.I(2) != kPlotHeader || f.I(3) <= 0 || f.I(4) <= 0) return false;
+    return kPlotHeader + (static_cast<std::int64_t>(f.I(3)) + 4) * f.I(4) <= f.size();
+}
 
 void print_alone(const PlotArray& f, std::int64_t offset) {
     const std::int64_t p = chars_per_word();

@@ -73,8 +73,8 @@ void TSCALE(float xmin, float xmax, std::int32_t n, float& tmin_out, float& tmax
             std::int32_t itrans) {
     double tmin = 0, tmax = 0;
     transform(xmin, xmax, itrans, tmin, tmax);
-    tmin_out = static_cast<float>(tmin);
-    tmax_out = static_cast<float>(tmax);
+    tmin_out = to_real(tmin);
+    tmax_out = to_real(tmax);
     step_out = 0;
     if (n <= 0) return;
     const double raw = (tmax - tmin) / (n * 1.0001);
@@ -146,8 +146,8 @@ void TSCALE(float xmin, float xmax, std::int32_t n, float& tmin_out, float& tmax
     const double r = std::fmod(start, static_cast<double>(cycle));
     iphase = static_cast<std::int32_t>(std::trunc(r + (start < 0 ? -0.5 : 0.5)));
     const double ev = n * step + o;
-    orig = static_cast<float>(snap(o));
-    endv = static_cast<float>(snap(ev));
+    orig = to_real(snap(o));
+    endv = to_real(snap(ev));
 
     int width = std::max({1, digits(orig), digits(endv)});
     int dec = -e;
@@ -155,7 +155,7 @@ void TSCALE(float xmin, float xmax, std::int32_t n, float& tmin_out, float& tmax
     if (q % 100 == 0) dec -= 1;
     if (dec <= 0) dec = -1;
     iwid = std::min(maxw, width + dec + 1);
-    step_out = static_cast<float>(step);
+    step_out = to_real(step);
 }
 
 void SCALE(float xmin, float xmax, std::int32_t n, float& orig, float& endv, float& step, std::int32_t& iphase,

@@ -1,6 +1,8 @@
 // Frame builders and printing: golden character images of the listing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "flib/outplots/pltfil.h"
@@ -210,6 +212,36 @@ TEST(PlotFrame, ValuesMarkedOnTheFrame) {
     EXPECT_EQ(p.f.chr(cell + c + 0), 'C');       // x = 0 on the bottom border
     EXPECT_EQ(p.f.chr(cell - 0 * c - 1), 'B');   // y = 0 on the left border
     EXPECT_EQ(p.f.chr(cell - 11 * c + 5), '+');  // the top border keeps its tick
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+// Sizes and values a caller gets wrong are refused or kept in the frame,
+// never written outside the array.
+TEST(PlotFrame, WildSizesAndValues) {
+    test::PlotListing l;
+    test::Plot p(600);
+    std::int32_t ia = 0;
+    PLTINI(p.f, 600, ia, -1, -1, 0, 1, 2'000'000'000, "X", 1, 1, 0, 1, 10, "Y", 1, 1);
+    EXPECT_EQ(p.f.I(1), 0);
+    PLTINI(p.f, 600, ia, -1, -1, -3.0e38f, 3.0e38f, 10, "X", 1, 1, 0, 1, 10, "Y", 1, 1);
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    const float x[] = {nan, inf, -inf, 1.0e38f, 0};
+    const float y[] = {0, nan, inf, -inf, 1.0e38f};
+    PLTSFL(p.f, x, 1, y, 1, 5, kCountSymbol);
+    PLTFIL(p.f, x, 1, y, 1, 5, 8, "LABEL");
+    PLTFIL(p.f, x, 1, y, 1, 5, 100, "");  // a label length beyond the text
+    // A header that claims more image than the array holds is not printed.
+    p.f.set(1, 2);
+    p.f.set(4, 1.0e9);
+    l.clear();
+    PLTPRT(1, p.f, 0, nullptr);
+    EXPECT_EQ(l.text(), "");
 }
 
 }  // namespace
