@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FLINIT(kStandardUnits, kMaxKinds);
     fuzz::quiet_listing();
     put_text(pcstufx().DATPATH, data_dir());
+    // Plot files named by FILE land there too.
+    put_text(pcstuff().PLTPATH, data_dir() + "/");
     BLINIT();
     const std::uint8_t flags = data[0];
     probop().end_required = (flags & 1) == 0;

@@ -5,6 +5,8 @@
 // words is refused (reads give 0 or a blank, writes are dropped).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -19,6 +21,13 @@ inline float to_real(double v) {
     if (v > kMax) return static_cast<float>(kMax);
     if (v < -kMax) return static_cast<float>(-kMax);
     return static_cast<float>(v);
+}
+
+// The integer part of a coordinate counted in steps, held to +-1e9; a
+// value that is not a number goes below the axis (-1).
+inline std::int64_t cell_index(double t) {
+    if (std::isnan(t)) return -1;
+    return static_cast<std::int64_t>(std::trunc(std::clamp(t, -1.0e9, 1.0e9)));
 }
 
 class PlotArray {

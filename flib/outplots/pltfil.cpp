@@ -19,7 +19,7 @@ bool element(std::span<const float> a, std::int32_t stride, std::int64_t i, floa
     return true;
 }
 
-std::int64_t position(double t) { return static_cast<std::int64_t>(std::trunc(std::clamp(t, -1.0e9, 1.0e9))); }
+std::int64_t position(double t) { return cell_index(t); }
 
 // Running means, sums of squares and cross-products of the points inside
 // both ranges (element 26 already counts the new point).

@@ -409,7 +409,7 @@ void PLTXYS(PlotArray& f, std::span<const float> xv, std::span<const float> yv,
         if (i < static_cast<std::int64_t>(xv.size())) {
             const float v = xv[static_cast<std::size_t>(i)];
             if (v >= f.F(5) && v <= f.F(6) && f.F(11) != 0) {
-                const std::int64_t col = static_cast<std::int64_t>(std::trunc((v - f.F(12)) / f.F(11) + 0.5));
+                const std::int64_t col = cell_index((v - f.F(12)) / f.F(11) + 0.5);
                 if (col >= 0 && col <= nx + 1) {
                     if (character_plots()) f.put_image(cell + col + (top_right ? (ny + 1) * -c : c), s[0]);
                     if (plot_work_files()) plot_file_hooks().pydata(f, v, 0, s, "(PLTXYS)", 10);
@@ -419,7 +419,7 @@ void PLTXYS(PlotArray& f, std::span<const float> xv, std::span<const float> yv,
         if (i < static_cast<std::int64_t>(yv.size())) {
             const float v = yv[static_cast<std::size_t>(i)];
             if (v >= f.F(7) && v <= f.F(8) && f.F(13) != 0) {
-                const std::int64_t row = static_cast<std::int64_t>(std::trunc((v - f.F(14)) / f.F(13) + 0.5));
+                const std::int64_t row = cell_index((v - f.F(14)) / f.F(13) + 0.5);
                 if (row >= 0 && row <= ny + 1) {
                     if (character_plots()) f.put_image(cell - row * c + (top_right ? nx + 1 : -1), s[0]);
                     if (plot_work_files()) plot_file_hooks().pydata(f, 0, v, s, "(PLTXYS)", 10);
