@@ -212,3 +212,45 @@ TEST(PlotTable, NormNotReadWithoutResiduals) {
 }
 
 }  // namespace
+
+namespace {
+
+// PINPLT in the workspace: plot names, bounds kept from an earlier call,
+// the table array and its debug print.
+TEST(PlotTable, WorkspaceArrays) {
+    ParaRun run;
+    const std::array<Tag, 5> tags{make_tag("PNAM"), make_tag("PMIN"), make_tag("PMAX"), make_tag("PTAB"),
+                                  make_tag("PEXT")};
+    const std::array<std::int32_t, 5> types{4, 2, 2, 1, 4};
+    workspace_startup(false, kWorkspaceWords, tags, types);
+    run.instructions(problem("XVAR = A, CASENO. YVAR = B, B. XMIN = 2.") + problem("XVAR = B. YVAR = C."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    SETPLT(132, 59);
+    enum : std::int32_t { PNAM = 1, PMIN, PMAX, PTAB, PEXT };
+    const std::array<std::int32_t, 3> options{0, 0, 0};
+    std::int32_t nnames = 0, extras = 0, rows = 0;
+    pcunits().ndebug() = 3;
+    PINPLT(PNAM, PMIN, PMAX, PTAB, PEXT, nnames, extras, options, rows);
+    pcunits().ndebug() = 1;
+    EXPECT_EQ(nnames, 4);  // A, B, C, CASENO
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(extras, 0);
+    EXPECT_EQ(ws::size(PTAB), 24);
+    const auto names = ws::blanked_names(PNAM);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(name_view(names[3]), "CASENO");
+    EXPECT_EQ(ws::floats(PMIN)[0], 2);      // XMIN of A
+    EXPECT_EQ(ws::floats(PMIN)[4 + 0], 2);  // copied to the second column
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("PLOT TABLE  XVAR  YVAR  GVAL  GVAR NCHAR CHARACTERS  IXTDF IYTDF XSCAL YSCAL"), std::string::npos)
+        << l;
+    EXPECT_NE(l.find("     1     1     2     0     0     0  :        :    -1    -1     1     1"), std::string::npos)
+        << l;
+    // The next problem keeps the bounds while the plot names stay as many.
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    PINPLT(PNAM, PMIN, PMAX, PTAB, PEXT, nnames, extras, options, rows);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(ws::floats(PMIN)[0], 2);
+}
+
+}  // namespace
