@@ -104,6 +104,11 @@ TEST(Pltszt, FitsTheRequestToLineAndWorkspace) {
     // Tally cells of both axes kinds 0 are counted for the size settled on.
     s = size(50, 40, 1, 10000, 0, 0);
     EXPECT_EQ(s.need, 856 + 50 * 2 + 40 * 2);
+    // A shrunk plot keeps the tally words of the size it settles on.
+    s = size(50, 40, 1, 700, 0, 0);
+    ASSERT_EQ(s.err, 1);
+    const auto tally = [](std::int32_t n) { return n * std::max(1, 100 / n); };
+    EXPECT_EQ(s.need, 40 + ((s.w + 15) / 4) * (s.t + 11) + tally(s.w) + tally(s.t));
 }
 
 TEST(Pltszt, WarningsAndRefusals) {
