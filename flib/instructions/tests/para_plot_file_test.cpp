@@ -28,7 +28,7 @@ std::string framed_end() {
 }
 
 struct PlotRun : ParaRun {
-    explicit PlotRun(bool interactive, bool graphics) {
+    explicit PlotRun(bool interactive, bool graphics, const char* code = "XD") : ParaRun(code) {
         QINTER() = interactive;
         pcstuff().RUNMODE = interactive ? 1 : 2;
         put_text(pcstuff().PLTPATH, dir + "/");
@@ -141,6 +141,20 @@ TEST(PlotParagraph, ExistingFileIsNotEmptied) {
     EXPECT_EQ(test::read_file(run.dir + "/old.PLT"), "earlier plots" + framed_end());
     ASSERT_TRUE(run.plinfo()) << run.listing();
     EXPECT_EQ(test::read_file(run.dir + "/other.PLT"), "not a plot file" + framed_end());
+}
+
+}  // namespace
+
+namespace {
+
+// The data-manager program names its plot file with SFILE, and FILE is not
+// its command.
+TEST(PlotParagraph, DataManagerNamesItWithSfile) {
+    PlotRun run(false, true, "XA");
+    run.instructions(problem("SFILE = managed."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(trimmed(ggluns().plotfile), run.dir + "/managed.PLT");
+    EXPECT_EQ(test::read_file(run.dir + "/managed.PLT"), framed_end());
 }
 
 }  // namespace
