@@ -27,6 +27,7 @@ struct SxState {
     SXSCREEN screen;
     SXSCRC scrc;
     SXVIEW view;
+    SXVIEWC viewc;
     SxHooks hooks;
     kit::Screen* bound = nullptr;
 };
@@ -105,6 +106,82 @@ void unpack_sxscreen(std::span<const std::uint8_t, kSxscreenBytes> bytes, SXSCRE
     each_flag(s, [&](bool& q) { q = r.get(1) != 0; });
 }
 
+namespace {
+
+// The word fields of /SXVIEW/ in their order in the record.
+template <typename V, typename F>
+void each_word(V& v, F f) {
+    for (auto* w : {&v.Row,    &v.Col,   &v.Oldline, &v.Oldcol, &v.Bufrow,   &v.Lastc,  &v.Offset, &v.Filsiz,
+                    &v.Nexrec, &v.Nrbuf, &v.Ndword,  &v.Ndline, &v.Nfs,      &v.Nrs,    &v.Fdir,   &v.Line1,
+                    &v.Col1,   &v.Line2, &v.Col2,    &v.Rcut,   &v.Lastmrec, &v.Macrec, &v.Macptr, &v.Ippend})
+        f(*w);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kSxviewBytes> pack_sxview(const SXVIEW& v) {
+    std::array<std::uint8_t, kSxviewBytes> b{};
+    std::size_t at = 0;
+    auto put16 = [&](std::int32_t x) {
+        const auto u = static_cast<std::uint16_t>(x);
+        b[at++] = static_cast<std::uint8_t>(u & 0xFF);
+        b[at++] = static_cast<std::uint8_t>(u >> 8);
+    };
+    each_word(v, put16);
+    for (std::int16_t x : v.RLEN) put16(x);
+    for (char c : v.Macname) b[at++] = static_cast<std::uint8_t>(c);
+    b[at++] = v.Qselect ? 1 : 0;
+    b[at++] = v.Qrok ? 1 : 0;
+    return b;
+}
+
+void unpack_sxview(std::span<const std::uint8_t, kSxviewBytes> bytes, SXVIEW& v) {
+    std::size_t at = 0;
+    auto get16 = [&] {
+        const auto u = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+        at += 2;
+        return static_cast<std::int16_t>(u);
+    };
+    each_word(v, [&](std::int32_t& w) { w = get16(); });
+    for (std::int16_t& x : v.RLEN) x = get16();
+    for (char& c : v.Macname) c = static_cast<char>(bytes[at++]);
+    v.Qselect = bytes[at++] != 0;
+    v.Qrok = bytes[at++] != 0;
+}
+
+namespace {
+
+template <typename C, typename F>
+void each_text(C& c, F f) {
+    f(c.RBUF);
+    f(c.Dline);
+    f(c.Dword);
+    f(c.Doscmd);
+    f(c.Fname);
+    f(c.Insname);
+    f(c.Savname);
+    f(c.Fstr);
+    f(c.Rstr);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kCharBlockBytes> pack_charblock(const SXVIEWC& c) {
+    std::array<std::uint8_t, kCharBlockBytes> b{};
+    std::size_t at = 0;
+    each_text(c, [&](const auto& t) {
+        for (char ch : t) b[at++] = static_cast<std::uint8_t>(ch);
+    });
+    return b;
+}
+
+void unpack_charblock(std::span<const std::uint8_t, kCharBlockBytes> bytes, SXVIEWC& c) {
+    std::size_t at = 0;
+    each_text(c, [&](auto& t) {
+        for (char& ch : t) ch = static_cast<char>(bytes[at++]);
+    });
+}
+
 const std::array<std::int16_t, 82>& standard_fkeys() {
     static const auto k = make_standard_fkeys();
     return k;
@@ -119,11 +196,13 @@ static void reset_sxscreen() {
     s.screen.Macros.fill(-1);
     s.scrc = SXSCRC{};
     s.view = SXVIEW{};
+    s.viewc = SXVIEWC{};
 }
 const LibraryReset sxscreen_joins{reset_sxscreen};
 
 SXSCRC& sxscrc() { return state().scrc; }
 SXVIEW& sxview() { return state().view; }
+SXVIEWC& sxviewc() { return state().viewc; }
 
 SxHooks& sx_hooks() {
     SxHooks& h = state().hooks;

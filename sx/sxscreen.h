@@ -4,6 +4,7 @@
 // library reaches the kit's screen and the editor's status line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -75,15 +76,88 @@ struct SXSCRC {
 };
 SXSCRC& sxscrc();
 
-// The macro fields the key reader shares with the editor's /SXVIEW/.
+// The editor's state record /SXVIEW/ (the 250 bytes saved with the
+// editor's state). Positions count from 1: window rows 1..Maxrow, columns
+// 1..Maxcol; line = row + Offset. Record numbers of the work file are
+// 16-bit in the record; they are held wider here so that a counter past
+// its bound can be seen and refused.
 struct SXVIEW {
-    std::int32_t Macptr = 0;    // current word of Macbuf
-    std::int32_t Macrec = 0;    // first record of the macro being recorded
-    std::int32_t Lastmrec = 0;  // last record allocated
-    std::int32_t Nexrec = 1;    // next free record of the work file
-    std::int32_t Macreads = 0;  // records read by the playback under way
+    std::int32_t Row = 1;      // cursor row in the edit window
+    std::int32_t Col = 1;      // cursor column
+    std::int32_t Oldline = 0;  // line number shown on the status line
+    std::int32_t Oldcol = 0;   // column shown on the status line
+    std::int32_t Bufrow = 1;   // window row whose text is in RBUF
+    std::int32_t Lastc = 1;    // remembered column for vertical moves
+    std::int32_t Offset = 0;   // text lines above the window
+    std::int32_t Filsiz = 1;   // number of text lines (at least 1)
+    std::int32_t Nexrec = 1;   // next free record of the work file
+    std::int32_t Nrbuf = 0;    // length of the text in RBUF
+    std::int32_t Ndword = 0;   // signed size of the last deleted word
+    std::int32_t Ndline = 0;   // signed size of the last line delete
+    std::int32_t Nfs = 0;      // length of the search text
+    std::int32_t Nrs = 0;      // length of the replacement text
+    std::int32_t Fdir = 1;     // search direction
+    std::int32_t Line1 = 0;    // marked block: first line and column,
+    std::int32_t Col1 = 0;     // last line and column
+    std::int32_t Line2 = 0;
+    std::int32_t Col2 = 0;
+    std::int32_t Rcut = 0;                             // first index entry of the cut buffer
+    std::int32_t Lastmrec = 0;                         // last macro record allocated
+    std::int32_t Macrec = 0;                           // first record of the macro being recorded
+    std::int32_t Macptr = 0;                           // current word of Macbuf
+    std::int32_t Ippend = 5;                           // the editor's start-up choice
+    std::array<std::int16_t, 25> RLEN{};               // text length of each window row
+    std::array<char, 150> Macname = blank_macnames();  // 10 x 15 characters
+    bool Qselect = false;                              // a block is being marked
+    bool Qrok = true;                                  // the work file holds every window row's text
+    // Not part of the record: records read by the playback under way.
+    std::int32_t Macreads = 0;
+
+    std::int16_t& rlen(int row) { return RLEN[static_cast<std::size_t>(row - 1)]; }
+    static std::array<char, 150> blank_macnames() {
+        std::array<char, 150> a{};
+        a.fill(' ');
+        return a;
+    }
 };
+
+// /SXVIEW/ as the 250-byte block of the saved state (16-bit words
+// little-endian, the two flags one byte each).
+inline constexpr std::size_t kSxviewBytes = 250;
+std::array<std::uint8_t, kSxviewBytes> pack_sxview(const SXVIEW& v);
+void unpack_sxview(std::span<const std::uint8_t, kSxviewBytes> bytes, SXVIEW& v);
+
+// The editor's texts (576 bytes), blank-padded.
+struct SXVIEWC {
+    std::array<char, 80> RBUF;     // the row buffer
+    std::array<char, 80> Dline;    // the deleted-line buffer
+    std::array<char, 80> Dword;    // the deleted-word buffer
+    std::array<char, 80> Doscmd;   // the last DOS command
+    std::array<char, 32> Fstr;     // the search text
+    std::array<char, 32> Rstr;     // the replacement text
+    std::array<char, 64> Fname;    // the current file name
+    std::array<char, 64> Insname;  // the last inserted file
+    std::array<char, 64> Savname;  // the last "save as" name
+    SXVIEWC() { clear(); }
+    void clear() {
+        for (auto* t : {RBUF.data(), Dline.data(), Dword.data(), Doscmd.data()}) std::fill_n(t, 80, ' ');
+        Fstr.fill(' ');
+        Rstr.fill(' ');
+        Fname.fill(' ');
+        Insname.fill(' ');
+        Savname.fill(' ');
+    }
+};
+
+// The nine texts in the order of the saved state's character block: RBUF,
+// the two delete buffers, the DOS command, the three file names, the
+// search and the replacement text.
+inline constexpr std::size_t kCharBlockBytes = 576;
+std::array<std::uint8_t, kCharBlockBytes> pack_charblock(const SXVIEWC& c);
+void unpack_charblock(std::span<const std::uint8_t, kCharBlockBytes> bytes, SXVIEWC& c);
+
 SXVIEW& sxview();
+SXVIEWC& sxviewc();
 
 // What the screen library needs from the editor: the status line and key
 // legend, and the records of its work file (82-byte macro records). The
