@@ -11,23 +11,11 @@
 #include "platform/kit/screen.h"
 #include "sx/sxkeys.h"
 #include "sx/sxscreen.h"
-
-namespace {
-
-// Esc for every key wait (the key after a work-file message).
-class EscBackend : public zolm::kit::ScreenBackend {
-public:
-    void show(zolm::kit::CellBuffer& cells) override { cells.clear_changes(); }
-    zolm::kit::Key wait_key(zolm::kit::CellBuffer&) override { return zolm::kit::key_from_char(27); }
-    std::optional<zolm::kit::Key> poll_key() override { return std::nullopt; }
-    void discard_keys() override {}
-};
-
-}  // namespace
+#include "sx_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
-    static kit::Screen screen(std::make_unique<EscBackend>());
+    static kit::Screen screen(std::make_unique<sx_fuzz::EscBackend>());
     reset_library();
     sx_bind_screen(&screen);
     sx_define_windows();

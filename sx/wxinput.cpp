@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sx/sxjoin.h"
 #include "sx/sxkeys.h"
 #include "sx/sxloop.h"
 #include "sx/sxmenu.h"
@@ -11,21 +12,11 @@
 namespace zolm {
 namespace {
 
-// Start of the word before position k (1-based) of text.
-int word_left(const std::string& t, int k) {
-    int i = std::min<int>(k - 1, static_cast<int>(t.size()));
-    while (i > 0 && t[static_cast<std::size_t>(i - 1)] == ' ') --i;
-    while (i > 0 && t[static_cast<std::size_t>(i - 1)] != ' ') --i;
-    return i + 1;
-}
+// Start of the word before position k (1-based) of text; 1 when none.
+int word_left(const std::string& t, int k) { return std::max(SXWORD(t, k, -4), 1); }
 
 // Start of the word after position k (1-based); one past the end at the end.
-int word_right(const std::string& t, int k) {
-    auto i = static_cast<std::size_t>(k - 1);
-    while (i < t.size() && t[i] != ' ') ++i;
-    while (i < t.size() && t[i] == ' ') ++i;
-    return static_cast<int>(i) + 1;
-}
+int word_right(const std::string& t, int k) { return SXWORD(t, k, 4); }
 
 }  // namespace
 

@@ -144,6 +144,7 @@ Status File::open(std::string_view name, Access access) {
             must_exist = true;
             break;
         case Access::open_create:
+        case Access::open_create_private:
             flags |= O_RDWR | O_CREAT;
             break;
         case Access::create:
@@ -160,7 +161,7 @@ Status File::open(std::string_view name, Access access) {
         error_ = ENOENT;
         return Status::failure(system_message("cannot open", name_, error_));
     }
-    int fd = ::open(path->c_str(), flags, 0666);
+    int fd = ::open(path->c_str(), flags, access == Access::open_create_private ? 0600 : 0666);
     if (fd < 0) {
         error_ = errno;
         return Status::failure(system_message("cannot open", name_, error_));

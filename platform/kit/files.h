@@ -32,11 +32,12 @@ Status copy_file(std::string_view from, std::string_view to);
 Status rename_file(std::string_view from, std::string_view to);
 
 enum class Access {
-    read,         // must exist
-    read_write,   // must exist
-    open_create,  // read and write, created when missing, contents kept
-    create,       // write, created when missing, emptied when it exists
-    append,       // write at the end, created when missing
+    read,                 // must exist
+    read_write,           // must exist
+    open_create,          // read and write, created when missing, contents kept
+    open_create_private,  // the same, a new file readable by its owner only
+    create,               // write, created when missing, emptied when it exists
+    append,               // write at the end, created when missing
 };
 
 // An open file, closed when the handle goes. Failures keep the system's

@@ -17,6 +17,7 @@
 #include "platform/kit/screen.h"
 #include "sx/pcpager.h"
 #include "sx/tests/sx_test_util.h"
+#include "sx/tests/tmux_session.h"
 
 namespace sx_test {
 namespace {
@@ -37,33 +38,6 @@ TEST(PagerTerminalDemo, Run) {
     std::ofstream(result) << answer << "\n";
 }
 
-class Tmux {
-public:
-    Tmux() : socket_("zolm-sx-" + std::to_string(::getpid())) {}
-    ~Tmux() { tmux({"kill-server"}); }
-    bool tmux(std::vector<std::string> args) {
-        args.insert(args.begin(), {"tmux", "-L", socket_});
-        return kit::run_program(args).succeeded();
-    }
-    std::string capture(const std::string& file) {
-        if (!tmux({"capture-pane", "-t", "demo"}) || !tmux({"save-buffer", file})) return "";
-        return read_text_file(file);
-    }
-    // Waits up to five seconds for text to appear in the pane.
-    bool wait_for(const std::string& text, const std::string& file, std::string* seen = nullptr) {
-        for (int i = 0; i < 100; ++i) {
-            const std::string pane = capture(file);
-            if (seen != nullptr) *seen = pane;
-            if (pane.find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    std::string socket_;
-};
-
 TEST(PagerTerminal, SmokeInTmux) {
     if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal smoke test skipped";
     const std::string dir = ::testing::TempDir() + "zolm_sx_tmux_" + std::to_string(::getpid());
@@ -76,7 +50,7 @@ TEST(PagerTerminal, SmokeInTmux) {
     char exe[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     ASSERT_GT(n, 0);
-    Tmux t;
+    Tmux t("zolm-sx");
     ASSERT_TRUE(t.tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30", "env", "-u", "ZOLM_SCREEN",
                         "ZOLM_SX_PAGER_DEMO=" + result, "ZOLM_SX_PAGER_OUT=" + out, "TERM=xterm-256color", exe,
                         "--gtest_filter=PagerTerminalDemo.Run"}));

@@ -1,0 +1,50 @@
+// The editor's work file with a saved state: the input is the file. The
+// editor starts on it (taking the state over or starting fresh), shows the
+// text and saves its state again, without a crash or a hang.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/reset.h"
+#include "platform/kit/screen.h"
+#include "sx/sxedit.h"
+#include "sx/sxprim.h"
+#include "sx/sxscreen.h"
+#include "sx_fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zolm;
+    static kit::Screen screen(std::make_unique<sx_fuzz::EscBackend>());
+    static const std::string dir = "/tmp/zsxfuzz" + std::to_string(::getpid()) + "/";
+    static const bool made = [] { return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST; }();
+    if (!made) return 0;
+    reset_library();
+    sx_bind_screen(&screen);
+    PCSTUFF& p = pcstuff();
+    put_text(p.SCRPATH, dir);
+    put_text(p.SCRTYPE, ".TMP");
+    put_text(p.EDITINI, dir + "none.cfg");
+    put_text(p.COLORS, kStandardColors);
+    std::ofstream(dir + "ZOLMEDIT.TMP", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::vector<std::int16_t> index(100, 0);
+    bool toobig = false;
+    SXINIT(index, 7, toobig);
+    if (!sxscreen().Qfatal) {
+        SXPAGE(index, -6, sxview().Row + sxview().Offset);
+        std::int16_t step = 0;
+        SXFINISH(index, step);
+    }
+    sx_close_work();
+    return 0;
+}

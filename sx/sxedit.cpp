@@ -1,0 +1,391 @@
+// The editor's command loop, its edit window, status line and key legend.
+#include "sx/sxedit.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "flib/runtime/pcstuff.h"
+#include "platform/kit/files.h"
+#include "sx/sxjoin.h"
+#include "sx/sxkeys.h"
+#include "sx/sxmenu.h"
+#include "sx/sxprim.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+namespace {
+
+constexpr std::string_view kLegend =
+    " Help      File      Edit      Search    Options   Run       Quit      Misc      ";
+constexpr int kLegendFunctions[8] = {28, 64, 65, 66, 67, 68, 69, 70};
+
+SXVIEW& V() { return sxview(); }
+SXSCREEN& S() { return sxscreen(); }
+
+// Functions that change the text.
+bool changes_text(int f) {
+    return f == 0 || f == fn::kEnter || f == fn::kDel || f == fn::kBackspace || f == fn::kTab || (f >= 41 && f <= 45) ||
+           (f >= 48 && f <= 55) || f == 36;
+}
+
+void mark_changed() {
+    SXSCREEN& s = S();
+    s.Qfixit = s.Qfixit || !s.Qfilmod;
+    s.Qfilmod = true;
+}
+
+void go_line(LineIndex rx) {
+    std::string text;
+    std::int32_t value = V().Row + V().Offset;
+    int function = 0, key = 0;
+    SXINPSTR("GoTo Line:", text, value, 40, 3, function, key);
+    if (function == fn::kEscape) return;
+    SXPAGE(rx, 5, value);
+}
+
+// Ends a keystroke recording: the last record is written with its end
+// entry, so the recorded keys stay readable in the work file.
+void end_recording() {
+    SXSCREEN& s = S();
+    SXVIEW& v = V();
+    s.Qrecord = false;
+    s.Qfixit = true;
+    if (v.Macptr < 41) s.macbuf(v.Macptr + 1) = 0;
+    std::array<std::uint8_t, 82> rec{};
+    for (int w = 1; w <= 41; ++w) {
+        const auto u = static_cast<std::uint16_t>(s.macbuf(w));
+        rec[static_cast<std::size_t>(2 * w - 2)] = static_cast<std::uint8_t>(u & 0xFF);
+        rec[static_cast<std::size_t>(2 * w - 1)] = static_cast<std::uint8_t>(u >> 8);
+    }
+    if (v.Lastmrec >= 1) sx_write_work(std::int64_t{v.Lastmrec} * kWorkRecord, rec);
+}
+
+enum class Next { go_on, leave };
+
+// QUIT: keys, macros or settings changed are written to the configuration
+// file (asked when one exists); then the state is saved for the next start.
+Next quit(LineIndex rx) {
+    SXSCREEN& s = S();
+    std::int16_t status = 0;
+    // The window's rows go to the work file before any message covers them.
+    SXUPDATR(rx, 1, s.Maxrow);
+    if (s.Qmacmod) {
+        if (kit::file_exists(trimmed(pcstuff().EDITINI))) {
+            int answer = 1;
+            kit::ScreenImage image{};
+            sx_kit().save(image);
+            WXYESNO("Save new Macros, Keys, and Configuration?", s.Maxrow - 7, 20, answer);
+            SXREDRAW(image);
+            if (answer == 3) return Next::go_on;
+            SXCONFIG(answer == 1 ? 1 : 0, status);
+        } else {
+            SXCONFIG(1, status);
+        }
+    }
+    // A configuration file that could not be written or read back has
+    // been reported; the user's text is saved all the same.
+    std::int16_t step = 0;
+    SXFINISH(rx, step);
+    return Next::leave;
+}
+
+}  // namespace
+
+void SXEDWIN() {
+    const SXSCREEN& s = S();
+    sx_kit().define_window(wunit::kEdit, s.ULrow, s.ULcol, s.ULrow + s.Maxrow - 1, s.ULcol + s.Maxcol - 1,
+                           static_cast<std::uint8_t>(s.attr(kText)));
+}
+
+void SXSTAT() {
+    SXSCREEN& s = S();
+    SXVIEW& v = V();
+    kit::Screen& scr = sx_kit();
+    if (!s.Qwarn && s.Qfixit) {
+        scr.clear_window(wunit::kStatus);
+        s.Qfixit = false;
+        if (s.Jcontext == 2) {
+            if (s.Qrecord) WXBLDW(wunit::kStatus, 0, 0, " Key Recording On.  ESCAPE to Stop.  ", s.attr(kErr));
+            else if (s.Qmacro) WXBLDW(wunit::kStatus, 0, 0, " Executing Macro ...  ", s.attr(kErr));
+            else
+                WXBLDW(wunit::kStatus, 0, 1,
+                       "ZOLM " + full_text(pcstuff().PGMID) +
+                           "  File: " + std::string(sx_trim(std::string_view(sxviewc().Fname.data(), 64))),
+                       0);
+            WXBLDW(wunit::kStatus, 0, 61, "LINE:", 0);
+            WXBLDW(wunit::kStatus, 0, 73, "COL:", 0);
+            std::string flags(40, ' ');
+            flags.replace(0, 4, s.Qinsert ? " INS" : " OVR");
+            if (v.Qselect) flags.replace(5, 4, "MARK");
+            if (s.Qfilmod) flags[10] = '*';
+            WXBLDW(wunit::kStatus, 0, 49, flags, 0);
+        }
+    }
+    if (s.Jcontext == 2) {
+        v.Oldline = v.Row + v.Offset;
+        v.Oldcol = v.Col;
+        if (!s.Qwarn && !s.Qmacro) {
+            char line[8], col[8];
+            std::snprintf(line, sizeof line, "%-5d", static_cast<int>(v.Oldline % 100000));
+            std::snprintf(col, sizeof col, "%5d", static_cast<int>(v.Oldcol));
+            WXBLDW(-wunit::kStatus, 0, 68, line, 0);
+            WXBLDW(-wunit::kStatus, 0, 78, std::string(col + 3, 2), 0);
+        }
+    }
+    scr.set_cursor(s.ULrow + v.Row - 1, s.ULcol + v.Col - 1);
+}
+
+void SXSTAT2(int highlight) {
+    SXSCREEN& s = S();
+    if (s.Jcontext != 2 || s.Maxrow >= 23) return;
+    kit::Screen& scr = sx_kit();
+    scr.clear_window(wunit::kLegend);
+    for (int i = 1; i <= 8; ++i) {
+        const std::int32_t attr = i == highlight ? WXFLIP(s.attr(kTitl)) : 0;
+        if (attr != 0) {
+            WXBLDW(-wunit::kLegend, 0, 10 * (i - 1), std::string(10, ' '), attr);
+            WXBLDW(-wunit::kLegend, 1, 10 * (i - 1), std::string(10, ' '), attr);
+        }
+        WXBLDW(wunit::kLegend, 0, -(10 * i - 5), kLegend.substr(static_cast<std::size_t>(10 * (i - 1)), 10), attr);
+        WXBLDW(wunit::kLegend, 1, -(10 * i - 5), SXKEYCOD(s.fkey(kLegendFunctions[i - 1])), attr);
+    }
+}
+
+void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_t& group, std::int32_t unit) {
+    kit::Screen& scr = sx_kit();
+    SXSCREEN& s = S();
+    SXVIEW& v = V();
+    PCSTUFF& pc = pcstuff();
+    kit::ScreenImage caller{};
+    scr.save(caller);
+    scr.scroll(0, 0, kit::kRows - 1, kit::kCols - 1, kit::kRows, static_cast<std::uint8_t>(s.attr(kText)));
+    scr.set_cursor(0, 0);
+    scr.show_cursor(true);
+    const SxHooks kept = sx_hooks();
+    sx_hooks().status_line = SXSTAT;
+    sx_hooks().key_legend = SXSTAT2;
+    s.Qfatal = false;
+    if (pc.MENUMODE == 0) pc.INFILE.fill(' ');
+    const bool has_input = !is_blank(pc.INFILE);
+    pgmcode.resize(2, ' ');
+    put_text(pc.PGMID, pgmcode);
+    quitvalue = 0;
+    group = 0;
+    bool retried = false;
+    bool leave = false;
+    while (!leave) {
+        bool toobig = false;
+        SXINIT(rx, unit, toobig);
+        if (s.Qfatal) break;
+        SXSTAT();
+        SXSTAT2(0);
+        if (!(v.Ippend == 2 && !has_input)) SXCLRBUF(rx);
+        // Shown after the buffer is emptied, which clears the message line.
+        if (toobig) SXERR("Previous file too big for edit buffer");
+        int pending = 0;
+        if (has_input) {
+            put_text(sxviewc().Fname, trimmed(pc.INFILE));
+            pc.INFILE.fill(' ');
+            pending = 60;
+            s.Qfilmod = false;
+        } else if (v.Ippend == 3) {
+            put_text(sxviewc().Fname, trimmed(pc.HOME) + "ZOLM.LOG");
+            pending = 60;
+            s.Qfilmod = false;
+        } else if (v.Ippend == 5) {
+            v.Ippend = 2;
+        } else {
+            SXPAGE(rx, -6, v.Row + v.Offset);
+        }
+        for (;;) {
+            if (s.Qfatal) {
+                if (retried) {
+                    leave = true;
+                    break;
+                }
+                retried = true;
+                break;  // start again; SXINIT sees Qfatal
+            }
+            SXSTAT();
+            std::uint8_t ch = 0;
+            int code = 0, f = 0;
+            if (pending != 0) {
+                f = pending;
+                pending = 0;
+                code = f >= 1 && f <= 80 ? s.fkey(f) : 0;
+            } else {
+                SXGETKEY(ch, code, f);
+            }
+            if (s.Qwarn) SXMSGCLR();
+            const int row = v.Row, col = v.Col;
+            bool changed = changes_text(f);
+            switch (f) {
+                case 0:
+                    if (v.Qselect) {
+                        SXBADKEY(code, f);
+                        changed = false;
+                    } else {
+                        SXINSCHR(rx, static_cast<char>(ch));
+                    }
+                    break;
+                case fn::kEscape:
+                    if (s.Qrecord) end_recording();
+                    else if (v.Qselect) v.Qselect = false;
+                    break;
+                case fn::kEnter:
+                    if (v.Qselect) {
+                        SXCURSOR(rx, row + 1, 1);
+                        changed = false;
+                    } else {
+                        SXNL(rx);
+                    }
+                    break;
+                case fn::kHome:
+                    SXCURSOR(rx, col == 1 ? row - 1 : row, 1);
+                    break;
+                case fn::kUp:
+                    SXCURSOR(rx, row - 1, v.Lastc);
+                    break;
+                case fn::kDown:
+                    SXCURSOR(rx, row + 1, v.Lastc);
+                    break;
+                case fn::kLeft:
+                    SXCURSOR(rx, row, col - 1);
+                    break;
+                case fn::kRight:
+                    SXCURSOR(rx, row, col + 1);
+                    break;
+                case fn::kEnd: {
+                    const int end = std::min(v.rlen(row) + 1, static_cast<int>(s.Maxcol));
+                    if (col >= end) SXCURSOR(rx, row + 1, s.Maxcol);
+                    else SXCURSOR(rx, row, end);
+                    break;
+                }
+                case fn::kPgUp:
+                    SXPAGE(rx, 1, 0);
+                    break;
+                case fn::kPgDn:
+                    SXPAGE(rx, -1, 0);
+                    break;
+                case fn::kCtrlPgUp:
+                    SXPAGE(rx, 3, 0);
+                    break;
+                case fn::kCtrlPgDn:
+                    SXPAGE(rx, -3, 0);
+                    break;
+                case fn::kCtrlHome:
+                    SXCURSOR(rx, 1, 1);
+                    break;
+                case fn::kCtrlEnd:
+                    SXCURSOR(rx, std::max(1, std::min<int>(s.Maxrow, v.Filsiz - v.Offset)), 1);
+                    break;
+                case fn::kTab:
+                case fn::kCtrlLeft:
+                case fn::kCtrlRight: {
+                    if (f == fn::kTab && !v.Qselect) {
+                        for (int n = 8 - (col % 8); n > 0; --n) SXINSCHR(rx, ' ');
+                        break;
+                    }
+                    changed = false;
+                    SXRBUF(rx);
+                    const std::string t = sx_rbuf();
+                    const int to = f == fn::kCtrlLeft ? std::max(SXWORD(t, col, -4), 1) : SXWORD(t, col, 4);
+                    SXCURSOR(rx, row, std::min(to, static_cast<int>(s.Maxcol)));
+                    break;
+                }
+                case fn::kIns:
+                    s.Qinsert = !s.Qinsert;
+                    scr.set_insert_state(s.Qinsert);
+                    s.Qfixit = true;
+                    break;
+                case fn::kDel:
+                    SXDELCHR(rx);
+                    break;
+                case fn::kBackspace:
+                    if (row + v.Offset == 1 && col == 1) {
+                        changed = false;
+                        break;
+                    }
+                    SXCURSOR(rx, row, col - 1);
+                    SXDELCHR(rx);
+                    break;
+                case 22:
+                    if (v.Offset == 0) {
+                        SXCURSOR(rx, row - 1, v.Lastc);
+                    } else {
+                        SXSCROLL(rx, 1, s.Maxrow, -1);
+                        v.Col = std::min(v.Col, v.rlen(v.Row) + 1);
+                    }
+                    break;
+                case 23:
+                    if (v.Offset + s.Maxrow >= v.Filsiz) {
+                        SXCURSOR(rx, row + 1, v.Lastc);
+                    } else {
+                        SXSCROLL(rx, 1, s.Maxrow, 1);
+                        v.Col = std::min(v.Col, v.rlen(v.Row) + 1);
+                    }
+                    break;
+                case fn::kRecord:
+                case fn::kPlayMacro:
+                    SXMACRO(code, f);
+                    break;
+                case 36:
+                    SXCLRBUF(rx);
+                    break;
+                case 37:
+                    go_line(rx);
+                    break;
+                case 48:
+                case 49:
+                case 50:
+                case 51:
+                case 52:
+                case 53:
+                    SXDELETE(rx, 56 - f);
+                    break;
+                case 54:
+                    if (col == 1) {
+                        if (row + v.Offset == 1) break;
+                        SXCURSOR(rx, row, 0);
+                        SXDELCHR(rx);
+                    } else {
+                        SXDELETE(rx, 2);
+                    }
+                    break;
+                case 55:
+                    if (col > v.rlen(row)) SXDELCHR(rx);
+                    else SXDELETE(rx, 1);
+                    break;
+                case 68:
+                    if (pc.MENUMODE == 0) {
+                        SXBADKEY(code, f);
+                        changed = false;
+                        break;
+                    }
+                    [[fallthrough]];
+                case 69:
+                    if (quit(rx) == Next::leave) {
+                        quitvalue = -1;
+                        leave = true;
+                    }
+                    break;
+                default:
+                    // Keys with no meaning here, and the commands of the
+                    // menus, files, search, blocks and help.
+                    SXBADKEY(code, f);
+                    changed = false;
+                    break;
+            }
+            if (leave) break;
+            if (changed) mark_changed();
+        }
+    }
+    pc.EDITMODE = v.Ippend > 0 ? 1 : 0;
+    if (s.Qfatal) quitvalue = -1;
+    sx_close_work();
+    sx_hooks() = kept;
+    scr.restore(caller);
+}
+
+}  // namespace zolm

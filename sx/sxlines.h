@@ -1,0 +1,67 @@
+// The editor's work file of 82-byte records and its line store: the line
+// index maps line numbers to records, the edit window's rows are the
+// working copy of their lines, and the routines here fetch, store and
+// flush lines (SXGETLIN, SXPUTLIN, SXGETROW, SXPUTROW, SXUPDATR, SXRBUF,
+// SXCLRBUF).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/kit/status.h"
+
+namespace zolm {
+
+// The caller's line index: Rindex(i) is entry i - 1; its size is NMAX.
+using LineIndex = std::span<std::int16_t>;
+
+inline constexpr int kWorkRecord = 82;             // bytes of one work-file record
+inline constexpr int kMaxLineChars = 80;           // characters of a line
+inline constexpr std::int32_t kMaxRecord = 32767;  // record numbers are 16-bit
+
+// The work file's name: SCRPATH + "ZOLMEDIT" + SCRTYPE of /PCSTUFF/.
+std::string sx_work_name();
+// Opens (creating, mode 0600) or closes the work file, and installs its
+// record access in sx_hooks().
+kit::Status sx_open_work();
+void sx_close_work();
+bool sx_work_open();
+// Reads or writes bytes at a position of the work file: 0, or the system's
+// error code (a read that comes short gives 38, end of file).
+int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes);
+int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes);
+
+// Takes the next free record for a new line or macro record: false, with
+// a message, when the record numbers are used up.
+bool sx_take_record(std::int32_t& record);
+// Whether n more text lines fit below the cut buffer and the index size;
+// when not, the refusal is shown on the message line.
+bool sx_room_for_lines(LineIndex rx, int n);
+
+// Line line of the text (its characters, without padding); a line without
+// record is empty.
+std::string SXGETLIN(LineIndex rx, int line);
+// Stores characters first..length (1-based) of text as line line (text is
+// taken as blank-padded); false when refused or not written.
+bool SXPUTLIN(LineIndex rx, int line, std::string_view text, int first, int length);
+// The text of window row row: from the screen inside the window, from the
+// work file outside it; empty beyond the text.
+std::string SXGETROW(LineIndex rx, int row);
+// Replaces window row row from column first on with characters first..
+// length of text; outside the window the line goes to the work file. The
+// row just below the last line extends the text by one line.
+bool SXPUTROW(LineIndex rx, int row, int first, std::string_view text, int length);
+// Writes window rows first..last to the work file unless Qrok is set.
+void SXUPDATR(LineIndex rx, int first, int last);
+// Loads the cursor row into RBUF unless it is there already.
+void SXRBUF(LineIndex rx);
+// Empties the editor's text (macro records stay).
+void SXCLRBUF(LineIndex rx);
+
+// RBUF's first Nrbuf characters.
+std::string sx_rbuf();
+void sx_set_rbuf(std::string_view text);
+
+}  // namespace zolm

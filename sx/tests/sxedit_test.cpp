@@ -1,0 +1,208 @@
+// Editing runs of the editor on key scripts: the screen as shown and the
+// text saved in the work file.
+#include <cstdio>
+#include <sstream>
+
+#include "sx/sxedit.h"
+#include "sx/sxprim.h"
+#include "sx/tests/sxedit_fixture.h"
+
+namespace sx_test {
+namespace {
+
+using SxEdit = SxEditTest;
+
+std::string hex_records(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
+        out += buf;
+        if (i % 82 == 81 || i + 1 == bytes.size()) out += '\n';
+    }
+    return out;
+}
+
+TEST_F(SxEdit, WorkFileLayoutMatchesGolden) {
+    EXPECT_EQ(edit("ab<Enter>cd<F7>"), -1);
+    const std::string bytes = read_text_file(work());
+    const SavedState s = read_saved(work());
+    ASSERT_TRUE(s.valid);
+    EXPECT_EQ(s.start, 3);  // two line records, then the state
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(s.view_word(0), 2);                 // Row
+    EXPECT_EQ(s.view_word(2), 3);                 // Col
+    EXPECT_EQ(s.view_word(14), 2);                // Filsiz
+    EXPECT_EQ(s.view_word(16), 3);                // Nexrec
+    EXPECT_EQ(s.view_word(38), 4001);             // Rcut
+    EXPECT_EQ(s.view_word(46), 2);                // Ippend: a fresh start becomes "keep the last contents"
+    EXPECT_EQ(s.chars.substr(448, 6), "*.INP ");  // the last "save as" pattern
+    const std::string golden = read_text_file(std::string(ZOLM_TEST_DATA) + "/editor_workfile.hex");
+    const std::string actual = hex_records(bytes);
+    if (actual != golden) {
+        std::ofstream(::testing::TempDir() + "editor_workfile.actual") << actual;
+        ADD_FAILURE() << "work file differs from the golden file; written to "
+                      << ::testing::TempDir() + "editor_workfile.actual";
+    }
+}
+
+TEST_F(SxEdit, ResumesTextAndCursorAfterAFreshStart) {
+    EXPECT_EQ(edit("line one<Enter>line two<Enter>three<Up><F7>"), -1);
+    restart();
+    EXPECT_EQ(edit("<End>!<F7>"), -1);
+    const kit::CellBuffer& first = backend->waits.front();
+    EXPECT_EQ(row_text(first, 1, 0, 9), "line one  ");
+    EXPECT_EQ(row_text(first, 3, 0, 5), "three ");
+    EXPECT_EQ(row_text(first, 0, 61, 69), "LINE:  2 ");
+    EXPECT_EQ(shown(2, 0, 9), "line two! ");
+    EXPECT_EQ(shown(0, 49, 59), " INS      *");
+    EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"line one", "line two!", "three"}));
+}
+
+TEST_F(SxEdit, DamagedSavedStateStartsFresh) {
+    // The golden work file holds "ab" and "cd"; its state starts at record 3.
+    std::string sound;
+    {
+        std::istringstream hex(read_text_file(std::string(ZOLM_TEST_DATA) + "/editor_workfile.hex"));
+        std::string rec;
+        while (hex >> rec)
+            for (std::size_t i = 0; i + 1 < rec.size(); i += 2)
+                sound += static_cast<char>(std::stoi(rec.substr(i, 2), nullptr, 16));
+    }
+    const std::size_t state = 3 * 82, view = state + 324, index_at = state + 1150;
+    struct Case {
+        const char* what;
+        std::size_t at;
+        int value;
+        int nmax;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"sound", 0, -99, 4000, {"ab", "cd"}},
+        {"no valid mark", 4, 0, 4000, {""}},
+        {"index entry 0", index_at, 0, 4000, {""}},
+        {"index entry not below Nexrec", index_at + 2, 3, 4000, {""}},
+        {"negative index entry", index_at, -4, 4000, {""}},
+        {"more than 25 rows", state, 30, 4000, {""}},
+        {"row length over 80", view + 48, 81, 4000, {""}},
+        {"cursor row outside the window", view, 0, 4000, {""}},
+        {"Nexrec not the state's record", view + 16, 2, 4000, {""}},
+        {"macro link outside the file", state + 212, 9, 4000, {""}},
+        {"more lines than the index holds", 0, -99, 1, {""}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        std::string b = sound;
+        if (c.value != -99) {
+            b[c.at] = static_cast<char>(c.value & 0xFF);
+            b[c.at + 1] = static_cast<char>((c.value >> 8) & 0xFF);
+        }
+        std::ofstream(work(), std::ios::binary) << b;
+        edit("<F7>", c.nmax);
+        EXPECT_EQ(read_saved(work()).lines, c.lines) << c.what;
+        if (c.nmax == 1) {
+            EXPECT_NE(shown(0).find("Previous file too big for edit buffer"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(SxEdit, InsertIntoAFullRowWrapsAtAWord) {
+    struct Case {
+        std::string row, row1, row2;
+    } cases[] = {
+        // The last word (from column 76) goes to the next line first.
+        {std::string(74, 'a') + " bbbbb", "X" + std::string(74, 'a') + " ", "bbbbb"},
+        // Without a delimiter the row breaks after column 64.
+        {std::string(80, 'x'), "Y" + std::string(63, 'x'), std::string(17, 'x')},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        edit(c.row + "<Home>" + (c.row[0] == 'a' ? "X" : "Y") + "<F7>");
+        EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{c.row1, c.row2}));
+        EXPECT_EQ(shown_trim(2), c.row2);
+    }
+}
+
+TEST_F(SxEdit, PgDnMovesFourteenLinesAndRedraws) {
+    std::string keys;
+    for (int i = 1; i <= 40; ++i) keys += "L" + std::to_string(i) + "<Enter>";
+    edit(keys + "<Ctrl-PgUp><PgDn><F7>");
+    EXPECT_EQ(shown(0, 61, 69), "LINE:  15");
+    EXPECT_EQ(shown_trim(1), "L15");
+    EXPECT_EQ(shown_trim(22), "L36");
+    EXPECT_EQ(last_screen().cursor_row(), 1);
+}
+
+TEST_F(SxEdit, TabReachesTheNextMultipleOfEight) {
+    struct Case {
+        std::string keys, row;
+    } cases[] = {
+        {"<Tab>x", "       x"},                 // column 1: 7 blanks
+        {"abcdefg<Tab>z", "abcdefg        z"},  // column 8: 8 blanks
+        {"<Tab>x<Tab>y", "       x       y"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        edit(c.keys + "<F7>");
+        EXPECT_EQ(read_saved(work()).lines.at(0), c.row) << c.keys;
+    }
+}
+
+TEST_F(SxEdit, DelAtTheEndJoinsTheNextLine) {
+    const std::string b = "bbbbbbbbbb cccccccccc dddddddddd eeeeeeeeee";
+    struct Case {
+        std::string keys;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"abc<Enter>def<Enter>ghi<Up><Up><Del>", {"abcdef", "ghi"}},
+        {"abc<Enter>def<Home><Bksp>", {"abcdef"}},
+        // Too long for one row: the rest stays on the next line, broken at a word.
+        {std::string(50, 'a') + "<Enter>" + b + "<Up><End><Del>",
+         {std::string(50, 'a') + "bbbbbbbbbb cccccccccc ", "dddddddddd eeeeeeeeee"}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        edit(c.keys + "<F7>");
+        EXPECT_EQ(read_saved(work()).lines, c.lines) << c.keys;
+    }
+    EXPECT_EQ(shown_trim(2), "dddddddddd eeeeeeeeee");
+}
+
+TEST_F(SxEdit, LineCommandsAndUndelete) {
+    // F9 deletes the line, F10 brings it back above the cursor row.
+    edit("one<Enter>two<Enter>three<Up><Up><F9><Down><F10><F7>");
+    EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"two", "one", "three"}));
+}
+
+TEST_F(SxEdit, NewLinesBeyondTheIndexAreRefused) {
+    edit("a<Enter>b<Enter>c<Enter>d<F7>", 3);
+    EXPECT_NE(row_text(backend->waits.at(6), 0).find("Edit buffer full: no room for another line."), std::string::npos);
+    EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"a", "b", "cd"}));
+    // A wrap that needs a line the index does not have leaves the row as it was.
+    fresh();
+    edit(std::string(80, 'x') + "<Home>Y<F7>", 1);
+    EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{std::string(80, 'x')}));
+}
+
+TEST_F(SxEdit, LineStoreRefusesLinesAndRecordsOutOfRange) {
+    start("<Enter>");
+    sx_define_windows();
+    std::vector<std::int16_t> idx(10, 0);
+    ASSERT_TRUE(sx_open_work());
+    SXVIEW& v = sxview();
+    v.Rcut = 11;
+    v.Filsiz = 1;
+    EXPECT_FALSE(SXPUTLIN(idx, 3, "abc", 1, 3));  // Filsiz + 2, below Rcut
+    EXPECT_NE(row_text(backend->waits.at(0), 0).find("!PUTLIN Error: LINE, Filsiz, TEXT="), std::string::npos);
+    v.Nexrec = 32766;
+    EXPECT_TRUE(SXPUTLIN(idx, 1, "abc", 1, 3));
+    EXPECT_EQ(idx[0], 32766);
+    v.Filsiz = 2;
+    EXPECT_FALSE(SXPUTLIN(idx, 2, "def", 1, 3));  // no record number is left
+    EXPECT_EQ(idx[1], 0);
+    EXPECT_EQ(v.Nexrec, 32767);
+    EXPECT_EQ(SXGETLIN(idx, 1), "abc");
+    sx_close_work();
+}
+
+}  // namespace
+}  // namespace sx_test
