@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/kit/keys.h"
+#include "sx/sxlines.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
 
@@ -115,9 +116,21 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
             v.Macptr += 1;
             if (v.Macptr > kRecWords || v.Macptr < 2) {
                 const std::int64_t pos = static_cast<std::int64_t>(s.macbuf(1)) * 82;
-                s.macbuf(1) = static_cast<std::int16_t>(v.Nexrec);
-                v.Lastmrec = v.Nexrec;
-                v.Nexrec += 1;
+                std::int32_t next = 0;
+                if (!sx_take_record(next)) {
+                    // No record is left for the rest: the recording ends
+                    // with an end entry in place of its last key.
+                    s.macbuf(1) = -1;
+                    s.macbuf(kRecWords) = 0;
+                    s.Qrecord = false;
+                    s.Qfixit = true;
+                    std::array<std::uint8_t, 82> rec{};
+                    pack(s, rec);
+                    if (const int err = sx_hooks().write_work(pos, rec); err != 0) work_file_error("in SXGETKEY", err);
+                    return;
+                }
+                s.macbuf(1) = static_cast<std::int16_t>(next);
+                v.Lastmrec = next;
                 std::array<std::uint8_t, 82> rec{};
                 pack(s, rec);
                 v.Macptr = 2;
@@ -169,11 +182,12 @@ void SXMACRO(int code, int action) {
             SXERR("Macro Recording already on.  Command Ignored.");
             return;
         }
+        std::int32_t first = 0;
+        if (!sx_take_record(first)) return;
         s.Qrecord = true;
-        v.Macrec = v.Nexrec;
-        s.macbuf(1) = static_cast<std::int16_t>(v.Nexrec);
-        v.Lastmrec = v.Nexrec;
-        v.Nexrec += 1;
+        v.Macrec = first;
+        s.macbuf(1) = static_cast<std::int16_t>(first);
+        v.Lastmrec = first;
         v.Macptr = 1;
     } else if (action == fn::kPlayMacro) {
         const int k = code / 1000;

@@ -88,7 +88,7 @@ int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes) {
 bool sx_take_record(std::int32_t& record) {
     SXVIEW& v = sxview();
     if (v.Nexrec < 1 || v.Nexrec >= kMaxRecord) {
-        SXERR("Work file full: no more lines can be stored.");
+        SXERR("Work file full: no more lines or macro keys can be stored.");
         return false;
     }
     record = v.Nexrec++;

@@ -183,6 +183,29 @@ TEST_F(SxKeys, RecordingChainsRecordsAndPlaybackFollowsThem) {
     EXPECT_FALSE(s.Qmacro);
 }
 
+TEST_F(SxKeys, RecordingEndsWhenRecordNumbersRunOut) {
+    WorkFile wf;
+    wf.attach();
+    start(std::string(41, 'k') + "z");
+    sx_define_windows();
+    sxview().Nexrec = 32766;  // the last record number a work file can take
+    SXMACRO(0, fn::kRecord);
+    ASSERT_TRUE(sxscreen().Qrecord);
+    read_all(41);  // the 41st key needs a second record: none is left
+    EXPECT_FALSE(sxscreen().Qrecord);
+    EXPECT_EQ(sxview().Nexrec, 32767);
+    EXPECT_NE(row(0).find("Work file full"), std::string::npos) << row(0);
+    // The record ends the macro cleanly: no link, an end entry last.
+    const auto& rec = wf.recs.at(32766LL * 82);
+    EXPECT_EQ(rec[0] | (rec[1] << 8), 0xFFFF);
+    EXPECT_EQ(rec[80] | (rec[81] << 8), 0);
+    EXPECT_EQ(rec[78], 'k');
+    // No recording starts without a record for it.
+    sxview().Nexrec = 32767;
+    SXMACRO(0, fn::kRecord);
+    EXPECT_FALSE(sxscreen().Qrecord);
+}
+
 TEST_F(SxKeys, MacroKeysWhileRecordingAndIdle) {
     SXSCREEN& s = sxscreen();
     s.fkey(72) = 303;  // macro 2 on Ctrl-F10
