@@ -26,6 +26,9 @@ std::string hex_records(const std::string& bytes) {
 TEST_F(SxEdit, WorkFileLayoutMatchesGolden) {
     EXPECT_EQ(edit("ab<Enter>cd<F7>"), -1);
     const std::string bytes = read_text_file(work());
+    const auto perms = std::filesystem::status(work()).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const SavedState s = read_saved(work());
     ASSERT_TRUE(s.valid);
     EXPECT_EQ(s.start, 3);  // two line records, then the state

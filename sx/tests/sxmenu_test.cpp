@@ -229,6 +229,7 @@ TEST_F(SxInput, Cases) {
         {"abc{<Enter>", "", 2, "ABC{"},
         {"abcdefghijklm<Enter>", "", 1, "abcdefghim"},  // never past the field
         {"one two<Ctrl-Left><Bksp><Enter>", "", 1, "onetwo"},
+        {"a=b<Ctrl-Left><Bksp><Enter>", "", 1, "ab"},  // the editor's word delimiters
         {"one two<Bksp><Bksp><Del><Home><Del><Enter>", "", 1, "ne t"},
         {"<End><F9><Enter>", "gone", 1, ""},
         {"<End><F9><F10><Enter>", "back", 1, "back"},
