@@ -159,6 +159,8 @@ TEST_F(SxConfig, MacroKeyPlaysThroughTheWorkFile) {
     ASSERT_EQ(sx_write_work(1 * 82, macro_record(-1, {'h', 'i', 200 + 21, '!', 0})), 0);
     sxscreen().Macros[0] = 1;
     sxscreen().fkey(71) = 920;
+    sxscreen().fkey(24) = 259;  // the state dump moved to F1: not taken over
+    sxscreen().WXattr[kText] = 0x70;
     sxscreen().Qmacmod = false;
     std::int16_t status = -1;
     SXCONFIG(1, status);
@@ -166,8 +168,12 @@ TEST_F(SxConfig, MacroKeyPlaysThroughTheWorkFile) {
     sx_close_work();
     std::filesystem::remove(work());
     restart();
+    put_text(pcstuff().COLORS, " 23Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err  ");
     edit("<Alt-1>a<F7>");
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"hi     !a"}));
+    EXPECT_EQ(sxscreen().fkey(24), 313);         // Alt-F10, whatever the file says
+    EXPECT_EQ(last_screen().at(1, 0).attr, 23);  // the colours come from COLORS
+    EXPECT_EQ(sxscreen().fkey(28), 259);
 }
 
 TEST_F(SxConfig, UnwritableFileAtQuitIsReportedAndTheTextKept) {
