@@ -192,5 +192,16 @@ TEST_F(SxConfig, UnwritableFileAtQuitIsReportedAndTheTextKept) {
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"x"}));
 }
 
+TEST_F(SxConfig, CancelAtTheSaveQuestionStaysInTheEditor) {
+    // A configuration name that cannot be read or written (a directory):
+    // standard settings, and QUIT asks because the name exists.
+    std::filesystem::create_directories(config());
+    edit("<Enter>x<F7><Esc>y<F7><Enter><Enter>");
+    EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"xy"}));
+    std::string all;
+    for (int r = 0; r < 25; ++r) all += row_text(backend->waits.at(3), r) + "\n";
+    EXPECT_NE(all.find("Save new Macros, Keys, and Configuration?"), std::string::npos) << all;
+}
+
 }  // namespace
 }  // namespace sx_test
