@@ -210,6 +210,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             SXSTAT();
             std::uint8_t ch = 0;
             int code = 0, f = 0;
+            const bool from_pending = pending != 0;
             if (pending != 0) {
                 f = pending;
                 pending = 0;
@@ -372,8 +373,10 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     break;
                 default:
                     // Keys with no meaning here, and the commands of the
-                    // menus, files, search, blocks and help.
-                    SXBADKEY(code, f);
+                    // menus, files, search, blocks and help. A command the
+                    // start made pending (reading the input file) is not
+                    // answered with a key message.
+                    if (!from_pending) SXBADKEY(code, f);
                     changed = false;
                     break;
             }
