@@ -139,5 +139,8 @@ private:
 Screen& screen();
 // True once screen() has opened the screen.
 bool screen_is_open();
+// Closes the program's screen (the terminal is given back, a headless
+// screen writes its dump); screen() opens it again.
+void close_screen();
 
 }  // namespace zolm::kit

@@ -32,4 +32,6 @@ Screen& screen() {
 
 bool screen_is_open() { return the_screen() != nullptr; }
 
+void close_screen() { the_screen().reset(); }
+
 }  // namespace zolm::kit

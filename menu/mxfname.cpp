@@ -1,0 +1,148 @@
+#include "menu/mxfname.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "flib/runtime/filenames.h"
+#include "flib/runtime/pcstuff.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "sx/sxflist.h"
+#include "sx/sxkeys.h"
+#include "sx/sxmenu.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+namespace {
+
+constexpr int kListLimit = 75;
+
+bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+std::string expand(std::string_view typed, std::string_view defspec) {
+    std::string out;
+    FNEXPAND(sx_trim(typed), sx_trim(defspec), out);
+    return std::string(sx_trim(out));
+}
+
+// An existing file (not a directory) of that name.
+bool is_file(std::string_view name) {
+    if (name.empty() || kit::is_device_name(name)) return false;
+    const auto local = kit::resolve_name(name);
+    return local && !std::filesystem::is_directory(*local);
+}
+
+}  // namespace
+
+void MXFSORT(std::span<std::string> names) { sort_file_names(names); }
+
+void MXFLIST(int top, int column, std::string& pattern, std::int16_t& result) {
+    const FileListing listing = list_files(pattern, kListLimit, true);
+    if (listing.names.empty()) {
+        SXERR(no_files_message(pattern));
+        result = 1;
+        return;
+    }
+    if (const std::string note = files_found_note(listing.found, kListLimit); !note.empty()) SXERR(note);
+    const int n = static_cast<int>(listing.names.size());
+    const int last = std::min(22, top + n);
+    const int first = std::max(11, last - n + 1);
+    const int rows = std::max(1, last - first + 1);
+    const auto chosen = choose_from_menu(listing, first, std::clamp(column, 0, 78), rows, sxscreen().attr(kMenu));
+    if (!chosen) {
+        result = 1;
+        return;
+    }
+    pattern = *chosen;
+    result = 2;
+}
+
+void MXFNINP(std::string& name, std::string_view defspec, int top, int column, std::int16_t& result) {
+    std::string text = expand(name, defspec);
+    if (has_wildcards(text)) {
+        kit::ScreenImage saved{};
+        sx_kit().save(saved);
+        const int w = column + static_cast<int>(sx_trim(name).size()) + 2;
+        MXFLIST(top, w, text, result);
+        SXREDRAW(saved);
+        if (result == 1) return;
+        // A picked name is the file's own full name: it is not completed
+        // again, which would give a name without a type the default one.
+    }
+    if (is_file(text)) {
+        name = text;
+        result = 2;
+        return;
+    }
+    SXERR("Can't access \"" + text + "\"");
+    result = 1;
+}
+
+void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result) {
+    const std::string text = expand(name, defspec);
+    result = 2;
+    if (text.empty() || has_wildcards(text)) {
+        SXERR("Invalid File Name: " + std::string(sx_trim(name)));
+        result = 1;
+        return;
+    }
+    if (kit::device_name(text).kind == kit::DeviceKind::none && is_file(text)) {
+        const int col = column >= 0 ? column + static_cast<int>(sx_trim(name).size()) + 2 : -1;
+        int answer = 1;
+        switch (pcstuff().SETRUN[4]) {
+            case 2:
+                answer = 2;
+                break;
+            case 3:
+                answer = 1;
+                break;
+            default:  // "Prompt"
+                MXOVWRIT(text, row, col, answer);
+                break;
+        }
+        if (answer == 1) {
+            if (const kit::Status st = kit::delete_file(text); !st.ok) {
+                SXERR(st.message);
+                result = 1;
+            }
+        }
+        if (answer == 3) result = 1;
+    }
+    if (result != 1) name = text;
+}
+
+void MXOVWRIT(std::string_view name, int row, int column, int& answer) {
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage before{};
+    kit::ScreenImage image{};
+    scr.save(before);
+    scr.save(image);
+    scr.draw_into(image);
+
+    const std::string_view n = sx_trim(name);
+    const int w = std::min(std::max(static_cast<int>(n.size()) + 28, 33), 77);
+    const int bottom = std::clamp(row + 4, 5, 24);
+    const int top = bottom - 5;
+    int right = column < 0 ? 40 + (w + 1) / 2 : column + w + 1;
+    right = std::clamp(right, w + 2, 79);
+    const int left = right - w - 2;
+    scr.define_window(wunit::kYesNo, top, left, bottom, right, static_cast<std::uint8_t>(sxscreen().attr(kMenu)),
+                      kit::kFrameSingle);
+    scr.clear_window(wunit::kYesNo);
+    scr.write_at(wunit::kYesNo, 0, 0, " Output file " + std::string(n) + " already exists.");
+
+    static const std::array<std::string, 3> kButtons = {"Overwrite", "Append to", "Cancel"};
+    int current = 1, function = 0, key = 0;
+    for (;;) {
+        WXBUTTON(wunit::kYesNo, image, 2, 0, kButtons, 3, 0, current, function, key);
+        if (function == fn::kEscape || function == fn::kEnter) break;
+        SXBADKEY(key, function);
+    }
+    answer = function == fn::kEscape ? 3 : current;
+    scr.draw_on_screen();
+    SXREDRAW(before);
+}
+
+}  // namespace zolm

@@ -1,0 +1,69 @@
+#include "menu/pcmakcfg.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm {
+namespace {
+
+// A two-column integer (I2): asterisks when it does not fit.
+std::string i2(int n) {
+    if (n < -9 || n > 99) return "**";
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%2d", n);
+    return buf;
+}
+
+}  // namespace
+
+std::string pc_format_config(const kit::DateTime& when) {
+    const PCSTUFF& s = pcstuff();
+    const PCSTUFX& x = pcstufx();
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d at %02d:%02d:%02d", when.month % 100, when.day % 100,
+                  when.year % 100, when.hour % 100, when.minute % 100, when.second % 100);
+    std::string out = "# ZOLM Configuration File created: " + std::string(stamp) + "\n";
+    // Values are written without their trailing blanks; the reader pads.
+    auto line = [&](std::string_view tag, const std::string& value) { out += std::string(tag) + value + "\n"; };
+    auto unless_blank = [&](std::string_view tag, const std::string& value) {
+        if (!value.empty()) line(tag, value);
+    };
+    unless_blank("SCRTYPE:", trimmed(s.SCRTYPE));
+    unless_blank("SCRPATH:", trimmed(s.SCRPATH));
+    unless_blank("INPTYPE:", trimmed(s.INPTYPE));
+    unless_blank("INPPATH:", trimmed(s.INPPATH));
+    unless_blank("OUTTYPE:", trimmed(s.OUTTYPE));
+    unless_blank("OUTPATH:", trimmed(s.OUTPATH));
+    unless_blank("PLTTYPE:", trimmed(s.PLTTYPE));
+    unless_blank("PLTPATH:", trimmed(s.PLTPATH));
+    line("PRINTER:", trimmed(s.PRINTER));
+    unless_blank("DATTYPE:", trimmed(x.DATTYPE));
+    unless_blank("DATPATH:", trimmed(x.DATPATH));
+    line("COLORS :", trimmed(s.COLORS));
+    line("EDITINI:", trimmed(s.EDITINI));
+    line("PLOTINI:", trimmed(s.PLOTINI));
+    static constexpr std::array<std::string_view, 8> kLabels = {"Input ", "Output", "Rmode ", "Vmode ",
+                                                                "Omode ", "Unused", "Unused", "Unused"};
+    std::string setrun;
+    for (std::size_t i = 0; i < 8; ++i) setrun += i2(s.SETRUN[i]) + std::string(kLabels[i]);
+    line("SETRUN :", setrun);
+    return out;
+}
+
+kit::Status pc_write_config() { return kit::rewrite_file(trimmed(pcstuff().CFGFILE), pc_format_config(kit::now())); }
+
+void PCMAKCFG(std::int32_t /*unit*/, bool& error) {
+    const bool debug = pcunits().ndebug() > 2;
+    if (debug) console_line("PCMAKCFG creating " + trimmed(pcstuff().CFGFILE));
+    const kit::Status st = pc_write_config();
+    error = !st.ok;
+    if (debug) console_line(std::string("PCMAKCFG exiting.  QERROR =") + (error ? " T" : " F"));
+}
+
+}  // namespace zolm

@@ -1,0 +1,25 @@
+// The configuration-file writer PCMAKCFG: "ZOLM90.CFG" (or the file CFGFILE
+// names) written from /PCSTUFF/ and PCSTUFX in the layout the
+// configuration reader takes back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/kit/clock.h"
+#include "platform/kit/status.h"
+
+namespace zolm {
+
+// The file's text for the settings now held, stamped with when.
+std::string pc_format_config(const kit::DateTime& when);
+
+// Writes the text to CFGFILE through a new file renamed over the old one:
+// a failure leaves the old file (or none) and says why.
+kit::Status pc_write_config();
+
+// Writes the configuration file on the caller's unit number; error true on
+// failure (nothing partial is left behind).
+void PCMAKCFG(std::int32_t unit, bool& error);
+
+}  // namespace zolm
