@@ -2,6 +2,9 @@
 // copy of the cells as shown at every key wait.
 #pragma once
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,6 +28,21 @@ inline std::string read_text_file(const std::string& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+// A short temporary directory (completed names must fit 64 characters)
+// holding files of the given names (one byte each); removed at the end.
+class TempFiles {
+public:
+    explicit TempFiles(const std::vector<std::string>& names) {
+        char buf[] = "/tmp/sxflXXXXXX";
+        dir = ::mkdtemp(buf);
+        for (const auto& n : names) std::ofstream(dir + "/" + n).put('x');
+    }
+    ~TempFiles() { std::filesystem::remove_all(dir); }
+    TempFiles(const TempFiles&) = delete;
+    TempFiles& operator=(const TempFiles&) = delete;
+    std::string dir;
+};
 
 class RecordingBackend : public kit::ScreenBackend {
 public:

@@ -16,19 +16,6 @@
 namespace sx_test {
 namespace {
 
-// A short temporary directory (completed names must fit 64 characters)
-// holding empty files of the given names; removed at the end.
-class TempFiles {
-public:
-    explicit TempFiles(const std::vector<std::string>& names) {
-        char buf[] = "/tmp/sxflXXXXXX";
-        dir = ::mkdtemp(buf);
-        for (const auto& n : names) std::ofstream(dir + "/" + n).put('x');
-    }
-    ~TempFiles() { std::filesystem::remove_all(dir); }
-    std::string dir;
-};
-
 std::vector<std::string> numbered(int n, const std::string& type) {
     std::vector<std::string> v;
     for (int i = 1; i <= n; ++i) v.push_back("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + type);
