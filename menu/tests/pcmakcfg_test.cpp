@@ -1,0 +1,106 @@
+#include "menu/pcmakcfg.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/reset.h"
+#include "sx/tests/sx_test_util.h"
+
+namespace {
+
+using namespace zolm;
+using sx_test::read_text_file;
+using sx_test::TempFiles;
+
+const kit::DateTime kWhen{.year = 2003, .month = 1, .day = 2, .hour = 4, .minute = 5, .second = 6};
+
+// The settings the file carries.
+auto settings() {
+    const PCSTUFF& s = pcstuff();
+    return std::make_tuple(s.SCRTYPE, s.SCRPATH, s.INPTYPE, s.INPPATH, s.OUTTYPE, s.OUTPATH, s.PLTTYPE, s.PLTPATH,
+                           s.PRINTER, pcstufx().DATTYPE, pcstufx().DATPATH, s.COLORS, s.EDITINI, s.PLOTINI, s.SETRUN);
+}
+
+class ConfigWriter : public ::testing::Test {
+protected:
+    void SetUp() override { reset_library(); }
+    void TearDown() override { reset_library(); }
+};
+
+TEST_F(ConfigWriter, StandardSettingsMatchTheGoldenFileAndReadBack) {
+    pc_standard_settings("");
+    const auto standard = settings();
+    const std::string text = pc_format_config(kWhen);
+    EXPECT_EQ(text, read_text_file(std::string(ZOLM_TEST_DATA) + "/ZOLM90.CFG"));
+    // Read back over other settings, the reader gives the same record.
+    put_text(pcstuff().PRINTER, "LPT1");
+    pcstuff().SETRUN = {1, 1, 1, 1, 1, 1, 1, 1};
+    put_text(pcstuff().COLORS, " 1       2       3       4       5       6       7");
+    EXPECT_FALSE(pc_read_config(text).has_value());
+    EXPECT_TRUE(settings() == standard);
+}
+
+TEST_F(ConfigWriter, EverySettingReadsBack) {
+    pc_standard_settings("/opt/zolm/");
+    PCSTUFF& s = pcstuff();
+    put_text(s.SCRPATH, "/tmp/scratch/");
+    put_text(s.INPPATH, "/home/u/inp/");
+    put_text(s.OUTPATH, "/home/u/out/");
+    put_text(s.PLTPATH, "/home/u/plt/");
+    put_text(pcstufx().DATTYPE, ".DAT");
+    put_text(pcstufx().DATPATH, "/home/u/data/");
+    put_text(s.COLORS, " 30      49      50      62      13      64      14     ");
+    s.SETRUN = {1, 3, 10, 4, 99, 0, -1, 7};
+    const auto written = settings();
+    const std::string text = pc_format_config(kWhen);
+    // A word of two digits fills its columns.
+    EXPECT_NE(text.find("SETRUN : 1Input  3Output10Rmode  4Vmode 99Omode  0Unused-1Unused 7Unused\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("DATPATH:/home/u/data/\n"), std::string::npos) << text;
+    pc_standard_settings("");
+    EXPECT_FALSE(pc_read_config(text).has_value());
+    EXPECT_TRUE(settings() == written);
+}
+
+TEST_F(ConfigWriter, FailedWriteLeavesNoPartialFile) {
+    pc_standard_settings("");
+    TempFiles t({});
+    // A directory that does not exist: nothing is written.
+    put_text(pcstuff().CFGFILE, t.dir + "/none/ZOLM90.CFG");
+    bool error = false;
+    PCMAKCFG(1, error);
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(std::filesystem::exists(t.dir + "/none"));
+
+    // A write that fails part-way (the file-size limit) keeps the old file
+    // and leaves nothing beside it.
+    const std::string cfg = t.dir + "/ZOLM90.CFG";
+    std::ofstream(cfg) << "# old\nPRINTER:LPT2\n";
+    put_text(pcstuff().CFGFILE, cfg);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    PCMAKCFG(1, error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(read_text_file(cfg), "# old\nPRINTER:LPT2\n");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t.dir)) ++files;
+    EXPECT_EQ(files, 1);
+
+    PCMAKCFG(1, error);
+    EXPECT_FALSE(error);
+    EXPECT_NE(read_text_file(cfg).find("PRINTER:PRN\n"), std::string::npos);
+}
+
+}  // namespace
