@@ -1,0 +1,150 @@
+// The menu shell run whole: a copy of zolmmenu in a temporary program
+// directory with stand-in host and program files, on the headless screen
+// and in a real terminal under tmux.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/kit/environ.h"
+#include "sx/tests/sx_test_util.h"
+#include "sx/tests/tmux_util.h"
+
+namespace sx_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuRun {
+public:
+    MenuRun() { fs::copy_file(fs::path(ZOLM_BIN_DIR) / "zolmmenu", fs::path(dir.dir) / "zolmmenu"); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir.dir + "/" + name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const { return read_text_file(dir.dir + "/" + name); }
+    bool exists(const std::string& name) const { return fs::exists(dir.dir + "/" + name); }
+
+    // Runs the menu on the headless screen with a key script; returns its
+    // exit code and keeps what it wrote on the standard output.
+    int run(const std::string& args, const std::string& keys) {
+        write("keys.txt", keys);
+        const std::string cmd = "cd '" + dir.dir +
+                                "' && env -u ZOLMCFG ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt "
+                                "./zolmmenu " +
+                                args + " > stdout.txt 2>&1 < /dev/null";
+        const int rc = std::system(cmd.c_str());
+        console = read("stdout.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    // A text row of the last screen dump.
+    std::string dump_row(int r) const {
+        const std::string d = read("dump.txt");
+        std::size_t at = 0;
+        for (int i = 0; i < r && at != std::string::npos; ++i) at = d.find('\n', at) + 1;
+        return d.substr(at, d.find('\n', at) - at);
+    }
+
+    TempFiles dir{{"zolmgrp1", "zolmza1.ovl", "zolmxd1.ovl"}};
+    std::string console;
+};
+
+TEST(MenuProgram, RunWritesTheStartupFileAndExitsWithTheGroup) {
+    MenuRun m;
+    EXPECT_EQ(m.run("1", "<Enter><Down><Enter>"), 11);  // RUN, the second program
+    EXPECT_EQ(m.read("ZOLMINIT.INI"), "XD01G01R01V01M01E01D\n \n" + m.dir.dir + "/ZOLMOUT&.OUT\n");
+    EXPECT_EQ(m.console, "Running XD ...\n");
+    // The missing configuration file was written with the standard settings.
+    EXPECT_NE(m.read("ZOLM90.CFG").find("\nSETRUN : 2Input  2Output 2Rmode  2Vmode "), std::string::npos);
+    EXPECT_NE(m.dump_row(10).find("Running XD ..."), std::string::npos) << m.dump_row(10);
+}
+
+TEST(MenuProgram, ExitsAndDataEntry) {
+    struct Case {
+        const char* args;
+        const char* keys;
+        int code;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"1", "<Esc>", 0, ""},
+        {"1", "<Up><Enter>", 0, ""},  // EXIT
+        {"1", "<Down><Down><Down><Down><Enter>", 20, "Running DATA ENTRY ...\n"},
+        {"/d 1", "<Enter><Down><Down><Down><Down><Enter><Enter>", 21, ""},  // key waits of the debug dumps
+        {"1", "<Down><Down><Down><Enter>", 30, "Running PLOT ...\n"},
+        {"1", "<Down><Down><Down><Down><Down><Enter>", 35, "Running IMPORT/EXPORT ...\n"},
+        {"2", "<Enter>", 40, "Running COACH ...\n"},  // COACH highlighted
+        {"5", "", 4, "\n -- Fatal Error in ZOLMMENU: ARG(1) = 5 --\n"},
+        {"0", "", 4, "\n -- Fatal Error in ZOLMMENU: ARG(1) = 0 --\n"},
+        {"1 x", "", 4, "\n -- Fatal Error in ZOLMMENU: ARG(1) = 1 --\n"},
+        {"", "", 4, "\n -- Fatal Error in ZOLMMENU: ARG(1) = ??? --\n"},
+    };
+    for (const Case& c : cases) {
+        MenuRun m;
+        EXPECT_EQ(m.run(c.args, c.keys), c.code) << c.args << c.keys;
+        if (c.code == 21) {
+            EXPECT_NE(m.console.find("Running DATA ENTRY ..."), std::string::npos) << m.console;
+        } else {
+            EXPECT_EQ(m.console, c.console) << c.args << c.keys;
+        }
+        EXPECT_EQ(m.exists("KIDEF.KI"), c.code == 20 || c.code == 21) << c.args << c.keys;
+        EXPECT_FALSE(m.exists("ZOLMINIT.INI")) << c.args << c.keys;
+        if (c.code == 20) {
+            EXPECT_EQ(m.read("KIDEF.KI").substr(0, 7), "     0 ");
+        }
+    }
+}
+
+TEST(MenuProgram, DigitsThreeAndFourReadTheStartupFileBack) {
+    const std::string startup = "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n";
+    {
+        // Digit 3: the last run's program stays the current one, so the
+        // list opens on it; NETWORK CONFIGURE is highlighted (Home goes to RUN).
+        MenuRun m;
+        m.write("ZOLMINIT.INI", startup);
+        EXPECT_EQ(m.run("3", "<Home><Enter><Enter>"), 11);
+        EXPECT_EQ(m.read("ZOLMINIT.INI"), "XD01G01R01V01M01E01D\n \n" + m.dir.dir + "/ZOLMOUT&.OUT\n");
+    }
+    {
+        // Digit 4: VIEW is highlighted; the start-up file is gone.
+        MenuRun m;
+        m.write("ZOLMINIT.INI", startup);
+        EXPECT_EQ(m.run("4", "<Enter>"), 3);  // the script ends in the menu
+        EXPECT_FALSE(m.exists("ZOLMINIT.INI"));
+        EXPECT_EQ(m.dump_row(0).substr(0, 47), " Not available yet: View Output or Another File");
+        EXPECT_EQ(m.run("4", "<Esc>"), 4);  // no start-up file to read back now
+        EXPECT_NE(m.console.find(" -- Fatal Error in ZOLMMENU: ARG(1) = 4 --"), std::string::npos) << m.console;
+    }
+    {
+        // A start-up file that is not one stops the menu.
+        MenuRun m;
+        m.write("ZOLMINIT.INI", "garbage\n");
+        EXPECT_EQ(m.run("3", "<Enter>"), 4);
+        EXPECT_NE(m.console.find(" -- Fatal Error in ZOLMMENU: ARG(1) = 3 --"), std::string::npos) << m.console;
+    }
+}
+
+TEST(MenuProgram, RunInATerminal) {
+    if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal test skipped";
+    MenuRun m;
+    const std::string pane = m.dir.dir + "/pane.txt";
+    Tmux t("menu");
+    ASSERT_TRUE(t.tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30", "sh", "-c",
+                        "cd '" + m.dir.dir +
+                            "' && env -u ZOLM_SCREEN -u ZOLMCFG TERM=xterm-256color ./zolmmenu 1; "
+                            "echo $? > rc.txt; sleep 60"}));
+    std::string seen;
+    ASSERT_TRUE(t.wait_for("Run a ZOLM Program", pane, &seen)) << seen;
+    t.tmux({"send-keys", "-t", "demo", "Enter"});
+    ASSERT_TRUE(t.wait_for("Select Program to Run", pane, &seen)) << seen;
+    EXPECT_NE(seen.find("ZOLM Programs NOT Currently Loaded"), std::string::npos) << seen;
+    t.tmux({"send-keys", "-t", "demo", "Enter"});
+    ASSERT_TRUE(t.wait_for("Running ZA ...", pane, &seen)) << seen;
+    for (int i = 0; i < 100 && m.read("rc.txt").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(m.read("rc.txt"), "11\n");
+    EXPECT_EQ(m.read("ZOLMINIT.INI").substr(0, 21), "ZA01G01R01V01M01E01D\n");
+}
+
+}  // namespace
+}  // namespace sx_test
