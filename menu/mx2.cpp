@@ -369,7 +369,10 @@ int menu_main(const std::vector<std::string>& args) {
 
     PCGETCFG(x.WXattr, 7);
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
-        if (const kit::Status st = pc_write_config(); !st.ok) m.pending = st.message;
+        if (const kit::Status st = pc_write_config(); !st.ok) {
+            // The message line shows 78 characters: the end says why.
+            m.pending = st.message.size() > 78 ? "..." + st.message.substr(st.message.size() - 75) : st.message;
+        }
     }
     if (parsed->digit < 1 || parsed->digit > 4) return fatal_exit();
     static constexpr std::array<int, 5> kHighlight = {0, kRun, kCoach, kNetwork, kView};

@@ -203,3 +203,70 @@ TEST(MenuCommandLine, ItemDigitAndDebugSwitch) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+class RunDialog : public RunSettings {
+protected:
+    void SetUp() override {
+        RunSettings::SetUp();
+        PCSTUFF& s = pcstuff();
+        put_text(s.PGMPATH, hosts.dir + "/");
+        put_text(s.INPPATH, dir.dir + "/");
+        put_text(s.INPTYPE, ".inp");
+        s.SETRUN = {1, 1, 1, 1, 1, 0, 0, 0};  // every setting asked
+        s.MENUMODE = 1;
+        s.RUNMODE = 1;
+        s.VIEWMODE = 2;
+        sxscreen().Jcontext = 4;
+    }
+    TempFiles hosts{{"zolmgrp1", "zolmza1.ovl"}};
+};
+
+TEST_F(RunDialog, EveryPromptedSettingAnswered) {
+    // The program, the input pattern's list, the offered output name, Batch,
+    // Page Pauses.
+    start("<Enter><Enter><Enter><Enter><Right><Enter><Left><Enter>");
+    sx_define_windows();
+    std::string code = "  ";
+    std::int16_t group = 0, status = 0;
+    MXRUN(code, group, status);
+    const PCSTUFF& s = pcstuff();
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(code, "ZA");
+    EXPECT_EQ(group, 1);
+    EXPECT_EQ(trimmed(s.INFILE), dir.dir + "/a.inp");
+    EXPECT_EQ(trimmed(s.OUTFILE), dir.dir + "/a.OUT");
+    EXPECT_EQ(s.RUNMODE, 2);
+    EXPECT_EQ(s.VIEWMODE, 1);
+    EXPECT_EQ(s.EDITMODE, 0);
+    EXPECT_EQ(backend->left(), 0u);
+    ASSERT_GE(backend->waits.size(), 3u);
+    // The dialog's first field offers the pattern of the instruction files.
+    bool offered = false;
+    for (const kit::CellBuffer& w : backend->waits)
+        for (int r = 0; r < 25; ++r)
+            offered = offered || row_text(w, r).find("Read ZOLM Program Instructions from:") != std::string::npos;
+    EXPECT_TRUE(offered);
+}
+
+TEST_F(RunDialog, BatchWithoutInputIsRefusedAndEscapeCancels) {
+    // The program, no input (the field emptied), Batch: the message, back at the first
+    // field, where Escape leaves.
+    start("<Enter><F9><Enter><Right><Enter><Esc>");  // F9 empties a field
+    sx_define_windows();
+    pcstuff().SETRUN = {1, 2, 1, 2, 1, 0, 0, 0};
+    std::string code = "  ";
+    std::int16_t group = 0, status = 0;
+    MXRUN(code, group, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(backend->left(), 0u);
+    bool refused = false;
+    for (const kit::CellBuffer& w : backend->waits)
+        refused = refused || row_text(w, 0).find("Batch Runs require an Input File") != std::string::npos;
+    EXPECT_TRUE(refused);
+}
+
+}  // namespace
+}  // namespace sx_test

@@ -27,10 +27,10 @@ public:
 
     // Runs the menu on the headless screen with a key script; returns its
     // exit code and keeps what it wrote on the standard output.
-    int run(const std::string& args, const std::string& keys) {
+    int run(const std::string& args, const std::string& keys, const std::string& env = "") {
         write("keys.txt", keys);
-        const std::string cmd = "cd '" + dir.dir +
-                                "' && env -u ZOLMCFG ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt "
+        const std::string cmd = "cd '" + dir.dir + "' && env -u ZOLMCFG " + env +
+                                " ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt "
                                 "./zolmmenu " +
                                 args + " > stdout.txt 2>&1 < /dev/null";
         const int rc = std::system(cmd.c_str());
@@ -122,6 +122,17 @@ TEST(MenuProgram, DigitsThreeAndFourReadTheStartupFileBack) {
         EXPECT_EQ(m.run("3", "<Enter>"), 4);
         EXPECT_NE(m.console.find(" -- Fatal Error in ZOLMMENU: ARG(1) = 3 --"), std::string::npos) << m.console;
     }
+}
+
+TEST(MenuProgram, ConfigurationThatCannotBeWrittenIsReported) {
+    MenuRun m;
+    // ZOLMCFG names a file in a directory that does not exist: the warning
+    // and its key, then the menu with the writer's failure on its message line.
+    EXPECT_EQ(m.run("1", "<Enter>", "ZOLMCFG=" + m.dir.dir + "/none/my.cfg"), 3);
+    EXPECT_NE(m.console.find("defines a nonexistent configuration file."), std::string::npos) << m.console;
+    EXPECT_NE(m.dump_row(0).find("/none/my.cfg: No such file or directory"), std::string::npos) << m.dump_row(0);
+    EXPECT_NE(m.dump_row(10).find("RUN"), std::string::npos) << m.dump_row(10);
+    EXPECT_FALSE(m.exists("none"));
 }
 
 TEST(MenuProgram, RunInATerminal) {
