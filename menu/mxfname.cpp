@@ -134,15 +134,8 @@ void MXOVWRIT(std::string_view name, int row, int column, int& answer) {
     scr.write_at(wunit::kYesNo, 0, 0, " Output file " + std::string(n) + " already exists.");
 
     static const std::array<std::string, 3> kButtons = {"Overwrite", "Append to", "Cancel"};
-    int current = 1, function = 0, key = 0;
-    for (;;) {
-        WXBUTTON(wunit::kYesNo, image, 2, 0, kButtons, 3, 0, current, function, key);
-        if (function == fn::kEscape || function == fn::kEnter) break;
-        SXBADKEY(key, function);
-    }
-    answer = function == fn::kEscape ? 3 : current;
-    scr.draw_on_screen();
-    SXREDRAW(before);
+    const int chosen = ask_buttons(wunit::kYesNo, image, before, kButtons, 1);
+    answer = chosen == 0 ? 3 : chosen;
 }
 
 }  // namespace zolm

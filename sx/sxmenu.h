@@ -55,6 +55,11 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
 // highlighted first; out: 1 yes, 2 no, 3 cancel (also ESCAPE).
 void WXYESNO(std::string_view text, int row, int col, int& answer);
 
+// The buttons of a question box on row 2 of window unit, drawn into image
+// (the drawing target), until Enter or Escape; then the screen is shown
+// again from before. The chosen button, 0 after Escape.
+int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts, int current);
+
 // Edits text in a one-row field of size columns at window position (r, c)
 // of window unit; length in and out is the number of characters in use.
 // Mode (absolute value): 1 text, 2 upper case, 3 signed whole number,

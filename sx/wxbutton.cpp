@@ -110,16 +110,21 @@ void WXYESNO(std::string_view text, int row, int col, int& answer) {
     scr.write_at(wunit::kYesNo, 0, 1, t);
 
     static const std::array<std::string, 3> kButtons = {"Yes   ", "No    ", "Cancel"};
-    int current = std::clamp(answer, 1, 3);
+    const int chosen = ask_buttons(wunit::kYesNo, image, before, kButtons, std::clamp(answer, 1, 3));
+    answer = chosen == 0 ? 3 : chosen;
+}
+
+int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts,
+                int current) {
     int function = 0, key = 0;
     for (;;) {
-        WXBUTTON(wunit::kYesNo, image, 2, 0, kButtons, 3, 0, current, function, key);
+        WXBUTTON(unit, image, 2, 0, texts, static_cast<int>(texts.size()), 0, current, function, key);
         if (function == fn::kEscape || function == fn::kEnter) break;
         SXBADKEY(key, function);
     }
-    answer = function == fn::kEscape ? 3 : current;
-    scr.draw_on_screen();
+    sx_kit().draw_on_screen();
     SXREDRAW(before);
+    return function == fn::kEscape ? 0 : current;
 }
 
 }  // namespace zolm
