@@ -9,7 +9,7 @@
 
 #include "platform/kit/environ.h"
 #include "sx/tests/sx_test_util.h"
-#include "sx/tests/tmux_util.h"
+#include "sx/tests/tmux_session.h"
 
 namespace sx_test {
 namespace {
