@@ -63,9 +63,9 @@ int PsDevice::Text(std::span<const std::uint8_t> text) {
 // --- the plot-file copy ---
 
 namespace {
-constexpr std::size_t kAttributeWords = 0x24;  // opcodes 7..10
-constexpr std::size_t kCurrentX = 0x34;
-constexpr std::size_t kCurrentY = 0x36;
+constexpr std::size_t kAttributeWords = gkit::kDriverAttributes;  // opcodes 7..10
+constexpr std::size_t kCurrentX = gkit::kDriverCurrentX;
+constexpr std::size_t kCurrentY = gkit::kDriverCurrentY;
 }  // namespace
 
 int PlotFileCopyDevice::Open(int newFile) {

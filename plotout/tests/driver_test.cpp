@@ -15,8 +15,8 @@ TEST(Driver, LoaderChecksTheImageLength) {
     const std::string good = DriverBytes(kHpglSig, 0x0301, "HPGL");
     std::string smallHeader = good;
     smallHeader[8] = 0x10;  // header shorter than the fields the programs use
-    std::string bigHeader = std::string(1792 - 0x5e, '\0');
-    std::string maxImage = good.substr(0, 0x5e) + bigHeader + good.substr(0x5e);
+    std::string bigHeader = std::string(1792 - kDriverMinHeader, '\0');
+    std::string maxImage = good.substr(0, kDriverMinHeader) + bigHeader + good.substr(kDriverMinHeader);
     maxImage[8] = static_cast<char>(1792 & 0xff);
     maxImage[9] = static_cast<char>(1792 >> 8);
     struct Case {
