@@ -1,0 +1,121 @@
+// The graphics kit's device layer: the loaded driver (/GEODEV/), the device
+// it opens, and the drawing operations in device units that the graphics
+// layer calls. A device is bound by a factory from the driver and the port
+// or file text, so a program chooses its devices in its composition root
+// and tests bind a recording device.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gkit/driver.h"
+
+namespace zolm::gkit {
+
+// An output device, in device units.
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual void BeginPicture() = 0;
+    virtual void EndPicture() = 0;
+    virtual void Move(int x, int y) = 0;
+    virtual void Draw(int x, int y) = 0;
+    virtual void Pen(int pen) = 0;
+    virtual void LineStyle(int style) = 0;
+    // Finishes the output (a file device writes its file); false on failure.
+    virtual bool Close() { return true; }
+};
+
+// Records every call as a line of text ("M x y", "D x y", "P n", "L n",
+// "BEGIN", "END", "CLOSE"), for tests.
+class RecordingDevice : public Device {
+public:
+    explicit RecordingDevice(std::vector<std::string>& log) : log_(log) {}
+    void BeginPicture() override { log_.push_back("BEGIN"); }
+    void EndPicture() override { log_.push_back("END"); }
+    void Move(int x, int y) override { log_.push_back("M " + std::to_string(x) + " " + std::to_string(y)); }
+    void Draw(int x, int y) override { log_.push_back("D " + std::to_string(x) + " " + std::to_string(y)); }
+    void Pen(int pen) override { log_.push_back("P " + std::to_string(pen)); }
+    void LineStyle(int style) override { log_.push_back("L " + std::to_string(style)); }
+    bool Close() override {
+        log_.push_back("CLOSE");
+        return true;
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The device plot file device: writes the pictures as a device plot file
+// with the driver's signature into the file named by the port text, when
+// the device is closed.
+class PlotFileDevice : public Device {
+public:
+    PlotFileDevice(const DevSignature& signature, std::string path) : writer_(signature), path_(std::move(path)) {}
+    void BeginPicture() override { writer_.BeginPicture(); }
+    void EndPicture() override { writer_.EndPicture(); }
+    void Move(int x, int y) override { writer_.Move(x, y); }
+    void Draw(int x, int y) override { writer_.Draw(x, y); }
+    void Pen(int pen) override { writer_.Pen(pen); }
+    void LineStyle(int style) override { writer_.Attribute(8, style); }
+    bool Close() override;
+
+private:
+    DevPlotWriter writer_;
+    std::string path_;
+    bool closed_ = false;
+};
+
+// Results of the kit's operations (0 or more on success).
+inline constexpr int kKitNoDriver = -1;     // lddrv: no such file
+inline constexpr int kKitBadDriver = -2;    // lddrv: not a driver image
+inline constexpr int kKitNoDevice = -3;     // INITPLOT: no driver, or no device for it
+inline constexpr int kKitCloseFailed = -4;  // close: the output could not be written
+inline constexpr int kKitNoFont = -1;       // LDFONT: no such font file
+inline constexpr int kKitBadFont = -2;      // LDFONT: not a font the kit can draw
+
+class Kit {
+public:
+    using DeviceFactory = std::function<std::unique_ptr<Device>(const DriverImage& driver, const std::string& port)>;
+    enum class State { kNoDriver, kLoaded, kOpen, kPicture };
+
+    // The factory that binds devices; the default one binds the device plot
+    // file device to a hardcopy driver and no device to a screen driver.
+    void SetDeviceFactory(DeviceFactory factory) { factory_ = std::move(factory); }
+
+    // Closes the device (device open -> driver loaded); 0, or kKitCloseFailed.
+    int CloseDevice();
+    // Loads a driver file (lddrv): 0, kKitNoDriver or kKitBadDriver.
+    int LoadDriverFile(const std::string& path);
+    // Opens the device on a port or file text (INITPLOT).
+    int InitPlot(const std::string& port);
+    // Starts (PLOTS) and ends (PLOT 999) a picture. An end without a begun
+    // picture writes nothing.
+    void BeginPicture();
+    void EndPicture();
+    // Loads a stroke font file (LDFONT): kKitNoFont when there is no such
+    // file; kKitBadFont for any file, as the kit draws no stroke fonts from
+    // files yet (its own simplex roman is always there).
+    int LoadFont(const std::string& path);
+    void NewPen(int pen);
+    void SetLineStyle(int style);
+    // Palette and background: the value asked for is the value in force.
+    int SetPalette(int value) { return value; }
+    int SetBackground(int value) { return value; }
+    void MoveTo(int x, int y);
+    void DrawTo(int x, int y);
+
+    // The loaded driver's description (/GEODEV/).
+    const DriverImage& Geodev() const { return geodev_; }
+    State state() const { return state_; }
+
+private:
+    DeviceFactory factory_;
+    DriverImage geodev_;
+    std::unique_ptr<Device> device_;
+    State state_ = State::kNoDriver;
+};
+
+}  // namespace zolm::gkit

@@ -1,0 +1,175 @@
+// The graphics configuration file: its three blocks, their checks, and the
+// reading and writing of the file with the failure messages.
+#include "plot/graphics/ggconfig.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "platform/kit/files.h"
+#include "platform/kit/rewrite.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscreen.h"
+#include "sx/sxscreen.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::size_t kBlock1 = 222;
+constexpr std::size_t kBlock2At = kBlock1;
+constexpr std::size_t kBlock3At = kBlock1 + kSxscreenBytes;
+static_assert(kBlock3At + kGgsizesBytes == kGgconfigBytes);
+
+template <std::size_t N>
+void put(std::uint8_t*& at, const Text<N>& t) {
+    std::memcpy(at, t.data(), N);
+    at += N;
+}
+
+template <std::size_t N>
+bool take(const std::uint8_t*& at, Text<N>& t) {
+    std::memcpy(t.data(), at, N);
+    at += N;
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= 32 && c <= 126; });
+}
+
+bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// A settings block that a user or the set-up could have made.
+bool sizes_valid(const GGSIZES& s) {
+    auto inches = [](float v) { return std::isfinite(v) && std::fabs(v) <= 1000.0f; };
+    if (!std::all_of(s.Axsiz.begin(), s.Axsiz.end(), inches) || !inches(s.Xfactor) || !inches(s.Vspace) ||
+        !std::all_of(s.Hchar.begin(), s.Hchar.end(), inches)) {
+        return false;
+    }
+    auto pen = [](std::int16_t v) { return in(v, 0, 255); };
+    auto unit = [](std::int16_t v) { return in(v, 0, 3); };
+    const Text<2> font = font_code(s.FontID);
+    return std::all_of(s.Pencode.begin(), s.Pencode.end(), pen) && pen(s.Bcolor) && pen(s.Palette) &&
+           std::all_of(s.AXunits.begin(), s.AXunits.end(), unit) &&
+           std::all_of(s.Hunits.begin(), s.Hunits.end(), unit) && in(s.Titloc, 0, 9) &&
+           gg_known_font(std::string(font.begin(), font.end())) && in(s.Keepflag, 0, 2) &&
+           (s.HCflag == 0 || s.HCflag == 2 || s.HCflag == 3) && in(s.Sizeflag, 0, 2);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kGgconfigBytes> gg_config_bytes() {
+    std::array<std::uint8_t, kGgconfigBytes> out{};
+    const GGNAMES& n = ggnames();
+    std::uint8_t* at = out.data();
+    for (const auto& d : n.GGdriver) put(at, d);
+    for (const auto& d : n.GGdevcode) put(at, d);
+    for (const auto& f : n.Fonts) put(at, f);
+    const auto screen = pack_sxscreen(sxscreen());
+    std::copy(screen.begin(), screen.end(), out.begin() + kBlock2At);
+    GGSIZES sizes = ggsizes();
+    sizes.HCflag = ggstate().Hardcopy;
+    const auto packed = pack_ggsizes(sizes);
+    std::copy(packed.begin(), packed.end(), out.begin() + kBlock3At);
+    return out;
+}
+
+int gg_config_take(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kBlock1) return kGgcfgBlock1;
+    GGNAMES names = ggnames();
+    const std::uint8_t* at = bytes.data();
+    bool ok = true;
+    for (auto& d : names.GGdriver) ok = take(at, d) && ok;
+    for (auto& d : names.GGdevcode) ok = take(at, d) && ok;
+    for (auto& f : names.Fonts) ok = take(at, f) && gg_known_font(std::string(f.begin(), f.end())) && ok;
+    if (!ok) return kGgcfgBlock1;
+    if (bytes.size() < kBlock3At) return kGgcfgBlock2;
+    if (bytes.size() < kGgconfigBytes) return kGgcfgBlock3;
+    GGSIZES sizes = unpack_ggsizes(bytes.subspan(kBlock3At).first<kGgsizesBytes>());
+    if (!sizes_valid(sizes)) return kGgcfgBlock3;
+
+    // The screen's units and colours stay those of the package configuration.
+    SXSCREEN& s = sxscreen();
+    const auto alun = s.JALun, blun = s.JBLun;
+    const auto colours = s.WXattr;
+    unpack_sxscreen(bytes.subspan(kBlock2At).first<kSxscreenBytes>(), s);
+    s.JALun = alun;
+    s.JBLun = blun;
+    s.WXattr = colours;
+
+    ggnames() = names;
+    GGSTATE& g = ggstate();
+    g.Hardcopy = sizes.HCflag;
+    sizes.Keepflag = 2;
+    sizes.Sizeflag = 2;
+    ggsizes() = sizes;
+    static_cast<GGSIZES&>(g) = sizes;
+    return 0;
+}
+
+namespace {
+
+void show_failure(const std::string& name, int code, const std::string& reason, bool renamed) {
+    gg_clear_rows(0, 24);
+    std::vector<std::string> lines{"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name};
+    if (code == kGgcfgOpen) {
+        lines.push_back(" -- Cannot open file ");
+    } else if (reason == "full") {
+        lines.push_back(" -- Disk full?");
+    } else {
+        lines.push_back(" -- File corrupt or possible program bug. Codes = " + std::to_string(code) + " " + reason);
+    }
+    if (renamed) lines.push_back("    Renamed to " + name + ".BAD");
+    lines.push_back(" ");
+    lines.push_back("Press any key to continue...");
+    int row = 0;
+    for (const auto& l : lines) gg_write(row++, 0, l);
+    gg_wait_key();
+    gg_clear_rows(0, 24);
+}
+
+}  // namespace
+
+void GGCONFIG(std::int32_t mode, bool& qerror) {
+    const std::string name = trimmed(pcstuff().PLOTINI);
+    qerror = true;
+    if (mode == 0) {
+        kit::File f;
+        if (name.empty() || !f.open(name, kit::Access::read).ok) {
+            show_failure(name, kGgcfgOpen, "", false);
+            return;
+        }
+        std::array<std::uint8_t, kGgconfigBytes> bytes{};
+        std::size_t got = 0;
+        bool readError = false;
+        while (got < bytes.size()) {
+            const auto n = f.read(std::as_writable_bytes(std::span(bytes).subspan(got)));
+            if (!n) {
+                readError = true;
+                break;
+            }
+            if (*n == 0) break;
+            got += *n;
+        }
+        f.close();
+        int code = readError ? kGgcfgBlock1 : gg_config_take(std::span(bytes.data(), got));
+        if (code != 0) {
+            // A damaged file is kept aside for the user, never deleted.
+            const bool renamed = kit::rename_file(name, name + ".BAD").ok;
+            show_failure(name, code, readError ? "read error" : (got < kGgconfigBytes ? "short file" : "bad field"),
+                         renamed);
+            return;
+        }
+    } else {
+        const auto bytes = gg_config_bytes();
+        const kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)));
+        if (!st.ok) {
+            show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, false);
+            return;
+        }
+    }
+    qerror = false;
+    ggcfgflags().modified = false;
+}
+
+}  // namespace zolm

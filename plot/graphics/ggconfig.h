@@ -1,0 +1,37 @@
+// The graphics configuration file (PLOTINI, default "ZOLMPLOT.CFG"): 644
+// bytes in three blocks: the device names and fonts (222 bytes), the screen
+// record (324) and the plot-element settings GGSIZES (98).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace zolm {
+
+inline constexpr std::size_t kGgconfigBytes = 644;
+
+// Codes of a failed access, as the message shows them.
+enum GgconfigCode : int {
+    kGgcfgOpen = 800,
+    kGgcfgBlock1 = 801,
+    kGgcfgBlock2 = 802,
+    kGgcfgBlock3 = 803,
+    kGgcfgWrite = 804,
+    kGgcfgClose = 807,
+};
+
+// The file's bytes from GGNAMES, the screen record and GGSIZES.
+std::array<std::uint8_t, kGgconfigBytes> gg_config_bytes();
+// Takes a configuration's bytes into GGNAMES, the screen record (keeping
+// its units and colours) and GGSIZES/GGSTATE; 0, or the code of the first
+// block that is short or holds a field out of range (nothing taken then).
+int gg_config_take(std::span<const std::uint8_t> bytes);
+
+// Reads (MODE 0) or writes (otherwise) the file PLOTINI names; qerror true
+// after a failure, which is shown with its code. A damaged file is renamed
+// aside (".BAD"); a written file replaces the old one only when complete.
+void GGCONFIG(std::int32_t mode, bool& qerror);
+
+}  // namespace zolm

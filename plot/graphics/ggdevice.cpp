@@ -1,0 +1,237 @@
+// Start-up of the graphics layer, device drivers, fonts and resolutions.
+#include "plot/graphics/ggdevice.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/records.h"
+#include "platform/kit/files.h"
+#include "platform/kit/scratch.h"
+#include "plot/graphics/ggconfig.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscreen.h"
+
+namespace zolm {
+
+namespace {
+
+// The font table: the bitmap font and the stroke fonts.
+constexpr std::array<std::string_view, 10> kFonts{"BM", "SR", "DR", "TR", "CR", "TI", "CI", "SS", "CS"};
+
+std::string five(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%5d", v);
+    return buf;
+}
+
+std::string words(int from, int to) {
+    std::string s;
+    for (int n = from; n <= to; ++n) s += five(ggkit().Geodev().GdWord(n));
+    return s;
+}
+
+std::string driver_name() {
+    const auto& b = ggkit().Geodev().Bytes();
+    if (b.size() < 8) return std::string(8, ' ');
+    return std::string(b.begin(), b.begin() + 8);
+}
+
+// The driver's header words as the resolution messages show them.
+void header_lines(int row) {
+    gg_lines(row, {"Driver Name      : " + driver_name(), "GDsize/type      :" + words(5, 6),
+                   "GDr1/2           :" + words(7, 8), "pen/back/pal/lin :" + words(9, 12),
+                   "minxy/maxxy      :" + words(13, 16)});
+}
+
+void resolution_error(std::string_view what) {
+    const int kp = ggluns().Kpdev;
+    gg_clear_rows(0, 24);
+    gg_lines(0, {std::string(" GGLODDRV Error: ") + std::string(what) + " --",
+                 " File = " + (kp >= 1 && kp <= 3 ? trimmed(ggnames().GGdriver[kp - 1]) : std::string())});
+    header_lines(2);
+}
+
+}  // namespace
+
+bool gg_known_font(const std::string& code) {
+    for (std::string_view f : kFonts)
+        if (!f.empty() && f == code) return true;
+    return false;
+}
+
+void GGGETRES(float& resx, float& resy) {
+    GGSTATE& g = ggstate();
+    const gkit::DriverImage& d = ggkit().Geodev();
+    const float minx = static_cast<float>(d.GdWord(13)), miny = static_cast<float>(d.GdWord(14));
+    const float maxx = static_cast<float>(d.GdWord(15)), maxy = static_cast<float>(d.GdWord(16));
+    const std::string name = driver_name();
+    switch (d.Type()) {
+        case 0:
+            if (g.HCsize[0] == 0) g.HCsize[0] = 10.0f;
+            if (g.HCsize[1] == 0) g.HCsize[1] = 8.0f;
+            resx = (maxx - minx + 1) / g.HCsize[0];
+            resy = (maxy - miny + 1) / g.HCsize[1];
+            return;
+        case 1:
+            if (name.starts_with("HIDMP")) {
+                const int w = d.GdWord(50);
+                const std::string code{static_cast<char>(w & 0xff), static_cast<char>((w >> 8) & 0xff)};
+                if (code == "C1") {
+                    resx = 1000.0f;
+                } else if (code == "C2") {
+                    resx = 200.0f;
+                } else if (code == "CM") {
+                    resx = 254.0f;
+                } else if (code == "CN") {
+                    resx = 1016.0f;
+                } else {
+                    resolution_error("Bad HIDMP Resolution");
+                    gg_lines(7, {" GDbuf(50)       :" + five(w) + " \"" + code + "\"", " Press any key...."});
+                    gg_wait_key();
+                    ggluns().Kpdev = 0;
+                }
+                resy = resx;
+            } else if (name.starts_with("IBM7")) {
+                resx = maxx / 10;
+                resy = maxy * 0.1f;
+            } else if (name.starts_with("JIS")) {
+                resx = resy = 254.0f;
+            } else {
+                resx = resy = 1000.0f;
+            }
+            return;
+        case 2:
+            resx = (maxx - minx + 1) / 10;
+            resy = (maxy - miny + 1) * 0.1f;
+            return;
+        default:
+            resolution_error("Bad GDtype");
+            gg_lines(7, {" Press any key...."});
+            gg_wait_key();
+            ggluns().Kpdev = 0;
+            return;
+    }
+}
+
+void GGLODFNT(bool& qerror, std::string& name) {
+    qerror = false;
+    GGSTATE& g = ggstate();
+    GGNAMES& n = ggnames();
+    const Text<2> code = font_code(g.FontID);
+    const std::string c(code.begin(), code.end());
+    if (code != n.Fonts[1] && c != "BM") {
+        name = trimmed(pcstuff().PGMPATH) + c + ".FNT";
+        const int s = gg_known_font(c) ? ggkit().LoadFont(name) : gkit::kKitNoFont;
+        if (s >= 0) {
+            n.Fonts[1] = code;
+        } else {
+            qerror = true;
+            name = "-" + std::to_string(-s) + " : " + name;
+        }
+    }
+    if (!qerror) n.Fonts[0] = code;
+}
+
+void GGLODDRV(std::int16_t kpdev) {
+    GGSTATE& g = ggstate();
+    GGNAMES& n = ggnames();
+    gkit::Kit& kit = ggkit();
+    GGLUNS& l = ggluns();
+    l.Kpdev = kpdev;
+    if (l.Kpdev < 1 || l.Kpdev > 3) {
+        l.Kpdev = 0;
+        gg_clear_rows(0, 24);
+        gg_lines(0, {"Program Bug: DEVCODE=" + std::to_string(kpdev) + " in GGLODDRV.", "  Press any key..."});
+        gg_wait_key();
+        return;
+    }
+    for (;;) {
+        kit.CloseDevice();
+        const std::string driver = trimmed(n.GGdriver[static_cast<std::size_t>(l.Kpdev - 1)]);
+        const int s1 = driver.empty() ? gkit::kKitNoDriver : kit.LoadDriverFile(driver);
+        const bool toFile = l.Kpdev == 3 || g.Qexport;
+        const std::string port =
+            toFile ? trimmed(n.GGhcfile) : trimmed(n.GGdevcode[static_cast<std::size_t>(l.Kpdev - 1)]);
+        const int s2 = s1 < 0 ? gkit::kKitNoDevice : kit.InitPlot(port);
+        if (s1 >= 0 && s2 >= 0) break;
+        gg_clear_rows(0, 6);
+        gg_lines(0, {" GGLODDRV Error: Cannot load driver --", " File = " + driver, " Port/Disk file = " + port,
+                     " lddrv(), initplot() =" + five(s1) + five(s2)});
+        gg_wait_key();
+        if (l.Kpdev == 1) {
+            l.Kpdev = 0;
+            return;
+        }
+        l.Kpdev = 1;
+        g.Hardcopy = 0;
+    }
+
+    n.Fonts[1] = {'S', 'R'};
+    bool qf = false;
+    std::string diag;
+    GGLODFNT(qf, diag);
+    if (qf) {
+        gg_clear_rows(0, 6);
+        gg_lines(0, {" GGLODDRV Error: Cannot load selected font --",
+                     " Driver File = " + trimmed(n.GGdriver[static_cast<std::size_t>(l.Kpdev - 1)]),
+                     " LDFONT()    = " + diag, " Using Bitmap Font.  Press any key to continue..."});
+        gg_wait_key();
+        n.Fonts[0] = n.Fonts[1] = {'B', 'M'};
+        g.FontID = font_id(n.Fonts[0]);
+    }
+    GGGETRES(g.GGres[0], g.GGres[1]);
+    if (l.Kpdev == 0) return;
+    g.GGcur = {0, 0, 0};
+    g.GGorg = {0, 0, 0};
+    g.GGdel = {1, 1, 1};
+    g.GGold = {0, 0};
+    g.GGxy = {0, 0};
+    const gkit::DriverImage& d = kit.Geodev();
+    g.GGsize[0] = static_cast<float>(d.GdWord(15) - d.GdWord(13) + 1) / g.GGres[0];
+    g.GGsize[1] = static_cast<float>(d.GdWord(16) - d.GdWord(14) + 1) / g.GGres[1];
+}
+
+void GGINIT(bool qload, bool& qerror) {
+    GGSTATE& g = ggstate();
+    GGNAMES& n = ggnames();
+    // The hardcopy work file: a private scratch file of the kit.
+    std::string hc;
+    if (!kit::make_scratch_name("ZOLMPLOT", ".tmp", hc).ok || !put_text(n.GGhcfile, hc)) n.GGhcfile.fill(' ');
+    n.GGhpglfile.fill(' ');
+    g.Hardcopy = 0;
+    g.Qgraph = false;
+    g.Qexport = false;
+
+    const std::string plotini = trimmed(pcstuff().PLOTINI);
+    qerror = plotini.empty() || !kit::file_exists(plotini);
+    if (!qerror) GGCONFIG(0, qerror);
+    if (!qerror && !qload) return;
+    if (!qerror) {
+        g.HCsize = {0, 0};
+        if (g.Hardcopy != 0) {
+            GGLODDRV(g.Hardcopy);
+            if (ggluns().Kpdev == 0) {
+                qerror = true;
+            } else {
+                g.HCsize = g.GGsize;
+            }
+        }
+    }
+    if (!qerror) {
+        GGLODDRV(1);
+        if (ggluns().Kpdev == 0) qerror = true;
+    }
+    if (!qerror) {
+        if (ggsizes().Pencode[0] == 0) {
+            const auto pens = static_cast<std::int16_t>(ggkit().Geodev().GdWord(9) - 1);
+            ggsizes().Pencode.fill(pens);
+            ggcfgflags().modified = true;
+        }
+        return;
+    }
+    ggluns().Kpdev = 0;
+}
+
+}  // namespace zolm

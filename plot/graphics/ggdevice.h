@@ -1,0 +1,26 @@
+// Start-up of the graphics layer and its devices: GGINIT, loading a device's
+// driver with fallback to the screen (GGLODDRV), stroke fonts (GGLODFNT) and
+// the device resolution (GGGETRES).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zolm {
+
+// Brings the layer up from the graphics configuration; qerror true when it
+// failed (the caller then runs the hardware set-up).
+void GGINIT(bool qload, bool& qerror);
+// Loads and opens the driver of device kpdev (1 screen, 2 plotter,
+// 3 printer); a hardcopy driver that fails falls back to the screen.
+// GGLUNS Kpdev holds the device loaded, 0 for none.
+void GGLODDRV(std::int16_t kpdev);
+// Loads the stroke font whose code FontID holds; qerror true and a
+// diagnostic in name when it failed.
+void GGLODFNT(bool& qerror, std::string& name);
+// The loaded device's resolution in device units per inch.
+void GGGETRES(float& resx, float& resy);
+// True for a font code of the font table ("BM" and the stroke fonts).
+bool gg_known_font(const std::string& code);
+
+}  // namespace zolm

@@ -1,0 +1,258 @@
+// Drawing primitives of the graphics layer.
+#include "plot/graphics/ggdraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flib/runtime/records.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscreen.h"
+#include "plot/graphics/ggstroke.h"
+#include "plot/graphics/ggtext.h"
+#include "sx/sxscreen.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr int kPenWord = 19;
+constexpr int kLineStyleWord = 22;
+
+bool bitmap_font() { return ggnames().Fonts[0] == Text<2>{'B', 'M'}; }
+
+// Inches to a device coordinate: truncated toward zero, offset by the
+// area's minimum and clamped at its maximum only.
+std::int16_t to_device(float inches, float res, int min, int max) {
+    double v = std::trunc(static_cast<double>(inches) * res);
+    if (!std::isfinite(v)) v = inches < 0 ? -32768.0 : 32767.0;
+    v = std::min(std::clamp(v, -65536.0, 65536.0) + min, static_cast<double>(max));
+    return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+void new_pen(int pen) {
+    if (ggkit().Geodev().GdWord(kPenWord) != pen) ggkit().NewPen(pen);
+}
+
+}  // namespace
+
+void GGBEEP(bool qwait) {
+    sx_kit().beep();
+    if (qwait) gg_wait_key();
+}
+
+void GGON(bool postscript) {
+    GGSTATE& g = ggstate();
+    GGLUNS& l = ggluns();
+    if (g.Qgraph) GGOFF();
+    if (!(l.Kpdev == 1 && !g.Qexport)) {
+        GGLODDRV(static_cast<std::int16_t>(l.Kpdev));
+        if (l.Kpdev == 0) return;
+    }
+    if (g.Qexport) {
+        gg_clear_rows(0, 24);
+        gg_write(1, 1, postscript ? "Creating plot for Export (Postscript)..." : "Creating plot for Export (HPGL)...");
+    } else if (l.Kpdev == 3) {
+        gg_clear_rows(0, 24);
+        gg_write(1, 1, "Creating plot for Printer ...");
+    } else if (l.Kpdev == 2) {
+        gg_clear_rows(0, 24);
+        gg_write(1, 1, "Press ENTER when Plotter is ready or ESCAPE to cancel...");
+        sx_kit().beep();
+        if (gg_wait_key()) return;
+    }
+    g.Qgraph = true;
+    ggkit().BeginPicture();
+    GGMOVE(0, 0, 0);
+    if (l.Kpdev == 1 && !g.Qexport) {
+        if (g.Palette != 0) g.Palette = static_cast<std::int16_t>(ggkit().SetPalette(g.Palette));
+        if (g.Bcolor != 0) g.Bcolor = static_cast<std::int16_t>(ggkit().SetBackground(g.Bcolor));
+    }
+}
+
+void GGOFF() {
+    GGSTATE& g = ggstate();
+    if (!g.Qgraph) return;
+    g.Qgraph = false;
+    ggkit().EndPicture();
+}
+
+void GGSCAL(std::int32_t k, float p1, float p2, float d1, float d2) {
+    if (k < 1 || k > 3 || p1 == p2 || d1 == d2) return;
+    GGSTATE& g = ggstate();
+    const float s = (d2 - d1) / (p2 - p1);
+    const auto i = static_cast<std::size_t>(k - 1);
+    g.GGorg[i] = d1 - p1 * s;
+    g.GGdel[i] = 1 / s;
+    g.GGcur[i] = g.GGxy[k == 1 ? 0 : 1] * s + g.GGorg[i];
+}
+
+void GGPOST(float x, float y, std::int32_t mode) {
+    GGSTATE& g = ggstate();
+    g.GGold = g.GGxy;
+    if (mode == 0) {
+        g.GGxy = {x, y};
+        g.GGcur[0] = x / g.GGdel[0] + g.GGorg[0];
+        g.GGcur[1] = y / g.GGdel[1] + g.GGorg[1];
+    } else {
+        g.GGcur[0] = x;
+        g.GGcur[1] = y;
+        g.GGxy[0] = (x - g.GGorg[0]) * g.GGdel[0];
+        g.GGxy[1] = (y - g.GGorg[1]) * g.GGdel[1];
+    }
+    const gkit::DriverImage& d = ggkit().Geodev();
+    g.GGpix[0] = to_device(g.GGxy[0], g.GGres[0], d.GdWord(13), d.GdWord(15));
+    g.GGpix[1] = to_device(g.GGxy[1], g.GGres[1], d.GdWord(14), d.GdWord(16));
+}
+
+void GGMOVE(float x, float y, std::int32_t mode) {
+    GGPOST(x, y, mode);
+    ggkit().MoveTo(ggstate().GGpix[0], ggstate().GGpix[1]);
+}
+
+void GGDRAW(float x, float y, std::int32_t mode) {
+    GGPOST(x, y, mode);
+    ggkit().DrawTo(ggstate().GGpix[0], ggstate().GGpix[1]);
+}
+
+void GGLINE(float x, float y, std::int32_t mode, std::int16_t ltype, std::int16_t pen) {
+    gkit::Kit& kit = ggkit();
+    if (kit.Geodev().GdWord(kLineStyleWord) != ltype) kit.SetLineStyle(ltype);
+    new_pen(pen);
+    if (ltype == 0) {
+        GGMOVE(x, y, mode);
+    } else {
+        GGDRAW(x, y, mode);
+    }
+    if (kit.Geodev().GdWord(kLineStyleWord) != 1) kit.SetLineStyle(1);
+}
+
+void GGSYMSIZ(float h, std::int32_t& sx, std::int32_t& sy) {
+    const double p = std::trunc(std::clamp(static_cast<double>(h) * ggstate().GGres[1] + 0.5, -1.0e6, 1.0e6));
+    sy = std::max<std::int32_t>(1, (static_cast<std::int32_t>(p) + 4) / 7);
+    sx = std::max<std::int32_t>(1, 4 * sy / 5);
+}
+
+void GGSYMB(std::int32_t isym, float h) {
+    const std::int64_t code = isym;
+    const int k = static_cast<int>((code < 0 ? -code : code) % 128);
+    const auto strokes = gg_strokes(k);
+    if (k == 0 || strokes.empty()) return;
+    std::int32_t sx = 0, sy = 0;
+    GGSYMSIZ(h, sx, sy);
+    const int px = ggstate().GGpix[0], py = ggstate().GGpix[1];
+    gkit::Kit& kit = ggkit();
+    bool first = true;
+    for (int e : strokes) {
+        const int p = e < 0 ? -e : e;
+        const int x = px + (p / 10 - 3) * sx, y = py + (p % 10 - 5) * sy;
+        const bool up = first ? (isym < 0 || k >= 32) : e < 0;
+        if (up) {
+            kit.MoveTo(x, y);
+        } else {
+            kit.DrawTo(x, y);
+        }
+        first = false;
+    }
+    if (isym < 0) kit.MoveTo(px, py);
+}
+
+float GGWIDTH(float h) {
+    const GGSTATE& g = ggstate();
+    return g.GGres[0] == 0 ? h : h * g.GGres[1] / g.GGres[0];
+}
+
+void GGTXTBOX(std::string_view text, int n, int angle, float h, float box[2], std::vector<float>& adv) {
+    n = std::clamp(n, 0, static_cast<int>(text.size()));
+    adv.assign(static_cast<std::size_t>(n) + 2, 0.0f);  // ADV(1..n+1) at indexes 1..n+1
+    const GGSTATE& g = ggstate();
+    const bool vertical = angle % 2 != 0;
+    // The kit draws every font with the layer's stroke table for now, so
+    // stroke text is measured as bitmap text.
+    std::int32_t sx = 0, sy = 0;
+    GGSYMSIZ(h, sx, sy);
+    const float w = g.GGres[0] == 0 ? 0 : 7.0f * static_cast<float>(sx) / g.GGres[0];
+    const float v = g.GGres[1] == 0 ? 0 : 7.0f * static_cast<float>(sy) / g.GGres[1];
+    adv[1] = w / 2;
+    for (int i = 2; i <= n; ++i) adv[static_cast<std::size_t>(i)] = vertical ? v + g.Vspace : w;
+    adv[static_cast<std::size_t>(n) + 1] = vertical ? 0.0f : w / 2;
+    if (n == 0) adv[1] = 0;
+    if (vertical) {
+        box[0] = w;
+        box[1] = (v + g.Vspace) * static_cast<float>(n) - g.Vspace;
+        return;
+    }
+    box[0] = static_cast<float>(n) * w;
+    box[1] = v;
+    for (int i = 1; i <= n; ++i) {
+        const char c = text[static_cast<std::size_t>(i - 1)];
+        if (c != '\\' && c != '^' && c != '~') continue;
+        auto& next = adv[static_cast<std::size_t>(i) + 1];
+        next = (adv[static_cast<std::size_t>(i)] + next) / 2;
+        box[0] -= next;
+        adv[static_cast<std::size_t>(i)] = 0;
+    }
+}
+
+void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, int just, int vjust) {
+    if (n <= 0) return;
+    n = std::min({n, 80, static_cast<int>(text.size())});
+    if (n <= 0) return;
+    const GGSTATE& g = ggstate();
+    const bool vertical = angle % 2 != 0;
+    float box[2] = {0, 0};
+    std::vector<float> adv;
+    GGTXTBOX(text, n, angle, h, box, adv);
+    new_pen(pen);
+
+    float x = g.GGxy[0] - static_cast<float>(just + 1) * box[0] / 2 + adv[1];
+    float y, r, dy;
+    if (!vertical) {
+        y = g.GGxy[1] - static_cast<float>(vjust) * box[1] / 2;
+        r = box[1] / 2;
+        dy = 0;
+    } else {
+        y = g.GGxy[1] - static_cast<float>(vjust - 1) * box[1] / 2 - h / 2;
+        dy = static_cast<float>(2 - angle) * box[1] / static_cast<float>(n);
+        r = 0;
+    }
+    const float startX = x, startY = y;
+    float hh = h;
+    int level = 0;
+    auto draw = [&](int code, bool symbol) {
+        GGMOVE(x, y, 0);
+        GGSYMB(symbol ? -code : code, hh);
+    };
+    for (int i = 1; i <= n; ++i) {
+        const char c = text[static_cast<std::size_t>(i - 1)];
+        if (c == '^' || c == '~') {
+            level += c == '^' ? 1 : -1;
+            y += c == '^' ? r : -r;
+            hh = level == 0 ? h : 0.8f * h;
+        } else if (c == '\\') {
+            if (i == n) break;
+            ++i;
+            if (!vertical) x += adv[static_cast<std::size_t>(i)];
+            const int v = GGINTCHR(text, i);
+            if (v >= 1 && v <= 31) {
+                draw(v, true);
+            } else {
+                draw(static_cast<unsigned char>(text[static_cast<std::size_t>(i - 1)]), false);
+            }
+        } else {
+            draw(static_cast<unsigned char>(c), false);
+        }
+        if (!vertical) {
+            x += adv[static_cast<std::size_t>(i) + 1];
+        } else {
+            y += dy;
+        }
+    }
+    if (!vertical) {
+        GGMOVE(startX - adv[1] + box[0], startY + static_cast<float>(vjust) * box[1] / 2, 0);
+    } else {
+        GGMOVE(startX, startY - box[1], 0);
+    }
+}
+
+}  // namespace zolm

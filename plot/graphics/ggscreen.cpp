@@ -1,0 +1,25 @@
+// Messages of the graphics layer on the text screen.
+#include "plot/graphics/ggscreen.h"
+
+#include "sx/sxscreen.h"
+
+namespace zolm {
+
+namespace {
+int text_attr() { return sxscreen().attr(kText); }
+}  // namespace
+
+void gg_clear_rows(int top, int bottom) { sx_clear_rows(top, bottom, text_attr()); }
+
+void gg_write(int row, int col, std::string_view text) { sx_put(row, col, text, text_attr()); }
+
+void gg_lines(int row, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) gg_write(row++, 0, line);
+}
+
+bool gg_wait_key() {
+    const kit::Key k = sx_kit().wait_key();
+    return k.character == 27;
+}
+
+}  // namespace zolm

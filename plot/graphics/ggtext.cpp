@@ -1,0 +1,53 @@
+// Text helpers of the graphics layer.
+#include "plot/graphics/ggtext.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "flib/runtime/numconv.h"
+
+namespace zolm {
+
+std::string GGFTOA(float value) {
+    std::array<char, 5> field;
+    field.fill(' ');
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 2.0e9f) {
+        ITOA(field, static_cast<std::int32_t>(value), 1, 5);
+    } else {
+        FTOA(field, value, 1, 5);
+    }
+    std::size_t first = 0;
+    while (first < field.size() && field[first] == ' ') ++first;
+    return std::string(field.begin() + static_cast<std::ptrdiff_t>(first), field.end());
+}
+
+std::string GGS10X(std::int32_t iexp, bool qshort) {
+    const int e = static_cast<std::int16_t>(iexp & 0xffff);
+    std::string text = qshort ? "10^" : "[x10^";
+    if (e < 0) text += '-';
+    text += std::to_string(std::abs(e));
+    text += '~';
+    if (!qshort) text += ']';
+    return text;
+}
+
+std::int32_t GGSTRLEN(std::string_view text, std::int32_t n) {
+    std::int32_t last = std::min<std::int32_t>(n, static_cast<std::int32_t>(text.size()));
+    while (last > 0 && static_cast<unsigned char>(text[static_cast<std::size_t>(last - 1)]) <= 32) --last;
+    return last;
+}
+
+std::int16_t GGINTCHR(std::string_view text, int i) {
+    if (i < 1 || static_cast<std::size_t>(i) > text.size()) return 0;
+    int v = static_cast<unsigned char>(text[static_cast<std::size_t>(i - 1)]) - 31;
+    if (v > 64) v -= 32;
+    if (v < 1 || v > 64) return 0;
+    const int c = v + 31;  // the character, lower case folded onto upper case
+    if (c >= '1' && c <= '9') return static_cast<std::int16_t>(c - '0');
+    if (c >= 'A' && c <= 'Z') return static_cast<std::int16_t>(c - 'A' + 10);
+    if (c == ' ') return 36;
+    return 0;
+}
+
+}  // namespace zolm

@@ -1,0 +1,24 @@
+// Text helpers of the graphics layer: tick-label numbers, power-of-ten
+// factor texts, text lengths and the character values of symbol escapes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// The tick-label text of VALUE (at most 5 characters, no leading blanks): a
+// whole number through the integer formatter, else the compact real form.
+std::string GGFTOA(float value);
+// The power-of-ten factor: "10^" (short) or "[x10^" (long), the exponent's
+// sign and digits, the lowering control "~", and "]" in the long form. Only
+// the exponent's low 16 bits count.
+std::string GGS10X(std::int32_t iexp, bool qshort);
+// Position (from 1) of the last character of text(1:n) above a blank, or 0.
+std::int32_t GGSTRLEN(std::string_view text, std::int32_t n);
+// The value of character i (from 1) of text: "1".."9" 1..9, letters of
+// either case 10..35, the blank 36, anything else 0.
+std::int16_t GGINTCHR(std::string_view text, int i);
+
+}  // namespace zolm

@@ -1,0 +1,75 @@
+// Test support of the graphics layer: a scripted screen, a private
+// directory for driver and configuration files, and a recording device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gkit/driver.h"
+#include "platform/kit/tests/test_util.h"
+#include "plot/graphics/ggrecords.h"
+#include "sx/tests/sx_test_util.h"
+
+namespace gg_test {
+
+using namespace zolm;
+
+inline gkit::DevSignature name8(const std::string& s) {
+    gkit::DevSignature sig;
+    sig.fill(' ');
+    std::copy_n(s.begin(), std::min(s.size(), sig.size()), sig.begin());
+    return sig;
+}
+
+// A driver of the given type and drawable area, 16 pens.
+inline gkit::DriverSpec spec(const std::string& name, int type, int maxX, int maxY, int minX = 0, int minY = 0) {
+    gkit::DriverSpec s;
+    s.name = name8(name);
+    s.kind = type;
+    s.device = type == 0 ? "SCREEN" : "RECORD";
+    s.minX = minX;
+    s.minY = minY;
+    s.maxX = maxX;
+    s.maxY = maxY;
+    for (std::size_t i = 0; i < s.penTable.size(); ++i)
+        s.penTable[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, 15));
+    return s;
+}
+
+class GraphicsTest : public sx_test::SxScreenTest {
+protected:
+    void SetUp() override {
+        SxScreenTest::SetUp();
+        ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string& port) {
+            ports.push_back(port);
+            return std::make_unique<gkit::RecordingDevice>(log);
+        });
+    }
+    // Writes a driver file and returns its path.
+    std::string driver(const std::string& file, const gkit::DriverSpec& s) {
+        const auto bytes = gkit::MakeDriverImage(s);
+        dir.put(file, std::string(bytes.begin(), bytes.end()));
+        return dir / file;
+    }
+    // Names a driver file as the entry of device 1..3.
+    void entry(int device, const std::string& path, const std::string& port = "CON:") {
+        put_text(ggnames().GGdriver[static_cast<std::size_t>(device - 1)], path);
+        put_text(ggnames().GGdevcode[static_cast<std::size_t>(device - 1)], port);
+    }
+    // The screen's text rows from..to, trailing blanks dropped.
+    std::vector<std::string> rows(int from, int to) const {
+        std::vector<std::string> out;
+        for (int r = from; r <= to; ++r) {
+            std::string s = row(r);
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    kit_test::TempDir dir;
+    std::vector<std::string> log;
+    std::vector<std::string> ports;
+};
+
+}  // namespace gg_test

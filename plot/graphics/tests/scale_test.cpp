@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "plot/graphics/ggscale.h"
+#include "plot/graphics/ggtext.h"
+
+namespace zolm {
+namespace {
+
+TEST(Scale2, ChoosesOriginStepAndIntervals) {
+    struct Case {
+        float xmin, xmax;
+        std::int32_t n;
+        float origin, step;
+        std::int32_t nint;
+    };
+    const Case cases[] = {
+        {0, 97, 5, 0, 20, 5},      // the wished count wins a tie in slack
+        {1, 4, 3, 1, 1, 3},        // the whole-number grid
+        {97, 0, 5, 100, -20, 5},   // a reversed range runs from XMIN's end
+        {0, 97, -4, 0, 25, 4},     // exactly four intervals
+        {0.5f, 0.5f, 5, 0, 0, 0},  // an empty range
+        {0, 10, 0, 0, 0, 0},       // no intervals wished
+        {-3.7f, 12.2f, 4, -5, 5, 4},
+    };
+    for (const Case& c : cases) {
+        float origin = -1, step = -1;
+        std::int32_t nint = -1;
+        SCALE2(c.xmin, c.xmax, c.n, origin, step, nint);
+        EXPECT_FLOAT_EQ(origin, c.origin) << c.xmin << ".." << c.xmax << " n " << c.n;
+        EXPECT_FLOAT_EQ(step, c.step) << c.xmin << ".." << c.xmax << " n " << c.n;
+        EXPECT_EQ(nint, c.nint) << c.xmin << ".." << c.xmax << " n " << c.n;
+    }
+}
+
+TEST(Scale2, NoNumbersGiveNothing) {
+    float origin = -1, step = -1;
+    std::int32_t nint = -1;
+    SCALE2(NAN, 4, 5, origin, step, nint);
+    EXPECT_EQ(nint, 0);
+    SCALE2(-INFINITY, INFINITY, 5, origin, step, nint);
+    EXPECT_EQ(nint, 0);
+    SCALE2(0, 1, INT32_MIN, origin, step, nint);  // a count beyond any grid
+    EXPECT_EQ(nint, 0);
+}
+
+AxisColumn axis(float lo, float hi, float step, float log = 0) {
+    AxisColumn a{};
+    a[0] = lo;
+    a[1] = hi;
+    a[2] = step;
+    a[3] = log;
+    return a;
+}
+
+std::vector<std::string> trimmed_labels(const TickLabels& l, int n) {
+    std::vector<std::string> out;
+    for (int k = 0; k < n; ++k) {
+        std::string s = l[static_cast<std::size_t>(k)];
+        EXPECT_EQ(s.size(), 8u);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(Ggtick, LabelsAndFactor) {
+    struct Case {
+        AxisColumn a;
+        int count, exponent;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {axis(0, 100, 10), 11, 0, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+        {axis(0, 40, 1), 14, 0, {"0", "3", "6", "9", "12", "15", "18", "21", "24", "27", "30", "33", "36", "39"}},
+        {axis(0, 3, 1, 1), 4, 0, {"10^0~", "10^1~", "10^2~", "10^3~"}},
+        {axis(0, 50000, 10000), 6, 4, {"0", "1", "2", "3", "4", "5"}},
+        {axis(-2, 1, 1, 1), 4, 0, {"10^-2~", "10^-1~", "10^0~", "10^1~"}},
+    };
+    for (const Case& c : cases) {
+        AxisColumn a = c.a;
+        TickLabels labels;
+        GGTICK(a, labels);
+        EXPECT_EQ(a[8], c.count);
+        EXPECT_EQ(a[9], c.exponent);
+        EXPECT_EQ(trimmed_labels(labels, c.count), c.labels);
+        for (int k = c.count; k < 16; ++k) EXPECT_EQ(labels[static_cast<std::size_t>(k)], std::string(8, ' '));
+    }
+}
+
+TEST(Ggtick, SmallValuesGetANegativeExponent) {
+    AxisColumn a = axis(0, 0.0002f, 0.00002f);
+    TickLabels labels;
+    GGTICK(a, labels);
+    EXPECT_EQ(a[8], 11);
+    EXPECT_EQ(a[9], -4);
+    // The tick values times 10 000: 0, 0.2, ..., 2.
+    const auto l = trimmed_labels(labels, 11);
+    EXPECT_EQ(l[0], "0");
+    EXPECT_EQ(l[1], ".200");
+    EXPECT_EQ(l[5], "1");
+    EXPECT_EQ(l[10], "2");
+}
+
+// An axis without a usable range is widened like an empty data range, and
+// the labels are made without a division by zero or an endless loop.
+TEST(Ggtick, RangeWithoutWidthIsWidened) {
+    struct Case {
+        AxisColumn a;
+        float lo, hi, step;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {axis(5, 5, 0), 4, 6, 2, {"4", "6"}},     {axis(0, 0, 0), -1, 1, 2, {"-1", "1"}},
+        {axis(0, 10, 0), 0, 10, 10, {"0", "10"}}, {axis(0, 10, -5), 0, 10, 10, {"0", "10"}},
+        {axis(NAN, 3, 1), 0, 0 + 1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        AxisColumn a = c.a;
+        TickLabels labels;
+        GGTICK(a, labels);
+        if (c.labels.empty()) {
+            EXPECT_TRUE(std::isfinite(a[0]) && std::isfinite(a[1]) && a[1] > a[0]);
+            continue;
+        }
+        EXPECT_EQ(a[0], c.lo);
+        EXPECT_EQ(a[1], c.hi);
+        EXPECT_EQ(a[2], c.step);
+        EXPECT_EQ(trimmed_labels(labels, static_cast<int>(a[8])), c.labels);
+    }
+}
+
+TEST(GgText, FactorTexts) {
+    EXPECT_EQ(GGS10X(-3, false), "[x10^-3~]");
+    EXPECT_EQ(GGS10X(-3, true), "10^-3~");
+    EXPECT_EQ(GGS10X(12, false), "[x10^12~]");
+    EXPECT_EQ(GGS10X(0, true), "10^0~");
+    EXPECT_EQ(GGS10X(65536 + 5, true), "10^5~");  // the low 16 bits
+    EXPECT_EQ(GGS10X(65535, true), "10^-1~");
+}
+
+TEST(GgText, TickLabelNumbers) {
+    EXPECT_EQ(GGFTOA(2.0f), "2");
+    EXPECT_EQ(GGFTOA(-40.0f), "-40");
+    EXPECT_EQ(GGFTOA(0.25f), ".250");       // the real formatter's form
+    EXPECT_EQ(GGFTOA(123456.0f), "*****");  // a whole number that does not fit
+    EXPECT_LE(GGFTOA(NAN).size(), 5u);
+}
+
+TEST(GgText, CharacterValues) {
+    const std::pair<char, int> cases[] = {{'a', 10}, {'A', 10}, {'z', 35},   {'U', 30},   {'1', 1},
+                                          {'9', 9},  {'0', 0},  {'!', 0},    {'\x01', 0}, {' ', 36},
+                                          {'`', 0},  {'{', 0},  {'\x7f', 0}, {'\xe9', 0}};
+    for (auto [c, v] : cases) EXPECT_EQ(GGINTCHR(std::string(1, c), 1), v) << static_cast<int>(c);
+    EXPECT_EQ(GGINTCHR("ab", 3), 0);  // outside the text
+    EXPECT_EQ(GGSTRLEN("ab  ", 4), 2);
+    EXPECT_EQ(GGSTRLEN("ab\x01\t", 4), 2);
+    EXPECT_EQ(GGSTRLEN("   ", 3), 0);
+}
+
+}  // namespace
+}  // namespace zolm
