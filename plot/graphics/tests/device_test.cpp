@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "flib/runtime/records.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/tests/gg_fixture.h"
+
+namespace gg_test {
+namespace {
+
+using DeviceTest = GraphicsTest;
+
+// GGGETRES by driver type and name, through GGLODDRV on the printer.
+TEST_F(DeviceTest, ResolutionByDriverType) {
+    struct Case {
+        std::string name;
+        int type;
+        std::string code;  // word 50
+        int maxX, maxY;
+        float resx, resy;
+        int kpdev;  // after the load
+    };
+    const Case cases[] = {
+        {"HIDMPX", 1, "C1", 8000, 10000, 1000, 1000, 3}, {"HIDMP", 1, "C2", 8000, 10000, 200, 200, 3},
+        {"HIDMP", 1, "CM", 8000, 10000, 254, 254, 3},    {"HIDMP", 1, "CN", 8000, 10000, 1016, 1016, 3},
+        {"IBM7A", 1, "  ", 2400, 1800, 240, 180, 3},     {"JISP", 1, "  ", 2400, 1800, 254, 254, 3},
+        {"LASER", 1, "  ", 2400, 1800, 1000, 1000, 3},   {"PLOT", 2, "  ", 9999, 7999, 1000, 800, 3},
+    };
+    for (const Case& c : cases) {
+        gkit::DriverSpec s = spec(c.name, c.type, c.maxX, c.maxY);
+        s.resolutionCode = {c.code[0], c.code[1]};
+        entry(3, driver("p.drv", s), "LPT1:");
+        GGLODDRV(3);
+        EXPECT_EQ(ggluns().Kpdev, c.kpdev) << c.name << c.code;
+        EXPECT_FLOAT_EQ(ggstate().GGres[0], c.resx) << c.name << c.code;
+        EXPECT_FLOAT_EQ(ggstate().GGres[1], c.resy) << c.name << c.code;
+    }
+    // The printer draws into the hardcopy work file, not on its port.
+    put_text(ggnames().GGhcfile, dir / "work");
+    GGLODDRV(3);
+    EXPECT_EQ(ports.back(), dir / "work");
+}
+
+TEST_F(DeviceTest, ScreenShowsTheHardcopyPage) {
+    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    GGLODDRV(1);
+    ASSERT_EQ(ggluns().Kpdev, 1);
+    // No hardcopy device: a 10 by 8 inch page.
+    EXPECT_FLOAT_EQ(ggstate().GGres[0], 64);
+    EXPECT_FLOAT_EQ(ggstate().GGres[1], 60);
+    EXPECT_FLOAT_EQ(ggstate().GGsize[0], 10);
+    EXPECT_FLOAT_EQ(ggstate().GGsize[1], 8);
+    EXPECT_EQ(ports.back(), "CON:");
+    // A printer page of 8 by 10.5 inches is shown in its own proportions.
+    ggstate().HCsize = {8.0f, 10.5f};
+    GGLODDRV(1);
+    EXPECT_FLOAT_EQ(ggstate().GGres[0], 80);
+    EXPECT_FLOAT_EQ(ggstate().GGsize[1], 10.5f);
+}
+
+TEST_F(DeviceTest, BadResolutionOrTypeLeavesNoDevice) {
+    start("<Enter><Enter>");
+    gkit::DriverSpec hidmp = spec("HIDMP", 1, 8000, 10000);
+    hidmp.resolutionCode = {'C', '9'};
+    entry(3, driver("p.drv", hidmp));
+    GGLODDRV(3);
+    EXPECT_EQ(ggluns().Kpdev, 0);
+    const auto shown = rows(0, 8);
+    EXPECT_EQ(shown[0], " GGLODDRV Error: Bad HIDMP Resolution --");
+    EXPECT_EQ(shown[1], " File = " + (dir / "p.drv"));
+    EXPECT_EQ(shown[2], "Driver Name      : HIDMP");
+    EXPECT_EQ(shown[7], " GDbuf(50)       :14659 \"C9\"");
+    EXPECT_EQ(shown[8], " Press any key....");
+
+    entry(2, driver("q.drv", spec("ODD", 7, 100, 100)));
+    GGLODDRV(2);
+    EXPECT_EQ(ggluns().Kpdev, 0);
+    EXPECT_EQ(rows(0, 0)[0], " GGLODDRV Error: Bad GDtype --");
+    EXPECT_EQ(backend->left(), 0u);
+}
+
+// A hardcopy driver that cannot be loaded falls back to the screen; a screen
+// that cannot be loaded leaves no device.
+TEST_F(DeviceTest, FailedLoadFallsBackToTheScreen) {
+    start("<Enter><Enter>");
+    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    entry(2, dir / "missing.drv", "COM1:");
+    ggstate().Hardcopy = 2;
+    GGLODDRV(2);
+    EXPECT_EQ(ggluns().Kpdev, 1);
+    EXPECT_EQ(ggstate().Hardcopy, 0);
+    EXPECT_FLOAT_EQ(ggstate().GGres[0], 64);
+    EXPECT_EQ(rows(0, 3),
+              (std::vector<std::string>{" GGLODDRV Error: Cannot load driver --", " File = " + (dir / "missing.drv"),
+                                        " Port/Disk file = COM1:", " lddrv(), initplot() =   -1   -3"}));
+
+    entry(1, dir / "nothing.drv");
+    GGLODDRV(1);
+    EXPECT_EQ(ggluns().Kpdev, 0);
+    EXPECT_EQ(backend->left(), 0u);
+}
+
+TEST_F(DeviceTest, DeviceZeroIsAProgramBug) {
+    start("<Enter>");
+    GGLODDRV(0);
+    EXPECT_EQ(ggluns().Kpdev, 0);
+    EXPECT_EQ(rows(0, 1), (std::vector<std::string>{"Program Bug: DEVCODE=0 in GGLODDRV.", "  Press any key..."}));
+    EXPECT_TRUE(log.empty());
+}
+
+// Fonts: the bitmap font and a font already loaded read no file; a font
+// that cannot be loaded, or a code outside the font table, leaves the
+// bitmap font with a message.
+TEST_F(DeviceTest, FontsFallBackToBitmap) {
+    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    for (const char* code : {"SR", "BM"}) {
+        ggstate().FontID = font_id({code[0], code[1]});
+        GGLODDRV(1);
+        EXPECT_EQ(trimmed(ggnames().Fonts[0]), code);
+    }
+    start("<Enter><Enter>");
+    put_text(pcstuff().PGMPATH, dir.path() + "/");
+    for (const char* code : {"TR", "Q!"}) {
+        ggstate().FontID = font_id({code[0], code[1]});
+        GGLODDRV(1);
+        EXPECT_EQ(trimmed(ggnames().Fonts[0]), "BM");
+        EXPECT_EQ(font_code(ggstate().FontID), (Text<2>{'B', 'M'}));
+        EXPECT_EQ(rows(0, 3)[0], " GGLODDRV Error: Cannot load selected font --");
+        EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -1 : " + dir.path() + "/" + code + ".FNT");
+    }
+    EXPECT_EQ(backend->left(), 0u);
+}
+
+}  // namespace
+}  // namespace gg_test

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "flib/runtime/records.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggdraw.h"
+#include "plot/graphics/tests/gg_fixture.h"
+
+namespace gg_test {
+namespace {
+
+// A screen of 1000 by 800 device units showing a 10 by 8 inch page: 100
+// units per inch each way.
+class DrawTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        entry(1, driver("s.drv", spec("VGA", 0, 999, 799)));
+        ggstate().FontID = font_id({'B', 'M'});
+        GGLODDRV(1);
+        ASSERT_EQ(ggluns().Kpdev, 1);
+        log.clear();
+    }
+};
+
+TEST_F(DrawTest, SymbolStrokes) {
+    GGMOVE(5, 4, 0);  // (500, 400)
+    log.clear();
+    std::int32_t sx = 0, sy = 0;
+    GGSYMSIZ(0.35f, sx, sy);
+    ASSERT_EQ(sx, 4);
+    ASSERT_EQ(sy, 5);
+    // Symbol 1 (a diamond) is drawn from the pen position.
+    GGSYMB(1, 0.35f);
+    EXPECT_EQ(log, (std::vector<std::string>{"D 500 400", "D 500 390", "D 492 400", "D 500 410", "D 508 400",
+                                             "D 500 390", "D 500 400"}));
+    // Negative: reached with the pen up, and back to the centre at the end.
+    log.clear();
+    GGSYMB(-11, 0.35f);
+    EXPECT_EQ(log, (std::vector<std::string>{"M 500 400", "D 492 400", "D 508 400", "D 500 400", "M 500 400"}));
+    // A character starts with the pen up; a negative entry lifts the pen.
+    log.clear();
+    GGSYMB('!', 0.35f);
+    EXPECT_EQ(log, (std::vector<std::string>{"M 500 415", "D 500 400", "M 500 390", "D 500 385"}));
+    log.clear();
+    GGSYMB(129, 0.35f);  // code 1 again
+    EXPECT_EQ(log.size(), 7u);
+    log.clear();
+    for (int code : {0, 14, 23, 26, 32, 128, 256, -128}) GGSYMB(code, 0.35f);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DrawTest, ScalingAndPenPositions) {
+    GGSCAL(1, 1, 9, 0, 100);  // 1 inch shows 0, 9 inches 100
+    GGSCAL(2, 1, 7, -3, 3);
+    GGMOVE(50, 0, 1);
+    EXPECT_EQ(log.back(), "M 500 400");
+    EXPECT_FLOAT_EQ(ggstate().GGxy[0], 5);
+    GGDRAW(100, 3, 1);
+    EXPECT_EQ(log.back(), "D 900 700");
+    EXPECT_FLOAT_EQ(ggstate().GGold[0], 5);
+    // Beyond the drawable area: clamped at the maximum only.
+    GGMOVE(20, -2, 0);
+    EXPECT_EQ(log.back(), "M 999 -200");
+    // Equal positions or equal values change nothing.
+    const auto org = ggstate().GGorg, del = ggstate().GGdel;
+    GGSCAL(1, 2, 2, 0, 1);
+    GGSCAL(2, 1, 3, 5, 5);
+    GGSCAL(4, 1, 3, 5, 6);
+    EXPECT_EQ(ggstate().GGorg, org);
+    EXPECT_EQ(ggstate().GGdel, del);
+    // A position that is no number stays inside the device's range.
+    GGMOVE(1e30f, -1e30f, 0);
+    EXPECT_EQ(log.back(), "M 999 -32768");
+}
+
+TEST_F(DrawTest, LinesSetStyleAndPenOnlyWhenTheyChange) {
+    GGLINE(1, 1, 0, 3, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"L 3", "P 2", "D 100 100", "L 1"}));
+    log.clear();
+    GGLINE(2, 1, 0, 1, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"D 200 100"}));
+    log.clear();
+    GGLINE(3, 1, 0, 0, 2);  // style 0 moves
+    EXPECT_EQ(log, (std::vector<std::string>{"L 0", "M 300 100", "L 1"}));
+}
+
+// Where the characters of a text start, relative to the pen: each character
+// is drawn by a move to its place and its strokes.
+std::vector<std::string> places(const std::vector<std::string>& log) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+        if (log[i][0] == 'M' && log[i + 1][0] == 'M') out.push_back(log[i].substr(2));
+    }
+    return out;
+}
+
+TEST_F(DrawTest, TextPositionsWithExponentsAndSymbols) {
+    // Height 0.35: cells of 7 x 4 = 28 units (0.28 in) by 7 x 5 = 35 (0.35 in).
+    // Positions in 4-byte reals are truncated to device units (1.14 in shows
+    // as 113).
+    GGMOVE(1, 1, 0);
+    log.clear();
+    GGTEXT(0.35f, 0, 1, "x^2~y", 5, -1, -1);
+    // x, then 2 raised by half the text height, then y on the base line; the
+    // controls take no room; the pen ends after the text.
+    EXPECT_EQ(places(log), (std::vector<std::string>{"113 117", "141 134", "169 117"}));
+    EXPECT_EQ(log.back(), "M 184 99");
+    // The raised digit is drawn at 0.8 of the height: step 4 x 3 instead of 5 x 4.
+    const auto two = std::find(log.begin(), log.end(), "M 141 134");
+    ASSERT_NE(two, log.end());
+    EXPECT_EQ(*(two + 1), "M 132 142");  // '2' starts at grid point (0, 7)
+
+    // "\5" draws plot symbol 5 centred (pen returns), half a cell on as the
+    // escape takes no room of its own; "\^" a caret; a text ending in "\"
+    // stops there.
+    GGMOVE(1, 1, 0);
+    log.clear();
+    GGTEXT(0.35f, 0, 1, "\\5", 2, -1, 0);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "M 121 100");
+    EXPECT_EQ(log[1], "M 121 100");  // symbol 5 from its centre, pen up
+    EXPECT_EQ(log[log.size() - 2], "M 121 100");
+    GGMOVE(1, 1, 0);
+    log.clear();
+    GGTEXT(0.35f, 0, 1, "\\^", 2, -1, 0);
+    EXPECT_EQ(log[1], "M 92 105");  // '^' starts at grid point (1, 6)
+    GGMOVE(1, 1, 0);
+    log.clear();
+    GGTEXT(0.35f, 0, 1, "a\\", 2, -1, 0);
+    EXPECT_EQ(places(log).size(), 1u);
+    // Centred and right-justified texts start half and all their width left.
+    for (auto [just, place] : {std::pair{0, "485 117"}, std::pair{1, "457 117"}}) {
+        GGMOVE(5, 1, 0);
+        log.clear();
+        GGTEXT(0.35f, 0, 1, "ab", 2, just, -1);
+        EXPECT_EQ(places(log)[0], place);
+    }
+    // Nothing for an empty text.
+    log.clear();
+    GGTEXT(0.35f, 0, 1, "ab", 0, -1, -1);
+    EXPECT_TRUE(log.empty());
+}
+
+// A picture is begun and ended once; an end without a begun picture writes
+// nothing.
+TEST_F(DrawTest, PicturesAreBracketed) {
+    GGOFF();
+    EXPECT_TRUE(log.empty());
+    GGON();
+    GGON();
+    GGOFF();
+    GGOFF();
+    EXPECT_EQ(log, (std::vector<std::string>{"BEGIN", "M 0 0", "END", "BEGIN", "M 0 0", "END"}));
+    EXPECT_FALSE(ggstate().Qgraph);
+}
+
+}  // namespace
+}  // namespace gg_test
