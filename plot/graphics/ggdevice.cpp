@@ -197,8 +197,9 @@ void GGINIT(bool qload, bool& qerror) {
     GGSTATE& g = ggstate();
     GGNAMES& n = ggnames();
     // The hardcopy work file: a private scratch file of the kit.
-    std::string hc;
-    if (!kit::make_scratch_name("ZOLMPLOT", ".tmp", hc).ok || !put_text(n.GGhcfile, hc)) n.GGhcfile.fill(' ');
+    kit::ScratchFile& work = gghcwork();
+    if (work.name().empty()) work.create("ZOLMPLOT", ".tmp");
+    if (!put_text(n.GGhcfile, work.name())) n.GGhcfile.fill(' ');
     n.GGhpglfile.fill(' ');
     g.Hardcopy = 0;
     g.Qgraph = false;

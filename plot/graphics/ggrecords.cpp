@@ -122,6 +122,10 @@ GGCFGFLAGS& ggcfgflags() {
     static GGCFGFLAGS r;
     return r;
 }
+kit::ScratchFile& gghcwork() {
+    static kit::ScratchFile r;
+    return r;
+}
 gkit::Kit& ggkit() {
     static gkit::Kit r;
     return r;
@@ -133,6 +137,7 @@ static void reset_graphics_records() {
     ggnames() = fresh_names();
     ggcfgflags() = GGCFGFLAGS{};
     ggkit() = gkit::Kit{};
+    gghcwork() = kit::ScratchFile{};
 }
 const LibraryReset graphics_records_joins{reset_graphics_records};
 

@@ -10,6 +10,7 @@
 
 #include "flib/runtime/pcstuff.h"
 #include "platform/gkit/kit.h"
+#include "platform/kit/scratch.h"
 
 namespace zolm {
 
@@ -84,6 +85,9 @@ GGSTATE& ggstate();
 GGCFGFLAGS& ggcfgflags();
 GGSIZES& ggsizes();
 GGNAMES& ggnames();
+// The hardcopy work file GGhcfile names: a private scratch file, deleted
+// when the program ends.
+kit::ScratchFile& gghcwork();
 // The graphics kit: the loaded driver (/GEODEV/) and the open device.
 gkit::Kit& ggkit();
 

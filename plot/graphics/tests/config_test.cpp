@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+
+#include "flib/runtime/records.h"
+#include "plot/graphics/ggconfig.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/tests/gg_fixture.h"
+
+namespace gg_test {
+namespace {
+
+class ConfigTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        name = dir / "zolmplot.cfg";
+        ASSERT_TRUE(put_text(pcstuff().PLOTINI, name));
+    }
+    // Settings with a value in each kind of field.
+    void set_records() {
+        entry(1, "/p/VGA.DRV", "CON:");
+        entry(2, "/p/HP7475.DRV", "COM1:");
+        ggnames().Fonts = {Text<2>{'T', 'R'}, Text<2>{'S', 'R'}, Text<2>{'S', 'R'}};
+        GGSIZES& s = ggsizes();
+        s.axsiz(1, 1) = 1.5f;
+        s.hchar(1) = 0.25f;
+        s.Pencode.fill(7);
+        s.FontID = font_id({'S', 'R'});
+        s.Sizeflag = 1;
+        ggstate().Hardcopy = 2;
+        sxscreen().Maxrow = 20;
+    }
+    // The failure message as shown at the key wait.
+    std::vector<std::string> message() const {
+        std::vector<std::string> out;
+        const auto& cells = backend->waits.back();
+        for (int r = 0; r < 6; ++r) {
+            std::string s = row_text(cells, r);
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            out.push_back(s);
+        }
+        return out;
+    }
+    std::string name;
+};
+
+void put_text_at(std::string& bytes, std::size_t at, const std::string& text, std::size_t width) {
+    bytes.replace(at, width, (text + std::string(width, ' ')).substr(0, width));
+}
+void put16(std::string& bytes, std::size_t at, int v) {
+    bytes[at] = static_cast<char>(v & 0xff);
+    bytes[at + 1] = static_cast<char>((v >> 8) & 0xff);
+}
+void put32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// The 644 bytes, placed field by field from the layout of the file.
+std::string expected_file() {
+    std::string b(644, '\0');
+    put_text_at(b, 0, "/p/VGA.DRV", 64);
+    put_text_at(b, 64, "/p/HP7475.DRV", 64);
+    put_text_at(b, 128, "", 64);
+    put_text_at(b, 192, "CON:", 8);
+    put_text_at(b, 200, "COM1:", 8);
+    put_text_at(b, 208, "", 8);
+    put_text_at(b, 216, "TRSRSR", 6);
+    SXSCREEN screen = sxscreen();
+    screen.Maxrow = 20;
+    const auto packed = pack_sxscreen(screen);
+    b.replace(222, 324, std::string(packed.begin(), packed.end()));
+    put32(b, 546, std::bit_cast<std::uint32_t>(1.5f));                               // Axsiz(1,1)
+    put32(b, 574, std::bit_cast<std::uint32_t>(0.25f));                              // Hchar(1)
+    for (int k = 0; k < 5; ++k) put16(b, 598 + 2 * static_cast<std::size_t>(k), 7);  // Pencode
+    b[636] = 'S';                                                                    // FontID
+    b[637] = 'R';
+    put16(b, 640, 2);  // HCflag: the hardcopy device
+    put16(b, 642, 1);  // Sizeflag
+    return b;
+}
+
+TEST_F(ConfigTest, WritesAndReadsTheLayout) {
+    set_records();
+    const std::string expected = expected_file();
+    bool qerror = true;
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    EXPECT_EQ(kit_test::read_text(name), expected);
+
+    // Read back into fresh records; the screen's units and colours stay.
+    reset_library();
+    ASSERT_TRUE(put_text(pcstuff().PLOTINI, name));
+    sxscreen().WXattr[0] = 99;
+    sxscreen().JALun = 5;
+    ggcfgflags().modified = true;
+    GGCONFIG(0, qerror);
+    ASSERT_FALSE(qerror);
+    EXPECT_EQ(trimmed(ggnames().GGdriver[1]), "/p/HP7475.DRV");
+    EXPECT_EQ(trimmed(ggnames().GGdevcode[1]), "COM1:");
+    EXPECT_EQ(ggnames().Fonts[0], (Text<2>{'T', 'R'}));
+    EXPECT_EQ(ggstate().Hardcopy, 2);
+    EXPECT_FLOAT_EQ(ggstate().Hchar[0], 0.25f);
+    EXPECT_FLOAT_EQ(ggsizes().Axsiz[0], 1.5f);
+    EXPECT_EQ(ggstate().Keepflag, 2);
+    EXPECT_EQ(ggstate().Sizeflag, 2);
+    EXPECT_EQ(sxscreen().Maxrow, 20);
+    EXPECT_EQ(sxscreen().WXattr[0], 99);
+    EXPECT_EQ(sxscreen().JALun, 5);
+    EXPECT_FALSE(ggcfgflags().modified);
+}
+
+// A damaged file is refused with its block's code, renamed aside and
+// leaves the records as they were.
+TEST_F(ConfigTest, DamagedFilesAreRefusedAndKeptAside) {
+    set_records();
+    const std::string good = expected_file();
+    std::string badFont = good;
+    badFont[216] = 'Z';
+    std::string badText = good;
+    badText[10] = '\0';
+    std::string badDevice = good;
+    put16(badDevice, 640, 7);
+    std::string badSize = good;
+    put32(badSize, 546, 0x7fc00000);  // not a number
+    struct Case {
+        std::string bytes;
+        int code;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"", 801, "short file"},
+        {good.substr(0, 221), 801, "short file"},
+        {good.substr(0, 300), 802, "short file"},
+        {good.substr(0, 643), 803, "short file"},
+        {badFont, 801, "bad field"},
+        {badText, 801, "bad field"},
+        {badDevice, 803, "bad field"},
+        {badSize, 803, "bad field"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(name + ".BAD");
+        dir.put("zolmplot.cfg", c.bytes);
+        start("<Enter>");
+        reset_library();
+        ASSERT_TRUE(put_text(pcstuff().PLOTINI, name));
+        bool qerror = false;
+        GGCONFIG(0, qerror);
+        EXPECT_TRUE(qerror);
+        EXPECT_EQ(message(),
+                  (std::vector<std::string>{
+                      "GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name,
+                      " -- File corrupt or possible program bug. Codes = " + std::to_string(c.code) + " " + c.why,
+                      "    Renamed to " + name + ".BAD", "", "Press any key to continue..."}))
+            << c.bytes.size();
+        EXPECT_FALSE(std::filesystem::exists(name));
+        EXPECT_EQ(kit_test::read_text(name + ".BAD"), c.bytes);
+        EXPECT_TRUE(is_blank(ggnames().GGdriver[0]));
+        EXPECT_EQ(ggstate().Hardcopy, 0);
+        EXPECT_EQ(row(0), std::string(80, ' '));  // cleared after the key
+    }
+}
+
+TEST_F(ConfigTest, MissingFileAndFailedWrite) {
+    start("<Enter><Enter>");
+    bool qerror = false;
+    GGCONFIG(0, qerror);
+    EXPECT_TRUE(qerror);
+    EXPECT_EQ(message()[2], " -- Cannot open file");
+    EXPECT_EQ(message()[3], "");
+    EXPECT_FALSE(std::filesystem::exists(name + ".BAD"));
+
+    // A write that cannot be made is a failure, not a success.
+    const std::string inMissingDir = dir / "none/zolmplot.cfg";
+    ASSERT_TRUE(put_text(pcstuff().PLOTINI, inMissingDir));
+    qerror = false;
+    GGCONFIG(1, qerror);
+    EXPECT_TRUE(qerror);
+    EXPECT_EQ(message()[1], "          File: " + inMissingDir);
+    EXPECT_TRUE(message()[2].starts_with(" -- File corrupt or possible program bug. Codes = 804 ")) << message()[2];
+}
+
+// Start-up: no configuration means no device; a configuration naming a
+// printer loads it once for its page, then the screen.
+TEST_F(ConfigTest, InitLoadsHardcopyThenScreen) {
+    bool qerror = false;
+    GGINIT(true, qerror);
+    EXPECT_TRUE(qerror);
+    EXPECT_EQ(ggluns().Kpdev, 0);
+
+    gkit::DriverSpec printer = spec("LASER", 1, 7999, 10499);
+    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    entry(3, driver("p.drv", printer), "LPT1:");
+    ggstate().Hardcopy = 3;
+    ggsizes().FontID = font_id({'S', 'R'});
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    reset_library();
+    SetUp();
+    GGINIT(true, qerror);
+    ASSERT_FALSE(qerror);
+    EXPECT_EQ(ggluns().Kpdev, 1);
+    EXPECT_FLOAT_EQ(ggstate().HCsize[0], 8);
+    EXPECT_FLOAT_EQ(ggstate().HCsize[1], 10.5f);
+    EXPECT_FLOAT_EQ(ggstate().GGres[0], 80);  // the screen shows the printer page
+    EXPECT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0], trimmed(ggnames().GGhcfile));
+    EXPECT_EQ(ggsizes().Pencode[0], 15);  // pens taken from the screen driver
+    EXPECT_TRUE(ggcfgflags().modified);
+    const std::string work = trimmed(ggnames().GGhcfile);
+    EXPECT_TRUE(std::filesystem::exists(work));
+    reset_library();
+    EXPECT_FALSE(std::filesystem::exists(work));  // the work file goes with the program
+}
+
+}  // namespace
+}  // namespace gg_test
