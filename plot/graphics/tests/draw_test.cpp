@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flib/runtime/records.h"
+#include "plot/graphics/ggaxis.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/tests/gg_fixture.h"
@@ -152,6 +153,53 @@ TEST_F(DrawTest, PicturesAreBracketed) {
     GGOFF();
     EXPECT_EQ(log, (std::vector<std::string>{"BEGIN", "M 0 0", "END", "BEGIN", "M 0 0", "END"}));
     EXPECT_FALSE(ggstate().Qgraph);
+}
+
+// Frame sides: the stretch before the first tick, a tick mark at every
+// spacing, the last tick at the side's end, and the stretch after it.
+TEST_F(DrawTest, AxisSidesAndTicks) {
+    ggstate().Hchar[0] = 0.25f;
+    ggstate().Pencode[0] = 3;
+    GGAXIS(1, 1, 2, 1, -1, 0.5f, false);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"P 3", "M 100 100", "D 150 100", "D 150 75", "D 150 100", "D 250 100",
+                                        "D 250 75", "D 250 100", "D 350 100", "D 350 75", "D 350 100", "D 400 100"}));
+    // Spacing 0: one interval, ticks at both ends; a vertical side marks to
+    // the left for a positive direction.
+    log.clear();
+    GGAXIS(1, 1, 2, 0, 2, 0, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"P 3", "M 100 100", "D 100 100", "D 75 100", "D 100 100", "D 100 300",
+                                             "D 75 300", "D 100 300", "D 100 300"}));
+    // A logarithmic side gets minor ticks at 2, 4, 6 and 8 in each decade.
+    log.clear();
+    GGAXIS(1, 1, 1, 1, -1, 0, true);
+    for (const char* minor : {"D 130 80", "D 160 80", "D 177 80", "D 190 80"}) {
+        EXPECT_NE(std::find(log.begin(), log.end(), minor), log.end()) << minor;
+    }
+    // A side that is not a whole number of spacings still ends at its end;
+    // a spacing that would make countless ticks is bounded.
+    log.clear();
+    GGAXIS(1, 1, 2.5f, 1, -1, 0, false);
+    EXPECT_EQ(log.back(), "D 350 100");
+    log.clear();
+    GGAXIS(1, 1, 2, 1e-30f, -1, 0, false);
+    EXPECT_LT(log.size(), 5000u);
+}
+
+TEST_F(DrawTest, AxisLabelsAndFactor) {
+    ggstate().Hchar = {0.25f, 0.25f, 0.25f, 0.25f, 0.25f};
+    ggstate().Vspace = 0.25f;
+    // Two labels on three ticks: the first and the last tick; below the side.
+    GGAXLB(1, 1, 2, 1, -1, 0.5f, {"0", "2", "", "3"}, 2, 3);
+    std::vector<std::string> moves;
+    for (const auto& l : log)
+        if (l == "M 150 50" || l == "M 350 50" || l == "M 250 50" || l == "M 350 -25") moves.push_back(l);
+    EXPECT_EQ(moves, (std::vector<std::string>{"M 150 50", "M 350 50", "M 350 -25"}));
+    EXPECT_EQ(log.back(), "M 100 100");
+    // Blank labels are skipped.
+    log.clear();
+    GGAXLB(1, 1, 2, 1, -1, 0.5f, {"", "  "}, 2, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"M 100 100"}));
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// Frame sides, tick marks and tick labels.
+#include "plot/graphics/ggaxis.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "plot/graphics/ggdraw.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggtext.h"
+
+namespace zolm {
+
+namespace {
+
+// Positions within one major interval: log10 of 2, 4, 6 and 8, then the
+// next major tick.
+constexpr std::array<float, 5> kMinor{0.301f, 0.602f, 0.778f, 0.903f, 1.0f};
+// More ticks than any side can show; a spacing that would make more (a
+// damaged header) is bounded so that drawing always ends.
+constexpr std::int64_t kMaxTicks = 1000;
+
+struct Side {
+    float spacing;
+    std::int64_t ticks;
+};
+
+Side major_ticks(float len, float spacing) {
+    const float s = spacing == 0 ? len : spacing;
+    if (s == 0 || !std::isfinite(s) || !std::isfinite(len)) return {s, 1};
+    const double n = std::floor(static_cast<double>(len) / s + 1.005);
+    return {s, static_cast<std::int64_t>(std::clamp(n, 1.0, static_cast<double>(kMaxTicks)))};
+}
+
+// A point (u along the side, v across it) from the side's start.
+void side_point(float x0, float y0, std::int32_t dir, float u, float v, float& x, float& y) {
+    if (std::abs(dir) == 2) {
+        x = x0 - v;
+        y = y0 + u;
+    } else {
+        x = x0 + u;
+        y = y0 + v;
+    }
+}
+
+}  // namespace
+
+void GGAXIS(float x0, float y0, float len, float spacing, std::int32_t dir, float offset, bool qlog) {
+    const auto [s, nt] = major_ticks(len, spacing);
+    GGSTATE& g = ggstate();
+    float t = g.Hchar[0];
+    ggkit().NewPen(g.Pencode[0]);
+    if (std::abs(dir) == 2) t = GGWIDTH(t);
+    if (dir < 0) t = -t;
+    const float tm = 0.8f * t;
+    auto move = [&](float u, float v) {
+        float x, y;
+        side_point(x0, y0, dir, u, v, x, y);
+        GGMOVE(x, y, 0);
+    };
+    auto draw = [&](float u, float v) {
+        float x, y;
+        side_point(x0, y0, dir, u, v, x, y);
+        GGDRAW(x, y, 0);
+    };
+    move(0, 0);
+    draw(offset, 0);
+    float u = offset;
+    const float end = offset + len;
+    for (std::int64_t i = 1; i <= nt; ++i) {
+        draw(u, t);
+        draw(u, 0);
+        if (u == end) continue;
+        const float c = offset + static_cast<float>(i - 1) * s;
+        for (std::size_t j = qlog ? 0 : 4; j < kMinor.size(); ++j) {
+            u = std::min(c + kMinor[j] * s, end);
+            draw(u, 0);
+            if (j < 4) {
+                draw(u, tm);
+                draw(u, 0);
+            }
+        }
+    }
+    draw(end + offset, 0);
+}
+
+void GGAXLB(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
+            const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp) {
+    const auto [s, nt] = major_ticks(len, spacing);
+    const GGSTATE& g = ggstate();
+    std::int64_t stride = 1;
+    if (nlab > 1 && nlab < nt) stride = (nt - 1) / (nlab - 1);
+    const float gap = g.Hchar[0] + g.Vspace;
+    const bool vertical = std::abs(dir) == 2;
+    int just = 0, vjust = 0;
+    float dx = 0, dy = 0;
+    if (!vertical) {
+        dy = dir > 0 ? gap : -gap;
+        vjust = dir > 0 ? -1 : 1;
+    } else {
+        dx = dir > 0 ? -GGWIDTH(gap) : GGWIDTH(gap);
+        just = dir > 0 ? 1 : -1;
+    }
+    float px = x0 + dx, py = y0 + dy;
+    std::size_t k = 0;
+    for (std::int64_t i = 1; i <= nt && k < labels.size() && k < 16; i += stride, ++k) {
+        const float along = offset + static_cast<float>(i - 1) * s;
+        px = (vertical ? x0 : x0 + along) + dx;
+        py = (vertical ? y0 + along : y0) + dy;
+        const std::string text = labels[k].substr(0, 16);
+        const std::int32_t n = GGSTRLEN(text, static_cast<std::int32_t>(text.size()));
+        if (n > 0) {
+            GGMOVE(px, py, 0);
+            GGTEXT(g.Hchar[1], 0, g.Pencode[1], text, n, just, vjust);
+        }
+    }
+    if (iexp != 0) {
+        const std::string factor = GGS10X(iexp, false);
+        const float shift = 2 * g.Vspace + g.Hchar[1];
+        GGMOVE(px, dir == 1 ? py + shift : py - shift, 0);
+        GGTEXT(g.Hchar[1], 0, g.Pencode[1], factor, static_cast<int>(factor.size()), dir == -2 ? -1 : 1,
+               dir == 1 ? -1 : 1);
+    }
+    GGMOVE(x0, y0, 0);
+}
+
+}  // namespace zolm
