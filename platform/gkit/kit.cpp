@@ -39,7 +39,8 @@ int Kit::InitPlot(const std::string& port) {
     if (factory_) {
         device_ = factory_(geodev_, port);
     } else if (!geodev_.IsScreen() && !port.empty()) {
-        device_ = std::make_unique<PlotFileDevice>(geodev_.Signature(), port);
+        const std::array<int, 4> area{geodev_.GdWord(13), geodev_.GdWord(14), geodev_.GdWord(15), geodev_.GdWord(16)};
+        device_ = std::make_unique<PlotFileDevice>(geodev_.Signature(), port, area);
     }
     if (!device_) return kKitNoDevice;
     state_ = State::kOpen;

@@ -5,6 +5,7 @@
 // and tests bind a recording device.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,8 +54,14 @@ private:
 // the device is closed.
 class PlotFileDevice : public Device {
 public:
-    PlotFileDevice(const DevSignature& signature, std::string path) : writer_(signature), path_(std::move(path)) {}
-    void BeginPicture() override { writer_.BeginPicture(); }
+    // window: the device's drawable area (minimum x, minimum y, maximum x,
+    // maximum y), written at the start of every picture.
+    PlotFileDevice(const DevSignature& signature, std::string path, std::array<int, 4> window)
+        : writer_(signature), path_(std::move(path)), window_(window) {}
+    void BeginPicture() override {
+        writer_.BeginPicture();
+        writer_.Window(window_[0], window_[1], window_[2], window_[3]);
+    }
     void EndPicture() override { writer_.EndPicture(); }
     void Move(int x, int y) override { writer_.Move(x, y); }
     void Draw(int x, int y) override { writer_.Draw(x, y); }
@@ -65,6 +72,7 @@ public:
 private:
     DevPlotWriter writer_;
     std::string path_;
+    std::array<int, 4> window_;
     bool closed_ = false;
 };
 

@@ -1,0 +1,65 @@
+// Hardcopy and export hand-over.
+#include "plot/graphics/gghcopy.h"
+
+#include "flib/runtime/records.h"
+#include "platform/kit/process.h"
+#include "plot/graphics/ggdraw.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscreen.h"
+#include "sx/sxscreen.h"
+
+namespace zolm {
+
+std::vector<std::string> gg_handover_command(bool topost) {
+    const GGSTATE& g = ggstate();
+    const GGNAMES& n = ggnames();
+    const int kp = ggluns().Kpdev;
+    if (kp < 1 || kp > 3 || (kp != 3 && !g.Qexport)) return {};
+    const std::string dir = trimmed(pcstuff().PGMPATH);
+    const std::string work = trimmed(n.GGhcfile);
+    const std::string driver = trimmed(n.GGdriver[static_cast<std::size_t>(kp - 1)]);
+    if (g.Qexport && topost) return {dir + "pageout", work, trimmed(n.GGpsfile)};
+    if (g.Qexport) return {dir + "penout", work, driver, trimmed(n.GGhpglfile)};
+    return {dir + "devout", work, driver, trimmed(n.GGdevcode[static_cast<std::size_t>(kp - 1)])};
+}
+
+bool GGFLUSH(bool topost) {
+    GGOFF();
+    const std::vector<std::string> command = gg_handover_command(topost);
+    if (command.empty()) return true;
+    const bool closed = ggkit().CloseDevice() == 0;
+
+    kit::Screen& screen = sx_kit();
+    const int r = screen.cursor_row(), c = screen.cursor_col();
+    const GGSTATE& g = ggstate();
+    const GGNAMES& n = ggnames();
+    if (g.Qexport) {
+        gg_write(r + 2, 1, "Creating " + (topost ? trimmed(n.GGpsfile) : trimmed(n.GGhpglfile)) + "...");
+    } else {
+        gg_write(r + 2, 1, "Press ENTER when Printer is ready or ESCAPE to cancel...");
+        GGBEEP(false);
+        if (gg_wait_key()) return true;
+    }
+    bool ok = closed;
+    if (!closed) {
+        gg_write(r + 3, 1, "Cannot write the hardcopy work file " + trimmed(n.GGhcfile));
+    } else {
+        screen.suspend();
+        const kit::ChildResult result = kit::run_program(command);
+        screen.resume();
+        ok = result.succeeded();
+        if (!ok) {
+            const std::string why = result.how == kit::ChildResult::How::exited
+                                        ? "exit code " + std::to_string(result.exit_code)
+                                        : result.message;
+            gg_write(r + 3, 1, command[0] + " failed: " + why);
+        }
+    }
+    gg_write(r + 4, 1, "Press any key to continue ...");
+    GGBEEP(true);
+    gg_clear_rows(r + 1, r + 4);
+    screen.set_cursor(r, c);
+    return ok;
+}
+
+}  // namespace zolm

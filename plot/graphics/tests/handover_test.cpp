@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "flib/runtime/records.h"
+#include "platform/kit/process.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggdraw.h"
+#include "plot/graphics/gghcopy.h"
+#include "plot/graphics/tests/gg_fixture.h"
+
+namespace gg_test {
+namespace {
+
+// Hardcopy through the kit's own devices: the picture goes into the work
+// file as a device plot file, and the plot-file output programs of the
+// program directory turn it into the output.
+class HandoverTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        ggkit().SetDeviceFactory(nullptr);
+        ASSERT_TRUE(put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/"));
+        ASSERT_TRUE(put_text(ggnames().GGhcfile, dir / "work"));
+        entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+        gkit::DriverSpec plotter = spec("ZPLOTHP1", 2, 10299, 7649);
+        plotter.device = "HPGL";
+        entry(2, driver("hp.drv", plotter), "COM1:");
+        ggstate().FontID = font_id({'B', 'M'});
+    }
+    // A frame, a diagonal, a symbol and a text with an exponent.
+    void picture() {
+        GGON();
+        ASSERT_TRUE(ggstate().Qgraph);
+        GGMOVE(1, 1, 0);
+        GGDRAW(9, 1, 0);
+        GGDRAW(9, 7, 0);
+        GGDRAW(1, 7, 0);
+        GGDRAW(1, 1, 0);
+        GGDRAW(9, 7, 0);
+        GGMOVE(5, 4, 0);
+        GGSYMB(-2, 0.3f);
+        GGMOVE(2, 6, 0);
+        GGTEXT(0.3f, 0, 1, "N=10^3~", 7, -1, 0);
+    }
+    static bool have(const char* tool) {
+        return kit::run_program(std::vector<std::string>{"sh", "-c", std::string("command -v ") + tool + " >/dev/null"})
+            .succeeded();
+    }
+};
+
+TEST_F(HandoverTest, CommandsByOutput) {
+    const std::string bin = std::string(ZOLM_BIN_DIR) + "/";
+    ggluns().Kpdev = 1;
+    EXPECT_TRUE(gg_handover_command(false).empty());
+    ggluns().Kpdev = 2;
+    EXPECT_TRUE(gg_handover_command(false).empty());
+    ggluns().Kpdev = 3;
+    entry(3, "/p/LASER.DRV", "LPT1:");
+    EXPECT_EQ(gg_handover_command(false),
+              (std::vector<std::string>{bin + "devout", dir / "work", "/p/LASER.DRV", "LPT1:"}));
+    ggstate().Qexport = true;
+    put_text(ggnames().GGhpglfile, "out.hgl");
+    put_text(ggnames().GGpsfile, "out.ps");
+    EXPECT_EQ(gg_handover_command(false),
+              (std::vector<std::string>{bin + "penout", dir / "work", "/p/LASER.DRV", "out.hgl"}));
+    EXPECT_EQ(gg_handover_command(true), (std::vector<std::string>{bin + "pageout", dir / "work", "out.ps"}));
+}
+
+// The same picture exported to HP-GL and to PostScript, each rendered by an
+// outside program.
+TEST_F(HandoverTest, ExportsRenderOutside) {
+    start("<Enter><Enter>");
+    ggluns().Kpdev = 2;
+    ggstate().Qexport = true;
+    put_text(ggnames().GGhpglfile, dir / "out.hgl");
+    put_text(ggnames().GGpsfile, dir / "out.ps");
+    picture();
+    EXPECT_EQ(rows(1, 1)[0], " Creating plot for Export (HPGL)...");
+    EXPECT_TRUE(GGFLUSH(false));
+    const std::string hpgl = kit_test::read_text(dir / "out.hgl");
+    ASSERT_FALSE(hpgl.empty());
+    EXPECT_NE(hpgl.find("PD"), std::string::npos);
+
+    ggluns().Kpdev = 2;
+    picture();
+    EXPECT_EQ(rows(1, 1)[0], " Creating plot for Export (HPGL)...");
+    EXPECT_TRUE(GGFLUSH(true));
+    const std::string ps = kit_test::read_text(dir / "out.ps");
+    ASSERT_TRUE(ps.starts_with("%!PS")) << ps.substr(0, 40);
+    EXPECT_EQ(backend->left(), 0u);
+
+    if (have("hp2xx")) {
+        const auto r = kit::run_program(
+            std::vector<std::string>{"hp2xx", "-q", "-m", "png", "-f", dir / "hgl.png", dir / "out.hgl"});
+        EXPECT_TRUE(r.succeeded()) << r.message;
+        EXPECT_GT(std::filesystem::file_size(dir / "hgl.png"), 100u);
+    }
+    if (have("gs")) {
+        const auto r =
+            kit::run_program(std::vector<std::string>{"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
+                                                      "-r30", "-o", dir / "ps.png", dir / "out.ps"});
+        EXPECT_TRUE(r.succeeded()) << r.message;
+        EXPECT_GT(std::filesystem::file_size(dir / "ps.png"), 100u);
+    }
+}
+
+// A printer page waits for the printer; Escape hands nothing over. A
+// hand-over that fails is reported, not taken for success.
+TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
+    start("<Esc><Enter><Enter>");
+    gkit::DriverSpec printer = spec("ZPLOTHP1", 1, 10299, 7649);
+    printer.device = "HPGL";
+    entry(3, driver("p.drv", printer), "LPT1:");
+    ggluns().Kpdev = 3;
+    picture();
+    EXPECT_EQ(rows(1, 1)[0], " Creating plot for Printer ...");
+    EXPECT_TRUE(GGFLUSH(false));
+    EXPECT_EQ(backend->left(), 2u);  // only the prompt's key was read
+
+    put_text(pcstuff().PGMPATH, dir / "nowhere/");
+    ggluns().Kpdev = 3;
+    picture();
+    EXPECT_FALSE(GGFLUSH(false));
+    bool reported = false;
+    for (int r = 0; r < 25; ++r)
+        reported = reported || row_text(backend->waits.back(), r).find("devout failed") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace gg_test
