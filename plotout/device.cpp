@@ -183,6 +183,42 @@ int PlotFileCopyDevice::Text(std::span<const std::uint8_t> text) {
     return static_cast<int>(n);
 }
 
+namespace {
+// The drawable area of a screen driver; a driver without one gets a
+// 640 by 480 screen.
+std::array<int, 4> ScreenArea(const DriverImage& driver) {
+    std::array<int, 4> a{driver.GdWord(13), driver.GdWord(14), driver.GdWord(15), driver.GdWord(16)};
+    if (a[2] <= a[0] || a[3] <= a[1]) a = {0, 0, 639, 479};
+    return a;
+}
+}  // namespace
+
+ScreenDevice::ScreenDevice(const DriverImage& driver, kit::Screen& screen)
+    : screen_(screen), raster_(ScreenArea(driver), [this](const kit::Raster&) { Present(); }) {}
+
+int ScreenDevice::BeginPicture(int) {
+    raster_.BeginPicture();
+    return 0;
+}
+
+int ScreenDevice::EndPicture() {
+    raster_.EndPicture();
+    return 0;
+}
+
+int ScreenDevice::Point(int opcode, int x, int y) {
+    if (opcode == gkit::kDevMove) raster_.Move(x, y);
+    if (opcode == gkit::kDevDraw) raster_.Draw(x, y);
+    return 0;
+}
+
+int ScreenDevice::Attribute(int opcode, int value) {
+    if (opcode == gkit::kDevPen) raster_.Pen(value);
+    return 0;
+}
+
+void ScreenDevice::Present() { screen_.show_raster(raster_.raster()); }
+
 std::unique_ptr<PlotDevice> BindDevice(const DriverImage& driver) {
     const std::string name = driver.Device();
     if (name == "HPGL" && !driver.IsScreen()) return std::make_unique<HpglDevice>(driver);

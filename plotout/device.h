@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "platform/gkit/raster_device.h"
+#include "platform/kit/screen.h"
 #include "plotout/driver.h"
 #include "plotout/hpgl.h"
 #include "plotout/postscript.h"
@@ -111,6 +113,29 @@ private:
     std::size_t pictureStart_ = 0;
     std::array<std::uint8_t, 128> buffer_{};
     std::size_t count_ = 0;
+};
+
+// The screen: draws into the kit's raster device and shows each picture on
+// the kit's screen.
+class ScreenDevice : public PlotDevice {
+public:
+    ScreenDevice(const DriverImage& driver, kit::Screen& screen);
+    int Open(int) override { return 0; }
+    int BeginPicture(int) override;
+    int EndPicture() override;
+    int Point(int opcode, int x, int y) override;
+    int Attribute(int opcode, int value) override;
+    int Window(std::span<const std::uint8_t>) override { return 0; }
+    int Text(std::span<const std::uint8_t> text) override { return static_cast<int>(text.size()); }
+    const std::string& Output() const override { return none_; }
+    // Shows the picture drawn so far.
+    void Present();
+    const kit::Raster& Picture() const { return raster_.raster(); }
+
+private:
+    kit::Screen& screen_;
+    gkit::RasterDevice raster_;
+    std::string none_;
 };
 
 // The device named by the driver ("HPGL" or "PS"); nullptr for any other.

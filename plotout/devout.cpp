@@ -82,7 +82,7 @@ int ChoosePause(const std::vector<std::string>& args, int openResult, int kind) 
 }
 
 int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn,
-              const gkit::SourceOpener& openPlot) {
+              const gkit::SourceOpener& openPlot, const std::function<kit::Screen&()>& screen) {
     DriverImage driver;
     if (!StartWithDriver(args, kUsage, driver, err)) return 4;
     const std::string& plotName = args[0];
@@ -100,8 +100,8 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
     switch (target.kind) {
         case OutputKind::kScreen:
             if (!driver.IsScreen()) return unsuitable();
-            err << "ERROR: The screen device is not available yet.\n";
-            return 4;
+            device = std::make_unique<ScreenDevice>(driver, screen());
+            break;
         case OutputKind::kPort:
             if (driver.IsScreen()) return unsuitable();
             device = BindDevice(driver);
@@ -135,7 +135,13 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
         err << "ERROR: Cannot find plot file \"" << plotName << "\"\n";
         return 4;
     }
-    const PlayResult played = Play(*plot, driver.Signature(), *device, driver.IsScreen(), pause, pauseFn);
+    // The screen shows the picture before it pauses at its end.
+    auto* onScreen = dynamic_cast<ScreenDevice*>(device.get());
+    const PauseFn pauseShown = [&pauseFn, onScreen](int seconds) {
+        if (onScreen != nullptr) onScreen->Present();
+        pauseFn(seconds);
+    };
+    const PlayResult played = Play(*plot, driver.Signature(), *device, driver.IsScreen(), pause, pauseShown);
     switch (played.status) {
         case 0:
             break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit/printer.h"
+#include "platform/kit/screen.h"
 #include "plotout/player.h"
 
 namespace zolm::plotout {
@@ -35,8 +36,10 @@ kit::PrintResult HandToPrinterDevice(const std::string& path, const std::string&
 int ChoosePause(const std::vector<std::string>& args, int openResult, int kind);
 
 // Runs devout on args without the program name; returns the exit code.
-// openPlot opens the plot file.
+// openPlot opens the plot file; screen gives the screen that CON draws on
+// (opened only for CON).
 int RunDevout(const std::vector<std::string>& args, std::ostream& err, const PauseFn& pauseFn,
-              const gkit::SourceOpener& openPlot = gkit::OpenPlotFile);
+              const gkit::SourceOpener& openPlot = gkit::OpenPlotFile,
+              const std::function<kit::Screen&()>& screen = kit::screen);
 
 }  // namespace zolm::plotout

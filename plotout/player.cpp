@@ -1,6 +1,8 @@
 // Playing a device plot file through a device.
 #include "plotout/player.h"
 
+#include "platform/kit/screen.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -82,12 +84,10 @@ void DevoutPause(int seconds) {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         return;
     }
-    if (seconds == -1) {
-        std::fputc('\a', stdout);
-        std::fflush(stdout);
-    }
-    // Any key (a line on a line-buffered console); the end of input ends it too.
-    std::getchar();
+    // The bell and any key, on the kit's screen and keyboard.
+    kit::Screen& screen = kit::screen();
+    if (seconds == -1) screen.beep();
+    screen.wait_key();
 }
 
 }  // namespace zolm::plotout

@@ -123,6 +123,10 @@ void HeadlessBackend::write_dump() {
     std::ofstream f(dump_path_, std::ios::binary | std::ios::trunc);
     f << screen_dump(shown_);
     if (!f) std::fprintf(stderr, "Cannot write the screen dump %s\n", dump_path_.c_str());
+    if (raster_.width > 0) {
+        const Status st = write_png(dump_path_ + ".png", raster_);
+        if (!st.ok) std::fprintf(stderr, "%s\n", st.message.c_str());
+    }
 }
 
 std::unique_ptr<HeadlessBackend> headless_from_env() {

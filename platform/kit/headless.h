@@ -17,7 +17,8 @@
 //
 // Screen dump: 50 lines, each ended by LF: the 25 text rows (80 cells
 // each, CP437 glyphs as UTF-8), then the 25 attribute rows (80 cells each
-// as two upper-case hex digits, 160 characters).
+// as two upper-case hex digits, 160 characters). The last graphics picture
+// shown, if any, goes beside it as a PNG file: the dump's name and ".png".
 #pragma once
 
 #include <memory>
@@ -57,6 +58,9 @@ public:
     std::optional<Key> poll_key() override;
     void discard_keys() override;
     bool keeps_typed_ahead() const override { return true; }
+    void show_raster(const Raster& raster) override { raster_ = raster; }
+    // The last graphics picture shown (width 0 when none).
+    const Raster& raster() const { return raster_; }
 
     // The in-memory screen as last shown.
     const CellBuffer& shown() const { return shown_; }
@@ -69,6 +73,7 @@ private:
     std::size_t next_ = 0;
     std::string dump_path_;
     CellBuffer shown_;
+    Raster raster_;
     bool dumped_ = false;
 };
 

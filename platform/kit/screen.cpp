@@ -291,6 +291,13 @@ void Screen::discard_keys() {
 
 void Screen::beep() { backend_->beep(); }
 
+void Screen::show_raster(const Raster& raster) { backend_->show_raster(raster); }
+
+void Screen::hide_raster() {
+    cells_.mark_all();
+    flush();
+}
+
 void Screen::suspend() {
     flush();
     backend_->suspend();

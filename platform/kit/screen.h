@@ -96,6 +96,10 @@ public:
 
     // Sounds a short tone.
     void beep();
+    // Shows a graphics picture in place of the text; hide_raster shows the
+    // text cells again.
+    void show_raster(const Raster& raster);
+    void hide_raster();
 
     // Hands the terminal over to a command and takes it back.
     void suspend();

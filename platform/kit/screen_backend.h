@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/kit/keys.h"
+#include "platform/kit/raster.h"
 #include "platform/kit/screen_buffer.h"
 
 namespace zolm::kit {
@@ -25,6 +26,9 @@ public:
     // come: discarding typed-ahead keys then drops none, not even one already
     // taken by a test for a waiting key.
     virtual bool keeps_typed_ahead() const { return false; }
+    // Shows a graphics picture in place of the text cells, until the cells
+    // are shown again in full.
+    virtual void show_raster(const Raster& raster) {}
     // Sounds a short tone (where there is something to hear it).
     virtual void beep() {}
     // Hands the terminal to a command (normal screen, normal modes) and

@@ -160,6 +160,11 @@ void TerminalBackend::show(CellBuffer& cells) {
     write_all(writer_.update(cells));
 }
 
+void TerminalBackend::show_raster(const Raster& raster) {
+    if (!active_) return;
+    write_all(writer_.raster(raster));
+}
+
 void TerminalBackend::check_resize(CellBuffer& cells) {
     if (!g_resized || !active_) return;
     g_resized = 0;

@@ -45,6 +45,7 @@ public:
     std::optional<Key> poll_key() override;
     void discard_keys() override;
     void beep() override;
+    void show_raster(const Raster& raster) override;
     void suspend() override;
     void resume(CellBuffer& cells) override;
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "platform/kit/raster.h"
 #include "platform/kit/screen_buffer.h"
 
 namespace zolm::kit {
@@ -23,6 +24,11 @@ public:
     // The bytes for the changed cells that differ from the terminal and for
     // the cursor; clears the buffer's changes.
     std::string update(CellBuffer& cells);
+    // The bytes that show a raster over the whole screen in half-block
+    // cells (two pixels of a cell, upper and lower, each in a colour); a
+    // block takes the colour drawn in most of its pixels, the background
+    // only where nothing was drawn. The terminal then shows no text cells.
+    std::string raster(const Raster& raster);
     // Forgets what the terminal shows, so the next update redraws it all.
     void invalidate();
 

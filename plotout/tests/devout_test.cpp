@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/kit/headless.h"
+
 #include <optional>
 #include <sstream>
 
@@ -242,6 +244,40 @@ TEST(Devout, PrinterOutputGoesToThePrintCommandOrAKeptFile) {
     ::unlink(kept.c_str());
 }
 
+// CON draws every picture on the kit's screen, shown before the pause at
+// its end.
+TEST(Devout, PlaysToTheScreen) {
+    DevoutRun d;
+    WriteFile(d.plot, SmallPlot(kHpglSig, "a", "b"));
+    gkit::DriverSpec spec;
+    spec.name = kHpglSig;
+    spec.device = "SCREEN";
+    spec.maxX = 1000;
+    spec.maxY = 1000;
+    const auto image = MakeDriverImage(spec);
+    WriteFile(d.screen, std::string(image.begin(), image.end()));
+    auto backend = std::make_unique<kit::HeadlessBackend>(std::vector<kit::Key>{}, "");
+    kit::HeadlessBackend* shown = backend.get();
+    kit::Screen screen(std::move(backend));
+    std::vector<int> drawnAtPause;
+    const int rc = RunDevout(
+        {d.plot, d.screen, "CON", "-2"}, d.err,
+        [&](int s) {
+            d.pauses.push_back(s);
+            const auto& px = shown->raster().pixels;
+            drawnAtPause.push_back(static_cast<int>(px.size() - std::count(px.begin(), px.end(), 0)));
+        },
+        gkit::OpenPlotFile, [&screen]() -> kit::Screen& { return screen; });
+    EXPECT_EQ(rc, 0) << d.err.str();
+    EXPECT_EQ(d.pauses, (std::vector<int>{-2, -2}));
+    // Two sides of the frame and a diagonal, then a new picture with two
+    // lines inside the screen's area.
+    ASSERT_EQ(drawnAtPause.size(), 2u);
+    EXPECT_EQ(drawnAtPause[0], 1001 + 1000 + 501);  // the sides share a corner
+    EXPECT_GT(drawnAtPause[1], 100);
+    EXPECT_EQ(shown->raster().width, 1001);
+}
+
 TEST(Devout, Errors) {
     DevoutRun d;
     WriteFile(d.plot, SmallPlot(kHpglSig, "a", "b"));
@@ -270,7 +306,6 @@ TEST(Devout, Errors) {
         {{d.plot, odd, "lpt1"}, "ERROR: Cannot load device driver \"" + odd + "\"\n"},
         {{d.plot, d.hp, "con"}, "ERROR: Unable to initialize output device \"con\"\n"},
         {{d.plot, d.screen, "LPT2"}, "ERROR: Unable to initialize output device \"LPT2\"\n"},
-        {{d.plot, d.screen, "con:"}, "ERROR: The screen device is not available yet.\n"},
         {{d.plot, ps, "PRN"}, "ERROR: Inconsistent driver and plot file.\n"},
         {{d.dir / "none.dev", d.hp, out}, "ERROR: Cannot find plot file \"" + (d.dir / "none.dev") + "\"\n"},
         {{shortPlot, d.hp, out}, "ERROR: Read/Write error.\n"},

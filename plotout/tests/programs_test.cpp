@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "platform/kit/raster.h"
 #include "platform/kit/tests/file_kinds.h"
 #include "plotout/tests/fixtures.h"
 
@@ -34,6 +35,47 @@ protected:
     const std::string bin = ZOLM_BIN_DIR;
     ScratchDir dir;
 };
+
+// FNV-1a over the pixels of a PNG file, as 0xRRGGBB words.
+std::uint64_t PixelHash(const std::string& png, int& width, int& height) {
+    std::vector<std::uint32_t> rgb;
+    if (!kit::read_png_rgb(png, width, height, rgb)) return 0;
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint32_t v : rgb) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// devout on the shipped screen driver draws on the headless screen, which
+// writes the picture as a PNG beside its dump.
+TEST_F(Programs, DevoutDrawsOnTheScreen) {
+    const gkit::DevSignature vga = {'Z', 'P', 'L', 'O', 'T', 'S', 'C', '1'};
+    gkit::DevPlotWriter w(vga);
+    w.BeginPicture();
+    w.Pen(14);
+    w.Move(20, 20);
+    w.Draw(619, 20);
+    w.Draw(619, 459);
+    w.Draw(20, 459);
+    w.Draw(20, 20);
+    w.Pen(12);
+    w.Draw(619, 459);
+    w.EndPicture();
+    WriteFile(dir / "vga.dev", w.Bytes());
+    const std::string env = "ZOLM_SCREEN=headless ZOLM_KEYS= ZOLM_SCREEN_DUMP=" + (dir / "dump") + " ";
+    EXPECT_EQ(RunCommand(env + bin + "/devout " + (dir / "vga.dev") + " " + bin + "/VGA.DRV CON", dir / "log"), 0)
+        << ReadFile(dir / "log");
+    int width = 0, height = 0;
+    const std::uint64_t hash = PixelHash(dir / "dump.png", width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    // A yellow frame and a light red diagonal up to the right.
+    EXPECT_EQ(hash, 4817250473555514521u);
+}
 
 TEST_F(Programs, ExitCodesAndOutputs) {
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");

@@ -1,0 +1,49 @@
+// Makes the driver files shipped in the program directory: a screen, an
+// HP-GL pen plotter and a PostScript printer. Usage: zolm_mkdrivers DIR
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/gkit/driver.h"
+
+namespace {
+
+using zolm::gkit::DriverSpec;
+
+DriverSpec Driver(const char* name, int kind, const char* device, int maxX, int maxY, int resolution, int pens) {
+    DriverSpec s;
+    s.name.fill(' ');
+    for (std::size_t i = 0; name[i] != '\0' && i < s.name.size(); ++i) s.name[i] = static_cast<std::uint8_t>(name[i]);
+    s.kind = kind;
+    s.device = device;
+    s.maxX = maxX;
+    s.maxY = maxY;
+    s.xResolution = s.yResolution = resolution;
+    s.pens = pens;
+    for (std::size_t i = 0; i < s.penTable.size(); ++i) {
+        s.penTable[i] = static_cast<std::uint8_t>(i < static_cast<std::size_t>(pens) ? i : pens - 1);
+    }
+    return s;
+}
+
+bool Write(const std::string& path, const DriverSpec& spec) {
+    const auto bytes = zolm::gkit::MakeDriverImage(spec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: zolm_mkdrivers DIR\n");
+        return 4;
+    }
+    const std::string dir = std::string(argv[1]) + "/";
+    const bool ok = Write(dir + "VGA.DRV", Driver("ZPLOTSC1", 0, "SCREEN", 639, 479, 64, 16)) &&
+                    Write(dir + "HP7475.DRV", Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8)) &&
+                    Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2));
+    if (!ok) std::fprintf(stderr, "Cannot write the driver files in %s\n", argv[1]);
+    return ok ? 0 : 4;
+}

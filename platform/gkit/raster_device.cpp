@@ -1,0 +1,71 @@
+// The screen device's raster drawing.
+#include "platform/gkit/raster_device.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zolm::gkit {
+
+namespace {
+constexpr int kMaxSide = 1024;
+}
+
+RasterDevice::RasterDevice(std::array<int, 4> area, Presenter present) : area_(area), present_(std::move(present)) {
+    const long w = std::max<long>(1, static_cast<long>(area_[2]) - area_[0] + 1);
+    const long h = std::max<long>(1, static_cast<long>(area_[3]) - area_[1] + 1);
+    scale_ = static_cast<int>(std::max((w + kMaxSide - 1) / kMaxSide, (h + kMaxSide - 1) / kMaxSide));
+    raster_ = kit::Raster(static_cast<int>((w + scale_ - 1) / scale_), static_cast<int>((h + scale_ - 1) / scale_));
+}
+
+void RasterDevice::BeginPicture() { std::fill(raster_.pixels.begin(), raster_.pixels.end(), background_); }
+
+void RasterDevice::EndPicture() {
+    if (present_) present_(raster_);
+}
+
+// Device units to a pixel: y grows upward on the device, downward in the raster.
+void RasterDevice::Pixel(int x, int y, int& px, int& py) const {
+    px = (x - area_[0]) / scale_;
+    py = raster_.height - 1 - (y - area_[1]) / scale_;
+}
+
+void RasterDevice::Move(int x, int y) {
+    x_ = x;
+    y_ = y;
+}
+
+void RasterDevice::Draw(int x, int y) {
+    int x0, y0, x1, y1;
+    Pixel(x_, y_, x0, y0);
+    Pixel(x, y, x1, y1);
+    x_ = x;
+    y_ = y;
+    // Bresenham's line; points off the raster are not set.
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        raster_.set(x0, y0, colour_);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+Kit::DeviceFactory StandardDevices(RasterDevice::Presenter present) {
+    return [present](const DriverImage& driver, const std::string& port) -> std::unique_ptr<Device> {
+        const std::array<int, 4> area{driver.GdWord(13), driver.GdWord(14), driver.GdWord(15), driver.GdWord(16)};
+        if (driver.IsScreen()) return std::make_unique<RasterDevice>(area, present);
+        if (port.empty()) return nullptr;
+        return std::make_unique<PlotFileDevice>(driver.Signature(), port, area);
+    };
+}
+
+}  // namespace zolm::gkit

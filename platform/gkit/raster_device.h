@@ -1,0 +1,43 @@
+// The screen device: draws into an indexed-colour raster the size of the
+// driver's drawable area (scaled down to at most 1024 pixels each way) and
+// hands the picture to a presenter (the screen) at each end of picture.
+#pragma once
+
+#include <functional>
+
+#include "platform/gkit/kit.h"
+#include "platform/kit/raster.h"
+
+namespace zolm::gkit {
+
+class RasterDevice : public Device {
+public:
+    using Presenter = std::function<void(const kit::Raster&)>;
+    // area: minimum x, minimum y, maximum x, maximum y in device units.
+    RasterDevice(std::array<int, 4> area, Presenter present);
+    void BeginPicture() override;
+    void EndPicture() override;
+    void Move(int x, int y) override;
+    void Draw(int x, int y) override;
+    void Pen(int pen) override { colour_ = static_cast<std::uint8_t>(pen & 15); }
+    void LineStyle(int) override {}
+    void Background(int colour) { background_ = static_cast<std::uint8_t>(colour & 15); }
+    const kit::Raster& raster() const { return raster_; }
+
+private:
+    void Pixel(int x, int y, int& px, int& py) const;
+    std::array<int, 4> area_;
+    int scale_ = 1;
+    Presenter present_;
+    kit::Raster raster_;
+    std::uint8_t colour_ = 15;
+    std::uint8_t background_ = 0;
+    int x_ = 0, y_ = 0;
+};
+
+// The devices a program binds by default: a screen driver draws on a raster
+// device shown through present; a hardcopy driver writes the device plot file
+// named by the port text.
+Kit::DeviceFactory StandardDevices(RasterDevice::Presenter present);
+
+}  // namespace zolm::gkit
