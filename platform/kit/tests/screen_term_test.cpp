@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/kit/raster.h"
 #include "platform/kit/term.h"
 #include "platform/kit/term_output.h"
 
@@ -69,6 +70,31 @@ TEST(TermWriter, FirstUpdateDrawsAllThenOnlyChangedCells) {
     // After invalidate() the whole screen is sent again.
     w.invalidate();
     EXPECT_GT(w.update(cells).size(), 2000u);
+}
+
+// A raster is shown in half-block cells: the upper and lower pixel of a cell
+// in their colours, the brighter one as the glyph.
+TEST(TermWriter, RasterInHalfBlocks) {
+    TermWriter w;
+    Raster r(80, 50);
+    r.set(0, 0, 14);  // cell (0, 0): yellow above, black below
+    r.set(1, 0, 1);   // cell (0, 1): blue above, light red below
+    r.set(1, 1, 12);
+    const std::string out = w.raster(r);
+    const std::string start = "\x1b[1;1H" + w.sgr(0x0E) + "\u2580" + w.sgr(0x1C) + "\u2584" + w.sgr(0x00) + "\u2580";
+    EXPECT_EQ(out.substr(0, start.size()), start);
+    std::size_t glyphs = 0;
+    for (std::size_t at = out.find("\u2580"); at != std::string::npos; at = out.find("\u2580", at + 1)) ++glyphs;
+    EXPECT_EQ(glyphs, 80u * 25u - 1u);
+    // A raster larger than the screen: each block takes the colour drawn
+    // most in it, not what a sample would hit.
+    Raster big(800, 500);
+    big.set(5, 3, 10);
+    const std::string head = "\x1b[1;1H" + w.sgr(0x0A);
+    EXPECT_EQ(w.raster(big).substr(0, head.size()), head);
+    // Afterwards the text cells are drawn again in full.
+    CellBuffer cells;
+    EXPECT_NE(w.update(cells).find("\x1b[1;1H"), std::string::npos);
 }
 
 TEST(TermWriter, LeaveRestoresTheTerminal) { EXPECT_EQ(TermWriter::leave(), "\x1b[0m\x1b[?25h\x1b[?1049l"); }

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "flib/runtime/records.h"
+#include "platform/gkit/raster_device.h"
 #include "platform/kit/process.h"
+#include "platform/kit/raster.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/gghcopy.h"
@@ -49,6 +51,39 @@ protected:
             .succeeded();
     }
 };
+
+// FNV-1a over the pixels of a PNG file, as 0xRRGGBB words.
+std::uint64_t pixel_hash(const std::string& png) {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+    if (!kit::read_png_rgb(png, width, height, rgb)) return 0;
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint32_t v : rgb) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// The picture on the screen device, written as a PNG.
+TEST_F(HandoverTest, ScreenPictureAsPng) {
+    kit::Raster shown;
+    ggkit().SetDeviceFactory(gkit::StandardDevices([&shown](const kit::Raster& r) { shown = r; }));
+    ggluns().Kpdev = 1;
+    GGLODDRV(1);
+    ASSERT_EQ(ggluns().Kpdev, 1);
+    ggstate().Pencode = {14, 14, 14, 14, 14};
+    ggkit().NewPen(14);
+    picture();
+    GGOFF();
+    ASSERT_EQ(shown.width, 640);
+    ASSERT_TRUE(kit::write_png(dir / "screen.png", shown).ok);
+    // A yellow frame with its diagonal, symbol 2 in the middle and, in pen 1
+    // (blue), the text "N=10" with a raised "3" at the upper left.
+    EXPECT_EQ(pixel_hash(dir / "screen.png"), 7504992101379588687u);
+}
 
 TEST_F(HandoverTest, CommandsByOutput) {
     const std::string bin = std::string(ZOLM_BIN_DIR) + "/";
