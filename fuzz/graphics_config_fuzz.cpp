@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the graphics configuration reader and to the
-// driver image loader, and draws with whatever device words a driver holds.
+// Feeds arbitrary bytes to the graphics configuration reader, the driver
+// list and library readers and the driver image loader.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +9,7 @@
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
+#include "plot/graphics/gglist.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscale.h"
 
@@ -32,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t nint = 0;
         SCALE2(a[0], a[1], static_cast<std::int32_t>(ggsizes().Pencode[0]) - 128, origin, step, nint);
     }
+    // The same bytes as a driver list and as a driver library.
+    const auto records = gg_list_records(std::string_view(reinterpret_cast<const char*>(data), size));
+    DriverMakers makers;
+    std::vector<DriverModel> models;
+    if (gg_read_makers(records, makers) == 0) {
+        for (int m = 1; m <= static_cast<int>(makers.names.size()); ++m) gg_read_models(records, m, models);
+    }
+    gg_read_models(records, 1, models);
+    std::vector<std::uint8_t> extracted;
+    gg_extract_driver(bytes, size >= 8 ? std::string_view(reinterpret_cast<const char*>(data), 8) : "", extracted);
     gkit::DriverImage image;
     if (image.Load(bytes) >= 0) {
         image.Device();

@@ -1,5 +1,7 @@
 // Makes the driver files shipped in the program directory: a screen, an
-// HP-GL pen plotter and a PostScript printer. Usage: zolm_mkdrivers DIR
+// HP-GL pen plotter and a PostScript printer, and the driver library
+// "DRIVERS.DRV" that "DRIVERS.LST" (data/) lists them from.
+// Usage: zolm_mkdrivers DIR
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -26,10 +28,14 @@ DriverSpec Driver(const char* name, int kind, const char* device, int maxX, int 
     return s;
 }
 
-bool Write(const std::string& path, const DriverSpec& spec) {
+// Writes a driver file, and its image without the pen table into the
+// driver library, where the set-up finds it by its code.
+bool Write(const std::string& path, const DriverSpec& spec, std::ofstream& library) {
     const auto bytes = zolm::gkit::MakeDriverImage(spec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    library.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size() - zolm::gkit::kPenTableSize));
     return static_cast<bool>(out);
 }
 
@@ -41,9 +47,11 @@ int main(int argc, char** argv) {
         return 4;
     }
     const std::string dir = std::string(argv[1]) + "/";
-    const bool ok = Write(dir + "VGA.DRV", Driver("ZPLOTSC1", 0, "SCREEN", 639, 479, 64, 16)) &&
-                    Write(dir + "HP7475.DRV", Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8)) &&
-                    Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2));
+    std::ofstream library(dir + "DRIVERS.DRV", std::ios::binary | std::ios::trunc);
+    const bool ok = Write(dir + "VGA.DRV", Driver("ZPLOTSC1", 0, "SCREEN", 639, 479, 64, 16), library) &&
+                    Write(dir + "HP7475.DRV", Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8), library) &&
+                    Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2), library) &&
+                    library.flush();
     if (!ok) std::fprintf(stderr, "Cannot write the driver files in %s\n", argv[1]);
     return ok ? 0 : 4;
 }
