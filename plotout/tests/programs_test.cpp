@@ -9,6 +9,7 @@
 
 #include "platform/kit/raster.h"
 #include "platform/kit/tests/file_kinds.h"
+#include "platform/kit/tests/png_hash.h"
 #include "plotout/tests/fixtures.h"
 
 namespace zolm::plotout {
@@ -36,20 +37,6 @@ protected:
     ScratchDir dir;
 };
 
-// FNV-1a over the pixels of a PNG file, as 0xRRGGBB words.
-std::uint64_t PixelHash(const std::string& png, int& width, int& height) {
-    std::vector<std::uint32_t> rgb;
-    if (!kit::read_png_rgb(png, width, height, rgb)) return 0;
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint32_t v : rgb) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
-
 // devout on the shipped screen driver draws on the headless screen, which
 // writes the picture as a PNG beside its dump.
 TEST_F(Programs, DevoutDrawsOnTheScreen) {
@@ -70,7 +57,7 @@ TEST_F(Programs, DevoutDrawsOnTheScreen) {
     EXPECT_EQ(RunCommand(env + bin + "/devout " + (dir / "vga.dev") + " " + bin + "/VGA.DRV CON", dir / "log"), 0)
         << ReadFile(dir / "log");
     int width = 0, height = 0;
-    const std::uint64_t hash = PixelHash(dir / "dump.png", width, height);
+    const std::uint64_t hash = kit_test::png_pixel_hash(dir / "dump.png", width, height);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
     // A yellow frame and a light red diagonal up to the right.

@@ -7,6 +7,7 @@
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/process.h"
 #include "platform/kit/raster.h"
+#include "platform/kit/tests/png_hash.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/gghcopy.h"
@@ -52,21 +53,6 @@ protected:
     }
 };
 
-// FNV-1a over the pixels of a PNG file, as 0xRRGGBB words.
-std::uint64_t pixel_hash(const std::string& png) {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> rgb;
-    if (!kit::read_png_rgb(png, width, height, rgb)) return 0;
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint32_t v : rgb) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xff;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
-
 // The picture on the screen device, written as a PNG.
 TEST_F(HandoverTest, ScreenPictureAsPng) {
     kit::Raster shown;
@@ -82,7 +68,8 @@ TEST_F(HandoverTest, ScreenPictureAsPng) {
     ASSERT_TRUE(kit::write_png(dir / "screen.png", shown).ok);
     // A yellow frame with its diagonal, symbol 2 in the middle and, in pen 1
     // (blue), the text "N=10" with a raised "3" at the upper left.
-    EXPECT_EQ(pixel_hash(dir / "screen.png"), 7504992101379588687u);
+    int width = 0, height = 0;
+    EXPECT_EQ(kit_test::png_pixel_hash(dir / "screen.png", width, height), 7504992101379588687u);
 }
 
 TEST_F(HandoverTest, CommandsByOutput) {
