@@ -127,6 +127,79 @@ void GGLINE(float x, float y, std::int32_t mode, std::int16_t ltype, std::int16_
     if (kit.Geodev().GdWord(kLineStyleWord) != 1) kit.SetLineStyle(1);
 }
 
+namespace {
+
+// A point of a device rectangle's outline, walked from a corner: first
+// along one edge, then turning onto the next.
+struct Walk {
+    int x0, y0;    // the start corner
+    int dx1, dy1;  // unit step along the first edge
+    int len1;      // the first edge's length
+    int dx2, dy2;  // unit step along the second edge
+    void at(int t, int& x, int& y) const {
+        const int a = std::min(t, len1), b = std::max(0, t - len1);
+        x = x0 + dx1 * a + dx2 * b;
+        y = y0 + dy1 * a + dy2 * b;
+    }
+};
+
+int sign(int v) { return v < 0 ? -1 : 1; }
+
+}  // namespace
+
+void GGBOX(float x1, float y1, std::int32_t mode, float x2, float y2, float xlo, float xhi, std::int16_t fill,
+           std::int16_t pen) {
+    new_pen(pen);
+    GGSTATE& g = ggstate();
+    GGPOST(x1, y1, mode);
+    const float px1 = g.GGxy[0], py1 = g.GGxy[1];
+    GGPOST(x2, y2, mode);
+    const float px2 = g.GGxy[0], py2 = g.GGxy[1];
+    const float h = std::min(std::fabs(px1 - px2) * 0.5f, g.Hchar[4]);
+    const float xr = std::min(px1 + h, xhi), xl = std::max(px1 - h, xlo);
+    GGMOVE(xr, py1, 0);
+    const int rx = g.GGpix[0], ry1 = g.GGpix[1];
+    GGDRAW(xl, py1, 0);
+    GGDRAW(xl, py2, 0);
+    const int lx = g.GGpix[0], ry2 = g.GGpix[1];
+    GGDRAW(xr, py2, 0);
+    GGDRAW(xr, py1, 0);
+
+    if (fill >= 2 && fill <= 5) {
+        const int d = std::max(2, static_cast<int>(std::clamp(g.Hchar[4] * 0.667f * g.GGres[1], 0.0f, 1.0e6f)));
+        const int w = std::abs(rx - lx), hh = std::abs(ry2 - ry1);
+        const int toY2 = sign(ry2 - ry1);
+        gkit::Kit& kit = ggkit();
+        if (fill == 4) {
+            for (int t = d; t < hh; t += d) {
+                kit.MoveTo(lx, ry1 + toY2 * t);
+                kit.DrawTo(rx, ry1 + toY2 * t);
+            }
+        } else if (fill == 5) {
+            const int lo = std::min(lx, rx);
+            for (int t = d; t < w; t += d) {
+                kit.MoveTo(lo + t, ry1);
+                kit.DrawTo(lo + t, ry2);
+            }
+        } else {
+            // From the corner on the y1 side (left for 2, right for 3): one
+            // point along the y1 edge, one along the side edge.
+            const int cx = fill == 2 ? std::min(lx, rx) : std::max(lx, rx);
+            const int across = fill == 2 ? 1 : -1;
+            const Walk a{cx, ry1, across, 0, w, 0, toY2};
+            const Walk b{cx, ry1, 0, toY2, hh, across, 0};
+            for (int t = d; t < w + hh; t += d) {
+                int ax, ay, bx, by;
+                a.at(t, ax, ay);
+                b.at(t, bx, by);
+                kit.MoveTo(ax, ay);
+                kit.DrawTo(bx, by);
+            }
+        }
+    }
+    GGMOVE(x1, y1, mode);
+}
+
 void GGSYMSIZ(float h, std::int32_t& sx, std::int32_t& sy) {
     const double p = std::trunc(std::clamp(static_cast<double>(h) * ggstate().GGres[1] + 0.5, -1.0e6, 1.0e6));
     sy = std::max<std::int32_t>(1, (static_cast<std::int32_t>(p) + 4) / 7);

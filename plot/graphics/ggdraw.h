@@ -22,6 +22,12 @@ void GGPOST(float x, float y, std::int32_t mode);
 void GGMOVE(float x, float y, std::int32_t mode);
 void GGDRAW(float x, float y, std::int32_t mode);
 void GGLINE(float x, float y, std::int32_t mode, std::int16_t ltype, std::int16_t pen);
+// A bar centred on x1 from y1 to y2, half as wide as x1 to x2 at most (and at
+// most the symbol height), kept within xlo..xhi (inches); fill 2 and 3 hatch
+// it diagonally, 4 parallel and 5 across its y1 edge; then the pen goes back
+// to (x1, y1).
+void GGBOX(float x1, float y1, std::int32_t mode, float x2, float y2, float xlo, float xhi, std::int16_t fill,
+           std::int16_t pen);
 // Symbol step in device units for height h.
 void GGSYMSIZ(float h, std::int32_t& sx, std::int32_t& sy);
 // Draws symbol or character isym centred on the pen position.

@@ -85,6 +85,44 @@ TEST_F(DrawTest, LinesSetStyleAndPenOnlyWhenTheyChange) {
     EXPECT_EQ(log, (std::vector<std::string>{"L 0", "M 300 100", "L 1"}));
 }
 
+// A bar: outline from the right edge on the y1 side, hatching inside, and
+// the pen back at the bar's centre point.
+TEST_F(DrawTest, BarsAndHatching) {
+    ggstate().Hchar[4] = 0.5f;  // bars at most 1 inch wide; hatch lines 33 units apart
+    GGBOX(2, 1, 0, 4, 3, 0, 10, 0, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"P 3", "M 250 100", "D 150 100", "D 150 300", "D 250 300", "D 250 100",
+                                             "M 200 100"}));
+    // The limits cut the bar.
+    log.clear();
+    GGBOX(2, 1, 0, 4, 3, 1.75f, 2.25f, 0, 3);
+    EXPECT_EQ(log[0], "M 225 100");
+    EXPECT_EQ(log[1], "D 175 100");
+    // Parallel to the y1 edge, and across it.
+    log.clear();
+    GGBOX(2, 1, 0, 4, 3, 0, 10, 4, 3);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 5, log.begin() + 7),
+              (std::vector<std::string>{"M 150 133", "D 250 133"}));
+    EXPECT_EQ(log.size(), 5u + 2u * 6u + 1u);  // lines at 33, 66, ..., 198 units up
+    log.clear();
+    GGBOX(2, 1, 0, 4, 3, 0, 10, 5, 3);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 5, log.begin() + 7),
+              (std::vector<std::string>{"M 183 100", "D 183 300"}));
+    EXPECT_EQ(log.size(), 5u + 2u * 3u + 1u);
+    // Diagonals join a point on the y1 edge and one on the side edge, both
+    // turning their corners.
+    log.clear();
+    GGBOX(2, 1, 0, 4, 3, 0, 10, 2, 3);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 5, log.begin() + 7),
+              (std::vector<std::string>{"M 183 100", "D 150 133"}));
+    EXPECT_EQ(log.size(), 5u + 2u * 9u + 1u);  // 33 .. 297 along 300 units of outline
+    EXPECT_EQ(log[log.size() - 3], "M 250 297");
+    EXPECT_EQ(log[log.size() - 2], "D 247 300");
+    log.clear();
+    GGBOX(2, 1, 0, 4, 3, 0, 10, 3, 3);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 5, log.begin() + 7),
+              (std::vector<std::string>{"M 217 100", "D 250 133"}));
+}
+
 // Where the characters of a text start, relative to the pen: each character
 // is drawn by a move to its place and its strokes.
 std::vector<std::string> places(const std::vector<std::string>& log) {
