@@ -108,6 +108,9 @@ public:
     // files yet (its own simplex roman is always there).
     int LoadFont(const std::string& path);
     void NewPen(int pen);
+    // The character height of stroke text, in inches (0 until one is set).
+    void SetCharacterHeight(float h) { charHeight_ = h; }
+    float CharacterHeight() const { return charHeight_; }
     void SetLineStyle(int style);
     // Palette and background: the value asked for is the value in force.
     int SetPalette(int value) { return value; }
@@ -124,6 +127,7 @@ private:
     DriverImage geodev_;
     std::unique_ptr<Device> device_;
     State state_ = State::kNoDriver;
+    float charHeight_ = 0;
 };
 
 }  // namespace zolm::gkit

@@ -275,6 +275,7 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
     const bool vertical = angle % 2 != 0;
     float box[2] = {0, 0};
     std::vector<float> adv;
+    ggkit().SetCharacterHeight(h);
     GGTXTBOX(text, n, angle, h, box, adv);
     new_pen(pen);
 
@@ -302,6 +303,7 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
             level += c == '^' ? 1 : -1;
             y += c == '^' ? r : -r;
             hh = level == 0 ? h : 0.8f * h;
+            ggkit().SetCharacterHeight(hh);
         } else if (c == '\\') {
             if (i == n) break;
             ++i;

@@ -4,6 +4,7 @@
 #include "plot/graphics/ggaxis.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
+#include "plot/graphics/gglegend.h"
 #include "plot/graphics/tests/gg_fixture.h"
 
 namespace gg_test {
@@ -121,6 +122,53 @@ TEST_F(DrawTest, BarsAndHatching) {
     GGBOX(2, 1, 0, 4, 3, 0, 10, 3, 3);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 5, log.begin() + 7),
               (std::vector<std::string>{"M 217 100", "D 250 133"}));
+}
+
+// The legend box: entries sorted by curve number (curve -1 first), at most
+// 20 of them, inside the box's outline.
+TEST_F(DrawTest, LegendBox) {
+    ggstate().Hchar[3] = 0.25f;
+    ggstate().Hchar[4] = 0.2f;
+    std::array<float, 30> axis{};
+    axis[6] = 0.5f;  // left and right edge: Axis(7,1), Axis(8,1)
+    axis[7] = 0.75f;
+    axis[15 + 6] = 0.75f;  // top and bottom edge: Axis(7,2), Axis(8,2)
+    axis[15 + 7] = 0.5f;
+    const std::vector<std::string> texts{"one", "two", "three"};
+    std::array<std::int32_t, 64> numbers{};
+    numbers[2] = 1;  // slot 3: curve 2
+    numbers[4] = 2;  // slot 5: curve 1
+    numbers[8] = 3;  // slot 9: curve -1 (all bits of its curve field set)
+    std::vector<int> unpacked;
+    const LegendUnpack unpack = [&unpacked](int c) {
+        unpacked.push_back(c);
+        LegendSlot s;
+        s.curve = c == 3 ? 2 : c == 5 ? 1 : c == 9 ? -1 : 30 - c;
+        s.Symcode = c == 5 ? 40 : 1;  // a character code is drawn centred
+        s.Linpat = c == 9 ? 0 : 2;
+        s.lincolor = 4;
+        return s;
+    };
+    GGLEGEND(texts, 3, axis, {1, 1}, {8, 6}, numbers, unpack);
+    EXPECT_EQ(unpacked, (std::vector<int>{3, 5, 9, 9, 5, 3}));
+    EXPECT_NE(std::find(log.begin(), log.end(), "M 500 550"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "D 700 550"), log.end());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "P 4"), 2);  // line samples for slots 5 and 3 only
+
+    // 25 slots with legend numbers: the first 20 are listed, by curve.
+    numbers.fill(1);
+    for (int c = 21; c <= 64; ++c) numbers[static_cast<std::size_t>(c - 1)] = c <= 25 ? 1 : 0;
+    unpacked.clear();
+    GGLEGEND(texts, 3, axis, {1, 1}, {8, 6}, numbers, unpack);
+    ASSERT_EQ(unpacked.size(), 40u);
+    EXPECT_EQ(std::vector<int>(unpacked.begin() + 20, unpacked.begin() + 24), (std::vector<int>{9, 5, 3, 20}));
+    EXPECT_EQ(std::count_if(unpacked.begin(), unpacked.end(), [](int c) { return c > 20; }), 0);
+    // An unset box or no legends draws nothing.
+    log.clear();
+    GGLEGEND(texts, 0, axis, {1, 1}, {8, 6}, numbers, unpack);
+    axis[7] = 0.5f;
+    GGLEGEND(texts, 3, axis, {1, 1}, {8, 6}, numbers, unpack);
+    EXPECT_TRUE(log.empty());
 }
 
 // Where the characters of a text start, relative to the pen: each character
