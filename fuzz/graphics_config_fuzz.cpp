@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the graphics configuration reader, the driver
-// list and library readers and the driver image loader.
+// list and library readers, the stroke font reader and converter, and the
+// driver image loader.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "flib/runtime/reset.h"
 #include "platform/gkit/driver.h"
+#include "platform/gkit/font.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
@@ -43,6 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gg_read_models(records, 1, models);
     std::vector<std::uint8_t> extracted;
     gg_extract_driver(bytes, size >= 8 ? std::string_view(reinterpret_cast<const char*>(data), 8) : "", extracted);
+    gkit::StrokeFont font;
+    std::string error;
+    gkit::ReadStrokeFont(std::string_view(reinterpret_cast<const char*>(data), size), font, error);
+    std::string converted;
+    if (gkit::HersheyToFont(std::string_view(reinterpret_cast<const char*>(data), size), converted) &&
+        !gkit::ReadStrokeFont(converted, font, error)) {
+        __builtin_trap();  // a converted set must read back
+    }
     gkit::DriverImage image;
     if (image.Load(bytes) >= 0) {
         image.Device();

@@ -1,6 +1,9 @@
 // The graphics kit's device layer.
 #include "platform/gkit/kit.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "platform/kit/files.h"
 #include "platform/kit/rewrite.h"
 
@@ -36,6 +39,7 @@ int Kit::LoadDriverFile(const std::string& path) {
 int Kit::InitPlot(const std::string& port) {
     if (state_ == State::kNoDriver) return kKitNoDevice;
     CloseDevice();
+    font_.reset();
     if (factory_) {
         device_ = factory_(geodev_, port);
     } else if (!geodev_.IsScreen() && !port.empty()) {
@@ -60,7 +64,69 @@ void Kit::EndPicture() {
     state_ = State::kOpen;
 }
 
-int Kit::LoadFont(const std::string& path) { return kit::file_exists(path) ? kKitBadFont : kKitNoFont; }
+int Kit::LoadFont(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return kKitNoFont;
+    std::string text(kMaxFontBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    StrokeFont font;
+    std::string error;
+    if (in.bad() || !ReadStrokeFont(text, font, error)) return kKitBadFont;
+    font_ = std::move(font);
+    return 0;
+}
+
+namespace {
+// Hershey capitals run from -12 to +9: 21 units high, centred at -1.5.
+constexpr float kCapUnits = 21.0f;
+constexpr float kCapMiddle = -1.5f;
+}  // namespace
+
+void Kit::PlotChar(float x, float y, unsigned char c) {
+    const Glyph* g = font_ ? font_->find(c) : nullptr;
+    if (g == nullptr || !device_) return;
+    const float s = charHeight_ / kCapUnits;
+    const float w = window_[2] - window_[0], h = window_[3] - window_[1];
+    if (!(w > 0) || !(h > 0)) return;
+    const double dx = (geodev_.GdWord(15) - geodev_.GdWord(13) + 1) / static_cast<double>(w);
+    const double dy = (geodev_.GdWord(16) - geodev_.GdWord(14) + 1) / static_cast<double>(h);
+    const bool vertical = path_ % 2 != 0;
+    for (const Glyph::Point& p : g->points) {
+        // Along the text and across it, in inches; y of the glyph runs down.
+        const float along = static_cast<float>(p.x) * s * expansion_;
+        const float across = -(static_cast<float>(p.y) - kCapMiddle) * s;
+        const float px = vertical ? x - across : x + along;
+        const float py = vertical ? y + along : y + across;
+        const double ddx = std::clamp((px - window_[0]) * dx, -40000.0, 40000.0) + geodev_.GdWord(13);
+        const double ddy = std::clamp((py - window_[1]) * dy, -40000.0, 40000.0) + geodev_.GdWord(14);
+        const int ix = static_cast<int>(std::clamp(ddx, -32768.0, 32767.0));
+        const int iy = static_cast<int>(std::clamp(ddy, -32768.0, 32767.0));
+        if (p.pen_up) {
+            device_->Move(ix, iy);
+        } else {
+            device_->Draw(ix, iy);
+        }
+    }
+}
+
+float Kit::TextAdvances(std::string_view text, int n, std::vector<float>& adv) const {
+    adv.assign(static_cast<std::size_t>(std::max(n, 0)) + 2, 0.0f);
+    const float s = charHeight_ / kCapUnits * expansion_;
+    auto width = [this, s, &text](int i) {
+        const Glyph* g =
+            font_ ? font_->find(static_cast<unsigned char>(text[static_cast<std::size_t>(i - 1)])) : nullptr;
+        return g == nullptr ? 0.0f : static_cast<float>(g->right - g->left) * s;
+    };
+    float length = 0;
+    for (int i = 1; i <= n + 1; ++i) {
+        const float before = i > 1 ? width(i - 1) / 2 : 0.0f;
+        const float after = i <= n ? width(i) / 2 : 0.0f;
+        adv[static_cast<std::size_t>(i)] = before + after;
+        if (i >= 2 && i <= n) length += adv[static_cast<std::size_t>(i)];
+    }
+    return length;
+}
 
 void Kit::NewPen(int pen) {
     geodev_.SetWord(kDriverAttributes, pen);

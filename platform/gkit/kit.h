@@ -8,10 +8,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gkit/driver.h"
+#include "platform/gkit/font.h"
 
 namespace zolm::gkit {
 
@@ -103,10 +106,24 @@ public:
     // picture writes nothing.
     void BeginPicture();
     void EndPicture();
-    // Loads a stroke font file (LDFONT): kKitNoFont when there is no such
-    // file; kKitBadFont for any file, as the kit draws no stroke fonts from
-    // files yet (its own simplex roman is always there).
+    // Loads a stroke font file (LDFONT): 0, kKitNoFont when there is no such
+    // file, kKitBadFont when it is no font. Opening a device goes back to
+    // the kit's own font (the layer draws that one from its stroke table).
     int LoadFont(const std::string& path);
+    const StrokeFont* Font() const { return font_ ? &*font_ : nullptr; }
+    // The drawing window (SET_WINDOW): the inch rectangle that the device's
+    // drawable area shows.
+    void SetWindow(float x0, float y0, float x1, float y1) { window_ = {x0, y0, x1, y1}; }
+    void SetCharacterExpansion(float f) { expansion_ = f; }
+    void SetTextPath(int path) { path_ = path; }
+    // Draws character c of the loaded font centred on (x, y) in inches
+    // (PLOTCHAR); nothing without a loaded font.
+    void PlotChar(float x, float y, unsigned char c);
+    // The advances of text in the loaded font at the character height
+    // (GTXTLN): adv[1] half the first character, adv[i] from character i - 1
+    // to i, adv[n + 1] half the last, in inches; their sum from 2 to n is
+    // the length.
+    float TextAdvances(std::string_view text, int n, std::vector<float>& adv) const;
     void NewPen(int pen);
     // The character height of stroke text, in inches (0 until one is set).
     void SetCharacterHeight(float h) { charHeight_ = h; }
@@ -128,6 +145,10 @@ private:
     std::unique_ptr<Device> device_;
     State state_ = State::kNoDriver;
     float charHeight_ = 0;
+    float expansion_ = 1;
+    int path_ = 0;
+    std::array<float, 4> window_{0, 0, 0, 0};
+    std::optional<StrokeFont> font_;
 };
 
 }  // namespace zolm::gkit

@@ -191,6 +191,7 @@ void GGLODDRV(std::int16_t kpdev) {
     const gkit::DriverImage& d = kit.Geodev();
     g.GGsize[0] = static_cast<float>(d.GdWord(15) - d.GdWord(13) + 1) / g.GGres[0];
     g.GGsize[1] = static_cast<float>(d.GdWord(16) - d.GdWord(14) + 1) / g.GGres[1];
+    kit.SetWindow(0, 0, g.GGsize[0], g.GGsize[1]);
 }
 
 void GGINIT(bool qload, bool& qerror) {

@@ -19,7 +19,9 @@ namespace {
 constexpr int kPenWord = 19;
 constexpr int kLineStyleWord = 22;
 
-bool bitmap_font() { return ggnames().Fonts[0] == Text<2>{'B', 'M'}; }
+// Stroke text is drawn with the font file the kit has loaded; the bitmap
+// font, and the kit's own simplex roman, with the layer's stroke table.
+bool stroke_font() { return ggnames().Fonts[0] != Text<2>{'B', 'M'} && ggkit().Font() != nullptr; }
 
 // Inches to a device coordinate: truncated toward zero, offset by the
 // area's minimum and clamped at its maximum only.
@@ -235,13 +237,41 @@ float GGWIDTH(float h) {
     return g.GGres[0] == 0 ? h : h * g.GGres[1] / g.GGres[0];
 }
 
+namespace {
+void bitmap_box(int n, bool vertical, float h, float box[2], std::vector<float>& adv);
+}  // namespace
+
 void GGTXTBOX(std::string_view text, int n, int angle, float h, float box[2], std::vector<float>& adv) {
     n = std::clamp(n, 0, static_cast<int>(text.size()));
     adv.assign(static_cast<std::size_t>(n) + 2, 0.0f);  // ADV(1..n+1) at indexes 1..n+1
-    const GGSTATE& g = ggstate();
     const bool vertical = angle % 2 != 0;
-    // The kit draws every font with the layer's stroke table for now, so
-    // stroke text is measured as bitmap text.
+    if (stroke_font()) {
+        const float length = ggkit().TextAdvances(text, n, adv);
+        if (vertical) {
+            box[0] = 2 * adv[1];
+            box[1] = static_cast<float>(std::max(n - 1, 0)) * (n >= 2 ? adv[2] : 0.0f) + h;
+            return;
+        }
+        box[0] = length + adv[1] + adv[static_cast<std::size_t>(n) + 1];
+        box[1] = h;
+    } else {
+        bitmap_box(n, vertical, h, box, adv);
+        if (vertical) return;
+    }
+    for (int i = 1; i <= n; ++i) {
+        const char c = text[static_cast<std::size_t>(i - 1)];
+        if (c != '\\' && c != '^' && c != '~') continue;
+        auto& next = adv[static_cast<std::size_t>(i) + 1];
+        next = (adv[static_cast<std::size_t>(i)] + next) / 2;
+        box[0] -= next;
+        adv[static_cast<std::size_t>(i)] = 0;
+    }
+}
+
+namespace {
+// The bitmap font's cells: 7 symbol steps each way.
+void bitmap_box(int n, bool vertical, float h, float box[2], std::vector<float>& adv) {
+    const GGSTATE& g = ggstate();
     std::int32_t sx = 0, sy = 0;
     GGSYMSIZ(h, sx, sy);
     const float w = g.GGres[0] == 0 ? 0 : 7.0f * static_cast<float>(sx) / g.GGres[0];
@@ -257,15 +287,8 @@ void GGTXTBOX(std::string_view text, int n, int angle, float h, float box[2], st
     }
     box[0] = static_cast<float>(n) * w;
     box[1] = v;
-    for (int i = 1; i <= n; ++i) {
-        const char c = text[static_cast<std::size_t>(i - 1)];
-        if (c != '\\' && c != '^' && c != '~') continue;
-        auto& next = adv[static_cast<std::size_t>(i) + 1];
-        next = (adv[static_cast<std::size_t>(i)] + next) / 2;
-        box[0] -= next;
-        adv[static_cast<std::size_t>(i)] = 0;
-    }
 }
+}  // namespace
 
 void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, int just, int vjust) {
     if (n <= 0) return;
@@ -275,7 +298,14 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
     const bool vertical = angle % 2 != 0;
     float box[2] = {0, 0};
     std::vector<float> adv;
-    ggkit().SetCharacterHeight(h);
+    const bool stroke = stroke_font();
+    gkit::Kit& kit = ggkit();
+    kit.SetCharacterHeight(h);
+    if (stroke) {
+        kit.SetCharacterExpansion(g.Xfactor > 0 ? g.Xfactor : 1.0f);
+        kit.SetTextPath(angle);
+        kit.PlotChar(g.GGxy[0], g.GGxy[1], ' ');
+    }
     GGTXTBOX(text, n, angle, h, box, adv);
     new_pen(pen);
 
@@ -294,6 +324,11 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
     float hh = h;
     int level = 0;
     auto draw = [&](int code, bool symbol) {
+        if (stroke && !symbol) {
+            GGPOST(x, y, 0);
+            kit.PlotChar(x, y, static_cast<unsigned char>(code));
+            return;
+        }
         GGMOVE(x, y, 0);
         GGSYMB(symbol ? -code : code, hh);
     };
@@ -303,7 +338,7 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
             level += c == '^' ? 1 : -1;
             y += c == '^' ? r : -r;
             hh = level == 0 ? h : 0.8f * h;
-            ggkit().SetCharacterHeight(hh);
+            kit.SetCharacterHeight(hh);
         } else if (c == '\\') {
             if (i == n) break;
             ++i;

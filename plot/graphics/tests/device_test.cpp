@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "flib/runtime/records.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/tests/gg_fixture.h"
@@ -128,6 +130,33 @@ TEST_F(DeviceTest, FontsFallBackToBitmap) {
         EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -1 : " + dir.path() + "/" + code + ".FNT");
     }
     EXPECT_EQ(backend->left(), 0u);
+}
+
+// A shipped stroke font loads once; asked for again it reads no file. A file
+// that is no font leaves the bitmap font with the kit's status -2.
+TEST_F(DeviceTest, StrokeFontFiles) {
+    const std::string shipped = std::string(ZOLM_BIN_DIR) + "/TR.FNT";
+    if (!std::filesystem::exists(shipped)) GTEST_SKIP() << "no stroke fonts (hershey-fonts-data)";
+    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    put_text(pcstuff().PGMPATH, dir.path() + "/");
+    std::filesystem::copy_file(shipped, dir / "TR.FNT");
+    ggstate().FontID = font_id({'T', 'R'});
+    GGLODDRV(1);
+    EXPECT_EQ(trimmed(ggnames().Fonts[0]), "TR");
+    EXPECT_EQ(trimmed(ggnames().Fonts[1]), "TR");
+    ASSERT_NE(ggkit().Font(), nullptr);
+    std::filesystem::remove(dir / "TR.FNT");
+    bool qerror = true;
+    std::string name;
+    GGLODFNT(qerror, name);
+    EXPECT_FALSE(qerror);
+
+    start("<Enter>");
+    dir.put("DR.FNT", "not a font");
+    ggstate().FontID = font_id({'D', 'R'});
+    GGLODDRV(1);
+    EXPECT_EQ(trimmed(ggnames().Fonts[0]), "BM");
+    EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -2 : " + dir.path() + "/DR.FNT");
 }
 
 }  // namespace

@@ -72,6 +72,29 @@ TEST_F(HandoverTest, ScreenPictureAsPng) {
     EXPECT_EQ(kit_test::png_pixel_hash(dir / "screen.png", width, height), 7504992101379588687u);
 }
 
+// Text in a shipped stroke font on the screen device.
+TEST_F(HandoverTest, StrokeTextAsPng) {
+    if (!std::filesystem::exists(std::string(ZOLM_BIN_DIR) + "/TR.FNT")) GTEST_SKIP() << "no stroke fonts";
+    kit::Raster shown;
+    ggkit().SetDeviceFactory(gkit::StandardDevices([&shown](const kit::Raster& r) { shown = r; }));
+    ggstate().FontID = font_id({'T', 'R'});
+    ggluns().Kpdev = 1;
+    GGLODDRV(1);
+    ASSERT_EQ(trimmed(ggnames().Fonts[0]), "TR");
+    GGON();
+    ggkit().NewPen(15);
+    GGMOVE(5, 5, 0);
+    GGTEXT(0.8f, 0, 15, "Ag x^2~", 7, 0, 0);
+    GGMOVE(1, 4, 0);
+    GGTEXT(0.5f, 1, 14, "Up", 2, 0, 0);
+    GGOFF();
+    ASSERT_TRUE(kit::write_png(dir / "stroke.png", shown).ok);
+    // "Ag x" in white with a smaller raised "2", and "Up" in yellow reading
+    // upward at the left.
+    int width = 0, height = 0;
+    EXPECT_EQ(kit_test::png_pixel_hash(dir / "stroke.png", width, height), 15651003627050515851u);
+}
+
 TEST_F(HandoverTest, CommandsByOutput) {
     const std::string bin = std::string(ZOLM_BIN_DIR) + "/";
     ggluns().Kpdev = 1;
