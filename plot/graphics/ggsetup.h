@@ -1,0 +1,42 @@
+// The data side of the hardware set-up: a model's driver file written from
+// the driver library, the hardcopy device chosen from the entries, and the
+// plot-element settings reset for the chosen page.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plot/graphics/gglist.h"
+
+namespace zolm {
+
+// The adaptation of a model: up to six words of the image (0-based word
+// positions) and their values, as the driver index gives them.
+struct DriverPatch {
+    std::vector<int> offsets;
+    std::vector<int> values;
+};
+
+// Writes the driver file of a model into directory dir (ending in "/"):
+// its image from the library, adapted by patch when the model code is not
+// "000" (the model code then goes into the file name at position
+// min(length of the code + 1, 6)), with the colour table after it. 0 with
+// the file's name, or the set-up's letter: 'A' no image, 'M' an image too
+// short, 'G' a model without its adaptation, 'E' the file not written.
+char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverModel& model, const DriverPatch* patch,
+                         const std::string& dir, std::string& fileName);
+
+// The hardcopy device for the plotter and printer entries: 0 none, 2 the
+// plotter, 3 the printer; with both, ask() chooses (2 or 3, or 0 when the
+// user cancels, which gives -1).
+int gg_choose_hardcopy(bool plotter, bool printer, const std::function<int()>& ask);
+
+// Resets GGSIZES for the page HCsize (at least 10 by 8 inches without a
+// hardcopy device) and the screen's pens and resolution ratio.
+void gg_reset_sizes();
+
+}  // namespace zolm

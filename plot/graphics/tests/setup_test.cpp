@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "flib/runtime/records.h"
+#include "platform/gkit/driver.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggsetup.h"
+#include "plot/graphics/tests/gg_fixture.h"
+
+namespace gg_test {
+namespace {
+
+using SetupTest = GraphicsTest;
+
+std::vector<std::uint8_t> shipped_library() {
+    const std::string text = kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.DRV");
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// A model with code "000" is copied unchanged with the colour table after
+// it; an adapted model gets its words patched and its code in the name.
+TEST_F(SetupTest, DriverFilesOfModels) {
+    const auto library = shipped_library();
+    std::string name;
+    ASSERT_EQ(gg_make_driver_file(library, {"screen", "ZPLOTSC1", "000"}, nullptr, dir.path() + "/", name), 0);
+    EXPECT_EQ(name, dir / "ZPLOTSC1.DRV");
+    gkit::DriverImage image;
+    ASSERT_EQ(gkit::LoadDriver(name, image), 0);
+    EXPECT_EQ(image.PenFor(3), 3);
+    EXPECT_EQ(image.PenFor(200), 15);  // the colour table stops at the last pen
+    const std::string shipped = kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/VGA.DRV");
+    EXPECT_EQ(kit_test::read_text(name), shipped);
+
+    // An 8-character code gets the model code over its characters 6 to 8.
+    const DriverPatch patch{{14, 15}, {1023, 767}};
+    ASSERT_EQ(gg_make_driver_file(library, {"big", "ZPLOTSC1", "002"}, &patch, dir.path() + "/", name), 0);
+    EXPECT_EQ(name, dir / "ZPLOT002.DRV");
+    ASSERT_EQ(gkit::LoadDriver(name, image), 0);
+    EXPECT_EQ(image.GdWord(15), 1023);
+    EXPECT_EQ(image.GdWord(16), 767);
+
+    EXPECT_EQ(gg_make_driver_file(library, {"x", "ZPLOTSC1", "002"}, nullptr, dir.path() + "/", name), 'G');
+    const DriverPatch outside{{4000}, {1}};
+    EXPECT_EQ(gg_make_driver_file(library, {"x", "ZPLOTSC1", "002"}, &outside, dir.path() + "/", name), 'G');
+    EXPECT_EQ(gg_make_driver_file(library, {"x", "NOSUCH", "000"}, nullptr, dir.path() + "/", name), 'A');
+    EXPECT_EQ(gg_make_driver_file(library, {"x", "ZPLOTSC1", "000"}, nullptr, dir / "none/", name), 'E');
+}
+
+TEST_F(SetupTest, HardcopyDevice) {
+    const auto never = []() -> int {
+        ADD_FAILURE() << "asked";
+        return 0;
+    };
+    EXPECT_EQ(gg_choose_hardcopy(false, false, never), 0);
+    EXPECT_EQ(gg_choose_hardcopy(true, false, never), 2);
+    EXPECT_EQ(gg_choose_hardcopy(false, true, never), 3);
+    EXPECT_EQ(gg_choose_hardcopy(true, true, [] { return 3; }), 3);
+    EXPECT_EQ(gg_choose_hardcopy(true, true, [] { return 2; }), 2);
+    EXPECT_EQ(gg_choose_hardcopy(true, true, [] { return 0; }), -1);  // Escape
+}
+
+// Only a screen: a 10 by 8 inch page, sizes from its height and the
+// screen's resolution ratio.
+TEST_F(SetupTest, SizesForThePage) {
+    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    GGLODDRV(1);
+    gg_reset_sizes();
+    const GGSIZES& s = ggsizes();
+    EXPECT_FLOAT_EQ(ggstate().HCsize[0], 10);
+    EXPECT_NEAR(s.Xfactor, 0.8f, 1e-6);
+    EXPECT_NEAR(s.Hchar[0], 0.0930233f, 1e-6);
+    EXPECT_NEAR(s.Hchar[1], 0.1860465f, 1e-6);
+    EXPECT_NEAR(s.Vspace, 0.0930233f, 1e-6);
+    EXPECT_NEAR(s.Axsiz[3], 0.7441860f, 1e-6);  // y axis offset
+    EXPECT_NEAR(s.Axsiz[4], 6.2455814f, 1e-6);  // y axis length
+    EXPECT_NEAR(s.Axsiz[5], 0.1860465f, 1e-6);  // y tick offset
+    EXPECT_NEAR(s.Axsiz[0], 1.3081395f, 1e-6);  // x axis offset, times 60/64
+    EXPECT_NEAR(s.Axsiz[1], 8.1558140f, 1e-6);
+    EXPECT_NEAR(s.Axsiz[2], 0.1744186f, 1e-6);
+    EXPECT_EQ(s.Pencode, (std::array<std::int16_t, 5>{14, 14, 14, 14, 14}));  // 16 pens, at most 14
+    EXPECT_EQ(s.Titloc, 1);
+    EXPECT_EQ(s.Sizeflag, 2);
+}
+
+}  // namespace
+}  // namespace gg_test
