@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the graphics configuration reader, the driver
-// list and library readers, the stroke font reader and converter, and the
-// driver image loader.
+// list, index and library readers, the stroke font reader and converter,
+// and the driver image loader.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +14,7 @@
 #include "plot/graphics/gglist.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscale.h"
+#include "plot/graphics/ggsetup.h"
 
 using namespace zolm;
 
@@ -43,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int m = 1; m <= static_cast<int>(makers.names.size()); ++m) gg_read_models(records, m, models);
     }
     gg_read_models(records, 1, models);
+    DriverPatch patch;
+    if (!records.empty())
+        gg_read_index(records, records[0].substr(0, 8), records.size() > 1 ? records[1].substr(0, 3) : "000", patch);
     std::vector<std::uint8_t> extracted;
     gg_extract_driver(bytes, size >= 8 ? std::string_view(reinterpret_cast<const char*>(data), 8) : "", extracted);
     gkit::StrokeFont font;

@@ -5,9 +5,67 @@
 
 #include "platform/gkit/driver.h"
 #include "platform/kit/rewrite.h"
+#include "platform/units/format.h"
 #include "plot/graphics/ggrecords.h"
 
 namespace zolm {
+
+namespace {
+
+// One record for a format read.
+class OneRecord : public units::RecordSource {
+public:
+    explicit OneRecord(std::string_view r) : record_(r) {}
+    int next(std::string_view& record) override {
+        if (done_) return -1;
+        done_ = true;
+        record = record_;
+        return 0;
+    }
+
+private:
+    std::string_view record_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+char gg_read_index(std::span<const std::string> records, std::string_view code8, std::string_view code3,
+                   DriverPatch& patch) {
+    patch = DriverPatch{};
+    std::string code(code8.substr(0, 8));
+    code.resize(8, ' ');
+    std::size_t at = 0;
+    while (at < records.size() && records[at].compare(0, 8, code) != 0) ++at;
+    if (at == records.size()) return 'G';
+    const std::string& header = records[at];
+    std::array<std::int64_t, 7> fields{};
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (units::read_int_field(std::string_view(header).substr(8 + 3 * k, 3), fields[k]) != 0) return 'H';
+    }
+    if (fields[0] < 0 || fields[0] > 6) return 'H';
+    std::string format = header.substr(29);
+    while (!format.empty() && format.back() == ' ') format.pop_back();
+    units::Format compiled;
+    if (units::compile_format(format, compiled) != 0) return 'H';
+    const auto n = static_cast<std::size_t>(fields[0]);
+    std::size_t v = at + 1;
+    while (v < records.size() && records[v].compare(0, 3, std::string(code3.substr(0, 3))) != 0) ++v;
+    if (v == records.size()) return 'I';
+    std::vector<std::int32_t> values(n, 0);
+    std::vector<units::InItem> items;
+    for (auto& x : values) items.push_back(&x);
+    OneRecord source(records[v]);
+    const int r = units::format_read(compiled, items, source);
+    if (r < 0) return 'K';
+    if (r > 0) return 'L';
+    for (std::size_t j = 0; j < n; ++j) {
+        if (fields[j + 1] < 0) return 'H';
+        patch.offsets.push_back(static_cast<int>(fields[j + 1]));
+        patch.values.push_back(values[j]);
+    }
+    return 0;
+}
 
 char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverModel& model, const DriverPatch* patch,
                          const std::string& dir, std::string& fileName) {

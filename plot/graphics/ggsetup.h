@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot/graphics/gglist.h"
@@ -20,6 +21,16 @@ struct DriverPatch {
     std::vector<int> offsets;
     std::vector<int> values;
 };
+
+// Reads a model's adaptation from the records of the driver index
+// "DRIVERS.NDX": the driver's header record (columns 1-8 its code, 9-29
+// NOFF and six word offsets in 3-column fields, 30-80 a format in
+// parentheses), then the next record whose columns 1-3 are the model code,
+// read with that format for NOFF values. 0, or the set-up's letter: 'G' no
+// header record, 'H' a header that cannot be read, 'I' no value record,
+// 'K' or 'L' values that cannot be read.
+char gg_read_index(std::span<const std::string> records, std::string_view code8, std::string_view code3,
+                   DriverPatch& patch);
 
 // Writes the driver file of a model into directory dir (ending in "/"):
 // its image from the library, adapted by patch when the model code is not

@@ -47,6 +47,36 @@ TEST_F(SetupTest, DriverFilesOfModels) {
     EXPECT_EQ(gg_make_driver_file(library, {"x", "ZPLOTSC1", "000"}, nullptr, dir / "none/", name), 'E');
 }
 
+// The shipped index adapts the screen driver to 1024 by 768.
+TEST_F(SetupTest, DriverIndex) {
+    const auto records = gg_list_records(kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.NDX"));
+    DriverPatch patch;
+    ASSERT_EQ(gg_read_index(records, "ZPLOTSC1", "002", patch), 0);
+    EXPECT_EQ(patch.offsets, (std::vector<int>{14, 15}));
+    EXPECT_EQ(patch.values, (std::vector<int>{1023, 767}));
+    std::string name;
+    ASSERT_EQ(gg_make_driver_file(shipped_library(), {"big", "ZPLOTSC1", "002"}, &patch, dir.path() + "/", name), 0);
+    gkit::DriverImage image;
+    ASSERT_EQ(gkit::LoadDriver(name, image), 0);
+    EXPECT_EQ(image.GdWord(15), 1023);
+
+    const std::string header = "ZPLOTSC1  2 14 15  0  0  0  0(3X,2I6)";
+    const std::pair<std::vector<std::string>, char> cases[] = {
+        {{"OTHER     1  1  0  0  0  0  0(3X,I6)", "002     1"}, 'G'},
+        {{"ZPLOTSC1  9  1  2  3  4  5  6(3X,I6)", "002     1"}, 'H'},
+        {{"ZPLOTSC1  x  1  0  0  0  0  0(3X,I6)", "002     1"}, 'H'},
+        {{"ZPLOTSC1  2 14 15  0  0  0  0(3X,2I6", "002     1"}, 'H'},
+        {{"ZPLOTSC1  1 -1  0  0  0  0  0(3X,I6)", "002     1"}, 'H'},
+        {{header, "001     1     2"}, 'I'},
+        {{header, "002  abcd     2"}, 'L'},
+    };
+    for (const auto& [lines, letter] : cases) {
+        std::string text;
+        for (const auto& l : lines) text += l + "\n";
+        EXPECT_EQ(gg_read_index(gg_list_records(text), "ZPLOTSC1", "002", patch), letter) << lines[0];
+    }
+}
+
 TEST_F(SetupTest, HardcopyDevice) {
     const auto never = []() -> int {
         ADD_FAILURE() << "asked";
