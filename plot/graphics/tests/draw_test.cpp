@@ -288,5 +288,22 @@ TEST_F(DrawTest, AxisLabelsAndFactor) {
     EXPECT_EQ(log, (std::vector<std::string>{"M 100 100"}));
 }
 
+// The plotter waits for the user; Escape leaves graphics off.
+TEST_F(DrawTest, PlotterPrompt) {
+    start("<Esc><Enter>");
+    entry(2, driver("hp.drv", spec("PLOT", 2, 10299, 7649)), "COM1:");
+    ggluns().Kpdev = 2;
+    GGON();
+    EXPECT_EQ(rows(1, 1)[0], " Press ENTER when Plotter is ready or ESCAPE to cancel...");
+    EXPECT_FALSE(ggstate().Qgraph);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "BEGIN"), 0);
+    GGON();
+    EXPECT_TRUE(ggstate().Qgraph);
+    EXPECT_EQ(ports.back(), "COM1:");
+    EXPECT_EQ(backend->beeps, 2);
+    GGOFF();
+    EXPECT_EQ(log.back(), "END");
+}
+
 }  // namespace
 }  // namespace gg_test
