@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
 #include "platform/kit/files.h"
 #include "platform/kit/scratch.h"
@@ -54,6 +55,87 @@ void resolution_error(std::string_view what) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fmt(const char* f, double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+template <typename T>
+std::string reals(const T& values, const char* f = "%10.4f") {
+    std::string s;
+    for (auto v : values) s += fmt(f, static_cast<double>(v));
+    return s;
+}
+template <typename T>
+std::string ints(const T& values) {
+    std::string s;
+    for (auto v : values) s += fmt("%10.0f", static_cast<double>(v));
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> gg_dump_pages(const std::string& text) {
+    const GGSTATE& g = ggstate();
+    const GGLUNS& l = ggluns();
+    const GGNAMES& n = ggnames();
+    const auto column = [&g](int j) {
+        return std::array<float, 3>{g.Axsiz[static_cast<std::size_t>(3 * j)],
+                                    g.Axsiz[static_cast<std::size_t>(3 * j + 1)],
+                                    g.Axsiz[static_cast<std::size_t>(3 * j + 2)]};
+    };
+    const auto ucolumn = [&g](int j) {
+        return std::array<int, 3>{g.AXunits[static_cast<std::size_t>(3 * j)],
+                                  g.AXunits[static_cast<std::size_t>(3 * j + 1)],
+                                  g.AXunits[static_cast<std::size_t>(3 * j + 2)]};
+    };
+    const Text<2> font = font_code(g.FontID);
+    std::vector<std::string> first{
+        "",
+        "",
+        "",
+        " " + text + " -- Program Built : " + full_text(pcstuff().BUILDDATE),
+        " LunGG/SAV, Kpdev, Qttplt: " + ints(std::array<int, 3>{l.LunGG, l.LUNSAV, l.Kpdev}) +
+            (l.Qttplt ? "         T" : "         F"),
+        " GGcur(3)      : " + reals(g.GGcur, "%12.5g"),
+        " GGorg(3)      : " + reals(g.GGorg, "%12.5g"),
+        " GGdel(3)      : " + reals(g.GGdel, "%12.5g"),
+        " GGold/GGxy(2) : " + reals(g.GGold) + reals(g.GGxy),
+        " GGres(2)      : " + reals(g.GGres),
+        " GG/HCsize(2)  : " + reals(g.GGsize) + reals(g.HCsize),
+        " Axsiz(3,2)    : " + reals(column(0)),
+        "                 " + reals(column(1)),
+        " AXunits(3,2)  : " + ints(ucolumn(0)),
+        "                 " + ints(ucolumn(1)),
+        " Hchar(5)      : " + reals(g.Hchar),
+        " Hunits(5)     : " + ints(g.Hunits),
+        " Pencode(5)    : " + ints(g.Pencode),
+        " Xfactor,Vspace: " + reals(std::array<float, 2>{g.Xfactor, g.Vspace}),
+        " Bcolor,Palette,FontID   : " + ints(std::array<int, 2>{g.Bcolor, g.Palette}) + "  " +
+            std::string(font.begin(), font.end()),
+        " Press any key to continue..."};
+    std::vector<std::string> second{
+        " Hardcopy,Titloc,Textmode: " + ints(std::array<int, 3>{g.Hardcopy, g.Titloc, g.Textmode}),
+        " Keepflag/HCflag/Sizeflag: " + ints(std::array<int, 3>{g.Keepflag, g.HCflag, g.Sizeflag}),
+        " GGdriver(SCR) : " + trimmed(n.GGdriver[0]),
+        " GGdriver(PLT) : " + trimmed(n.GGdriver[1]),
+        " GGdriver(PRT) : " + trimmed(n.GGdriver[2]),
+        " Fonts(3)      : " + full_text(n.Fonts[0]) + " " + full_text(n.Fonts[1]) + " " + full_text(n.Fonts[2]),
+        " Press any key to continue..."};
+    return {first, second};
+}
+
+void GGDUMPC(const std::string& text) {
+    for (const auto& page : gg_dump_pages(text)) {
+        gg_clear_rows(0, 24);
+        int row = 0;
+        for (const auto& line : page) gg_write(row++, 0, line);
+        gg_wait_key();
+    }
+}
 
 bool gg_known_font(const std::string& code) {
     for (std::string_view f : kFonts)
@@ -192,6 +274,8 @@ void GGLODDRV(std::int16_t kpdev) {
     g.GGsize[0] = static_cast<float>(d.GdWord(15) - d.GdWord(13) + 1) / g.GGres[0];
     g.GGsize[1] = static_cast<float>(d.GdWord(16) - d.GdWord(14) + 1) / g.GGres[1];
     kit.SetWindow(0, 0, g.GGsize[0], g.GGsize[1]);
+    if (pcunits().ndebug() > 2)
+        GGDUMPC("In GGLODDRV...  devcode,Kpdev = " + std::to_string(kpdev) + " " + std::to_string(l.Kpdev));
 }
 
 void GGINIT(bool qload, bool& qerror) {
@@ -209,7 +293,10 @@ void GGINIT(bool qload, bool& qerror) {
     const std::string plotini = trimmed(pcstuff().PLOTINI);
     qerror = plotini.empty() || !kit::file_exists(plotini);
     if (!qerror) GGCONFIG(0, qerror);
-    if (!qerror && !qload) return;
+    if (!qerror && !qload) {
+        if (pcunits().ndebug() > 2) GGDUMPC("Leaving GGINIT, QERROR = FALSE ...");
+        return;
+    }
     if (!qerror) {
         g.HCsize = {0, 0};
         if (g.Hardcopy != 0) {
@@ -231,9 +318,12 @@ void GGINIT(bool qload, bool& qerror) {
             ggsizes().Pencode.fill(pens);
             ggcfgflags().modified = true;
         }
-        return;
+    } else {
+        ggluns().Kpdev = 0;
     }
-    ggluns().Kpdev = 0;
+    if (pcunits().ndebug() > 2) {
+        GGDUMPC(qerror ? "Leaving GGINIT, QERROR = TRUE ..." : "Leaving GGINIT, QERROR = FALSE ...");
+    }
 }
 
 }  // namespace zolm

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zolm {
 
@@ -20,6 +21,11 @@ void GGLODDRV(std::int16_t kpdev);
 void GGLODFNT(bool& qerror, std::string& name);
 // The loaded device's resolution in device units per inch.
 void GGGETRES(float& resx, float& resy);
+// The debug dump of the layer's records: two screens of lines, headed by
+// text, each ended by "Press any key to continue...".
+std::vector<std::vector<std::string>> gg_dump_pages(const std::string& text);
+// Shows the dump, waiting for a key after each screen.
+void GGDUMPC(const std::string& text);
 // True for a font code of the font table ("BM" and the stroke fonts).
 bool gg_known_font(const std::string& code);
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/tests/gg_fixture.h"
@@ -130,6 +131,26 @@ TEST_F(DeviceTest, FontsFallBackToBitmap) {
         EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -1 : " + dir.path() + "/" + code + ".FNT");
     }
     EXPECT_EQ(backend->left(), 0u);
+}
+
+// Above debug level 2 a driver load shows the records, two screens each
+// ended by a key.
+TEST_F(DeviceTest, DebugDump) {
+    start("<Enter><Enter>");
+    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    pcunits().ndebug() = 3;
+    put_text(pcstuff().BUILDDATE, "04/09/91");
+    GGLODDRV(1);
+    EXPECT_EQ(backend->left(), 0u);
+    const auto pages = gg_dump_pages("Here");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0][3], " Here -- Program Built : 04/09/91");
+    EXPECT_EQ(pages[0][4], " LunGG/SAV, Kpdev, Qttplt:          0         0         1         F");
+    EXPECT_EQ(pages[0][9], " GGres(2)      :    64.0000   60.0000");
+    EXPECT_EQ(pages[0][7], " GGdel(3)      :            1           1           1");
+    EXPECT_EQ(pages[0].back(), " Press any key to continue...");
+    EXPECT_EQ(pages[1][2], " GGdriver(SCR) : " + (dir / "s.drv"));
+    EXPECT_EQ(pages[1][5], " Fonts(3)      : SR SR SR");
 }
 
 // A shipped stroke font loads once; asked for again it reads no file. A file
