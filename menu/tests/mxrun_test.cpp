@@ -123,7 +123,9 @@ TEST_F(RunSettings, OutputNameByTheOutputMode) {
         if (*c.message != 0) {
             EXPECT_EQ(sx_trim(row(0)), " " + std::string(c.message));
         }
-        if (result == 2 && std::string(c.name) != "NUL") EXPECT_EQ(name, dir.dir + "/" + c.name + ".out");
+        if (result == 2 && std::string(c.name) != "NUL") {
+            EXPECT_EQ(name, dir.dir + "/" + c.name + ".out");
+        }
     }
     // The question names the file.
     start("<Esc>");
