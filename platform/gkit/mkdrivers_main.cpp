@@ -36,7 +36,9 @@ bool Write(const std::string& path, const DriverSpec& spec, std::ofstream& libra
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     library.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size() - zolm::gkit::kPenTableSize));
-    return static_cast<bool>(out);
+    // Closed before the check: a full disk shows only when the buffer goes out.
+    out.close();
+    return !out.fail();
 }
 
 }  // namespace
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
                     Write(dir + "HP7475.DRV", Driver("ZPLOTHP1", 2, "HPGL", 10299, 7649, 1016, 8), library) &&
                     Write(dir + "LASER.DRV", Driver("ZPLOTPS1", 1, "PS", 7999, 10499, 1000, 2), library) &&
                     library.flush();
-    if (!ok) std::fprintf(stderr, "Cannot write the driver files in %s\n", argv[1]);
-    return ok ? 0 : 4;
+    library.close();
+    const bool written = ok && !library.fail();
+    if (!written) std::fprintf(stderr, "Cannot write the driver files in %s\n", argv[1]);
+    return written ? 0 : 4;
 }

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         }
         std::ofstream out(std::string(argv[2]) + "/" + code + ".FNT", std::ios::binary | std::ios::trunc);
         out << font;
-        if (!out) {
+        out.close();  // a full disk shows only when the buffer goes out
+        if (out.fail()) {
             std::fprintf(stderr, "Cannot write %s.FNT\n", code);
             return 4;
         }
