@@ -1,6 +1,7 @@
 // Hardcopy and export hand-over.
 #include "plot/graphics/gghcopy.h"
 
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
 #include "platform/kit/process.h"
 #include "plot/graphics/ggdraw.h"
@@ -39,6 +40,11 @@ bool GGFLUSH(bool topost) {
         gg_write(r + 2, 1, "Press ENTER when Printer is ready or ESCAPE to cancel...");
         GGBEEP(false);
         if (gg_wait_key()) return true;
+    }
+    if (pcunits().ndebug() > 2) {
+        std::string shown = "SYSTEM(";
+        for (std::size_t i = 0; i < command.size(); ++i) shown += (i == 0 ? "" : " ") + command[i];
+        gg_write(r + 3, 1, shown + ")");
     }
     bool ok = closed;
     if (!closed) {

@@ -2,6 +2,7 @@
 #include "plot/graphics/gglist.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/gkit/driver.h"
 
@@ -13,6 +14,7 @@ constexpr std::size_t kRecord = 80;
 
 bool is_section(const std::string& r) { return r.compare(0, 3, "---") == 0; }
 bool is_model(const std::string& r) { return r.compare(0, 3, "   ") == 0; }
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 // The codes and name of a model record; false without "(" 8 characters
@@ -26,6 +28,13 @@ bool parse_model(const std::string& r, DriverModel& m) {
     }
     m.code8 = r.substr(open + 1, 8);
     m.code3 = r.substr(close - 3, 3);
+    // The codes name the driver file written in the program directory:
+    // letters and digits only, so that no code reaches another directory.
+    const std::size_t used = m.code8.find_last_not_of(' ');
+    if (used == std::string::npos || !std::all_of(m.code8.begin(), m.code8.begin() + used + 1, name_char) ||
+        !std::all_of(m.code3.begin(), m.code3.end(), name_char)) {
+        return false;
+    }
     m.name = close + 2 < kRecord ? r.substr(close + 2, 54) : std::string();
     m.name.resize(54, ' ');
     return true;

@@ -30,7 +30,8 @@ struct DriverModel {
 // line end, a byte-order mark at the start skipped).
 std::vector<std::string> gg_list_records(std::string_view text);
 // Reads the makers (the set-up's MODE 1): 0, or the letter of the failure:
-// 'A' a model record without its "(" code ")" part, 'B' more than four
+// 'A' a model record without its "(" code ")" part or with a code of other
+// characters than letters and digits (codes name files), 'B' more than four
 // sections, 'C' more than 50 makers, 'E' not exactly four sections.
 char gg_read_makers(std::span<const std::string> records, DriverMakers& out);
 // Reads the models of maker number `maker` (MODE 2): 0, 'A' as above, or

@@ -6,6 +6,7 @@
 #include "platform/gkit/driver.h"
 #include "platform/kit/rewrite.h"
 #include "platform/units/format.h"
+#include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 
 namespace zolm {
@@ -128,6 +129,13 @@ void gg_reset_sizes() {
     s.axsiz(2, 1) = 0.99f * g.HCsize[0] - 2 * s.axsiz(3, 1) - s.axsiz(1, 1) - s.hchar(1) * r;
     s.AXunits.fill(0);
     s.Sizeflag = 2;
+    // Settings never set before hold no font; the configuration file only
+    // takes a known one, so they get the font in use (else the bitmap font).
+    const auto known = [](std::int16_t id) {
+        const Text<2> c = font_code(id);
+        return gg_known_font(std::string(c.begin(), c.end()));
+    };
+    if (!known(s.FontID)) s.FontID = known(g.FontID) ? g.FontID : font_id({'B', 'M'});
 }
 
 }  // namespace zolm

@@ -47,7 +47,8 @@ char gg_make_driver_file(std::span<const std::uint8_t> library, const DriverMode
 int gg_choose_hardcopy(bool plotter, bool printer, const std::function<int()>& ask);
 
 // Resets GGSIZES for the page HCsize (at least 10 by 8 inches without a
-// hardcopy device) and the screen's pens and resolution ratio.
+// hardcopy device) and the screen's pens and resolution ratio; settings
+// without a known font take the font in use.
 void gg_reset_sizes();
 
 }  // namespace zolm

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/process.h"
@@ -172,6 +173,25 @@ TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
     for (int r = 0; r < 25; ++r)
         reported = reported || row_text(backend->waits.back(), r).find("devout failed") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// A debugging run shows the command line before the program runs.
+TEST_F(HandoverTest, DebugRunShowsTheCommand) {
+    dir.put("devout", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+    start("<Enter><Enter>");
+    entry(3, driver("p.drv", spec("ZPLOTHP1", 1, 10299, 7649)), "LPT1:");
+    ggluns().Kpdev = 3;
+    picture();
+    pcunits().ndebug() = 3;
+    EXPECT_TRUE(GGFLUSH(false));
+    // The line is cut at the screen's edge.
+    const std::string line =
+        ("SYSTEM(" + (dir / "devout") + " " + (dir / "work") + " " + (dir / "p.drv")).substr(0, 78);
+    bool shown = false;
+    for (int r = 0; r < 25; ++r) shown = shown || row_text(backend->waits.back(), r).find(line) != std::string::npos;
+    EXPECT_TRUE(shown) << line;
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ TEST(DriverList, DamagedListsGiveTheirLetters) {
         {section("a") + "M\n" + hundredOne + section("b") + section("c") + section("d"), 0, 'D'},
         {section("a") + "M\n   (SHORT) model\n" + section("b") + section("c") + section("d"), 'A', 'A'},
         {section("a") + "M\n   ) (VGA     000\n" + section("b") + section("c") + section("d"), 'A', 'A'},
+        // Codes become file names: nothing but letters and digits.
+        {section("a") + "M\n   (../../x000) model\n" + section("b") + section("c") + section("d"), 'A', 'A'},
+        {section("a") + "M\n   (VGA     ./0) model\n" + section("b") + section("c") + section("d"), 'A', 'A'},
+        {section("a") + "M\n   (        000) model\n" + section("b") + section("c") + section("d"), 'A', 'A'},
         {"", 'E', 0},
         {"---", 'E', 0},  // a section cut before its headings
     };

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "flib/runtime/records.h"
+#include "plot/graphics/ggconfig.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/pxlodgeo.h"
+#include "plot/graphics/tests/gg_fixture.h"
+#include "sx/sxscreen.h"
+
+namespace gg_test {
+namespace {
+
+// The set-up dialog over a program directory holding the shipped driver
+// list, library and index; devices are recorded.
+class SetupDialogTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        for (const char* f : {"DRIVERS.LST", "DRIVERS.DRV", "DRIVERS.NDX"})
+            dir.put(f, kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/" + f));
+        prepare();
+    }
+    // The records as a program has them after its start-up.
+    void prepare() {
+        ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+        ASSERT_TRUE(put_text(pcstuff().PLOTINI, dir / "zolmplot.cfg"));
+        ASSERT_TRUE(put_text(ggnames().GGhcfile, dir / "hc.tmp"));
+    }
+    void run(const std::string& keys) {
+        start(keys);
+        sx_define_windows();
+        prepare();
+        PXLODGEO(status);
+    }
+    // Whether text was on the screen at some key wait.
+    bool shown(const std::string& text) const {
+        for (const auto& cells : backend->waits)
+            for (int r = 0; r < 25; ++r)
+                if (row_text(cells, r).find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string entry_of(int device) const { return trimmed(ggnames().GGdriver[static_cast<std::size_t>(device - 1)]); }
+    std::string port_of(int device) const { return trimmed(ggnames().GGdevcode[static_cast<std::size_t>(device - 1)]); }
+
+    std::int16_t status = 0;
+};
+
+// A first set-up: all three devices chosen (the screen adapted to 1024 by
+// 768 through the index), every check passed, the printer chosen for the
+// PRINT command, the sizes reset for the printer's page.
+TEST_F(SetupDialogTest, FirstSetupOfAllThreeDevices) {
+    run("<Enter>"                      // the notice that a screen driver is needed
+        "<Enter><Enter><Down><Enter>"  // Screen, ZOLM, the second model
+        "<Down><Enter><Enter><Enter>"  // Plotter, ZOLM, its model
+        "<Enter>"                      // port COM1:
+        "<Down><Enter><Enter><Enter>"  // Printer, ZOLM, its model
+        "<Enter>"                      // port LPT1:
+        "<Alt-S>"                      // selection finished
+        "<Enter><Enter><Enter>"        // the three checks
+        "<Right><Enter>");             // PRINT goes to the printer
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown("You must select a screen (graphics card) driver before you"));
+    EXPECT_TRUE(shown("Select the Device Type.  ALT-S Saves Selections, ESCAPE Cancels."));
+    EXPECT_TRUE(shown("Select the Hardware Port for this Plotter"));
+    EXPECT_TRUE(shown("Checking Screen driver file: " + (dir / "ZPLOT002.DRV") + " ... OK"));
+    EXPECT_TRUE(shown("Which Hardcopy Device for PRINT Command?"));
+    EXPECT_EQ(entry_of(1), dir / "ZPLOT002.DRV");
+    EXPECT_EQ(port_of(1), "CON:");
+    EXPECT_EQ(entry_of(2), dir / "ZPLOTHP1.DRV");
+    EXPECT_EQ(port_of(2), "COM1:");
+    EXPECT_EQ(entry_of(3), dir / "ZPLOTPS1.DRV");
+    EXPECT_EQ(port_of(3), "LPT1:");
+    gkit::DriverImage image;
+    ASSERT_EQ(gkit::LoadDriver(entry_of(1), image), 0);
+    EXPECT_EQ(image.GdWord(15), 1023);  // adapted by the index
+    EXPECT_EQ(ggstate().Hardcopy, 3);
+    EXPECT_TRUE(ggcfgflags().changed);
+    EXPECT_EQ(ggluns().Kpdev, 1);
+    EXPECT_NEAR(ggsizes().Hchar[1], ggstate().HCsize[1] / 43, 1e-6);
+    EXPECT_EQ(ggsizes().Sizeflag, 2);
+}
+
+// Only a screen: no question about the PRINT device, a 10 by 8 inch page.
+TEST_F(SetupDialogTest, OnlyAScreen) {
+    run("<Enter><Enter><Enter><Enter><Alt-S>"
+        "<Enter><Enter><Enter>");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown("Plotter driver not defined."));
+    EXPECT_TRUE(shown("Printer driver not defined."));
+    EXPECT_FALSE(shown("Which Hardcopy Device"));
+    EXPECT_EQ(entry_of(1), dir / "ZPLOTSC1.DRV");
+    EXPECT_EQ(ggstate().Hardcopy, 0);
+    EXPECT_FLOAT_EQ(ggstate().HCsize[0], 10);
+    EXPECT_FLOAT_EQ(ggstate().HCsize[1], 8);
+}
+
+// Escape without a usable screen driver: the program cannot plot.
+TEST_F(SetupDialogTest, CancelledWithoutAScreenDriver) {
+    run("<Enter><Esc><Enter>");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown("ZOLM PLOT not Installed..."));
+    EXPECT_TRUE(shown("Hi-resolution plotting not available."));
+    EXPECT_FALSE(ggcfgflags().changed);
+}
+
+// Escape with a usable configuration reads it back: choices made in the
+// menus before the Escape are dropped.
+TEST_F(SetupDialogTest, CancelKeepsThePreviousConfiguration) {
+    run("<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>");
+    ASSERT_EQ(status, 2);
+    bool qerror = true;
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    const std::string screen = entry_of(1);
+
+    // The configuration written after a first set-up is read back.
+    run("<Enter><Enter><Down><Enter><Esc>");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown("Select the Model."));
+    EXPECT_EQ(entry_of(1), screen);
+    EXPECT_EQ(ggluns().Kpdev, 1);
+}
+
+// A screen whose device cannot be opened sends the user back to the
+// menus; a plotter that fails is dropped and the others stay.
+TEST_F(SetupDialogTest, FailedChecks) {
+    ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string& port) {
+        ports.push_back(port);
+        return port == "CON:" ? nullptr : std::make_unique<gkit::RecordingDevice>(log);
+    });
+    run("<Enter><Enter><Enter><Enter><Alt-S>"
+        "<Enter><Enter>"  // cannot initialize, then the screen is required
+        "<Esc><Enter>");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown("Fatal Error Validating Driver"));
+    EXPECT_TRUE(shown("-- Cannot initialize Screen"));
+    EXPECT_TRUE(shown("-- Port name       : CON:"));
+    EXPECT_TRUE(shown("A Screen (Graphics Card) driver is always required."));
+
+    ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string& port) {
+        ports.push_back(port);
+        return port == "COM2:" ? nullptr : std::make_unique<gkit::RecordingDevice>(log);
+    });
+    run("<Enter><Enter><Enter>"                     // the screen driver chosen before is usable
+        "<Down><Enter><Enter><Enter><Down><Enter>"  // plotter on COM2:
+        "<Down><Enter><Enter><Enter><Enter>"        // printer on LPT1:
+        "<Alt-S><Enter><Enter><Enter>");            // screen OK, plotter fails, printer OK
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown("-- Cannot initialize Plotter"));
+    EXPECT_EQ(entry_of(2), "");
+    EXPECT_EQ(port_of(2), "");
+    EXPECT_EQ(ggstate().Hardcopy, 3);
+}
+
+// The driver list and index must be there and sound.
+TEST_F(SetupDialogTest, DriverFilesMissingOrDamaged) {
+    std::filesystem::remove(dir / "DRIVERS.NDX");
+    run("<Enter><Enter><Enter><Down><Enter><Enter><Enter>");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(shown("Can't access " + (dir / "DRIVERS.NDX")));
+
+    dir.put("DRIVERS.LST", "--- One\nh\n---\n--- Two\nh\n---\n");
+    run("<Enter><Enter><Enter>");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(shown("Error (E) reading DRIVERS.LST"));
+
+    std::filesystem::remove(dir / "DRIVERS.LST");
+    run("<Enter><Enter><Enter>");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown("Can't access " + (dir / "DRIVERS.LST")));
+}
+
+}  // namespace
+}  // namespace gg_test
