@@ -1,0 +1,88 @@
+#include "menu/mxsetval.h"
+
+#include <array>
+#include <cstdio>
+
+#include "flib/runtime/filenames.h"
+#include "flib/runtime/pcstuff.h"
+
+namespace zolm {
+
+namespace {
+
+std::string_view rtrim(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim(std::string_view s) {
+    s = rtrim(s);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+// The current directory as the default of an expansion.
+std::string cwd_default() { return trimmed(pcstuff().CWD); }
+
+constexpr std::size_t kDirWidth = 48;
+constexpr std::size_t kTypeWidth = 4;
+
+}  // namespace
+
+bool mx_setting_name(std::string_view typed, std::size_t width, std::string& stored) {
+    const std::string_view t = trim(typed);
+    if (t.empty()) {
+        stored.clear();
+        return true;
+    }
+    std::string full;
+    if (!FNEXPAND(t, cwd_default(), full) || full.empty() || full.size() > width) return false;
+    stored = full;
+    return true;
+}
+
+bool mx_setting_dir(std::string_view typed, std::string& stored) {
+    std::string full;
+    if (!mx_setting_name(typed, kDirWidth, full)) return false;
+    if (!full.empty() && full.back() != '/' && full.back() != '\\') {
+        if (full.size() + 1 > kDirWidth) return false;
+        full += '/';
+    }
+    stored = full;
+    return true;
+}
+
+bool mx_setting_type(std::string_view typed, std::string& stored) {
+    const std::string_view t = trim(typed);
+    std::string out(t);
+    if (!out.empty() && out.front() != '.') out.insert(out.begin(), '.');
+    if (out.size() > kTypeWidth) return false;
+    stored = out;
+    return true;
+}
+
+std::string mx_colors_text(std::span<const std::int32_t, 7> colors) {
+    static constexpr std::array<const char*, 7> kNames = {"Text ", "Mark ", "Menu ", "Brit ",
+                                                          "Flip ", "Titl ", "Err  "};
+    std::string text;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        // A value beyond three digits is shown as asterisks, as a
+        // formatted field that overflows.
+        char field[8];
+        const std::int32_t v = colors[i];
+        if (v < -99 || v > 999) std::snprintf(field, sizeof field, "***");
+        else std::snprintf(field, sizeof field, "%3d", static_cast<int>(v));
+        text += field;
+        text += kNames[i];
+    }
+    return text;
+}
+
+void mx_fill_blank_dirs() {
+    PCSTUFF& s = pcstuff();
+    if (is_blank(s.SCRPATH)) s.SCRPATH = s.HOME;
+    for (Text<48>* dir : {&s.INPPATH, &s.OUTPATH, &s.PLTPATH})
+        if (is_blank(*dir)) *dir = s.CWD;
+}
+
+}  // namespace zolm

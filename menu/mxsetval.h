@@ -1,0 +1,35 @@
+// The values the settings forms store: typed directories, file types and
+// names brought to the form the configuration keeps, and the COLORS text
+// rebuilt from the seven screen attributes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// A typed directory expanded against CWD, with the directory separator
+// added at its end when it has none.
+// A blank text stays blank; false (stored unchanged) when the full name
+// does not fit 48 characters.
+bool mx_setting_dir(std::string_view typed, std::string& stored);
+
+// A typed file type with a "." put in front when it has none; blank stays
+// blank; false when it would not fit 4 characters.
+bool mx_setting_type(std::string_view typed, std::string& stored);
+
+// A typed file name (printer port, configuration file) expanded against
+// CWD; blank stays blank; false when it would not fit width characters.
+bool mx_setting_name(std::string_view typed, std::size_t width, std::string& stored);
+
+// The COLORS text for the seven attributes (Text, Mark, Menu, Brit, Flip,
+// Titl, Err), each a 3-digit field followed by its 5-character name.
+std::string mx_colors_text(std::span<const std::int32_t, 7> colors);
+
+// After the configuration is stored: a blank work directory holds HOME and
+// blank input, output and plot directories hold CWD, in memory only.
+void mx_fill_blank_dirs();
+
+}  // namespace zolm
