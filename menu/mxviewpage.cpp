@@ -82,9 +82,11 @@ bool ViewerPage::find(std::string_view text, const std::function<bool()>& stop) 
     return false;
 }
 
-kit::Status ViewerPage::write_range(std::string_view target, bool append) {
+kit::Status ViewerPage::write_range(std::string_view target, bool append, bool* opened) {
     const Range range = marked_range();
+    if (opened) *opened = false;
     return kit::rewrite_file(target, [&](kit::File& out) {
+        if (opened) *opened = true;
         if (append) {
             // An old file that is there but cannot be read is not replaced
             // by the range alone.

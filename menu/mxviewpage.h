@@ -74,8 +74,9 @@ public:
 
     // Writes the marked range to target as plain text lines: a new file
     // renamed over any old one, or with append the old file's text followed
-    // by the range. A failure leaves the old file whole.
-    kit::Status write_range(std::string_view target, bool append);
+    // by the range. A failure leaves the old file whole; opened tells
+    // whether the new file could be opened at all.
+    kit::Status write_range(std::string_view target, bool append, bool* opened = nullptr);
 
 private:
     std::size_t last_top() const { return line_count() > kRows ? line_count() - kRows : 0; }

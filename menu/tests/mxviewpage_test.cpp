@@ -161,8 +161,10 @@ TEST_F(ViewerPageTest, SaveWritesTheRangeNewOrAppendedAndAFailureIsReported) {
     ASSERT_TRUE(page.write_range(out, false).ok) << "without append the file is replaced";
     EXPECT_EQ(read_text_file(out), appended.substr(expected.size()));
 
-    const kit::Status failed = page.write_range(dir.dir + "/missing/SAVED.TXT", false);
+    bool opened = true;
+    const kit::Status failed = page.write_range(dir.dir + "/missing/SAVED.TXT", false, &opened);
     EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(opened);
     EXPECT_FALSE(failed.message.empty());
 }
 

@@ -1,0 +1,231 @@
+#include "menu/mxview.h"
+
+#include <array>
+#include <string>
+
+#include "flib/runtime/pcstuff.h"
+#include "menu/mxfname.h"
+#include "menu/mxviewpage.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "platform/kit/printer.h"
+#include "platform/kit/scratch.h"
+#include "sx/sxkeys.h"
+#include "sx/sxloop.h"
+#include "sx/sxmenu.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr int kNameRow = 0;   // the file's name
+constexpr int kFirstRow = 1;  // the file's lines: rows 1..22
+constexpr int kKeyRow = 23;   // the key line
+constexpr int kF1Code = 259;
+constexpr int kF7Code = 265;
+
+constexpr std::string_view kKeyLine =
+    "^|v PgUp PgDn,  <F1>Help,  (S)ave,        Prin(T),  (M)ark,  (F)ind,  <F7>Quit  ";
+
+constexpr std::array<std::string_view, 9> kHelpLines = {
+    "Use the arrow keys, PgUp, PgDn to scroll through the file.",
+    "<F1>Help  - Help menu",
+    "(S)ave    - Saves lines between Mark and bottom of screen in a file.",
+    "Prin(T)   - Prints lines between Mark and bottom of screen.",
+    "(M)ark    - Toggles marker for Print/Save Region.",
+    "(F)ind  - Search forward for string (case ignored).",
+    "Ctrl-Home - To top of file.",
+    "Ctrl-End  - To end of file.",
+    "<F7>Quit  - Exits viewer and returns to Main Menu.",
+};
+
+std::string pad(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+void draw(ViewerPage& page, const std::string& name) {
+    const SXSCREEN& s = sxscreen();
+    const int text = s.attr(kText);
+    const int mark = s.attr(kMark);
+    // The message line shares the top row: a message stays until the next key.
+    if (!s.Qwarn) sx_put(kNameRow, 0, pad(" " + name, 80), s.attr(kTitl));
+    for (std::size_t r = 0; r < ViewerPage::kRows; ++r) {
+        const bool marked = page.mark() != 0 && page.top() + r == page.mark();
+        sx_put(kFirstRow + static_cast<int>(r), 0, pad(page.row_text(r), 80), marked ? mark : text);
+    }
+    sx_put(kKeyRow, 0, pad(std::string(kKeyLine), 80), s.attr(kMenu));
+}
+
+void help() {
+    const int menu = sxscreen().attr(kMenu);
+    sx_clear_rows(kFirstRow, kFirstRow + static_cast<int>(ViewerPage::kRows) - 1, menu);
+    int row = kFirstRow + 2;
+    for (std::string_view l : kHelpLines) sx_put(row++, 8, l, menu);
+    SXANYKEY("Press any key to continue...");
+}
+
+// Copies the marked range to target; a printer device gets it through a
+// scratch file handed to the printer.
+void copy_range(ViewerPage& page, const std::string& target, bool append) {
+    const kit::DeviceName device = kit::device_name(target);
+    if (device.kind == kit::DeviceKind::printer) {
+        std::string scratch;
+        if (!kit::make_scratch_name("zolmview", ".prn", scratch).ok) {
+            SXERR("Can't open " + target);
+            return;
+        }
+        bool opened = false;
+        if (!page.write_range(scratch, false, &opened).ok) {
+            SXERR(opened ? "I/O Error writing Output" : "Can't open " + target);
+        } else {
+            const kit::PrintResult printed = kit::hand_to_printer(scratch, device.device);
+            if (!printed.ok) SXERR(printed.message);
+        }
+        (void)kit::delete_file(scratch);
+        return;
+    }
+    bool opened = false;
+    if (!page.write_range(target, append, &opened).ok)
+        SXERR(opened ? "I/O Error writing Output" : "Can't open " + target);
+}
+
+}  // namespace
+
+void MXFNVIEW(std::string& name, std::string_view defspec, int mode, std::int16_t& status) {
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage saved{};
+    scr.save(saved);
+    std::string text = mode == 1 && name.find_first_not_of(' ') == std::string::npos ? std::string(defspec) : name;
+    status = 1;
+    for (;;) {
+        int function = 0, key = 0;
+        std::int32_t value = 0;
+        SXINPSTR("File Name:", text, value, 60, 1, function, key);
+        if (function != fn::kEnter) break;
+        std::string chosen = text;
+        std::int16_t result = 1;
+        if (mode == 1) MXFNINP(chosen, defspec, 12, 10, result);
+        else MXFNOUT(chosen, defspec, 12, 10, result);
+        if (result == 2) {
+            name = chosen;
+            status = 2;
+            break;
+        }
+    }
+    SXREDRAW(saved);
+}
+
+void MXVIEW() {
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage saved{};
+    scr.save(saved);
+    const PCSTUFF& s = pcstuff();
+    const std::string pattern = trimmed(s.OUTPATH) + "*" + trimmed(s.OUTTYPE);
+    std::string name = trimmed(s.OUTFILE);
+    ViewerPage page;
+    for (;;) {
+        std::int16_t status = 1;
+        MXFNVIEW(name, pattern, 1, status);
+        if (status == 1) {
+            scr.restore(saved);
+            return;
+        }
+        if (page.open(name)) break;
+        SXERR("Can't access " + name);
+    }
+
+    const auto on_key = [&](const SxKey& k) {
+        const char letter = k.function == 0 && k.character >= 'a' && k.character <= 'z'
+                                ? static_cast<char>(k.character - 32)
+                                : static_cast<char>(k.function == 0 ? k.character : 0);
+        switch (k.function) {
+            case fn::kUp:
+                page.line_up();
+                return SxStep::redraw;
+            case fn::kDown:
+                page.line_down();
+                return SxStep::redraw;
+            case fn::kPgUp:
+                page.page_up();
+                return SxStep::redraw;
+            case fn::kPgDn:
+            case fn::kEnter:
+                page.page_down();
+                return SxStep::redraw;
+            case fn::kLeft:
+                page.left();
+                return SxStep::redraw;
+            case fn::kRight:
+                page.right();
+                return SxStep::redraw;
+            case fn::kCtrlLeft:
+                page.far_left();
+                return SxStep::redraw;
+            case fn::kCtrlRight:
+                page.far_right();
+                return SxStep::redraw;
+            case fn::kHome:
+            case fn::kCtrlPgUp:
+                page.to_top();
+                return SxStep::redraw;
+            case fn::kEnd:
+            case fn::kCtrlPgDn:
+                page.to_end();
+                return SxStep::redraw;
+            default:
+                break;
+        }
+        if (k.code == kF7Code || letter == 'Q') return SxStep::leave;
+        if (k.code == kF1Code || QISHELP(k.function) || letter == 'H') {
+            help();
+            return SxStep::redraw;
+        }
+        switch (letter) {
+            case 'M':
+                page.toggle_mark();
+                return SxStep::redraw;
+            case 'S': {
+                std::string target;
+                std::int16_t status = 1;
+                MXFNVIEW(target, pattern, 2, status);
+                // The output dialog deleted a file to be overwritten: one
+                // still there is to be appended to.
+                if (status == 2) copy_range(page, target, kit::file_exists(target));
+                return SxStep::redraw;
+            }
+            case 'T': {
+                std::string printer = trimmed(s.PRINTER);
+                if (printer.empty()) printer = "PRN";
+                copy_range(page, printer, false);
+                return SxStep::redraw;
+            }
+            case 'F': {
+                int function = 0, key = 0;
+                std::int32_t value = 0;
+                std::string text = page.search_text();
+                SXINPSTR("Search for:", text, value, 40, 1, function, key);
+                const std::string wanted(sx_trim(text));
+                if (function != fn::kEnter || wanted.empty()) return SxStep::redraw;
+                page.search_text() = wanted;
+                const bool found = page.find(wanted, [] {
+                    std::uint8_t c = 0;
+                    int code = 0, f = 0;
+                    return QKEYHIT(c, code, f);
+                });
+                if (!found) SXERR(wanted + " not found.");
+                return SxStep::redraw;
+            }
+            default:
+                break;
+        }
+        sx_kit().beep();
+        return SxStep::keep;
+    };
+    sx_modal([&] { draw(page, name); }, on_key, SxLoopOptions{.clear_message = true});
+    scr.restore(saved);
+}
+
+}  // namespace zolm

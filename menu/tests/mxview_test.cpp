@@ -1,0 +1,96 @@
+#include "menu/mxview.h"
+
+#include "flib/runtime/pcstuff.h"
+#include "platform/kit/rewrite.h"
+#include "sx/tests/sx_test_util.h"
+
+namespace sx_test {
+namespace {
+
+using namespace zolm;
+
+// Screen rows: the file's lines start on row 1.
+constexpr int kFirst = 1;
+
+class Viewer : public SxScreenTest {
+protected:
+    void SetUp() override {
+        SxScreenTest::SetUp();
+        sx_define_windows();
+        PCSTUFF& s = pcstuff();
+        put_text(s.OUTTYPE, ".OUT");
+        put_text(s.OUTPATH, dir.dir + "/");
+        put_text(s.OUTFILE, listing);
+        for (int i = 1; i <= 60; ++i) {
+            if (i == 3) {
+                for (int k = 0; k < 200; ++k) long_line += static_cast<char>('a' + k % 26);
+                text += long_line + "\n";
+            } else {
+                text += "Row " + std::to_string(i) + "\n";
+            }
+        }
+        ASSERT_TRUE(kit::rewrite_file(listing, text).ok);
+    }
+    // Runs the viewer on a fresh scripted screen.
+    void view(const std::string& script) {
+        start(script);
+        sx_define_windows();
+        MXVIEW();
+    }
+    TempFiles dir{{}};
+    std::string listing = dir.dir + "/RUN.OUT";
+    std::string long_line;
+    std::string text;
+};
+
+TEST_F(Viewer, RightStopsAtColumn62AndEndShowsTheLastPage) {
+    view("<Enter><Right><Right><Right><Right><Ctrl-Left><End><F7>");
+    const auto& w = backend->waits;
+    ASSERT_EQ(w.size(), 8u);
+    EXPECT_EQ(row_text(w[1], kFirst), "Row 1" + std::string(75, ' '));
+    EXPECT_EQ(row_text(w[1], 23, 0, 19), "^|v PgUp PgDn,  <F1>");
+    // After the fourth Right the line is shown from column 62 to its cut at 140.
+    EXPECT_EQ(row_text(w[5], kFirst + 2), long_line.substr(61, 79) + " ");
+    EXPECT_EQ(row_text(w[4], kFirst + 2), long_line.substr(60, 79) + " ");
+    EXPECT_EQ(row_text(w[6], kFirst + 2), long_line.substr(0, 79) + " ") << "Ctrl-Left goes back to column 1";
+    EXPECT_EQ(row_text(w[7], kFirst + 21, 0, 6), "Row 60 ");
+    EXPECT_EQ(row_text(w[7], kFirst, 0, 6), "Row 39 ");
+}
+
+TEST_F(Viewer, FindIgnoresCaseAndReportsAMiss) {
+    view("<Enter>fROW 45<Enter><F7>");
+    const auto& w = backend->waits;
+    // The page after the find ends with the matching line.
+    const auto found = std::find_if(
+        w.begin(), w.end(), [](const kit::CellBuffer& c) { return row_text(c, kFirst + 21, 0, 6) == "Row 45 "; });
+    ASSERT_NE(found, w.end());
+    EXPECT_EQ(row_text(*found, kFirst, 0, 6), "Row 24 ");
+
+    view("<Enter>fnothing<Enter><F7>");
+    EXPECT_NE(row_text(backend->waits.back(), 0).find("nothing not found."), std::string::npos);
+    EXPECT_EQ(row_text(backend->waits.back(), kFirst, 0, 5), "Row 1 ") << "the view stays";
+}
+
+TEST_F(Viewer, SaveCopiesFromTheMarkOrTheTopToTheBottomOfTheScreen) {
+    view("<Enter><Down>m<PgDn>sPART.OUT<Enter><F7>");
+    std::string expected;
+    for (int i = 2; i <= 44; ++i)
+        expected += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
+    EXPECT_EQ(read_text_file(dir.dir + "/PART.OUT"), expected);
+
+    view("<Enter>sALL.OUT<Enter><F7>");
+    std::string top;
+    for (int i = 1; i <= 22; ++i) top += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
+    EXPECT_EQ(read_text_file(dir.dir + "/ALL.OUT"), top);
+}
+
+TEST_F(Viewer, EscapeAtTheNamePromptLeavesAndTheScreenIsRestored) {
+    start("<Esc>");
+    const std::string before = row(5);
+    MXVIEW();
+    EXPECT_EQ(row(5), before);
+    EXPECT_EQ(backend->waits.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sx_test
