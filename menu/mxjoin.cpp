@@ -1,5 +1,7 @@
 #include "menu/mxjoin.h"
 
+#include "menu/mxview.h"
+
 namespace zolm {
 
 bool mx_run_editor(std::string&, std::int16_t&, int& result) {
@@ -7,7 +9,10 @@ bool mx_run_editor(std::string&, std::int16_t&, int& result) {
     return false;
 }
 
-bool mx_view_output() { return false; }
+bool mx_view_output() {
+    MXVIEW();
+    return true;
+}
 
 bool mx_show_help(std::string_view) { return false; }
 

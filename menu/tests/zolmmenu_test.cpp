@@ -111,12 +111,13 @@ TEST(MenuProgram, DigitsThreeAndFourReadTheStartupFileBack) {
         m.write("ZOLMINIT.INI", startup);
         EXPECT_EQ(m.run("4", "<Enter>"), 3);  // the script ends in the menu
         EXPECT_FALSE(m.exists("ZOLMINIT.INI"));
-        EXPECT_EQ(m.dump_row(0).substr(0, 47), " Not available yet: View Output or Another File");
+        EXPECT_NE(m.dump_row(11).find("File Name:"), std::string::npos) << "the viewer asks for the file";
+        EXPECT_NE(m.dump_row(12).find("run.out"), std::string::npos) << "the last run's output is proposed";
         EXPECT_EQ(m.run("4", "<Esc>"), 4);  // no start-up file to read back now
         EXPECT_NE(m.console.find(" -- Fatal Error in ZOLMMENU: ARG(1) = 4 --"), std::string::npos) << m.console;
         // The output name read back stays, as the debug dump at the end shows.
         m.write("ZOLMINIT.INI", startup);
-        EXPECT_EQ(m.run("4 /d", "<Enter><Esc><Enter>"), 0);
+        EXPECT_EQ(m.run("4 /d", "<Enter><Esc><Esc><Enter>"), 0);
         const std::string dump = m.read("dump.txt");
         EXPECT_NE(dump.find("OUTFILE=run.out"), std::string::npos) << dump;
         EXPECT_NE(dump.find("PGMID  =  "), std::string::npos) << dump;
