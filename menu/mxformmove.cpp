@@ -1,0 +1,88 @@
+#include "menu/mxformmove.h"
+
+#include "sx/sxkeys.h"
+
+namespace zolm {
+
+namespace {
+
+// The custom form's grid: two fields (directory, type) on each of the five
+// file rows (0..9), the printer (10), seven colour cells (11..17) and the
+// save field (18).
+constexpr int kPrinter = 10, kFirstColour = 11, kLastColour = 17, kSave = 18;
+
+int grid_row_up(int field) {
+    if (field >= 2 && field < kPrinter) return field - 2;
+    if (field == kPrinter) return 8;
+    if (field >= kFirstColour && field <= kLastColour) return kPrinter;
+    if (field == kSave) return kFirstColour;
+    return kSave;  // the first file row wraps to the last field
+}
+
+int grid_row_down(int field) {
+    if (field < 8) return field + 2;
+    if (field < kPrinter) return kPrinter;
+    if (field == kPrinter) return kFirstColour;
+    if (field >= kFirstColour && field <= kLastColour) return kSave;
+    return 0;  // the save field wraps to the first
+}
+
+}  // namespace
+
+FormMove mx_form_move(SettingsForm form, int code) {
+    if (QISHELP(code)) return FormMove::help;
+    switch (code) {
+        case 1:
+            return FormMove::cancel;
+        case 2:
+            return FormMove::enter;
+        case 3:
+        case 15:
+            return FormMove::first;
+        case 4:
+        case 16:
+            return form == SettingsForm::custom ? FormMove::row_up : FormMove::previous;
+        case 5:
+            return form == SettingsForm::run ? FormMove::first : FormMove::previous;
+        case 6:
+        case 17:
+        case 25:
+            return FormMove::previous;
+        case 7:
+        case 18:
+        case 21:
+            return FormMove::next;
+        case 8:
+        case 19:
+            return FormMove::last;
+        case 9:
+        case 20:
+            return form == SettingsForm::custom ? FormMove::row_down : FormMove::next;
+        case 10:
+            return form == SettingsForm::run ? FormMove::last : FormMove::next;
+        default:
+            return FormMove::invalid;
+    }
+}
+
+int mx_form_target(SettingsForm form, FormMove move, int field, int n) {
+    if (n <= 0) return 0;
+    switch (move) {
+        case FormMove::first:
+            return 0;
+        case FormMove::last:
+            return n - 1;
+        case FormMove::previous:
+            return (field + n - 1) % n;
+        case FormMove::next:
+            return (field + 1) % n;
+        case FormMove::row_up:
+            return form == SettingsForm::custom ? grid_row_up(field) : (field + n - 1) % n;
+        case FormMove::row_down:
+            return form == SettingsForm::custom ? grid_row_down(field) : (field + 1) % n;
+        default:
+            return field;
+    }
+}
+
+}  // namespace zolm
