@@ -1,0 +1,77 @@
+#include "menu/mxconfig.h"
+
+#include <filesystem>
+
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/pcstuff.h"
+#include "sx/sxtext.h"
+#include "sx/tests/sx_test_util.h"
+
+namespace sx_test {
+namespace {
+
+using namespace zolm;
+
+class ConfigFilesForm : public SxScreenTest {
+protected:
+    void SetUp() override {
+        SxScreenTest::SetUp();
+        pc_standard_settings("");
+        PCSTUFF& s = pcstuff();
+        put_text(s.CFGFILE, dir.dir + "/ZOLM90.CFG");
+        put_text(s.CWD, dir.dir + "/");
+        put_text(s.EDITINI, "");
+        put_text(s.PLOTINI, "");
+    }
+    int form(const std::string& script) {
+        start(script);
+        sx_define_windows();
+        std::int16_t cancelled = -1;
+        MXCONFIG(cancelled);
+        return cancelled;
+    }
+    std::string message() const {
+        const std::string r(sx_trim(row(0)));
+        return r.substr(std::min(r.size(), r.find_first_not_of(' ')));
+    }
+    bool written() const { return std::filesystem::exists(dir.dir + "/ZOLM90.CFG"); }
+    TempFiles dir{{}};
+};
+
+TEST_F(ConfigFilesForm, YesStoresTheExpandedNamesAndWritesTheFile) {
+    sxscreen().WXattr[0] = 7;
+    EXPECT_EQ(form("ed.ini<Enter>plot.ini<Enter><Enter>"), 0);
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), dir.dir + "/ed.ini");
+    EXPECT_EQ(trimmed(pcstuff().PLOTINI), dir.dir + "/plot.ini");
+    EXPECT_TRUE(written());
+    EXPECT_EQ(trimmed(pcstuff().COLORS), "  7Text " + std::string(sx_trim(kStandardColors.substr(8))))
+        << "rebuilt from the colours";
+}
+
+TEST_F(ConfigFilesForm, NoCancelAndEscapeChangeNothing) {
+    struct Case {
+        const char* keys;
+        int cancelled;
+    };
+    const Case cases[] = {
+        {"ed.ini<Enter><Enter><Right><Enter>", 0},
+        {"ed.ini<Enter><Enter><Right><Right><Enter>", 1},
+        {"ed.ini<Enter><Esc>", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(form(c.keys), c.cancelled) << c.keys;
+        EXPECT_TRUE(is_blank(pcstuff().EDITINI)) << c.keys;
+        EXPECT_EQ(message(), "Configuration file not changed.") << c.keys;
+        EXPECT_FALSE(written()) << c.keys;
+    }
+}
+
+TEST_F(ConfigFilesForm, AFailedWriteKeepsTheNamesAndSaysSo) {
+    put_text(pcstuff().CFGFILE, dir.dir + "/missing/ZOLM90.CFG");
+    EXPECT_EQ(form("ed.ini<Enter><Enter><Enter>"), 0);
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), dir.dir + "/ed.ini");
+    EXPECT_EQ(message(), "Error creating configuration file");
+}
+
+}  // namespace
+}  // namespace sx_test
