@@ -1,5 +1,6 @@
 #include "menu/mxconfig.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -8,7 +9,6 @@
 #include "menu/mx2.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
-#include "menu/pcmakcfg.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -34,19 +34,12 @@ void MXCONFIG(std::int16_t& cancelled) {
     kit::Screen& scr = sx_kit();
     const std::int32_t colour = sxscreen().attr(kMenu);
     std::array<std::string, 2> names = {trimmed(s.EDITINI), trimmed(s.PLOTINI)};
-    const std::vector<std::string> answers = {"    Yes    ", "    No     ", "  Cancel   "};
     int answer = 1;
     const int n = 3;
     const auto row_of = [](int i) { return 3 + 3 * i; };
 
     const auto save_buttons = [&](int mode, int& function, int& key) {
-        kit::ScreenImage img{};
-        scr.save(img);
-        scr.draw_into(img);
-        int cur = answer;
-        WXBUTTON(kFormWindow, img, row_of(2), kEntry - 1, answers, 3, mode, cur, function, key);
-        scr.draw_on_screen();
-        if (mode != 4 && function != fn::kEscape) answer = cur;
+        mx_save_buttons(kFormWindow, row_of(2), kEntry - 1, mode, answer, function, key);
     };
     const auto draw = [&] {
         scr.define_window(kFormWindow, kTop, kLeft, kBottom, kRight, static_cast<std::uint8_t>(colour),
@@ -64,7 +57,6 @@ void MXCONFIG(std::int16_t& cancelled) {
     };
     draw();
 
-    bool escaped = false;
     for (int i = 0;;) {
         int function = 0, key = 0;
         if (i < 2) {
@@ -83,42 +75,20 @@ void MXCONFIG(std::int16_t& cancelled) {
         } else {
             save_buttons(5, function, key);
         }
-        if (function == fn::kEscape) {
-            escaped = true;
-            break;
-        }
-        const FormMove move = mx_form_move(SettingsForm::config, function);
-        if (move == FormMove::cancel) {
-            answer = 3;
-            break;
-        }
-        if (move == FormMove::enter && i == n - 1) break;
-        if (move == FormMove::help) {
-            SXERR("Help on " + std::string(sx_trim(kHelp[static_cast<std::size_t>(i)])) + " is not available");
-            continue;
-        }
-        if (move == FormMove::invalid) {
-            SXBADKEY(key, function);
-            continue;
-        }
-        i = move == FormMove::enter ? i + 1 : mx_form_target(SettingsForm::config, move, i, n);
+        const FormStep step =
+            mx_form_step(SettingsForm::config, function, key, kHelp[static_cast<std::size_t>(i)], i, n);
+        if (step == FormStep::cancelled) answer = 3;
+        if (step == FormStep::cancelled || step == FormStep::answered) break;
     }
 
-    cancelled = escaped || answer == 3 ? 1 : 0;
-    if (escaped || answer != 1) {
+    cancelled = answer == 3 ? 1 : 0;
+    if (answer != 1) {
         SXERR("Configuration file not changed.");
         return;
     }
-    SXERR("Updating " + trimmed(s.CFGFILE));
     put_text(s.EDITINI, names[0]);
     put_text(s.PLOTINI, names[1]);
-    const SXSCREEN& x = sxscreen();
-    put_text(s.COLORS, mx_colors_text(std::span<const std::int32_t, 7>(x.WXattr)));
-    bool error = false;
-    PCMAKCFG(1, error);
-    if (error) SXERR("Error creating configuration file");
-    else SXMSGCLR();
-    mx_fill_blank_dirs();
+    mx_store_configuration();
 }
 
 }  // namespace zolm

@@ -1,6 +1,12 @@
 #include "menu/mxformmove.h"
 
+#include <string>
+#include <vector>
+
 #include "sx/sxkeys.h"
+#include "sx/sxmenu.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
 
 namespace zolm {
 
@@ -83,6 +89,40 @@ int mx_form_target(SettingsForm form, FormMove move, int field, int n) {
         default:
             return field;
     }
+}
+
+FormStep mx_form_step(SettingsForm form, int function, int key, std::string_view help, int& field, int n) {
+    const FormMove move = mx_form_move(form, function);
+    switch (move) {
+        case FormMove::cancel:
+            return FormStep::cancelled;
+        case FormMove::help:
+            // The help viewer is not part of the build yet.
+            SXERR("Help on " + std::string(sx_trim(help)) + " is not available");
+            return FormStep::again;
+        case FormMove::invalid:
+            SXBADKEY(key, function);
+            return FormStep::again;
+        case FormMove::enter:
+            if (field == n - 1) return FormStep::answered;
+            field = (field + 1) % n;
+            return FormStep::moved;
+        default:
+            field = mx_form_target(form, move, field, n);
+            return FormStep::moved;
+    }
+}
+
+void mx_save_buttons(int unit, int row, int margin, int mode, int& answer, int& function, int& key) {
+    static const std::vector<std::string> kAnswers = {"    Yes    ", "    No     ", "  Cancel   "};
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage img{};
+    scr.save(img);
+    scr.draw_into(img);
+    int cur = answer;
+    WXBUTTON(unit, img, row, margin, kAnswers, 3, mode, cur, function, key);
+    scr.draw_on_screen();
+    if (mode != 4 && function != fn::kEscape) answer = cur;
 }
 
 }  // namespace zolm

@@ -92,32 +92,16 @@ void MXSETRUN(std::int16_t& go_on) {
     };
     draw();
 
-    bool escaped = false;
     for (int i = 0;;) {
         int function = 0, key = 0;
         button(i, 5, function, key);
-        if (function == fn::kEscape) {
-            escaped = true;
-            break;
-        }
-        const FormMove move = mx_form_move(SettingsForm::run, function);
-        if (move == FormMove::cancel) {
-            answer = 3;
-            break;
-        }
-        if (move == FormMove::enter && i == n - 1) break;
-        if (move == FormMove::help) {
-            SXERR("Help on " + std::string(sx_trim(fields()[static_cast<std::size_t>(i)].help)) + " is not available");
-            continue;
-        }
-        if (move == FormMove::invalid) {
-            SXBADKEY(key, function);
-            continue;
-        }
-        i = move == FormMove::enter ? i + 1 : mx_form_target(SettingsForm::run, move, i, n);
+        const FormStep step =
+            mx_form_step(SettingsForm::run, function, key, fields()[static_cast<std::size_t>(i)].help, i, n);
+        if (step == FormStep::cancelled) answer = 3;
+        if (step == FormStep::cancelled || step == FormStep::answered) break;
     }
 
-    if (escaped || answer != 1) {
+    if (answer != 1) {
         SXERR("Run Settings not changed.");
         s.SETRUN = kept;
     } else {
@@ -129,7 +113,7 @@ void MXSETRUN(std::int16_t& go_on) {
         if (error) SXERR("Error updating " + name);
         else SXMSGCLR();
     }
-    go_on = escaped || answer == 3 ? 0 : 1;
+    go_on = answer == 3 ? 0 : 1;
 }
 
 }  // namespace zolm

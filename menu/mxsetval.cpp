@@ -5,6 +5,9 @@
 
 #include "flib/runtime/filenames.h"
 #include "flib/runtime/pcstuff.h"
+#include "menu/pcmakcfg.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
 
 namespace zolm {
 
@@ -83,6 +86,17 @@ void mx_fill_blank_dirs() {
     if (is_blank(s.SCRPATH)) s.SCRPATH = s.HOME;
     for (Text<48>* dir : {&s.INPPATH, &s.OUTPATH, &s.PLTPATH})
         if (is_blank(*dir)) *dir = s.CWD;
+}
+
+void mx_store_configuration() {
+    PCSTUFF& s = pcstuff();
+    SXERR("Updating " + trimmed(s.CFGFILE));
+    put_text(s.COLORS, mx_colors_text(std::span<const std::int32_t, 7>(sxscreen().WXattr)));
+    bool error = false;
+    PCMAKCFG(1, error);
+    if (error) SXERR("Error creating configuration file");
+    else SXMSGCLR();
+    mx_fill_blank_dirs();
 }
 
 }  // namespace zolm

@@ -32,4 +32,11 @@ std::string mx_colors_text(std::span<const std::int32_t, 7> colors);
 // blank input, output and plot directories hold CWD, in memory only.
 void mx_fill_blank_dirs();
 
+// The end of a settings form answered "Yes" (after its own values are
+// stored): "Updating " CFGFILE on the message line, the COLORS text
+// rebuilt from the screen colours, the configuration file written ("Error
+// creating configuration file" on failure, the settings kept in memory),
+// then the blank directories filled.
+void mx_store_configuration();
+
 }  // namespace zolm

@@ -1,41 +1,25 @@
 #include "menu/mxconfig.h"
 
-#include <filesystem>
-
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
-#include "sx/sxtext.h"
-#include "sx/tests/sx_test_util.h"
+#include "menu/tests/settings_form_fixture.h"
 
 namespace sx_test {
 namespace {
 
 using namespace zolm;
 
-class ConfigFilesForm : public SxScreenTest {
+class ConfigFilesForm : public SettingsFormTest {
 protected:
     void SetUp() override {
-        SxScreenTest::SetUp();
-        pc_standard_settings("");
-        PCSTUFF& s = pcstuff();
-        put_text(s.CFGFILE, dir.dir + "/ZOLM90.CFG");
-        put_text(s.CWD, dir.dir + "/");
-        put_text(s.EDITINI, "");
-        put_text(s.PLOTINI, "");
+        SettingsFormTest::SetUp();
+        put_text(pcstuff().EDITINI, "");
+        put_text(pcstuff().PLOTINI, "");
     }
     int form(const std::string& script) {
-        start(script);
-        sx_define_windows();
+        open(script);
         std::int16_t cancelled = -1;
         MXCONFIG(cancelled);
         return cancelled;
     }
-    std::string message() const {
-        const std::string r(sx_trim(row(0)));
-        return r.substr(std::min(r.size(), r.find_first_not_of(' ')));
-    }
-    bool written() const { return std::filesystem::exists(dir.dir + "/ZOLM90.CFG"); }
-    TempFiles dir{{}};
 };
 
 TEST_F(ConfigFilesForm, YesStoresTheExpandedNamesAndWritesTheFile) {

@@ -1,40 +1,26 @@
 #include "menu/mxsetrun.h"
 
-#include <filesystem>
-
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
-#include "sx/sxtext.h"
-#include "sx/tests/sx_test_util.h"
+#include "menu/tests/settings_form_fixture.h"
 
 namespace sx_test {
 namespace {
 
 using namespace zolm;
 
-class RunSettingsForm : public SxScreenTest {
+class RunSettingsForm : public SettingsFormTest {
 protected:
     void SetUp() override {
-        SxScreenTest::SetUp();
-        pc_standard_settings("");
-        put_text(pcstuff().CFGFILE, dir.dir + "/ZOLM90.CFG");
+        SettingsFormTest::SetUp();
         pcstuff().SETRUN[0] = 1;  // "Prompt": Right chooses "Use Editor"
         standard = pcstuff().SETRUN;
     }
-    // Runs the form on a fresh scripted screen; go_on out.
+    // Runs the form; go_on out.
     int form(const std::string& script) {
-        start(script);
-        sx_define_windows();
+        open(script);
         std::int16_t go_on = -1;
         MXSETRUN(go_on);
         return go_on;
     }
-    // The message line without the blanks around the text.
-    std::string message() const {
-        const std::string r(sx_trim(row(0)));
-        return r.substr(std::min(r.size(), r.find_first_not_of(' ')));
-    }
-    TempFiles dir{{}};
     std::array<std::int16_t, 8> standard{};
 };
 
@@ -55,14 +41,14 @@ TEST_F(RunSettingsForm, NoGoesOnWithoutChangesAndCancelOrEscapeGoBack) {
         EXPECT_EQ(form(c.keys), c.go_on) << c.keys;
         EXPECT_EQ(pcstuff().SETRUN, standard) << c.keys;
         EXPECT_EQ(message(), "Run Settings not changed.") << c.keys;
-        EXPECT_FALSE(std::filesystem::exists(dir.dir + "/ZOLM90.CFG")) << c.keys;
+        EXPECT_FALSE(written()) << c.keys;
     }
 }
 
 TEST_F(RunSettingsForm, YesKeepsTheChoiceAndWritesTheConfiguration) {
     EXPECT_EQ(form(std::string(kChangeInput) + "<Enter>"), 1);
     EXPECT_EQ(pcstuff().SETRUN[0], 2);
-    EXPECT_TRUE(std::filesystem::exists(dir.dir + "/ZOLM90.CFG"));
+    EXPECT_TRUE(written());
     EXPECT_EQ(message(), "");
 }
 

@@ -1,0 +1,99 @@
+#include "menu/mxcustom.h"
+
+#include "menu/tests/settings_form_fixture.h"
+
+namespace sx_test {
+namespace {
+
+using namespace zolm;
+
+class ProgramDefaultsForm : public SettingsFormTest {
+protected:
+    void SetUp() override {
+        SettingsFormTest::SetUp();
+        PCSTUFF& s = pcstuff();
+        put_text(s.HOME, dir.dir + "/home/");
+        for (Text<48>* d : {&s.SCRPATH, &s.INPPATH, &s.OUTPATH, &s.PLTPATH}) put_text(*d, "");
+        put_text(pcstufx().DATPATH, "");
+        colours = sxscreen().WXattr;
+    }
+    int form(const std::string& script) {
+        open(script);
+        std::int16_t cancelled = -1;
+        MXCUSTOM(cancelled);
+        return cancelled;
+    }
+    std::array<std::int32_t, 7> colours{};
+};
+
+// From the first colour cell (after the printer): Down to the save field.
+constexpr const char* kColourToYes = "<Down><Enter>";
+
+TEST_F(ProgramDefaultsForm, YesStoresNormalisedPathsAndTypesAndFillsBlankDirectories) {
+    const std::string keys = std::string("wrk<Enter>tmp<Enter>") +  // work files
+                             "<Enter>OUT<Enter>" +                  // input: directory left blank
+                             "<Enter><Enter>" +                     // output
+                             "plots<Enter>PLT<Enter>" +             // plot: kept as typed
+                             "<Enter>.DAT<Enter>" +                 // data
+                             "prn<Enter>" + kColourToYes;
+    EXPECT_EQ(form(keys), 0);
+    const PCSTUFF& s = pcstuff();
+    EXPECT_EQ(trimmed(s.SCRPATH), dir.dir + "/wrk/");
+    EXPECT_EQ(trimmed(s.SCRTYPE), ".tmp");
+    EXPECT_EQ(trimmed(s.INPTYPE), ".OUT");
+    EXPECT_EQ(trimmed(s.PLTPATH), "plots");
+    EXPECT_EQ(trimmed(s.PLTTYPE), "PLT");
+    EXPECT_EQ(trimmed(pcstufx().DATTYPE), ".DAT");
+    EXPECT_EQ(trimmed(s.PRINTER), "PRN");
+    EXPECT_EQ(trimmed(s.INPPATH), dir.dir + "/") << "a blank directory holds CWD in memory";
+    EXPECT_EQ(trimmed(s.OUTPATH), dir.dir + "/");
+    EXPECT_TRUE(written());
+    EXPECT_EQ(read_text_file(cfgfile()).find("INPPATH"), std::string::npos)
+        << "a blank directory is written without its line";
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(ProgramDefaultsForm, PickedColourShowsAtOnceAndNoCancelOrEscapePutItBack) {
+    // Work directory typed, then Up twice to the first colour cell, where
+    // Enter opens the picker: Right then Enter takes background 1,
+    // foreground 0 (the standard Text colour is 31).
+    const std::string pick = "wrk<Enter><Up><Up><Enter><Right><Enter>";
+    struct Case {
+        const char* end;
+        int cancelled;
+    };
+    const Case cases[] = {{"<Esc>", 1}, {"<Down><Right><Enter>", 0}, {"<Down><Right><Right><Enter>", 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(form(pick + c.end), c.cancelled) << c.end;
+        // After the picker the form shows the Text sample in the new colour.
+        const kit::CellBuffer& after = backend->waits.back();
+        const std::size_t at = row_text(after, 18).find("Text ");
+        ASSERT_NE(at, std::string::npos) << c.end;
+        EXPECT_EQ(after.at(18, static_cast<int>(at)).attr, 16) << c.end;
+        EXPECT_EQ(sxscreen().WXattr, colours) << c.end;
+        EXPECT_TRUE(is_blank(pcstuff().SCRPATH)) << c.end;
+        EXPECT_EQ(message(), "Configuration file not changed.") << c.end;
+        EXPECT_FALSE(written()) << c.end;
+    }
+}
+
+TEST_F(ProgramDefaultsForm, LongDirectoryLeftAsShownKeepsItsFullText) {
+    const std::string longdir = dir.dir + "/a-directory-name-past-the-field/";
+    ASSERT_GT(longdir.size(), 40u);
+    put_text(pcstuff().SCRPATH, longdir);
+    EXPECT_EQ(form("<Enter><Up><Up><Down><Enter>"), 0);
+    EXPECT_EQ(trimmed(pcstuff().SCRPATH), longdir);
+}
+
+TEST_F(ProgramDefaultsForm, TypeTooLongWithItsDotIsRefusedAndKept) {
+    const std::string kept = trimmed(pcstuff().SCRTYPE);
+    EXPECT_EQ(form("<Tab>ABCD<Enter><Esc>"), 1);
+    bool shown = false;
+    for (const kit::CellBuffer& w : backend->waits)
+        shown = shown || row_text(w, 0).find("Invalid File Type: ABCD") != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(trimmed(pcstuff().SCRTYPE), kept);
+}
+
+}  // namespace
+}  // namespace sx_test

@@ -1,0 +1,39 @@
+// Test support for the settings forms: standard settings, a configuration
+// file and current directory in a temporary directory, and the message line.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/pcstuff.h"
+#include "sx/sxtext.h"
+#include "sx/tests/sx_test_util.h"
+
+namespace sx_test {
+
+class SettingsFormTest : public SxScreenTest {
+protected:
+    void SetUp() override {
+        SxScreenTest::SetUp();
+        zolm::pc_standard_settings("");
+        zolm::put_text(zolm::pcstuff().CFGFILE, cfgfile());
+        zolm::put_text(zolm::pcstuff().CWD, dir.dir + "/");
+    }
+    // A fresh scripted screen with the library's windows, for one form.
+    void open(const std::string& script) {
+        start(script);
+        zolm::sx_define_windows();
+    }
+    std::string cfgfile() const { return dir.dir + "/ZOLM90.CFG"; }
+    bool written() const { return std::filesystem::exists(cfgfile()); }
+    // The message line without the blanks around the text.
+    std::string message() const {
+        const std::string r(zolm::sx_trim(row(0)));
+        return r.substr(std::min(r.size(), r.find_first_not_of(' ')));
+    }
+    TempFiles dir{{}};
+};
+
+}  // namespace sx_test
