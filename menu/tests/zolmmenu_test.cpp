@@ -144,6 +144,35 @@ TEST(MenuProgram, ConfigurationThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(m.exists("none"));
 }
 
+TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
+    // Digit 3 (with a start-up file to read back) highlights NETWORK
+    // CONFIGURE; Up goes to SINGLE CONFIGURE.
+    // The run settings end with "No" (five fields, then Right and Enter),
+    // which goes on; the program defaults end with "Yes" (Up to the save
+    // field, Enter); the script then ends where the chain has led.
+    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    struct Case {
+        std::string keys;
+        bool config_form;  // the configuration-files form is showing
+    };
+    const Case cases[] = {
+        {"<Enter>" + run_no + "<Up><Enter>", true},
+        {"<Up><Enter>" + run_no + "<Up><Enter>", false},
+        {"<Enter>" + run_no + "<Esc>", false},  // the defaults cancelled
+        {"<Enter><Esc>", false},                // the run settings cancelled
+    };
+    for (const Case& c : cases) {
+        MenuRun m;
+        m.write("ZOLMINIT.INI", "XD01G02R01V01M00E01D\nrun.inp\nrun.out\n");
+        EXPECT_EQ(m.run("3", c.keys), 3) << c.keys;  // the script ends
+        const std::string dump = m.read("dump.txt");
+        EXPECT_EQ(dump.find("Editor Config File  :") != std::string::npos, c.config_form) << c.keys << dump;
+        if (!c.config_form) {
+            EXPECT_NE(dump.find("NETWORK CONFIGURE"), std::string::npos) << c.keys << dump;
+        }
+    }
+}
+
 TEST(MenuProgram, RunInATerminal) {
     if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal test skipped";
     MenuRun m;
