@@ -82,7 +82,9 @@ void copy_range(ViewerPage& page, const std::string& target, bool append) {
             SXERR(opened ? "I/O Error writing Output" : "Can't open " + target);
         } else {
             const kit::PrintResult printed = kit::hand_to_printer(scratch, device.device);
-            if (!printed.ok) SXERR(printed.message);
+            // Not printed (no print command, or it failed) is said, with
+            // where the output was kept.
+            if (!printed.printed) SXERR(printed.message);
         }
         (void)kit::delete_file(scratch);
         return;
