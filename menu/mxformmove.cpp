@@ -114,7 +114,8 @@ FormStep mx_form_step(SettingsForm form, int function, int key, std::string_view
 }
 
 void mx_save_buttons(int unit, int row, int margin, int mode, int& answer, int& function, int& key) {
-    static const std::vector<std::string> kAnswers = {"    Yes    ", "    No     ", "  Cancel   "};
+    // Texts padded to the 11 columns of a button (the button centres the word).
+    static const std::vector<std::string> kAnswers = {"Yes        ", "No         ", "Cancel     "};
     kit::Screen& scr = sx_kit();
     kit::ScreenImage img{};
     scr.save(img);

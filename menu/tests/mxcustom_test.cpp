@@ -51,6 +51,8 @@ TEST_F(ProgramDefaultsForm, YesStoresNormalisedPathsAndTypesAndFillsBlankDirecto
     EXPECT_EQ(read_text_file(cfgfile()).find("INPPATH"), std::string::npos)
         << "a blank directory is written without its line";
     EXPECT_EQ(message(), "");
+    const std::string buttons = row_text(backend->waits.front(), 21);
+    EXPECT_NE(buttons.find("    Yes    "), std::string::npos) << "the answers centred in their buttons: " << buttons;
 }
 
 TEST_F(ProgramDefaultsForm, PickedColourShowsAtOnceAndNoCancelOrEscapePutItBack) {
