@@ -250,11 +250,10 @@ struct Menu {
                     break;
                 case kSingle:
                 case kNetwork:
-                    if (!mx_configure(item)) {
+                    if (!mx_configure(item, pending)) {
                         not_available(item);
                         break;
                     }
-                    SXMSGCLR();
                     sign_on();
                     break;
                 case kExit:

@@ -16,7 +16,9 @@ bool mx_run_editor(std::string& code, std::int16_t& group, int& result);
 bool mx_view_output();
 // The help viewer on a topic.
 bool mx_show_help(std::string_view topic);
-// The settings dialogs of item 10 (single) or 11 (network).
-bool mx_configure(int item);
+// The settings dialogs of item 10 (single) or 11 (network); failure out is
+// the message of a configuration file that could not be written, for the
+// menu to show when it comes back (empty when every write went well).
+bool mx_configure(int item, std::string& failure);
 
 }  // namespace zolm

@@ -142,6 +142,14 @@ TEST(MenuProgram, ConfigurationThatCannotBeWrittenIsReported) {
     EXPECT_NE(m.dump_row(0).find("/none/my.cfg: No such file or directory"), std::string::npos) << m.dump_row(0);
     EXPECT_NE(m.dump_row(10).find("RUN"), std::string::npos) << m.dump_row(10);
     EXPECT_FALSE(m.exists("none"));
+
+    // SINGLE CONFIGURE answered "Yes" cannot write it either: the menu
+    // comes back saying so, after the program defaults were left with Esc.
+    EXPECT_EQ(m.run("1", std::string("<Enter><End><Up><Up><Enter>") + "<Enter><Enter><Enter><Enter><Enter><Enter><Esc>",
+                    "ZOLMCFG=" + m.dir.dir + "/none/my.cfg"),
+              3);
+    EXPECT_NE(m.dump_row(0).find("Error updating " + m.dir.dir + "/none/my.cfg"), std::string::npos) << m.dump_row(0);
+    EXPECT_NE(m.dump_row(10).find("RUN"), std::string::npos) << m.dump_row(10);
 }
 
 TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
