@@ -97,5 +97,16 @@ TEST_F(ProgramDefaultsForm, TypeTooLongWithItsDotIsRefusedAndKept) {
     EXPECT_EQ(trimmed(pcstuff().SCRTYPE), kept);
 }
 
+TEST_F(ProgramDefaultsForm, HelpAndInvalidKeysAreAnsweredAndTheFieldStays) {
+    // On the first colour cell: a letter, then F1, then Enter opens the
+    // picker for that same cell (Escape leaves picker and form).
+    EXPECT_EQ(form("<Up><Up>x<F1><Enter><Esc><Esc>"), 1);
+    const auto& w = backend->waits;
+    ASSERT_GE(w.size(), 6u);
+    EXPECT_NE(row_text(w[3], 0).find("\"x\" invalid in this context"), std::string::npos) << row_text(w[3], 0);
+    EXPECT_NE(row_text(w[4], 0).find("Help on COLORS is not available"), std::string::npos) << row_text(w[4], 0);
+    EXPECT_NE(row_text(w[5], 4).find("\"Normal Text \""), std::string::npos) << row_text(w[5], 4);
+}
+
 }  // namespace
 }  // namespace sx_test
