@@ -7,7 +7,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "menu/mx2.h"
 #include "menu/mxformmove.h"
-#include "menu/pcmakcfg.h"
+#include "menu/mxsetval.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -105,13 +105,7 @@ void MXSETRUN(std::int16_t& go_on) {
         SXERR("Run Settings not changed.");
         s.SETRUN = kept;
     } else {
-        const std::string name = trimmed(s.CFGFILE);
-        SXERR("Updating " + name);
-        bool error = false;
-        PCMAKCFG(1, error);
-        // A failed write keeps the settings for this run and says so.
-        if (error) SXERR("Error updating " + name);
-        else SXMSGCLR();
+        mx_write_configuration();
     }
     go_on = answer == 3 ? 0 : 1;
 }

@@ -88,14 +88,19 @@ void mx_fill_blank_dirs() {
         if (is_blank(*dir)) *dir = s.CWD;
 }
 
-void mx_store_configuration() {
-    PCSTUFF& s = pcstuff();
-    SXERR("Updating " + trimmed(s.CFGFILE));
-    put_text(s.COLORS, mx_colors_text(std::span<const std::int32_t, 7>(sxscreen().WXattr)));
+void mx_write_configuration() {
+    const std::string name = trimmed(pcstuff().CFGFILE);
+    SXERR("Updating " + name);
     bool error = false;
     PCMAKCFG(1, error);
-    if (error) SXERR("Error creating configuration file");
+    // A failed write keeps the settings for this run and says so.
+    if (error) SXERR("Error updating " + name);
     else SXMSGCLR();
+}
+
+void mx_store_configuration() {
+    put_text(pcstuff().COLORS, mx_colors_text(std::span<const std::int32_t, 7>(sxscreen().WXattr)));
+    mx_write_configuration();
     mx_fill_blank_dirs();
 }
 

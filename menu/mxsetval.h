@@ -32,11 +32,14 @@ std::string mx_colors_text(std::span<const std::int32_t, 7> colors);
 // blank input, output and plot directories hold CWD, in memory only.
 void mx_fill_blank_dirs();
 
+// Writes the configuration file: "Updating " CFGFILE on the message line,
+// then the line cleared, or "Error updating " CFGFILE when the file could
+// not be written (the settings stay in memory).
+void mx_write_configuration();
+
 // The end of a settings form answered "Yes" (after its own values are
-// stored): "Updating " CFGFILE on the message line, the COLORS text
-// rebuilt from the screen colours, the configuration file written ("Error
-// creating configuration file" on failure, the settings kept in memory),
-// then the blank directories filled.
+// stored): the COLORS text rebuilt from the screen colours, the
+// configuration file written, then the blank directories filled.
 void mx_store_configuration();
 
 }  // namespace zolm

@@ -51,10 +51,11 @@ TEST_F(ConfigFilesForm, NoCancelAndEscapeChangeNothing) {
 }
 
 TEST_F(ConfigFilesForm, AFailedWriteKeepsTheNamesAndSaysSo) {
-    put_text(pcstuff().CFGFILE, dir.dir + "/missing/ZOLM90.CFG");
+    const std::string name = dir.dir + "/missing/ZOLM90.CFG";
+    put_text(pcstuff().CFGFILE, name);
     EXPECT_EQ(form("ed.ini<Enter><Enter><Enter>"), 0);
     EXPECT_EQ(trimmed(pcstuff().EDITINI), dir.dir + "/ed.ini");
-    EXPECT_EQ(message(), "Error creating configuration file");
+    EXPECT_EQ(message(), "Error updating " + name);
 }
 
 }  // namespace
