@@ -17,18 +17,6 @@ int maxrow() { return sxscreen().Maxrow; }
 int maxcol() { return sxscreen().Maxcol; }
 int len(const std::string& s) { return static_cast<int>(s.size()); }
 
-// A text broken at words into pieces of at most Maxcol characters.
-std::vector<std::string> break_lines(std::string text) {
-    std::vector<std::string> out;
-    while (len(text) > maxcol()) {
-        const int p = sx_break_column(text);
-        out.push_back(text.substr(0, static_cast<std::size_t>(p - 1)));
-        text.erase(0, static_cast<std::size_t>(p - 1));
-    }
-    out.push_back(std::move(text));
-    return out;
-}
-
 // Shows or stores text as the line of window row row (inside the window or
 // not).
 void put_row(LineIndex rx, int row, const std::string& text) {
@@ -108,7 +96,7 @@ void SXINSERT(LineIndex rx, int row, std::string_view text, bool& wrapped) {
     if (len(cur) < v.Col - 1) cur.resize(static_cast<std::size_t>(v.Col - 1), ' ');
     std::string joined = cur.substr(0, static_cast<std::size_t>(v.Col - 1)) + std::string(text) +
                          cur.substr(static_cast<std::size_t>(v.Col - 1));
-    const std::vector<std::string> pieces = break_lines(joined);
+    const std::vector<std::string> pieces = sx_break_lines(joined);
     const int extra = static_cast<int>(pieces.size()) - 1;
     if (extra > 0 && !sx_room_for_lines(rx, extra)) return;
     put_row(rx, v.Row, pieces[0]);
@@ -164,7 +152,7 @@ void SXDELCHR(LineIndex rx) {
     const int line = v.Offset + v.Row;
     if (line >= v.Filsiz) return;
     const std::string next = SXGETROW(rx, v.Row + 1);
-    const std::vector<std::string> pieces = break_lines(row + next);
+    const std::vector<std::string> pieces = sx_break_lines(row + next);
     if (pieces.size() == 1) {
         remove_line_after(rx, v.Row);
     } else {

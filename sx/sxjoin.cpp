@@ -79,6 +79,18 @@ void SXWRAP(std::string_view text1, std::string_view text2, std::string& head, s
     tail = work.substr(static_cast<std::size_t>(p - 1));
 }
 
+std::vector<std::string> sx_break_lines(std::string text) {
+    const int maxcol = sxscreen().Maxcol;
+    std::vector<std::string> out;
+    while (static_cast<int>(text.size()) > maxcol) {
+        const int p = sx_break_column(text);
+        out.push_back(text.substr(0, static_cast<std::size_t>(p - 1)));
+        text.erase(0, static_cast<std::size_t>(p - 1));
+    }
+    out.push_back(std::move(text));
+    return out;
+}
+
 void SXSHIFTR(LineIndex rx, int from, int to, std::int32_t& count) {
     if (to == from) return;
     const int size = static_cast<int>(rx.size());

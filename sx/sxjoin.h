@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sx/sxlines.h"
 
@@ -26,6 +27,10 @@ void SXCAT(std::string_view text2, int first2, int last2, std::string_view text1
 void SXWRAP(std::string_view text1, std::string_view text2, std::string& head, std::string& tail);
 // The column at which a text longer than Maxcol is broken (2..Maxcol-1).
 int sx_break_column(std::string_view text);
+
+// A text broken at words (sx_break_column) into pieces of at most Maxcol
+// characters; a text that fits is one piece.
+std::vector<std::string> sx_break_lines(std::string text);
 
 // Direction 4: the start of the next word after the one at start (length
 // + 1 when none); any other direction: the start of the word before start
