@@ -14,6 +14,7 @@
 #include "platform/kit/keys.h"
 #include "platform/kit/process.h"
 #include "sx/listing_reader.h"
+#include "sx/sxdoscmd.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
 
@@ -28,15 +29,6 @@ constexpr int kLastColumn = 62;    // first record column at the far right
 // The prompt pieces, with the arrows of the PC character set.
 const std::string kArrows = "    \x1B\x12\x1A PgUp PgDn,";
 constexpr std::string_view kRest = "  (H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more...";
-
-// Console lines for the terminal while it is handed over; a headless
-// screen has no terminal behind it.
-void console_line(const char* text) {
-    const char* kind = std::getenv("ZOLM_SCREEN");
-    if (kind != nullptr && std::strcmp(kind, "headless") == 0) return;
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
 
 PagerHost& host_record() {
     static PagerHost h;
@@ -272,27 +264,8 @@ void PCBSYSTM() {
     scr.set_window_attr(0, static_cast<std::uint8_t>(a));
     scr.write_console(0, "DOS Command> ");
     const std::string line = read_line();
-
-    sx_clear_rows(0, 24, a);
-    scr.set_cursor(0, 0);
-    const bool blank = sx_trim(line).empty();
-    if (blank) scr.write_console(0, " Type EXIT to return to ZOLM\r\n");
-    scr.flush();
-    scr.suspend();
-    if (blank) console_line(" Type EXIT to return to ZOLM\n");
-    const kit::ChildResult r = kit::run_user_command(blank ? std::string_view() : std::string_view(line));
-    if (r.how == kit::ChildResult::How::not_started && !r.message.empty())
-        console_line((" " + r.message + "\n").c_str());
-    if (!blank) {
-        // The command's output stays in view until the key.
-        console_line(" Press any key to continue ... ");
-        scr.write_console(0, " Press any key to continue ... ");
-        scr.wait_key();
-        scr.discard_keys();
-    }
-    scr.resume();
     scr.set_window_attr(0, whole.attr);
-    scr.restore(saved);
+    run_typed_command(line, " Press any key to continue ... ", false, a, saved);
     pager_host().set_cwd(kit::current_directory());
 }
 
