@@ -6,6 +6,7 @@
 
 #include "flib/runtime/pcstuff.h"
 #include "platform/kit/files.h"
+#include "sx/sxdoscmd.h"
 #include "sx/sxjoin.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
@@ -358,6 +359,13 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     if (col > v.rlen(row)) SXDELCHR(rx);
                     else SXDELETE(rx, 1);
                     break;
+                case 29: {
+                    kit::ScreenImage image{};
+                    scr.save(image);
+                    SXDOSCMD(image);
+                    changed = false;
+                    break;
+                }
                 case 68:
                     if (pc.MENUMODE == 0) {
                         SXBADKEY(code, f);

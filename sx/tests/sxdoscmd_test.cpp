@@ -7,7 +7,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxtext.h"
-#include "sx/tests/sx_test_util.h"
+#include "sx/tests/sxedit_fixture.h"
 
 namespace sx_test {
 namespace {
@@ -74,6 +74,15 @@ TEST_F(SxDosCmd, BlankAnswerOpensTheShellWithoutAKeyWait) {
     // after the shell itself was opened.
     run("<F1><Enter>");
     EXPECT_EQ(last(), ".");
+}
+
+using SxEditDos = SxEditTest;
+
+TEST_F(SxEditDos, AltDRunsACommandAndTheEditorGoesOn) {
+    const std::string made = dir + "made.txt";
+    edit("ab<Alt-D>echo ran >" + made + "<Enter><Space>c<F7>");
+    EXPECT_EQ(read_text_file(made), "ran\n");
+    EXPECT_EQ(read_saved(work()).lines, std::vector<std::string>{"abc"});
 }
 
 }  // namespace
