@@ -1,54 +1,11 @@
 // Reading text files into the editor's line store and writing them out.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include "sx/sxfile.h"
-#include "sx/sxprim.h"
-#include "sx/tests/sxedit_fixture.h"
+#include "sx/tests/sxfile_fixture.h"
 
 namespace sx_test {
 namespace {
-
-class SxFile : public SxEditTest {
-protected:
-    // An empty editor on a line index of nmax entries; keys as in start().
-    void open_store(const std::string& keys = "", int nmax = 400) {
-        start(keys);
-        SXEDWIN();
-        sx_define_windows();
-        index.assign(static_cast<std::size_t>(nmax), 0);
-        ASSERT_TRUE(sx_open_work());
-        SXVIEW& v = sxview();
-        v.Rcut = nmax + 1;
-        v.Filsiz = 1;
-    }
-    void TearDown() override {
-        sx_close_work();
-        SxEditTest::TearDown();
-    }
-    std::vector<std::string> lines() {
-        SXUPDATR(index, 1, sxscreen().Maxrow);
-        std::vector<std::string> out;
-        for (int i = 1; i <= sxview().Filsiz; ++i) out.push_back(SXGETLIN(index, i));
-        return out;
-    }
-    void put_lines(const std::vector<std::string>& text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            sxview().Filsiz = static_cast<int>(i) + 1;
-            ASSERT_TRUE(SXPUTLIN(index, static_cast<int>(i) + 1, text[i], 1, static_cast<int>(text[i].size())));
-        }
-        SXPAGE(index, -6, 1);
-    }
-    std::string file(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir + name, std::ios::binary) << bytes;
-        return dir + name;
-    }
-    std::string message() const { return std::string(sx_trim(sxscrc().text)); }
-    int action = 0, count = 0;
-};
 
 TEST_F(SxFile, TabsExpandToTheNextMultipleOfEight) {
     struct Case {
@@ -158,15 +115,10 @@ TEST_F(SxFile, FailedOrCancelledWriteKeepsTheOldFile) {
     }
 
     // A full disk: the file may not grow past 100 bytes.
-    auto* previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    SXPUTFIL(index, old, true, action, count);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previous);
+    {
+        const FileSizeLimit full(100);
+        SXPUTFIL(index, old, true, action, count);
+    }
     EXPECT_EQ(action, 1);
     EXPECT_EQ(message().rfind("Error writing " + old + " at line", 0), 0u) << message();
     EXPECT_EQ(read_text_file(old), "old text\n");
