@@ -7,6 +7,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "platform/kit/files.h"
 #include "sx/sxdoscmd.h"
+#include "sx/sxfmenu.h"
 #include "sx/sxjoin.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
@@ -363,6 +364,22 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     kit::ScreenImage image{};
                     scr.save(image);
                     SXDOSCMD(image);
+                    changed = false;
+                    break;
+                }
+                case 56:
+                case 57:
+                case 58:
+                case 59:
+                case 60:
+                case 61:
+                case 62:
+                case 63: {
+                    kit::ScreenImage image{};
+                    scr.save(image);
+                    int action = f, key = 0;
+                    std::int32_t leaving = 0;
+                    SXFMENU(rx, image, leaving, action, key);
                     changed = false;
                     break;
                 }
