@@ -173,8 +173,9 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             if (name.empty()) refuse("Can't REVERT -- No Current File.");
             else if (!kit::file_exists(name)) refuse("Can't REVERT -- Can't find " + name);
             else if (saved_first()) {
-                SXCLRBUF(rx);
+                SXCLRBUF(rx);  // blanks the current name too
                 ok = read_text(rx, name);
+                set_text(c.Fname, name);
                 s.Qfilmod = false;
             }
             break;

@@ -92,6 +92,7 @@ TEST_F(SxFileMenu, RevertOpenNewAndQuit) {
     set_name(f);
     EXPECT_EQ(command(60), 60);
     EXPECT_EQ(lines(), (std::vector<std::string>{"line 1", "line 2", ""}));
+    EXPECT_EQ(trimmed(sxviewc().Fname), f);
 
     // Open offers the input directory and type; a changed text is asked about first.
     put_text(pcstuff().INPPATH, dir);
@@ -112,6 +113,23 @@ TEST_F(SxFileMenu, RevertOpenNewAndQuit) {
     EXPECT_EQ(quit, 0);
     EXPECT_EQ(command(69, "n"), 69);
     EXPECT_EQ(quit, -1);
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+using SxEditFiles = SxEditTest;
+
+TEST_F(SxEditFiles, TheInputFileIsReadAtTheStartAndSavedWithItsKey) {
+    const std::string f = dir + "start.inp";
+    std::ofstream(f) << "from\tfile\n";
+    put_text(pcstuff().INFILE, f);
+    edit("x<Alt-S><F7>");  // Alt-S: Save
+    EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"xfrom   file", ""}));
+    EXPECT_EQ(read_text_file(f), "xfrom   file\n");
 }
 
 }  // namespace
