@@ -6,11 +6,13 @@
 
 #include "flib/runtime/pcstuff.h"
 #include "platform/kit/files.h"
+#include "sx/mxprograms.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxfmenu.h"
 #include "sx/sxjoin.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
+#include "sx/sxmenubar.h"
 #include "sx/sxprim.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -61,6 +63,16 @@ void end_recording() {
         rec[static_cast<std::size_t>(2 * w - 1)] = static_cast<std::uint8_t>(u >> 8);
     }
     if (v.Lastmrec >= 1) sx_write_work(std::int64_t{v.Lastmrec} * kWorkRecord, rec);
+}
+
+// Runs file command f (SXFMENU) over the screen as it stands; the action
+// it gives back (1: cancelled or failed).
+int file_command(LineIndex rx, int f, std::int32_t& leaving) {
+    kit::ScreenImage image{};
+    sx_kit().save(image);
+    int action = f, key = 0;
+    SXFMENU(rx, image, leaving, action, key);
+    return action;
 }
 
 enum class Next { go_on, leave };
@@ -176,6 +188,8 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
     group = 0;
     bool retried = false;
     bool leave = false;
+    std::array<int, 8> positions;
+    positions.fill(1);
     while (!leave) {
         bool toobig = false;
         SXINIT(rx, unit, toobig);
@@ -185,7 +199,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         if (!(v.Ippend == 2 && !has_input)) SXCLRBUF(rx);
         // Shown after the buffer is emptied, which clears the message line.
         if (toobig) SXERR("Previous file too big for edit buffer");
-        int pending = 0;
+        int pending = 0, pending_code = 0;
         if (has_input) {
             put_text(sxviewc().Fname, trimmed(pc.INFILE));
             pc.INFILE.fill(' ');
@@ -215,8 +229,8 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             const bool from_pending = pending != 0;
             if (pending != 0) {
                 f = pending;
-                pending = 0;
-                code = f >= 1 && f <= 80 ? s.fkey(f) : 0;
+                code = pending_code != 0 ? pending_code : (f >= 1 && f <= 80 ? s.fkey(f) : 0);
+                pending = pending_code = 0;
             } else {
                 SXGETKEY(ch, code, f);
             }
@@ -375,27 +389,56 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 case 61:
                 case 62:
                 case 63: {
+                    std::int32_t leaving = 0;
+                    file_command(rx, f, leaving);
+                    changed = false;
+                    break;
+                }
+                case 28:
+                case 34:
+                case 64:
+                case 65:
+                case 66:
+                case 67:
+                case 70: {
                     kit::ScreenImage image{};
                     scr.save(image);
                     int action = f, key = 0;
-                    std::int32_t leaving = 0;
-                    SXFMENU(rx, image, leaving, action, key);
+                    SXMENU(image, positions, action, key);
+                    if (action > 2) {
+                        pending = action;
+                        pending_code = key;
+                    }
                     changed = false;
                     break;
                 }
                 case 68:
-                    if (pc.MENUMODE == 0) {
-                        SXBADKEY(code, f);
-                        changed = false;
-                        break;
+                case 69: {
+                    changed = false;
+                    std::string chosen = pgmcode;
+                    std::int16_t chosen_group = 0;
+                    if (f == 68 && pc.MENUMODE == 0) {
+                        kit::ScreenImage image{};
+                        scr.save(image);
+                        std::int16_t status = 0;
+                        MXPGMLST(chosen, chosen_group, 3, "Select Program to Run", status);
+                        SXREDRAW(image);
+                        if (status == 1) break;
+                        if (chosen_group == 0) {
+                            SXERR("No Programs Currently Loaded");
+                            break;
+                        }
                     }
-                    [[fallthrough]];
-                case 69:
-                    if (quit(rx) == Next::leave) {
-                        quitvalue = -1;
-                        leave = true;
+                    std::int32_t leaving = 0;
+                    if (file_command(rx, f, leaving) == 1 || quit(rx) != Next::leave) break;
+                    quitvalue = leaving;
+                    if (f == 68 && pc.MENUMODE == 0) {
+                        pgmcode = chosen;
+                        group = chosen_group;
                     }
+                    leave = true;
                     break;
+                }
                 default:
                     // Keys with no meaning here, and the commands of the
                     // menus, files, search, blocks and help. A command the

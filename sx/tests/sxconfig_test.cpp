@@ -138,7 +138,7 @@ TEST_F(SxConfig, DamagedFileIsRenamedAsideAndStandardSettingsUsed) {
         f.write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
     }
     restart();
-    edit("<Enter>x<F7>");
+    edit("<Enter>x<F7>n");
     const kit::CellBuffer& report = backend->waits.front();
     std::string all;
     for (int r = 0; r < 25; ++r) all += row_text(report, r) + "\n";
@@ -169,7 +169,7 @@ TEST_F(SxConfig, MacroKeyPlaysThroughTheWorkFile) {
     std::filesystem::remove(work());
     restart();
     put_text(pcstuff().COLORS, " 23Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err  ");
-    edit("<Alt-1>a<F7>");
+    edit("<Alt-1>a<F7>n");
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"hi     !a"}));
     EXPECT_EQ(sxscreen().fkey(24), 313);         // Alt-F10, whatever the file says
     EXPECT_EQ(last_screen().at(1, 0).attr, 23);  // the colours come from COLORS
@@ -178,7 +178,7 @@ TEST_F(SxConfig, MacroKeyPlaysThroughTheWorkFile) {
 
 TEST_F(SxConfig, UnwritableFileAtQuitIsReportedAndTheTextKept) {
     ASSERT_TRUE(put_text(pcstuff().EDITINI, dir + "no/such/ZOLMEDIT.CFG"));
-    start("x<F7><Enter>");
+    start("x<F7>n<Enter>");
     index.assign(4000, 0);
     std::int32_t quit = 0;
     std::string code = "  ";
@@ -196,10 +196,10 @@ TEST_F(SxConfig, CancelAtTheSaveQuestionStaysInTheEditor) {
     // A configuration name that cannot be read or written (a directory):
     // standard settings, and QUIT asks because the name exists.
     std::filesystem::create_directories(config());
-    edit("<Enter>x<F7><Esc>y<F7><Enter><Enter>");
+    edit("<Enter>x<F7>n<Esc>y<F7>n<Enter><Enter>");
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"xy"}));
     std::string all;
-    for (int r = 0; r < 25; ++r) all += row_text(backend->waits.at(3), r) + "\n";
+    for (int r = 0; r < 25; ++r) all += row_text(backend->waits.at(4), r) + "\n";
     EXPECT_NE(all.find("Save new Macros, Keys, and Configuration?"), std::string::npos) << all;
 }
 

@@ -80,7 +80,7 @@ using SxEditDos = SxEditTest;
 
 TEST_F(SxEditDos, AltDRunsACommandAndTheEditorGoesOn) {
     const std::string made = dir + "made.txt";
-    edit("ab<Alt-D>echo ran >" + made + "<Enter><Space>c<F7>");
+    edit("ab<Alt-D>echo ran >" + made + "<Enter><Space>c<F7>n");
     EXPECT_EQ(read_text_file(made), "ran\n");
     EXPECT_EQ(read_saved(work()).lines, std::vector<std::string>{"abc"});
 }

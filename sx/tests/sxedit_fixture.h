@@ -93,9 +93,8 @@ protected:
         start(keys);
         index.assign(static_cast<std::size_t>(nmax), 0);
         std::int32_t quit = 0;
-        std::string code = "  ";
-        std::int16_t group = 0;
-        SX(index, quit, code, group, 7);
+        pgmcode = "  ";
+        SX(index, quit, pgmcode, group, 7);
         EXPECT_EQ(backend->left(), 0u) << "keys left over";
         return quit;
     }
@@ -109,6 +108,9 @@ protected:
 
     std::string dir;
     std::vector<std::int16_t> index;
+    // What the last edit() gave back after "Run Analysis".
+    std::string pgmcode;
+    std::int16_t group = 0;
 };
 
 }  // namespace sx_test

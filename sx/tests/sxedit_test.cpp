@@ -24,7 +24,7 @@ std::string hex_records(const std::string& bytes) {
 }
 
 TEST_F(SxEdit, WorkFileLayoutMatchesGolden) {
-    EXPECT_EQ(edit("ab<Enter>cd<F7>"), -1);
+    EXPECT_EQ(edit("ab<Enter>cd<F7>n"), -1);
     const std::string bytes = read_text_file(work());
     const auto perms = std::filesystem::status(work()).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all,
@@ -50,9 +50,9 @@ TEST_F(SxEdit, WorkFileLayoutMatchesGolden) {
 }
 
 TEST_F(SxEdit, ResumesTextAndCursorAfterAFreshStart) {
-    EXPECT_EQ(edit("line one<Enter>line two<Enter>three<Up><F7>"), -1);
+    EXPECT_EQ(edit("line one<Enter>line two<Enter>three<Up><F7>n"), -1);
     restart();
-    EXPECT_EQ(edit("<End>!<F7>"), -1);
+    EXPECT_EQ(edit("<End>!<F7>n"), -1);
     const kit::CellBuffer& first = backend->waits.front();
     EXPECT_EQ(row_text(first, 1, 0, 9), "line one  ");
     EXPECT_EQ(row_text(first, 3, 0, 5), "three ");
@@ -100,7 +100,8 @@ TEST_F(SxEdit, DamagedSavedStateStartsFresh) {
             b[c.at + 1] = static_cast<char>((c.value >> 8) & 0xFF);
         }
         std::ofstream(work(), std::ios::binary) << b;
-        edit("<F7>", c.nmax);
+        // A resumed text keeps its changed mark, so QUIT asks whether to save it.
+        edit(c.lines.size() > 1 ? "<F7>n" : "<F7>", c.nmax);
         EXPECT_EQ(read_saved(work()).lines, c.lines) << c.what;
         if (c.nmax == 1) {
             EXPECT_NE(shown(0).find("Previous file too big for edit buffer"), std::string::npos);
@@ -119,7 +120,7 @@ TEST_F(SxEdit, InsertIntoAFullRowWrapsAtAWord) {
     };
     for (const auto& c : cases) {
         fresh();
-        edit(c.row + "<Home>" + (c.row[0] == 'a' ? "X" : "Y") + "<F7>");
+        edit(c.row + "<Home>" + (c.row[0] == 'a' ? "X" : "Y") + "<F7>n");
         EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{c.row1, c.row2}));
         EXPECT_EQ(shown_trim(2), c.row2);
     }
@@ -128,7 +129,7 @@ TEST_F(SxEdit, InsertIntoAFullRowWrapsAtAWord) {
 TEST_F(SxEdit, PgDnMovesFourteenLinesAndRedraws) {
     std::string keys;
     for (int i = 1; i <= 40; ++i) keys += "L" + std::to_string(i) + "<Enter>";
-    edit(keys + "<Ctrl-PgUp><PgDn><F7>");
+    edit(keys + "<Ctrl-PgUp><PgDn><F7>n");
     EXPECT_EQ(shown(0, 61, 69), "LINE:  15");
     EXPECT_EQ(shown_trim(1), "L15");
     EXPECT_EQ(shown_trim(22), "L36");
@@ -145,7 +146,7 @@ TEST_F(SxEdit, TabReachesTheNextMultipleOfEight) {
     };
     for (const auto& c : cases) {
         fresh();
-        edit(c.keys + "<F7>");
+        edit(c.keys + "<F7>n");
         EXPECT_EQ(read_saved(work()).lines.at(0), c.row) << c.keys;
     }
 }
@@ -164,7 +165,7 @@ TEST_F(SxEdit, DelAtTheEndJoinsTheNextLine) {
     };
     for (const auto& c : cases) {
         fresh();
-        edit(c.keys + "<F7>");
+        edit(c.keys + "<F7>n");
         EXPECT_EQ(read_saved(work()).lines, c.lines) << c.keys;
     }
     EXPECT_EQ(shown_trim(2), "dddddddddd eeeeeeeeee");
@@ -172,17 +173,17 @@ TEST_F(SxEdit, DelAtTheEndJoinsTheNextLine) {
 
 TEST_F(SxEdit, LineCommandsAndUndelete) {
     // F9 deletes the line, F10 brings it back above the cursor row.
-    edit("one<Enter>two<Enter>three<Up><Up><F9><Down><F10><F7>");
+    edit("one<Enter>two<Enter>three<Up><Up><F9><Down><F10><F7>n");
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"two", "one", "three"}));
 }
 
 TEST_F(SxEdit, NewLinesBeyondTheIndexAreRefused) {
-    edit("a<Enter>b<Enter>c<Enter>d<F7>", 3);
+    edit("a<Enter>b<Enter>c<Enter>d<F7>n", 3);
     EXPECT_NE(row_text(backend->waits.at(6), 0).find("Edit buffer full: no room for another line."), std::string::npos);
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{"a", "b", "cd"}));
     // A wrap that needs a line the index does not have leaves the row as it was.
     fresh();
-    edit(std::string(80, 'x') + "<Home>Y<F7>", 1);
+    edit(std::string(80, 'x') + "<Home>Y<F7>n", 1);
     EXPECT_EQ(read_saved(work()).lines, (std::vector<std::string>{std::string(80, 'x')}));
 }
 

@@ -62,6 +62,21 @@ TEST(EditorTerminal, SmokeInTmux) {
     t.tmux({"send-keys", "-t", "demo", "-l", "world"});
     EXPECT_TRUE(t.wait_for("world", pane, &seen)) << seen;
     EXPECT_NE(seen.find("LINE:  2"), std::string::npos) << seen;
+    // F2 opens the FILE pulldown above the key legend; RIGHT moves along the bar.
+    t.tmux({"send-keys", "-t", "demo", "F2"});
+    EXPECT_TRUE(t.wait_for("ReVert to Saved", pane, &seen)) << seen;
+    t.tmux({"send-keys", "-t", "demo", "Right"});
+    EXPECT_TRUE(t.wait_for("COpy/Append", pane, &seen)) << seen;
+    EXPECT_EQ(seen.find("ReVert to Saved"), std::string::npos) << seen;
+    t.tmux({"send-keys", "-t", "demo", "Escape"});
+    // Alt-S saves the text under a name asked for; QUIT then does not ask.
+    t.tmux({"send-keys", "-t", "demo", "M-s"});
+    EXPECT_TRUE(t.wait_for("Save as File:", pane, &seen)) << seen;
+    t.tmux({"send-keys", "-t", "demo", "-l", dir + "out.txt"});
+    t.tmux({"send-keys", "-t", "demo", "Enter"});
+    for (int i = 0; i < 100 && read_text_file(dir + "out.txt").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_text_file(dir + "out.txt"), "hello\nworld\n");
     t.tmux({"send-keys", "-t", "demo", "F7"});
     for (int i = 0; i < 100 && read_text_file(result).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,0 +1,36 @@
+// The editor's pulldown menus (SXMENU): the help pulldown and the seven
+// pulldowns of the menu bar (FILE, EDIT, SEARCH, OPTIONS, RUN, QUIT, MISC),
+// each item bound to one editor function, with the keyboard macros at the
+// end of MISC.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "platform/kit/screen.h"
+
+namespace zolm {
+
+// One item of the menus: its text, hot-letter position (0: none) and the
+// function it returns (-1: none of its own).
+struct SxMenuItem {
+    std::string text;
+    int hot = 0;
+    int function = -1;
+};
+
+// The 81 items with the macro names of /SXVIEW/ in items 72 to 81.
+std::array<SxMenuItem, 81> sx_menu_items();
+
+// The items of pulldown k (1 to 8) as SXMENU shows it for action (the
+// macro modes 33 and 34 list only the macros in pulldown 8).
+std::span<const SxMenuItem> sx_pulldown(std::span<const SxMenuItem, 81> items, int k, int action);
+
+// Runs the menus opened by action (28, 34 or 64 to 70). action out: the
+// chosen function, 1 after ESCAPE, 2 after a refused request; key out: the
+// key of that function (for a macro: the playback code). positions: the
+// remembered item of each pulldown; screen: the caller's screen, restored.
+void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int& key);
+
+}  // namespace zolm

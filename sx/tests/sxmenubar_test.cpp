@@ -1,0 +1,189 @@
+// The editor's pulldown menus, alone and from the editor's keys.
+#include <filesystem>
+
+#include "sx/sxkeys.h"
+#include "sx/sxmenubar.h"
+#include "sx/tests/sxedit_fixture.h"
+#include "sx/tests/sxfile_fixture.h"
+
+namespace sx_test {
+namespace {
+
+std::vector<std::string> texts_of(int k, int action = 64) {
+    const auto items = sx_menu_items();
+    std::vector<std::string> out;
+    for (const SxMenuItem& it : sx_pulldown(items, k, action)) out.push_back(it.text);
+    return out;
+}
+
+class SxMenuBar : public SxScreenTest {
+protected:
+    void SetUp() override {
+        SxScreenTest::SetUp();
+        sx_define_windows();
+        positions.fill(1);
+    }
+    // Runs the menus opened by action on keys; the function they return.
+    int menu(int action, const std::string& keys) {
+        start(keys);
+        sx_define_windows();
+        kit::ScreenImage image{};
+        key = 0;
+        SXMENU(image, positions, action, key);
+        EXPECT_EQ(backend->left(), 0u) << keys;
+        return action;
+    }
+    // A macro in slot 1 named "Mine" on key Alt-P.
+    void define_macro() {
+        sxscreen().Macros[0] = 3;
+        sxscreen().fkey(71) = 825;
+        std::string("Mine").copy(sxview().Macname.data(), 4);
+    }
+    std::array<int, 8> positions{};
+    int key = 0;
+};
+
+TEST_F(SxMenuBar, PulldownContents) {
+    EXPECT_EQ(texts_of(2), (std::vector<std::string>{"NeW", "Open", "Save", "Save As", "ReVert to Saved", "_",
+                                                     "Insert File", "_", "PrinT"}));
+    EXPECT_EQ(texts_of(3), (std::vector<std::string>{"Mark", "Cut", "CopY", "Paste", "Block Save", "_", "CUt/Append",
+                                                     "COpy/Append"}));
+    EXPECT_EQ(texts_of(6), std::vector<std::string>{"Run Analysis"});
+    EXPECT_EQ(texts_of(7), std::vector<std::string>{"Quit Program"});
+    // Without macros MISC ends at "Del Prev Char"; a defined macro adds its heading and name.
+    auto misc = texts_of(8);
+    EXPECT_EQ(misc.size(), 28u);
+    EXPECT_EQ(misc.back(), "Del Prev Char");
+    define_macro();
+    misc = texts_of(8);
+    EXPECT_EQ(std::vector<std::string>(misc.end() - 4, misc.end()),
+              (std::vector<std::string>{"_", " Keyboard Macro", "_", "Mine"}));
+    EXPECT_EQ(texts_of(8, 34), (std::vector<std::string>{" Keyboard Macro", "_", "Mine"}));
+
+    // The FILE pulldown on the screen: above the legend, hot letters bright,
+    // no keys shown unless asked for.
+    EXPECT_EQ(menu(64, "<Esc>"), 1);
+    const kit::CellBuffer& shown = backend->waits.front();
+    const std::string line(17, '\xC4');
+    EXPECT_EQ(row_text(shown, 12, 6, 24), "\xDA" + line + "\xBF");
+    EXPECT_EQ(row_text(shown, 13, 6, 24), "\xB3 NeW             \xB3");
+    EXPECT_EQ(row_text(shown, 18, 6, 24), "\xB3" + line + "\xB3");
+    EXPECT_EQ(row_text(shown, 21, 6, 24), "\xB3 PrinT           \xB3");
+    EXPECT_EQ(shown.at(21, 12).attr, WXBRIT(sxscreen().attr(kMenu)));  // the T of PrinT
+    // The menu's screen is given back as it was.
+    EXPECT_EQ(row(13, 6, 24), std::string(19, ' '));
+}
+
+TEST_F(SxMenuBar, ChoosingAndMovingAlongTheBar) {
+    struct Case {
+        int action;
+        const char* keys;
+        int function;
+    } cases[] = {
+        {64, "<Enter>", 56},
+        {64, "<Down><Enter>", 57},
+        {64, "a", 59},  // the hot letter of "Save As"
+        {64, "<Right><Enter>", 47},
+        {64, "<F6>", 68},                  // the RUN bar key inside another pulldown
+        {66, "<F7>", 69},                  // the QUIT bar key
+        {28, "<Left><Enter>", 52},         // from the help pulldown left to MISC
+        {70, "<Right><Down><Enter>", 27},  // from MISC right to the help pulldown
+        {65, "<Ctrl-Right><Enter>", 52},
+        {67, "<Ctrl-Left><Down><Enter>", 27},
+        {70, "<F2><Tab><Enter>", 47},
+        {64, "<Esc>", 1},
+    };
+    for (const Case& c : cases) {
+        positions.fill(1);
+        EXPECT_EQ(menu(c.action, c.keys), c.function) << c.action << " " << c.keys;
+        EXPECT_EQ(key, sxscreen().fkey(c.function)) << c.keys;
+    }
+    // The highlighted item of each pulldown is remembered.
+    positions.fill(1);
+    EXPECT_EQ(menu(64, "<Down><Down><Enter>"), 58);
+    EXPECT_EQ(positions[1], 3);
+    EXPECT_EQ(menu(64, "<Enter>"), 58);
+}
+
+TEST_F(SxMenuBar, HelpRequestsAndRefusals) {
+    struct Case {
+        int action;
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {64, "<F1><Esc>", "Help for FILE E56 is not available"},  // the help key on "NeW"
+        {70, "<F1><Esc>", "Help for MISC E52 is not available"},
+        {28, "<Enter><Esc>", "Help for OVERVIEW * is not available"},
+        {28, "<F3><Esc>", "Help for EDIT * is not available"},  // a bar key in the help pulldown
+        {28, "<Up><Enter><Esc>", "Help for MISC * is not available"},
+        {28, "<Down><Down><F1><Esc>", "Help for GEN RULES is not available"},
+    };
+    for (const Case& c : cases) {
+        positions.fill(1);
+        sxscrc().text.clear();
+        EXPECT_EQ(menu(c.action, c.keys), 1) << c.keys;
+        EXPECT_EQ(sxscrc().text, c.message) << c.keys;
+    }
+    EXPECT_EQ(menu(34, ""), 2);
+    EXPECT_EQ(sxscrc().text, "No Keyboard Macros have been defined");
+    EXPECT_EQ(menu(40, "<Enter>"), 1);
+    EXPECT_EQ(row_text(backend->waits.front(), 0, 0, 49), " ACTION =   40# KEMNU = 0 after WXLOOKUP in SXMENU");
+}
+
+TEST_F(SxMenuBar, MacroItemsPlayAndRecordingTakesTheFunction) {
+    define_macro();
+    // The macro list shows the keys; choosing the macro plays it.
+    EXPECT_EQ(menu(34, "<Enter>"), fn::kPlayMacro);
+    EXPECT_EQ(key, 1825);
+    EXPECT_EQ(menu(70, "<Ctrl-End><Enter>"), fn::kPlayMacro);
+
+    // While recording, the key that opened the menu is recorded as the chosen function.
+    SXSCREEN& s = sxscreen();
+    s.Qrecord = true;
+    sxview().Macptr = 4;
+    s.macbuf(4) = 260;
+    EXPECT_EQ(menu(64, "<Enter>"), 56);
+    EXPECT_EQ(s.macbuf(4), 256);
+    EXPECT_TRUE(s.Qrecord);
+    positions.fill(1);
+    EXPECT_EQ(menu(67, "<Down><Enter>"), fn::kRecordWhileRecording);
+}
+
+using SxEditMenus = SxFile;
+
+TEST_F(SxEditMenus, MenuChoicesRunAsTheirKeys) {
+    // F2 then S: Save under a name asked for.
+    edit("ab<F2>s" + dir + "menu.txt<Enter><F7>");
+    EXPECT_EQ(read_text_file(dir + "menu.txt"), "ab\n");
+    EXPECT_EQ(trimmed(sxviewc().Fname), dir + "menu.txt");
+}
+
+TEST_F(SxEditMenus, RunAnalysis) {
+    put_text(pcstuff().Runfile, dir + "run.tmp");
+    const std::string old_run = file("run.tmp", "old\n");
+    // In a host run RUN writes the run file and leaves the editor.
+    edit("one<F6>");
+    EXPECT_EQ(read_text_file(old_run), "one\n");
+
+    // From the menu shell the program is picked first.
+    TempFiles programs{{"zolmgrp1", "zolmza1.ovl", "zolmxd1.ovl"}};
+    restart();
+    put_text(pcstuff().PGMPATH, programs.dir + "/");
+    put_text(pcstuff().Runfile, dir + "run.tmp");
+    pcstuff().MENUMODE = 0;
+    EXPECT_EQ(edit("<End>two<F6><Esc><F6><Down><Enter>"), 0);
+    EXPECT_EQ(pgmcode, "XD");
+    EXPECT_EQ(group, 1);
+    EXPECT_EQ(read_text_file(old_run), "onetwo\n");
+
+    // No program installed: the editor goes on.
+    restart();
+    put_text(pcstuff().PGMPATH, dir + "none/");
+    pcstuff().MENUMODE = 0;
+    EXPECT_EQ(edit("<F6><F7>n"), -1);
+    EXPECT_NE(row_text(backend->waits.at(1), 0).find("No Programs Currently Loaded"), std::string::npos);
+    EXPECT_EQ(group, 0);
+}
+
+}  // namespace
+}  // namespace sx_test
