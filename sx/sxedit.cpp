@@ -8,6 +8,7 @@
 #include "platform/kit/files.h"
 #include "sx/mxprograms.h"
 #include "sx/sxdoscmd.h"
+#include "sx/sxdumpr.h"
 #include "sx/sxfmenu.h"
 #include "sx/sxjoin.h"
 #include "sx/sxkeys.h"
@@ -221,7 +222,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     break;
                 }
                 retried = true;
-                break;  // start again; SXINIT sees Qfatal
+                // The state as the failure left it, for diagnosis; then
+                // start again (SXINIT sees Qfatal).
+                SXUPDATR(rx, 1, s.Maxrow);
+                SXDUMPR(rx);
+                break;
             }
             SXSTAT();
             std::uint8_t ch = 0;
@@ -346,6 +351,10 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 case fn::kRecord:
                 case fn::kPlayMacro:
                     SXMACRO(code, f);
+                    break;
+                case 24:
+                    SXUPDATR(rx, 1, s.Maxrow);
+                    SXDUMPR(rx);
                     break;
                 case 36:
                     SXCLRBUF(rx);
