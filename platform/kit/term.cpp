@@ -135,7 +135,7 @@ void TerminalBackend::write_all(const std::string& bytes) {
     }
 }
 
-void TerminalBackend::enter_raw() {
+void TerminalBackend::set_raw_modes() {
     termios t = saved_;
     t.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
@@ -143,6 +143,10 @@ void TerminalBackend::enter_raw() {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     ::tcsetattr(fd_, TCSADRAIN, &t);
+}
+
+void TerminalBackend::enter_raw() {
+    set_raw_modes();
     write_all(writer_.enter());
     active_ = true;
     g_active = 1;
@@ -174,6 +178,15 @@ void TerminalBackend::check_resize(CellBuffer& cells) {
 }
 
 Key TerminalBackend::wait_key(CellBuffer& cells) {
+    if (!active_) {
+        // Handed over (a command's output in view): one key is read as it
+        // is typed, and the terminal stays as the command left it.
+        set_raw_modes();
+        std::optional<Key> k;
+        while (!k && !decoder_->ended()) k = decoder_->next(-1);
+        ::tcsetattr(fd_, TCSADRAIN, &saved_);
+        if (k) return *k;
+    }
     for (;;) {
         check_resize(cells);
         if (auto k = decoder_->next(-1)) return *k;

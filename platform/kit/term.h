@@ -51,6 +51,7 @@ public:
 
 private:
     void write_all(const std::string& bytes);
+    void set_raw_modes();  // the terminal modes only, the screen untouched
     void enter_raw();
     void leave_raw();
     void check_resize(CellBuffer& cells);

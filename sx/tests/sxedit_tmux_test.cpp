@@ -62,6 +62,16 @@ TEST(EditorTerminal, SmokeInTmux) {
     t.tmux({"send-keys", "-t", "demo", "-l", "world"});
     EXPECT_TRUE(t.wait_for("world", pane, &seen)) << seen;
     EXPECT_NE(seen.find("LINE:  2"), std::string::npos) << seen;
+    // Alt-D: the DOS command runs on the terminal, which comes back after a key.
+    t.tmux({"send-keys", "-t", "demo", "M-d"});
+    EXPECT_TRUE(t.wait_for("DOS Command>", pane, &seen)) << seen;
+    t.tmux({"send-keys", "-t", "demo", "-l", "echo dos ran >" + dir + "dos.txt; echo shown here"});
+    t.tmux({"send-keys", "-t", "demo", "Enter"});
+    EXPECT_TRUE(t.wait_for("Press any key to return to ZOLM...", pane, &seen)) << seen;
+    EXPECT_NE(seen.find("shown here"), std::string::npos) << seen;
+    EXPECT_EQ(read_text_file(dir + "dos.txt"), "dos ran\n");
+    t.tmux({"send-keys", "-t", "demo", "q"});
+    EXPECT_TRUE(t.wait_for("LINE:", pane, &seen)) << seen;
     // F2 opens the FILE pulldown above the key legend; RIGHT moves along the bar.
     t.tmux({"send-keys", "-t", "demo", "F2"});
     EXPECT_TRUE(t.wait_for("ReVert to Saved", pane, &seen)) << seen;
