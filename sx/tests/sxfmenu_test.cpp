@@ -73,11 +73,14 @@ TEST_F(SxFileMenu, FailedSaveKeepsTheOldFileAndTheChangedMark) {
     EXPECT_TRUE(sxscreen().Qfilmod);
     EXPECT_EQ(read_text_file(f), "old text\n");
 
-    // A directory that cannot be written to (here: one that is not there).
-    set_name(dir + "nodir/a.inp");
-    EXPECT_EQ(command(58), 1);
-    EXPECT_EQ(message(), "Cannot open \"" + dir + "nodir/a.inp\"");
-    EXPECT_TRUE(sxscreen().Qfilmod);
+    // Directories that cannot be written to: one that is not there, and
+    // one that is read-only even for the superuser.
+    for (const std::string& name : {dir + "nodir/a.inp", std::string("/proc/zolm_save.inp")}) {
+        set_name(name);
+        EXPECT_EQ(command(58), 1);
+        EXPECT_EQ(message(), "Cannot open \"" + name + "\"");
+        EXPECT_TRUE(sxscreen().Qfilmod);
+    }
 }
 
 TEST_F(SxFileMenu, RevertOpenNewAndQuit) {
