@@ -2,15 +2,11 @@
 // small line store at the cursor and written out again; every stored line
 // must fit the window's width, hold no TAB, and the text must fit the
 // index, without a crash or a hang.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,15 +21,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
-    static kit::Screen screen(std::make_unique<sx_fuzz::EscBackend>());
-    static const std::string dir = "/tmp/zsxtfuzz" + std::to_string(::getpid()) + "/";
-    static const bool made = [] { return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST; }();
-    if (!made) return 0;
-    reset_library();
-    sx_bind_screen(&screen);
-    PCSTUFF& p = pcstuff();
-    put_text(p.SCRPATH, dir);
-    put_text(p.SCRTYPE, ".TMP");
+    const std::string dir = sx_fuzz::fresh_library("/tmp/zsxtfuzz");
+    if (dir.empty()) return 0;
     const std::string in = dir + "in.txt", out = dir + "out.txt";
     std::ofstream(in, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -24,15 +24,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
-    static kit::Screen screen(std::make_unique<sx_fuzz::EscBackend>());
-    static const std::string dir = "/tmp/zsxfuzz" + std::to_string(::getpid()) + "/";
-    static const bool made = [] { return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST; }();
-    if (!made) return 0;
-    reset_library();
-    sx_bind_screen(&screen);
+    const std::string dir = sx_fuzz::fresh_library("/tmp/zsxfuzz");
+    if (dir.empty()) return 0;
     PCSTUFF& p = pcstuff();
-    put_text(p.SCRPATH, dir);
-    put_text(p.SCRTYPE, ".TMP");
     put_text(p.EDITINI, dir + "none.cfg");
     put_text(p.COLORS, kStandardColors);
     std::ofstream(dir + "ZOLMEDIT.TMP", std::ios::binary | std::ios::trunc)
