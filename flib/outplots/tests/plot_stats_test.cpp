@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flib/outplots/pltfil.h"
+#include "flib/outplots/plthis.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltsta.h"
 #include "flib/outplots/tests/plot_support.h"
@@ -175,6 +176,76 @@ TEST(PlotRegressionStats, LineMarksOnTheBorders) {
     EXPECT_EQ(image_line(p.f, 1), "         .+....+....+Y") << img;
     EXPECT_EQ(image_line(p.f, 13), "         Y+....+....+.") << img;
     EXPECT_EQ(image_line(p.f, 17).find("R ="), std::string::npos);  // no counts asked
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+// The cells of data column p from the bottom row up, trailing blanks cut.
+std::string bar(const PlotArray& f, std::int64_t p) {
+    std::string s;
+    const std::int64_t c = f.I(20);
+    for (std::int64_t q = 0; q <= f.I(10); ++q) s += f.chr(f.I(21) + p - q * c);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(PrinterHistogram, BarsAndLegend) {
+    const struct {
+        float step;
+        std::vector<std::int32_t> counts;
+        std::vector<std::string> bars;
+        std::string legend;
+    } cases[] = {
+        {1, {5, 0, 1}, {"#####", "", "#"}, " EACH '#' REPRESENTS 1 RESPONSE.\n"},
+        {4,
+         {6, 8, 3},
+         {"#*", "##", "*"},
+         " '#' REPRESENTS      4 RESPONSES, '*' REPRESENTS LESS THAN      4 RESPONSES.\n"},
+        // A step of 1.2 counts as 2 cases a character.
+        {1.2f, {3, 4}, {"#*", "##"}, " '#' REPRESENTS      2 RESPONSES, '*' REPRESENTS LESS THAN      2 RESPONSES.\n"},
+        // A count past the height is cut at NY+1 cells.
+        {1, {40}, {std::string(11, '#')}, " EACH '#' REPRESENTS 1 RESPONSE.\n"},
+    };
+    for (const auto& c : cases) {
+        PlotListing l;
+        Plot p;
+        std::int32_t ia = 0;
+        PLTINI(p.f, p.f.size(), ia, -1, -1, 0, 10, 10, "X", 1, 1, 0, 10, 10, "COUNT", 5, 1);
+        ASSERT_EQ(p.f.I(1), 2);
+        p.f.set(13, c.step);  // the vertical step alone decides the cases per character
+        l.clear();
+        PLTHIS(p.f, c.counts, static_cast<std::int32_t>(c.counts.size()), {'#', ' ', ' ', ' '},
+               pcunits().listing_unit());
+        EXPECT_EQ(l.text(), c.legend) << c.step;
+        for (std::size_t i = 0; i < c.bars.size(); ++i) EXPECT_EQ(bar(p.f, static_cast<std::int64_t>(i)), c.bars[i]);
+        EXPECT_EQ(bar(p.f, static_cast<std::int64_t>(c.bars.size())), "") << c.step;
+    }
+}
+
+TEST(PrinterHistogram, NeedsReadyFrameAndStaysInsideIt) {
+    PlotListing l;
+    Plot p;
+    std::int32_t ia = 0;
+    PLTINI(p.f, p.f.size(), ia, -1, -1, 0, 2, 2, "X", 1, 1, 0, 10, 10, "COUNT", 5, 1);
+    p.f.set(13, 1);
+    // More bars than data columns: the right border stays as it was.
+    const std::string before = image_text(p.f);
+    const std::vector<std::int32_t> counts{1, 1, 1, 7, 7};
+    PLTHIS(p.f, counts, 5, {'#', ' ', ' ', ' '}, pcunits().listing_unit());
+    EXPECT_EQ(bar(p.f, 2), "#");  // the last data column
+    const std::string after = image_text(p.f);
+    std::size_t diff = 0;
+    for (std::size_t k = 0; k < before.size() && k < after.size(); ++k) diff += before[k] != after[k];
+    EXPECT_EQ(diff, 3u);
+    // A frame that is not ready gets nothing.
+    p.f.set(1, -1);
+    l.clear();
+    PLTHIS(p.f, counts, 5, {'#', ' ', ' ', ' '}, pcunits().listing_unit());
+    EXPECT_EQ(l.text(), "");
 }
 
 }  // namespace
