@@ -20,4 +20,11 @@ void PLTNPR(PlotArray& f, std::int32_t n, std::int32_t& ia, float xmin, float xm
             float xmean, float xsd, std::span<const std::int32_t> count, std::string_view xname, std::int32_t lxn,
             const PlotSymbol& lsym, std::int32_t nplot);
 
+// The quantile-quantile plot of x(1..nxv) against y(1..nyv), printed with
+// its legend; ix and iy receive the samples' orders. The shorter sample is
+// interpolated, never beyond its smallest and largest values.
+void PLTQQG(PlotArray& f, std::span<const float> x, std::span<std::int32_t> ix, std::int32_t nxv,
+            std::span<const float> y, std::span<std::int32_t> iy, std::int32_t nyv, std::string_view xname,
+            std::string_view yname, std::int32_t n, std::int32_t nx, std::int32_t ny);
+
 }  // namespace zolm

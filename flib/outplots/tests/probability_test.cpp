@@ -1,6 +1,8 @@
 // Normal probability and quantile-quantile printer plots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,65 @@ TEST(NormalProbabilityPlot, OwnSymbolAndUnprinted) {
     const std::string image = normal_plot(l, 0, kStar, 0);
     EXPECT_EQ(l.text(), "");
     EXPECT_NE(image.find('/'), std::string::npos);
+}
+
+// The top border of an image without its tick marks and dots.
+std::string frame_marks(const std::string& image_line) {
+    std::string s;
+    for (char c : image_line)
+        if (c != '.' && c != '+' && c != ' ') s += c;
+    return s;
+}
+
+std::string first_line(const std::string& text, const std::string& start) {
+    const std::size_t at = text.find(start);
+    if (at == std::string::npos) return "";
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+TEST(QuantilePlot, ShorterSampleInterpolatedWithLegend) {
+    PlotListing l;
+    Plot p;
+    std::vector<float> x, y;
+    for (int i = 10; i >= 1; --i) x.push_back(static_cast<float>(i) * 2);  // out of order on purpose
+    for (int i = 1; i <= 20; ++i) y.push_back(static_cast<float>(i * i) / 10);
+    std::vector<std::int32_t> ix(10), iy(20);
+    l.clear();
+    PLTQQG(p.f, x, ix, 10, y, iy, 20, "SHORT", "LONG", p.f.size(), 20, 10);
+    EXPECT_EQ(p.f.I(26), 20);
+    EXPECT_EQ(ix[0], 10);
+    EXPECT_EQ(ix[9], 1);
+    expect_golden("quantile_plot.txt", l.text());
+    EXPECT_NE(l.text().find("    (BASED ON  20 POINTS)"), std::string::npos);
+    EXPECT_NE(l.text().find("    A = 10 CASES, B = 11 CASES, ..., AND * = 36 OR MORE CASES IN THE PLOT."),
+              std::string::npos);
+}
+
+// A sample of 5 has no eighths or sixteenths inside it: its border shows
+// the quartiles and the median only; the sample of 20 shows all seven.
+TEST(QuantilePlot, LevelsOutsideTheSampleGetNoMark) {
+    PlotListing l;
+    Plot p;
+    const std::vector<float> x{1, 2, 3, 4, 5};
+    std::vector<float> y;
+    for (int i = 1; i <= 20; ++i) y.push_back(static_cast<float>(i));
+    std::vector<std::int32_t> ix(5), iy(20);
+    l.clear();
+    PLTQQG(p.f, x, ix, 5, y, iy, 20, "FIVE", "TWENTY", p.f.size(), 40, 20);
+    const std::string text = l.text();
+    EXPECT_EQ(frame_marks(first_line(text, "          .")), "QMQ");
+    // The right border (image column NX+12) read from the top down.
+    std::string right;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        if (line.size() > 52 && (line[10] == '-' || line[10] == '+') &&
+            std::isalpha(static_cast<unsigned char>(line[52])))
+            right += line[52];
+        at = end + 1;
+    }
+    EXPECT_EQ(right, "HEQMQEH");
 }
 
 }  // namespace
