@@ -46,6 +46,20 @@ bool PlotArray::in_image(std::int64_t k) const {
     return k >= first && k <= last;
 }
 
+std::int64_t image_position(const PlotArray& f, std::int64_t line, std::int64_t col) {
+    const std::int64_t p = chars_per_word();
+    return static_cast<std::int64_t>(f.I(2)) * p + (line - 1) * static_cast<std::int64_t>(f.I(4)) * p + col;
+}
+
+std::string image_chars(const PlotArray& f, std::int64_t line, std::int64_t lo, std::int64_t hi) {
+    std::string s;
+    for (std::int64_t k = lo; k <= hi; ++k) {
+        const std::int64_t at = image_position(f, line, k);
+        s += f.in_image(at) ? f.chr(at) : ' ';
+    }
+    return s;
+}
+
 std::int32_t chars_per_word() { return std::clamp(pcunits()[28], 1, 4); }
 
 float plot_big() { return pcmiss().word[0]; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 
 namespace zolm {
 
@@ -67,6 +68,11 @@ public:
 private:
     std::span<std::int32_t> w_;
 };
+
+// The character position of image line `line`, column `col` (both from 1).
+std::int64_t image_position(const PlotArray& f, std::int64_t line, std::int64_t col);
+// Characters lo..hi of image line `line`; blanks outside the image.
+std::string image_chars(const PlotArray& f, std::int64_t line, std::int64_t lo, std::int64_t hi);
 
 // Characters per workspace word (word 28 of PCUNITS; 4, at most 4).
 std::int32_t chars_per_word();

@@ -20,16 +20,6 @@ namespace zolm {
 
 namespace {
 
-// Characters lo..hi (counted from 1) of image line `line` of a plot.
-std::string image_chars(const PlotArray& f, std::int64_t line, std::int64_t lo, std::int64_t hi) {
-    const std::int64_t p = chars_per_word();
-    const std::int64_t c = static_cast<std::int64_t>(f.I(4)) * p;
-    const std::int64_t base = static_cast<std::int64_t>(f.I(2)) * p + (line - 1) * c;
-    std::string s;
-    for (std::int64_t k = lo; k <= hi; ++k) s += f.in_image(base + k) ? f.chr(base + k) : ' ';
-    return s;
-}
-
 // A line of a plot as the side-by-side layout writes it: NX + 12 characters.
 std::string full_line(const PlotArray& f, std::int64_t line) {
     const std::int64_t w = std::min<std::int64_t>(static_cast<std::int64_t>(f.I(9)) + 12,

@@ -13,15 +13,9 @@ namespace zolm {
 
 namespace {
 
-// Image character at line `line`, column `col` (both from 1).
-std::int64_t image_pos(const PlotArray& f, std::int64_t line, std::int64_t col) {
-    const std::int64_t c = static_cast<std::int64_t>(f.I(4)) * chars_per_word();
-    return static_cast<std::int64_t>(f.I(2)) * chars_per_word() + (line - 1) * c + col;
-}
-
 void put_text(PlotArray& f, std::int64_t line, std::int64_t col, std::string_view text) {
     for (std::size_t k = 0; k < text.size(); ++k)
-        f.put_image(image_pos(f, line, col + static_cast<std::int64_t>(k)), text[k]);
+        f.put_image(image_position(f, line, col + static_cast<std::int64_t>(k)), text[k]);
 }
 
 constexpr std::string_view kTable[3] = {
@@ -61,7 +55,7 @@ void mark_line(PlotArray& f, float a, float b) {
             const float v = (y - y0) / dy + 2.5f;
             if (!(v >= 1 && v < static_cast<float>(ny + 4))) continue;
             const std::int64_t row = cell_index(v) - 2;
-            f.put_image(image_pos(f, static_cast<std::int64_t>(ny) + 2 - row, cols[k]), 'Y');
+            f.put_image(image_position(f, static_cast<std::int64_t>(ny) + 2 - row, cols[k]), 'Y');
         }
     }
     if (b != 0 && dx != 0) {
@@ -72,7 +66,7 @@ void mark_line(PlotArray& f, float a, float b) {
             const float u = (x - x0) / dx + 2.5f;
             if (!(u >= 1 && u < static_cast<float>(nx + 4))) continue;
             const std::int64_t column = cell_index(u) - 2;
-            f.put_image(image_pos(f, lines[k], 11 + column), 'Y');
+            f.put_image(image_position(f, lines[k], 11 + column), 'Y');
         }
     }
 }

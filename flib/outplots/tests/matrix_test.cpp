@@ -1,0 +1,82 @@
+// Rows of a plot matrix printed side by side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flib/outplots/pltfil.h"
+#include "flib/outplots/pltini.h"
+#include "flib/outplots/pltprm.h"
+#include "flib/outplots/tests/plot_support.h"
+
+namespace zolm {
+namespace {
+
+using test::expect_golden;
+using test::Plot;
+using test::PlotListing;
+
+// Plots of one vertical variable over 0..8 against horizontal variables of
+// the given ranges, each holding the same points scaled to its range.
+struct Row {
+    std::vector<std::unique_ptr<Plot>> plots;
+    std::vector<PlotArray*> arrays;
+
+    explicit Row(const std::vector<float>& xmax, float ymax = 8) {
+        for (float top : xmax) {
+            plots.push_back(std::make_unique<Plot>(2000));
+            PlotArray& f = plots.back()->f;
+            std::int32_t ia = 0;
+            PLTINI(f, f.size(), ia, -1, -1, 0, top, 12, "X", 1, 1, 0, ymax, 8, "Y", 1, 1);
+            const std::vector<float> x{top * 0.1f, top * 0.5f, top * 0.9f, top * 0.7f};
+            const std::vector<float> y{1, 4, 7, 2};
+            PLTSFL(f, x, 1, y, 1, 4, kCountSymbol);
+            arrays.push_back(&f);
+        }
+    }
+};
+
+TEST(PlotMatrixRow, FirstMiddleAndLastRowsWithStatistics) {
+    PlotListing l;
+    Row row({10, 100, 1000});
+    l.clear();
+    PLTPRM(3, row.arrays, 101);
+    const std::string first = l.text();
+    l.clear();
+    PLTPRM(3, row.arrays, 2);
+    const std::string middle = l.text();
+    l.clear();
+    PLTPRM(3, row.arrays, 3);
+    const std::string last = l.text();
+    expect_golden("matrix_rows.txt", first + "--\n" + middle + "--\n" + last);
+    // The statistics column: its heading beside the first data line, then
+    // the count and correlation of each plot.
+    EXPECT_NE(first.find("-  N     R\n"), std::string::npos);
+    EXPECT_NE(first.find("-   4  0.77\n"), std::string::npos);
+    // A middle row ends with the last data line: 9 data lines and its top border.
+    EXPECT_EQ(std::count(middle.begin(), middle.end(), '\n'), 10);
+}
+
+TEST(PlotMatrixRow, RefusedRows) {
+    PlotListing l;
+    {
+        Row row(std::vector<float>(11, 10.0f));
+        l.clear();
+        PLTPRM(11, row.arrays, 1);
+        EXPECT_NE(l.text().find("THE NUMBER OF PLOTS EXCEEDS TEN OR IS NOT POSITIVE."), std::string::npos);
+        EXPECT_EQ(l.text().find("+...."), std::string::npos);
+    }
+    {
+        Row row({10, 10});
+        Row other({10}, 16);
+        row.arrays[1] = other.arrays[0];
+        l.clear();
+        PLTPRM(2, row.arrays, 1);
+        EXPECT_EQ(l.text(), " VERTICAL AXIS DOES NOT MATCH.\n");
+    }
+}
+
+}  // namespace
+}  // namespace zolm
