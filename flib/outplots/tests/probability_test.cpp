@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "flib/outplots/pltfil.h"
+#include "flib/outplots/pltini.h"
 #include "flib/outplots/pltnpr.h"
+#include "flib/outplots/pltqqq.h"
 #include "flib/outplots/tests/plot_support.h"
 
 namespace zolm {
@@ -113,6 +116,45 @@ TEST(QuantilePlot, LevelsOutsideTheSampleGetNoMark) {
         at = end + 1;
     }
     EXPECT_EQ(right, "HEQMQEH");
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+TEST(RankMarks, RoundedFractionsOfTheCount) {
+    const struct {
+        std::int64_t n;
+        std::array<std::int64_t, 4> r;
+    } cases[] = {{20, {1, 3, 5, 10}}, {40, {3, 5, 10, 20}}, {1, {0, 0, 0, 1}}};
+    for (const auto& c : cases) EXPECT_EQ(rank_marks(c.n), c.r) << c.n;
+}
+
+// A tallied scatter plot becomes the quantile plot of its margins: 20
+// points in order along both axes, the 10th smallest and the 10th largest
+// marked "M" on the borders.
+TEST(RankMarks, TalliedPlotIntoQuantilePairs) {
+    PlotListing l;
+    test::Plot p;
+    std::int32_t ia = 0;
+    PLTINI(p.f, p.f.size(), ia, 0, 0, 0, 20, 20, "X", 1, 1, 0, 40, 10, "Y", 1, 1);
+    ASSERT_EQ(p.f.I(1), 30002);
+    std::vector<float> x, y;
+    for (int i = 1; i <= 20; ++i) {
+        x.push_back(static_cast<float>((i * 7) % 20));
+        y.push_back(static_cast<float>(i * 2));
+    }
+    PLTFIL(p.f, x, 1, y, 1, 20, 0, "");
+    ASSERT_EQ(p.f.I(26), 20);
+    PLTQQQ(p.f, 1, 0, "");
+    EXPECT_EQ(p.f.I(1), 2);
+    EXPECT_EQ(p.f.I(26), 20);
+    EXPECT_GT(p.f.F(19), 0.0f);  // the pairs rise together
+    expect_golden("quantile_tallies.txt", image_text(p.f));
+    const std::string top = image_text(p.f).substr(0, image_text(p.f).find('\n'));
+    EXPECT_EQ(std::count(top.begin(), top.end(), 'M'), 2);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// Completion of tallied scatter plots into probability and quantile plots,
+// and the rank marks (median, quartiles, eighths, sixteenths) they carry.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "flib/outplots/plot_array.h"
+
+namespace zolm {
+
+// R(k), k = 1..4: the ranks n/16, n/8, n/4 and n/2 rounded, marked with
+// "H", "E", "Q" and "M".
+std::array<std::int64_t, 4> rank_marks(std::int64_t n);
+inline constexpr std::array<char, 4> kRankMarkChars{'H', 'E', 'Q', 'M'};
+
+// Turns a tallied scatter plot (kind 30002) into the quantile-quantile plot
+// of its two margins; mark > 0 puts the rank marks on the top and right
+// borders. The points go through PLTFIL with the label.
+void PLTQQQ(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view ltxt);
+
+}  // namespace zolm
