@@ -17,6 +17,7 @@
 namespace zolm {
 namespace {
 
+using test::expect_golden;
 using test::image_text;
 using test::Plot;
 using test::PlotListing;
@@ -246,6 +247,32 @@ TEST(PrinterHistogram, NeedsReadyFrameAndStaysInsideIt) {
     l.clear();
     PLTHIS(p.f, counts, 5, {'#', ' ', ' ', ' '}, pcunits().listing_unit());
     EXPECT_EQ(l.text(), "");
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+TEST(ScatterPrintDriver, StatisticsCodeFromSettings) {
+    const struct {
+        std::int32_t s, line, code;
+    } cases[] = {{0, 0, 1}, {1, 0, 2}, {2, 0, 8}, {1, 1, 6}, {2, 1, 24}, {0, 1, 3}};
+    for (const auto& c : cases) EXPECT_EQ(plot_statistics_code(c.s, c.line), c.code) << c.s << " " << c.line;
+}
+
+// A scatter plot printed with the full table and the fitted line.
+TEST(ScatterPrintDriver, PlotWithTableAndLine) {
+    PlotListing l;
+    const Reference ref = read_reference();
+    Plot p;
+    plotted(p, 40, 10, ref.x, ref.y);
+    l.clear();
+    const std::int32_t set[] = {2, 1, 0};
+    PLTPRA(1, p.f, 0, "", 0, nullptr, 0, "", set);
+    expect_golden("scatter_with_statistics.txt", l.text());
+    EXPECT_NE(l.text().find("P = .105"), std::string::npos);
 }
 
 }  // namespace
