@@ -119,14 +119,59 @@ float tick_value(const Axis& a, std::int64_t pos) {
 
 bool is_tick(const Axis& a, std::int64_t pos) { return a.nlab > 0 && (a.s.iphase + pos) % a.nlab == 0; }
 
+struct Layout {
+    Image img;
+    std::int64_t nx, ny, rb, top, bottom;
+    const Frame& fr;
+    Layout(PlotArray& f, const Frame& frame)
+        : img(f, f.I(20)),
+          nx(frame.x.n),
+          ny(frame.y.n),
+          rb(frame.ml + frame.x.n + 2),
+          top(frame.mt),
+          bottom(frame.mt + frame.y.n + 2),
+          fr(frame) {}
+    std::int64_t row_line(std::int64_t q) const { return fr.mt + 1 + (ny - q); }
+};
+
+void x_ticks(Layout& g) {
+    const Frame& fr = g.fr;
+    const std::int32_t iw = fr.x.s.iwid;
+    for (std::int64_t p = 0; p <= g.nx; ++p) {
+        if (!is_tick(fr.x, p)) continue;
+        const std::int64_t col = fr.ml + 1 + p;
+        if (fr.mt >= 1) g.img.put(g.top, col, '+');
+        if (fr.mb >= 1) g.img.put(g.bottom, col, '+');
+        const std::int64_t mult = (fr.x.s.iphase + p) / fr.x.nlab;
+        const std::int64_t off = (mult % 2 != 0) ? 1 : 2;
+        std::int64_t start = col - iw / 2;
+        const std::int64_t room = g.rb + iw / 2 - start + 1;
+        if (room < iw) start -= std::max<std::int64_t>(0, std::min<std::int64_t>(10 - iw, iw - room));
+        const std::string t = label_text(tick_value(fr.x, p), iw);
+        if (fr.mb == 5) g.img.text(g.bottom + off, start, t);
+        if (fr.mt == 5) g.img.text(g.top - off, start, t);
+    }
+}
+
+void y_ticks(Layout& g) {
+    const Frame& fr = g.fr;
+    const std::int32_t iw = fr.y.s.iwid;
+    for (std::int64_t q = 0; q <= g.ny; ++q) {
+        if (!is_tick(fr.y, q)) continue;
+        g.img.put(g.row_line(q), fr.ml, '+');
+        g.img.put(g.row_line(q), g.rb, '+');
+        const std::string t = label_text(tick_value(fr.y, q), iw);
+        if (fr.ml == 10) g.img.text(g.row_line(q), 6 - (iw + 1) / 2, t);
+        if (fr.mr == 10) g.img.text(g.row_line(q), g.rb + 1, t);
+    }
+}
+
 void draw(PlotArray& f, const Frame& fr) {
-    const std::int64_t nx = fr.x.n, ny = fr.y.n;
-    const std::int64_t c = f.I(20);
-    Image img(f, c);
-    const std::int64_t rb = fr.ml + nx + 2;      // right border column
-    const std::int64_t top = fr.mt;              // top border line (0: none)
-    const std::int64_t bottom = fr.mt + ny + 2;  // bottom border line
-    const auto row_line = [&](std::int64_t q) { return fr.mt + 1 + (ny - q); };
+    Layout g(f, fr);
+    Image& img = g.img;
+    const std::int64_t nx = g.nx, ny = g.ny;
+    const std::int64_t rb = g.rb, top = g.top, bottom = g.bottom;
+    const auto row_line = [&](std::int64_t q) { return g.row_line(q); };
 
     for (std::int64_t col = fr.ml; col <= rb; ++col) {
         if (fr.mt >= 1) img.put(top, col, '.');
@@ -137,24 +182,7 @@ void draw(PlotArray& f, const Frame& fr) {
         img.put(row_line(q), rb, '-');
     }
 
-    // Horizontal ticks and labels.
-    if (fr.x.labels) {
-        const std::int32_t iw = fr.x.s.iwid;
-        for (std::int64_t p = 0; p <= nx; ++p) {
-            if (!is_tick(fr.x, p)) continue;
-            const std::int64_t col = fr.ml + 1 + p;
-            if (fr.mt >= 1) img.put(top, col, '+');
-            if (fr.mb >= 1) img.put(bottom, col, '+');
-            const std::int64_t mult = (fr.x.s.iphase + p) / fr.x.nlab;
-            const std::int64_t off = (mult % 2 != 0) ? 1 : 2;
-            std::int64_t start = col - iw / 2;
-            const std::int64_t room = rb + iw / 2 - start + 1;
-            if (room < iw) start -= std::max<std::int64_t>(0, std::min<std::int64_t>(10 - iw, iw - room));
-            const std::string t = label_text(tick_value(fr.x, p), iw);
-            if (fr.mb == 5) img.text(bottom + off, start, t);
-            if (fr.mt == 5) img.text(top - off, start, t);
-        }
-    }
+    if (fr.x.labels) x_ticks(g);
     // Vertical ticks and labels.
     if (fr.ylog_labels) {
         double last = std::nan("");
@@ -172,15 +200,7 @@ void draw(PlotArray& f, const Frame& fr) {
             if (fr.mr == 10) img.text(row_line(q), rb + 1, t);
         }
     } else if (fr.y.labels) {
-        const std::int32_t iw = fr.y.s.iwid;
-        for (std::int64_t q = 0; q <= ny; ++q) {
-            if (!is_tick(fr.y, q)) continue;
-            img.put(row_line(q), fr.ml, '+');
-            img.put(row_line(q), rb, '+');
-            const std::string t = label_text(tick_value(fr.y, q), iw);
-            if (fr.ml == 10) img.text(row_line(q), 6 - (iw + 1) / 2, t);
-            if (fr.mr == 10) img.text(row_line(q), rb + 1, t);
-        }
+        y_ticks(g);
     }
 
     // Titles.
@@ -427,6 +447,19 @@ void PLTXYS(PlotArray& f, std::span<const float> xv, std::span<const float> yv,
             }
         }
     }
+}
+
+void plot_axis_ticks(PlotArray& f, bool vertical, const AxisScale& s, std::int32_t nlab) {
+    if (!character_plots() || f.I(20) < 1) return;
+    Frame fr;
+    fr.x.n = f.I(9);
+    fr.y.n = f.I(10);
+    Axis& a = vertical ? fr.y : fr.x;
+    a.s = s;
+    a.nlab = nlab;
+    Layout g(f, fr);
+    if (vertical) y_ticks(g);
+    else x_ticks(g);
 }
 
 }  // namespace zolm

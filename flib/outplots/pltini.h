@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "flib/outplots/plot_array.h"
+#include "flib/outplots/tscale.h"
 
 namespace zolm {
 
@@ -38,5 +39,9 @@ void PLTSIN(PlotArray& f, std::int32_t n, std::int32_t& ia, float xmin, float xm
 // border, yv on the right or left border, each with its symbol.
 void PLTXYS(PlotArray& f, std::span<const float> xv, std::span<const float> yv,
             std::span<const std::array<char, 4>> sym, std::int32_t nv);
+
+// Tick marks and labels of one axis of a frame of PLTINI's layout, drawn as
+// the builder draws them (for a count axis scaled after its points are in).
+void plot_axis_ticks(PlotArray& f, bool vertical, const AxisScale& s, std::int32_t nlab);
 
 }  // namespace zolm

@@ -22,10 +22,8 @@ void PLTPRA(std::int32_t nleft, PlotArray& f1, std::int32_t llen1, std::string_v
     if (answer == 0) return;
     const auto setting = [&](std::size_t k) { return k < set.size() ? set[k] : 0; };
     const bool two = n2 > 0 && f2 != nullptr;
-    // Plots with a probability or count axis keep their points as placed
-    // until their completion is part of the printer plots.
-    PLTQQQ(f1, setting(2), llen1, ltxt1);
-    if (two) PLTQQQ(*f2, setting(2), llen2, ltxt2);
+    complete_tallied_plot(f1, setting(2), llen1, ltxt1);
+    if (two) complete_tallied_plot(*f2, setting(2), llen2, ltxt2);
     const std::int32_t istat = plot_statistics_code(setting(0), setting(1));
     PLTSTA(f1, istat);
     if (two) PLTSTA(*f2, istat);

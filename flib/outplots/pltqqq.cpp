@@ -82,4 +82,9 @@ void PLTQQQ(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view
     for (int k = 0; k < 4; ++k) f.set(15 + k, saved[static_cast<std::size_t>(k)]);
 }
 
+void complete_tallied_plot(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view ltxt) {
+    if (f.I(1) > 10000 && f.I(1) < 30000) PLTPPP(f, mark, llen, ltxt);
+    if (f.I(1) > 30000) PLTQQQ(f, mark, llen, ltxt);
+}
+
 }  // namespace zolm

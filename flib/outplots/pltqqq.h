@@ -20,4 +20,13 @@ inline constexpr std::array<char, 4> kRankMarkChars{'H', 'E', 'Q', 'M'};
 // borders. The points go through PLTFIL with the label.
 void PLTQQQ(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view ltxt);
 
+// Completes a tallied plot with a probability or count axis (kind 10000+K:
+// horizontal, 20000+K: vertical) into the probability plot of its data
+// axis; mark > 0 puts the rank marks on the border along the data axis.
+void PLTPPP(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view ltxt);
+
+// The completion a print driver gives a plot before its statistics: PLTPPP
+// for a probability or count axis, PLTQQQ for a tallied plot.
+void complete_tallied_plot(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view ltxt);
+
 }  // namespace zolm

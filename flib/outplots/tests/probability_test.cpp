@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "flib/numerics/normal.h"
 #include "flib/outplots/pltfil.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltnpr.h"
@@ -155,6 +157,92 @@ TEST(RankMarks, TalliedPlotIntoQuantilePairs) {
     expect_golden("quantile_tallies.txt", image_text(p.f));
     const std::string top = image_text(p.f).substr(0, image_text(p.f).find('\n'));
     EXPECT_EQ(std::count(top.begin(), top.end(), 'M'), 2);
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+// A frame 20 by 20 with one probability or count axis whose 40 data values
+// 1..40 (in scrambled order) have been tallied along the other axis.
+void tallied_probability_plot(test::Plot& p, std::int32_t kx, std::int32_t ky) {
+    std::int32_t ia = 0;
+    PLTINI(p.f, p.f.size(), ia, kx, ky, 0, 40, 20, "X", 1, 1, 0, 40, 20, "Y", 1, 1);
+    std::vector<float> v;
+    for (int i = 1; i <= 40; ++i) v.push_back(static_cast<float>((i * 17) % 40 + 1));
+    PLTFIL(p.f, v, 1, v, 1, 40, 0, "");
+    ASSERT_EQ(p.f.I(26), 40);
+}
+
+float correlation(const PlotArray& f) { return f.F(19) / std::sqrt(f.F(17) * f.F(18)); }
+
+// A count axis is rescaled to 1..n with its own ticks, and the i-th
+// smallest value is placed at i: the points lie on a straight line.
+TEST(ProbabilityCompletion, CountAxisTakesTheRanks) {
+    PlotListing l;
+    test::Plot p;
+    tallied_probability_plot(p, 1, 0);
+    ASSERT_EQ(p.f.I(1), 10001);
+    PLTPPP(p.f, 0, 0, "");
+    EXPECT_EQ(p.f.I(1), 2);
+    EXPECT_EQ(p.f.F(5), 1.0f);
+    EXPECT_EQ(p.f.F(6), 40.0f);
+    EXPECT_EQ(p.f.I(26), 40);
+    EXPECT_NEAR(p.f.F(15), 20.5f, 1e-3);
+    EXPECT_GT(correlation(p.f), 0.99f);
+    expect_golden("count_axis.txt", image_text(p.f));
+}
+
+// Expected normal values against the data: a rising line; with the rank
+// marks the 10th smallest and 10th largest of 20 points get "M" on the top
+// border (vertical probability axis) or the right border (horizontal).
+TEST(ProbabilityCompletion, NormalAxisWithRankMarks) {
+    PlotListing l;
+    for (const bool vertical : {true, false}) {
+        test::Plot p;
+        std::int32_t ia = 0;
+        PLTINI(p.f, p.f.size(), ia, vertical ? 0 : 100, vertical ? 100 : 0, 0, 20, 20, "X", 1, 1, 0, 20, 20, "Y", 1, 1);
+        std::vector<float> v;
+        for (int i = 1; i <= 20; ++i) v.push_back(static_cast<float>((i * 7) % 20 + 1));
+        PLTFIL(p.f, v, 1, v, 1, 20, 0, "");
+        PLTPPP(p.f, 1, 0, "");
+        EXPECT_EQ(p.f.I(1), 2);
+        EXPECT_EQ(p.f.I(26), 20);
+        EXPECT_GT(correlation(p.f), 0.95f);
+        const std::string img = image_text(p.f);
+        std::string border;
+        std::size_t start = 0;
+        for (std::size_t end = img.find('\n'); end != std::string::npos; end = img.find('\n', start = end + 1)) {
+            const std::string line = img.substr(start, end - start);
+            if (vertical && border.empty()) border = line;
+            if (!vertical && line.size() > 31) border += line[31];
+        }
+        EXPECT_EQ(std::count(border.begin(), border.end(), 'M'), 2) << vertical << "\n" << img;
+        for (const char m : {'H', 'E', 'Q'}) EXPECT_EQ(std::count(border.begin(), border.end(), m), 2) << m << img;
+        if (vertical) expect_golden("normal_axis_marks.txt", img);
+    }
+}
+
+// A detrended normal axis: each point's expected value less its standard
+// value from the mean and spread of the data; normal-looking data stay
+// near 0 and inside the axis.
+TEST(ProbabilityCompletion, DetrendedAxisStaysNearZero) {
+    PlotListing l;
+    test::Plot p;
+    std::int32_t ia = 0;
+    PLTINI(p.f, p.f.size(), ia, -1, 100, 0, 20, 20, "X", 1, 1, 0, 1, 20, "Y", 1, 1);
+    ASSERT_EQ(p.f.I(1), 20100);
+    ASSERT_LT(p.f.F(8), 1.0f);
+    std::vector<float> v;
+    for (int i = 1; i <= 30; ++i) v.push_back(10.0f + 3.0f * GCDFI((static_cast<float>(i) - 0.5f) / 30.0f));
+    std::vector<float> zero(v.size(), 0.0f);
+    PLTFIL(p.f, v, 1, zero, 1, 30, 0, "");
+    ASSERT_EQ(p.f.I(26), 30);
+    PLTPPP(p.f, 0, 0, "");
+    EXPECT_EQ(p.f.I(26), 30);
+    EXPECT_LT(std::fabs(p.f.F(16)), 0.1f);
 }
 
 }  // namespace
