@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "flib/outplots/plot_hooks.h"
+#include "flib/outplots/pltqqq.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
@@ -127,6 +129,22 @@ void PLTPRM(std::int32_t np, std::span<PlotArray* const> plots, std::int32_t iro
         const bool labels = last && (line == ny + 4 || line == ny + 5);
         print(line, labels, line - 2);
     }
+}
+
+void PLTP10(std::int32_t nrow, std::int32_t np, std::span<std::int32_t> w, std::int64_t wpp,
+            std::span<const std::int32_t> set, std::int32_t llen, std::string_view ltxt) {
+    const auto setting = [&](std::size_t k) { return k < set.size() ? set[k] : 0; };
+    std::vector<PlotArray> arrays;
+    std::vector<PlotArray*> plots;
+    const std::int64_t fit = wpp > 0 ? static_cast<std::int64_t>(w.size()) / wpp : 0;
+    const std::int64_t count = std::min<std::int64_t>({std::max(np, 0), 10, fit});
+    arrays.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t k = 0; k < count; ++k) {
+        arrays.emplace_back(w.subspan(static_cast<std::size_t>(k * wpp), static_cast<std::size_t>(wpp)));
+        complete_tallied_plot(arrays.back(), setting(2), llen, ltxt);
+    }
+    for (PlotArray& f : arrays) plots.push_back(&f);
+    PLTPRM(np, plots, nrow + (setting(0) > 0 ? 100 : 0));
 }
 
 }  // namespace zolm

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "flib/outplots/plot_array.h"
 
@@ -18,5 +19,12 @@ std::string PLTSTM(std::span<PlotArray* const> plots, std::int32_t np);
 // Prints plots 1..np of a row. irow mod 100: 1 the first row of a matrix,
 // 3 the last, otherwise a middle row; plus 100 for the statistics column.
 void PLTPRM(std::int32_t np, std::span<PlotArray* const> plots, std::int32_t irow);
+
+// Completes the tallied and probability plots among plots 1..np of a row,
+// stored wpp words apart in w, as the print drivers do, and prints the row.
+// set holds the printer-plot settings from their third word on; the label
+// is that of the row's points.
+void PLTP10(std::int32_t nrow, std::int32_t np, std::span<std::int32_t> w, std::int64_t wpp,
+            std::span<const std::int32_t> set, std::int32_t llen, std::string_view ltxt);
 
 }  // namespace zolm

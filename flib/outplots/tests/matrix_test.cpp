@@ -80,3 +80,35 @@ TEST(PlotMatrixRow, RefusedRows) {
 
 }  // namespace
 }  // namespace zolm
+
+namespace zolm {
+namespace {
+
+// A row in the workspace: tallied plots are completed into the quantile
+// plots of their margins before the row is printed, and the statistics
+// setting adds the column of counts and correlations.
+TEST(PlotMatrixRow, WorkspaceRowCompletedAndPrinted) {
+    test::PlotListing l;
+    constexpr std::int64_t kWpp = 2000;
+    std::vector<std::int32_t> w(2 * kWpp);
+    for (std::int64_t k = 0; k < 2; ++k) {
+        PlotArray f(std::span<std::int32_t>(w).subspan(static_cast<std::size_t>(k * kWpp), kWpp));
+        std::int32_t ia = 0;
+        PLTINI(f, f.size(), ia, 0, 0, 0, 10, 12, "X", 1, 1, 0, 8, 8, "Y", 1, 1);
+        const std::vector<float> x{9, 1, 5, 3}, y{1, 4, 7, 2};
+        PLTFIL(f, x, 1, y, 1, 4, 0, "");
+    }
+    ASSERT_EQ(PlotArray(std::span<std::int32_t>(w).subspan(kWpp, kWpp)).I(1), 30002);
+    const std::vector<std::int32_t> set{1, 0, 0};
+    l.clear();
+    PLTP10(1, 2, w, kWpp, set, 0, "");
+    const PlotArray second(std::span<std::int32_t>(w).subspan(kWpp, kWpp));
+    EXPECT_EQ(second.I(1), 2);
+    EXPECT_GT(second.F(19), 0.0f);  // the quantile pairs rise together
+    EXPECT_NE(l.text().find("-  N     R\n"), std::string::npos) << l.text();
+    EXPECT_NE(l.text().find("-   4  1.00\n          -             -             -   4  1.00\n"), std::string::npos)
+        << l.text();
+}
+
+}  // namespace
+}  // namespace zolm
