@@ -55,10 +55,12 @@ bool failed_message(const PlotArray& f) {
     return true;
 }
 
-// A frame ready to print whose image lies inside the array.
+// A frame ready to print whose printed lines lie inside the array (the
+// statistics table takes the four lines kept behind the image, so a plot
+// sized to its image holds them).
 bool printable(const PlotArray& f) {
     if (f.I(1) != 2 || f.I(2) != kPlotHeader || f.I(3) <= 0 || f.I(4) <= 0) return false;
-    return kPlotHeader + (static_cast<std::int64_t>(f.I(3)) + 4) * f.I(4) <= f.size();
+    return kPlotHeader + static_cast<std::int64_t>(f.I(3)) * f.I(4) <= f.size();
 }
 
 void print_alone(const PlotArray& f, std::int64_t offset) {

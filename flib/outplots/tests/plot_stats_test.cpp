@@ -12,6 +12,7 @@
 #include "flib/outplots/plthis.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltsta.h"
+#include "flib/outplots/pltszt.h"
 #include "flib/outplots/tests/plot_support.h"
 
 namespace zolm {
@@ -273,6 +274,23 @@ TEST(ScatterPrintDriver, PlotWithTableAndLine) {
     PLTPRA(1, p.f, 0, "", 0, nullptr, 0, "", set);
     expect_golden("scatter_with_statistics.txt", l.text());
     EXPECT_NE(l.text().find("P = .105"), std::string::npos);
+}
+
+// A plot array of just the words the sizing gives one plot holds its
+// table: the same listing as from a roomy array.
+TEST(ScatterPrintDriver, PlotSizedToItsImagePrintsItsTable) {
+    PlotListing l;
+    const Reference ref = read_reference();
+    std::int32_t kwide = 0, ktall = 0, kplot = 0, kavail = 0, kerror = 0;
+    PLTSZT(40, 10, 1, 100000, -1, -1, kwide, ktall, kplot, kavail, kerror);
+    ASSERT_EQ(kerror, 0);
+    ASSERT_EQ(kplot, 1);
+    Plot p(kavail);
+    plotted(p, kwide, ktall, ref.x, ref.y);
+    l.clear();
+    const std::int32_t set[] = {2, 1, 0};
+    PLTPRA(1, p.f, 0, "", 0, nullptr, 0, "", set);
+    expect_golden("scatter_with_statistics.txt", l.text());
 }
 
 }  // namespace
