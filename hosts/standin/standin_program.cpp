@@ -2,7 +2,8 @@
 // of the programs are not part of the system; this body runs the library's
 // problem loop around them: the per-run set-up, then for each problem the
 // standard data step NEWDAT (banner, problem heading, paragraphs, cases and
-// the data-step report) and a note that no computation took place. The end
+// the data-step report), the printer plots the PLOT paragraph asks for, and
+// a note that no computation took place. The end
 // of the instructions ends the run in order.
 #include <array>
 #include <string>
@@ -12,6 +13,7 @@
 #include "flib/instructions/getplt.h"
 #include "flib/instructions/pcprog.h"
 #include "flib/instructions/probch.h"
+#include "flib/outplots/makplt.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/memory.h"
@@ -25,7 +27,8 @@
 namespace {
 
 // The body's workspace arrays: the data array, the statistics, and the
-// plot names, bounds and table of the printer plots.
+// plot names, bounds and table of the printer plots, their case buffer and
+// images.
 enum : std::int32_t {
     DATA = 1,
     NCNT,
@@ -44,7 +47,9 @@ enum : std::int32_t {
     PMIN,
     PMAX,
     PTAB,
-    PEXT
+    PEXT,
+    PCAS,
+    PIMG
 };
 
 }  // namespace
@@ -52,11 +57,12 @@ enum : std::int32_t {
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     using namespace zolm;
     SETUPS(0, 0);
-    const std::array<Tag, 18> tags{
-        make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"), make_tag("SSD "), make_tag("XMIN"),
-        make_tag("CMIN"), make_tag("XMAX"), make_tag("CMAX"), make_tag("CPD "), make_tag("NAMC"), make_tag("NAMB"),
-        make_tag("CBUF"), make_tag("PNAM"), make_tag("PMIN"), make_tag("PMAX"), make_tag("PTAB"), make_tag("PEXT")};
-    const std::array<std::int32_t, 18> types{2, 2, 2, 3, 3, 2, 1, 2, 1, 3, 4, 4, 2, 4, 2, 2, 1, 4};
+    const std::array<Tag, 20> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
+                                   make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),
+                                   make_tag("CMAX"), make_tag("CPD "), make_tag("NAMC"), make_tag("NAMB"),
+                                   make_tag("CBUF"), make_tag("PNAM"), make_tag("PMIN"), make_tag("PMAX"),
+                                   make_tag("PTAB"), make_tag("PEXT"), make_tag("PCAS"), make_tag("PIMG")};
+    const std::array<std::int32_t, 20> types{2, 2, 2, 3, 3, 2, 1, 2, 1, 3, 4, 4, 2, 4, 2, 2, 1, 4, 2, 2};
     workspace_startup(false, kWorkspaceWords, tags, types);
     PCUNITS& u = pcunits();
     const std::string code(pcstuff().PGMID.data(), 2);
@@ -89,11 +95,12 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
             ws::assign(NAMC, ws::blanked_names(ws::VNAM));
             INSAV2(NAMC, NAMB, CBUF, scratch, 0);
         }
-        // The PLOT paragraph's printer plots: the table is read (and
-        // checked); drawing its plots is the plotting code's.
+        // The PLOT paragraph's printer plots: the table is read, then its
+        // plots are drawn from the cases of the scratch file.
         std::int32_t nnames = 0, extras = 0, rows = 0;
         const std::array<std::int32_t, 3> options{0, 0, 0};
         PINPLT(PNAM, PMIN, PMAX, PTAB, PEXT, nnames, extras, options, rows);
+        if (rows > 0 && scratch > 0) MAKPLT(PNAM, PMIN, PMAX, PTAB, PCAS, PIMG, scratch, 0, 0, nnames);
         LINUP(3, 0);
         write_record(u.listing_unit(), ' ', "");
         write_record(u.listing_unit(), ' ', "PROGRAM " + code + " IS A STAND-IN: ITS STATISTICAL COMPUTATIONS");

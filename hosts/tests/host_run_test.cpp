@@ -128,6 +128,29 @@ TEST(HostRun, PlotParagraphIsRead) {
     EXPECT_EQ(out.find("WAS NOT READ"), std::string::npos) << out;
 }
 
+// The printer plots a PLOT paragraph asks for follow the data step: an X-Y
+// plot with its regression summary in the first problem, a normal
+// probability plot in the second; the listing against the golden file.
+TEST(HostRun, PlotParagraphDrawsItsPlots) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("plot.dat",
+            "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n"
+            "   713.8\n   816.1\n   918.0\n  1019.7\n  1122.4\n  1223.9\n");
+    const std::string input =
+        "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n";
+    h.write("run.inp", "/PROBLEM TITLE IS 'X-Y PLOT'.\n" + input +
+                           "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. STATISTICS = REGRESSION.\n/END\n"
+                           "/PROBLEM TITLE IS 'NORMAL PROBABILITY PLOT'.\n" +
+                           input + "/PLOT XVAR = Y. TDF = 100. SIZE = 30, 12.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0);
+    const std::string out = h.normal(h.read("run.out"));
+    const fs::path golden = fs::path(ZOLM_TEST_DATA) / "plot_run.golden";
+    if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') spit(golden, out);
+    EXPECT_EQ(out, slurp(golden));
+}
+
 TEST(HostRun, StopsOfTheProgramGiveTheExitCode) {
     struct Case {
         const char* instructions;
