@@ -151,6 +151,21 @@ TEST(HostRun, PlotParagraphDrawsItsPlots) {
     EXPECT_EQ(out, slurp(golden));
 }
 
+// A plot per group named in the PLOT paragraph, each of its group's cases
+// only: the case of the group not named is in no plot.
+TEST(HostRun, GroupedPlotsTakeTheirGroupsCases) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("grp.dat", "   1 2.1   1\n   2 3.9   2\n   3 6.2   1\n   4 7.8   3\n   510.1   1\n   612.2   2\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'GROUPS'.\n/INPUT VARIABLES = 3. FORMAT IS '(3F4.0)'. FILE IS 'grp.dat'.\n"
+            "/VARIABLE NAMES = X, Y, G.\n/GROUP CODES(G) = 1, 2, 3. NAMES(G) = ONE, TWO, THREE.\n"
+            "/PLOT XVAR = X. YVAR = Y. GVAR = G. GROUP = ONE, TWO. STATISTICS = CORRELATION.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    EXPECT_TRUE(std::regex_search(out, std::regex("N =    3 +N =    2\n"))) << out;
+}
+
 TEST(HostRun, StopsOfTheProgramGiveTheExitCode) {
     struct Case {
         const char* instructions;

@@ -9,7 +9,10 @@
 #include "flib/outplots/makplt.h"
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/problm.h"
 #include "flib/runtime/records.h"
+#include "flib/runtime/tests/ws_support.h"
+#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 namespace {
@@ -147,6 +150,55 @@ TEST(ScatterPlots, MatrixRows) {
     EXPECT_NE(text.find("-  N     R\n"), std::string::npos) << text;
     for (const char* stats : {"   5 -1.00\n", "   5 -0.99\n", "   5 -0.73\n"})
         EXPECT_NE(text.find(stats), std::string::npos) << stats << text;
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+// The whole table from the workspace: with the matrix setting on, the
+// first section (three X variables against one Y) is printed as a matrix
+// row and the second section as a pair of plots; the setting is back as it
+// was, the ranges found are kept and the work arrays are released.
+TEST(ScatterPlots, MatrixSectionThenPairs) {
+    PlotListing l;
+    ScratchCases sc(kCases);
+    test::fresh_workspace({4, 2, 2, 1, 2, 2});
+    std::vector<Name8> names;
+    for (const char* n : {"V1", "V2", "V3", "V4", "V5", "CASENO"}) names.push_back(name8(n));
+    ws::assign(1, names);
+    ws::assign(2, std::vector<float>(6, test::kBig));
+    ws::assign(3, std::vector<float>(6, -test::kBig));
+    std::vector<std::int32_t> table;
+    const std::int32_t rows[][3] = {{1, 1, 4}, {2, 2, 4}, {3, 3, 4}, {4, 1, 5}, {5, 2, 5}};
+    for (const auto& r : rows) {
+        const std::int32_t row[12] = {r[0], r[1], r[2], 0, 0, 0, 0x20202020, 0x20202020, -1, -1, 1, 1};
+        table.insert(table.end(), row, row + 12);
+    }
+    ws::assign(4, table);
+    problm().ntotal = 5;
+    LPPLOT& lp = lpplot();
+    lp[1] = 20;
+    lp[2] = 10;
+    lp[3] = 1;
+    lp[6] = 3;
+    lp[7] = 2;
+    lp[9] = 3;
+    lp[10] = 5;
+    lp[11] = 5;
+    lp.set_flag(13, true);
+    l.clear();
+    MAKPLT(1, 2, 3, 4, 5, 6, kUnit, 0, 0, 6);
+    const std::string text = l.text();
+    EXPECT_EQ(count_of(text, "  N     R"), 1u) << text;
+    EXPECT_EQ(count_of(text, "N =    5"), 2u) << text;
+    EXPECT_EQ(l.pages(), 1);
+    EXPECT_TRUE(lp.flag(13));
+    EXPECT_EQ(ws::floats(2)[0], 1.0f);
+    EXPECT_EQ(ws::floats(3)[4], 2.0f);
+    for (std::int32_t j : {4, 5, 6}) EXPECT_EQ(ws::size(j), 0) << j;
 }
 
 }  // namespace
