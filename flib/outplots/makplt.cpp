@@ -213,8 +213,9 @@ void PLTSCA(const ScatterSection& s) {
             }
         } else {
             const std::int32_t per_line = std::max(1, s.per_line);
-            for (std::int32_t k = 0; k < count; k += per_line) {
-                const std::int32_t np = std::min({per_line, count - k, 10});
+            // A line of more than ten plots goes on in further rows.
+            for (std::int32_t k = 0, np = 0; k < count; k += np) {
+                np = std::min({per_line - k % per_line, count - k, 10});
                 const std::int32_t at = first + k;
                 // A row alone is printed whole, as the last row.
                 const std::int32_t row = at + np >= s.total ? 3 : (at == 0 ? 1 : 2);

@@ -152,6 +152,26 @@ TEST(ScatterPlots, MatrixRows) {
         EXPECT_NE(text.find(stats), std::string::npos) << stats << text;
 }
 
+// A matrix line of twelve plots is printed as a row of ten and a row of
+// two; no plot of it is left out.
+TEST(ScatterPlots, MatrixLineOfMoreThanTenPlots) {
+    PlotListing l;
+    ScratchCases sc(kCases);
+    lpplot()[3] = 1;
+    std::vector<PlotEntry> e;
+    for (std::int32_t k = 1; k <= 12; ++k) e.push_back(entry(k, 1 + (k - 1) % 3, 4));
+    Section s(e, 5);
+    s.s.matrix = true;
+    s.s.per_line = 12;
+    s.s.width = 5;
+    s.s.wpp = 600;
+    l.clear();
+    s.run();
+    const std::string text = l.text();
+    EXPECT_EQ(count_of(text, "  N     R"), 2u) << text;
+    EXPECT_EQ(count_of(text, "   5 -"), 12u) << text;
+}
+
 }  // namespace
 }  // namespace zolm
 
