@@ -134,6 +134,20 @@ TEST(ScatterPlots, SixPlotsInPairs) {
     }
 }
 
+// A missing value takes no part in the range; its case is marked "M" on
+// the frame instead of stretching the axis.
+TEST(ScatterPlots, MissingValuesStayOutOfTheRange) {
+    PlotListing l;
+    ScratchCases sc({{1, 10}, {test::kBig, 12}, {3, 14}});
+    Section s({entry(1, 1, 2)}, 2);
+    s.run();
+    EXPECT_EQ(s.minima[0], 1.0f);
+    EXPECT_EQ(s.maxima[0], 3.0f);
+    const PlotArray f(std::span<std::int32_t>(s.images).first(1500));
+    EXPECT_EQ(f.I(26), 2);
+    EXPECT_EQ(count_of(test::image_text(f), "M"), 1u);
+}
+
 // As matrix rows: the plots of a line side by side, under one page with
 // the counts and correlations when the statistics setting asks for them.
 TEST(ScatterPlots, MatrixRows) {
