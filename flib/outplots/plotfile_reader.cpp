@@ -66,7 +66,8 @@ private:
     void point(const PlotRecordKey& key, std::span<const std::uint8_t> r);
     void convert_old_point(PXPOINT& p);
     void convert_old_symbols(PXHEADER& h);
-    PXHEADER& plot(std::int32_t nplot, std::int32_t expected);
+    // The header of a plot read so far, by its number in the file.
+    PXHEADER& plot(std::int32_t file_plot, std::int32_t expected);
     std::int32_t maxplt() const { return o_.Maxplt + static_cast<std::int32_t>(out_.plots.size()); }
     [[noreturn]] void code(std::int32_t expected) { throw Damage{expected, "CODE", {}}; }
 
@@ -93,9 +94,9 @@ std::span<const std::uint8_t> Reader::need(std::int32_t kind, std::size_t bytes,
     return r;
 }
 
-PXHEADER& Reader::plot(std::int32_t nplot, std::int32_t expected) {
-    if (nplot <= o_.Maxplt || nplot > maxplt()) code(expected);
-    return out_.plots[static_cast<std::size_t>(nplot - o_.Maxplt - 1)];
+PXHEADER& Reader::plot(std::int32_t file_plot, std::int32_t expected) {
+    if (file_plot < 1 || file_plot > maxplt() - o_.Maxplt) code(expected);
+    return out_.plots[static_cast<std::size_t>(file_plot - 1)];
 }
 
 void Reader::new_plot(const PlotRecordKey& key) {
@@ -179,7 +180,7 @@ void Reader::new_plot(const PlotRecordKey& key) {
 }
 
 void Reader::group(const PlotRecordKey& key) {
-    PXHEADER& h = plot(key.PLOT + o_.Maxplt, 6);
+    PXHEADER& h = plot(key.PLOT, 6);
     const auto place = cut16(key.XVALUE), size = cut16(key.YVALUE);
     if (!place || !size) code(6);
     const auto r1 = need(102, 20 + 64, key.PLOT, false);
@@ -236,7 +237,7 @@ void Reader::convert_old_point(PXPOINT& p) {
     if (line) {
         const bool cross = std::string_view(p.Psymb.data(), 4) == "AXIS";
         if (cross) p.Linecode = 8;
-        PXHEADER& h = plot(p.Plotnum, 1);
+        PXHEADER& h = plot(p.Plotnum - o_.Maxplt, 1);
         Text<4> code{};
         std::memcpy(code.data(), cross ? ";30 " : ",10 ", 4);
         if (h.Ncurve > 0) {
@@ -253,9 +254,9 @@ void Reader::convert_old_point(PXPOINT& p) {
 }
 
 void Reader::point(const PlotRecordKey& key, std::span<const std::uint8_t> r) {
+    if (key.PLOT < 1 || key.PLOT > maxplt() - o_.Maxplt) code(1);
     PXPOINT p;
     p.Plotnum = static_cast<std::int16_t>(key.PLOT + o_.Maxplt);
-    if (key.PLOT < 1 || key.PLOT + o_.Maxplt > maxplt()) code(1);
     p.Dataflag = static_cast<std::int16_t>(key.KURV);
     p.Linecode = static_cast<std::int16_t>(key.KODE);
     p.Xval = key.XVALUE;
