@@ -1,0 +1,62 @@
+// Test support of the plot editor: a scripted screen, both work files open
+// on scratch files, and plots stored in them from the plot-file test
+// helpers' headers and points.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "flib/outplots/tests/plotfile_support.h"
+#include "flib/runtime/flunit.h"
+#include "plot/editor/pxinit.h"
+#include "plot/editor/pxwork.h"
+#include "plot/graphics/ggrecords.h"
+#include "sx/tests/sx_test_util.h"
+
+namespace px_test {
+
+using namespace zolm;
+using zolm::test::header;
+using zolm::test::point;
+using zolm::test::text;
+
+class PxTest : public sx_test::SxScreenTest {
+protected:
+    void SetUp() override {
+        SxScreenTest::SetUp();
+        define_plot_windows();
+        std::string failed;
+        ASSERT_EQ(open_plot_work_files(failed), 0) << failed;
+        PXDEFINI();
+    }
+    // A new key script, on a screen with the plot program's windows.
+    void keys(const std::string& script) {
+        start(script);
+        define_plot_windows();
+    }
+    // Stores every header and point of `keep` in the work files.
+    void store(const zolm::test::Keep& keep) {
+        if (keep.headers.empty()) return;
+        for (const auto& h : keep.headers) ASSERT_TRUE(write_header_record(h.Nplot, h));
+        std::int32_t rec = 1;
+        for (const auto& p : keep.points) ASSERT_TRUE(write_point_record(rec++, p));
+        PXPOINT end;
+        end.Linecode = 9999;
+        ASSERT_TRUE(write_point_record(rec, end));
+        pxglobal().Maxplt = static_cast<std::int32_t>(keep.headers.size());
+        pxglobal().Maxdata = rec;
+    }
+    // Whether a row of the screen as it was at key wait `wait` holds text.
+    bool shown_at(std::size_t wait, const std::string& text) const {
+        for (int r = 0; r < 25; ++r)
+            if (row_text(backend->waits.at(wait), r).find(text) != std::string::npos) return true;
+        return false;
+    }
+    PXHEADER stored(std::int32_t n) {
+        PXHEADER h;
+        EXPECT_TRUE(read_header_record(n, h));
+        return h;
+    }
+};
+
+}  // namespace px_test
