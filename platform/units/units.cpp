@@ -218,6 +218,30 @@ int Units::endfile(int unit) {
     return IOS_OK;
 }
 
+int Units::position(int unit, std::int64_t& pos) {
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.access == Access::Direct || !u->file.seekable()) return IOS_WRONG_ACCESS;
+    if ((st = settle(*u)) != IOS_OK) return st;
+    pos = u->file.tell();
+    return IOS_OK;
+}
+
+int Units::reposition(int unit, std::int64_t pos) {
+    int st = 0;
+    Unit* u = find(unit, st);
+    if (!u) return st;
+    if (u->spec.access == Access::Direct || !u->file.seekable()) return IOS_WRONG_ACCESS;
+    settle(*u);
+    if (int e = u->file.flush()) sys_fail(*u, e);  // what was not written is dropped
+    if (int e = u->file.seek(pos)) return sys_fail(*u, e);
+    u->eof = false;
+    u->last_write = false;
+    u->cut_line = false;
+    return IOS_OK;
+}
+
 namespace {
 
 int read_at(Unit& u, std::int64_t at, std::span<std::uint8_t> out) {

@@ -74,6 +74,11 @@ public:
     int endfile(int unit);
     // Writes out buffered bytes.
     int flush(int unit);
+    // Sequential, on a file that can be positioned: the byte position, and
+    // a return to a position taken so (the next write ends the file
+    // there), for a writer that takes back records after a failed write.
+    int position(int unit, std::int64_t& pos);
+    int reposition(int unit, std::int64_t pos);
 
     // Formatted sequential: one line without its line end (LF or CR LF; a
     // byte-order mark at the start of the file is skipped).  A line longer

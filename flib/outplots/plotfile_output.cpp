@@ -1,0 +1,67 @@
+#include "flib/outplots/plotfile_output.h"
+
+#include "flib/outplots/plotfile_codec.h"
+#include "flib/runtime/flunit.h"
+#include "platform/units/iostat.h"
+
+namespace zolm {
+
+std::string PlotFileOutput::begin_new(int unit, std::string_view name) {
+    append_ = false;
+    unit_ = unit;
+    error_.clear();
+    if (kit::Status s = rewrite_.begin(name); !s || rewrite_.write_name().empty()) {
+        rewrite_.abandon();
+        error_ = s.message.empty() ? "Cannot create " + std::string(name) : s.message;
+        return error_;
+    }
+    units::OpenSpec spec;
+    spec.file = rewrite_.write_name();
+    spec.status = units::Status::Old;
+    spec.form = units::Form::Unformatted;
+    if (int st = run_units().open(unit, spec); st != units::IOS_OK) {
+        rewrite_.abandon();
+        error_ = "Cannot create " + std::string(name);
+        return error_;
+    }
+    return {};
+}
+
+bool PlotFileOutput::begin_append(int unit, std::int32_t plots) {
+    append_ = true;
+    unit_ = unit;
+    plots_ = plots;
+    error_.clear();
+    return run_units().position(unit, start_) == units::IOS_OK;
+}
+
+bool PlotFileOutput::write(std::span<const std::uint8_t> record, bool open_marker) {
+    return run_units().write_record(unit_, record, open_marker) == units::IOS_OK;
+}
+
+bool PlotFileOutput::finish(bool ok) {
+    auto& u = run_units();
+    if (ok) ok = u.flush(unit_) == units::IOS_OK;
+    if (!append_) {
+        int err = 0;
+        const bool closed = u.close(unit_, &err) == units::IOS_OK;
+        if (!ok || !closed) {
+            rewrite_.abandon();
+            return false;
+        }
+        if (kit::Status s = rewrite_.commit(); !s) {
+            error_ = s.message;
+            return false;
+        }
+        return true;
+    }
+    if (ok) return u.backspace(unit_) == units::IOS_OK;
+    // Take back the records of this call and put the end record back.
+    const auto end = plot_end_record(plots_);
+    if (u.reposition(unit_, start_) == units::IOS_OK && u.write_record(unit_, end) == units::IOS_OK &&
+        u.flush(unit_) == units::IOS_OK)
+        u.backspace(unit_);
+    return false;
+}
+
+}  // namespace zolm

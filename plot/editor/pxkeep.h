@@ -1,0 +1,29 @@
+// The plot program's plot-file writer: copies plots from the work files
+// into a new plot file, or appends them to the plot file kept open on
+// LUNSAV.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "flib/outplots/plotfile_codec.h"
+
+namespace zolm {
+
+// Unit a new plot file is written on.
+inline constexpr int kPlotKeepUnit = 32;
+
+// Copies plots list(1..count), or all plots 1..Maxplt when count is 0,
+// whose Keepflag is at least minkeep; each copied plot is marked kept
+// (Keepflag 1) in the header work file. New-file mode writes `file` anew
+// (renamed over the old file once complete); append mode adds to the file
+// open on LUNSAV. A failure sets Qfatal with a message; Nkept is Maxplt
+// afterwards.
+void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+            bool append);
+
+// The date "MM/DD/YY" and time "HH:MM:SS" of now.
+PlotStamp plot_stamp_now();
+
+}  // namespace zolm
