@@ -8,6 +8,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/records.h"
 #include "platform/kit/files.h"
+#include "plot/editor/pltdmp.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/pltset.h"
@@ -86,6 +87,8 @@ void damaged_dialog(LoadBox& box, const PlotFileRead& read) {
     u.write_line(con, line);
     u.write_line(con, " Any key to continue ...");
     box.key();
+    const PXHEADER& h = read.plots.empty() ? pxheader() : read.plots.back();
+    PLTDMP(h.Nplot, h, 1);
 }
 
 }  // namespace
