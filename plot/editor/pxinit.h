@@ -2,6 +2,8 @@
 // files and the graphics layer.
 #pragma once
 
+#include "platform/kit/screen_buffer.h"
+
 namespace zolm {
 
 // Defines the plot program's text-screen windows in the screen record's
@@ -9,5 +11,12 @@ namespace zolm {
 // the legend rows 23-24, and the status (109) and message (108) lines on
 // row 0.
 void define_plot_windows();
+
+// Sets up the run-time records for the plot program, opens both work files
+// (a failure shows the fatal start-up screen), the text screen and the
+// screen settings of the editor configuration, and brings up the graphics
+// layer, with the factory settings stored when there is no usable graphics
+// configuration. qerror true when the program cannot start.
+void PXINIT(kit::ImageSpan area, bool& qerror);
 
 }  // namespace zolm
