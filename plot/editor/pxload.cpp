@@ -6,6 +6,7 @@
 
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
 #include "platform/kit/files.h"
 #include "plot/editor/pltdmp.h"
@@ -104,6 +105,12 @@ void PXLOAD(bool append) {
     kit::ScreenImage saved;
     scr.save(saved);
     sx.Qfatal = false;
+    if (pcunits().ndebug() == 4) {
+        scr.set_cursor(24, 0);
+        run_units().write_line(pcunits()[6], std::string(" In PXLOAD: qappend = ") + (append ? "T" : "F"));
+        PLTDMP(pxheader().Nplot, pxheader(), -1);
+        scr.restore(saved);
+    }
     const int lun = ggluns().LunGG;
     const auto bytes = unit_bytes(lun);
 

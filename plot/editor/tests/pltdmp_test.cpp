@@ -21,13 +21,6 @@ std::vector<std::uint8_t> bytes_of(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 TEST(PltdmpRecords, EachKindIsListedWithItsContents) {
     const auto split = split_plot_records(bytes_of(kGolden));
     ASSERT_GT(split.records.size(), 10u);
@@ -50,19 +43,6 @@ TEST(PltdmpRecords, EachKindIsListedWithItsContents) {
 
 class PltdmpTest : public PxTest {
 protected:
-    // Answers on the input unit, the dump on a file as the console.
-    void console(const std::string& answers) {
-        dir.put("answers", answers);
-        units::OpenSpec in;
-        in.file = dir / "answers";
-        in.status = units::Status::Old;
-        ASSERT_EQ(run_units().open(5, in), 0);
-        units::OpenSpec out;
-        out.file = dir / "dump";
-        ASSERT_EQ(run_units().open(6, out), 0);
-        pcunits()[5] = 5;
-        pcunits()[6] = 6;
-    }
     void open_unit(int unit, const std::string& path) {
         units::OpenSpec spec;
         spec.file = path;
@@ -71,10 +51,11 @@ protected:
         ASSERT_EQ(run_units().open(unit, spec), 0);
     }
     std::vector<std::string> dump() {
-        run_units().close(6);
-        return lines_of(dir / "dump");
+        std::vector<std::string> out;
+        std::istringstream in(console_text());
+        for (std::string l; std::getline(in, l);) out.push_back(l);
+        return out;
     }
-    kit_test::TempDir dir;
 };
 
 TEST_F(PltdmpTest, ListsTheChosenRecordsAndPutsTheUnitsBack) {

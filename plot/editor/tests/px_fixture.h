@@ -8,6 +8,8 @@
 
 #include "flib/outplots/tests/plotfile_support.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/pcunits.h"
+#include "platform/kit/tests/test_util.h"
 #include "plot/editor/pxinit.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggrecords.h"
@@ -52,11 +54,30 @@ protected:
             if (row_text(backend->waits.at(wait), r).find(text) != std::string::npos) return true;
         return false;
     }
+    // Answers on the input unit, the console on a file of dir.
+    void console(const std::string& answers) {
+        dir.put("answers", answers);
+        units::OpenSpec in;
+        in.file = dir / "answers";
+        in.status = units::Status::Old;
+        ASSERT_EQ(run_units().open(5, in), 0);
+        units::OpenSpec out;
+        out.file = dir / "console";
+        ASSERT_EQ(run_units().open(6, out), 0);
+        pcunits()[5] = 5;
+        pcunits()[6] = 6;
+    }
+    // What the console received.
+    std::string console_text() {
+        run_units().close(6);
+        return sx_test::read_text_file(dir / "console");
+    }
     PXHEADER stored(std::int32_t n) {
         PXHEADER h;
         EXPECT_TRUE(read_header_record(n, h));
         return h;
     }
+    kit_test::TempDir dir;
 };
 
 }  // namespace px_test

@@ -12,23 +12,6 @@ namespace {
 
 class PxDumpTest : public PxTest {
 protected:
-    // Answers on the input unit, the dump on a file as the console.
-    void console(const std::string& answers) {
-        dir.put("answers", answers);
-        units::OpenSpec in;
-        in.file = dir / "answers";
-        in.status = units::Status::Old;
-        ASSERT_EQ(run_units().open(5, in), 0);
-        units::OpenSpec out;
-        out.file = dir / "dump";
-        ASSERT_EQ(run_units().open(6, out), 0);
-        pcunits()[5] = 5;
-        pcunits()[6] = 6;
-    }
-    std::string dump() {
-        run_units().close(6);
-        return sx_test::read_text_file(dir / "dump");
-    }
     // Runs the dump over one stored plot with 'x' for every key but the
     // wait `escape` (counted from the end when negative).
     std::string run(int escape, const std::string& answers) {
@@ -52,9 +35,8 @@ protected:
         keys(script);
         console(answers);
         PXDUMP();
-        return dump();
+        return console_text();
     }
-    kit_test::TempDir dir;
     PXHEADER entry;
 };
 
@@ -75,7 +57,7 @@ TEST_F(PxDumpTest, NoPlotsNothingListed) {
     keys(std::string(30, 'x'));
     console("\n-1\n0000\n\n");
     PXDUMP();
-    const auto out = dump();
+    const auto out = console_text();
     EXPECT_NE(out.find(" First,Last Plot to dump? "), std::string::npos);
     EXPECT_EQ(out.find("COMMON/PXHEADER/", out.find("GGLUN1")), std::string::npos);
 }

@@ -87,7 +87,6 @@ protected:
         pxglobal().LastPlot = 2;
         pxglobal().Nkept = 2;
     }
-    kit_test::TempDir dir;
     zolm::test::Keep keep;
 };
 

@@ -36,7 +36,6 @@ protected:
         dir.put("f.plt", std::string(bytes.begin(), bytes.end()));
         return dir / "f.plt";
     }
-    kit_test::TempDir dir;
 };
 
 TEST_F(PxLoadTest, OpeningReplacesThePlotsAndMakesTheFirstCurrent) {
@@ -125,6 +124,22 @@ TEST_F(PxLoadTest, ADamagedFileKeepsThePlotsReadWhole) {
     EXPECT_EQ(pxglobal().Maxplt, 1);
     EXPECT_TRUE(shown_at(0, "Unexpected END= on Plotfile"));
     EXPECT_TRUE(shown_at(0, "Press ENTER for Debugging Dump"));
+    EXPECT_FALSE(run_units().is_open(33));
+}
+
+TEST_F(PxLoadTest, EnterAtTheDamagedFileDialogDumpsTheLastRecord) {
+    keys("<Enter>" + std::string(30, 'x'));
+    console("");  // PLTDMP's questions find the end of the input
+    auto bytes = bytes_of(kGolden);
+    bytes.resize(bytes.size() - 34);  // without its end record
+    open_plot_file(file_with(bytes));
+    PXLOAD(false);
+    EXPECT_TRUE(sxscreen().Qfatal);
+    EXPECT_EQ(pxglobal().Maxplt, 2);
+    const auto out = console_text();
+    EXPECT_NE(out.find("  For debugging use LUN = LUNGG = 33 in the following dump.\n"), std::string::npos);
+    EXPECT_NE(out.find("  JHEADER =    2. Last record read is:\n"), std::string::npos);
+    EXPECT_NE(out.find("Type any key to continue..."), std::string::npos);
     EXPECT_FALSE(run_units().is_open(33));
 }
 
