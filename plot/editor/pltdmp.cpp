@@ -1,5 +1,7 @@
 #include "plot/editor/pltdmp.h"
 
+#include "plot/editor/pxconsole.h"
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,12 +21,6 @@ namespace zolm {
 namespace {
 
 using namespace pxbytes;
-
-std::string fmt(const char* f, auto... v) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, f, v...);
-    return buf;
-}
 
 std::string chars(std::span<const std::uint8_t> r, std::size_t at, std::size_t n) {
     if (at >= r.size()) return {};
@@ -52,7 +48,7 @@ void rows_of(std::vector<std::string>& out, std::string first, const std::vector
 std::vector<std::string> reals(std::span<const std::uint8_t> r, std::size_t at, std::size_t n, const char* f) {
     std::vector<std::string> v;
     for (std::size_t i = 0; i < n && at + 4 * i + 4 <= r.size(); ++i)
-        v.push_back(fmt(f, static_cast<double>(get_r4(&r[at + 4 * i]))));
+        v.push_back(dump_fmt(f, static_cast<double>(get_r4(&r[at + 4 * i]))));
     return v;
 }
 
@@ -61,20 +57,6 @@ std::vector<std::string> pieces(std::span<const std::uint8_t> r, std::size_t at,
     for (std::size_t i = 0; i < n && at + w * i + w <= r.size(); ++i) v.push_back(chars(r, at + w * i, w) + " ");
     return v;
 }
-
-class Console {
-public:
-    void line(const std::string& s) { run_units().write_line(pcunits()[6], s); }
-    std::optional<std::string> ask(const std::string& prompt) {
-        line(prompt);
-        return read_unit_line(run_units(), pcunits()[5]);
-    }
-    // False after Escape.
-    bool pause(const std::string& text) {
-        line(text);
-        return sx_kit().wait_key().scan != kit::scan::kEsc;
-    }
-};
 
 // Two integers in free form from a text; nullopt when it does not read so.
 std::optional<std::pair<long, long>> two_numbers(const std::string& text) {
@@ -89,8 +71,8 @@ std::optional<std::pair<long, long>> two_numbers(const std::string& text) {
 std::vector<std::string> pltdmp_symbol_lines(std::span<const std::int16_t, 192> symbol) {
     std::vector<std::string> items;
     for (std::size_t c = 0; c < 64; ++c)
-        items.push_back(fmt("  %c%5X%5X%3d", static_cast<char>(c + 32), static_cast<unsigned>(symbol[c] & 0xFFFF),
-                            static_cast<unsigned>(symbol[64 + c] & 0xFFFF), symbol[128 + c]));
+        items.push_back(dump_fmt("  %c%5X%5X%3d", static_cast<char>(c + 32), static_cast<unsigned>(symbol[c] & 0xFFFF),
+                                 static_cast<unsigned>(symbol[64 + c] & 0xFFFF), symbol[128 + c]));
     std::vector<std::string> out;
     rows_of(out, "", items, 5, 0);
     return out;
@@ -99,11 +81,11 @@ std::vector<std::string> pltdmp_symbol_lines(std::span<const std::int16_t, 192> 
 std::vector<std::string> pltdmp_header_lines(const PXHEADER& h) {
     std::vector<std::string> out;
     std::vector<std::string> axis;
-    for (float v : h.Axis) axis.push_back(fmt("%13.5E", static_cast<double>(v)));
+    for (float v : h.Axis) axis.push_back(dump_fmt("%13.5E", static_cast<double>(v)));
     rows_of(out, " AXIS()=", axis, 5, 8);
-    out.push_back(" TITLE =" + full_text(h.Title) + fmt("(%d)", h.Ltitle));
-    out.push_back(" XLAB  =" + full_text(h.Xlabel) + fmt("(%d)", h.Lxlab));
-    out.push_back(" YLAB  =" + full_text(h.Ylabel) + fmt("(%d)", h.Lylab));
+    out.push_back(" TITLE =" + full_text(h.Title) + dump_fmt("(%d)", h.Ltitle));
+    out.push_back(" XLAB  =" + full_text(h.Xlabel) + dump_fmt("(%d)", h.Lxlab));
+    out.push_back(" YLAB  =" + full_text(h.Ylabel) + dump_fmt("(%d)", h.Lylab));
     std::vector<std::string> tics;
     for (const auto& t : h.TICLAB) tics.push_back(full_text(t) + " ");
     rows_of(out, " TICLAB=", tics, 8, 8);
@@ -113,14 +95,15 @@ std::vector<std::string> pltdmp_header_lines(const PXHEADER& h) {
 std::vector<std::string> pltdmp_record_lines(std::int32_t r, std::span<const std::uint8_t> rec, bool old_layout) {
     std::vector<std::string> out;
     if (rec.size() < kPlotKeyBytes) {
-        out.push_back(fmt("%5d", r) + " (short record of " + std::to_string(rec.size()) + " bytes)");
+        out.push_back(dump_fmt("%5d", r) + " (short record of " + std::to_string(rec.size()) + " bytes)");
         return out;
     }
     const auto key = plot_record_key(rec);
-    const std::string head = fmt("%5d%5d%5d%5d", r, key.PLOT, key.KURV, key.KODE);
+    const std::string head = dump_fmt("%5d%5d%5d%5d", r, key.PLOT, key.KURV, key.KODE);
     if (key.KODE < 2 || key.KODE > 5) {
-        out.push_back(head + fmt("%10.3E%10.3E", static_cast<double>(key.XVALUE), static_cast<double>(key.YVALUE)) +
-                      " " + chars(rec, 20, 12));
+        out.push_back(head +
+                      dump_fmt("%10.3E%10.3E", static_cast<double>(key.XVALUE), static_cast<double>(key.YVALUE)) + " " +
+                      chars(rec, 20, 12));
         return out;
     }
     out.push_back(head);
@@ -155,7 +138,7 @@ std::vector<std::string> pltdmp_record_lines(std::int32_t r, std::span<const std
 }
 
 void PLTDMP(std::int32_t nplot, const PXHEADER& h, std::int32_t kerror) {
-    Console con;
+    DumpConsole con;
     auto& u = run_units();
     auto& lu = ggluns();
     GGDUMPC("PLTDMP Called...");
@@ -181,20 +164,20 @@ void PLTDMP(std::int32_t nplot, const PXHEADER& h, std::int32_t kerror) {
         }
     };
 
-    auto answer = con.ask(fmt(" NDEBUG =%3d.  New NDEBUG (1..4)? ", pcunits().ndebug()));
+    auto answer = con.ask(dump_fmt(" NDEBUG =%3d.  New NDEBUG (1..4)? ", pcunits().ndebug()));
     if (!answer) return finish();
     if (!answer->empty() && (*answer)[0] >= '1' && (*answer)[0] <= '4') pcunits().ndebug() = (*answer)[0] - '0';
-    con.line(fmt(" Current values:  NPLOT, KERROR =%5d%5d", nplot, kerror));
+    con.line(dump_fmt(" Current values:  NPLOT, KERROR =%5d%5d", nplot, kerror));
     if (kerror >= 0) {
         for (const auto& l : pltdmp_header_lines(h)) con.line(l);
         con.line(" ... anykey ...");
         sx_kit().wait_key();
-        con.line(fmt(" Ncurve =%d  Symbol(64,3) =", h.Ncurve));
+        con.line(dump_fmt(" Ncurve =%d  Symbol(64,3) =", h.Ncurve));
         for (const auto& l : pltdmp_symbol_lines(h.Symbol)) con.line(l);
     }
     std::int32_t lun = 0;
     for (;;) {
-        answer = con.ask(fmt(" LUNGG=%d, LUNSAV=%d.  LUN to use? ", lu.LunGG, lu.LUNSAV));
+        answer = con.ask(dump_fmt(" LUNGG=%d, LUNSAV=%d.  LUN to use? ", lu.LunGG, lu.LUNSAV));
         if (!answer) return finish();
         const auto n = two_numbers(*answer);
         if (n && n->first > 0 && (n->first == lu.LunGG || n->first == lu.LUNSAV)) {
@@ -213,7 +196,7 @@ void PLTDMP(std::int32_t nplot, const PXHEADER& h, std::int32_t kerror) {
         }
     }
     con.line("");
-    con.line(fmt(" Dump of Plot file on LUN =%6d", lun));
+    con.line(dump_fmt(" Dump of Plot file on LUN =%6d", lun));
     con.line(" REC# PLOT KURV KODE   XVALUE   YVALUE   CHAR");
     u.rewind(lun);
     std::int32_t r = 0, lines = 0;
@@ -227,7 +210,7 @@ void PLTDMP(std::int32_t nplot, const PXHEADER& h, std::int32_t kerror) {
         const int st = u.read_record(lun, rec);
         ++r;
         if (st != units::IOS_OK) {
-            con.line(std::string(st == units::IOS_END ? "END=" : "ERR=") + fmt(" reading record%5d", r));
+            con.line(std::string(st == units::IOS_END ? "END=" : "ERR=") + dump_fmt(" reading record%5d", r));
             break;
         }
         if (r == 1 && rec.size() >= 24) old_layout = chars(rec, 20, 4) == "$..$";

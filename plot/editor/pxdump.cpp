@@ -1,5 +1,7 @@
 #include "plot/editor/pxdump.h"
 
+#include "plot/editor/pxconsole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,34 +23,19 @@ namespace zolm {
 
 namespace {
 
-std::string fmt(const char* f, auto... v) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, f, v...);
-    return buf;
-}
-
 // 12-column general format with 5 significant digits.
 std::string g12(float v) {
     const double d = v;
-    if (d != 0 && (std::abs(d) < 0.1 || std::abs(d) >= 1e5)) return fmt("%12.4E", d);
-    return fmt("%12.5G", d);
+    if (d != 0 && (std::abs(d) < 0.1 || std::abs(d) >= 1e5)) return dump_fmt("%12.4E", d);
+    return dump_fmt("%12.5G", d);
 }
 
 // Escape at a pause ends the whole dump.
 struct Escaped {};
 
-class Dump {
+class Dump : DumpConsole {
 public:
-    void line(const std::string& s) { run_units().write_line(pcunits()[6], s); }
-    std::optional<std::string> ask(const std::string& prompt) {
-        line(prompt);
-        return read_unit_line(run_units(), pcunits()[5]);
-    }
-    // False after Escape.
-    bool pause() {
-        line("          .... ESCAPE to Exit, Other key to continue.... ");
-        return sx_kit().wait_key().scan != kit::scan::kEsc;
-    }
+    bool pause() { return DumpConsole::pause("          .... ESCAPE to Exit, Other key to continue.... "); }
     void must_pause() {
         if (!pause()) throw Escaped{};
     }
@@ -70,8 +57,8 @@ public:
 
     void header(const PXHEADER& h) {
         line(" COMMON/PXHEADER/:");
-        line(fmt(" Npdata, Nplot, Numpts :%5d%5d%5d", h.Npdata, h.Nplot, h.Numpts));
-        line(fmt(" Nptype, Npmini(2)     :%5d%5d%5d", h.Nptype, h.Npmini[0], h.Npmini[1]));
+        line(dump_fmt(" Npdata, Nplot, Numpts :%5d%5d%5d", h.Npdata, h.Nplot, h.Numpts));
+        line(dump_fmt(" Nptype, Npmini(2)     :%5d%5d%5d", h.Nptype, h.Npmini[0], h.Npmini[1]));
         std::string l = " Axis(15,2): ";
         for (std::size_t i = 0; i < h.Axis.size(); ++i) {
             if (i > 0 && i % 5 == 0) {
@@ -84,7 +71,7 @@ public:
     }
     template <std::size_t N>
     void text(const char* name, std::int32_t length, const Text<N>& t) {
-        std::string l = fmt("%s%3d): ", name, length);
+        std::string l = dump_fmt("%s%3d): ", name, length);
         const auto pieces = std::min<std::size_t>((static_cast<std::size_t>(std::max(length, 0)) + 7) / 8, N / 8);
         for (std::size_t p = 0; p < pieces; ++p) l += std::string(t.data() + 8 * p, 8);
         line(l);
@@ -103,7 +90,7 @@ public:
         text(" RGV-T (", 64, t);
     }
     void symbols(const PXHEADER& h) {
-        line(fmt(" Ncurve =%d  Symbol(64,3) =", h.Ncurve));
+        line(dump_fmt(" Ncurve =%d  Symbol(64,3) =", h.Ncurve));
         for (const auto& l : pltdmp_symbol_lines(h.Symbol)) line(l);
     }
     void tics_and_legends(const PXHEADER& h) {
@@ -117,13 +104,13 @@ public:
         }
         line(l);
         line("");
-        line(fmt(" NLEG =%d", h.NLEG));
+        line(dump_fmt(" NLEG =%d", h.NLEG));
         for (std::size_t c = 0; c < 64; ++c) {
             const auto legend = h.Symbol[128 + c];
             if (legend <= 0) continue;
             const std::string text =
                 legend <= 20 ? full_text(h.Legend[static_cast<std::size_t>(legend - 1)]) : std::string(20, ' ');
-            line(fmt("%5d: %c     ", static_cast<int>(c + 1), static_cast<char>(c + 32)) + text);
+            line(dump_fmt("%5d: %c     ", static_cast<int>(c + 1), static_cast<char>(c + 32)) + text);
         }
     }
     // The symbol test bench on the header in memory (restored by the caller).
@@ -153,15 +140,15 @@ public:
                 const std::int16_t old = h.Ncurve;
                 const auto c = PLTNDX(psymb, h.Symbol, h.Ncurve, 16, true);
                 line(" Psymb =" + code);
-                line(fmt(" Old/New Ncurve, curve    =%5d%5d%5d", old, h.Ncurve, c.curve));
-                line(fmt(" Linpat, Lintyp, lincolor =%5d%5d%5d", c.Linpat, c.Lintyp, c.lincolor));
-                line(fmt(" Symcode, Symcolor        =%5d%5d", c.Symcode, c.Symcolor));
+                line(dump_fmt(" Old/New Ncurve, curve    =%5d%5d%5d", old, h.Ncurve, c.curve));
+                line(dump_fmt(" Linpat, Lintyp, lincolor =%5d%5d%5d", c.Linpat, c.Lintyp, c.lincolor));
+                line(dump_fmt(" Symcode, Symcolor        =%5d%5d", c.Symcode, c.Symcolor));
             }
         }
     }
     // The point records of plot `h` from the range asked.
     void points(const PXHEADER& h) {
-        line(fmt(" GGLUN2 Records NPDATA =%d ...", h.Npdata));
+        line(dump_fmt(" GGLUN2 Records NPDATA =%d ...", h.Npdata));
         bool empty = false;
         const auto r = range(" First,Last data record to dump (CR for NPDATA)? ", empty);
         if (!r) return;
@@ -172,11 +159,11 @@ public:
         for (long rec = first; rec <= last; ++rec) {
             PXPOINT p;
             if (!read_point_record(static_cast<std::int32_t>(rec), p)) {
-                line(fmt(" ERR= on last READ.  REC =%ld", rec));
+                line(dump_fmt(" ERR= on last READ.  REC =%ld", rec));
                 return;
             }
-            line(fmt("%5ld%9d%9d%9d    ", rec, p.Plotnum, p.Dataflag, p.Linecode) + g12(p.Xval) + g12(p.Yval) + " " +
-                 full_text(p.Psymb) + "  " + full_text(p.Ptag));
+            line(dump_fmt("%5ld%9d%9d%9d    ", rec, p.Plotnum, p.Dataflag, p.Linecode) + g12(p.Xval) + g12(p.Yval) +
+                 " " + full_text(p.Psymb) + "  " + full_text(p.Ptag));
             if (p.Plotnum == h.Nplot && p.Linecode == -1 && !pause()) return;
             if (++count % 20 == 0) must_pause();
         }
@@ -184,7 +171,7 @@ public:
 
     void run(PXHEADER& h) {
         GGDUMPC("In PXDUMP...");
-        auto a = ask(fmt(" NDEBUG =%3d.  New NDEBUG(1..4)? ", pcunits().ndebug()));
+        auto a = ask(dump_fmt(" NDEBUG =%3d.  New NDEBUG(1..4)? ", pcunits().ndebug()));
         if (a && !a->empty() && (*a)[0] >= '1' && (*a)[0] <= '4') pcunits().ndebug() = (*a)[0] - '0';
 
         const auto& gd = ggkit().Geodev();
@@ -201,7 +188,7 @@ public:
             if (static_cast<unsigned char>(c) < 32) c = ' ';
         auto words = [&](int from, int to) {
             std::string s;
-            for (int w = from; w <= to; ++w) s += fmt("%6d", gd.GdWord(w));
+            for (int w = from; w <= to; ++w) s += dump_fmt("%6d", gd.GdWord(w));
             return s;
         };
         line(" Driver Name     :" + name);
@@ -214,8 +201,8 @@ public:
 
         const auto& g = pxglobal();
         line(" COMMON/PXGLOBAL/ ");
-        line(fmt(" Maxplt, Maxdata, LastPlot: %7d%7d%7d", g.Maxplt, g.Maxdata, g.LastPlot));
-        line(fmt(" Qusedef, Qcommon :%3s%3s", g.Qusedef ? "T" : "F", g.Qcommon ? "T" : "F"));
+        line(dump_fmt(" Maxplt, Maxdata, LastPlot: %7d%7d%7d", g.Maxplt, g.Maxdata, g.LastPlot));
+        line(dump_fmt(" Qusedef, Qcommon :%3s%3s", g.Qusedef ? "T" : "F", g.Qcommon ? "T" : "F"));
         line(" Plotfile : " + trimmed(g.Plotfile));
         header(h);
         must_pause();
@@ -235,7 +222,7 @@ public:
         for (long p = first; p <= last; ++p) {
             PXHEADER ph;
             if (!read_header_record(static_cast<std::int32_t>(p), ph)) {
-                line(fmt(" ERR= on last READ.  REC =%ld", p));
+                line(dump_fmt(" ERR= on last READ.  REC =%ld", p));
                 continue;
             }
             header(ph);

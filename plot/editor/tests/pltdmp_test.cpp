@@ -14,15 +14,8 @@
 namespace px_test {
 namespace {
 
-const std::string kGolden = std::string(ZOLM_SOURCE_DIR) + "/flib/outplots/tests/data/two_plots.plt";
-
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(PltdmpRecords, EachKindIsListedWithItsContents) {
-    const auto split = split_plot_records(bytes_of(kGolden));
+    const auto split = split_plot_records(file_bytes(kGolden));
     ASSERT_GT(split.records.size(), 10u);
     auto first = [&](std::size_t i) {
         return pltdmp_record_lines(static_cast<std::int32_t>(i + 1), split.records[i].data, false);
@@ -63,7 +56,7 @@ TEST_F(PltdmpTest, ListsTheChosenRecordsAndPutsTheUnitsBack) {
     open_unit(33, kGolden);
     ggluns().LunGG = 33;
     // A kept file without its end record, positioned for appending.
-    auto bytes = bytes_of(kGolden);
+    auto bytes = file_bytes(kGolden);
     const auto split = split_plot_records(bytes);
     bytes.resize(split.records.back().offset);
     dir.put("kept.plt", std::string(bytes.begin(), bytes.end()));

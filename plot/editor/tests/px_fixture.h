@@ -22,6 +22,14 @@ using zolm::test::header;
 using zolm::test::point;
 using zolm::test::text;
 
+// The two-plot file written by the batch writer.
+inline const std::string kGolden = std::string(ZOLM_SOURCE_DIR) + "/flib/outplots/tests/data/two_plots.plt";
+
+inline std::vector<std::uint8_t> file_bytes(const std::string& path) {
+    const std::string s = sx_test::read_text_file(path);
+    return {s.begin(), s.end()};
+}
+
 class PxTest : public sx_test::SxScreenTest {
 protected:
     void SetUp() override {

@@ -16,11 +16,6 @@
 namespace px_test {
 namespace {
 
-std::vector<std::uint8_t> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Limits the size of files this process writes; a write past the limit
 // fails (EFBIG) instead of raising SIGXFSZ.
 class FileSizeLimit {

@@ -13,13 +13,6 @@
 namespace px_test {
 namespace {
 
-const std::string kGolden = std::string(ZOLM_SOURCE_DIR) + "/flib/outplots/tests/data/two_plots.plt";
-
-std::vector<std::uint8_t> bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class PxLoadTest : public PxTest {
 protected:
     // Opens a plot file on LunGG as the caller of PXLOAD does.
@@ -46,7 +39,7 @@ TEST_F(PxLoadTest, OpeningReplacesThePlotsAndMakesTheFirstCurrent) {
     open_plot_file(kGolden);
     PXLOAD(false);
     EXPECT_FALSE(run_units().is_open(33));
-    const auto want = read_plot_file(bytes_of(kGolden), {});
+    const auto want = read_plot_file(file_bytes(kGolden), {});
     ASSERT_EQ(want.plots.size(), 2u);
     EXPECT_EQ(pxglobal().Maxplt, 2);
     EXPECT_EQ(pxheader(), want.plots[0]);
@@ -59,14 +52,14 @@ TEST_F(PxLoadTest, OpeningReplacesThePlotsAndMakesTheFirstCurrent) {
 }
 
 TEST_F(PxLoadTest, AxesAskingForTheDefaultsAreRecomputed) {
-    auto bytes = bytes_of(kGolden);
+    auto bytes = file_bytes(kGolden);
     const auto split = split_plot_records(bytes);
     const auto& axes = split.records[4];
     ASSERT_EQ(plot_record_key(axes.data).KODE, 5);
     pxbytes::put_i32(&bytes[axes.offset + 2 + 4], -1);  // KURV after the 2-byte marker
     open_plot_file(file_with(bytes));
     PXLOAD(false);
-    auto want = read_plot_file(bytes_of(kGolden), {}).plots[0];
+    auto want = read_plot_file(file_bytes(kGolden), {}).plots[0];
     auto defaults = pack_ggsizes(ggsizes());
     defaults[kPlotSetKeepflag] = 1;
     EXPECT_EQ(stored(1).PLOTSET, defaults);
@@ -96,7 +89,7 @@ TEST_F(PxLoadTest, AFileThatIsNoPlotFileChangesNothing) {
     zolm::test::Keep keep;
     keep.plots(2);
     store(keep);
-    auto bytes = bytes_of(kGolden);
+    auto bytes = file_bytes(kGolden);
     bytes[21] = 'X';  // the format word of the first record
     open_plot_file(file_with(bytes));
     PXLOAD(false);
@@ -107,7 +100,7 @@ TEST_F(PxLoadTest, AFileThatIsNoPlotFileChangesNothing) {
 
 TEST_F(PxLoadTest, ADamagedFileKeepsThePlotsReadWhole) {
     keys("x");
-    auto bytes = bytes_of(kGolden);
+    auto bytes = file_bytes(kGolden);
     const auto split = split_plot_records(bytes);
     // Cut the file inside the second plot's descriptive records.
     std::size_t second = 0;
@@ -130,7 +123,7 @@ TEST_F(PxLoadTest, ADamagedFileKeepsThePlotsReadWhole) {
 TEST_F(PxLoadTest, EnterAtTheDamagedFileDialogDumpsTheLastRecord) {
     keys("<Enter>" + std::string(30, 'x'));
     console("");  // PLTDMP's questions find the end of the input
-    auto bytes = bytes_of(kGolden);
+    auto bytes = file_bytes(kGolden);
     bytes.resize(bytes.size() - 34);  // without its end record
     open_plot_file(file_with(bytes));
     PXLOAD(false);
