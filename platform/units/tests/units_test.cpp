@@ -117,6 +117,28 @@ TEST_F(UnitsTest, FramedRecordsForwardBackAndAppend) {
     EXPECT_EQ(all.back(), Bytes{9});
 }
 
+TEST_F(UnitsTest, RepositionTakesBackTheRecordsWrittenSince) {
+    const std::string f = path("back.plt");
+    ASSERT_EQ(u_.open(20, binary(f)), IOS_OK);
+    ASSERT_EQ(u_.write_record(20, pattern(10, 1)), IOS_OK);
+    std::int64_t at = -1;
+    ASSERT_EQ(u_.position(20, at), IOS_OK);
+    EXPECT_EQ(at, 12);
+    ASSERT_EQ(u_.write_record(20, pattern(5000, 2)), IOS_OK);
+    ASSERT_EQ(u_.reposition(20, at), IOS_OK);
+    ASSERT_EQ(u_.write_record(20, pattern(3, 3)), IOS_OK);
+    ASSERT_EQ(u_.rewind(20), IOS_OK);
+    Bytes rec;
+    ASSERT_EQ(u_.read_record(20, rec), IOS_OK);
+    ASSERT_EQ(u_.read_record(20, rec), IOS_OK);
+    EXPECT_EQ(rec, pattern(3, 3));
+    EXPECT_EQ(u_.read_record(20, rec), IOS_END);
+    ASSERT_EQ(u_.close(20), IOS_OK);
+    EXPECT_EQ(fs::file_size(f), 12u + 5u);
+    std::int64_t none = 0;
+    EXPECT_EQ(u_.position(21, none), IOS_NOT_OPEN);
+}
+
 TEST_F(UnitsTest, FramedRecordBytes) {
     const std::string f = path("bytes.sav");
     ASSERT_EQ(u_.open(21, binary(f)), IOS_OK);
