@@ -29,14 +29,23 @@ std::string i_w(std::int32_t n, int w) {
     return buf;
 }
 
-// The bytes of the file open on a unit; nullopt when it cannot be read.
-std::optional<std::vector<std::uint8_t>> unit_bytes(int unit) {
+// Largest plot file read: the file and its points are held in memory.
+constexpr std::uint64_t kMaxPlotFileBytes = std::uint64_t{256} << 20;
+
+// The bytes of the file open on a unit; nullopt when it cannot be read or
+// is larger than the reader takes (too_large set).
+std::optional<std::vector<std::uint8_t>> unit_bytes(int unit, bool& too_large) {
+    too_large = false;
     const std::string name = run_units().file_name(unit);
     if (name.empty()) return std::nullopt;
     kit::File f;
     if (!f.open(name, kit::Access::read)) return std::nullopt;
     const auto size = f.size();
     if (!size) return std::nullopt;
+    if (*size > kMaxPlotFileBytes) {
+        too_large = true;
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
     const auto got = f.read_at(0, std::as_writable_bytes(std::span(bytes)));
     if (!got) return std::nullopt;
@@ -112,7 +121,8 @@ void PXLOAD(bool append) {
         scr.restore(saved);
     }
     const int lun = ggluns().LunGG;
-    const auto bytes = unit_bytes(lun);
+    bool too_large = false;
+    const auto bytes = unit_bytes(lun, too_large);
 
     PlotFileReadOptions opt;
     opt.append = append;
@@ -125,7 +135,7 @@ void PXLOAD(bool append) {
     else read.outcome = PlotFileRead::Outcome::not_plot_file;
     if (read.outcome == PlotFileRead::Outcome::not_plot_file) {
         run_units().close(lun);
-        SXERR(trimmed(g.Plotfile) + " is not a ZOLM PLOTFILE.");
+        SXERR(trimmed(g.Plotfile) + (too_large ? " is too large to load." : " is not a ZOLM PLOTFILE."));
         return;
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -96,6 +97,13 @@ TEST_F(PxLoadTest, AFileThatIsNoPlotFileChangesNothing) {
     EXPECT_EQ(pxglobal().Maxplt, 2);
     EXPECT_EQ(sxscrc().text, dir / "f.plt" + " is not a ZOLM PLOTFILE.");
     EXPECT_FALSE(run_units().is_open(33));
+
+    // A file larger than the reader holds is refused before it is read.
+    std::filesystem::resize_file(dir / "f.plt", std::uintmax_t{300} << 20);
+    open_plot_file(dir / "f.plt");
+    PXLOAD(false);
+    EXPECT_EQ(pxglobal().Maxplt, 2);
+    EXPECT_EQ(sxscrc().text, dir / "f.plt" + " is too large to load.");
 }
 
 TEST_F(PxLoadTest, ADamagedFileKeepsThePlotsReadWhole) {
