@@ -11,6 +11,7 @@
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
+#include "plot/graphics/pxlodgeo.h"
 #include "sx/sxedit.h"
 #include "sx/sxscreen.h"
 
@@ -74,7 +75,7 @@ void define_plot_windows() {
 }
 
 void PXINIT(kit::ImageSpan area, bool& qerror) {
-    (void)area;  // for the hardware set-up dialog
+    (void)area;  // the set-up dialog saves and restores the whole screen
     qerror = false;
     console("In PXINIT...");
     auto& pu = pcunits();
@@ -104,15 +105,18 @@ void PXINIT(kit::ImageSpan area, bool& qerror) {
     const bool edcfg = load_editor_screen();
     const auto keys = sxscreen().FKEY;
 
+    // Without a usable graphics configuration the user sets the hardware
+    // up (from the factory settings) until the layer comes up or the user
+    // gives up.
     GGINIT(true, qerror);
-    if (qerror) {
-        // No usable graphics configuration: the factory settings are
-        // stored and the layer brought up again once.
+    while (qerror) {
         PXDEFINI();
+        std::int16_t status = 0;
+        PXLODGEO(status);
+        if (status == 1) return;
         GGCONFIG(1, qerror);
         if (qerror) return;
         GGINIT(true, qerror);
-        if (qerror) return;
     }
     auto& s = sxscreen();
     s.JALun = GGLUN1;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/editor/pxinit.h"
 #include "plot/editor/tests/px_fixture.h"
@@ -54,14 +55,40 @@ TEST_F(PxInitTest, WorkFilesThatCannotBeOpenedStopTheStart) {
     EXPECT_EQ(pcunits()[27], 31);
 }
 
-TEST_F(PxInitTest, WithoutAGraphicsConfigurationTheFactorySettingsAreStored) {
-    start(std::string(20, 'x'));
-    put_text(pcstuff().PLOTINI, dir / "ZOLMPLOT.CFG");
+// Without a graphics configuration the user sets the hardware up from the
+// factory settings; the configuration is written and the layer comes up.
+// Giving up stops the start.
+TEST_F(PxInitTest, WithoutAGraphicsConfigurationTheHardwareIsSetUp) {
+    for (const char* f : {"DRIVERS.LST", "DRIVERS.DRV", "DRIVERS.NDX"})
+        dir.put(f, kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/" + f));
+    std::vector<std::string> log;
+    const auto prepare = [&](const std::string& keys) {
+        start(keys);
+        sx_define_windows();
+        put_text(pcstuff().PGMPATH, dir.path() + "/");
+        put_text(pcstuff().PLOTINI, dir / "ZOLMPLOT.CFG");
+        ggkit().SetDeviceFactory(
+            [&](const gkit::DriverImage&, const std::string&) { return std::make_unique<gkit::RecordingDevice>(log); });
+    };
+
+    prepare("<Enter><Esc><Enter>");  // the notice, Escape at the device menu, the closing screen
     ggsizes().Xfactor = 5;
     bool qerror = false;
     PXINIT(area, qerror);
+    EXPECT_TRUE(qerror);
+    EXPECT_FALSE(std::filesystem::exists(dir / "ZOLMPLOT.CFG"));
+
+    // The notice, Screen, its maker and model, Alt-S, the three checks.
+    prepare("<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>");
+    ggsizes().Xfactor = 5;
+    qerror = true;
+    PXINIT(area, qerror);
+    EXPECT_FALSE(qerror);
+    EXPECT_EQ(backend->left(), 0u);
     EXPECT_TRUE(std::filesystem::exists(dir / "ZOLMPLOT.CFG"));
+    EXPECT_EQ(trimmed(ggnames().GGdriver[0]), dir / "ZPLOTSC1.DRV");
     EXPECT_FLOAT_EQ(ggsizes().Xfactor, 0.8f);
+    EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_TRUE(run_units().is_open(GGLUN1));
     EXPECT_TRUE(run_units().is_open(GGLUN2));
     EXPECT_EQ(pxglobal().Maxdata, 1);
