@@ -129,6 +129,7 @@ std::int32_t Reader::store_number(double v, const Tok& t) {
     if (rq_.check == 2 && v <= 0) return value_error(7, t);
     put([&](std::int32_t idx) {
         const auto i = static_cast<std::size_t>(idx - 1);
+        if (i < out_.numeric.size()) out_.numeric[i] = 1;
         if (rq_.form == 1 && i < out_.ivals.size()) {
             out_.ivals[i] = whole_clamped(v, kMinWhole, kMaxWhole);
         }
@@ -152,6 +153,7 @@ std::int32_t Reader::store_text(const Tok& t) {
     put([&](std::int32_t idx) {
         store_item(out_.tvals, std::max(rq_.form, 8), idx, t.word);
         const auto i = static_cast<std::size_t>(idx - 1);
+        if (i < out_.numeric.size()) out_.numeric[i] = 0;
         if (i < out_.rvals.size() && t.kind == kName) out_.rvals[i] = t.value;  // n of X(n)
     });
     return 0;
@@ -290,13 +292,16 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
             pos = z.last + 1;
             double step = 1;
             const Tok by = token(pos);
+            Tok step_tok = by;  // the step as text: "1" unless BY gives one
+            step_tok.kind = kString;
+            step_tok.word.assign(step_tok.word.size(), ' ');
+            step_tok.word[0] = '1';
             if (by.reserved("BY", 3)) {
                 const Tok c = token(by.last + 1);
-                if (c.kind != kNumber || state == kText) {
-                    if (c.kind != kNumber) return structure(16, c);
-                    if (wanted_) return value_error(10, c);
-                }
+                if (c.kind != kNumber) return structure(16, c);
+                if (state == kText && !rq_.range_step && wanted_) return value_error(10, c);
                 step = c.value;
+                step_tok.word = c.word;
                 pos = c.last + 1;
             }
             const Tok after = token(pos);
@@ -319,9 +324,16 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
                     marker.word.replace(0, 8, "...TO...");
                     if (const auto st = store_text(marker); st != 0) return st;
                     if (const auto st = store_text(z); st != 0) return st;
+                    if (rq_.range_step) {
+                        if (const auto st = store_text(step_tok); st != 0) return st;
+                    }
                 }
             }
-            prev_last = z.last;
+            // The sentence runs to the step, when one is given; after a step
+            // the state is that of a number, so that a period the scanner
+            // took into the step ("BY 2.") is supplied by the next word.
+            prev_last = pos - 1;
+            if (by.reserved("BY", 3)) state = kNum;
             continue;
         } else if (!in_values && state == kComma && t.reserved("NO", 3)) {
             no_flag = true;
@@ -476,7 +488,7 @@ void store_item(std::span<Name8> tvals, std::int32_t width, std::int32_t idx, st
 std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
     auto& c = ctlrdr();
     auto& b = pbuf();
-    out = SentenceResult{std::move(out.ivals), std::move(out.rvals), std::move(out.tvals)};
+    out = SentenceResult{out.ivals, out.rvals, out.tvals, out.numeric};
     if (CMPCHR(name8("END"), rq.para, 4) || CMPCHR(name8("FINISH"), rq.para, 7)) return 0;
     if (b.text.size() < static_cast<std::size_t>(c.nchar)) c.nchar = static_cast<std::int32_t>(b.text.size());
     auto bound_of = [&](std::int32_t start) {

@@ -22,12 +22,15 @@ struct SentenceRequest {
     std::int32_t base = -3;        // signed base: where the search starts
     bool scan_only = false;        // the checking pass: no command matches
     std::vector<Name8> sub_names;  // words a subscript may be
+    bool range_step = false;       // a name range a TO b also stores its step
+                                   // (the BY value, else "1") as a fourth item
 };
 
 struct SentenceResult {
     std::span<std::int32_t> ivals;
     std::span<float> rvals;
     std::span<Name8> tvals;
+    std::span<std::uint8_t> numeric{};  // per value, when given: 1 a number, 0 text
     std::int32_t count = 0;
     std::int32_t subscript = 0;
     bool logical = false;

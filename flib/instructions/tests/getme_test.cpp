@@ -165,6 +165,29 @@ TEST(Sentence, TextValuesAndNameRanges) {
     EXPECT_EQ(r.count, 0);
 }
 
+// A period right after a BY step is taken into the step's number by the
+// scanner: the sentence still ends there and is blanked up to the step.
+TEST(Sentence, PeriodRightAfterAByStep) {
+    Session s;
+    load(s, "/PROBLEM LEVEL = 2, 4 TO 8 BY 2. WIDTH = 5. USE = A TO D BY 2. NUM = 3.");
+    Read r = getme("PROBLEM", "LEV", 1, 0, -3);
+    EXPECT_EQ(r.status, 0) << s.listing;
+    EXPECT_EQ(r.count, 4);
+    EXPECT_EQ(r.iv[3], 8);
+    r = getme("PROBLEM", "WIDTH", 1, 0, -2);
+    EXPECT_EQ(r.status, 0) << s.listing;
+    EXPECT_EQ(r.iv[0], 5);
+    r = getme("PROBLEM", "NUM", 1, 0, -2);
+    EXPECT_EQ(r.status, 0) << s.listing;
+    EXPECT_EQ(r.iv[0], 3);
+    EXPECT_FALSE(s.has("DELETED")) << s.listing;
+    // A name range's step is refused by a plain text reading, and nothing
+    // of the numbers' sentence is left behind.
+    r = getme("PROBLEM", "USE", 8, -8, -2);
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(Session::stored().find("BY 2"), Session::stored().rfind("BY 2"));
+}
+
 TEST(Sentence, NumberWhereTextIsWantedUnlessMixed) {
     Session s;
     load(s, "/PROBLEM USE = A, 3. NAMES = B, 4.");
