@@ -24,6 +24,14 @@ namespace zolm {
 void DPVTLM(int32_t N, std::span<double> A, std::span<float> ISTAT, std::span<double> WORK, std::span<double> DWORK,
             float TOL);
 
+// DPVTLM entering the requests level by level: a status up to 1 is level 0,
+// 1.0001 level 1, 1.0002 level 2, ... Every variable of a level that
+// qualifies enters before any of the next; a refusal by the tolerance check
+// ends its level. Pivots take whole steps whatever the status's fraction,
+// and no sign clamp follows them.
+void DPVOLM(int32_t N, std::span<double> A, std::span<float> ISTAT, std::span<double> WORK, std::span<double> DWORK,
+            float TOL);
+
 // Single-precision twin of DPVTLM.
 void PVTLOM(int32_t N, std::span<float> A, std::span<float> ISTAT, std::span<float> WORK, std::span<float> DWORK,
             float TOL);

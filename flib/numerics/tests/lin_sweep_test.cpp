@@ -258,4 +258,48 @@ TEST(Sweep, WrongSignPivotIsFlaggedAndDone) {
     EXPECT_NEAR(w3[2], std::log(4.0), 1e-15);
 }
 
+TEST(SweepLevels, LevelByLevelMatchesSuccessiveSweeps) {
+    const auto cols = random_data(5, 50, 19);
+    const auto orig = packed_cross_products<double>(cols);
+    std::vector<double> a = orig, work(5), dwork(5);
+    std::vector<float> istat = {1.0002f, 1.0f, 1.0001f, 0.5f, 2};
+    zolm::DPVOLM(5, a, istat, work, dwork, 0);
+    EXPECT_EQ(istat, (std::vector<float>{0, 0, 0, 0, 2}));
+    EXPECT_EQ(work[0], 0);
+    EXPECT_EQ(work[1], 0);
+    // The same three levels as three calls of DPVTLM on the first call's
+    // reference diagonal.
+    std::vector<double> b = orig, w(5), d(5);
+    double log_sum = 0;
+    std::vector<float> s = {0, 1, 0, 1, 2};
+    zolm::DPVTLM(5, b, s, w, d, 0);
+    log_sum += w[2];
+    const auto reference = d;
+    for (const std::vector<float>& next : {std::vector<float>{0, 0, 1, 0, 2}, std::vector<float>{1, 0, 0, 0, 2}}) {
+        s = next;
+        d = reference;
+        zolm::DPVTLM(5, b, s, w, d, -1e-5f);
+        log_sum += w[2];
+    }
+    for (std::size_t i = 0; i < b.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9 * (1 + std::fabs(b[i]))) << i;
+    EXPECT_NEAR(work[2], log_sum, 1e-12);
+}
+
+TEST(SweepLevels, LowerLevelEntersFirst) {
+    // x1 and x2 almost collinear: only the first to enter gets in. Within
+    // one level y's closeness picks x1, as DPVTLM does; x2 on a lower level
+    // enters first.
+    const std::vector<double> corr = {1, 0.9999999, 1, 0.9, 0.89, 1};
+    std::vector<double> work(3), dwork(3), a = corr;
+    std::vector<float> istat = {1.0001f, 1.0001f, 2};
+    zolm::DPVOLM(3, a, istat, work, dwork, 0);
+    EXPECT_EQ(istat, (std::vector<float>{0, 1.0001f, 2}));
+    a = corr;
+    istat = {1.0001f, 1.0f, 2};
+    zolm::DPVOLM(3, a, istat, work, dwork, 0);
+    EXPECT_EQ(istat, (std::vector<float>{1.0001f, 0, 2}));
+    EXPECT_EQ(work[0], 1);
+    EXPECT_NEAR(a[5], 1 - 0.89 * 0.89, 1e-6);
+}
+
 }  // namespace
