@@ -56,5 +56,11 @@ void SFCVOD(std::span<const double> c, std::int32_t n, std::int32_t unused, doub
 void SFCVOU(std::span<const float> c, std::int32_t n, std::int32_t unused, float d, std::span<const float> vb,
             std::span<const float> s, std::span<float> r, std::int32_t k, std::span<const float> ns,
             std::span<const float> sw);
+// SFCVOU followed by a second group of vectors: the variances from s2,
+// vector vb2 and the sums of weights sw2 (taken with stride k).
+void SFCVOW(std::span<const float> c, std::int32_t n, std::int32_t unused, float d, std::span<const float> vb,
+            std::span<const float> s, std::span<float> r, std::int32_t k, std::span<const float> ns,
+            std::span<const float> sw, std::span<const float> vb2, std::span<const float> s2,
+            std::span<const float> sw2);
 
 }  // namespace zolm

@@ -176,4 +176,107 @@ TEST(SaveFileRoundTrip, MatrixDataSet) {
     EXPECT_NE(run.listing().find("HARMONIC MEAN OF SAMPLE SIZES     15"), std::string::npos) << run.listing();
 }
 
+// A two-variable matrix data set written by SFCVOW (second group given) or
+// SFCVOU (none), then found again for reading.
+struct MatrixFile {
+    SfRun run;
+    const std::vector<std::int32_t> list{1, 2};
+    std::vector<Name8> names{name8("X"), name8("Y")};
+    Search srch;
+    std::vector<float> x = std::vector<float>(2), buf = std::vector<float>(4), m = std::vector<float>(3),
+                       vb = std::vector<float>(2), sd = std::vector<float>(2), sw = std::vector<float>(2),
+                       ns = std::vector<float>(2);
+    std::vector<std::int32_t> map = std::vector<std::int32_t>(2);
+    std::int32_t special = -1, df = -1;
+    float d1 = 0;
+
+    MatrixFile(bool second, std::int32_t stride) {
+        run.problem({"X", "Y"}, "cov.sav", 1, "COV", "MATRIX");
+        probch().save_content = name8("CORR");
+        std::vector<Name8> names2(2);
+        std::int32_t ierr = 0;
+        SFTOUT(2, 0, 0, list, names, names2, ierr);
+        EXPECT_EQ(ierr, 0);
+        // Sample sizes and sums of weights at every stride-th element.
+        std::vector<float> n(static_cast<std::size_t>(2 * stride)), w(n.size()), w2(n.size());
+        for (std::size_t j = 0; j < 2; ++j) {
+            n[j * static_cast<std::size_t>(stride)] = w[j * static_cast<std::size_t>(stride)] = 10.0f + 20.0f * j;
+            w2[j * static_cast<std::size_t>(stride)] = 40.0f + 10.0f * j;
+        }
+        const std::vector<float> c{4, 1, 9}, b{7, 8}, s{2, 3}, b2{17, 18}, s2{5, 6};
+        std::vector<float> r(2);
+        if (second) {
+            SFCVOW(c, 2, 0, 0.0f, b, s, r, stride, n, w, b2, s2, w2);
+        } else {
+            SFCVOU(c, 2, 0, 0.0f, b, s, r, stride, n, w);
+        }
+        EXPECT_EQ(sfstat().write_unit, 0);
+        run.input_from("cov.sav", true, "COV");
+        probop().raw_data = false;
+        EXPECT_EQ(srch.run(), 0) << run.listing();
+    }
+
+    struct Second {
+        std::vector<float> vb2 = std::vector<float>(2), sd2 = std::vector<float>(2), sw2 = std::vector<float>(2);
+        float d2 = 0;
+        std::int32_t single = -1;
+    } second;
+    void read_with_second_group() {
+        auto& g = second;
+        SFCWIN(2, 2, x, buf, m, srch.positions, list, map, vb, sd, sw, ns, pcunits().listing_unit(), special, df, names,
+               d1, 0, g.vb2, g.sd2, g.sw2, g.d2, g.single);
+    }
+};
+
+TEST(SaveFileRoundTrip, SinglePrecisionMatrixWithSecondGroup) {
+    MatrixFile f(true, 2);
+    f.read_with_second_group();
+    const auto& [vb2, sd2, sw2, d2, single] = f.second;
+    EXPECT_EQ(f.m, (std::vector<float>{1.0f, 1.0f / 6.0f, 1.0f}));
+    EXPECT_EQ(f.sd, (std::vector<float>{2, 3}));
+    EXPECT_EQ(f.vb, (std::vector<float>{7, 8}));
+    // Stride 2: sample sizes from every second element, sums of weights only
+    // for the first variable, so the complete-case rule gives the degrees
+    // of freedom.
+    EXPECT_EQ(f.ns, (std::vector<float>{10, 30}));
+    EXPECT_EQ(f.sw, (std::vector<float>{10, 0}));
+    EXPECT_EQ(f.special, 0);
+    EXPECT_EQ(f.df, 10);
+    EXPECT_EQ(single, 0);
+    EXPECT_EQ(sd2, (std::vector<float>{5, 6}));
+    EXPECT_EQ(vb2, (std::vector<float>{17, 18}));
+    EXPECT_EQ(sw2, (std::vector<float>{40, 50}));
+    EXPECT_EQ(d2, 40.0f);
+}
+
+TEST(SaveFileRoundTrip, SinglePrecisionMatrixWithoutSecondGroup) {
+    MatrixFile f(false, 1);
+    f.read_with_second_group();
+    const auto& [vb2, sd2, sw2, d2, single] = f.second;
+    EXPECT_EQ(single, 1);
+    EXPECT_EQ(sd2, f.sd);
+    EXPECT_EQ(vb2, f.vb);
+    EXPECT_EQ(sw2, f.sw);
+    EXPECT_EQ(d2, f.d1);
+    // Stride 1 and every sum of weights set: the table and the harmonic mean.
+    EXPECT_EQ(f.special, 1);
+    EXPECT_EQ(f.df, 15);
+    const std::string l = f.run.listing();
+    for (const char* want :
+         {"\nINPUT CORRELATION OR COVARIANCE MATRIX COMPUTED WITH MISSING DATA.\n",
+          "\n   1 X                  10.           10.000\n", "\n   2 Y                  30.           30.000\n",
+          "HARMONIC MEAN OF SAMPLE SIZES     15"})
+        EXPECT_NE(l.find(want), std::string::npos) << want << "\n" << l;
+}
+
+TEST(SaveFileRoundTrip, SinglePrecisionReaderRefusesAVariableNotOnTheFile) {
+    MatrixFile f(false, 1);
+    const std::vector<std::int32_t> wanted{1, 3};
+    SFCRIN(3, 2, f.x, f.buf, f.m, f.srch.positions, wanted, f.map, f.vb, f.sd, f.sw, f.ns, pcunits().listing_unit(),
+           f.special, f.df, f.names, f.d1, 0);
+    EXPECT_NE(f.run.listing().find("*** ERROR *** VARIABLE    3 WAS LISTED AS TO BE USED BUT IS"), std::string::npos)
+        << f.run.listing();
+    EXPECT_EQ(ctlerr().highest, 3);
+}
+
 }  // namespace
