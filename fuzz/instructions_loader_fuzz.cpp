@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/getcnm.h"
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/getstr.h"
@@ -70,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::int32_t> pos(8);
             GETNAM(name8("PLOT"), name8("USE"), sub, -1, npos, pos, -1003, st, names, tv);
             GETMEI(name8("GROUP"), name8("CODE"), sub, 2, 0, count, logical, iv, rv, tv, -3, st, 3, names);
+            const std::vector<float> codes{1, 2, 3, 4};
+            std::vector<Name8> given(8);
+            std::vector<float> values(8);
+            GETCNM(name8("GROUP"), name8("CODES"), sub, -8, count, pos, -(2 + kCnmDuplicates + kCnmSubscript), st,
+                   names, given, 4, codes, values);
             std::int32_t result;
             IRIDNT(result, names, 0);
             SHADOW();
