@@ -26,14 +26,16 @@ bool is_permutation(std::span<int32_t> perm, int32_t n) {
     return ok;
 }
 
+// Each element is e consecutive units of T (e > 1: the characters of a
+// character element).
 template <class T>
 int32_t permute_rows(std::span<T> A, int32_t LDA, int32_t N, int32_t NCOL, std::span<int32_t> IPERM, std::span<T> WORK,
-                     std::string* report, const char* name) {
+                     std::string* report, const char* name, std::size_t e = 1) {
     if (N <= 1) return 0;
-    if (NCOL < 0 || LDA < N || IPERM.size() < static_cast<std::size_t>(N) ||
-        WORK.size() < static_cast<std::size_t>(NCOL) ||
-        (NCOL > 0 &&
-         A.size() < static_cast<std::size_t>(LDA) * static_cast<std::size_t>(NCOL - 1) + static_cast<std::size_t>(N)))
+    if (NCOL < 0 || LDA < N || e == 0 || IPERM.size() < static_cast<std::size_t>(N) ||
+        WORK.size() / e < static_cast<std::size_t>(NCOL) ||
+        (NCOL > 0 && A.size() / e < static_cast<std::size_t>(LDA) * static_cast<std::size_t>(NCOL - 1) +
+                                        static_cast<std::size_t>(N)))
         return 2;
     if (!is_permutation(IPERM, N)) {
         if (report)
@@ -41,8 +43,11 @@ int32_t permute_rows(std::span<T> A, int32_t LDA, int32_t N, int32_t NCOL, std::
         return 1;
     }
     const auto lda = static_cast<std::size_t>(LDA);
-    const auto ncol = static_cast<std::size_t>(NCOL);
-    auto at = [&](int32_t row, std::size_t col) -> T& { return A[col * lda + static_cast<std::size_t>(row - 1)]; };
+    const auto ncol = static_cast<std::size_t>(NCOL) * e;  // units of a row
+    // Unit u (0-based) of row `row`: unit u % e of the element in column u / e.
+    auto at = [&](int32_t row, std::size_t u) -> T& {
+        return A[((u / e) * lda + static_cast<std::size_t>(row - 1)) * e + u % e];
+    };
     auto perm = [&](int32_t j) -> int32_t& { return IPERM[static_cast<std::size_t>(j - 1)]; };
 
     // Visited entries are marked negative and restored at the end.
@@ -78,6 +83,13 @@ int32_t PRMUIM(std::span<int32_t> A, int32_t LDA, int32_t N, int32_t NCOL, std::
 int32_t PRMURM(std::span<float> A, int32_t LDA, int32_t N, int32_t NCOL, std::span<int32_t> IPERM,
                std::span<float> WORK, std::string* report) {
     return permute_rows(A, LDA, N, NCOL, IPERM, WORK, report, "PRMURM");
+}
+
+int32_t PRMUCM(std::span<char> A, int32_t LDA, int32_t N, int32_t NCOL, std::span<int32_t> IPERM, std::span<char> WORK,
+               int32_t NW, std::string* report) {
+    if (N <= 1) return 0;
+    if (NW < 1) return 2;
+    return permute_rows(A, LDA, N, NCOL, IPERM, WORK, report, "PRMUCM", static_cast<std::size_t>(NW) * 4);
 }
 
 }  // namespace zolm

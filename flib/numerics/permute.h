@@ -26,4 +26,10 @@ int32_t PRMUIM(std::span<int32_t> A, int32_t LDA, int32_t N, int32_t NCOL, std::
 int32_t PRMURM(std::span<float> A, int32_t LDA, int32_t N, int32_t NCOL, std::span<int32_t> IPERM,
                std::span<float> WORK, std::string* report = nullptr);
 
+// Rows of a matrix of character elements of NW words (4 characters each):
+// element (i, j) is the 4*NW characters from ((j-1)*LDA + i - 1)*4*NW on;
+// WORK holds one row (NCOL elements).
+int32_t PRMUCM(std::span<char> A, int32_t LDA, int32_t N, int32_t NCOL, std::span<int32_t> IPERM, std::span<char> WORK,
+               int32_t NW, std::string* report = nullptr);
+
 }  // namespace zolm

@@ -100,12 +100,11 @@ void write_legend(const Shader& sh, std::span<const float> t, std::int32_t unit,
     }
 }
 
-}  // namespace
-
-void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::span<const std::int32_t> matvar,
-            std::span<const Name8> names, std::int32_t ndim, std::span<const std::int32_t> order,
-            std::span<std::int32_t> pos, std::span<float> thr, std::int32_t unit, std::int32_t width,
-            std::int32_t isigned, std::int32_t kind, std::int32_t nclass, std::span<float> scale) {
+template <class T>
+void shade(std::int32_t nv, std::span<const T> x, std::int32_t mdim, std::span<const std::int32_t> matvar,
+           std::span<const Name8> names, std::int32_t ndim, std::span<const std::int32_t> order,
+           std::span<std::int32_t> pos, std::span<float> thr, std::int32_t unit, std::int32_t width,
+           std::int32_t isigned, std::int32_t kind, std::int32_t nclass, std::span<float> scale) {
     // Arrays shorter than the caller says bound the work.
     nv = std::min<std::int64_t>({nv, static_cast<std::int64_t>(matvar.size()), static_cast<std::int64_t>(order.size()),
                                  static_cast<std::int64_t>(pos.size()), static_cast<std::int64_t>(scale.size())});
@@ -124,7 +123,7 @@ void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::
     const auto packed = [&](std::int64_t p, std::int64_t q) {
         if (p < q) std::swap(p, q);
         const std::int64_t idx = p * (p - 1) / 2 + q - 1;
-        return idx >= 0 && idx < xsize ? x[static_cast<std::size_t>(idx)] : 0.0;
+        return idx >= 0 && idx < xsize ? static_cast<double>(x[static_cast<std::size_t>(idx)]) : 0.0;
     };
     if (correlations) {
         for (std::int32_t k = 1; k <= nv; ++k) {
@@ -193,6 +192,22 @@ void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::
     }
 
     if (!tenths) write_legend(sh, thr, unit, absolute);
+}
+
+}  // namespace
+
+void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::span<const std::int32_t> matvar,
+            std::span<const Name8> names, std::int32_t ndim, std::span<const std::int32_t> order,
+            std::span<std::int32_t> pos, std::span<float> thr, std::int32_t unit, std::int32_t width,
+            std::int32_t isigned, std::int32_t kind, std::int32_t nclass, std::span<float> scale) {
+    shade(nv, x, mdim, matvar, names, ndim, order, pos, thr, unit, width, isigned, kind, nclass, scale);
+}
+
+void SCHADE(std::int32_t nv, std::span<const float> x, std::int32_t mdim, std::span<const std::int32_t> matvar,
+            std::span<const Name8> names, std::int32_t ndim, std::span<const std::int32_t> order,
+            std::span<std::int32_t> pos, std::span<float> thr, std::int32_t unit, std::int32_t width,
+            std::int32_t isigned, std::int32_t kind, std::int32_t nclass, std::span<float> scale) {
+    shade(nv, x, mdim, matvar, names, ndim, order, pos, thr, unit, width, isigned, kind, nclass, scale);
 }
 
 }  // namespace zolm

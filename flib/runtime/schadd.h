@@ -1,4 +1,4 @@
-// SCHADD: a symmetric matrix (typically correlations) printed in shaded
+// SCHADD and SCHADE: a symmetric matrix (typically correlations) printed in shaded
 // form, one character per entry of the lower triangle, darker for larger
 // magnitude classes, in a print order chosen by the caller, followed by a
 // legend of the classes on the caller's unit.
@@ -22,6 +22,11 @@ namespace zolm {
 // takes the values as they are; kind 1 or 3 reverses the symbol scale (the
 // largest class gets the lightest symbol). width is the line width.
 void SCHADD(std::int32_t nv, std::span<const double> x, std::int32_t mdim, std::span<const std::int32_t> matvar,
+            std::span<const Name8> names, std::int32_t ndim, std::span<const std::int32_t> order,
+            std::span<std::int32_t> pos, std::span<float> thr, std::int32_t unit, std::int32_t width,
+            std::int32_t isigned, std::int32_t kind, std::int32_t nclass, std::span<float> scale);
+// SCHADD for a matrix of 32-bit reals.
+void SCHADE(std::int32_t nv, std::span<const float> x, std::int32_t mdim, std::span<const std::int32_t> matvar,
             std::span<const Name8> names, std::int32_t ndim, std::span<const std::int32_t> order,
             std::span<std::int32_t> pos, std::span<float> thr, std::int32_t unit, std::int32_t width,
             std::int32_t isigned, std::int32_t kind, std::int32_t nclass, std::span<float> scale);

@@ -192,4 +192,74 @@ TEST(Extrms, SingleExtremeAndBadVariable) {
     EXPECT_EQ(t.icas[1], 0);
 }
 
+TEST(Fmclms, SinglePrecisionFollowsTheDoubleRoutine) {
+    // Values 1000001..1000004 (cancellation) and a second variable; both
+    // precisions against the two-pass sums, single to float accuracy.
+    const std::vector<std::vector<float>> xs{{1000001, 2}, {1000002, -1}, {1000003, 4}, {1000004, 0.5f}};
+    double sumf = 0, sumw = 0;
+    std::vector<double> mean(2), cp(3);
+    float sf = 0, sw = 0;
+    std::vector<float> mf(2), cf(3);
+    for (const auto& x : xs) {
+        zolm::FMCLMD(2, 2, 0.5f, x, sumf, sumw, mean, cp, 2, 1);
+        zolm::FMCLMS(2, 2, 0.5f, x, sf, sw, mf, cf, 2, 1);
+    }
+    zolm::FMCLMS(2, 0, 1, xs[0], sf, sw, mf, cf, 2, 1);  // frequency 0: skipped
+    EXPECT_EQ(sf, 8.0f);
+    EXPECT_EQ(sw, 4.0f);
+    EXPECT_EQ(mean[0], 1000002.5);
+    EXPECT_EQ(mf[0], 1000002.5f);
+    EXPECT_DOUBLE_EQ(cp[0], 5.0);  // sum of squared deviations, weight 1 each
+    EXPECT_NEAR(cf[0], 5.0f, 1e-6f * 5);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(cf[i], cp[i], 1e-5 * (1 + std::fabs(cp[i]))) << i;
+}
+
+TEST(Fmvlms, VariablesSkipTheirOwnMissingValues) {
+    const float m = zolm::LIN_MISSING_DEFAULT;
+    // Two variables, accumulators in rows of a 3-row matrix (LD 3).
+    const std::vector<std::vector<float>> xs{{1, m}, {2, 10}, {m, 20}, {6, 30}};
+    std::vector<double> df(4), dw(4), dm(4, 7), ds(4, 7);
+    std::vector<float> ff(4), fw(4), fm(4, 7), fs(4, 7);
+    for (const auto& x : xs) {
+        zolm::FMVLMD(3, 2, 1, 2, x, df, dw, dm, ds);
+        zolm::FMVLMS(3, 2, 1, 2, x, ff, fw, fm, fs);
+    }
+    // Variable 1: 1, 2, 6 with weight 2; variable 2: 10, 20, 30.
+    EXPECT_EQ(df[0], 3);
+    EXPECT_EQ(dw[0], 6);
+    EXPECT_DOUBLE_EQ(dm[0], 3.0);
+    EXPECT_DOUBLE_EQ(ds[0], 2 * (4 + 1 + 9));
+    EXPECT_EQ(df[3], 3);
+    EXPECT_DOUBLE_EQ(dm[3], 20.0);
+    EXPECT_DOUBLE_EQ(ds[3], 2 * 200.0);
+    EXPECT_EQ(dm[1], 7);  // between the strided entries: untouched
+    EXPECT_FLOAT_EQ(fm[0], 3.0f);
+    EXPECT_FLOAT_EQ(fs[0], 28.0f);
+    EXPECT_FLOAT_EQ(fs[3], 400.0f);
+    // A weight that is missing or not positive: nothing changes.
+    zolm::FMVLMD(3, 2, 1, 0, xs[1], df, dw, dm, ds);
+    zolm::FMVLMD(3, 2, m, 1, xs[1], df, dw, dm, ds);
+    EXPECT_EQ(df[0], 3);
+}
+
+TEST(Fmvlms, OnlyLeadingVariablesWithoutDataStartAfresh) {
+    // Variable 1 has data; variable 2's stale accumulators stay, as the
+    // start stops at the first variable whose sums are positive.
+    std::vector<double> sf{1, 0}, sw{1, 0}, mean{5, 9}, ssq{0, 9};
+    zolm::FMVLMD(1, 2, 1, 1, std::vector<float>{7, 3}, sf, sw, mean, ssq);
+    EXPECT_DOUBLE_EQ(mean[0], 6.0);
+    EXPECT_EQ(sf[1], 1);
+    EXPECT_DOUBLE_EQ(mean[1], 3.0);  // 9 + (3 - 9) / 1
+    EXPECT_DOUBLE_EQ(ssq[1], 9.0);   // 9 + (3 - 3) * d
+    // A first call on stale arrays clears every leading variable up to
+    // the first with data.
+    sf = {0, 0};
+    sw = {0, 0};
+    mean = {5, 9};
+    ssq = {5, 9};
+    zolm::FMVLMD(1, 2, 1, 1, std::vector<float>{7, 3}, sf, sw, mean, ssq);
+    EXPECT_EQ(mean, (std::vector<double>{7, 3}));
+    EXPECT_EQ(ssq, (std::vector<double>{0, 0}));
+}
+
 }  // namespace

@@ -353,4 +353,25 @@ TEST(Permute, SmallOrShortArguments) {
     EXPECT_EQ(b, (std::vector<int32_t>{1, 2, 3}));
 }
 
+TEST(Permute, CharacterElementsMoveWhole) {
+    // 3 rows of 2 columns, elements of 2 words (8 characters), leading
+    // dimension 3.
+    const std::vector<std::string> cells = {"ALPHA-01", "BRAVO-02", "CHARLIE3", "alpha-01", "bravo-02", "charlie3"};
+    std::string text;
+    for (const auto& c : cells) text += c;
+    std::vector<char> a(text.begin(), text.end()), work(16);
+    std::vector<int32_t> perm = {3, 1, 2};
+    std::string report = "unchanged";
+    EXPECT_EQ(zolm::PRMUCM(a, 3, 3, 2, perm, work, 2, &report), 0);
+    EXPECT_EQ(std::string(a.begin(), a.end()), "CHARLIE3ALPHA-01BRAVO-02charlie3alpha-01bravo-02");
+    EXPECT_EQ(report, "unchanged");
+    perm = {1, 1, 2};
+    EXPECT_EQ(zolm::PRMUCM(a, 3, 3, 2, perm, work, 2, &report), 1);
+    EXPECT_EQ(report, " * * * ERROR - VECTOR I IS NOT A PERMUTATION IN SUBROUTINE PRMUCM.");
+    std::vector<char> one(4, 'x'), w1(4);
+    std::vector<int32_t> bad = {9};
+    EXPECT_EQ(zolm::PRMUCM(one, 1, 1, 1, bad, w1, 1), 0);  // N <= 1: returns at once
+    EXPECT_EQ(zolm::PRMUCM(a, 3, 3, 2, perm, w1, 2), 2);   // WORK shorter than a row
+}
+
 }  // namespace

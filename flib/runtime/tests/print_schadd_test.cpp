@@ -97,6 +97,35 @@ TEST(PrintSchadd, EightClassesOverprintAndLegendOnTheCallersUnit) {
     for (std::size_t k = 0; k < out.records().size(); ++k) EXPECT_EQ(out.records()[k].unit, k < 12 ? 6 : 9) << k;
 }
 
+TEST(PrintSchadd, SinglePrecisionTwinPrintsTheSame) {
+    // Eight computed classes: the largest off-diagonal magnitude (0.75) is
+    // above seven eighths of itself, class 8: "X" overprinted by "O" and "*".
+    const auto xd = pack({{1, 0, 0}, {0.35, 1, 0}, {-0.75, 0.05, 1}});
+    const std::vector<float> xf(xd.begin(), xd.end());
+    const std::vector<std::int32_t> vars{1, 2, 3};
+    const auto names = names8({"ONE", "TWO", "THREE"});
+    std::vector<std::int32_t> pos(3);
+    std::vector<float> thr(7), scale(3);
+    std::string twice[2];
+    for (int single = 0; single < 2; ++single) {
+        Listing out(80);
+        if (single) {
+            SCHADE(3, xf, 6, vars, names, 3, vars, pos, thr, 6, 80, 0, 0, -8, scale);
+        } else {
+            SCHADD(3, xd, 6, vars, names, 3, vars, pos, thr, 6, 80, 0, 0, -8, scale);
+        }
+        twice[single] = out.text();
+        // Row THREE, column ONE: the three layers of class 8.
+        const auto& r = out.records();
+        ASSERT_GE(r.size(), 12u);
+        EXPECT_EQ(r[9].text.substr(0, 15), "   3 THREE    X");
+        EXPECT_EQ(r[10].text.substr(14, 1), "O");
+        EXPECT_EQ(r[11].text.substr(14, 1), "*");
+    }
+    EXPECT_EQ(twice[0], twice[1]);
+    EXPECT_FLOAT_EQ(thr[6], 7 * 0.75f / 8);
+}
+
 TEST(PrintSchadd, ReversedScaleGivesTheLightestSymbolToTheLargestClass) {
     const auto x = pack({{1, 0}, {0.3, 1}});
     const std::vector<std::int32_t> vars{1, 2};
