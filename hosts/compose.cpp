@@ -7,6 +7,7 @@
 #include "flib/casedata/sf_input.h"
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/plinfo.h"
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
@@ -66,10 +67,12 @@ void compose_host() {
     ih.run_file = [] { return trimmed(pcstuff().Runfile); };
 
     // The problem driver's save-file input and the case listing's category
-    // names come from the libraries above them.
+    // names come from the libraries above them; its stacked variables are
+    // read from the GROUP or CATEG paragraph.
     PlinfoHooks& ph = plinfo_hooks();
     ph.sfopen = open_input_data_set;
     ph.sfirpt = report_input_data_set;
+    ph.stack_names = read_stack_names;
     case_listing_hooks().category_name = group_category_name;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/getme.h"
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/instr_hooks.h"
@@ -50,6 +51,25 @@ TransformError& transform_error() {
 
 // The error decision after a step: true to go on.
 bool decide() { return instruction_hooks().iuserr(0) == 1; }
+
+}  // namespace
+
+std::vector<Name8> read_stack_names() {
+    for (const char* para : {"GROUP", "CATEG"}) {
+        std::vector<Name8> names(5);
+        std::int32_t sub = 0, count = 0, status = 0;
+        bool logical = false;
+        GETME(name8(para), name8("STACK"), sub, 8, 5, count, logical, {}, {}, names, -3, status);
+        if (status != 0) return {};
+        if (count > 0) {
+            names.resize(static_cast<std::size_t>(std::min(count, 5)));
+            return names;
+        }
+    }
+    return {};
+}
+
+namespace {
 
 // The stacked variables go behind the current ones.
 void add_stacked(std::int32_t& added) {

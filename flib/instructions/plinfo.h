@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "flib/runtime/name8.h"
 
 namespace zolm {
 
@@ -26,6 +29,10 @@ void PLINF2(std::int32_t nadd);
 
 // Reads the SAVE paragraph of the problem's variables.
 void PLINF4();
+
+// STACK of the GROUP paragraph, else of the CATEG paragraph: up to 5 names
+// (empty when neither gives it, or when the GROUP sentence has an error).
+std::vector<Name8> read_stack_names();
 
 // Compiles the problem's TRANSFORM paragraph (RDTRAN, block 1) for nvars
 // variables. New variables may be defined when the VARIABLE paragraph gave

@@ -166,6 +166,18 @@ TEST(HostRun, GroupedPlotsTakeTheirGroupsCases) {
     EXPECT_TRUE(std::regex_search(out, std::regex("N =    3 +N =    2\n"))) << out;
 }
 
+// STACK of the GROUP paragraph adds its variables behind the input ones.
+TEST(HostRun, StackedVariablesFromTheGroupParagraph) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("run.dat", "   1   2\n   3   4\n");
+    h.write("run.inp", "/PROBLEM TITLE IS 'STACK'.\n" ZOLM_INPUT "/GROUP STACK = S1, S2.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("TOTAL NUMBER OF VARIABLES . . . . . . . . . . .       4"), std::string::npos) << out;
+    EXPECT_NE(out.find("   3  S1         4  S2"), std::string::npos) << out;
+}
+
 TEST(HostRun, StopsOfTheProgramGiveTheExitCode) {
     struct Case {
         const char* instructions;

@@ -100,4 +100,27 @@ TEST(ParaDriver, WholeProblemChecks) {
     run.expect_golden("para_whole.txt");
 }
 
+// STACK comes from the GROUP paragraph, else from the CATEG paragraph; its
+// names follow the problem's variables.
+TEST(ParaDriver, StackedVariablesFromGroupElseCateg) {
+    struct Case {
+        const char* paragraphs;
+        std::vector<const char*> stacked;
+    };
+    for (const Case& c :
+         {Case{"/GROUP STACK = S1, S2. /CATEG STACK = C1.\n", {"S1", "S2"}},
+          Case{"/GROUP CODES(1) = 1, 2. /CATEG STACK = C1.\n", {"C1"}}, Case{"/CATEG CODES(1) = 1.\n", {}}}) {
+        ParaRun run;
+        plinfo_hooks().stack_names = read_stack_names;
+        run.instructions(std::string("/PROBLEM TITLE = 'STACK'.\n/INPUT VARIABLES = 2. FORMAT = FREE. CASES = 1.\n"
+                                     "/VARIABLE NAMES = X, Y.\n") +
+                         c.paragraphs + "/END\n");
+        ASSERT_TRUE(run.plinfo()) << run.listing();
+        const auto names = ws::blanked_names(ws::VNAM);
+        ASSERT_EQ(problm().ntotal, 2 + static_cast<std::int32_t>(c.stacked.size())) << c.paragraphs;
+        for (std::size_t k = 0; k < c.stacked.size(); ++k) EXPECT_EQ(name_view(names[2 + k]), c.stacked[k]);
+        EXPECT_EQ(run.listing().find("WAS NOT READ"), std::string::npos) << run.listing();
+    }
+}
+
 }  // namespace
