@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -155,6 +156,10 @@ public:
 
     // Runs every case into out; false after a message.
     bool run(std::int32_t out);
+    // The same for records of nv_ words holding the case vector from word
+    // first on and the weight at word wold (an integer when int_weight),
+    // which goes to word wnew; the new variables follow the case vector.
+    bool run_words(std::int32_t out, std::int32_t first, std::int32_t wold, std::int32_t wnew, bool int_weight);
     // The group store's values, as STKFIL left them.
     void keep_groups() const {
         if (!stacked_.empty()) ws::store_floats(ws::VALS, vals_);
@@ -279,7 +284,134 @@ bool Rerun::run(std::int32_t out) {
     return true;
 }
 
+bool Rerun::run_words(std::int32_t out, std::int32_t first, std::int32_t wold, std::int32_t wnew, bool int_weight) {
+    const auto nv = static_cast<std::size_t>(nv_), f = static_cast<std::size_t>(first - 1);
+    const auto p = static_cast<std::size_t>(p_), add = static_cast<std::size_t>(std::max(added_, 0));
+    const bool reset_new = probop().reset_each_case;
+    std::vector<std::uint8_t> data, rec;
+    std::vector<std::uint32_t> cb(nv + add);
+    for (std::int64_t record = 1;; ++record) {
+        const int st = run_units().read_record(in_, data);
+        if (st == -1) break;
+        if (st != 0 || data.size() < 4 * nv) {
+            error_message(0, 2,
+                          "/ THE STORED CASES ARE DAMAGED AT RECORD " + std::to_string(record) +
+                              ".  THE TRANSFORMATIONS ARE NOT APPLIED.//");
+            return false;
+        }
+        // Words up to the last variable stay; the trailing words move
+        // behind the new variables.
+        for (std::size_t i = 0; i < nv; ++i) cb[i < f + p ? i : i + add] = get32(data.data() + 4 * i);
+        for (std::size_t i = 0; i < p; ++i) {
+            const std::uint32_t u = cb[f + i];
+            std::memcpy(&x_[i], &u, sizeof u);
+        }
+        if (record == 1 || reset_new) std::fill_n(x_.begin() + static_cast<std::ptrdiff_t>(p), add, m_);
+        const std::uint32_t wu = cb[static_cast<std::size_t>(std::max(wold, wnew) - 1)];
+        float w = 0;
+        if (int_weight) {
+            w = static_cast<float>(static_cast<std::int32_t>(wu));
+        } else {
+            std::memcpy(&w, &wu, sizeof w);
+        }
+        TRANS(x_, static_cast<std::int32_t>(std::min<std::int64_t>(record, INT32_MAX)), pcunits().problem_count(), w,
+              1);
+        if (problm().timing == 0) codes();
+        if (!stacked_.empty()) {
+            STKFIL(x_, stacked_, static_cast<std::int32_t>(stacked_.size()), lnam_, nams_, lval_, vals_);
+        }
+        for (std::size_t i = 0; i < p + add; ++i) std::memcpy(&cb[f + i], &x_[i], 4);
+        std::uint32_t wout = 0;
+        if (int_weight) {
+            const double t = std::trunc(static_cast<double>(w));
+            wout = static_cast<std::uint32_t>(
+                std::isfinite(t) ? static_cast<std::int32_t>(std::clamp(t, -2147483648.0, 2147483647.0)) : 0);
+        } else {
+            std::memcpy(&wout, &w, sizeof w);
+        }
+        cb[static_cast<std::size_t>(wnew - 1)] = wout;
+        rec.clear();
+        for (const std::uint32_t u : cb) put32(rec, u);
+        if (run_units().write_record(out, rec) != 0) {
+            error_message(0, 2, "/ THE TRANSFORMED CASES CANNOT BE WRITTEN.//");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Compiles the paragraph into block 1 for the problem's p22 variables and
+// the nder derived ones named after them; names receives every name.
+bool compile_block(std::vector<Name8>& names, std::int32_t p22, std::int32_t nder, std::int32_t& added) {
+    problm().add_count = kAddNotGiven;
+    std::int32_t error = 0, stmt = 0, pos = 0;
+    added = 0;
+    RDTRAN(p22 + nder, error, stmt, pos, 1, names, added);
+    ++tranbk().entry[0].generation;
+    RDTERR(error, stmt, pos, 1);
+    if (error != 0) return false;
+    names.resize(static_cast<std::size_t>(p22 + nder + added), name8(""));
+    return true;
+}
+
+// The problem's description after a successful run.
+void take_description(const Description& d, std::int32_t added) {
+    auto& pr = problm();
+    if (added != 0) {
+        ws::assign(ws::VNAM, d.vnam);
+        ws::assign(ws::XMIS, d.xmis);
+        ws::assign(ws::XMAX, d.xmax);
+        ws::assign(ws::XMIN, d.xmin);
+        ws::assign(ws::VUSE, d.vuse);
+        for (const std::int32_t j : {ws::TIND, ws::LVAL, ws::LNAM}) {
+            auto v = ws::ints(j);
+            v.resize(v.size() + static_cast<std::size_t>(added), j == ws::TIND ? kNewType : 0);
+            ws::assign(j, v);
+        }
+    }
+    pr.ntotal = d.ntot;
+    pr.nuse = d.ntotu;
+    pr.ncasev = d.ncasev;
+}
+
 }  // namespace
+
+void INTRAN(std::int32_t& IUNIT, std::int32_t& NV, std::int32_t IFIRST, std::int32_t& IWT, std::int32_t& ANSWER) {
+    auto& pr = problm();
+    const std::int32_t p22 = std::max(pr.ntotal, 0);
+    std::vector<Name8> names = ws::blanked_names(ws::VNAM);
+    names.resize(static_cast<std::size_t>(p22), name8(""));
+    std::int32_t added = 0;
+    const auto decide = [&ANSWER] { IUSERR(ANSWER, 0); };
+    if (!compile_block(names, p22, 0, added)) return decide();
+    const std::int32_t wold = IWT == INT32_MIN ? 0 : std::abs(IWT);
+    const std::int32_t wnew = wold >= IFIRST ? wold + added : wold;
+    // The record must hold the case vector and, apart from it, the weight.
+    if (IFIRST < 1 || NV < 1 || static_cast<std::int64_t>(IFIRST) + p22 - 1 > NV || wold < 1 || wold > NV ||
+        (wold >= IFIRST && wold < IFIRST + p22)) {
+        error_message(0, 2, "/ THE STORED CASE RECORDS DO NOT HOLD THE CASE VECTOR AND THE WEIGHT APART.//");
+        return decide();
+    }
+    const Description d = describe(names, p22, 0, added);
+    REWINE(IUNIT);
+    std::int32_t scr = -1;
+    FLSOPN(1, scr);
+    if (scr < 0) return decide();
+    Rerun rerun(IUNIT, 0, NV, p22, 0, 0, added, d);
+    if (!rerun.run_words(scr, IFIRST, wold, wnew, IWT < 0)) {
+        FLCLOS(scr);
+        REWINE(IUNIT);
+        return decide();
+    }
+    rerun.keep_groups();
+    FLCLOS(IUNIT);
+    take_description(d, added);
+    IWT = IWT < 0 ? -wnew : wnew;
+    NV += added;
+    IUNIT = scr;
+    REWINE(scr);
+    decide();
+}
 
 void INTRNS(std::int32_t& IUNIT, std::int32_t IDER, std::int32_t& NV, std::int32_t JDER) {
     auto& pr = problm();
@@ -287,17 +419,12 @@ void INTRNS(std::int32_t& IUNIT, std::int32_t IDER, std::int32_t& NV, std::int32
     const std::vector<Name8> derived = JDER != 0 ? ws::blanked_names(JDER) : std::vector<Name8>{};
     const auto nder = static_cast<std::int32_t>(derived.size());
     // The statements may name the derived variables after the problem's own.
-    pr.add_count = kAddNotGiven;
     std::vector<Name8> names = ws::blanked_names(ws::VNAM);
     names.resize(static_cast<std::size_t>(p22), name8(""));
     names.insert(names.end(), derived.begin(), derived.end());
-    std::int32_t error = 0, stmt = 0, pos = 0, added = 0;
-    RDTRAN(p22 + nder, error, stmt, pos, 1, names, added);
-    auto& e = tranbk().entry[0];
-    ++e.generation;
-    RDTERR(error, stmt, pos, 1);
-    if (error != 0) return;
-    names.resize(static_cast<std::size_t>(p22 + nder + added), name8(""));
+    std::int32_t added = 0;
+    if (!compile_block(names, p22, nder, added)) return;
+    const auto& e = tranbk().entry[0];
     const std::int32_t maxd = highest_derived(e, p22, nder);
     if (maxd > 0 && IDER <= 0) {
         error_message(0, 3, "/ DERIVED VARIABLES ARE USED IN TRANSFORMATIONS, BUT THEY ARE NOT STORED ON A FILE.//");
@@ -317,21 +444,7 @@ void INTRNS(std::int32_t& IUNIT, std::int32_t IDER, std::int32_t& NV, std::int32
     }
     rerun.keep_groups();
     FLCLOS(IUNIT);
-    if (added != 0) {
-        ws::assign(ws::VNAM, d.vnam);
-        ws::assign(ws::XMIS, d.xmis);
-        ws::assign(ws::XMAX, d.xmax);
-        ws::assign(ws::XMIN, d.xmin);
-        ws::assign(ws::VUSE, d.vuse);
-        for (const std::int32_t j : {ws::TIND, ws::LVAL, ws::LNAM}) {
-            auto v = ws::ints(j);
-            v.resize(v.size() + static_cast<std::size_t>(added), j == ws::TIND ? kNewType : 0);
-            ws::assign(j, v);
-        }
-    }
-    pr.ntotal = d.ntot;
-    pr.nuse = d.ntotu;
-    pr.ncasev = d.ncasev;
+    take_description(d, added);
     NV += added;
     IUNIT = scr;
     REWINE(scr);

@@ -11,6 +11,7 @@
 #include "flib/casedata/intrns.h"
 #include "flib/instructions/records.h"
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/problm.h"
 #include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
@@ -223,6 +224,89 @@ TEST_F(Rerun, ErrorsLeaveTheStoredCases) {
     auto back = read_all(unit);
     back.pop_back();
     EXPECT_EQ(back, cases);
+}
+
+// INTRAN's records: words 1-2 a head, the case vector A, B, C, X in words
+// 3-6, trailing words 7-10 with the weight in word 9.
+std::vector<std::uint32_t> words(std::initializer_list<float> head, std::initializer_list<float> x,
+                                 std::initializer_list<float> tail) {
+    std::vector<std::uint32_t> r;
+    for (const auto& part : {head, x, tail})
+        for (const float v : part) {
+            std::uint32_t u;
+            std::memcpy(&u, &v, 4);
+            r.push_back(u);
+        }
+    return r;
+}
+
+std::vector<std::vector<std::uint32_t>> read_words(std::int32_t unit) {
+    std::vector<std::vector<std::uint32_t>> out;
+    std::vector<std::uint8_t> r;
+    while (run_units().read_record(unit, r) == 0) {
+        std::vector<std::uint32_t> w(r.size() / 4);
+        std::memcpy(w.data(), r.data(), w.size() * 4);
+        out.push_back(w);
+    }
+    return out;
+}
+
+class RerunWords : public Rerun {
+protected:
+    void store_words(const std::vector<std::vector<std::uint32_t>>& records) {
+        for (const auto& rec : records) {
+            std::vector<std::uint8_t> b(rec.size() * 4);
+            std::memcpy(b.data(), rec.data(), b.size());
+            ASSERT_EQ(run_units().write_record(unit, b), 0);
+        }
+    }
+    void rerun_words(const std::string& statements, std::int32_t nvw, std::int32_t ifirst, std::int32_t iwt) {
+        s.feed("/TRANSFORM " + statements + "\n/END\n");
+        test::Session::load();
+        s.listing.clear();
+        nv = nvw;
+        this->iwt = iwt;
+        INTRAN(unit, nv, ifirst, this->iwt, answer);
+    }
+    std::int32_t iwt = 0, answer = -7;
+};
+
+TEST_F(RerunWords, NewVariablesMoveTheTrailingWordsAndTheWeight) {
+    store_words({words({71, 72}, {1, 2, 3, 4}, {81, 82, 2, 84}), words({73, 74}, {5, 6, 7, 8}, {85, 86, 1, 88})});
+    rerun_words("Y = A + B. Z = X. IF (KASE EQ 2) THEN USE = 4.", 10, 3, 9);
+    EXPECT_EQ(nv, 12);
+    EXPECT_EQ(iwt, 11);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(read_words(unit),
+              (std::vector<std::vector<std::uint32_t>>{words({71, 72}, {1, 2, 3, 4, 3, 4}, {81, 82, 2, 84}),
+                                                       words({73, 74}, {5, 6, 7, 8, 11, 8}, {85, 86, 4, 88})}));
+    EXPECT_EQ(problm().ntotal, 6);
+    EXPECT_EQ(name_view(ws::blanked_names(ws::VNAM)[4]), "Y");
+}
+
+TEST_F(RerunWords, IntegerWeightIsTruncatedAndStaysInPlace) {
+    // The weight before the case vector (word 1, an integer) does not move.
+    std::vector<std::uint32_t> rec = words({0, 72}, {1, 2, 3, 4}, {});
+    rec[0] = 3;
+    store_words({rec});
+    rerun_words("USE = 2.7. Y = 1.", 6, 3, -1);
+    EXPECT_EQ(iwt, -1);
+    EXPECT_EQ(nv, 7);
+    const auto out = read_words(unit);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0][0], 2u);
+}
+
+TEST_F(RerunWords, RecordsThatDoNotFitAreRefused) {
+    store_words({words({71, 72}, {1, 2, 3, 4}, {})});
+    const std::int32_t before = unit;
+    // The case vector would end past word 6; the error decision of a batch
+    // run then ends it.
+    EXPECT_THROW(rerun_words("Y = A.", 6, 4, 1), StopRun);
+    EXPECT_EQ(unit, before);
+    EXPECT_EQ(nv, 6);
+    EXPECT_EQ(problm().ntotal, 4);
+    EXPECT_TRUE(s.has("THE STORED CASE RECORDS DO NOT HOLD THE CASE VECTOR AND THE WEIGHT APART.")) << s.listing;
 }
 
 }  // namespace
