@@ -1,5 +1,6 @@
-// PLINF4: the SAVE paragraph (file, kept variables, APPEND lists, form,
-// missing codes, CODE and LABEL) for the save-file writer.
+// PLINF4 and its twin INSAV1: the SAVE paragraph (file, kept variables,
+// APPEND lists, form, missing codes, CODE and LABEL) for the save-file
+// writer.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -59,9 +60,34 @@ void stop_saving() {
     problm().save_new = false;
 }
 
-}  // namespace
+// What tells INSAV1 from PLINF4: the list commands' names and the twin's
+// own order and message forms.
+struct SaveReading {
+    std::vector<Name8> names;  // the variables the list commands name
+    bool twin = false;         // INSAV1
+};
 
-void PLINF4() {
+// MISSING codes of the nk listed variables; the rest are written as "****".
+void read_missing(ParaReader& p, std::int32_t nk) {
+    const Command miss = read_command("SAV", "MISS", 2, nk, p.type(), static_cast<std::size_t>(nk));
+    std::vector<std::int32_t> kiss(static_cast<std::size_t>(nk), 0);
+    for (std::size_t i = 0; i < kiss.size(); ++i) {
+        Tag t{'*', '*', '*', '*'};
+        std::int32_t w = 0;
+        std::memcpy(&w, t.data(), 4);
+        kiss[i] = w;
+    }
+    if (miss.given()) {
+        problm().nsave_missing = miss.count;
+        for (std::int32_t i = 0; i < miss.count && i < nk; ++i) {
+            float f = miss.rv[static_cast<std::size_t>(i)];
+            std::memcpy(&kiss[static_cast<std::size_t>(i)], &f, 4);
+        }
+    }
+    ws::assign(ws::KISS, kiss);
+}
+
+void read_save(const SaveReading& how) {
     auto& pr = problm();
     auto& ch = probch();
     auto& sf = sfstat();
@@ -89,13 +115,12 @@ void PLINF4() {
         return;
     }
     if (read_int(p, "UNIT")) {
-        LINUP(2, 0);
+        if (!how.twin) LINUP(2, 0);
         GETSEM(kError, "/ USE THE \"FILE\" COMMAND IN PLACE OF THE \"UNIT\" COMMAND//");
         return;
     }
-    const std::int32_t total = std::max(pr.ntotal, 0);
-    auto vnam = ws::blanked_names(ws::VNAM);
-    vnam.resize(static_cast<std::size_t>(total), name8(""));
+    const auto& vnam = how.names;
+    const auto total = static_cast<std::int32_t>(vnam.size());
     std::int32_t st = 0;
     std::vector<std::int32_t> kept = read_list(p, "KEEP", vnam, st);
     if (kept.empty()) {
@@ -124,10 +149,19 @@ void PLINF4() {
         if (number == 1) pr.append_len = len;
         if (len != pr.append_len) {
             const std::int32_t diff = len - pr.append_len;
-            LINUP(2, 0);
-            listing_line(" *** ERROR *** \"APPEND\" COMMAND NUMBER " + fmt_i(number, 3) + " IN \"SAVE\"");
-            listing_line(" PARAGRAPH CONTAINS " + std::string(7, ' ') + fmt_i(std::abs(diff), 8) +
-                         (diff > 0 ? " TOO MANY VARIABLES" : " TOO FEW VARIABLES"));
+            const std::string count =
+                fmt_i(std::abs(diff), 8) + (diff > 0 ? " TOO MANY VARIABLES" : " TOO FEW VARIABLES");
+            if (how.twin) {
+                LINUP(3, 0);
+                listing_line("");
+                listing_line(" ***  ERROR  *** \"APPEND\" COMMAND NUMBER " + fmt_i(number, 3) +
+                             " IN \"SAVE\" PARAGRAPH CONTAINS ");
+                listing_line(std::string(27, ' ') + count);
+            } else {
+                LINUP(2, 0);
+                listing_line(" *** ERROR *** \"APPEND\" COMMAND NUMBER " + fmt_i(number, 3) + " IN \"SAVE\"");
+                listing_line(" PARAGRAPH CONTAINS " + std::string(7, ' ') + count);
+            }
             GETSER(kError);
             ws::assign(ws::KEPT, all);
             return;
@@ -136,6 +170,8 @@ void PLINF4() {
         ++pr.nappend;
     }
     ws::assign(ws::KEPT, all);
+    const auto nk = static_cast<std::int32_t>(kept.size());
+    if (how.twin) read_missing(p, nk);
     ws::resize(ws::TEMP, std::max<std::int32_t>(static_cast<std::int32_t>(kept.size()) + pr.append_len, 2));
     probop().complete = false;
     if (const auto c = read_yes(p, "COMP")) probop().complete = *c;
@@ -171,24 +207,7 @@ void PLINF4() {
     } else if (kind >= 5) {
         ws::assign_text(ws::FOUT, format_text(user_format));
     }
-    // MISSING codes of the kept variables; the rest are written as "****".
-    const auto nk = static_cast<std::int32_t>(kept.size());
-    const Command miss = read_command("SAV", "MISS", 2, nk, p.type(), static_cast<std::size_t>(nk));
-    std::vector<std::int32_t> kiss(static_cast<std::size_t>(nk), 0);
-    for (std::size_t i = 0; i < kiss.size(); ++i) {
-        Tag t{'*', '*', '*', '*'};
-        std::int32_t w = 0;
-        std::memcpy(&w, t.data(), 4);
-        kiss[i] = w;
-    }
-    if (miss.given()) {
-        pr.nsave_missing = miss.count;
-        for (std::int32_t i = 0; i < miss.count && i < nk; ++i) {
-            float f = miss.rv[static_cast<std::size_t>(i)];
-            std::memcpy(&kiss[static_cast<std::size_t>(i)], &f, 4);
-        }
-    }
-    ws::assign(ws::KISS, kiss);
+    if (!how.twin) read_missing(p, nk);
     const auto is_new = read_yes(p, "NEW");
     const bool fresh = is_new && *is_new;
     if (sf.save_form == 1 && !fresh) {
@@ -229,6 +248,24 @@ void PLINF4() {
     }
     p.finish();
     instruction_hooks().iuserr(0);
+}
+
+}  // namespace
+
+void PLINF4() {
+    auto names = ws::blanked_names(ws::VNAM);
+    names.resize(static_cast<std::size_t>(std::max(problm().ntotal, 0)), name8(""));
+    read_save(SaveReading{std::move(names), false});
+}
+
+void INSAV1(std::int32_t jextra, std::int32_t jnames) {
+    auto names = ws::blanked_names(ws::VNAM);
+    names.resize(static_cast<std::size_t>(std::max(problm().ntotal, 0)), name8(""));
+    const auto extra = jextra != 0 ? ws::blanked_names(jextra) : std::vector<Name8>{};
+    names.insert(names.end(), extra.begin(), extra.end());
+    if (jnames != 0) ws::assign(jnames, names);
+    read_save(SaveReading{std::move(names), true});
+    probch().save_content = name8("DATA");
 }
 
 }  // namespace zolm

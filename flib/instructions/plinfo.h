@@ -29,6 +29,12 @@ void PLINF2(std::int32_t nadd);
 
 // Reads the SAVE paragraph of the problem's variables.
 void PLINF4();
+// PLINF4 for a program that saves variables of its own beside the
+// problem's: the list commands name the problem's variables followed by
+// the names of workspace array jextra (all of them are put into array
+// jnames); MISSING is read right after APPEND; the save CONTENT becomes
+// "DATA".
+void INSAV1(std::int32_t jextra, std::int32_t jnames);
 
 // STACK of the GROUP paragraph, else of the CATEG paragraph: up to 5 names
 // (empty when neither gives it, or when the GROUP sentence has an error).

@@ -2,6 +2,8 @@
 // safe handling of a NEW save file; and PLINFO's whole-problem checks.
 #include <gtest/gtest.h>
 
+#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/plinfo.h"
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/instructions/probch.h"
 #include "flib/instructions/sfstat.h"
@@ -80,6 +82,54 @@ TEST(ParaSave, NewLeavesTheExistingFileToTheWriter) {
     EXPECT_EQ(name_view(probch().save_code), "S1");
     EXPECT_EQ(std::string(probch().save_label.begin(), probch().save_label.begin() + 11), "SAVED CASES");
     EXPECT_EQ(test::read_file(run.dir + "/keep.DAT"), "old save file");
+}
+
+// INSAV1: the list commands name the problem's variables and then the
+// program's own (workspace array TNAM here), all of which go to RBUF.
+TEST(ParaSave, TwinReadsTheLongerList) {
+    struct Case {
+        const char* save;
+        std::vector<std::int32_t> kept;
+        std::vector<float> missing;  // codes of the kept variables
+        const char* message;         // "" none
+    };
+    const Case cases[] = {
+        {"FILE = out. NEW. CODE = S1. KEEP = A, RESID. APPEND = PRED. MISSING = 9, 8.", {1, 5, 4}, {9, 8}, ""},
+        {"FILE = out. NEW. CODE = S1. DELETE = B, PRED.", {1, 3, 5}, {}, ""},
+        {"FILE = out. NEW. CODE = S1. APPEND = A, PRED. APPEND = RESID.",
+         {},
+         {},
+         "***  ERROR  *** \"APPEND\" COMMAND NUMBER   2 IN \"SAVE\" PARAGRAPH CONTAINS \n"
+         "                                 1 TOO FEW VARIABLES"},
+    };
+    for (const Case& c : cases) {
+        ParaRun run;
+        run.instructions(std::string("/SAVE ") + c.save + "\n/END\n");
+        Name8 first;
+        LODBUF(first);
+        ws::assign(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C")});
+        problm().ntotal = 3;
+        ws::assign(ws::TNAM, std::vector<Name8>{name8("PRED"), name8("RESID")});
+        try {
+            INSAV1(ws::TNAM, ws::RBUF);
+        } catch (const StopRun&) {
+            EXPECT_NE(*c.message, 0) << c.save;
+        }
+        const std::string l = run.listing();
+        if (*c.message) {
+            EXPECT_NE(l.find(c.message), std::string::npos) << c.save << "\n" << l;
+            continue;
+        }
+        EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
+        EXPECT_EQ(ws::ints(ws::KEPT), c.kept) << c.save;
+        EXPECT_EQ(problm().nkept, static_cast<std::int32_t>(c.kept.size()) - problm().append_len) << c.save;
+        const auto names = ws::blanked_names(ws::RBUF);
+        ASSERT_EQ(names.size(), 5u);
+        EXPECT_EQ(name_view(names[4]), "RESID");
+        EXPECT_EQ(name_view(probch().save_content), "DATA");
+        const auto kiss = ws::floats(ws::KISS);
+        for (std::size_t i = 0; i < c.missing.size(); ++i) EXPECT_EQ(kiss[i], c.missing[i]) << c.save;
+    }
 }
 
 TEST(ParaDriver, WholeProblemChecks) {
