@@ -30,9 +30,6 @@ namespace readers {
 
 namespace {
 
-constexpr std::array<double, 23> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Whether the records read from the instruction input are listed (the rule
 // under which the loader lists instruction lines).
 bool echo_instruction_records() {
@@ -42,14 +39,7 @@ bool echo_instruction_records() {
 
 }  // namespace
 
-double scaled(std::uint64_t digits, std::int64_t power) {
-    if (digits == 0) return 0.0;
-    // Both factors exact in a double: one rounding, the correct one.
-    if (digits <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
-        const double d = static_cast<double>(digits);
-        return power >= 0 ? d * kPowers[static_cast<std::size_t>(power)]
-                          : d / kPowers[static_cast<std::size_t>(-power)];
-    }
+double scaled_by_text(std::uint64_t digits, std::int64_t power) {
     power = std::clamp<std::int64_t>(power, -99999, 99999);
     char text[48];
     std::snprintf(text, sizeof text, "%llue%lld", static_cast<unsigned long long>(digits),

@@ -48,8 +48,19 @@ struct Decimal {
 };
 
 // digits x 10^power, correctly rounded to the nearest double; huge powers
-// give 0 or infinity.
-double scaled(std::uint64_t digits, std::int64_t power);
+// give 0 or infinity. The usual case (both factors exact in a double, one
+// rounding) is inline; the rest goes through the C library's conversion.
+double scaled_by_text(std::uint64_t digits, std::int64_t power);
+inline double scaled(std::uint64_t digits, std::int64_t power) {
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (digits == 0) return 0.0;
+    if (digits <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+        const double d = static_cast<double>(digits);
+        return power >= 0 ? d * kPowers[power] : d / kPowers[-power];
+    }
+    return scaled_by_text(digits, power);
+}
 
 // Two upper-case hexadecimal digits of a byte.
 std::string hex2(unsigned char c);

@@ -12,10 +12,66 @@ namespace {
 
 enum class State { empty, number, exponent, missing };
 
+// The value of a number read, with the missing-value code's rules.
+float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale, const FieldRules& r) {
+    const std::int64_t power = static_cast<std::int64_t>(n.scale) + scale + n.signed_exponent() - (n.point ? 0 : d);
+    const double m = r.missing;
+    const double tolerance = m / 1000.0;
+    double v = scaled(n.digits, power);
+    // Values typed as the missing code, or beyond twice it, keep their
+    // meaning although they cannot be typed exactly.
+    if (m > 0 && std::fabs(v - m) <= tolerance) {
+        v = m;
+    } else if (m > 0 && v >= 2.0 * m - tolerance) {
+        v = 2.0 * m;
+    }
+    const auto value = static_cast<float>(v);
+    return negative ? -value : value;
+}
+
+// The usual field in one pass: blanks, an optional sign, then digits with
+// at most one point up to the field's end. Anything else (an empty field,
+// an exponent, a blank after the number, a missing-value character) is
+// left to the general reader: false, x untouched. Where this reader takes
+// a field the general one reads it the same way, as long as the sign and
+// point characters are not the missing-value character's class.
+bool plain_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r, float& x) {
+    std::int32_t k = 0;
+    while (k < w && is_blank(f[k])) ++k;
+    if (k == w) return false;
+    bool negative = false;
+    if (f[k] == '-' || f[k] == '+') {
+        negative = f[k] == '-';
+        ++k;
+    }
+    Decimal n;
+    bool digit = false;
+    for (; k < w; ++k) {
+        const char c = f[k];
+        if (is_digit(c)) {
+            n.digit(c - '0');
+            digit = true;
+        } else if (c == '.' && !n.point) {
+            n.point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digit) return false;
+    x = value_of(n, negative, d, scale, r);
+    return true;
+}
+
 }  // namespace
 
 bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r, float& x,
                    BadChar& bad) {
+    if (r.mchar != kPlus && r.mchar != kMinus && r.mchar != kPoint && plain_field(f, w, d, scale, r, x)) return true;
+    return numeric_field_stepwise(f, w, d, scale, r, x, bad);
+}
+
+bool numeric_field_stepwise(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r,
+                            float& x, BadChar& bad) {
     State st = State::empty;
     Decimal n;
     bool negative = false;
@@ -125,19 +181,7 @@ bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t s
         default:
             break;
     }
-    const std::int64_t power = static_cast<std::int64_t>(n.scale) + scale + n.signed_exponent() - (n.point ? 0 : d);
-    const double m = r.missing;
-    const double tolerance = m / 1000.0;
-    double v = scaled(n.digits, power);
-    // Values typed as the missing code, or beyond twice it, keep their
-    // meaning although they cannot be typed exactly.
-    if (m > 0 && std::fabs(v - m) <= tolerance) {
-        v = m;
-    } else if (m > 0 && v >= 2.0 * m - tolerance) {
-        v = 2.0 * m;
-    }
-    const auto value = static_cast<float>(v);
-    x = negative ? -value : value;
+    x = value_of(n, negative, d, scale, r);
     return true;
 }
 

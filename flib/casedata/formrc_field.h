@@ -23,6 +23,11 @@ struct BadChar {
 // scaled by 10^scale. False for a bad field (x untouched, bad set).
 bool numeric_field(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r, float& x,
                    BadChar& bad);
+// The same, character by character through the class table for every
+// field: the general reader that numeric_field falls back on after its
+// one-pass reading of the usual field.
+bool numeric_field_stepwise(const char* f, std::int32_t w, std::int32_t d, std::int32_t scale, const FieldRules& r,
+                            float& x, BadChar& bad);
 
 // Character field of w (at most 4) characters at f.
 void char_field(const char* f, std::int32_t w, const FieldRules& r, float& x);

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "flib/casedata/formrc_common.h"
+#include "flib/casedata/formrc_field.h"
+
+namespace zolm::readers {
+namespace {
+
+// The one-pass reading of a field gives what the character-by-character
+// reader gives: the same float, bit for bit, the same bad character.
+void expect_same(const std::string& field, std::int32_t d, std::int32_t scale, const FieldRules& r) {
+    float fast = 12345.0f, slow = 12345.0f;
+    BadChar bf, bs;
+    const auto w = static_cast<std::int32_t>(field.size());
+    const bool a = numeric_field(field.data(), w, d, scale, r, fast, bf);
+    const bool b = numeric_field_stepwise(field.data(), w, d, scale, r, slow, bs);
+    ASSERT_EQ(a, b) << "'" << field << "'";
+    if (a) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(fast), std::bit_cast<std::uint32_t>(slow))
+            << "'" << field << "' d=" << d << " scale=" << scale << ": " << fast << " vs " << slow;
+    } else {
+        ASSERT_EQ(bf.offset, bs.offset) << "'" << field << "'";
+        ASSERT_EQ(bf.ch, bs.ch) << "'" << field << "'";
+    }
+}
+
+TEST(FieldReading, OnePassAgreesOnAwkwardFields) {
+    const char* fields[] = {"  12.345",
+                            "-500.000",
+                            "+500.000",
+                            "   -.001",
+                            "      0.",
+                            "     .  ",
+                            "       -",
+                            "       +",
+                            "12345678",
+                            "-0000000",
+                            "    -0.0",
+                            "1.2.3   ",
+                            "  12 345",
+                            "12.34   ",
+                            "   12   ",
+                            "1E5     ",
+                            "1.5D-3  ",
+                            "  -1e+2 ",
+                            "--5     ",
+                            "+-5     ",
+                            "5-      ",
+                            "  $12   ",
+                            "        ",
+                            "\t\t12.5 ",
+                            "99999999999999999999.5",
+                            "0.000000000000000000000000001",
+                            "123456789012345678901234567890",
+                            ".1234567890123456789012",
+                            "-99999.99",
+                            "1234567.",
+                            "  16777217",
+                            "0.1",
+                            "3.4028236e38",
+                            "-2E-45",
+                            "9",
+                            ".",
+                            "-",
+                            "  ..5",
+                            "5..",
+                            "1,5",
+                            "٣",
+                            "\xA0"
+                            "12"};
+    // The missing-value character in its classes: the default, the point,
+    // the sign classes and a letter.
+    const std::int32_t mchars[] = {39, kPoint, kPlus, kMinus, kBlank, kClassE, 0};
+    for (const std::int32_t mchar : mchars) {
+        for (const std::int32_t mode : {1, 2, 3, 4, 5}) {
+            FieldRules r;
+            r.mchar = mchar;
+            r.blank_mode = mode;
+            r.missing = 1e30f;
+            for (const char* f : fields) {
+                for (const std::int32_t d : {0, 2, 3, 9}) {
+                    for (const std::int32_t scale : {0, -3, 4}) expect_same(f, d, scale, r);
+                }
+            }
+            // The missing code typed, and values beyond twice it.
+            r.missing = 99.0f;
+            for (const char* f : {"99.0", "98.95", "99.099", "200", "197.9", "-99", "-198"}) expect_same(f, 0, 0, r);
+        }
+    }
+}
+
+// A million random fields of the kinds data files hold.
+TEST(FieldReading, OnePassAgreesOnRandomFields) {
+    std::mt19937_64 rng(20261213);
+    const std::string alphabet = "0123456789012345678901234567890123456789 .-+eE";
+    FieldRules r;
+    r.missing = 1e30f;
+    char buf[32];
+    for (int i = 0; i < 1'000'000; ++i) {
+        std::string field;
+        const int w = 1 + static_cast<int>(rng() % 16);
+        switch (rng() % 3) {
+            case 0: {  // a number as a program writes it
+                const double v =
+                    std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 70)) * (rng() % 2 ? 1 : -1);
+                std::snprintf(buf, sizeof buf, "%*.*f", w, static_cast<int>(rng() % 8), v);
+                field = buf;
+                break;
+            }
+            case 1: {  // digits with a point somewhere
+                for (int k = 0; k < w; ++k) field += static_cast<char>('0' + rng() % 10);
+                if (rng() % 2) field[rng() % field.size()] = '.';
+                if (rng() % 3 == 0) field[0] = rng() % 2 ? '-' : '+';
+                break;
+            }
+            default:  // anything of the number's characters
+                for (int k = 0; k < w; ++k) field += alphabet[rng() % alphabet.size()];
+        }
+        expect_same(field, static_cast<std::int32_t>(rng() % 5), 0, r);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace zolm::readers
