@@ -16,14 +16,17 @@ enum class State { empty, number, exponent, missing };
 float value_of(const Decimal& n, bool negative, std::int32_t d, std::int32_t scale, const FieldRules& r) {
     const std::int64_t power = static_cast<std::int64_t>(n.scale) + scale + n.signed_exponent() - (n.point ? 0 : d);
     const double m = r.missing;
-    const double tolerance = m / 1000.0;
     double v = scaled(n.digits, power);
     // Values typed as the missing code, or beyond twice it, keep their
-    // meaning although they cannot be typed exactly.
-    if (m > 0 && std::fabs(v - m) <= tolerance) {
-        v = m;
-    } else if (m > 0 && v >= 2.0 * m - tolerance) {
-        v = 2.0 * m;
+    // meaning although they cannot be typed exactly. Both rules concern
+    // values above 0.999 m only, so smaller ones skip the division.
+    if (m > 0 && v > 0.99 * m) {
+        const double tolerance = m / 1000.0;
+        if (std::fabs(v - m) <= tolerance) {
+            v = m;
+        } else if (v >= 2.0 * m - tolerance) {
+            v = 2.0 * m;
+        }
     }
     const auto value = static_cast<float>(v);
     return negative ? -value : value;

@@ -9,8 +9,17 @@ namespace zolm::cases {
 
 namespace {
 
+void store_le(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
 void put_le(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    const std::size_t at = b.size();
+    b.resize(at + 4);
+    store_le(b.data() + at, v);
 }
 
 std::uint32_t get_le(const std::uint8_t* p) {
@@ -49,6 +58,18 @@ void RecordOut::put_real(float v) {
     std::uint32_t u;
     std::memcpy(&u, &v, 4);
     put_le(bytes_, u);
+}
+
+void RecordOut::put_reals(std::span<const float> v) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 4 * v.size());
+    std::uint8_t* p = bytes_.data() + at;
+    for (const float x : v) {
+        std::uint32_t u;
+        std::memcpy(&u, &x, 4);
+        store_le(p, u);
+        p += 4;
+    }
 }
 
 void RecordOut::put_double(double v) {
@@ -183,13 +204,13 @@ int SaveFileWriter::case_record(RecordChannel& c, float w, std::span<const float
     out_.clear();
     out_.put_int(0);
     out_.put_real(w);
-    for (const float v : values) out_.put_real(v);
+    out_.put_reals(values);
     return put(c, true);
 }
 
 int SaveFileWriter::values_record(RecordChannel& c, std::span<const float> values) {
     out_.clear();
-    for (const float v : values) out_.put_real(v);
+    out_.put_reals(values);
     return put(c, true);
 }
 

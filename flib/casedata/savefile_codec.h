@@ -29,6 +29,7 @@ public:
     void clear() { bytes_.clear(); }
     void put_int(std::int32_t v);
     void put_real(float v);
+    void put_reals(std::span<const float> v);
     void put_double(double v);
     // Exactly n bytes of the text, blank-padded.
     void put_text(std::string_view s, std::size_t n);

@@ -33,11 +33,7 @@ Name8 wname(std::int32_t j, std::int64_t i) {
     return ws::name(j, i);
 }
 
-std::span<const std::int32_t> wints_view(std::int32_t j) {
-    const std::int64_t w = word_within(j, 1);
-    if (w < 0 || pcunits().type_size(IVTYPE(j)) != 1) return {};
-    return {&memory().IB(static_cast<std::int32_t>(w)), static_cast<std::size_t>(ws::size(j))};
-}
+std::span<const std::int32_t> wints_view(std::int32_t j) { return ws::int_view(j); }
 
 void words_text(std::int32_t j, std::string& out) {
     out.clear();

@@ -68,12 +68,14 @@ bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept,
                    float m) {
     const auto& pr = problm();
     const bool listed = mode == 1 || mode == 3;
-    const std::int32_t nints = ws::size(ws::INTS);
+    const std::span<const std::int32_t> ints = sf::wints_view(ws::INTS);
+    const auto nints = static_cast<std::int32_t>(ints.size());
     for (std::int32_t i = 1; i <= nr - pr.nderived - pr.append_len; ++i) {
         const std::int32_t v = listed ? at(kept, i) : i;
         const float xv = value(x, v, m);
         if (xv == m) return false;
-        const bool numeric = v >= 1 && v <= nints ? sf::wint(ws::INTS, v) >= 0 : v != pr.label[0] && v != pr.label[1];
+        const bool numeric =
+            v >= 1 && v <= nints ? ints[static_cast<std::size_t>(v - 1)] >= 0 : v != pr.label[0] && v != pr.label[1];
         if (numeric && std::fabs(xv) >= m) return false;
     }
     const std::int64_t derived_at =

@@ -1,10 +1,12 @@
 #include "flib/runtime/wsarrays.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "flib/runtime/memory.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/workspace.h"
+#include "flib/runtime/wsdetail.h"
 
 namespace zolm::ws {
 
@@ -13,7 +15,28 @@ std::int32_t word(std::int32_t j, std::int64_t i) {
     return static_cast<std::int32_t>((IVLOC(j) + i - 2) * ts + 1);
 }
 
-std::int32_t size(std::int32_t j) { return j != 0 && IVLOC(j) != 0 ? IVSIZE(j) : 0; }
+namespace {
+
+std::optional<detail::Entry> entry_of(std::int32_t j) {
+    if (j == 0) return std::nullopt;
+    return detail::find_entry(j < 0 ? detail::TableKind::Library : detail::TableKind::Program,
+                              j < 0 ? -static_cast<std::int64_t>(j) : j);
+}
+
+}  // namespace
+
+std::int32_t size(std::int32_t j) {
+    const auto e = entry_of(j);
+    return e && *e->loc != 0 ? *e->size : 0;
+}
+
+std::span<std::int32_t> int_view(std::int32_t j) {
+    const auto e = entry_of(j);
+    if (!e || *e->loc < 1 || *e->size < 1 || pcunits().type_size(*e->type) != 1) return {};
+    // One word per element: element 1 is word loc.
+    if (static_cast<std::int64_t>(*e->loc) + *e->size - 1 > MEMORY::kLast) return {};
+    return {&memory().IB(*e->loc), static_cast<std::size_t>(*e->size)};
+}
 
 std::vector<std::int32_t> ints(std::int32_t j) {
     std::vector<std::int32_t> v;

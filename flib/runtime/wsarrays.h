@@ -56,6 +56,10 @@ inline constexpr std::int32_t KISS = -32;  // scratch reals (2)
 std::int32_t word(std::int32_t j, std::int64_t i);
 // Elements of array j (0 when not allocated).
 std::int32_t size(std::int32_t j);
+// The elements of an integer array (one word each) in place, found with
+// one look-up; empty when it is not allocated or holds another type. Valid
+// until workspace arrays move (any allocation), so take it afresh after one.
+std::span<std::int32_t> int_view(std::int32_t j);
 
 // The whole array as integers, reals or names (the name bytes as stored).
 std::vector<std::int32_t> ints(std::int32_t j);
