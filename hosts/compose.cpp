@@ -16,6 +16,7 @@
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/services.h"
+#include "hosts/datamgr/dmlist.h"
 #include "platform/units/units.h"
 #include "sx/pcpager.h"
 #include "sx/startup_screens.h"
@@ -74,6 +75,14 @@ void compose_host() {
     ph.sfirpt = report_input_data_set;
     ph.stack_names = read_stack_names;
     case_listing_hooks().category_name = group_category_name;
+}
+
+void compose_reduced_host() {
+    console_hooks().file_banner = [](std::string_view, std::string_view, std::string_view) {};
+    service_hooks().heading_line = false;
+    service_hooks().file_names_listed = false;
+    pager_host().key_line = false;
+    dm::dmhost().reduced = true;
 }
 
 }  // namespace zolm::hosts

@@ -10,4 +10,9 @@ namespace zolm::hosts {
 // by main before anything is written.
 void compose_host();
 
+// The reduced data-manager host's differences, after compose_host: no file
+// banner before the run, no page heading line at a page break, no key line
+// at the pager's prompt.
+void compose_reduced_host();
+
 }  // namespace zolm::hosts

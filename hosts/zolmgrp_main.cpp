@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
     const auto* host = zolm::hosts::find_host(ZOLM_HOST);
     if (host == nullptr) return 4;
     zolm::hosts::compose_host();
+    if (host->dmpc) zolm::hosts::compose_reduced_host();
     return zolm::hosts::host_main(*host, argc, argv);
 }

@@ -38,6 +38,7 @@ PagerHost& host_record() {
 std::int32_t text_colour() { return sxscreen().attr(kText); }
 
 void draw_prompt(int row, bool viewable) {
+    if (!host_record().key_line) return;
     sx_put(row, 1, viewable ? kArrows : std::string(18, ' '), sxscreen().attr(kTitl));
     sx_put(row, 19, kRest, sxscreen().attr(kTitl));
 }
@@ -175,8 +176,10 @@ void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {
 
     int row = scr.cursor_row();
     if (scr.cursor_col() != 0) row = std::min(row + 1, kPromptRow);
-    if (row == kPromptRow) scr.scroll(0, 0, 24, 79, 1, static_cast<std::uint8_t>(text_colour()));
-    row = kPromptRow;
+    if (host_record().key_line) {
+        if (row == kPromptRow) scr.scroll(0, 0, 24, 79, 1, static_cast<std::uint8_t>(text_colour()));
+        row = kPromptRow;
+    }
 
     ScrollBack back;
     answer = kPageContinue;

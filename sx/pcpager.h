@@ -17,6 +17,9 @@ namespace zolm {
 // run's.
 struct PagerHost {
     std::function<void(const std::string&)> set_cwd;
+    // Whether the prompt shows its key line on the bottom row; without it
+    // (the reduced data-manager host) the prompt stays on the cursor's row.
+    bool key_line = true;
 };
 // The pager's connection to the run's settings; the default drops CWD.
 PagerHost& pager_host();

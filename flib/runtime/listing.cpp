@@ -61,15 +61,18 @@ void PRTPAG() {
     u.page_number() += 1;
     u.page_lines() = 0;
 
-    BLMVCH("Page", 1, 4);
-    BLINTG(u.page_number(), 5, 4);
-    const auto program = u.program_code();
-    BLMVCH(std::string_view(program.data(), 2), 11, 2);
+    const bool heading = s.heading_line;
     const std::int32_t tl = u.title_units();
     const std::int64_t title_units = tl < 0 ? -static_cast<std::int64_t>(tl) : tl;
     const auto t = static_cast<std::int32_t>(
         std::max<std::int64_t>(1, std::min<std::int64_t>(u.line_size() - 13, 8 * title_units)));
-    if (tl > 0 && u.print_level() > 1) {
+    if (heading) {
+        BLMVCH("Page", 1, 4);
+        BLINTG(u.page_number(), 5, 4);
+        const auto program = u.program_code();
+        BLMVCH(std::string_view(program.data(), 2), 11, 2);
+    }
+    if (heading && tl > 0 && u.print_level() > 1) {
         const std::string title = title_text(t);
         if (!title.empty()) BLMVCH(title, 14, t);
     }
@@ -98,8 +101,10 @@ void PRTPAG() {
         }
     } else if (viewmode == 3) {
         const auto n = static_cast<std::size_t>(std::min(t + 13, 79));
-        s.show_heading(std::string_view(blbuf().line.data(), n));
+        if (heading) s.show_heading(std::string_view(blbuf().line.data(), n));
+        else s.show_heading(title_text(t).substr(0, n));
     }
+    if (!heading) return;
 
     if (u.print_level() > 1) {
         BLRITE(100, 1);

@@ -1,4 +1,5 @@
 #include "flib/runtime/pcsetups.h"
+#include "flib/runtime/services.h"
 
 #include <cmath>
 
@@ -131,7 +132,7 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     if (!pc_tee_on()) {
         console_hooks().file_banner(infile, outfile, runfile);
     }
-    if (real_output) {
+    if (real_output && service_hooks().file_names_listed) {
         if (!infile.empty()) {
             listing_text("ZOLM Instruction File   : " + infile);
             listing_text("");

@@ -42,6 +42,14 @@ struct ServiceHooks {
 
     // Runs a command the user typed; blank runs the command processor.
     std::function<void(std::string_view command)> run_command;
+
+    // Whether a page break writes the page heading line (page number,
+    // program code, title); the reduced data-manager host writes none and
+    // shows only the title while the listing goes to its file. Default: on.
+    bool heading_line = true;
+    // Whether the set-up names the instruction and output files at the head
+    // of the listing; the reduced data-manager host does not. Default: on.
+    bool file_names_listed = true;
 };
 
 // The services of this program; reset_library() restores the defaults.

@@ -249,10 +249,12 @@ TEST(HostRun, EveryHostRunsItsProgramFiles) {
         const char* code;
         const char* file;
     };
-    const Case cases[] = {{"zolmgrp2", "YS", "zolmys2.ovl"},  {"zolmgrp4", "XA", "zolmxa4.ovl"},
-                          {"zolmgrp5", "XB", "zolmxb5.ovl"},  {"zolmgrp6", "YE", "zolmye6.ovl"},
-                          {"zolmgrp7", "YD", "zolmyd7.ovl"},  {"zolmgrp8", "YB", "zolmyb8.ovl"},
-                          {"zolmdmpc", "XA", "zolmdmpc1.ovl"}};
+    // The data manager XA has a stand-in of its own (DataManagerRun below).
+    const Case cases[] = {{"zolmgrp2", "YS", "zolmys2.ovl"},
+                          {"zolmgrp5", "XB", "zolmxb5.ovl"},
+                          {"zolmgrp6", "YE", "zolmye6.ovl"},
+                          {"zolmgrp7", "YD", "zolmyd7.ovl"},
+                          {"zolmgrp8", "YB", "zolmyb8.ovl"}};
     for (const auto& c : cases) {
         HostRun h(c.host, {c.file});
         h.write("ZOLMINIT.INI", std::string(c.code) + "04G02R03V01M00E01D\nrun.inp\nout.lst\n");
@@ -349,8 +351,6 @@ TEST(HostRun, ListingThatCannotBeWrittenStopsWithExitCode4) {
             << mode << h.console;
     }
 }
-
-}  // namespace
 
 // One problem saves its cases, the next reads them back: the case listing
 // and the statistics of the two problems are the same, for the package's
@@ -702,3 +702,93 @@ TEST(HostRun, LineWithoutEndNamesTheFile) {
             << out;
     }
 }
+
+// The reduced data-manager host as the converter runs it: its start-up
+// file (XA, group 4, batch, output off) and the command file
+// "ZOLMTRAX.INP", lines ended by CR LF; the listing goes to "ZOLMTRAX.OUT".
+struct DataManagerRun : HostRun {
+    explicit DataManagerRun(const std::string& host = "zolmdmpc", const std::string& file = "zolmdmpc1.ovl")
+        : HostRun(host, {file}) {
+        write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    }
+    int convert(const std::string& read, const std::string& save) {
+        write("ZOLMTRAX.INP", "READ SFILE IS " + read + "/\r\nSAVE SFILE IS " + save + "/\r\nfinish/\r\n");
+        return run("XA ZOLMTRAX.INP");
+    }
+};
+
+// The rows of the statistics table of the problems of a run.
+std::vector<std::string> statistics_rows(const std::string& out) {
+    std::vector<std::string> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, std::regex("^ +[123] (SEX|HEIGHT|WEIGHT) +12 "))) rows.push_back(line);
+    return rows;
+}
+
+// A portable file written by the package goes through the data manager to
+// a save file and back to a portable file: the save file's cases give the
+// same statistics as the original's, and the portable file comes back
+// byte for byte.
+TEST(DataManagerRun, PortableToSaveFileAndBack) {
+    DataStepRun d;
+    const std::string names = "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/END\n";
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n"
+            "/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+            "/SAVE FILE IS 'a.por'. NEW. CODE IS PUPILS. PORT.\n" +
+                names + "/FINISH\n");
+    ASSERT_EQ(d.run(), 0);
+    for (const char* host : {"zolmdmpc", "zolmgrp4"}) {
+        DataManagerRun x(host, std::string(host) == "zolmdmpc" ? "zolmdmpc1.ovl" : "zolmxa4.ovl");
+        x.write("A.POR", d.read("a.por"));
+        // The converter's exact form: the code field quoted with its blanks.
+        ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'PUPILS  '.", "'B.SAV'. CODE = B."), 0)
+            << host << x.console << x.read("ZOLMTRAX.OUT");
+        ASSERT_EQ(x.convert("'B.SAV'. CODE IS 'B       '.", "'C.POR'. PORT. CODE = PUPILS  ."), 0)
+            << host << x.console << x.read("ZOLMTRAX.OUT");
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(out.find("12 CASES CONVERTED."), std::string::npos) << out;
+        // Only the group host names the instruction file in its listing.
+        EXPECT_EQ(out.find("ZOLM Instruction File") == std::string::npos, std::string(host) == "zolmdmpc") << out;
+        EXPECT_EQ(x.read("C.POR"), d.read("a.por")) << host;
+        d.write("b.sav", x.read("B.SAV"));
+        d.write("run.inp", "/PROBLEM TITLE IS 'ORIGINAL'.\n/INPUT FILE IS 'a.por'. CODE IS PUPILS. PORT.\n" + names +
+                               "/PROBLEM TITLE IS 'SAVED'.\n/INPUT FILE IS 'b.sav'. CODE IS B.\n" + names +
+                               "/FINISH\n");
+        ASSERT_EQ(d.run(), 0) << d.read("run.out");
+        const auto rows = statistics_rows(d.read("run.out"));
+        ASSERT_GE(rows.size(), 6u) << d.read("run.out");
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(rows[i], rows[rows.size() - 3 + i]) << host;
+    }
+}
+
+// Commands the data manager cannot carry out end the run with a message in
+// its listing and exit code 4; the output file is not written.
+TEST(DataManagerRun, FailuresEndWithExitCode4) {
+    struct Case {
+        const char* read;
+        const char* save;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"'NONE.POR'. PORT. CODE IS 'PUPILS  '.", "'B.POR'. PORT. CODE = B       .",
+         "INPUT FILE NONE.POR CANNOT BE OPENED: IT MAY NOT EXIST."},
+        {"'A.SAS'. FORMAT IS SAS.", "'B.POR'. PORT. CODE = B       .",
+         "THIS DATA MANAGER CANNOT READ SAS TRANSPORT FILES (FORMAT IS SAS)."},
+        {"'A.POR'. PORT. CODE IS 'PUPILS  '.", "'B.XPT'. FORMAT IS SPSS.",
+         "THIS DATA MANAGER CANNOT WRITE SPSS PORTABLE FILES (FORMAT IS SPSS)."},
+        {"'A.POR'. PORT. CODE IS 'PUP-S   '.", "'B.POR'. PORT. CODE = B       .",
+         "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+    };
+    for (const auto& c : cases) {
+        DataManagerRun x;
+        x.write("A.SAS", "not a transport file");
+        EXPECT_EQ(x.convert(c.read, c.save), 4) << c.message;
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(x.path("B.POR"))) << c.message;
+    }
+}
+
+}  // namespace

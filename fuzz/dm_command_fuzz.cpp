@@ -1,0 +1,35 @@
+// The data manager's command-file reader on arbitrary text: it never reads
+// outside the text, and what it accepts keeps its promises (a file name
+// without a quote of at most 64 characters, a code of letters and digits,
+// a READ code of exactly 8 characters).
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "hosts/datamgr/dmcommand.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zolm::dm;
+    std::vector<Command> commands;
+    const std::string m = read_commands(std::string_view(reinterpret_cast<const char*>(data), size), commands);
+    if (!m.empty()) return 0;
+    check(!commands.empty() && commands.back().verb == Verb::finish);
+    for (const Command& c : commands) {
+        if (c.verb == Verb::finish) continue;
+        check(c.file.find('\'') == std::string::npos && c.file.size() <= kMaxCommandFile);
+        if (c.kind == FileKind::sas || c.kind == FileKind::spss) continue;
+        if (c.verb == Verb::read) check(c.code.size() == 8);
+        for (char ch : c.code) check(ch == ' ' || std::isalnum(static_cast<unsigned char>(ch)));
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "hosts/datamgr/dmcommand.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zolm::dm {
+
+namespace {
+
+bool alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// A cursor over one sentence (the text before its "/").
+class Sentence {
+public:
+    explicit Sentence(std::string_view s) : s_(s) {}
+    void blanks() {
+        while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\t' || s_[at_] == '\r' || s_[at_] == '\n')) ++at_;
+    }
+    bool done() {
+        blanks();
+        return at_ >= s_.size();
+    }
+    // A word of letters and digits, upper-cased ("" when none).
+    std::string word() {
+        blanks();
+        const std::size_t start = at_;
+        while (at_ < s_.size() && alnum(s_[at_])) ++at_;
+        return upper(s_.substr(start, at_ - start));
+    }
+    bool take(char c) {
+        blanks();
+        if (at_ < s_.size() && s_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    // "IS" or "=".
+    bool is() {
+        if (take('=')) return true;
+        const std::size_t back = at_;
+        if (word() == "IS") return true;
+        at_ = back;
+        return false;
+    }
+    // A quoted text; false without its closing quote.
+    bool quoted(std::string& out) {
+        if (!take('\'')) return false;
+        const auto end = s_.find('\'', at_);
+        if (end == std::string_view::npos) return false;
+        out = std::string(s_.substr(at_, end - at_));
+        at_ = end + 1;
+        return true;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t at_ = 0;
+};
+
+// The "/" that ends the sentence starting at `at`, passing over quoted
+// texts (a file name may hold "/"); npos when there is none.
+std::size_t sentence_end(std::string_view text, std::size_t at) {
+    bool quoted = false;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        if (text[i] == '\'') quoted = !quoted;
+        else if (text[i] == '/' && !quoted) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string fault(std::int32_t n, std::string_view what) {
+    return "COMMAND " + std::to_string(n) + ": " + std::string(what);
+}
+
+// The clauses after the file name: PORT, CODE IS ..., FORMAT IS ....
+std::string clauses(Sentence& s, Command& c, std::int32_t n) {
+    bool port = false, code = false;
+    while (!s.done()) {
+        const std::string w = s.word();
+        if (w == "PORT") {
+            port = true;
+        } else if (w == "CODE" && s.is()) {
+            std::string v;
+            if (!s.quoted(v)) v = s.word();
+            const auto last = v.find_last_not_of(' ');
+            const std::string name = last == std::string::npos ? "" : v.substr(0, last + 1);
+            bool ok = v.size() <= 8 && (c.verb == Verb::read || !name.empty());
+            for (char ch : name) ok = ok && alnum(ch);
+            if (!ok) return fault(n, "THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS.");
+            c.code = c.verb == Verb::read ? v + std::string(8 - v.size(), ' ') : name;
+            code = true;
+        } else if (w == "FORMAT" && s.is()) {
+            const std::string f = s.word();
+            if (f == "SAS") c.kind = FileKind::sas;
+            else if (f == "SPSS") c.kind = FileKind::spss;
+            else return fault(n, "FORMAT IS TAKES SAS OR SPSS.");
+        } else {
+            return fault(n, "UNKNOWN CLAUSE " + (w.empty() ? std::string("") : w + " ") + "IN THE SENTENCE.");
+        }
+        if (!s.take('.') && !s.done()) return fault(n, "A CLAUSE MUST END WITH A PERIOD.");
+    }
+    if (c.kind == FileKind::sas || c.kind == FileKind::spss) {
+        if (port || code) return fault(n, "FORMAT IS CANNOT BE GIVEN WITH PORT OR CODE.");
+        return "";
+    }
+    if (port) c.kind = FileKind::portable;
+    if (c.verb == Verb::save && !code) return fault(n, "THE SAVE SENTENCE NEEDS A CODE.");
+    if (!code) c.code = std::string(8, ' ');
+    return "";
+}
+
+}  // namespace
+
+std::string read_commands(std::string_view text, std::vector<Command>& out) {
+    out.clear();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::int32_t n = 0;
+    std::size_t at = 0;
+    for (;;) {
+        const auto end = sentence_end(text, at);
+        std::string_view body = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        Sentence s(body);
+        if (s.done() && end == std::string_view::npos) return fault(n + 1, "THE COMMANDS END WITHOUT FINISH/.");
+        ++n;
+        if (end == std::string_view::npos) {
+            const auto quotes = std::count(body.begin(), body.end(), '\'');
+            return fault(n, quotes % 2 != 0 ? "A QUOTE IS NOT CLOSED." : "THE SENTENCE DOES NOT END WITH /.");
+        }
+        at = end + 1;
+        Command c;
+        c.line = n;
+        const std::string verb = s.word();
+        if (verb == "FINISH" && s.done()) {
+            out.push_back(c);
+            return "";
+        }
+        if (verb != "READ" && verb != "SAVE") return fault(n, "READ, SAVE OR FINISH EXPECTED.");
+        c.verb = verb == "READ" ? Verb::read : Verb::save;
+        if (s.word() != "SFILE" || !s.is()) return fault(n, "SFILE IS 'NAME' EXPECTED.");
+        if (!s.quoted(c.file)) return fault(n, "THE FILE NAME MUST BE QUOTED AND MAY NOT HOLD A QUOTE.");
+        if (c.file.find_first_not_of(' ') == std::string::npos) return fault(n, "THE FILE NAME IS BLANK.");
+        if (c.file.size() > kMaxCommandFile) return fault(n, "THE FILE NAME IS LONGER THAN 64 CHARACTERS.");
+        if (!s.take('.')) return fault(n, "A CLAUSE MUST END WITH A PERIOD.");
+        if (std::string m = clauses(s, c, n); !m.empty()) return m;
+        out.push_back(c);
+    }
+}
+
+}  // namespace zolm::dm

@@ -1,0 +1,23 @@
+// The conversion the data manager's command file asks for: the data set of
+// the READ file goes into a work file of the store (its rows in memory or
+// on a scratch unit) and from there to the SAVE file, which is written as
+// a new file and renamed over the old one when complete.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hosts/datamgr/dmcommand.h"
+
+namespace zolm::dm {
+
+struct Conversion {
+    std::string message;  // empty: converted
+    std::int32_t cases = 0;
+    std::int32_t file = 0;  // the work file's slot
+};
+
+// Carries out the READ and SAVE commands (the store must be set up).
+Conversion convert(const std::vector<Command>& commands);
+
+}  // namespace zolm::dm

@@ -1,0 +1,28 @@
+// Listings of the work-file store: DAPNAM describes one work file, ADFILE
+// lists the whole store (a debug aid). The reduced data-manager host lists
+// a file's variables in its own layout; its set-up selects it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "flib/runtime/name8.h"
+
+namespace zolm::dm {
+
+// The host's listing layouts: the reduced data-manager host's or the
+// group host's (default).
+struct DMHOST {
+    bool reduced = false;
+};
+DMHOST& dmhost();
+
+// Describes work file F: with one record type a summary (role 0 "FILE
+// NAME :", -1 "INPUT FILE :", 1 "OUTPUT FILE :", else no name line), with
+// several the record-type table. Names outside the arrays print as blanks.
+void DAPNAM(std::span<const Name8> filenames, std::span<const Name8> typenames, std::span<const Name8> varnames,
+            std::int32_t f, std::int32_t level, std::int32_t role);
+// Lists every slot of the store with its record types and their variables.
+void ADFILE(std::int32_t dump);
+
+}  // namespace zolm::dm

@@ -1,0 +1,68 @@
+// The command file of the data manager: the converter's exact lines, and
+// each kind of fault with its message.
+#include <gtest/gtest.h>
+
+#include "hosts/datamgr/dmcommand.h"
+
+namespace zolm::dm {
+namespace {
+
+TEST(DmCommand, ReadsTheConvertersLines) {
+    std::vector<Command> c;
+    ASSERT_EQ(read_commands("\xEF\xBB\xBFREAD SFILE IS 'in/A.POR'. PORT. CODE IS 'PUPILS  './\r\n"
+                            "SAVE SFILE IS 'B.POR'. PORT. CODE = B       ./\r\nfinish/\r\nignored",
+                            c),
+              "");
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].verb, Verb::read);
+    EXPECT_EQ(c[0].file, "in/A.POR");
+    EXPECT_EQ(c[0].kind, FileKind::portable);
+    EXPECT_EQ(c[0].code, "PUPILS  ");
+    EXPECT_EQ(c[1].verb, Verb::save);
+    EXPECT_EQ(c[1].code, "B");
+    EXPECT_EQ(c[2].verb, Verb::finish);
+    // A save file, a short READ code padded to its field, FORMAT clauses.
+    ASSERT_EQ(read_commands("read sfile is 'x.sav'. code is 'ab'./ save sfile = 'y.por'. format is spss./ FINISH/", c),
+              "");
+    EXPECT_EQ(c[0].kind, FileKind::save);
+    EXPECT_EQ(c[0].code, "ab      ");
+    EXPECT_EQ(c[1].kind, FileKind::spss);
+}
+
+TEST(DmCommand, FaultsAreNamed) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"READ SFILE IS 'A'B''. PORT./finish/", "COMMAND 1: A CLAUSE MUST END WITH A PERIOD."},
+        {"READ SFILE IS 'A'B'. PORT./finish/", "COMMAND 1: A QUOTE IS NOT CLOSED."},
+        {"READ SFILE IS 'A'. PORT.", "COMMAND 1: THE SENTENCE DOES NOT END WITH /."},
+        {"READ SFILE IS A./finish/", "COMMAND 1: THE FILE NAME MUST BE QUOTED AND MAY NOT HOLD A QUOTE."},
+        {"READ SFILE IS '  './finish/", "COMMAND 1: THE FILE NAME IS BLANK."},
+        {"READ SFILE IS 'A'. CODE IS 'A-B'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+        {"READ SFILE IS 'A'. CODE IS 'ABCDEFGHI'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+        {"READ SFILE IS 'A'. CODE IS 'A B'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+        {"READ SFILE IS 'A'./SAVE SFILE IS 'B'. PORT./finish/", "COMMAND 2: THE SAVE SENTENCE NEEDS A CODE."},
+        {"READ SFILE IS 'A'./SAVE SFILE IS 'B'. CODE = ' './finish/",
+         "COMMAND 2: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+        {"READ SFILE IS 'A'. FORMAT IS CSV./finish/", "COMMAND 1: FORMAT IS TAKES SAS OR SPSS."},
+        {"READ SFILE IS 'A'. FORMAT IS SAS. PORT./finish/", "COMMAND 1: FORMAT IS CANNOT BE GIVEN WITH PORT OR CODE."},
+        {"READ SFILE IS 'A'. LIST./finish/", "COMMAND 1: UNKNOWN CLAUSE LIST IN THE SENTENCE."},
+        {"WRITE SFILE IS 'A'./finish/", "COMMAND 1: READ, SAVE OR FINISH EXPECTED."},
+        {"READ FILE IS 'A'./finish/", "COMMAND 1: SFILE IS 'NAME' EXPECTED."},
+        {"READ SFILE IS 'A'./", "COMMAND 2: THE COMMANDS END WITHOUT FINISH/."},
+        {"", "COMMAND 1: THE COMMANDS END WITHOUT FINISH/."},
+    };
+    for (const auto& c : cases) {
+        std::vector<Command> out;
+        EXPECT_EQ(read_commands(c.text, out), c.message) << c.text;
+    }
+    std::vector<Command> out;
+    EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(65, 'a') + "'./finish/", out),
+              "COMMAND 1: THE FILE NAME IS LONGER THAN 64 CHARACTERS.");
+    EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(64, 'a') + "'./finish/", out), "");
+}
+
+}  // namespace
+}  // namespace zolm::dm
