@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/prtpage.h"
 #include "flib/runtime/reset.h"
+#include "flib/runtime/ritecb.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmstore.h"
@@ -62,6 +64,33 @@ void summary(std::span<const Name8> filenames, std::span<const Name8> varnames, 
     listing_line("");
 }
 
+// The tail of a per-variable array from a record type's offset.
+template <class T>
+std::span<T> from(std::vector<T>& v, std::int32_t off) {
+    return std::span<T>(v).subspan(static_cast<std::size_t>(off));
+}
+
+// The variable table of a record type's nv variables from offset off of
+// the per-variable arrays, without its label variables (VUSE lists them).
+void variable_table(std::int32_t off, std::int32_t nv, std::int32_t l1, std::int32_t l2) {
+    if (nv <= 0 || off < 0 || static_cast<std::int64_t>(off) + nv > ws::size(ws::LVAL) || nv > ws::size(ws::VUSE))
+        return;
+    for (const std::int32_t j : {ws::VNAM, ws::XMIN, ws::XMAX, ws::XMIS, ws::LNAM})
+        if (static_cast<std::int64_t>(off) + nv > ws::size(j)) return;
+    std::vector<std::int32_t> use(static_cast<std::size_t>(nv));
+    for (std::int32_t v = 1; v <= nv; ++v) use[static_cast<std::size_t>(v - 1)] = v == l1 || v == l2 ? 0 : v;
+    ws::store_ints(ws::VUSE, use);
+    auto vnam = ws::blanked_names(ws::VNAM);
+    auto xmin = ws::floats(ws::XMIN), xmax = ws::floats(ws::XMAX), xmis = ws::floats(ws::XMIS);
+    auto lval = ws::ints(ws::LVAL), lnam = ws::ints(ws::LNAM);
+    const auto vals = ws::floats(ws::VALS);
+    auto nams = ws::names(ws::NAMS);
+    RITECB(nv, from(vnam, off), from(xmin, off), from(xmax, off), from(xmis, off), vals, from(lval, off), nams,
+           from(lnam, off), use);
+    // The table names categories that had none.
+    ws::store_names(ws::NAMS, nams);
+}
+
 }  // namespace
 
 DMHOST& dmhost() { return g_host; }
@@ -102,7 +131,7 @@ void DAPNAM(std::span<const Name8> filenames, std::span<const Name8> typenames, 
         } else {
             summary(filenames, varnames, f, off, nv, l1, l2, role);
         }
-        (void)level;
+        if (level >= 2) variable_table(off, nv, l1, l2);
     }
     STRACE("DAPNAM  ", 1);
 }

@@ -19,7 +19,10 @@ DMHOST& dmhost();
 
 // Describes work file F: with one record type a summary (role 0 "FILE
 // NAME :", -1 "INPUT FILE :", 1 "OUTPUT FILE :", else no name line), with
-// several the record-type table. Names outside the arrays print as blanks.
+// several the record-type table; level 2 or more adds each record type's
+// variable table (its label variables left out). Names outside the arrays
+// print as blanks; a table whose arrays do not cover the variables is left
+// out.
 void DAPNAM(std::span<const Name8> filenames, std::span<const Name8> typenames, std::span<const Name8> varnames,
             std::int32_t f, std::int32_t level, std::int32_t role);
 // Lists every slot of the store with its record types and their variables.

@@ -2,6 +2,9 @@
 // data-manager host's.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/tests/host_support.h"
 #include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmlist.h"
@@ -78,6 +81,27 @@ TEST_F(DmList, RecordTypeTableAndStoreListingIndentByLevel) {
               std::string::npos)
         << cap.listing;
     EXPECT_NE(cap.listing.find("                RECTYPE = TOP      POINTERS ="), std::string::npos) << cap.listing;
+}
+
+TEST_F(DmList, LevelTwoAddsTheVariableTableWithoutLabels) {
+    const std::int32_t f = add_file("PUPILS", {{"R", {"SEX", "NAME", "HEIGHT"}, 0, 2, 0}}, 3);
+    for (const std::int32_t j : {ws::XMIN, ws::XMAX, ws::XMIS, ws::LVAL, ws::LNAM, ws::VUSE}) ws::resize(j, 3);
+    pcmiss().word[0] = std::ldexp(1.0f, 108);
+    const std::vector<float> low{1, 0, 100}, high{2, 0, 200}, none(3, pcmiss().word[0]);
+    ws::store_floats(ws::XMIN, low);
+    ws::store_floats(ws::XMAX, high);
+    ws::store_floats(ws::XMIS, none);
+    DAPNAM(ws::blanked_names(FNAM), ws::blanked_names(RNAM), ws::blanked_names(ws::VNAM), f, 2, 0);
+    EXPECT_EQ(ws::ints(ws::VUSE), (std::vector<std::int32_t>{1, 0, 3}));
+    const std::string table = from(" " + std::string(79, '-') + "\n \n");
+    EXPECT_NE(table.find("    3  HEIGHT"), std::string::npos) << cap.listing;
+    EXPECT_NE(table.find("    1  SEX"), std::string::npos) << cap.listing;
+    EXPECT_EQ(table.find("    2  NAME"), std::string::npos) << cap.listing;
+    // Arrays that do not cover the variables: no table.
+    ws::resize(ws::LVAL, 2);
+    cap.listing.clear();
+    DAPNAM(ws::blanked_names(FNAM), ws::blanked_names(RNAM), ws::blanked_names(ws::VNAM), f, 2, 0);
+    EXPECT_EQ(from(" " + std::string(79, '-') + "\n \n"), " " + std::string(79, '-') + "\n \n");
 }
 
 }  // namespace
