@@ -1,9 +1,10 @@
-// The kind of index under which the data manager prints each grouping
-// variable's codes, chosen from the group-code tables.
+// The data manager's use of the group-code tables: the kind of index under
+// which each grouping variable's codes are printed, and the tables' check.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "flib/runtime/name8.h"
 
@@ -19,5 +20,11 @@ namespace zolm::dm {
 void ADTIND(std::int32_t n, std::span<const float> values, std::span<const Name8> names,
             std::span<const std::int32_t> lval, std::span<const std::int32_t> lnam, std::span<std::int32_t> field,
             std::span<std::int32_t> kind);
+
+// Checks the group-code tables and dumps them at debug level 3 or more:
+// the sizes of XMIS, XMAX, XMIN, VNAM, LVAL and LNAM when they differ,
+// those of VALS and NAMS when they differ, and each variable whose code or
+// name block does not begin with its number. caller names the lines.
+void DMPCCN(std::int32_t mode, std::string_view caller);
 
 }  // namespace zolm::dm

@@ -11,6 +11,7 @@
 #include "flib/runtime/ritecb.h"
 #include "flib/runtime/trace.h"
 #include "flib/runtime/wsarrays.h"
+#include "hosts/datamgr/dmgroups.h"
 #include "hosts/datamgr/dmstore.h"
 
 namespace zolm::dm {
@@ -171,9 +172,8 @@ void ADFILE(std::int32_t dump) {
             listing_line(line);
         }
     }
-    // A dump would add the group-code check; the reduced host never reads
-    // the argument.
-    (void)dump;
+    // The reduced data-manager host never reads the argument.
+    if (dump != 0 && !dmhost().reduced) DMPCCN(2, "ADFILE  ");
     STRACE("ADFILE  ", 1);
 }
 

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/ingrp.h"
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/tests/host_support.h"
 #include "flib/runtime/workspace.h"
 #include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmgroups.h"
+#include "hosts/datamgr/dmlist.h"
+#include "hosts/datamgr/tests/dm_fixture.h"
 
 namespace zolm::dm {
 namespace {
@@ -98,6 +102,68 @@ TEST(DmGroups, AlphaListsAndTheirField) {
     ADTIND(2, values, names, lval, lnam, field, kind);
     EXPECT_EQ(kind, (std::vector<std::int32_t>{8, 6}));
     EXPECT_NE(cap.listing.find("INTERNAL PROGRAMMING ERROR IN SUBROUTINE ADTIND."), std::string::npos) << cap.listing;
+}
+
+// Two grouping variables whose blocks begin with their numbers: variable
+// 1 codes 10, 20 and variable 2 codes 1, 2, 3, and their category names.
+void group_tables() {
+    start_store();
+    for (const std::int32_t j : {ws::XMIS, ws::XMAX, ws::XMIN, ws::VNAM}) ws::resize(j, 2);
+    ws::assign(ws::LVAL, std::vector<std::int32_t>{3, 7});
+    ws::assign(ws::LNAM, std::vector<std::int32_t>{3, 7});
+    ws::assign(ws::VALS, std::vector<float>{1, -2, 10, 20, 2, -3, 1, 2, 3});
+    ws::assign(ws::NAMS,
+               std::vector<Name8>{nams_header(1), nams_header(-2), name8("TEN"), name8("TWENTY"), nams_header(2),
+                                  nams_header(-3), name8("ONE"), name8("TWO"), name8("THREE")});
+}
+
+TEST(DmGroups, DmpccnReportsOnlyWhatDisagrees) {
+    HostCapture cap;
+    group_tables();
+    DMPCCN(2, "ADFILE  ");
+    EXPECT_EQ(cap.listing, "");
+    // A block whose head is not its variable's number, and sizes that differ.
+    std::vector<float> vals = ws::floats(ws::VALS);
+    vals[4] = 5;
+    ws::store_floats(ws::VALS, vals);
+    ws::resize(ws::XMIN, 3);
+    DMPCCN(2, "ADFILE  ");
+    EXPECT_EQ(cap.listing,
+              " FROM ADFILE   -- XMIS SIZE =     2\n"
+              " FROM ADFILE   -- XMAX SIZE =     2\n"
+              " FROM ADFILE   -- XMIN SIZE =     3\n"
+              " FROM ADFILE   -- VNAM SIZE =     2\n"
+              " FROM ADFILE   -- LVAL SIZE =     2\n"
+              " FROM ADFILE   -- LNAM SIZE =     2\n"
+              " FROM ADFILE   --  LVAL(   2)=     7,  VALS(     5)=     5\n");
+}
+
+TEST(DmGroups, DmpccnDumpsTheBlocksInDebug) {
+    HostCapture cap;
+    group_tables();
+    pcunits().ndebug() = 3;
+    DMPCCN(2, "TEST");
+    EXPECT_NE(cap.listing.find(" FROM TEST     --  LVAL(   1)=     3,  VALS(     1)=     1\n"
+                               "                         VALS(     2)=      -2.0\n"
+                               "                        10.0000    20.0000\n"),
+              std::string::npos)
+        << cap.listing;
+    EXPECT_NE(cap.listing.find(" FROM TEST     --  LNAM(   2)=     7,  NAMS(     5)=     2\n"
+                               "                         NAMS(     6)=      -3.0\n"
+                               "                    ONE        TWO        THREE      \n"),
+              std::string::npos)
+        << cap.listing;
+}
+
+TEST(DmGroups, OnlyTheGroupHostsStoreListingChecksTheTables) {
+    for (const bool reduced : {false, true}) {
+        HostCapture cap;
+        group_tables();
+        ws::resize(ws::XMIN, 3);
+        dmhost().reduced = reduced;
+        ADFILE(1);
+        EXPECT_EQ(cap.listing.find("FROM ADFILE") == std::string::npos, reduced) << cap.listing;
+    }
 }
 
 }  // namespace
