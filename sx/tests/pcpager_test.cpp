@@ -187,6 +187,21 @@ TEST_F(Pager, PromptRowScrollsTheScreenAtTheBottom) {
     EXPECT_EQ(row(24, 0, 3), "last");  // restored
 }
 
+// Without the key line (the reduced data-manager host) the prompt shows no
+// text and the screen is not scrolled for it; the keys answer as before.
+TEST_F(Pager, WithoutKeyLineNothingIsDrawnOrScrolled) {
+    pager_host().key_line = false;
+    start("q");
+    scr->define_window(1, 0, 0, 24, 79, 31);
+    scr->clear_window(1);
+    for (int i = 0; i < 25; ++i) scr->write_console(1, i < 24 ? "x\r\n" : "last");
+    std::int32_t answer = 0;
+    PCPRTPAG(11, answer);
+    EXPECT_EQ(answer, kPageQuit);
+    EXPECT_EQ(row_text(at_wait(0), 24, 0, 79), "last" + std::string(76, ' '));
+    pager_host().key_line = true;
+}
+
 TEST_F(Pager, DosCommandRunsThroughTheShell) {
     const std::string made = temp_name("made.txt");
     std::remove(made.c_str());
