@@ -77,6 +77,13 @@ protected:
         PCPRTPAG(11, answer);
         return answer;
     }
+    // Output down to the bottom row: its last line, "last", on row 24.
+    void full_screen(const std::string& keys) {
+        start(keys);
+        scr->define_window(1, 0, 0, 24, 79, 31);
+        scr->clear_window(1);
+        for (int i = 0; i < 25; ++i) scr->write_console(1, i < 24 ? "x\r\n" : "last");
+    }
     const kit::CellBuffer& at_wait(std::size_t i) const { return backend->waits.at(i); }
     // A tee file other than the output file.
     std::string other_tee() const { return temp_name("tee.txt"); }
@@ -177,10 +184,7 @@ TEST_F(Pager, UnreadableOutputSwitchesScrollBackOff) {
 }
 
 TEST_F(Pager, PromptRowScrollsTheScreenAtTheBottom) {
-    start("<Enter>");
-    scr->define_window(1, 0, 0, 24, 79, 31);
-    scr->clear_window(1);
-    for (int i = 0; i < 25; ++i) scr->write_console(1, i < 24 ? "x\r\n" : "last");
+    full_screen("<Enter>");
     std::int32_t answer = 0;
     PCPRTPAG(11, answer);
     EXPECT_EQ(row_text(at_wait(0), 23, 0, 3), "last");
@@ -191,10 +195,7 @@ TEST_F(Pager, PromptRowScrollsTheScreenAtTheBottom) {
 // text and the screen is not scrolled for it; the keys answer as before.
 TEST_F(Pager, WithoutKeyLineNothingIsDrawnOrScrolled) {
     pager_host().key_line = false;
-    start("q");
-    scr->define_window(1, 0, 0, 24, 79, 31);
-    scr->clear_window(1);
-    for (int i = 0; i < 25; ++i) scr->write_console(1, i < 24 ? "x\r\n" : "last");
+    full_screen("q");
     std::int32_t answer = 0;
     PCPRTPAG(11, answer);
     EXPECT_EQ(answer, kPageQuit);
