@@ -28,7 +28,7 @@ constexpr int kTop = 1, kLeft = 0, kBottom = 24, kRight = 79;
 constexpr int kFileFields = 10, kPrinter = 10, kFirstColour = 11, kSave = 18, kFields = 19;
 constexpr int kPlotRow = 3;  // the file row whose values are kept as typed
 
-constexpr int kDirColumn = 23, kDirShown = 40, kDirWidth = 48;
+constexpr int kDirColumn = 23, kDirShown = 40;
 constexpr int kTypeColumn = 65, kTypeWidth = 4;
 constexpr int kColourRow = 16, kFirstColourColumn = 18, kColourStep = 8;
 constexpr int kSaveRow = 19, kSaveMargin = 23;
