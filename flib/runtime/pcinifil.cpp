@@ -9,6 +9,7 @@
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "flib/runtime/reset.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
@@ -50,6 +51,14 @@ constexpr std::array<FieldRange, 6> kFieldRanges = {{{1, 8}, {1, 2}, {1, 3}, {0,
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
+
+PCINIMOD& pcinimod() {
+    static PCINIMOD record;
+    return record;
+}
+
+static void reset_pcinimod() { pcinimod() = PCINIMOD{}; }
+const LibraryReset pcinimod_joins{reset_pcinimod};
 
 std::optional<std::int16_t> pc_parse_initfile(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -121,6 +130,10 @@ void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& e
         group = *g;
         error = false;
         return;
+    }
+    if (pcinimod().Qnoedit) {
+        pcstuff().RUNMODE = 1;
+        pcstuff().EDITMODE = 0;
     }
     kit::SafeRewrite out;
     if (!out.begin(name).ok) return failure("Open/Write");

@@ -9,8 +9,16 @@
 
 namespace zolm {
 
+// The start-up override: while Qnoedit is set, the writer makes the run
+// interactive with its instructions read from the input file (RUNMODE 1,
+// EDITMODE 0), whatever /PCSTUFF/ held. The launcher's /M sets it.
+struct PCINIMOD {
+    bool Qnoedit = false;
+};
+PCINIMOD& pcinimod();
+
 // MODE 0 reads Initfile (group out), any other mode writes it (group in).
-// UNIT is the caller's logical unit; the file is read and written whole.
+// Writing applies PCINIMOD to /PCSTUFF/ first. UNIT is the caller's logical unit; the file is read and written whole.
 // ERROR is true, after the message and a key wait, on any failure.
 void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& error);
 

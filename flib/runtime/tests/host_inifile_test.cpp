@@ -69,6 +69,28 @@ TEST(HostInitfile, BlankInputNameIsOneBlankAndReadsBlank) {
     EXPECT_TRUE(is_blank(pcstuff().INFILE));
 }
 
+TEST(HostInitfile, OverrideWritesAnInteractiveRunFromTheInputFile) {
+    TempCwd cwd;
+    HostCapture cap;
+    setup_record();
+    put_text(pcstuff().OUTFILE, "out.lst");
+    pcstuff().RUNMODE = 2;
+    pcstuff().EDITMODE = 2;
+    std::int16_t group = 3;
+    bool error = true;
+    PCINIFIL(1, 1, group, error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(cwd.read("ZOLMINIT.INI"), "ZA03G02R02V01M02E01D\n \nout.lst\n") << "without the override";
+    pcinimod().Qnoedit = true;
+    PCINIFIL(1, 1, group, error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(cwd.read("ZOLMINIT.INI"), "ZA03G01R02V01M00E01D\n \nout.lst\n");
+    EXPECT_EQ(pcstuff().RUNMODE, 1);
+    EXPECT_EQ(pcstuff().EDITMODE, 0);
+    reset_library();
+    EXPECT_FALSE(pcinimod().Qnoedit);
+}
+
 TEST(HostInitfile, ReadsLowerCaseCodeAndDebugLevelAsTheyStand) {
     TempCwd cwd;
     HostCapture cap;
