@@ -1,0 +1,140 @@
+#include "launcher/mx1.h"
+
+#include <array>
+#include <cstdio>
+
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/pcinifil.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
+#include "launcher/mx1args.h"
+#include "menu/mx2.h"
+#include "menu/mxrun.h"
+#include "menu/pcmakcfg.h"
+#include "platform/kit/files.h"
+#include "sx/mxprograms.h"
+#include "sx/startup_screens.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+namespace {
+
+constexpr int kSignonWindow = 101;
+constexpr int kInstalledCapacity = 60;
+// The error box starts on the first row below the sign-on panel.
+constexpr int kErrorBoxRowOffset = 5;
+
+void to_stdout(std::string_view text) {
+    std::string line(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+// The exit path: the "Running" line, the debug dump, then the screen is
+// closed and the "Running" line repeated on the terminal.
+int finish(int exit_code, const std::string& running, std::int32_t rowoff) {
+    std::string last;
+    if (kit::screen_is_open()) {
+        kit::Screen& scr = sx_kit();
+        scr.show_cursor(true);
+        if (exit_code > 10) {
+            last = "Running " + std::string(sx_trim(running)) + " ...";
+            sx_put(rowoff + 2, 5, last, sxscreen().attr(kText));
+        }
+        scr.set_cursor(23, 0);
+        scr.flush();
+    }
+    if (pcunits().ndebug() > 2) PCINIDMP("At end of MX1...");
+    kit::close_screen();
+    if (!last.empty()) to_stdout(last);
+    return exit_code;
+}
+
+}  // namespace
+
+void ERRMSG(int window, int& row, kit::ImageSpan screen, std::string_view line1, std::string_view line2) {
+    kit::Screen& scr = sx_kit();
+    SXREDRAW(screen);
+    const std::int32_t attr = sxscreen().attr(kText);
+    sx_clear_rows(row, 23, attr);
+    auto line = [&](int advance, int col, std::string_view text) {
+        row += advance;
+        WXBLDW(window, row, col, text, 0);
+    };
+    line(0, 10, "ZOLM Command Line Error:");
+    line(2, 10, line1);
+    if (!sx_trim(line2).empty()) line(1, 10, line2);
+    line(2, 10, "ZOLM Command Usage:");
+    line(1, 10, "ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/Q|/I} {/N}");
+    line(2, 10, "Use HELP from ZOLM Menu for additional details.");
+    line(1, 20, "Press any key for ZOLM Menu");
+    scr.flush();
+    scr.discard_keys();
+    scr.wait_key();
+}
+
+int launcher_main(const std::vector<std::string>& args) {
+    PCSTUFF& s = pcstuff();
+    SXSCREEN& x = sxscreen();
+    x.Jcontext = 3;
+    pcinimod().Qnoedit = false;
+    put_text(s.BUILDDATE, kBuildDate);
+
+    PCGETCFG(x.WXattr, 7);
+    if (!kit::file_exists(trimmed(s.CFGFILE))) {
+        bool error = false;
+        PCMAKCFG(1, error);  // the launcher goes on with the settings it holds
+    }
+    XVIDEO(x.Jvmode);
+    MX2INIT();
+    if (kit::file_exists(trimmed(s.Initfile))) kit::delete_file(trimmed(s.Initfile));
+
+    std::int32_t rowoff = 0;
+    MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
+    kit::ScreenImage signon{};
+    sx_kit().save(signon);
+
+    std::array<std::int16_t, 4> settings{};
+    mx1_start_settings(settings);
+
+    std::array<InstalledEntry, kInstalledCapacity> installed{};
+    std::int16_t count = 0;
+    MXONLINE(installed, kInstalledCapacity, count);
+    if (count < 0) return finish(4, "", rowoff);
+
+    LaunchRequest r;
+    if (count == 0) {
+        r.exit_code = 2;
+    } else {
+        const SplitWords split = mx1_split_words(args);
+        if (!split.refused.empty()) {
+            // A word is shown in full only while it fits the box.
+            const std::string shown = split.refused.size() > 30 ? split.refused.substr(0, 27) + "..." : split.refused;
+            r.error_line1 = "Invalid Command Line Argument \"" + shown + "\"";
+            r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 64 characters.";
+        } else {
+            r = mx1_read_command(split.words,
+                                 std::span<const InstalledEntry>(installed.data(), static_cast<std::size_t>(count)),
+                                 settings);
+        }
+        if (!r.tail) return finish(r.exit_code, r.running, rowoff);
+        if (!r.error_line1.empty()) {
+            int row = rowoff + kErrorBoxRowOffset;
+            ERRMSG(kSignonWindow, row, signon, r.error_line1, r.error_line2);
+            mx1_reset_after_error(r);
+        }
+    }
+
+    mx1_run_modes(r);
+    std::int16_t status = 2;
+    MXSETINI(settings, signon, true, status);
+    if (status == 1) return finish(4, r.running, rowoff);
+    bool error = false;
+    PCINIFIL(1, 1, r.group, error);
+    if (error) r.exit_code = 4;
+    return finish(r.exit_code, r.running, rowoff);
+}
+
+}  // namespace zolm

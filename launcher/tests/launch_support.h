@@ -1,0 +1,71 @@
+// Test support: programs of the package run whole from a temporary program
+// directory, on the headless screen, with their exit code, their standard
+// output and the last screen dump.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sx/tests/sx_test_util.h"
+
+namespace launch_test {
+
+namespace fs = std::filesystem;
+using sx_test::read_text_file;
+using sx_test::TempFiles;
+
+class ProgramDir {
+public:
+    // programs: copied from the build's program directory; stand_ins:
+    // empty files under their names (what the installed-program scan sees).
+    ProgramDir(const std::vector<std::string>& programs, const std::vector<std::string>& stand_ins) : dir(stand_ins) {
+        for (const std::string& p : programs)
+            fs::copy_file(fs::path(ZOLM_BIN_DIR) / p, fs::path(dir.dir) / p, fs::copy_options::overwrite_existing);
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir.dir + "/" + name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const { return read_text_file(dir.dir + "/" + name); }
+    bool exists(const std::string& name) const { return fs::exists(dir.dir + "/" + name); }
+    std::string path(const std::string& name) const { return dir.dir + "/" + name; }
+
+    // Runs the command line (see prog) in the working directory cwd (this
+    // directory when empty) on the headless screen with the key script
+    // keys and the extra environment env; returns the exit code and keeps
+    // the standard output and standard error in console.
+    int run_line(const std::string& line, const std::string& keys, const std::string& cwd = "",
+                 const std::string& env = "") {
+        write("keys.txt", keys);
+        const std::string where = cwd.empty() ? dir.dir : cwd;
+        const std::string cmd = "cd '" + where + "' && env -u ZOLMCFG -u DNEWS ZOLM_SCREEN=headless ZOLM_KEYS='" +
+                                path("keys.txt") + "' ZOLM_SCREEN_DUMP='" + path("dump.txt") + "' " + env + " " + line +
+                                " > '" + path("stdout.txt") + "' 2>&1 < /dev/null";
+        const int rc = std::system(cmd.c_str());
+        console = read("stdout.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    // A program of this directory, quoted for a command line.
+    std::string prog(const std::string& name) const { return "'" + path(name) + "'"; }
+    int run(const std::string& program, const std::string& args, const std::string& keys) {
+        return run_line(prog(program) + " " + args, keys);
+    }
+    // A text row of the last screen dump, without trailing blanks.
+    std::string dump_row(int r) const {
+        const std::string d = read("dump.txt");
+        std::size_t at = 0;
+        for (int i = 0; i < r && at != std::string::npos; ++i) at = d.find('\n', at) + 1;
+        std::string row = d.substr(at, d.find('\n', at) - at);
+        row.erase(row.find_last_not_of(' ') + 1);
+        return row;
+    }
+
+    TempFiles dir;
+    std::string console;
+};
+
+}  // namespace launch_test

@@ -1,0 +1,142 @@
+// The launcher run whole: command lines against a program directory with
+// program XA installed in group 3, their exit codes, the start-up files
+// they leave and the error boxes they show.
+#include <gtest/gtest.h>
+
+#include "launcher/tests/launch_support.h"
+
+namespace launch_test {
+namespace {
+
+struct Launch : ProgramDir {
+    Launch() : ProgramDir({"zolm90"}, {"zolmgrp3", "zolmxa3.ovl", "RUN1.INP"}) {}
+    // The start-up file with the directory written as <D>.
+    std::string startup() const {
+        std::string t = read("ZOLMINIT.INI");
+        for (auto at = t.find(dir.dir); at != std::string::npos; at = t.find(dir.dir))
+            t.replace(at, dir.dir.size(), "<D>");
+        return t;
+    }
+};
+
+constexpr const char* kUsage = "ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/Q|/I} {/N}";
+constexpr const char* kArgLine2 = "-- IN= and/or OUT= files specified incorrectly.";
+constexpr const char* kOptLine2 = "Invalid or Conflicting Options stated.";
+// The start-up file after an error box: no program, an interactive run.
+constexpr const char* kReset = "  00G01R01V01M01E01D\n \n<D>/ZOLMOUT&.OUT\n";
+
+TEST(Launcher, CommandLines) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* startup;  // nullptr: no start-up file
+        const char* line1;    // the error box's lines; nullptr: no box
+        const char* line2;
+    };
+    const std::string long_word(65, 'A');
+    const Case cases[] = {
+        {"XA", 13, "XA03G01R01V01M01E01D\n \n<D>/ZOLMOUT&.OUT\n", nullptr, nullptr},
+        {"xa RUN1", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
+        {"XA RUN1 /I", 13, "XA03G01R01V01M02E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
+        {"XA RUN1 /M", 13, "XA03G01R01V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
+        {"XA RUN1/Q/N", 13, "XA03G02R02V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
+        {"XA RUN1 /Q /N", 13, "XA03G02R02V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
+        {"XA/T RUN1 /N", 13, "XA03G02R02V01M00E02D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
+        {"XA IN A OUT B", 0, kReset, "Cannot access Input (Instruction) File --", "  <D>/A.INP"},
+        {"XA IN RUN1 OUT B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
+        {"XA IN=RUN1 OUT=B /B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
+        {"XA RUN1,B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
+        {"XA OUT B RUN1", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
+        {"XA/B", 0, kReset, "Error in Command Line Options: \"/B\"", kOptLine2},
+        {"XA /Q", 0, kReset, "Error in Command Line Options: \"/Q\"", kOptLine2},
+        {"XA /B /I", 0, kReset, "Error in Command Line Options: \"/B\", \"/I\"", kOptLine2},
+        // The /M override outlives the reset after the box.
+        {"XA RUN1 /M/B", 0, "  00G01R01V01M00E01D\n \n<D>/ZOLMOUT&.OUT\n", "Error in Command Line Options: \"/M/B\"",
+         kOptLine2},
+        {"XA /X", 0, kReset, "Error in Command Line Options: \"/X\"", kOptLine2},
+        {"XA IN", 0, kReset, "Invalid Command Line Argument \"IN\"", kArgLine2},
+        {"XA IN=", 0, kReset, "Invalid Command Line Argument \"IN=\"", kArgLine2},
+        {"XA IN /B RUN1", 0, kReset, "Invalid Command Line Argument \"/B\"", kArgLine2},
+        {"XA OUT IN RUN1", 0, kReset, "Invalid Command Line Argument \"IN\"", kArgLine2},
+        {"XA RUN1 A B", 0, kReset, "Invalid Command Line Argument \"B\"", kArgLine2},
+        {"XA RUN2", 0, kReset, "Cannot access Input (Instruction) File --", "  <D>/RUN2.INP"},
+        {"ZZ RUN1", 0, kReset, "Invalid ZOLM Program Name \"ZZ\", or Program Not Installed", nullptr},
+        {"XAB", 0, kReset, "Invalid ZOLM Program Name \"XAB\", or Program Not Installed", nullptr},
+        {"KI/D", 21, nullptr, nullptr, nullptr},
+        {"KI /D", 20, nullptr, nullptr, nullptr},
+        {"PLOT", 30, nullptr, nullptr, nullptr},
+        {"plot/d", 31, nullptr, nullptr, nullptr},
+        {"BRISKER", 40, nullptr, nullptr, nullptr},
+        {"", 0, kReset, nullptr, nullptr},
+        {"XA 1 2 3 4 5 6 7 8 9", 0, kReset, "Invalid Command Line Argument \"9\"", "-- More than 9 words given."},
+    };
+    for (const Case& c : cases) {
+        Launch l;
+        // Whatever a run left is gone when the launcher starts.
+        l.write("ZOLMINIT.INI", "ZA01G02R01V01M00E01D\nold.inp\nold.out\n");
+        EXPECT_EQ(l.run("zolm90", c.args, "<Enter>"), c.code) << c.args << "\n" << l.console;
+        if (c.startup == nullptr) {
+            EXPECT_FALSE(l.exists("ZOLMINIT.INI")) << c.args;
+        } else {
+            EXPECT_EQ(l.startup(), c.startup) << c.args;
+        }
+        if (c.line1 == nullptr) {
+            EXPECT_EQ(l.dump_row(13), "") << c.args;
+        } else {
+            std::string line2 = c.line2 == nullptr ? "" : c.line2;
+            if (auto at = line2.find("<D>"); at != std::string::npos) line2.replace(at, 3, l.dir.dir);
+            const int usage = c.line2 == nullptr ? 17 : 18;
+            EXPECT_EQ(l.dump_row(13), "          ZOLM Command Line Error:") << c.args;
+            EXPECT_EQ(l.dump_row(15), "          " + std::string(c.line1)) << c.args;
+            EXPECT_EQ(l.dump_row(16), line2.empty() ? "" : "          " + line2) << c.args;
+            EXPECT_EQ(l.dump_row(usage + 1), "          " + std::string(kUsage)) << c.args;
+            EXPECT_EQ(l.dump_row(usage + 4), "                    Press any key for ZOLM Menu") << c.args;
+        }
+        EXPECT_EQ(l.console, c.code > 10 && c.code != 40 && c.code < 20 ? "Running XA ...\n"
+                             : c.code == 20 || c.code == 21             ? "Running DATA ENTRY ...\n"
+                             : c.code >= 30 && c.code < 40              ? "Running PLOT ...\n"
+                             : c.code == 40                             ? "Running BRISKSTEP ...\n"
+                                                                        : "")
+            << c.args;
+    }
+    Launch l;
+    EXPECT_EQ(l.run("zolm90", "XA " + long_word, "<Enter>"), 0);
+    EXPECT_EQ(l.dump_row(15), "          Invalid Command Line Argument \"" + std::string(27, 'A') + "...\"");
+    EXPECT_EQ(l.dump_row(16), "          -- Word longer than 64 characters.");
+}
+
+TEST(Launcher, DebugWordDumpsTheSettingsAtTheEnd) {
+    Launch l;
+    EXPECT_EQ(l.run("zolm90", "/D", "<Enter>"), 0);
+    EXPECT_EQ(l.startup(), "  00G01R01V01M01E04D\n \n<D>/ZOLMOUT&.OUT\n");
+    EXPECT_NE(l.read("dump.txt").find("At end of MX1..."), std::string::npos) << l.read("dump.txt");
+    EXPECT_EQ(l.dump_row(13), "") << "no error box";
+}
+
+TEST(Launcher, OutputFileThatExistsIsAskedAbout) {
+    Launch l;
+    l.write("B.OUT", "kept");
+    // "Prompt" is the configured overwrite choice: Escape cancels the run.
+    EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Esc>"), 4);
+    EXPECT_EQ(l.read("B.OUT"), "kept");
+    EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
+}
+
+TEST(Launcher, ScanResults) {
+    {
+        // Nothing installed: exit code 2 without reading the command line.
+        ProgramDir none({"zolm90"}, {});
+        EXPECT_EQ(none.run("zolm90", "XA/B", ""), 2);
+        EXPECT_EQ(none.read("ZOLMINIT.INI").substr(0, 21), "  00G01R01V01M01E01D\n");
+    }
+    {
+        // A program file whose name holds no code and group: the scan's
+        // message, a key, then exit code 4.
+        ProgramDir bad({"zolm90"}, {"zolmgrp1", "zolm1.ovl"});
+        EXPECT_EQ(bad.run("zolm90", "XA", "<Enter>"), 4);
+        EXPECT_FALSE(bad.exists("ZOLMINIT.INI"));
+    }
+}
+
+}  // namespace
+}  // namespace launch_test
