@@ -11,6 +11,9 @@ trap 'rm -rf "$work"' EXIT
 
 cp "$here/example.inp" "$here/example.dat" "$work/"
 cd "$work"
+# The run's own configuration: the standard settings, with the instruction
+# and output directories the current one.
+printf 'SETRUN : 2Input  2Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n' > ZOLM90.CFG
 
 status=0
 DNEWS=${DNEWS:-$bin} "$bin/zolm" ZA IN=example.inp OUT=example.out /Q || status=$?

@@ -55,6 +55,19 @@ TEST(Driver, CommandLineErrors) {
     }
 }
 
+TEST(Driver, BatchRunWithoutATerminal) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=example.out /Q", "", d.work.dir), 0) << d.console;
+    EXPECT_NE(d.in_work("example.out").find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos);
+    // The error box cannot wait for a key: its text goes to the errors.
+    EXPECT_EQ(d.run_line(detached + " QQ IN=example.inp /B", "", d.work.dir), 4) << d.console;
+    EXPECT_NE(d.console.find("Invalid ZOLM Program Name \"QQ\", or Program Not Installed"), std::string::npos)
+        << d.console;
+    EXPECT_NE(d.console.find("Press any key for ZOLM Menu"), std::string::npos) << d.console;
+}
+
 TEST(Driver, NothingInstalledEndsWithTwo) {
     Driver d({"zolm", "zolm90"});
     EXPECT_EQ(d.zolm("ZA IN=example.inp /B", ""), 2);
