@@ -8,6 +8,7 @@
 #include "flib/runtime/pcinifil.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
+#include "menu/mx2.h"
 #include "platform/kit/files.h"
 
 namespace zolm {
@@ -201,43 +202,14 @@ private:
     std::string options_text_ = "\"";
 };
 
-// The pieces of one argument: commas separate, quotes group.
-void split_argument(const std::string& arg, std::vector<std::string>& out) {
-    std::string w;
-    bool quoted_piece = false;
-    char quote = 0;
-    auto end_piece = [&] {
-        const std::size_t a = w.find_first_not_of(' ');
-        const std::size_t b = w.find_last_not_of(' ');
-        if (a != std::string::npos) out.push_back(quoted_piece ? w : w.substr(a, b - a + 1));
-        w.clear();
-        quoted_piece = false;
-    };
-    for (char c : arg) {
-        if (quote != 0) {
-            if (c == quote) {
-                quote = 0;
-            } else {
-                w += c;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            quoted_piece = true;
-        } else if (c == ',') {
-            end_piece();
-        } else {
-            w += c;
-        }
-    }
-    end_piece();
-}
-
 }  // namespace
 
 SplitWords mx1_split_words(const std::vector<std::string>& args) {
     SplitWords out;
     std::vector<std::string> words;
-    for (const std::string& a : args) split_argument(a, words);
+    // The shell has split the command line at blanks already.
+    for (const std::string& a : args)
+        for (std::string& w : mx_split_tail(a, ",")) words.push_back(std::move(w));
     for (const std::string& w : words) {
         if (out.words.size() == kMaxWords) {
             out.refused = w;

@@ -24,8 +24,8 @@ struct LaunchRequest {
     std::string error_line1, error_line2;
 };
 
-// The command-line words: blanks and commas separate, quotes group (a word
-// the shell passed whole stays one word even with blanks in it). Nothing,
+// The command-line words: the shell's words split at commas, quotes group
+// (a word the shell passed whole stays one word even with blanks in it). Nothing,
 // with the offending word, for more than nine words or a word longer than
 // 64 characters.
 struct SplitWords {

@@ -63,30 +63,7 @@ std::vector<std::string> menu_texts() {
 // group); nothing when it holds no word or more than two, or a word is
 // longer than 20 characters.
 std::optional<std::vector<std::string>> split_words(const std::string& tail) {
-    std::vector<std::string> words;
-    std::string w;
-    bool in_word = false;
-    char quote = 0;
-    for (char c : tail) {
-        if (quote != 0) {
-            if (c == quote) {
-                quote = 0;
-            } else {
-                w += c;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            in_word = true;
-        } else if (c == ' ' || c == ',' || c == '\t') {
-            if (in_word) words.push_back(std::move(w));
-            w.clear();
-            in_word = false;
-        } else {
-            w += c;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(std::move(w));
+    std::vector<std::string> words = mx_split_tail(tail, " ,\t");
     if (words.empty() || words.size() > 2) return std::nullopt;
     for (const std::string& x : words)
         if (x.size() > kMaxWord) return std::nullopt;
@@ -294,6 +271,34 @@ int finish(Menu& m, const std::string& fatal_line) {
 }
 
 }  // namespace
+
+std::vector<std::string> mx_split_tail(std::string_view tail, std::string_view separators) {
+    std::vector<std::string> words;
+    std::string w;
+    bool in_word = false;
+    char quote = 0;
+    for (char c : tail) {
+        if (quote != 0) {
+            if (c == quote) {
+                quote = 0;
+            } else {
+                w += c;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            in_word = true;
+        } else if (separators.find(c) != std::string_view::npos) {
+            if (in_word) words.push_back(std::move(w));
+            w.clear();
+            in_word = false;
+        } else {
+            w += c;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(std::move(w));
+    return words;
+}
 
 std::optional<MenuArgs> mx_parse_args(const std::vector<std::string>& args, std::string& arg1) {
     arg1 = "???";

@@ -16,6 +16,10 @@ struct MenuArgs {
     int digit = 0;
     int ndebug = 1;
 };
+// The words of a command tail: a separator ends a word, quotes (double or
+// single) group, and a quoted empty word counts.
+std::vector<std::string> mx_split_tail(std::string_view tail, std::string_view separators);
+
 std::optional<MenuArgs> mx_parse_args(const std::vector<std::string>& args, std::string& arg1);
 
 // Resets the screen library for a new menu screen and rewrites the COLORS
