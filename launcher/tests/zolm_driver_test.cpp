@@ -104,6 +104,14 @@ TEST(Driver, SecondRunInTheSameDirectoryIsRefused) {
     EXPECT_EQ(code, 4) << d.console;
     EXPECT_NE(d.console.find("zolm: another ZOLM run is using " + d.work.dir), std::string::npos) << d.console;
     EXPECT_FALSE(d.work_has("example.out"));
+    // A lock that cannot be made stops the run too.
+    fs::create_directory(d.work.dir + "/ZOLM.LCK.d");
+    fs::remove(d.work.dir + "/ZOLM.LCK");
+    fs::rename(d.work.dir + "/ZOLM.LCK.d", d.work.dir + "/ZOLM.LCK");
+    EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /B", ""), 4) << d.console;
+    EXPECT_NE(d.console.find("zolm: cannot create the lock file ZOLM.LCK in " + d.work.dir), std::string::npos)
+        << d.console;
+    EXPECT_FALSE(d.work_has("example.out"));
 }
 
 TEST(Driver, MenuRunAndViewInATerminal) {
