@@ -7,6 +7,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "platform/kit/files.h"
 #include "sx/mxprograms.h"
+#include "sx/sxcut.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxdumpr.h"
 #include "sx/sxfmenu.h"
@@ -358,6 +359,21 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     break;
                 case 36:
                     SXCLRBUF(rx);
+                    break;
+                case 41:
+                    SXPASTE(rx);
+                    break;
+                case 42:
+                case 43:
+                case 44:
+                case 45:
+                    SXCUT(rx, f <= 43 ? 1 : 2, f == 42 || f == 44);
+                    break;
+                case 46:
+                    SXRESEL(rx);
+                    break;
+                case 47:
+                    SXSELECT();
                     break;
                 case 37:
                     go_line(rx);
