@@ -10,6 +10,7 @@
 #include "sx/sxcut.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxdumpr.h"
+#include "sx/sxfind.h"
 #include "sx/sxfmenu.h"
 #include "sx/sxjoin.h"
 #include "sx/sxkeys.h"
@@ -202,6 +203,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         // Shown after the buffer is emptied, which clears the message line.
         if (toobig) SXERR("Previous file too big for edit buffer");
         int pending = 0, pending_code = 0;
+        bool unmark = false;
         if (has_input) {
             put_text(sxviewc().Fname, trimmed(pc.INFILE));
             pc.INFILE.fill(' ');
@@ -241,12 +243,21 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 SXGETKEY(ch, code, f);
             }
             if (s.Qwarn) SXMSGCLR();
+            if (unmark) {
+                unmark = false;
+                if (v.Qselect) SXSELECT();
+            }
             const int row = v.Row, col = v.Col;
             bool changed = changes_text(f);
             switch (f) {
                 case 0:
                     if (v.Qselect) {
-                        SXBADKEY(code, f);
+                        // The character becomes the search text: the
+                        // block stretches to its next occurrence.
+                        sxviewc().Fstr.fill(' ');
+                        sxviewc().Fstr[0] = static_cast<char>(ch);
+                        v.Nfs = 1;
+                        SXFIND(rx, 39);
                         changed = false;
                     } else {
                         SXINSCHR(rx, static_cast<char>(ch));
@@ -360,6 +371,17 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 case 36:
                     SXCLRBUF(rx);
                     break;
+                case 38:
+                case 39:
+                case 40: {
+                    const bool marking = v.Qselect;
+                    SXFIND(rx, f);
+                    // An occurrence marked by the search stays marked
+                    // until the next key.
+                    unmark = !marking && v.Qselect;
+                    changed = f == 38;
+                    break;
+                }
                 case 41:
                     SXPASTE(rx);
                     break;

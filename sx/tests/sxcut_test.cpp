@@ -10,15 +10,6 @@ using Lines = std::vector<std::string>;
 
 class SxCut : public SxFile {
 protected:
-    // Moves the cursor to (line, col) as the command loop would, so that
-    // a block being marked stretches to it.
-    void go(int line, int col) {
-        SXVIEW& v = sxview();
-        v.Oldline = v.Row + v.Offset;
-        v.Oldcol = v.Col;
-        v.Col = col;
-        SXPAGE(index, -5, line);
-    }
     // Marks from (l1, c1) to just before (l2, c2).
     void mark(int l1, int c1, int l2, int c2) {
         go(l1, c1);

@@ -68,6 +68,15 @@ protected:
         return dir + name;
     }
     std::string message() const { return std::string(sx_trim(sxscrc().text)); }
+    // Moves the cursor to (line, col) as the command loop would, so that
+    // a block being marked stretches to it.
+    void go(int line, int col) {
+        SXVIEW& v = sxview();
+        v.Oldline = v.Row + v.Offset;
+        v.Oldcol = v.Col;
+        v.Col = col;
+        SXPAGE(index, -5, line);
+    }
     int action = 0, count = 0;
 };
 
