@@ -5,6 +5,7 @@
 
 #include "sx/sxmenubar.h"
 #include "sx/sxscreen.h"
+#include "sx/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {
@@ -22,6 +23,12 @@ protected:
         for (std::size_t i = functions.size(); i >= 1; --i)
             if (functions[i - 1] == function) return static_cast<int>(i);
         return 0;
+    }
+    // Every row of a screen shown when a key was read.
+    static std::string all_rows(const kit::CellBuffer& c) {
+        std::string s;
+        for (int r = 0; r < 25; ++r) s += row_text(c, r) + "\n";
+        return s;
     }
     std::vector<int> functions;
 };
@@ -58,6 +65,51 @@ TEST_F(SxDefKey, ClaimsAndBindings) {
             EXPECT_EQ(s.fkey(c.owner_function), c.owner_after);
         }
     }
+}
+
+TEST_F(SxDefKey, NewKeyQuestionAndConflict) {
+    std::vector<std::string> texts;
+    for (const auto& it : sx_menu_items()) texts.push_back(it.text);
+    const int mark = item_of(47);
+    kit::ScreenImage image{};
+    // ESCAPE at the conflict asks again; ENTER there takes the key from Cut.
+    start("<Alt-c><Esc><Alt-c><Enter>");
+    int item = mark;
+    SXDEFKEY(2, image, texts, functions, 81, 69, item);
+    EXPECT_EQ(item, mark);
+    EXPECT_EQ(sxscreen().fkey(47), 846);
+    EXPECT_EQ(sxscreen().fkey(45), -1);
+    EXPECT_NE(all_rows(backend->waits.at(0)).find("Press the key you want to assign to 'Mark'"), std::string::npos);
+    const std::string conflict = all_rows(backend->waits.at(1));
+    EXPECT_NE(conflict.find("' is already assigned to 'Cut'"), std::string::npos) << conflict;
+    EXPECT_NE(conflict.find("- Press ESCAPE to select a different key for 'Mark'"), std::string::npos);
+    EXPECT_NE(all_rows(backend->waits.at(2)).find("Press ESCAPE to make another selection."), std::string::npos);
+    // ESCAPE at the question gives up.
+    reset_library();
+    start("<Esc>");
+    item = mark;
+    SXDEFKEY(2, image, texts, functions, 81, 69, item);
+    EXPECT_EQ(item, -1);
+    EXPECT_EQ(sxscreen().fkey(47), 850);
+    EXPECT_FALSE(sxscreen().Qmacmod);
+}
+
+TEST_F(SxDefKey, MacroNaming) {
+    std::vector<std::string> texts;
+    for (const auto& it : sx_menu_items()) texts.push_back(it.text);
+    kit::ScreenImage image{};
+    // ESCAPE at the key question returns to the name; ESCAPE there drops it.
+    start("Fix<Enter><Esc><Esc>");
+    int item = 72;
+    SXDEFKEY(3, image, texts, functions, 81, 69, item);
+    EXPECT_EQ(item, -1);
+    EXPECT_NE(all_rows(backend->waits.at(4)).find("Press ESCAPE to re-enter Macro Name."), std::string::npos);
+    EXPECT_NE(all_rows(backend->waits.back()).find("Enter Name for this Keyboard Macro:"), std::string::npos);
+    // No free slot: the notice only.
+    start("");
+    item = 0;
+    SXDEFKEY(3, image, texts, functions, 81, 69, item);
+    EXPECT_NE(row(2).find("At most 10 Keyboard Macros may be defined at one time."), std::string::npos);
 }
 
 }  // namespace
