@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "flib/runtime/pcstuff.h"
+#include "flib/runtime/records.h"
 #include "platform/kit/files.h"
 #include "sx/mxprograms.h"
 #include "sx/sxcut.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr std::string_view kLegend =
     " Help      File      Edit      Search    Options   Run       Quit      Misc      ";
+constexpr std::string_view kPlotLegend =
+    " Help      File      Edit      Select    Options   Plot      Quit      Mode      ";
 constexpr int kLegendFunctions[8] = {28, 64, 65, 66, 67, 68, 69, 70};
 
 SXVIEW& V() { return sxview(); }
@@ -119,10 +122,12 @@ void SXSTAT() {
     SXSCREEN& s = S();
     SXVIEW& v = V();
     kit::Screen& scr = sx_kit();
+    const int kind = s.Jcontext;
+    const bool plot_kind = kind >= 5 && kind <= 8;
     if (!s.Qwarn && s.Qfixit) {
         scr.clear_window(wunit::kStatus);
         s.Qfixit = false;
-        if (s.Jcontext == 2) {
+        if (kind == 2) {
             if (s.Qrecord) WXBLDW(wunit::kStatus, 0, 0, " Key Recording On.  ESCAPE to Stop.  ", s.attr(kErr));
             else if (s.Qmacro) WXBLDW(wunit::kStatus, 0, 0, " Executing Macro ...  ", s.attr(kErr));
             else
@@ -137,9 +142,27 @@ void SXSTAT() {
             if (v.Qselect) flags.replace(5, 4, "MARK");
             if (s.Qfilmod) flags[10] = '*';
             WXBLDW(wunit::kStatus, 0, 49, flags, 0);
+        } else if (plot_kind) {
+            static constexpr std::string_view kCaption[] = {
+                "ZOLM PLOT File: ", "ZOLM SAVE File: ", "RAW DATA File: ", "ZOLM PORT File: "};
+            const std::string name(sx_trim(std::string_view(sxviewc().Fname.data(), 64)));
+            WXBLDW(wunit::kStatus, 0, 0, std::string(kCaption[kind - 5]) + name, 0);
+            if (kind == 5) {
+                std::string field(21, ' ');
+                if (s.Stdefault != 0) field.replace(0, 9, " DEFAULTS");
+                field.replace(12, 6, s.Stcommon != 0 ? "COMMON" : "MATRIX");
+                std::string plots = s.Stlist == 0
+                                        ? "Plot " + std::to_string(s.Stcur) + " of " + std::to_string(s.Stnplot)
+                                        : std::to_string(s.Stnsel) + " of " + std::to_string(s.Stnplot) + " Selected";
+                field += plots.substr(0, 19);
+                // The field starts at column 45 unless its text would run
+                // past the right edge; then it moves left to end there.
+                const int col = std::min(45, kit::kCols - static_cast<int>(field.size()));
+                WXBLDW(wunit::kStatus, 0, col, field, 0);
+            }
         }
     }
-    if (s.Jcontext == 2) {
+    if (kind == 2) {
         v.Oldline = v.Row + v.Offset;
         v.Oldcol = v.Col;
         if (!s.Qwarn && !s.Qmacro) {
@@ -149,22 +172,34 @@ void SXSTAT() {
             WXBLDW(-wunit::kStatus, 0, 68, line, 0);
             WXBLDW(-wunit::kStatus, 0, 78, std::string(col + 3, 2), 0);
         }
+        scr.set_cursor(s.ULrow + v.Row - 1, s.ULcol + v.Col - 1);
+    } else if (plot_kind) {
+        scr.set_cursor(0, 0);
+    } else {
+        scr.set_cursor(s.ULrow + v.Row - 1, s.ULcol + v.Col - 1);
     }
-    scr.set_cursor(s.ULrow + v.Row - 1, s.ULcol + v.Col - 1);
 }
 
 void SXSTAT2(int highlight) {
     SXSCREEN& s = S();
-    if (s.Jcontext != 2 || s.Maxrow >= 23) return;
+    // The editor's labels while its window leaves room for the legend; the
+    // plot program's on its own screens, always.
+    const bool editor = s.Jcontext == 2 && s.Maxrow < 23;
+    const bool plot = s.Jcontext >= 5 && s.Jcontext <= 8;
+    if (!editor && !plot) return;
+    const std::string_view labels = editor ? kLegend : kPlotLegend;
     kit::Screen& scr = sx_kit();
     scr.clear_window(wunit::kLegend);
     for (int i = 1; i <= 8; ++i) {
+        // A data file open for charts leaves Edit, Select, Options and Mode
+        // without a meaning.
+        if (ptflags().Chartmode && (i == 3 || i == 4 || i == 5 || i == 8)) continue;
         const std::int32_t attr = i == highlight ? WXFLIP(s.attr(kTitl)) : 0;
         if (attr != 0) {
             WXBLDW(-wunit::kLegend, 0, 10 * (i - 1), std::string(10, ' '), attr);
             WXBLDW(-wunit::kLegend, 1, 10 * (i - 1), std::string(10, ' '), attr);
         }
-        WXBLDW(wunit::kLegend, 0, -(10 * i - 5), kLegend.substr(static_cast<std::size_t>(10 * (i - 1)), 10), attr);
+        WXBLDW(wunit::kLegend, 0, -(10 * i - 5), labels.substr(static_cast<std::size_t>(10 * (i - 1)), 10), attr);
         WXBLDW(wunit::kLegend, 1, -(10 * i - 5), SXKEYCOD(s.fkey(kLegendFunctions[i - 1])), attr);
     }
 }

@@ -45,6 +45,12 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
              bool hotkeys, bool showkeys, int row, int col, int nrows, int frame, std::int32_t colour,
              std::span<const int> barkeys, int nkeys, int& current, int& function, int& key);
 
+// WXTMENU over the caller's item texts, in which the space bar marks the
+// highlighted item (character 12 becomes "@") or takes its mark away.
+void WXMMENU(std::span<std::string> texts, int n, std::span<const int> hotpos, std::span<const int> itemkeys,
+             bool hotkeys, bool showkeys, int row, int col, int nrows, int frame, std::int32_t colour,
+             std::span<const int> barkeys, int nkeys, int& current, int& function, int& key);
+
 // Shows n buttons across window unit at window row row (n < 0: -n buttons
 // as wide as the longest text) drawn into image, and lets the user choose.
 // Mode 4 only draws; mode 5 also returns on functions above 25.

@@ -51,6 +51,18 @@ struct SXSCREEN {
     std::array<std::int16_t, 42> Macbuf{};  // words 1..41 (index 0 unused)
     bool Qinsert = false, Qwarn = false, Qfixit = false, Qrecord = false, Qmacro = false, Qfatal = false,
          Qfilmod = false, Qshokey = false, Qmacmod = false;
+    // The plot program's status fields. Its status-line kind (Kstatus) is
+    // Jcontext: 2 editor screens, 5 plot file, 6 save file, 7 raw data
+    // file, 8 portable file; its message flag (Qstmsg) is Qwarn, its redraw
+    // request (Qstnew) Qfixit.
+    std::int16_t Stlist = 0;     // 1 while the plot list is shown
+    std::int16_t Stnplot = 0;    // number of plots
+    std::int16_t Stcur = 0;      // current plot
+    std::int16_t Stnsel = 0;     // selected plots
+    std::int16_t Stcommon = 0;   // 1: one frame for a multiple selection, 0: a matrix of frames
+    std::int16_t Stdefault = 0;  // 1: plots take the default settings
+    std::int16_t Ndialog = 0;    // 1 while a plot-editor dialog is open
+    bool Qchanged = false;       // plots changed since they were last saved
 
     std::int32_t attr(SxColour c) const { return WXattr[static_cast<std::size_t>(c)]; }
     std::int16_t& fkey(int f) { return FKEY[static_cast<std::size_t>(f)]; }

@@ -153,9 +153,12 @@ struct Menu {
 
 }  // namespace
 
-void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hotpos, std::span<const int> itemkeys,
-             bool hotkeys, bool showkeys, int row, int col, int nrows, int frame, std::int32_t colour,
-             std::span<const int> barkeys, int nkeys, int& current, int& function, int& key) {
+// The text menu; with marks (the items' own texts) the space bar marks
+// and unmarks the highlighted item.
+static void run_text_menu(std::span<std::string> marks, std::span<const std::string> texts, int n,
+                          std::span<const int> hotpos, std::span<const int> itemkeys, bool hotkeys, bool showkeys,
+                          int row, int col, int nrows, int frame, std::int32_t colour, std::span<const int> barkeys,
+                          int nkeys, int& current, int& function, int& key) {
     n = std::min<int>(n, static_cast<int>(texts.size()));
     if (n <= 0) return;
     kit::Screen& scr = sx_kit();
@@ -233,6 +236,11 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
         };
         if (f < 0) {
             SXBADKEY(code, f);
+        } else if (f == 0 && !marks.empty() && k.character == ' ') {
+            // Character 12 of the item holds the mark.
+            std::string& item = marks[static_cast<std::size_t>(cur - 1)];
+            if (item.size() < 12) item.resize(12, ' ');
+            item[11] = item[11] == '@' ? ' ' : '@';
         } else if (f == 0) {
             int pos = cur;
             WXTEXPOS(k.character, texts, n, hotpos, hotkeys && !m.percolour, pos);
@@ -302,6 +310,20 @@ void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hot
     };
     sx_modal([&] { scr.restore(image); }, on_key, {.leave_on_escape = false, .clear_message = true});
     finish();
+}
+
+void WXTMENU(std::span<const std::string> texts, int n, std::span<const int> hotpos, std::span<const int> itemkeys,
+             bool hotkeys, bool showkeys, int row, int col, int nrows, int frame, std::int32_t colour,
+             std::span<const int> barkeys, int nkeys, int& current, int& function, int& key) {
+    run_text_menu({}, texts, n, hotpos, itemkeys, hotkeys, showkeys, row, col, nrows, frame, colour, barkeys, nkeys,
+                  current, function, key);
+}
+
+void WXMMENU(std::span<std::string> texts, int n, std::span<const int> hotpos, std::span<const int> itemkeys,
+             bool hotkeys, bool showkeys, int row, int col, int nrows, int frame, std::int32_t colour,
+             std::span<const int> barkeys, int nkeys, int& current, int& function, int& key) {
+    run_text_menu(texts, texts, n, hotpos, itemkeys, hotkeys, showkeys, row, col, nrows, frame, colour, barkeys, nkeys,
+                  current, function, key);
 }
 
 }  // namespace zolm

@@ -42,6 +42,11 @@ GGLUNS& ggluns() {
     return r;
 }
 
+PTFLAGS& ptflags() {
+    static PTFLAGS r;
+    return r;
+}
+
 static void reset_records() {
     probkeep() = PROBKEEP{};
     probhead().date.fill(' ');
@@ -52,6 +57,7 @@ static void reset_records() {
     lpplot() = LPPLOT{};
     ggluns() = GGLUNS{};
     ggluns().plotfile.fill(' ');
+    ptflags() = PTFLAGS{};
 }
 const LibraryReset records_joins{reset_records};
 

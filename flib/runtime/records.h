@@ -59,6 +59,10 @@ struct GGLUNS {
     bool Qttplt = false;
     Text<64> plotfile{};
 };
+// The plot program's chart flags.
+struct PTFLAGS {
+    bool Chartmode = false;  // a data file, not a plot file, is open for charts
+};
 
 PROBKEEP& probkeep();
 PROBHEAD& probhead();
@@ -67,6 +71,7 @@ PCPROGW& pcprogw();
 TRANCNT& trancnt();
 LPPLOT& lpplot();
 GGLUNS& ggluns();
+PTFLAGS& ptflags();
 // Zeroes every record above (texts blank).
 
 }  // namespace zolm

@@ -122,6 +122,9 @@ void PXINIT(kit::ImageSpan area, bool& qerror) {
     s.JALun = GGLUN1;
     s.JBLun = GGLUN2;
     std::fill(s.Macbuf.begin(), s.Macbuf.end(), std::int16_t{0});
+    // The status line shows the plot file, with no plots and no dialog.
+    s.Jcontext = 5;
+    s.Stlist = s.Stnplot = s.Stcur = s.Stnsel = s.Stcommon = s.Stdefault = s.Ndialog = 0;
     if (edcfg) {
         // User redefinitions of these keys survive the graphics configuration.
         for (int k = 49; k <= 55; ++k) {

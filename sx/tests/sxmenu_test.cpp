@@ -74,6 +74,24 @@ TEST_F(SxMenu, GeometryOfAFiveItemBox) {
     EXPECT_FALSE(scr->cursor_visible());
 }
 
+TEST_F(SxMenu, SpaceMarksItemsInTheCallersTexts) {
+    std::vector<std::string> items = five;
+    items[2] = "Gamma";  // shorter than the mark's place
+    start(" <Down>  <Down> <Enter>");
+    sx_define_windows();
+    std::vector<int> hot(5, 1), ikeys(5, -1);
+    int current = 1, function = 0, key = 0;
+    WXMMENU(items, 5, hot, ikeys, false, false, 20, 10, 5, 1, 48, {}, 0, current, function, key);
+    EXPECT_EQ(function, fn::kEnter);
+    EXPECT_EQ(current, 3);
+    EXPECT_EQ(items[0], "Alpha      @   ");
+    EXPECT_EQ(items[1], "Beta           ");  // marked twice: as it was
+    EXPECT_EQ(items[2], "Gamma      @");
+    EXPECT_EQ(items[3], five[3]);
+    // The list shows the mark while it stays open.
+    EXPECT_EQ(row_text(backend->waits.at(1), 19, 11, 26), "Alpha      @    ");
+}
+
 TEST_F(SxMenu, MovesWrapAndSkipSeparators) {
     EXPECT_EQ(run("<Down><Enter>", five, 5).current, 1);
     EXPECT_EQ(run("<Up><Enter>", five, 1).current, 5);

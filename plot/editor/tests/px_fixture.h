@@ -3,6 +3,9 @@
 // helpers' headers and points.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,27 @@ inline std::vector<std::uint8_t> file_bytes(const std::string& path) {
     const std::string s = sx_test::read_text_file(path);
     return {s.begin(), s.end()};
 }
+
+// Limits the size of files this process writes; a write past the limit
+// fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
 
 class PxTest : public sx_test::SxScreenTest {
 protected:

@@ -1,0 +1,38 @@
+// The plot program's file-name dialogs: a plot file (or, for charts, a
+// data file) to read, with a list of the files a pattern matches; and a
+// file that plots, coordinates or an export can be written to.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// The most names the plot program's file list holds.
+inline constexpr int kPxListLimit = 50;
+
+// Asks for a plot file to read with prompt, name offered and given back,
+// completed from defspec; a name with wildcards lists the matches. A plot
+// file chosen is left open on unit LunGG, rewound; while Chartmode is set
+// any file is taken. result 1 after Escape, else 2.
+void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspec, std::int16_t& result);
+
+// Lists the files pattern matches (the first 50 found, sorted) in a menu
+// at column; top is its first row, or negative to place it above row 22.
+// pattern out: the chosen file's full name; result 1 when nothing matched
+// or after Escape, else 2.
+void PXFLIST(int top, int column, std::string& pattern, std::int16_t& result);
+
+// Sorts names into ascending character order (blank-padded comparison).
+void PXFSORT(std::span<std::string> names);
+
+// Asks for a file to write with prompt, name offered and given back,
+// completed from defspec (directory, name and type). The open plot file
+// is refused unless qsame; an existing file only after a question (it is
+// left in place: the writer replaces it); a name that cannot be created,
+// or one with wildcards, is refused. result 2 with a name, 1 cancelled.
+void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result);
+
+}  // namespace zolm

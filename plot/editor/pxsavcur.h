@@ -1,0 +1,22 @@
+// The question before changed plots are given up, and the return from
+// graphics to the plot program's text screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/kit/screen_buffer.h"
+
+namespace zolm {
+
+// Asks "Save Current Plots?" when plots changed since the last save (not
+// while a data file is open for charts) and saves them all into a plot
+// file the user names, file offered (and given back). result 1: the user
+// cancelled, or the save failed (the plots are still unsaved); 2: go on.
+void PXSAVCUR(std::string& file, std::int16_t& result);
+
+// Clears the text screen, hides the cursor, draws the status line and the
+// key legend, and saves the screen into save.
+void CLRPLT(kit::ImageSpan save);
+
+}  // namespace zolm
