@@ -186,6 +186,21 @@ TEST_F(PxList, EmptyListFewPlotsAndAFullSelection) {
     EXPECT_EQ(std::string(sx_trim(sxscrc().text)), "At most   2 plots can be selected.");
 }
 
+TEST_F(PxList, TwoLetterLabelsCoverTheNumbersFirstColumns) {
+    plots(230);
+    std::vector<std::int16_t> all;
+    for (std::int16_t p = 1; p <= 225; ++p) all.push_back(p);
+    list("<F1>", all, 225);
+    // The last page, plots 216-230: plot 225 on line 10, plot 226 not
+    // selected.
+    const kit::CellBuffer& shown = backend->waits.at(0);
+    EXPECT_EQ(row_text(shown, 4, 1, 5), "HH216");
+    EXPECT_EQ(row_text(shown, 13, 1, 5), "HQ225");
+    EXPECT_EQ(row_text(shown, 14, 1, 5), "  226");
+    EXPECT_EQ(std::string(sx_trim(sxscrc().text)), "");
+    EXPECT_EQ(row_text(shown, 0, 61, 79), "225 of 230 Selected");
+}
+
 TEST_F(PxList, ModeMenuSwitchesAndAppliesDefaults) {
     plots(2);
     PXGETBUF(2);
