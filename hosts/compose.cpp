@@ -18,6 +18,7 @@
 #include "flib/runtime/services.h"
 #include "hosts/datamgr/dmlist.h"
 #include "platform/units/units.h"
+#include "plot/hostplot/pyhooks.h"
 #include "sx/pcpager.h"
 #include "sx/startup_screens.h"
 
@@ -75,6 +76,10 @@ void compose_host() {
     ph.sfirpt = report_input_data_set;
     ph.stack_names = read_stack_names;
     case_listing_hooks().category_name = group_category_name;
+
+    // The printer plots record their plots in the plot work files, and the
+    // next problem's load keeps them in the run's plot file.
+    hostplot::install_host_plots();
 }
 
 void compose_reduced_host() {

@@ -41,6 +41,14 @@ PlotStamp plot_stamp_now() {
     return s;
 }
 
+PlotBatchWriter work_file_writer(std::int32_t base, PlotFileOutput& out) {
+    const std::int32_t maxdata = pxglobal().Maxdata;
+    return PlotBatchWriter(
+        base, plot_stamp_now(),
+        [maxdata](std::int32_t rec, PXPOINT& p) { return rec < maxdata && read_point_record(rec, p); },
+        [&out](std::span<const std::uint8_t> r, bool open_marker) { return out.write(r, open_marker); });
+}
+
 void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool append) {
     auto& g = pxglobal();
@@ -91,11 +99,7 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
 
     const std::int32_t n = count > 0 ? std::min<std::int32_t>(count, static_cast<std::int32_t>(list.size())) : g.Maxplt;
     const std::int16_t current = pxheader().Nplot;
-    const std::int32_t maxdata = g.Maxdata;
-    PlotBatchWriter writer(
-        base, plot_stamp_now(),
-        [maxdata](std::int32_t rec, PXPOINT& p) { return rec < maxdata && read_point_record(rec, p); },
-        [&out](std::span<const std::uint8_t> r, bool open_marker) { return out.write(r, open_marker); });
+    PlotBatchWriter writer = work_file_writer(base, out);
     bool ok = true;
     for (std::int32_t i = 1; i <= n && ok; ++i) {
         const std::int32_t p = count > 0 ? list[static_cast<std::size_t>(i - 1)] : i;

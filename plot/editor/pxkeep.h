@@ -7,7 +7,9 @@
 #include <span>
 #include <string_view>
 
+#include "flib/outplots/plotfile_batch.h"
 #include "flib/outplots/plotfile_codec.h"
+#include "flib/outplots/plotfile_output.h"
 
 namespace zolm {
 
@@ -25,5 +27,9 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
 
 // The date "MM/DD/YY" and time "HH:MM:SS" of now.
 PlotStamp plot_stamp_now();
+
+// A batch writer of the work files' plots into `out`, stamped now: file
+// plot numbers continue from base; points are read below Maxdata.
+PlotBatchWriter work_file_writer(std::int32_t base, PlotFileOutput& out);
 
 }  // namespace zolm

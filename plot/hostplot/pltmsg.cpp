@@ -1,0 +1,45 @@
+#include "plot/hostplot/pltmsg.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "flib/outplots/plotfile_codec.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/numconv.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/records.h"
+#include "plot/editor/pxglobal.h"
+
+namespace zolm::hostplot {
+
+std::int32_t last_plot_in_file(std::span<const std::uint8_t> file) {
+    const PlotFileRecords split = split_plot_records(file);
+    for (auto r = split.records.rbegin(); r != split.records.rend(); ++r) {
+        const PlotRecordKey key = plot_record_key(r->data);
+        if (key.KODE == kPlotEndKode) return key.PLOT > 0 ? key.PLOT : 0;
+    }
+    return 0;
+}
+
+void PLTMSG() {
+    const auto& lun = ggluns();
+    if (lun.LunGG <= 0) return;
+    const auto& g = pxglobal();
+    if (lun.LUNSAV <= 0) {
+        LINUP(1, 0);
+        listing_line(" PLOTS OF THIS PROBLEM ARE NOT KEPT: NO PLOT FILE IS NAMED.");
+        return;
+    }
+    const std::string name = trimmed(lun.plotfile);
+    std::ifstream in(name, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::int32_t first = last_plot_in_file(bytes) + std::max(g.Maxplt - g.Nkept, 0) + 1;
+    LINUP(2, 0);
+    listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + name);
+    listing_line(" FROM PLOT NUMBER. . . . . . . . . . . . . . . ." + fmt_i(first, 8));
+}
+
+}  // namespace zolm::hostplot

@@ -1,0 +1,26 @@
+#include "plot/hostplot/pyhooks.h"
+
+#include "flib/instructions/instr_hooks.h"
+#include "flib/instructions/plinfo_hooks.h"
+#include "flib/outplots/plot_hooks.h"
+#include "plot/editor/pxglobal.h"
+#include "plot/hostplot/pltmsg.h"
+#include "plot/hostplot/pykeep.h"
+#include "plot/hostplot/pywrite.h"
+
+namespace zolm::hostplot {
+
+void install_host_plots() {
+    PlotFileHooks& h = plot_file_hooks();
+    h.pyhead = PYHEAD;
+    h.pydata = PYDATA;
+    h.plot_count = [] { return pxglobal().Maxplt; };
+    h.reopen_data = [] {
+        auto& g = pxglobal();
+        if (g.Maxdata > 1) --g.Maxdata;
+    };
+    instruction_hooks().pxkeep = keep_problem_plots;
+    plinfo_hooks().pltmsg = PLTMSG;
+}
+
+}  // namespace zolm::hostplot

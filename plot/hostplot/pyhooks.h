@@ -1,0 +1,14 @@
+// Connects the group host's plot work files to the printer plots and the
+// instruction loader: the work-file writer behind the printer plots, and
+// the end-of-problem keep of the plots made, and the problem summary's
+// note on them.
+#pragma once
+
+namespace zolm::hostplot {
+
+// Installs the work-file writer in plot_file_hooks(), the keep in
+// instruction_hooks().pxkeep and the note in plinfo_hooks().pltmsg. Called
+// by a host's composition root.
+void install_host_plots();
+
+}  // namespace zolm::hostplot

@@ -1,0 +1,155 @@
+#include "plot/hostplot/pykeep.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "flib/outplots/plotfile_batch.h"
+#include "flib/outplots/plotfile_output.h"
+#include "flib/outplots/plotfile_reader.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/records.h"
+#include "platform/kit/files.h"
+#include "platform/units/iostat.h"
+#include "plot/editor/pxglobal.h"
+#include "plot/editor/pxkeep.h"
+#include "plot/editor/pxwork.h"
+#include "sx/sxtext.h"
+
+namespace zolm::hostplot {
+
+namespace {
+
+constexpr std::int32_t kLastPlotFlush = 100000;
+constexpr const char* kWriteError = "I/O Error Writing Plot File -- Disk Full?";
+
+// A plot number right-aligned in at least three places.
+std::string i3(std::int32_t n) {
+    std::string s = std::to_string(n);
+    if (s.size() < 3) s.insert(0, 3 - s.size(), ' ');
+    return s;
+}
+
+// Opens the run's plot file on its unit and places it on its end record;
+// the number of the last plot in it, or -1 when the file has no end
+// record (the message shown) or cannot be read.
+std::int32_t open_at_end_record(int unit, const std::string& name) {
+    auto& u = run_units();
+    units::OpenSpec spec;
+    spec.file = name;
+    spec.status = units::Status::Old;
+    spec.form = units::Form::Unformatted;
+    if (u.is_open(unit)) u.close(unit);
+    if (u.open(unit, spec) != units::IOS_OK) {
+        SXERR(kWriteError);
+        return -1;
+    }
+    std::vector<std::uint8_t> record;
+    while (u.read_record(unit, record) == units::IOS_OK) {
+        if (record.size() < kPlotKeyBytes) continue;
+        const PlotRecordKey key = plot_record_key(record);
+        if (key.KODE != kPlotEndKode) continue;
+        if (u.backspace(unit) != units::IOS_OK) break;
+        return std::clamp(key.PLOT, 0, kMaxPlotNumber);
+    }
+    u.close(unit);
+    SXERR("Plot file has no end-of-file record.");
+    return -1;
+}
+
+}  // namespace
+
+void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+            bool end_of_problem) {
+    auto& g = pxglobal();
+    const bool usedef = g.Qusedef;
+    g.Qusedef = false;
+    const auto& lun = ggluns();
+
+    const bool nothing =
+        g.Maxplt <= 0 || g.Maxdata <= 1 || (end_of_problem && (lun.LUNSAV == 0 || g.Nkept == g.Maxplt));
+    if (!nothing) {
+        Text<64> name64;
+        put_text(name64, file.substr(0, std::min<std::size_t>(file.size(), 64)));
+        const std::string name = trimmed(name64);
+        const bool quiet = pcstuff().VIEWMODE == 3;
+        PlotFileOutput out;
+        std::int32_t base = -1;
+        int unit = kPlotKeepUnit;
+        if (end_of_problem) {
+            listing_line("");
+            listing_line("  Copying Plots from workfile to " + name + " ...");
+            listing_line("");
+            listing_line("");
+            unit = lun.LUNSAV;
+            base = open_at_end_record(unit, name);
+            if (base >= 0 && !out.begin_append(unit, base)) {
+                SXERR(kWriteError);
+                run_units().close(unit);
+                base = -1;
+            }
+        } else if (kit::file_exists(name)) {
+            SXERR("File already exists: " + name);
+        } else if (const std::string why = out.begin_new(unit, name); !why.empty()) {
+            SXERR(why);
+        } else {
+            base = 0;
+        }
+
+        if (base >= 0) {
+            const std::int32_t first = end_of_problem ? std::max(g.Nkept, 0) + 1 : 1;
+            const std::int32_t n = !end_of_problem && count > 0
+                                       ? std::min<std::int32_t>(count, static_cast<std::int32_t>(list.size()))
+                                       : g.Maxplt - first + 1;
+            PlotBatchWriter writer = work_file_writer(base, out);
+            bool ok = true;
+            for (std::int32_t i = 0; i < n && ok; ++i) {
+                const std::int32_t p = !end_of_problem && count > 0 ? list[static_cast<std::size_t>(i)] : first + i;
+                PXHEADER h;
+                if (p < 1 || p > g.Maxplt || !read_header_record(p, h)) {
+                    ok = false;
+                    break;
+                }
+                const std::int16_t keep = pxbytes::get_i16(&h.PLOTSET[kPlotSetKeepflag]);
+                if (keep < minkeep) {
+                    if (!end_of_problem && !quiet) SXERR("Skipping plot" + i3(p));
+                    continue;
+                }
+                const std::string line = "Copying plot" + i3(p) + " to " + name;
+                if (!quiet) {
+                    if (end_of_problem) console_line(line);
+                    else SXERR(line);
+                }
+                const bool group = h.Nptype > 0 && PXSAVCHK(list, count, h.Nplot, h.Npmini);
+                ok = writer.add(h, group);
+            }
+            if (ok) ok = writer.finish();
+            const bool written = out.finish(ok);
+            if (end_of_problem) run_units().close(unit);
+            if (!written) SXERR(!out.error().empty() ? out.error() : kWriteError);
+            if (end_of_problem && written) g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + writer.base();
+        }
+    }
+
+    // The run's plot file gets every plot once: a save from the viewer
+    // neither counts as that keep nor purges plots still to be appended.
+    // A purge asked for by "Overwrite List" is carried out at the end of
+    // the problem: the next problem's plots start from plot 1 again; the
+    // plots already kept stay in the plot file.
+    if (end_of_problem) {
+        if (g.LastPlot >= kLastPlotFlush) {
+            g.Maxplt = 0;
+            g.Maxdata = 1;
+            g.LastPlot %= kLastPlotFlush;
+        }
+        g.Nkept = g.Maxplt;
+    }
+    g.Qusedef = usedef;
+}
+
+void keep_problem_plots() { PXKEEP(trimmed(ggluns().plotfile), {}, 0, kKeepAll, true); }
+
+}  // namespace zolm::hostplot

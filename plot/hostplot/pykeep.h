@@ -1,0 +1,34 @@
+// The group host's keeping of plots: the plots of the work files go into a
+// plot file, either appended to the run's plot file at the end of a
+// problem, or written as a new file from the viewer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zolm::hostplot {
+
+// Keep flag a plot needs to be kept at the end of a problem: every plot
+// that PYHEAD started (flag 2) or that was kept before (flag 1).
+inline constexpr std::int16_t kKeepAll = 1;
+
+// Copies plots whose keep flag is at least minkeep. End-of-problem mode
+// (end_of_problem true): the plots made since the last keep are appended
+// to the run's plot file (ggluns().plotfile), in place of its end record;
+// a file without an end record gets "Plot file has no end-of-file
+// record." and nothing. Viewer mode: list(1..count), or all plots when
+// count is 0, go into the new file `file`; an existing file is refused
+// with "File already exists: ". A failed write leaves the plot file as it
+// was and shows "I/O Error Writing Plot File -- Disk Full?". Each
+// end-of-problem call counts the plots as kept and carries out a purge
+// asked for by "Overwrite List" (the work files start empty); a save from
+// the viewer does neither.
+void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+            bool end_of_problem);
+
+// The end-of-problem keep that the instruction loader calls when the next
+// problem is loaded.
+void keep_problem_plots();
+
+}  // namespace zolm::hostplot

@@ -1,0 +1,174 @@
+// Keeping a host's plots: the end-of-problem append to the run's plot file,
+// the saves of the viewer, their refusals and the purge of the plot list.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "flib/outplots/plotfile_reader.h"
+#include "flib/outplots/tests/plot_support.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/tests/print_support.h"
+#include "plot/editor/tests/px_fixture.h"
+#include "plot/hostplot/pltmsg.h"
+#include "plot/hostplot/pykeep.h"
+#include "plot/hostplot/pywrite.h"
+#include "sx/sxscreen.h"
+
+namespace px_test {
+namespace {
+
+class PyKeepTest : public PxTest {
+protected:
+    void SetUp() override {
+        PxTest::SetUp();
+        keep.plots(3);
+        for (auto& h : keep.headers) h.PLOTSET[kPlotSetKeepflag] = 2;
+        store(keep);
+        path = dir / "run.plt";
+        // The run's plot file holds plots 1-2 of the work files.
+        zolm::test::Keep first = keep;
+        first.headers.resize(2);
+        first.write_all();
+        before = first.file;
+        write(before);
+        ggluns().LUNSAV = 40;
+        put_text(ggluns().plotfile, path);
+        pxglobal().Nkept = 2;
+        pxglobal().LastPlot = 2;
+    }
+    void write(const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // The file before the call without its end record, then `plots` of the
+    // work files written as the file's plots from base + 1 on, with the
+    // stamp found in the new bytes.
+    std::vector<std::uint8_t> appended(const std::vector<std::uint8_t>& got, std::vector<int> plots,
+                                       std::int32_t base) {
+        std::vector<std::uint8_t> want(before.begin(), before.end() - 34);
+        if (got.size() < want.size() + 40) return want;
+        zolm::test::Keep add;
+        std::copy_n(got.begin() + static_cast<std::ptrdiff_t>(want.size()) + 13, 8, add.stamp.date.begin());
+        std::copy_n(got.begin() + static_cast<std::ptrdiff_t>(want.size()) + 25, 8, add.stamp.time.begin());
+        add.points = keep.points;
+        auto w = add.writer(base);
+        for (int p : plots) EXPECT_TRUE(w.add(keep.headers[static_cast<std::size_t>(p - 1)], false));
+        EXPECT_TRUE(w.finish());
+        want.insert(want.end(), add.file.begin(), add.file.end());
+        return want;
+    }
+
+    zolm::test::Keep keep;
+    std::string path;
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(PyKeepTest, TheProblemsPlotsReplaceTheEndRecord) {
+    test::Listing l(test::kAsSetUp);
+    std::vector<std::string> console;
+    console_hooks().line = [&](std::string_view t) { console.emplace_back(t); };
+    hostplot::keep_problem_plots();
+    const auto got = file_bytes(path);
+    EXPECT_EQ(got, appended(got, {3}, 2));
+    EXPECT_EQ(l.text(), " \n  Copying Plots from workfile to " + path + " ...\n \n \n");
+    EXPECT_EQ(console, std::vector<std::string>{"Copying plot  3 to " + path});
+    EXPECT_EQ(pxglobal().Nkept, 3);
+    EXPECT_EQ(pxglobal().LastPlot, 3);
+    EXPECT_FALSE(run_units().is_open(40));
+
+    // The plot file reader reads all three plots back.
+    const auto read = read_plot_file(got, {});
+    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+    ASSERT_EQ(read.plots.size(), 3u);
+    EXPECT_EQ(trimmed(read.plots[2].Title), "Plot 3");
+
+    // Nothing new: the file is not touched again.
+    hostplot::keep_problem_plots();
+    EXPECT_EQ(file_bytes(path), got);
+}
+
+TEST_F(PyKeepTest, RefusalsLeaveTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        bool end_of_problem;
+        std::string message;
+    };
+    const std::vector<std::uint8_t> no_end(before.begin(), before.end() - 34);
+    const Case cases[] = {
+        {"no end record", [&] { write(no_end); }, true, "Plot file has no end-of-file record."},
+        {"existing file", [] {}, false, "File already exists: " + path},
+        {"no plot made", [] { pxglobal().Maxplt = 0; }, true, ""},
+        {"no plot file", [] { ggluns().LUNSAV = 0; }, true, ""},
+    };
+    for (const auto& c : cases) {
+        write(before);
+        store(keep);
+        pxglobal().Nkept = 2;
+        ggluns().LUNSAV = 40;
+        sxscrc().text.clear();
+        c.setup();
+        const auto old = file_bytes(path);
+        hostplot::PXKEEP(path, {}, 0, hostplot::kKeepAll, c.end_of_problem);
+        EXPECT_EQ(file_bytes(path), old) << c.what;
+        EXPECT_EQ(sxscrc().text, c.message) << c.what;
+        EXPECT_FALSE(run_units().is_open(40)) << c.what;
+    }
+}
+
+TEST_F(PyKeepTest, ViewerSavesDoNotStopTheAppend) {
+    const std::string saved = dir / "saved.plt";
+    const std::array<std::int16_t, 1> marked{3};
+    hostplot::PXKEEP(saved, marked, 1, 0, false);
+    const auto read = read_plot_file(file_bytes(saved), {});
+    ASSERT_EQ(read.plots.size(), 1u);
+    EXPECT_EQ(trimmed(read.plots[0].Title), "Plot 3");
+    EXPECT_EQ(pxglobal().Nkept, 2);
+
+    hostplot::keep_problem_plots();
+    const auto got = file_bytes(path);
+    EXPECT_EQ(got, appended(got, {3}, 2));
+}
+
+TEST_F(PyKeepTest, OverwriteListRenumbersTheNextProblemsPlots) {
+    pxglobal().LastPlot += 100000;
+    hostplot::keep_problem_plots();
+    EXPECT_EQ(pxglobal().Maxplt, 0);
+    EXPECT_EQ(pxglobal().Maxdata, 1);
+    EXPECT_EQ(pxglobal().LastPlot, 3);
+    EXPECT_EQ(pxglobal().Nkept, 0);
+
+    // The next problem's first plot is plot 1 of the work files and plot 4
+    // of the plot file.
+    ggluns().LunGG = GGLUN1;
+    zolm::test::Plot p;
+    PYHEAD(p.f, "X", 0, "Y", 0);
+    EXPECT_EQ(p.f.I(33), 1);
+    PYDATA(p.f, 1, 2, {'A', 'B', 'C', 'D'}, "(PLTSFL)", 10);
+    PYDATA(p.f, 0, 0, {0, 0, 0, 0}, "(PLTPRT)", -1);
+    hostplot::keep_problem_plots();
+    const auto read = read_plot_file(file_bytes(path), {});
+    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+    ASSERT_EQ(read.plots.size(), 4u);
+    EXPECT_EQ(trimmed(read.plots[3].Xlabel), "X");
+}
+
+// The problem summary's note: the plot file and the number the problem's
+// first plot will have in it.
+TEST_F(PyKeepTest, SummaryNoteNamesThePlotFileAndTheFirstNumber) {
+    test::Listing l(test::kAsSetUp);
+    hostplot::PLTMSG();
+    EXPECT_EQ(l.text(), "") << "without the work files there is no note";
+    ggluns().LunGG = GGLUN1;
+    pxglobal().Nkept = 3;
+    hostplot::PLTMSG();
+    EXPECT_EQ(l.text(), " PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + path +
+                            "\n FROM PLOT NUMBER. . . . . . . . . . . . . . . .       3\n");
+    l.clear();
+    ggluns().LUNSAV = 0;
+    hostplot::PLTMSG();
+    EXPECT_EQ(l.text(), " PLOTS OF THIS PROBLEM ARE NOT KEPT: NO PLOT FILE IS NAMED.\n");
+}
+
+}  // namespace
+}  // namespace px_test
