@@ -17,6 +17,7 @@
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/tests/sx_test_util.h"
+#include "sx/tests/sxfile_fixture.h"
 
 namespace px_test {
 
@@ -33,26 +34,7 @@ inline std::vector<std::uint8_t> file_bytes(const std::string& path) {
     return {s.begin(), s.end()};
 }
 
-// Limits the size of files this process writes; a write past the limit
-// fails (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit r = old_;
-        r.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
+using sx_test::FileSizeLimit;
 
 class PxTest : public sx_test::SxScreenTest {
 protected:
