@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "flib/outplots/plot_array.h"
@@ -24,6 +25,12 @@ void PYHEAD(PlotArray& f, std::string_view xlab, std::int32_t xlog, std::string_
 // "0" writes nothing; a symbol of four zero bytes is stored as "*01 ". A
 // failed write turns the work files off for the rest of the run.
 void PYDATA(PlotArray& f, float x, float y, const std::array<char, 4>& symbol, std::string_view tag, std::int32_t code);
+
+// Turns the interval counts of a printer histogram into the points of the
+// plot numbered in element 33 (one per interval up to the last non-zero
+// count, at the interval's lower bound) and gives the plot a count axis
+// from 0 in at most ten round steps, its top at least least_top.
+void PYHIST(PlotArray& f, std::span<const std::int32_t> counts, float first, float width, std::int32_t least_top);
 
 // Rewrites the header block of the plot numbered in element 33: JCODE 0
 // the title, 1 and 3 the fixed titles of the probability and

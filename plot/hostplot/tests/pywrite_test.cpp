@@ -127,6 +127,40 @@ TEST_F(PyWriteTest, PointRecordBytes) {
         EXPECT_EQ(raw(GGLUN2, static_cast<std::int32_t>(r + 1)), want[r]) << r;
 }
 
+TEST_F(PyWriteTest, HistogramCountsAndCountAxis) {
+    struct Case {
+        std::vector<std::int32_t> counts;
+        std::int32_t least_top;
+        std::int32_t points;
+        float top, step;
+    };
+    const Case cases[] = {
+        {{3, 0, 7, 0, 0}, 0, 3, 7, 1}, {{95, 4}, 0, 2, 100, 10}, {{2}, 12, 1, 12, 2},  // the least top raises the axis
+        {{0, 0}, 0, 0, -1, -1},        // no count: no point (the axis as the tick labels widen it)
+        {{20000}, 0, 1, 20000, 1000},  // above every round step: the ninth entry
+    };
+    for (const auto& c : cases) {
+        head();
+        const std::int32_t first = pxglobal().Maxdata;
+        PYHIST(p.f, c.counts, 10, 5, c.least_top);
+        EXPECT_EQ(pxglobal().Maxdata - first, c.points) << c.counts[0];
+        const auto h = block();
+        if (c.top >= 0) {
+            EXPECT_EQ(h.Axis[15], 0) << c.counts[0];
+            EXPECT_EQ(h.Axis[16], c.top) << c.counts[0];
+            EXPECT_EQ(h.Axis[17], c.step) << c.counts[0];
+        }
+        EXPECT_EQ(h.Axis[25], static_cast<float>(c.counts.size())) << c.counts[0];
+        for (std::int32_t i = 0; i < c.points; ++i) {
+            PXPOINT pt;
+            ASSERT_TRUE(read_point_record(first + i, pt));
+            EXPECT_EQ(pt.Xval, 10.0f + 5.0f * static_cast<float>(i));
+            EXPECT_EQ(pt.Yval, static_cast<float>(c.counts[static_cast<std::size_t>(i)]));
+            EXPECT_EQ(std::string(pt.Ptag.data(), 8), "(PYHIST)");
+        }
+    }
+}
+
 TEST_F(PyWriteTest, FailedPointWriteTurnsTheWorkFilesOff) {
     std::vector<std::string> lines;
     console_hooks().line = [&](std::string_view t) { lines.emplace_back(t); };
