@@ -11,6 +11,7 @@ PlotFileHooks defaults() {
     PlotFileHooks h;
     h.pyhead = [](PlotArray&, std::string_view, std::int32_t, std::string_view, std::int32_t) {};
     h.pydata = [](PlotArray&, float, float, const std::array<char, 4>&, std::string_view, std::int32_t) {};
+    h.pyhist = [](PlotArray&, std::span<const std::int32_t>, float, float, std::int32_t) {};
     h.plot_count = [] { return 0; };
     h.reopen_data = [] {};
     h.show_plot = [](std::int32_t) {};

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "flib/outplots/plot_array.h"
@@ -25,6 +26,11 @@ struct PlotFileHooks {
     std::function<void(PlotArray& f, float x, float y, const std::array<char, 4>& symbol, std::string_view tag,
                        std::int32_t code)>
         pydata;
+    // A printer histogram's counts as the points of its plot, with a count
+    // axis (PYHIST): first lower bound, interval width, least axis top.
+    std::function<void(PlotArray& f, std::span<const std::int32_t> counts, float first, float width,
+                       std::int32_t least_top)>
+        pyhist;
     // Plots in the work file (Maxplt).
     std::function<std::int32_t()> plot_count;
     // Lowers the data work file's record counter by one, so that the next

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "flib/outplots/plot_hooks.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/numconv.h"
@@ -10,7 +11,7 @@
 namespace zolm {
 
 void PLTHIS(PlotArray& f, std::span<const std::int32_t> count, std::int32_t nbar, const PlotSymbol& sym,
-            std::int32_t lunit) {
+            std::int32_t lunit, float first, float width, std::int32_t least_top) {
     if (f.I(1) != 2) return;
     // The cases one character stands for: the vertical step, a part of a
     // case counting as a whole one.
@@ -44,8 +45,11 @@ void PLTHIS(PlotArray& f, std::span<const std::int32_t> count, std::int32_t nbar
             }
         }
     }
-    // The counts go to the plot work file through its histogram writer,
-    // which is not part of the printer plots yet.
+    if (plot_work_files()) {
+        const auto n =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(nbar, 0, static_cast<std::int64_t>(count.size())));
+        plot_file_hooks().pyhist(f, count.first(n), first, width, least_top);
+    }
 }
 
 }  // namespace zolm

@@ -14,6 +14,7 @@ void install_host_plots() {
     PlotFileHooks& h = plot_file_hooks();
     h.pyhead = PYHEAD;
     h.pydata = PYDATA;
+    h.pyhist = PYHIST;
     h.plot_count = [] { return pxglobal().Maxplt; };
     h.reopen_data = [] {
         auto& g = pxglobal();

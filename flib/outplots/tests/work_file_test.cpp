@@ -9,6 +9,7 @@
 
 #include "flib/outplots/plot_hooks.h"
 #include "flib/outplots/pltfil.h"
+#include "flib/outplots/plthis.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltprt.h"
 #include "flib/outplots/tests/plot_support.h"
@@ -28,6 +29,7 @@ struct WorkFiles {
     std::vector<std::string> console;
     std::vector<std::int32_t> shown;
     std::vector<std::string> keys;
+    std::vector<std::string> hists;  // "count first width top"
     int reopened = 0;
 
     explicit WorkFiles(std::int32_t plots) {
@@ -46,6 +48,10 @@ struct WorkFiles {
         h.plot_count = [plots] { return plots; };
         h.reopen_data = [this] { ++reopened; };
         h.show_plot = [this](std::int32_t n) { shown.push_back(n); };
+        h.pyhist = [this](PlotArray&, std::span<const std::int32_t> c, float first, float width, std::int32_t top) {
+            hists.push_back(std::to_string(c.size()) + " " + std::to_string(static_cast<int>(first)) + " " +
+                            std::to_string(static_cast<int>(width)) + " " + std::to_string(top));
+        };
         console_hooks().line = [this](std::string_view t) { console.emplace_back(t); };
         runtime_hooks().keyboard_line = [this]() -> std::optional<std::string> {
             if (keys.empty()) return std::nullopt;
@@ -84,6 +90,21 @@ TEST(PlotWorkFile, HeadersPointsAndClosing) {
     EXPECT_NE(t.find(" --- Plot   1 has been added to PLOTFILE.\n"), std::string::npos) << t;
     EXPECT_NE(t.find(" --- Plot   2 has been added to PLOTFILE.\n"), std::string::npos) << t;
     EXPECT_NE(t.find("DATA TO BE PLOTTED ON HORIZONTAL AXIS HAVE ZERO RANGE."), std::string::npos) << t;
+}
+
+// A histogram's counts (no more than its bars) go to the work file with
+// the caller's axis figures; without the work files they do not.
+TEST(PlotWorkFile, HistogramCounts) {
+    PlotListing l;
+    WorkFiles wf(1);
+    Plot p;
+    std::int32_t ia = 0;
+    PLTINI(p.f, p.f.size(), ia, -1, -1, 0, 2, 2, "X", 1, 1, 0, 10, 10, "COUNT", 5, 1);
+    const std::vector<std::int32_t> counts{1, 4, 2, 9};
+    PLTHIS(p.f, counts, 3, {'#', ' ', ' ', ' '}, pcunits().listing_unit(), 10, 5, 20);
+    ggluns().LunGG = 0;
+    PLTHIS(p.f, counts, 3, {'#', ' ', ' ', ' '}, pcunits().listing_unit(), 10, 5, 20);
+    EXPECT_EQ(wf.hists, std::vector<std::string>{"3 10 5 20"});
 }
 
 TEST(PlotWorkFile, PlotNumberOutOfRangeIsStillClosed) {
