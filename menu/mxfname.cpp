@@ -27,13 +27,6 @@ std::string expand(std::string_view typed, std::string_view defspec) {
     return std::string(sx_trim(out));
 }
 
-// An existing file (not a directory) of that name.
-bool is_file(std::string_view name) {
-    if (name.empty() || kit::is_device_name(name)) return false;
-    const auto local = kit::resolve_name(name);
-    return local && !std::filesystem::is_directory(*local);
-}
-
 }  // namespace
 
 void MXFSORT(std::span<std::string> names) { sort_file_names(names); }
@@ -71,7 +64,7 @@ void MXFNINP(std::string& name, std::string_view defspec, int top, int column, s
         // A picked name is the file's own full name: it is not completed
         // again, which would give a name without a type the default one.
     }
-    if (is_file(text)) {
+    if (sx_is_file(text)) {
         name = text;
         result = 2;
         return;
@@ -88,7 +81,7 @@ void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, s
         result = 1;
         return;
     }
-    if (kit::device_name(text).kind == kit::DeviceKind::none && is_file(text)) {
+    if (kit::device_name(text).kind == kit::DeviceKind::none && sx_is_file(text)) {
         const int col = column >= 0 ? column + static_cast<int>(sx_trim(name).size()) + 2 : -1;
         int answer = 1;
         switch (pcstuff().SETRUN[4]) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "flib/runtime/filenames.h"
 #include "platform/kit/dirsearch.h"
+#include "platform/kit/names.h"
 #include "sx/sxkeys.h"
 #include "sx/sxloop.h"
 #include "sx/sxmenu.h"
@@ -12,6 +14,19 @@
 #include "sx/sxtext.h"
 
 namespace zolm {
+
+bool sx_is_file(std::string_view name) {
+    if (name.empty() || kit::is_device_name(name)) return false;
+    const auto local = kit::resolve_name(name);
+    return local && !std::filesystem::is_directory(*local);
+}
+
+int sx_ask_file_name(std::string_view prompt, std::string& typed) {
+    std::int32_t value = 0;
+    int function = 0, key = 0;
+    SXINPSTR(prompt, typed, value, 64, 1, function, key);
+    return function;
+}
 namespace {
 
 // Blank-padded comparison: true when a sorts after b.

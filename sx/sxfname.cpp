@@ -15,7 +15,6 @@
 namespace zolm {
 namespace {
 
-constexpr int kNameWidth = 64;
 constexpr const char* kNoHelp = "No Help at this level";
 
 std::string expand(std::string_view typed, std::string_view defaults) {
@@ -25,21 +24,6 @@ std::string expand(std::string_view typed, std::string_view defaults) {
 }
 
 bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
-
-// A file (not a directory or device) of that name exists.
-bool is_file(std::string_view name) {
-    if (name.empty() || kit::is_device_name(name)) return false;
-    const auto local = kit::resolve_name(name);
-    return local && !std::filesystem::is_directory(*local);
-}
-
-// The name field of both dialogs: the prompt box of SXINPSTR.
-int ask_name(std::string_view prompt, std::string& typed) {
-    std::int32_t value = 0;
-    int function = 0, key = 0;
-    SXINPSTR(prompt, typed, value, kNameWidth, 1, function, key);
-    return function;
-}
 
 }  // namespace
 
@@ -68,7 +52,7 @@ void SXFNINP(std::string_view prompt, std::string& name, std::string_view patter
     std::string offered = expand(name, pattern);
     const int column = 23 + static_cast<int>(std::max(sx_trim(prompt).size(), offered.size()));
     FileNameDialog d;
-    d.ask = [&](std::string& typed) { return ask_name(prompt, typed); };
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, pattern); };
     d.pick = [&](const std::string& text, const std::string&) -> std::optional<std::string> {
         std::string chosen = text;
@@ -78,7 +62,7 @@ void SXFNINP(std::string_view prompt, std::string& name, std::string_view patter
         return chosen;
     };
     d.accept = [](std::string& text) {
-        if (is_file(text)) return FileCheck::take;
+        if (sx_is_file(text)) return FileCheck::take;
         SXERR("Can't access \"" + text + "\"");
         return FileCheck::ask_again;
     };
@@ -91,14 +75,14 @@ void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftyp
     std::string offered = expand(name, deftype);
     action = 2;
     FileNameDialog d;
-    d.ask = [&](std::string& typed) { return ask_name(prompt, typed); };
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, deftype); };
     d.accept = [](std::string& text) {
         if (text.empty() || has_wildcards(text)) {
             SXERR("File name required.");
             return FileCheck::ask_again;
         }
-        if (kit::device_name(text).kind != kit::DeviceKind::none || !is_file(text)) return FileCheck::take;
+        if (kit::device_name(text).kind != kit::DeviceKind::none || !sx_is_file(text)) return FileCheck::take;
         int answer = 2;
         WXYESNO("Overwrite " + text + "?", sxscreen().Maxrow - 4, 20, answer);
         if (answer == 1) return FileCheck::take;

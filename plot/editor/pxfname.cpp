@@ -20,27 +20,10 @@
 namespace zolm {
 namespace {
 
-constexpr int kNameWidth = 64;
-
 std::string expand(std::string_view typed, std::string_view defspec) {
     std::string out;
     FNEXPAND(sx_trim(typed), sx_trim(defspec), out);
     return std::string(sx_trim(out));
-}
-
-// An existing file (not a directory or device) of that name.
-bool is_file(std::string_view name) {
-    if (name.empty() || kit::is_device_name(name)) return false;
-    const auto local = kit::resolve_name(name);
-    return local && !std::filesystem::is_directory(*local);
-}
-
-// The name field of both dialogs: the prompt box of SXINPSTR.
-int ask_name(std::string_view prompt, std::string& typed) {
-    std::int32_t value = 0;
-    int function = 0, key = 0;
-    SXINPSTR(prompt, typed, value, kNameWidth, 1, function, key);
-    return function;
 }
 
 // Whether name can be written: an existing file is opened for writing
@@ -63,7 +46,7 @@ bool open_plot_file(const std::string& name, int lun) {
     spec.file = name;
     spec.status = units::Status::Old;
     spec.form = units::Form::Unformatted;
-    if (!is_file(name) || u.open(lun, spec) != 0) return false;
+    if (!sx_is_file(name) || u.open(lun, spec) != 0) return false;
     std::vector<std::uint8_t> rec;
     const bool plot = u.read_record(lun, rec) == 0 && rec.size() >= 32 &&
                       pxbytes::get_i32(&rec[0]) == pxbytes::get_i32(&rec[4]) && pxbytes::get_i32(&rec[8]) == 1 &&
@@ -108,7 +91,7 @@ void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspe
     std::string text = expand(name, defspec);
     const int lun = ggluns().LunGG;
     FileNameDialog d;
-    d.ask = [&](std::string& typed) { return ask_name(prompt, typed); };
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
     d.pick = [&](const std::string& pattern, const std::string& typed) -> std::optional<std::string> {
         const int width = static_cast<int>(std::max(sx_trim(prompt).size(), sx_trim(typed).size())) + 13;
@@ -138,7 +121,7 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
     std::string text(sx_trim(name));
     result = 2;
     FileNameDialog d;
-    d.ask = [&](std::string& typed) { return ask_name(prompt, typed); };
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
     d.accept = [&](std::string& full) {
         if (full.empty() || full.find_first_of("*?") != std::string::npos) {
@@ -150,7 +133,7 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
             SXERR("Cannot Save to Plotfile: " + plotfile);
             return FileCheck::ask_again;
         }
-        const bool exists = is_file(full);
+        const bool exists = sx_is_file(full);
         if (exists) {
             kit::ScreenImage saved{};
             sx_kit().save(saved);
