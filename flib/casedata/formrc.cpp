@@ -127,6 +127,24 @@ bool Walk::fields(std::int32_t code) {
     std::int32_t reps = s_.leftover > 0 ? s_.leftover : repeat;
     s_.leftover = 0;
     const auto area = record_area(a_.rec, a_.nw);
+    if (kind != kFmtChar && reps <= a_.nv - i_ &&
+        a_.column - 1 + static_cast<std::int64_t>(reps) * width <= static_cast<std::int64_t>(area.size())) {
+        // The usual case: every field of the item inside the record and a
+        // variable for each.
+        for (std::int32_t k = 0; k < reps; ++k) {
+            const char* f = area.data() + (a_.column - 1);
+            float& x = a_.x[static_cast<std::size_t>(i_)];
+            ++i_;
+            BadChar bad;
+            if (!numeric_field(f, width, decimals, scale, a_.rules, x, bad)) {
+                x = a_.rules.missing;
+                table_.bad_field(i_, std::string_view(f, static_cast<std::size_t>(width)), bad.offset, bad.ch);
+            }
+            a_.column += width;  // at most one past the record area
+        }
+        s_.position = pos + (kind == kFmtScaled ? 5 : 4);
+        return true;
+    }
     char pad[kFmtMaxWidth];
     for (std::int32_t k = 0; k < reps; ++k) {
         if (i_ >= a_.nv) {

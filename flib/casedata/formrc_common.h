@@ -4,6 +4,7 @@
 // keyboard data) and the switch of data units at an end of file.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -60,6 +61,28 @@ inline double scaled(std::uint64_t digits, std::int64_t power) {
         return power >= 0 ? d * kPowers[power] : d / kPowers[-power];
     }
     return scaled_by_text(digits, power);
+}
+
+// (float) scaled(digits, power) for the usual field, decided without a
+// division: digits x 10^power for -22 <= power < 0 and digits up to 2^53,
+// as the product with the reciprocal power. That product lies within three
+// units in the last place of the double the division gives, so both round
+// to the same float unless the product lies that close to the midpoint
+// between two floats: then, and outside the range, false (out untouched)
+// and the caller takes the division.
+inline bool scaled_float_quick(std::uint64_t digits, std::int64_t power, float& out) {
+    static constexpr double kInverse[23] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                            1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                            1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+    if (digits == 0 || digits > (std::uint64_t{1} << 53) || power >= 0 || power < -22) return false;
+    const double q = static_cast<double>(digits) * kInverse[-power];
+    // The 29 bits a float drops from a double's fraction: the midpoint is
+    // 2^28. The results lie between 1e-22 and 2^53, far inside the range
+    // of normal floats, where this holds in every binade.
+    const std::uint64_t dropped = std::bit_cast<std::uint64_t>(q) & ((std::uint64_t{1} << 29) - 1);
+    if (dropped - ((std::uint64_t{1} << 28) - 8) <= 16) return false;
+    out = static_cast<float>(q);
+    return true;
 }
 
 // Two upper-case hexadecimal digits of a byte.

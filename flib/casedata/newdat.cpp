@@ -155,6 +155,22 @@ void update_position(State& s, std::size_t i, float x, float c, float f, std::sp
 
 namespace {
 
+// Every analysis position of a case whose value is not missing (m).
+template <typename T>
+void update_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+    for (std::size_t i = 0; i < s.analysis.size(); ++i) {
+        const std::int32_t v = s.analysis[i];
+        if (v == 0) continue;
+        const float xv = x[static_cast<std::size_t>(v - 1)];
+        if (!(std::fabs(xv) < m)) continue;
+        update(s, moments, i, xv, c, f, x);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The lists of positions and the accumulators.
 void prepare(State& s) {
     const auto& pr = problm();
@@ -411,13 +427,8 @@ void NEWDAT(NewdatArgs& a) {
                     ++s.C3;
                     if (s.stats_wanted) {
                         const float c = wt * f;
-                        for (std::size_t i = 0; i < s.analysis.size(); ++i) {
-                            const std::int32_t v = s.analysis[i];
-                            if (v == 0) continue;
-                            const float xv = x[static_cast<std::size_t>(v - 1)];
-                            if (!(std::fabs(xv) < m)) continue;
-                            update_position(s, i, xv, c, f, x);
-                        }
+                        if (s.dbl) update_case(s, s.md, c, f, x, m);
+                        else update_case(s, s.mf, c, f, x, m);
                     }
                 }
                 if (s.held < a.records && IVLOC(a.data) != 0) {

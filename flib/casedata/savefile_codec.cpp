@@ -1,6 +1,5 @@
 #include "flib/casedata/savefile_codec.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "platform/units/iostat.h"
@@ -118,11 +117,19 @@ bool first_word(std::span<const std::uint8_t> rec, std::int32_t& w) {
     return r.get_int(w);
 }
 
+namespace {
+
+// Letters a-z as capitals; every other byte as it is (no locale: the
+// comparison runs for every case written).
+char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
 bool same_text(std::span<const char> a, std::span<const char> b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const char x = i < a.size() ? a[i] : ' ';
         const char y = i < b.size() ? b[i] : ' ';
-        if (std::toupper(static_cast<unsigned char>(x)) != std::toupper(static_cast<unsigned char>(y))) return false;
+        if (capital(x) != capital(y)) return false;
     }
     return true;
 }

@@ -95,7 +95,11 @@ public:
         : x_(x), kase_(kase), w_(w), block_(block), e_(e) {
         m_ = static_cast<Real>(pcmiss().word[0]);
         m2_ = 2 * m_;
-        log_m_ = std::log(static_cast<double>(m_));
+        if (arrays.missing != static_cast<double>(m_) || arrays.log_missing == 0) {
+            arrays.missing = static_cast<double>(m_);
+            arrays.log_missing = std::log(arrays.missing);
+        }
+        log_m_ = arrays.log_missing;
         nx_ = static_cast<std::int64_t>(x.size());
         ncons_ = std::min<std::int64_t>(e.ncons, static_cast<std::int64_t>(e.cons.size()));
         auto& work = Arrays<Real>::work(arrays);

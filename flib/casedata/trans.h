@@ -24,9 +24,10 @@ namespace zolm {
 
 struct TRANWK {
     struct Block {
-        std::vector<float> work, stack;     // TRANS: entry 0 unused
-        std::vector<double> workd, stackd;  // TRANT
-        std::uint32_t generation = 0;       // of the block the work values belong to
+        std::vector<float> work, stack;       // TRANS: entry 0 unused
+        std::vector<double> workd, stackd;    // TRANT
+        std::uint32_t generation = 0;         // of the block the work values belong to
+        double missing = 0, log_missing = 0;  // the missing code and its logarithm, kept between cases
     };
     std::vector<Block> block;
 };

@@ -73,7 +73,15 @@ TEST(FieldReading, OnePassAgreesOnAwkwardFields) {
                             "1,5",
                             "٣",
                             "\xA0"
-                            "12"};
+                            "12",
+                            "+.",
+                            "-1.",
+                            "\t-12.5",
+                            " -.5",
+                            "1 .5",
+                            "00000001",
+                            "9999.999",
+                            "1234567"};
     // The missing-value character in its classes: the default, the point,
     // the sign classes and a letter.
     const std::int32_t mchars[] = {39, kPoint, kPlus, kMinus, kBlank, kClassE, 0};
@@ -93,6 +101,52 @@ TEST(FieldReading, OnePassAgreesOnAwkwardFields) {
             for (const char* f : {"99.0", "98.95", "99.099", "200", "197.9", "-99", "-198"}) expect_same(f, 0, 0, r);
         }
     }
+}
+
+// The float of digits x 10^power decided without the division is the float
+// of the division's double: at the midpoints between floats (where the
+// division's double ties), next to them, and over random digits.
+TEST(FieldReading, QuickScalingGivesTheDivisionsFloat) {
+    std::int64_t decided = 0, cases = 0;
+    auto check = [&](std::uint64_t digits, std::int64_t power) {
+        float quick = 0;
+        ++cases;
+        if (!scaled_float_quick(digits, power, quick)) return;
+        ++decided;
+        const auto exact = static_cast<float>(scaled(digits, power));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(quick), std::bit_cast<std::uint32_t>(exact)) << digits << "e" << power;
+    };
+    // Midpoints where the product rounds to the other float.
+    for (const std::uint64_t digits : {2654857700000ULL, 2563715300000ULL, 3285507700000ULL}) check(digits, -5);
+    // Floats in [2^24, 2^25) are even numbers: odd ones are midpoints, typed
+    // with up to eight decimals, and the numbers next to them.
+    for (std::uint64_t m = (1u << 24) + 1; m < (1u << 24) + 400000; m += 2) {
+        std::uint64_t ten = 1;
+        for (std::int64_t k = 1; k <= 8; ++k) {
+            ten *= 10;
+            for (const std::uint64_t digits : {m * ten, m * ten + 1, m * ten - 1}) check(digits, -k);
+        }
+        if (HasFatalFailure()) return;
+    }
+    // Away from the midpoints it decides nearly every value.
+    decided = cases = 0;
+    for (std::uint64_t digits = 1; digits < 1'000'000; ++digits) {
+        for (std::int64_t power = -1; power >= -8; --power) check(digits, power);
+        if (HasFatalFailure()) return;
+    }
+    std::mt19937_64 rng(20261213);
+    for (int i = 0; i < 2'000'000; ++i) {
+        check(rng() >> (11 + rng() % 50), -1 - static_cast<std::int64_t>(rng() % 22));
+        if (HasFatalFailure()) return;
+    }
+    // Outside its range the quick way leaves the value to the division.
+    float out = 7.0f;
+    EXPECT_FALSE(scaled_float_quick(0, -1, out));
+    EXPECT_FALSE(scaled_float_quick(5, 0, out));
+    EXPECT_FALSE(scaled_float_quick(5, -23, out));
+    EXPECT_FALSE(scaled_float_quick((std::uint64_t{1} << 53) + 1, -1, out));
+    EXPECT_EQ(out, 7.0f);
+    EXPECT_GT(decided, cases * 99 / 100);
 }
 
 // A million random fields of the kinds data files hold.
