@@ -135,7 +135,9 @@ bool same_text(std::span<const char> a, std::span<const char> b, std::size_t n) 
 }
 
 bool content_is(const Name8& content, std::string_view word) {
-    return same_text(content, std::span<const char>(word.data(), word.size()), 4);
+    for (std::size_t i = 0; i < 4; ++i)
+        if (capital(content[i]) != capital(i < word.size() ? word[i] : ' ')) return false;
+    return true;
 }
 
 bool blank_text(std::span<const char> s, std::size_t n) {

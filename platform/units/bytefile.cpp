@@ -168,7 +168,7 @@ int ByteFile::read_line(std::string& out, std::size_t max, int& err) {
     }
 }
 
-int ByteFile::write(std::span<const std::uint8_t> in) {
+int ByteFile::write_slow(std::span<const std::uint8_t> in) {
     if (fd_ < 0) return EBADF;
     if (!dirty_) {
         drop_read();

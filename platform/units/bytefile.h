@@ -5,8 +5,10 @@
 // order and cannot be positioned.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,7 +41,16 @@ public:
     // a line longer than max (reading stops after its first max bytes, the
     // rest is left unread), -1 on error (err set).
     int read_line(std::string& out, std::size_t max, int& err);
-    int write(std::span<const std::uint8_t> in);
+    int write(std::span<const std::uint8_t> in) {
+        // The usual write: into the write buffer, which has room.
+        if (dirty_ && in.size() <= buf_.size() - wlen_) {
+            if (!in.empty()) std::memcpy(buf_.data() + wlen_, in.data(), in.size());
+            wlen_ += in.size();
+            size_ = std::max(size_, base_ + static_cast<std::int64_t>(wlen_));
+            return 0;
+        }
+        return write_slow(in);
+    }
     // Rewrites bytes at an earlier position without moving the position.
     int patch(std::int64_t at, std::span<const std::uint8_t> in);
 
@@ -52,6 +63,7 @@ public:
 
 private:
     int getc_slow();
+    int write_slow(std::span<const std::uint8_t> in);
     int fill();
     void drop_read();
 
