@@ -310,14 +310,11 @@ void write_scratch(std::int32_t unit, std::vector<std::uint8_t>& buf, std::int32
 void bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32_t& low, std::int32_t& high) {
     const float m = pcmiss().word[0];
     missing = low = high = 0;
-    // Counted without branches: the kinds come at random in data. A value
-    // equal to M is missing only, even where M = 2M (M is 0 or infinite).
     for (const std::int32_t v : s.numeric_vars) {
         const float xv = x[v - 1];
-        const bool is_m = xv == m;
-        missing += is_m;
-        low += !is_m & (xv == -2.0f * m);
-        high += !is_m & (xv == 2.0f * m);
+        if (xv == m) ++missing;
+        else if (xv == -2.0f * m) ++low;
+        else if (xv == 2.0f * m) ++high;
     }
 }
 

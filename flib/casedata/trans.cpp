@@ -216,6 +216,12 @@ void Machine<Real, Wide>::run() {
     ifst[1] = 1;
     for (std::int64_t k = 0; k < nw_; ++k) {
         const std::int32_t c = code_[k];
+        // Operands first: about half of the words.
+        if (c < 0) {
+            if (ifst[static_cast<std::size_t>(lev)] != 1) continue;
+            if (!operand(k, c)) return;
+            continue;
+        }
         if (c > kCountBase) {
             nargs_ = c - kCountBase;
             continue;
@@ -233,10 +239,6 @@ void Machine<Real, Wide>::run() {
             continue;
         }
         if (ifst[static_cast<std::size_t>(lev)] != 1 && c != kIf && c != kThen) continue;
-        if (c < 0) {
-            if (!operand(k, c)) return;
-            continue;
-        }
         switch (c) {
             case kAdd:
             case kSub:
