@@ -21,6 +21,9 @@
 #include "flib/runtime/pcunits.h"
 
 #include "flib/runtime/reset.h"
+#include "flib/runtime/workspace.h"
+#include "hosts/datamgr/dmread.h"
+#include "hosts/datamgr/dmstore.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;
@@ -54,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     instruction_hooks().macro_lines = [&macros]() -> std::optional<std::vector<std::string>> { return macros; };
 
     const std::vector<Name8> names{name8("AGE"), name8("SEX"), name8("WEIGHT"), name8("END")};
+    // A data-manager store of two work files for its paragraph readers.
+    workspace_startup(false, kWorkspaceWords, dm::kStoreTags, dm::kStoreTypes);
+    dm::add_work_file("PEOPLE", {{"1", {"AGE", "SEX"}}, {"12", {"WEIGHT"}}}, 5);
+    dm::add_work_file("CARS", {{"1", {"MAKE"}}}, 2);
     std::vector<std::int32_t> iv(16);
     std::vector<float> rv(16);
     std::vector<Name8> tv(64);
@@ -76,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<float> values(8);
             GETCNM(name8("GROUP"), name8("CODES"), sub, -8, count, pos, -(2 + kCnmDuplicates + kCnmSubscript), st,
                    names, given, 4, codes, values);
+            std::int32_t file, rec, ntypes, word4, nwith = 3, nfound;
+            Name8 work;
+            dm::ADFNRN(name8("COPY"), file, rec, ntypes, word4, nwith, nfound, pos, work, st);
+            std::vector<std::int32_t> keep(3), dels(3), subs(2);
+            std::vector<Name8> renamed(3);
+            dm::ADKEEP(name8("COPY"), keep, dels, count, std::span(names).first(3), renamed, flags & 4 ? 2 : 0, 1, subs,
+                       st);
             std::int32_t result;
             IRIDNT(result, names, 0);
             SHADOW();

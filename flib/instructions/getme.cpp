@@ -471,7 +471,29 @@ std::int32_t Reader::run(std::int32_t pos, std::int32_t mark, std::int32_t bound
     }
 }
 
+// The last character of the text of the paragraph that starts at start:
+// the character before the next paragraph, or the last one stored.
+std::int32_t paragraph_end(std::int32_t start) {
+    const auto& c = ctlrdr();
+    std::int32_t bound = std::min<std::int32_t>(c.nchar, static_cast<std::int32_t>(pbuf().text.size()));
+    for (const auto p : pbuf().lpnm) {
+        if (p > start && p - 1 < bound) bound = p - 1;
+    }
+    return bound;
+}
+
 }  // namespace
+
+bool locate_paragraph(const Name8& para) {
+    std::int32_t p = 1, st = 0;
+    GETSTR(p, para, st);
+    if (st != 0) return false;
+    auto& c = ctlrdr();
+    c.para_start = p;
+    c.para_name = para;
+    c.para_end = paragraph_end(p);
+    return true;
+}
 
 void store_item(std::span<Name8> tvals, std::int32_t width, std::int32_t idx, std::string_view text) {
     const auto per = static_cast<std::size_t>((std::max(width, 1) + 7) / 8);
@@ -491,13 +513,6 @@ std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
     out = SentenceResult{out.ivals, out.rvals, out.tvals, out.numeric};
     if (CMPCHR(name8("END"), rq.para, 4) || CMPCHR(name8("FINISH"), rq.para, 7)) return 0;
     if (b.text.size() < static_cast<std::size_t>(c.nchar)) c.nchar = static_cast<std::int32_t>(b.text.size());
-    auto bound_of = [&](std::int32_t start) {
-        std::int32_t bound = c.nchar;
-        for (const auto p : b.lpnm) {
-            if (p > start && p - 1 < bound) bound = p - 1;
-        }
-        return bound;
-    };
     const std::int32_t base = rq.base;
     std::int32_t start = 0;
     bool located = false;
@@ -509,6 +524,7 @@ std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
         located = true;
         c.para_start = p;
         c.para_name = rq.para;
+        c.para_end = paragraph_end(p);
         start = p + 1;
         if (base != -3 && base != 3) start = std::max(start, c.resume);
         if (base == -3 || base == 3) {
@@ -516,7 +532,7 @@ std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
             check.scan_only = true;
             SentenceResult scratch;
             Reader r(check, scratch);
-            if (r.run(p + 1, p, bound_of(p)) == kGetmeDeleted) return kGetmeDeleted;
+            if (r.run(p + 1, p, paragraph_end(p)) == kGetmeDeleted) return kGetmeDeleted;
         }
     } else if (c.para_start > 0) {
         start = base == -2 ? c.para_start + 1 : base == 1 ? c.sent_end + 1 : std::max(c.sent_start, c.para_start + 1);
@@ -525,7 +541,7 @@ std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
     }
     const std::int32_t mark = c.para_start;
     Reader r(rq, out);
-    const std::int32_t st = r.run(start, mark, bound_of(mark));
+    const std::int32_t st = r.run(start, mark, paragraph_end(mark));
     if (out.found) {
         c.sent_start = out.sent_start;
         c.sent_end = out.sent_last;

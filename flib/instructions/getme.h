@@ -26,6 +26,12 @@ void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std
            std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
            std::span<Name8> tvals, std::int32_t type, std::int32_t& status);
 
+// Makes the paragraph whose entry is para the located one, as a reading call
+// that locates it does: its start, name entry and the end of its text in
+// CTLRDR. false, with nothing changed, when the problem has no such
+// paragraph.
+bool locate_paragraph(const Name8& para);
+
 // Prints the message for an error number (0 prints nothing) under the
 // heading that names the command and paragraph.
 void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number, std::int32_t error);

@@ -359,7 +359,7 @@ void LODBUF(Name8& first) {
             continue;
         }
         c.load_status = 0;
-        c.para_start = c.sent_start = c.sent_end = 0;
+        c.para_start = c.para_end = c.sent_start = c.sent_end = c.saved = 0;
         c.resume = 1;
         c.nsent = 0;
         c.each_count = c.each_start = 0;

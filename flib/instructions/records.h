@@ -43,11 +43,13 @@ struct CTLRDR {
     std::int32_t read_status = 0;   // a reading status kept for the next token
     // Sentence reader fields.
     std::int32_t para_start = 0;  // start of the located paragraph
+    std::int32_t para_end = 0;    // the last character of its text
     std::int32_t para_index = 0;  // its index in the paragraph index (1-based)
     Name8 para_name{};            // its name entry
     std::int32_t sent_start = 0;  // start of the last sentence read
     std::int32_t sent_end = 0;    // its last character
     std::int32_t resume = 0;      // where a search resumes
+    std::int32_t saved = 0;       // a scan position the paragraph readers keep
     std::int32_t nsent = 0;       // sentences seen
     std::int32_t each_count = 0;  // EACH: names handed out so far
     std::int32_t each_start = 0;  // EACH: the sentence it belongs to
