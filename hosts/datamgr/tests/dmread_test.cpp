@@ -9,6 +9,7 @@
 #include "flib/instructions/records.h"
 #include "flib/instructions/tests/instr_support.h"
 #include "flib/runtime/wsarrays.h"
+#include "hosts/datamgr/dmpara.h"
 #include "hosts/datamgr/dmread.h"
 #include "hosts/datamgr/tests/dm_fixture.h"
 
@@ -202,6 +203,25 @@ TEST_F(DmRead, AdkeepLeavesOtherOutputsSentencesForTheirCalls) {
     // The last output has used every sentence.
     const std::string rest = test::Session::stored();
     for (const char* k : {"KEEP", "DEL", "NEWN"}) EXPECT_EQ(rest.find(k), std::string::npos) << rest;
+}
+
+TEST_F(DmRead, OnlyTextNoReaderTookIsReportedAtTheParagraphsEnd) {
+    load("/COPY FILE = PEOPLE. RECT = HOUSE. WITH = H3. KEEP = H2, H1. COLOUR = RED. NEWN = Z.");
+    std::int32_t file = 0, rec = 0, ntypes = 0, word4 = 0, nwith = 4, nfound = 0, status = 0;
+    std::vector<std::int32_t> list(4), keep(4), dels(4);
+    Name8 work{};
+    ADFNRN(name8("COPY"), file, rec, ntypes, word4, nwith, nfound, list, work, status);
+    ASSERT_EQ(status, 0) << s.listing;
+    const std::vector<Name8> names{name8("H1"), name8("H2"), name8("H3"), name8("H4")};
+    std::vector<Name8> newnames(4);
+    std::int32_t count = 0;
+    ADKEEP(name8("COPY"), keep, dels, count, names, newnames, 0, 0, {}, status);
+    ASSERT_EQ(status, 0) << s.listing;
+    EXPECT_EQ(texts(std::span(newnames).first(2)), (std::vector<std::string>{"Z", "H1"}));
+    std::int32_t mode = 0, answer = 0;
+    ADSHAD(mode, answer);
+    EXPECT_TRUE(s.has("COLOUR = RED")) << s.listing;
+    for (const char* k : {"FILE", "RECT", "WITH", "KEEP", "NEWN"}) EXPECT_FALSE(s.has(k)) << s.listing;
 }
 
 TEST_F(DmRead, GetnaiReportsASubscriptOutOfRange) {
