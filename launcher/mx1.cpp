@@ -85,7 +85,9 @@ int launcher_main(const std::vector<std::string>& args) {
     PCGETCFG(x.WXattr, 7);
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         bool error = false;
-        PCMAKCFG(1, error);  // the launcher goes on with the settings it holds
+        // The standard settings, whose paths are the current directory of
+        // each run; the launcher goes on with the settings it holds.
+        PCMAKCFG(1, error, true);
     }
     XVIDEO(x.Jvmode);
     MX2INIT();

@@ -22,7 +22,7 @@ std::string i2(int n) {
 
 }  // namespace
 
-std::string pc_format_config(const kit::DateTime& when) {
+std::string pc_format_config(const kit::DateTime& when, bool current_paths) {
     const PCSTUFF& s = pcstuff();
     const PCSTUFX& x = pcstufx();
     char stamp[64];
@@ -34,14 +34,18 @@ std::string pc_format_config(const kit::DateTime& when) {
     auto unless_blank = [&](std::string_view tag, const std::string& value) {
         if (!value.empty()) line(tag, value);
     };
+    const std::string home = trimmed(s.HOME);
+    auto path = [&](std::string_view tag, const std::string& value) {
+        unless_blank(tag, current_paths && !home.empty() && value == home ? "CWD:" : value);
+    };
     unless_blank("SCRTYPE:", trimmed(s.SCRTYPE));
-    unless_blank("SCRPATH:", trimmed(s.SCRPATH));
+    path("SCRPATH:", trimmed(s.SCRPATH));
     unless_blank("INPTYPE:", trimmed(s.INPTYPE));
-    unless_blank("INPPATH:", trimmed(s.INPPATH));
+    path("INPPATH:", trimmed(s.INPPATH));
     unless_blank("OUTTYPE:", trimmed(s.OUTTYPE));
-    unless_blank("OUTPATH:", trimmed(s.OUTPATH));
+    path("OUTPATH:", trimmed(s.OUTPATH));
     unless_blank("PLTTYPE:", trimmed(s.PLTTYPE));
-    unless_blank("PLTPATH:", trimmed(s.PLTPATH));
+    path("PLTPATH:", trimmed(s.PLTPATH));
     line("PRINTER:", trimmed(s.PRINTER));
     unless_blank("DATTYPE:", trimmed(x.DATTYPE));
     unless_blank("DATPATH:", trimmed(x.DATPATH));
@@ -56,12 +60,14 @@ std::string pc_format_config(const kit::DateTime& when) {
     return out;
 }
 
-kit::Status pc_write_config() { return kit::rewrite_file(trimmed(pcstuff().CFGFILE), pc_format_config(kit::now())); }
+kit::Status pc_write_config(bool current_paths) {
+    return kit::rewrite_file(trimmed(pcstuff().CFGFILE), pc_format_config(kit::now(), current_paths));
+}
 
-void PCMAKCFG(std::int32_t /*unit*/, bool& error) {
+void PCMAKCFG(std::int32_t /*unit*/, bool& error, bool current_paths) {
     const bool debug = pcunits().ndebug() > 2;
     if (debug) console_line("PCMAKCFG creating " + trimmed(pcstuff().CFGFILE));
-    const kit::Status st = pc_write_config();
+    const kit::Status st = pc_write_config(current_paths);
     error = !st.ok;
     if (debug) console_line(std::string("PCMAKCFG exiting.  QERROR =") + (error ? " T" : " F"));
 }

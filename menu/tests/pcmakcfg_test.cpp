@@ -68,6 +68,24 @@ TEST_F(ConfigWriter, EverySettingReadsBack) {
     EXPECT_TRUE(settings() == written);
 }
 
+// A file made with the current-directory paths means the directory of each
+// later run; paths elsewhere stay as they are.
+TEST_F(ConfigWriter, CurrentDirectoryPathsFollowTheReader) {
+    put_text(pcstuff().HOME, "/home/first/");
+    pc_standard_settings("/opt/zolm/");
+    put_text(pcstuff().SCRPATH, "/tmp/scratch/");
+    const std::string text = pc_format_config(kWhen, true);
+    EXPECT_NE(text.find("INPPATH:CWD:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SCRPATH:/tmp/scratch/\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/home/first/"), std::string::npos) << text;
+    put_text(pcstuff().HOME, "/home/second/");
+    pc_standard_settings("/opt/zolm/");
+    EXPECT_FALSE(pc_read_config(text).has_value());
+    const PCSTUFF& s = pcstuff();
+    for (const auto* p : {&s.INPPATH, &s.OUTPATH, &s.PLTPATH}) EXPECT_EQ(trimmed(*p), "/home/second/");
+    EXPECT_EQ(trimmed(s.SCRPATH), "/tmp/scratch/");
+}
+
 TEST_F(ConfigWriter, FailedWriteLeavesNoPartialFile) {
     pc_standard_settings("");
     TempFiles t({});
