@@ -277,9 +277,13 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
     if (s.MENUMODE == 0) s.INFILE = s.Runfile;
     if (!is_nul(trimmed(s.OUTFILE))) {
         if (word(1) == 2 && trimmed(s.INFILE) != trimmed(s.Runfile)) {
+            // The input name up to the first "." of its file name: a "." in
+            // a directory name does not end it.
             const std::string in = trimmed(s.INFILE);
-            const std::size_t p = std::min(in.find('.'), in.size());  // 0-based: characters before it
-            if (p > 0) {
+            const std::size_t sep = in.find_last_of("\\/");
+            const std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+            const std::size_t p = std::min(in.find('.', start), in.size());
+            if (p > start) {
                 if (!put_text(s.OUTFILE, in.substr(0, p) + trimmed(s.OUTTYPE))) {
                     SXERR("Output file name is longer than 64 characters");
                     status = 1;
