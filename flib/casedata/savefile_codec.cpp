@@ -1,5 +1,6 @@
 #include "flib/casedata/savefile_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/units/iostat.h"
@@ -95,6 +96,17 @@ bool RecordIn::get_real(float& v) {
     std::memcpy(&v, &u, 4);
     at_ += 4;
     return true;
+}
+
+std::size_t RecordIn::get_reals(std::span<float> v) {
+    const std::size_t n = std::min(v.size(), left() / 4);
+    const std::uint8_t* p = b_.data() + at_;
+    for (std::size_t i = 0; i < n; ++i, p += 4) {
+        const std::uint32_t u = get_le(p);
+        std::memcpy(&v[i], &u, 4);
+    }
+    at_ += 4 * n;
+    return n;
 }
 
 bool RecordIn::get_name(Name8& n) { return get_text(n.data(), 8); }

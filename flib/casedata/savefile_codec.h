@@ -46,6 +46,9 @@ public:
     explicit RecordIn(std::span<const std::uint8_t> b) : b_(b) {}
     bool get_int(std::int32_t& v);
     bool get_real(float& v);
+    // Reads as many of v's values as the record still holds (the rest of v
+    // is left as it is); returns how many.
+    std::size_t get_reals(std::span<float> v);
     bool get_name(Name8& n);
     bool get_text(char* out, std::size_t n);
     bool skip(std::size_t n);

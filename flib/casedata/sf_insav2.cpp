@@ -36,11 +36,11 @@ void copy_cases(std::int32_t l, std::int32_t raw, std::int32_t more, bool second
         sf::RecordIn r(rec);
         float use = 0.0f;
         if (!r.skip(8) || !r.get_real(use) || use == kEndOfCases) break;
-        for (std::int32_t i = 0; i < pr.ntotal && static_cast<std::size_t>(i) < x.size(); ++i)
-            r.get_real(x[static_cast<std::size_t>(i)]);
+        const auto ntotal = std::min(static_cast<std::size_t>(std::max(pr.ntotal, 0)), x.size());
+        r.get_reals(std::span<float>(x).first(ntotal));
         if (second && u.read_record(more, rec) == units::IOS_OK) {
             sf::RecordIn m(rec);
-            for (std::size_t i = static_cast<std::size_t>(std::max(pr.ntotal, 0)); i < x.size(); ++i) m.get_real(x[i]);
+            m.get_reals(std::span<float>(x).subspan(ntotal));
         }
         SFDOUT(use, x, sfstat().per_record);
     }
