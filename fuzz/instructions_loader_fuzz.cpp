@@ -1,5 +1,6 @@
 // Arbitrary instruction text through the loader (with FOR and INCLUDE
-// expansion), the sentence and list readers and the unread-text report:
+// expansion), the sentence and list readers, a program's paragraph search
+// (with the VARIABLE, GROUP and CONTROL readers) and the unread-text report:
 // no crash, no hang, and the run always ends through STOPIT.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,6 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
-
 #include "flib/runtime/reset.h"
 #include "flib/runtime/workspace.h"
 #include "hosts/datamgr/dmread.h"
@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reset_library();
     fuzz::quiet_listing();
     BLINIT();
+    workspace_startup(false, kWorkspaceWords, {}, {});
+    pcmiss().word[0] = 1.0e10f;
     const std::uint8_t flags = data[0];
     probop().end_required = (flags & 1) == 0;
     if (flags & 2) pcunits().set_program_code('X', 'A');
@@ -92,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        st);
             std::int32_t result;
             IRIDNT(result, names, 0);
+            std::int32_t cunit = 0, vstat = 0;
+            const std::int32_t grouping[1] = {2};
+            INIDNT(result, names, grouping, cunit, vstat);
             SHADOW();
         }
     } catch (const StopRun&) {

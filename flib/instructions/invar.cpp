@@ -28,6 +28,32 @@
 
 namespace zolm {
 
+std::optional<std::vector<std::int32_t>> read_variable_list(ParaReader& p, std::string_view key,
+                                                            const std::vector<Name8>& names, std::int32_t maxn,
+                                                            std::int32_t* status) {
+    if (status) *status = 0;
+    if (!p.present() || names.empty()) return std::nullopt;
+    std::int32_t sub = 0, npos = 0, st = 0;
+    const auto room = static_cast<std::size_t>(std::max<std::int32_t>(maxn, 1)) + 8;
+    std::vector<std::int32_t> pos(room, 0);
+    std::vector<Name8> work(room, name8(""));
+    GETNAM(name8(p.name()), name8(key), sub, 0, npos, pos, p.type(), st, names, work);
+    if (status) *status = st;
+    if (st != 0 || npos <= 0) return std::nullopt;
+    npos = std::min<std::int32_t>(npos, maxn);
+    pos.resize(static_cast<std::size_t>(npos));
+    return pos;
+}
+
+bool read_variable_values(ParaReader& p, std::string_view key, std::vector<float>& into, std::int32_t total) {
+    if (!p.present() || total <= 0) return false;
+    const Command c = read_command(p.name(), key, 2, total, p.type(), static_cast<std::size_t>(total));
+    if (!c.given()) return false;
+    for (std::int32_t i = 0; i < c.count && i < total && static_cast<std::size_t>(i) < into.size(); ++i)
+        into[static_cast<std::size_t>(i)] = c.rv[static_cast<std::size_t>(i)];
+    return true;
+}
+
 namespace {
 
 // Programs that take MMV, FREQ, and CWEIGHT and WEIGHT.
@@ -39,36 +65,10 @@ float mark() { return pcmiss().word[0]; }
 
 std::string name_text(const Name8& n) { return std::string(n.begin(), n.end()); }
 
-// Positions in names of the variables a list command names; nullopt when
-// the command is absent or wrong.
-std::optional<std::vector<std::int32_t>> read_list(ParaReader& p, std::string_view key, const std::vector<Name8>& names,
-                                                   std::int32_t maxn) {
-    if (!p.present() || names.empty()) return std::nullopt;
-    std::int32_t sub = 0, npos = 0, status = 0;
-    const auto room = static_cast<std::size_t>(std::max<std::int32_t>(maxn, 1)) + 8;
-    std::vector<std::int32_t> pos(room, 0);
-    std::vector<Name8> work(room, name8(""));
-    GETNAM(name8(p.name()), name8(key), sub, 0, npos, pos, p.type(), status, names, work);
-    if (status != 0 || npos <= 0) return std::nullopt;
-    npos = std::min<std::int32_t>(npos, maxn);
-    pos.resize(static_cast<std::size_t>(npos));
-    return pos;
-}
-
 void no_limits(std::vector<float>& xmis, std::vector<float>& xmax, std::vector<float>& xmin, std::size_t i) {
     xmis[i] = mark();
     xmax[i] = 2 * mark();
     xmin[i] = -2 * mark();
-}
-
-// Stored values of MISSING, MAXIMUM or MINIMUM.
-bool read_values(ParaReader& p, std::string_view key, std::vector<float>& into, std::int32_t total) {
-    if (!p.present() || total <= 0) return false;
-    const Command c = read_command(p.name(), key, 2, total, p.type(), static_cast<std::size_t>(total));
-    if (!c.given()) return false;
-    for (std::int32_t i = 0; i < c.count && i < total; ++i)
-        into[static_cast<std::size_t>(i)] = c.rv[static_cast<std::size_t>(i)];
-    return true;
 }
 
 std::string dots(std::string_view text, std::string_view value) { return std::string(text) + std::string(value); }
@@ -181,7 +181,7 @@ void PLINF2(std::int32_t nadd) {
     }
     const std::vector<Name8> names(vnam.begin(), vnam.begin() + std::max(total, 0));
     ws::assign(ws::VNAM, vnam);
-    if (const auto l = read_list(p, "LAB", names, 2)) {
+    if (const auto l = read_variable_list(p, "LAB", names, 2)) {
         pr.label = {(*l)[0], l->size() > 1 ? (*l)[1] : 0};
     }
     if (pr.label[0] == 0) pr.label = {pr.label[1], 0};
@@ -192,22 +192,22 @@ void PLINF2(std::int32_t nadd) {
     // The use list, special variables and codes are read on the second
     // call, when the variables after transformation are known.
     if (p.present() && second) {
-        if (const auto l = read_list(p, "USE", names, total)) use = *l;
+        if (const auto l = read_variable_list(p, "USE", names, total)) use = *l;
         if (takes_f) {
-            if (const auto l = read_list(p, "FREQ", names, 1)) pr.freq = (*l)[0];
+            if (const auto l = read_variable_list(p, "FREQ", names, 1)) pr.freq = (*l)[0];
         }
         if (takes_w) {
-            if (const auto l = read_list(p, "CW", names, 1)) pr.weight = (*l)[0];
-            if (const auto l = read_list(p, "WEIG", names, 1)) pr.weight = (*l)[0];
+            if (const auto l = read_variable_list(p, "CW", names, 1)) pr.weight = (*l)[0];
+            if (const auto l = read_variable_list(p, "WEIG", names, 1)) pr.weight = (*l)[0];
             if (pr.weight != 0 && pr.weight == pr.freq) {
                 LINUP(2, 0);
                 GETSEM(kError, "/ CASE WEIGHT VARIABLE MUST NOT BE THE SAME AS CASE FREQUENCY VARIABLE.//");
             }
         }
         if (const auto r = read_yes(p, "RET")) probop().variables_reset = !*r;
-        codes = read_values(p, "MIS", xmis, total);
-        codes = read_values(p, "MAX", xmax, total) || codes;
-        codes = read_values(p, "MIN", xmin, total) || codes;
+        codes = read_variable_values(p, "MIS", xmis, total);
+        codes = read_variable_values(p, "MAX", xmax, total) || codes;
+        codes = read_variable_values(p, "MIN", xmin, total) || codes;
         if (const auto b = read_choice(p, "BL", {"ZER", "MIS"})) pr.blank = *b;
         if (takes_m) {
             const std::string code = program_code();

@@ -1,14 +1,30 @@
 // Checks of the variables a statistical program's own commands name:
 // GETNCH refuses special variables, FUNCHK warns about variables that a
-// transformation assigns to.
+// transformation assigns to; the VARIABLE paragraph's list and value
+// commands, shared by its readers.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
+#include "flib/instructions/inctrl.h"
 #include "flib/instructions/records.h"
 
 namespace zolm {
+
+// Positions in names of the variables a list command of the paragraph
+// names (at most maxn); nullopt when the command is absent or wrong.
+// status, when passed, receives the list reader's status.
+std::optional<std::vector<std::int32_t>> read_variable_list(ParaReader& p, std::string_view key,
+                                                            const std::vector<Name8>& names, std::int32_t maxn,
+                                                            std::int32_t* status = nullptr);
+
+// MISSING, MAXIMUM or MINIMUM: up to total reals into the leading values;
+// whether the command was given.
+bool read_variable_values(ParaReader& p, std::string_view key, std::vector<float>& into, std::int32_t total);
 
 // Reports the variables of list (n indexes) named in a command that the
 // mode refuses (units digit: 1 frequency, 2 also weight, 3 also regression
