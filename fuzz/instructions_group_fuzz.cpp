@@ -1,4 +1,4 @@
-// Arbitrary GROUP paragraph text through GETCCM, then the group index, the
+// Arbitrary GROUP paragraph text through GETCCM (or INGRPS and INGRUP), then the group index, the
 // category names and the stacked cells on a few cases: no crash, no hang.
 // The first byte picks the options: bit 0 END not required, bits 1-2 the
 // program code (none, a one-grouping program, one taking several).
@@ -56,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LODBUF(first);
             std::int32_t err = 0;
             const std::int32_t extra[2] = {1, 5};
-            GETCCM(kNV, problem % 3, err, extra);
+            // Without a case file INGRPS and INGRUP add the new STACK names
+            // as variables and read the paragraph.
+            std::int32_t cunit = 0, reclen = 3 + kNV;
+            if (problem % 3 == 0) GETCCM(kNV, problem % 3, err, extra);
+            else if (problem % 3 == 1) INGRUP(problem % 3, extra, cunit, reclen, 0);
+            else INGRPS(problem % 3, extra, cunit, reclen, 0);
             const std::vector<std::int32_t> list = {1, 2, 3, 4, 5, 6};
             for (int k = 0; k < 12; ++k) {
                 std::vector<float> x(kNV);

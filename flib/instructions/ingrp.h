@@ -22,6 +22,23 @@ inline constexpr std::int32_t kGrpSpace = -1, kGrpSubscript = -2, kGrpComponents
 // implicit codes when they have no definition. error = 0 or the last error.
 void GETCCM(std::int32_t nv, std::int32_t defvar, std::int32_t& error, std::span<const std::int32_t> callers_list);
 
+// GETCCM for a program that keeps its cases on a file (records of three
+// header words, then the values; the end record's third word is -100).
+// Names of STACK that are not variables become new variables behind the
+// others; a variable that was not stacked before is warned about. When
+// there are stacked variables the cases are rewritten: the new variables
+// come after the case vector (the problem's variables before this call),
+// any further words of a record after them, and the stacked values are
+// filled in. INGRPS also rewrites them when a grouping variable (GRPV, then
+// the caller's list) has implicit codes or no definition, and appends each
+// grouping variable's group index as a real. reclen: words of a record,
+// header included; jcase: the program's case array, sized to a record.
+// cunit becomes the new file's unit; the old file stays open and unchanged.
+void INGRPS(std::int32_t defvar, std::span<const std::int32_t> callers_list, std::int32_t& cunit, std::int32_t& reclen,
+            std::int32_t jcase);
+void INGRUP(std::int32_t defvar, std::span<const std::int32_t> callers_list, std::int32_t& cunit, std::int32_t& reclen,
+            std::int32_t jcase);
+
 // The group store as GETCCN reads and writes it: vectors whose sizes are
 // the capacities (VALS and NAMS) or the number of variables.
 struct GroupArrays {

@@ -1,13 +1,14 @@
 // The readers a program uses between its own paragraphs: INIDNT places the
 // next paragraph (reading VARIABLE, GROUP and CONTROL itself), INVAR reads
 // the VARIABLE paragraph and passes the program's stored cases through new
-// missing-value codes.
+// missing-value codes, INGRPS and INGRUP add stacked variables to them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "flib/instructions/getstr.h"
+#include "flib/instructions/ingrp.h"
 #include "flib/instructions/invar_program.h"
 #include "flib/instructions/stored_case.h"
 #include "flib/runtime/flunit.h"
@@ -219,6 +220,50 @@ TEST_F(StoredCases, DamagedCasesKeepTheCaseFile) {
               "NOT APPLIED TO THEM."))
         << s.listing;
     EXPECT_EQ(read_all(old), kept);
+}
+
+// INGRPS and INGRUP: STACK names that are new become variables behind the
+// case vector; the stored cases get the stacked values (and, for INGRPS,
+// the group index of each grouping variable).
+TEST_F(StoredCases, StackedVariablesJoinTheStoredCases) {
+    store({{0, 1, 1.0f, {2, 3, 7, 7}}, {0, 2, 1.0f, {1, 9, 7, 7}}, {0, 0, kStoredCaseEnd, {0, 0, 0, 0}}});
+    s.feed("/GROUP CODES(A) = 1, 2. CODES(B) = 1, 2, 3. STACK = S. S = A, B./\n");
+    Session::load();
+    std::int32_t reclen = 7;
+    ws::resize(1, 7);
+    INGRUP(0, {}, cunit, reclen, 1);
+    EXPECT_EQ(problm().ntotal, 5);
+    EXPECT_EQ(names().at(4), "S");
+    EXPECT_EQ(ws::floats(ws::XMIS).at(4), M);
+    EXPECT_EQ(reclen, 8);
+    EXPECT_EQ(ws::size(1), 8);
+    const auto got = read_all(cunit);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].values, (std::vector<float>{2, 3, 7, 7, 6}));  // cell 2 + 2 * (3 - 1)
+    EXPECT_EQ(got[1].values, (std::vector<float>{1, 9, 7, 7, M}));  // B has no group
+    EXPECT_TRUE(got[2].end());
+    EXPECT_FALSE(s.has("WARNING")) << s.listing;
+}
+
+TEST_F(StoredCases, GroupIndicesAndTheWarningForAnOldVariable) {
+    store({{0, 1, 1.0f, {2, 3, 5, 7}}, {0, 2, 1.0f, {1, 1, 6, 7}}, {0, 0, kStoredCaseEnd, {0, 0, 0, 0}}});
+    s.feed("/GROUP CODES(A) = 1, 2. CODES(B) = 1, 2, 3. STACK = D. D = A, B./\n");
+    Session::load();
+    std::int32_t reclen = 7;
+    const std::vector<std::int32_t> grouping{3};
+    INGRPS(0, grouping, cunit, reclen, 0);
+    EXPECT_TRUE(
+        s.has("\n *** WARNING *** VARIABLE D       , WHICH IS NOW A STACK VARIABLE, IS A\n"
+              "                 PREVIOUSLY DEFINED VARIABLE WHICH HAD NO STACKING BEFORE.\n"))
+        << s.listing;
+    EXPECT_EQ(problm().ntotal, 4);
+    EXPECT_EQ(reclen, 8);
+    const auto got = read_all(cunit);
+    ASSERT_EQ(got.size(), 3u);
+    // C gets implicit codes in the order met: 5 is group 1, 6 group 2.
+    EXPECT_EQ(got[0].values, (std::vector<float>{2, 3, 5, 6, 1}));
+    EXPECT_EQ(got[1].values, (std::vector<float>{1, 1, 6, 1, 2}));
+    EXPECT_EQ(got[2].values.size(), 5u);
 }
 
 // INIDNT: the program's paragraphs, the standard ones it reads itself, and
