@@ -132,6 +132,31 @@ TEST(ParaSave, TwinReadsTheLongerList) {
     }
 }
 
+// INSAV1 reads MISSING right after APPEND, ahead of PORT and FORMAT, so a
+// fault in MISSING is reported before the form's messages; PLINF4 reads it
+// after FORMAT.
+TEST(ParaSave, TwinReadsMissingBeforeTheForm) {
+    for (const bool twin : {true, false}) {
+        ParaRun run;
+        run.instructions("/SAVE FILE = out. NEW. CODE = S1. PORT. FORMAT = BIN. MISSING = 1, 2, 3, 4.\n/END\n");
+        Name8 first;
+        LODBUF(first);
+        ws::assign(ws::VNAM, std::vector<Name8>{name8("A"), name8("B"), name8("C")});
+        problm().ntotal = 3;
+        try {
+            if (twin) INSAV1(0, 0);
+            else PLINF4();
+        } catch (const StopRun&) {
+        }
+        const std::string l = run.listing();
+        const auto missing = l.find("MISS");
+        const auto form = l.find("PORT FILE CANNOT BE SAVED WITH BINARY FORMAT.");
+        ASSERT_NE(missing, std::string::npos) << l;
+        ASSERT_NE(form, std::string::npos) << l;
+        EXPECT_EQ(missing < form, twin) << l;
+    }
+}
+
 TEST(ParaDriver, WholeProblemChecks) {
     ParaRun run;
     plinfo_hooks().stack_names = [] { return std::vector<Name8>{name8("S1"), name8("S2"), name8("S3")}; };
