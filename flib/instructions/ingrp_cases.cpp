@@ -9,7 +9,6 @@
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/instructions/records.h"
 #include "flib/instructions/stored_case.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
@@ -38,13 +37,7 @@ std::vector<float> with_new(std::int32_t j, std::size_t first, std::size_t n, fl
 // STACK names that are not variables become variables behind the others,
 // without codes and limits; returns how many were added.
 std::int32_t add_stack_variables() {
-    // The sentence reader blanks what it has read; GETCCM reads STACK again
-    // to define the stacked variables, so the text is kept as it was.
-    const PBUF text = pbuf();
-    const CTLRDR reader = ctlrdr();
     const auto stack = read_stack_names();
-    pbuf() = text;
-    ctlrdr() = reader;
     if (stack.empty()) return 0;
     auto& pr = problm();
     const float m = pcmiss().word[0];

@@ -52,9 +52,9 @@ TransformError& transform_error() {
 // The error decision after a step: true to go on.
 bool decide() { return instruction_hooks().iuserr(0) == 1; }
 
-}  // namespace
-
-std::vector<Name8> read_stack_names() {
+// STACK of the GROUP paragraph, else of CATEG, as the sentence reader
+// gives it.
+std::vector<Name8> stack_sentence() {
     for (const char* para : {"GROUP", "CATEG"}) {
         std::vector<Name8> names(5);
         std::int32_t sub = 0, count = 0, status = 0;
@@ -67,6 +67,20 @@ std::vector<Name8> read_stack_names() {
         }
     }
     return {};
+}
+
+}  // namespace
+
+std::vector<Name8> read_stack_names() {
+    // The sentence reader blanks what it reads; the group paragraph's
+    // reader reads STACK again to define the stacked variables, so the
+    // instruction text and the reader's position are kept as they were.
+    const PBUF text = pbuf();
+    const CTLRDR reader = ctlrdr();
+    std::vector<Name8> names = stack_sentence();
+    pbuf() = text;
+    ctlrdr() = reader;
+    return names;
 }
 
 namespace {

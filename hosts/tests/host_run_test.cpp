@@ -171,7 +171,9 @@ TEST(HostRun, StackedVariablesFromTheGroupParagraph) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
     h.write("run.dat", "   1   2\n   3   4\n");
-    h.write("run.inp", "/PROBLEM TITLE IS 'STACK'.\n" ZOLM_INPUT "/GROUP STACK = S1, S2.\n/END\n/FINISH\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'STACK'.\n" ZOLM_INPUT
+            "/GROUP CODES(X) = 1, 3. CODES(Y) = 2, 4. STACK = S1, S2. S1 = X, Y. S2 = Y, X.\n/END\n/FINISH\n");
     EXPECT_EQ(h.run(), 0);
     const std::string out = h.read("run.out");
     EXPECT_NE(out.find("TOTAL NUMBER OF VARIABLES . . . . . . . . . . .       4"), std::string::npos) << out;

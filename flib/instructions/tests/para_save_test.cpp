@@ -198,4 +198,18 @@ TEST(ParaDriver, StackedVariablesFromGroupElseCateg) {
     }
 }
 
+// The group paragraph defines the variables that STACK named: reading the
+// names leaves the sentence to it.
+TEST(ParaDriver, StackedVariablesGetTheirCells) {
+    ParaRun run;
+    plinfo_hooks().stack_names = read_stack_names;
+    run.instructions(
+        "/PROBLEM TITLE = 'STACK'.\n/INPUT VARIABLES = 2. FORMAT = FREE. CASES = 1.\n/VARIABLE NAMES = X, Y.\n"
+        "/GROUP CODES(X) = 1, 2. CODES(Y) = 1, 2, 3. STACK = S. S = X, Y.\n/END\n");
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    ASSERT_EQ(problm().ntotal, 3);
+    EXPECT_EQ(ws::ints(ws::TIND).at(2), 7) << run.listing();
+    EXPECT_EQ(run.listing().find("WAS NOT READ"), std::string::npos) << run.listing();
+}
+
 }  // namespace
