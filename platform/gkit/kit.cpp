@@ -9,6 +9,19 @@
 
 namespace zolm::gkit {
 
+void Device::Fill(std::span<const DevPoint> corners) {
+    ScanFill(corners, [this](int y, int x0, int x1) {
+        Move(x0, y);
+        Draw(x1, y);
+    });
+}
+
+void RecordingDevice::Fill(std::span<const DevPoint> corners) {
+    std::string line = "F";
+    for (const DevPoint& p : corners) line += " " + std::to_string(p[0]) + " " + std::to_string(p[1]);
+    log_.push_back(line);
+}
+
 bool PlotFileDevice::Close() {
     if (closed_) return true;
     closed_ = true;
@@ -136,6 +149,10 @@ void Kit::NewPen(int pen) {
 void Kit::SetLineStyle(int style) {
     geodev_.SetWord(kDriverAttributes + 6, style);
     if (device_) device_->LineStyle(style);
+}
+
+void Kit::PolyFill(std::span<const DevPoint> corners) {
+    if (device_) device_->Fill(corners);
 }
 
 void Kit::MoveTo(int x, int y) {

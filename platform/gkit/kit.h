@@ -15,6 +15,7 @@
 
 #include "platform/gkit/driver.h"
 #include "platform/gkit/font.h"
+#include "platform/gkit/polyfill.h"
 
 namespace zolm::gkit {
 
@@ -28,12 +29,23 @@ public:
     virtual void Draw(int x, int y) = 0;
     virtual void Pen(int pen) = 0;
     virtual void LineStyle(int style) = 0;
+    // Fills a polygon in the current pen (POLYFILL); a device without a
+    // fill of its own draws it as one line per device row.
+    virtual void Fill(std::span<const DevPoint> corners);
+    // One pixel: its colour (0 where the device cannot tell), and setting
+    // it in the current pen.
+    virtual int ReadPixel(int, int) { return 0; }
+    virtual void WritePixel(int x, int y) {
+        Move(x, y);
+        Draw(x, y);
+    }
     // Finishes the output (a file device writes its file); false on failure.
     virtual bool Close() { return true; }
 };
 
 // Records every call as a line of text ("M x y", "D x y", "P n", "L n",
-// "BEGIN", "END", "CLOSE"), for tests.
+// "F x1 y1 x2 y2 ..." for a fill, "W x y" for a pixel, "BEGIN", "END",
+// "CLOSE"), for tests.
 class RecordingDevice : public Device {
 public:
     explicit RecordingDevice(std::vector<std::string>& log) : log_(log) {}
@@ -43,6 +55,8 @@ public:
     void Draw(int x, int y) override { log_.push_back("D " + std::to_string(x) + " " + std::to_string(y)); }
     void Pen(int pen) override { log_.push_back("P " + std::to_string(pen)); }
     void LineStyle(int style) override { log_.push_back("L " + std::to_string(style)); }
+    void Fill(std::span<const DevPoint> corners) override;
+    void WritePixel(int x, int y) override { log_.push_back("W " + std::to_string(x) + " " + std::to_string(y)); }
     bool Close() override {
         log_.push_back("CLOSE");
         return true;
@@ -129,6 +143,13 @@ public:
     void SetCharacterHeight(float h) { charHeight_ = h; }
     float CharacterHeight() const { return charHeight_; }
     void SetLineStyle(int style);
+    // Fills the polygon of the corners (device units) in the current pen.
+    void PolyFill(std::span<const DevPoint> corners);
+    // Reads (0 without a device) and sets one pixel, in device units.
+    int ReadPixel(int x, int y) const { return device_ ? device_->ReadPixel(x, y) : 0; }
+    void WritePixel(int x, int y) {
+        if (device_) device_->WritePixel(x, y);
+    }
     // Palette and background: the value asked for is the value in force.
     int SetPalette(int value) { return value; }
     int SetBackground(int value) { return value; }

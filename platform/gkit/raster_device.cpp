@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace zolm::gkit {
 
@@ -57,6 +58,27 @@ void RasterDevice::Draw(int x, int y) {
             y0 += sy;
         }
     }
+}
+
+void RasterDevice::Fill(std::span<const DevPoint> corners) {
+    std::vector<DevPoint> px(corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) Pixel(corners[i][0], corners[i][1], px[i][0], px[i][1]);
+    ScanFill(px, [this](int y, int x0, int x1) {
+        if (y < 0 || y >= raster_.height) return;
+        for (int x = std::max(x0, 0); x <= std::min(x1, raster_.width - 1); ++x) raster_.set(x, y, colour_);
+    });
+}
+
+int RasterDevice::ReadPixel(int x, int y) {
+    int px, py;
+    Pixel(x, y, px, py);
+    return px >= 0 && py >= 0 && px < raster_.width && py < raster_.height ? raster_.at(px, py) : 0;
+}
+
+void RasterDevice::WritePixel(int x, int y) {
+    int px, py;
+    Pixel(x, y, px, py);
+    raster_.set(px, py, colour_);
 }
 
 Kit::DeviceFactory StandardDevices(RasterDevice::Presenter present) {

@@ -21,6 +21,9 @@ public:
     void Draw(int x, int y) override;
     void Pen(int pen) override { colour_ = static_cast<std::uint8_t>(pen & 15); }
     void LineStyle(int) override {}
+    void Fill(std::span<const DevPoint> corners) override;
+    int ReadPixel(int x, int y) override;
+    void WritePixel(int x, int y) override;
     void Background(int colour) { background_ = static_cast<std::uint8_t>(colour & 15); }
     const kit::Raster& raster() const { return raster_; }
 

@@ -10,8 +10,7 @@
 namespace zolm {
 namespace {
 
-// Element (row, axis) of the header's Axis(15,2).
-float axis(const PXHEADER& h, int row, int col) { return h.Axis[static_cast<std::size_t>(row - 1 + 15 * (col - 1))]; }
+float axis(const PXHEADER& h, int row, int col) { return px_axis(h, row, col); }
 
 bool within(float v, float a, float b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 

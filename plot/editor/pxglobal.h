@@ -24,6 +24,14 @@ struct PXGLOBAL {
 };
 
 PXGLOBAL& pxglobal();
+
+// Element (row, column) of a header's Axis(15,2): column 1 the X axis, 2 Y.
+inline float& px_axis(PXHEADER& h, int row, int col) {
+    return h.Axis[static_cast<std::size_t>(row - 1 + 15 * (col - 1))];
+}
+inline float px_axis(const PXHEADER& h, int row, int col) {
+    return h.Axis[static_cast<std::size_t>(row - 1 + 15 * (col - 1))];
+}
 PXHEADER& pxheader();
 PXPOINT& pxpoint();
 

@@ -32,11 +32,17 @@ std::int16_t to_device(float inches, float res, int min, int max) {
     return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
 }
 
-void new_pen(int pen) {
+}  // namespace
+
+void gg_new_pen(int pen) {
     if (ggkit().Geodev().GdWord(kPenWord) != pen) ggkit().NewPen(pen);
 }
 
-}  // namespace
+std::array<int, 2> gg_device_point(float x, float y) {
+    const GGSTATE& g = ggstate();
+    const gkit::DriverImage& d = ggkit().Geodev();
+    return {to_device(x, g.GGres[0], d.GdWord(13), d.GdWord(15)), to_device(y, g.GGres[1], d.GdWord(14), d.GdWord(16))};
+}
 
 void GGBEEP(bool qwait) {
     sx_kit().beep();
@@ -102,9 +108,8 @@ void GGPOST(float x, float y, std::int32_t mode) {
         g.GGxy[0] = (x - g.GGorg[0]) * g.GGdel[0];
         g.GGxy[1] = (y - g.GGorg[1]) * g.GGdel[1];
     }
-    const gkit::DriverImage& d = ggkit().Geodev();
-    g.GGpix[0] = to_device(g.GGxy[0], g.GGres[0], d.GdWord(13), d.GdWord(15));
-    g.GGpix[1] = to_device(g.GGxy[1], g.GGres[1], d.GdWord(14), d.GdWord(16));
+    const std::array<int, 2> p = gg_device_point(g.GGxy[0], g.GGxy[1]);
+    g.GGpix = {static_cast<std::int16_t>(p[0]), static_cast<std::int16_t>(p[1])};
 }
 
 void GGMOVE(float x, float y, std::int32_t mode) {
@@ -120,7 +125,7 @@ void GGDRAW(float x, float y, std::int32_t mode) {
 void GGLINE(float x, float y, std::int32_t mode, std::int16_t ltype, std::int16_t pen) {
     gkit::Kit& kit = ggkit();
     if (kit.Geodev().GdWord(kLineStyleWord) != ltype) kit.SetLineStyle(ltype);
-    new_pen(pen);
+    gg_new_pen(pen);
     if (ltype == 0) {
         GGMOVE(x, y, mode);
     } else {
@@ -151,7 +156,7 @@ int sign(int v) { return v < 0 ? -1 : 1; }
 
 void GGBOX(float x1, float y1, std::int32_t mode, float x2, float y2, float xlo, float xhi, std::int16_t fill,
            std::int16_t pen) {
-    new_pen(pen);
+    gg_new_pen(pen);
     GGSTATE& g = ggstate();
     GGPOST(x1, y1, mode);
     const float px1 = g.GGxy[0], py1 = g.GGxy[1];
@@ -307,7 +312,7 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
         kit.PlotChar(g.GGxy[0], g.GGxy[1], ' ');
     }
     GGTXTBOX(text, n, angle, h, box, adv);
-    new_pen(pen);
+    gg_new_pen(pen);
 
     float x = g.GGxy[0] - static_cast<float>(just + 1) * box[0] / 2 + adv[1];
     float y, r, dy;

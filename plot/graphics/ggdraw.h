@@ -3,6 +3,7 @@
 // Positions take a MODE: 0 inches, any other value data values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ void GGBEEP(bool qwait);
 // Axis k (1..3): plot position p1 shows d1 and p2 shows d2.
 void GGSCAL(std::int32_t k, float p1, float p2, float d1, float d2);
 void GGPOST(float x, float y, std::int32_t mode);
+// A position in inches as device units of the loaded driver, as GGPOST
+// places the pen; the pen stays where it is.
+std::array<int, 2> gg_device_point(float x, float y);
+// Selects a pen on the device (NEWPEN) unless it is the current one.
+void gg_new_pen(int pen);
 void GGMOVE(float x, float y, std::int32_t mode);
 void GGDRAW(float x, float y, std::int32_t mode);
 void GGLINE(float x, float y, std::int32_t mode, std::int16_t ltype, std::int16_t pen);
