@@ -62,6 +62,7 @@ struct GGLUNS {
 // The plot program's chart flags.
 struct PTFLAGS {
     bool Chartmode = false;  // a data file, not a plot file, is open for charts
+    bool Topost = false;     // an export goes to PostScript, not HP-GL
 };
 
 PROBKEEP& probkeep();

@@ -90,6 +90,8 @@ public:
     Key wait_key();
     // True when a key is waiting; the key stays for wait_key().
     bool key_waiting();
+    // The key waiting, if any; it stays for wait_key().
+    std::optional<Key> peek_key() { return key_waiting() ? waiting_ : std::nullopt; }
     void discard_keys();
     bool insert_state() const { return insert_; }
     void set_insert_state(bool on) { insert_ = on; }
