@@ -84,7 +84,8 @@ void RasterDevice::WritePixel(int x, int y) {
 Kit::DeviceFactory StandardDevices(RasterDevice::Presenter present) {
     return [present](const DriverImage& driver, const std::string& port) -> std::unique_ptr<Device> {
         const std::array<int, 4> area{driver.GdWord(13), driver.GdWord(14), driver.GdWord(15), driver.GdWord(16)};
-        if (driver.IsScreen()) return std::make_unique<RasterDevice>(area, present);
+        if (driver.IsScreen() && (port.empty() || port == "CON:" || port == "CON"))
+            return std::make_unique<RasterDevice>(area, present);
         if (port.empty()) return nullptr;
         return std::make_unique<PlotFileDevice>(driver.Signature(), port, area);
     };

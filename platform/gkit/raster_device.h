@@ -38,9 +38,10 @@ private:
     int x_ = 0, y_ = 0;
 };
 
-// The devices a program binds by default: a screen driver draws on a raster
-// device shown through present; a hardcopy driver writes the device plot file
-// named by the port text.
+// The devices a program binds by default: a screen driver on the console
+// ("CON:") draws on a raster device shown through present; a hardcopy
+// driver, or a screen driver opened on a file (an export of the screen's
+// picture), writes the device plot file named by the port text.
 Kit::DeviceFactory StandardDevices(RasterDevice::Presenter present);
 
 }  // namespace zolm::gkit

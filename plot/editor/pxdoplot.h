@@ -1,0 +1,25 @@
+// The plot commands of plot-file mode: show the selected plots on the
+// screen, print them on the hardcopy device, export them as HP-GL or
+// PostScript.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/kit/screen_buffer.h"
+
+namespace zolm {
+
+// Plot commands handed to PXDOPLOT.
+inline constexpr int kDoExportHpgl = 38, kDoPrint = 62, kDoExportPs = 63, kDoShow = 68;
+
+// Makes the command's device current (an export asks for its file name
+// first, the text screen saved in work and restored), draws the
+// selection in one frame, and makes the screen device current again.
+// function: in the command, out what ended the drawing (2 after a print
+// or export), or 1 after a cancel or an error. count, keep and maxppx are
+// the matrix layout's words.
+void PXDOPLOT(kit::ImageSpan work, std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount,
+              std::int16_t& count, std::int16_t& keep, std::int16_t& maxppx, int& function);
+
+}  // namespace zolm
