@@ -24,12 +24,13 @@ Area area() {
     return {d.GdWord(13), d.GdWord(14), d.GdWord(15), d.GdWord(16)};
 }
 
-int to_unit(float v, float res) {
+}  // namespace
+
+int px_device_unit(float v, float res) {
     const double d = std::floor(static_cast<double>(v) * res + 0.5);
+    if (std::isnan(d)) return 0;
     return static_cast<int>(std::clamp(d, -32768.0, 32767.0));
 }
-
-}  // namespace
 
 void PXXORPIX(int x, int y) {
     const Area a = area();
@@ -87,13 +88,14 @@ void PXMARKER(int mode, float x, float y, float& x2, float& y2, int& step, int& 
     GGSTATE& g = ggstate();
     gkit::Kit& kit = ggkit();
     const Area a = area();
-    const int ax = to_unit(x, g.GGres[0]), ay = to_unit(y, g.GGres[1]);
+    const int ax = px_device_unit(x, g.GGres[0]), ay = px_device_unit(y, g.GGres[1]);
     int px = ax, py = ay;
     if (step < 1 || step > 9) step = 5;
     const int width = a.x1 - a.x0 + 1, height = std::max(a.y1 - a.y0 + 1, 1);
     const int aspect = std::max((width + height / 2) / height, 1);
     // The cursor's arms are a symbol height long.
-    const int sx = std::max(to_unit(g.Hchar[4], g.GGres[0]), 2), sy = std::max(to_unit(g.Hchar[4], g.GGres[1]), 2);
+    const int sx = std::max(px_device_unit(g.Hchar[4], g.GGres[0]), 2),
+              sy = std::max(px_device_unit(g.Hchar[4], g.GGres[1]), 2);
 
     if (mode >= 2 && mode <= 4) PXMARK1(ax, ay, ax, ay, 0, 0, kCursorHair);
     if (mode == 4) {

@@ -7,6 +7,10 @@
 
 namespace zolm {
 
+// A position in plot units as device units at resolution res (rounded,
+// kept within the 16-bit range; 0 for a value that is no number).
+int px_device_unit(float v, float res);
+
 // Inverts one pixel (device units): the pixel's colour XOR the highest
 // pen; nothing outside the drawable area. The device's pen is kept.
 void PXXORPIX(int x, int y);

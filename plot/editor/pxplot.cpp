@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@
 namespace zolm {
 
 namespace {
+
+// A header's count or exponent word, kept to what the axis routines take
+// (a damaged header holds any value).
+std::int32_t whole(float v) { return std::isfinite(v) ? static_cast<std::int32_t>(std::clamp(v, -99.0f, 99.0f)) : 0; }
 
 struct Frame {
     std::array<float, 2> origin;
@@ -89,7 +94,7 @@ bool draw_axes_and_labels(const Frame& f, bool labels) {
         }
         const float step = px_axis(h, 3, i) * g.GGdel[static_cast<std::size_t>(i - 1)];
         GGAXLB(f.origin[0], f.origin[1], g.axsiz(2, i), step, i == 1 ? -1 : 2, g.axsiz(3, i), ticks,
-               static_cast<std::int32_t>(px_axis(h, 9, i)), static_cast<std::int32_t>(px_axis(h, 10, i)));
+               whole(px_axis(h, 9, i)), whole(px_axis(h, 10, i)));
         if (escape_waiting()) return false;
     }
     std::vector<std::string> legend;

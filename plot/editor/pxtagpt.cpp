@@ -126,9 +126,8 @@ void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> pt
     GGPOST(p.Xval, p.Yval, 1);
     x = g.GGxy[0];
     y = g.GGxy[1];
-    const int px = static_cast<int>(std::floor(x * g.GGres[0] + 0.5f));
-    const int py = static_cast<int>(std::floor(y * g.GGres[1] + 0.5f));
-    const int size = static_cast<int>(std::clamp(3 * g.Hchar[4] * g.GGres[1], 0.0f, 1000.0f));
+    const int px = px_device_unit(x, g.GGres[0]), py = px_device_unit(y, g.GGres[1]);
+    const int size = std::clamp(px_device_unit(3 * g.Hchar[4], g.GGres[1]), 0, 1000);
     PXMARK1(px, py, px, py, size, size, kCursorCross);
     std::string typed;
     int count = 0, function = 0;

@@ -37,7 +37,9 @@ TEST_F(PxMarker, KeysMoveTheCursorByItsStep) {
         EXPECT_NEAR(y2, c.y2, 1e-5) << c.keys;
         EXPECT_EQ(step, c.step) << c.keys;
         EXPECT_EQ(function, c.function) << c.keys;
-        if (c.function == 0) EXPECT_EQ(key, c.key) << c.keys;
+        if (c.function == 0) {
+            EXPECT_EQ(key, c.key) << c.keys;
+        }
         EXPECT_EQ(ggstate().Palette, 0) << c.keys;  // the device has no palettes
     }
 }
