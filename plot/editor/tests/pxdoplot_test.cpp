@@ -25,14 +25,18 @@ protected:
         ASSERT_TRUE(put_text(ggnames().GGhcfile, dir / "work"));
         steps_and_bars();
     }
-    void plotter() {
-        gkit::DriverSpec s = gg_test::spec("ZPLOTHP1", 2, 10299, 7649);
-        s.device = "HPGL";
+    // Writes a hardcopy driver (kind 2 a plotter, 1 a printer) as the
+    // entry of device 2 or 3.
+    void hardcopy_driver(int device, const char* name, int kind, const char* impl, const char* port) {
+        gkit::DriverSpec s = gg_test::spec(name, kind, 10299, 7649);
+        s.device = impl;
         const auto bytes = gkit::MakeDriverImage(s);
-        dir.put("hp.drv", std::string(bytes.begin(), bytes.end()));
-        put_text(ggnames().GGdriver[1], dir / "hp.drv");
-        put_text(ggnames().GGdevcode[1], "COM1:");
+        const std::string file = std::string(name) + ".drv";
+        dir.put(file, std::string(bytes.begin(), bytes.end()));
+        put_text(ggnames().GGdriver[static_cast<std::size_t>(device - 1)], dir / file);
+        put_text(ggnames().GGdevcode[static_cast<std::size_t>(device - 1)], port);
     }
+    void plotter() { hardcopy_driver(2, "ZPLOTHP1", 2, "HPGL", "COM1:"); }
     int command(int function, const std::string& script, std::int16_t count = 1) {
         keys(script);
         std::vector<std::int16_t> selection{1, 2, 3};
@@ -42,10 +46,6 @@ protected:
         PXDOPLOT(work, selection, ptcount, count, keep, maxppx, function);
         EXPECT_EQ(backend->left(), 0u) << script;
         return function;
-    }
-    static bool have(const char* tool) {
-        return kit::run_program(std::vector<std::string>{"sh", "-c", std::string("command -v ") + tool + " >/dev/null"})
-            .succeeded();
     }
     // The screen's rows, one text.
     std::string message() const {
@@ -65,12 +65,7 @@ TEST_F(PxDoPlot, HpglExportRendersOutside) {
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_TRUE(sxscreen().Qchanged);  // the plot's curves were counted
     EXPECT_FALSE(std::filesystem::exists("COM1:"));
-    if (have("hp2xx")) {
-        const auto r = kit::run_program(
-            std::vector<std::string>{"hp2xx", "-q", "-m", "png", "-f", dir / "hgl.png", dir / "out.HGL"});
-        EXPECT_TRUE(r.succeeded()) << r.message;
-        EXPECT_GT(std::filesystem::file_size(dir / "hgl.png"), 100u);
-    }
+    EXPECT_TRUE(gg_test::rendered_outside(dir / "out.HGL", dir / "hgl.png", false));
 }
 
 TEST_F(PxDoPlot, PostscriptExportRendersOutside) {
@@ -83,13 +78,7 @@ TEST_F(PxDoPlot, PostscriptExportRendersOutside) {
     ASSERT_TRUE(ps.starts_with("%!PS")) << ps.substr(0, 40);
     EXPECT_TRUE(ptflags().Topost);
     EXPECT_EQ(ggluns().Kpdev, 1);
-    if (have("gs")) {
-        const auto r =
-            kit::run_program(std::vector<std::string>{"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
-                                                      "-r30", "-o", dir / "ps.png", dir / "page.PS"});
-        EXPECT_TRUE(r.succeeded()) << r.message;
-        EXPECT_GT(std::filesystem::file_size(dir / "ps.png"), 100u);
-    }
+    EXPECT_TRUE(gg_test::rendered_outside(dir / "page.PS", dir / "ps.png", true));
 }
 
 // Print on the printer: the page goes through the hardcopy work file to
@@ -98,12 +87,7 @@ TEST_F(PxDoPlot, PrintHandsThePageToThePrinter) {
     dir.put("devout", "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/printed\"\n");
     std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
     ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
-    gkit::DriverSpec s = gg_test::spec("LASER", 1, 10299, 7649);
-    s.device = "PS";
-    const auto bytes = gkit::MakeDriverImage(s);
-    dir.put("p.drv", std::string(bytes.begin(), bytes.end()));
-    put_text(ggnames().GGdriver[2], dir / "p.drv");
-    put_text(ggnames().GGdevcode[2], "LPT1:");
+    hardcopy_driver(3, "LASER", 1, "PS", "LPT1:");
     ggstate().Hardcopy = 3;
     EXPECT_EQ(command(kDoPrint, "<Enter><Enter>"), kPlotLeave);
     const std::string printed = kit_test::read_text(dir / "printed");

@@ -2,10 +2,14 @@
 // directory for driver and configuration files, and a recording device.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/gkit/driver.h"
+#include "platform/kit/process.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/tests/sx_test_util.h"
@@ -34,6 +38,23 @@ inline gkit::DriverSpec spec(const std::string& name, int type, int maxX, int ma
     for (std::size_t i = 0; i < s.penTable.size(); ++i)
         s.penTable[i] = static_cast<std::uint8_t>(std::min<std::size_t>(i, 15));
     return s;
+}
+
+// Renders an export as a PNG file with the outside program a reader of it
+// would use (Ghostscript for PostScript, hp2xx for HP-GL). A missing
+// program is no failure: there is nothing to check with.
+inline ::testing::AssertionResult rendered_outside(const std::string& file, const std::string& png, bool postscript) {
+    const std::string tool = postscript ? "gs" : "hp2xx";
+    if (!kit::run_program(std::vector<std::string>{"sh", "-c", "command -v " + tool + " >/dev/null"}).succeeded())
+        return ::testing::AssertionSuccess() << tool << " is not installed";
+    const auto r = postscript ? kit::run_program(std::vector<std::string>{"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                                                          "-sDEVICE=png16m", "-r30", "-o", png, file})
+                              : kit::run_program(std::vector<std::string>{"hp2xx", "-q", "-m", "png", "-f", png, file});
+    if (!r.succeeded()) return ::testing::AssertionFailure() << tool << " failed: " << r.message;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(png, ec);
+    if (ec || size <= 100) return ::testing::AssertionFailure() << tool << " made no picture of " << file;
+    return ::testing::AssertionSuccess();
 }
 
 class GraphicsTest : public sx_test::SxScreenTest {

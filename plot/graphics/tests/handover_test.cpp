@@ -48,10 +48,6 @@ protected:
         GGMOVE(2, 6, 0);
         GGTEXT(0.3f, 0, 1, "N=10^3~", 7, -1, 0);
     }
-    static bool have(const char* tool) {
-        return kit::run_program(std::vector<std::string>{"sh", "-c", std::string("command -v ") + tool + " >/dev/null"})
-            .succeeded();
-    }
 };
 
 // The picture on the screen device, written as a PNG.
@@ -137,19 +133,8 @@ TEST_F(HandoverTest, ExportsRenderOutside) {
     ASSERT_TRUE(ps.starts_with("%!PS")) << ps.substr(0, 40);
     EXPECT_EQ(backend->left(), 0u);
 
-    if (have("hp2xx")) {
-        const auto r = kit::run_program(
-            std::vector<std::string>{"hp2xx", "-q", "-m", "png", "-f", dir / "hgl.png", dir / "out.hgl"});
-        EXPECT_TRUE(r.succeeded()) << r.message;
-        EXPECT_GT(std::filesystem::file_size(dir / "hgl.png"), 100u);
-    }
-    if (have("gs")) {
-        const auto r =
-            kit::run_program(std::vector<std::string>{"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
-                                                      "-r30", "-o", dir / "ps.png", dir / "out.ps"});
-        EXPECT_TRUE(r.succeeded()) << r.message;
-        EXPECT_GT(std::filesystem::file_size(dir / "ps.png"), 100u);
-    }
+    EXPECT_TRUE(rendered_outside(dir / "out.hgl", dir / "hgl.png", false));
+    EXPECT_TRUE(rendered_outside(dir / "out.ps", dir / "ps.png", true));
 }
 
 // A printer page waits for the printer; Escape hands nothing over. A
