@@ -54,23 +54,6 @@ void go_line(LineIndex rx) {
     SXPAGE(rx, 5, value);
 }
 
-// Ends a keystroke recording: the last record is written with its end
-// entry, so the recorded keys stay readable in the work file.
-void end_recording() {
-    SXSCREEN& s = S();
-    SXVIEW& v = V();
-    s.Qrecord = false;
-    s.Qfixit = true;
-    if (v.Macptr < 41) s.macbuf(v.Macptr + 1) = 0;
-    std::array<std::uint8_t, 82> rec{};
-    for (int w = 1; w <= 41; ++w) {
-        const auto u = static_cast<std::uint16_t>(s.macbuf(w));
-        rec[static_cast<std::size_t>(2 * w - 2)] = static_cast<std::uint8_t>(u & 0xFF);
-        rec[static_cast<std::size_t>(2 * w - 1)] = static_cast<std::uint8_t>(u >> 8);
-    }
-    if (v.Lastmrec >= 1) sx_write_work(std::int64_t{v.Lastmrec} * kWorkRecord, rec);
-}
-
 // Runs file command f (SXFMENU) over the screen as it stands; the action
 // it gives back (1: cancelled or failed).
 int file_command(LineIndex rx, int f, std::int32_t& leaving) {
@@ -284,6 +267,17 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             }
             const int row = v.Row, col = v.Col;
             bool changed = changes_text(f);
+            // The menus opened by action; a function they return runs next.
+            const auto open_menu = [&](int action) {
+                kit::ScreenImage image{};
+                scr.save(image);
+                int key = 0;
+                SXMENU(image, positions, action, key);
+                if (action > 2) {
+                    pending = action;
+                    pending_code = key;
+                }
+            };
             switch (f) {
                 case 0:
                     if (v.Qselect) {
@@ -299,8 +293,14 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     }
                     break;
                 case fn::kEscape:
-                    if (s.Qrecord) end_recording();
-                    else if (v.Qselect) v.Qselect = false;
+                    if (s.Qrecord) {
+                        // The recording ends; the menus save it as a macro.
+                        s.Qrecord = false;
+                        s.Qfixit = true;
+                        open_menu(fn::kEndRecord);
+                    } else if (v.Qselect) {
+                        v.Qselect = false;
+                    }
                     break;
                 case fn::kEnter:
                     if (v.Qselect) {
@@ -478,22 +478,15 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 }
                 case 28:
                 case 34:
+                case 35:
                 case 64:
                 case 65:
                 case 66:
                 case 67:
-                case 70: {
-                    kit::ScreenImage image{};
-                    scr.save(image);
-                    int action = f, key = 0;
-                    SXMENU(image, positions, action, key);
-                    if (action > 2) {
-                        pending = action;
-                        pending_code = key;
-                    }
+                case 70:
+                    open_menu(f);
                     changed = false;
                     break;
-                }
                 case 68:
                 case 69: {
                     changed = false;

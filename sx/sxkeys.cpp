@@ -208,6 +208,13 @@ void SXMACRO(int code, int action) {
     }
 }
 
+int sx_write_macro_record(std::int32_t recno) {
+    if (recno < 0) return 9;
+    std::array<std::uint8_t, 82> rec{};
+    pack(sxscreen(), rec);
+    return sx_hooks().write_work(static_cast<std::int64_t>(recno) * 82, rec);
+}
+
 void SXBADKEY(int code, int function) {
     if (QISHELP(function)) {
         SXERR("Sorry, no Help available at this level");

@@ -40,5 +40,8 @@ void SXSETMAC(int& function, int& code);
 void SXMACRO(int code, int action);
 // Reports a key with no meaning where it was pressed.
 void SXBADKEY(int code, int function);
+// Writes the 41 words of Macbuf as macro record recno of the editor work
+// file; 0 or the work file's error code.
+int sx_write_macro_record(std::int32_t recno);
 
 }  // namespace zolm

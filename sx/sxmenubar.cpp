@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sx/sxdefkey.h"
+#include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -105,7 +107,8 @@ constexpr FixedItem kItems[71] = {
 // the action and on the macros defined.
 constexpr int kStart[7] = {1, 13, 22, 30, 34, 39, 40};
 constexpr int kFirstMacro = 72;
-constexpr int kMacroMode1 = 33, kMacroMode2 = 34;
+constexpr int kMacroMode1 = 33, kMacroMode2 = 34, kRedefine = 35;
+constexpr int kMacroBase = 69;  // macro slot k is item kMacroBase + 2 + k
 
 bool macro_mode(int action) { return action == kMacroMode1 || action == kMacroMode2; }
 
@@ -122,11 +125,7 @@ int misc_end() {
 // The first word of a text: the help topic of a bar pulldown.
 std::string first_word(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
-// Help on a topic. The help viewer joins the editor later; until then the
-// request is answered on the message line.
-void menu_help(const std::string& topic, const std::string& subkey) {
-    SXERR("Help for " + topic + " " + subkey + " is not available");
-}
+void menu_help(const std::string& topic, const std::string& subkey) { SXHELP(2, topic, subkey); }
 
 // Help on item i of the help pulldown (1-based). Returns the function the
 // item stands for instead, or 0 when help was shown.
@@ -148,6 +147,88 @@ int help_item(int i) {
             if (i >= 6 && i <= 12) menu_help(first_word(it.text), "*");
             return 0;
     }
+}
+
+// The item table as SXDEFKEY takes it: texts of 15 characters and the
+// function of each item.
+struct ItemTable {
+    std::vector<std::string> texts;
+    std::vector<int> functions;
+};
+ItemTable item_table(std::span<const SxMenuItem, 81> items) {
+    ItemTable t;
+    for (const SxMenuItem& it : items) {
+        std::string text = it.text;
+        text.resize(15, ' ');
+        t.texts.push_back(std::move(text));
+        t.functions.push_back(it.function);
+    }
+    return t;
+}
+
+void put_macro_name(int k, std::string_view name) {
+    const auto at = static_cast<std::size_t>(15 * (k - 1));
+    std::fill_n(sxview().Macname.begin() + static_cast<std::ptrdiff_t>(at), 15, ' ');
+    name.substr(0, 15).copy(sxview().Macname.data() + at, std::min<std::size_t>(name.size(), 15));
+}
+
+// Empties macro slot k: no record, a blank name, no key.
+void empty_slot(int k) {
+    sxscreen().Macros[static_cast<std::size_t>(k - 1)] = -1;
+    put_macro_name(k, "");
+    sxscreen().fkey(70 + k) = -1;
+}
+
+// The first slot without a macro; 0 when all ten are in use.
+int free_slot() {
+    for (int k = 1; k <= 10; ++k)
+        if (sxscreen().Macros[static_cast<std::size_t>(k - 1)] < 0) return k;
+    return 0;
+}
+
+// Saves the macro just recorded into slot k: its name and key are asked
+// for, then the last piece of its keys is written to the work file with
+// an end after the last key (the ESCAPE that ended the recording is
+// dropped). The menu's result: 2 saved, 1 given up or failed.
+int save_macro(kit::ImageSpan screen, int k) {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    ItemTable t = item_table(sx_menu_items());
+    int item = kMacroBase + 2 + k;
+    SXDEFKEY(3, screen, t.texts, t.functions, 81, kMacroBase, item);
+    if (item == -1) return 1;
+    put_macro_name(k, sx_trim(t.texts[static_cast<std::size_t>(item - 1)]));
+    for (int w = std::max<int>(v.Macptr, 2); w <= 41; ++w) s.macbuf(w) = -1;
+    v.Lastmrec = s.macbuf(1);
+    s.macbuf(1) = -1;
+    if (const int err = sx_write_macro_record(v.Lastmrec); err != 0) {
+        empty_slot(k);
+        char text[48];
+        std::snprintf(text, sizeof text, "SXMENU: Work file error (%4d)", err);
+        SXANYKEY(text);
+        return 1;
+    }
+    s.Macros[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(v.Macrec);
+    s.Qmacmod = true;
+    return 2;
+}
+
+// SXDEFKEY's texts that need no item: the redefinition instructions
+// (mode 1), the notice that every macro slot is in use (mode 3) and the
+// macro list's instructions (mode 4).
+void instructions(kit::ImageSpan screen, int mode) {
+    int none = 0;
+    SXDEFKEY(mode, screen, {}, {}, 0, kMacroBase, none);
+}
+
+// Asks for the new key of item (1-based) of the menus.
+void redefine(kit::ImageSpan screen, int item) {
+    ItemTable t = item_table(sx_menu_items());
+    if (t.functions[static_cast<std::size_t>(item - 1)] < 0) {
+        SXERR("Cannot change key definition for this item");
+        return;
+    }
+    SXDEFKEY(2, screen, t.texts, t.functions, 81, kMacroBase, item);
 }
 
 }  // namespace
@@ -186,30 +267,45 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     // standard keys, with which the menus move along the bar.
     const auto& std_keys = standard_keys();
     const auto std_key = [&](int f) { return static_cast<int>(std_keys[static_cast<std::size_t>(f - 1)]); };
-    const std::array<int, 14> barkeys = {s.fkey(28),
-                                         s.fkey(64),
-                                         s.fkey(65),
-                                         s.fkey(66),
-                                         s.fkey(67),
-                                         s.fkey(68),
-                                         s.fkey(69),
-                                         s.fkey(70),
-                                         -1,
-                                         std_key(fn::kLeft),
-                                         std_key(fn::kRight),
-                                         std_key(fn::kCtrlLeft),
-                                         std_key(fn::kCtrlRight),
-                                         std_key(fn::kTab)};
+    // (Key redefinition can change the bar keys while the menus are open.)
+    const auto bar_keys = [&] {
+        return std::array<int, 14>{s.fkey(28),
+                                   s.fkey(64),
+                                   s.fkey(65),
+                                   s.fkey(66),
+                                   s.fkey(67),
+                                   s.fkey(68),
+                                   s.fkey(69),
+                                   s.fkey(70),
+                                   -1,
+                                   std_key(fn::kLeft),
+                                   std_key(fn::kRight),
+                                   std_key(fn::kCtrlLeft),
+                                   std_key(fn::kCtrlRight),
+                                   std_key(fn::kTab)};
+    };
     const int mode = action;
     int result = 1;
     int k = 0;
     if (mode == 28) {
         k = 1;
+    } else if (mode == kRedefine) {
+        instructions(screen, 1);
+        k = 1;
+    } else if (mode == kMacroMode1) {
+        if (const int slot = free_slot(); slot != 0) {
+            result = save_macro(screen, slot);
+        } else {
+            // All slots are in use: the user picks the one to replace.
+            instructions(screen, 3);
+            k = 8;
+        }
     } else if (mode == kMacroMode2) {
         if (misc_end() <= 70) {
             SXERR("No Keyboard Macros have been defined");
             result = 2;
         } else {
+            instructions(screen, 4);
             k = 8;
         }
     } else if (mode >= 64 && mode <= 70) {
@@ -219,7 +315,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     } else {
         k = 0;
     }
-    if (k == 0 && result == 1) {
+    if (k == 0 && result == 1 && mode != kMacroMode1) {
         char text[64];
         std::snprintf(text, sizeof text, "ACTION =%5d# KEMNU = 0 after WXLOOKUP in SXMENU", mode);
         SXANYKEY(text);
@@ -244,6 +340,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
         if (current < 1 || current > n) current = 1;
         sx_hooks().key_legend(k);
         int function = 0, code = 0;
+        const std::array<int, 14> barkeys = bar_keys();
         WXTMENU(texts, n, hot, keys, true, showkeys, s.Maxrow - nrows, col, nrows, 1, s.attr(kMenu), barkeys,
                 static_cast<int>(barkeys.size()), current, function, code);
         const SxMenuItem& chosen = pull[static_cast<std::size_t>(current - 1)];
@@ -253,6 +350,22 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
         if (function == fn::kEscape && !bar) {
             result = 1;
             break;
+        }
+        if (mode == kRedefine && !bar && (function == fn::kEnter || function == fn::kSelect)) {
+            // CTRL+ENTER asks for the key that opens this pulldown.
+            redefine(screen, function == fn::kSelect ? k + 4 : item);
+            instructions(screen, 1);
+            continue;
+        }
+        if (mode == kMacroMode1) {
+            // Only a macro to replace can be chosen; the bar keys stay here.
+            if (function == fn::kEnter && !bar && chosen.function > 70) {
+                const int slot = chosen.function - 70;
+                empty_slot(slot);
+                result = save_macro(screen, slot);
+                break;
+            }
+            if (!(bar && function == 1)) continue;
         }
         if ((function == fn::kEnter && !bar) || (function == 1 && k == 1)) {
             if (k == 1) {
@@ -294,7 +407,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
                         break;
                     }
                     k = function;
-                    if (const auto p = sx_pulldown(items, k, mode); p.size() == 1) {
+                    if (const auto p = sx_pulldown(items, k, mode); p.size() == 1 && mode != kRedefine) {
                         result = p.front().function;
                         k = 0;
                     }
@@ -305,6 +418,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     }
 
     SXREDRAW(image);
+    if (mode == kRedefine) sx_hooks().key_legend(0);
     sx_kit().save(screen);
     s.Qrecord = recording;
     action = result;

@@ -1,5 +1,6 @@
 // The editor's pulldown menus, alone and from the editor's keys.
 #include <filesystem>
+#include <map>
 
 #include "sx/sxkeys.h"
 #include "sx/sxmenubar.h"
@@ -149,7 +150,131 @@ TEST_F(SxMenuBar, MacroItemsPlayAndRecordingTakesTheFunction) {
     EXPECT_EQ(menu(67, "<Down><Enter>"), fn::kRecordWhileRecording);
 }
 
+TEST_F(SxMenuBar, RedefineKeysFromTheMenus) {
+    struct Case {
+        const char* keys;
+        int function;  // whose key becomes Alt-Z (844); 0: none
+        const char* message;
+    } cases[] = {
+        {"<Right><Right><Enter><Alt-z><Esc>", 47, ""},                      // Mark in EDIT
+        {"<Right><Ctrl-Enter><Alt-z><Esc>", 64, ""},                        // the key of the FILE pulldown itself
+        {"<Left><Left><Left><Enter><Alt-z><Esc>", 68, ""},                  // RUN is shown, not run
+        {"<Enter><Esc>", 0, "Cannot change key definition for this item"},  // "Editor Overview"
+        {"<Right><Right><Enter><Esc><Esc>", 0, ""},                         // ESCAPE at the key question
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        reset_library();
+        positions.fill(1);
+        EXPECT_EQ(menu(35, c.keys), 1);
+        EXPECT_NE(row_text(backend->waits.front(), 2).find("To change an editor keystroke definition"),
+                  std::string::npos);
+        EXPECT_EQ(sx_trim(sxscrc().text), c.message);
+        for (int f : {47, 64, 68}) EXPECT_EQ(sxscreen().fkey(f) == 844, f == c.function) << f;
+        EXPECT_EQ(sxscreen().Qmacmod, c.function != 0);
+    }
+}
+
+// A recording that just ended: macro record 20 (continued in 21) holding
+// x, y, z and the ESCAPE that ended it; records are written to writes.
+class SxMacroSave : public SxMenuBar {
+protected:
+    void SetUp() override {
+        SxMenuBar::SetUp();
+        SXSCREEN& s = sxscreen();
+        SXVIEW& v = sxview();
+        v.Macrec = 20;
+        s.macbuf(1) = 21;
+        s.macbuf(2) = 'x', s.macbuf(3) = 'y', s.macbuf(4) = 'z', s.macbuf(5) = 201;
+        v.Macptr = 5;
+        sx_hooks().write_work = [this](std::int64_t pos, std::span<const std::uint8_t, 82> r) {
+            writes[pos] = std::vector<std::uint8_t>(r.begin(), r.end());
+            return error;
+        };
+    }
+    std::string name(int k) const {
+        return std::string(sx_trim(std::string_view(sxview().Macname.data() + 15 * (k - 1), 15)));
+    }
+    // Words of a written record.
+    static int word(const std::vector<std::uint8_t>& r, int w) {
+        return static_cast<std::int16_t>(r[2 * (w - 1)] | (r[2 * (w - 1) + 1] << 8));
+    }
+    std::map<std::int64_t, std::vector<std::uint8_t>> writes;
+    int error = 0;
+};
+
+TEST_F(SxMacroSave, SavedIntoAFreeSlotWithNameAndKey) {
+    sxscreen().Macros[0] = 3;
+    EXPECT_EQ(menu(33, "Many<Enter><Alt-z>"), 2);
+    SXSCREEN& s = sxscreen();
+    EXPECT_EQ(s.Macros[1], 20);
+    EXPECT_EQ(name(2), "Many");
+    EXPECT_EQ(s.fkey(72), 844);
+    EXPECT_TRUE(s.Qmacmod);
+    // The last piece ends after z, without the ESCAPE, and links nowhere.
+    ASSERT_EQ(writes.count(21 * 82), 1u);
+    const auto& rec = writes[21 * 82];
+    EXPECT_EQ(word(rec, 1), -1);
+    EXPECT_EQ(word(rec, 4), 'z');
+    for (int w = 5; w <= 41; ++w) EXPECT_EQ(word(rec, w), -1) << w;
+    EXPECT_EQ(sxview().Lastmrec, 21);
+}
+
+TEST_F(SxMacroSave, AllSlotsInUse) {
+    SXSCREEN& s = sxscreen();
+    for (int k = 1; k <= 10; ++k) {
+        s.Macros[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(k);
+        s.fkey(70 + k) = static_cast<std::int16_t>(283 + k);  // Shift-F1 .. Shift-F10 codes
+        std::string("Old" + std::to_string(k)).copy(sxview().Macname.data() + 15 * (k - 1), 4);
+    }
+    // ESCAPE at the choice keeps every macro and writes nothing.
+    EXPECT_EQ(menu(33, "<Esc>"), 1);
+    EXPECT_NE(row_text(backend->waits.front(), 2).find("At most 10 Keyboard Macros may be defined at one time."),
+              std::string::npos);
+    EXPECT_EQ(name(3), "Old3");
+    EXPECT_TRUE(writes.empty());
+    // The third is replaced: new record, name and key.
+    EXPECT_EQ(menu(33, "<Down><Down><Enter>New<Enter><Alt-z>"), 2);
+    EXPECT_EQ(s.Macros[2], 20);
+    EXPECT_EQ(name(3), "New");
+    EXPECT_EQ(s.fkey(73), 844);
+    EXPECT_EQ(s.Macros[1], 2);
+    EXPECT_EQ(name(2), "Old2");
+    EXPECT_EQ(writes.count(21 * 82), 1u);
+}
+
+TEST_F(SxMacroSave, GivingUpOrAFailedWriteSavesNothing) {
+    // ESCAPE at the name drops the recording.
+    EXPECT_EQ(menu(33, "<Esc>"), 1);
+    EXPECT_EQ(sxscreen().Macros[0], -1);
+    EXPECT_TRUE(writes.empty());
+    // A work file that cannot be written: reported, the slot stays empty.
+    error = 7;
+    EXPECT_EQ(menu(33, "Name<Enter><Alt-z><Enter>"), 1);
+    EXPECT_NE(row_text(backend->waits.back(), 0).find("SXMENU: Work file error (   7)"), std::string::npos);
+    EXPECT_EQ(sxscreen().Macros[0], -1);
+    EXPECT_EQ(sxscreen().fkey(71), -1);
+    EXPECT_EQ(name(1), "");
+}
+
 using SxEditMenus = SxFile;
+
+TEST_F(SxEditMenus, RecordedMacroLongerThanARecordIsSavedAndPlayed) {
+    // OPTIONS, Record Macros; 50 letters; ESCAPE saves it as "Many" on Alt-Z;
+    // a new line and Alt-Z plays it.
+    std::string letters;
+    for (int i = 0; i < 50; ++i) letters += static_cast<char>('a' + i % 26);
+    edit("<F5><Down><Enter>" + letters + "<Esc>Many<Enter><Alt-z><Enter><Alt-z><F7>n");
+    const SavedState saved = read_saved(work());
+    ASSERT_TRUE(saved.valid);
+    EXPECT_EQ(saved.lines, (std::vector<std::string>{letters, letters}));
+    EXPECT_EQ(sxscreen().fkey(71), 844);
+    EXPECT_EQ(std::string(sxview().Macname.data(), 4), "Many");
+    // Redefine Keys from the OPTIONS pulldown: Mark goes to Alt-X.
+    restart();
+    edit("<F5><Down><Down><Down><Enter><Right><Right><Enter><Alt-x><Esc><F7>n<Enter>");
+    EXPECT_EQ(sxscreen().fkey(47), 845);
+}
 
 TEST_F(SxEditMenus, MenuChoicesRunAsTheirKeys) {
     // F2 then S: Save under a name asked for.
