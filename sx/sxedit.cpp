@@ -19,6 +19,7 @@
 #include "sx/sxmenubar.h"
 #include "sx/sxprim.h"
 #include "sx/sxscreen.h"
+#include "sx/sxsetup.h"
 #include "sx/sxtext.h"
 
 namespace zolm {
@@ -487,6 +488,13 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     open_menu(f);
                     changed = false;
                     break;
+                case 30: {
+                    const int maxrow = s.Maxrow;
+                    kit::ScreenImage image{};
+                    SXSETUP(rx, image);
+                    if (s.Maxrow != maxrow) SXPAGE(rx, -6, v.Row + v.Offset);
+                    break;
+                }
                 case 68:
                 case 69: {
                     changed = false;

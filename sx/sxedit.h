@@ -37,6 +37,14 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig);
 // copied into the work file), mode 1 writes it. status 0, or 8000 + the
 // step that failed.
 void SXCONFIG(int mode, std::int16_t& status);
+// The package's standard keys and settings, without macros, as a start
+// without a configuration file takes them.
+void sx_standard_settings();
+// Replaces the configuration file named by EDITINI by the file defaults
+// (checked first, copied beside the target and renamed over it) and reads
+// it as the configuration. false when defaults is missing or damaged or
+// the copy or the reading fails; the old file is then left as it was.
+bool sx_reset_config(const std::string& defaults);
 // Saves the editor's state into the work file (step 0 on entry); any
 // other step marks the run as failed. On return step is the last save
 // step attempted (1 after a complete save).

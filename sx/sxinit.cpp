@@ -110,8 +110,9 @@ int read_file(const std::string& name, std::size_t limit, std::vector<std::uint8
     }
 }
 
-// The standard settings of a fresh start without a configuration file.
-void standard_settings() {
+}  // namespace
+
+void sx_standard_settings() {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
     s.Maxrow = 22;
@@ -128,6 +129,8 @@ void standard_settings() {
     v.Lastmrec = 0;
     v.Nexrec = 1;
 }
+
+namespace {
 
 // The saved state of the last editor call, checked; false to start fresh.
 bool take_over_state(LineIndex rx, bool& toobig) {
@@ -333,6 +336,30 @@ void SXCONFIG(int mode, std::int16_t& status) {
     status = 0;
 }
 
+bool sx_reset_config(const std::string& defaults) {
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    SxConfigImage img;
+    int slot = 0;
+    // A damaged defaults file never replaces the user's configuration.
+    if (read_file(defaults, kMaxCfgBytes, bytes, reason) != 0 || sx_parse_config(bytes, img, slot) != 0) return false;
+    if (!kit::copy_file(defaults, trimmed(pcstuff().EDITINI))) return false;
+    SXSCREEN& s = sxscreen();
+    const std::int16_t context = s.Jcontext;
+    const std::int32_t jvmode = s.Jvmode;
+    std::int16_t status = 0;
+    SXCONFIG(0, status);
+    if (status != 0) return false;
+    // What belongs to this run rather than to the file: the screen kind,
+    // the video mode, the colours of the package's configuration.
+    s.Jcontext = context;
+    s.Jvmode = jvmode;
+    read_colors();
+    sx_kit().set_insert_state(s.Qinsert);
+    s.Qfixit = true;
+    return true;
+}
+
 void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
@@ -373,7 +400,7 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
         v.Fdir = 1;
         put_text(c.Savname, trimmed(pcstuff().INPPATH) + "*" + trimmed(pcstuff().INPTYPE));
         s.Qrecord = s.Qmacro = s.Qfilmod = s.Qfatal = false;
-        if (status != 0) standard_settings();
+        if (status != 0) sx_standard_settings();
     }
     s.JALun = 1;
     s.JBLun = unit;
