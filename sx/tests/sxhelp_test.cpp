@@ -1,0 +1,160 @@
+// The help file (compiled from a small source), its lookups with their
+// fallbacks, damaged files, and the shipped help file.
+#include <functional>
+
+#include "sx/sxhelpfile.h"
+#include "sx/tests/sxfile_fixture.h"
+#include "sx/tools/helpc.h"
+
+namespace sx_test {
+namespace {
+
+constexpr std::string_view kSource = R"(.rem A small help file; an alternative section comes first.
+.section PXX
+.topic *
+Paragraphs
+.topic INPUT
+Input
+.topic INPUT FILE
+..File sentence
+.section EDIT
+.topic FILE
+File menu
+.topic FILE E56
+New
+.topic EDIT
+Edit menu
+)";
+
+std::vector<std::uint8_t> compiled(std::string_view source = kSource) {
+    std::vector<std::uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(compile_help(source, out, error)) << error;
+    return out;
+}
+
+void put32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+TEST(HelpFile, LookupsAndFallbacks) {
+    const auto file = compiled();
+    struct Case {
+        HelpRequest request;
+        bool found;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"EDIT", "PXX", "FILE", "E56"}, true, {"New"}},                         // exact: to the next marker
+        {{"EDIT", "PXX", "file", "e99"}, true, {"File menu", "New"}},            // sub-key "*": the key's topics
+        {{"EDIT", "", "NOPE", "X"}, true, {"File menu", "New", "Edit menu"}},    // key "*": the whole section
+        {{"PXD", "PXX", "INPUT", "FILE"}, true, {".File sentence"}},             // no section PXD: PXX only
+        {{"PXD", "PXX", "INP", "*"}, true, {"Input"}},                           // a key shortened
+        {{"EDIT", "PXX", "INPUT", "FILE2"}, true, {"Input", ".File sentence"}},  // found in the alternative
+        {{"EDIT", "PXX", "NOPE", "X"},
+         true,
+         {"File menu", "New", "Edit menu", "Paragraphs", "Input", ".File sentence"}},
+        {{"PXX", "EDIT", "FILE", "*"},
+         true,
+         {"Paragraphs", "Input", ".File sentence"}},  // EDIT, after PXX, is not seen
+        {{"MENU", "PLXX", "FILE", "*"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.section + " " + c.request.key + " " + c.request.subkey);
+        HelpTopic topic;
+        EXPECT_EQ(sx_help_lookup(file, c.request, topic), 0);
+        EXPECT_EQ(topic.found, c.found);
+        EXPECT_EQ(topic.lines, c.lines);
+    }
+}
+
+TEST(HelpFile, DamagedFilesAreRefused) {
+    const auto good = compiled();
+    // The first section (PXX), its first index record and that topic's text.
+    const HelpRequest request{"PXX", "", "*", "*"};
+    const std::size_t text = static_cast<std::size_t>(good[480 + 16]) | (static_cast<std::size_t>(good[480 + 17]) << 8);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        int status;
+    } cases[] = {
+        {"shorter than the directory", [](auto& b) { b.resize(300); }, 802},
+        {"a section beyond the end", [](auto& b) { put32(b, 4, 1 << 30); }, 803},
+        {"a section inside the directory", [](auto& b) { put32(b, 4, 8); }, 803},
+        {"a section ending before it starts", [](auto& b) { put32(b, 12, 479); }, 803},
+        {"a topic beyond the end", [](auto& b) { put32(b, 480 + 16, 1 << 30); }, 804},
+        {"a negative topic offset", [](auto& b) { put32(b, 480 + 16, -5); }, 804},
+        {"a line past the end",
+         [&](auto& b) {
+             b.resize(text + 3);
+             b[text] = 100;
+         },
+         804},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bad = good;
+        c.damage(bad);
+        HelpTopic topic;
+        EXPECT_EQ(sx_help_lookup(bad, request, topic), c.status);
+    }
+}
+
+TEST(HelpCompiler, RefusesWhatItCannotPlace) {
+    struct Case {
+        std::string source, error;
+    } cases[] = {
+        {"text first\n", "line 1: text outside a topic"},
+        {".section EDIT\n.topic A\n" + std::string(81, 'x') + "\n", "line 3: a line longer than 80 characters"},
+        {".section TOOLONG\n", "line 1: a section needs one name of 1 to 4 characters"},
+        {".section A\n.index B\n", "line 2: unknown directive .index"},
+        {".topic A\n", "line 1: a topic outside a section"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> out;
+        std::string error;
+        EXPECT_FALSE(compile_help(c.source, out, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HelpFile, ShippedFileHoldsEveryTopicAskedFor) {
+    std::vector<std::uint8_t> file;
+    ASSERT_EQ(sx_read_help_file(std::string(ZOLM_BIN_DIR) + "/ZOLMHELP.HLP", file), 0);
+    // The help pulldown, the bar pulldowns, the Customize rows, the program
+    // overview and the instruction paragraphs of context help.
+    const HelpRequest asked[] = {
+        {"EDIT", "PXX", "OVERVIEW", "*"},
+        {"EDIT", "PXX", "GEN", "RULES"},
+        {"EDIT", "PXX", "HELP", "CONTEXT"},
+        {"EDIT", "PXX", "FILE", "*"},
+        {"EDIT", "PXX", "EDIT", "*"},
+        {"EDIT", "PXX", "SEARCH", "*"},
+        {"EDIT", "PXX", "OPTIONS", "*"},
+        {"EDIT", "PXX", "RUN", "*"},
+        {"EDIT", "PXX", "QUIT", "*"},
+        {"EDIT", "PXX", "MISC", "*"},
+        {"EDIT", "PXX", "CUSTOMIZ", "STARTUP"},
+        {"EDIT", "PXX", "CUSTOMIZ", "MENUBAR"},
+        {"EDIT", "PXX", "CUSTOMIZ", "SHORTCUT"},
+        {"EDIT", "PXX", "CUSTOMIZ", "SAVE"},
+        {"GEN", "NEWS", "*", "*"},
+        {"PXX", "PXX", "INPUT", "FILE"},
+        {"PXX", "PXX", "VARIABLE", "NAMES"},
+        {"PXX", "PXX", "TRANSFOR", "*"},
+        {"MENU", "PXX", "*", "*"},
+        {"PLOT", "PLXX", "*", "*"},
+    };
+    for (const HelpRequest& r : asked) {
+        SCOPED_TRACE(r.section + " " + r.key + " " + r.subkey);
+        HelpTopic topic;
+        ASSERT_EQ(sx_help_lookup(file, r, topic), 0);
+        EXPECT_TRUE(topic.found);
+        EXPECT_FALSE(topic.lines.empty());
+    }
+    HelpTopic overview;
+    sx_help_lookup(file, {"EDIT", "PXX", "OVERVIEW", "*"}, overview);
+    EXPECT_NE(overview.lines.front().find("The Instruction Editor"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sx_test
