@@ -4,6 +4,7 @@
 #include "menu/mxcustom.h"
 #include "menu/mxsetrun.h"
 #include "menu/mxview.h"
+#include "sx/sxhelp.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
 
@@ -34,7 +35,10 @@ bool mx_view_output() {
     return true;
 }
 
-bool mx_show_help(std::string_view) { return false; }
+bool mx_show_help(std::string_view topic) {
+    SXHELP(4, topic, "*");
+    return true;
+}
 
 // The run settings, then (unless cancelled) the program defaults, and for
 // the network item the configuration-file names unless that was cancelled.

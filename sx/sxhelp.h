@@ -1,12 +1,16 @@
-// The help viewer: topics named by a key and a sub-key, asked for by the
-// editor's help functions (mode 1), the editor's menus and dialogs (2),
-// the menu shell (4) and the plot program (5).
+// The help viewer: shows a topic of the package's help file in a
+// full-screen window and lets the user page through it. Callers name the
+// topic by a key and a sub-key and say who asks (the mode): 1 the
+// editor's help functions (program topics), 2 the editor's menus and
+// dialogs, 4 the menu shell, 5 the plot program.
 #pragma once
 
 #include <string_view>
 
 namespace zolm {
 
+// Leaves the help text on the screen (callers restore theirs); failures
+// and topics not found are reported on the message line.
 void SXHELP(int mode, std::string_view key, std::string_view subkey);
 
 }  // namespace zolm

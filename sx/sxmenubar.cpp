@@ -125,26 +125,30 @@ int misc_end() {
 // The first word of a text: the help topic of a bar pulldown.
 std::string first_word(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
-void menu_help(const std::string& topic, const std::string& subkey) { SXHELP(2, topic, subkey); }
+// Help on a topic of the editor's menus; then the menus' screen again.
+void menu_help(const std::string& topic, const std::string& subkey, kit::ImageSpan screen) {
+    SXHELP(2, topic, subkey);
+    SXREDRAW(screen);
+}
 
 // Help on item i of the help pulldown (1-based). Returns the function the
 // item stands for instead, or 0 when help was shown.
-int help_item(int i) {
+int help_item(int i, kit::ImageSpan screen) {
     const FixedItem& it = kItems[i - 1];
     switch (i) {
         case 1:
-            menu_help("OVERVIEW", "*");
+            menu_help("OVERVIEW", "*", screen);
             return 0;
         case 2:
             return it.function;
         case 3:
-            menu_help("GEN", "RULES");
+            menu_help("GEN", "RULES", screen);
             return 0;
         case 4:
-            menu_help("HELP", "CONTEXT");
+            menu_help("HELP", "CONTEXT", screen);
             return 0;
         default:
-            if (i >= 6 && i <= 12) menu_help(first_word(it.text), "*");
+            if (i >= 6 && i <= 12) menu_help(first_word(it.text), "*", screen);
             return 0;
     }
 }
@@ -290,14 +294,12 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     if (mode == 28) {
         k = 1;
     } else if (mode == kRedefine) {
-        instructions(screen, 1);
         k = 1;
     } else if (mode == kMacroMode1) {
         if (const int slot = free_slot(); slot != 0) {
             result = save_macro(screen, slot);
         } else {
             // All slots are in use: the user picks the one to replace.
-            instructions(screen, 3);
             k = 8;
         }
     } else if (mode == kMacroMode2) {
@@ -305,7 +307,6 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
             SXERR("No Keyboard Macros have been defined");
             result = 2;
         } else {
-            instructions(screen, 4);
             k = 8;
         }
     } else if (mode >= 64 && mode <= 70) {
@@ -322,6 +323,11 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     }
 
     while (k != 0) {
+        // The instructions of the macro and redefinition modes, drawn again
+        // after a dialog or a help topic covered them.
+        if (mode == kRedefine) instructions(screen, 1);
+        else if (mode == kMacroMode1) instructions(screen, 3);
+        else if (mode == kMacroMode2) instructions(screen, 4);
         const std::span<const SxMenuItem> pull = sx_pulldown(items, k, mode);
         const int n = static_cast<int>(pull.size());
         const bool showkeys = k == 8 || macro_mode(mode) || (k <= 5 && s.Qshokey);
@@ -354,7 +360,6 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
         if (mode == kRedefine && !bar && (function == fn::kEnter || function == fn::kSelect)) {
             // CTRL+ENTER asks for the key that opens this pulldown.
             redefine(screen, function == fn::kSelect ? k + 4 : item);
-            instructions(screen, 1);
             continue;
         }
         if (mode == kMacroMode1) {
@@ -369,7 +374,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
         }
         if ((function == fn::kEnter && !bar) || (function == 1 && k == 1)) {
             if (k == 1) {
-                if (const int f = help_item(item); f != 0) {
+                if (const int f = help_item(item, image); f != 0) {
                     result = f;
                     break;
                 }
@@ -384,7 +389,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
             case 1: {  // the help key: help on the highlighted item
                 char sub[8];
                 std::snprintf(sub, sizeof sub, "E%02d", chosen.function % 100);
-                menu_help(first_word(kItems[k + 3].text), sub);
+                menu_help(first_word(kItems[k + 3].text), sub, image);
                 break;
             }
             case 10:
@@ -403,7 +408,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
             default:
                 if (function >= 2 && function <= 8) {
                     if (k == 1) {
-                        menu_help(first_word(kItems[function + 3].text), "*");
+                        menu_help(first_word(kItems[function + 3].text), "*", image);
                         break;
                     }
                     k = function;

@@ -1,7 +1,10 @@
 // The help file (compiled from a small source), its lookups with their
-// fallbacks, damaged files, and the shipped help file.
+// fallbacks, damaged files, the shipped help file, and the viewer paging
+// through a topic.
+#include <fstream>
 #include <functional>
 
+#include "sx/sxhelp.h"
 #include "sx/sxhelpfile.h"
 #include "sx/tests/sxfile_fixture.h"
 #include "sx/tools/helpc.h"
@@ -154,6 +157,79 @@ TEST(HelpFile, ShippedFileHoldsEveryTopicAskedFor) {
     HelpTopic overview;
     sx_help_lookup(file, {"EDIT", "PXX", "OVERVIEW", "*"}, overview);
     EXPECT_NE(overview.lines.front().find("The Instruction Editor"), std::string::npos);
+}
+
+class SxHelp : public SxEditTest {
+protected:
+    void SetUp() override {
+        SxEditTest::SetUp();
+        put_text(pcstuff().PGMPATH, dir);
+        sx_define_windows();
+    }
+    void help_file(const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(dir + "ZOLMHELP.HLP", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void help(int mode, const std::string& key, const std::string& sub, const std::string& keys) {
+        start(keys);
+        sx_define_windows();
+        SXHELP(mode, key, sub);
+        EXPECT_EQ(backend->left(), 0u) << keys;
+    }
+    std::string message() const { return std::string(sx_trim(sxscrc().text)); }
+};
+
+TEST_F(SxHelp, TopicShownAndPaged) {
+    // A topic of 30 lines: 21 on the first page, the rest and the end line on the second.
+    std::string source = ".section EDIT\n.topic LONG\n";
+    for (int i = 1; i <= 30; ++i) source += "line " + std::to_string(i) + "\n";
+    help_file(compiled(source));
+    help(2, "LONG", "*", "<PgUp><PgDn><Up><Down><Home><Down><Enter>");
+    const auto& w = backend->waits;
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_EQ(row_text(w[0], 1, 0, 5), "line 1");
+    EXPECT_EQ(row_text(w[0], 21, 0, 6), "line 21");
+    EXPECT_EQ(row_text(w[0], 24, 0, 46), "  Home, PgUp, PgDn, or ESCAPE to exit Help ... ");
+    EXPECT_EQ(row_text(w[1], 1, 0, 5), "line 1");  // PgUp on the first page stays
+    EXPECT_EQ(row_text(w[2], 1, 0, 6), "line 22");
+    EXPECT_EQ(row_text(w[2], 10, 0, 19), "  -- END OF HELP -- ");
+    EXPECT_EQ(row_text(w[3], 1, 0, 5), "line 1");
+    EXPECT_EQ(row_text(w[4], 1, 0, 6), "line 22");
+    EXPECT_EQ(row_text(w[5], 1, 0, 5), "line 1");  // Home
+    // ESCAPE on the first page leaves at once.
+    help(2, "LONG", "*", "<Esc>");
+}
+
+TEST_F(SxHelp, ProgramTopicsHaveTheirTitle) {
+    help_file(compiled(".section PXX\n.topic INPUT\nInput help\n"));
+    put_text(pcstuff().PGMID, "XD");
+    help(1, "input", "file", "<Esc>");
+    EXPECT_EQ(row_text(backend->waits[0], 1, 0, 33), "XD Instructions: INPUT Paragraph  ");
+    EXPECT_EQ(row_text(backend->waits[0], 3, 0, 9), "Input help");
+    // With no program chosen the menus' program topics come from PXX.
+    put_text(pcstuff().PGMID, "  ");
+    help(2, "PID", "INPUT", "<Esc>");
+    EXPECT_EQ(row_text(backend->waits[0], 1, 0, 9), "Input help");
+}
+
+TEST_F(SxHelp, FailuresOnTheMessageLine) {
+    const std::string name = dir + "ZOLMHELP.HLP";
+    help(2, "FILE", "*", "");
+    EXPECT_EQ(message(), "Bad or Missing Help file (801): " + name);
+    help_file(std::vector<std::uint8_t>(100, 0));
+    help(2, "FILE", "*", "");
+    EXPECT_EQ(message(), "Bad or Missing Help file (802): " + name);
+    auto bad = compiled();
+    put32(bad, 480 + 16, 1 << 30);
+    help_file(bad);
+    help(2, "PXX", "*", "x");  // 804 waits for a key
+    EXPECT_EQ(message(), "Bad or Missing Help file (804): " + name);
+    EXPECT_EQ(row_text(backend->waits[0], 1, 0, 27), "Press any key to continue...");
+    help_file(compiled());
+    help(5, "FILE", "*", "");
+    EXPECT_EQ(message(), "Sorry, no help available for \"PLOT: FILE, *\"");
+    help(3, "FILE", "*", "");
+    EXPECT_EQ(message(), "SXHELP BUG: Unknown PGMCODE");
 }
 
 }  // namespace

@@ -107,24 +107,33 @@ TEST_F(SxMenuBar, ChoosingAndMovingAlongTheBar) {
 }
 
 TEST_F(SxMenuBar, HelpRequestsAndRefusals) {
+    // Topics of the shipped help file; ESCAPE leaves the help, then the menu.
+    put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
     struct Case {
         int action;
         const char* keys;
-        const char* message;
+        const char* shown;  // on the help's first row
     } cases[] = {
-        {64, "<F1><Esc>", "Help for FILE E56 is not available"},  // the help key on "NeW"
-        {70, "<F1><Esc>", "Help for MISC E52 is not available"},
-        {28, "<Enter><Esc>", "Help for OVERVIEW * is not available"},
-        {28, "<F3><Esc>", "Help for EDIT * is not available"},  // a bar key in the help pulldown
-        {28, "<Up><Enter><Esc>", "Help for MISC * is not available"},
-        {28, "<Down><Down><F1><Esc>", "Help for GEN RULES is not available"},
+        {64, "<F1><Esc><Esc>", "NeW empties the editor."},  // the help key on "NeW": FILE E56
+        {70, "<F1><Esc><Esc>", "The MISC Menu"},            // MISC E52 has no topic of its own
+        {28, "<Enter><Esc><Esc>", "The Instruction Editor"},
+        {28, "<F3><Esc><Esc>", "The EDIT Menu"},  // a bar key in the help pulldown
+        {28, "<Up><Enter><Esc><Esc>", "The MISC Menu"},
+        {28, "<Down><Down><F1><Esc><Esc>", "Instruction Summary"},
+        {35, "<F1><Esc><Esc>", "The Instruction Editor"},  // help while redefining keys
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
         positions.fill(1);
-        sxscrc().text.clear();
-        EXPECT_EQ(menu(c.action, c.keys), 1) << c.keys;
-        EXPECT_EQ(sxscrc().text, c.message) << c.keys;
+        EXPECT_EQ(menu(c.action, c.keys), 1);
+        const auto& w = backend->waits;
+        ASSERT_GE(w.size(), 2u);
+        EXPECT_NE(row_text(w[w.size() - 2], 1).find(c.shown), std::string::npos) << row_text(w[w.size() - 2], 1);
+        // Back in the menu the screen is the menu's again.
+        EXPECT_EQ(row_text(w.back(), 1).find(c.shown), std::string::npos);
     }
+    // The redefinition instructions come back after the help.
+    EXPECT_NE(row_text(backend->waits.back(), 2).find("To change an editor keystroke definition"), std::string::npos);
     EXPECT_EQ(menu(34, ""), 2);
     EXPECT_EQ(sxscrc().text, "No Keyboard Macros have been defined");
     EXPECT_EQ(menu(40, "<Enter>"), 1);

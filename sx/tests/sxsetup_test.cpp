@@ -53,6 +53,13 @@ TEST_F(SxSetup, SavedChoices) {
     }
 }
 
+TEST_F(SxSetup, HelpOnARow) {
+    setup("<Down><F1><Esc><Esc>");
+    const auto& w = backend->waits;
+    EXPECT_NE(row_text(w.at(2), 1).find("Display Menu Bar: Yes shows"), std::string::npos);
+    EXPECT_EQ(row_text(w.at(3), 14, 15, 44), "Display Menu Bar ........... \x10");
+}
+
 TEST_F(SxSetup, DialogRowsAndRefusedKeys) {
     setup("<Ctrl-Enter><Down><Esc>");
     // The box above the legend, the current row's label bright with the pointer.
