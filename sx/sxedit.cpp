@@ -13,6 +13,8 @@
 #include "sx/sxdumpr.h"
 #include "sx/sxfind.h"
 #include "sx/sxfmenu.h"
+#include "sx/sxgetctx.h"
+#include "sx/sxhelp.h"
 #include "sx/sxjoin.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
@@ -488,6 +490,30 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     open_menu(f);
                     changed = false;
                     break;
+                case 26:
+                case 27: {
+                    // Help on the instruction at the cursor (26) or the
+                    // program overview (27), for a program asked for first
+                    // when none is chosen.
+                    changed = false;
+                    if ((f == 26 && is_blank(pc.PGMID)) || (f == 27 && pc.MENUMODE == 0)) {
+                        kit::ScreenImage image{};
+                        scr.save(image);
+                        std::string chosen = full_text(pc.PGMID);
+                        std::int16_t chosen_group = 0, status = 0;
+                        MXPGMLST(chosen, chosen_group, 3, "Help for which Program?", status);
+                        SXREDRAW(image);
+                        if (status == 1) break;
+                        if (chosen_group != 0) put_text(pc.PGMID, chosen);
+                    }
+                    std::string key = "GEN", subkey = "*";
+                    if (f == 26) SXGETCTX(rx, key, subkey);
+                    kit::ScreenImage image{};
+                    scr.save(image);
+                    SXHELP(1, key, subkey);
+                    SXREDRAW(image);
+                    break;
+                }
                 case 30: {
                     const int maxrow = s.Maxrow;
                     kit::ScreenImage image{};

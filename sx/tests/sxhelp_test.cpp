@@ -1,6 +1,8 @@
 // The help file (compiled from a small source), its lookups with their
 // fallbacks, damaged files, the shipped help file, and the viewer paging
 // through a topic.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -230,6 +232,31 @@ TEST_F(SxHelp, FailuresOnTheMessageLine) {
     EXPECT_EQ(message(), "Sorry, no help available for \"PLOT: FILE, *\"");
     help(3, "FILE", "*", "");
     EXPECT_EQ(message(), "SXHELP BUG: Unknown PGMCODE");
+}
+
+TEST_F(SxHelp, ContextHelpAndProgramOverviewInTheEditor) {
+    put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
+    // The editor for program XD: Ctrl-F1 on TITLE of the INPUT paragraph,
+    // then Shift-F1.
+    start(
+        "/INPUT TITLE IS 'x'.<Home><Right><Right><Right><Right><Right><Right><Right><Ctrl-F1><Esc><Shift-F1><Esc>"
+        "<F7>n");
+    index.assign(400, 0);
+    std::int32_t quit = 0;
+    std::string code = "XD";
+    SX(index, quit, code, group, 7);
+    EXPECT_EQ(backend->left(), 0u);
+    const auto& w = backend->waits;
+    const auto shows = [&](const std::string& text) {
+        return std::any_of(w.begin(), w.end(), [&](const kit::CellBuffer& c) {
+            for (int r = 0; r < 25; ++r)
+                if (row_text(c, r).find(text) != std::string::npos) return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(shows("XD Instructions: INPUT Paragraph"));
+    EXPECT_TRUE(shows("TITLE IS 'text'.  prints the text"));
+    EXPECT_TRUE(shows("Program Overview"));
 }
 
 }  // namespace
