@@ -259,5 +259,18 @@ TEST_F(SxHelp, ContextHelpAndProgramOverviewInTheEditor) {
     EXPECT_TRUE(shows("Program Overview"));
 }
 
+TEST_F(SxHelp, ContextHelpAsksForTheProgram) {
+    // No program chosen: the program list first, then the topic of the
+    // chosen program (XD) for the paragraph at the cursor.
+    TempFiles programs{{"zolmgrp1", "zolmza1.ovl", "zolmxd1.ovl"}};
+    std::filesystem::copy_file(std::string(ZOLM_BIN_DIR) + "/ZOLMHELP.HLP", programs.dir + "/ZOLMHELP.HLP");
+    put_text(pcstuff().PGMPATH, programs.dir + "/");
+    edit("/INPUT TITLE IS 'x'.<Home><Right><Ctrl-F1><Down><Enter><Esc><F7>n");
+    const auto& w = backend->waits;
+    ASSERT_GE(w.size(), 5u);
+    EXPECT_NE(row_text(w[w.size() - 5], 1).find("Help for which Program?"), std::string::npos);
+    EXPECT_EQ(row_text(w[w.size() - 3], 1, 0, 31), "XD Instructions: INPUT Paragraph");
+}
+
 }  // namespace
 }  // namespace sx_test
