@@ -302,7 +302,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                         s.Qfixit = true;
                         open_menu(fn::kEndRecord);
                     } else if (v.Qselect) {
-                        v.Qselect = false;
+                        SXSELECT();  // ends marking, on the screen too
                     }
                     break;
                 case fn::kEnter:

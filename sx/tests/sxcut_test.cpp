@@ -270,5 +270,14 @@ TEST_F(SxCutKeys, MarkCutAndPasteKeys) {
     EXPECT_EQ(read_saved(work()).lines, (Lines{" defabc", "xyzabc", "x"}));
 }
 
+TEST_F(SxCutKeys, EscapeEndsMarkingOnTheScreenAtOnce) {
+    edit("abc<Home><Alt-m><Right><Right><Esc><F7>n");
+    // At the next key the block is gone from the screen and the status line.
+    const kit::CellBuffer& after = backend->waits.at(backend->waits.size() - 2);
+    EXPECT_EQ(row_text(after, 0, 49, 60).find("MARK"), std::string::npos) << row_text(after, 0);
+    EXPECT_EQ(after.at(1, 0).attr, sxscreen().attr(kText));
+    EXPECT_EQ(after.at(1, 1).attr, sxscreen().attr(kText));
+}
+
 }  // namespace
 }  // namespace sx_test
