@@ -366,8 +366,17 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
             // Only a macro to replace can be chosen; the bar keys stay here.
             if (function == fn::kEnter && !bar && chosen.function > 70) {
                 const int slot = chosen.function - 70;
+                // The old macro comes back when the new one is not saved.
+                const std::int16_t record = s.Macros[static_cast<std::size_t>(slot - 1)];
+                const std::int16_t old_key = s.fkey(70 + slot);
+                const std::string old_name = chosen.text;
                 empty_slot(slot);
                 result = save_macro(screen, slot);
+                if (result != 2) {
+                    s.Macros[static_cast<std::size_t>(slot - 1)] = record;
+                    s.fkey(70 + slot) = old_key;
+                    put_macro_name(slot, old_name);
+                }
                 break;
             }
             if (!(bar && function == 1)) continue;

@@ -242,7 +242,14 @@ TEST_F(SxMacroSave, AllSlotsInUse) {
               std::string::npos);
     EXPECT_EQ(name(3), "Old3");
     EXPECT_TRUE(writes.empty());
+    // ESCAPE at the new name keeps the macro chosen for replacing.
+    EXPECT_EQ(menu(33, "<Down><Down><Enter><Esc>"), 1);
+    EXPECT_EQ(s.Macros[2], 3);
+    EXPECT_EQ(name(3), "Old3");
+    EXPECT_EQ(s.fkey(73), 286);
+    EXPECT_TRUE(writes.empty());
     // The third is replaced: new record, name and key.
+    positions.fill(1);
     EXPECT_EQ(menu(33, "<Down><Down><Enter>New<Enter><Alt-z>"), 2);
     EXPECT_EQ(s.Macros[2], 20);
     EXPECT_EQ(name(3), "New");
