@@ -159,6 +159,11 @@ TEST(HelpFile, ShippedFileHoldsEveryTopicAskedFor) {
     HelpTopic overview;
     sx_help_lookup(file, {"EDIT", "PXX", "OVERVIEW", "*"}, overview);
     EXPECT_NE(overview.lines.front().find("The Instruction Editor"), std::string::npos);
+    // The menu shell's topic comes without the programs' paragraphs (the
+    // alternative section of every request).
+    HelpTopic menu;
+    sx_help_lookup(file, {"MENU", "PXX", "OVERVIEW", "*"}, menu);
+    for (const std::string& line : menu.lines) EXPECT_EQ(line.find("Instruction Paragraphs"), std::string::npos);
 }
 
 class SxHelp : public SxEditTest {
