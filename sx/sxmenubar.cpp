@@ -125,30 +125,28 @@ int misc_end() {
 // The first word of a text: the help topic of a bar pulldown.
 std::string first_word(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
-// Help on a topic of the editor's menus; then the menus' screen again.
-void menu_help(const std::string& topic, const std::string& subkey, kit::ImageSpan screen) {
-    SXHELP(2, topic, subkey);
-    SXREDRAW(screen);
-}
+// Help on a topic of the editor's menus (the menus show their screen
+// again before the next pulldown).
+void menu_help(const std::string& topic, const std::string& subkey) { SXHELP(2, topic, subkey); }
 
 // Help on item i of the help pulldown (1-based). Returns the function the
 // item stands for instead, or 0 when help was shown.
-int help_item(int i, kit::ImageSpan screen) {
+int help_item(int i) {
     const FixedItem& it = kItems[i - 1];
     switch (i) {
         case 1:
-            menu_help("OVERVIEW", "*", screen);
+            menu_help("OVERVIEW", "*");
             return 0;
         case 2:
             return it.function;
         case 3:
-            menu_help("GEN", "RULES", screen);
+            menu_help("GEN", "RULES");
             return 0;
         case 4:
-            menu_help("HELP", "CONTEXT", screen);
+            menu_help("HELP", "CONTEXT");
             return 0;
         default:
-            if (i >= 6 && i <= 12) menu_help(first_word(it.text), "*", screen);
+            if (i >= 6 && i <= 12) menu_help(first_word(it.text), "*");
             return 0;
     }
 }
@@ -323,8 +321,10 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     }
 
     while (k != 0) {
-        // The instructions of the macro and redefinition modes, drawn again
-        // after a dialog or a help topic covered them.
+        // Each pulldown on the screen the menus started from (the one left
+        // is taken away), with the instructions of the macro and
+        // redefinition modes.
+        SXREDRAW(image);
         if (mode == kRedefine) instructions(screen, 1);
         else if (mode == kMacroMode1) instructions(screen, 3);
         else if (mode == kMacroMode2) instructions(screen, 4);
@@ -383,7 +383,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
         }
         if ((function == fn::kEnter && !bar) || (function == 1 && k == 1)) {
             if (k == 1) {
-                if (const int f = help_item(item, image); f != 0) {
+                if (const int f = help_item(item); f != 0) {
                     result = f;
                     break;
                 }
@@ -398,7 +398,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
             case 1: {  // the help key: help on the highlighted item
                 char sub[8];
                 std::snprintf(sub, sizeof sub, "E%02d", chosen.function % 100);
-                menu_help(first_word(kItems[k + 3].text), sub, image);
+                menu_help(first_word(kItems[k + 3].text), sub);
                 break;
             }
             case 10:
@@ -417,7 +417,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
             default:
                 if (function >= 2 && function <= 8) {
                     if (k == 1) {
-                        menu_help(first_word(kItems[function + 3].text), "*", image);
+                        menu_help(first_word(kItems[function + 3].text), "*");
                         break;
                     }
                     k = function;

@@ -106,6 +106,14 @@ TEST_F(SxMenuBar, ChoosingAndMovingAlongTheBar) {
     EXPECT_EQ(menu(64, "<Enter>"), 58);
 }
 
+TEST_F(SxMenuBar, MovingAlongTheBarClosesThePulldownLeft) {
+    // FILE, then EDIT: FILE's box is gone when EDIT's is shown.
+    EXPECT_EQ(menu(64, "<Right><Esc>"), 1);
+    const kit::CellBuffer& edit = backend->waits.back();
+    EXPECT_EQ(row_text(edit, 13, 6, 10), "     ");
+    EXPECT_NE(row_text(edit, 14).find("Mark"), std::string::npos);
+}
+
 TEST_F(SxMenuBar, HelpRequestsAndRefusals) {
     // Topics of the shipped help file; ESCAPE leaves the help, then the menu.
     put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
