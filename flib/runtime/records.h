@@ -63,6 +63,9 @@ struct GGLUNS {
 struct PTFLAGS {
     bool Chartmode = false;  // a data file, not a plot file, is open for charts
     bool Topost = false;     // an export goes to PostScript, not HP-GL
+    bool Chartout = false;   // a chart is about to be printed or exported
+    bool Inhard = false;     // a chart is being redrawn for print or export
+    bool Fileopen = false;   // a plot file or data file is open
 };
 
 PROBKEEP& probkeep();

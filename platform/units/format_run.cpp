@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/units/format.h"
+#include "platform/units/format_stars.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::units {
@@ -176,7 +177,8 @@ private:
 
 class Reader {
 public:
-    Reader(std::span<const InItem> items, RecordSource& source) : items_(items), source_(source) {}
+    Reader(std::span<const InItem> items, RecordSource& source, const double* stars = nullptr)
+        : items_(items), source_(source), stars_(stars) {}
 
     std::size_t pos = 0;
 
@@ -203,6 +205,16 @@ public:
         }
         std::string field;
         take(static_cast<std::size_t>(c.w), field);
+        if (stars_ && all_stars(field)) {
+            if (auto pf = std::get_if<float*>(&it)) {
+                **pf = static_cast<float>(*stars_);
+                return IOS_OK;
+            }
+            if (auto pd = std::get_if<double*>(&it)) {
+                **pd = *stars_;
+                return IOS_OK;
+            }
+        }
         if (c.op == FmtOp::Int) {
             std::int64_t v = 0;
             if (int r = read_int_field(field, v)) return r;
@@ -222,6 +234,13 @@ public:
     }
 
 private:
+    static bool all_stars(std::string_view f) {
+        const auto first = f.find_first_not_of(' ');
+        if (first == std::string_view::npos) return false;
+        const auto last = f.find_last_not_of(' ');
+        return f.substr(first, last - first + 1).find_first_not_of('*') == std::string_view::npos;
+    }
+
     // The next w characters of the record, blanks past its end.
     void take(std::size_t w, std::string& out) {
         out.assign(w, ' ');
@@ -234,6 +253,7 @@ private:
 
     std::span<const InItem> items_;
     RecordSource& source_;
+    const double* stars_;
     std::string_view rec_;
 };
 
@@ -263,6 +283,12 @@ int format_lines(const Format& format, std::span<const OutItem> items, std::vect
 
 int format_read(const Format& format, std::span<const InItem> items, RecordSource& source) {
     Reader r(items, source);
+    if (int st = r.start()) return st;
+    return run_format(format, items.size(), r);
+}
+
+int format_read_stars(const Format& format, std::span<const InItem> items, RecordSource& source, double stars) {
+    Reader r(items, source, &stars);
     if (int st = r.start()) return st;
     return run_format(format, items.size(), r);
 }

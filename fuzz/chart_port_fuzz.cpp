@@ -1,0 +1,12 @@
+// The charts' portable-file source on arbitrary text.
+#include "chart_source_fuzz_support.h"
+#include "platform/kit/bytesource.h"
+#include "plot/program/ptport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    zolm::fuzz::start_chart_source();
+    zolm::kit::MemorySource m(std::span<const std::uint8_t>(data, size));
+    zolm::read_portable_source(m, "fuzz.por");
+    zolm::fuzz::end_chart_source();
+    return 0;
+}

@@ -1,0 +1,28 @@
+// Shared by the chart-source fuzz targets: a fresh library with the chart
+// scratch files in a private directory, removed after each input.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <string>
+
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/reset.h"
+#include "plot/program/ptscratch.h"
+
+namespace zolm::fuzz {
+
+inline void start_chart_source() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/chart-fuzz-XXXXXX";
+        const char* d = ::mkdtemp(pattern);
+        return std::string(d ? d : "/tmp") + "/";
+    }();
+    reset_library();
+    put_text(pcstuff().SCRPATH, dir);
+}
+
+inline void end_chart_source() { remove_chart_scratch(); }
+
+}  // namespace zolm::fuzz

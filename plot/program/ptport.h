@@ -1,0 +1,25 @@
+// The portable-file source of the charts: the first data set of a portable
+// file written by the package (its text form of a save file), its names and
+// all its cases read through the data FORMAT it carries, copied into the
+// chart scratch files. A field of asterisks is a missing value; a case line
+// the FORMAT cannot read is skipped.
+#pragma once
+
+#include <string_view>
+
+#include "platform/kit/bytesource.h"
+#include "plot/program/ptsource.h"
+
+namespace zolm {
+
+// The longest data FORMAT text taken.
+inline constexpr std::int64_t kMaxPortFormat = 800;
+
+// Reads the portable file from the source; name is the file's name in messages.
+SourceResult read_portable_source(kit::ByteSource& source, std::string_view name);
+
+// Opens the named portable file and reads it as above; a message is shown
+// (SXERR) before the return.
+void PXPORT(std::string_view name, bool& ok);
+
+}  // namespace zolm

@@ -1,0 +1,59 @@
+// The chart scratch files through which every data source hands its cases
+// to the charts: the variable names, one line of text each, and the cases,
+// one record of Nvar 32-bit reals (little-endian) each with no header. A
+// source writes a new pair with unique names in the scratch directory; only
+// once it is complete does the pair replace the old one (deleted by direct
+// file calls) in /PTCHAR/, with Nvar and Ncase, so a failed source leaves
+// the charts' data as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kit/scratch.h"
+#include "platform/kit/status.h"
+
+namespace zolm {
+
+// The most values a case record may hold: the package's workspace words.
+inline constexpr std::int32_t kMaxChartVariables = 16300;
+// The most case records.
+inline constexpr std::int32_t kMaxChartCases = 0x7FFFFFFF;
+
+class ChartScratch {
+public:
+    // Creates the two new files for cases of nvar values (1..kMaxChartVariables).
+    kit::Status begin(std::int32_t nvar);
+    // One variable name, a line of its own.
+    void add_name(std::string_view name);
+    // One case of nvar values (kept only below kMaxChartCases cases).
+    void add_case(std::span<const float> values);
+    std::int32_t cases() const { return ncase_; }
+    std::int32_t variables() const { return nvar_; }
+    // Writes out what is left, puts the new files in place of the old ones
+    // and sets Nvar and Ncase.
+    kit::Status commit();
+
+private:
+    bool flush_data();
+
+    kit::ScratchFile var_, data_;
+    std::string names_;
+    std::vector<std::byte> buf_;
+    std::int32_t nvar_ = 0, ncase_ = 0;
+    bool failed_ = false;
+};
+
+// Deletes the chart scratch files named in /PTCHAR/ (at the end of the
+// program) and blanks their names.
+void remove_chart_scratch();
+
+// Reads case k (from 1) of the data scratch file into values (Nvar values);
+// false when it is not there.
+bool read_chart_case(std::int32_t k, std::vector<float>& values);
+
+}  // namespace zolm

@@ -1,0 +1,52 @@
+// Test support of the chart sources: the scratch directory in a private
+// temporary directory, and the scratch files read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/reset.h"
+#include "platform/kit/tests/test_util.h"
+#include "plot/program/ptrecords.h"
+#include "plot/program/ptscratch.h"
+
+namespace chart_test {
+
+using namespace zolm;
+
+class ChartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_library();
+        ASSERT_TRUE(put_text(pcstuff().SCRPATH, dir.path() + "/"));
+    }
+    void TearDown() override { remove_chart_scratch(); }
+
+    // The lines of the variable-name scratch file.
+    static std::vector<std::string> names() {
+        std::vector<std::string> out;
+        const std::string t = kit_test::read_text(trimmed(ptchar().Varfile));
+        std::size_t at = 0;
+        while (at < t.size()) {
+            const std::size_t nl = t.find('\n', at);
+            out.push_back(t.substr(at, nl - at));
+            at = nl == std::string::npos ? t.size() : nl + 1;
+        }
+        return out;
+    }
+    // Every case of the data scratch file.
+    static std::vector<std::vector<float>> cases() {
+        std::vector<std::vector<float>> out;
+        std::vector<float> v;
+        for (std::int32_t k = 1; read_chart_case(k, v); ++k) out.push_back(v);
+        return out;
+    }
+    static std::size_t data_bytes() { return kit_test::read_text(trimmed(ptchar().Datafile)).size(); }
+
+    kit_test::TempDir dir;
+};
+
+}  // namespace chart_test
