@@ -1,0 +1,28 @@
+// The plot program's command line: "ZOLMPLOT {plotfile} {/T|/D}".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zolm {
+
+// The longest word the command line takes.
+inline constexpr std::size_t kMaxPlotArgument = 48;
+
+struct PlotArgs {
+    bool ok = true;
+    std::int32_t ndebug = 1;  // 2 after /T, 4 after /D (the last switch counts)
+    std::string plotfile;     // the word that is not a switch, as given
+    std::string bad_word;     // the word refused when not ok
+};
+
+// Each word is examined in turn: one whose first two characters, upper-cased,
+// are "/D" or "/T" is a switch; the first other word is the plot file; a
+// second such word, or a word longer than 48 characters, is refused.
+PlotArgs parse_plot_args(const std::vector<std::string>& words);
+
+// The two lines shown for a refused command line.
+std::vector<std::string> plot_usage_lines(const std::string& bad_word);
+
+}  // namespace zolm

@@ -1,0 +1,81 @@
+#include "plot/program/zolmplot.h"
+
+#include <cstdio>
+#include <string>
+
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/records.h"
+#include "platform/kit/screen.h"
+#include "plot/editor/pxglobal.h"
+#include "plot/editor/pxinit.h"
+#include "plot/program/ptargs.h"
+#include "plot/program/ptrecords.h"
+#include "plot/program/ptscratch.h"
+#include "sx/sxscreen.h"
+
+namespace zolm {
+
+namespace {
+
+void write_out(std::string_view text) {
+    std::string line(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+// The end of the program: the chart scratch files go, the screen is
+// cleared and given back.
+int finish(int status) {
+    remove_chart_scratch();
+    if (kit::screen_is_open()) {
+        sx_kit().scroll(0, 0, 24, 79, 25, 7);
+        sx_kit().show_cursor(true);
+        sx_kit().set_cursor(24, 0);
+        kit::close_screen();
+    }
+    return status;
+}
+
+}  // namespace
+
+void compose_plot() {
+    console_hooks().line = [](std::string_view text) {
+        if (kit::screen_is_open()) {
+            sx_kit().write_console(0, std::string(text) + "\r\n");
+            return;
+        }
+        write_out(text);
+    };
+    runtime_hooks().wait_key = [] { sx_kit().wait_key(); };
+}
+
+int plot_main(const std::vector<std::string>& args) {
+    ptflags().Chartmode = false;
+    pcunits().ndebug() = 1;
+    const PlotArgs a = parse_plot_args(args);
+    if (!a.ok) {
+        // Nothing is open yet: the two lines go to the standard output.
+        for (const std::string& line : plot_usage_lines(a.bad_word)) write_out(line);
+        return 4;
+    }
+    pcunits().ndebug() = a.ndebug;
+    put_text(pcstuff().BUILDDATE, kBuildDate);
+    SXSCREEN& x = sxscreen();
+    x.Qfixit = true;
+    PCGETCFG(x.WXattr, 7);
+    kit::ScreenImage area{};
+    bool qerror = false;
+    PXINIT(area, qerror);
+    if (qerror) return finish(4);
+    x.Qchanged = false;
+    ptvars().Psource = kSourceNone;
+    PTSTRT();
+    return finish(0);
+}
+
+}  // namespace zolm

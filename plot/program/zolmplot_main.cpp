@@ -1,0 +1,10 @@
+// The plot program ZOLMPLOT.
+#include <string>
+#include <vector>
+
+#include "plot/program/zolmplot.h"
+
+int main(int argc, char** argv) {
+    zolm::compose_plot();
+    return zolm::plot_main(std::vector<std::string>(argv + 1, argv + argc));
+}
