@@ -1,0 +1,140 @@
+#include "plot/program/pxraw.h"
+
+#include <array>
+#include <string>
+
+#include "plot/program/ptraw.h"
+#include "plot/program/ptrecords.h"
+#include "plot/program/ptsource.h"
+#include "sx/sxkeys.h"
+#include "sx/sxmenu.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+
+namespace {
+
+struct FormField {
+    int row, label_col, col, width;
+    const char* label;
+};
+constexpr std::array<FormField, 3> kFields{{
+    {2, 0, 16, 6, "# of Variables:"},
+    {2, 40, 56, 6, "# of Cases:    "},
+    {6, 0, 9, 64, "Format:        "},
+}};
+
+// What a function number does on a field of the form.
+enum class Move { accept, next, previous, first, last, reset, escape, bad, stay };
+
+Move move_of(int f, int field) {
+    switch (f) {
+        case fn::kEnter:
+            return field == 2 ? Move::accept : Move::next;
+        case fn::kRight:
+        case fn::kDown:
+        case fn::kPgDn:
+        case fn::kSelect:
+        case fn::kCtrlRight:
+        case fn::kCtrlPgDn:
+        case fn::kTab:
+            return Move::next;
+        case fn::kUp:
+        case fn::kPgUp:
+        case fn::kLeft:
+        case fn::kCtrlPgUp:
+        case fn::kCtrlLeft:
+        case fn::kBackTab:
+            return Move::previous;
+        case fn::kHome:
+        case fn::kCtrlHome:
+            return Move::first;
+        case fn::kEnd:
+        case fn::kCtrlEnd:
+            return Move::last;
+        case 30:
+            return Move::reset;
+        case fn::kEscape:
+            return Move::escape;
+        case 26:
+        case 27:
+        case 28:
+            return Move::stay;  // this program has no help viewer yet
+        default:
+            return f == 24 || f == 29 || f > 30 ? Move::accept : Move::bad;
+    }
+}
+
+}  // namespace
+
+void PXRAW(std::string& format, std::int16_t& format_length, int& function, bool& ok) {
+    SXSCREEN& s = sxscreen();
+    kit::Screen& scr = sx_kit();
+    s.Ndialog = 1;
+    format.assign(64, ' ');
+    kit::ScreenImage before{};
+    scr.save(before);
+    const int bottom = s.Maxrow - 1, top = s.Maxrow - 11;
+    scr.define_window(kRawFormWindow, top, 2, bottom, 77, 0x6F, kit::kFrameSingle);
+
+    PTRAWKEEP& keep = ptrawkeep();
+    std::array<std::string, 3> start{trimmed(keep.Vars), trimmed(keep.Cases), std::string()};
+    std::array<std::string, 3> text = start;
+    auto draw = [&] {
+        scr.clear_window(kRawFormWindow);
+        scr.write_at(kRawFormWindow, 0, 0, "Enter Raw Data File Information");
+        scr.write_at(kRawFormWindow, 5, 0,
+                     "Enter * for Free Format or specify Standard FORTRAN format in parentheses.");
+        for (std::size_t i = 0; i < kFields.size(); ++i) {
+            const FormField& f = kFields[i];
+            scr.write_at(kRawFormWindow, f.row, f.label_col, f.label);
+            scr.write_at(kRawFormWindow, f.row, f.col, text[i]);
+        }
+    };
+    draw();
+
+    int field = 0, key = 0;
+    for (;;) {
+        const FormField& f = kFields[static_cast<std::size_t>(field)];
+        std::string t = text[static_cast<std::size_t>(field)];
+        int length = static_cast<int>(t.size());
+        t.resize(static_cast<std::size_t>(f.width), ' ');
+        WXINPUT(kRawFormWindow, f.row, f.col, f.width, WXFLIP(0x6F), t, length, -1, function, key);
+        text[static_cast<std::size_t>(field)] = t.substr(0, static_cast<std::size_t>(std::clamp(length, 0, f.width)));
+        const Move m = move_of(function, field);
+        if (m == Move::escape) {
+            s.Ndialog = 0;
+            function = fn::kEscape;
+            SXREDRAW(before);
+            return;
+        }
+        if (m == Move::next) field = (field + 1) % 3;
+        if (m == Move::previous) field = (field + 2) % 3;
+        if (m == Move::first) field = 0;
+        if (m == Move::last) field = 2;
+        if (m == Move::reset) {
+            text = start;
+            draw();
+        }
+        if (m == Move::bad) SXBADKEY(key, function);
+        if (m != Move::accept) continue;
+
+        const RawFormEntry e = check_raw_form(text[0], text[1], text[2]);
+        put_text(keep.Vars, trim_name(text[0]).substr(0, 6));
+        put_text(keep.Cases, trim_name(text[1]).substr(0, 6));
+        if (!e.message.empty()) {
+            SXERR(e.message);
+            continue;
+        }
+        format_length = static_cast<std::int16_t>(e.format.size());
+        std::int32_t ncases = e.ncases;
+        ok = true;
+        GETRAW(e.format, e.nvar, ncases, ok);
+        break;
+    }
+    s.Ndialog = 0;
+    SXREDRAW(before);
+}
+
+}  // namespace zolm
