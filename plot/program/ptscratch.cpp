@@ -18,7 +18,9 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 // The scratch directory of the configuration, else the temporary directory.
 std::string scratch_directory() {
     const std::string p = trimmed(pcstuff().SCRPATH);
-    return p.empty() ? std::string() : kit::dos_to_local(p);
+    if (p.empty()) return {};
+    const auto found = kit::resolve_name(p);
+    return found ? *found : kit::dos_to_local(p);
 }
 
 void put_le(std::vector<std::byte>& out, float v) {
