@@ -44,8 +44,9 @@ void PXOPNTYP(std::string& pattern, std::int16_t& kind, int& function) {
     int current = ptflags().Chartmode ? 2 : 1;
     int key = 0;
     for (;;) {
-        SXMSGCLR();
         WXBUTTON(wunit::kYesNo, image, 2, 0, texts, static_cast<int>(texts.size()), 5, current, function, key);
+        // A message left on the message line goes with the key that follows it.
+        SXMSGCLR();
         if (function == fn::kEscape || function == fn::kEnter) break;
         // Ins, Del, Backspace, Ctrl-Enter and numbers outside the standard
         // keys are refused (the help keys too: this program has no help

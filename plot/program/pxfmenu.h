@@ -1,0 +1,17 @@
+// The plot program's File menu: Open and Include (a plot file, or a data
+// file copied into the chart scratch files by its source), Save, Save As,
+// Save SeLected and ReVert to Saved.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace zolm {
+
+// selection: the plot list's selected plots (capacity entries), count in
+// use; line: the plot list's cursor line; function: 56..61 (anything else
+// is Open), 1 on return when the user cancelled.
+void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int16_t& count, std::int16_t& line,
+             int& function);
+
+}  // namespace zolm
