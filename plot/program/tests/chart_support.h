@@ -12,6 +12,7 @@
 #include "platform/kit/tests/test_util.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
+#include "sx/tests/sx_test_util.h"
 
 namespace chart_test {
 
@@ -45,6 +46,27 @@ protected:
         return out;
     }
     static std::size_t data_bytes() { return kit_test::read_text(trimmed(ptchar().Datafile)).size(); }
+
+    kit_test::TempDir dir;
+};
+
+// The plot program's screens: a scripted screen, a private directory and
+// the chart scratch files removed at the end.
+class ChartScreenTest : public sx_test::SxScreenTest {
+protected:
+    void TearDown() override {
+        remove_chart_scratch();
+        SxScreenTest::TearDown();
+    }
+    // Whether the screen held the text at some key wait or holds it now.
+    bool shown(const std::string& text) const {
+        for (const auto& c : backend->waits)
+            for (int r = 0; r < 25; ++r)
+                if (row_text(c, r).find(text) != std::string::npos) return true;
+        for (int r = 0; r < 25; ++r)
+            if (row(r).find(text) != std::string::npos) return true;
+        return false;
+    }
 
     kit_test::TempDir dir;
 };

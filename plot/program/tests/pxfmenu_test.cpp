@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "chart_support.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/records.h"
 #include "platform/kit/tests/test_util.h"
@@ -13,13 +14,12 @@
 #include "plot/program/ptscratch.h"
 #include "plot/program/pxfmenu.h"
 #include "sx/sxscreen.h"
-#include "sx/tests/sx_test_util.h"
 
 namespace {
 
 using namespace zolm;
 
-class PxFMenuTest : public sx_test::SxScreenTest {
+class PxFMenuTest : public chart_test::ChartScreenTest {
 protected:
     void run(const std::string& keys, int f) {
         start(keys);
@@ -29,20 +29,7 @@ protected:
         function = f;
         PXFMENU(selection, 225, count, line, function);
     }
-    void TearDown() override {
-        remove_chart_scratch();
-        SxScreenTest::TearDown();
-    }
-    bool shown(const std::string& text) const {
-        for (const auto& c : backend->waits)
-            for (int r = 0; r < 25; ++r)
-                if (row_text(c, r).find(text) != std::string::npos) return true;
-        for (int r = 0; r < 25; ++r)
-            if (row(r).find(text) != std::string::npos) return true;
-        return false;
-    }
 
-    kit_test::TempDir dir;
     std::array<std::int16_t, 225> selection{};
     std::int16_t count = 0, line = 7;
     int function = 0;

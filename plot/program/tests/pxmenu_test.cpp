@@ -5,16 +5,16 @@
 #include <array>
 #include <string>
 
+#include "chart_support.h"
 #include "flib/runtime/records.h"
 #include "plot/program/pxmenu.h"
 #include "sx/sxscreen.h"
-#include "sx/tests/sx_test_util.h"
 
 namespace {
 
 using namespace zolm;
 
-class PxMenuTest : public sx_test::SxScreenTest {
+class PxMenuTest : public chart_test::ChartScreenTest {
 protected:
     // Opens the bar with function f in the given mode and answers keys.
     void run(const std::string& keys, int f, bool chart, bool open = true) {
@@ -24,12 +24,6 @@ protected:
         ptflags().Fileopen = open;
         function = f;
         PXMENU(current, resume, function, key);
-    }
-    bool shown(const std::string& text) const {
-        for (const auto& c : backend->waits)
-            for (int r = 0; r < 25; ++r)
-                if (row_text(c, r).find(text) != std::string::npos) return true;
-        return false;
     }
 
     std::array<int, 8> current{1, 1, 1, 1, 1, 1, 1, 1};
@@ -75,9 +69,7 @@ TEST_F(PxMenuTest, Refusals) {
     run("", 66, false, false);
     EXPECT_EQ(function, 1);
     EXPECT_EQ(resume, 1);
-    bool told = false;
-    for (int r = 0; r < 25; ++r) told = told || row(r).find("Open a plot file or a data file first") != std::string::npos;
-    EXPECT_TRUE(told);
+    EXPECT_TRUE(shown("Open a plot file or a data file first"));
     run("<Enter>", 50, false);
     EXPECT_EQ(function, 1);
     EXPECT_TRUE(shown("ACTION =   50 KEMNU = 0 after WXLOOKUP in PXMENU"));

@@ -3,19 +3,19 @@
 
 #include <string>
 
+#include "chart_support.h"
 #include "flib/runtime/pcstuff.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
 #include "plot/program/pxraw.h"
 #include "sx/sxscreen.h"
-#include "sx/tests/sx_test_util.h"
 
 namespace {
 
 using namespace zolm;
 
-class PxRawTest : public sx_test::SxScreenTest {
+class PxRawTest : public chart_test::ChartScreenTest {
 protected:
     void run(const std::string& keys) {
         start(keys);
@@ -27,19 +27,7 @@ protected:
         ASSERT_TRUE(put_text(ptchar().Rawfile, dir / "raw.dat"));
         PXRAW(format, length, function, ok);
     }
-    void TearDown() override {
-        remove_chart_scratch();
-        SxScreenTest::TearDown();
-    }
-    // Whether a screen shown at some key wait held the text.
-    bool shown(const std::string& text) const {
-        for (const auto& c : backend->waits)
-            for (int r = 0; r < 25; ++r)
-                if (row_text(c, r).find(text) != std::string::npos) return true;
-        return false;
-    }
 
-    kit_test::TempDir dir;
     std::string format = "x";
     std::int16_t length = 0;
     int function = 0;
