@@ -12,9 +12,12 @@
 #include "platform/kit/screen.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxinit.h"
+#include "plot/graphics/ggconfig.h"
+#include "plot/graphics/ggrecords.h"
 #include "plot/program/ptargs.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
+#include "plot/program/pxloop.h"
 #include "sx/sxscreen.h"
 
 namespace zolm {
@@ -74,7 +77,13 @@ int plot_main(const std::vector<std::string>& args) {
     if (qerror) return finish(4);
     x.Qchanged = false;
     ptvars().Psource = kSourceNone;
-    PTSTRT();
+    plot_key_loop();
+    // A device set-up or new default sizes are kept for the next run.
+    if (ggcfgflags().changed) {
+        bool failed = false;
+        GGCONFIG(1, failed);
+        if (failed) return finish(4);
+    }
     return finish(0);
 }
 

@@ -11,9 +11,10 @@ namespace zolm {
 // read the screen's keyboard. Called once by main.
 void compose_plot();
 
-// The main routine: the command line, then the start-up (configuration,
-// work files and graphics layer). Gives the program's exit code: 0 after
-// a normal end, 4 after a bad command line or a failed start-up.
+// The main routine: the command line, the start-up (configuration, work
+// files and graphics layer), then the key loop. Gives the program's exit
+// code: 0 after Quit, 4 after a bad command line, a failed start-up or a
+// graphics configuration that could not be written.
 int plot_main(const std::vector<std::string>& args);
 
 }  // namespace zolm

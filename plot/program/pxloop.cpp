@@ -1,0 +1,185 @@
+#include "plot/program/pxloop.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "flib/runtime/records.h"
+#include "plot/editor/pxdispla.h"
+#include "plot/editor/pxdump.h"
+#include "plot/editor/pxglobal.h"
+#include "plot/editor/pxmodmen.h"
+#include "plot/editor/pxsavcur.h"
+#include "plot/program/ptrecords.h"
+#include "plot/program/pxfmenu.h"
+#include "plot/program/pxmenu.h"
+#include "sx/sxdoscmd.h"
+#include "sx/sxedit.h"
+#include "sx/sxkeys.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::int16_t kCapacity = 225;
+
+struct LoopState {
+    std::array<std::int16_t, kCapacity> selection{};
+    std::int16_t count = 0, line = 1, offset = -1;
+    std::array<int, 8> current{1, 1, 1, 1, 1, 1, 1, 1};
+    int resume = 1;
+    bool nolist = false;
+    kit::ScreenImage save{};
+    kit::ScreenImage work{};
+};
+
+// The File menu and what follows it in the loop.
+void file_menu(LoopState& st, int& function) {
+    PXGLOBAL& g = pxglobal();
+    const std::int32_t plots = g.Maxplt;
+    PXFMENU(st.selection, kCapacity, st.count, st.line, function);
+    if (function == 1 && ptvars().Psource != kSourcePlotFile) st.nolist = true;
+    if (g.Maxplt != plots) st.offset = -1;
+    if (ptvars().Psource == kSourceNone) {
+        g.Plotfile = sxviewc().Fname;
+    } else {
+        sxviewc().Fname = g.Plotfile;
+    }
+    st.resume = 1;
+    CLRPLT(st.save);
+}
+
+// Whether the chart-mode filter lets the function through.
+bool chart_function(int f) { return f == 38 || (f >= 55 && f <= 80 && f != 65 && f != 66 && f != 67 && f != 70); }
+
+}  // namespace
+
+void plot_key_loop() {
+    LoopState st;
+    SXSCREEN& s = sxscreen();
+    kit::Screen& scr = sx_kit();
+    scr.save(st.save);
+    PTSTRT();
+    int function = 56, key = 0;
+    file_menu(st, function);
+    for (;;) {
+        function = 1;  // step 1: no key yet
+    resume:
+        if (function == 1) {
+            function = st.resume;
+            st.resume = 1;
+        }
+        bool direct = function == 24 || function >= 26;
+    redraw:
+        SXREDRAW(st.save);
+        if (!direct) {
+            st.resume = 1;
+            const bool chart = ptflags().Chartmode;
+            if (!chart && !st.nolist && ptvars().Psource == kSourcePlotFile) {
+                PXDISPLA(st.selection, kCapacity, st.count, st.line, st.offset, st.save, function, key);
+            } else {
+                function = 1;
+            }
+            SXSTAT();
+            SXSTAT2(0);
+            scr.save(st.save);
+            std::uint8_t ch = 0;
+            while (function == 1) {
+                SXSTDKEY(ch, key, function);
+                if (function == 1 && chart) {
+                    SXSTAT();
+                    SXSTAT2(0);
+                }
+            }
+            if (function <= 20 || function > 85) {
+                SXBADKEY(key, function);
+                goto redraw;
+            }
+            st.nolist = false;
+        }
+        direct = false;
+        if (ptflags().Chartmode && !chart_function(function)) continue;
+        switch (function) {
+            case 24:
+                PXDUMP();
+                goto redraw;
+            case 26:
+            case 27:
+            case 28:
+            case 35:
+            case 64:
+            case 65:
+            case 67:
+            case 70:
+                if (ptvars().Psource < 0) {
+                    SXERR("Please Select A File First");
+                    function = 56;
+                    file_menu(st, function);
+                    continue;
+                }
+                PXMENU(st.current, st.resume, function, key);
+                goto resume;
+            case 29:
+                SXDOSCMD(st.work);
+                continue;
+            case 45:
+            case 46:
+            case 47:
+                PXMODMEN(function);
+                goto redraw;
+            case 56:
+            case 57:
+            case 58:
+            case 59:
+            case 60:
+            case 61:
+                file_menu(st, function);
+                continue;
+            case 66:
+                goto redraw;
+            case 68:
+                if (ptflags().Chartmode) {
+                    PXMENU(st.current, st.resume, function, key);
+                    goto resume;
+                }
+                SXERR("Printing is not part of this program yet");
+                goto redraw;
+            case 69:
+                if (!ptflags().Chartmode && s.Qchanged) {
+                    std::string file = trimmed(pxglobal().Plotfile);
+                    std::int16_t answer = 2;
+                    PXSAVCUR(file, answer);
+                    if (answer == 1) goto redraw;
+                }
+                return;
+            case 30:
+            case 36:
+            case 37:
+            case 38:
+            case 39:
+            case 40:
+            case 41:
+            case 42:
+            case 43:
+            case 44:
+            case 48:
+            case 55:
+            case 62:
+            case 63:
+                SXERR("This command is not part of this program yet");
+                goto redraw;
+            default:
+                if (function >= 71 && function <= 80) {
+                    ptvars().Ptype = function - 70;
+                    SXERR("Charts are not part of this program yet");
+                } else {
+                    SXBADKEY(key, function);
+                }
+                goto redraw;
+        }
+    }
+}
+
+}  // namespace zolm
