@@ -17,10 +17,13 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/services.h"
 #include "hosts/datamgr/dmlist.h"
+#include "platform/gkit/raster_device.h"
 #include "platform/units/units.h"
+#include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pyhooks.h"
 #include "sx/pcpager.h"
 #include "sx/startup_screens.h"
+#include "sx/sxscreen.h"
 
 namespace zolm::hosts {
 
@@ -80,6 +83,9 @@ void compose_host() {
     // The printer plots record their plots in the plot work files, and the
     // next problem's load keeps them in the run's plot file.
     hostplot::install_host_plots();
+    // The plot viewer draws on the screen device, shown on the text screen's
+    // terminal; hardcopy goes to the device plot file.
+    ggkit().SetDeviceFactory(gkit::StandardDevices([](const kit::Raster& r) { sx_kit().show_raster(r); }));
 }
 
 void compose_reduced_host() {

@@ -128,6 +128,12 @@ TEST(HostRun, PlotParagraphIsRead) {
     EXPECT_EQ(out.find("WAS NOT READ"), std::string::npos) << out;
 }
 
+// Twelve cases of two variables, and the paragraphs that read them.
+const char* kPlotData =
+    "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n"
+    "   713.8\n   816.1\n   918.0\n  1019.7\n  1122.4\n  1223.9\n";
+const char* kPlotInput = "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n";
+
 // The printer plots a PLOT paragraph asks for follow the data step: an X-Y
 // plot with its regression summary in the first problem, a normal
 // probability plot in the second; the listing against the golden file.
@@ -135,11 +141,8 @@ TEST(HostRun, PlotParagraphDrawsItsPlots) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLM90.CFG", kConfig);
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("plot.dat",
-            "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n"
-            "   713.8\n   816.1\n   918.0\n  1019.7\n  1122.4\n  1223.9\n");
-    const std::string input =
-        "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n";
+    h.write("plot.dat", kPlotData);
+    const std::string input = kPlotInput;
     h.write("run.inp", "/PROBLEM TITLE IS 'X-Y PLOT'.\n" + input +
                            "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. STATISTICS = REGRESSION.\n/END\n"
                            "/PROBLEM TITLE IS 'NORMAL PROBABILITY PLOT'.\n" +
@@ -149,6 +152,36 @@ TEST(HostRun, PlotParagraphDrawsItsPlots) {
     const fs::path golden = fs::path(ZOLM_TEST_DATA) / "plot_run.golden";
     if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1') spit(golden, out);
     EXPECT_EQ(out, slurp(golden));
+}
+
+// In batch the plots go to the listing and to the plot file the PLOT
+// paragraph names, never to the viewer: each problem's plots are appended
+// when the next problem is loaded, the last problem's at the end.
+TEST(HostRun, BatchPlotsGoToTheListingAndThePlotFile) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    // A batch run reads no graphics configuration: that one is in place
+    // turns the plot files on.
+    h.write("ZOLMPLOT.CFG", "");
+    h.write("plot.dat", kPlotData);
+    const std::string plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n/END\n";
+    h.write("run.inp", std::string("/PROBLEM TITLE IS 'FIRST PLOT'.\n") + kPlotInput + plot +
+                           "/PROBLEM TITLE IS 'SECOND PLOT'.\n" + kPlotInput + plot + "/FINISH\n");
+    ASSERT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("--- Plot   1 has been added to PLOTFILE."), std::string::npos) << out;
+    EXPECT_NE(out.find("--- Plot   2 has been added to PLOTFILE."), std::string::npos) << out;
+    EXPECT_NE(out.find(" Copying Plots from workfile to " + h.path("run.PLT") + " ..."), std::string::npos) << out;
+    EXPECT_NE(h.console.find("Copying plot  2 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    EXPECT_EQ(h.console.find("ENTER to display"), std::string::npos) << h.console;
+    const std::string file = h.read("run.PLT");
+    const auto first = file.find("FIRST PLOT"), second = file.find("SECOND PLOT");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    ASSERT_GE(file.size(), 34u);
+    EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
 }
 
 // A plot per group named in the PLOT paragraph, each of its group's cases

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
@@ -31,27 +32,6 @@ std::string i_w(std::int32_t n, int w) {
 
 // Largest plot file read: the file and its points are held in memory.
 constexpr std::uint64_t kMaxPlotFileBytes = std::uint64_t{256} << 20;
-
-// The bytes of the file open on a unit; nullopt when it cannot be read or
-// is larger than the reader takes (too_large set).
-std::optional<std::vector<std::uint8_t>> unit_bytes(int unit, bool& too_large) {
-    too_large = false;
-    const std::string name = run_units().file_name(unit);
-    if (name.empty()) return std::nullopt;
-    kit::File f;
-    if (!f.open(name, kit::Access::read)) return std::nullopt;
-    const auto size = f.size();
-    if (!size) return std::nullopt;
-    if (*size > kMaxPlotFileBytes) {
-        too_large = true;
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
-    const auto got = f.read_at(0, std::as_writable_bytes(std::span(bytes)));
-    if (!got) return std::nullopt;
-    bytes.resize(*got);
-    return bytes;
-}
 
 class LoadBox {
 public:
@@ -103,11 +83,29 @@ void damaged_dialog(LoadBox& box, const PlotFileRead& read) {
 
 }  // namespace
 
+std::optional<std::vector<std::uint8_t>> named_file_bytes(const std::string& name, bool& too_large) {
+    too_large = false;
+    if (name.empty()) return std::nullopt;
+    kit::File f;
+    if (!f.open(name, kit::Access::read)) return std::nullopt;
+    const auto size = f.size();
+    if (!size) return std::nullopt;
+    if (*size > kMaxPlotFileBytes) {
+        too_large = true;
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+    const auto got = f.read_at(0, std::as_writable_bytes(std::span(bytes)));
+    if (!got) return std::nullopt;
+    bytes.resize(*got);
+    return bytes;
+}
+
 std::string scratch_error_text(std::int32_t nrec, std::int32_t nplot, std::int32_t k) {
     return "Scratch File error. NREC, NPLOT, K =" + i_w(nrec, 6) + i_w(nplot, 6) + i_w(k, 6);
 }
 
-void PXLOAD(bool append) {
+PlotLoad load_plot_file(const std::string& name, bool append) {
     auto& g = pxglobal();
     auto& sx = sxscreen();
     auto& scr = sx_kit();
@@ -120,9 +118,8 @@ void PXLOAD(bool append) {
         PLTDMP(pxheader().Nplot, pxheader(), -1);
         scr.restore(saved);
     }
-    const int lun = ggluns().LunGG;
     bool too_large = false;
-    const auto bytes = unit_bytes(lun, too_large);
+    const auto bytes = named_file_bytes(name, too_large);
 
     PlotFileReadOptions opt;
     opt.append = append;
@@ -134,9 +131,8 @@ void PXLOAD(bool append) {
     if (bytes) read = read_plot_file(*bytes, opt);
     else read.outcome = PlotFileRead::Outcome::not_plot_file;
     if (read.outcome == PlotFileRead::Outcome::not_plot_file) {
-        run_units().close(lun);
         SXERR(trimmed(g.Plotfile) + (too_large ? " is too large to load." : " is not a ZOLM PLOTFILE."));
-        return;
+        return PlotLoad::refused;
     }
 
     LoadBox box;
@@ -178,15 +174,25 @@ void PXLOAD(bool append) {
         }
         ++g.Maxdata;
     }
+    PlotLoad outcome = PlotLoad::failed;
     if (read.outcome == PlotFileRead::Outcome::damaged) {
         damaged_dialog(box, read);
         sx.Qfatal = true;
+        outcome = PlotLoad::damaged;
     } else if (stored) {
         --g.Maxdata;  // the end record stays as the terminator of the points
-        PXGETBUF(opt.Maxplt + 1);
+        outcome = PlotLoad::loaded;
     }
-    run_units().close(lun);
     scr.restore(saved);
+    return outcome;
+}
+
+void PXLOAD(bool append) {
+    const int lun = ggluns().LunGG;
+    const std::int32_t first = append ? pxglobal().Maxplt + 1 : 1;
+    const PlotLoad outcome = load_plot_file(run_units().file_name(lun), append);
+    run_units().close(lun);
+    if (outcome == PlotLoad::loaded) PXGETBUF(first);
 }
 
 }  // namespace zolm

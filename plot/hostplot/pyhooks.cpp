@@ -5,6 +5,7 @@
 #include "flib/outplots/plot_hooks.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/hostplot/pltmsg.h"
+#include "plot/hostplot/pyinit.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pywrite.h"
 
@@ -22,6 +23,11 @@ void install_host_plots() {
     };
     instruction_hooks().pxkeep = keep_problem_plots;
     plinfo_hooks().pltmsg = PLTMSG;
+    plinfo_hooks().pyinit = [](std::int32_t where) {
+        bool qerror = false;
+        PYINIT(where, qerror);
+        return !qerror;
+    };
 }
 
 }  // namespace zolm::hostplot

@@ -7,8 +7,9 @@
 namespace zolm::hostplot {
 
 // Installs the work-file writer in plot_file_hooks(), the keep in
-// instruction_hooks().pxkeep and the note in plinfo_hooks().pltmsg. Called
-// by a host's composition root.
+// instruction_hooks().pxkeep, the note in plinfo_hooks().pltmsg and the
+// start of the work files and graphics in plinfo_hooks().pyinit. Called by
+// a host's composition root.
 void install_host_plots();
 
 }  // namespace zolm::hostplot

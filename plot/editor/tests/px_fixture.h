@@ -3,7 +3,9 @@
 // helpers' headers and points.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -35,6 +37,23 @@ inline std::vector<std::uint8_t> file_bytes(const std::string& path) {
 }
 
 using sx_test::FileSizeLimit;
+
+// No further file can be opened while it lives.
+class NoMoreFiles {
+public:
+    NoMoreFiles() {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        const int next = ::open("/dev/null", O_RDONLY);
+        ::close(next);
+        rlimit r = old_;
+        r.rlim_cur = static_cast<rlim_t>(next);
+        ::setrlimit(RLIMIT_NOFILE, &r);
+    }
+    ~NoMoreFiles() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+
+private:
+    rlimit old_{};
+};
 
 class PxTest : public sx_test::SxScreenTest {
 protected:

@@ -15,23 +15,6 @@
 namespace px_test {
 namespace {
 
-// No further file can be opened while it lives.
-class NoMoreFiles {
-public:
-    NoMoreFiles() {
-        ::getrlimit(RLIMIT_NOFILE, &old_);
-        const int next = ::open("/dev/null", O_RDONLY);
-        ::close(next);
-        rlimit r = old_;
-        r.rlim_cur = static_cast<rlim_t>(next);
-        ::setrlimit(RLIMIT_NOFILE, &r);
-    }
-    ~NoMoreFiles() { ::setrlimit(RLIMIT_NOFILE, &old_); }
-
-private:
-    rlimit old_{};
-};
-
 class PxInitTest : public sx_test::SxScreenTest {
 protected:
     kit::ScreenImage area{};
