@@ -1,6 +1,7 @@
 #include "plot/editor/pxsavcur.h"
 
 #include <array>
+#include <functional>
 
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/records.h"
@@ -14,11 +15,11 @@
 
 namespace zolm {
 
-void PXSAVCUR(std::string& file, std::int16_t& result) {
+void save_current_plots(std::string& file, std::int16_t& result, const std::function<bool(const std::string&)>& keep) {
     result = 2;
     SXSCREEN& s = sxscreen();
     const bool same = sx_trim(file) == trimmed(pxglobal().Plotfile);
-    if (!s.Qchanged || ptflags().Chartmode) return;
+    if (!s.Qchanged) return;
     kit::Screen& scr = sx_kit();
     kit::ScreenImage saved{};
     scr.save(saved);
@@ -41,17 +42,26 @@ void PXSAVCUR(std::string& file, std::int16_t& result) {
         SXREDRAW(saved);
         return;
     }
-    const bool fatal_before = s.Qfatal;
-    s.Qfatal = false;
-    const std::array<std::int16_t, 1> list{};
-    PXKEEP(file, list, 0, 1, false);
-    const bool failed = s.Qfatal;
-    s.Qfatal = fatal_before || failed;
     // A failed save keeps the plots marked unsaved and stops the caller
-    // from giving them up; PXKEEP has said why.
-    if (failed) result = 1;
-    else s.Qchanged = false;
+    // from giving them up; the writer has said why.
+    if (keep(file)) s.Qchanged = false;
+    else result = 1;
     SXREDRAW(saved);
+}
+
+void PXSAVCUR(std::string& file, std::int16_t& result) {
+    result = 2;
+    if (ptflags().Chartmode) return;
+    save_current_plots(file, result, [](const std::string& name) {
+        SXSCREEN& s = sxscreen();
+        const bool fatal_before = s.Qfatal;
+        s.Qfatal = false;
+        const std::array<std::int16_t, 1> list{};
+        PXKEEP(name, list, 0, 1, false);
+        const bool failed = s.Qfatal;
+        s.Qfatal = fatal_before || failed;
+        return !failed;
+    });
 }
 
 void CLRPLT(kit::ImageSpan save) {

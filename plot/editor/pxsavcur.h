@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/kit/screen_buffer.h"
@@ -14,6 +15,11 @@ namespace zolm {
 // file the user names, file offered (and given back). result 1: the user
 // cancelled, or the save failed (the plots are still unsaved); 2: go on.
 void PXSAVCUR(std::string& file, std::int16_t& result);
+
+// The question and the file-name dialog of PXSAVCUR, with the plots
+// written by keep (false when the save failed, the writer having said
+// why). Shared by the plot program and the group hosts' viewer.
+void save_current_plots(std::string& file, std::int16_t& result, const std::function<bool(const std::string&)>& keep);
 
 // Clears the text screen, hides the cursor, draws the status line and the
 // key legend, and saves the screen into save.

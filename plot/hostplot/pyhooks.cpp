@@ -5,6 +5,7 @@
 #include "flib/outplots/plot_hooks.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/hostplot/pltmsg.h"
+#include "plot/hostplot/py.h"
 #include "plot/hostplot/pyinit.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pywrite.h"
@@ -21,6 +22,7 @@ void install_host_plots() {
         auto& g = pxglobal();
         if (g.Maxdata > 1) --g.Maxdata;
     };
+    h.show_plot = show_plot;
     instruction_hooks().pxkeep = keep_problem_plots;
     plinfo_hooks().pltmsg = PLTMSG;
     plinfo_hooks().pyinit = [](std::int32_t where) {

@@ -6,7 +6,8 @@
 
 namespace zolm::hostplot {
 
-// Installs the work-file writer in plot_file_hooks(), the keep in
+// Installs the work-file writer and the viewer in plot_file_hooks(), the
+// keep in
 // instruction_hooks().pxkeep, the note in plinfo_hooks().pltmsg and the
 // start of the work files and graphics in plinfo_hooks().pyinit. Called by
 // a host's composition root.

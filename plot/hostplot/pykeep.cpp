@@ -62,13 +62,14 @@ std::int32_t open_at_end_record(int unit, const std::string& name) {
 
 }  // namespace
 
-void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem) {
     auto& g = pxglobal();
     const bool usedef = g.Qusedef;
     g.Qusedef = false;
     const auto& lun = ggluns();
 
+    bool written = false;
     const bool nothing =
         g.Maxplt <= 0 || g.Maxdata <= 1 || (end_of_problem && (lun.LUNSAV == 0 || g.Nkept == g.Maxplt));
     if (!nothing) {
@@ -127,7 +128,7 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                 ok = writer.add(h, group);
             }
             if (ok) ok = writer.finish();
-            const bool written = out.finish(ok);
+            written = out.finish(ok);
             if (end_of_problem) run_units().close(unit);
             if (!written) SXERR(!out.error().empty() ? out.error() : kWriteError);
             if (end_of_problem && written) g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + writer.base();
@@ -148,6 +149,7 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         g.Nkept = g.Maxplt;
     }
     g.Qusedef = usedef;
+    return written;
 }
 
 void keep_problem_plots() { PXKEEP(trimmed(ggluns().plotfile), {}, 0, kKeepAll, true); }

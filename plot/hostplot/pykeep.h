@@ -23,8 +23,8 @@ inline constexpr std::int16_t kKeepAll = 1;
 // was and shows "I/O Error Writing Plot File -- Disk Full?". Each
 // end-of-problem call counts the plots as kept and carries out a purge
 // asked for by "Overwrite List" (the work files start empty); a save from
-// the viewer does neither.
-void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+// the viewer does neither. True when the plots were written.
+bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem);
 
 // The end-of-problem keep that the instruction loader calls when the next

@@ -1,0 +1,175 @@
+#include "plot/hostplot/py.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "flib/runtime/numconv.h"
+#include "flib/runtime/records.h"
+#include "plot/editor/pxdispla.h"
+#include "plot/editor/pxglobal.h"
+#include "plot/editor/pxmodmen.h"
+#include "plot/editor/pxwork.h"
+#include "plot/hostplot/pydraw.h"
+#include "plot/hostplot/pyfmenu.h"
+#include "plot/hostplot/pymenu.h"
+#include "sx/sxdoscmd.h"
+#include "sx/sxkeys.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm::hostplot {
+
+namespace {
+
+// The warning box of a matrix cut to its first rows: rows 8-13.
+constexpr int kBox = 111;
+
+void matrix_warning(std::int32_t down, std::int32_t n) {
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage saved{};
+    scr.save(saved);
+    scr.define_window(kBox, 8, 12, 13, 67, static_cast<std::uint8_t>(sxscreen().attr(kErr)), kit::kFrameDouble);
+    scr.clear_window(kBox);
+    scr.write_at(kBox, 0, 1, "WARNING:  Too many plots to display at one time.");
+    scr.write_at(kBox, 1, 1, "At most" + fmt_i(kViewerPlots, 4) + " plots can be in one matrix.  Only the");
+    scr.write_at(kBox, 2, 1, "first" + fmt_i(down, 4) + " rows of the matrix will be displayed, for");
+    scr.write_at(kBox, 3, 1, "a total of" + fmt_i(n, 4) + " plots.  Press any key to continue...");
+    scr.flush();
+    scr.wait_key();
+    scr.restore(saved);
+}
+
+// The menu item of an action, for the message of an item not built here.
+std::string item_text(int action) {
+    for (int k = 1; k <= 7; ++k)
+        for (const PyMenuItem& it : py_pulldown(k))
+            if (it.action == action) {
+                std::string t;
+                for (char c : it.text)
+                    if (c != '[' && c != ']') t += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+                return t;
+            }
+    return "ACTION " + std::to_string(action);
+}
+
+}  // namespace
+
+void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, std::int32_t mode) {
+    (void)n2;
+    if (ggluns().Kpdev == 0) return;
+    auto& g = pxglobal();
+    SXSCREEN& s = sxscreen();
+    std::array<std::int16_t, kViewerPlots> selection{};
+    std::int16_t count = 0;
+    int across = 0;
+    const auto add = [&](std::int32_t p) {
+        if (p >= 1 && p <= g.Maxplt && count < kViewerPlots)
+            selection[static_cast<std::size_t>(count++)] = static_cast<std::int16_t>(p);
+    };
+    if (mode == 2) {
+        if (list.size() < 5) return;
+        across = std::clamp<std::int32_t>(list[2], 1, kViewerPlots);
+        std::int32_t down = std::max<std::int32_t>(list[3], 1);
+        std::int32_t n = across * std::min<std::int32_t>(down, kViewerPlots);
+        if (static_cast<std::int64_t>(across) * down > kViewerPlots) {
+            down = kViewerPlots / across;
+            n = across * down;
+            matrix_warning(down, n);
+        }
+        for (std::int32_t i = 0; i < n; ++i) add(list[1] + i);
+    } else {
+        for (std::int32_t i = 0; i < n1 && static_cast<std::size_t>(i) < list.size(); ++i)
+            add(list[static_cast<std::size_t>(i)]);
+    }
+    if (count == 0) return;
+    PXGETBUF(selection[0]);
+
+    kit::ScreenImage screen{};
+    sx_kit().save(screen);
+    // The plot list's status line is the plot program's while the viewer runs.
+    const std::int16_t context = s.Jcontext;
+    s.Jcontext = 5;
+    // The picture is drawn again after the items that change it or cover
+    // it; a message alone leaves the menus on the screen.
+    bool redraw = true;
+    int open = 64;
+    for (;;) {
+        if (redraw) {
+            redraw = false;
+            py_draw(selection, count, across);
+            std::uint8_t character = 0;
+            int code = 0, function = 0;
+            SXGETKEY(character, code, function);
+            open = function >= 64 && function <= 70 ? function : 64;
+            sx_kit().restore(screen);
+        }
+        const int action = PYMENU(open);
+        switch (action) {
+            case 1:
+            case 68:
+                redraw = true;
+                break;
+            case 56:
+            case 57:
+            case 58:
+            case 59:
+            case 60:
+            case 61:
+                PYFMENU(action, std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count);
+                redraw = s.Qfixit;
+                break;
+            case 66: {
+                std::int16_t line = 1, offset = static_cast<std::int16_t>(-selection[0]);
+                int function = 0, key = 0;
+                std::int16_t marked = count > 1 ? count : 0;
+                PXDISPLA(selection, kViewerPlots, marked, line, offset, screen, function, key);
+                if (marked > 0) count = marked;
+                else if (pxheader().Nplot >= 1) {
+                    selection[0] = pxheader().Nplot;
+                    count = 1;
+                }
+                across = 0;
+                sx_kit().restore(screen);
+                redraw = true;
+                break;
+            }
+            case 45:
+            case 46:
+            case 47:
+                PXMODMEN(action);
+                redraw = true;
+                break;
+            case 29:
+                SXDOSCMD(screen);
+                break;
+            case 69: {
+                std::string file = trimmed(g.Plotfile);
+                std::int16_t result = 2;
+                PXSAVCUR(file, result);
+                if (result != 1) {
+                    s.Jcontext = context;
+                    sx_kit().restore(screen);
+                    return;
+                }
+                break;
+            }
+            default:
+                // The plot editor's dialogs, printing and export reach the
+                // viewer later; until then the item says so.
+                SXERR(item_text(action) + " not available.");
+                break;
+        }
+    }
+}
+
+void show_plot(std::int32_t n) {
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage saved{};
+    scr.save(saved);
+    const std::array<std::int32_t, 1> list{n};
+    PY(list, 1, 1, 1);
+    scr.restore(saved);
+}
+
+}  // namespace zolm::hostplot

@@ -1,0 +1,156 @@
+#include "plot/hostplot/pymenu.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "sx/sxkeys.h"
+#include "sx/sxmenu.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm::hostplot {
+
+namespace {
+
+constexpr PyMenuItem kItems[] = {
+    // help topics
+    {"General Info", -1},
+    {"Creating Plots", -1},
+    // FILE
+    {"Overwrite List", 56},
+    {"Import to View", 57},
+    {"[Save]", 58},
+    {"Save As", 59},
+    {"Save SeLected", 60},
+    {"[Revert to Sav]", 61},
+    {"Print", 62},
+    {"[HPGL Export]", 38},
+    // EDIT
+    {"Axis Values", 41},
+    {"Title & Labels", 42},
+    {"Lines & Symbols", 43},
+    {"Colors & Sizes", 44},
+    {"_", -1},
+    {"Reset Fields", 30},
+    // SELECT
+    {"Select Plot", 66},
+    {"List Data", 36},
+    {"Sort Data", 37},
+    // OPTIONS
+    {"DOS Command", 29},
+    {"Plot Defaults", 39},
+    {"[Set Hardware]", 40},
+    {"Redefine Keys", 35},
+    // PLOT, QUIT
+    {"Plot Data", 68},
+    {"Quit Program", 69},
+    // MODE
+    {"Matrix / Common", 45},
+    {"Apply Defaults", 46},
+    {"Force Defaults", 47},
+    {"_", -1},
+    {"Matrix Zoom", 48},
+};
+// First item of each pulldown (help, FILE .. MODE) and one past the last.
+constexpr std::array<int, 9> kStart = {0, 2, 10, 16, 19, 23, 24, 25, 30};
+
+std::string topic(std::string_view text) {
+    std::string t(text);
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+}
+
+}  // namespace
+
+std::span<const PyMenuItem> py_pulldown(int k) {
+    k = std::clamp(k, 0, 7);
+    const auto first = static_cast<std::size_t>(kStart[static_cast<std::size_t>(k)]);
+    const auto end = static_cast<std::size_t>(kStart[static_cast<std::size_t>(k + 1)]);
+    return std::span<const PyMenuItem>(kItems).subspan(first, end - first);
+}
+
+int PYMENU(int open) {
+    SXSCREEN& s = sxscreen();
+    const auto& std_keys = standard_keys();
+    const auto std_key = [&](int f) { return static_cast<int>(std_keys[static_cast<std::size_t>(f - 1)]); };
+    // Functions 1 (help), 2..8 (the bar's pulldowns), then the moves 10..14.
+    const std::array<int, 14> barkeys = {s.fkey(26),
+                                         s.fkey(64),
+                                         s.fkey(65),
+                                         s.fkey(66),
+                                         s.fkey(67),
+                                         s.fkey(68),
+                                         s.fkey(69),
+                                         s.fkey(70),
+                                         -1,
+                                         std_key(fn::kLeft),
+                                         std_key(fn::kRight),
+                                         std_key(fn::kCtrlLeft),
+                                         std_key(fn::kCtrlRight),
+                                         std_key(fn::kTab)};
+    int k = open >= 64 && open <= 70 ? open - 63 : 1;
+    std::array<int, 8> positions{};
+    // Each pulldown is drawn over the caller's screen, shown again at the end.
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage screen{};
+    scr.save(screen);
+    for (;;) {
+        scr.restore(screen);
+        const std::span<const PyMenuItem> pull = py_pulldown(k);
+        const int n = static_cast<int>(pull.size());
+        std::vector<std::string> texts;
+        std::vector<int> hot, keys;
+        for (const PyMenuItem& it : pull) {
+            std::string t(it.text);
+            t.resize(15, ' ');
+            texts.push_back(std::move(t));
+            hot.push_back(1);
+            keys.push_back(-1);
+        }
+        int& current = positions[static_cast<std::size_t>(k)];
+        if (current < 1 || current > n) current = 1;
+        int function = 0, code = 0;
+        WXTMENU(texts, n, hot, keys, true, false, 2, std::max(1, 10 * k - 8), std::min(n, 13), 1, s.attr(kMenu),
+                barkeys, static_cast<int>(barkeys.size()), current, function, code);
+        const PyMenuItem& chosen = pull[static_cast<std::size_t>(current - 1)];
+        const bool bar = code == 0;
+        if (function == fn::kEscape && !bar) {
+            scr.restore(screen);
+            return 1;
+        }
+        if (function == fn::kEnter && !bar) {
+            if (chosen.action > 0) {
+                scr.restore(screen);
+                return chosen.action;
+            }
+            if (k == 0) SXERR("Help for " + topic(chosen.text) + " is not available");
+            continue;
+        }
+        switch (function) {
+            case 1:
+                SXERR("Help for " + topic(chosen.text) + " is not available");
+                break;
+            case 10:
+                k = k == 0 ? 7 : k - 1;
+                break;
+            case 11:
+            case 14:
+                k = k == 7 ? 0 : k + 1;
+                break;
+            case 12:
+                k = 0;
+                break;
+            case 13:
+                k = 7;
+                break;
+            default:
+                if (function >= 2 && function <= 8) k = function - 1;
+                break;
+        }
+    }
+}
+
+}  // namespace zolm::hostplot

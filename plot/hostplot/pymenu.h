@@ -1,0 +1,28 @@
+// The menus of a group host's plot viewer: a help pulldown and the bar
+// FILE, EDIT, SELECT, OPTIONS, PLOT, QUIT and MODE, each item with the
+// action code the viewer carries out.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace zolm::hostplot {
+
+// One entry of the menu table: its text (15 characters on the screen) and
+// action code (-1: a help topic or a separator, no action of its own).
+struct PyMenuItem {
+    std::string_view text;
+    int action;
+};
+
+// The items of pulldown k: 0 the help topics, 1..7 FILE .. MODE.
+std::span<const PyMenuItem> py_pulldown(int k);
+
+// Runs the menus from the pulldown of bar action open (64 FILE .. 70
+// MODE; any other value opens FILE); Left and Right, Tab and the bar keys
+// move along the bar, the help key asks for help on the highlighted item.
+// Returns the chosen item's action code, 1 after Escape. The caller's
+// screen is shown again before it returns.
+int PYMENU(int open);
+
+}  // namespace zolm::hostplot

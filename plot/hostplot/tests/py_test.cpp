@@ -1,0 +1,173 @@
+// The host's plot viewer: its menus, the picture of the plots handed to
+// it, the FILE items and the question before leaving.
+#include <gtest/gtest.h>
+
+#include "flib/outplots/plotfile_reader.h"
+#include "flib/runtime/records.h"
+#include "platform/gkit/driver.h"
+#include "platform/gkit/raster_device.h"
+#include "plot/editor/tests/px_fixture.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/hostplot/py.h"
+#include "plot/hostplot/pymenu.h"
+#include "sx/sxscreen.h"
+
+namespace px_test {
+namespace {
+
+TEST_F(PxTest, MenuReturnsTheChosenItemsAction) {
+    struct Case {
+        int open;
+        const char* keys;
+        int action;
+    } cases[] = {
+        {64, "<Enter>", 56},
+        {64, "<Down><Enter>", 57},
+        {64, "<Down><Down><Enter>", 59},  // "[Save]" is passed over
+        {64, "<Right><Down><Enter>", 42},
+        {64, "<Left><Left><Enter>", 45},  // through the help topics to MODE
+        {70, "<Right><Right><Enter>", 56},
+        {66, "<Enter>", 66},
+        {69, "<Enter>", 69},
+        {0, "<Enter>", 56},
+        {64, "<Esc>", 1},
+    };
+    for (const Case& c : cases) {
+        keys(c.keys);
+        EXPECT_EQ(hostplot::PYMENU(c.open), c.action) << c.open << c.keys;
+        EXPECT_EQ(backend->left(), 0u) << c.keys;
+    }
+    // Each pulldown holds its items in table order.
+    const int sizes[] = {2, 8, 6, 3, 4, 1, 1, 5};
+    for (int k = 0; k <= 7; ++k) EXPECT_EQ(hostplot::py_pulldown(k).size(), static_cast<std::size_t>(sizes[k])) << k;
+    EXPECT_EQ(hostplot::py_pulldown(7).back().text, "Matrix Zoom");
+}
+
+class PyTest : public PxTest {
+protected:
+    void SetUp() override {
+        PxTest::SetUp();
+        keep.plots(3);
+        // Plot 2's axes take in its points.
+        auto& axis = keep.headers[1].Axis;
+        axis[0] = 0, axis[1] = 4, axis[15] = 0, axis[16] = 10;
+        store(keep);
+        ggkit().SetDeviceFactory(gkit::StandardDevices([this](const kit::Raster& r) {
+            picture = r;
+            ++pictures;
+        }));
+        gkit::DriverSpec s;
+        s.name.fill(' ');
+        s.kind = 0;
+        s.device = "SCREEN";
+        s.maxX = 639;
+        s.maxY = 479;
+        for (std::size_t i = 0; i < s.penTable.size(); ++i) s.penTable[i] = static_cast<std::uint8_t>(i & 15);
+        const auto bytes = gkit::MakeDriverImage(s);
+        dir.put("screen.drv", std::string(bytes.begin(), bytes.end()));
+        put_text(ggnames().GGdriver[0], dir / "screen.drv");
+        put_text(ggnames().GGdevcode[0], "CON:");
+        ggstate().GGsize = {10.0f, 7.5f};
+        GGLODDRV(1);
+        ASSERT_EQ(ggluns().Kpdev, 1);
+        put_text(pcstuff().PLTPATH, dir.path() + "/");
+        put_text(pcstuff().PLTTYPE, ".PLT");
+    }
+    // Pixels of the last picture that are not the background.
+    int inked() const {
+        int n = 0;
+        for (auto p : picture.pixels) n += p != 0;
+        return n;
+    }
+    void show(std::int32_t plot, const std::string& script) {
+        keys(script);
+        scr->write_at(wunit::kWhole, 5, 0, "TEXT BEFORE");
+        try {
+            hostplot::show_plot(plot);
+        } catch (const std::runtime_error& e) {
+            dump();
+            FAIL() << e.what();
+        }
+    }
+    // Whether any key wait showed text.
+    bool shown_anywhere(const std::string& text) const {
+        for (std::size_t w = 0; w < backend->waits.size(); ++w)
+            if (shown_at(w, text)) return true;
+        return false;
+    }
+    void dump() const {
+        for (std::size_t w = 0; w < backend->waits.size(); ++w) {
+            std::cerr << "--- wait " << w << "\n";
+            for (int r = 0; r < 25; ++r) std::cerr << row_text(backend->waits[w], r) << "\n";
+        }
+    }
+    zolm::test::Keep keep;
+    kit::Raster picture;
+    int pictures = 0;
+};
+
+// A key after the picture opens FILE; five steps right is QUIT.
+constexpr const char* kQuit = "<Right><Right><Right><Right><Right><Enter>";
+
+TEST_F(PyTest, APrinterPlotIsShownUntilTheUserQuits) {
+    show(2, std::string("x") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_GT(inked(), 100);
+    EXPECT_EQ(pxheader().Nplot, 2);
+    EXPECT_EQ(row(5).substr(0, 11), "TEXT BEFORE");
+
+    // Without the graphics screen nothing is shown and no key is read.
+    ggluns().Kpdev = 0;
+    show(2, "");
+    EXPECT_EQ(pictures, 1);
+    // A plot the work files do not hold is not shown either.
+    ggluns().Kpdev = 1;
+    show(9, "");
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
+    pxglobal().LastPlot = 3;
+    // Overwrite List and its notice, twice, then quit.
+    show(1, std::string("x<Enter>yz<Enter>yz") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown_at(2, "* Plot list will be purged at end of this problem."));
+    EXPECT_EQ(pictures, 3);
+    EXPECT_EQ(pxglobal().LastPlot, 100003);
+}
+
+TEST_F(PyTest, SaveAsWritesAllPlotsAndTheUnavailableItemsSaySo) {
+    // Save As, the name, a key after the picture, then Axis Values.
+    show(1, std::string("x<Down><Down><Enter>saved<Enter>y<Right><Enter>") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    const auto read = read_plot_file(file_bytes(dir / "saved.PLT"), {});
+    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+    EXPECT_EQ(read.plots.size(), 3u);
+    EXPECT_TRUE(shown_at(backend->waits.size() - 1, "AXIS VALUES not available."));
+}
+
+TEST_F(PyTest, EscapeAtTheSaveQuestionStaysInTheViewer) {
+    sxscreen().Qchanged = true;
+    // Quit, Escape at the question; quit again and answer No.
+    show(1, std::string("x") + kQuit + "<Esc>" + kQuit + "<Right><Enter>");
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_FALSE(sxscreen().Qchanged);
+}
+
+TEST_F(PyTest, AMatrixOfMoreThan225PlotsShowsItsFirstRows) {
+    zolm::test::Keep many;
+    many.plots(230);
+    store(many);
+    keys(std::string("ax") + kQuit);
+    const std::array<std::int32_t, 5> matrix{1, 1, 16, 20, 4};
+    hostplot::PY(matrix, 5, 5, 2);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown_at(0, "WARNING:  Too many plots to display at one time."));
+    EXPECT_TRUE(shown_at(0, "first  14 rows of the matrix will be displayed, for"));
+    EXPECT_TRUE(shown_at(0, "a total of 224 plots."));
+    EXPECT_EQ(pictures, 1);
+}
+
+}  // namespace
+}  // namespace px_test
