@@ -10,7 +10,7 @@
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxmodmen.h"
 #include "plot/editor/pxwork.h"
-#include "plot/hostplot/pydraw.h"
+#include "plot/hostplot/pxdoplot.h"
 #include "plot/hostplot/pyfmenu.h"
 #include "plot/hostplot/pymenu.h"
 #include "sx/sxdoscmd.h"
@@ -97,7 +97,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
     for (;;) {
         if (redraw) {
             redraw = false;
-            py_draw(selection, count, across);
+            PXDOPLOT(kPlotData, selection, count, across);
             std::uint8_t character = 0;
             int code = 0, function = 0;
             SXGETKEY(character, code, function);
@@ -107,8 +107,14 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
         const int action = PYMENU(open);
         switch (action) {
             case 1:
-            case 68:
+            case kPlotData:
                 redraw = true;
+                break;
+            case kPrint:
+            case kHpglExport:
+                redraw =
+                    PXDOPLOT(action, std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)),
+                             count, across);
                 break;
             case 56:
             case 57:
@@ -155,8 +161,8 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             }
             default:
-                // The plot editor's dialogs, printing and export reach the
-                // viewer later; until then the item says so.
+                // The plot editor's dialogs and settings reach the viewer
+                // later; until then the item says so.
                 SXERR(item_text(action) + " not available.");
                 break;
         }

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "flib/outplots/plotfile_reader.h"
+#include "flib/outplots/tests/plot_support.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/pcconsole.h"
 #include "flib/runtime/records.h"
+#include "flib/runtime/tests/print_support.h"
 #include "platform/gkit/driver.h"
 #include "platform/gkit/raster_device.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/graphics/ggdevice.h"
+#include "plot/hostplot/pxdoplot.h"
+#include "plot/hostplot/pxmplt.h"
 #include "plot/hostplot/py.h"
 #include "plot/hostplot/pymenu.h"
+#include "plot/hostplot/pywrite.h"
 #include "sx/sxscreen.h"
 
 namespace px_test {
@@ -147,6 +154,22 @@ TEST_F(PyTest, SaveAsWritesAllPlotsAndTheUnavailableItemsSaySo) {
     EXPECT_TRUE(shown_at(backend->waits.size() - 1, "AXIS VALUES not available."));
 }
 
+// Without a hardcopy device Print is refused and the menus stay on the
+// screen; an action PXDOPLOT does not know is reported.
+TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
+    ggstate().Hardcopy = 0;
+    show(1, std::string("x<Down><Down><Down><Down><Enter>") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(shown_at(backend->waits.size() - 6, "PRINT not available."));
+
+    keys("x");
+    const std::array<std::int16_t, 1> one{1};
+    EXPECT_FALSE(hostplot::PXDOPLOT(99, one, 1));
+    EXPECT_TRUE(shown_at(0, "Program BUG in PXDOPLOT - bad action"));
+    EXPECT_EQ(pictures, 1);
+}
+
 TEST_F(PyTest, EscapeAtTheSaveQuestionStaysInTheViewer) {
     sxscreen().Qchanged = true;
     // Quit, Escape at the question; quit again and answer No.
@@ -167,6 +190,67 @@ TEST_F(PyTest, AMatrixOfMoreThan225PlotsShowsItsFirstRows) {
     EXPECT_TRUE(shown_at(0, "first  14 rows of the matrix will be displayed, for"));
     EXPECT_TRUE(shown_at(0, "a total of 224 plots."));
     EXPECT_EQ(pictures, 1);
+}
+
+// A matrix of plots closes the work file, reports its plot numbers and,
+// on the graphics screen, offers the viewer.
+TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
+    ggluns().LunGG = GGLUN1;
+    const std::int32_t maxdata = pxglobal().Maxdata;
+    zolm::test::Plot p;
+    struct Case {
+        std::vector<std::string> answers;
+        std::int32_t first, across, down;
+        int pictures;
+    } cases[] = {
+        {{"x", "s"}, 1, 1, 1, 0},  // a key without meaning asks again
+        {{""}, 2, 1, 2, 1},
+        {{"Q"}, 1, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        console_hooks().line = [&](std::string_view t) { lines.emplace_back(t); };
+        std::size_t next = 0;
+        runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
+            if (next >= c.answers.size()) return std::nullopt;
+            return c.answers[next++];
+        };
+        keys(c.pictures ? std::string("x") + kQuit : "");
+        pictures = 0;
+        p.f.set(33, c.first);
+        PXMPLT(1, p.f, c.across, c.down, 4);
+        EXPECT_EQ(next, c.answers.size());
+        EXPECT_EQ(pictures, c.pictures);
+        EXPECT_EQ(backend->left(), 0u);
+        const std::string offer = c.across * c.down == 1
+                                      ? " Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."
+                                      : " Plots" + std::string(c.first == 2 ? "   2 to   3" : "   1 to   2") +
+                                            ":  (S)kip, (Q)uit Run, or ENTER to display ...";
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], offer);
+        EXPECT_EQ(lines.size(), 2 * c.answers.size());
+    }
+
+    // Without the graphics screen the plots are only reported.
+    p.f.set(33, 4);
+    ggluns().LunGG = GGLUN1;
+    {
+        ggluns().Kpdev = 0;
+        test::Listing l(test::kAsSetUp);
+        PXMPLT(1, p.f, 2, 3, 4);
+        EXPECT_EQ(l.text(), " \n Plots above added to Plot File as plot numbers   4 to   9\n");
+        EXPECT_EQ(p.f.I(33), 4);
+        // The closing record is overwritten by the next point.
+        EXPECT_EQ(pxglobal().Maxdata, maxdata);
+        PXPOINT end;
+        ASSERT_TRUE(read_point_record(maxdata, end));
+        EXPECT_EQ(end.Plotnum, 9);
+        EXPECT_EQ(std::string(end.Psymb.begin(), end.Psymb.end()), "$EOF");
+        l.clear();
+        p.f.set(33, 0);
+        PXMPLT(1, p.f, 2, 3, 4);
+        EXPECT_EQ(l.text(), " \n Program Bug in PXMPLT: jplot1/jppx/jppy/jwide =     0     2     3     4\n");
+    }
 }
 
 }  // namespace

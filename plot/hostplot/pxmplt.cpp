@@ -1,0 +1,69 @@
+#include "plot/hostplot/pxmplt.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/numconv.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcunits.h"
+#include "flib/runtime/records.h"
+#include "plot/editor/pxglobal.h"
+#include "plot/hostplot/py.h"
+#include "plot/hostplot/pywrite.h"
+#include "sx/sxscreen.h"
+
+namespace zolm {
+
+void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t down, std::int32_t width) {
+    if (ggluns().LunGG == 0) return;
+    const std::int32_t p1 = f.I(33);
+    const std::int64_t n64 = static_cast<std::int64_t>(across) * down;
+    const std::int32_t n = n64 > 0 && n64 < 1000000 ? static_cast<std::int32_t>(n64) : 0;
+    const std::int32_t last = p1 + n - 1;
+    f.set(33, last);
+    PYDATA(f, 0, 0, {0, 0, 0, 0}, "(PXMPLT)", 9999);
+    if (pxglobal().Maxdata > 1) --pxglobal().Maxdata;
+    f.set(33, p1);
+
+    if (n == 0 || p1 == 0) {
+        listing_line("");
+        listing_line(" Program Bug in PXMPLT: jplot1/jppx/jppy/jwide =" + fmt_i(p1, 6) + fmt_i(across, 6) +
+                     fmt_i(down, 6) + fmt_i(width, 6));
+        return;
+    }
+    if (ggluns().Kpdev == 0) {
+        LINUP(2, 0);
+        listing_line("");
+        listing_line(" Plots above added to Plot File as plot numbers" + fmt_i(p1, 4) + " to" + fmt_i(last, 4));
+        return;
+    }
+    const std::string prompt = last == p1 ? " Plot" + fmt_i(p1, 4) : " Plots" + fmt_i(p1, 4) + " to" + fmt_i(last, 4);
+    for (;;) {
+        console_line("");
+        console_line(prompt + ":  (S)kip, (Q)uit Run, or ENTER to display ...");
+        pcunits().page_lines() = 0;
+        const std::optional<std::string> key = runtime_hooks().keyboard_line();
+        if (!key) return;
+        const char c = key->empty() ? '\r' : (*key)[0];
+        if (c == '\r' || c == '\n') {
+            kit::Screen& scr = sx_kit();
+            kit::ScreenImage saved{};
+            scr.save(saved);
+            const std::array<std::int32_t, 5> list{matrix, p1, across, down, width};
+            hostplot::PY(list, 5, 5, 2);
+            scr.restore(saved);
+            return;
+        }
+        if (c == 'Q' || c == 'q') {
+            FLSKIP(10);
+            return;
+        }
+        if (c == 'S' || c == 's') return;
+    }
+}
+
+}  // namespace zolm
