@@ -1,5 +1,6 @@
 #include "plot/hostplot/pltmsg.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,7 +18,13 @@ namespace zolm::hostplot {
 
 std::int32_t last_plot_in_file(std::span<const std::uint8_t> file) {
     const PlotFileRecords split = split_plot_records(file);
-    for (auto r = split.records.rbegin(); r != split.records.rend(); ++r) {
+    // A file holding only its file and end records has no plot, whatever
+    // number its end record names.
+    const bool plots = std::any_of(split.records.begin(), split.records.end(), [](const auto& r) {
+        const std::int32_t kode = plot_record_key(r.data).KODE;
+        return kode != 1 && kode != kPlotEndKode;
+    });
+    for (auto r = split.records.rbegin(); r != split.records.rend() && plots; ++r) {
         const PlotRecordKey key = plot_record_key(r->data);
         if (key.KODE == kPlotEndKode) return key.PLOT > 0 ? key.PLOT : 0;
     }

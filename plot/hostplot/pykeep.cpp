@@ -24,6 +24,7 @@ namespace zolm::hostplot {
 namespace {
 
 constexpr std::int32_t kLastPlotFlush = 100000;
+constexpr std::int32_t kPlotFileKode = 1;  // the file record
 constexpr const char* kWriteError = "I/O Error Writing Plot File -- Disk Full?";
 
 // A plot number right-aligned in at least three places.
@@ -48,12 +49,17 @@ std::int32_t open_at_end_record(int unit, const std::string& name) {
         return -1;
     }
     std::vector<std::uint8_t> record;
+    bool plots = false;
     while (u.read_record(unit, record) == units::IOS_OK) {
         if (record.size() < kPlotKeyBytes) continue;
         const PlotRecordKey key = plot_record_key(record);
-        if (key.KODE != kPlotEndKode) continue;
+        if (key.KODE != kPlotEndKode) {
+            plots = plots || key.KODE != kPlotFileKode;
+            continue;
+        }
         if (u.backspace(unit) != units::IOS_OK) break;
-        return std::clamp(key.PLOT, 0, kMaxPlotNumber);
+        // The end record of a file that holds no plot yet names plot 1.
+        return plots ? std::clamp(key.PLOT, 0, kMaxPlotNumber) : 0;
     }
     u.close(unit);
     SXERR("Plot file has no end-of-file record.");

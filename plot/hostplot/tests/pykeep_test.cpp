@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "flib/instructions/plinfg.h"
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/runtime/pcconsole.h"
@@ -162,6 +163,29 @@ TEST_F(PyKeepTest, OverwriteListRenumbersTheNextProblemsPlots) {
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
     ASSERT_EQ(read.plots.size(), 4u);
     EXPECT_EQ(trimmed(read.plots[3].Xlabel), "X");
+}
+
+// A plot file the PLOT paragraph has just created holds only its end
+// record, which names plot 1: the first plots kept there are plots 1, 2, ...
+TEST_F(PyKeepTest, AFreshPlotFileGetsItsPlotsFromPlotOne) {
+    const auto end = plot_file_end_record();
+    std::vector<std::uint8_t> fresh{static_cast<std::uint8_t>(4 * 32)};
+    fresh.insert(fresh.end(), end.begin(), end.end());
+    fresh.push_back(static_cast<std::uint8_t>(4 * 33));
+    write(fresh);
+    ggluns().LunGG = GGLUN1;
+    test::Listing l(test::kAsSetUp);
+    pxglobal().Nkept = 3;  // no plot waits to be kept
+    hostplot::PLTMSG();
+    EXPECT_NE(l.text().find(" FROM PLOT NUMBER. . . . . . . . . . . . . . . .       1\n"), std::string::npos)
+        << l.text();
+    pxglobal().Nkept = 0;
+    hostplot::keep_problem_plots();
+    const auto read = read_plot_file(file_bytes(path), {});
+    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+    ASSERT_EQ(read.plots.size(), 3u);
+    EXPECT_EQ(trimmed(read.plots[0].Title), "Plot 1");
+    EXPECT_EQ(pxglobal().LastPlot, 3);
 }
 
 // The problem summary's note: the plot file and the number the problem's
