@@ -1,5 +1,6 @@
 #include "flib/outplots/plot_hooks.h"
 
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/records.h"
 #include "flib/runtime/reset.h"
 
@@ -15,6 +16,7 @@ PlotFileHooks defaults() {
     h.plot_count = [] { return 0; };
     h.reopen_data = [] {};
     h.show_plot = [](std::int32_t) {};
+    h.offer_key = [] { return runtime_hooks().keyboard_line(); };
     return h;
 }
 

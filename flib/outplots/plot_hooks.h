@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "flib/outplots/plot_array.h"
@@ -39,6 +41,10 @@ struct PlotFileHooks {
     // Shows plot number n of the work file in the plot viewer (PY), the
     // screen saved before and restored after.
     std::function<void(std::int32_t n)> show_plot;
+    // The answer to an offer of the viewer: the key typed, as a line (empty
+    // for ENTER); nullopt when no key can be had. The default reads a line
+    // of the keyboard.
+    std::function<std::optional<std::string>()> offer_key;
 };
 
 PlotFileHooks& plot_file_hooks();

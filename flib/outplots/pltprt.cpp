@@ -97,7 +97,7 @@ void offer(const std::vector<PlotArray*>& plots) {
                 console_line(std::string(12, ' ') + choices);
             }
             pcunits().page_lines() = 0;
-            const std::optional<std::string> key = runtime_hooks().keyboard_line();
+            const std::optional<std::string> key = plot_file_hooks().offer_key();
             if (!key) return;
             const char c = key->empty() ? '\r' : (*key)[0];
             if (c == '\r' || c == '\n') {

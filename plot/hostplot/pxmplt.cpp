@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "flib/outplots/plot_hooks.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
@@ -46,7 +47,7 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
         console_line("");
         console_line(prompt + ":  (S)kip, (Q)uit Run, or ENTER to display ...");
         pcunits().page_lines() = 0;
-        const std::optional<std::string> key = runtime_hooks().keyboard_line();
+        const std::optional<std::string> key = plot_file_hooks().offer_key();
         if (!key) return;
         const char c = key->empty() ? '\r' : (*key)[0];
         if (c == '\r' || c == '\n') {

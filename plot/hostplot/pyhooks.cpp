@@ -9,6 +9,7 @@
 #include "plot/hostplot/pyinit.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pywrite.h"
+#include "sx/sxscreen.h"
 
 namespace zolm::hostplot {
 
@@ -23,6 +24,13 @@ void install_host_plots() {
         if (g.Maxdata > 1) --g.Maxdata;
     };
     h.show_plot = show_plot;
+    // The offers are answered on the screen: the keyboard's lines may be
+    // the instruction file.
+    h.offer_key = []() -> std::optional<std::string> {
+        const kit::Key k = sx_kit().wait_key();
+        if (k.character == '\r' || k.character == '\n') return std::string();
+        return std::string(1, static_cast<char>(k.character != 0 ? k.character : ' '));
+    };
     instruction_hooks().pxkeep = keep_problem_plots;
     plinfo_hooks().pltmsg = PLTMSG;
     plinfo_hooks().pyinit = [](std::int32_t where) {

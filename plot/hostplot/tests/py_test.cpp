@@ -15,6 +15,7 @@
 #include "plot/hostplot/pxdoplot.h"
 #include "plot/hostplot/pxmplt.h"
 #include "plot/hostplot/py.h"
+#include "plot/hostplot/pyhooks.h"
 #include "plot/hostplot/pymenu.h"
 #include "plot/hostplot/pywrite.h"
 #include "sx/sxscreen.h"
@@ -198,37 +199,39 @@ TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
     ggluns().LunGG = GGLUN1;
     const std::int32_t maxdata = pxglobal().Maxdata;
     zolm::test::Plot p;
+    // The answers are keys of the screen, never lines of the keyboard,
+    // which may be the instruction file.
+    hostplot::install_host_plots();
+    runtime_hooks().keyboard_line = []() -> std::optional<std::string> {
+        ADD_FAILURE() << "the keyboard's lines were read";
+        return std::nullopt;
+    };
     struct Case {
-        std::vector<std::string> answers;
+        std::string keys;
         std::int32_t first, across, down;
+        std::size_t offers;
         int pictures;
     } cases[] = {
-        {{"x", "s"}, 1, 1, 1, 0},  // a key without meaning asks again
-        {{""}, 2, 1, 2, 1},
-        {{"Q"}, 1, 2, 1, 0},
+        {"xs", 1, 1, 1, 2, 0},  // a key without meaning asks again
+        {std::string("<Enter>x") + kQuit, 2, 1, 2, 1, 1},
+        {"Q", 1, 2, 1, 1, 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
         console_hooks().line = [&](std::string_view t) { lines.emplace_back(t); };
-        std::size_t next = 0;
-        runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
-            if (next >= c.answers.size()) return std::nullopt;
-            return c.answers[next++];
-        };
-        keys(c.pictures ? std::string("x") + kQuit : "");
+        keys(c.keys);
         pictures = 0;
         p.f.set(33, c.first);
         PXMPLT(1, p.f, c.across, c.down, 4);
-        EXPECT_EQ(next, c.answers.size());
-        EXPECT_EQ(pictures, c.pictures);
-        EXPECT_EQ(backend->left(), 0u);
+        EXPECT_EQ(pictures, c.pictures) << c.keys;
+        EXPECT_EQ(backend->left(), 0u) << c.keys;
         const std::string offer = c.across * c.down == 1
                                       ? " Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."
                                       : " Plots" + std::string(c.first == 2 ? "   2 to   3" : "   1 to   2") +
                                             ":  (S)kip, (Q)uit Run, or ENTER to display ...";
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[1], offer);
-        EXPECT_EQ(lines.size(), 2 * c.answers.size());
+        EXPECT_EQ(lines.size(), 2 * c.offers) << c.keys;
     }
 
     // Without the graphics screen the plots are only reported.
