@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "flib/outplots/plotfile_reader.h"
+#include "flib/outplots/pltini.h"
+#include "flib/outplots/pltprt.h"
 #include "flib/outplots/tests/plot_support.h"
+#include "flib/outplots/tscale.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/records.h"
@@ -153,6 +156,28 @@ TEST_F(PyTest, SaveAsWritesAllPlotsAndTheUnavailableItemsSaySo) {
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
     EXPECT_EQ(read.plots.size(), 3u);
     EXPECT_TRUE(shown_at(backend->waits.size() - 1, "AXIS VALUES not available."));
+}
+
+// In a host the offer after a printer plot is answered on the screen: an
+// interactive run's keyboard lines may be its instruction file, which the
+// offer must not read.
+TEST_F(PyTest, PrinterPlotOfferTakesAKeyOfTheScreen) {
+    hostplot::install_host_plots();
+    runtime_hooks().keyboard_line = []() -> std::optional<std::string> {
+        ADD_FAILURE() << "the keyboard's lines were read";
+        return "/PROBLEM TITLE IS 'NEXT'.";
+    };
+    test::Listing l(test::kAsSetUp);
+    zolm::test::Plot a;
+    std::int32_t ia = 0;
+    PLTINI(a.f, a.f.size(), ia, -1, -1, 0, 10, 10, "  INCOME", 8, kLn, 0, 10, 10, "AGE", 3, 1);
+    a.f.set(33, 2);
+    ggluns().LunGG = GGLUN1;
+    ggluns().Kpdev = 1;
+    keys(std::string("<Enter>x") + kQuit);
+    PLTPRT(1, a.f, 0, nullptr);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_EQ(pictures, 1);
 }
 
 // Without a hardcopy device Print is refused and the menus stay on the
