@@ -255,6 +255,26 @@ std::span<const SxMenuItem> sx_pulldown(std::span<const SxMenuItem, 81> items, i
                                                       static_cast<std::size_t>(std::max(end - first, 0)));
 }
 
+std::array<int, 14> sx_bar_keys(int first) {
+    SXSCREEN& s = sxscreen();
+    const auto& std_keys = standard_keys();
+    const auto std_key = [&](int f) { return static_cast<int>(std_keys[static_cast<std::size_t>(f - 1)]); };
+    return {s.fkey(first),
+            s.fkey(64),
+            s.fkey(65),
+            s.fkey(66),
+            s.fkey(67),
+            s.fkey(68),
+            s.fkey(69),
+            s.fkey(70),
+            -1,
+            std_key(fn::kLeft),
+            std_key(fn::kRight),
+            std_key(fn::kCtrlLeft),
+            std_key(fn::kCtrlRight),
+            std_key(fn::kTab)};
+}
+
 void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int& key) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
@@ -264,28 +284,9 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     const bool recording = s.Qrecord;
     s.Qrecord = false;
 
-    // The keys that end a pulldown: the bar keys (1 to 8), then LEFT (10),
-    // RIGHT (11), CTRL+LEFT (12), CTRL+RIGHT (13) and TAB (14) by their
-    // standard keys, with which the menus move along the bar.
-    const auto& std_keys = standard_keys();
-    const auto std_key = [&](int f) { return static_cast<int>(std_keys[static_cast<std::size_t>(f - 1)]); };
-    // (Key redefinition can change the bar keys while the menus are open.)
-    const auto bar_keys = [&] {
-        return std::array<int, 14>{s.fkey(28),
-                                   s.fkey(64),
-                                   s.fkey(65),
-                                   s.fkey(66),
-                                   s.fkey(67),
-                                   s.fkey(68),
-                                   s.fkey(69),
-                                   s.fkey(70),
-                                   -1,
-                                   std_key(fn::kLeft),
-                                   std_key(fn::kRight),
-                                   std_key(fn::kCtrlLeft),
-                                   std_key(fn::kCtrlRight),
-                                   std_key(fn::kTab)};
-    };
+    // The keys that end a pulldown, with which the menus move along the bar
+    // (key redefinition can change them while the menus are open).
+    const auto bar_keys = [] { return sx_bar_keys(28); };
     const int mode = action;
     int result = 1;
     int k = 0;

@@ -27,6 +27,12 @@ std::array<SxMenuItem, 81> sx_menu_items();
 // macro modes 33 and 34 list only the macros in pulldown 8).
 std::span<const SxMenuItem> sx_pulldown(std::span<const SxMenuItem, 81> items, int k, int action);
 
+// The keys that end a pulldown of a menu bar, as WXTMENU's bar keys:
+// function 1 the key of editor function first, 2 to 8 the bar keys
+// (functions 64 to 70), then LEFT (10), RIGHT (11), CTRL+LEFT (12),
+// CTRL+RIGHT (13) and TAB (14) by their standard keys.
+std::array<int, 14> sx_bar_keys(int first);
+
 // Runs the menus opened by action (28, 34 or 64 to 70). action out: the
 // chosen function, 1 after ESCAPE, 2 after a refused request; key out: the
 // key of that function (for a macro: the playback code). positions: the

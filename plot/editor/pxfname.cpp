@@ -87,9 +87,9 @@ void PXFLIST(int top, int column, std::string& pattern, std::int16_t& result) {
     result = 2;
 }
 
-void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspec, std::int16_t& result) {
+void run_plot_input_dialog(std::string_view prompt, std::string& name, std::string_view defspec,
+                           const std::function<FileCheck(std::string&)>& accept, std::int16_t& result) {
     std::string text = expand(name, defspec);
-    const int lun = ggluns().LunGG;
     FileNameDialog d;
     d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
@@ -101,13 +101,7 @@ void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspe
         if (picked == 1) return std::nullopt;
         return chosen;
     };
-    d.accept = [&](std::string& full) {
-        if (open_plot_file(full, lun)) return FileCheck::take;
-        // A data file for a chart need not be a plot file.
-        if (ptflags().Chartmode) return FileCheck::take;
-        SXERR(full + " is NOT a ZOLM Plot File");
-        return FileCheck::ask_again;
-    };
+    d.accept = accept;
     d.help_message = "No Help at this level";
     if (run_file_name_dialog(d, text)) {
         name = text;
@@ -115,6 +109,20 @@ void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspe
     } else {
         result = 1;
     }
+}
+
+void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspec, std::int16_t& result) {
+    const int lun = ggluns().LunGG;
+    run_plot_input_dialog(
+        prompt, name, defspec,
+        [&](std::string& full) {
+            if (open_plot_file(full, lun)) return FileCheck::take;
+            // A data file for a chart need not be a plot file.
+            if (ptflags().Chartmode) return FileCheck::take;
+            SXERR(full + " is NOT a ZOLM Plot File");
+            return FileCheck::ask_again;
+        },
+        result);
 }
 
 void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result) {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "sx/sxflist.h"
 
 namespace zolm {
 
@@ -18,6 +21,12 @@ inline constexpr int kPxListLimit = 50;
 // file chosen is left open on unit LunGG, rewound; while Chartmode is set
 // any file is taken. result 1 after Escape, else 2.
 void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspec, std::int16_t& result);
+
+// The dialog of PXFNINP with the caller's check of a chosen name: the
+// prompt's field, names completed from defspec, a name with wildcards
+// listed by PXFLIST. result 1 after Escape, else 2 (name given back).
+void run_plot_input_dialog(std::string_view prompt, std::string& name, std::string_view defspec,
+                           const std::function<FileCheck(std::string&)>& accept, std::int16_t& result);
 
 // Lists the files pattern matches (the first 50 found, sorted) in a menu
 // at column; top is its first row, or negative to place it above row 22.

@@ -22,22 +22,13 @@ namespace zolm::hostplot {
 
 namespace {
 
-// The warning box of a matrix cut to its first rows: rows 8-13.
-constexpr int kBox = 111;
-
+// The warning before a matrix is cut to its first rows.
 void matrix_warning(std::int32_t down, std::int32_t n) {
-    kit::Screen& scr = sx_kit();
-    kit::ScreenImage saved{};
-    scr.save(saved);
-    scr.define_window(kBox, 8, 12, 13, 67, static_cast<std::uint8_t>(sxscreen().attr(kErr)), kit::kFrameDouble);
-    scr.clear_window(kBox);
-    scr.write_at(kBox, 0, 1, "WARNING:  Too many plots to display at one time.");
-    scr.write_at(kBox, 1, 1, "At most" + fmt_i(kViewerPlots, 4) + " plots can be in one matrix.  Only the");
-    scr.write_at(kBox, 2, 1, "first" + fmt_i(down, 4) + " rows of the matrix will be displayed, for");
-    scr.write_at(kBox, 3, 1, "a total of" + fmt_i(n, 4) + " plots.  Press any key to continue...");
-    scr.flush();
-    scr.wait_key();
-    scr.restore(saved);
+    show_notice(8, 12, 13, 67, sxscreen().attr(kErr),
+                {"WARNING:  Too many plots to display at one time.",
+                 "At most" + fmt_i(kViewerPlots, 4) + " plots can be in one matrix.  Only the",
+                 "first" + fmt_i(down, 4) + " rows of the matrix will be displayed, for",
+                 "a total of" + fmt_i(n, 4) + " plots.  Press any key to continue..."});
 }
 
 // The menu item of an action, for the message of an item not built here.

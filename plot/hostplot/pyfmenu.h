@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ namespace zolm::hostplot {
 // [Save], 59 Save As, 60 Save SeLected, 61 [Revert to Sav]) over the
 // marked plots selection(1..count); the redraw flag is set afterwards.
 void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t count);
+
+// A framed box (rows top..bottom, columns left..right) showing lines until
+// a key is pressed; the screen is shown again as it was.
+void show_notice(int top, int left, int bottom, int right, std::int32_t colour,
+                 std::initializer_list<std::string> lines);
 
 // Asks "Save Current Plots?" when plots changed since the last keep and
 // writes them all to a new plot file the user names (file offered and

@@ -7,6 +7,7 @@
 
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
+#include "sx/sxmenubar.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
 
@@ -74,23 +75,8 @@ std::span<const PyMenuItem> py_pulldown(int k) {
 
 int PYMENU(int open) {
     SXSCREEN& s = sxscreen();
-    const auto& std_keys = standard_keys();
-    const auto std_key = [&](int f) { return static_cast<int>(std_keys[static_cast<std::size_t>(f - 1)]); };
-    // Functions 1 (help), 2..8 (the bar's pulldowns), then the moves 10..14.
-    const std::array<int, 14> barkeys = {s.fkey(26),
-                                         s.fkey(64),
-                                         s.fkey(65),
-                                         s.fkey(66),
-                                         s.fkey(67),
-                                         s.fkey(68),
-                                         s.fkey(69),
-                                         s.fkey(70),
-                                         -1,
-                                         std_key(fn::kLeft),
-                                         std_key(fn::kRight),
-                                         std_key(fn::kCtrlLeft),
-                                         std_key(fn::kCtrlRight),
-                                         std_key(fn::kTab)};
+    // Function 1 is the help key.
+    const std::array<int, 14> barkeys = sx_bar_keys(26);
     int k = open >= 64 && open <= 70 ? open - 63 : 1;
     std::array<int, 8> positions{};
     // Each pulldown is drawn over the caller's screen, shown again at the end.
