@@ -11,6 +11,7 @@
 #include "plot/editor/pxmodmen.h"
 #include "plot/editor/pxwork.h"
 #include "plot/hostplot/pxdoplot.h"
+#include "plot/hostplot/pxlist.h"
 #include "plot/hostplot/pyfmenu.h"
 #include "plot/hostplot/pymenu.h"
 #include "sx/sxdoscmd.h"
@@ -139,6 +140,9 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             case 29:
                 SXDOSCMD(screen);
+                break;
+            case 36:
+                PXLIST();
                 break;
             case 69: {
                 std::string file = trimmed(g.Plotfile);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "flib/runtime/records.h"
 #include "plot/editor/pxglobal.h"
@@ -52,10 +53,7 @@ void draw_one(std::int16_t plot, float x0, float y0, float w, float h, float sca
     axis_range(hd, 2, ylo, yhi);
     GGSCAL(1, x0, x0 + w, xlo, xhi);
     GGSCAL(2, y0, y0 + h, ylo, yhi);
-    const auto& g = pxglobal();
-    for (std::int32_t rec = std::max(hd.Npdata, 1); rec < g.Maxdata; ++rec) {
-        PXPOINT p;
-        if (!read_point_record(rec, p) || end_record(p) || p.Plotnum != plot) break;
+    for (const PXPOINT& p : plot_points(hd)) {
         if (p.Dataflag != 1) continue;
         const bool inside = std::min(xlo, xhi) <= p.Xval && p.Xval <= std::max(xlo, xhi) &&
                             std::min(ylo, yhi) <= p.Yval && p.Yval <= std::max(ylo, yhi);
@@ -72,6 +70,17 @@ void draw_one(std::int16_t plot, float x0, float y0, float w, float h, float sca
 }
 
 }  // namespace
+
+std::vector<PXPOINT> plot_points(const PXHEADER& h) {
+    std::vector<PXPOINT> points;
+    const auto& g = pxglobal();
+    for (std::int32_t rec = std::max(h.Npdata, 1); rec < g.Maxdata; ++rec) {
+        PXPOINT p;
+        if (!read_point_record(rec, p) || end_record(p) || p.Plotnum != h.Nplot) break;
+        points.push_back(p);
+    }
+    return points;
+}
 
 void py_draw(std::span<const std::int16_t> selection, int count, int across) {
     count = std::clamp(count, 0, static_cast<int>(selection.size()));

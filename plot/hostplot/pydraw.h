@@ -10,8 +10,14 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "flib/outplots/pxrecords.h"
 
 namespace zolm::hostplot {
+
+// The point records of plot h, from its first record up to its closing one.
+std::vector<PXPOINT> plot_points(const PXHEADER& h);
 
 // Draws plots selection(1..count) as one picture: a single plot fills the
 // page, more are laid out across rows of `across` frames (0: as square as

@@ -180,6 +180,18 @@ TEST_F(PyTest, PrinterPlotOfferTakesAKeyOfTheScreen) {
     EXPECT_EQ(pictures, 1);
 }
 
+// List Data lists the current plot's points, a page at a time.
+TEST_F(PyTest, ListDataShowsThePlotsPoints) {
+    show(2, std::string("x<Right><Right><Down><Enter>y") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    const std::size_t at = 5;  // the listing's key wait
+    EXPECT_TRUE(shown_at(at, " Pt# ID Crv X-Value  Y-Value   Tag"));
+    EXPECT_TRUE(shown_at(at, "   1  1  10            2            2"));
+    EXPECT_TRUE(shown_at(at, "   2  1  11            3            9  tag"));
+    EXPECT_TRUE(shown_at(at, "No more data.  Press any key to continue"));
+    EXPECT_EQ(pictures, 1);
+}
+
 // Without a hardcopy device Print is refused and the menus stay on the
 // screen; an action PXDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {

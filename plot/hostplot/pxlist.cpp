@@ -1,0 +1,55 @@
+#include "plot/hostplot/pxlist.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "plot/editor/pxglobal.h"
+#include "plot/hostplot/pydraw.h"
+#include "sx/sxscreen.h"
+
+namespace zolm::hostplot {
+
+namespace {
+
+constexpr int kPageLines = 20;  // rows 2-21
+
+std::string point_line(int number, const PXPOINT& p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%4d%3d%4d %12.5G %12.5G  %.8s", number, p.Dataflag, p.Linecode,
+                  static_cast<double>(p.Xval), static_cast<double>(p.Yval), p.Ptag.data());
+    return buf;
+}
+
+}  // namespace
+
+void PXLIST() {
+    const std::vector<PXPOINT> points = plot_points(pxheader());
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage saved{};
+    scr.save(saved);
+    const std::size_t n = points.size();
+    std::size_t first = 0;
+    for (;;) {
+        scr.clear_window(wunit::kWhole);
+        scr.write_at(wunit::kWhole, 0, 0, " Pt# ID Crv X-Value  Y-Value   Tag");
+        scr.write_at(wunit::kWhole, 1, 0, " --- -- --- -------  -------   ---");
+        int row = 2;
+        for (std::size_t i = first; i < n && i < first + kPageLines; ++i)
+            scr.write_at(wunit::kWhole, row++, 0, point_line(static_cast<int>(i + 1), points[i]));
+        first += kPageLines;
+        const bool more = first < n;
+        scr.write_at(wunit::kWhole, 23, 0,
+                     more ? "Press ENTER for More -- ESCAPE to Stop" : "No more data.  Press any key to continue");
+        scr.flush();
+        const kit::Key k = scr.wait_key();
+        if (!more || k.character == 27) break;
+        if (k.character != '\r') {
+            first -= kPageLines;  // only ENTER pages on
+            continue;
+        }
+    }
+    scr.restore(saved);
+}
+
+}  // namespace zolm::hostplot
