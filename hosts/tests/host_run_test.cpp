@@ -170,6 +170,11 @@ TEST(HostRun, BatchPlotsGoToTheListingAndThePlotFile) {
                            "/PROBLEM TITLE IS 'SECOND PLOT'.\n" + kPlotInput + plot + "/FINISH\n");
     ASSERT_EQ(h.run(), 0);
     const std::string out = h.read("run.out");
+    // The problem summaries say where each problem's plots go.
+    const std::string note = "PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + h.path("run.PLT") +
+                             "\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       ";
+    EXPECT_NE(out.find(note + "1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(note + "2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("--- Plot   1 has been added to PLOTFILE."), std::string::npos) << out;
     EXPECT_NE(out.find("--- Plot   2 has been added to PLOTFILE."), std::string::npos) << out;
     EXPECT_NE(out.find(" Copying Plots from workfile to " + h.path("run.PLT") + " ..."), std::string::npos) << out;
