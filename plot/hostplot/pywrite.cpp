@@ -21,6 +21,9 @@ namespace zolm {
 
 namespace {
 
+// Plots the work files number: plot numbers are 16-bit in the records.
+constexpr std::int32_t kMostPlots = 32767;
+
 // The problem title, blank-padded to 64 characters.
 std::string problem_title() {
     std::string t;
@@ -59,6 +62,18 @@ std::string created_note() {
 void PYHEAD(PlotArray& f, std::string_view xlab, std::int32_t xlog, std::string_view ylab, std::int32_t ylog) {
     auto& h = pxheader();
     auto& g = pxglobal();
+    // A further plot would wrap its number. The plots made so far stay in
+    // the work files for the plot file.
+    if (g.Maxplt >= kMostPlots) {
+        console_line("");
+        console_line(" ** PLOT WORKFILE FULL:" + fmt_i(kMostPlots, 6) + " PLOTS.  GRAPHICS BEING DISABLED");
+        auto& l = ggluns();
+        l.LunGG = 0;
+        l.Kpdev = 0;
+        l.Qttplt = true;
+        f.set(33, 0);
+        return;
+    }
     blank(h);
     // The plot starts with the default display settings.
     static_cast<GGSIZES&>(ggstate()) = ggsizes();

@@ -180,6 +180,24 @@ TEST_F(PyWriteTest, FailedPointWriteTurnsTheWorkFilesOff) {
     EXPECT_TRUE(ggluns().Qttplt);
 }
 
+// The work files number at most 32767 plots: a further one is refused and
+// the work files are turned off, the plots made kept for the plot file.
+TEST_F(PyWriteTest, PlotNumbersDoNotWrap) {
+    std::vector<std::string> lines;
+    console_hooks().line = [&](std::string_view t) { lines.emplace_back(t); };
+    ggluns().LUNSAV = 33;
+    ggluns().Kpdev = 1;
+    pxglobal().Maxplt = 32767;
+    head();
+    EXPECT_EQ(p.f.I(33), 0);
+    EXPECT_EQ(pxglobal().Maxplt, 32767);
+    EXPECT_EQ(lines, (std::vector<std::string>{"", " ** PLOT WORKFILE FULL: 32767 PLOTS.  GRAPHICS BEING DISABLED"}));
+    EXPECT_EQ(ggluns().LunGG, 0);
+    EXPECT_EQ(ggluns().LUNSAV, 33);
+    EXPECT_EQ(ggluns().Kpdev, 0);
+    EXPECT_TRUE(ggluns().Qttplt);
+}
+
 TEST_F(PyWriteTest, TitlesNotesAndLabels) {
     head();
     PLTITL(p.f, "MY TITLE AND MORE", 8, "NEW X", 5, "", 0, 0);
