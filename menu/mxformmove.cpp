@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -96,10 +97,13 @@ FormStep mx_form_step(SettingsForm form, int function, int key, std::string_view
     switch (move) {
         case FormMove::cancel:
             return FormStep::cancelled;
-        case FormMove::help:
-            // The help viewer is not part of the build yet.
-            SXERR("Help on " + std::string(sx_trim(help)) + " is not available");
+        case FormMove::help: {
+            // The help covers the form, which is put back after it.
+            kit::ScreenImage image{};
+            sx_kit().save(image);
+            if (SXHELP(4, sx_trim(help), "*")) sx_kit().restore(image);
             return FormStep::again;
+        }
         case FormMove::invalid:
             SXBADKEY(key, function);
             return FormStep::again;

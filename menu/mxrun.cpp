@@ -9,6 +9,7 @@
 #include "menu/mxfname.h"
 #include "platform/kit/files.h"
 #include "sx/mxprograms.h"
+#include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -198,8 +199,10 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
                 break;
             default:
                 if (QISHELP(function)) {
-                    // The help viewer is not part of this build yet.
-                    SXERR("Help on " + std::string(sx_trim(f.help)) + " is not available");
+                    // The help covers the dialog, which is put back after it.
+                    kit::ScreenImage image{};
+                    scr.save(image);
+                    if (SXHELP(4, sx_trim(f.help), "*")) scr.restore(image);
                 } else {
                     SXBADKEY(key, function);
                 }

@@ -82,7 +82,7 @@ void show(const std::vector<std::string>& lines, const std::string& title) {
 
 }  // namespace
 
-void SXHELP(int mode, std::string_view key, std::string_view subkey) {
+bool SXHELP(int mode, std::string_view key, std::string_view subkey) {
     const std::string pgmid = upper_trimmed(full_text(pcstuff().PGMID));
     const std::string k = upper_trimmed(key), sub = upper_trimmed(subkey);
     HelpRequest req{"", "PXX", k, sub};
@@ -110,7 +110,7 @@ void SXHELP(int mode, std::string_view key, std::string_view subkey) {
             break;
         default:
             SXERR("SXHELP BUG: Unknown PGMCODE");
-            return;
+            return false;
     }
     debug_line("In SXHELP: PGMCODE =" + std::to_string(mode));
     debug_line("Target1, Target2   = " + req.section + " " + req.alternative);
@@ -128,16 +128,18 @@ void SXHELP(int mode, std::string_view key, std::string_view subkey) {
             scr.clear_window(wunit::kScrollArea);
             scr.write_at(wunit::kScrollArea, 0, 0, "Press any key to continue...");
             scr.wait_key();
+            return true;
         }
-        return;
+        return false;
     }
     if (!topic.found) {
         SXERR("Sorry, no help available for \"" + req.section + ": " + req.key + ", " + req.subkey + "\"");
-        return;
+        return false;
     }
     topic.lines.push_back("  -- END OF HELP --");
     sx_kit().clear_window(wunit::kWhole);
     show(topic.lines, title);
+    return true;
 }
 
 }  // namespace zolm

@@ -9,8 +9,10 @@
 
 namespace zolm {
 
-// Leaves the help text on the screen (callers restore theirs); failures
-// and topics not found are reported on the message line.
-void SXHELP(int mode, std::string_view key, std::string_view subkey);
+// Leaves the help text on the screen and returns true: callers restore
+// theirs. Failures and topics not found are reported on the message line
+// and give false, the screen left as it was but for that line (a damaged
+// file, whose notice waits for a key, gives true).
+bool SXHELP(int mode, std::string_view key, std::string_view subkey);
 
 }  // namespace zolm

@@ -98,14 +98,29 @@ TEST_F(ProgramDefaultsForm, TypeTooLongWithItsDotIsRefusedAndKept) {
 }
 
 TEST_F(ProgramDefaultsForm, HelpAndInvalidKeysAreAnsweredAndTheFieldStays) {
-    // On the first colour cell: a letter, then F1, then Enter opens the
-    // picker for that same cell (Escape leaves picker and form).
-    EXPECT_EQ(form("<Up><Up>x<F1><Enter><Esc><Esc>"), 1);
+    // On the first colour cell: a letter, then F1 shows the help, Escape
+    // leaves it with the form put back, then Enter opens the picker for
+    // that same cell (Escape leaves picker and form).
+    zolm::put_text(zolm::pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
+    EXPECT_EQ(form("<Up><Up>x<F1><Esc><Enter><Esc><Esc>"), 1);
     const auto& w = backend->waits;
-    ASSERT_GE(w.size(), 6u);
+    ASSERT_GE(w.size(), 7u);
     EXPECT_NE(row_text(w[3], 0).find("\"x\" invalid in this context"), std::string::npos) << row_text(w[3], 0);
-    EXPECT_NE(row_text(w[4], 0).find("Help on COLORS is not available"), std::string::npos) << row_text(w[4], 0);
-    EXPECT_NE(row_text(w[5], 4).find("\"Normal Text \""), std::string::npos) << row_text(w[5], 4);
+    bool help = false;
+    for (int r = 0; r < 25; ++r) help = help || row_text(w[4], r).find("The Menu Shell") != std::string::npos;
+    EXPECT_TRUE(help);
+    // The form is back as it stood before the help.
+    for (int r = 1; r < 25; ++r) EXPECT_EQ(row_text(w[5], r), row_text(w[3], r)) << r;
+    EXPECT_NE(row_text(w[6], 4).find("\"Normal Text \""), std::string::npos) << row_text(w[6], 4);
+}
+
+TEST_F(ProgramDefaultsForm, HelpWithoutItsFileSaysSoAndTheFormStays) {
+    zolm::put_text(zolm::pcstuff().PGMPATH, dir.dir + "/");
+    EXPECT_EQ(form("<Up><Up><F1><Esc>"), 1);
+    const auto& w = backend->waits;
+    ASSERT_GE(w.size(), 4u);
+    EXPECT_NE(row_text(w[3], 0).find("Bad or Missing Help file (801)"), std::string::npos) << row_text(w[3], 0);
+    for (int r = 1; r < 25; ++r) EXPECT_EQ(row_text(w[3], r), row_text(w[2], r)) << r;
 }
 
 }  // namespace

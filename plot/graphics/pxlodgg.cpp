@@ -13,6 +13,7 @@
 #include "plot/graphics/ggscreen.h"
 #include "plot/graphics/ggsetup.h"
 #include "plot/graphics/pxlodgeo.h"
+#include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -69,7 +70,7 @@ int titled_menu(std::string_view title, const std::vector<std::string>& items, i
         if (function == fn::kEnter && at >= 2) return at - 1;
         if (altS && key % 1000 == kAltS) return -1;
         if (QISHELP(function)) {
-            SXERR("Help on " + std::string(topic) + " is not available");
+            if (SXHELP(5, topic, "*")) scr.restore(before);
         } else if (function != fn::kEnter) {
             SXBADKEY(key, function);
         }
