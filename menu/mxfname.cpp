@@ -32,24 +32,14 @@ std::string expand(std::string_view typed, std::string_view defspec) {
 void MXFSORT(std::span<std::string> names) { sort_file_names(names); }
 
 void MXFLIST(int top, int column, std::string& pattern, std::int16_t& result) {
-    const FileListing listing = list_files(pattern, kListLimit, true);
-    if (listing.names.empty()) {
-        SXERR(no_files_message(pattern));
-        result = 1;
-        return;
-    }
-    if (const std::string note = files_found_note(listing.found, kListLimit); !note.empty()) SXERR(note);
-    const int n = static_cast<int>(listing.names.size());
-    const int last = std::min(22, top + n);
-    const int first = std::max(11, last - n + 1);
-    const int rows = std::max(1, last - first + 1);
-    const auto chosen = choose_from_menu(listing, first, std::clamp(column, 0, 78), rows, sxscreen().attr(kMenu));
-    if (!chosen) {
-        result = 1;
-        return;
-    }
-    pattern = *chosen;
-    result = 2;
+    pick_file_from_menu(
+        pattern, kListLimit, true, column,
+        [top](int n) {
+            const int last = std::min(22, top + n);
+            const int first = std::max(11, last - n + 1);
+            return MenuPlace{first, std::max(1, last - first + 1)};
+        },
+        result);
 }
 
 void MXFNINP(std::string& name, std::string_view defspec, int top, int column, std::int16_t& result) {

@@ -215,4 +215,20 @@ bool run_file_name_dialog(const FileNameDialog& dialog, std::string& name) {
     }
 }
 
+void pick_file_from_menu(std::string& pattern, int limit, bool mark_bare, int col,
+                         const std::function<MenuPlace(int)>& place, std::int16_t& result) {
+    result = 1;
+    const FileListing listing = list_files(pattern, limit, mark_bare);
+    if (listing.names.empty()) {
+        SXERR(no_files_message(pattern));
+        return;
+    }
+    if (const std::string note = files_found_note(listing.found, limit); !note.empty()) SXERR(note);
+    const MenuPlace at = place(static_cast<int>(listing.names.size()));
+    const auto chosen = choose_from_menu(listing, at.first, std::clamp(col, 0, 78), at.rows, sxscreen().attr(kMenu));
+    if (!chosen) return;
+    pattern = *chosen;
+    result = 2;
+}
+
 }  // namespace zolm

@@ -74,6 +74,18 @@ std::optional<std::string> choose_listed_file(const FileListing& listing, const 
 std::optional<std::string> choose_from_menu(const FileListing& listing, int row, int col, int nrows,
                                             std::int32_t colour);
 
+// The list of the file-name dialogs' list functions: the files pattern
+// matches (at most limit, mark_bare as for list_files) shown as a text menu
+// at column col, its first row and row count given by place for the number
+// of names; "No files matching ..." or a cancelled menu give result 1,
+// a choice replaces pattern and gives result 2. A longer match than the
+// limit keeps is noted on the message line.
+struct MenuPlace {
+    int first = 0, rows = 1;
+};
+void pick_file_from_menu(std::string& pattern, int limit, bool mark_bare, int col,
+                         const std::function<MenuPlace(int)>& place, std::int16_t& result);
+
 // A dialog's verdict on a name: take it, ask for another, or leave the
 // dialog without a name (as a Cancel button does).
 enum class FileCheck { take, ask_again, cancel };

@@ -62,29 +62,13 @@ bool open_plot_file(const std::string& name, int lun) {
 void PXFSORT(std::span<std::string> names) { sort_file_names(names); }
 
 void PXFLIST(int top, int column, std::string& pattern, std::int16_t& result) {
-    const FileListing listing = list_files(pattern, kPxListLimit, false);
-    if (listing.names.empty()) {
-        SXERR(no_files_message(pattern));
-        result = 1;
-        return;
-    }
-    if (const std::string note = files_found_note(listing.found, kPxListLimit); !note.empty()) SXERR(note);
-    const int n = static_cast<int>(listing.names.size());
-    int rows = 0, first = 0;
-    if (top < 0) {
-        rows = std::min(n, 20);
-        first = 22 - rows;
-    } else {
-        rows = std::max(1, std::min(n, 22 - std::min(top, 21)));
-        first = std::min(top, 21);
-    }
-    const auto chosen = choose_from_menu(listing, first, std::clamp(column, 0, 78), rows, sxscreen().attr(kMenu));
-    if (!chosen) {
-        result = 1;
-        return;
-    }
-    pattern = *chosen;
-    result = 2;
+    pick_file_from_menu(
+        pattern, kPxListLimit, false, column,
+        [top](int n) {
+            if (top < 0) return MenuPlace{22 - std::min(n, 20), std::min(n, 20)};
+            return MenuPlace{std::min(top, 21), std::max(1, std::min(n, 22 - std::min(top, 21)))};
+        },
+        result);
 }
 
 void run_plot_input_dialog(std::string_view prompt, std::string& name, std::string_view defspec,
