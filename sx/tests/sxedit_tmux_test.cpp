@@ -55,8 +55,9 @@ TEST(EditorTerminal, SmokeInTmux) {
         t.tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30", "env", "-u", "ZOLM_SCREEN",
                 "ZOLM_SX_EDIT_DEMO=" + dir, "TERM=xterm-256color", exe, "--gtest_filter=EditorTerminalDemo.Run"}));
     std::string seen;
-    ASSERT_TRUE(t.wait_for("LINE:", pane, &seen)) << seen;
-    EXPECT_NE(seen.find(" Help      File      Edit"), std::string::npos) << seen;
+    // The menu bar is drawn after the status line: wait for the later one.
+    ASSERT_TRUE(t.wait_for(" Help      File      Edit", pane, &seen)) << seen;
+    EXPECT_NE(seen.find("LINE:"), std::string::npos) << seen;
     t.tmux({"send-keys", "-t", "demo", "-l", "hello"});
     t.tmux({"send-keys", "-t", "demo", "Enter"});
     t.tmux({"send-keys", "-t", "demo", "-l", "world"});
