@@ -92,7 +92,7 @@ template <class Real, bool Wide>
 class Machine {
 public:
     Machine(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block, TRANBK::Entry& e, TRANWK::Block& arrays)
-        : x_(x), kase_(kase), w_(w), block_(block), e_(e) {
+        : x_(x), kase_(kase), w_(w), block_(block), e_(e), arrays_(arrays) {
         m_ = static_cast<Real>(pcmiss().word[0]);
         m2_ = 2 * m_;
         if (arrays.missing != static_cast<double>(m_) || arrays.log_missing == 0) {
@@ -119,6 +119,7 @@ public:
     void run();
 
 private:
+    void run_plan(const TransPlan& plan);
     enum class Last : std::uint8_t { none, variable, constant, work };
 
     Real constant(std::int64_t j) const {
@@ -171,7 +172,21 @@ private:
 
     bool operand(std::int64_t k, std::int32_t c);
     bool binary(std::int64_t k, std::int32_t c);
+    // Operator c on a and b into out; false when the case ends.
+    bool apply_binary(std::int32_t c, Real a, Real b, Real& out);
     bool unary(std::int64_t k, std::int32_t c);
+    // One-argument function c (or unary minus) of b into out.
+    void apply_unary(std::int32_t c, Real b, Real& out);
+    Real load(const TransPlan::Operand& o) const {
+        switch (o.source) {
+            case TransPlan::Source::variable:
+                return x_[static_cast<std::size_t>(o.index)];
+            case TransPlan::Source::constant:
+                return constant(o.index);
+            default:
+                return wk_[o.index];
+        }
+    }
     bool list(std::int64_t k, std::int32_t c);
     bool random(std::int64_t k, std::int32_t c);
     bool store(std::int64_t k, std::int64_t word, Real v);
@@ -186,6 +201,7 @@ private:
     float& w_;
     std::int32_t block_;
     TRANBK::Entry& e_;
+    TRANWK::Block& arrays_;
     Real m_{}, m2_{};
     double log_m_ = 0;
     std::int64_t nx_ = 0, ncons_ = 0, nwork_ = 0, cap_ = 0;
@@ -208,6 +224,13 @@ void Machine<Real, Wide>::run() {
     if (nw_ > static_cast<std::int64_t>(e_.code.size())) {
         fault(static_cast<std::int64_t>(e_.code.size()));
         return;
+    }
+    if (tranwk().plans) {
+        const std::span<const std::int32_t> words(code_, static_cast<std::size_t>(nw_));
+        const TransPlan::Sizes sizes{nx_, ncons_, nwork_, cap_};
+        auto& plan = arrays_.plan;
+        if (!plan.fits(words, sizes)) plan.build(words, sizes);
+        if (plan.usable) return run_plan(plan);
     }
     wk_[kNameUse] = static_cast<Real>(w_);
     set_case_constant();
@@ -337,6 +360,72 @@ void Machine<Real, Wide>::run() {
     w_ = static_cast<float>(wk_[kNameUse]);
 }
 
+// The steps of a plan do what run() does for their words; every index and
+// stack depth was checked when the plan was made.
+template <class Real, bool Wide>
+void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
+    using Kind = TransPlan::Kind;
+    wk_[kNameUse] = static_cast<Real>(w_);
+    set_case_constant();
+    for (const TransPlan::Step& st : plan.steps) {
+        if (st.reserved) special_ = true;
+        switch (st.kind) {
+            case Kind::push:
+                s_[++sp_] = load(st.a);
+                break;
+            case Kind::binary:
+                if (!binary(st.word, st.code)) return;
+                break;
+            case Kind::binary_top:
+                if (!apply_binary(st.code, s_[sp_], load(st.b), s_[sp_])) return;
+                break;
+            case Kind::binary_both: {
+                const Real a = load(st.a), b = load(st.b);
+                if (!apply_binary(st.code, a, b, s_[++sp_])) return;
+                break;
+            }
+            case Kind::unary:
+                if (!unary(st.word, st.code)) return;
+                break;
+            case Kind::unary_operand: {
+                const Real b = load(st.a);
+                apply_unary(st.code, b, s_[++sp_]);
+                break;
+            }
+            case Kind::if_value:
+                special_ = false;
+                if (s_[sp_] != 1) s_[sp_ - 1] = s_[sp_ - 2];
+                --sp_;
+                break;
+            case Kind::logical_not: {
+                special_ = false;
+                const Real b = s_[sp_];
+                if (not_logical(b)) return void(logic_fault());
+                s_[sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m_;
+                break;
+            }
+            case Kind::clear:
+                special_ = false;
+                break;
+            case Kind::assign:
+                special_ = false;
+                if (st.index > 0) {
+                    x_[static_cast<std::size_t>(st.index - 1)] = s_[sp_];
+                } else if (st.index < 0) {
+                    wk_[-st.index] = s_[sp_];
+                }
+                sp_ -= 2;
+                break;
+            case Kind::pop:
+                special_ = false;
+                --sp_;
+                break;
+        }
+    }
+    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
+    w_ = static_cast<float>(wk_[kNameUse]);
+}
+
 template <class Real, bool Wide>
 bool Machine<Real, Wide>::operand(std::int64_t k, std::int32_t c) {
     if (sp_ + 1 >= cap_) return fault(k);
@@ -376,6 +465,11 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
     Real& out = s_[sp_ - 1];
     const Real a = out, b = s_[sp_];
     --sp_;
+    return apply_binary(c, a, b, out);
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out) {
     if (c <= kMod) {
         if (missing(a) || missing(b)) {
             out = m_;
@@ -479,11 +573,15 @@ bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
 template <class Real, bool Wide>
 bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
     if (!need(1, k)) return false;
-    Real& out = s_[sp_];
-    const Real b = out;
+    apply_unary(c, s_[sp_], s_[sp_]);
+    return true;
+}
+
+template <class Real, bool Wide>
+void Machine<Real, Wide>::apply_unary(std::int32_t c, const Real b, Real& out) {
     if (missing(b)) {
         out = m_;
-        return true;
+        return;
     }
     special_ = false;
     constexpr Real half_pi = static_cast<Real>(std::numbers::pi / 2);
@@ -494,22 +592,22 @@ bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
     switch (c) {
         case 17:  // LN
         case 18:  // LOG
-            if (b <= 0) return bad(td::kLog), true;
+            if (b <= 0) return bad(td::kLog);
             out = c == 17 ? std::log(b) : std::log10(b);
             break;
         case 19:  // SQRT
-            if (b < 0) return bad(td::kSqrt), true;
+            if (b < 0) return bad(td::kSqrt);
             out = std::sqrt(b);
             break;
         case 20:  // EXP
-            if (b >= log_m_) return bad(td::kExp, 4), true;
+            if (b >= log_m_) return bad(td::kExp, 4);
             out = b < -log_m_ ? Real(0) : std::exp(b);
             break;
         case 21:
             out = std::fabs(b);
             break;
         case 22:  // INT
-            if (std::fabs(b) > kIntLimit) return bad(td::kInt), true;
+            if (std::fabs(b) > kIntLimit) return bad(td::kInt);
             out = std::trunc(b);
             break;
         case 23:
@@ -523,16 +621,16 @@ bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
             break;
         case 26: {  // TAN
             const Real cb = std::cos(b);
-            if (cb == 0) return bad(td::kTan), true;
+            if (cb == 0) return bad(td::kTan);
             out = std::sin(b) / cb;
             break;
         }
         case 27:  // ASIN
-            if (std::fabs(b) > 1) return bad(td::kAsin), true;
+            if (std::fabs(b) > 1) return bad(td::kAsin);
             out = std::fabs(b) == 1 ? std::copysign(half_pi, b) : std::atan(b / std::sqrt(1 - b * b));
             break;
         case 28:  // ACOS
-            if (std::fabs(b) > 1) return bad(td::kAcos), true;
+            if (std::fabs(b) > 1) return bad(td::kAcos);
             out = b == 0 ? half_pi : std::atan2(std::sqrt(1 - b * b), b);
             break;
         case 29:
@@ -540,16 +638,16 @@ bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
             break;
         case kNonb: {
             const float f = static_cast<float>(b);
-            if (std::memcmp(&f, &pcmiss().word[1], sizeof f) == 0) out = m_;
+            out = std::memcmp(&f, &pcmiss().word[1], sizeof f) == 0 ? m_ : b;
             break;
         }
         case kNeg:
             out = -b;
             break;
         default:
+            out = b;
             break;
     }
-    return true;
 }
 
 template <class Real, bool Wide>

@@ -20,6 +20,8 @@
 #include <span>
 #include <vector>
 
+#include "flib/casedata/trans_plan.h"
+
 namespace zolm {
 
 struct TRANWK {
@@ -28,8 +30,10 @@ struct TRANWK {
         std::vector<double> workd, stackd;    // TRANT
         std::uint32_t generation = 0;         // of the block the work values belong to
         double missing = 0, log_missing = 0;  // the missing code and its logarithm, kept between cases
+        TransPlan plan;                       // the block decoded once, when it can be
     };
     std::vector<Block> block;
+    bool plans = true;  // false: every block runs word by word
 };
 
 TRANWK& tranwk();

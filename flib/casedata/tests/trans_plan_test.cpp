@@ -1,0 +1,117 @@
+// Blocks decoded once run case after case exactly as the word-by-word run:
+// the same values bit for bit, the same weight and the same listing, in
+// both run-times; a plan follows its code words when they change.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/records.h"
+#include "flib/runtime/problm.h"
+#include "trans_session.h"
+
+namespace {
+
+using namespace zolm;
+using test::kM;
+using test::TransSession;
+
+constexpr float M = kM;
+
+struct Outcome {
+    std::vector<float> x;
+    std::vector<double> xd;
+    float w = 0, wd = 0;
+    std::string listing;
+};
+
+// Runs the statements on every case of the grid, with or without plans;
+// work values carry from case to case as in a real run.
+std::vector<Outcome> run_grid(const std::string& statements, bool plans) {
+    TransSession s;
+    problm().add_count = 0;  // new names are work values
+    if (!s.load(statements)) return {};
+    tranwk().plans = plans;
+    const std::vector<float> values{0, 1, -1, 0.5f, 2, -3.25f, 1e30f, M, 2 * M, -2 * M};
+    std::vector<Outcome> out;
+    std::int32_t kase = 0;
+    for (float a : values) {
+        for (float b : values) {
+            Outcome o;
+            o.x = {a, b, a - b, -99};
+            o.w = 1.5f;
+            TRANS(o.x, ++kase, 0, o.w, 1);
+            o.xd = {a, b, static_cast<double>(a) - b, -99};
+            o.wd = 2.0f;
+            TRANT(o.xd, kase, 0, o.wd, 1);
+            o.listing = s.listing;
+            s.listing.clear();
+            out.push_back(std::move(o));
+        }
+    }
+    EXPECT_EQ(tranwk().block[0].plan.usable, plans) << statements;
+    return out;
+}
+
+TEST(TransPlan, StraightBlocksRunAsWordByWord) {
+    const char* blocks[] = {
+        "X = A + B. C = A * B - C / 100.",
+        "X = A + B + C - 1. C = (A + 1) GT TOOBIG. B = (A - 1) EQ XMIS.",
+        "X = A / B. C = A ** B.",
+        "X = A MOD B. C = -A.",
+        "X = SQRT(ABS(A)) + LOG(ABS(B) + 1). C = LN(A).",
+        "X = EXP(A) + SIN(B) + COS(A) + TAN(B) + ATAN(A) + ASIN(B) + ACOS(A) + INT(B) + SIGN(A).",
+        "X = A LT B. C = A GE XMIS.",
+        "X = TOOBIG GT A. C = A EQ TOOSMALL.",
+        "X = A EQ B. C = A NE B.",
+        "X = A AND B. C = 1.",
+        "X = (A GT 0) OR (B LT 0). C = NOT (A EQ B).",
+        "X = NOT A.",
+        "WA = A + 1. X = WA * 2. C = WA - KASE.",
+        "CNT = CNT + 1. X = CNT.",
+        "USE = A. X = 1.",
+        "X = A. USE = XMIS.",
+    };
+    for (const char* b : blocks) {
+        const auto planned = run_grid(b, true);
+        const auto worded = run_grid(b, false);
+        ASSERT_EQ(planned.size(), 100u) << b;
+        ASSERT_EQ(worded.size(), 100u) << b;
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            const Outcome &p = planned[i], &q = worded[i];
+            EXPECT_EQ(std::memcmp(p.x.data(), q.x.data(), p.x.size() * sizeof(float)), 0) << b << " case " << i + 1;
+            EXPECT_EQ(std::memcmp(p.xd.data(), q.xd.data(), p.xd.size() * sizeof(double)), 0) << b << " case " << i + 1;
+            EXPECT_EQ(p.w, q.w) << b << " case " << i + 1;
+            EXPECT_EQ(p.wd, q.wd) << b << " case " << i + 1;
+            EXPECT_EQ(p.listing, q.listing) << b << " case " << i + 1;
+        }
+    }
+}
+
+// Code words changed in place, without a new compile, are decoded afresh;
+// words that no longer fit the block reach the word-by-word run, which
+// reports them.
+TEST(TransPlan, FollowsItsCodeWords) {
+    TransSession s;
+    ASSERT_TRUE(s.load("X = A + B."));
+    std::vector<float> x{5, 3, 0, 0};
+    s.run(x);
+    EXPECT_EQ(x[3], 8.0f);
+    ASSERT_TRUE(tranwk().block[0].plan.usable);
+    auto& e = tranbk().entry[0];
+    const auto add = std::find(e.code.begin(), e.code.end(), 1);
+    ASSERT_NE(add, e.code.end());
+    *add = 3;  // the same statement with * in place of +
+    s.run(x);
+    EXPECT_EQ(x[3], 15.0f);
+    *add = 1;
+    e.code[1] = -5;  // a variable beyond the case
+    float w = 1;
+    pcunits().errlev() = 5;
+    TRANS(x, 1, 0, w, 1);
+    EXPECT_EQ(w, -100.0f);
+    EXPECT_NE(s.listing.find("DO NOT FIT THEIR BLOCK"), std::string::npos) << s.listing;
+}
+
+}  // namespace

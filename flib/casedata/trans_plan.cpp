@@ -1,0 +1,127 @@
+// Decoding a straight block of transformation code words into steps.
+#include "flib/casedata/trans_plan.h"
+
+#include <algorithm>
+
+#include "flib/instructions/trwords.h"
+
+namespace zolm {
+
+using namespace trwords;
+
+bool TransPlan::fits(std::span<const std::int32_t> words, const Sizes& s) const {
+    return built && s == sizes && std::equal(words.begin(), words.end(), code.begin(), code.end());
+}
+
+void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
+    code.assign(words.begin(), words.end());
+    sizes = s;
+    built = true;
+    usable = false;
+    steps.clear();
+    const auto n = static_cast<std::int64_t>(words.size());
+    std::int64_t depth = 0;   // the value stack's height, as the run-time's sp
+    std::int64_t target = 0;  // as the run-time's target: > 0 variable, < 0 work value
+    auto emit = [&](Kind kind, std::int64_t k, std::int32_t c = 0, std::int64_t index = 0) {
+        Step st;
+        st.kind = kind;
+        st.code = c;
+        st.index = static_cast<std::int32_t>(index);
+        st.word = static_cast<std::int32_t>(k);
+        steps.push_back(st);
+    };
+    auto emit_push = [&](Source source, std::int64_t k, std::int64_t index) {
+        emit(Kind::push, k);
+        steps.back().a = {source, static_cast<std::int32_t>(index)};
+        steps.back().reserved = source == Source::constant && index < kConstCase;
+    };
+    // Takes the pushes just before an operator into its step: the values
+    // and the reserved-constant rule stay as the separate words give them.
+    auto pushed = [&](std::size_t back) {
+        return steps.size() >= back && steps[steps.size() - back].kind == Kind::push;
+    };
+    auto fuse_binary = [&](std::int64_t k, std::int32_t c) {
+        Step st;
+        st.kind = Kind::binary;
+        st.code = c;
+        st.word = static_cast<std::int32_t>(k);
+        if (pushed(2) && pushed(1)) {
+            st.kind = Kind::binary_both;
+            st.a = steps[steps.size() - 2].a;
+            st.b = steps.back().a;
+            st.reserved = steps[steps.size() - 2].reserved || steps.back().reserved;
+            steps.resize(steps.size() - 2);
+        } else if (pushed(1)) {
+            st.kind = Kind::binary_top;
+            st.b = steps.back().a;
+            st.reserved = steps.back().reserved;
+            steps.pop_back();
+        }
+        steps.push_back(st);
+    };
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::int32_t c = words[static_cast<std::size_t>(k)];
+        auto next = [&](std::int64_t d) { return k + d < n ? words[static_cast<std::size_t>(k + d)] : 0; };
+        if (c < 0) {
+            if (depth + 1 >= s.stack || next(2) == kText) return;
+            std::int64_t v = -static_cast<std::int64_t>(c);
+            const bool marked = v > kTargetBase;
+            if (marked) v -= kTargetBase;
+            std::int64_t last;
+            if (v <= kMaxVariable) {
+                if (v > s.variables) return;
+                emit_push(Source::variable, k, v - 1);
+                last = v;
+            } else if (v <= kNameBase) {
+                const std::int64_t j = v - kConstBase;
+                if (j > s.constants || marked || next(1) == kRndu || next(1) == kRndg) return;
+                emit_push(Source::constant, k, j);
+                last = j;
+            } else {
+                const std::int64_t j = v - kNameBase;
+                if (j > s.work) return;
+                emit_push(Source::work, k, j);
+                last = -j;
+            }
+            if (marked) target = last;
+            ++depth;
+            continue;
+        }
+        if (c >= kAdd && c <= kOr) {
+            if (depth < 2) return;
+            fuse_binary(k, c);
+            --depth;
+        } else if (c == kIfValue) {
+            if (depth < 3) return;
+            emit(Kind::if_value, k);
+            --depth;
+        } else if (c == kNot) {
+            if (depth < 1) return;
+            emit(Kind::logical_not, k);
+        } else if (c == kOpen || c == kClose || (c >= 89 && c <= 95)) {
+            emit(Kind::clear, k);
+        } else if (c == kAssign) {
+            if (depth < 2) return;
+            emit(Kind::assign, k, 0, target);
+            depth -= 2;
+        } else if (c == kEnd || c == kChar) {
+            if (depth < 1) return;
+            emit(Kind::pop, k);
+            --depth;
+        } else if ((c >= kFirstOneArg && c <= kLastOneArg && c != kRndu && c != kRndg) || c == kNeg) {
+            if (depth < 1) return;
+            if (pushed(1)) {
+                steps.back().kind = Kind::unary_operand;
+                steps.back().code = c;
+                steps.back().word = static_cast<std::int32_t>(k);
+            } else {
+                emit(Kind::unary, k, c);
+            }
+        } else {
+            return;  // IF blocks, lists, case lists, random numbers, unknown codes
+        }
+    }
+    usable = true;
+}
+
+}  // namespace zolm

@@ -1,0 +1,64 @@
+// A transformation block without IF blocks, lists, case lists, random
+// numbers or TEXT, decoded once into steps with every index and stack depth
+// checked: the run-time then runs the steps case after case without
+// decoding each code word again. The plan is kept with the block's run-time
+// arrays and rebuilt whenever the code words or the sizes it was checked
+// against change; a block the plan cannot take runs word by word as before.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zolm {
+
+struct TransPlan {
+    // Where an operand comes from: a case variable (0-based), a constant
+    // slot (1-based) or a work value.
+    enum class Source : std::uint8_t { variable, constant, work };
+    struct Operand {
+        Source source = Source::variable;
+        std::int32_t index = 0;
+    };
+    enum class Kind : std::uint8_t {
+        push,           // a: pushed
+        binary,         // code: operator 1..14 on the two top values
+        binary_top,     // code: operator on the top value and b, in its place
+        binary_both,    // code: operator on a and b, pushed
+        unary,          // code: one-argument function or unary minus of the top value
+        unary_operand,  // code: the same of a, pushed
+        if_value,
+        logical_not,
+        clear,   // punctuation: ends the reserved-constant rule
+        assign,  // index: > 0 case variable, < 0 work value, 0 none
+        pop,     // END or CHAR
+    };
+    struct Step {
+        Kind kind = Kind::push;
+        bool reserved = false;  // an operand is a reserved constant (MISSING, TOOBIG, TOOSMALL)
+        std::int32_t code = 0;
+        std::int32_t index = 0;
+        Operand a, b;
+        std::int32_t word = 0;  // 0-based code word, for messages
+    };
+    // What the plan was checked against.
+    struct Sizes {
+        std::int64_t variables = -1, constants = -1, work = -1, stack = -1;
+        bool operator==(const Sizes&) const = default;
+    };
+
+    // True when the plan was made from these code words and sizes.
+    bool fits(std::span<const std::int32_t> code, const Sizes& sizes) const;
+    // Decodes the code words; usable stays false when any word falls outside
+    // what the plan takes or would fail a check, so that the word-by-word
+    // run meets it and reports it.
+    void build(std::span<const std::int32_t> code, const Sizes& sizes);
+
+    std::vector<std::int32_t> code;
+    Sizes sizes;
+    bool built = false;
+    bool usable = false;
+    std::vector<Step> steps;
+};
+
+}  // namespace zolm
