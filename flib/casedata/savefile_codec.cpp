@@ -1,6 +1,7 @@
 #include "flib/casedata/savefile_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/units/iostat.h"
@@ -61,6 +62,12 @@ void RecordOut::put_real(float v) {
 }
 
 void RecordOut::put_reals(std::span<const float> v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The file's byte order is the machine's: the values go as they are.
+        const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
+        bytes_.insert(bytes_.end(), p, p + 4 * v.size());
+        return;
+    }
     const std::size_t at = bytes_.size();
     bytes_.resize(at + 4 * v.size());
     std::uint8_t* p = bytes_.data() + at;
@@ -101,6 +108,11 @@ bool RecordIn::get_real(float& v) {
 std::size_t RecordIn::get_reals(std::span<float> v) {
     const std::size_t n = std::min(v.size(), left() / 4);
     const std::uint8_t* p = b_.data() + at_;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n > 0) std::memcpy(v.data(), p, 4 * n);
+        at_ += 4 * n;
+        return n;
+    }
     for (std::size_t i = 0; i < n; ++i, p += 4) {
         const std::uint32_t u = get_le(p);
         std::memcpy(&v[i], &u, 4);

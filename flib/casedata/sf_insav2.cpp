@@ -31,6 +31,7 @@ void copy_cases(std::int32_t l, std::int32_t raw, std::int32_t more, bool second
     if (second) u.rewind(more);
     std::vector<float> x(static_cast<std::size_t>(std::max(l, 0)), 0.0f);
     std::vector<std::uint8_t> rec;
+    CaseWriter out(sfstat().per_record);
     for (;;) {
         if (u.read_record(raw, rec) != units::IOS_OK) break;
         sf::RecordIn r(rec);
@@ -42,7 +43,7 @@ void copy_cases(std::int32_t l, std::int32_t raw, std::int32_t more, bool second
             sf::RecordIn m(rec);
             m.get_reals(std::span<float>(x).subspan(ntotal));
         }
-        SFDOUT(use, x, sfstat().per_record);
+        out.write(use, x);
     }
 }
 

@@ -64,11 +64,10 @@ void emit(float w, std::string_view fout) {
     }
 }
 
-bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept, std::int32_t mode, std::int32_t nr,
-                   float m) {
+bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept, std::span<const std::int32_t> ints,
+                   std::int32_t mode, std::int32_t nr, float m) {
     const auto& pr = problm();
     const bool listed = mode == 1 || mode == 3;
-    const std::span<const std::int32_t> ints = sf::wints_view(ws::INTS);
     const auto nints = static_cast<std::int32_t>(ints.size());
     for (std::int32_t i = 1; i <= nr - pr.nderived - pr.append_len; ++i) {
         const std::int32_t v = listed ? at(kept, i) : i;
@@ -156,32 +155,54 @@ void SFFOUT(float w, std::span<const float> x, std::int32_t n, std::string_view 
         return;
     }
     const bool listed = mode == 1 || mode == 3;
-    for (std::int32_t j = 1; j <= n; ++j) vals.push_back(value(x, listed ? at(kept, j) : j, m));
+    vals.resize(static_cast<std::size_t>(std::max(n, 0)));
+    if (listed) {
+        for (std::int32_t j = 1; j <= n; ++j) vals[static_cast<std::size_t>(j - 1)] = value(x, at(kept, j), m);
+    } else {
+        const auto direct = std::min<std::size_t>(vals.size(), x.size());
+        std::copy_n(x.begin(), direct, vals.begin());
+        std::fill(vals.begin() + static_cast<std::ptrdiff_t>(direct), vals.end(), m);
+    }
     emit(w, fout);
+}
+
+CaseWriter::CaseWriter(std::int32_t n) : n_(n) {
+    const auto& pr = problm();
+    const auto kept = sf::wints_view(ws::KEPT);
+    kept_.assign(kept.begin(), kept.end());
+    if (sfstat().save_form == 5) sf::words_text(ws::FOUT, fout_);
+    lf_ = std::max(1, ws::size(ws::FOUT));
+    data_ = sf::content_is(probch().save_content, "DATA");
+    if (!data_) return;
+    const bool listed = pr.nkept + pr.append_len > 0;
+    nr_ = listed ? pr.nkept + pr.append_len + pr.nderived : n;
+    missing_ = pr.nsave_missing > 0;
+    mode_ = missing_ ? (listed ? 1 : 2) : (listed ? 3 : 4);
+    m_ = sf::missing_code();
+    complete_ = probop().complete;
+    if (complete_) {
+        const auto ints = sf::wints_view(ws::INTS);
+        ints_.assign(ints.begin(), ints.end());
+    }
+}
+
+void CaseWriter::write(float w, std::span<float> x) {
+    if (w < 0.0f) return;
+    if (!data_) {
+        SFFOUT(w, x, n_, fout_, lf_, 5, kept_);
+        return;
+    }
+    if (missing_) substitute(x, kept_, mode_, m_);
+    if (!complete_ || complete_case(x, kept_, ints_, mode_, nr_, m_)) {
+        if (problm().nappend == 0) ++tranbk().saved;
+        SFFOUT(w, x, nr_, fout_, lf_, mode_, kept_);
+    }
+    if (missing_) undo(x, kept_, mode_, m_);
 }
 
 void SFDOUT(float w, std::span<float> x, std::int32_t n) {
     if (w < 0.0f) return;
-    const auto& pr = problm();
-    const std::span<const std::int32_t> kept = sf::wints_view(ws::KEPT);
-    std::string& fout = sfwork().fout_src;
-    if (sfstat().save_form == 5) sf::words_text(ws::FOUT, fout);
-    const std::int32_t lf = std::max(1, ws::size(ws::FOUT));
-    if (!sf::content_is(probch().save_content, "DATA")) {
-        SFFOUT(w, x, n, fout, lf, 5, kept);
-        return;
-    }
-    const bool listed = pr.nkept + pr.append_len > 0;
-    const std::int32_t nr = listed ? pr.nkept + pr.append_len + pr.nderived : n;
-    const bool missing = pr.nsave_missing > 0;
-    const std::int32_t mode = missing ? (listed ? 1 : 2) : (listed ? 3 : 4);
-    const float m = sf::missing_code();
-    if (missing) substitute(x, kept, mode, m);
-    if (!probop().complete || complete_case(x, kept, mode, nr, m)) {
-        if (pr.nappend == 0) ++tranbk().saved;
-        SFFOUT(w, x, nr, fout, lf, mode, kept);
-    }
-    if (missing) undo(x, kept, mode, m);
+    CaseWriter(n).write(w, x);
 }
 
 }  // namespace zolm

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "flib/instructions/records.h"
 
@@ -39,6 +41,22 @@ void SFREPO();
 // from x[0]; n values for data sets that are not case data. Leaves x as
 // it found it.
 void SFDOUT(float w, std::span<float> x, std::int32_t n);
+// SFDOUT for a run of cases: what it looks up in the workspace and the
+// problem's records (the kept list, the output FORMAT, the kind of data
+// set) is taken once, when the writer is made. Each write does what one
+// SFDOUT does, as long as those stay as they were.
+class CaseWriter {
+public:
+    explicit CaseWriter(std::int32_t n);
+    void write(float w, std::span<float> x);
+
+private:
+    std::int32_t n_ = 0, nr_ = 0, lf_ = 1, mode_ = 5;
+    bool data_ = false, missing_ = false, complete_ = false;
+    float m_ = 0;
+    std::vector<std::int32_t> kept_, ints_;
+    std::string fout_;
+};
 // Writes one data record by output kind; mode 1 or 3 take the values
 // through kept, 2, 4 and 5 the values x[0..n-1]; fout is the output FORMAT
 // text of lf 4-character words.
