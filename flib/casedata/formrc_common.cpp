@@ -117,6 +117,8 @@ bool end_of_data_line(std::span<const char> rec, std::int32_t reclen) {
     const auto n = static_cast<std::size_t>(
         std::clamp<std::int64_t>(std::min<std::int64_t>(reclen, 4), 0, static_cast<std::int64_t>(rec.size())));
     if (n == 0) return false;
+    // Every word starts with '/', 'E' or '$': most records end here.
+    if (const char c = rec[0]; c != '/' && c != 'E' && c != 'e' && c != '$') return false;
     for (const auto w : kWords) {
         bool same = true;
         for (std::size_t k = 0; k < n && same; ++k) {

@@ -156,9 +156,11 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
     std::int32_t nstacked = 0;
     const auto ntotal = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ntotal, 0)), nx);
     if (probop().reset_each_case) std::fill_n(x.begin(), ntotal, m);
-    for (std::size_t i = 0; i < ntotal && i < st.tind.size() && nstacked < 5; ++i) {
-        if (st.tind[i] == kStackedKind)
-            stacked[static_cast<std::size_t>(nstacked++)] = static_cast<std::int32_t>(i + 1);
+    const std::size_t nkinds = std::min(ntotal, st.tind.size());
+    for (std::size_t i = 0; i < nkinds; ++i) {
+        if (st.tind[i] != kStackedKind) continue;
+        stacked[static_cast<std::size_t>(nstacked++)] = static_cast<std::int32_t>(i + 1);
+        if (nstacked == 5) break;
     }
 
     w = 1.0f;
