@@ -108,9 +108,10 @@ void store_reals(std::int32_t j, const std::vector<T>& v) {
 
 }  // namespace
 
-// One value x of position i with case weight c and frequency f.
-template <typename T>
-void update(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f, std::span<const float> x) {
+// One value x of position i with case weight c and frequency f; Cpd and
+// Higher are the state's cpd_mode and higher, fixed for the problem.
+template <typename T, bool Cpd, bool Higher>
+void update_as(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f, std::span<const float> x) {
     s.n[i] += f;
     const T s_old = static_cast<T>(s.s[i]);
     s.s[i] += cw;
@@ -119,15 +120,15 @@ void update(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f,
     const T d = (xv - m.mean[i]) * c;
     const T t = -d / static_cast<T>(s.s[i]);
     m.mean[i] -= t;
-    const std::size_t diag = i * (i + 1) / 2 + i;
-    const T q = s.cpd_mode ? m.cpd[diag] : m.ssd[i];
+    const std::size_t diag = Cpd ? i * (i + 1) / 2 + i : 0;
+    const T q = Cpd ? m.cpd[diag] : m.ssd[i];
     const T e = xv - m.mean[i];
-    if (s.higher) {
+    if constexpr (Higher) {
         const T t2 = t * t;
         m.m4[i] += T(4) * t * m.m3[i] + T(6) * t2 * q + t2 * t2 * s_old + e * e * e * e * c;
         m.m3[i] += T(3) * t * q + t2 * t * s_old + e * e * e * c;
     }
-    if (!s.cpd_mode) {
+    if constexpr (!Cpd) {
         m.ssd[i] = q + d * e;
     } else {
         const std::size_t row = i * (i + 1) / 2;
@@ -148,6 +149,17 @@ void update(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f,
     }
 }
 
+template <typename T>
+void update(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f, std::span<const float> x) {
+    if (s.cpd_mode) {
+        if (s.higher) update_as<T, true, true>(s, m, i, xf, cw, f, x);
+        else update_as<T, true, false>(s, m, i, xf, cw, f, x);
+    } else {
+        if (s.higher) update_as<T, false, true>(s, m, i, xf, cw, f, x);
+        else update_as<T, false, false>(s, m, i, xf, cw, f, x);
+    }
+}
+
 void update_position(State& s, std::size_t i, float x, float c, float f, std::span<const float> values) {
     if (s.dbl) update(s, s.md, i, x, c, f, values);
     else update(s, s.mf, i, x, c, f, values);
@@ -156,14 +168,25 @@ void update_position(State& s, std::size_t i, float x, float c, float f, std::sp
 namespace {
 
 // Every analysis position of a case whose value is not missing (m).
-template <typename T>
-void update_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+template <typename T, bool Cpd, bool Higher>
+void update_case_as(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
     for (std::size_t i = 0; i < s.analysis.size(); ++i) {
         const std::int32_t v = s.analysis[i];
         if (v == 0) continue;
         const float xv = x[static_cast<std::size_t>(v - 1)];
         if (!(std::fabs(xv) < m)) continue;
-        update(s, moments, i, xv, c, f, x);
+        update_as<T, Cpd, Higher>(s, moments, i, xv, c, f, x);
+    }
+}
+
+template <typename T>
+void update_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+    if (s.cpd_mode) {
+        if (s.higher) update_case_as<T, true, true>(s, moments, c, f, x, m);
+        else update_case_as<T, true, false>(s, moments, c, f, x, m);
+    } else {
+        if (s.higher) update_case_as<T, false, true>(s, moments, c, f, x, m);
+        else update_case_as<T, false, false>(s, moments, c, f, x, m);
     }
 }
 
