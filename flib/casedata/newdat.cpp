@@ -1,6 +1,7 @@
 #include "flib/casedata/newdat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -324,7 +325,15 @@ void write_scratch(std::int32_t unit, std::vector<std::uint8_t>& buf, std::int32
     put32(static_cast<std::uint32_t>(bad));
     put32(static_cast<std::uint32_t>(caseno));
     putf(w);
-    for (std::size_t i = 0; i < n; ++i) putf(i < x.size() ? x[i] : 0.0f);
+    const std::size_t held = std::min(n, x.size());
+    if constexpr (std::endian::native == std::endian::little) {
+        // The scratch file's byte order is the machine's.
+        if (held > 0) std::memcpy(p, x.data(), 4 * held);
+        p += 4 * held;
+    } else {
+        for (std::size_t i = 0; i < held; ++i) putf(x[i]);
+    }
+    for (std::size_t i = held; i < n; ++i) putf(0.0f);
     run_units().write_record(unit, buf);
 }
 

@@ -177,6 +177,14 @@ private:
     bool unary(std::int64_t k, std::int32_t c);
     // One-argument function c (or unary minus) of b into out.
     void apply_unary(std::int32_t c, Real b, Real& out);
+    // A plan's target: > 0 case variable, < 0 work value, 0 none.
+    void store_target(std::int32_t t, Real v) {
+        if (t > 0) {
+            x_[static_cast<std::size_t>(t - 1)] = v;
+        } else if (t < 0) {
+            wk_[-t] = v;
+        }
+    }
     Real load(const TransPlan::Operand& o) const {
         switch (o.source) {
             case TransPlan::Source::variable:
@@ -409,16 +417,31 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
                 break;
             case Kind::assign:
                 special_ = false;
-                if (st.index > 0) {
-                    x_[static_cast<std::size_t>(st.index - 1)] = s_[sp_];
-                } else if (st.index < 0) {
-                    wk_[-st.index] = s_[sp_];
-                }
+                store_target(st.index, s_[sp_]);
                 sp_ -= 2;
                 break;
+            case Kind::assign_top:
+                special_ = false;
+                store_target(st.index, s_[sp_]);
+                --sp_;
+                break;
+            case Kind::assign_operand:
+                special_ = false;
+                store_target(st.index, load(st.a));
+                break;
+            case Kind::assign_binary: {
+                const Real a = load(st.a), b = load(st.b);
+                Real v;
+                if (!apply_binary(st.code, a, b, v)) return;
+                special_ = false;
+                store_target(st.index, v);
+                break;
+            }
             case Kind::pop:
                 special_ = false;
                 --sp_;
+                break;
+            case Kind::dropped:
                 break;
         }
     }

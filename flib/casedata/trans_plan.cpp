@@ -59,6 +59,27 @@ void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
         }
         steps.push_back(st);
     };
+    // The value on top goes to the target and leaves the stack: a push or
+    // an operator on two operands just before goes straight there.
+    auto assign_without_target = [&](std::int64_t k, std::int64_t to) {
+        if (pushed(1)) {
+            steps.back().kind = Kind::assign_operand;
+        } else if (!steps.empty() && steps.back().kind == Kind::binary_both) {
+            steps.back().kind = Kind::assign_binary;
+        } else {
+            emit(Kind::assign_top, k);
+        }
+        steps.back().index = static_cast<std::int32_t>(to);
+        steps.back().word = static_cast<std::int32_t>(k);
+    };
+    // Per stack slot: the step that pushed a target's own value, as long as
+    // nothing has read that slot, else -1. An assignment whose target value
+    // is such a slot needs no push at all: the value is only popped again.
+    std::vector<std::int64_t> holder;
+    auto consumed = [&](std::int64_t taken, std::int64_t left) {
+        holder.resize(holder.size() - static_cast<std::size_t>(taken));
+        holder.insert(holder.end(), static_cast<std::size_t>(left), -1);
+    };
     for (std::int64_t k = 0; k < n; ++k) {
         const std::int32_t c = words[static_cast<std::size_t>(k)];
         auto next = [&](std::int64_t d) { return k + d < n ? words[static_cast<std::size_t>(k + d)] : 0; };
@@ -84,29 +105,41 @@ void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
                 last = -j;
             }
             if (marked) target = last;
+            holder.push_back(marked ? static_cast<std::int64_t>(steps.size()) - 1 : -1);
             ++depth;
             continue;
         }
         if (c >= kAdd && c <= kOr) {
             if (depth < 2) return;
             fuse_binary(k, c);
+            consumed(2, 1);
             --depth;
         } else if (c == kIfValue) {
             if (depth < 3) return;
             emit(Kind::if_value, k);
+            consumed(3, 2);
             --depth;
         } else if (c == kNot) {
             if (depth < 1) return;
             emit(Kind::logical_not, k);
+            consumed(1, 1);
         } else if (c == kOpen || c == kClose || (c >= 89 && c <= 95)) {
             emit(Kind::clear, k);
         } else if (c == kAssign) {
             if (depth < 2) return;
-            emit(Kind::assign, k, 0, target);
+            const std::int64_t own = holder[holder.size() - 2];
+            if (own < 0) {
+                emit(Kind::assign, k, 0, target);
+            } else {
+                steps[static_cast<std::size_t>(own)].kind = Kind::dropped;
+                assign_without_target(k, target);
+            }
+            consumed(2, 0);
             depth -= 2;
         } else if (c == kEnd || c == kChar) {
             if (depth < 1) return;
             emit(Kind::pop, k);
+            consumed(1, 0);
             --depth;
         } else if ((c >= kFirstOneArg && c <= kLastOneArg && c != kRndu && c != kRndg) || c == kNeg) {
             if (depth < 1) return;
@@ -117,10 +150,12 @@ void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
             } else {
                 emit(Kind::unary, k, c);
             }
+            consumed(1, 1);
         } else {
             return;  // IF blocks, lists, case lists, random numbers, unknown codes
         }
     }
+    std::erase_if(steps, [](const Step& st) { return st.kind == Kind::dropped; });
     usable = true;
 }
 

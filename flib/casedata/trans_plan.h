@@ -29,9 +29,13 @@ struct TransPlan {
         unary_operand,  // code: the same of a, pushed
         if_value,
         logical_not,
-        clear,   // punctuation: ends the reserved-constant rule
-        assign,  // index: > 0 case variable, < 0 work value, 0 none
-        pop,     // END or CHAR
+        clear,           // punctuation: ends the reserved-constant rule
+        assign,          // index: > 0 case variable, < 0 work value, 0 none
+        assign_top,      // the same where the target's own value was never pushed
+        assign_operand,  // a into the target, nothing pushed
+        assign_binary,   // code on a and b into the target, nothing pushed
+        pop,             // END or CHAR
+        dropped,         // removed before the plan is used
     };
     struct Step {
         Kind kind = Kind::push;

@@ -89,6 +89,28 @@ TEST(TransPlan, StraightBlocksRunAsWordByWord) {
     }
 }
 
+// A target's own value read by an operator stays on the stack: the plan
+// drops only values that are pushed and popped unread.
+TEST(TransPlan, TargetValueReadByAnOperatorStays) {
+    // X = X + A, then the assignment stores B (the top) into X; C = X.
+    const std::vector<std::int32_t> code{-16004, -4, -1, 1, -2, 38, -16003, -4, 38};
+    std::vector<float> results[2];
+    for (const bool plans : {true, false}) {
+        TransSession s;
+        ASSERT_TRUE(s.load("X = A + B. C = X."));
+        auto& e = tranbk().entry[0];
+        e.code = code;
+        e.ncode = static_cast<std::int32_t>(code.size());
+        tranwk().plans = plans;
+        std::vector<float> x{2, 3, 0, 10};
+        EXPECT_EQ(s.run(x), 1.0f) << s.listing;
+        EXPECT_EQ(tranwk().block[0].plan.usable, plans);
+        results[plans ? 0 : 1] = x;
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[1], (std::vector<float>{2, 3, 3, 3}));
+}
+
 // Code words changed in place, without a new compile, are decoded afresh;
 // words that no longer fit the block reach the word-by-word run, which
 // reports them.
