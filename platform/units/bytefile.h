@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,28 @@ public:
             return 0;
         }
         return write_slow(in);
+    }
+    // Writes a framed record: its leading marker (the first `lead` bytes of
+    // head), the data and its trailing marker (the first `trail` bytes of
+    // tail), as three writes would.
+    int write_framed(const std::array<std::uint8_t, 4>& head, std::size_t lead, std::span<const std::uint8_t> data,
+                     const std::array<std::uint8_t, 4>& tail, std::size_t trail) {
+        // The usual record: into the write buffer, which has room for the
+        // whole markers as well.
+        if (dirty_ && data.size() + 8 <= buf_.size() - wlen_) {
+            std::uint8_t* p = buf_.data() + wlen_;
+            std::memcpy(p, head.data(), 4);
+            p += lead;
+            if (!data.empty()) std::memcpy(p, data.data(), data.size());
+            p += data.size();
+            std::memcpy(p, tail.data(), 4);
+            wlen_ += lead + data.size() + trail;
+            size_ = std::max(size_, base_ + static_cast<std::int64_t>(wlen_));
+            return 0;
+        }
+        if (int e = write({head.data(), lead})) return e;
+        if (int e = write(data)) return e;
+        return write({tail.data(), trail});
     }
     // Rewrites bytes at an earlier position without moving the position.
     int patch(std::int64_t at, std::span<const std::uint8_t> in);

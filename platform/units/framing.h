@@ -17,15 +17,32 @@ namespace zolm::units {
 inline constexpr std::uint64_t kMaxFramedLength = (std::uint64_t{1} << 30) - 1;
 
 // Fewest marker bytes that hold 4*count (1..4); count <= kMaxFramedLength.
-int marker_size(std::uint64_t count);
+inline int marker_size(std::uint64_t count) {
+    const std::uint64_t v = count * 4;
+    if (v < (1u << 8)) return 1;
+    if (v < (1u << 16)) return 2;
+    if (v < (1u << 24)) return 3;
+    return 4;
+}
 
 // Writes the leading marker of a record of `length` data bytes into out
 // (at least 4 bytes); returns its size.  force4 asks for the 4-byte form.
-int put_leading_marker(std::uint64_t length, bool force4, std::span<std::uint8_t> out);
+inline int put_leading_marker(std::uint64_t length, bool force4, std::span<std::uint8_t> out) {
+    const int n = force4 ? 4 : marker_size(length);
+    const std::uint64_t v = length * 4 + static_cast<std::uint64_t>(n - 1);
+    for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    return n;
+}
 
 // Writes the trailing marker for a record of `length` data bytes whose
 // leading marker took `lead` bytes; returns its size.
-int put_trailing_marker(std::uint64_t length, int lead, std::span<std::uint8_t> out);
+inline int put_trailing_marker(std::uint64_t length, int lead, std::span<std::uint8_t> out) {
+    const std::uint64_t c = length + static_cast<std::uint64_t>(lead);
+    const int n = marker_size(c);
+    const std::uint64_t v = c * 4 + static_cast<std::uint64_t>(n - 1);
+    for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
+    return n;
+}
 
 // Decodes a leading marker from its bytes (the first byte gives the size).
 // Returns the marker size, or 0 when fewer bytes are given than it needs.

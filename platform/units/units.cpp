@@ -441,9 +441,8 @@ int Units::write_record(int unit, std::span<const std::uint8_t> data, bool open_
     std::array<std::uint8_t, 4> lead{}, trail{};
     const int n = put_leading_marker(data.size(), open_marker, lead);
     const int m = put_trailing_marker(data.size(), n, trail);
-    if (int e = u->file.write({lead.data(), static_cast<std::size_t>(n)})) return sys_fail(*u, e);
-    if (int e = u->file.write(data)) return sys_fail(*u, e);
-    if (int e = u->file.write({trail.data(), static_cast<std::size_t>(m)})) return sys_fail(*u, e);
+    if (int e = u->file.write_framed(lead, static_cast<std::size_t>(n), data, trail, static_cast<std::size_t>(m)))
+        return sys_fail(*u, e);
     return IOS_OK;
 }
 
