@@ -94,7 +94,7 @@ int ByteFile::getc_slow() {
     return buf_[rpos_++];
 }
 
-int ByteFile::read(std::span<std::uint8_t> out, std::size_t& got) {
+int ByteFile::read_slow(std::span<std::uint8_t> out, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return EBADF;
     if (dirty_) {

@@ -31,7 +31,16 @@ public:
     bool seekable() const { return seekable_; }
 
     // Reads up to out.size() bytes at the position; got < size only at end of file.
-    int read(std::span<std::uint8_t> out, std::size_t& got);
+    int read(std::span<std::uint8_t> out, std::size_t& got) {
+        // The usual read: bytes already in the read buffer.
+        if (!dirty_ && fd_ >= 0 && out.size() <= rlen_ - rpos_) {
+            if (!out.empty()) std::memcpy(out.data(), buf_.data() + rpos_, out.size());
+            rpos_ += out.size();
+            got = out.size();
+            return 0;
+        }
+        return read_slow(out, got);
+    }
     // Reads one byte: the byte, -1 at end of file, -2 on error.
     int getc() {
         if (rpos_ < rlen_) return buf_[rpos_++];
@@ -87,6 +96,7 @@ public:
 private:
     int getc_slow();
     int write_slow(std::span<const std::uint8_t> in);
+    int read_slow(std::span<std::uint8_t> out, std::size_t& got);
     int fill();
     void drop_read();
 
