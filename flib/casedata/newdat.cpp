@@ -344,6 +344,8 @@ void bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32
     missing = low = high = 0;
     for (const std::int32_t v : s.numeric_vars) {
         const float xv = x[v - 1];
+        // The three codes all lie at m or beyond: one test passes the rest.
+        if (!(std::fabs(xv) >= m)) continue;
         if (xv == m) ++missing;
         else if (xv == -2.0f * m) ++low;
         else if (xv == 2.0f * m) ++high;
