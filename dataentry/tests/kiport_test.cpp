@@ -1,0 +1,152 @@
+// The port file: the golden file of a data file with all four variable
+// types, the widths and names of the output variables, and the cases a
+// selection leaves.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+
+#include "dataentry/kiport.h"
+#include "platform/kit/tests/test_util.h"
+
+namespace {
+
+using namespace zolm::ki;
+using kit_test::read_text;
+
+const zolm::kit::DateTime kWhen{2026, 12, 13, 0, 9, 5, 7, 0};
+
+std::string real_slot(double v) {
+    std::string s(1, '\2');
+    auto bits = std::bit_cast<std::uint64_t>(v);
+    for (int i = 0; i < 8; ++i, bits >>= 8) s += static_cast<char>(bits & 0xff);
+    return s;
+}
+
+// height (numeric 0..250, 1 decimal), town (text of 6), birthdate, sex
+// (category with a blank item), and three cases.
+struct Survey {
+    kit_test::TempDir dir;
+    DataFile f;
+    CaseStore store;
+    Survey() {
+        f.name = "C:\\DATA\\SURVEY";
+        Variable height = mkvar("height", 0);
+        height.maximum = 250;
+        height.minimum = 0;
+        height.decimals = 1;
+        Variable town = mkvar(" town", 0);
+        town.type = kText;
+        town.length = 6;
+        Variable birth = mkvar("birthdate", 0);
+        birth.type = kDate;
+        Variable sex = mkvar("sex", 0);
+        sex.type = kCategory;
+        sex.items = {"male = 1", std::string(25, ' '), "female : 2"};
+        for (auto& it : sex.items) it.resize(25, ' ');
+        f.vars = {height, town, birth, sex};
+        f.reclen = setslots(f);
+        store.isnew(dir / "SURVEY.KIA", f.reclen, dir.path(), ".TMP");
+        add(real_slot(172.5), "\2Paris ", "\00212301989", "\2" + f.vars[3].items[0]);
+        add(std::string(9, '\1'), "\2 Rome ", std::string(9, '\1'), "\2" + f.vars[3].items[2]);
+        add(real_slot(-3), std::string(7, '\1'), "\00201021970", std::string(26, '\1'));
+    }
+    void add(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+        EXPECT_EQ(store.isapp(a + b + c + d), 1);
+    }
+};
+
+TEST(PortFile, GoldenFileForAllFourTypes) {
+    Survey s;
+    const std::string path = s.dir / "survey.por";
+    const PortResult r = putport(s.f, &s.store, path, {}, kWhen);
+    ASSERT_EQ(r.result, 1) << r.message;
+    EXPECT_EQ(r.code, "SURVEY");
+    const std::string golden = std::string(ZOLM_TEST_DATA) + "/survey.por";
+    if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1')
+        std::filesystem::copy_file(path, golden, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(read_text(path), read_text(golden));
+    EXPECT_EQ(s.store.current(), 3);
+}
+
+TEST(PortFile, SelectionWritesOnlyTheCasesItTakesAndKeepsTheCurrentCase) {
+    Survey s;
+    s.store.isgoto(2);
+    std::string all, some, message;
+    ASSERT_EQ(port_text(s.f, &s.store, {}, kWhen, all, message), 1);
+    ASSERT_EQ(port_text(
+                  s.f, &s.store, [](std::int64_t n, const std::string&) { return n != 2; }, kWhen, some, message),
+              1);
+    EXPECT_EQ(s.store.current(), 2);
+    // The second case's line is the only one missing.
+    const auto line2 = all.find("**********", all.find(")\r\n"));
+    ASSERT_NE(line2, std::string::npos);
+    const auto start = all.rfind("\r\n", line2) + 2;
+    const std::string case2 = all.substr(start, all.find("\r\n", line2) + 2 - start);
+    EXPECT_EQ(some.size() + case2.size(), all.size());
+    EXPECT_EQ(some.find(case2), std::string::npos);
+}
+
+TEST(PortFile, OutputVariablesTakeTheirWidthsAndNames) {
+    struct Case {
+        double max, min;
+        int decimals;
+        int code;
+        const char* item;
+    };
+    for (const Case c : {Case{99.5, -150, 2, 72, "F10.2"}, Case{5, 0, 0, 20, "F10.1"}, Case{1e12, 0, 3, 183, "F18.3"},
+                         Case{150000000, -150000000, 0, 100, "F10.1"}}) {
+        DataFile f;
+        Variable v = mkvar("x", 0);
+        v.maximum = c.max;
+        v.minimum = c.min;
+        v.decimals = c.decimals;
+        f.vars = {v};
+        const auto out = port_variables(f);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].width_code, c.code) << c.max;
+        EXPECT_EQ(out[0].item, c.item) << c.max;
+    }
+    DataFile f;
+    Variable text = mkvar("questionnaire", 0);
+    text.type = kText;
+    text.length = 10;
+    Variable date = mkvar("birthdate", 0);
+    date.type = kDate;
+    f.vars = {text, date, mkvar("variable1", 0), mkvar("variable2", 0), mkvar("birthdam", 0)};
+    std::string names;
+    for (const auto& o : port_variables(f)) names += o.name + "(" + std::to_string(o.width_code) + ") ";
+    EXPECT_EQ(names,
+              "questa(-40) questb(-40) questc(-20) birthdam(20) birthdad(20) birthday(20) variable(100) "
+              "variabl1(100) birthda1(100) ");
+}
+
+TEST(PortFile, FormatTextLengthCountsTheWordsWritten) {
+    // 13 items fill one line; 14 need a second one of two words; a value
+    // too wide for its field keeps the columns.
+    for (const auto& [count, words] : std::vector<std::pair<int, int>>{{13, 20}, {14, 22}, {26, 40}, {27, 42}}) {
+        DataFile f;
+        f.name = "W";
+        for (int i = 0; i < count; ++i) {
+            Variable v = mkvar("v" + std::to_string(i), 0);
+            v.maximum = 5;
+            v.minimum = 0;
+            f.vars.push_back(v);
+        }
+        std::string text, message;
+        ASSERT_EQ(port_text(f, nullptr, {}, kWhen, text, message), 1);
+        EXPECT_EQ(std::atoi(text.substr(72, 4).c_str()), words) << count;
+        const auto open = text.find("\r\n(");
+        const std::string fmt = text.substr(open + 2);
+        const auto lines = std::count(fmt.begin(), fmt.end(), '\n');
+        EXPECT_EQ(lines, (count + 12) / 13) << count << fmt;
+        EXPECT_EQ(fmt.find('/') != std::string::npos, count > 8) << count;
+    }
+    Survey s;
+    std::string text, message;
+    s.store.isrewr(real_slot(123456789.0) + std::string(42, '\1'), 3);
+    ASSERT_EQ(port_text(s.f, &s.store, {}, kWhen, text, message), 1);
+    EXPECT_NE(text.find("\r\n 1.235E+08      ****"), std::string::npos) << text;
+}
+
+}  // namespace
