@@ -70,6 +70,13 @@ struct FormatItem {
     int decimals = 0;     // numeric: decimals; text: the length
 };
 
+// One line of a port file without its end (LF or CR LF), keeping at most
+// max characters of it; false at the end of the file.
+bool port_line(std::istream& in, std::string& line, std::size_t max = 200);
+// The format text read on from the stream: the first line that begins
+// with "(" and the lines after it up to its ")"; empty when there is none.
+std::string port_format(std::istream& in);
+
 // Reads one item of a format token (fmtitem); a token without F, G, I or A
 // leaves the item as it was and gives false.
 bool fmtitem(std::string_view token, FormatItem& item);

@@ -12,22 +12,6 @@ namespace {
 
 // The record length must stay a 16-bit count of the definition file.
 constexpr int kMaxRecord = 32767;
-// Lines of a port file's description are read at most this wide.
-constexpr std::size_t kLineMax = 200;
-
-// One line without its end (LF or CR LF); false at the end of the stream.
-bool next_line(std::istream& in, std::string& line) {
-    line.clear();
-    bool any = false;
-    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() < kLineMax) line += static_cast<char>(c);
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
-}
-
 std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -54,6 +38,28 @@ int digits_of(std::string_view s) {
 }
 
 }  // namespace
+
+bool port_line(std::istream& in, std::string& line, std::size_t max) {
+    line.clear();
+    bool any = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < max) line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+std::string port_format(std::istream& in) {
+    std::string line, format;
+    while (port_line(in, line))
+        if (line.starts_with("(")) break;
+    if (!line.starts_with("(")) return {};
+    format = line;
+    for (int k = 0; k < 400 && format.find(')') == std::string::npos && port_line(in, line); ++k) format += line;
+    return format;
+}
 
 bool fmtitem(std::string_view token, FormatItem& item) {
     if (const auto end = token.find(')'); end != std::string_view::npos) token = token.substr(0, end);
@@ -104,26 +110,18 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
             state = -1;
             n = 10;
         } else {
-            // The format text: the first line that begins with "(", and the
-            // lines after it up to its ")".
-            while (next_line(*port, line))
-                if (line.starts_with("(")) break;
-            if (line.starts_with("(")) {
-                format = line;
-                for (int k = 0; k < 400 && format.find(')') == std::string::npos && next_line(*port, line); ++k)
-                    format += line;
-            }
+            format = port_format(*port);
             if (!has_any(format, "FGIA")) state = -2;
             port->clear();
             port->seekg(0);
-            next_line(*port, line);
+            port_line(*port, line);
             const int header_n = line.size() >= 5 ? std::atoi(line.substr(4, 4).c_str()) : 0;
             if (header_n <= 0 || header_n > kMaxVariables) {
                 state = -1;
                 n = 10;
             } else {
                 n = header_n;
-                for (int k = 0; k < n / 20 + 1; ++k) next_line(*port, line);
+                for (int k = 0; k < n / 20 + 1; ++k) port_line(*port, line);
             }
         }
     }
@@ -147,7 +145,7 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
         int width = 10, type = kNumeric, extra = 0, size = 9;
         if (state > 0) {
             if (j == 10 * name_lines) {
-                if (!next_line(*port, names)) names.clear();
+                if (!port_line(*port, names)) names.clear();
                 ++name_lines;
             }
             const std::size_t at = 8 * static_cast<std::size_t>(j % 10);

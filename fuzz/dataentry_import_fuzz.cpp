@@ -1,0 +1,39 @@
+// The data-entry import on arbitrary text: the first byte picks free
+// format or port mode, the rest is the file. Every case it adds has the
+// record length and only slots marked empty or present.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "dataentry/kiimport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    using namespace zolm::ki;
+    DataFile f;
+    Variable num = mkvar("n", 0), text = mkvar("t", 0), date = mkvar("d", 0), cat = mkvar("c", 0);
+    num.maximum = 1000;
+    num.minimum = -1000;
+    text.type = kText;
+    text.length = 5;
+    date.type = kDate;
+    date.style = data[0] % 5;
+    cat.type = kCategory;
+    cat.items = {std::string("a = 1").append(20, ' '), std::string("b : 2").append(20, ' ')};
+    f.vars = {num, text, date, cat};
+    f.reclen = setslots(f);
+    CaseStore store;
+    if (store.isnew("fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    const ImportResult r = importfile(in, f, store, data[0] & 0x80, "/dev/null");
+    if (r.result != 1 || r.cases != store.count()) __builtin_trap();
+    std::string rec;
+    for (std::int64_t n = 1; n <= store.count(); ++n) {
+        if (store.isread(n, rec) != 1 || rec.size() != static_cast<std::size_t>(f.reclen)) __builtin_trap();
+        for (const auto& v : f.vars)
+            if (rec[static_cast<std::size_t>(v.slot)] != 1 && rec[static_cast<std::size_t>(v.slot)] != 2)
+                __builtin_trap();
+    }
+    return 0;
+}
