@@ -361,7 +361,17 @@ PortResult putport(const DataFile& f, CaseStore* store, const std::string& name,
         r.result = -1;
         return r;
     }
-    if (auto s = kit::rewrite_file(name, text); !s) {
+    // The new file goes beside the old one and replaces it only when complete.
+    kit::SafeRewrite out;
+    if (auto s = out.begin(name); !s) {
+        r.result = -1;
+        r.message = "Error in opening save file: " + s.message;
+        return r;
+    }
+    kit::Status s = out.file().write(text)
+                        ? out.commit()
+                        : kit::Status::failure(kit::system_message("Cannot write", out.target(), out.file().error()));
+    if (!s) {
         r.result = -1;
         r.message = "Operation canceled, please check disk space: " + s.message;
         return r;

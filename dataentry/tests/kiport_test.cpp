@@ -67,6 +67,15 @@ TEST(PortFile, GoldenFileForAllFourTypes) {
         std::filesystem::copy_file(path, golden, std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(read_text(path), read_text(golden));
     EXPECT_EQ(s.store.current(), 3);
+
+    // A port file that cannot be made or written is reported.
+    for (const auto& [target, message] : std::vector<std::pair<std::string, std::string>>{
+             {s.dir / "no/such/dir/x.por", "Error in opening save file: "},
+             {"/dev/full", "Operation canceled, please check disk space: "}}) {
+        const PortResult bad = putport(s.f, &s.store, target, {}, kWhen);
+        EXPECT_EQ(bad.result, -1) << target;
+        EXPECT_EQ(bad.message.rfind(message, 0), 0u) << bad.message;
+    }
 }
 
 TEST(PortFile, SelectionWritesOnlyTheCasesItTakesAndKeepsTheCurrentCase) {
