@@ -210,6 +210,12 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
     if (f.vars.empty() || f.vars.size() > static_cast<std::size_t>(kMaxVariables))
         return kit::Status::failure("The maximum number of variables is 250.");
     if (f.selection.size() > kSelectionWidth) return too_long("The selection text", kSelectionWidth);
+    // Every number of the file is a 16-bit field.
+    if (f.reclen < 1 || f.reclen > kMaxRecord)
+        return kit::Status::failure("The case record length " + std::to_string(f.reclen) + " is not between 1 and " +
+                                    std::to_string(kMaxRecord) + ".");
+    if (f.checks.size() > static_cast<std::size_t>(kMaxRecord))
+        return kit::Status::failure("There are more than " + std::to_string(kMaxRecord) + " cross checks.");
     w.text(base);
     w.int16(static_cast<int>(f.vars.size()));
     for (int v : {f.no_cases, f.changed, f.direction, f.verify, f.reclen}) w.int16(v);

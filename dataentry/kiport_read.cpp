@@ -10,8 +10,6 @@ namespace zolm::ki {
 
 namespace {
 
-// The record length must stay a 16-bit count of the definition file.
-constexpr int kMaxRecord = 32767;
 std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;

@@ -15,6 +15,10 @@ kit::Status rebuild(DataFile& f, CaseStore* store, const std::vector<Variable>& 
     for (const auto& v : old_vars) old_sum += slot_size(v);
     const int new_sum = setslots(f);
     const int newlen = f.reclen + new_sum - old_sum;
+    if (newlen > kMaxRecord) {
+        f.vars = old_vars;
+        return kit::Status::failure("The case record would be longer than " + std::to_string(kMaxRecord) + " bytes.");
+    }
     if (store && store->count() > 0) {
         auto make = [&](const std::string& old, std::string& out) {
             for (std::size_t i = 0; i < f.vars.size(); ++i) {

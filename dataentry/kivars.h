@@ -22,6 +22,7 @@ inline constexpr std::size_t kItemWidth = 25;        // one category item
 inline constexpr std::size_t kCondWidth = 320;       // a cross check's IF condition
 inline constexpr std::size_t kSetWidth = 240;        // SET texts of a cross check
 inline constexpr std::size_t kMessageWidth = 70;     // messages of a cross check
+inline constexpr int kMaxRecord = 32767;             // case record length, a 16-bit number
 
 // Status byte of a slot.
 inline constexpr std::uint8_t kSlotEmpty = 1, kSlotPresent = 2;

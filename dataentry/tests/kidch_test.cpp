@@ -102,6 +102,8 @@ TEST(DefinitionFile, TextsLongerThanTheirFieldsAreRefusedNotCut) {
         {"comment", [](DataFile& f) { f.vars[1].comment = std::string(81, 'x'); }, "The comment of town"},
         {"missing code", [](DataFile& f) { f.vars[1].missing_code = std::string(11, '*'); }, "The missing code"},
         {"selection", [](DataFile& f) { f.selection += "x"; }, "The selection text"},
+        // A record length that its 16-bit field cannot hold.
+        {"record length", [](DataFile& f) { f.reclen = 40000; }, "The case record length 40000"},
     };
     for (const auto& c : cases) {
         DataFile f = read_fixture();

@@ -188,6 +188,13 @@ TEST(CaseStore, RebuildsGiveEveryCaseTheNewSlotLayout) {
     ASSERT_TRUE(change_variable(k.f, &k.store, 1, town).ok);
     ASSERT_EQ(k.store.isread(2, r), 1);
     EXPECT_EQ(r.substr(9, 11), "\2Rom       ");
+    // A record longer than its 16-bit length is refused; nothing changes.
+    Variable huge = town;
+    huge.length = 40000;
+    EXPECT_FALSE(change_variable(k.f, &k.store, 1, huge).ok);
+    EXPECT_EQ(k.f.vars[1].length, 10);
+    EXPECT_EQ(k.f.reclen, 55);
+    EXPECT_EQ(k.store.reclen(), 55);
     // A new first variable has an empty slot; deleting the town drops it.
     ASSERT_TRUE(add_variable(k.f, &k.store, 0, mkvar("newvar", 0)).ok);
     ASSERT_TRUE(delete_variable(k.f, &k.store, 2).ok);
