@@ -56,4 +56,9 @@ kit::Status save_files(DataFile* f, CaseStore* store) {
     return {};
 }
 
+kit::Status save_command(DataFile& f, CaseStore* store, const Settings& s, const std::string& working_dir) {
+    if (auto st = save_files(&f, store); !st) return st;
+    return saveset(f.name, s, working_dir);
+}
+
 }  // namespace zolm::ki

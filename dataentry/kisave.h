@@ -4,6 +4,9 @@
 // over them, one right after the other.
 #pragma once
 
+#include <string>
+
+#include "dataentry/kiset.h"
 #include "dataentry/kistore.h"
 #include "dataentry/kivars.h"
 #include "platform/kit/status.h"
@@ -15,5 +18,9 @@ namespace zolm::ki {
 // success the flag and the modified mark are cleared; a failure is reported
 // and both stay set.
 kit::Status save_files(DataFile* f, CaseStore* store);
+
+// The save command: save_files, then the settings file in the working
+// directory with the data file's name as it stands.
+kit::Status save_command(DataFile& f, CaseStore* store, const Settings& s, const std::string& working_dir = ".");
 
 }  // namespace zolm::ki

@@ -174,6 +174,22 @@ TEST(CaseStore, DefinitionAndCaseFilesAreSavedTogetherOrNotAtAll) {
     EXPECT_EQ(read_text(k.dir / "SURVEY.KIA"), k.keyed("Paris   ") + k.keyed("Rome    "));
 }
 
+TEST(CaseStore, SaveCommandWritesTheSettingsWithTheNameAsItStands) {
+    KeyedFile k;
+    k.f.changed = 1;
+    ASSERT_TRUE(save_command(k.f, &k.store, Settings{}, k.dir.path()).ok);
+    EXPECT_EQ(k.f.changed, 0);
+    EXPECT_FALSE(k.store.modified());
+    const std::string set = read_text(k.dir / "kidef.def");
+    EXPECT_EQ(set.substr(set.find('\n') + 1, k.f.name.size() + 1), k.f.name + "\n");
+    // A failed save writes no settings.
+    std::filesystem::remove(k.dir / "kidef.def");
+    k.f.changed = 1;
+    k.f.vars[0].comment = std::string(81, 'x');
+    EXPECT_FALSE(save_command(k.f, &k.store, Settings{}, k.dir.path()).ok);
+    EXPECT_FALSE(std::filesystem::exists(k.dir / "kidef.def"));
+}
+
 TEST(CaseStore, RebuildsGiveEveryCaseTheNewSlotLayout) {
     KeyedFile k;
     // Text of 8 cut to 3 keeps the first bytes; widened to 10 pads blanks.
