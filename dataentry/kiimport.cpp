@@ -281,7 +281,7 @@ ImportResult free_format(std::istream& in, DataFile& f, CaseStore& store, const 
             const Variable& v = f.vars[j];
             switch (v.type) {
                 case kText:
-                    imp.text(j, values.rest(static_cast<std::size_t>(std::max(v.length, 0))));
+                    imp.text(j, values.rest(static_cast<std::size_t>(std::max(v.length, 1))));
                     break;
                 case kCategory:
                     imp.categ(j, values.token(81, kTokenSeparators));
