@@ -19,7 +19,8 @@ kit::Status rebuild(DataFile& f, CaseStore* store, const std::vector<Variable>& 
         f.vars = old_vars;
         return kit::Status::failure("The case record would be longer than " + std::to_string(kMaxRecord) + " bytes.");
     }
-    if (store && store->count() > 0) {
+    // An open store takes the new record length even without cases.
+    if (store) {
         auto make = [&](const std::string& old, std::string& out) {
             for (std::size_t i = 0; i < f.vars.size(); ++i) {
                 const int size = slot_size(f.vars[i]);

@@ -198,7 +198,8 @@ int CaseStore::relayout(int newlen, const std::function<void(const std::string&,
     next_phys_ = count() + 1;
     record_.assign(static_cast<std::size_t>(newlen), '\1');
     if (current_ > 0) isread(current_, record_);
-    modified_ = true;
+    // Without cases there is nothing new to save.
+    modified_ = modified_ || count() > 0;
     return 1;
 }
 

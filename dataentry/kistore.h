@@ -55,7 +55,8 @@ public:
 
     // Gives every record a new layout of newlen bytes: relayout(old, out)
     // makes a record from the old one. The work file is written anew and
-    // the store is modified. 1, or -1 with message() (nothing changed).
+    // the store is modified when it has records. 1, or -1 with message()
+    // (nothing changed).
     int relayout(int newlen, const std::function<void(const std::string&, std::string&)>& relayout);
 
     const std::string& file() const { return file_; }

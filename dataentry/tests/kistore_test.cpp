@@ -238,6 +238,18 @@ TEST(CaseStore, DeletingAVariableWithoutCasesUpdatesTheRecordLength) {
     ASSERT_TRUE(add_variable(k.f, nullptr, 3, mkvar("x", 0)).ok);
     EXPECT_EQ(k.f.reclen, 53);
     EXPECT_EQ(setslots(k.f), k.f.reclen);
+
+    // An open store without cases takes the new length: a case keyed
+    // afterwards is stored whole.
+    CaseStore empty;
+    ASSERT_EQ(empty.isnew(k.dir / "E.KIA", k.f.reclen, k.dir.path(), ".TMP"), 1);
+    ASSERT_TRUE(delete_variable(k.f, &empty, 0).ok);
+    EXPECT_EQ(empty.reclen(), 44);
+    EXPECT_FALSE(empty.modified());
+    std::string r(44, 'x'), back;
+    ASSERT_EQ(empty.isapp(r), 1);
+    ASSERT_EQ(empty.isread(1, back), 1);
+    EXPECT_EQ(back, r);
 }
 
 }  // namespace
