@@ -348,7 +348,8 @@ ImportResult importfile(std::istream& in, DataFile& f, CaseStore& store, bool po
 ImportResult importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
                         const std::string& errfile) {
     std::ifstream in;
-    if (const auto found = kit::resolve_name(name); found && !std::filesystem::is_directory(*found))
+    // Only a regular file is read: a FIFO or a device could wait for ever.
+    if (const auto found = kit::resolve_name(name); found && std::filesystem::is_regular_file(*found))
         in.open(*found, std::ios::binary);
     if (!in.is_open()) {
         ImportResult r;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -186,7 +187,9 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
 void getport(DataFile& f, int& state, const std::string& port_name, int default_count) {
     std::ifstream in;
     if (state > 0) {
-        if (const auto found = kit::resolve_name(port_name)) in.open(*found, std::ios::binary);
+        // Only a regular file is read: a FIFO or a device could wait for ever.
+        if (const auto found = kit::resolve_name(port_name); found && std::filesystem::is_regular_file(*found))
+            in.open(*found, std::ios::binary);
     }
     getport(f, state, state > 0 && in.is_open() ? &in : nullptr, default_count);
 }
