@@ -50,6 +50,10 @@ int CaseStore::isnew(std::string file, int reclen, std::string_view workdir, std
 int CaseStore::isopen(std::string file, int reclen, std::string_view workdir, std::string_view ext) {
     const auto found = kit::resolve_name(file);
     if (!found) return 0;
+    // Only a regular file is read: a FIFO or a device could wait for ever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*found, ec))
+        return fail("The case file " + *found + " is not a regular file.");
     kit::File in;
     if (auto s = in.open(*found, kit::Access::read); !s) return fail(s.message);
     const auto size = in.size();
