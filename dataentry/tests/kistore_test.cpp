@@ -105,6 +105,10 @@ TEST(CaseStore, OpeningTakesOnlyWholeRecordsAndMakesUniqueWorkFiles) {
     EXPECT_EQ(s.isopen(dir / "bad.KIA", 4, dir.path(), ".TMP"), -1);
     EXPECT_EQ(s.message(), "The case file " + (dir / "bad.KIA") + " holds 6 bytes, not whole records of 4 bytes.");
     EXPECT_EQ(s.isopen(dir / "none.KIA", 4, dir.path(), ".TMP"), 0);
+    // A FIFO is refused, never waited on.
+    ASSERT_EQ(::mkfifo((dir / "pipe.KIA").c_str(), 0600), 0);
+    EXPECT_EQ(s.isopen(dir / "pipe.KIA", 4, dir.path(), ".TMP"), -1);
+    EXPECT_EQ(s.message(), "The case file " + (dir / "pipe.KIA") + " is not a regular file.");
     // Found without regard to case; an empty file is an empty store.
     ASSERT_EQ(s.isopen(dir / "EMPTY.KIA", 4, dir.path(), ".TMP"), 1);
     EXPECT_EQ(s.count(), 0);
