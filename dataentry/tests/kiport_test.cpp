@@ -145,6 +145,13 @@ TEST(PortFile, FormatTextLengthCountsTheWordsWritten) {
         std::string text, message;
         ASSERT_EQ(port_text(f, nullptr, {}, kWhen, text, message), 1);
         EXPECT_EQ(std::atoi(text.substr(72, 4).c_str()), words) << count;
+        // Numbers only: kind 3, and the descriptor block right after the names.
+        EXPECT_EQ(text.substr(0, 4), "   3");
+        char head[32];
+        std::snprintf(head, sizeof head, "\r\n   5   1   0%4d\r\n", 4 * count);
+        const auto at = text.find(head);
+        ASSERT_NE(at, std::string::npos) << count;
+        EXPECT_EQ(text[text.rfind("\r\n", at - 1) + 2], 'v') << count;
         const auto open = text.find("\r\n(");
         const std::string fmt = text.substr(open + 2);
         const auto lines = std::count(fmt.begin(), fmt.end(), '\n');
