@@ -17,7 +17,9 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/services.h"
 #include "hosts/datamgr/dmlist.h"
+#include "hosts/zolmle.h"
 #include "platform/gkit/raster_device.h"
+#include "platform/kit/environ.h"
 #include "platform/units/units.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pyhooks.h"
@@ -35,6 +37,11 @@ namespace {
 bool screens_shown() { return pcstuff().RUNMODE == 1 && run_has_terminal(); }
 
 }  // namespace
+
+bool run_has_screen() {
+    const auto screen = kit::get_env("ZOLM_SCREEN");
+    return (screen && *screen == "headless") || run_has_terminal();
+}
 
 void compose_host() {
     // The listing, the console and the keyboard are the run's units.
@@ -70,6 +77,7 @@ void compose_host() {
     ih.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
     ih.terminal = [] { return run_has_terminal(); };
     ih.run_file = [] { return trimmed(pcstuff().Runfile); };
+    ih.zolmle = ZOLMLE;
 
     // The problem driver's save-file input and the case listing's category
     // names come from the libraries above them; its stacked variables are

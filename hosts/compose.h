@@ -15,4 +15,8 @@ void compose_host();
 // at the pager's prompt.
 void compose_reduced_host();
 
+// Whether the run can show its screens: on a terminal, or on the headless
+// screen of the tests.
+bool run_has_screen();
+
 }  // namespace zolm::hosts

@@ -15,6 +15,7 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/trace.h"
 #include "hosts/dispatch.h"
+#include "hosts/host_exit.h"
 #include "sx/sxscreen.h"
 
 namespace zolm::hosts {
@@ -80,6 +81,9 @@ int host_main(const HostDef& host, int argc, char** argv) {
     int code = 4;
     try {
         code = run(host, args);
+    } catch (const HostExit& leave) {
+        // The host ends at once with the code the editor gave.
+        code = leave.code();
     } catch (const StopRun& stop) {
         // An orderly stop ends the run with 0; a fatal one with 4.
         code = stop.exit_code();

@@ -16,10 +16,12 @@
 
 namespace zolm {
 
-// Runs the editor on the caller's line index until QUIT. pgmcode (two
-// characters) and group come back unchanged until the run commands land;
-// quitvalue is -1 after QUIT or a second fatal work-file error. unit is
-// the logical unit for text files.
+// Runs the editor on the caller's line index until QUIT or RUN. After
+// "Run Analysis" with MENUMODE 0, pgmcode (two characters) and group are
+// the chosen program's; otherwise they come back unchanged. quitvalue is
+// -1 after QUIT or a second fatal work-file error, the number of lines
+// written to the run file after RUN. unit is the logical unit for text
+// files.
 void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_t& group, std::int32_t unit);
 
 // Defines the edit window (unit 101) from SXSCREEN's geometry.

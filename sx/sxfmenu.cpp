@@ -33,12 +33,13 @@ bool region_marked() {
 
 // Writes the whole text (or, with marked set, the marked region) to name:
 // true when the file is complete.
-bool write_text(LineIndex rx, const std::string& name, bool marked) {
+bool write_text(LineIndex rx, const std::string& name, bool marked, int* lines = nullptr) {
     SXVIEW& v = sxview();
     const bool selecting = v.Qselect;
     v.Qselect = marked;
     int action = 0, count = 0;
     SXPUTFIL(rx, name, true, action, count);
+    if (lines != nullptr) *lines = count;
     v.Qselect = selecting;
     return action == 2;
 }
@@ -213,9 +214,14 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
         }
         case 68:
             if (v.Ippend == 1 && !saved_first()) break;
-            // The run file is replaced only once the new text is complete.
-            ok = write_text(rx, text_of(pc.Runfile), false);
-            break;
+            {
+                // The run file is replaced only once the new text is complete;
+                // the lines written are what the editor hands to the run.
+                int lines = 0;
+                ok = write_text(rx, text_of(pc.Runfile), false, &lines);
+                if (ok) quit = lines;
+                break;
+            }
         case 69:
             if (saved_first()) quit = -1;
             break;

@@ -12,7 +12,8 @@ namespace zolm {
 
 // Carries out file command action (56 to 63, 68 or 69). action out: 1 when
 // the command was cancelled or failed (key := the key of function 1), else
-// unchanged; quit := -1 after QUIT. screen: the caller's screen image.
+// unchanged; quit := -1 after QUIT, the number of lines written to the run
+// file after RUN. screen: the caller's screen image.
 void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& action, int& key);
 
 // Asks "Save Current File?" when the text has changed and saves it on Yes.

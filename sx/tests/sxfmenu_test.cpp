@@ -50,6 +50,23 @@ TEST_F(SxFileMenu, SaveReplacesTheFileAndClearsTheChangedMark) {
     EXPECT_EQ(message(), "No Block currently Marked");
 }
 
+// RUN writes the whole text to the run file and leaves the number of lines
+// written as the quit value; a run file that cannot be written is a failed
+// command that leaves the quit value alone.
+TEST_F(SxFileMenu, RunWritesTheRunFileAndCountsItsLines) {
+    open_store();
+    put_lines({"/PROBLEM TITLE IS 'A'.", "/END", ""});
+    put_text(pcstuff().Runfile, dir + "ZOLMRUN&.TMP");
+    file("ZOLMRUN&.TMP", "old run\n");
+    EXPECT_EQ(command(68), 68);
+    EXPECT_EQ(read_text_file(dir + "ZOLMRUN&.TMP"), "/PROBLEM TITLE IS 'A'.\n/END\n");
+    EXPECT_EQ(quit, 2);
+    quit = 0;
+    put_text(pcstuff().Runfile, dir + "missing/ZOLMRUN&.TMP");
+    EXPECT_EQ(command(68), 1);
+    EXPECT_EQ(quit, 0);
+}
+
 TEST_F(SxFileMenu, FailedSaveKeepsTheOldFileAndTheChangedMark) {
     open_store();
     std::vector<std::string> text;

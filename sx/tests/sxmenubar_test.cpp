@@ -310,8 +310,9 @@ TEST_F(SxEditMenus, MenuChoicesRunAsTheirKeys) {
 TEST_F(SxEditMenus, RunAnalysis) {
     put_text(pcstuff().Runfile, dir + "run.tmp");
     const std::string old_run = file("run.tmp", "old\n");
-    // In a host run RUN writes the run file and leaves the editor.
-    edit("one<F6>");
+    // In a host run RUN writes the run file and leaves the editor with the
+    // number of lines written.
+    EXPECT_EQ(edit("one<F6>"), 1);
     EXPECT_EQ(read_text_file(old_run), "one\n");
 
     // From the menu shell the program is picked first.
@@ -320,7 +321,7 @@ TEST_F(SxEditMenus, RunAnalysis) {
     put_text(pcstuff().PGMPATH, programs.dir + "/");
     put_text(pcstuff().Runfile, dir + "run.tmp");
     pcstuff().MENUMODE = 0;
-    EXPECT_EQ(edit("<End>two<F6><Esc><F6><Down><Enter>"), 0);
+    EXPECT_EQ(edit("<End>two<F6><Esc><F6><Down><Enter>"), 1);
     EXPECT_EQ(pgmcode, "XD");
     EXPECT_EQ(group, 1);
     EXPECT_EQ(read_text_file(old_run), "onetwo\n");

@@ -1,0 +1,87 @@
+// Test support: a host executable run whole in a temporary program
+// directory that holds a copy of the host, the program files it needs, a
+// configuration file and a start-up file.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace host_test {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+class HostRun {
+public:
+    HostRun(const std::string& host, const std::vector<std::string>& programs) {
+        char tmpl[] = "/tmp/zolmrunXXXXXX";
+        dir_ = mkdtemp(tmpl);
+        const fs::path bin = ZOLM_BIN_DIR;
+        fs::copy_file(bin / host, dir_ / host);
+        for (const auto& p : programs) fs::copy_file(bin / p, dir_ / p);
+        host_ = host;
+        write("run.dat", "   1   2\n   3   5\n   4   4\n");
+    }
+    ~HostRun() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    HostRun(const HostRun&) = delete;
+    HostRun& operator=(const HostRun&) = delete;
+
+    // Later runs run host (copied in when it is not there yet).
+    void switch_host(const std::string& host) {
+        if (!fs::exists(dir_ / host)) fs::copy_file(fs::path(ZOLM_BIN_DIR) / host, dir_ / host);
+        host_ = host;
+    }
+    void write(const std::string& name, const std::string& text) const { spit(dir_ / name, text); }
+    std::string read(const std::string& name) const { return slurp(dir_ / name); }
+    void mkdir(const std::string& name) const { fs::create_directory(dir_ / name); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the host; returns its exit code, keeps its console output.
+    // shell: commands run before the host in its own shell (limits).
+    int run(const std::string& args = "", const std::string& env = "", const std::string& shell = "") {
+        // The console goes through a pipe, as it does to a terminal.
+        const std::string cmd = "cd '" + dir_.string() + "' && ((" + shell +
+                                " env -u DNEWS -u ZOLMCFG ZOLM_SCREEN=headless " + env + " ./" + host_ + " " + args +
+                                " 2>&1 < /dev/null); echo $? > rc.txt) | cat > console.txt";
+        const int rc = std::system(cmd.c_str());
+        console = read("console.txt");
+        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return -1;
+        return std::stoi("0" + read("rc.txt"));
+    }
+
+    // Text with the directory and the clock readings replaced by markers.
+    std::string normal(std::string text) const {
+        const std::string d = dir_.string() + "/";
+        for (auto at = text.find(d); at != std::string::npos; at = text.find(d)) text.replace(at, d.size(), "<DIR>/");
+        return std::regex_replace(text, std::regex("Date: \\d\\d/\\d\\d/\\d\\d  at \\d\\d:\\d\\d:\\d\\d"),
+                                  "Date: MM/DD/YY  at HH:MM:SS");
+    }
+
+    std::string console;
+
+private:
+    fs::path dir_;
+    std::string host_;
+};
+
+inline const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
+
+}  // namespace host_test

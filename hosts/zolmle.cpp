@@ -1,0 +1,138 @@
+#include "hosts/zolmle.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/records.h"
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
+#include "flib/runtime/listing.h"
+#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/pcfiles.h"
+#include "flib/runtime/pcinifil.h"
+#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
+#include "hosts/compose.h"
+#include "hosts/host_exit.h"
+#include "sx/startup_screens.h"
+#include "sx/sxedit.h"
+#include "sx/sxscreen.h"
+
+namespace zolm::hosts {
+
+namespace {
+
+// The window the sign-on panel is drawn in when the host leaves for
+// another program.
+constexpr int kSignonWindow = 101;
+
+std::string upper_code(std::string code) {
+    code.resize(2, ' ');
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return code;
+}
+
+void keep_program_code() {
+    const PCSTUFF& pc = pcstuff();
+    pcunits().set_program_code(pc.PGMID[0], pc.PGMID[1]);
+}
+
+void set_editmode(std::int16_t mode) {
+    pcstuff().EDITMODE = mode;
+    runflg().editmode = mode;
+}
+
+// The sign-on panel with "Running XX ..." under it; the host then ends
+// with exit_code at once.
+[[noreturn]] void leave_for(const std::string& code, int exit_code) {
+    kit::Screen& scr = sx_kit();
+    std::int32_t rows = 0;
+    MXSIGNON(kSignonWindow, sxscreen().attr(kMenu), rows);
+    sx_put(rows + 2, 5, "Running " + code + " ...", sxscreen().attr(kText));
+    scr.set_cursor(23, 0);
+    scr.flush();
+    throw HostExit(exit_code);
+}
+
+// The line under the editor's last screen that tells where the problem's
+// instructions came from.
+void announce(std::int32_t lines) {
+    kit::Screen& scr = sx_kit();
+    const std::int32_t a = sxscreen().attr(kText);
+    int row = scr.cursor_row();
+    if (row >= 22) {
+        scr.scroll(0, 0, 24, 79, 3, static_cast<std::uint8_t>(a));
+        row = 23;
+    } else {
+        ++row;
+    }
+    sx_clear_rows(row, row, a);
+    if (lines > 0 || pcunits().print_level() <= 1)
+        sx_put(row, 0, std::string("PROGRAM INSTRUCTIONS") + (lines > 0 ? " (from Editor)" : ""), a);
+    scr.set_cursor(row + 1, 0);
+    scr.flush();
+}
+
+}  // namespace
+
+std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
+    PCSTUFF& pc = pcstuff();
+    if (pcunits().ndebug() > 2) {
+        console_print("In ZOLMLE()");
+        console_print("Outfile = " + trimmed(pc.OUTFILE));
+        console_print("Nprob, Editmode =" + std::to_string(pcunits().problem_count()) + " " +
+                      std::to_string(pc.EDITMODE));
+        runtime_hooks().wait_key();
+    }
+    // The editor needs a screen; without one the instructions are read.
+    if (!run_has_screen()) return 0;
+    const bool nul = trimmed(pc.OUTFILE) == "NUL";
+    const std::string log = trimmed(pc.HOME) + "ZOLM.LOG";
+    std::int32_t unit = 0;
+    IPCLUN(unit, 11);
+    keep_program_code();
+
+    std::int32_t lines = 0;
+    std::string code(pc.PGMID.data(), 2);
+    std::int16_t group = 0;
+    if (pc.EDITMODE == 2) {
+        // The host's set-up copied the input file into the run file: it is
+        // the edited text.
+        lines = 1;
+        set_editmode(1);
+    } else {
+        std::vector<std::int16_t> index(static_cast<std::size_t>(most) * static_cast<std::size_t>(units) * 4, 0);
+        SX(index, lines, code, group, unit);
+        keep_program_code();
+        if (runlog().log_unit == 0) runlog().log_unit = pc_open_log(log);
+        runflg().editmode = pc.EDITMODE;
+        if (pc.EDITMODE == 0) runflg().from_file = 1;
+        if (!nul && lines > 0) {
+            LINUP(3, 0);
+            listing_line("");
+            listing_line(" --- Following output appended to " + trimmed(pc.OUTFILE) + " ---");
+            listing_line("");
+        }
+        if (lines < 0) {
+            sx_kit().set_cursor(24, 0);
+            throw HostExit(0);
+        }
+    }
+    const std::string chosen = upper_code(code);
+    if (chosen != upper_code(std::string(pc.PGMID.data(), 2))) {
+        // "Run Analysis" chose another program: its own host runs the run
+        // file, started by the driver from the exit code. The editor offers
+        // only installed programs, so a group always comes back with one.
+        put_text(pc.PGMID, chosen);
+        if (pc.EDITMODE == 1) pc.EDITMODE = 2;
+        bool error = false;
+        PCINIFIL(1, 1, group, error);
+        if (error || group < 1 || group > 8) throw HostExit(4);
+        leave_for(chosen, 10 + group);
+    }
+    announce(lines);
+    return lines;
+}
+
+}  // namespace zolm::hosts
