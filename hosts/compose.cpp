@@ -15,7 +15,9 @@
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/services.h"
+#include "flib/runtime/tee.h"
 #include "hosts/datamgr/dmlist.h"
 #include "hosts/zolmle.h"
 #include "platform/gkit/raster_device.h"
@@ -24,6 +26,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pyhooks.h"
 #include "sx/pcpager.h"
+#include "sx/screen_console.h"
 #include "sx/startup_screens.h"
 #include "sx/sxscreen.h"
 
@@ -34,7 +37,16 @@ namespace {
 // An interactive run on a terminal shows its screens and pauses through
 // the screen library; any other run never opens the terminal. The start-up
 // file sets the run mode, so this is asked when a screen service is used.
-bool screens_shown() { return pcstuff().RUNMODE == 1 && run_has_terminal(); }
+bool screens_shown() { return pcstuff().RUNMODE == 1 && run_has_screen(); }
+
+// While the run shows its screens the console is the screen: the console
+// unit's records, prompts and typed lines go through it, so that the
+// pager, the editor and the panels save and restore what the run showed.
+bool console_on_screen(std::int32_t unit) {
+    return unit == units::kConsoleUnit && screens_shown() && run_units().file_name(unit).empty();
+}
+
+constexpr int kSignonWindow = 101;
 
 }  // namespace
 
@@ -43,15 +55,30 @@ bool run_has_screen() {
     return (screen && *screen == "headless") || run_has_terminal();
 }
 
+std::int32_t host_sign_on() {
+    sx_kit().set_window_attr(0, static_cast<std::uint8_t>(sxscreen().attr(kText)));
+    std::int32_t rows = 0;
+    MXSIGNON(kSignonWindow, sxscreen().attr(kMenu), rows);
+    return rows;
+}
+
 void compose_host() {
     // The listing, the console and the keyboard are the run's units.
     RuntimeHooks& h = runtime_hooks();
     h.write_record = [](std::int32_t unit, char cc, std::string_view text) {
-        write_listing_record(run_units(), unit, cc, text);
+        if (!console_on_screen(unit)) return write_listing_record(run_units(), unit, cc, text);
+        screen_console_record(cc, text);
+        // The tee copies what the console shows of the listing.
+        if (unit == pcunits().listing_unit()) console_tee().copy(cc, text);
     };
     h.read_record = [](std::int32_t unit) { return read_unit_line(run_units(), unit); };
-    h.screen_write = [](std::string_view text) { write_console_prompt(run_units(), text); };
-    h.keyboard_line = [] { return read_unit_line(run_units(), units::kInputUnit); };
+    h.screen_write = [](std::string_view text) {
+        screens_shown() ? screen_console_prompt(text) : write_console_prompt(run_units(), text);
+    };
+    h.keyboard_line = []() -> std::optional<std::string> {
+        if (screens_shown() && run_units().file_name(units::kInputUnit).empty()) return screen_read_line();
+        return read_unit_line(run_units(), units::kInputUnit);
+    };
     h.wait_key = wait_for_return;
     // The program body's set-up gives the random numbers their start.
     h.reset_seeds = start_ranseed;
@@ -67,6 +94,9 @@ void compose_host() {
         screens_shown() ? screen_show_heading(text) : console.show_heading(text);
     };
     ConsoleHooks& con = console_hooks();
+    con.line = [lines = con.line](std::string_view text) {
+        screens_shown() ? screen_console_record(' ', text) : lines(text);
+    };
     con.file_banner = [lines = con.file_banner](std::string_view in, std::string_view out, std::string_view run) {
         screens_shown() ? show_file_banner(in, out, run) : lines(in, out, run);
     };
@@ -75,7 +105,7 @@ void compose_host() {
     // without an input file, and the editor's run file.
     InstructionHooks& ih = instruction_hooks();
     ih.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
-    ih.terminal = [] { return run_has_terminal(); };
+    ih.terminal = [] { return run_has_screen(); };
     ih.run_file = [] { return trimmed(pcstuff().Runfile); };
     ih.zolmle = ZOLMLE;
 

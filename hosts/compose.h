@@ -2,6 +2,8 @@
 // program files need from outside the library, in one place.
 #pragma once
 
+#include <cstdint>
+
 namespace zolm::hosts {
 
 // Connects the run-time hooks to the run's units, keyboard and screen, the
@@ -18,5 +20,8 @@ void compose_reduced_host();
 // Whether the run can show its screens: on a terminal, or on the headless
 // screen of the tests.
 bool run_has_screen();
+// Draws the sign-on panel and makes the Text colour current; returns the
+// panel's row count.
+std::int32_t host_sign_on();
 
 }  // namespace zolm::hosts

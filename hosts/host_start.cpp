@@ -14,6 +14,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/trace.h"
+#include "hosts/compose.h"
 #include "hosts/dispatch.h"
 #include "hosts/host_exit.h"
 #include "sx/sxscreen.h"
@@ -59,6 +60,8 @@ int run(const HostDef& host, const std::string& args) {
         return 4;
     }
 
+    // An interactive run that shows its screens signs on first.
+    if (s.RUNMODE == 1 && run_has_screen()) host_sign_on();
     bool error = false;
     PCSETUPS(colors, error);
     if (error) return 4;

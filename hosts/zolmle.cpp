@@ -15,17 +15,12 @@
 #include "flib/runtime/pcunits.h"
 #include "hosts/compose.h"
 #include "hosts/host_exit.h"
-#include "sx/startup_screens.h"
 #include "sx/sxedit.h"
 #include "sx/sxscreen.h"
 
 namespace zolm::hosts {
 
 namespace {
-
-// The window the sign-on panel is drawn in when the host leaves for
-// another program.
-constexpr int kSignonWindow = 101;
 
 std::string upper_code(std::string code) {
     code.resize(2, ' ');
@@ -47,8 +42,7 @@ void set_editmode(std::int16_t mode) {
 // with exit_code at once.
 [[noreturn]] void leave_for(const std::string& code, int exit_code) {
     kit::Screen& scr = sx_kit();
-    std::int32_t rows = 0;
-    MXSIGNON(kSignonWindow, sxscreen().attr(kMenu), rows);
+    const std::int32_t rows = host_sign_on();
     sx_put(rows + 2, 5, "Running " + code + " ...", sxscreen().attr(kText));
     scr.set_cursor(23, 0);
     scr.flush();

@@ -14,6 +14,7 @@
 #include "platform/kit/keys.h"
 #include "platform/kit/process.h"
 #include "sx/listing_reader.h"
+#include "sx/screen_console.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -107,29 +108,6 @@ struct ScrollBack {
         return true;
     }
 };
-
-// Reads a line of up to 80 characters with echo at the cursor.
-std::string read_line() {
-    kit::Screen& scr = sx_kit();
-    std::string line;
-    for (;;) {
-        const kit::Key k = scr.wait_key();
-        if (k.klass == kit::kClassEnter) return line;
-        if (k.klass == kit::kClassEditing && k.scan == kit::scan::kBackspace && k.character == 8) {
-            if (!line.empty()) {
-                line.pop_back();
-                const int r = scr.cursor_row(), c = std::max(scr.cursor_col() - 1, 0);
-                sx_put(r, c, " ", text_colour());
-                scr.set_cursor(r, c);
-            }
-        } else if (k.klass >= kit::kClassPrintable && k.klass <= kit::kClassNational && line.size() < 80) {
-            line.push_back(static_cast<char>(k.character));
-            scr.write_console(0, std::string(1, static_cast<char>(k.character)));
-        } else {
-            scr.beep();
-        }
-    }
-}
 
 }  // namespace
 
@@ -266,7 +244,7 @@ void PCBSYSTM() {
     const kit::WindowDef whole = scr.window(0).value_or(kit::WindowDef{});
     scr.set_window_attr(0, static_cast<std::uint8_t>(a));
     scr.write_console(0, "DOS Command> ");
-    const std::string line = read_line();
+    const std::string line = screen_read_line();
     scr.set_window_attr(0, whole.attr);
     run_typed_command(line, " Press any key to continue ... ", false, a, saved);
     pager_host().set_cwd(kit::current_directory());

@@ -9,6 +9,7 @@
 #include "flib/instructions/scan_core.h"
 #include "flib/instructions/source.h"
 #include "flib/runtime/blbuf.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
 #include "flib/runtime/messages.h"
@@ -201,6 +202,11 @@ std::int32_t read_and_store() {
     if (g.read.kind == LineRead::Kind::end) return end_of_file();
     std::string_view line = g.read.text;
     if (const auto st = command_line(g, line); st >= 0) return st;
+    // The log of an interactive run keeps the instructions read.
+    if (const std::int32_t log = runlog().log_unit; log > 0 && QINTER() && !g.scratch) {
+        const auto n = LNBC(std::span<const char>(line.data(), line.size()), static_cast<std::int32_t>(line.size()));
+        check_unit_write(run_units(), log, run_units().write_line(log, line.substr(0, static_cast<std::size_t>(n))));
+    }
     const auto& rf = runflg();
     if (((rf.editmode == 0 && rf.runmode == 1) || probop().echo) && !g.typed) {
         LINUP(1, 0);

@@ -10,6 +10,7 @@
 #include "flib/runtime/tee.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
+#include "platform/kit/screen.h"
 
 namespace zolm {
 
@@ -80,6 +81,14 @@ std::int32_t pc_open_log(std::string_view name) {
 }
 
 void pc_clear_screen() {
+    // A run that shows its screens clears the screen it keeps.
+    if (kit::screen_is_open()) {
+        kit::Screen& screen = kit::screen();
+        const std::uint8_t attr = screen.window(0) ? screen.window(0)->attr : std::uint8_t{7};
+        screen.scroll(0, 0, kit::kRows - 1, kit::kCols - 1, kit::kRows, attr);
+        screen.set_cursor(0, 0);
+        return;
+    }
     if (!has_terminal()) return;
     std::fputs("\x1b[2J\x1b[H", stdout);
     std::fflush(stdout);

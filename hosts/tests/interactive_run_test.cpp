@@ -1,6 +1,9 @@
 // Interactive runs of a group host on the headless screen: instructions
-// written in the editor and run, the editor left with Quit, and the switch
-// to another program through "Run Analysis".
+// typed at the prompt or written in the editor and run, the listing paged
+// on the screen, the editor left with Quit, and the switch to another
+// program through "Run Analysis". The key script counts as typed ahead:
+// the file banner takes a key, and every page break from the second on
+// pauses for one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,59 +25,119 @@ std::string typed_and_run(const std::vector<std::string>& lines) {
     return keys;
 }
 
-const std::vector<std::string> kEdited = {"/PROBLEM TITLE IS 'EDITED'.",
-                                          "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
-                                          "/VARIABLE NAMES = X, Y.", "/END"};
+// Lines typed at the "ZOLM>" prompt.
+std::string at_prompt(const std::vector<std::string>& lines) {
+    std::string keys;
+    for (const std::string& l : lines) keys += l + "<Enter>";
+    return keys;
+}
 
-// An interactive run of ZA with the editor: the start-up file as the
-// launcher writes it for MENUMODE menu and EDITMODE 1, output to output.
-struct EditorRun : HostRun {
-    EditorRun(int menu, const std::string& output, const std::vector<std::string>& programs = {"zolmza1.ovl"})
+std::vector<std::string> problem(const std::string& title) {
+    return {"/PROBLEM TITLE IS '" + title + "'.", "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
+            "/VARIABLE NAMES = X, Y.", "/END"};
+}
+const std::vector<std::string> kEdited = problem("EDITED");
+
+std::string lines_of(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// An interactive run of ZA in group 1's host; the start-up file's modes
+// as the launcher or the menu writes them.
+struct ScreenRun : HostRun {
+    ScreenRun(const std::string& modes, const std::string& output,
+              const std::vector<std::string>& programs = {"zolmza1.ovl"})
         : HostRun("zolmgrp1", programs) {
         write("ZOLM90.CFG", kConfig);
-        write("ZOLMINIT.INI", "ZA01G01R02V0" + std::to_string(menu) + "M01E01D\n \n" + output + "\n");
+        write("ZOLMINIT.INI", "ZA01G" + modes + "\n \n" + output + "\n");
     }
     int run_keys(const std::string& keys) {
         write("keys.txt", keys);
         return run("", "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt");
     }
-};
-
-// RUN hands the text to the loader, which runs it; the editor comes back
-// for the next problem and QUIT ends the run with 0. The listing says where
-// the output is appended unless the output is NUL.
-TEST(InteractiveRun, EditorRunThenQuit) {
-    struct Case {
-        const char* output;
-        bool appended_line;
-    };
-    for (const Case c : {Case{"run.out", true}, Case{"NUL", false}}) {
-        EditorRun h(1, c.output);
-        EXPECT_EQ(h.run_keys(typed_and_run(kEdited) + "<F7>n"), 0) << c.output << h.console;
-        const std::string listing = std::string(c.output) == "NUL" ? h.console : h.read("run.out");
-        EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .       3"), std::string::npos);
-        EXPECT_EQ(listing.find("\n--- Following output appended to run.out ---\n") != std::string::npos,
-                  c.appended_line)
-            << listing;
-        EXPECT_EQ(listing.find("Following output appended"), listing.rfind("Following output appended"));
+    // Text row r of the screen at the end (or where the script ran out).
+    std::string row(int r) const {
+        const std::string d = read("dump.txt");
+        std::size_t at = 0;
+        for (int i = 0; i < r && at != std::string::npos; ++i) at = d.find('\n', at) + 1;
+        return d.substr(at, d.find('\n', at) - at);
     }
+    std::string screen() const { return read("dump.txt").substr(0, 25 * 81 * 3); }
+};
+// Interactive, continuous output, MENUMODE 1, the editor starts empty.
+constexpr const char* kEditorModes = "01R02V01M01E01D";
+
+// RUN hands the text to the loader, which runs it (the output going to
+// its file, a pause at its second page); the editor comes back for the
+// next problem and QUIT ends the run with 0. The log keeps the edited
+// instructions.
+TEST(InteractiveRun, EditorRunThenQuit) {
+    ScreenRun h(kEditorModes, "run.out");
+    EXPECT_EQ(h.run_keys("<Space>" + typed_and_run(kEdited) + "<Enter><F7>n"), 0) << h.console;
+    const std::string listing = h.read("run.out");
+    EXPECT_NE(listing.find("\n--- Following output appended to run.out ---\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .       3"), std::string::npos) << listing;
+    EXPECT_EQ(h.read("ZOLM.LOG"), lines_of(kEdited));
+    EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(kEdited));
+}
+
+// With output NUL the listing goes to the screen without the "Following
+// output appended" line, and the pager offers no scrolling back.
+TEST(InteractiveRun, NulOutputShowsTheListingOnTheScreen) {
+    ScreenRun h(kEditorModes, "NUL");
+    EXPECT_EQ(h.run_keys("<Space>" + typed_and_run(kEdited)), 3);  // the script ends at the first pause
+    EXPECT_NE(h.screen().find("PROGRAM INSTRUCTIONS (from Editor)"), std::string::npos) << h.screen();
+    EXPECT_NE(h.screen().find("NUMBER OF CASES READ. . . . . . . . . . . . . .       3"), std::string::npos)
+        << h.screen();
+    EXPECT_EQ(h.screen().find("Following output appended"), std::string::npos) << h.screen();
+    EXPECT_EQ(h.row(24).find("PgUp"), std::string::npos) << h.row(24);
+    EXPECT_NE(h.row(24).find("(H)elp,  (Q)uit,  (N)oPause"), std::string::npos) << h.row(24);
+}
+
+// Instructions typed at the prompt run with the listing paged on the
+// screen and copied into the output file; "!E" then enters the editor,
+// whose text runs next; QUIT ends the run. The log holds both problems.
+TEST(InteractiveRun, PromptThenEditor) {
+    ScreenRun h("01R01V01M00E01D", "run.out");
+    const std::string keys = at_prompt(problem("TYPED")) + "<Enter><Enter>" + at_prompt({"!E"}) +
+                             typed_and_run(kEdited) + "<Enter><Enter><F7>n";
+    EXPECT_EQ(h.run_keys(keys), 0) << h.console;
+    EXPECT_EQ(h.read("ZOLM.LOG"), lines_of(problem("TYPED")) + lines_of(kEdited));
+    const std::string listing = h.read("run.out");
+    const auto appended = listing.find("--- Following output appended to run.out ---");
+    ASSERT_NE(appended, std::string::npos) << listing;
+    EXPECT_NE(listing.rfind("NUMBER OF CASES READ", appended), std::string::npos) << listing;
+    EXPECT_NE(listing.find("NUMBER OF CASES READ", appended), std::string::npos) << listing;
+    EXPECT_NE(listing.find("No more ZOLM instructions."), std::string::npos) << listing;
+}
+
+// The sign-on panel comes first; a set-up failure then shows its lines on
+// the screen and ends the run with 4.
+TEST(InteractiveRun, SignOnThenSetUpFailure) {
+    ScreenRun h(kEditorModes, "nodir/run.out");
+    EXPECT_EQ(h.run_keys(""), 4);
+    EXPECT_NE(h.screen().find("Z O L M"), std::string::npos) << h.screen();
+    EXPECT_NE(h.screen().find("Output File cannot be opened: nodir/run.out"), std::string::npos) << h.screen();
 }
 
 // With MENUMODE 0 "Run Analysis" offers the installed programs: choosing
 // XB (installed in group 5) writes the start-up file for XB's own host and
 // ends with 10 + 5, over the sign-on panel; that host then runs the run
-// file as its first problem.
+// file as its first problem. (The keys waiting at the first page break
+// turned the pauses on: VIEWMODE 1.)
 TEST(InteractiveRun, RunAnalysisStartsTheChosenProgramsHost) {
-    EditorRun h(0, "run.out", {"zolmza1.ovl", "zolmxb5.ovl", "zolmgrp5"});
-    std::string keys = typed_and_run(kEdited);
+    ScreenRun h("01R02V00M01E01D", "run.out", {"zolmza1.ovl", "zolmxb5.ovl", "zolmgrp5"});
+    std::string keys = "<Space>" + typed_and_run(kEdited);
     keys.insert(keys.find("<F6>") + 4, "<Up><Enter>");  // XB stands above ZA in the list
     EXPECT_EQ(h.run_keys(keys), 15) << h.console;
-    EXPECT_EQ(h.read("ZOLMINIT.INI"), "XB05G01R02V00M02E01D\n \nrun.out\n");
-    EXPECT_NE(h.read("dump.txt").find("Running XB ..."), std::string::npos) << h.read("dump.txt");
-    EXPECT_EQ(h.read("ZOLMRUN&.TMP"), kEdited[0] + "\n" + kEdited[1] + "\n" + kEdited[2] + "\n" + kEdited[3] + "\n");
+    EXPECT_EQ(h.read("ZOLMINIT.INI"), "XB05G01R01V00M02E01D\n \nrun.out\n");
+    EXPECT_NE(h.screen().find("Running XB ..."), std::string::npos) << h.screen();
+    EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(kEdited));
 
     h.switch_host("zolmgrp5");
-    EXPECT_EQ(h.run_keys("<F7>n"), 0) << h.console;
+    EXPECT_EQ(h.run_keys("<Space><Enter><F7>n"), 0) << h.console;
     const std::string listing = h.read("run.out");
     const auto xb = listing.find("ZOLMXB - STAND-IN FOR PROGRAM XB");
     ASSERT_NE(xb, std::string::npos) << listing;
