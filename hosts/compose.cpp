@@ -46,6 +46,11 @@ bool console_on_screen(std::int32_t unit) {
     return unit == units::kConsoleUnit && screens_shown() && run_units().file_name(unit).empty();
 }
 
+// The keyboard is the screen's for the input unit on the console.
+bool keyboard_on_screen(std::int32_t unit) {
+    return unit == units::kInputUnit && screens_shown() && run_units().file_name(unit).empty();
+}
+
 constexpr int kSignonWindow = 101;
 
 }  // namespace
@@ -71,15 +76,18 @@ void compose_host() {
         // The tee copies what the console shows of the listing.
         if (unit == pcunits().listing_unit()) console_tee().copy(cc, text);
     };
-    h.read_record = [](std::int32_t unit) { return read_unit_line(run_units(), unit); };
+    h.read_record = [](std::int32_t unit) -> std::optional<std::string> {
+        if (keyboard_on_screen(unit)) return screen_read_line();
+        return read_unit_line(run_units(), unit);
+    };
     h.screen_write = [](std::string_view text) {
         screens_shown() ? screen_console_prompt(text) : write_console_prompt(run_units(), text);
     };
     h.keyboard_line = []() -> std::optional<std::string> {
-        if (screens_shown() && run_units().file_name(units::kInputUnit).empty()) return screen_read_line();
+        if (keyboard_on_screen(units::kInputUnit)) return screen_read_line();
         return read_unit_line(run_units(), units::kInputUnit);
     };
-    h.wait_key = wait_for_return;
+    h.wait_key = [] { screens_shown() ? static_cast<void>(sx_kit().wait_key()) : wait_for_return(); };
     // The program body's set-up gives the random numbers their start.
     h.reset_seeds = start_ranseed;
 

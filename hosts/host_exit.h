@@ -6,16 +6,22 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zolm::hosts {
 
 class HostExit : public std::runtime_error {
 public:
-    explicit HostExit(int code) : std::runtime_error("host ends with code " + std::to_string(code)), code_(code) {}
+    // last: a line repeated on the terminal once the screen is given back
+    // ("" for none).
+    explicit HostExit(int code, std::string last = "")
+        : std::runtime_error("host ends with code " + std::to_string(code)), code_(code), last_(std::move(last)) {}
     int code() const { return code_; }
+    const std::string& last_line() const { return last_; }
 
 private:
     int code_;
+    std::string last_;
 };
 
 }  // namespace zolm::hosts

@@ -17,6 +17,7 @@
 #include "hosts/compose.h"
 #include "hosts/dispatch.h"
 #include "hosts/host_exit.h"
+#include "platform/kit/screen.h"
 #include "sx/sxscreen.h"
 
 namespace zolm::hosts {
@@ -82,11 +83,13 @@ int host_main(const HostDef& host, int argc, char** argv) {
         args += argv[i];
     }
     int code = 4;
+    std::string last;
     try {
         code = run(host, args);
     } catch (const HostExit& leave) {
         // The host ends at once with the code the editor gave.
         code = leave.code();
+        last = leave.last_line();
     } catch (const StopRun& stop) {
         // An orderly stop ends the run with 0; a fatal one with 4.
         code = stop.exit_code();
@@ -96,6 +99,11 @@ int host_main(const HostDef& host, int argc, char** argv) {
     }
     ENDTEE();
     close_run_files();
+    if (!last.empty()) {
+        // The screen goes back to the terminal, which keeps the last line.
+        kit::close_screen();
+        std::printf("%s\n", last.c_str());
+    }
     // Output that could not be written makes the run a failure, also after
     // an orderly end: the console says what was lost and why.
     for (const std::string& text : lost_output()) std::fprintf(stderr, " %s\n", text.c_str());

@@ -43,10 +43,11 @@ void set_editmode(std::int16_t mode) {
 [[noreturn]] void leave_for(const std::string& code, int exit_code) {
     kit::Screen& scr = sx_kit();
     const std::int32_t rows = host_sign_on();
-    sx_put(rows + 2, 5, "Running " + code + " ...", sxscreen().attr(kText));
+    const std::string running = "Running " + code + " ...";
+    sx_put(rows + 2, 5, running, sxscreen().attr(kText));
     scr.set_cursor(23, 0);
     scr.flush();
-    throw HostExit(exit_code);
+    throw HostExit(exit_code, running);
 }
 
 // The line under the editor's last screen that tells where the problem's

@@ -83,6 +83,18 @@ TEST(InteractiveRun, EditorRunThenQuit) {
     EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(kEdited));
 }
 
+// A problem skipped after an error waits for RETURN on the screen; after
+// the pause of the next page the editor comes back.
+TEST(InteractiveRun, SkippedProblemWaitsForReturnOnTheScreen) {
+    const std::string keys = "<Space>" + typed_and_run({"/PROBLEM TITLE IS 'BAD'.", "/END"});
+    ScreenRun waiting(kEditorModes, "run.out");
+    EXPECT_EQ(waiting.run_keys(keys), 3);
+    EXPECT_NE(waiting.screen().find(".. hit RETURN to continue"), std::string::npos) << waiting.screen();
+    EXPECT_EQ(waiting.screen().find("ENTER for more"), std::string::npos) << waiting.screen();
+    ScreenRun answered(kEditorModes, "run.out");
+    EXPECT_EQ(answered.run_keys(keys + "<Enter><Enter><F7>n"), 0) << answered.screen();
+}
+
 // With output NUL the listing goes to the screen without the "Following
 // output appended" line, and the pager offers no scrolling back.
 TEST(InteractiveRun, NulOutputShowsTheListingOnTheScreen) {
@@ -114,12 +126,13 @@ TEST(InteractiveRun, PromptThenEditor) {
 }
 
 // The sign-on panel comes first; a set-up failure then shows its lines on
-// the screen and ends the run with 4.
+// the screen and waits for a key there before the run ends with 4.
 TEST(InteractiveRun, SignOnThenSetUpFailure) {
     ScreenRun h(kEditorModes, "nodir/run.out");
-    EXPECT_EQ(h.run_keys(""), 4);
+    EXPECT_EQ(h.run_keys(""), 3);
     EXPECT_NE(h.screen().find("Z O L M"), std::string::npos) << h.screen();
     EXPECT_NE(h.screen().find("Output File cannot be opened: nodir/run.out"), std::string::npos) << h.screen();
+    EXPECT_EQ(h.run_keys("<Enter>"), 4);
 }
 
 // With MENUMODE 0 "Run Analysis" offers the installed programs: choosing
@@ -134,6 +147,7 @@ TEST(InteractiveRun, RunAnalysisStartsTheChosenProgramsHost) {
     EXPECT_EQ(h.run_keys(keys), 15) << h.console;
     EXPECT_EQ(h.read("ZOLMINIT.INI"), "XB05G01R01V00M02E01D\n \nrun.out\n");
     EXPECT_NE(h.screen().find("Running XB ..."), std::string::npos) << h.screen();
+    EXPECT_NE(h.console.find("Running XB ...\n"), std::string::npos) << h.console;  // left on the terminal
     EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(kEdited));
 
     h.switch_host("zolmgrp5");
