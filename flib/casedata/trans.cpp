@@ -173,7 +173,7 @@ private:
     bool operand(std::int64_t k, std::int32_t c);
     bool binary(std::int64_t k, std::int32_t c);
     // Operator c on a and b into out; false when the case ends.
-    bool apply_binary(std::int32_t c, Real a, Real b, Real& out);
+    [[gnu::always_inline]] inline bool apply_binary(std::int32_t c, Real a, Real b, Real& out);
     bool unary(std::int64_t k, std::int32_t c);
     // One-argument function c (or unary minus) of b into out.
     void apply_unary(std::int32_t c, Real b, Real& out);
@@ -431,7 +431,7 @@ void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
                 break;
             case Kind::assign_binary: {
                 const Real a = load(st.a), b = load(st.b);
-                Real v;
+                Real v = m_;
                 if (!apply_binary(st.code, a, b, v)) return;
                 special_ = false;
                 store_target(st.index, v);
