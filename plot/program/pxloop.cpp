@@ -13,6 +13,7 @@
 #include "plot/program/ptrecords.h"
 #include "plot/program/pxfmenu.h"
 #include "plot/program/pxmenu.h"
+#include "plot/program/pxsetall.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxedit.h"
 #include "sx/sxkeys.h"
@@ -93,6 +94,13 @@ void plot_key_loop() {
                     SXSTAT2(0);
                 }
             }
+            // A key bound to a chart function arrives from the screen library
+            // as a macro key (its slots are the chart functions): in chart mode
+            // it is that chart.
+            if (chart && function == fn::kPlayMacro && key / 1000 >= 1 && key / 1000 <= 10) {
+                function = 70 + key / 1000;
+                key %= 1000;
+            }
             if (function <= 20 || function > 85) {
                 SXBADKEY(key, function);
                 goto redraw;
@@ -139,6 +147,19 @@ void plot_key_loop() {
                 continue;
             case 66:
                 goto redraw;
+            case 38:
+            case 62:
+            case 63:
+                if (ptflags().Chartmode) {
+                    if (ptvars().Ptype == 0 && function != 62) {
+                        SXERR("NO PLOT TO SAVE/PRINT");
+                        goto redraw;
+                    }
+                    PXPS(st.save, function);
+                    goto redraw;
+                }
+                SXERR("This command is not part of this program yet");
+                goto redraw;
             case 68:
                 if (ptflags().Chartmode) {
                     PXMENU(st.current, st.resume, function, key);
@@ -157,7 +178,6 @@ void plot_key_loop() {
             case 30:
             case 36:
             case 37:
-            case 38:
             case 39:
             case 40:
             case 41:
@@ -166,14 +186,16 @@ void plot_key_loop() {
             case 44:
             case 48:
             case 55:
-            case 62:
-            case 63:
                 SXERR("This command is not part of this program yet");
                 goto redraw;
             default:
                 if (function >= 71 && function <= 80) {
                     ptvars().Ptype = function - 70;
-                    SXERR("Charts are not part of this program yet");
+                    if (function == 72 || function == 76 || function == 80) {
+                        SXERR("This chart is not part of this program yet");
+                    } else {
+                        PXSETALL();
+                    }
                 } else {
                     SXBADKEY(key, function);
                 }

@@ -9,6 +9,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
+#include "platform/gkit/raster_device.h"
 #include "platform/kit/screen.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxinit.h"
@@ -55,6 +56,9 @@ void compose_plot() {
         write_out(text);
     };
     runtime_hooks().wait_key = [] { sx_kit().wait_key(); };
+    // Charts and plots are drawn on the screen device, shown on the text
+    // screen's terminal; hardcopy goes through the device plot file.
+    ggkit().SetDeviceFactory(gkit::StandardDevices([](const kit::Raster& r) { sx_kit().show_raster(r); }));
 }
 
 int plot_main(const std::vector<std::string>& args) {

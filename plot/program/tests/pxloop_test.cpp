@@ -47,6 +47,22 @@ TEST_F(PxLoopTest, ChartModeLeavesOutThePlotEditorsMenus) {
     EXPECT_EQ(backend->left(), 0u);
 }
 
+// A key bound to a chart function arrives as that chart, though the screen
+// library keeps those functions as its macro slots; export before any chart
+// is refused.
+TEST_F(PxLoopTest, ChartKeysArrive) {
+    dir.put("data.por",
+            "   1   2CODE    DATA    LABEL                                      0   0   2   4\n"
+            "   1   1   2\nX       Y       \n(2F5.1)\n  1.5  2.5\n");
+    bind(71, "<Alt-L>");
+    // Alt-B is the standard key of PostScript export.
+    run("<Right><Enter><Enter><Enter><Alt-B><Alt-L><Esc><Alt-Q>");
+    EXPECT_TRUE(shown("NO PLOT TO SAVE/PRINT"));
+    EXPECT_TRUE(shown("Select Variables for LINE GRAPH ..."));
+    EXPECT_EQ(ptvars().Ptype, 1);
+    EXPECT_EQ(backend->left(), 0u);
+}
+
 TEST_F(PxLoopTest, NoFileChosenThenQuit) {
     // Edit with no file: the message, and the file-type choice again.
     run("<Esc><Alt-E><Esc><Alt-Q>");

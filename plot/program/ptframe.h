@@ -1,0 +1,113 @@
+// The frame every chart drawer follows: the chart's device opened through
+// the graphics layer on a 10 by 8 inch page, the frame of the plot area,
+// drawing in inches or in the chart's user units, and the end of the
+// picture (on the screen, or handed over for print and export). Also the
+// axes (MAKELB), legend (LEGNDD), axis titles (DOLABL), title (DOTITL) and
+// the print-on-key step (PRTACT) that all charts share.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolm {
+
+class ChartCanvas {
+public:
+    // Opens the current device and draws the page frame and the frame of
+    // the plot area; false after "*** DEVICE SETUP ERROR ***" and a key.
+    bool open();
+    // Ends the picture: shown on the screen, or handed to the printer or
+    // export program.
+    void close();
+
+    // The drawing area (PLIMIT) in inches, and the user units mapped onto
+    // it (SCALEE).
+    void limit(float x0, float y0, float w, float h);
+    void scale(float xlo, float xhi, float ylo, float yhi);
+    const std::array<float, 4>& area() const { return area_; }
+
+    void pen(int p);
+    // Line type t of the kit: 0 solid, 1.. dashed patterns.
+    void line_type(int t);
+    // Pen movement in user units (MOVE, PLOTT) and in inches.
+    void move(float x, float y);
+    void draw(float x, float y);
+    void move_in(float x, float y);
+    void draw_in(float x, float y);
+    // A line in user units, cut to the drawing area.
+    void clipped_line(float x0, float y0, float x1, float y1);
+    // Marker symbol at the pen position (MARK), 0.1 inch high.
+    void mark(int symbol);
+    // A text at (x, y) inches, angle 0 or 90 (upward): along the text,
+    // just -1 starts, 0 centres, 1 ends there; across it, vjust -1 puts the
+    // text above (upward: left of) the point, 0 centres it, 1 puts it below
+    // (upward: right of) it.
+    void text(float x, float y, std::string_view s, float h, int angle = 0, int just = -1, int vjust = -1);
+    // Rectangles and pie sectors in inches: filled in a colour, or hatched
+    // with pattern 1..6 in the current pen; the outline in the current pen.
+    void rectangle(float x0, float y0, float x1, float y1);
+    void fill_rectangle(float x0, float y0, float x1, float y1, int colour);
+    void hatch_rectangle(float x0, float y0, float x1, float y1, int pattern);
+    void sector(float cx, float cy, float r, float a, float b);
+    void fill_sector(float cx, float cy, float r, float a, float b, int colour);
+    void hatch_sector(float cx, float cy, float r, float a, float b, int pattern);
+
+    // User units to inches.
+    float ux(float x) const;
+    float uy(float y) const;
+
+private:
+    void fill(const std::vector<std::array<float, 2>>& corners, int colour);
+    void hatch(const std::vector<std::array<float, 2>>& corners, int pattern);
+    std::array<float, 4> area_{1, 1, 8, 6};
+    std::array<float, 4> units_{0, 1, 0, 1};
+    int pen_ = 0;
+};
+
+// Draws a chart through the frame: opens the device, lets draw fill the
+// picture, writes the title, ends the picture, and draws it again on the
+// hardcopy device while the print-on-key step asks for it.
+void chart_frame(const std::function<void(ChartCanvas&)>& draw);
+
+// One axis: its start, step and number of steps (as SCALE2 gives them),
+// the data range widened by 5 % each way first (when widen), and by 1 each
+// way when it is empty.
+struct ChartAxis {
+    float start = 0, step = 1;
+    int steps = 1;
+    float end() const { return start + step * static_cast<float>(steps); }
+};
+ChartAxis chart_axis(float lo, float hi, int intervals, bool widen = true);
+
+// Says that the chart has nothing to draw ("no data") and ends it.
+void chart_no_data();
+
+// The values of case-record position pos (from 1) of every case, missing
+// ones included.
+std::vector<float> chart_column(int pos);
+
+// Axes of panel (i, j), or of the current drawing area when both are 0.
+void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j);
+// The legend of n series (line graphs) or categories (values of pie and
+// bar charts; empty for series).
+void LEGNDD(ChartCanvas& c, std::span<const float> values, int n);
+// The axis titles of panel (i, j), or of the current drawing area.
+void DOLABL(ChartCanvas& c, int i, int j);
+// The title and the print hint.
+void DOTITL(ChartCanvas& c);
+// The inch corner of panel (i, j) of the grid.
+std::array<float, 2> panel_corner(int i, int j);
+
+// The pen of texts, axes and outlines: white on the screen, 1 on hardcopy.
+int chart_ink();
+
+// The end of a chart: on the screen, waits for a key and, for "p", makes
+// the hardcopy device current and answers true (draw again); after a
+// hardcopy picture, makes the screen current again.
+bool PRTACT();
+
+}  // namespace zolm

@@ -1,0 +1,57 @@
+// Counting for the frequency charts: the distinct values of a variable
+// (pie and bar charts), the pie's slice angles, and the intervals of a
+// histogram; and the histogram drawn inside a scatterplot panel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zolm {
+
+class ChartCanvas;
+struct ChartAxis;
+
+// The distinct values of the valid values, ascending, and their counts.
+struct Frequencies {
+    std::vector<float> values;
+    std::vector<float> counts;
+    std::int32_t total = 0;  // valid values counted
+};
+Frequencies count_distinct(std::vector<float> valid);
+
+// The slices of a pie: start and end angle of each count in degrees, from
+// 15 degrees on; a slice of the whole circle ends 0.1 degree short.
+std::vector<std::array<float, 2>> pie_slices(std::span<const float> counts, std::int32_t total);
+
+// The intervals of a histogram: start, width and number (as SCALE2 chose
+// them), the relative frequency of each (a value counts in the interval
+// with lower edge < value <= upper edge), and the mean and standard
+// deviation of the valid values.
+struct Intervals {
+    float start = 0, width = 1;
+    std::int32_t n = 0;
+    std::vector<float> freq;
+    std::int32_t valid = 0;
+    double mean = 0, sd = 0;
+};
+// Default number of intervals for ncase cases: INT(8 log10(ncase) + 2).
+std::int32_t default_intervals(std::int32_t ncase);
+// The intervals of the valid values over their range widened by 5 % each
+// way (1 when empty) with about k intervals.
+Intervals count_intervals(std::span<const float> values, std::int32_t k);
+// The same over a given axis (a scatterplot panel's).
+Intervals count_intervals(std::span<const float> values, const ChartAxis& axis);
+
+// The histogram of case-record position pos inside the current panel of
+// the canvas, over the panel's X axis.
+void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x);
+
+// The bar chart of the counts of the n category values.
+void BARPT(std::span<const float> counts, std::int32_t n, std::span<const float> values);
+
+// The pie chart of the counts of the category values.
+void PIEPT(std::span<float> counts, std::int32_t n, std::span<const float> values, std::int32_t total);
+
+}  // namespace zolm

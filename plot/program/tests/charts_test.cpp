@@ -1,0 +1,271 @@
+// The chart drawers: their counts against the reference values of
+// data/chart_reference.py (output in data/chart_reference.txt), each chart
+// of the bundled portable file drawn on the screen device, and exported as
+// HP-GL and PostScript, rendered by the programs that read those files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chart_draw.h"
+#include "platform/kit/bytesource.h"
+#include "plot/program/ptchart.h"
+#include "plot/program/ptcharts.h"
+#include "plot/program/pterror.h"
+#include "plot/program/ptframe.h"
+#include "plot/program/pthist.h"
+#include "plot/program/ptport.h"
+#include "plot/program/ptstats.h"
+#include "plot/program/pxsetall.h"
+
+namespace {
+
+using namespace zolm;
+
+TEST(ChartCounts, MeansAndStandardErrors) {
+    struct Case {
+        std::vector<float> values;
+        float mean, se;
+    };
+    const Case table[] = {
+        {{2, 4, 6}, 4, 1.154701f},
+        {{5}, 5, 0},                              // one value: a bar of length 0
+        {{2, 1e23f, 4, 6, 3e30f}, 4, 1.154701f},  // missing values left out
+        {{1e23f}, 0, 0},                          // no valid value
+    };
+    for (const Case& c : table) {
+        const auto r = mean_and_error(c.values);
+        EXPECT_NEAR(r[0], c.mean, 1e-5) << c.values.size();
+        EXPECT_NEAR(r[1], c.se, 1e-5) << c.values.size();
+    }
+}
+
+TEST(ChartCounts, BoxStatisticsPositions) {
+    // The values 10, 20, ... in descending order: the statistics name the
+    // positions of the sorted values.
+    for (const auto& [n, median, lower, upper] : std::vector<std::array<int, 4>>{
+             {1, 1, 1, 1}, {2, 1, 1, 2}, {3, 2, 1, 3}, {4, 2, 1, 3}, {7, 4, 2, 6}, {11, 6, 3, 9}, {15, 8, 4, 12}}) {
+        std::vector<float> v;
+        for (int k = n; k >= 1; --k) v.push_back(static_cast<float>(10 * k));
+        v.push_back(2e23f);
+        const BoxStat b = box_stat(v);
+        EXPECT_EQ(b.n, n);
+        EXPECT_EQ(b.median, 10.0f * static_cast<float>(median)) << n;
+        EXPECT_EQ(b.lower, 10.0f * static_cast<float>(lower)) << n;
+        EXPECT_EQ(b.upper, 10.0f * static_cast<float>(upper)) << n;
+        EXPECT_EQ(b.max, 10.0f * static_cast<float>(n));
+    }
+    EXPECT_EQ(box_stat({1e23f}).n, 0);
+}
+
+TEST(ChartCounts, MidRanksAndNormalScores) {
+    std::vector<float> x{1, 2, 2, 3, 5, 5, 5, 8};
+    RANK(x, 8);
+    EXPECT_EQ(x, (std::vector<float>{1, 2.5f, 2.5f, 4, 6, 6, 6, 8}));
+    std::vector<float> all{4, 4, 4};
+    RANK(all, 3);
+    EXPECT_EQ(all, (std::vector<float>{2, 2, 2}));
+    EXPECT_NEAR(normal_score(1, 8), -1.40507f, 2e-4);
+    EXPECT_NEAR(normal_score(2.5f, 8), -0.64335f, 2e-4);
+    EXPECT_NEAR(normal_score(8, 8), 1.40507f, 2e-4);
+    EXPECT_NEAR(normal_score(1, 20), -1.84133f, 2e-4);
+    EXPECT_EQ(normal_score(2000000, 2000000), 4.75f);
+}
+
+TEST(ChartCounts, PieSlicesFrom15Degrees) {
+    const Frequencies f = count_distinct({3, 1, 3, 2, 1, 3});
+    EXPECT_EQ(f.values, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(f.counts, (std::vector<float>{2, 1, 3}));
+    const auto s = pie_slices(f.counts, f.total);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_FLOAT_EQ(s[0][0], 15);
+    EXPECT_FLOAT_EQ(s[0][1], 135);
+    EXPECT_FLOAT_EQ(s[1][1], 195);
+    EXPECT_FLOAT_EQ(s[2][1], 375);
+    // One category: the whole circle less a tenth of a degree.
+    const Frequencies one = count_distinct({7, 7, 7});
+    const auto whole = pie_slices(one.counts, one.total);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_FLOAT_EQ(whole[0][1], 374.9f);
+    EXPECT_TRUE(pie_slices(one.counts, 0).empty());
+}
+
+TEST(ChartCounts, HistogramIntervalsIncludeTheirUpperEdge) {
+    const std::vector<float> v{0.5f, 2, 2, 3.5f, 4, 4, 6, 9.5f, 10, 11, 2e23f};
+    const Intervals r = count_intervals(v, ChartAxis{0, 2, 5});
+    ASSERT_EQ(r.n, 5);
+    EXPECT_EQ(r.valid, 10);
+    const std::vector<float> counts{3, 3, 1, 0, 2};  // 11 lies outside every interval
+    for (int j = 0; j < 5; ++j)
+        EXPECT_FLOAT_EQ(r.freq[static_cast<std::size_t>(j)] * 10, counts[static_cast<std::size_t>(j)]) << j;
+    EXPECT_DOUBLE_EQ(r.mean, 5.25);
+    // Default numbers of intervals from the number of cases.
+    EXPECT_EQ(default_intervals(100), 18);
+    EXPECT_EQ(default_intervals(10), 10);
+    EXPECT_EQ(default_intervals(1), 2);
+    // A constant variable: a range of 2, no spread.
+    const Intervals c = count_intervals(std::vector<float>{4, 4, 4}, 5);
+    EXPECT_LE(c.start, 3.0f);
+    EXPECT_GE(c.start + c.width * static_cast<float>(c.n), 5.0f);
+    EXPECT_EQ(c.sd, 0);
+}
+
+class ChartDraw : public chart_test::ChartDrawTest {
+protected:
+    void SetUp() override {
+        ChartDrawTest::SetUp();
+        const std::string text = kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/charts.por");
+        kit::MemorySource m(text);
+        ASSERT_TRUE(read_portable_source(m, "charts.por").ok);
+        ptflags().Chartmode = true;
+        ASSERT_EQ(ptvars().Ncase, 20);
+    }
+    // Draws the chart on the screen, as its dialog or the dispatch does,
+    // and leaves it with a key.
+    void draw_on_screen() {
+        keys("x");
+        PTVARS& v = ptvars();
+        if (v.Ptype == 2) {
+            put_text(ptbuf().Label[8], "BAR CHART");
+            if (ptopts().Layout > 1) {
+                MFREQ(v.Xvars[0], v.Yvars[0]);
+            } else {
+                FREQ(v.Xvars[0], 0);
+            }
+        } else if (v.Ptype == 6) {
+            put_text(ptbuf().Label[8], "ERROR BAR CHART");
+            INIPLT();
+            if (ptopts().Layout == 1) {
+                GETERR();
+            } else {
+                GETMRR(v.Yvars[0]);
+            }
+        } else if (v.Ptype == 10) {
+            UFREQ(v.Xvars[0], 0, 0, 0, 0, 0);
+        } else {
+            DOPLOT();
+        }
+        EXPECT_EQ(backend->left(), 0u);
+    }
+    // Exports the current chart; the file's contents.
+    std::string export_as(bool postscript) {
+        const std::string name = postscript ? "chart.PS" : "chart.HGL";
+        std::filesystem::remove(dir / name);  // no question about replacing it
+        keys(name.substr(0, name.find('.')) + "<Enter><Enter>");
+        int action = postscript ? 63 : 38;
+        kit::ScreenImage screen{};
+        scr->save(screen);
+        PXPS(screen, action);
+        EXPECT_EQ(backend->left(), 0u);
+        EXPECT_EQ(ggluns().Kpdev, 1);
+        EXPECT_FALSE(ggstate().Qexport);
+        return kit_test::read_text(dir / name);
+    }
+    // The chart drawn on the screen and exported both ways.
+    std::uint64_t check(const std::string& name) {
+        pictures = 0;
+        plotter();
+        draw_on_screen();
+        EXPECT_EQ(pictures, 1) << name;
+        const std::string hgl = export_as(false);
+        EXPECT_NE(hgl.find("PD"), std::string::npos) << name;
+        EXPECT_TRUE(gg_test::rendered_outside(dir / "chart.HGL", dir / (name + "-hgl.png"), false));
+        const std::string ps = export_as(true);
+        EXPECT_TRUE(ps.starts_with("%!PS")) << name;
+        EXPECT_TRUE(gg_test::rendered_outside(dir / "chart.PS", dir / (name + "-ps.png"), true));
+        draw_on_screen();
+        return shown_hash(name + ".png");
+    }
+};
+
+TEST_F(ChartDraw, LineGraph) {
+    choose(1, {2, 4});  // WEIGHT and SCORE, each with a missing value
+    EXPECT_EQ(check("line"), 16452256456362938213u);
+}
+
+TEST_F(ChartDraw, Scatterplot) {
+    choose(4, {1}, {2});
+    EXPECT_EQ(check("scatter"), 17383343259767512048u);
+}
+
+TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
+    choose(4, {1, 2}, {1, 4});
+    EXPECT_EQ(check("matrix"), 11092750057720313763u);
+}
+
+TEST_F(ChartDraw, PieChart) {
+    choose(3, {3});
+    EXPECT_EQ(check("pie"), 11590842022097200028u);
+}
+
+TEST_F(ChartDraw, Histogram) {
+    choose(4, {1}, {1});
+    EXPECT_EQ(check("histogram"), 3851739293508760637u);
+    EXPECT_EQ(ptvars().Ptype, 10);
+}
+
+TEST_F(ChartDraw, BoxPlot) {
+    choose(5, {1, 2, 4});
+    EXPECT_EQ(check("box"), 17490472634688193086u);
+    EXPECT_EQ(boxst().nbox, 3);
+    EXPECT_EQ(boxst().box[1].n, 19);  // WEIGHT has one missing value
+}
+
+TEST_F(ChartDraw, NormalProbabilityPlot) {
+    choose(7, {1, 4});
+    EXPECT_EQ(check("normal"), 8981210122085708076u);
+}
+
+TEST_F(ChartDraw, QuantilePlot) {
+    choose(8, {2});
+    EXPECT_EQ(check("quantile"), 11996574443070713836u);
+}
+
+TEST_F(ChartDraw, QuantileQuantilePlot) {
+    choose(9, {1}, {2});
+    EXPECT_EQ(check("qq"), 14487750397193471112u);
+}
+
+TEST_F(ChartDraw, ErrorBars) {
+    choose(6, {2, 4});
+    EXPECT_EQ(check("errorbar"), 11944737943768516398u);
+    ptopts().Layout = 2;
+    choose(6, {1, 2}, {3});  // grouped by GROUP
+    EXPECT_EQ(check("errorbar-groups"), 4850397977548182997u);
+    EXPECT_EQ(errst().Ngrp, 3);
+}
+
+TEST_F(ChartDraw, BarCharts) {
+    choose(2, {3});
+    EXPECT_EQ(check("bar"), 16621524393638660313u);
+    ptopts().Orient = 2;
+    EXPECT_EQ(check("bar-horizontal"), 2463363500634890477u);
+    ptopts().Orient = 1;
+    ptopts().Layout = 2;
+    put_text(ptbuf().Label[4], "GROUP");
+    choose(2, {3}, {3});
+    EXPECT_EQ(check("bar-stacked"), 15117383419915754380u);
+    ptopts().Layout = 3;
+    EXPECT_EQ(check("bar-parallel"), 1061955183641234700u);
+}
+
+// Charts with nothing to draw say so and draw nothing.
+TEST_F(ChartDraw, NoData) {
+    data({"A", "B"}, {{2e23f, 1}, {3e30f, 2}});
+    for (std::int32_t type : {1, 3, 4}) {
+        choose(type, {1}, {2});
+        keys("");
+        DOPLOT();
+        EXPECT_TRUE(shown("no data")) << type;
+    }
+    choose(4, {1}, {1});
+    keys("");
+    DOPLOT();
+    EXPECT_TRUE(shown("no data"));
+    EXPECT_EQ(pictures, 0);
+    EXPECT_FALSE(ptflags().Inhard);
+}
+
+}  // namespace
