@@ -14,6 +14,7 @@
 #include "plot/program/pxfmenu.h"
 #include "plot/program/pxmenu.h"
 #include "plot/program/pxsetall.h"
+#include "plot/program/pxsetopt.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxedit.h"
 #include "sx/sxkeys.h"
@@ -191,8 +192,12 @@ void plot_key_loop() {
             default:
                 if (function >= 71 && function <= 80) {
                     ptvars().Ptype = function - 70;
-                    if (function == 72 || function == 76 || function == 80) {
-                        SXERR("This chart is not part of this program yet");
+                    if (function == 72) {
+                        PXSETBAR();
+                    } else if (function == 76) {
+                        PXSETERR();
+                    } else if (function == 80) {
+                        PXSETHIS();
                     } else {
                         PXSETALL();
                     }

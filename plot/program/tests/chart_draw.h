@@ -10,11 +10,13 @@
 #include "chart_support.h"
 #include "flib/runtime/records.h"
 #include "platform/gkit/raster_device.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/raster.h"
 #include "platform/kit/tests/png_hash.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/tests/gg_fixture.h"
+#include "plot/program/ptport.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
 
@@ -65,6 +67,15 @@ protected:
         for (const auto& r : rows) out.add_case(r);
         ASSERT_TRUE(out.commit());
         ptflags().Chartmode = true;
+    }
+    // The bundled portable file of 20 cases (HEIGHT, WEIGHT, GROUP, SCORE)
+    // in the scratch files.
+    static void bundled() {
+        const std::string text = kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/charts.por");
+        kit::MemorySource m(text);
+        ASSERT_TRUE(read_portable_source(m, "charts.por").ok);
+        ptflags().Chartmode = true;
+        ASSERT_EQ(ptvars().Ncase, 20);
     }
     // The chart's type and variable lists, with their labels.
     static void choose(std::int32_t type, std::vector<std::int32_t> x, std::vector<std::int32_t> y = {}) {

@@ -116,11 +116,7 @@ class ChartDraw : public chart_test::ChartDrawTest {
 protected:
     void SetUp() override {
         ChartDrawTest::SetUp();
-        const std::string text = kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/charts.por");
-        kit::MemorySource m(text);
-        ASSERT_TRUE(read_portable_source(m, "charts.por").ok);
-        ptflags().Chartmode = true;
-        ASSERT_EQ(ptvars().Ncase, 20);
+        bundled();
     }
     // Draws the chart on the screen, as its dialog or the dispatch does,
     // and leaves it with a key.

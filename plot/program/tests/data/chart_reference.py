@@ -69,9 +69,25 @@ def normal_score(rank, n):
     return statistics.NormalDist().inv_cdf(p)
 
 
+def portable_column(path, k):
+    """Values of variable k (from 0) of the bundled portable file, six
+    columns each, asterisks missing."""
+    rows = [l for l in open(path).read().split("\n")[4:] if l]
+    out = []
+    for r in rows:
+        field = r[6 * k:6 * k + 6]
+        if "*" not in field:
+            out.append(float(field))
+    return out
+
+
 def main():
     for data in ([2, 4, 6], [5]):
         print("mean and standard error of", data, "%.6f %.6f" % mean_and_error(data))
+    import os
+    here = os.path.dirname(os.path.abspath(__file__))
+    heights = portable_column(os.path.join(here, "charts.por"), 0)
+    print("mean and standard error of HEIGHT in charts.por", "%.6f %.6f" % mean_and_error(heights))
     for n in (1, 2, 3, 4, 7, 11, 15):
         print("box positions (median, lower, upper) for n =", n, box_positions(n))
     data = [1, 2, 2, 3, 5, 5, 5, 8]
