@@ -60,6 +60,15 @@ void category_label(ChartCanvas& c, bool vertical, float centre, float value, bo
 
 }  // namespace
 
+std::array<float, 2> parallel_bar(int k, int j, int n, int m, float along) {
+    const float u = along / static_cast<float>((n + 1) * m);
+    const float gap = (along - static_cast<float>(n * m) * u) / static_cast<float>(n + 1);
+    const bool fixed = u > along / (4.0f * static_cast<float>(m));
+    const float width = fixed ? along / (5.0f * static_cast<float>(m)) : u;
+    const float start = static_cast<float>(k) * gap + static_cast<float>((k - 1) * m + j - 1) * u;
+    return {start + (u - width) / 2, start + (u + width) / 2};
+}
+
 void BARPT(std::span<const float> counts, std::int32_t n, std::span<const float> values) {
     const bool vertical = ptopts().Orient != 2;
     const float along = vertical ? 8.0f : 6.0f;
@@ -131,7 +140,6 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
     // categories separated by equal gaps, all inside the plot area.
     const float s = along / static_cast<float>(n + 1);
     const float u = along / static_cast<float>((n + 1) * m);
-    const float gap = (along - static_cast<float>(n * m) * u) / static_cast<float>(n + 1);
     const bool fixed = stacked ? s > along / 8.0f : u > along / (4.0f * static_cast<float>(m));
     const float width = stacked ? (fixed ? along / 9.0f : s) : (fixed ? along / (5.0f * static_cast<float>(m)) : u);
     chart_frame([&](ChartCanvas& c) {
@@ -152,10 +160,11 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
                         a0 = centre - width / 2;
                         a1 = centre + width / 2;
                     } else {
-                        const float start = static_cast<float>(k) * gap + static_cast<float>((k - 1) * m + j - 1) * u;
-                        a0 = start + (u - width) / 2;
-                        a1 = a0 + width;
-                        if (j == 1) centre = start + static_cast<float>(m) * u / 2;
+                        const auto edges = parallel_bar(k, j, n, m, along);
+                        a0 = edges[0];
+                        a1 = edges[1];
+                        if (j == 1)
+                            centre = (parallel_bar(k, 1, n, m, along)[0] + parallel_bar(k, m, n, m, along)[1]) / 2;
                     }
                     const float b0 = base * across / span, b1 = (base + t) * across / span;
                     if (t > 0) {

@@ -106,6 +106,19 @@ void GETMRR(std::int32_t gpos) {
     ERRPT(f.values, m);
 }
 
+std::array<float, 2> error_range(const ERRST& e, int cells) {
+    float lo = 1.0E23f, hi = -1.0E23f, smax = 0;
+    for (int c = 0; c < std::min(cells, 64); ++c) {
+        lo = std::min(lo, e.Emean[static_cast<std::size_t>(c)]);
+        hi = std::max(hi, e.Emean[static_cast<std::size_t>(c)]);
+        smax = std::max(smax, e.Ese[static_cast<std::size_t>(c)]);
+    }
+    // The bars reach one standard error both ways: each end is padded by
+    // the largest one, so no bar leaves the chart.
+    const float pad = (hi - lo) * 0.1f;
+    return {lo - pad - smax, hi + pad + smax};
+}
+
 void ERRPT(std::span<const float> groups, std::int32_t ngroups) {
     ERRST& e = g_errst;
     const PTCHART& p = ptchart();
@@ -114,18 +127,8 @@ void ERRPT(std::span<const float> groups, std::int32_t ngroups) {
     const float w = (p.Psize[0] - p.Porig[0]) / (3.0f * static_cast<float>(slots + 1));
     if (ngroups == 0) e.Ngrp = 1;
     const int cells = std::min(e.Nbar * e.Ngrp, 64);
-    float lo = 1.0E23f, hi = -1.0E23f, smax = -1.0E23f;
-    for (int c = 0; c < cells; ++c) {
-        lo = std::min(lo, e.Emean[static_cast<std::size_t>(c)]);
-        hi = std::max(hi, e.Emean[static_cast<std::size_t>(c)]);
-        smax = std::max(smax, e.Ese[static_cast<std::size_t>(c)]);
-    }
     if (cells == 0) return chart_no_data();
-    // The bars reach one standard error both ways: each end is padded by
-    // the largest one.
-    const float pad = (hi - lo) * 0.1f;
-    lo = lo - pad - smax;
-    hi = hi + pad + smax;
+    const auto [lo, hi] = error_range(e, cells);
     const ChartAxis ya = chart_axis(lo, hi, 5, false);
     const float h = w * 0.125f;
     chart_frame([&](ChartCanvas& c) {

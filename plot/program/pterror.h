@@ -21,6 +21,10 @@ ERRST& errst();
 // none; standard error 0 for one value).
 std::array<float, 2> mean_and_error(std::span<const float> values);
 
+// The value range of the chart before scaling: the means widened by a
+// tenth of their spread and by the largest standard error at both ends.
+std::array<float, 2> error_range(const ERRST& e, int cells);
+
 // Draws the chart from ERRST; groups: the ascending group values, ngroups
 // 0 without grouping.
 void ERRPT(std::span<const float> groups, std::int32_t ngroups);

@@ -174,9 +174,6 @@ void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std
             c.rectangle(x0, y0, x1, y1);
         }
         if (curve && r.sd > 0) {
-            // The expected relative frequency of an interval of the actual
-            // width around each point: the density times the width, times the
-            // share of the values the intervals hold.
             const double s = r.sd, m = r.mean, h = 3.5 * s / 30;
             const double share = std::accumulate(r.freq.begin(), r.freq.end(), 0.0);
             c.pen(4);
@@ -184,8 +181,8 @@ void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std
             for (int kk = 0; kk <= 60; ++kk) {
                 const double x = m + 3.5 * s - h * kk;
                 if (x < r.start || x > xa.end()) continue;
-                const double fx = std::exp(-(x - m) * (x - m) / (2 * s * s)) / (s * std::sqrt(6.28318));
-                const auto px = static_cast<float>(x), py = static_cast<float>(fx * r.width * share);
+                const auto px = static_cast<float>(x);
+                const auto py = static_cast<float>(normal_curve_height(x, m, s, r.width, share));
                 if (first) {
                     c.move(px, py);
                 } else {
@@ -197,6 +194,12 @@ void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std
         MAKELB(c, xa, ya, 0, 0);
         DOLABL(c, 0, 0);
     });
+}
+
+double normal_curve_height(double x, double mean, double sd, double width, double share) {
+    if (sd <= 0) return 0;
+    const double f = std::exp(-(x - mean) * (x - mean) / (2 * sd * sd)) / (sd * std::sqrt(6.28318));
+    return f * width * share;
 }
 
 void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x) {

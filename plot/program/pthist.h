@@ -44,12 +44,23 @@ Intervals count_intervals(std::span<const float> values, std::int32_t k);
 // The same over a given axis (a scatterplot panel's).
 Intervals count_intervals(std::span<const float> values, const ChartAxis& axis);
 
+// The height of the normal curve over a histogram of relative
+// frequencies at x: the expected share of an interval of the histogram's
+// width around x (the density times the width), times the share of the
+// values the intervals hold.
+double normal_curve_height(double x, double mean, double sd, double width, double share);
+
 // The histogram of case-record position pos inside the current panel of
 // the canvas, over the panel's X axis.
 void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x);
 
 // The bar chart of the counts of the n category values.
 void BARPT(std::span<const float> counts, std::int32_t n, std::span<const float> values);
+
+// Where bar j (1..m) of category k (1..n) of a side-by-side bar chart
+// stands along an axis of the given length: its two edges. The categories
+// are separated by equal gaps, so every bar stays inside the plot area.
+std::array<float, 2> parallel_bar(int k, int j, int n, int m, float along);
 
 // The pie chart of the counts of the category values.
 void PIEPT(std::span<float> counts, std::int32_t n, std::span<const float> values, std::int32_t total);

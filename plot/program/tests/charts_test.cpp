@@ -42,6 +42,45 @@ TEST(ChartCounts, MeansAndStandardErrors) {
     }
 }
 
+// The value axis of an error-bar chart holds every bar: both ends are
+// padded by the largest standard error.
+TEST(ChartCounts, ErrorBarRangeHoldsTheLongestBar) {
+    ERRST e;
+    e.Emean[0] = 10;
+    e.Emean[1] = 20;
+    e.Ese[0] = 1;
+    e.Ese[1] = 5;
+    const auto r = error_range(e, 2);
+    EXPECT_FLOAT_EQ(r[0], 4);  // 10 - 1 - 5
+    EXPECT_FLOAT_EQ(r[1], 26);
+}
+
+// The normal curve over relative frequencies follows the intervals' width.
+TEST(ChartCounts, NormalCurveScaledByTheIntervalWidth) {
+    EXPECT_NEAR(normal_curve_height(0, 0, 1, 2, 1), 0.797885, 1e-5);
+    EXPECT_NEAR(normal_curve_height(0, 0, 1, 0.5, 1), 0.199471, 1e-5);
+    EXPECT_NEAR(normal_curve_height(13, 10, 3, 1, 0.5), 0.5 * 0.080657, 1e-5);
+    EXPECT_EQ(normal_curve_height(1, 1, 0, 1, 1), 0);
+}
+
+// Side-by-side bars stay inside the plot area, in order, without overlap.
+TEST(ChartCounts, ParallelBarsStayInsideThePlotArea) {
+    for (int n : {1, 2, 5, 16}) {
+        for (int m : {1, 3, 16}) {
+            float last = 0;
+            for (int k = 1; k <= n; ++k) {
+                for (int j = 1; j <= m; ++j) {
+                    const auto b = parallel_bar(k, j, n, m, 8);
+                    EXPECT_GE(b[0], last - 1e-4f) << n << " " << m << " " << k << " " << j;
+                    EXPECT_GT(b[1], b[0]);
+                    EXPECT_LE(b[1], 8.0f) << n << " " << m << " " << k << " " << j;
+                    last = b[1];
+                }
+            }
+        }
+    }
+}
+
 TEST(ChartCounts, BoxStatisticsPositions) {
     // The values 10, 20, ... in descending order: the statistics name the
     // positions of the sorted values.
@@ -245,6 +284,25 @@ TEST_F(ChartDraw, BarCharts) {
     EXPECT_EQ(check("bar-stacked"), 15117383419915754380u);
     ptopts().Layout = 3;
     EXPECT_EQ(check("bar-parallel"), 1061955183641234700u);
+}
+
+// P after a chart prints it once on the printer (here a stand-in for the
+// printer program that keeps what it is given) and returns without a
+// second prompt; the screen is the device again.
+TEST_F(ChartDraw, PrintOnKeyPrintsOnce) {
+    dir.put("devout", "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/printed\"\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+    put_driver(3, "HPLSR300", 1, "PS", "LPT1:");
+    ggstate().Hardcopy = 3;
+    choose(1, {1});
+    keys("p<Enter><Enter>");  // P; the printer is ready; the end of printing
+    DOPLOT();
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(kit_test::read_text(dir / "printed").starts_with("HPLSR300"));
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(ggluns().Kpdev, 1);
+    EXPECT_FALSE(ptflags().Inhard);
 }
 
 // Charts with nothing to draw say so and draw nothing.
