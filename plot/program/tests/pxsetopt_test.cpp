@@ -6,6 +6,7 @@
 
 #include "chart_draw.h"
 #include "plot/program/pterror.h"
+#include "plot/program/pxsetall.h"
 #include "plot/program/pxsetopt.h"
 
 namespace {
@@ -19,6 +20,27 @@ protected:
         bundled();
     }
 };
+
+// The variable selection of the charts without options: two lists for a
+// scatterplot, then the chart; Escape leaves without one.
+TEST_F(PxSetOpt, VariableSelection) {
+    ptvars().Ptype = 4;
+    keys("<Space><Enter><Down><Space><Enter>x");
+    PXSETALL();
+    EXPECT_TRUE(shown("Select Variables for Scatterplot ..."));
+    EXPECT_TRUE(shown("Y-Axis (Use <SPACE> bar to select variable.)"));
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(ptvars().Xvars[0], 1);
+    EXPECT_EQ(ptvars().Yvars[0], 2);
+    EXPECT_EQ(trimmed(ptbuf().Label[8]), "SCATTERPLOT");
+    EXPECT_EQ(backend->left(), 0u);
+    ptvars().Ptype = 3;
+    keys("<Esc>");
+    PXSETALL();
+    EXPECT_TRUE(shown("Select Variable for PIE CHART ..."));
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(backend->left(), 0u);
+}
 
 TEST_F(PxSetOpt, ErrorBarsUngroupedAndAConflictingGroup) {
     ptvars().Ptype = 6;
