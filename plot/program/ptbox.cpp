@@ -47,8 +47,7 @@ void BOXPT() {
             c.draw(mid + w, s.median);
             // Whiskers 1.5 times the quartile spread from the median, kept
             // within the data.
-            const float step = 1.5f * (s.upper - s.lower);
-            const float up = std::min(s.median + step, s.max), low = std::max(s.median - step, s.min);
+            const auto [low, up] = whisker_ends(s);
             const float t = 0.25f * 2 * w;
             c.pen(14);
             for (float end : {up, low}) {
@@ -59,7 +58,7 @@ void BOXPT() {
             c.draw_in(xc, c.uy(low));
             c.move_in(xc, c.uy(s.upper));
             c.draw_in(xc, c.uy(up));
-            if (s.lower < s.mean && s.mean <= s.upper) {
+            if (mean_in_box(s)) {
                 c.pen(3);
                 c.line_type(2);
                 c.move(mid - w, s.mean);
@@ -68,7 +67,7 @@ void BOXPT() {
             }
             c.pen(12);
             for (float x : chart_column(v.Xvars[static_cast<std::size_t>(k - 1)])) {
-                if (!chart_valid(x) || (x <= up && x >= low)) continue;
+                if (!chart_valid(x) || !outlier(s, x)) continue;
                 c.move(mid, x);
                 c.mark(4);
             }

@@ -46,6 +46,18 @@ BoxStat box_stat(std::vector<float> values) {
     return b;
 }
 
+std::array<float, 2> whisker_ends(const BoxStat& b) {
+    const float step = 1.5f * (b.upper - b.lower);
+    return {std::max(b.median - step, b.min), std::min(b.median + step, b.max)};
+}
+
+bool outlier(const BoxStat& b, float v) {
+    const auto [low, up] = whisker_ends(b);
+    return v < low || v > up;
+}
+
+bool mean_in_box(const BoxStat& b) { return b.lower < b.mean && b.mean <= b.upper; }
+
 void RANK(std::span<float> x, std::int32_t n) {
     n = std::min<std::int32_t>(n, static_cast<std::int32_t>(x.size()));
     std::int32_t start = 0;

@@ -26,6 +26,14 @@ BOXST& boxst();
 // x(INT((n + 1) / 4)) (at least 1) and x(INT(3 (n + 1) / 4)), mean, ends.
 BoxStat box_stat(std::vector<float> values);
 
+// The whisker ends of a box: 1.5 times the quartile spread from the
+// median, kept within the data (lower end first).
+std::array<float, 2> whisker_ends(const BoxStat& b);
+// Whether a value lies beyond the whiskers (an outlier, marked alone).
+bool outlier(const BoxStat& b, float v);
+// Whether the mean line is drawn: lower quartile < mean <= upper quartile.
+bool mean_in_box(const BoxStat& b);
+
 // Replaces the n ascending values of x by their ranks, tied values sharing
 // the mean of their ranks.
 void RANK(std::span<float> x, std::int32_t n);

@@ -99,6 +99,25 @@ TEST(ChartCounts, BoxStatisticsPositions) {
     EXPECT_EQ(box_stat({1e23f}).n, 0);
 }
 
+TEST(ChartCounts, WhiskersOutliersAndTheMeanLine) {
+    // 1..9 and 30: median 5, quartiles 2 and 8; whiskers 9 from the median,
+    // kept within the data at the low end.
+    std::vector<float> v{1, 2, 3, 4, 5, 6, 7, 8, 9, 30};
+    BoxStat b = box_stat(v);
+    EXPECT_EQ(b.median, 5);
+    EXPECT_EQ(b.lower, 2);
+    EXPECT_EQ(b.upper, 8);
+    EXPECT_EQ(whisker_ends(b), (std::array<float, 2>{1, 14}));
+    EXPECT_TRUE(outlier(b, 30));
+    EXPECT_FALSE(outlier(b, 14));  // on the whisker's end
+    EXPECT_FALSE(outlier(b, 1));
+    // The mean line: drawn at the upper quartile, not at the lower one.
+    b.mean = b.upper;
+    EXPECT_TRUE(mean_in_box(b));
+    b.mean = b.lower;
+    EXPECT_FALSE(mean_in_box(b));
+}
+
 TEST(ChartCounts, MidRanksAndNormalScores) {
     std::vector<float> x{1, 2, 2, 3, 5, 5, 5, 8};
     RANK(x, 8);
@@ -303,6 +322,25 @@ TEST_F(ChartDraw, PrintOnKeyPrintsOnce) {
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_FALSE(ptflags().Inhard);
+}
+
+// 16 slices are drawn; 17 categories give the message in the chart, which
+// still waits for its key.
+TEST_F(ChartDraw, TooManyCategories) {
+    std::vector<std::vector<float>> rows;
+    for (int k = 1; k <= 16; ++k) rows.push_back({static_cast<float>(k), static_cast<float>(k % 2)});
+    data({"A", "B"}, rows);
+    choose(3, {1});
+    draw_on_screen();
+    EXPECT_EQ(shown_hash("pie16.png"), 9485012411281762354u);  // colours again from the 15th
+    rows.push_back({17, 0});
+    data({"A", "B"}, rows);
+    draw_on_screen();
+    EXPECT_EQ(shown_hash("pie17.png"), 18357009215656260917u);
+    choose(2, {1});
+    draw_on_screen();
+    EXPECT_EQ(shown_hash("bar17.png"), 2584577663838458135u);
+    EXPECT_EQ(pictures, 3);
 }
 
 // Charts with nothing to draw say so and draw nothing.
