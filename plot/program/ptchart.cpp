@@ -146,10 +146,7 @@ void MINMAX(int list, int k, float& vmin, float& vmax) {
     const PTVARS& v = ptvars();
     if (k < 1 || k > 4) return;
     const std::int32_t pos = (list == 1 ? v.Xvars : v.Yvars)[static_cast<std::size_t>(k - 1)];
-    if (pos < 1 || pos > v.Nvar) return;
-    std::vector<float> values;
-    for (std::int32_t i = 1; i <= v.Ncase && read_chart_case(i, values); ++i) {
-        const float x = values[static_cast<std::size_t>(pos - 1)];
+    for (float x : read_chart_variable(pos)) {
         if (!chart_valid(x)) continue;
         vmin = std::min(vmin, x);
         vmax = std::max(vmax, x);

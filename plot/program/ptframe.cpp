@@ -269,15 +269,7 @@ void chart_no_data() {
     SXERR("no data");
 }
 
-std::vector<float> chart_column(int pos) {
-    const PTVARS& v = ptvars();
-    std::vector<float> out;
-    if (pos < 1 || pos > v.Nvar) return out;
-    std::vector<float> c;
-    for (std::int32_t i = 1; i <= v.Ncase && read_chart_case(i, c); ++i)
-        out.push_back(c[static_cast<std::size_t>(pos - 1)]);
-    return out;
-}
+std::vector<float> chart_column(int pos) { return read_chart_variable(pos); }
 
 std::array<float, 2> panel_corner(int i, int j) {
     const PTLABS& l = ptlabs();

@@ -93,6 +93,26 @@ void remove_chart_scratch() {
     delete_named(ptchar().Datafile);
 }
 
+std::vector<float> read_chart_variable(std::int32_t pos) {
+    std::vector<float> out;
+    const std::int32_t nvar = ptvars().Nvar;
+    if (pos < 1 || pos > nvar || is_blank(ptchar().Datafile)) return out;
+    kit::File f;
+    if (!f.open(trimmed(ptchar().Datafile), kit::Access::read)) return out;
+    std::vector<std::byte> word(4);
+    for (std::int32_t k = 1; k <= ptvars().Ncase; ++k) {
+        const std::uint64_t at = (static_cast<std::uint64_t>(k - 1) * static_cast<std::uint64_t>(nvar) +
+                                  static_cast<std::uint64_t>(pos - 1)) *
+                                 4;
+        const auto got = f.read_at(at, word);
+        if (!got || *got != word.size()) break;
+        std::uint32_t u = 0;
+        for (int b = 3; b >= 0; --b) u = (u << 8) | std::to_integer<std::uint32_t>(word[static_cast<std::size_t>(b)]);
+        out.push_back(std::bit_cast<float>(u));
+    }
+    return out;
+}
+
 bool read_chart_case(std::int32_t k, std::vector<float>& values) {
     const std::int32_t nvar = ptvars().Nvar;
     if (k < 1 || k > ptvars().Ncase || nvar < 1 || is_blank(ptchar().Datafile)) return false;

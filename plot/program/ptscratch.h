@@ -56,4 +56,9 @@ void remove_chart_scratch();
 // false when it is not there.
 bool read_chart_case(std::int32_t k, std::vector<float>& values);
 
+// Reads the value at position pos (from 1) of every case, in case order,
+// with the file opened once; the cases read until the first that is not
+// there.
+std::vector<float> read_chart_variable(std::int32_t pos);
+
 }  // namespace zolm
