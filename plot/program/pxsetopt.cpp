@@ -40,7 +40,7 @@ public:
     // rows: the window's height, ending on the last row of the work area.
     OptionForm(const char* heading, std::vector<std::pair<int, const char*>> lines, std::vector<Field> fields,
                int rows = 15)
-        : heading_(heading), lines_(std::move(lines)), fields(std::move(fields)), rows_(rows) {
+        : fields(std::move(fields)), heading_(heading), lines_(std::move(lines)), rows_(rows) {
         sx_kit().save(before_);
         const SXSCREEN& s = sxscreen();
         bottom_ = std::clamp(s.ULrow + s.Maxrow - 1, rows, 24);
