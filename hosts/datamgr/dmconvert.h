@@ -1,12 +1,15 @@
 // The conversion the data manager's command file asks for: the data set of
-// the READ file goes into a work file of the store (its rows in memory or
-// on a scratch unit) and from there to the SAVE file, which is written as
-// a new file and renamed over the old one when complete.
+// the READ file is found and described by the save-file reader (SFOPEN) and
+// its cases go into a work file of the store (its rows in memory or on a
+// scratch unit); from there the save-file writer (SFTOUT) puts them on the
+// SAVE file, which is written as a new file and renamed over the old one
+// when complete.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "flib/runtime/name8.h"
 #include "hosts/datamgr/dmcommand.h"
 
 namespace zolm::dm {
@@ -14,7 +17,8 @@ namespace zolm::dm {
 struct Conversion {
     std::string message;  // empty: converted
     std::int32_t cases = 0;
-    std::int32_t file = 0;  // the work file's slot
+    std::int32_t file = 0;     // the work file's slot
+    std::vector<Name8> names;  // the variables, in the file's order
 };
 
 // Carries out the READ and SAVE commands (the store must be set up).

@@ -4,10 +4,14 @@
 // and "finish/"), takes the data set of the READ file into a work file of
 // the store and writes it to the SAVE file. A fault in the commands, a
 // file that cannot be read or written and a transport format it cannot
-// handle end the run with a message and a failure.
+// handle end the run with a message and a failure. The file may begin with
+// a CONTROL paragraph of the package's instructions (ended by /END); its
+// SFILE names the file the commands are then read from.
 #include <string>
 #include <vector>
 
+#include "flib/instructions/incont.h"
+#include "flib/instructions/lodbuf.h"
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
@@ -29,6 +33,14 @@ namespace {
     zolm::stop_run("XA", 1);
 }
 
+// A line that opens a paragraph: "/" first after blanks (and a byte-order
+// mark).
+bool opens_paragraph(std::string_view line) {
+    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    const auto at = line.find_first_not_of(" \t");
+    return at != std::string_view::npos && line[at] == '/';
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
@@ -41,7 +53,18 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     if (scratch > 0) pcunits()[8] = scratch;
 
     std::string text;
-    const std::int32_t in = pcunits().instruction_unit();
+    std::int32_t in = pcunits().instruction_unit();
+    if (auto first = runtime_hooks().read_record(in); first && opens_paragraph(*first)) {
+        // The paragraph is loaded from the file's start and read by INCONT,
+        // which may take the commands to another file.
+        run_units().rewind(in);
+        Name8 para;
+        LODBUF(para);
+        INCONT();
+        in = pcunits().instruction_unit();
+    } else if (first) {
+        text = *first + '\n';
+    }
     while (const auto line = runtime_hooks().read_record(in)) {
         text += *line;
         text += '\n';

@@ -763,6 +763,84 @@ TEST(DataManagerRun, PortableToSaveFileAndBack) {
     }
 }
 
+// The data manager reads its input through the package's save-file reader
+// and writes through its save-file writer: a save file and a portable file
+// with grouped codes, missing values and large and small numbers come out
+// as a portable file with the same values and the same group names, and
+// the listing holds the reader's description of the data set and the
+// writer's completion report.
+TEST(DataManagerRun, ReadsAndWritesThroughTheSaveFileRoutines) {
+    DataStepRun d;
+    const std::string names =
+        "/VARIABLE NAMES ARE SEX, SIZE, TINY.\n/GROUP CODES(SEX) ARE 1, 2.\n"
+        "NAMES(SEX) ARE MALE, FEMALE.\n/END\n";
+    d.write("v.dat", "1 123456789 0.000123\n2 -7.5 *\n1 * 2.25\n2 42 -0.5\n");
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+            "/SAVE FILE IS 'a.sav'. NEW. CODE IS VALUES.\n" +
+                names +
+                "/PROBLEM TITLE IS 'PORT'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+                "/SAVE FILE IS 'a.por'. NEW. CODE IS VALUES. PORT.\n" +
+                names + "/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    for (const char* input : {"A.SAV'. CODE IS 'VALUES  '.", "A.POR'. PORT. CODE IS 'VALUES  '."}) {
+        DataManagerRun x;
+        x.write("A.SAV", d.read("a.sav"));
+        x.write("A.POR", d.read("a.por"));
+        ASSERT_EQ(x.convert("'" + std::string(input), "'OUT.POR'. PORT. CODE = VALUES."), 0)
+            << input << x.console << x.read("ZOLMTRAX.OUT");
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(out.find("4 CASES CONVERTED."), std::string::npos) << out;
+        EXPECT_NE(out.find("NUMBER OF CASES WRITTEN TO FILE        4"), std::string::npos) << out;
+        EXPECT_NE(out.find("CODE. . . IS     VALUES"), std::string::npos) << out;
+        EXPECT_NE(out.find("VARIABLES\n     1 SEX         2 SIZE        3 TINY"), std::string::npos) << out;
+        const std::string port = x.read("OUT.POR");
+        EXPECT_NE(port.find("FEMALE"), std::string::npos) << port;
+        d.write("out.por", port);
+        d.write("run.inp",
+                "/PROBLEM TITLE IS 'ORIGINAL'.\n/INPUT FILE IS 'a.por'. CODE IS VALUES. PORT.\n/END\n"
+                "/PROBLEM TITLE IS 'CONVERTED'.\n/INPUT FILE IS 'out.por'. CODE IS VALUES. PORT.\n"
+                "/END\n/FINISH\n");
+        ASSERT_EQ(d.run(), 0) << d.read("run.out");
+        const std::string listing = d.read("run.out");
+        std::vector<std::string> rows;
+        std::istringstream in(listing);
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line,
+                                  std::regex("^ +[123] (SEX|SIZE|TINY) +[0-9]+ +[-.0-9E]+ +[-.0-9E]+ +[-.0-9E]+ ")))
+                rows.push_back(line);
+        // The listing of the run's last two problems: the original, then
+        // the converted file.
+        ASSERT_GE(rows.size(), 6u) << listing;
+        for (std::size_t i = rows.size() - 3; i < rows.size(); ++i) EXPECT_EQ(rows[i - 3], rows[i]) << input;
+    }
+}
+
+// A command file that begins with a CONTROL paragraph: its SFILE names the
+// file the commands are read from; a file that does not exist is reported
+// and nothing is converted.
+TEST(DataManagerRun, ControlParagraphNamesTheCommandFile) {
+    DataStepRun d;
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+            "/SAVE FILE IS 'a.por'. NEW. CODE IS A. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    for (const bool exists : {true, false}) {
+        DataManagerRun x;
+        x.write("A.POR", d.read("a.por"));
+        if (exists)
+            x.write("CMDS.INP",
+                    "READ SFILE IS 'A.POR'. PORT. CODE IS 'A       './\r\n"
+                    "SAVE SFILE IS 'B.SAV'. CODE = B./\r\nfinish/\r\n");
+        x.write("ZOLMTRAX.INP", "/CONTROL SFILE = 'CMDS.INP'.\r\n/END\r\n");
+        EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), exists ? 0 : 4) << x.console << x.read("ZOLMTRAX.OUT");
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_EQ(out.find("3 CASES CONVERTED.") != std::string::npos, exists) << out;
+        EXPECT_EQ(out.find("CONTROL FILE DOES NOT EXIST.") != std::string::npos, !exists) << out;
+        EXPECT_EQ(fs::exists(x.path("B.SAV")), exists);
+    }
+}
+
 // Commands the data manager cannot carry out end the run with a message in
 // its listing and exit code 4; the output file is not written.
 TEST(DataManagerRun, FailuresEndWithExitCode4) {
