@@ -1,0 +1,200 @@
+#include "convert/sasxport/sasxport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+namespace zolm::convert {
+
+namespace {
+
+constexpr std::string_view kHeader = "HEADER RECORD***";
+constexpr std::string_view kVersion8 = "HEADER RECORD*******LIBV8";
+// The longest character value of a version-5 file.
+constexpr std::int32_t kMaxCharLength = 200;
+// How far past the last descriptor the observation header may start.
+constexpr std::int64_t kHeaderSearch = 100;
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+bool all_blank(std::span<const std::uint8_t> b) {
+    return std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == ' '; });
+}
+
+// A character value is missing when it is blank or holds a character
+// other than letters, digits, punctuation and blanks.
+bool character_missing(std::span<const std::uint8_t> b) {
+    if (all_blank(b)) return true;
+    return std::any_of(b.begin(), b.end(), [](std::uint8_t c) { return c >= 0x7F || (c < ' '); });
+}
+
+}  // namespace
+
+int IBMtoIEEE(std::span<const std::uint8_t> bytes, double& value) {
+    value = 0;
+    if (bytes.empty() || bytes.size() > 8) return 9;
+    if (bytes[0] != 0 && std::all_of(bytes.begin() + 1, bytes.end(), [](std::uint8_t c) { return c == 0; })) return 9;
+    std::uint64_t x = 0;
+    for (std::size_t i = 0; i < 8; ++i) x = x << 8 | (i < bytes.size() ? bytes[i] : 0);
+    const bool negative = (x >> 63) != 0;
+    const int e = static_cast<int>((x >> 56) & 0x7F);
+    std::uint64_t f = x & 0x00FFFFFFFFFFFFFFull;
+    if (f == 0) return 0;
+    // The fraction's leading 1 moved to bit 55, then the bits past a
+    // double's 53 dropped: f * 16^(e-64) / 2^56.
+    int shift = 0;
+    while ((f & (1ull << 55)) == 0) {
+        f <<= 1;
+        ++shift;
+    }
+    f >>= 3;
+    value = std::ldexp(static_cast<double>(f), 4 * (e - 64) - 53 - shift);
+    if (negative) value = -value;
+    return 0;
+}
+
+void SasTransportReader::fail(const std::string& text) {
+    if (message_.empty()) message_ = text;
+}
+
+bool SasTransportReader::record(std::int64_t at, std::string& out) {
+    out.assign(kSasRecord, '\0');
+    if (!src_.seek(at)) return false;
+    return src_.read(out.data(), out.size()) == out.size();
+}
+
+int SasTransportReader::is_SASFile(std::int32_t& nvars) {
+    nvars = nvars_ = 0;
+    std::string r;
+    if (!record(0, r)) {
+        if (src_.failed()) {
+            fail("* Error in reading the file (from is_SASFile).");
+            return -1;
+        }
+        return -9;
+    }
+    if (r.starts_with(kVersion8)) {
+        fail("* This is a SAS transport file of version 8, which cannot be read; write it as version 5.");
+        return -1;
+    }
+    if (!r.starts_with(kHeader)) return -9;
+    if (!record(kSasRecord, r) || !r.starts_with("SAS")) return -9;
+    if (!record(7 * kSasRecord, r)) return -9;
+    // Columns 55-58 of the descriptor-header record: the number of variables.
+    const std::string count = r.substr(54, 4);
+    if (!std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) return -9;
+    const int n = std::stoi(count);
+    if (n < 1 || n > kSasMaxVariables) {
+        fail("* This is SAS file with " + std::to_string(n) + " variables which exceed the limit.");
+        return -9;
+    }
+    nvars = nvars_ = n;
+    return 1;
+}
+
+bool SasTransportReader::SASgetFileInfo() {
+    vars_.clear();
+    obs_length_ = 0;
+    done_ = false;
+    const std::int64_t first = 8 * kSasRecord;
+    std::vector<std::uint8_t> d(kSasDescriptor);
+    if (!src_.seek(first)) {
+        fail("* SYSERR: error in fgetc() from SASgetFileInfo().");
+        return false;
+    }
+    for (std::int32_t i = 0; i < nvars_; ++i) {
+        if (src_.read(d.data(), d.size()) != d.size()) {
+            fail("* SYSERR: error in fgetc() from SASgetFileInfo().");
+            return false;
+        }
+        SasVariable v;
+        v.type = d[1];
+        v.length = d[5];
+        v.name = trimmed(std::string(d.begin() + 8, d.begin() + 16));
+        v.label = trimmed(std::string(d.begin() + 16, d.begin() + 56));
+        const bool numeric = v.type == 1 && v.length >= 2 && v.length <= 8;
+        const bool character = v.type == 2 && v.length >= 1 && v.length <= kMaxCharLength;
+        if (!numeric && !character) {
+            fail("* Variable " + std::to_string(i + 1) + " has type " + std::to_string(v.type) + " and length " +
+                 std::to_string(v.length) + ", which a SAS transport file does not hold.");
+            return false;
+        }
+        obs_length_ += v.length;
+        vars_.push_back(std::move(v));
+    }
+    // The observation header follows the blank fill of the last
+    // descriptor's record.
+    const std::int64_t end = src_.tell();
+    std::vector<std::uint8_t> look(static_cast<std::size_t>(kHeaderSearch) + 13);
+    const std::size_t got = src_.read(look.data(), look.size());
+    std::size_t h = 0;
+    while (h < got && h <= static_cast<std::size_t>(kHeaderSearch) && look[h] != 'H') ++h;
+    if (h >= got || h > static_cast<std::size_t>(kHeaderSearch)) {
+        fail("* SYSERR: from SASgetFileInfo() (error=100). Check the file.");
+        return false;
+    }
+    if (h + 13 > got) {
+        fail("* SYSERR: from SASgetFileInfo() (error=2). Check the file.");
+        return false;
+    }
+    if (std::string_view(reinterpret_cast<const char*>(look.data()) + h + 1, 12) != "EADER RECORD") {
+        fail("* SYSERR: from SASgetFileInfo() (error=3). Check the file.");
+        return false;
+    }
+    next_ = end + static_cast<std::int64_t>(h) + kSasRecord;
+    return true;
+}
+
+int SasTransportReader::next_observation(std::vector<SasValue>& out) {
+    if (done_ || obs_length_ <= 0) return message_.empty() ? 0 : -1;
+    std::vector<std::uint8_t> obs(static_cast<std::size_t>(obs_length_));
+    const std::int64_t size = src_.size();
+    std::size_t got = 0;
+    if (src_.seek(next_)) got = src_.read(obs.data(), obs.size());
+    if (src_.failed()) {
+        fail("* SYSERR: from DisplaySAScells() (error=4). Check the file.");
+        done_ = true;
+        return -1;
+    }
+    const std::span<const std::uint8_t> read(obs.data(), got);
+    // The end of the file, or the blank fill of the last record: what is
+    // left of the file is blank and shorter than a record.
+    if (got == 0 || (all_blank(read) && size - next_ < kSasRecord)) {
+        done_ = true;
+        return 0;
+    }
+    if (got < obs.size()) {
+        // The file ends inside an observation: at a value's start or
+        // inside a value.
+        std::int64_t at = 0;
+        bool boundary = false;
+        for (const auto& v : vars_) {
+            if (at == static_cast<std::int64_t>(got)) boundary = true;
+            at += v.length;
+        }
+        fail("* SYSERR: from DisplaySAScells() (error=" + std::string(boundary ? "5" : "7") + "). Check the file.");
+        done_ = true;
+        return -1;
+    }
+    next_ += obs_length_;
+    out.assign(vars_.size(), SasValue{});
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < vars_.size(); ++i) {
+        const std::span<const std::uint8_t> b(obs.data() + at, static_cast<std::size_t>(vars_[i].length));
+        at += b.size();
+        SasValue& v = out[i];
+        if (vars_[i].type == 1) {
+            v.missing = IBMtoIEEE(b, v.number) == 9;
+        } else {
+            v.missing = character_missing(b);
+            if (!v.missing) v.text = trimmed(std::string(b.begin(), b.end()));
+        }
+    }
+    return 1;
+}
+
+}  // namespace zolm::convert

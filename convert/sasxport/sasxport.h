@@ -1,0 +1,68 @@
+// The reader of SAS transport files of version 5: 80-byte records, the
+// library, member and descriptor header records, one 140-byte descriptor
+// per variable, the observation header, then the observations one after
+// the other (numbers in IBM hexadecimal floating point, big-endian) with
+// blank fill up to the last record's end. The reader works on a byte
+// source and bounds every count and length it takes from the file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/kit/bytesource.h"
+
+namespace zolm::convert {
+
+inline constexpr std::int32_t kSasMaxVariables = 256;
+inline constexpr std::int32_t kSasRecord = 80;
+inline constexpr std::int32_t kSasDescriptor = 140;
+
+struct SasVariable {
+    std::int32_t type = 1;    // 1 numeric, 2 character
+    std::int32_t length = 8;  // bytes in an observation
+    std::string name, label;
+};
+
+struct SasValue {
+    bool missing = false;
+    double number = 0;
+    std::string text;  // a character value
+};
+
+// Converts an IBM hexadecimal floating-point number of 2 to 8 bytes to a
+// double: 0, or 9 for a missing value (a first byte other than 0 and
+// nothing but zeros after it). Bits beyond a double's precision are
+// dropped.
+int IBMtoIEEE(std::span<const std::uint8_t> bytes, double& value);
+
+class SasTransportReader {
+public:
+    explicit SasTransportReader(kit::ByteSource& source) : src_(source) {}
+
+    // 1 a SAS transport file (nvars its number of variables), -9 not one,
+    // -1 refused or unreadable (message()).
+    int is_SASFile(std::int32_t& nvars);
+    // Reads the descriptors and finds the first observation (after
+    // is_SASFile gave 1). False with message().
+    bool SASgetFileInfo();
+    const std::vector<SasVariable>& variables() const { return vars_; }
+    // The next observation: 1 read, 0 the end of the data, -1 an error.
+    int next_observation(std::vector<SasValue>& out);
+    const std::string& message() const { return message_; }
+
+private:
+    bool record(std::int64_t at, std::string& out);
+    void fail(const std::string& text);
+
+    kit::ByteSource& src_;
+    std::int32_t nvars_ = 0;
+    std::vector<SasVariable> vars_;
+    std::int64_t next_ = 0;  // where the next observation starts
+    std::int64_t obs_length_ = 0;
+    bool done_ = false;
+    std::string message_;
+};
+
+}  // namespace zolm::convert

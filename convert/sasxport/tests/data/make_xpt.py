@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Writes people.xpt, a SAS transport file of version 5, from the format's
+published layout (80-byte records, 140-byte variable descriptors, IBM
+hexadecimal floating point), and people.listing.txt with the values it
+holds. No program that writes the format was at hand, so the file is
+built here byte by byte."""
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAMP = b"13DEC26:12:00:00"
+
+# name, label, type (1 number, 2 character), length
+VARS = [
+    (b"ID", b"Case number", 1, 8),
+    (b"NAME", b"Name", 2, 12),
+    (b"SCORE", b"Test score", 1, 8),
+    (b"BIG", b"", 1, 8),
+    (b"SMALL", b"", 1, 8),
+    (b"SHORT", b"Stored in 3 bytes", 1, 3),
+]
+# None is SAS's missing value "."; "A" the special missing value .A.
+ROWS = [
+    (1, b"Ann", 12.5, 123456789012.0, 0.000123, 100.0),
+    (2, b"Bob Smith", -3.25, -987654321.0, 1.5e-10, -2.0),
+    (3, b"", None, 0.0, -2.5e-7, 0.5),
+    (4, b"Dee", "A", 1e15, None, 1.0),
+]
+
+
+def ibm(x, length=8):
+    """IEEE double to IBM hexadecimal floating point, cut to length bytes."""
+    if x is None:
+        return b"." + b"\0" * (length - 1)
+    if isinstance(x, str):
+        return x.encode() + b"\0" * (length - 1)
+    if x == 0:
+        return b"\0" * length
+    sign = 0x80 if x < 0 else 0
+    m, e = math.frexp(abs(x))
+    q = (e + 3) // 4
+    frac = int(round(math.ldexp(m, e - 4 * q) * 2**56))
+    if frac >= 2**56:
+        q += 1
+        frac >>= 4
+    return (bytes([sign | (q + 64)]) + frac.to_bytes(7, "big"))[:length]
+
+
+def rec(text):
+    assert len(text) <= 80
+    return text.ljust(80, b" ")
+
+
+def header(kind, tail):
+    return rec(b"HEADER RECORD*******" + kind.ljust(8, b" ") + b"HEADER RECORD!!!!!!!" + tail)
+
+
+def main():
+    out = bytearray()
+    out += header(b"LIBRARY", b"0" * 30)
+    out += rec(b"SAS     SAS     SASLIB  6.06    bsd4.2  " + b" " * 24 + STAMP)
+    out += rec(STAMP)
+    out += header(b"MEMBER", b"000000000000000001600000000140")
+    out += header(b"DSCRPTR", b"0" * 30)
+    out += rec(b"SAS     PEOPLE  SASDATA 6.06    bsd4.2  " + b" " * 24 + STAMP)
+    out += rec(STAMP + b" " * 16 + b"People".ljust(40) + b" " * 8)
+    out += header(b"NAMESTR", b"000000%04d00000000000000000000" % len(VARS))
+    desc = bytearray()
+    pos = 0
+    for i, (name, label, kind, length) in enumerate(VARS):
+        d = bytearray()
+        d += kind.to_bytes(2, "big") + b"\0\0" + length.to_bytes(2, "big") + (i + 1).to_bytes(2, "big")
+        d += name.ljust(8) + label.ljust(40) + b" " * 8
+        d += b"\0" * 6 + b"\0\0" + b" " * 8 + b"\0" * 4 + pos.to_bytes(4, "big") + b"\0" * 52
+        assert len(d) == 140
+        desc += d
+        pos += length
+    desc += b" " * (-len(desc) % 80)
+    out += desc
+    out += header(b"OBS", b"0" * 30)
+    data = bytearray()
+    for row in ROWS:
+        for (name, label, kind, length), v in zip(VARS, row):
+            data += v.ljust(length) if kind == 2 else ibm(v, length)
+    data += b" " * (-len(data) % 80)
+    out += data
+    with open(os.path.join(HERE, "people.xpt"), "wb") as f:
+        f.write(out)
+    with open(os.path.join(HERE, "people.listing.txt"), "w") as f:
+        f.write(" ".join(n.decode() for n, _, _, _ in VARS) + "\n")
+        for row in ROWS:
+            f.write(" ".join("." if v is None else "." + v if isinstance(v, str)
+                             else repr(v) if not isinstance(v, bytes) else repr(v.decode()) for v in row) + "\n")
+
+
+main()

@@ -1,0 +1,153 @@
+// The SAS transport reader on a version-5 file built from the format's
+// published layout by tests/data/make_xpt.py (its listing beside it), and
+// on files it refuses.
+#include "convert/sasxport/sasxport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zolm::convert;
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Read {
+    int recognised = 0;
+    std::int32_t nvars = 0;
+    bool described = false;
+    std::vector<SasVariable> vars;
+    std::vector<std::vector<SasValue>> obs;
+    int end = 0;
+    std::string message;
+};
+
+Read read_all(const std::string& bytes) {
+    zolm::kit::MemorySource src(bytes);
+    SasTransportReader r(src);
+    Read out;
+    out.recognised = r.is_SASFile(out.nvars);
+    if (out.recognised == 1 && (out.described = r.SASgetFileInfo())) {
+        out.vars = r.variables();
+        std::vector<SasValue> o;
+        while ((out.end = r.next_observation(o)) == 1 && out.obs.size() < 1000) out.obs.push_back(o);
+    }
+    out.message = r.message();
+    return out;
+}
+
+TEST(IBMtoIEEE, Conversions) {
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        double value;
+        int result;
+    } cases[] = {
+        {{0x41, 0x10, 0, 0, 0, 0, 0, 0}, 1.0, 0},
+        {{0xC2, 0x64, 0, 0, 0, 0, 0, 0}, -100.0, 0},
+        {{0, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
+        {{0x42, 0x64, 0x00}, 100.0, 0},
+        {{0x40, 0x80, 0, 0, 0, 0, 0, 0}, 0.5, 0},
+        {{0x41, 0x01, 0, 0, 0, 0, 0, 0}, 1.0 / 16, 0},  // a fraction that is not normalised
+        {{0x2E, 0, 0, 0, 0, 0, 0, 0}, 0.0, 9},          // "."
+        {{0x41, 0, 0}, 0.0, 9},                         // ".A"
+    };
+    for (const auto& c : cases) {
+        double v = -7;
+        EXPECT_EQ(IBMtoIEEE(c.bytes, v), c.result);
+        if (c.result == 0) EXPECT_EQ(v, c.value);
+    }
+    // The largest and smallest exponents stay finite.
+    double v = 0;
+    IBMtoIEEE(std::vector<std::uint8_t>{0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, v);
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_GT(v, 7e75);
+    IBMtoIEEE(std::vector<std::uint8_t>{0x00, 0x10, 0, 0, 0, 0, 0, 0}, v);
+    EXPECT_GT(v, 0);
+}
+
+// The variables and every value of the fixture, against its listing
+// (people.listing.txt); the blank fill after the last observation ends
+// the data.
+TEST(SasTransportReader, ReadsTheFixture) {
+    const Read r = read_all(fixture("people.xpt"));
+    ASSERT_EQ(r.recognised, 1);
+    EXPECT_EQ(r.nvars, 6);
+    ASSERT_TRUE(r.described) << r.message;
+    const char* names[] = {"ID", "NAME", "SCORE", "BIG", "SMALL", "SHORT"};
+    ASSERT_EQ(r.vars.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(r.vars[i].name, names[i]);
+    EXPECT_EQ(r.vars[1].type, 2);
+    EXPECT_EQ(r.vars[5].length, 3);
+    EXPECT_EQ(r.vars[0].label, "Case number");
+    ASSERT_EQ(r.obs.size(), 4u) << r.message;
+    EXPECT_EQ(r.end, 0) << r.message;
+    const double m = NAN;
+    const double values[4][5] = {{1, 12.5, 123456789012.0, 0.000123, 100},
+                                 {2, -3.25, -987654321.0, 1.5e-10, -2},
+                                 {3, m, 0, -2.5e-7, 0.5},
+                                 {4, m, 1e15, m, 1}};
+    const char* text[4] = {"Ann", "Bob Smith", nullptr, "Dee"};
+    for (std::size_t o = 0; o < 4; ++o) {
+        EXPECT_EQ(r.obs[o][1].missing, text[o] == nullptr) << o;
+        if (text[o]) EXPECT_EQ(r.obs[o][1].text, text[o]);
+        const std::size_t at[5] = {0, 2, 3, 4, 5};
+        for (std::size_t k = 0; k < 5; ++k) {
+            const SasValue& v = r.obs[o][at[k]];
+            if (std::isnan(values[o][k])) {
+                EXPECT_TRUE(v.missing) << o << " " << k;
+            } else {
+                ASSERT_FALSE(v.missing) << o << " " << k;
+                EXPECT_NEAR(v.number, values[o][k], std::fabs(values[o][k]) * 1e-14) << o << " " << k;
+            }
+        }
+    }
+}
+
+// Files that are not version-5 transport files, and damaged ones: a
+// message, never made-up observations.
+TEST(SasTransportReader, RefusesWhatItCannotRead) {
+    const std::string good = fixture("people.xpt");
+    ASSERT_EQ(good.size(), 1840u);
+    const auto with = [&](std::size_t at, const std::string& bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    const struct {
+        std::string bytes;
+        int recognised;
+        const char* message;
+    } cases[] = {
+        {"", -9, ""},
+        {std::string(2000, 'x'), -9, ""},
+        {with(20, "LIBV8   "), -1, "* This is a SAS transport file of version 8"},
+        {with(7 * 80 + 54, "0300"), -9, "* This is SAS file with 300 variables which exceed the limit."},
+        {with(7 * 80 + 54, "0000"), -9, "* This is SAS file with 0 variables which exceed the limit."},
+        {with(8 * 80 + 5, "\x09"), 1, "* Variable 1 has type 1 and length 9"},
+        {with(8 * 80 + 140 + 5, std::string(1, '\0')), 1, "* Variable 2 has type 2 and length 0"},
+        {good.substr(0, 8 * 80 + 300), 1, "* SYSERR: error in fgetc() from SASgetFileInfo()."},
+        {with(19 * 80, std::string(80, ' ')), 1, "* SYSERR: from SASgetFileInfo() (error=100)."},
+        {with(19 * 80 + 1, "X"), 1, "* SYSERR: from SASgetFileInfo() (error=3)."},
+        {good.substr(0, 20 * 80 + 47 + 10), 1, "* SYSERR: from DisplaySAScells() (error=7)."},
+        {good.substr(0, 20 * 80 + 47 + 8), 1, "* SYSERR: from DisplaySAScells() (error=5)."},
+    };
+    for (const auto& c : cases) {
+        const Read r = read_all(c.bytes);
+        EXPECT_EQ(r.recognised, c.recognised) << c.message;
+        EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.message << " / " << r.message;
+        EXPECT_NE(r.end, 1);
+        if (*c.message != 0 && c.recognised == 1) EXPECT_LE(r.obs.size(), 1u) << c.message;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Writes the SPSS portable fixtures with GNU PSPP and keeps PSPP's own
+# listing of their values beside them.
+set -e
+cd "$(dirname "$0")"
+pspp people.sps -O format=txt -o people.listing.txt

@@ -1,0 +1,170 @@
+// The SPSS portable-file reader on a file written by GNU PSPP (its listing
+// beside it in tests/data) and on damaged and hand-made files.
+#include "convert/spssport/spssport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zolm::convert;
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A portable file of 80-column lines around the records given (the header,
+// the character-set table and the tag before them).
+std::string portable(const std::string& records) {
+    std::string text(200, ' ');
+    text += std::string(256, '0');
+    text += "SPSSPORTA8/202601016/120000" + records;
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); i += 80) lines += text.substr(i, 80) + "\r\n";
+    return lines;
+}
+
+struct Read {
+    int recognised = 0;
+    bool described = false;
+    std::vector<SpssVariable> vars;
+    std::vector<std::vector<SpssValue>> cases;
+    int end = 0;  // the last result of next_case
+    std::string message;
+};
+
+Read read_all(const std::string& bytes) {
+    zolm::kit::MemorySource src(bytes);
+    SpssPortReader r(src);
+    Read out;
+    out.recognised = r.is_SPSSFile();
+    if (out.recognised == 1 && (out.described = r.SPSSgetFileInfo())) {
+        out.vars = r.variables();
+        std::vector<SpssValue> c;
+        while ((out.end = r.next_case(c)) == 1 && out.cases.size() < 1000) out.cases.push_back(c);
+    }
+    out.message = r.message();
+    return out;
+}
+
+TEST(SpssNumber, Base30Fields) {
+    const struct {
+        const char* field;
+        double value;
+    } cases[] = {{"A.F", 10.5}, {"1+2", 900}, {"-B", -11}, {"0", 0}, {"  T ", 29}, {"1-1", 1.0 / 30}, {"", 0}};
+    for (const auto& c : cases) {
+        double v = -1;
+        ASSERT_TRUE(spss_number(c.field, v)) << c.field;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+    }
+    for (const char* bad : {"U", "1.2.3", "1+", "--1", "1+TTTTTTTT"}) {
+        double v = 0;
+        EXPECT_FALSE(spss_number(bad, v)) << bad;
+    }
+}
+
+// Every variable, label and value of PSPP's file, against PSPP's listing
+// (people.listing.txt): value labels, missing-value records (a value, a
+// range and a string), a variable label between variable records and a
+// document record are passed over.
+TEST(SpssPortReader, ReadsTheFileWrittenByPspp) {
+    const Read r = read_all(fixture("people.por"));
+    ASSERT_EQ(r.recognised, 1);
+    ASSERT_TRUE(r.described) << r.message;
+    const char* names[] = {"ID", "NAME", "SCORE", "BIG", "SMALL", "PAY", "PART"};
+    ASSERT_EQ(r.vars.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(r.vars[i].name, names[i]);
+    EXPECT_EQ(r.vars[1].width, 12);
+    EXPECT_EQ(r.vars[0].label, "Case number");
+    EXPECT_EQ(r.vars[2].label, "Test score");
+    EXPECT_EQ(r.vars[2].print_type, 5);
+    EXPECT_EQ(r.vars[2].print_decimals, 2);
+    EXPECT_FALSE(r.vars[5].is_string()) << "a DOLLAR format is a number";
+    ASSERT_EQ(r.cases.size(), 4u) << r.message;
+    EXPECT_EQ(r.end, 0);
+    const double m = NAN;
+    const double values[4][6] = {{1, 12.5, 123456789012.0, 0.000123, 1234.5, 0.1},
+                                 {2, -3.25, -987654321.0, 1.5e-10, 0, -0.333},
+                                 {3, 99, 0, -2.5e-7, 99.99, 1},
+                                 {4, m, 1e15, m, 10, m}};
+    const char* text[4] = {"Ann         ", "Bob Smith   ", "            ", "Dee         "};
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(r.cases[c][1].text, text[c]);
+        const std::size_t at[6] = {0, 2, 3, 4, 5, 6};
+        for (std::size_t k = 0; k < 6; ++k) {
+            const SpssValue& v = r.cases[c][at[k]];
+            if (std::isnan(values[c][k])) {
+                EXPECT_TRUE(v.missing) << c << " " << k;
+            } else {
+                EXPECT_FALSE(v.missing) << c << " " << k;
+                EXPECT_NEAR(v.number, values[c][k], std::fabs(values[c][k]) * 1e-12) << c << " " << k;
+            }
+        }
+    }
+}
+
+// What is not an SPSS portable file is not taken for one; damaged files
+// end with a message, never with cases made up or a hang.
+TEST(SpssPortReader, RefusesWhatItCannotRead) {
+    EXPECT_EQ(read_all("").recognised, -9);
+    EXPECT_EQ(read_all(std::string(2000, 'x')).recognised, -9);
+    const std::string var = "70/1/X5/8/2/5/8/2/";
+    const struct {
+        std::string records;
+        const char* message;  // empty: read, and the data end at the case given
+    } cases[] = {
+        {"41/" + var + "F1/2/Z", ""},
+        {var + "F", "* The file is not SPSS portfile format."},
+        {"F1/2/Z", "* The file is not SPSS portfile format."},
+        {"42/" + var + "F", "* Error: Number of variables not matched in SPSS portfile"},
+        {"41/" + var + var + "F", "* Error: Number of variables not matched in SPSS portfile"},
+        {"4TTTT/" + var + "F", "* Error: the number of variables 809999 is outside 1 to 32767."},
+        {"41/70/1/X5/8/2/5/8/2/D1/1/Y1/1/1/AF", "* Error: value labels for the unknown variable Y."},
+        {"41/" + var + "F1/2", "* Error in getval() - invalid data (at 2"},
+        {"41/" + var + "F1/U/", "* Error in getval() - invalid data (at )"},
+        {"41/" + var + "F1-/", "* Error: illegal number (for base 30) found at 1-"},
+        {"41/70/1/X5/8/2/5/8/2/1TTTT/", "* Error: a string's length"},
+        {"41/" + var, "* The file ends before its data."},
+        {"41/" + var + "E1/TT/ab", "* Error: the file ends inside a string."},
+    };
+    for (const auto& c : cases) {
+        const Read r = read_all(portable(c.records));
+        ASSERT_EQ(r.recognised, 1) << c.records;
+        if (*c.message == 0) {
+            EXPECT_TRUE(r.described) << c.records << r.message;
+            EXPECT_EQ(r.cases.size(), 2u) << c.records;
+            EXPECT_EQ(r.end, 0) << c.records;
+            continue;
+        }
+        EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.records << ": " << r.message;
+        EXPECT_NE(r.end, 1) << c.records;
+    }
+}
+
+// A case cut off by the data's end mark is an error, not a shorter case;
+// a line cut short of 80 columns reads as padded with blanks.
+TEST(SpssPortReader, CaseEndsAndShortLines) {
+    const std::string two = "42/70/1/X5/8/2/5/8/2/73/1/S1/3/0/1/3/0/1/";
+    Read r = read_all(portable(two + "F1/Z"));
+    ASSERT_TRUE(r.described) << r.message;
+    EXPECT_TRUE(r.cases.empty());
+    EXPECT_EQ(r.end, -1);
+    EXPECT_EQ(r.message, "* Error: the data end inside a case.");
+
+    std::string text = portable(two + "F2/3/ab");
+    text += "Z\r\n";  // the string's third character stood in a trimmed column
+    r = read_all(text);
+    ASSERT_EQ(r.cases.size(), 1u) << r.message;
+    EXPECT_EQ(r.cases[0][1].text, "ab ");
+    EXPECT_EQ(r.end, 0);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Fuzzes the SAS transport reader: recognition, the descriptors and every
+// observation up to the data's end.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "convert/sasxport/sasxport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    zolm::kit::MemorySource src(std::span<const std::uint8_t>(data, size));
+    zolm::convert::SasTransportReader r(src);
+    std::int32_t nvars = 0;
+    if (r.is_SASFile(nvars) != 1 || !r.SASgetFileInfo()) return 0;
+    std::vector<zolm::convert::SasValue> values;
+    while (r.next_observation(values) == 1) {
+    }
+    return 0;
+}
