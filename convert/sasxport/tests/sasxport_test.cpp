@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/convert_test_support.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -15,12 +17,7 @@ namespace {
 
 using namespace zolm::convert;
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fixture(const std::string& name) { return test::read_file(std::string(ZOLM_TEST_DATA) + "/" + name); }
 
 struct Read {
     int recognised = 0;
@@ -101,15 +98,7 @@ TEST(SasTransportReader, ReadsTheFixture) {
         EXPECT_EQ(r.obs[o][1].missing, text[o] == nullptr) << o;
         if (text[o]) EXPECT_EQ(r.obs[o][1].text, text[o]);
         const std::size_t at[5] = {0, 2, 3, 4, 5};
-        for (std::size_t k = 0; k < 5; ++k) {
-            const SasValue& v = r.obs[o][at[k]];
-            if (std::isnan(values[o][k])) {
-                EXPECT_TRUE(v.missing) << o << " " << k;
-            } else {
-                ASSERT_FALSE(v.missing) << o << " " << k;
-                EXPECT_NEAR(v.number, values[o][k], std::fabs(values[o][k]) * 1e-14) << o << " " << k;
-            }
-        }
+        test::expect_numbers(r.obs[o], at, values[o], 1e-14, "observation " + std::to_string(o + 1));
     }
 }
 

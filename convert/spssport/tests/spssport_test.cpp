@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/convert_test_support.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -14,12 +16,7 @@ namespace {
 
 using namespace zolm::convert;
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(ZOLM_TEST_DATA) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fixture(const std::string& name) { return test::read_file(std::string(ZOLM_TEST_DATA) + "/" + name); }
 
 // A portable file of 80-column lines around the records given (the header,
 // the character-set table and the tag before them).
@@ -99,15 +96,7 @@ TEST(SpssPortReader, ReadsTheFileWrittenByPspp) {
     for (std::size_t c = 0; c < 4; ++c) {
         EXPECT_EQ(r.cases[c][1].text, text[c]);
         const std::size_t at[6] = {0, 2, 3, 4, 5, 6};
-        for (std::size_t k = 0; k < 6; ++k) {
-            const SpssValue& v = r.cases[c][at[k]];
-            if (std::isnan(values[c][k])) {
-                EXPECT_TRUE(v.missing) << c << " " << k;
-            } else {
-                EXPECT_FALSE(v.missing) << c << " " << k;
-                EXPECT_NEAR(v.number, values[c][k], std::fabs(values[c][k]) * 1e-12) << c << " " << k;
-            }
-        }
+        test::expect_numbers(r.cases[c], at, values[c], 1e-12, "case " + std::to_string(c + 1));
     }
 }
 

@@ -1,0 +1,212 @@
+#include "convert/portwrite/portwrite.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "flib/casedata/portfile_codec.h"
+#include "flib/casedata/record_channel.h"
+#include "platform/kit/bytesource.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm::convert {
+
+namespace {
+
+// The widest number field the rule gives before decimals are given up.
+constexpr std::int32_t kNumberWidth = 20;
+
+std::string printed(const char* format, double v) {
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, format, v);
+    return n < 0 ? std::string() : std::string(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
+}
+
+// A text that stands for a missing value: blank, or "*" alone before a
+// blank or the end.
+bool missing_text(std::string_view t) {
+    const auto at = t.find_first_not_of(' ');
+    if (at == std::string_view::npos) return true;
+    return t[at] == '*' && (at + 1 == t.size() || t[at + 1] == ' ');
+}
+
+std::string with_crlf(std::string_view lf) {
+    std::string out;
+    for (const char c : lf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The header's label: the date "MM/DD/YY", the time right-justified in 24
+// columns and 8 blanks.
+std::array<char, 40> stamp(const std::tm* now) {
+    std::array<char, 40> label;
+    label.fill(' ');
+    if (!now) return label;
+    char date[16], time[16];
+    if (std::strftime(date, sizeof date, "%m/%d/%y", now) == 8) std::copy_n(date, 8, label.begin());
+    if (std::strftime(time, sizeof time, "%H:%M:%S", now) == 8) std::copy_n(time, 8, label.begin() + 24);
+    return label;
+}
+
+}  // namespace
+
+std::int32_t PortColumn::field_width() const {
+    std::int32_t w = 0;
+    for (std::size_t i = 1; i < descriptor.size() && descriptor[i] >= '0' && descriptor[i] <= '9'; ++i)
+        w = w * 10 + (descriptor[i] - '0');
+    return w;
+}
+
+std::int32_t PortColumn::format_code() const {
+    const auto point = descriptor.find('.');
+    const std::int32_t d = point == std::string::npos ? 0 : std::atoi(descriptor.c_str() + point + 1);
+    return is_text() ? -10 * field_width() : 10 * field_width() + d;
+}
+
+bool measure_cell(PortColumn& col, const PortCell& cell) {
+    if (cell.kind == PortCell::Kind::number) {
+        if (!std::isfinite(cell.number)) return true;
+        const std::string s = printed("%f", cell.number);
+        const auto point = s.find('.');
+        const auto before = static_cast<std::int32_t>(point == std::string::npos ? s.size() : point);
+        const auto after = static_cast<std::int32_t>(point == std::string::npos ? 0 : s.size() - point - 1);
+        col.width = std::max(col.width, before);
+        col.decimals = std::max(col.decimals, after);
+        std::int32_t total = col.width + col.decimals + 1;
+        if (total > kNumberWidth && total - kNumberWidth < col.decimals) {
+            col.decimals -= total - kNumberWidth;
+            total = kNumberWidth;
+        }
+        if (total > kPortLine) return false;
+        col.descriptor = "F" + std::to_string(total) + "." + std::to_string(col.decimals);
+        return true;
+    }
+    if (cell.kind == PortCell::Kind::text) {
+        if (!col.is_text() && col.descriptor != "F1.0") return true;
+        const auto at = cell.text.find_first_not_of(' ');
+        if (at == std::string::npos || cell.text[at] == '*') return true;
+        const auto w =
+            std::min<std::int32_t>(std::max<std::int32_t>(col.width, static_cast<std::int32_t>(cell.text.size())), 4);
+        col.descriptor = "A" + std::to_string(w);
+        col.width = w;
+    }
+    return true;
+}
+
+std::string cell_field(const PortColumn& col, const PortCell& cell) {
+    const std::string missing(static_cast<std::size_t>(col.field_width()), '*');
+    if (cell.kind == PortCell::Kind::number && !col.is_text() && std::isfinite(cell.number)) {
+        const std::string f = printed(("%" + col.descriptor.substr(1) + "f").c_str(), cell.number);
+        return f.size() == missing.size() ? f : missing;
+    }
+    if (cell.kind == PortCell::Kind::text && col.is_text() && !missing_text(cell.text)) {
+        std::string t = cell.text.substr(0, 4);
+        t.resize(static_cast<std::size_t>(col.width), ' ');
+        return t;
+    }
+    return missing;
+}
+
+std::string port_format(std::span<const PortColumn> cols) {
+    std::string text = "(";
+    std::int32_t run = 0;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const std::int32_t w = cols[i].field_width();
+        if (i > 0) {
+            const bool full = run + w > kPortLine;
+            text += full ? '/' : ',';
+            if (full) run = 0;
+        }
+        text += cols[i].descriptor;
+        run += w;
+    }
+    text += ')';
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    return text;
+}
+
+int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
+                  const std::tm* now) {
+    std::vector<PortColumn> cols;
+    std::vector<std::string> names;
+    if (const int r = source.describe(cols, names, message); r != 1) return r;
+    if (cols.empty() || cols.size() > static_cast<std::size_t>(kPortMaxColumns)) {
+        message = "Error: the portable file takes 1 to 256 columns, not " + std::to_string(cols.size()) + ".";
+        return -1;
+    }
+    // The description, as the package's own writer lays it out.
+    cases::DataSet d;
+    d.kind = 3;
+    d.values = static_cast<std::int32_t>(cols.size());
+    std::copy_n(std::string(code).append(8, ' ').begin(), 8, d.code.begin());
+    d.content = name8("DATA");
+    d.label = stamp(now);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        d.numbers.push_back(static_cast<std::int32_t>(i + 1));
+        d.names.push_back(name8(i < names.size() ? names[i] : "X(" + std::to_string(i + 1) + ")"));
+        d.formats.push_back(cols[i].format_code());
+    }
+    d.format = port_format(cols);
+    d.format_words = static_cast<std::int32_t>(d.format.size() / 4);
+    d.chars_per_word = 4;
+    kit::MemorySource head;
+    cases::ByteChannel channel(head, false);
+    if (cases::write_portable_description(channel, d) != 0 || cases::write_format_text(channel, d.format) != 0) {
+        message = "Error: the description of the portable file cannot be written.";
+        return -1;
+    }
+    kit::SafeRewrite rw;
+    if (kit::Status s = rw.begin(target); !s) {
+        message = "Error: open file \"" + target + "\" for output fail. (" + s.message + ")";
+        return -8;
+    }
+    const auto& bytes = head.bytes();
+    bool ok = rw.file().write(with_crlf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    std::vector<PortCell> cells;
+    std::string line;
+    const PortCell empty;
+    int r = 0;
+    while (ok && (r = source.next_case(cells, message)) == 1) {
+        line.clear();
+        for (std::size_t i = 0; i < cols.size() && ok && r == 1; ++i) {
+            const PortCell& cell = i < cells.size() ? cells[i] : empty;
+            const std::string f = cell_field(cols[i], cell);
+            // A number wider than its column's field would be lost.
+            if (cell.kind == PortCell::Kind::number && std::isfinite(cell.number) && !cols[i].is_text() &&
+                f.find_first_not_of('*') == std::string::npos) {
+                message = "Error: the value " + printed("%g", cell.number) + " of column " + std::to_string(i + 1) +
+                          " is wider than its field " + cols[i].descriptor + ".";
+                r = -1;
+                break;
+            }
+            if (!line.empty() && f.size() + line.size() > static_cast<std::size_t>(kPortLine)) {
+                ok = rw.file().write(line + "\r\n");
+                line.clear();
+            }
+            line += f;
+        }
+        if (r != 1) break;
+        if (ok && !line.empty()) ok = rw.file().write(line + "\r\n");
+    }
+    if (!ok) {
+        message = "Error: writing \"" + target + "\" failed: " + rw.file().error_text();
+        rw.abandon();
+        return -1;
+    }
+    if (r != 0) {
+        rw.abandon();
+        return -1;
+    }
+    if (kit::Status s = rw.commit(); !s) {
+        message = "Error: writing \"" + target + "\" failed: " + s.message;
+        return -1;
+    }
+    return 1;
+}
+
+}  // namespace zolm::convert

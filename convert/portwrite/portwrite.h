@@ -1,0 +1,74 @@
+// The converter's writer of the package's portable file: every column of
+// the source is measured for an edit descriptor (F with a width and
+// decimals for numbers, A with a width of 1 to 4 for texts), then the
+// description (header, variable numbers, names, print formats and the
+// data FORMAT) is written, then each case as one or more lines of at most
+// 80 columns that follow the FORMAT's "/" breaks. The target is written as
+// a new file and renamed over the old one when complete.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolm::convert {
+
+// The most columns a portable file of the converter takes.
+inline constexpr std::int32_t kPortMaxColumns = 256;
+// The widest field: a case line holds at most 80 columns.
+inline constexpr std::int32_t kPortLine = 80;
+
+struct PortCell {
+    enum class Kind { empty, number, text } kind = Kind::empty;
+    double number = 0;
+    std::string text;
+};
+
+struct PortColumn {
+    std::string descriptor = "F1.0";
+    std::int32_t width = 1;     // F: characters before the point; A: 1 to 4
+    std::int32_t decimals = 0;  // F: digits after the point
+    bool is_text() const { return descriptor[0] == 'A'; }
+    // The field's width: the number of the descriptor (10 for F10.6).
+    std::int32_t field_width() const;
+    // The print-format item of the descriptor records: F10.6 gives 106,
+    // A4 gives -40.
+    std::int32_t format_code() const;
+};
+
+// Widens the column for one cell. False when a number is too wide for a
+// line of the file.
+bool measure_cell(PortColumn& col, const PortCell& cell);
+// The cell's field: a number by the descriptor, a text cut to 4 characters
+// in the column's width, and "*" over the whole field for a missing value
+// (an empty cell, a blank text or one that starts with a lone "*", and a
+// text in a numeric column).
+std::string cell_field(const PortColumn& col, const PortCell& cell);
+// The data FORMAT of the columns: descriptors separated by "," and by "/"
+// where a record of 80 columns is full, padded with blanks to a multiple
+// of 4 characters.
+std::string port_format(std::span<const PortColumn> cols);
+
+// What the writer converts: a source that measures its columns (or knows
+// their descriptors) and gives its cases one after the other.
+class PortSource {
+public:
+    virtual ~PortSource() = default;
+    // Fills the column table and the names. 1, or -1 (error), -6 (empty
+    // source), -7 (names but no data) with message.
+    virtual int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) = 0;
+    // The next case's cells: 1, 0 at the end, -1 an error with message.
+    virtual int next_case(std::vector<PortCell>& cells, std::string& message) = 0;
+};
+
+// Writes the portable file target from source with the data set's code
+// name: 1, or the negative result of describe(), -1 (an error while
+// writing or reading) or -8 (the target cannot be created), with message.
+// now stamps the header (null: no date and time).
+int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
+                  const std::tm* now);
+
+}  // namespace zolm::convert

@@ -1,0 +1,61 @@
+#include "convert/portwrite/spss_source.h"
+
+#include <algorithm>
+
+namespace zolm::convert {
+
+int SpssSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
+    cols.clear();
+    names.clear();
+    if (reader_.is_SPSSFile() != 1) {
+        message = reader_.message().empty() ? "* The file is not SPSS portfile format." : reader_.message();
+        return -1;
+    }
+    if (!reader_.SPSSgetFileInfo()) {
+        message = reader_.message();
+        return -1;
+    }
+    for (const SpssVariable& v : reader_.variables()) {
+        PortColumn c;
+        if (v.is_string()) {
+            c.width = std::min(std::max(v.print_width, v.width), 4);
+            c.descriptor = "A" + std::to_string(c.width);
+        } else {
+            // A print format that no F field can follow is refused.
+            if (v.print_width < 1 || v.print_width > kPortLine || v.print_decimals > 9 ||
+                v.print_decimals >= v.print_width) {
+                message = "* Error: the print format " + std::to_string(v.print_width) + "." +
+                          std::to_string(v.print_decimals) + " of " + v.name +
+                          " cannot be written to the portable file.";
+                return -1;
+            }
+            c.width = v.print_width;
+            c.descriptor = "F" + std::to_string(v.print_width) + "." + std::to_string(v.print_decimals);
+        }
+        cols.push_back(c);
+        names.push_back(v.name);
+    }
+    return 1;
+}
+
+int SpssSource::next_case(std::vector<PortCell>& cells, std::string& message) {
+    const int r = reader_.next_case(values_);
+    if (r != 1) {
+        if (r < 0) message = reader_.message();
+        return r < 0 ? -1 : 0;
+    }
+    cells.assign(values_.size(), PortCell{});
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        const SpssValue& v = values_[i];
+        if (reader_.variables()[i].is_string()) {
+            cells[i].kind = PortCell::Kind::text;
+            cells[i].text = v.text;
+        } else if (!v.missing) {
+            cells[i].kind = PortCell::Kind::number;
+            cells[i].number = v.number;
+        }
+    }
+    return 1;
+}
+
+}  // namespace zolm::convert

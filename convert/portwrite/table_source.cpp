@@ -1,0 +1,59 @@
+#include "convert/portwrite/table_source.h"
+
+#include <algorithm>
+
+namespace zolm::convert {
+
+namespace {
+
+std::string default_name(std::size_t c) { return "X(" + std::to_string(c + 1) + ")"; }
+
+}  // namespace
+
+int TableSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
+    std::size_t ncols = 0;
+    for (const auto& r : rows_) ncols = std::max(ncols, r.size());
+    if (rows_.empty() || ncols == 0) {
+        message = "Error: Import file exist but is empty.";
+        return -6;
+    }
+    if (names_row_ && rows_.size() == 1) {
+        message = "Error: Import file has variable names but no data.";
+        return -7;
+    }
+    if (ncols > static_cast<std::size_t>(kPortMaxColumns)) {
+        message = "Error: the portable file takes at most 256 columns; the file has " + std::to_string(ncols) + ".";
+        return -1;
+    }
+    cols.assign(ncols, PortColumn{});
+    for (std::size_t r = names_row_ ? 1 : 0; r < rows_.size(); ++r)
+        for (std::size_t c = 0; c < rows_[r].size(); ++c)
+            if (!measure_cell(cols[c], rows_[r][c])) {
+                message = "Error: the number in row " + std::to_string(r) + ", column " + std::to_string(c + 1) +
+                          " is too wide for the portable file.";
+                return -1;
+            }
+    names.assign(ncols, "");
+    for (std::size_t c = 0; c < ncols; ++c) {
+        std::string n;
+        if (names_row_ && c < rows_[0].size()) {
+            const PortCell& cell = rows_[0][c];
+            if (cell.kind == PortCell::Kind::text) n = cell.text;
+            if (cell.kind == PortCell::Kind::number) n = cell_field(cols[c], cell);
+            n.erase(0, std::min(n.find_first_not_of(' '), n.size()));
+            n = n.substr(0, 8);
+        }
+        if (n.find_first_not_of("* ") == std::string::npos) n = default_name(c);
+        names[c] = n;
+    }
+    next_ = names_row_ ? 1 : 0;
+    return 1;
+}
+
+int TableSource::next_case(std::vector<PortCell>& cells, std::string& /*message*/) {
+    if (next_ >= rows_.size()) return 0;
+    cells = rows_[next_++];
+    return 1;
+}
+
+}  // namespace zolm::convert

@@ -1,0 +1,218 @@
+// The converter's portable-file writer: the column measuring rules, the
+// FORMAT, the file's layout, and the files it writes read back by the
+// package's own portable-file reader.
+#include "convert/portwrite/portwrite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "convert/convert_test_support.h"
+#include "convert/portwrite/spss_source.h"
+#include "convert/portwrite/table_source.h"
+#include "flib/casedata/dataset_reader.h"
+#include "flib/casedata/sf_formread.h"
+#include "fuzz/sf_fuzz_support.h"
+
+namespace {
+
+using namespace zolm;
+using namespace zolm::convert;
+namespace fs = std::filesystem;
+
+PortCell num(double v) { return {PortCell::Kind::number, v, {}}; }
+PortCell txt(const std::string& t) { return {PortCell::Kind::text, 0, t}; }
+PortCell none() { return {}; }
+
+std::string slurp(const fs::path& p) { return convert::test::read_file(p.string()); }
+
+class PortWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zolmportXXXXXX";
+        dir_ = mkdtemp(tmpl);
+        fuzz::start_quiet_run();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The cases of a portable file as the package's reader gives them.
+    std::vector<std::vector<float>> read_back(const std::string& bytes, cases::DataSet& d) {
+        kit::MemorySource src(bytes);
+        cases::PortableCaseReader r(src, "back.por", cases::WantedSet{}, kMissing, 300, sf::compile_data_format);
+        EXPECT_TRUE(r.open()) << r.status().message;
+        d = r.describe();
+        std::vector<std::vector<float>> out;
+        std::vector<float> x(d.variables());
+        float w = 1;
+        while (r.next(x, w) == cases::CaseStatus::read) out.push_back(x);
+        EXPECT_TRUE(r.status().ok) << r.status().message;
+        return out;
+    }
+
+    static constexpr float kMissing = 1e30f;
+    fs::path dir_;
+};
+
+// The measuring rules, cell by cell, and the fields they give.
+TEST(PortColumn, MeasuringAndFields) {
+    const struct {
+        std::vector<PortCell> cells;
+        const char* descriptor;
+        std::int32_t code;
+        std::vector<const char*> fields;
+    } cases[] = {
+        {{num(1), num(2.5), num(-30)}, "F10.6", 106, {"  1.000000", "  2.500000", "-30.000000"}},
+        // 15 characters before the point: the decimals give way to 20 columns.
+        {{num(123456789012345.0), num(0.5)}, "F20.4", 204, {"123456789012345.0000", "              0.5000"}},
+        {{txt("abcdefg"), txt("xy")}, "A4", -40, {"abcd", "xy  "}},
+        {{txt("ab"), txt("   "), none()}, "A2", -20, {"ab", "**", "**"}},
+        {{none(), none()}, "F1.0", 10, {"*", "*"}},
+        // A text among numbers is a missing value; a lone "*" is one too.
+        {{num(7), txt("seven"), txt("* x")}, "F8.6", 86, {"7.000000", "********", "********"}},
+        {{txt("* x"), txt("*ab")}, "F1.0", 10, {"*", "*"}},
+    };
+    for (const auto& c : cases) {
+        PortColumn col;
+        for (const auto& cell : c.cells) ASSERT_TRUE(measure_cell(col, cell));
+        EXPECT_EQ(col.descriptor, c.descriptor);
+        EXPECT_EQ(col.format_code(), c.code) << c.descriptor;
+        for (std::size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(cell_field(col, c.cells[i]), c.fields[i]) << i;
+    }
+    PortColumn wide;
+    EXPECT_FALSE(measure_cell(wide, num(1e90))) << "no line holds the field";
+}
+
+TEST(PortColumn, FormatBreaksRecordsAt80Columns) {
+    std::vector<PortColumn> cols(3);
+    cols[0].descriptor = "F10.6";
+    cols[1].descriptor = "A4";
+    cols[2].descriptor = "F8.6";
+    EXPECT_EQ(port_format(cols), "(F10.6,A4,F8.6) ");
+    std::vector<PortColumn> five(5);
+    for (auto& c : five) c.descriptor = "F20.4";
+    EXPECT_EQ(port_format(five), "(F20.4,F20.4,F20.4,F20.4/F20.4) ");
+}
+
+// 25 columns and a names row: the layout of the description, cases over
+// two lines where the FORMAT breaks, and the values read back by the
+// package's reader.
+TEST_F(PortWrite, TableReadsBackWithTheSameValues) {
+    std::vector<std::vector<PortCell>> rows(3);
+    for (int c = 0; c < 25; ++c) {
+        rows[0].push_back(c == 3 ? txt("***") : txt("name" + std::to_string(c + 1) + "long"));
+        rows[1].push_back(c == 24 ? txt("Ann") : num(c * 1000.25));
+        rows[2].push_back(c == 24 ? txt("") : c == 7 ? none() : num(-c));
+    }
+    TableSource src(rows, true);
+    std::string message;
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mon = 11;
+    now.tm_mday = 13;
+    now.tm_hour = 9;
+    now.tm_min = 5;
+    ASSERT_EQ(WritePortFile(src, path("t.por"), "TABLE", message, &now), 1) << message;
+    const std::string bytes = slurp(path("t.por"));
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string l; std::getline(in, l);) {
+        ASSERT_FALSE(l.empty());
+        EXPECT_EQ(l.back(), '\r');
+        l.pop_back();
+        lines.push_back(l);
+    }
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "   3  25TABLE   DATA    12/13/26                09:05:00           0   0  37   4");
+    EXPECT_EQ(lines[1].size(), 80u) << "19 numbers after the kind";
+    EXPECT_EQ(lines[2], "  20  21  22  23  24  25");
+    EXPECT_EQ(lines[3].substr(0, 16), "name1lonname2lon");
+    EXPECT_EQ(lines[3].substr(24, 8), "X(4)    ");
+    EXPECT_EQ(lines[5], "name21loname22loname23loname24loname25lo");
+
+    cases::DataSet d;
+    const auto got = read_back(bytes, d);
+    ASSERT_EQ(d.variables(), 25u);
+    EXPECT_EQ(name_view(d.names[24]), "name25lo");
+    ASSERT_EQ(got.size(), 2u);
+    for (int c = 0; c < 24; ++c) {
+        EXPECT_FLOAT_EQ(got[0][c], static_cast<float>(c * 1000.25)) << c;
+        EXPECT_FLOAT_EQ(got[1][c], c == 7 ? kMissing : static_cast<float>(-c)) << c;
+    }
+    char ann[4];
+    std::memcpy(ann, &got[0][24], 4);
+    EXPECT_EQ(std::string(ann, 3), "Ann");
+    // A missing text is a field of asterisks, which an A field reads as
+    // its text.
+    std::memcpy(ann, &got[1][24], 4);
+    EXPECT_EQ(std::string(ann, 4), "*** ");
+}
+
+// PSPP's portable file through the writer: its print formats become the
+// columns' descriptors and the values come back as PSPP listed them, to
+// the decimals of the formats.
+TEST_F(PortWrite, SpssFileReadsBack) {
+    const std::string spss = slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por");
+    kit::MemorySource bytes(spss);
+    SpssSource src(bytes);
+    std::string message;
+    ASSERT_EQ(WritePortFile(src, path("p.por"), "PEOPLE", message, nullptr), 1) << message;
+    cases::DataSet d;
+    const auto got = read_back(slurp(path("p.por")), d);
+    ASSERT_EQ(d.variables(), 7u);
+    EXPECT_EQ(name_view(d.names[5]), "PAY");
+    ASSERT_EQ(got.size(), 4u);
+    const float m = kMissing;
+    // ID, SCORE, BIG, PAY and PART of PSPP's listing.
+    const float want[4][5] = {{1, 12.5f, 123456789012.0f, 1234.5f, 0.1f},
+                              {2, -3.25f, -987654321.0f, 0, -0.333f},
+                              {3, 99, 0, 99.99f, 1},
+                              {4, m, 1e15f, 10, m}};
+    const std::size_t at[5] = {0, 2, 3, 5, 6};
+    for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(got[c][at[k]], want[c][k]) << c << " " << k;
+    char name[4];
+    std::memcpy(name, &got[1][1], 4);
+    EXPECT_EQ(std::string(name, 4), "Bob ");
+}
+
+// The failures: an empty source, names without data, a target that cannot
+// be created, and a value wider than its field, which leaves the old file
+// as it was.
+TEST_F(PortWrite, FailuresLeaveTheTargetAlone) {
+    std::string message;
+    TableSource empty({}, false);
+    EXPECT_EQ(WritePortFile(empty, path("a.por"), "A", message, nullptr), -6);
+    EXPECT_EQ(message, "Error: Import file exist but is empty.");
+    TableSource names({{txt("X"), txt("Y")}}, true);
+    EXPECT_EQ(WritePortFile(names, path("a.por"), "A", message, nullptr), -7);
+    EXPECT_EQ(message, "Error: Import file has variable names but no data.");
+    TableSource one({{num(1)}}, false);
+    EXPECT_EQ(WritePortFile(one, path("no/such/dir/a.por"), "A", message, nullptr), -8);
+    EXPECT_EQ(message.rfind("Error: open file \"" + path("no/such/dir/a.por") + "\" for output fail.", 0), 0u)
+        << message;
+    EXPECT_FALSE(fs::exists(path("a.por")));
+
+    // A print format too narrow for a value of the file.
+    struct Narrow : PortSource {
+        int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string&) override {
+            cols.assign(1, PortColumn{"F4.1", 2, 0});
+            names.assign(1, "N");
+            return 1;
+        }
+        int next_case(std::vector<PortCell>& cells, std::string&) override {
+            cells.assign(1, num(12345));
+            return 1;
+        }
+    } narrow;
+    { std::ofstream(path("old.por")) << "old"; }
+    EXPECT_EQ(WritePortFile(narrow, path("old.por"), "A", message, nullptr), -1);
+    EXPECT_EQ(message, "Error: the value 12345 of column 1 is wider than its field F4.1.");
+    EXPECT_EQ(slurp(path("old.por")), "old");
+}
+
+}  // namespace
