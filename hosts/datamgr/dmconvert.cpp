@@ -1,8 +1,13 @@
 #include "hosts/datamgr/dmconvert.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
 
+#include "convert/portwrite/sas_source.h"
+#include "convert/portwrite/spss_source.h"
 #include "flib/casedata/portfile_codec.h"
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sf_formread.h"
@@ -17,6 +22,9 @@
 #include "flib/runtime/problm.h"
 #include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmstore.h"
+#include "platform/kit/bytesource.h"
+#include "platform/kit/names.h"
+#include "platform/kit/scratch.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::dm {
@@ -26,12 +34,29 @@ namespace {
 // The unit table's entry of the input file.
 constexpr std::int32_t kInputKind = 4;
 
-std::string kind_refusal(const Command& c) {
-    const std::string what = c.kind == FileKind::sas ? "SAS TRANSPORT" : "SPSS PORTABLE";
-    return c.verb == Verb::read ? "THIS DATA MANAGER CANNOT READ " + what + " FILES (FORMAT IS " +
-                                      (c.kind == FileKind::sas ? "SAS" : "SPSS") + ")."
-                                : "THIS DATA MANAGER CANNOT WRITE " + what + " FILES (FORMAT IS " +
-                                      (c.kind == FileKind::sas ? "SAS" : "SPSS") + ").";
+std::string write_refusal(const Command& c) {
+    return c.kind == FileKind::sas ? "THIS DATA MANAGER CANNOT WRITE SAS TRANSPORT FILES (FORMAT IS SAS)."
+                                   : "THIS DATA MANAGER CANNOT WRITE SPSS PORTABLE FILES (FORMAT IS SPSS).";
+}
+
+// An SPSS portable file or a SAS transport file written by the converter's
+// writer as a portable file of the package under the scratch name temp.
+std::string foreign_to_portable(const Command& c, const std::string& temp) {
+    const auto path = kit::resolve_name(c.file);
+    std::unique_ptr<kit::FdSource> src = path ? kit::open_read_source(*path) : nullptr;
+    if (!src) return "INPUT FILE " + c.file + " CANNOT BE OPENED: IT MAY NOT EXIST.";
+    std::unique_ptr<convert::PortSource> source;
+    if (c.kind == FileKind::sas) {
+        source = std::make_unique<convert::SasSource>(*src);
+    } else {
+        source = std::make_unique<convert::SpssSource>(*src);
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    std::string message;
+    if (convert::WritePortFile(*source, temp, "DATA", message, localtime_r(&t, &now)) != 1)
+        return "INPUT FILE " + c.file + ": " + message;
+    return "";
 }
 
 std::int32_t as_word(float f) {
@@ -59,6 +84,7 @@ std::string open_input(const Command& c) {
     pr.input_kind = c.kind == FileKind::save ? 1 : 7;
     sfstat().input_kind = c.kind == FileKind::save ? 1 : 2;
     auto& ch = probch();
+    ch.input_code = name8("");
     std::copy_n(c.code.begin(), std::min<std::size_t>(8, c.code.size()), ch.input_code.begin());
     ch.input_content = name8("");
     ch.input_label.fill(' ');
@@ -193,13 +219,30 @@ Conversion convert(const std::vector<Command>& commands) {
         out.message = "THE COMMANDS NEED A READ AND A SAVE SENTENCE.";
         return out;
     }
-    for (const auto& c : {*read, *save}) {
-        if (c.kind == FileKind::sas || c.kind == FileKind::spss) {
-            out.message = kind_refusal(c);
+    if (save->kind == FileKind::sas || save->kind == FileKind::spss) {
+        out.message = write_refusal(*save);
+        return out;
+    }
+    if (read->kind == FileKind::sas || read->kind == FileKind::spss) {
+        // The outside file becomes a portable file of the package first,
+        // which is then read as any other.
+        std::string temp;
+        if (kit::Status s = kit::make_scratch_name("zolmdm", ".por", temp); !s) {
+            out.message = "NO SCRATCH FILE FOR " + read->file + ": " + s.message;
             return out;
         }
+        out.message = foreign_to_portable(*read, temp);
+        if (out.message.empty()) {
+            Command port = *read;
+            port.file = temp;
+            port.kind = FileKind::portable;
+            port.code = std::string(8, ' ');
+            out.message = read_into_store(port, out);
+        }
+        std::remove(temp.c_str());
+    } else {
+        out.message = read_into_store(*read, out);
     }
-    out.message = read_into_store(*read, out);
     if (out.message.empty()) out.message = write_from_store(*save, out);
     return out;
 }

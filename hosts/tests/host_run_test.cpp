@@ -841,6 +841,41 @@ TEST(DataManagerRun, ControlParagraphNamesTheCommandFile) {
     }
 }
 
+// The converter's fixtures, an SPSS portable file written by PSPP and a SAS
+// transport file, through the data manager to a portable file of the
+// package: the package's own data step reads the values back.
+TEST(DataManagerRun, SpssAndSasFilesBecomePortableFiles) {
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/";
+    const struct {
+        const char* fixture;
+        const char* clause;
+        const char* row;  // the statistics of the last numeric variable
+    } cases[] = {
+        {"spssport/tests/data/people.por", "FORMAT IS SPSS.",
+         "   6 PAY          4  336.12  600.60  300.30  1.7869  0.0000  1234.5  1234.5"},
+        {"sasxport/tests/data/people.xpt", "FORMAT IS SAS.",
+         "   6 SHORT        4  24.875  50.101  25.050  2.0141 -2.0000  100.00  102.00"},
+    };
+    for (const auto& c : cases) {
+        DataManagerRun x;
+        x.write("IN.DAT", slurp(data + c.fixture));
+        ASSERT_EQ(x.convert("'IN.DAT'. " + std::string(c.clause), "'OUT.POR'. PORT. CODE = PEOPLE."), 0)
+            << c.fixture << x.console << x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(x.read("ZOLMTRAX.OUT").find("4 CASES CONVERTED."), std::string::npos) << x.read("ZOLMTRAX.OUT");
+        DataStepRun d;
+        d.write("out.por", x.read("OUT.POR"));
+        d.write("run.inp",
+                "/PROBLEM TITLE IS 'CONVERTED'.\n/INPUT FILE IS 'out.por'. CODE IS PEOPLE. PORT.\n"
+                "/END\n/FINISH\n");
+        ASSERT_EQ(d.run(), 0) << d.read("run.out");
+        const std::string out = d.read("run.out");
+        EXPECT_NE(out.find("   1 ID           4  2.5000  1.2910  .64550  .51640  1.0000  4.0000  3.0000"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(c.row), std::string::npos) << out;
+    }
+}
+
 // Commands the data manager cannot carry out end the run with a message in
 // its listing and exit code 4; the output file is not written.
 TEST(DataManagerRun, FailuresEndWithExitCode4) {
@@ -853,7 +888,7 @@ TEST(DataManagerRun, FailuresEndWithExitCode4) {
         {"'NONE.POR'. PORT. CODE IS 'PUPILS  '.", "'B.POR'. PORT. CODE = B       .",
          "INPUT FILE NONE.POR CANNOT BE OPENED: IT MAY NOT EXIST."},
         {"'A.SAS'. FORMAT IS SAS.", "'B.POR'. PORT. CODE = B       .",
-         "THIS DATA MANAGER CANNOT READ SAS TRANSPORT FILES (FORMAT IS SAS)."},
+         "INPUT FILE A.SAS: * The file is not a SAS transport file."},
         {"'A.POR'. PORT. CODE IS 'PUPILS  '.", "'B.XPT'. FORMAT IS SPSS.",
          "THIS DATA MANAGER CANNOT WRITE SPSS PORTABLE FILES (FORMAT IS SPSS)."},
         {"'A.POR'. PORT. CODE IS 'PUP-S   '.", "'B.POR'. PORT. CODE = B       .",

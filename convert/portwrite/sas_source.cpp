@@ -1,0 +1,67 @@
+#include "convert/portwrite/sas_source.h"
+
+namespace zolm::convert {
+
+bool SasSource::start(std::string& message) {
+    reader_ = std::make_unique<SasTransportReader>(src_);
+    std::int32_t nvars = 0;
+    const int r = reader_->is_SASFile(nvars);
+    if (r == 1 && reader_->SASgetFileInfo()) return true;
+    message = !reader_->message().empty() ? reader_->message() : "* The file is not a SAS transport file.";
+    return false;
+}
+
+void SasSource::cells_of(std::vector<PortCell>& cells) const {
+    cells.assign(values_.size(), PortCell{});
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (values_[i].missing) continue;
+        if (reader_->variables()[i].type == 1) {
+            cells[i].kind = PortCell::Kind::number;
+            cells[i].number = values_[i].number;
+        } else {
+            cells[i].kind = PortCell::Kind::text;
+            cells[i].text = values_[i].text;
+        }
+    }
+}
+
+int SasSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
+    if (!start(message)) return -1;
+    const auto& vars = reader_->variables();
+    cols.assign(vars.size(), PortColumn{});
+    names.clear();
+    for (const auto& v : vars) names.push_back(v.name);
+    std::vector<PortCell> cells;
+    std::int64_t n = 0;
+    int r = 0;
+    while ((r = reader_->next_observation(values_)) == 1) {
+        ++n;
+        cells_of(cells);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!measure_cell(cols[i], cells[i])) {
+                message = "Error: the number in observation " + std::to_string(n) + " of " + vars[i].name +
+                          " is too wide for the portable file.";
+                return -1;
+            }
+    }
+    if (r < 0) {
+        message = reader_->message();
+        return -1;
+    }
+    if (n == 0) {
+        message = "Error: Import file exist but is empty.";
+        return -6;
+    }
+    // The cases are read again from the first observation.
+    return start(message) ? 1 : -1;
+}
+
+int SasSource::next_case(std::vector<PortCell>& cells, std::string& message) {
+    const int r = reader_ ? reader_->next_observation(values_) : 0;
+    if (r < 0) message = reader_->message();
+    if (r != 1) return r < 0 ? -1 : 0;
+    cells_of(cells);
+    return 1;
+}
+
+}  // namespace zolm::convert

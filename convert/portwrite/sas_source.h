@@ -1,0 +1,29 @@
+// A SAS transport file as a source of the portable-file writer: a first
+// pass over the observations measures the columns as for a table (names
+// from the variables), a second gives the cases.
+#pragma once
+
+#include <memory>
+
+#include "convert/portwrite/portwrite.h"
+#include "convert/sasxport/sasxport.h"
+
+namespace zolm::convert {
+
+class SasSource : public PortSource {
+public:
+    explicit SasSource(kit::ByteSource& source) : src_(source) {}
+    int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
+    int next_case(std::vector<PortCell>& cells, std::string& message) override;
+
+private:
+    // Opens the file and reads its descriptors; false with message.
+    bool start(std::string& message);
+    void cells_of(std::vector<PortCell>& cells) const;
+
+    kit::ByteSource& src_;
+    std::unique_ptr<SasTransportReader> reader_;
+    std::vector<SasValue> values_;
+};
+
+}  // namespace zolm::convert
