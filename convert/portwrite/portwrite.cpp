@@ -112,6 +112,16 @@ std::string cell_field(const PortColumn& col, const PortCell& cell) {
     return missing;
 }
 
+std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c) {
+    std::string n;
+    if (cell && cell->kind == PortCell::Kind::text) n = cell->text;
+    if (cell && cell->kind == PortCell::Kind::number) n = cell_field(col, *cell);
+    n.erase(0, std::min(n.find_first_not_of(' '), n.size()));
+    n = n.substr(0, 8);
+    if (n.find_first_not_of("* ") == std::string::npos) n = "X(" + std::to_string(c + 1) + ")";
+    return n;
+}
+
 std::string port_format(std::span<const PortColumn> cols) {
     std::string text = "(";
     std::int32_t run = 0;

@@ -47,6 +47,10 @@ bool measure_cell(PortColumn& col, const PortCell& cell);
 // (an empty cell, a blank text or one that starts with a lone "*", and a
 // text in a numeric column).
 std::string cell_field(const PortColumn& col, const PortCell& cell);
+// The name of column c (from 0) from its cell in the names row (null:
+// none): the text, or the number as its field, cut to 8 characters; an
+// empty name or one of "*" only becomes X(c + 1).
+std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c);
 // The data FORMAT of the columns: descriptors separated by "," and by "/"
 // where a record of 80 columns is full, padded with blanks to a multiple
 // of 4 characters.

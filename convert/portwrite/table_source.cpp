@@ -4,12 +4,6 @@
 
 namespace zolm::convert {
 
-namespace {
-
-std::string default_name(std::size_t c) { return "X(" + std::to_string(c + 1) + ")"; }
-
-}  // namespace
-
 int TableSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
     std::size_t ncols = 0;
     for (const auto& r : rows_) ncols = std::max(ncols, r.size());
@@ -34,18 +28,8 @@ int TableSource::describe(std::vector<PortColumn>& cols, std::vector<std::string
                 return -1;
             }
     names.assign(ncols, "");
-    for (std::size_t c = 0; c < ncols; ++c) {
-        std::string n;
-        if (names_row_ && c < rows_[0].size()) {
-            const PortCell& cell = rows_[0][c];
-            if (cell.kind == PortCell::Kind::text) n = cell.text;
-            if (cell.kind == PortCell::Kind::number) n = cell_field(cols[c], cell);
-            n.erase(0, std::min(n.find_first_not_of(' '), n.size()));
-            n = n.substr(0, 8);
-        }
-        if (n.find_first_not_of("* ") == std::string::npos) n = default_name(c);
-        names[c] = n;
-    }
+    for (std::size_t c = 0; c < ncols; ++c)
+        names[c] = port_name(cols[c], names_row_ && c < rows_[0].size() ? &rows_[0][c] : nullptr, c);
     next_ = names_row_ ? 1 : 0;
     return 1;
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "convert/convert_test_support.h"
+#include "convert/portwrite/filter_source.h"
 #include "convert/portwrite/spss_source.h"
 #include "convert/portwrite/table_source.h"
 #include "flib/casedata/dataset_reader.h"
@@ -178,6 +179,47 @@ TEST_F(PortWrite, SpssFileReadsBack) {
     char name[4];
     std::memcpy(name, &got[1][1], 4);
     EXPECT_EQ(std::string(name, 4), "Bob ");
+}
+
+// A separated-values file through the filter library: the names row, the
+// measured columns and the values read back; a file of names only.
+TEST_F(PortWrite, FilterFileReadsBack) {
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const struct {
+        const char* text;
+        bool no_names;
+        int result;
+    } cases[] = {
+        {"Height,Name,Score\r\n1,Ann,2.5\r\n-30,Bo,\r\n", false, 1},
+        {"1,Ann,2.5\r\n-30,Bo,\r\n", true, 1},
+        {"Height,Name,Score\r\n", false, -7},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(path("in.txt"), std::ios::binary) << c.text; }
+        filters::DFileHandle* h = nullptr;
+        ASSERT_EQ(filters::DFileOpenRead(&h, path("in.txt").c_str(), "ISV", 0), 1) << c.text;
+        FilterSource src(h, c.no_names, false);
+        std::string message;
+        fs::remove(path("f.por"));
+        EXPECT_EQ(WritePortFile(src, path("f.por"), "F", message, nullptr), c.result) << c.text << message;
+        filters::DFileClose(h);
+        if (c.result != 1) {
+            EXPECT_EQ(message, "Error: Import file has variable names but no data.");
+            EXPECT_FALSE(fs::exists(path("f.por")));
+            continue;
+        }
+        cases::DataSet d;
+        const auto got = read_back(slurp(path("f.por")), d);
+        ASSERT_EQ(d.variables(), 3u);
+        EXPECT_EQ(name_view(d.names[0]), c.no_names ? "X(1)" : "Height");
+        EXPECT_EQ(d.format.substr(0, 16), "(F10.6,A3,F8.6) ");
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0][0], 1);
+        EXPECT_EQ(got[1][0], -30);
+        EXPECT_EQ(got[0][2], 2.5f);
+        EXPECT_EQ(got[1][2], kMissing);
+    }
+    filters::DFileShutdown();
 }
 
 // The failures: an empty source, names without data, a target that cannot

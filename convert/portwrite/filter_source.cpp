@@ -1,0 +1,104 @@
+#include "convert/portwrite/filter_source.h"
+
+#include <algorithm>
+
+namespace zolm::convert {
+
+namespace {
+
+std::string at(const char* what, std::uint32_t row, std::uint32_t col) {
+    return std::string(what) + std::to_string(row) + "," + std::to_string(col) + ")";
+}
+
+}  // namespace
+
+bool FilterSource::cell(std::uint32_t row, std::uint32_t col, PortCell& out) {
+    out = PortCell{};
+    if (filters::DFileSetCursor(h_, row, col, 0) != 1) return false;
+    int type = filters::kCellEmpty, width = 0, decimals = 0;
+    std::uint32_t flags = 0;
+    filters::DFileCellGetAttributes(h_, &type, &width, &decimals, &flags);
+    if (type == filters::kCellInteger) {
+        std::int16_t v = 0;
+        filters::DFileCellGetInteger(h_, &v);
+        out.kind = PortCell::Kind::number;
+        out.number = v;
+    } else if (type == filters::kCellDouble) {
+        filters::DFileCellGetDouble(h_, &out.number);
+        out.kind = PortCell::Kind::number;
+    } else if (type == filters::kCellText) {
+        char text[filters::kMaxText + 1] = {};
+        filters::DFileCellGetText(h_, text, sizeof text);
+        out.kind = PortCell::Kind::text;
+        out.text = text;
+    }
+    return true;
+}
+
+int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
+    filters::DFileGetDimensions(h_, &rows_, &cols_, nullptr);
+    if (rows_ == 0 || cols_ == 0) {
+        message = "Error: Import file exist but is empty.";
+        return -6;
+    }
+    if (cols_ > static_cast<std::uint32_t>(kPortMaxColumns)) {
+        message = "Error: the portable file takes at most 256 columns; the file has " + std::to_string(cols_) + ".";
+        return -1;
+    }
+    names.assign(cols_, "");
+    bool no_names = no_names_;
+    if (dbase_) {
+        for (std::uint32_t c = 0; c < cols_; ++c) {
+            int type = 0, width = 0, decimals = 0;
+            std::uint32_t flags = 0;
+            char name[51] = {};
+            filters::DFileColGetAttributes(h_, static_cast<int>(c), &type, &width, &decimals, &flags, name,
+                                           sizeof name);
+            names[c] = std::string(name).substr(0, 8);
+        }
+        no_names = names[0] == "COL0";
+    }
+    const bool names_row = !no_names && !dbase_;
+    if (names_row && rows_ == 1) {
+        message = "Error: Import file has variable names but no data.";
+        return -7;
+    }
+    cols.assign(cols_, PortColumn{});
+    PortCell x;
+    for (std::uint32_t r = names_row ? 1 : 0; r < rows_; ++r)
+        for (std::uint32_t c = 0; c < cols_; ++c) {
+            if (!cell(r, c, x)) {
+                message = "ERROR1: DFileSetCursor at (row=" + std::to_string(r) + ", col=" + std::to_string(c) + ")";
+                return -1;
+            }
+            if (!measure_cell(cols[c], x)) {
+                message = "Error: the number at (row=" + std::to_string(r) + ", col=" + std::to_string(c) +
+                          ") is too wide for the portable file.";
+                return -1;
+            }
+        }
+    for (std::uint32_t c = 0; c < cols_; ++c) {
+        if (names_row && !cell(0, c, x)) {
+            message = at("SYSERR2: DFileSetCursor at (", 0, c);
+            return -1;
+        }
+        const PortCell name{PortCell::Kind::text, 0, names[c]};
+        names[c] = port_name(cols[c], names_row ? &x : dbase_ && !no_names ? &name : nullptr, c);
+    }
+    next_ = names_row ? 1 : 0;
+    return 1;
+}
+
+int FilterSource::next_case(std::vector<PortCell>& cells, std::string& message) {
+    if (next_ >= rows_) return 0;
+    cells.assign(cols_, PortCell{});
+    for (std::uint32_t c = 0; c < cols_; ++c)
+        if (!cell(next_, c, cells[c])) {
+            message = at("SYSERR3: DFileSetCursor at (", next_, c);
+            return -1;
+        }
+    ++next_;
+    return 1;
+}
+
+}  // namespace zolm::convert

@@ -1,0 +1,33 @@
+// A file of the filter library (spreadsheet, database, separated values)
+// as a source of the portable-file writer: every cell is measured through
+// the handle's cursor (row 0 too when the file has no names row), the
+// names come from row 0, from a dBASE file's field names, or are X(1),
+// X(2), ...; each row after the names is a case.
+#pragma once
+
+#include <cstdint>
+
+#include "convert/filters/dfile.h"
+#include "convert/portwrite/portwrite.h"
+
+namespace zolm::convert {
+
+class FilterSource : public PortSource {
+public:
+    // The handle stays the caller's. no_names: row 0 is data; dbase: the
+    // names are the fields' names (a first name other than "COL0" means
+    // the file has names), and every row is data.
+    FilterSource(filters::DFileHandle* h, bool no_names, bool dbase) : h_(h), no_names_(no_names), dbase_(dbase) {}
+    int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
+    int next_case(std::vector<PortCell>& cells, std::string& message) override;
+
+private:
+    // The cell at (row, col); false when the cursor cannot go there.
+    bool cell(std::uint32_t row, std::uint32_t col, PortCell& out);
+
+    filters::DFileHandle* h_;
+    bool no_names_, dbase_;
+    std::uint32_t rows_ = 0, cols_ = 0, next_ = 0;
+};
+
+}  // namespace zolm::convert
