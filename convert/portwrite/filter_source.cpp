@@ -1,6 +1,10 @@
 #include "convert/portwrite/filter_source.h"
 
 #include <algorithm>
+#include <ctime>
+
+#include "convert/portwrite/spss_source.h"
+#include "platform/kit/bytesource.h"
 
 namespace zolm::convert {
 
@@ -99,6 +103,35 @@ int FilterSource::next_case(std::vector<PortCell>& cells, std::string& message) 
         }
     ++next_;
     return 1;
+}
+
+int WritePortFile(const std::string& source, const std::string& target, const std::string& code,
+                  std::string_view code_name, bool names_row, std::string& message) {
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    const std::tm* stamp = localtime_r(&t, &now);
+    const std::string cannot = "Error in opening the file \"" + source + "\". File may not exist.";
+    if (code == "SPSS") {
+        // The user's file is opened read-only, and only a regular file.
+        const std::unique_ptr<kit::FdSource> in = kit::open_read_source(source);
+        if (!in) {
+            message = cannot;
+            return -1;
+        }
+        SpssSource spss(*in);
+        return WritePortFile(spss, target, code_name, message, stamp);
+    }
+    filters::DFileHandle* h = nullptr;
+    if (filters::DFileOpenRead(&h, source.c_str(), code.c_str(), 0) != 1 || !h) {
+        char said[256] = {};
+        filters::DFileGetLastErrorText(said, sizeof said);
+        message = cannot + (said[0] ? std::string(" ") + said : std::string());
+        return -1;
+    }
+    FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
+    const int r = WritePortFile(table, target, code_name, message, stamp);
+    filters::DFileClose(h);
+    return r;
 }
 
 }  // namespace zolm::convert

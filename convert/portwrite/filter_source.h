@@ -30,4 +30,12 @@ private:
     std::uint32_t rows_ = 0, cols_ = 0, next_ = 0;
 };
 
+// The converter's conversion of the file source, of format code (as the
+// filter library names it, or "SPSS"), to the portable file target:
+// names_row tells whether the first row holds the names (a dBASE file
+// decides by its fields). The result and message of WritePortFile; a
+// source that cannot be opened gives -1.
+int WritePortFile(const std::string& source, const std::string& target, const std::string& code,
+                  std::string_view code_name, bool names_row, std::string& message);
+
 }  // namespace zolm::convert

@@ -222,6 +222,40 @@ TEST_F(PortWrite, FilterFileReadsBack) {
     filters::DFileShutdown();
 }
 
+// Conversions by file name and format code: an SPSS portable file, a
+// separated-values file with its names row, and a file that is not there.
+TEST_F(PortWrite, FilesByFormatCode) {
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    { std::ofstream(path("in.txt"), std::ios::binary) << "A,B\r\n1,2\r\n"; }
+    const std::string spss = std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por";
+    const struct {
+        std::string source;
+        const char* code;
+        int result;
+        std::size_t variables;
+    } cases[] = {
+        {spss, "SPSS", 1, 7},
+        {path("in.txt"), "ISV", 1, 2},
+        {path("none.txt"), "ISV", -1, 0},
+        {path("none.por"), "SPSS", -1, 0},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        fs::remove(path("out.por"));
+        EXPECT_EQ(WritePortFile(c.source, path("out.por"), c.code, "C", true, message), c.result) << c.source;
+        if (c.result != 1) {
+            EXPECT_EQ(message.rfind("Error in opening the file \"" + c.source + "\". File may not exist.", 0), 0u)
+                << message;
+            EXPECT_FALSE(fs::exists(path("out.por")));
+            continue;
+        }
+        cases::DataSet d;
+        EXPECT_FALSE(read_back(slurp(path("out.por")), d).empty());
+        EXPECT_EQ(d.variables(), c.variables);
+    }
+    filters::DFileShutdown();
+}
+
 // The failures: an empty source, names without data, a target that cannot
 // be created, and a value wider than its field, which leaves the old file
 // as it was.
