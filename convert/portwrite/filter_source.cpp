@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "convert/portwrite/spss_source.h"
+#include "convert/portwrite/table_source.h"
+#include "convert/wq1/wq1.h"
 #include "platform/kit/bytesource.h"
 
 namespace zolm::convert {
@@ -111,15 +113,26 @@ int WritePortFile(const std::string& source, const std::string& target, const st
     std::tm now{};
     const std::tm* stamp = localtime_r(&t, &now);
     const std::string cannot = "Error in opening the file \"" + source + "\". File may not exist.";
-    if (code == "SPSS") {
+    if (code == "SPSS" || code == "WQ1") {
         // The user's file is opened read-only, and only a regular file.
         const std::unique_ptr<kit::FdSource> in = kit::open_read_source(source);
         if (!in) {
             message = cannot;
             return -1;
         }
-        SpssSource spss(*in);
-        return WritePortFile(spss, target, code_name, message, stamp);
+        if (code == "SPSS") {
+            SpssSource spss(*in);
+            return WritePortFile(spss, target, code_name, message, stamp);
+        }
+        Wq1Sheet sheet;
+        if (ScanWQ1(*in, sheet, message) != 1) return -1;
+        // The cells, wherever they stood in the file, as rows of a table.
+        std::vector<std::vector<PortCell>> rows(static_cast<std::size_t>(sheet.rows),
+                                                std::vector<PortCell>(static_cast<std::size_t>(sheet.columns)));
+        for (const auto& [at, c] : sheet.cells)
+            rows[static_cast<std::size_t>(at.first)][static_cast<std::size_t>(at.second)] = c;
+        TableSource table(std::move(rows), names_row);
+        return WritePortFile(table, target, code_name, message, stamp);
     }
     filters::DFileHandle* h = nullptr;
     if (filters::DFileOpenRead(&h, source.c_str(), code.c_str(), 0) != 1 || !h) {

@@ -31,7 +31,7 @@ private:
 };
 
 // The converter's conversion of the file source, of format code (as the
-// filter library names it, or "SPSS"), to the portable file target:
+// filter library names it, "SPSS" or "WQ1"), to the portable file target:
 // names_row tells whether the first row holds the names (a dBASE file
 // decides by its fields). The result and message of WritePortFile; a
 // source that cannot be opened gives -1.

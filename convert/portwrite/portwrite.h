@@ -14,18 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/port_cell.h"
+
 namespace zolm::convert {
 
 // The most columns a portable file of the converter takes.
 inline constexpr std::int32_t kPortMaxColumns = 256;
 // The widest field: a case line holds at most 80 columns.
 inline constexpr std::int32_t kPortLine = 80;
-
-struct PortCell {
-    enum class Kind { empty, number, text } kind = Kind::empty;
-    double number = 0;
-    std::string text;
-};
 
 struct PortColumn {
     std::string descriptor = "F1.0";

@@ -235,6 +235,7 @@ TEST_F(PortWrite, FilesByFormatCode) {
         std::size_t variables;
     } cases[] = {
         {spss, "SPSS", 1, 7},
+        {std::string(ZOLM_SOURCE_DIR) + "/convert/wq1/tests/data/people.wq1", "WQ1", 1, 3},
         {path("in.txt"), "ISV", 1, 2},
         {path("none.txt"), "ISV", -1, 0},
         {path("none.por"), "SPSS", -1, 0},
@@ -250,8 +251,17 @@ TEST_F(PortWrite, FilesByFormatCode) {
             continue;
         }
         cases::DataSet d;
-        EXPECT_FALSE(read_back(slurp(path("out.por")), d).empty());
+        const auto got = read_back(slurp(path("out.por")), d);
+        EXPECT_FALSE(got.empty());
         EXPECT_EQ(d.variables(), c.variables);
+        if (std::string(c.code) == "WQ1") {
+            // The sheet's first column under its name, row by row.
+            EXPECT_EQ(name_view(d.names[0]), "Height");
+            ASSERT_EQ(got.size(), 4u);
+            const float want[4] = {170, -3, 123456.75f, kMissing};
+            for (std::size_t r = 0; r < 4; ++r) EXPECT_EQ(got[r][0], want[r]) << r;
+            EXPECT_EQ(got[1][2], 2.25f);
+        }
     }
     filters::DFileShutdown();
 }
