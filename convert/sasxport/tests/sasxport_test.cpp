@@ -61,7 +61,9 @@ TEST(IBMtoIEEE, Conversions) {
     for (const auto& c : cases) {
         double v = -7;
         EXPECT_EQ(IBMtoIEEE(c.bytes, v), c.result);
-        if (c.result == 0) EXPECT_EQ(v, c.value);
+        if (c.result == 0) {
+            EXPECT_EQ(v, c.value);
+        }
     }
     // The largest and smallest exponents stay finite.
     double v = 0;
@@ -96,7 +98,9 @@ TEST(SasTransportReader, ReadsTheFixture) {
     const char* text[4] = {"Ann", "Bob Smith", nullptr, "Dee"};
     for (std::size_t o = 0; o < 4; ++o) {
         EXPECT_EQ(r.obs[o][1].missing, text[o] == nullptr) << o;
-        if (text[o]) EXPECT_EQ(r.obs[o][1].text, text[o]);
+        if (text[o]) {
+            EXPECT_EQ(r.obs[o][1].text, text[o]);
+        }
         const std::size_t at[5] = {0, 2, 3, 4, 5};
         test::expect_numbers(r.obs[o], at, values[o], 1e-14, "observation " + std::to_string(o + 1));
     }
@@ -135,7 +139,9 @@ TEST(SasTransportReader, RefusesWhatItCannotRead) {
         EXPECT_EQ(r.recognised, c.recognised) << c.message;
         EXPECT_EQ(r.message.rfind(c.message, 0), 0u) << c.message << " / " << r.message;
         EXPECT_NE(r.end, 1);
-        if (*c.message != 0 && c.recognised == 1) EXPECT_LE(r.obs.size(), 1u) << c.message;
+        if (*c.message != 0 && c.recognised == 1) {
+            EXPECT_LE(r.obs.size(), 1u) << c.message;
+        }
     }
 }
 
