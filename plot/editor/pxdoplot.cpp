@@ -1,15 +1,18 @@
 #include "plot/editor/pxdoplot.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "flib/runtime/records.h"
 #include "plot/editor/pxfname.h"
 #include "plot/editor/pxglobal.h"
+#include "plot/editor/pxmatrix.h"
 #include "plot/editor/pxplot.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
+#include "sx/sxkeys.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
 
@@ -36,10 +39,8 @@ bool export_name(kit::ImageSpan work, const char* type, const char* prompt, Text
 
 }  // namespace
 
-void PXDOPLOT(kit::ImageSpan work, std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount,
+void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<std::int32_t> ptcount,
               std::int16_t& count, std::int16_t& keep, std::int16_t& maxppx, int& function) {
-    (void)keep;
-    (void)maxppx;
     GGSTATE& g = ggstate();
     GGLUNS& l = ggluns();
     auto cancel = [&] {
@@ -104,9 +105,24 @@ void PXDOPLOT(kit::ImageSpan work, std::span<const std::int16_t> selection, std:
     if ((n == 1 && !programMatrix) || pxglobal().Qcommon) {
         PXPLOT(selection, ptcount, n, 0, function);
     } else {
-        // The matrix of small plots is not part of this build yet.
-        SXERR("Plot Matrix not available: choose Common in the MODE menu.");
-        function = kPlotCancel;
+        PxMatrixLayout m{n, 0, 0, maxppx, 0};
+        int key = function;
+        PXMATDIM(work, keep, m, programMatrix, key);
+        maxppx = static_cast<std::int16_t>(m.maxppx);
+        if (key == fn::kEscape) return cancel();
+        std::array<int, 3> zoom{};
+        for (;;) {
+            PXMATRIX(selection.first(static_cast<std::size_t>(n)), m, programMatrix, zoom, function);
+            if (zoom[0] == 0 || function != kPlotRedraw) break;
+            // The picked plot full size: Enter goes back to its page, any
+            // other end leaves it the only selected plot.
+            PXPLOT(selection, ptcount, n, zoom[0], function);
+            if (function == kPlotLeave) continue;
+            selection[0] = selection[static_cast<std::size_t>(zoom[0] - 1)];
+            count = 1;
+            PXGETBUF(selection[0]);
+            break;
+        }
     }
     if (g.Qexport || l.Kpdev != 1) {
         g.Qexport = false;

@@ -15,11 +15,14 @@ inline constexpr int kDoExportHpgl = 38, kDoPrint = 62, kDoExportPs = 63, kDoSho
 
 // Makes the command's device current (an export asks for its file name
 // first, the text screen saved in work and restored), draws the
-// selection in one frame, and makes the screen device current again.
-// function: in the command, out what ended the drawing (2 after a print
-// or export), or 1 after a cancel or an error. count, keep and maxppx are
-// the matrix layout's words.
-void PXDOPLOT(kit::ImageSpan work, std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount,
+// selection in one frame or, for several plots when MODE is not Common
+// (or one group of plots a program wrote), as a matrix of small plots,
+// and makes the screen device current again. function: in the command,
+// out what ended the drawing (2 after a print or export), or 1 after a
+// cancel or an error. keep and maxppx are the matrix layout's words. A
+// matrix frame shown full size and left other than with Enter becomes the
+// only selected plot (selection(1), count 1).
+void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<std::int32_t> ptcount,
               std::int16_t& count, std::int16_t& keep, std::int16_t& maxppx, int& function);
 
 }  // namespace zolm

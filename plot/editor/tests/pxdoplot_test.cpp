@@ -24,6 +24,8 @@ protected:
         ASSERT_TRUE(put_text(pcstuff().PLTPATH, dir.path() + "/"));
         ASSERT_TRUE(put_text(ggnames().GGhcfile, dir / "work"));
         steps_and_bars();
+        sxscreen().fkey(49) = -1;
+        sxscreen().fkey(48) = 268;  // F10 Matrix Zoom
     }
     // Writes a hardcopy driver (kind 2 a plotter, 1 a printer) as the
     // entry of device 2 or 3.
@@ -39,14 +41,41 @@ protected:
     void plotter() { hardcopy_driver(2, "ZPLOTHP1", 2, "HPGL", "COM1:"); }
     int command(int function, const std::string& script, std::int16_t count = 1) {
         keys(script);
-        std::vector<std::int16_t> selection{1, 2, 3};
-        ptcount.assign(3, 0);
+        selection.clear();
+        for (std::int16_t k = 1; k <= std::max<std::int16_t>(count, 3); ++k) selection.push_back(k);
+        ptcount.assign(selection.size(), 0);
         std::int16_t keep = 0, maxppx = 0;
         std::array<std::uint8_t, kit::kImageBytes> work{};
         PXDOPLOT(work, selection, ptcount, count, keep, maxppx, function);
         EXPECT_EQ(backend->left(), 0u) << script;
+        picked = count;
         return function;
     }
+    // n small plots, plot k with its points rising to k (the last plot's
+    // Y range up to 20, the others' up to 10).
+    void small_plots(int n) {
+        zolm::test::Keep keep;
+        std::int32_t rec = 1;
+        for (std::int16_t k = 1; k <= n; ++k) {
+            PXHEADER h = make(k, rec, {0, 0}, {10, k == n ? 20.0f : 10.0f});
+            keep.headers.push_back(h);
+            for (float x : {1.0f, 5.0f, 9.0f}) keep.points.push_back(pt(k, x, x * k / 9, "A111"));
+            keep.points.push_back(point(k, -1, 0, 0));
+            rec += 4;
+        }
+        store(keep);
+        pxheader() = PXHEADER{};
+    }
+    // Draws on the recording device from now on.
+    void recording() {
+        ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string&) {
+            return std::make_unique<gkit::RecordingDevice>(log);
+        });
+        GGLODDRV(1);
+        log.clear();
+    }
+    std::vector<std::int16_t> selection;
+    std::int16_t picked = 0;
     // The screen's rows, one text.
     std::string message() const {
         std::string all;
@@ -109,13 +138,70 @@ TEST_F(PxDoPlot, RefusalsAndTheScreen) {
     // A command this routine does not know.
     EXPECT_EQ(command(99, "<Enter>"), kPlotCancel);
     EXPECT_TRUE(seen("Program BUG in PXDOPLOT - bad action"));
-    // Several plots go to the matrix, which is not built: said so.
-    EXPECT_EQ(command(kDoShow, "", 2), kPlotCancel);
-    EXPECT_NE(message().find("Plot Matrix not available"), std::string::npos);
+    // Several plots go to the matrix, whose layout box Escape cancels.
+    EXPECT_EQ(command(kDoShow, "<Esc>", 2), kPlotCancel);
+    EXPECT_TRUE(seen("There are 2 plot frames to display."));
     // Shown on the screen, in one frame when MODE is Common.
     pxglobal().Qcommon = true;
     EXPECT_EQ(command(kDoShow, "<Enter>", 2), kPlotLeave);
     EXPECT_EQ(ggluns().Kpdev, 1);
+}
+
+// The matrix on the screen: frames of a column share the X scale of the
+// plot atop it, frames of a row the Y scale of the row's first plot (the
+// last plot's own Y range is 0..20); tick labels left and below only.
+TEST_F(PxDoPlot, MatrixOnTheScreen) {
+    small_plots(4);
+    EXPECT_EQ(command(kDoShow, "2<Enter><Enter><Esc>", 4), kPlotCancel);
+    ASSERT_EQ(shown.width, 1000);
+    EXPECT_EQ(shown_hash("matrix.png"), 2042983251771307317u);
+    EXPECT_EQ(ggluns().Kpdev, 1);
+    EXPECT_TRUE(sxscreen().Qchanged);  // the plots' curves were counted
+    EXPECT_GT(stored(4).Ncurve, 0);
+}
+
+TEST_F(PxDoPlot, MatrixCallLogAndPages) {
+    small_plots(6);
+    recording();
+    // 2 frames a row, 1 row a page: Enter steps through 3 pages, a move
+    // redraws, a print without a hardcopy device says so and redraws.
+    EXPECT_EQ(command(kDoShow, "2<Enter>1<Enter><Enter><Enter><Up>p<Enter><Enter><Enter>", 6), kPlotLeave);
+    EXPECT_EQ(pictures(), 6);
+    EXPECT_TRUE(seen("Hardcopy Print Not available.   Press any key to continue..."));
+    EXPECT_FALSE(ggstate().Qgraph);
+}
+
+// A frame picked with the cursor is shown alone; Enter goes back to its
+// page, Escape leaves it as the only selected plot.
+TEST_F(PxDoPlot, MatrixZoom) {
+    small_plots(6);
+    recording();
+    EXPECT_EQ(command(kDoShow, "3<Enter><Enter><F10><Enter><Enter><Esc>", 6), kPlotCancel);
+    EXPECT_EQ(picked, 6);
+    EXPECT_EQ(pictures(), 3);
+    EXPECT_EQ(command(kDoShow, "3<Enter><Enter><F10><Right><Up><Enter><Esc>", 6), kPlotCancel);
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(selection[0], 4);  // the lower-left frame
+    EXPECT_EQ(pxheader().Nplot, 4);
+}
+
+// An HP-GL export of a matrix of three pages writes three files named in
+// sequence after the name given.
+TEST_F(PxDoPlot, MatrixHpglExportOfThreePages) {
+    plotter();
+    small_plots(6);
+    EXPECT_EQ(command(kDoExportHpgl, "mat<Enter>2<Enter>1<Enter><Enter><Enter><Enter><Enter>", 6), kPlotLeave);
+    EXPECT_TRUE(seen("The  6 miniplot frames will be produced as  3 HPGL files."));
+    EXPECT_TRUE(seen("to " + dir / "mat3.HGL"));
+    EXPECT_EQ(trimmed(ggnames().GGhpglfile), dir / "mat.HGL");
+    EXPECT_FALSE(std::filesystem::exists(dir / "mat.HGL"));
+    for (const char* page : {"mat1", "mat2", "mat3"}) {
+        const std::string file = dir / (std::string(page) + ".HGL");
+        EXPECT_NE(kit_test::read_text(file).find("PD"), std::string::npos) << page;
+        EXPECT_TRUE(gg_test::rendered_outside(file, dir / (std::string(page) + ".png"), false)) << page;
+    }
+    EXPECT_EQ(ggluns().Kpdev, 1);
+    EXPECT_FALSE(ggstate().Qexport);
 }
 
 }  // namespace
