@@ -175,13 +175,12 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
 
 int px_colour_count() { return ggkit().Geodev().GdWord(9); }
 
-void PXCOLOR(kit::ImageSpan screen, std::int16_t& colour, int mode, int row, int column, int length,
-             std::int32_t& attribute, int& key) {
+void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, std::int32_t& attribute, int& key) {
     kit::Screen& scr = sx_kit();
     const int ncol = std::max(px_colour_count(), 2);
     colour = static_cast<std::int16_t>(std::min<int>(colour, ncol - 1));
     auto number = [](int n) {
-        char buf[8];
+        char buf[16];
         std::snprintf(buf, sizeof buf, "%3d", n);
         return std::string(buf);
     };
@@ -201,11 +200,12 @@ void PXCOLOR(kit::ImageSpan screen, std::int16_t& colour, int mode, int row, int
     const std::vector<int> keys(texts.size(), -1), bar;
     const int n = static_cast<int>(texts.size());
     const std::string message = "Color number between 1 and" + number(ncol - 1) + " required.";
-    scr.save(screen);
+    kit::ScreenImage before{};
+    scr.save(before);
     for (;;) {
         int current = 2 + std::clamp<int>(colour, 1, entries), function = 0, code = 0;
         WXTMENU(texts, n, hot, keys, false, false, 22 - n - 1, column + 2, n, 1, -1, bar, 0, current, function, code);
-        SXREDRAW(screen);
+        SXREDRAW(before);
         key = function;
         if (function != fn::kEnter) break;
         const int picked = current - 2;

@@ -23,11 +23,11 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
 
 // The colour field at (row, column) of window 111: "> Color" and the
 // number. Mode 4 only writes it; otherwise a list of the device's colours
+// (the screen under it put back)
 // lets the user choose one (with more than 16 colours, "> Other" asks for
 // the number, length characters). attribute returns the text colour the
 // colour is shown in; key the key that closed the list.
-void PXCOLOR(kit::ImageSpan screen, std::int16_t& colour, int mode, int row, int column, int length,
-             std::int32_t& attribute, int& key);
+void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, std::int32_t& attribute, int& key);
 
 // The device's colour count (its pens).
 int px_colour_count();

@@ -16,9 +16,9 @@ TEST(PxCvtSiz, ValueToText) {
         const char* text;
         int length;
     } cases[] = {
-        {1.0f, kUnitInch, " 1.00IN", 7},    {0.125f, kUnitInch, " 0.13IN", 7}, {1.0f, kUnitCm, "  2.5CM", 7},
-        {10.0f, kUnitCm, " 25.4CM", 7},     {1.0f, kUnitPoint, "  72PT", 6},   {0.1f, kUnitPoint, "   7PT", 6},
-        {1000.0f, kUnitInch, "*****IN", 7}, {0.5f, 9, " 0.50IN", 7},
+        {1.0f, kUnitInch, " 1.00IN", 7}, {0.125f, kUnitInch, " 0.13IN", 7},  {1.0f, kUnitCm, "  2.5CM", 7},
+        {0.5f, kUnitCm, "  1.3CM", 7},   {10.0f, kUnitCm, " 25.4CM", 7},     {1.0f, kUnitPoint, "  72PT", 6},
+        {0.1f, kUnitPoint, "   7PT", 6}, {1000.0f, kUnitInch, "*****IN", 7}, {0.5f, 9, " 0.50IN", 7},
     };
     for (const Case& c : cases) {
         float v = c.inches;

@@ -54,9 +54,8 @@ protected:
     int choose(const std::string& script, std::int16_t& colour, std::int32_t& attribute) {
         keys(script);
         sx_kit().define_window(111, 2, 4, 22, 65, 0x30, kit::kFrameSingle);
-        std::array<std::uint8_t, kit::kImageBytes> screen{};
         int key = 0;
-        PXCOLOR(screen, colour, 2, 7, 18, 3, attribute, key);
+        PXCOLOR(colour, 2, 7, 18, 3, attribute, key);
         EXPECT_EQ(backend->left(), 0u) << script;
         return key;
     }
