@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "flib/runtime/numconv.h"
+#include "plot/editor/pxdialog.h"
 #include "plot/editor/pxstat.h"
 #include "plot/graphics/ggscale.h"
 #include "plot/graphics/pltset.h"
@@ -279,45 +280,22 @@ void PXEDAXIS(kit::ImageSpan screen, std::array<float, 30>& Axis, std::array<Tex
             d.keep(field, typed);
             if (redraw) d.variable();
         }
+        PxMove move = px_field_move(f);
+        if (f == fn::kHome) move = PxMove::up;
+        if (f == fn::kEnd) move = PxMove::down;
+        if (move == PxMove::next) field = d.step(field, 1);
+        if (move == PxMove::previous) field = d.step(field, -1);
+        if (move == PxMove::up) field = d.seek(kUp[static_cast<std::size_t>(field - 1)], -1);
+        if (move == PxMove::down) field = d.seek(kDown[static_cast<std::size_t>(field - 1)], 1);
+        if (move == PxMove::first) field = d.seek(1, 1);
+        if (move == PxMove::last) field = d.seek(kFields, -1);
+        if (move != PxMove::none) continue;
         switch (f) {
-            case fn::kEnter:
-            case fn::kRight:
-            case fn::kSelect:
-            case fn::kCtrlRight:
-            case fn::kTab:
-                field = d.step(field, 1);
-                break;
-            case fn::kLeft:
-            case fn::kCtrlLeft:
-            case fn::kBackTab:
-                field = d.step(field, -1);
-                break;
-            case fn::kHome:
-            case fn::kUp:
-            case fn::kPgUp:
-            case fn::kCtrlPgUp:
-                field = d.seek(kUp[static_cast<std::size_t>(field - 1)], -1);
-                break;
-            case fn::kEnd:
-            case fn::kDown:
-            case fn::kPgDn:
-            case fn::kCtrlPgDn:
-                field = d.seek(kDown[static_cast<std::size_t>(field - 1)], 1);
-                break;
-            case fn::kCtrlHome:
-                field = d.seek(1, 1);
-                break;
-            case fn::kCtrlEnd:
-                field = d.seek(kFields, -1);
-                break;
             case 26:
             case 27:
             case 28: {
-                kit::ScreenImage here{};
-                scr.save(here);
                 const int k = (field - 1) / kPerAxis + 1, j = field - kPerAxis * (k - 1);
-                SXHELP(5, "EDAXIS", j <= 3 ? "RANGE" : "TICLABEL");
-                scr.restore(here);
+                px_dialog_help("EDAXIS", j <= 3 ? "RANGE" : "TICLABEL");
                 break;
             }
             case 30:
@@ -331,7 +309,7 @@ void PXEDAXIS(kit::ImageSpan screen, std::array<float, 30>& Axis, std::array<Tex
                 s.Ndialog = 0;
                 return;
             default:
-                if (f == 24 || f == 29 || f > 30) {
+                if (px_leaves_dialog(f)) {
                     s.Qchanged = true;
                     key = f;
                     s.Ndialog = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plot/editor/pxcvtsiz.h"
+#include "plot/editor/pxdialog.h"
 #include "plot/editor/pxedtitl.h"
 #include "plot/editor/pxstat.h"
 #include "sx/sxhelp.h"
@@ -304,46 +305,22 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
         const int f =
             d.field(field, value[static_cast<std::size_t>(field - 1)], unit[static_cast<std::size_t>(field - 1)], 2);
         WXBLDW(kSizeBox, sf.row, sf.col - 1, " ", s.attr(kMenu));
+        const PxMove move = px_field_move(f);
+        if (move != PxMove::none) {
+            field = move == PxMove::next       ? field % kFieldCount + 1
+                    : move == PxMove::previous ? (field + kFieldCount - 2) % kFieldCount + 1
+                    : move == PxMove::first    ? 1
+                    : move == PxMove::last     ? kFieldCount
+                    : move == PxMove::up       ? sf.up
+                                               : sf.down;
+            continue;
+        }
         switch (f) {
-            case fn::kEnter:
-            case fn::kRight:
-            case fn::kSelect:
-            case fn::kCtrlRight:
-            case fn::kTab:
-                field = field == kFieldCount ? 1 : field + 1;
-                break;
-            case fn::kLeft:
-            case fn::kCtrlLeft:
-            case fn::kBackTab:
-                field = field == 1 ? kFieldCount : field - 1;
-                break;
-            case fn::kHome:
-            case fn::kCtrlHome:
-                field = 1;
-                break;
-            case fn::kEnd:
-            case fn::kCtrlEnd:
-                field = kFieldCount;
-                break;
-            case fn::kUp:
-            case fn::kPgUp:
-            case fn::kCtrlPgUp:
-                field = sf.up;
-                break;
-            case fn::kDown:
-            case fn::kPgDn:
-            case fn::kCtrlPgDn:
-                field = sf.down;
-                break;
             case 26:
             case 27:
-            case 28: {
-                kit::ScreenImage here{};
-                scr.save(here);
-                SXHELP(5, "EDSIZE", sf.help);
-                SXREDRAW(here);
+            case 28:
+                px_dialog_help("EDSIZE", sf.help);
                 break;
-            }
             case kReset:
                 fill_from(record, record.FontID);
                 show_all();
@@ -362,7 +339,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
                 s.Ndialog = 0;
                 return;
             default:
-                if (f == 24 || f == 29 || f > 30) {
+                if (px_leaves_dialog(f)) {
                     for (std::size_t i = 0; i < 5; ++i) {
                         record.Hchar[i] = value[i];
                         record.Hunits[i] = unit[i];

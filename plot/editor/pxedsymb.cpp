@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "plot/editor/pxdialog.h"
 #include "plot/editor/pxedtitl.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxstat.h"
@@ -410,46 +411,20 @@ void PXEDSYMB(kit::ImageSpan screen, std::array<std::int16_t, 192>& Symbol, std:
     };
     for (;;) {
         const int f = d.edit(r, cell);
+        const PxMove move = px_field_move(f);
+        if (move == PxMove::next && ++cell > kLineColourCell) cell = kLegendCell, r = (r + 1) % n;
+        if (move == PxMove::previous && --cell < kLegendCell) cell = kLineColourCell, r = (r + n - 1) % n;
+        if (move == PxMove::down) r = (r + 1) % n;
+        if (move == PxMove::up) r = (r + n - 1) % n;
+        if (move == PxMove::first) r = 0, cell = kLegendCell;
+        if (move == PxMove::last) r = n - 1, cell = kLineColourCell;
+        if (move != PxMove::none) continue;
         switch (f) {
-            case fn::kEnter:
-            case fn::kRight:
-            case fn::kSelect:
-            case fn::kCtrlRight:
-            case fn::kTab:
-                if (++cell > kLineColourCell) cell = kLegendCell, r = (r + 1) % n;
-                break;
-            case fn::kDown:
-            case fn::kPgDn:
-            case fn::kCtrlPgDn:
-                r = (r + 1) % n;
-                break;
-            case fn::kLeft:
-            case fn::kCtrlLeft:
-            case fn::kBackTab:
-                if (--cell < kLegendCell) cell = kLineColourCell, r = (r + n - 1) % n;
-                break;
-            case fn::kUp:
-            case fn::kPgUp:
-            case fn::kCtrlPgUp:
-                r = (r + n - 1) % n;
-                break;
-            case fn::kHome:
-            case fn::kCtrlHome:
-                r = 0, cell = kLegendCell;
-                break;
-            case fn::kEnd:
-            case fn::kCtrlEnd:
-                r = n - 1, cell = kLineColourCell;
-                break;
             case 26:
             case 27:
-            case 28: {
-                kit::ScreenImage here{};
-                sx_kit().save(here);
-                SXHELP(5, "EDSYMB", kCells[static_cast<std::size_t>(cell)].help);
-                SXREDRAW(here);
+            case 28:
+                px_dialog_help("EDSYMB", kCells[static_cast<std::size_t>(cell)].help);
                 break;
-            }
             case kReset:
                 Ncurve = 0;
                 Numpts = 0;
@@ -461,7 +436,7 @@ void PXEDSYMB(kit::ImageSpan screen, std::array<std::int16_t, 192>& Symbol, std:
             case fn::kEscape:
                 return leave(fn::kEscape);
             default:
-                if (f == 24 || f == 29 || f > 30) {
+                if (px_leaves_dialog(f)) {
                     int nleg = 0;
                     for (const SymbolRow& row : rows) {
                         if (row.legend > 0) ++nleg;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/editor/pxdialog.h"
 #include "plot/editor/pxstat.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/sxhelp.h"
@@ -108,42 +109,20 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
             shown.resize(static_cast<std::size_t>(f.length), ' ');
             WXBLDW(kTitleBox, f.row, f.col, shown, WXFLIP(colour));
         }
+        const PxMove move = px_field_move(function);
+        if (move != PxMove::none) {
+            field = move == PxMove::next || move == PxMove::down     ? field % kFieldCount + 1
+                    : move == PxMove::previous || move == PxMove::up ? (field + kFieldCount - 2) % kFieldCount + 1
+                    : move == PxMove::first                          ? 1
+                                                                     : kFieldCount;
+            continue;
+        }
         switch (function) {
-            case fn::kEnter:
-            case fn::kRight:
-            case fn::kDown:
-            case fn::kPgDn:
-            case fn::kSelect:
-            case fn::kCtrlRight:
-            case fn::kCtrlPgDn:
-            case fn::kTab:
-                field = field == kFieldCount ? 1 : field + 1;
-                break;
-            case fn::kUp:
-            case fn::kPgUp:
-            case fn::kLeft:
-            case fn::kCtrlPgUp:
-            case fn::kCtrlLeft:
-            case fn::kBackTab:
-                field = field == 1 ? kFieldCount : field - 1;
-                break;
-            case fn::kHome:
-            case fn::kCtrlHome:
-                field = 1;
-                break;
-            case fn::kEnd:
-            case fn::kCtrlEnd:
-                field = kFieldCount;
-                break;
             case 26:
             case 27:
-            case 28: {
-                kit::ScreenImage here{};
-                scr.save(here);
-                SXHELP(5, "EDTITLE", f.help);
-                scr.restore(here);
+            case 28:
+                px_dialog_help("EDTITLE", f.help);
                 break;
-            }
             case 30:
                 fill();
                 break;
@@ -152,7 +131,7 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
                 s.Ndialog = 0;
                 return;
             default:
-                if (function == 24 || function == 29 || function > 30) {
+                if (px_leaves_dialog(function)) {
                     store(Title, Ltitle, text[0]);
                     store(Xlabel, Lxlab, text[2]);
                     store(Ylabel, Lylab, text[3]);

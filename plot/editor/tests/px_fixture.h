@@ -87,6 +87,12 @@ protected:
             if (row_text(backend->waits.at(wait), r).find(text) != std::string::npos) return true;
         return false;
     }
+    // Whether the screen showed text at any key wait.
+    bool seen(const std::string& text) const {
+        for (std::size_t w = 0; w < backend->waits.size(); ++w)
+            if (shown_at(w, text)) return true;
+        return false;
+    }
     // Answers on the input unit, the console on a file of dir.
     void console(const std::string& answers) {
         dir.put("answers", answers);

@@ -76,11 +76,6 @@ protected:
     std::array<float, 4> shown_range(const PXHEADER& h) const {
         return {px_axis(h, 1, 1), px_axis(h, 2, 1), px_axis(h, 1, 2), px_axis(h, 2, 2)};
     }
-    bool seen(const std::string& text) const {
-        for (std::size_t w = 0; w < backend->waits.size(); ++w)
-            if (shown_at(w, text)) return true;
-        return false;
-    }
     std::vector<std::int32_t> ptcount;
 };
 

@@ -51,11 +51,6 @@ protected:
         EXPECT_EQ(sxscreen().Ndialog, 0);
         return key;
     }
-    bool seen(const std::string& text) const {
-        for (std::size_t w = 0; w < backend->waits.size(); ++w)
-            if (shown_at(w, text)) return true;
-        return false;
-    }
     std::array<float, 30> axis{};
     std::array<Text<8>, 32> labels{};
 };

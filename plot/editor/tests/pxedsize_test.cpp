@@ -38,11 +38,6 @@ protected:
         EXPECT_EQ(sxscreen().Ndialog, 0);
         return key;
     }
-    bool seen(const std::string& t) const {
-        for (std::size_t w = 0; w < backend->waits.size(); ++w)
-            if (shown_at(w, t)) return true;
-        return false;
-    }
 };
 
 TEST_F(PxEdSize, FieldsTypedAndMessages) {

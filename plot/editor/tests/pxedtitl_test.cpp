@@ -59,11 +59,6 @@ protected:
         EXPECT_EQ(backend->left(), 0u) << script;
         return key;
     }
-    bool seen(const std::string& t) const {
-        for (std::size_t w = 0; w < backend->waits.size(); ++w)
-            if (shown_at(w, t)) return true;
-        return false;
-    }
     Text<64> title, xlabel, note;
     Text<24> ylabel;
     std::int16_t ltitle = 0, lxlab = 0, lylab = 0, lnote = 0;

@@ -31,11 +31,6 @@ protected:
         EXPECT_EQ(backend->left(), 0u) << script;
         return item;
     }
-    bool seen(const std::string& t) const {
-        for (std::size_t w = 0; w < backend->waits.size(); ++w)
-            if (shown_at(w, t)) return true;
-        return false;
-    }
     std::vector<std::string> names{"Print          ", "Matrix Zoom    ", "Open           "};
     std::vector<int> codes{62, 48, 56};
 };

@@ -77,9 +77,7 @@ TEST_F(PxMatrix, LayoutDefaultsAnswersAndEscape) {
         EXPECT_EQ(m.maxppx, c.maxppx_out) << c.what;
         EXPECT_EQ(backend->left(), 0u) << c.what;
         if (*c.shown) {
-            bool seen = false;
-            for (std::size_t w = 0; w < backend->waits.size(); ++w) seen = seen || shown_at(w, c.shown);
-            EXPECT_TRUE(seen) << c.what;
+            EXPECT_TRUE(seen(c.shown)) << c.what;
         }
         kit::ScreenImage after{};
         sx_kit().save(after);

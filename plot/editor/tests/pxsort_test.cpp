@@ -117,15 +117,11 @@ TEST_F(PxSort, KeysBox) {
     PXSORT();
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(pxglobal().Maxdata, maxdata);
-    bool bad = false;
-    for (std::size_t w = 0; w < backend->waits.size(); ++w) bad = bad || shown_at(w, "Bad Number");
-    EXPECT_TRUE(bad);
+    EXPECT_TRUE(seen("Bad Number"));
     keys("<Enter>1<Enter><Enter>");
     PXSORT();
     EXPECT_EQ(backend->left(), 0u);
-    bool none = false;
-    for (std::size_t w = 0; w < backend->waits.size(); ++w) none = none || shown_at(w, "No Sort Keys Given");
-    EXPECT_TRUE(none);
+    EXPECT_TRUE(seen("No Sort Keys Given"));
     const std::vector<std::pair<float, int>> expected{{1, 10}, {2, 10}};
     EXPECT_EQ(listed(), expected);
 }

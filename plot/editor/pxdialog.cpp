@@ -1,0 +1,48 @@
+#include "plot/editor/pxdialog.h"
+
+#include "sx/sxhelp.h"
+#include "sx/sxkeys.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+
+PxMove px_field_move(int function) {
+    switch (function) {
+        case fn::kEnter:
+        case fn::kRight:
+        case fn::kSelect:
+        case fn::kCtrlRight:
+        case fn::kTab:
+            return PxMove::next;
+        case fn::kLeft:
+        case fn::kCtrlLeft:
+        case fn::kBackTab:
+            return PxMove::previous;
+        case fn::kHome:
+        case fn::kCtrlHome:
+            return PxMove::first;
+        case fn::kEnd:
+        case fn::kCtrlEnd:
+            return PxMove::last;
+        case fn::kUp:
+        case fn::kPgUp:
+        case fn::kCtrlPgUp:
+            return PxMove::up;
+        case fn::kDown:
+        case fn::kPgDn:
+        case fn::kCtrlPgDn:
+            return PxMove::down;
+        default:
+            return PxMove::none;
+    }
+}
+
+void px_dialog_help(std::string_view key, std::string_view subkey) {
+    kit::ScreenImage here{};
+    sx_kit().save(here);
+    SXHELP(5, key, subkey);
+    SXREDRAW(here);
+}
+
+}  // namespace zolm
