@@ -183,6 +183,40 @@ TEST_F(PxDoPlot, MatrixZoom) {
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(selection[0], 4);  // the lower-left frame
     EXPECT_EQ(pxheader().Nplot, 4);
+    // A point right of the last frame picks the last column.
+    EXPECT_EQ(command(kDoShow,
+                      "3<Enter><Enter><F10>9<Right><Right><Right><Right><Right><Right><Right><Right><Right><Right><"
+                      "Right><Right><Enter><Esc>",
+                      6),
+              kPlotCancel);
+    EXPECT_EQ(selection[0], 6);
+}
+
+// A matrix printed on the printer: each page goes to the printer program
+// (a stand-in that keeps what it is given); a PostScript export of
+// several pages writes one file per page like HP-GL.
+TEST_F(PxDoPlot, MatrixPrintAndPostscriptPages) {
+    dir.put("devout", "#!/bin/sh\ncat \"$1\" >> \"$(dirname \"$0\")/printed\"\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+    hardcopy_driver(3, "LASER", 1, "PS", "LPT1:");
+    ggstate().Hardcopy = 3;
+    small_plots(4);
+    EXPECT_EQ(command(kDoPrint, "2<Enter>1<Enter><Enter><Enter><Enter><Enter>", 4), kPlotLeave);
+    const std::string printed = kit_test::read_text(dir / "printed");
+    EXPECT_TRUE(printed.starts_with("LASER")) << printed.substr(0, 8);
+    EXPECT_NE(printed.find("LASER", 5), std::string::npos);  // two pages
+    EXPECT_EQ(ggluns().Kpdev, 1);
+
+    ASSERT_TRUE(put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/"));
+    put_text(ggnames().GGpsfile, "");
+    EXPECT_EQ(command(kDoExportPs, "pg<Enter>2<Enter>1<Enter><Enter><Enter><Enter>", 4), kPlotLeave);
+    for (const char* page : {"pg1", "pg2"}) {
+        const std::string file = dir / (std::string(page) + ".PS");
+        EXPECT_TRUE(kit_test::read_text(file).starts_with("%!PS")) << page;
+        EXPECT_TRUE(gg_test::rendered_outside(file, dir / (std::string(page) + ".png"), true)) << page;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "pg.PS"));
 }
 
 // An HP-GL export of a matrix of three pages writes three files named in
