@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/flunit.h"
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
 #include "plot/editor/pxframe.h"
 #include "plot/editor/pxglobal.h"
@@ -273,12 +275,15 @@ public:
                 const int k = p11 + (ipy - 1) * m_.maxppx + ipx;
                 if (k > m_.nplot) return pick;
                 pick = k;
+                last_ = {k, p11, ppx, ppy, ipx, ipy};
                 const bool lastRow = ipy == m_.nppy || ppy + ipy - 1 == m_.maxppy || k + m_.maxppx > m_.nplot;
                 if (!frame(ppx, ppy, ipx, ipy, k, lastRow)) return 0;
             }
         }
         return pick;
     }
+    // PICK, P11, PPX, PPY, IPX and IPY of the last frame drawn.
+    const std::array<int, 6>& last() const { return last_; }
     // The frame under a point of the page (plot units), within the page.
     int pick_at(float x, float y, int ppx, int ppy) const {
         const int ipx = std::clamp(static_cast<int>((x - left_) / width_ + 1), 1, m_.nppx);
@@ -406,8 +411,31 @@ private:
     bool program_;
     GGSIZES base_;
     GGSIZES page_;
+    std::array<int, 6> last_{};
     float title_y_ = 0, bottom_ = 0, left_ = 0, xband_ = 0, height_ = 1, width_ = 1;
 };
+
+// The debugging lines of the matrix (debug level above 2) on the console.
+void debug_line(const std::string& head, std::span<const int> values) {
+    std::string line = head;
+    char buf[16];
+    for (int v : values) {
+        std::snprintf(buf, sizeof buf, "%6d", v);
+        line += buf;
+    }
+    run_units().write_line(pcunits()[6], line);
+}
+
+void debug_entry(const PxMatrixLayout& m, std::span<const std::int16_t> pindex, const std::array<int, 3>& zoom) {
+    debug_line(" PXMATRIX: NPPX,NPPY,MAXPPX,MAXPPY =", std::array<int, 4>{m.nppx, m.nppy, m.maxppx, m.maxppy});
+    debug_line(" ZOOM(1..3)        =", zoom);
+    run_units().write_line(pcunits()[6], " PINDEX(1.." + std::to_string(m.nplot) + ") =");
+    for (int i = 0; i < m.nplot; i += 10) {
+        std::vector<int> ten;
+        for (int k = i; k < std::min(m.nplot, i + 10); ++k) ten.push_back(pindex[static_cast<std::size_t>(k)]);
+        debug_line("", ten);
+    }
+}
 
 // Prints the page shown on the hardcopy device and shows it again.
 void print_page(MatrixPages& pages, int ppx, int ppy) {
@@ -450,6 +478,9 @@ void PXMATRIX(std::span<const std::int16_t> pindex, const PxMatrixLayout& layout
         ppx = std::clamp(zoom[1], 1, m.maxppx);
         ppy = std::clamp(zoom[2], 1, m.maxppy);
     }
+    const bool debug = pcunits().ndebug() > 2;
+    std::array<int, 6> lastFrame{};
+    if (debug) debug_entry(m, pindex, zoom);
     px_load_stroke_font();
     const bool screen = !g.Qexport && device == 1;
     // An export of several pages writes one file per page.
@@ -520,9 +551,17 @@ void PXMATRIX(std::span<const std::int16_t> pindex, const PxMatrixLayout& layout
             if (!redraw) break;
             GGOFF();
         }
+        lastFrame = pages.last();
     }
     exported = exportName;
     GGOFF();
+    if (debug) {
+        debug_line(" NPLOT, NPPX, NPPY, MAXPPX, MAXPPY =",
+                   std::array<int, 5>{m.nplot, m.nppx, m.nppy, m.maxppx, m.maxppy});
+        debug_line(" PICK, P11,  PPX, PPY, IPX, IPY    =", lastFrame);
+        run_units().write_line(pcunits()[6], "Press any key...");
+        gg_wait_key();
+    }
     PXGETBUF(current);
     if (ggluns().Kpdev != device) GGLODDRV(device);
 }

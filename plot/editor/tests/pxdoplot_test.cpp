@@ -160,6 +160,22 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     EXPECT_GT(stored(4).Ncurve, 0);
 }
 
+// At debug level 3 the matrix writes its layout on the console.
+TEST_F(PxDoPlot, MatrixDebugLines) {
+    small_plots(4);
+    recording();
+    console("");
+    pcunits().ndebug() = 3;
+    EXPECT_EQ(command(kDoShow, "<Enter><Esc><Enter>", 4), kPlotCancel);
+    const std::string out = console_text();
+    for (const char* line :
+         {" PXMATRIX: NPPX,NPPY,MAXPPX,MAXPPY =     4     1     4     1\n", " ZOOM(1..3)        =     0     0     0\n",
+          " PINDEX(1..4) =\n     1     2     3     4\n",
+          " NPLOT, NPPX, NPPY, MAXPPX, MAXPPY =     4     4     1     4     1\n",
+          " PICK, P11,  PPX, PPY, IPX, IPY    =     4     0     1     1     4     1\n", "Press any key...\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
 TEST_F(PxDoPlot, MatrixCallLogAndPages) {
     small_plots(6);
     recording();
