@@ -160,6 +160,25 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     EXPECT_GT(stored(4).Ncurve, 0);
 }
 
+// The group of plots a program wrote: a heading naming the groups and the
+// curves' symbols over the frames.
+TEST_F(PxDoPlot, ProgramMatrixHeading) {
+    small_plots(4);
+    for (std::int16_t k = 1; k <= 4; ++k) {
+        PXHEADER h = stored(k);
+        h.Nptype = 1;
+        h.Npmini = {k, 4};
+        h.RGV[10] = text<8>("Dose");
+        h.Legend[0] = text<20>("Low");
+        h.Legend[1] = text<20>("High");
+        h.NLEG = 2;
+        ASSERT_TRUE(write_header_record(k, h));
+    }
+    EXPECT_EQ(command(kDoShow, "<Enter><Esc>", 4), kPlotCancel);
+    EXPECT_TRUE(seen("There are 4 plot frames to display."));
+    EXPECT_EQ(shown_hash("program.png"), 3778062035766536293u);
+}
+
 // At debug level 3 the matrix writes its layout on the console.
 TEST_F(PxDoPlot, MatrixDebugLines) {
     small_plots(4);
