@@ -204,6 +204,10 @@ TEST_F(PxDoPlot, MatrixCallLogAndPages) {
     EXPECT_EQ(pictures(), 6);
     EXPECT_TRUE(seen("Hardcopy Print Not available.   Press any key to continue..."));
     EXPECT_FALSE(ggstate().Qgraph);
+    // A selected plot the header work file does not hold ends the matrix.
+    EXPECT_EQ(command(kDoShow, "<Enter><Enter><Enter>", 7), kPlotCancel);
+    EXPECT_TRUE(seen("READ ERROR in PXMATRIX,      CODE =    7"));
+    EXPECT_FALSE(ggstate().Qgraph);
 }
 
 // A frame picked with the cursor is shown alone; Enter goes back to its
