@@ -1,5 +1,6 @@
 // Output of the group host's plot viewer: the selected plots on the
-// screen, on the hardcopy device or in an HP-GL file.
+// screen, on the hardcopy device or in an HP-GL file, drawn by the plot
+// editor's plot drawing.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,14 @@ inline constexpr int kPlotData = 68;    // PLOT "Plot Data"
 // Draws plots list(1..count) for action: Print on the configured hardcopy
 // device ("PRINT not available." without one, "Hardcopy disabled because
 // of error." when its driver fails), HPGL Export into a file the user
-// names, Plot Data on the screen. Hardcopy and export are handed on as the
-// graphics layer hands them on; the screen driver is loaded again after.
-// Any other action is a program fault, reported. False when nothing was
-// drawn.
-bool PXDOPLOT(int action, std::span<const std::int16_t> list, int count, int across = 0);
+// names, Plot Data on the screen, where the plot editor's command loop on
+// the drawn plot follows. One plot, or several in the common frame
+// (Qcommon), are drawn by PXPLOT; hardcopy and export are handed on as the
+// graphics layer hands them on, and the screen driver is loaded again
+// after. Returns the function that ended the drawing (PXPLOT's: 1 after a
+// cancel, 2 after ENTER or a hardcopy, or the key function of 24 and
+// above that left the command loop), or 0 when nothing was drawn and a
+// message says why; any other action is a program fault, reported.
+int PXDOPLOT(int action, std::span<const std::int16_t> list, int count);
 
 }  // namespace zolm::hostplot

@@ -1,11 +1,12 @@
 #include "plot/hostplot/pxlist.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "plot/editor/pxglobal.h"
-#include "plot/hostplot/pydraw.h"
+#include "plot/editor/pxwork.h"
 #include "sx/sxscreen.h"
 
 namespace zolm::hostplot {
@@ -13,6 +14,22 @@ namespace zolm::hostplot {
 namespace {
 
 constexpr int kPageLines = 20;  // rows 2-21
+
+bool end_record(const PXPOINT& p) {
+    const std::string s(p.Psymb.begin(), p.Psymb.end());
+    return s == "$EOD" || s == "$EOF";
+}
+
+// The point records of plot h, from its first record up to its closing one.
+std::vector<PXPOINT> plot_points(const PXHEADER& h) {
+    std::vector<PXPOINT> points;
+    for (std::int32_t rec = std::max(h.Npdata, 1); rec < pxglobal().Maxdata; ++rec) {
+        PXPOINT p;
+        if (!read_point_record(rec, p) || end_record(p) || p.Plotnum != h.Nplot) break;
+        points.push_back(p);
+    }
+    return points;
+}
 
 std::string point_line(int number, const PXPOINT& p) {
     char buf[96];

@@ -54,14 +54,13 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
     SXSCREEN& s = sxscreen();
     std::array<std::int16_t, kViewerPlots> selection{};
     std::int16_t count = 0;
-    int across = 0;
     const auto add = [&](std::int32_t p) {
         if (p >= 1 && p <= g.Maxplt && count < kViewerPlots)
             selection[static_cast<std::size_t>(count++)] = static_cast<std::int16_t>(p);
     };
     if (mode == 2) {
         if (list.size() < 5) return;
-        across = std::clamp<std::int32_t>(list[2], 1, kViewerPlots);
+        const std::int32_t across = std::clamp<std::int32_t>(list[2], 1, kViewerPlots);
         std::int32_t down = std::max<std::int32_t>(list[3], 1);
         std::int32_t n = across * std::min<std::int32_t>(down, kViewerPlots);
         if (static_cast<std::int64_t>(across) * down > kViewerPlots) {
@@ -89,12 +88,12 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
     for (;;) {
         if (redraw) {
             redraw = false;
-            PXDOPLOT(kPlotData, selection, count, across);
-            std::uint8_t character = 0;
-            int code = 0, function = 0;
-            SXGETKEY(character, code, function);
+            // The command loop on the drawn plot ends with a key: a menu
+            // bar key opens its pulldown, any other FILE.
+            const int function = PXDOPLOT(
+                kPlotData, std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count);
             open = function >= 64 && function <= 70 ? function : 64;
-            sx_kit().restore(screen);
+            if (function != 0) sx_kit().restore(screen);
         }
         const int action = PYMENU(open);
         switch (action) {
@@ -106,7 +105,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             case kHpglExport:
                 redraw =
                     PXDOPLOT(action, std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)),
-                             count, across);
+                             count) != 0;
                 break;
             case 56:
             case 57:
@@ -127,7 +126,6 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                     selection[0] = pxheader().Nplot;
                     count = 1;
                 }
-                across = 0;
                 sx_kit().restore(screen);
                 redraw = true;
                 break;

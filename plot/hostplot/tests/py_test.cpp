@@ -8,11 +8,15 @@
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/outplots/tscale.h"
 #include "flib/runtime/hooks.h"
+#include "flib/runtime/memory.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/records.h"
 #include "flib/runtime/tests/print_support.h"
+#include "flib/runtime/workspace.h"
+#include "flib/runtime/wsarrays.h"
 #include "platform/gkit/driver.h"
 #include "platform/gkit/raster_device.h"
+#include "platform/kit/tests/png_hash.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/hostplot/pxdoplot.h"
@@ -62,7 +66,13 @@ protected:
         // Plot 2's axes take in its points.
         auto& axis = keep.headers[1].Axis;
         axis[0] = 0, axis[1] = 4, axis[15] = 0, axis[16] = 10;
+        // The plots carry the default settings in pens of their own; their
+        // stroke font is the program directory's.
+        ggsizes().Pencode = {15, 14, 13, 12, 11};
+        ggstate().Pencode = ggsizes().Pencode;
+        for (auto& h : keep.headers) h.PLOTSET = plotset_from_state();
         store(keep);
+        put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
         ggkit().SetDeviceFactory(gkit::StandardDevices([this](const kit::Raster& r) {
             picture = r;
             ++pictures;
@@ -100,6 +110,12 @@ protected:
             FAIL() << e.what();
         }
     }
+    // Whether a row of the screen as it is now holds text.
+    bool shown_now(const std::string& text) const {
+        for (int r = 0; r < 25; ++r)
+            if (row(r).find(text) != std::string::npos) return true;
+        return false;
+    }
     // Whether any key wait showed text.
     bool shown_anywhere(const std::string& text) const {
         for (std::size_t w = 0; w < backend->waits.size(); ++w)
@@ -117,11 +133,11 @@ protected:
     int pictures = 0;
 };
 
-// A key after the picture opens FILE; five steps right is QUIT.
+// ENTER on the drawn plot opens FILE; five steps right is QUIT.
 constexpr const char* kQuit = "<Right><Right><Right><Right><Right><Enter>";
 
 TEST_F(PyTest, APrinterPlotIsShownUntilTheUserQuits) {
-    show(2, std::string("x") + kQuit);
+    show(2, std::string("<Enter>") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(pictures, 1);
     EXPECT_GT(inked(), 100);
@@ -141,7 +157,7 @@ TEST_F(PyTest, APrinterPlotIsShownUntilTheUserQuits) {
 TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
     pxglobal().LastPlot = 3;
     // Overwrite List and its notice, twice, then quit.
-    show(1, std::string("x<Enter>yz<Enter>yz") + kQuit);
+    show(1, std::string("<Enter><Enter>y<Enter><Enter>y<Enter>") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_TRUE(shown_at(2, "* Plot list will be purged at end of this problem."));
     EXPECT_EQ(pictures, 3);
@@ -149,8 +165,8 @@ TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
 }
 
 TEST_F(PyTest, SaveAsWritesAllPlotsAndTheUnavailableItemsSaySo) {
-    // Save As, the name, a key after the picture, then Axis Values.
-    show(1, std::string("x<Down><Down><Enter>saved<Enter>y<Right><Enter>") + kQuit);
+    // Save As, the name, ENTER on the drawn plot, then Axis Values.
+    show(1, std::string("<Enter><Down><Down><Enter>saved<Enter><Enter><Right><Enter>") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     const auto read = read_plot_file(file_bytes(dir / "saved.PLT"), {});
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
@@ -174,15 +190,47 @@ TEST_F(PyTest, PrinterPlotOfferTakesAKeyOfTheScreen) {
     a.f.set(33, 2);
     ggluns().LunGG = GGLUN1;
     ggluns().Kpdev = 1;
-    keys(std::string("<Enter>x") + kQuit);
+    keys(std::string("<Enter><Enter>") + kQuit);
     PLTPRT(1, a.f, 0, nullptr);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(pictures, 1);
 }
 
 // List Data lists the current plot's points, a page at a time.
+// A plot the host wrote into the work files is drawn by the plot editor's
+// drawing: frame, tick labels, axis labels, title and the points by their
+// symbols, the same picture each time.
+TEST_F(PyTest, AHostKeptPlotIsDrawnByThePlotEditor) {
+    workspace_startup(false, kWorkspaceWords, {}, {});
+    ws::assign(ws::TITL, zolm::test::names8({"SALES BY", " REGION"}));
+    pcunits().set_program_code('2', 'D');
+    ggluns().LunGG = GGLUN1;
+    zolm::test::Plot p;
+    p.f.set(5, 0);
+    p.f.set(6, 4);
+    p.f.set(7, 0);
+    p.f.set(8, 20);
+    PYHEAD(p.f, "INCOME", 0, "AGE", 0);
+    const std::int32_t plot = p.f.I(33);
+    ASSERT_EQ(plot, 4);
+    for (int i = 0; i <= 4; ++i)
+        PYDATA(p.f, static_cast<float>(i), static_cast<float>(i * i), {'A', '1', '1', ' '}, "(PLTFIL)", 10);
+    PYDATA(p.f, 0, 0, {0, 0, 0, 0}, "(PLTPRT)", -1);
+
+    show(plot, std::string("<Enter>") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    ASSERT_EQ(pictures, 1);
+    EXPECT_GT(inked(), 1000);
+    const std::string png = dir / "kept.png";
+    ASSERT_TRUE(kit::write_png(png, picture).ok);
+    int width = 0, height = 0;
+    EXPECT_EQ(kit_test::png_pixel_hash(png, width, height), 2575646579478726482u);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+}
+
 TEST_F(PyTest, ListDataShowsThePlotsPoints) {
-    show(2, std::string("x<Right><Right><Down><Enter>y") + kQuit);
+    show(2, std::string("<Enter><Right><Right><Down><Enter>y") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     const std::size_t at = 5;  // the listing's key wait
     EXPECT_TRUE(shown_at(at, " Pt# ID Crv X-Value  Y-Value   Tag"));
@@ -196,22 +244,28 @@ TEST_F(PyTest, ListDataShowsThePlotsPoints) {
 // screen; an action PXDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
     ggstate().Hardcopy = 0;
-    show(1, std::string("x<Down><Down><Down><Down><Enter>") + kQuit);
+    show(1, std::string("<Enter><Down><Down><Down><Down><Enter>") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(pictures, 1);
     EXPECT_TRUE(shown_at(backend->waits.size() - 6, "PRINT not available."));
 
     keys("x");
-    const std::array<std::int16_t, 1> one{1};
-    EXPECT_FALSE(hostplot::PXDOPLOT(99, one, 1));
+    const std::array<std::int16_t, 2> two{1, 2};
+    EXPECT_EQ(hostplot::PXDOPLOT(99, two, 1), 0);
     EXPECT_TRUE(shown_at(0, "Program BUG in PXDOPLOT - bad action"));
+    EXPECT_EQ(pictures, 1);
+    // Several plots outside the common frame wait for the matrix of small
+    // plots: nothing is drawn and the message line says so.
+    keys("");
+    EXPECT_EQ(hostplot::PXDOPLOT(hostplot::kPlotData, two, 2), 0);
+    EXPECT_TRUE(shown_now("Plot Matrix not available: choose Common in the MODE menu."));
     EXPECT_EQ(pictures, 1);
 }
 
 TEST_F(PyTest, EscapeAtTheSaveQuestionStaysInTheViewer) {
     sxscreen().Qchanged = true;
     // Quit, Escape at the question; quit again and answer No.
-    show(1, std::string("x") + kQuit + "<Esc>" + kQuit + "<Right><Enter>");
+    show(1, std::string("<Enter>") + kQuit + "<Esc>" + kQuit + "<Right><Enter>");
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_FALSE(sxscreen().Qchanged);
 }
@@ -219,8 +273,10 @@ TEST_F(PyTest, EscapeAtTheSaveQuestionStaysInTheViewer) {
 TEST_F(PyTest, AMatrixOfMoreThan225PlotsShowsItsFirstRows) {
     zolm::test::Keep many;
     many.plots(230);
+    for (auto& h : many.headers) h.PLOTSET = plotset_from_state();
     store(many);
-    keys(std::string("ax") + kQuit);
+    pxglobal().Qcommon = true;
+    keys(std::string("a<Enter>") + kQuit);
     const std::array<std::int32_t, 5> matrix{1, 1, 16, 20, 4};
     hostplot::PY(matrix, 5, 5, 2);
     EXPECT_EQ(backend->left(), 0u);
@@ -234,6 +290,7 @@ TEST_F(PyTest, AMatrixOfMoreThan225PlotsShowsItsFirstRows) {
 // on the graphics screen, offers the viewer.
 TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
     ggluns().LunGG = GGLUN1;
+    pxglobal().Qcommon = true;  // the matrix in one frame
     const std::int32_t maxdata = pxglobal().Maxdata;
     zolm::test::Plot p;
     // The answers are keys of the screen, never lines of the keyboard,
@@ -250,7 +307,7 @@ TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
         int pictures;
     } cases[] = {
         {"xs", 1, 1, 1, 2, 0},  // a key without meaning asks again
-        {std::string("<Enter>x") + kQuit, 2, 1, 2, 1, 1},
+        {std::string("<Enter><Enter>") + kQuit, 2, 1, 2, 1, 1},
         {"Q", 1, 2, 1, 1, 0},
     };
     for (const Case& c : cases) {
