@@ -11,6 +11,7 @@
 #include "plot/editor/pxmodmen.h"
 #include "plot/editor/pxwork.h"
 #include "plot/hostplot/pxdoplot.h"
+#include "plot/hostplot/pxedtitl.h"
 #include "plot/hostplot/pxlist.h"
 #include "plot/hostplot/pyfmenu.h"
 #include "plot/hostplot/pymenu.h"
@@ -142,6 +143,12 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             case 36:
                 PXLIST();
                 break;
+            case 42: {
+                int key = 0;
+                PXEDTITL(std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count, key);
+                redraw = key != fn::kEscape;
+                break;
+            }
             case 69: {
                 std::string file = trimmed(g.Plotfile);
                 std::int16_t result = 2;

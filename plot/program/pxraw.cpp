@@ -6,6 +6,7 @@
 #include "plot/program/ptraw.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptsource.h"
+#include "sx/sxform.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -24,47 +25,6 @@ constexpr std::array<FormField, 3> kFields{{
     {2, 40, 56, 6, "# of Cases:    "},
     {6, 0, 9, 64, "Format:        "},
 }};
-
-// What a function number does on a field of the form.
-enum class Move { accept, next, previous, first, last, reset, escape, bad, stay };
-
-Move move_of(int f, int field) {
-    switch (f) {
-        case fn::kEnter:
-            return field == 2 ? Move::accept : Move::next;
-        case fn::kRight:
-        case fn::kDown:
-        case fn::kPgDn:
-        case fn::kSelect:
-        case fn::kCtrlRight:
-        case fn::kCtrlPgDn:
-        case fn::kTab:
-            return Move::next;
-        case fn::kUp:
-        case fn::kPgUp:
-        case fn::kLeft:
-        case fn::kCtrlPgUp:
-        case fn::kCtrlLeft:
-        case fn::kBackTab:
-            return Move::previous;
-        case fn::kHome:
-        case fn::kCtrlHome:
-            return Move::first;
-        case fn::kEnd:
-        case fn::kCtrlEnd:
-            return Move::last;
-        case 30:
-            return Move::reset;
-        case fn::kEscape:
-            return Move::escape;
-        case 26:
-        case 27:
-        case 28:
-            return Move::stay;  // this program has no help viewer yet
-        default:
-            return f == 24 || f == 29 || f > 30 ? Move::accept : Move::bad;
-    }
-}
 
 }  // namespace
 
@@ -102,23 +62,27 @@ void PXRAW(std::string& format, std::int16_t& format_length, int& function, bool
         t.resize(static_cast<std::size_t>(f.width), ' ');
         WXINPUT(kRawFormWindow, f.row, f.col, f.width, WXFLIP(0x6F), t, length, -1, function, key);
         text[static_cast<std::size_t>(field)] = t.substr(0, static_cast<std::size_t>(std::clamp(length, 0, f.width)));
-        const Move m = move_of(function, field);
-        if (m == Move::escape) {
+        // ENTER on the last field accepts the form; paging moves a field.
+        FormMove m = sx_form_move(function);
+        if (function == fn::kEnter && field == 2) m = FormMove::accept;
+        if (m == FormMove::page_down) m = FormMove::next;
+        if (m == FormMove::page_up) m = FormMove::previous;
+        if (m == FormMove::escape) {
             s.Ndialog = 0;
             function = fn::kEscape;
             SXREDRAW(before);
             return;
         }
-        if (m == Move::next) field = (field + 1) % 3;
-        if (m == Move::previous) field = (field + 2) % 3;
-        if (m == Move::first) field = 0;
-        if (m == Move::last) field = 2;
-        if (m == Move::reset) {
+        if (m == FormMove::next) field = (field + 1) % 3;
+        if (m == FormMove::previous) field = (field + 2) % 3;
+        if (m == FormMove::first) field = 0;
+        if (m == FormMove::last) field = 2;
+        if (m == FormMove::reset) {
             text = start;
             draw();
         }
-        if (m == Move::bad) SXBADKEY(key, function);
-        if (m != Move::accept) continue;
+        if (m == FormMove::bad) SXBADKEY(key, function);
+        if (m != FormMove::accept) continue;
 
         const RawFormEntry e = check_raw_form(text[0], text[1], text[2]);
         put_text(keep.Vars, trim_name(text[0]).substr(0, 6));

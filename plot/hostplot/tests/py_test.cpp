@@ -240,6 +240,19 @@ TEST_F(PyTest, ListDataShowsThePlotsPoints) {
     EXPECT_EQ(pictures, 1);
 }
 
+// EDIT "Title & Labels" stores the edited label and draws the plot again;
+// the plots are then changed, so quitting asks about them (No).
+TEST_F(PyTest, TitleAndLabelsEditsThePlotAndDrawsItAgain) {
+    keys("");
+    sxscreen().fkey(65) = static_cast<std::int16_t>(kit::key_code(kit::parse_key_script("<Alt-E>").keys.at(0)));
+    show(2, std::string("<Enter><Right><Down><Enter>Renamed<Alt-E><Enter>") + kQuit + "<Right><Enter>");
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_EQ(pictures, 2);
+    EXPECT_EQ(trimmed(stored(2).Ylabel), "Renamed");
+    EXPECT_EQ(stored(2).Lylab, 7);
+    EXPECT_FALSE(sxscreen().Qchanged);  // answered: the plots stay as they are
+}
+
 // Without a hardcopy device Print is refused and the menus stay on the
 // screen; an action PXDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
