@@ -126,7 +126,7 @@ void PXEDPLOT(std::span<const std::int16_t> selection, std::span<std::int32_t> p
             continue;
         }
         if (c == 'T') {
-            PXTAGPT(selection, ptcount, npick, thisplot, jdfirst, x, y);
+            px_tag_routine()(selection, ptcount, npick, thisplot, jdfirst, x, y);
             continue;
         }
         if (c == 'L' || c == 'Z') {

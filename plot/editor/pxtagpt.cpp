@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flib/runtime/numconv.h"
+#include "flib/runtime/reset.h"
 #include "plot/editor/pxfindpt.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxmarker.h"
@@ -103,8 +104,8 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
     });
 }
 
-void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick, int thisplot,
-             std::int32_t jdfirst, float& x, float& y) {
+void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick, int thisplot,
+                  std::int32_t jdfirst, float& x, float& y, TagAnswers answers) {
     GGSTATE& g = ggstate();
     const FoundPoint f = PXFINDPT(selection, ptcount, npick, thisplot, jdfirst, x, y, 2);
     if (f.record <= 0 || f.in_legend) {
@@ -139,7 +140,12 @@ void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> pt
     }
     std::string tag = typed, drawn;
     std::int16_t kind = 11;
-    if (count == 0) {
+    if (answers == TagAnswers::erase_on_empty && used(typed).empty()) {
+        tag.clear();
+        kind = 10;
+        drawn.assign(used(old).size(), 'X');
+        PXMSGBAR("(Erased)");
+    } else if (count == 0) {
         tag = shownOld;
         drawn = used(shownOld);
     } else if (used(typed).empty()) {
@@ -183,5 +189,17 @@ void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> pt
     }
     PXGETBUF(shownPlot);
 }
+
+void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick, int thisplot,
+             std::int32_t jdfirst, float& x, float& y) {
+    px_tag_point(selection, ptcount, npick, thisplot, jdfirst, x, y, TagAnswers::keep_on_empty);
+}
+
+PxTagRoutine& px_tag_routine() {
+    static PxTagRoutine r = PXTAGPT;
+    return r;
+}
+
+const LibraryReset px_tag_routine_joins{[] { px_tag_routine() = PXTAGPT; }};
 
 }  // namespace zolm

@@ -23,6 +23,21 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
 void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick, int thisplot,
              std::int32_t jdfirst, float& x, float& y);
 
+// How the answer to "NEW TAG:" is taken. keep_on_empty (the plot
+// program): ENTER with nothing typed keeps the old tag as shown, blanks
+// store "(Erased)". erase_on_empty (the group hosts' viewer): nothing typed
+// or blanks erase the tag to eight blanks and the message bar says
+// "(Erased)". Either way the erased point becomes a plain point.
+enum class TagAnswers { keep_on_empty, erase_on_empty };
+void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick, int thisplot,
+                  std::int32_t jdfirst, float& x, float& y, TagAnswers answers);
+
+// The tagging that "T" on a drawn plot runs: PXTAGPT unless the program
+// installs its own; the library reset puts PXTAGPT back.
+using PxTagRoutine = void (*)(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick,
+                              int thisplot, std::int32_t jdfirst, float& x, float& y);
+PxTagRoutine& px_tag_routine();
+
 // True for a placeholder tag: "(" first and ")" eighth.
 bool px_placeholder_tag(std::string_view tag);
 

@@ -4,7 +4,9 @@
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/outplots/plot_hooks.h"
 #include "plot/editor/pxglobal.h"
+#include "plot/editor/pxtagpt.h"
 #include "plot/hostplot/pltmsg.h"
+#include "plot/hostplot/pxtagpt.h"
 #include "plot/hostplot/py.h"
 #include "plot/hostplot/pyinit.h"
 #include "plot/hostplot/pykeep.h"
@@ -31,6 +33,7 @@ void install_host_plots() {
         if (k.character == '\r' || k.character == '\n') return std::string();
         return std::string(1, static_cast<char>(k.character != 0 ? k.character : ' '));
     };
+    px_tag_routine() = PXTAGPT;
     instruction_hooks().pxkeep = keep_problem_plots;
     plinfo_hooks().pltmsg = PLTMSG;
     plinfo_hooks().pyinit = [](std::int32_t where) {

@@ -9,7 +9,8 @@ namespace zolm::hostplot {
 // Installs the work-file writer and the viewer in plot_file_hooks(), the
 // keep in
 // instruction_hooks().pxkeep, the note in plinfo_hooks().pltmsg and the
-// start of the work files and graphics in plinfo_hooks().pyinit. Called by
+// start of the work files and graphics in plinfo_hooks().pyinit, and the
+// viewer's tagging as the drawn plot's "T". Called by
 // a host's composition root.
 void install_host_plots();
 

@@ -94,20 +94,27 @@ TEST_F(PxGetTag, EditsUpToEightCharacters) {
 }
 
 // Tagging the nearest shown point: typed text, the old tag again, a
-// placeholder shown as its number, blanks erasing.
+// placeholder shown as its number, blanks erasing; in the hosts' viewer an
+// empty answer erases the tag to blanks and the message bar says so.
 TEST_F(PxPoints, TagsTheNearestShownPoint) {
+    constexpr auto kViewer = TagAnswers::erase_on_empty;
     struct Case {
         const char* what;
         const char* old;
         const char* keys;
         const char* tag;
         std::int16_t linecode;
+        TagAnswers answers = TagAnswers::keep_on_empty;
     } cases[] = {
         {"typed", "old", "Hi<Enter>", "Hi      ", 11},
         {"nothing typed: the old tag shows", "old", "<Enter>", "old     ", 11},
         {"placeholder: its number", "(      )", "<Enter>", "PT#    7", 11},
         {"blanks erase", "old", "  <Enter>", "(Erased)", 10},
         {"Escape changes nothing", "old", "x<Esc>", "old     ", 10},
+        {"viewer: typed", "old", "Hi<Enter>", "Hi      ", 11, kViewer},
+        {"viewer: nothing typed erases", "old", "<Enter>", "        ", 10, kViewer},
+        {"viewer: blanks erase", "(      )", "  <Enter>", "        ", 10, kViewer},
+        {"viewer: Escape changes nothing", "old", "<Esc>", "old     ", 10, kViewer},
     };
     for (const Case& c : cases) {
         PXPOINT q = at(1, 7);
@@ -116,8 +123,13 @@ TEST_F(PxPoints, TagsTheNearestShownPoint) {
         put(1, 7, q);
         keys(c.keys);
         float x = 2.75f, y = 2.1f;
-        PXTAGPT(sel, ptcount, 4, 0, 1, x, y);
+        log.clear();
+        px_tag_point(sel, ptcount, 4, 0, 1, x, y, c.answers);
         EXPECT_EQ(tag(at(1, 7)), c.tag) << c.what;
+        // The bar is blanked for the answer, and again for "(Erased)" or
+        // "Nothing Tagged".
+        const bool said = (c.answers == kViewer && c.linecode == 10) || std::string(c.keys).ends_with("<Esc>");
+        EXPECT_EQ(logged("F 0 0 999").size(), said ? 2u : 1u) << c.what;
         EXPECT_EQ(at(1, 7).Linecode, c.linecode) << c.what;
         EXPECT_FLOAT_EQ(x, 2.8f) << c.what;  // the cursor moved onto the point
         EXPECT_FLOAT_EQ(y, 2) << c.what;

@@ -253,6 +253,22 @@ TEST_F(PyTest, TitleAndLabelsEditsThePlotAndDrawsItAgain) {
     EXPECT_FALSE(sxscreen().Qchanged);  // answered: the plots stay as they are
 }
 
+// "T" on the drawn plot is the viewer's tagging once the host's plots are
+// installed: ENTER with nothing typed erases the nearest point's tag and
+// leaves it a plain point.
+TEST_F(PyTest, TaggingInTheViewerErasesOnAnEmptyAnswer) {
+    hostplot::install_host_plots();
+    PXPOINT p;
+    ASSERT_TRUE(read_point_record(4, p));  // plot 2's first point, at (2, 2)
+    p.Ptag = zolm::test::text<8>("old");
+    ASSERT_TRUE(write_point_record(4, p));
+    show(2, std::string("T<Enter><Enter>") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    ASSERT_TRUE(read_point_record(4, p));
+    EXPECT_EQ(std::string(p.Ptag.begin(), p.Ptag.end()), "        ");
+    EXPECT_EQ(p.Linecode, 10);
+}
+
 // Without a hardcopy device Print is refused and the menus stay on the
 // screen; an action PXDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
