@@ -269,6 +269,18 @@ TEST_F(PyTest, TaggingInTheViewerErasesOnAnEmptyAnswer) {
     EXPECT_EQ(p.Linecode, 10);
 }
 
+// SELECT "Select Plot" shows the plot list read from the header work
+// file; the plot under the cursor when the list is left is drawn next.
+TEST_F(PyTest, SelectPlotListsThePlotsAndShowsTheChosenOne) {
+    show(1, std::string("<Enter><Right><Right><Enter><Down><Right><Enter>") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown_anywhere(" Plot  Y-Axis Label              X-Axis Label"));
+    EXPECT_TRUE(shown_anywhere("    3  Y axis                    X axis"));
+    EXPECT_TRUE(shown_anywhere("Plot Title: Plot 2"));
+    EXPECT_EQ(pictures, 2);
+    EXPECT_EQ(pxheader().Nplot, 2);
+}
+
 // Without a hardcopy device Print is refused and the menus stay on the
 // screen; an action PXDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
