@@ -96,6 +96,12 @@ void pc_clear_screen() {
 
 bool run_has_terminal() { return has_terminal(); }
 
+bool run_has_screen() {
+    const auto screen = kit::get_env("ZOLM_SCREEN");
+    if (screen && *screen == "headless") return kit::get_env("ZOLM_KEYS").has_value();
+    return has_terminal();
+}
+
 void wait_for_return() {
     if (!has_terminal()) return;
     int c;

@@ -65,8 +65,9 @@ void PYINIT(std::int32_t where, bool& qerror) {
         g.Qusedef = false;
         g.Qcommon = false;
     }
-    // The viewer is offered only on a terminal of an interactive run.
-    if (pcstuff().RUNMODE != 1 || !run_has_terminal()) {
+    // The viewer is offered only on the screen of an interactive run: a
+    // terminal, or the headless screen that a key script drives.
+    if (pcstuff().RUNMODE != 1 || !run_has_screen()) {
         ggluns().Kpdev = 0;
         return;
     }

@@ -1,0 +1,32 @@
+// Test support: a valid graphics configuration ("ZOLMPLOT.CFG") as the
+// hardware set-up writes it, for host runs that show plots.
+#pragma once
+
+#include <string>
+
+#include "flib/runtime/records.h"
+#include "flib/runtime/reset.h"
+#include "plot/editor/pxwork.h"
+#include "plot/graphics/ggconfig.h"
+#include "plot/graphics/ggrecords.h"
+
+namespace host_test {
+
+// The configuration's bytes: the screen driver file screen_driver (a full
+// name) on the console, no plotter or printer, the stroke font "SR" and
+// the plot editor's default sizes in pen 14. The library's records are
+// reset before and after.
+inline std::string graphics_config(const std::string& screen_driver) {
+    using namespace zolm;
+    reset_library();
+    PXDEFINI();
+    put_text(ggnames().GGdriver[0], screen_driver);
+    put_text(ggnames().GGdevcode[0], "CON:");
+    ggsizes().Pencode.fill(14);
+    ggstate().Hardcopy = 0;
+    const auto bytes = gg_config_bytes();
+    reset_library();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace host_test

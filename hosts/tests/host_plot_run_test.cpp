@@ -1,0 +1,77 @@
+// A host run with a graphics configuration on the headless screen: the
+// printer plot is offered, the viewer draws it and is left, and the plot
+// is kept in the run's plot file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/tests/graphics_config.h"
+#include "hosts/tests/host_run.h"
+#include "platform/kit/raster.h"
+
+namespace {
+
+using namespace host_test;
+
+// The helper's configuration reads back whole.
+TEST(GraphicsConfig, ReadsBackAsWritten) {
+    const std::string bytes = graphics_config("/pgm/VGA.DRV");
+    ASSERT_EQ(bytes.size(), zolm::kGgconfigBytes);
+    const std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+    EXPECT_EQ(zolm::gg_config_take(raw), 0);
+    EXPECT_EQ(zolm::trimmed(zolm::ggnames().GGdriver[0]), "/pgm/VGA.DRV");
+    EXPECT_EQ(zolm::trimmed(zolm::ggnames().GGdevcode[0]), "CON:");
+    zolm::reset_library();
+}
+
+// An interactive run of group 1 whose PLOT paragraph asks for a plot and
+// a plot file, driven by a key script.
+struct PlotRun : HostRun {
+    PlotRun() : HostRun("zolmgrp1", {"zolmza1.ovl", "VGA.DRV", "SR.FNT"}) {
+        write("ZOLM90.CFG", kConfig);
+        write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
+        write("ZOLMPLOT.CFG", graphics_config(path("VGA.DRV")));
+        write("plot.dat", kPlotData);
+        write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") + kPlotInput +
+                             "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n/END\n/FINISH\n");
+    }
+    int run_keys(const std::string& keys) {
+        write("keys.txt", keys);
+        return run("", "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt");
+    }
+};
+
+TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
+    PlotRun h;
+    // ENTER at the offer, ENTER on the drawn plot opens FILE, QUIT is five
+    // steps right.
+    ASSERT_EQ(h.run_keys("<Enter><Enter><Right><Right><Right><Right><Right><Enter>"), 0) << h.console;
+    EXPECT_NE(h.console.find(" Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."), std::string::npos)
+        << h.console << h.read("dump.txt");
+    // The screen device's last picture: the plot, drawn in many pixels.
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+    ASSERT_TRUE(zolm::kit::read_png_rgb(h.path("dump.txt.png"), width, height, rgb));
+    EXPECT_GT(width, 0);
+    std::size_t inked = 0;
+    for (const std::uint32_t p : rgb) inked += p != rgb.front();
+    EXPECT_GT(inked, 2000u);
+    // The plot is kept in the plot file at the end of the run.
+    const std::string file = h.read("run.PLT");
+    EXPECT_NE(file.find("SHOWN PLOT"), std::string::npos);
+    EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+}
+
+// Without a key script the headless screen takes no keys: the viewer is
+// not offered and the plot goes to the listing and the plot file only.
+TEST(PlotRun, WithoutAKeyScriptThePlotIsOnlyKept) {
+    PlotRun h;
+    ASSERT_EQ(h.run("", "ZOLM_SCREEN_DUMP=dump.txt"), 0) << h.console;
+    EXPECT_EQ(h.console.find("ENTER to display"), std::string::npos) << h.console;
+    EXPECT_NE(h.read("run.out").find("--- Plot   1 has been added to PLOTFILE."), std::string::npos);
+    EXPECT_NE(h.read("run.PLT").find("SHOWN PLOT"), std::string::npos);
+}
+
+}  // namespace
