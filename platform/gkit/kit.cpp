@@ -71,6 +71,10 @@ void Kit::BeginPicture() {
     state_ = State::kPicture;
 }
 
+void Kit::ShowPicture() {
+    if (device_ && state_ == State::kPicture) device_->Show();
+}
+
 void Kit::EndPicture() {
     if (!device_ || state_ != State::kPicture) return;
     device_->EndPicture();

@@ -41,6 +41,9 @@ public:
     }
     // Finishes the output (a file device writes its file); false on failure.
     virtual bool Close() { return true; }
+    // Shows the picture as drawn so far, while it is still open (a screen
+    // device waiting for a key); the others do nothing.
+    virtual void Show() {}
 };
 
 // Records every call as a line of text ("M x y", "D x y", "P n", "L n",
@@ -120,6 +123,8 @@ public:
     // picture writes nothing.
     void BeginPicture();
     void EndPicture();
+    // Shows the open picture as drawn so far (nothing outside a picture).
+    void ShowPicture();
     // Loads a stroke font file (LDFONT): 0, kKitNoFont when there is no such
     // file, kKitBadFont when it is no font. Opening a device goes back to
     // the kit's own font (the layer draws that one from its stroke table).

@@ -24,6 +24,10 @@ void RasterDevice::EndPicture() {
     if (present_) present_(raster_);
 }
 
+void RasterDevice::Show() {
+    if (present_) present_(raster_);
+}
+
 // Device units to a pixel: y grows upward on the device, downward in the raster.
 void RasterDevice::Pixel(int x, int y, int& px, int& py) const {
     px = (x - area_[0]) / scale_;

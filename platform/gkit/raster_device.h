@@ -1,6 +1,7 @@
 // The screen device: draws into an indexed-colour raster the size of the
 // driver's drawable area (scaled down to at most 1024 pixels each way) and
-// hands the picture to a presenter (the screen) at each end of picture.
+// hands the picture to a presenter (the screen) at each end of picture and
+// whenever the open picture is to be shown (a key is awaited on it).
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@ public:
     RasterDevice(std::array<int, 4> area, Presenter present);
     void BeginPicture() override;
     void EndPicture() override;
+    void Show() override;
     void Move(int x, int y) override;
     void Draw(int x, int y) override;
     void Pen(int pen) override { colour_ = static_cast<std::uint8_t>(pen & 15); }

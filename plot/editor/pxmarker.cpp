@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscreen.h"
 #include "sx/sxkeys.h"
 
 namespace zolm {
@@ -106,6 +107,7 @@ void PXMARKER(int mode, float x, float y, float& x2, float& y2, int& step, int& 
     const int figure = mode == 2 ? kCursorBox : kCursorCross;
     for (;;) {
         PXMARK1(px, py, ax, ay, sx, sy, figure);
+        gg_show_picture();
         std::uint8_t ch = 0;
         SXSTDKEY(ch, key, function);
         if (function == 0 && ch > '_') {

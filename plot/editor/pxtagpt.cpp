@@ -14,6 +14,7 @@
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscreen.h"
 #include "plot/graphics/pltndx.h"
 #include "sx/sxkeys.h"
 
@@ -80,6 +81,7 @@ void PXGETTAG(std::string_view message, std::string& tag, int& count, int& funct
         for (;;) {
             std::uint8_t ch = 0;
             int code = 0;
+            gg_show_picture();
             SXGETKEY(ch, code, function);
             if (function == fn::kEscape) {
                 tag.assign(8, ' ');

@@ -1,6 +1,7 @@
 // Messages of the graphics layer on the text screen.
 #include "plot/graphics/ggscreen.h"
 
+#include "plot/graphics/ggrecords.h"
 #include "sx/sxscreen.h"
 
 namespace zolm {
@@ -17,7 +18,10 @@ void gg_lines(int row, std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) gg_write(row++, 0, line);
 }
 
+void gg_show_picture() { ggkit().ShowPicture(); }
+
 bool gg_wait_key() {
+    gg_show_picture();
     const kit::Key k = sx_kit().wait_key();
     return k.character == 27;
 }

@@ -12,7 +12,9 @@ void gg_clear_rows(int top, int bottom);
 void gg_write(int row, int col, std::string_view text);
 // Writes lines from a row on, one per row.
 void gg_lines(int row, std::initializer_list<std::string_view> lines);
-// Waits for a key; true for Escape.
+// Waits for a key; true for Escape. An open picture is shown first.
 bool gg_wait_key();
+// Shows the open picture as drawn so far, before a key is awaited on it.
+void gg_show_picture();
 
 }  // namespace zolm

@@ -58,6 +58,20 @@ TEST_F(PxTest, MenuReturnsTheChosenItemsAction) {
     EXPECT_EQ(hostplot::py_pulldown(7).back().text, "Matrix Zoom");
 }
 
+// The screen device, counting the pictures it ends.
+class CountingScreen : public gkit::RasterDevice {
+public:
+    CountingScreen(std::array<int, 4> area, Presenter present, int& ends)
+        : RasterDevice(area, std::move(present)), ends_(ends) {}
+    void EndPicture() override {
+        ++ends_;
+        RasterDevice::EndPicture();
+    }
+
+private:
+    int& ends_;
+};
+
 class PyTest : public PxTest {
 protected:
     void SetUp() override {
@@ -73,10 +87,20 @@ protected:
         for (auto& h : keep.headers) h.PLOTSET = plotset_from_state();
         store(keep);
         put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
-        ggkit().SetDeviceFactory(gkit::StandardDevices([this](const kit::Raster& r) {
-            picture = r;
-            ++pictures;
-        }));
+        // The screen device counts the pictures it ends and notes the key
+        // waits done before each showing.
+        ggkit().SetDeviceFactory(
+            [this](const gkit::DriverImage& d, const std::string& port) -> std::unique_ptr<gkit::Device> {
+                if (port != "CON:") return gkit::StandardDevices(nullptr)(d, port);
+                const std::array<int, 4> area{d.GdWord(13), d.GdWord(14), d.GdWord(15), d.GdWord(16)};
+                return std::make_unique<CountingScreen>(
+                    area,
+                    [this](const kit::Raster& r) {
+                        picture = r;
+                        shown_at_wait.push_back(backend->waits.size());
+                    },
+                    pictures);
+            });
         gkit::DriverSpec s;
         s.name.fill(' ');
         s.kind = 0;
@@ -131,6 +155,7 @@ protected:
     zolm::test::Keep keep;
     kit::Raster picture;
     int pictures = 0;
+    std::vector<std::size_t> shown_at_wait;
 };
 
 // ENTER on the drawn plot opens FILE; five steps right is QUIT.
@@ -141,6 +166,9 @@ TEST_F(PyTest, APrinterPlotIsShownUntilTheUserQuits) {
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(pictures, 1);
     EXPECT_GT(inked(), 100);
+    // The drawn plot is on the screen before its first key is read.
+    ASSERT_FALSE(shown_at_wait.empty());
+    EXPECT_EQ(shown_at_wait.front(), 0u);
     EXPECT_EQ(pxheader().Nplot, 2);
     EXPECT_EQ(row(5).substr(0, 11), "TEXT BEFORE");
 
