@@ -94,7 +94,9 @@ void PXEDTITL(std::span<const std::int16_t> list, int count, int& key) {
     kit::ScreenImage before{};
     scr.save(before);
     const auto colour = static_cast<std::uint8_t>(s.attr(kMenu));
-    scr.define_window(kWindow, 1, 0, kNoteRow + 2, 79, colour, kit::kFrameSingle);
+    // Inside the frame from screen row 2: the note on row kNoteRow, the frame
+    // below it.
+    scr.define_window(kWindow, 1, 0, kNoteRow + 3, 79, colour, kit::kFrameSingle);
 
     int line = 0, top = 0, part = kY;
     auto draw = [&] {

@@ -64,6 +64,8 @@ TEST_F(PxEdTitl, EditedTextsGoIntoTheirPlotsHeaders) {
     EXPECT_TRUE(shown_at(0, "> Plot  Y-Axis Label              X-Axis Label"));
     EXPECT_TRUE(shown_at(0, ">    1  Y axis                    X axis"));
     EXPECT_TRUE(shown_at(0, "Plot Title:  Plot 1"));
+    EXPECT_TRUE(shown_at(0, "      Note:  "));
+    EXPECT_TRUE(seen("      Note:  A note"));
     EXPECT_TRUE(seen("Plot Title:  Plot 2"));  // the current line moved on
 }
 
