@@ -26,6 +26,10 @@ TEST(GraphicsConfig, ReadsBackAsWritten) {
     zolm::reset_library();
 }
 
+// Eight cases of two variables and the paragraphs that read them.
+const char* kData = "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n   713.8\n   816.1\n";
+const char* kInput = "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n";
+
 // An interactive run of group 1 whose PLOT paragraph asks for a plot and
 // a plot file, driven by a key script.
 struct PlotRun : HostRun {
@@ -33,8 +37,8 @@ struct PlotRun : HostRun {
         write("ZOLM90.CFG", kConfig);
         write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
         write("ZOLMPLOT.CFG", graphics_config(path("VGA.DRV")));
-        write("plot.dat", kPlotData);
-        write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") + kPlotInput +
+        write("plot.dat", kData);
+        write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") + kInput +
                              "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n/END\n/FINISH\n");
     }
     int run_keys(const std::string& keys) {

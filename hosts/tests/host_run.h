@@ -84,11 +84,4 @@ private:
 
 inline const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
 
-// Twelve cases of two variables, and the paragraphs that read them.
-inline const char* kPlotData =
-    "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n"
-    "   713.8\n   816.1\n   918.0\n  1019.7\n  1122.4\n  1223.9\n";
-inline const char* kPlotInput =
-    "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n";
-
 }  // namespace host_test

@@ -67,6 +67,12 @@ TEST(HostRun, PlotParagraphIsRead) {
     EXPECT_EQ(out.find("WAS NOT READ"), std::string::npos) << out;
 }
 
+// Twelve cases of two variables, and the paragraphs that read them.
+const char* kPlotData =
+    "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n"
+    "   713.8\n   816.1\n   918.0\n  1019.7\n  1122.4\n  1223.9\n";
+const char* kPlotInput = "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n";
+
 // The printer plots a PLOT paragraph asks for follow the data step: an X-Y
 // plot with its regression summary in the first problem, a normal
 // probability plot in the second; the listing against the golden file.
