@@ -98,8 +98,7 @@ bool run_has_terminal() { return has_terminal(); }
 
 bool run_has_screen() {
     const auto screen = kit::get_env("ZOLM_SCREEN");
-    if (screen && *screen == "headless") return kit::get_env("ZOLM_KEYS").has_value();
-    return has_terminal();
+    return (screen && *screen == "headless") || has_terminal();
 }
 
 void wait_for_return() {

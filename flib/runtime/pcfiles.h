@@ -29,8 +29,8 @@ std::int32_t pc_open_log(std::string_view name);
 // Whether the run has a terminal to show screens on and take keys from
 // (never under the headless screen of the tests).
 bool run_has_terminal();
-// Whether the run's screen takes keys for the graphics screens: a
-// terminal, or the headless screen when a key script (ZOLM_KEYS) drives it.
+// Whether the run can show its screens: on a terminal, or on the headless
+// screen of the tests.
 bool run_has_screen();
 // Clears the screen (a terminal only).
 void pc_clear_screen();

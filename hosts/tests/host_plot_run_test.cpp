@@ -68,14 +68,18 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
     EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
 }
 
-// Without a key script the headless screen takes no keys: the viewer is
-// not offered and the plot goes to the listing and the plot file only.
-TEST(PlotRun, WithoutAKeyScriptThePlotIsOnlyKept) {
+// A damaged graphics configuration is renamed aside with a message; the
+// run says the graphics are off and goes on with character plots.
+TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
     PlotRun h;
-    ASSERT_EQ(h.run("", "ZOLM_SCREEN_DUMP=dump.txt"), 0) << h.console;
+    h.write("ZOLMPLOT.CFG", "not a configuration");
+    ASSERT_EQ(h.run_keys("<Enter><Enter>"), 0) << h.console;
+    EXPECT_NE(h.console.find("----- ZOLM PLOT Initialization Error -----"), std::string::npos) << h.console;
     EXPECT_EQ(h.console.find("ENTER to display"), std::string::npos) << h.console;
-    EXPECT_NE(h.read("run.out").find("--- Plot   1 has been added to PLOTFILE."), std::string::npos);
-    EXPECT_NE(h.read("run.PLT").find("SHOWN PLOT"), std::string::npos);
+    EXPECT_EQ(h.read("ZOLMPLOT.CFG.BAD"), "not a configuration");
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos) << out;
+    EXPECT_NE(out.find("......+.......+"), std::string::npos) << out;  // the character plot
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void PYINIT(std::int32_t where, bool& qerror) {
         g.Qcommon = false;
     }
     // The viewer is offered only on the screen of an interactive run: a
-    // terminal, or the headless screen that a key script drives.
+    // terminal, or the headless screen of the tests.
     if (pcstuff().RUNMODE != 1 || !run_has_screen()) {
         ggluns().Kpdev = 0;
         return;

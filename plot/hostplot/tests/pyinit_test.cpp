@@ -28,11 +28,12 @@ protected:
     std::vector<std::string> lines;
 };
 
-// Without a terminal the work files open and start empty, and the graphics
-// stay off without an error, in batch and interactive runs alike: the plots
-// still reach the plot file.
-TEST_F(PyInitTest, WithoutATerminalOnlyTheWorkFilesStart) {
-    for (const std::int16_t mode : {1, 2}) {
+// In a batch run the work files open and start empty, and the graphics
+// stay off without an error: the plots still reach the plot file. (The
+// interactive run on a screen is the host run tests'.)
+TEST_F(PyInitTest, InABatchRunOnlyTheWorkFilesStart) {
+    {
+        const std::int16_t mode = 2;
         pcstuff().RUNMODE = mode;
         auto& g = pxglobal();
         g.Maxplt = 7;
