@@ -55,11 +55,6 @@ constexpr int kSignonWindow = 101;
 
 }  // namespace
 
-bool run_has_screen() {
-    const auto screen = kit::get_env("ZOLM_SCREEN");
-    return (screen && *screen == "headless") || run_has_terminal();
-}
-
 std::int32_t host_sign_on() {
     sx_kit().set_window_attr(0, static_cast<std::uint8_t>(sxscreen().attr(kText)));
     std::int32_t rows = 0;

@@ -17,9 +17,6 @@ void compose_host();
 // at the pager's prompt.
 void compose_reduced_host();
 
-// Whether the run can show its screens: on a terminal, or on the headless
-// screen of the tests.
-bool run_has_screen();
 // Draws the sign-on panel and makes the Text colour current; returns the
 // panel's row count.
 std::int32_t host_sign_on();

@@ -48,12 +48,22 @@ struct PlotRun : HostRun {
 };
 
 TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
+    {
+        // The run shows its console on the screen: the offer is there when
+        // the keys run out after the banner and the page pause.
+        PlotRun offer;
+        EXPECT_EQ(offer.run_keys("<Enter><Enter>"), 3) << offer.console;
+        EXPECT_NE(offer.read("dump.txt").find(" Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."),
+                  std::string::npos)
+            << offer.read("dump.txt");
+    }
     PlotRun h;
-    // ENTER at the offer, ENTER on the drawn plot opens FILE, QUIT is five
-    // steps right.
-    ASSERT_EQ(h.run_keys("<Enter><Enter><Right><Right><Right><Right><Right><Enter>"), 0) << h.console;
-    EXPECT_NE(h.console.find(" Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."), std::string::npos)
-        << h.console << h.read("dump.txt");
+    // ENTER at the file banner and at the listing's page pause (keys typed
+    // ahead switch the pauses on), ENTER at the offer, ENTER on the drawn
+    // plot opens FILE, QUIT is five steps right, ENTER at the last pause.
+    ASSERT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Right><Right><Right><Right><Right><Enter><Enter>"), 0)
+        << h.console;
+
     // The screen device's last picture: the plot, drawn in many pixels.
     int width = 0, height = 0;
     std::vector<std::uint32_t> rgb;
@@ -71,10 +81,18 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
 // A damaged graphics configuration is renamed aside with a message; the
 // run says the graphics are off and goes on with character plots.
 TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
+    {
+        // The error box waits on the screen after the file banner.
+        PlotRun box;
+        box.write("ZOLMPLOT.CFG", "not a configuration");
+        EXPECT_EQ(box.run_keys("<Enter>"), 3) << box.console;
+        EXPECT_NE(box.read("dump.txt").find("----- ZOLM PLOT Initialization Error -----"), std::string::npos)
+            << box.read("dump.txt");
+    }
     PlotRun h;
     h.write("ZOLMPLOT.CFG", "not a configuration");
-    ASSERT_EQ(h.run_keys("<Enter><Enter>"), 0) << h.console;
-    EXPECT_NE(h.console.find("----- ZOLM PLOT Initialization Error -----"), std::string::npos) << h.console;
+    // The file banner, the error box and the listing's pauses take a key each.
+    ASSERT_EQ(h.run_keys("<Enter><Enter><Enter><Enter><Enter>"), 0) << h.console;
     EXPECT_EQ(h.console.find("ENTER to display"), std::string::npos) << h.console;
     EXPECT_EQ(h.read("ZOLMPLOT.CFG.BAD"), "not a configuration");
     const std::string out = h.read("run.out");
