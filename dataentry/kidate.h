@@ -19,5 +19,10 @@ bool dayok(int month, int day, int year);
 // MMDDYYYY, or nothing for a text that is no valid date. A year of one or
 // two digits is one of the 1900s.
 std::optional<std::string> parsedate(int style, std::string_view text);
+// The eight-digit date written in the style (blanks in it count as zeros):
+// "12/30/89", "30/12/89", "12 30 89", "December  30, 1989" or
+// "30 December  1989"; empty for another style. A month outside 1..12 has
+// no name.
+std::string showdate(int style, std::string_view date);
 
 }  // namespace zolm::ki

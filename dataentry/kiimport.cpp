@@ -118,13 +118,6 @@ const std::string* category(const Variable& v, std::string_view token) {
     return nullptr;
 }
 
-std::string real_bytes(double v) {
-    std::string s;
-    auto bits = std::bit_cast<std::uint64_t>(v);
-    for (int i = 0; i < 8; ++i, bits >>= 8) s += static_cast<char>(bits & 0xff);
-    return s;
-}
-
 // One field of a port file's case: the line (of the case's lines) and the
 // columns it takes.
 struct Field {

@@ -133,13 +133,6 @@ private:
     std::size_t col_ = 0;
 };
 
-double slot_real(const std::string& rec, int at) {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | static_cast<unsigned char>(rec[static_cast<std::size_t>(at + 1 + i)]);
-    return std::bit_cast<double>(bits);
-}
-
 // The fields of one case.
 std::string case_fields(const DataFile& f, const std::vector<PortVar>& out, const std::string& rec) {
     std::string text;

@@ -1,5 +1,8 @@
 #include "dataentry/kivars.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace zolm::ki {
 
 Variable mkvar(std::string_view name, int slot) {
@@ -19,6 +22,20 @@ int slot_size(const Variable& v) {
         default:
             return 9;  // numeric value or date MMDDYYYY
     }
+}
+
+double slot_real(const std::string& rec, int at) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | static_cast<unsigned char>(rec[static_cast<std::size_t>(at + 1 + i)]);
+    return std::bit_cast<double>(bits);
+}
+
+std::string real_bytes(double v) {
+    std::string s;
+    auto bits = std::bit_cast<std::uint64_t>(v);
+    for (int i = 0; i < 8; ++i, bits >>= 8) s += static_cast<char>(bits & 0xff);
+    return s;
 }
 
 int setslots(DataFile& f) {

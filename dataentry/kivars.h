@@ -72,6 +72,11 @@ Variable mkvar(std::string_view name, int slot);
 
 // Bytes of a variable's slot: status byte and value.
 int slot_size(const Variable& v);
+// The number in the slot at byte at of a case record (little-endian, after
+// the status byte); the caller makes sure the slot lies inside rec.
+double slot_real(const std::string& rec, int at);
+// The eight bytes a slot holds for the number.
+std::string real_bytes(double v);
 // Gives every variable its slot offset in list order from 0; returns the
 // sum of the slot sizes.
 int setslots(DataFile& f);
