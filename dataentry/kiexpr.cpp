@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "dataentry/kidate.h"
+#include "dataentry/kivalue.h"
 
 namespace zolm::ki {
 
@@ -43,19 +44,6 @@ std::string_view trim_right(std::string_view s) {
 std::string_view trim(std::string_view s) {
     const auto from = s.find_first_not_of(' ');
     return from == std::string_view::npos ? std::string_view{} : trim_right(s.substr(from));
-}
-
-// The pieces of a category item text cut at every ":" and "=".
-std::vector<std::string_view> pieces(std::string_view item) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    for (;;) {
-        const auto end = item.find_first_of(":=", at);
-        out.push_back(trim(item.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-    }
-    return out;
 }
 
 bool is_operator_char(char c) { return std::string_view("()*+-/<=>").find(c) != std::string_view::npos; }
@@ -145,7 +133,7 @@ bool equal(const Value& l, const Value& r) {
         case kvText:
             return same_nocase(trim_right(l.text), trim_right(r.text));
         case kvCategory: {
-            const auto ps = pieces(l.text);
+            const auto ps = item_pieces(l.text);
             return std::any_of(ps.begin(), ps.end(), [&](std::string_view p) { return same_nocase(p, r.text); });
         }
         case kvLogical:
@@ -220,7 +208,7 @@ std::optional<Value> apply_function(const std::string& name, const Value& x, Exp
             case kvDate:
                 return make_text(kvText, showdate(x.style, x.text));
             case kvCategory:
-                return make_text(kvText, std::string(trim_right(pieces(x.text)[0])));
+                return make_text(kvText, std::string(trim_right(item_pieces(x.text)[0])));
             default: {
                 char buf[400];
                 std::snprintf(buf, sizeof buf, "%f", x.num);
@@ -233,7 +221,7 @@ std::optional<Value> apply_function(const std::string& name, const Value& x, Exp
             return type_error(env, name == "CODE" ? "Incompatible argument type.     (code)"
                                                   : "Incompatible argument type.     (name)");
         if (x.missing) return make_missing(name == "CODE" ? kvNumeric : kvText);
-        const auto ps = pieces(x.text);
+        const auto ps = item_pieces(x.text);
         if (name == "NAME") return make_text(kvText, std::string(ps[0]));
         // An item without a code has a missing code.
         if (ps.size() < 2) return make_missing(kvNumeric);

@@ -13,6 +13,7 @@
 
 #include "dataentry/kidate.h"
 #include "dataentry/kiport.h"
+#include "dataentry/kivalue.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
@@ -75,27 +76,6 @@ std::string trimmed(std::string_view s) {
     const auto from = s.find_first_not_of(' ');
     if (from == std::string_view::npos) return {};
     return std::string(s.substr(from, s.find_last_not_of(' ') - from + 1));
-}
-
-// A decimal number: a sign, digits with at most one point, and in port
-// mode an exponent as the port-file writer writes it.
-std::optional<double> number(std::string_view t, bool exponent) {
-    const std::string s = trimmed(t);
-    std::size_t at = 0, digits = 0;
-    if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
-    for (; at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); ++at) ++digits;
-    if (at < s.size() && s[at] == '.')
-        for (++at; at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); ++at) ++digits;
-    if (digits == 0) return std::nullopt;
-    if (exponent && at < s.size() && (s[at] == 'E' || s[at] == 'e')) {
-        std::size_t e = at + 1;
-        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
-        const std::size_t from = e;
-        while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) ++e;
-        if (e > from) at = e;
-    }
-    if (at != s.size()) return std::nullopt;
-    return std::strtod(s.c_str(), nullptr);
 }
 
 bool is_missing(std::string_view value, const Variable& v) {
@@ -188,7 +168,7 @@ public:
     void numeric(std::size_t j, std::string_view text, bool port) {
         const Variable& v = f_.vars[j];
         if (is_missing(text, v) || (port && trimmed(text).empty())) return;
-        const auto x = number(text, port);
+        const auto x = entry_number(text, port);
         if (!x || *x > v.maximum || *x < v.minimum) refuse(j, "Illegal number", text);
         else put(v, real_bytes(*x));
     }
