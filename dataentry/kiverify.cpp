@@ -1,0 +1,119 @@
+#include "dataentry/kiverify.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "dataentry/kidate.h"
+#include "dataentry/kivalue.h"
+#include "platform/kit/files.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm::ki {
+
+namespace {
+
+bool present(const Variable& v, const std::string& rec) {
+    return v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= rec.size() &&
+           static_cast<std::uint8_t>(rec[static_cast<std::size_t>(v.slot)]) == kSlotPresent;
+}
+
+std::string column(std::string_view text) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %20.20s", std::string(text).c_str());
+    return buf;
+}
+
+// The value column of the variable in the record, without the trailer.
+std::string value_column(const Variable& v, const std::string& rec) {
+    if (!present(v, rec)) return column(v.missing_code);
+    const std::string body =
+        rec.substr(static_cast<std::size_t>(v.slot) + 1, static_cast<std::size_t>(slot_size(v) - 1));
+    switch (v.type) {
+        case kText: {
+            std::string t = body;
+            for (char& c : t)
+                c = static_cast<char>(v.style == 1   ? std::toupper(static_cast<unsigned char>(c))
+                                      : v.style == 2 ? std::tolower(static_cast<unsigned char>(c))
+                                                     : c);
+            return column(t);
+        }
+        case kDate:
+            return column(showdate(v.style, body.substr(0, 8)));
+        case kCategory: {
+            const auto pieces = item_pieces(body);
+            return column(v.style == 0 ? pieces[0] : pieces.size() > 1 ? pieces[1] : std::string_view{});
+        }
+        default: {
+            char buf[400];
+            std::snprintf(buf, sizeof buf, " %20.*f", std::clamp(v.decimals, 0, 20), slot_real(rec, v.slot));
+            return buf;
+        }
+    }
+}
+
+}  // namespace
+
+std::string vername(std::string_view datafile) {
+    const auto end = datafile.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view{} : datafile.substr(0, end + 1)) + ".ver";
+}
+
+bool cmpslot(const Variable& v, const std::string& a, const std::string& b) {
+    const bool inside_a = v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= a.size();
+    const bool inside_b = v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= b.size();
+    if (!inside_a || !inside_b) return inside_a != inside_b;
+    const auto at = static_cast<std::size_t>(v.slot);
+    if (a[at] != b[at]) return true;
+    if (static_cast<std::uint8_t>(a[at]) == kSlotEmpty) return false;
+    const auto n = static_cast<std::size_t>(slot_size(v) - 1);
+    return a.compare(at + 1, n, b, at + 1, n) != 0;
+}
+
+int firstdiff(const DataFile& f, const std::string& keyed, const std::string& stored) {
+    for (std::size_t i = 0; i < f.vars.size(); ++i)
+        if (cmpslot(f.vars[i], keyed, stored)) return static_cast<int>(i);
+    return -1;
+}
+
+void VerifyReport::header(bool opened, std::string_view time, std::string_view date) {
+    text += "\n          Verification " + std::string(opened ? "on " : " ") + std::string(time) + " " +
+            std::string(date) + " \n";
+}
+
+void VerifyReport::verline(const DataFile& f, std::int64_t caseno, std::size_t first, const std::string& keyed,
+                           const std::string& stored) {
+    if (column_line) {
+        text += " Case            Variable           Old value           New value\n";
+        column_line = false;
+    }
+    for (std::size_t i = first; i < f.vars.size(); ++i) {
+        const Variable& v = f.vars[i];
+        if (!cmpslot(v, keyed, stored)) continue;
+        const char* trailer = v.type == kText && v.length >= 21 ? "...  " : "     ";
+        char head[64];
+        std::snprintf(head, sizeof head, "\n%5lld  %20.20s", static_cast<long long>(caseno), v.name.c_str());
+        text += head + value_column(v, stored) + trailer + value_column(v, keyed) + trailer;
+    }
+}
+
+void VerifyReport::end(bool at_quit, std::string_view time, std::string_view date) {
+    text += std::string(at_quit ? "\n" : "") + "          stop verifying " + std::string(time) + " " +
+            std::string(date) + (at_quit ? " \n" : "\n");
+    column_line = true;
+}
+
+kit::Status verappend(const std::string& name, std::string_view text) {
+    std::string all;
+    if (kit::file_exists(name)) {
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return kit::Status::failure("Cannot read the verification report " + name);
+        all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    all += text;
+    return kit::rewrite_file(name, all);
+}
+
+}  // namespace zolm::ki
