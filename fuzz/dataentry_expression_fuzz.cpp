@@ -1,11 +1,12 @@
 // The data-entry expression reader on arbitrary text: splitting, compiling
-// with its check, and evaluating on a case and without one must end in a
-// result or a message, never a crash or a hang.
+// with its check, evaluating on a case, and checking and running the text
+// as a SET list must end in a result or a message, never a crash or a hang.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "dataentry/kicheck.h"
 #include "dataentry/kiexpr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,5 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (r != 0 && r != 1 && r != 3 && r != -2) __builtin_trap();
         (void)evalval(3, &rec, *code, vars, run);
     }
+    // The same text as a SET list, checked and run on a copy of the case.
+    ExprEnv set;
+    (void)checkset(text, vars, set);
+    std::string copy = rec;
+    (void)runset(3, text, copy, vars, set);
+    if (copy.size() != rec.size()) __builtin_trap();
     return 0;
 }
