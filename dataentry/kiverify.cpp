@@ -78,6 +78,14 @@ int firstdiff(const DataFile& f, const std::string& keyed, const std::string& st
     return -1;
 }
 
+std::string idonly(const DataFile& f, const std::string& rec) {
+    std::string out = rec;
+    for (const auto& v : f.vars)
+        if (v.id != 1 && v.slot >= 0 && static_cast<std::size_t>(v.slot) < out.size())
+            out[static_cast<std::size_t>(v.slot)] = static_cast<char>(kSlotEmpty);
+    return out;
+}
+
 void VerifyReport::header(bool opened, std::string_view time, std::string_view date) {
     text += "\n          Verification " + std::string(opened ? "on " : " ") + std::string(time) + " " +
             std::string(date) + " \n";

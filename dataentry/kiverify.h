@@ -22,6 +22,10 @@ bool cmpslot(const Variable& v, const std::string& a, const std::string& b);
 // keyed and the stored record, or -1 (the caller sounds the bell).
 int firstdiff(const DataFile& f, const std::string& keyed, const std::string& stored);
 
+// The case as it is keyed again: every variable that is not an id
+// variable emptied, the id variables keeping their values.
+std::string idonly(const DataFile& f, const std::string& rec);
+
 // The report text of one period, built up as the period runs.
 struct VerifyReport {
     bool column_line = true;  // the column line is still to be written

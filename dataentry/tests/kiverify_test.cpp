@@ -41,6 +41,11 @@ TEST(Verify, CmpslotComparesStatusThenBytes) {
     File file;
     const auto& v = file.f.vars;
     EXPECT_EQ(firstdiff(file.f, file.keyed, file.stored), -1);
+    // Keyed again from the id variables only, the first other variable differs.
+    EXPECT_EQ(firstdiff(file.f, idonly(file.f, file.stored), file.stored), 1);
+    file.f.vars[1].id = 1;
+    EXPECT_EQ(firstdiff(file.f, idonly(file.f, file.stored), file.stored), 2);
+    file.f.vars[1].id = 0;
     std::string m;
     ASSERT_EQ(storeval(v[2], file.keyed, "First remark", &m), 1);  // case counts
     EXPECT_EQ(firstdiff(file.f, file.keyed, file.stored), 2);
