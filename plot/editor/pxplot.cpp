@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
 #include "plot/editor/pxframe.h"
 #include "plot/editor/pxglobal.h"
@@ -25,6 +26,25 @@
 namespace zolm {
 
 namespace {
+
+// The trace of a drawing pass at debug level above 2, on the text screen:
+// the shown plot, the selection with each plot's point count, and the
+// smallest first data record of the last pass; then a key.
+void trace_pass(std::span<const std::int16_t> selection, std::span<const std::int32_t> ptcount, int npick, int thisplot,
+                std::int32_t jdfirst) {
+    std::vector<std::string> lines{"@100: THISPLOT, NPICK, PINDEX()/PTCOUNT: " + std::to_string(thisplot) + " " +
+                                   std::to_string(npick)};
+    for (int i = 0; i < npick; ++i) {
+        const std::string item = " " + std::to_string(selection[static_cast<std::size_t>(i)]) + "/" +
+                                 std::to_string(ptcount[static_cast<std::size_t>(i)]);
+        if (lines.back().size() + item.size() > 79) lines.emplace_back();
+        lines.back() += item;
+    }
+    lines.push_back("= JDFIRST " + std::to_string(jdfirst));
+    gg_clear_rows(0, 24);
+    for (std::size_t r = 0; r < lines.size() && r < 24; ++r) gg_write(static_cast<int>(r), 0, lines[r]);
+    gg_wait_key();
+}
 
 struct Saved {
     std::array<float, 30> axis;
@@ -53,8 +73,10 @@ void PXPLOT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptc
         sx_kit().set_cursor(1, 1);
     }
 
+    std::int32_t last_jdfirst = 0;
     for (;;) {
         PXGETBUF(first);
+        if (pcunits().ndebug() > 2) trace_pass(selection, ptcount, npick, thisplot, last_jdfirst);
         GGON(ptflags().Topost);
         bool cancelled = ggluns().Kpdev == 0 || !g.Qgraph;
         const PxFrame f = px_frame();
@@ -120,6 +142,7 @@ void PXPLOT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptc
                 GGBEEP(false);
             }
         }
+        last_jdfirst = jdfirst;
         if (function == kPlotCancel) break;
         GGOFF();
         if (function == kPlotReset) {

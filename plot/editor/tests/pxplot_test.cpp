@@ -178,5 +178,19 @@ TEST_F(PxPlot, HelpPrintAndEscapeWhileDrawing) {
     EXPECT_EQ(backend->left(), 0u);
 }
 
+// At debug level 3 each drawing pass first shows its trace and waits for
+// a key: the shown plot, the selection with each point count, and the
+// smallest first data record of the pass before.
+TEST_F(PxPlot, DebugTraceOfEachPass) {
+    steps_and_bars();
+    pcunits().ndebug() = 3;
+    EXPECT_EQ(run("<Enter>R<Enter><Enter>"), kPlotLeave);
+    EXPECT_TRUE(seen("@100: THISPLOT, NPICK, PINDEX()/PTCOUNT: 0 1 1/0"));
+    EXPECT_TRUE(seen("= JDFIRST 0"));
+    // The reset's pass shows the first data record the drawing met.
+    EXPECT_TRUE(seen("= JDFIRST " + std::to_string(stored(1).Npdata)));
+    EXPECT_EQ(backend->left(), 0u);
+}
+
 }  // namespace
 }  // namespace px_test
