@@ -333,6 +333,7 @@ private:
         if (lastRow) parts |= kTextXTicks | kTextXLabel;
         if (ipy == 1) parts |= kTextLegend;
         px_frame_texts(f, parts);
+        if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow);
         if (ipy == 1 && ipx == 1) heading(f);
         // The plot keeps its own axes and settings; curves counted now
         // are stored.
@@ -346,6 +347,20 @@ private:
         }
         h = own;
         return true;
+    }
+    // A program plot keeps its X text in RGV-X: it goes under each frame,
+    // where an ordinary plot has its X label (in the last row only when
+    // the plot has no X label of its own there).
+    static void rgv_x_line(const PxFrame& f, bool lastRow) {
+        GGSTATE& g = ggstate();
+        const PXHEADER& h = pxheader();
+        if (lastRow && !px_used(h.Xlabel).empty()) return;
+        std::string text;
+        for (std::size_t i = 0; i < 8; ++i) text.append(h.RGV[i].begin(), h.RGV[i].end());
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (text.empty()) return;
+        const float x = f.origin[0] + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1);
+        px_label(x, px_xlabel_baseline(f), g.hchar(3), 0, g.pencode(3), text, 0, 1);
     }
     // The title over the page and, in a program matrix, the legend
     // heading with the curves' symbols.

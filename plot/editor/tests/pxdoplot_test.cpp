@@ -161,7 +161,7 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
 }
 
 // The group of plots a program wrote: a heading naming the groups and the
-// curves' symbols over the frames.
+// curves' symbols over the frames, each frame's X text under it.
 TEST_F(PxDoPlot, ProgramMatrixHeading) {
     small_plots(4);
     for (std::int16_t k = 1; k <= 4; ++k) {
@@ -169,6 +169,9 @@ TEST_F(PxDoPlot, ProgramMatrixHeading) {
         h.Nptype = 1;
         h.Npmini = {k, 4};
         h.RGV[10] = text<8>("Dose");
+        h.RGV[0] = text<8>("Week");
+        h.RGV[1] = text<8>(std::string(1, static_cast<char>('0' + k)));
+        h.Xlabel.fill(' ');  // a program's plot keeps its X text in RGV-X
         h.Legend[0] = text<20>("Low");
         h.Legend[1] = text<20>("High");
         h.NLEG = 2;
@@ -176,7 +179,7 @@ TEST_F(PxDoPlot, ProgramMatrixHeading) {
     }
     EXPECT_EQ(command(kDoShow, "<Enter><Esc>", 4), kPlotCancel);
     EXPECT_TRUE(seen("There are 4 plot frames to display."));
-    EXPECT_EQ(shown_hash("program.png"), 3778062035766536293u);
+    EXPECT_EQ(shown_hash("program.png"), 406189884841780149u);
 }
 
 // At debug level 3 the matrix writes its layout on the console.
