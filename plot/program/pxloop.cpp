@@ -6,10 +6,21 @@
 
 #include "flib/runtime/records.h"
 #include "plot/editor/pxdispla.h"
+#include "plot/editor/pxdoplot.h"
 #include "plot/editor/pxdump.h"
+#include "plot/editor/pxedaxis.h"
+#include "plot/editor/pxedsize.h"
+#include "plot/editor/pxedsymb.h"
+#include "plot/editor/pxedtitl.h"
 #include "plot/editor/pxglobal.h"
+#include "plot/editor/pxlist.h"
 #include "plot/editor/pxmodmen.h"
 #include "plot/editor/pxsavcur.h"
+#include "plot/editor/pxsort.h"
+#include "plot/editor/pxupdate.h"
+#include "plot/editor/pxwork.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/pxlodgeo.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/pxfmenu.h"
 #include "plot/program/pxmenu.h"
@@ -29,6 +40,7 @@ constexpr std::int16_t kCapacity = 225;
 
 struct LoopState {
     std::array<std::int16_t, kCapacity> selection{};
+    std::array<std::int32_t, kCapacity> ptcount{};
     std::int16_t count = 0, line = 1, offset = -1;
     std::array<int, 8> current{1, 1, 1, 1, 1, 1, 1, 1};
     int resume = 1;
@@ -51,6 +63,47 @@ void file_menu(LoopState& st, int& function) {
     }
     st.resume = 1;
     CLRPLT(st.save);
+}
+
+// One of the Edit menu's dialogs on the current plot; in plot-file mode an
+// accepted dialog's group of settings goes to the other selected plots.
+// Returns the function that ended the dialog.
+int edit_dialog(LoopState& st, int dialog) {
+    PXHEADER& h = pxheader();
+    int key = fn::kEscape;
+    switch (dialog) {
+        case kEditAxis:
+            PXEDAXIS(st.work, h.Axis, h.TICLAB, h.Xlabel, h.Lxlab, h.Ylabel, h.Lylab, key);
+            break;
+        case kEditTitles:
+            PXEDTITL(st.work, h.Title, h.Ltitle, h.Xlabel, h.Lxlab, h.Ylabel, h.Lylab, h.Note, h.Lnote, key);
+            break;
+        case kEditSymbols:
+            if (h.Ncurve == 0) PXSETSYM();
+            do {
+                PXEDSYMB(st.work, h.Symbol, h.Ncurve, h.Legend, h.NLEG, h.Numpts, h.Axis, key);
+            } while (key == kEditSymbols);
+            break;
+        default:
+            PXEDSIZE(st.work, ggstate(), kSizesOfPlot, key);
+            break;
+    }
+    if (key != fn::kEscape && !ptflags().Chartmode) PXUPDATE(st.selection, st.count, static_cast<std::int16_t>(dialog));
+    return key;
+}
+
+// Listing, sorting and saving coordinates work on one plot.
+bool one_plot(const LoopState& st) {
+    if (st.count <= 1) return true;
+    SXERR("Only one plot can be selected for this option");
+    return false;
+}
+
+// Print or export of the selected plots in plot-file mode.
+void plot_command(LoopState& st, int& function) {
+    std::int16_t keep = 0, maxppx = 0;
+    PXDOPLOT(st.work, st.selection, st.ptcount, st.count, keep, maxppx, function);
+    if (function == 2) function = 1;
 }
 
 // Whether the chart-mode filter lets the function through.
@@ -148,6 +201,40 @@ void plot_key_loop() {
                 continue;
             case 66:
                 goto redraw;
+            case 30:
+            case 48:
+                menu_help(function == 30 ? "EDIT" : "MODE", "PX" + std::to_string(function));
+                continue;
+            case 36:
+            case 37:
+            case 55:
+                if (!one_plot(st)) goto redraw;
+                if (function == 37) {
+                    PXSORT();
+                    continue;
+                }
+                if (function == 36) PXLIST(key);
+                else PXDAF(key);
+                // The function that closed them goes on in the loop.
+                function = key;
+                goto resume;
+            case 39:
+                PXEDSIZE(st.work, ggsizes(), kSizesDefault, key);
+                if (key != fn::kEscape) ggcfgflags().changed = true;
+                function = key == 65 ? 1 : key;
+                goto resume;
+            case 40: {
+                if (pxglobal().Maxplt > 0 && pxheader().Nplot > 0) PXPUTBUF(pxheader().Nplot);
+                std::int16_t status = 1;
+                PXLODGEO(status);
+                continue;
+            }
+            case 41:
+            case 42:
+            case 43:
+            case 44:
+                function = edit_dialog(st, function);
+                goto resume;
             case 38:
             case 62:
             case 63:
@@ -159,15 +246,20 @@ void plot_key_loop() {
                     PXPS(st.save, function);
                     goto redraw;
                 }
-                SXERR("This command is not part of this program yet");
-                goto redraw;
+                [[fallthrough]];
             case 68:
                 if (ptflags().Chartmode) {
                     PXMENU(st.current, st.resume, function, key);
                     goto resume;
                 }
-                SXERR("Printing is not part of this program yet");
-                goto redraw;
+                if (ptvars().Psource < 0) {
+                    SXERR("Please Select A File First");
+                    function = 56;
+                    file_menu(st, function);
+                    continue;
+                }
+                plot_command(st, function);
+                goto resume;
             case 69:
                 if (!ptflags().Chartmode && s.Qchanged) {
                     std::string file = trimmed(pxglobal().Plotfile);
@@ -176,19 +268,6 @@ void plot_key_loop() {
                     if (answer == 1) goto redraw;
                 }
                 return;
-            case 30:
-            case 36:
-            case 37:
-            case 39:
-            case 40:
-            case 41:
-            case 42:
-            case 43:
-            case 44:
-            case 48:
-            case 55:
-                SXERR("This command is not part of this program yet");
-                goto redraw;
             default:
                 if (function >= 71 && function <= 80) {
                     ptvars().Ptype = function - 70;

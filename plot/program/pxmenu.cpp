@@ -8,6 +8,7 @@
 
 #include "flib/runtime/records.h"
 #include "plot/program/ptmenu.h"
+#include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -23,16 +24,16 @@ constexpr int kBarLeft = 10, kBarRight = 11, kBarHome = 12, kBarEnd = 13;
 // The first word of a text: the help topic of a menu.
 std::string first_word(const std::string& text) { return text.substr(0, text.find(' ')); }
 
-// This program has no help viewer yet: a help request is answered on the
-// message line.
-void menu_help(const std::string& topic, const std::string& subkey) {
-    SXERR("Help for " + topic + " " + subkey + " is not available");
-}
-
 // Whether the mode offers bar menu m.
 bool offered(int m, bool chart) { return chart ? (m == 1 || m == 2 || m == 6 || m == 7) : m != 6; }
 
 }  // namespace
+
+void menu_help(const std::string& topic, const std::string& subkey) {
+    kit::ScreenImage under{};
+    sx_kit().save(under);
+    if (SXHELP(5, topic, subkey)) SXREDRAW(under);
+}
 
 void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
     SXSCREEN& s = sxscreen();

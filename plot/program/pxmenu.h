@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace zolm {
 
@@ -13,5 +14,9 @@ namespace zolm {
 // item's function, 1 when nothing was chosen, or the small code of a bar
 // key of a menu the mode does not offer. key: the key of that function.
 void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key);
+
+// The plot program's help on topic and subkey; the screen is shown again
+// after it.
+void menu_help(const std::string& topic, const std::string& subkey);
 
 }  // namespace zolm

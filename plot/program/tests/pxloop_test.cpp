@@ -2,14 +2,18 @@
 // menu to Quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "chart_support.h"
+#include "flib/outplots/tests/plotfile_support.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/records.h"
 #include "platform/kit/headless.h"
 #include "platform/kit/keys.h"
 #include "plot/editor/pxinit.h"
+#include "plot/editor/pxwork.h"
+#include "plot/graphics/ggrecords.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/pxloop.h"
 #include "sx/sxscreen.h"
@@ -20,7 +24,7 @@ using namespace zolm;
 
 class PxLoopTest : public chart_test::ChartScreenTest {
 protected:
-    void run(const std::string& keys) {
+    void run(const std::string& keys, bool workfiles = false) {
         start(keys);
         sx_define_windows();
         define_plot_windows();
@@ -28,7 +32,31 @@ protected:
         ASSERT_TRUE(put_text(pcstuff().PLTPATH, dir.path() + "/"));
         bind(69, "<Alt-Q>");
         bind(65, "<Alt-E>");
+        if (workfiles) {
+            std::string failed;
+            ASSERT_EQ(open_plot_work_files(failed), 0) << failed;
+            PXDEFINI();
+        }
         plot_key_loop();
+    }
+    // The loop on a file of two plots, opened as its first action. Their
+    // curves are not registered yet: the symbols dialog registers them
+    // from the points first, in the plots' pen.
+    void run_on_plots(const std::string& keys) {
+        zolm::test::Keep k;
+        k.plots(2);
+        GGSIZES settings{};
+        settings.Pencode = {1, 1, 1, 1, 1};
+        settings.Keepflag = 2;
+        const auto packed = pack_ggsizes(settings);
+        for (auto& h : k.headers) {
+            h.Ncurve = 0;
+            h.Symbol = {};
+            std::copy(packed.begin(), packed.end(), h.PLOTSET.begin());
+        }
+        k.write_all();
+        dir.put("two.plt", std::string(k.file.begin(), k.file.end()));
+        run("<Enter><Enter><Enter>" + keys, true);
     }
     static void bind(int function, const std::string& name) {
         sxscreen().fkey(function) = static_cast<std::int16_t>(kit::key_code(kit::parse_key_script(name).keys.at(0)));
@@ -68,6 +96,51 @@ TEST_F(PxLoopTest, NoFileChosenThenQuit) {
     run("<Esc><Alt-E><Esc><Alt-Q>");
     EXPECT_EQ(ptvars().Psource, kSourceNone);
     EXPECT_TRUE(shown("Please Select A File First"));
+    EXPECT_EQ(backend->left(), 0u);
+}
+
+// Each menu item of plot-file mode reaches its routine: the item is chosen
+// by its letter, the routine's screen is seen, and Escape leads back to the
+// plot list (through the reopened pull-down) and Quit.
+TEST_F(PxLoopTest, PlotFileMenuItemsReachTheirRoutines) {
+    struct Case {
+        const char* item;
+        const char* keys;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"Axis Values", "<Alt-E>A<Esc><Esc>", "Tick Mark Range"},
+        {"Title & Labels", "<Alt-E>T<Esc><Esc>", "Title Location:"},
+        {"Lines & Symbols", "<Alt-E>L<Esc><Esc>", "Curve     Symbol       Line"},
+        {"Colors & Sizes", "<Alt-E>C<Esc><Esc>", "Values for Selected Plot(s)"},
+        {"Reset Fields", "<Alt-E>R<Esc>", "Help file (801): ZOLMHELP.HLP"},
+        {"List Data", "<F5>L<Esc><Esc>", "No more data.  Press any key to continue"},
+        {"Sort Data", "<F5>S<Esc><Esc>", "Primary Key:"},
+        {"Plot Defaults", "<F5>P<Esc><Esc>", "Default Values for All Plots"},
+        {"Matrix Zoom", "<F8>M<Esc>", "Help file (801): ZOLMHELP.HLP"},
+        {"Save Coordinate", "<F2>d<Esc><Esc>", "Save Plot Coordinates As File:"},
+        {"Print", "<F2>P<Esc>", "PRINT not available."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        TearDown();
+        SetUp();
+        run_on_plots(std::string(c.keys) + "<Alt-Q>");
+        EXPECT_EQ(ptvars().Psource, kSourcePlotFile);
+        EXPECT_TRUE(shown(c.seen));
+        EXPECT_FALSE(shown("not part of this program yet"));
+        EXPECT_EQ(backend->left(), 0u);
+    }
+}
+
+// An accepted dialog's change reaches the plot's stored header; the key that
+// left it (the Edit menu's) reopens that menu, and Quit asks about the
+// unsaved change.
+TEST_F(PxLoopTest, AnAcceptedDialogIsStoredInThePlot) {
+    run_on_plots("<Alt-E>TGrowth<Alt-E><Esc><Alt-Q>n");
+    PXHEADER h;
+    ASSERT_TRUE(read_header_record(1, h));
+    EXPECT_EQ(std::string(h.Title.data(), 6), "Growth");
     EXPECT_EQ(backend->left(), 0u);
 }
 
