@@ -39,6 +39,38 @@ bool export_name(kit::ImageSpan work, const char* type, const char* prompt, Text
 
 }  // namespace
 
+bool px_draw_selection(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<std::int32_t> ptcount,
+                       std::int16_t& count, std::int16_t keep, std::int16_t& maxppx, int& function) {
+    const int n = std::clamp<int>(count, 0, static_cast<int>(std::min(selection.size(), ptcount.size())));
+    if (n == 0) return false;
+    PXGETBUF(selection[0]);
+    const PXHEADER& h = pxheader();
+    const bool programMatrix = h.Nptype > 0 && h.Npmini[0] == 1 && h.Npmini[1] == count;
+    if ((n == 1 && !programMatrix) || pxglobal().Qcommon) {
+        PXPLOT(selection, ptcount, n, 0, function);
+    } else {
+        PxMatrixLayout m{n, 0, 0, maxppx, 0};
+        int key = function;
+        PXMATDIM(work, keep, m, programMatrix, key);
+        maxppx = static_cast<std::int16_t>(m.maxppx);
+        if (key == fn::kEscape) return false;
+        std::array<int, 3> zoom{};
+        for (;;) {
+            PXMATRIX(selection.first(static_cast<std::size_t>(n)), m, programMatrix, zoom, function);
+            if (zoom[0] == 0 || function != kPlotRedraw) break;
+            // The picked plot full size: Enter goes back to its page, any
+            // other end leaves it the only selected plot.
+            PXPLOT(selection, ptcount, n, zoom[0], function);
+            if (function == kPlotLeave) continue;
+            selection[0] = selection[static_cast<std::size_t>(zoom[0] - 1)];
+            count = 1;
+            PXGETBUF(selection[0]);
+            break;
+        }
+    }
+    return true;
+}
+
 void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<std::int32_t> ptcount,
               std::int16_t& count, std::int16_t& keep, std::int16_t& maxppx, int& function) {
     GGSTATE& g = ggstate();
@@ -96,38 +128,15 @@ void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<
             return cancel();
     }
 
-    const int n = std::clamp<int>(count, 0, static_cast<int>(std::min(selection.size(), ptcount.size())));
-    if (n == 0) return cancel();
-    PXGETBUF(selection[0]);
+    const int n = std::clamp<int>(count, 0, static_cast<int>(selection.size()));
+    if (n > 0) PXGETBUF(selection[0]);
     const std::int16_t ncurve = pxheader().Ncurve;
-    const PXHEADER& h = pxheader();
-    const bool programMatrix = h.Nptype > 0 && h.Npmini[0] == 1 && h.Npmini[1] == count;
-    if ((n == 1 && !programMatrix) || pxglobal().Qcommon) {
-        PXPLOT(selection, ptcount, n, 0, function);
-    } else {
-        PxMatrixLayout m{n, 0, 0, maxppx, 0};
-        int key = function;
-        PXMATDIM(work, keep, m, programMatrix, key);
-        maxppx = static_cast<std::int16_t>(m.maxppx);
-        if (key == fn::kEscape) return cancel();
-        std::array<int, 3> zoom{};
-        for (;;) {
-            PXMATRIX(selection.first(static_cast<std::size_t>(n)), m, programMatrix, zoom, function);
-            if (zoom[0] == 0 || function != kPlotRedraw) break;
-            // The picked plot full size: Enter goes back to its page, any
-            // other end leaves it the only selected plot.
-            PXPLOT(selection, ptcount, n, zoom[0], function);
-            if (function == kPlotLeave) continue;
-            selection[0] = selection[static_cast<std::size_t>(zoom[0] - 1)];
-            count = 1;
-            PXGETBUF(selection[0]);
-            break;
-        }
-    }
+    if (!px_draw_selection(work, selection, ptcount, count, keep, maxppx, function)) return cancel();
     if (g.Qexport || l.Kpdev != 1) {
         g.Qexport = false;
         GGLODDRV(1);
     }
+    // Drawing counts the plot's curves: a change to be saved.
     if (pxheader().Ncurve != ncurve) sxscreen().Qchanged = true;
 }
 

@@ -22,6 +22,15 @@ inline constexpr int kDoExportHpgl = 38, kDoPrint = 62, kDoExportPs = 63, kDoSho
 // cancel or an error. keep and maxppx are the matrix layout's words. A
 // matrix frame shown full size and left other than with Enter becomes the
 // only selected plot (selection(1), count 1).
+// Draws the selection on the current device: one plot, or several in the
+// common frame (Qcommon), by PXPLOT; otherwise (or for one group of plots a
+// program wrote) the matrix of small plots, its layout asked for first. A
+// matrix frame shown full size and left other than with Enter becomes the
+// only selected plot. function: what ended the drawing. False when nothing
+// was drawn (no plot, or the layout cancelled).
+bool px_draw_selection(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<std::int32_t> ptcount,
+                       std::int16_t& count, std::int16_t keep, std::int16_t& maxppx, int& function);
+
 void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<std::int32_t> ptcount,
               std::int16_t& count, std::int16_t& keep, std::int16_t& maxppx, int& function);
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "plot/editor/pxedaxis.h"
+#include "plot/editor/pxedsize.h"
+#include "plot/editor/pxedsymb.h"
+#include "plot/editor/pxedtitl.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/sxscreen.h"
@@ -81,6 +85,30 @@ void PXUPDATE(std::span<const std::int16_t> list, std::int16_t nsel, std::int16_
         PXPUTBUF(p);
     }
     PXGETBUF(current);
+}
+
+int px_edit_dialog(kit::ImageSpan work, std::int16_t dialog) {
+    PXHEADER& h = pxheader();
+    int key = 1;
+    switch (dialog) {
+        case kEditAxis:
+            PXEDAXIS(work, h.Axis, h.TICLAB, h.Xlabel, h.Lxlab, h.Ylabel, h.Lylab, key);
+            break;
+        case kEditTitles:
+            PXEDTITL(work, h.Title, h.Ltitle, h.Xlabel, h.Lxlab, h.Ylabel, h.Lylab, h.Note, h.Lnote, key);
+            break;
+        case kEditSymbols:
+            if (h.Ncurve == 0) PXSETSYM();
+            // Reset Fields clears the curves and asks for the dialog again.
+            do {
+                PXEDSYMB(work, h.Symbol, h.Ncurve, h.Legend, h.NLEG, h.Numpts, h.Axis, key);
+            } while (key == kEditSymbols);
+            break;
+        default:
+            PXEDSIZE(work, ggstate(), kSizesOfPlot, key);
+            break;
+    }
+    return key;
 }
 
 }  // namespace zolm

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/kit/screen_buffer.h"
+
 namespace zolm {
 
 // The EDIT menu's dialog codes PXUPDATE copies for.
@@ -18,5 +20,12 @@ inline constexpr std::int16_t kEditSizes = 44;    // "Colors & Sizes"
 // plot whose curves differ from the current plot's is left as it was under
 // "Lines & Symbols".
 void PXUPDATE(std::span<const std::int16_t> list, std::int16_t nsel, std::int16_t key);
+
+// Runs the EDIT menu's dialog `dialog` (Axis Values, Title & Labels, Lines
+// & Symbols after registering the plot's curves when it has none yet, or
+// Colors & Sizes) on the plot in /PXHEADER/ and GGSTATE; work receives the
+// text screen. Returns the key function that ended it (1: Escape, nothing
+// changed).
+int px_edit_dialog(kit::ImageSpan work, std::int16_t dialog);
 
 }  // namespace zolm

@@ -6,6 +6,7 @@
 
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/records.h"
+#include "plot/editor/pxdoplot.h"
 #include "plot/editor/pxfname.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxplot.h"
@@ -17,7 +18,7 @@
 
 namespace zolm::hostplot {
 
-int PXDOPLOT(int action, std::span<const std::int16_t> list, int count) {
+int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count) {
     GGSTATE& g = ggstate();
     auto& lun = ggluns();
     switch (action) {
@@ -58,19 +59,15 @@ int PXDOPLOT(int action, std::span<const std::int16_t> list, int count) {
             return 0;
     }
 
-    const int n = std::clamp(count, 0, static_cast<int>(list.size()));
     int function = 0;
-    if (n > 0) {
-        PXGETBUF(list[0]);
-        const PXHEADER& h = pxheader();
-        const bool programMatrix = h.Nptype > 0 && h.Npmini[0] == 1 && h.Npmini[1] == n;
-        if ((n == 1 && !programMatrix) || pxglobal().Qcommon) {
-            std::vector<std::int32_t> ptcount(static_cast<std::size_t>(n), 0);
-            PXPLOT(list, ptcount, n, 0, function);
-        } else {
-            // The matrix of small plots is not part of the viewer yet.
-            SXERR("Plot Matrix not available: choose Common in the MODE menu.");
-        }
+    if (count > 0) {
+        // Several plots outside the common frame are a matrix of small
+        // plots, its layout asked for first.
+        kit::ScreenImage work{};
+        const auto plots = list.first(std::min(static_cast<std::size_t>(count), list.size()));
+        std::vector<std::int32_t> ptcount(plots.size(), 0);
+        std::int16_t keep = 0, maxppx = 0;
+        if (!px_draw_selection(work, plots, ptcount, count, keep, maxppx, function)) function = 0;
     }
     if (g.Qexport || lun.Kpdev != 1) {
         g.Qexport = false;

@@ -17,12 +17,14 @@ inline constexpr int kPlotData = 68;    // PLOT "Plot Data"
 // of error." when its driver fails), HPGL Export into a file the user
 // names, Plot Data on the screen, where the plot editor's command loop on
 // the drawn plot follows. One plot, or several in the common frame
-// (Qcommon), are drawn by PXPLOT; hardcopy and export are handed on as the
+// (Qcommon), are drawn by PXPLOT, other selections as the matrix of small
+// plots (a frame zoomed and left other than with Enter becomes the only
+// plot of list, count 1); hardcopy and export are handed on as the
 // graphics layer hands them on, and the screen driver is loaded again
 // after. Returns the function that ended the drawing (PXPLOT's: 1 after a
 // cancel, 2 after ENTER or a hardcopy, or the key function of 24 and
-// above that left the command loop), or 0 when nothing was drawn and a
-// message says why; any other action is a program fault, reported.
-int PXDOPLOT(int action, std::span<const std::int16_t> list, int count);
+// above that left the command loop), or 0 when nothing was drawn (a
+// message says why, or the matrix layout was cancelled); any other action is a program fault, reported.
+int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count);
 
 }  // namespace zolm::hostplot

@@ -7,15 +7,20 @@
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/records.h"
 #include "plot/editor/pxdispla.h"
+#include "plot/editor/pxedsize.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxmodmen.h"
+#include "plot/editor/pxsort.h"
+#include "plot/editor/pxupdate.h"
 #include "plot/editor/pxwork.h"
+#include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pxdoplot.h"
 #include "plot/hostplot/pxedtitl.h"
 #include "plot/hostplot/pxlist.h"
 #include "plot/hostplot/pyfmenu.h"
 #include "plot/hostplot/pymenu.h"
 #include "sx/sxdoscmd.h"
+#include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -91,8 +96,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             redraw = false;
             // The command loop on the drawn plot ends with a key: a menu
             // bar key opens its pulldown, any other FILE.
-            const int function = PXDOPLOT(
-                kPlotData, std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count);
+            const int function = PXDOPLOT(kPlotData, selection, count);
             open = function >= 64 && function <= 70 ? function : 64;
             if (function != 0) sx_kit().restore(screen);
         }
@@ -104,9 +108,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             case kPrint:
             case kHpglExport:
-                redraw =
-                    PXDOPLOT(action, std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)),
-                             count) != 0;
+                redraw = PXDOPLOT(action, selection, count) != 0;
                 break;
             case 56:
             case 57:
@@ -143,6 +145,36 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             case 36:
                 PXLIST();
                 break;
+            case 41:
+            case 43:
+            case 44: {
+                // The dialog works on the first selected plot; accepted, its
+                // group of settings goes to the other selected plots.
+                PXGETBUF(selection[0]);
+                const auto dialog = static_cast<std::int16_t>(action);
+                const int key = px_edit_dialog(screen, dialog);
+                if (key != fn::kEscape) PXUPDATE(selection, count, dialog);
+                redraw = key != fn::kEscape;
+                break;
+            }
+            case 30:
+            case 48:
+                if (SXHELP(5, action == 30 ? "EDIT" : "MODE", action == 30 ? "PX30" : "PX48")) redraw = true;
+                break;
+            case 37:
+                if (count > 1) {
+                    SXERR("Only one plot can be selected for this option");
+                    break;
+                }
+                PXGETBUF(selection[0]);
+                PXSORT();
+                break;
+            case 39: {
+                int key = 0;
+                PXEDSIZE(screen, ggsizes(), kSizesDefault, key);
+                redraw = key != fn::kEscape;
+                break;
+            }
             case 42: {
                 int key = 0;
                 PXEDTITL(std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count, key);
@@ -161,8 +193,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             }
             default:
-                // The plot editor's dialogs and settings reach the viewer
-                // later; until then the item says so.
+                // Items the viewer does not carry out (Redefine Keys) say so.
                 SXERR(item_text(action) + " not available.");
                 break;
         }

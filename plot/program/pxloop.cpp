@@ -8,10 +8,7 @@
 #include "plot/editor/pxdispla.h"
 #include "plot/editor/pxdoplot.h"
 #include "plot/editor/pxdump.h"
-#include "plot/editor/pxedaxis.h"
 #include "plot/editor/pxedsize.h"
-#include "plot/editor/pxedsymb.h"
-#include "plot/editor/pxedtitl.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxlist.h"
 #include "plot/editor/pxmodmen.h"
@@ -69,26 +66,9 @@ void file_menu(LoopState& st, int& function) {
 // accepted dialog's group of settings goes to the other selected plots.
 // Returns the function that ended the dialog.
 int edit_dialog(LoopState& st, int dialog) {
-    PXHEADER& h = pxheader();
-    int key = fn::kEscape;
-    switch (dialog) {
-        case kEditAxis:
-            PXEDAXIS(st.work, h.Axis, h.TICLAB, h.Xlabel, h.Lxlab, h.Ylabel, h.Lylab, key);
-            break;
-        case kEditTitles:
-            PXEDTITL(st.work, h.Title, h.Ltitle, h.Xlabel, h.Lxlab, h.Ylabel, h.Lylab, h.Note, h.Lnote, key);
-            break;
-        case kEditSymbols:
-            if (h.Ncurve == 0) PXSETSYM();
-            do {
-                PXEDSYMB(st.work, h.Symbol, h.Ncurve, h.Legend, h.NLEG, h.Numpts, h.Axis, key);
-            } while (key == kEditSymbols);
-            break;
-        default:
-            PXEDSIZE(st.work, ggstate(), kSizesOfPlot, key);
-            break;
-    }
-    if (key != fn::kEscape && !ptflags().Chartmode) PXUPDATE(st.selection, st.count, static_cast<std::int16_t>(dialog));
+    const auto code = static_cast<std::int16_t>(dialog);
+    const int key = px_edit_dialog(st.work, code);
+    if (key != fn::kEscape && !ptflags().Chartmode) PXUPDATE(st.selection, st.count, code);
     return key;
 }
 

@@ -193,13 +193,14 @@ TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
 }
 
 TEST_F(PyTest, SaveAsWritesAllPlotsAndTheUnavailableItemsSaySo) {
-    // Save As, the name, ENTER on the drawn plot, then Axis Values.
-    show(1, std::string("<Enter><Down><Down><Enter>saved<Enter><Enter><Right><Enter>") + kQuit);
+    // Save As, the name, ENTER on the drawn plot, then Redefine Keys.
+    show(1,
+         std::string("<Enter><Down><Down><Enter>saved<Enter><Enter><Right><Right><Right><Down><Down><Enter>") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     const auto read = read_plot_file(file_bytes(dir / "saved.PLT"), {});
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
     EXPECT_EQ(read.plots.size(), 3u);
-    EXPECT_TRUE(shown_at(backend->waits.size() - 1, "AXIS VALUES not available."));
+    EXPECT_TRUE(shown_at(backend->waits.size() - 1, "REDEFINE KEYS not available."));
 }
 
 // In a host the offer after a printer plot is answered on the screen: an
@@ -319,16 +320,52 @@ TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
     EXPECT_TRUE(shown_at(backend->waits.size() - 6, "PRINT not available."));
 
     keys("x");
-    const std::array<std::int16_t, 2> two{1, 2};
-    EXPECT_EQ(hostplot::PXDOPLOT(99, two, 1), 0);
+    std::array<std::int16_t, 2> two{1, 2};
+    std::int16_t count = 1;
+    EXPECT_EQ(hostplot::PXDOPLOT(99, two, count), 0);
     EXPECT_TRUE(shown_at(0, "Program BUG in PXDOPLOT - bad action"));
     EXPECT_EQ(pictures, 1);
-    // Several plots outside the common frame wait for the matrix of small
-    // plots: nothing is drawn and the message line says so.
-    keys("");
-    EXPECT_EQ(hostplot::PXDOPLOT(hostplot::kPlotData, two, 2), 0);
-    EXPECT_TRUE(shown_now("Plot Matrix not available: choose Common in the MODE menu."));
+}
+
+// Several plots outside the common frame are the matrix of small plots: its
+// layout is asked for first (Escape draws nothing), then the matrix is drawn.
+TEST_F(PyTest, SeveralPlotsAreShownAsAMatrix) {
+    std::array<std::int16_t, 2> two{1, 2};
+    std::int16_t count = 2;
+    keys("<Esc>");
+    EXPECT_EQ(hostplot::PXDOPLOT(hostplot::kPlotData, two, count), 0);
+    EXPECT_TRUE(seen("There are 2 plot frames to display."));
+    EXPECT_EQ(pictures, 0);
+    keys("<Enter><Esc>");
+    EXPECT_NE(hostplot::PXDOPLOT(hostplot::kPlotData, two, count), 0);
     EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_FALSE(seen("Plot Matrix not available"));
+}
+
+// The EDIT, SELECT, OPTIONS and MODE items reach the plot editor's dialogs
+// and the help: each is seen, left with Escape, and the viewer quits.
+TEST_F(PyTest, EditorItemsReachTheirDialogs) {
+    struct Case {
+        const char* item;
+        const char* keys;
+        const char* seen;
+    } cases[] = {
+        {"Axis Values", "<Right><Enter><Esc>", "Tick Mark Range"},
+        {"Colors & Sizes", "<Right><Down><Down><Down><Enter><Esc>", "Values for Selected Plot(s)"},
+        {"Sort Data", "<Right><Right><Down><Down><Enter><Esc>", "Primary Key:"},
+        {"Plot Defaults", "<Right><Right><Right><Down><Enter><Esc>", "Default Values for All Plots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        TearDown();
+        SetUp();
+        show(1, std::string("<Enter>") + c.keys + kQuit);
+        EXPECT_TRUE(seen(c.seen));
+        EXPECT_FALSE(seen("not available."));
+        EXPECT_EQ(backend->left(), 0u);
+    }
 }
 
 TEST_F(PyTest, EscapeAtTheSaveQuestionStaysInTheViewer) {
