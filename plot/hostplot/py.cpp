@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/records.h"
 #include "plot/editor/pxdispla.h"
 #include "plot/editor/pxedsize.h"
 #include "plot/editor/pxglobal.h"
+#include "plot/editor/pxkeydef.h"
 #include "plot/editor/pxmodmen.h"
 #include "plot/editor/pxsort.h"
 #include "plot/editor/pxupdate.h"
@@ -49,6 +51,30 @@ std::string item_text(int action) {
                 return t;
             }
     return "ACTION " + std::to_string(action);
+}
+
+// Redefine Keys: the menus stay open, and each item chosen is given a new
+// key until Escape leaves them.
+void redefine_keys() {
+    std::vector<std::string> names;
+    std::vector<int> codes;
+    for (int k = 0; k <= 7; ++k)
+        for (const PyMenuItem& it : py_pulldown(k)) {
+            std::string t(it.text);
+            t.resize(15, ' ');
+            names.push_back(std::move(t));
+            codes.push_back(it.action);
+        }
+    kit::ScreenImage work{};
+    int item = 0;
+    PXKEYDEF(1, work, names, codes, static_cast<int>(codes.size()), item);
+    for (int open = 67;;) {
+        const int action = PYMENU(open);
+        if (action == 1) break;
+        const auto at = std::find(codes.begin(), codes.end(), action);
+        item = static_cast<int>(at - codes.begin()) + 1;
+        PXKEYDEF(2, work, names, codes, static_cast<int>(codes.size()), item);
+    }
 }
 
 }  // namespace
@@ -175,6 +201,9 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 redraw = key != fn::kEscape;
                 break;
             }
+            case 35:
+                redefine_keys();
+                break;
             case 42: {
                 int key = 0;
                 PXEDTITL(std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count, key);
@@ -193,7 +222,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             }
             default:
-                // Items the viewer does not carry out (Redefine Keys) say so.
+                // An item the viewer does not carry out says so.
                 SXERR(item_text(action) + " not available.");
                 break;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flib/runtime/records.h"
+#include "plot/editor/pxkeydef.h"
 #include "plot/program/ptmenu.h"
 #include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
@@ -44,8 +45,25 @@ void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
     sx_kit().save(image);
     resume = 1;
 
+    // Key-redefinition mode: the menus stay open and Enter gives the item
+    // another key; it opens on the Options menu that offers it.
+    const bool redefine = function == 35;
+    std::vector<std::string> names;
+    std::vector<int> codes;
+    if (redefine) {
+        for (int i = 1; i <= kMenuItems; ++i) {
+            names.push_back(menus.text[static_cast<std::size_t>(i)]);
+            codes.push_back(menus.function[static_cast<std::size_t>(i)]);
+        }
+        kit::ScreenImage work{};
+        int none = 0;
+        PXKEYDEF(1, work, names, codes, kMenuItems, none);
+    }
+
     int m = 0;
-    if (QISHELP(function)) {
+    if (redefine) {
+        m = 5;
+    } else if (QISHELP(function)) {
         m = 1;
     } else {
         const std::array<int, 8> bar{-1, 64, 65, 66, 67, 68, 69, 70};
@@ -64,11 +82,12 @@ void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
 
     const auto& std_keys = standard_keys();
     const auto std_key = [&](int f) { return static_cast<int>(std_keys[static_cast<std::size_t>(f - 1)]); };
-    const std::array<int, 13> barkeys{
-        s.fkey(28),          s.fkey(64),         s.fkey(65),       s.fkey(66), s.fkey(67),
-        s.fkey(68),          s.fkey(69),         s.fkey(70),       -1,         std_key(fn::kLeft),
-        std_key(fn::kRight), std_key(fn::kHome), std_key(fn::kEnd)};
     while (m != 0) {
+        // Read at every opening: a redefinition may have changed them.
+        const std::array<int, 13> barkeys{
+            s.fkey(28),          s.fkey(64),         s.fkey(65),       s.fkey(66), s.fkey(67),
+            s.fkey(68),          s.fkey(69),         s.fkey(70),       -1,         std_key(fn::kLeft),
+            std_key(fn::kRight), std_key(fn::kHome), std_key(fn::kEnd)};
         const int first = menus.first[static_cast<std::size_t>(m)];
         const int n = menus.first[static_cast<std::size_t>(m + 1)] - first;
         std::vector<std::string> texts;
@@ -80,7 +99,7 @@ void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
             const int f = menus.function[k];
             keys.push_back(f > 0 && f <= 80 && !(chart && f >= 20 && f <= 32) ? s.fkey(f) : -1);
         }
-        const bool showkeys = m == 1 || s.Qshokey;
+        const bool showkeys = m == 1 || redefine || s.Qshokey;
         const int nrows = std::min(n, 15);
         const int col = std::max(1, showkeys ? 10 * m - 18 : 10 * m - 13);
         int& cur = current[static_cast<std::size_t>(m - 1)];
@@ -93,6 +112,16 @@ void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
         if (!bar && chosen == fn::kEscape) {
             function = 1;
             break;
+        }
+        if (!bar && chosen == fn::kEnter && redefine) {
+            if (menus.function[static_cast<std::size_t>(item)] == -1) {
+                SXERR("Cannot change key definition for this item");
+            } else {
+                kit::ScreenImage work{};
+                int which = item;
+                PXKEYDEF(2, work, names, codes, kMenuItems, which);
+            }
+            continue;
         }
         if (!bar && chosen == fn::kEnter) {
             if (m == 1) {

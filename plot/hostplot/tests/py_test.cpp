@@ -192,15 +192,17 @@ TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
     EXPECT_EQ(pxglobal().LastPlot, 100003);
 }
 
-TEST_F(PyTest, SaveAsWritesAllPlotsAndTheUnavailableItemsSaySo) {
-    // Save As, the name, ENTER on the drawn plot, then Redefine Keys.
-    show(1,
-         std::string("<Enter><Down><Down><Enter>saved<Enter><Enter><Right><Right><Right><Down><Down><Enter>") + kQuit);
+TEST_F(PyTest, SaveAsWritesAllPlotsAndRedefineKeysGivesANewKey) {
+    // Save As, the name, ENTER on the drawn plot, then Redefine Keys: DOS
+    // Command gets Alt-Z; Escape leaves the menus.
+    show(1, std::string("<Enter><Down><Down><Enter>saved<Enter><Enter><Right><Right><Right><Down><Down><Enter>") +
+                "<Enter><Alt-Z><Esc>" + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     const auto read = read_plot_file(file_bytes(dir / "saved.PLT"), {});
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
     EXPECT_EQ(read.plots.size(), 3u);
-    EXPECT_TRUE(shown_at(backend->waits.size() - 1, "REDEFINE KEYS not available."));
+    EXPECT_TRUE(seen("Press the key you want to assign to 'DOS Command"));
+    EXPECT_EQ(sxscreen().fkey(29), kit::key_code(kit::parse_key_script("<Alt-Z>").keys.at(0)));
 }
 
 // In a host the offer after a printer plot is answered on the screen: an

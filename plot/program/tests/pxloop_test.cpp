@@ -144,4 +144,15 @@ TEST_F(PxLoopTest, AnAcceptedDialogIsStoredInThePlot) {
     EXPECT_EQ(backend->left(), 0u);
 }
 
+// Redefine Keys keeps the menus open: Enter on an item asks for its new key,
+// a separator cannot take one, and Escape leaves the bar.
+TEST_F(PxLoopTest, RedefineKeysGivesAnItemANewKey) {
+    run_on_plots("<F5>KL<Alt-Z><Esc><Alt-Q>");
+    EXPECT_TRUE(shown("To change a ZOLM PLOT keystroke definition, select the"));
+    EXPECT_TRUE(shown("Press the key you want to assign to 'List Data"));
+    EXPECT_EQ(sxscreen().fkey(36), kit::key_code(kit::parse_key_script("<Alt-Z>").keys.at(0)));
+    EXPECT_FALSE(shown("ACTION ="));
+    EXPECT_EQ(backend->left(), 0u);
+}
+
 }  // namespace
