@@ -155,4 +155,16 @@ TEST_F(PxLoopTest, RedefineKeysGivesAnItemANewKey) {
     EXPECT_EQ(backend->left(), 0u);
 }
 
+// Listing, sorting and saving coordinates take one plot: with two selected
+// each is refused and the list comes back.
+TEST_F(PxLoopTest, OnePlotOptionsRefuseASelectionOfTwo) {
+    run_on_plots("++<F5>L<F5>S<F2>d<Esc><Alt-Q>");
+    EXPECT_TRUE(shown("2 of 2 Selected"));
+    EXPECT_TRUE(shown("Only one plot can be selected for this option"));
+    EXPECT_FALSE(shown("No more data.  Press any key to continue"));
+    EXPECT_FALSE(shown("Primary Key:"));
+    EXPECT_FALSE(shown("Save Plot Coordinates As File:"));
+    EXPECT_EQ(backend->left(), 0u);
+}
+
 }  // namespace
