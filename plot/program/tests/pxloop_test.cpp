@@ -167,4 +167,17 @@ TEST_F(PxLoopTest, OnePlotOptionsRefuseASelectionOfTwo) {
     EXPECT_EQ(backend->left(), 0u);
 }
 
+// Plot Defaults left with Escape leaves the graphics configuration as it
+// was; left any other way it is marked changed, to be written at the end.
+TEST_F(PxLoopTest, PlotDefaultsMarkTheConfigurationChanged) {
+    run_on_plots("<F5>P<Esc><Esc><Alt-Q>");
+    EXPECT_FALSE(ggcfgflags().changed);
+    EXPECT_EQ(backend->left(), 0u);
+    TearDown();
+    SetUp();
+    run_on_plots("<F5>P<Alt-E><Esc><Alt-Q>");
+    EXPECT_TRUE(ggcfgflags().changed);
+    EXPECT_EQ(backend->left(), 0u);
+}
+
 }  // namespace
