@@ -23,7 +23,7 @@ namespace {
 
 std::string temp_name(const char* what) {
     const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "zolm_sx_" + t->name() + "_" + what;
+    return ::testing::TempDir() + "zolm_sx_" + t->name() + "_" + std::to_string(::getpid()) + "_" + what;
 }
 
 TEST(ListingReaderTest, StepsBackAndStopsAtTheEnds) {

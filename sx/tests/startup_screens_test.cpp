@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "platform/kit/headless.h"
 #include "sx/sxtext.h"
 #include "sx/tests/sx_test_util.h"
@@ -87,7 +89,9 @@ TEST_F(StartScreens, ConfigurationWarnings) {
 // wait ends with exit code 3 and leaves the screen dump.
 TEST(StartScreensHeadless, ScriptRunOutExitsWith3AndDumps) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string dump = ::testing::TempDir() + "zolm_sx_warn_dump.txt";
+    // The same name in the death test's child, which inherits the tag.
+    if (std::getenv("ZOLM_SX_TEST_TAG") == nullptr) ::setenv("ZOLM_SX_TEST_TAG", std::to_string(::getpid()).c_str(), 1);
+    const std::string dump = ::testing::TempDir() + "zolm_sx_warn_dump_" + std::getenv("ZOLM_SX_TEST_TAG") + ".txt";
     std::remove(dump.c_str());
     auto run = [&] {
         ::setenv("ZOLM_SCREEN", "headless", 1);

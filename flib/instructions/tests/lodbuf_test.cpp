@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "flib/instructions/getme.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/runtime/messages.h"
@@ -337,7 +339,7 @@ TEST(Loader, TypedEditCommandWithoutATerminalIsRefused) {
 
 TEST(Loader, EditorRoadReadsTheRunFile) {
     Session s;
-    const std::string name = testing::TempDir() + "zolm_runfile.txt";
+    const std::string name = testing::TempDir() + "zolm_runfile_" + std::to_string(::getpid()) + ".txt";
     {
         FILE* f = std::fopen(name.c_str(), "w");
         std::fputs("/PROBLEM TITLE='ED'.\r\n/END\r\n", f);
@@ -355,7 +357,7 @@ TEST(Loader, EditorRoadReadsTheRunFile) {
 // is not read on for ever.
 TEST(Loader, RunFileLineLongerThanTheLimitStopsTheRun) {
     Session s;
-    const std::string name = testing::TempDir() + "zolm_longline.txt";
+    const std::string name = testing::TempDir() + "zolm_longline_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(name, std::ios::binary) << std::string(zolm::units::kMaxLine + 1, 'A');
     runflg().editmode = 1;
     instruction_hooks().zolmle = [](std::int32_t, std::int32_t) { return 2; };

@@ -7,16 +7,25 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/kit/headless.h"
 #include "platform/kit/screen.h"
 
 namespace zolm::kit {
 namespace {
 
-// A file name of the running test (the same in a death test's child).
+// A file name of the running test, the same in a death test's child (which
+// inherits the tag of the process that started it) and apart from any other
+// run of these tests at the same time.
 std::string temp_path(const char* name) {
+    const char* tag = std::getenv("ZOLM_KIT_TEST_TAG");
+    if (tag == nullptr) {
+        setenv("ZOLM_KIT_TEST_TAG", std::to_string(getpid()).c_str(), 1);
+        tag = std::getenv("ZOLM_KIT_TEST_TAG");
+    }
     const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "zolm_kit_" + t->name() + "_" + name;
+    return ::testing::TempDir() + "zolm_kit_" + t->name() + "_" + tag + "_" + name;
 }
 
 std::vector<std::string> read_lines(const std::string& path) {
