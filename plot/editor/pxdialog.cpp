@@ -45,4 +45,24 @@ void px_dialog_help(std::string_view key, std::string_view subkey) {
     SXREDRAW(here);
 }
 
+int px_moved_field(PxMove move, int field, int count, int up, int down) {
+    const int next = field % count + 1, previous = (field + count - 2) % count + 1;
+    switch (move) {
+        case PxMove::next:
+            return next;
+        case PxMove::previous:
+            return previous;
+        case PxMove::first:
+            return 1;
+        case PxMove::last:
+            return count;
+        case PxMove::up:
+            return up != 0 ? up : previous;
+        case PxMove::down:
+            return down != 0 ? down : next;
+        default:
+            return field;
+    }
+}
+
 }  // namespace zolm

@@ -16,6 +16,10 @@ enum class PxMove { none, next, previous, first, last, up, down };
 // Shift-Tab: previous; Home and Ctrl-Home: first; End and Ctrl-End: last;
 // Up, PgUp and Ctrl-PgUp: up; Down, PgDn and Ctrl-PgDn: down.
 PxMove px_field_move(int function);
+// The field a move goes to among fields 1..count: next and previous wrap
+// around, first and last are the ends, up and down go to the fields given
+// (0: as previous and next).
+int px_moved_field(PxMove move, int field, int count, int up = 0, int down = 0);
 
 // Shows the plot program's help topic key/subkey and puts the dialog's
 // screen back.

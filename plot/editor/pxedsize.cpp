@@ -307,12 +307,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
         WXBLDW(kSizeBox, sf.row, sf.col - 1, " ", s.attr(kMenu));
         const PxMove move = px_field_move(f);
         if (move != PxMove::none) {
-            field = move == PxMove::next       ? field % kFieldCount + 1
-                    : move == PxMove::previous ? (field + kFieldCount - 2) % kFieldCount + 1
-                    : move == PxMove::first    ? 1
-                    : move == PxMove::last     ? kFieldCount
-                    : move == PxMove::up       ? sf.up
-                                               : sf.down;
+            field = px_moved_field(move, field, kFieldCount, sf.up, sf.down);
             continue;
         }
         switch (f) {

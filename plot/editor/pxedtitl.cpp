@@ -111,10 +111,7 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
         }
         const PxMove move = px_field_move(function);
         if (move != PxMove::none) {
-            field = move == PxMove::next || move == PxMove::down     ? field % kFieldCount + 1
-                    : move == PxMove::previous || move == PxMove::up ? (field + kFieldCount - 2) % kFieldCount + 1
-                    : move == PxMove::first                          ? 1
-                                                                     : kFieldCount;
+            field = px_moved_field(move, field, kFieldCount);
             continue;
         }
         switch (function) {
