@@ -9,6 +9,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
+#include "flib/runtime/reset.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/screen.h"
 #include "plot/editor/pxglobal.h"
@@ -48,6 +49,10 @@ int finish(int status) {
 }  // namespace
 
 void compose_plot() {
+    // The program's records and hooks start as the library's reset leaves
+    // them (the menu table, the chart colours, blank names), then take the
+    // program's services.
+    reset_library();
     console_hooks().line = [](std::string_view text) {
         if (kit::screen_is_open()) {
             sx_kit().write_console(0, std::string(text) + "\r\n");
