@@ -1,0 +1,130 @@
+// The form view's commands for the keys of its key table: moving between
+// fields, pages and cases, keying values, saving, and back to the table.
+#include "dataentry/kicell.h"
+#include "dataentry/kiform.h"
+#include "dataentry/kikeys.h"
+#include "dataentry/kirows.h"
+#include "dataentry/kisave.h"
+#include "dataentry/kisession.h"
+
+namespace zolm::ki {
+
+namespace {
+
+void next_case(Session& s) {
+    if (s.t.append && !s.t.changed) {
+        s.bell();
+        return;
+    }
+    const std::int64_t n = findcase(s.store, s.form.caseno + 1, 1, s.cond(), s.f.vars, s.env);
+    if (!s.t.append && s.t.selection && n == 0) {
+        s.store.isread(s.form.caseno, s.t.rec);
+        s.bell();
+        return;
+    }
+    nextcase(s, n);
+}
+
+void previous_case(Session& s) {
+    if (s.form.caseno <= 1) {
+        s.bell();
+        return;
+    }
+    const std::int64_t n = findcase(s.store, s.form.caseno - 1, -1, s.cond(), s.f.vars, s.env);
+    if (s.t.selection && n == 0) {
+        s.store.isread(s.form.caseno, s.t.rec);
+        s.bell();
+        return;
+    }
+    prevcase(s, n);
+}
+
+// Ctrl-Home and Ctrl-End: the first or the last case.
+void end_case(Session& s, bool last) {
+    const std::int64_t target = last ? s.store.count() : 1;
+    if (s.store.count() == 0 || (!s.t.append && s.form.caseno == target)) {
+        s.bell();
+        return;
+    }
+    if (s.t.changed && !storeform(s)) return;
+    const std::int64_t n = findcase(s.store, target, -1, s.cond(), s.f.vars, s.env);
+    if (n > 0 && s.store.isread(n, s.t.rec) == 1) {
+        s.form.caseno = n;
+        s.t.append = false;
+    }
+}
+
+void field_edit(Session& s, const KiWindows& w, int k) {
+    const FormState& m = s.form;
+    const Variable& v = s.var();
+    const int r = typevalue(s, w, w.data, m.line, kFormValue, fieldwidth(v), k);
+    if (r >= 1) {
+        s.t.changed = true;
+        if (r == 1) s.push(key::kDown);
+    }
+}
+
+}  // namespace
+
+void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
+    (void)run;
+    // The form's current variable is the record's current variable while the form is shown.
+    s.f.current = s.form.current;
+    switch (k) {
+        case key::kDown:
+        case key::kEnter:
+        case key::kLineFeed:
+            fielddown(s);
+            break;
+        case key::kUp:
+            fieldup(s);
+            break;
+        case key::kPgDn:
+            formpage(s, 0);
+            break;
+        case key::kPgUp:
+            formpage(s, 1);
+            break;
+        case key::kCtrlPgDn:
+            next_case(s);
+            break;
+        case key::kCtrlPgUp:
+            previous_case(s);
+            break;
+        case key::kCtrlEnd:
+            end_case(s, true);
+            break;
+        case key::kCtrlHome:
+            end_case(s, false);
+            break;
+        case key::kDel:
+            delpoint(s);
+            break;
+        case key::kEsc:
+        case key::kF6:
+            formclose(s);
+            break;
+        case key::kF7:
+        case key::kAltQ:
+            s.push(key::kAltQ);
+            s.push(key::kF6);
+            break;
+        case key::kAltS:
+            s.f.changed = 1;
+            if (auto st = save_command(s.f, &s.store, s.settings); !st) s.msgbox(st.message);
+            break;
+        case key::kAltC:
+            if (s.t.append) {
+                s.bell();
+                break;
+            }
+            s.push(key::kPgDn);
+            s.push(key::kCtrlEnd);
+            break;
+        default:
+            field_edit(s, w, k);
+    }
+    s.f.current = s.form.current;
+}
+
+}  // namespace zolm::ki

@@ -1,0 +1,130 @@
+#include "dataentry/kisession.h"
+
+#include "dataentry/kicell.h"
+#include "dataentry/kiform.h"
+#include "dataentry/kikeys.h"
+#include "dataentry/kirows.h"
+#include "dataentry/kisave.h"
+#include "dataentry/kivalue.h"
+
+namespace zolm::ki {
+
+namespace {
+
+// Keys pushed by the commands go in front of the keyboard in the order
+// pushed, so that the last pushed is read first.
+void hand_over_pushed(Session& s) {
+    for (int k : s.pushed) curses::ungetch(k);
+    s.pushed.clear();
+}
+
+// Bells and message boxes collected by the routines.
+void show_collected(Session& s, const KiWindows& w) {
+    for (; s.env.bells > 0; --s.env.bells) curses::beep();
+    for (const auto& m : s.env.messages) {
+        if (s.settings.bell) curses::beep();
+        bottom_message(w, m, s.settings);
+    }
+    s.env.messages.clear();
+}
+
+}  // namespace
+
+std::string promptline(const KiWindows& w, std::string_view prompt, std::size_t width, const Settings& s) {
+    const int col = static_cast<int>(std::min<std::size_t>(prompt.size(), 60));
+    puttext(w.keys, 1, 0, prompt, kScreenWidth, kTitleNormal, s);
+    std::string answer;
+    curses::curs_set(1);
+    curses::wmove(w.keys, 1, col);
+    curses::wrefresh(w.keys);
+    const int first = curses::wgetch(w.keys);
+    const int r = editline(w.keys, 1, col, static_cast<int>(width) + 1, width, answer, first, s);
+    curses::curs_set(0);
+    if (r == 2) curses::wgetch(w.keys);  // the key that ended the answer is not a command
+    puttext(w.keys, 1, 0, "", kScreenWidth, kTitleNormal, s);
+    curses::wrefresh(w.keys);
+    return r == 0 ? std::string() : answer;
+}
+
+bool savecontinue(Session& s) {
+    if (s.f.verify) {
+        s.bell();
+        return false;
+    }
+    if (commitkeep(s) != 1) return false;
+    if (auto st = save_command(s.f, &s.store, s.settings); !st) {
+        s.msgbox(st.message);
+        return false;
+    }
+    return true;
+}
+
+void quitsession(Session& s) {
+    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (s.store.modified()) {
+        const std::string a = s.ask ? s.ask("Save this file? (y/n)") : std::string();
+        const char c = a.empty() ? ' ' : a[0];
+        if (c == 'y' || c == 'Y') {
+            if (auto st = save_files(&s.f, &s.store); !st) {
+                s.msgbox(st.message);
+                return;
+            }
+        } else if (c != 'n' && c != 'N') {
+            return;
+        }
+        s.store.isclose();
+    }
+    if (s.f.changed) {
+        if (auto st = save_files(&s.f, nullptr); !st) {
+            s.msgbox(st.message);
+            return;
+        }
+    }
+    if (auto st = saveset(s.f.name, s.settings); !st) s.msgbox(st.message);
+    s.store.isclose();
+    s.running = false;
+}
+
+kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows& w, int mode, RunState& run) {
+    Session s;
+    s.f = f;
+    s.settings = settings;
+    s.ask = [&](std::string_view prompt) { return promptline(w, prompt, 1, s.settings); };
+    if (auto st = setup_table(s); !st) return st;
+    if (mode == 1) {
+        s.t.append = true;
+        s.t.rec = s.blank_record();
+        s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
+    }
+    curses::curs_set(0);
+    drawtable(s, w, run.autosave != 0);
+    while (s.running) {
+        const int k = curses::getch();
+        if (s.view == 0) {
+            tablecmd(s, w, run, k);
+            if (s.return_to_form) {
+                s.push(key::kF6);
+                s.return_to_form = false;
+            }
+        } else {
+            formcmd(s, w, run, k);
+        }
+        show_collected(s, w);
+        hand_over_pushed(s);
+        if (!s.running) break;
+        if (s.view == 0) drawtable(s, w, run.autosave != 0);
+        else drawform(s, w, run.autosave != 0);
+    }
+    settings = s.settings;
+    curses::wattrset(w.data, static_cast<std::uint8_t>(attribute(text_style(settings, kDataNormal))));
+    curses::werase(w.data);
+    curses::wattrset(w.status, static_cast<std::uint8_t>(attribute(text_style(settings, kTitleNormal))));
+    curses::werase(w.status);
+    curses::wattrset(w.keys, static_cast<std::uint8_t>(attribute(text_style(settings, kTitleNormal))));
+    curses::werase(w.keys);
+    for (auto* win : {w.status, w.data, w.keys}) curses::wnoutrefresh(win);
+    curses::doupdate();
+    return kit::Status::success();
+}
+
+}  // namespace zolm::ki

@@ -1,0 +1,210 @@
+// The table view's commands for the keys of its key table: moving between
+// cells, rows and pages, keying values, saving and quitting.
+#include <charconv>
+
+#include "dataentry/kicell.h"
+#include "dataentry/kiform.h"
+#include "dataentry/kikeys.h"
+#include "dataentry/kirows.h"
+#include "dataentry/kisession.h"
+
+namespace zolm::ki {
+
+namespace {
+
+std::int64_t row_case(const Session& s) { return s.t.rows[static_cast<std::size_t>(s.t.row)]; }
+
+// Up and Down: the row is left once it may be.
+void leave_row(Session& s, int k) {
+    const int moved = k == key::kUp ? rowup(s) : rowdown(s);
+    if (moved != 1) return;
+    s.t.changed = false;
+    if (k == key::kUp) s.t.append = false;
+    if (!s.t.append) s.store.isgoto(row_case(s));
+}
+
+void page(Session& s, int k) {
+    TableState& t = s.t;
+    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (k == key::kPgDn) {
+        const std::int64_t bottom = t.rows[kTableRows - 1];
+        if (bottom == 0 || findcase(s.store, bottom + 1, 1, s.cond(), s.f.vars, s.env) == 0) {
+            s.bell();
+            return;
+        }
+        pagedown(s);
+    } else {
+        if (t.rows[0] <= 1 || findcase(s.store, t.rows[0] - 1, -1, s.cond(), s.f.vars, s.env) == 0) {
+            s.bell();
+            return;
+        }
+        pageup(s);
+    }
+    t.changed = false;
+    t.append = row_case(s) == 0;
+    readrow(s);
+}
+
+void top_of_file(Session& s) {
+    TableState& t = s.t;
+    if (s.store.count() == 0) {
+        s.bell();
+        return;
+    }
+    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (t.rows[0] != 1) findpage(s.cond(), s.store, s.f.vars, t.rows, 1, s.env);
+    t.row = 0;
+    t.append = false;
+    t.changed = false;
+    readrow(s);
+}
+
+void end_of_file(Session& s) {
+    TableState& t = s.t;
+    if (t.append || s.store.count() == 0) {
+        s.bell();
+        return;
+    }
+    if (t.selection) {
+        s.msgbox("Clear selection condition first (F4 then Alt C).");
+        return;
+    }
+    if (!s.f.verify && commitkeep(s) != 1) return;
+    s.f.selection.assign(kSelectionWidth, ' ');
+    t.rows.fill(0);
+    t.rows[0] = s.store.count();
+    t.row = 0;
+    t.changed = false;
+    readrow(s);
+}
+
+void go_to_case(Session& s) {
+    const std::string answer = s.ask ? s.ask("Enter case number") : std::string();
+    std::int64_t n = 0;
+    const auto* from = answer.data() + answer.find_first_not_of(' ') % (answer.size() + 1);
+    if (answer.empty() || std::from_chars(from, answer.data() + answer.size(), n).ec != std::errc() || n < 1) return;
+    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (s.store.count() == 0) return;
+    gocase(s, std::min(n, s.store.count()));
+    if (n > s.store.count()) s.msgbox("The end of file is reached.");
+}
+
+void right(Session& s) {
+    if (s.f.current + 1 >= s.f.vars.size()) {
+        s.push(key::kDown);
+        s.push(key::kHome);
+        return;
+    }
+    moveright(s);
+}
+
+void left(Session& s) {
+    if (s.f.current == 0 && s.t.offset == 0) {
+        if ((!s.t.append && row_case(s) <= 1) || (s.t.append && s.store.count() == 0)) {
+            s.bell();
+            return;
+        }
+        s.push(key::kUp);
+        if (s.f.vars.size() > 1) s.push(key::kEnd);
+        return;
+    }
+    moveleft(s);
+}
+
+// Autosave counts the rows that values were keyed into.
+void count_move(Session& s, const RunState& run) {
+    if (s.t.row != s.last_row) {
+        s.last_row = s.t.row;
+        ++s.moves;
+    }
+    if (!s.mark_set) {
+        s.move_mark = s.moves;
+        s.mark_set = true;
+    }
+    if (run.autosave && s.moves - s.move_mark > 9) {
+        s.push(key::kAltS);
+        s.mark_set = false;
+    }
+}
+
+void cell_edit(Session& s, const KiWindows& w, const RunState& run, int k) {
+    const int r = cellentry(s, w, k);
+    if (r >= 1) {
+        s.t.changed = true;
+        if (r == 1) s.push(s.f.direction == 1 ? key::kRight : key::kDown);
+    }
+    count_move(s, run);
+}
+
+}  // namespace
+
+void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
+    switch (k) {
+        case key::kEsc:
+        case key::kF7:
+        case key::kAltQ:
+        case key::kF11:
+            quitsession(s);
+            break;
+        case key::kEnter:
+        case key::kLineFeed:
+            s.push(s.f.direction == 1 ? key::kRight : key::kDown);
+            break;
+        case key::kF6:
+            formopen(s, w);
+            break;
+        case key::kDown:
+        case key::kUp:
+            leave_row(s, k);
+            break;
+        case key::kRight:
+            right(s);
+            break;
+        case key::kLeft:
+            left(s);
+            break;
+        case key::kHome:
+            movehome(s);
+            if (!s.t.append) s.store.isgoto(row_case(s));
+            break;
+        case key::kEnd:
+            moveend(s);
+            if (!s.t.append) s.store.isgoto(row_case(s));
+            break;
+        case key::kPgDn:
+        case key::kPgUp:
+            page(s, k);
+            break;
+        case key::kCtrlHome:
+            top_of_file(s);
+            break;
+        case key::kCtrlEnd:
+            end_of_file(s);
+            break;
+        case key::kAltC:
+            if (s.f.verify) {
+                s.bell();
+                break;
+            }
+            s.push(key::kDown);
+            s.push(key::kCtrlEnd);
+            break;
+        case key::kDel:
+            delpoint(s);
+            break;
+        case key::kAltG:
+            go_to_case(s);
+            break;
+        case key::kAltS:
+            savecontinue(s);
+            break;
+        case key::kAltMinus:
+            ++run.autosave_toggles;
+            run.autosave = run.autosave_toggles % 2;
+            break;
+        default:
+            cell_edit(s, w, run, k);
+    }
+}
+
+}  // namespace zolm::ki
