@@ -17,10 +17,7 @@ constexpr std::string_view kFormBar =
 constexpr std::string_view kVerifyBar =
     " F1 Help    F2 File    F3 Edit    F4 Select                             F7 Quit ";
 
-std::uint8_t attr_of(int kind, const Settings& s) {
-    // Colour kind 3 (a header cell being edited) uses the title colours.
-    return static_cast<std::uint8_t>(attribute(text_style(s, kind == kHeaderEdit ? kTitleNormal : kind)));
-}
+std::uint8_t attr_of(int kind, const Settings& s) { return static_cast<std::uint8_t>(attribute(text_style(s, kind))); }
 
 // length characters of line from at, blank where the line ends.
 std::string cut(const std::string& line, int at, int length) {
@@ -62,14 +59,6 @@ KiWindows makewins(const Settings& s) {
 void freewins(KiWindows& w) {
     for (auto* win : {w.status, w.data, w.keys}) curses::delwin(win);
     w = {};
-}
-
-void puttext(curses::Window* w, int line, int col, std::string_view text, int length, int kind, const Settings& s) {
-    if (length <= 0) return;
-    std::string field(text.substr(0, std::min(text.size(), static_cast<std::size_t>(length))));
-    field.resize(static_cast<std::size_t>(length), ' ');
-    curses::wattrset(w, attr_of(kind, s));
-    curses::mvwaddnstr(w, line, col, field, std::min(length, kScreenWidth - std::max(col, 0)));
 }
 
 void drawbar(const KiWindows& w, int kind, const Settings& s) {

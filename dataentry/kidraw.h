@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dataentry/kitable.h"
+#include "dataentry/kiwin.h"
 #include "platform/curses/curses.h"
 
 namespace zolm::ki {
@@ -18,7 +19,7 @@ struct KiWindows {
 };
 
 // Colour kinds of the drawing operations.
-enum ColorKind : int { kDataNormal = 0, kDataSelect = 1, kHeaderEdit = 3, kTitleNormal = 4, kTitleSelect = 5 };
+enum ColorKind : int { kDataNormal = 0, kDataSelect = 1, kTitleNormal = 4, kTitleSelect = 5 };
 
 // Function-key bars: kind 3 without F5, kind 4 without F5 and F6 (verification), any other the full one.
 std::string_view keybar_text(int kind);
@@ -26,10 +27,6 @@ std::string_view keybar_text(int kind);
 // The three windows, each cleared in its colours.
 KiWindows makewins(const Settings& s);
 void freewins(KiWindows& w);
-
-// Writes length characters of text (blank-padded) at line and column of the
-// window in the colour of the kind.
-void puttext(curses::Window* w, int line, int col, std::string_view text, int length, int kind, const Settings& s);
 
 // The function-key bar of the kind; line 24 blanked.
 void drawbar(const KiWindows& w, int kind, const Settings& s);

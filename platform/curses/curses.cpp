@@ -415,4 +415,21 @@ kit::ScreenImage scr_image() {
     return image;
 }
 
+void scr_restore(const kit::ScreenImage& image, int y0, int x0, int y1, int x1) {
+    State& s = state();
+    if (s.screen == nullptr) return;
+    if (!s.image_loaded) {
+        s.screen->save(s.image);
+        s.image_loaded = true;
+    }
+    for (int r = std::max(y0, 0); r <= std::min(y1, kit::kRows - 1); ++r) {
+        for (int c = std::max(x0, 0); c <= std::min(x1, kit::kCols - 1); ++c) {
+            const std::size_t i = 2 * static_cast<std::size_t>(r * kit::kCols + c);
+            s.image[i] = image[i];
+            s.image[i + 1] = image[i + 1];
+        }
+    }
+    doupdate();
+}
+
 }  // namespace zolm::curses

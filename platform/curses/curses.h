@@ -162,5 +162,8 @@ void flushinp();
 
 // The screen as a 4,002-byte image (cells, then the cursor row and column).
 kit::ScreenImage scr_image();
+// Puts the cells of rows y0..y1, columns x0..x1 of an image back on the
+// screen (what a removed window covered); windows keep their cells.
+void scr_restore(const kit::ScreenImage& image, int y0, int x0, int y1, int x1);
 
 }  // namespace zolm::curses

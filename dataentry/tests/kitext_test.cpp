@@ -1,0 +1,86 @@
+// File-name routines and the two field editors of the prompts.
+#include <gtest/gtest.h>
+
+#include "dataentry/kitext.h"
+#include "dataentry/tests/kiscreen.h"
+#include "platform/kit/tests/test_util.h"
+
+namespace {
+
+using namespace zolm::ki;
+namespace curses = zolm::curses;
+
+TEST(FileNames, ExtensionIsReplacedAtTheFirstDot) {
+    EXPECT_EQ(chext("DATA.KIA", ".BAK"), "DATA.BAK");
+    EXPECT_EQ(chext("DATA", ".BAK"), "DATA.BAK");
+    EXPECT_EQ(chext(".KIA", ".BAK"), ".KIA.BAK");
+}
+
+TEST(FileNames, TypedNamesAreTidied) {
+    struct Case {
+        const char* typed;
+        const char* tidied;
+        int result;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJ", "ABCDEFGH", 1},
+        {"A B", "AB", 1},
+        {"C:\\DATA\\", "C:\\DATA", 2},
+        {"C:\\\\DATA", "C:\\DATA", 1},
+        {"ABCDEFGHIJ.TXT", "ABCDEFGH.TXT", 0},
+        {"ab:c", "abc", 1},
+        {"A:DATA", "A:DATA", 0},
+        {"DATA.TXTX", "DATA.TXT", 0},
+        {"   ", "", -1},
+        {"survey  ", "survey", 0},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.typed;
+        EXPECT_EQ(fncheck(name), c.result) << c.typed;
+        EXPECT_EQ(name, c.tidied) << c.typed;
+    }
+}
+
+TEST(FileNames, ListHoldsBaseNamesPaddedToTen) {
+    kit_test::TempDir dir;
+    dir.put("SURVEY.DCH");
+    dir.put("a.dch");
+    dir.put("other.txt");
+    EXPECT_EQ(namelist(dir / "*.dch"), (std::vector<std::string>{"a         ", "SURVEY    "}));
+    EXPECT_TRUE(namelist(dir / "*.xyz").empty());
+}
+
+using FieldEntry = ki_test::KiScreen;
+
+TEST_F(FieldEntry, TextFieldKeepsItsMaximumAndEditsBack) {
+    keys("abcdefghijk<Backspace><Left>XY<Enter>");
+    curses::Window* w = curses::newwin(1, 40, 5, 0);
+    std::string text;
+    EXPECT_EQ(getstr(w, 0, 2, text, 10, 3, settings), 1);
+    EXPECT_EQ(text, "abcdefghXY");
+    EXPECT_EQ(bells, 1);  // the eleventh character
+    EXPECT_EQ(row(5, 0, 13), "  abcdefghXY  ");
+}
+
+TEST_F(FieldEntry, TextFieldLeavingKeysArePushedBackAndEscCancels) {
+    keys("ab<Down>cd<Esc>");
+    std::string text;
+    EXPECT_EQ(getstr(curses::stdscr(), 0, 0, text, 10, 3, settings), 1);
+    EXPECT_EQ(curses::getch(), curses::key::kDown);
+    EXPECT_EQ(getstr(curses::stdscr(), 0, 0, text, 10, 3, settings), 0);
+    EXPECT_EQ(text, "cd");
+}
+
+TEST_F(FieldEntry, NumberFieldTakesDigitsOnly) {
+    keys("1x2<Alt-S>12345<Esc>");
+    int accepted = -1;
+    EXPECT_EQ(getnum(curses::stdscr(), 3, 23, 3, 3, settings, accepted), 12);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(curses::getch(), curses::key::alt('S'));
+    EXPECT_EQ(bells, 0);  // letters are passed over without a bell
+    EXPECT_EQ(getnum(curses::stdscr(), 3, 23, 3, 3, settings, accepted), 123);
+    EXPECT_EQ(accepted, 0);
+    EXPECT_EQ(bells, 2);
+}
+
+}  // namespace
