@@ -4,6 +4,7 @@
 
 #include "dataentry/kikeys.h"
 #include "dataentry/kivalue.h"
+#include "dataentry/kiwin.h"
 
 namespace zolm::ki {
 
@@ -12,30 +13,12 @@ namespace {
 bool printable(int k) { return k >= 32 && k <= 126; }
 bool starts_number(int k) { return (k >= '0' && k <= '9') || k == '+' || k == '-' || k == '.'; }
 
-}  // namespace
-
-int editline(curses::Window* w, int line, int col, int width, std::size_t maxlen, std::string& text, int first,
-             const Settings& s) {
-    int k = first;
-    for (;;) {
-        if (k == key::kEnter || k == key::kLineFeed) return 1;
-        if (k == key::kEsc) return 0;
-        if (printable(k)) {
-            if (text.size() < maxlen) text += static_cast<char>(k);
-        } else if (k == key::kBackspace) {
-            if (!text.empty()) text.pop_back();
-        } else {
-            curses::ungetch(k);
-            return 2;
-        }
-        // The end of the text is shown when it is wider than the field.
-        const std::size_t shown = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(width - 1, 0)));
-        puttext(w, line, col, text.substr(text.size() - shown), width, kDataSelect, s);
-        curses::wmove(w, line, col + static_cast<int>(shown));
-        curses::wrefresh(w);
-        k = curses::wgetch(w);
-    }
+std::string rtrim(std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
 }
+
+}  // namespace
 
 void bottom_message(const KiWindows& w, std::string_view text, const Settings& s) {
     puttext(w.keys, 1, 0, text, kScreenWidth, kTitleNormal, s);
@@ -45,21 +28,34 @@ void bottom_message(const KiWindows& w, std::string_view text, const Settings& s
     curses::wrefresh(w.keys);
 }
 
-int typevalue(Session& s, const KiWindows& w, curses::Window* win, int line, int col, int width, int k) {
+int typevalue(Session& s, const KiWindows& w, curses::Window* win, int line, int col, int width, int maxnum, int k) {
     const Variable& v = s.var();
-    const bool starts = v.type == kNumeric ? starts_number(k) : printable(k);
-    if (!starts) {
+    if (!(v.type == kNumeric ? starts_number(k) : printable(k))) {
         s.bell();
         return 0;
     }
-    const std::size_t maxlen = v.type == kText       ? static_cast<std::size_t>(v.length)
-                               : v.type == kCategory ? kItemWidth
-                                                     : 30;
+    // The key goes back in front of the keyboard for the editor to read.
+    curses::ungetch(k);
     std::string text;
     curses::curs_set(1);
-    const int result = editline(win, line, col, width, maxlen, text, k, s.settings);
+    int result = 0;
+    switch (v.type) {
+        case kNumeric:
+            result = editnum(win, line, col, text, maxnum, width, kDataSelect, s.settings);
+            break;
+        case kText:
+            result = editfld(win, line, col, text, v.length, width, kDataSelect, s.settings);
+            break;
+        case kCategory:
+            result = editfld(win, line, col, text, static_cast<int>(kItemWidth), width, kDataSelect, s.settings);
+            break;
+        default:
+            result = editfld(win, line, col, text, 30, width, kDataSelect, s.settings);
+    }
     curses::curs_set(0);
-    if (result == 0 || text.find_first_not_of(' ') == std::string::npos) return 0;
+    if (result == kEditCancelled || result == kEditAltC) return 0;
+    if (v.type != kText) text = rtrim(text);
+    if (text.find_first_not_of(' ') == std::string::npos) return 0;
     std::string message;
     if (storeval(v, s.t.rec, text, &message) != 1) {
         s.bell();
@@ -71,7 +67,7 @@ int typevalue(Session& s, const KiWindows& w, curses::Window* win, int line, int
 
 int cellentry(Session& s, const KiWindows& w, int k) {
     const int width = std::min(s.var().width, kScreenWidth - s.t.scol);
-    const int r = typevalue(s, w, w.data, s.t.row, s.t.scol, width, k);
+    const int r = typevalue(s, w, w.data, s.t.row, s.t.scol, width, 30, k);
     s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
     return r;
 }

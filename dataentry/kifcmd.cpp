@@ -57,7 +57,7 @@ void end_case(Session& s, bool last) {
 void field_edit(Session& s, const KiWindows& w, int k) {
     const FormState& m = s.form;
     const Variable& v = s.var();
-    const int r = typevalue(s, w, w.data, m.line, kFormValue, fieldwidth(v), k);
+    const int r = typevalue(s, w, w.data, m.line, kFormValue, fieldwidth(v), kFormMaxField, k);
     if (r >= 1) {
         s.t.changed = true;
         if (r == 1) s.push(key::kDown);

@@ -6,6 +6,7 @@
 #include "dataentry/kirows.h"
 #include "dataentry/kisave.h"
 #include "dataentry/kivalue.h"
+#include "dataentry/kiwin.h"
 
 namespace zolm::ki {
 
@@ -18,33 +19,7 @@ void hand_over_pushed(Session& s) {
     s.pushed.clear();
 }
 
-// Bells and message boxes collected by the routines.
-void show_collected(Session& s, const KiWindows& w) {
-    for (; s.env.bells > 0; --s.env.bells) curses::beep();
-    for (const auto& m : s.env.messages) {
-        if (s.settings.bell) curses::beep();
-        bottom_message(w, m, s.settings);
-    }
-    s.env.messages.clear();
-}
-
 }  // namespace
-
-std::string promptline(const KiWindows& w, std::string_view prompt, std::size_t width, const Settings& s) {
-    const int col = static_cast<int>(std::min<std::size_t>(prompt.size(), 60));
-    puttext(w.keys, 1, 0, prompt, kScreenWidth, kTitleNormal, s);
-    std::string answer;
-    curses::curs_set(1);
-    curses::wmove(w.keys, 1, col);
-    curses::wrefresh(w.keys);
-    const int first = curses::wgetch(w.keys);
-    const int r = editline(w.keys, 1, col, static_cast<int>(width) + 1, width, answer, first, s);
-    curses::curs_set(0);
-    if (r == 2) curses::wgetch(w.keys);  // the key that ended the answer is not a command
-    puttext(w.keys, 1, 0, "", kScreenWidth, kTitleNormal, s);
-    curses::wrefresh(w.keys);
-    return r == 0 ? std::string() : answer;
-}
 
 bool savecontinue(Session& s) {
     if (s.f.verify) {
@@ -89,7 +64,10 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
     Session s;
     s.f = f;
     s.settings = settings;
-    s.ask = [&](std::string_view prompt) { return promptline(w, prompt, 1, s.settings); };
+    s.ask = [&](std::string_view prompt) {
+        std::string answer;
+        return askline(7, 10, 40, prompt, answer, 1, s.settings) == 1 ? answer : std::string();
+    };
     if (auto st = setup_table(s); !st) return st;
     if (mode == 1) {
         s.t.append = true;
@@ -109,7 +87,7 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
         } else {
             formcmd(s, w, run, k);
         }
-        show_collected(s, w);
+        showenv(s.env, s.settings);
         hand_over_pushed(s);
         if (!s.running) break;
         if (s.view == 0) drawtable(s, w, run.autosave != 0);

@@ -26,8 +26,4 @@ bool savecontinue(Session& s);
 // the settings file written; the running flag falls.
 void quitsession(Session& s);
 
-// The prompt box of the session: the question on the line below the
-// function-key bar, the answer typed after it (Esc cancels: empty).
-std::string promptline(const KiWindows& w, std::string_view prompt, std::size_t width, const Settings& s);
-
 }  // namespace zolm::ki

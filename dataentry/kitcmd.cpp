@@ -1,12 +1,11 @@
 // The table view's commands for the keys of its key table: moving between
 // cells, rows and pages, keying values, saving and quitting.
-#include <charconv>
-
 #include "dataentry/kicell.h"
 #include "dataentry/kiform.h"
 #include "dataentry/kikeys.h"
 #include "dataentry/kirows.h"
 #include "dataentry/kisession.h"
+#include "dataentry/kiwin.h"
 
 namespace zolm::ki {
 
@@ -79,10 +78,9 @@ void end_of_file(Session& s) {
 }
 
 void go_to_case(Session& s) {
-    const std::string answer = s.ask ? s.ask("Enter case number") : std::string();
-    std::int64_t n = 0;
-    const auto* from = answer.data() + answer.find_first_not_of(' ') % (answer.size() + 1);
-    if (answer.empty() || std::from_chars(from, answer.data() + answer.size(), n).ec != std::errc() || n < 1) return;
+    int confirmed = 0;
+    const std::int64_t n = asknum("Enter case number", confirmed, s.settings);
+    if (confirmed != kEditConfirmed || n < 1) return;
     if (!s.f.verify && commitkeep(s) != 1) return;
     if (s.store.count() == 0) return;
     gocase(s, std::min(n, s.store.count()));
