@@ -121,16 +121,20 @@ void drawrows(Session& s, const KiWindows& w) {
     if (t.scol >= 0) puttext(w.data, t.row, t.scol, cut(t.line, cur.colpos, width), width, kDataSelect, s.settings);
 }
 
-void drawtable(Session& s, const KiWindows& w, bool autosave) {
-    drawstatus(s, w, autosave);
-    drawrows(s, w);
-    drawbar(w, s.f.verify ? 4 : 0, s.settings);
+void drawkeys(const Session& s, const KiWindows& w, int kind, int label_style, int text_style) {
+    drawbar(w, kind, s.settings);
     if (s.t.selection_shown) {
-        puttext(w.keys, 1, 40, "select cond.: ", 14, kTitleNormal, s.settings);
-        puttext(w.keys, 1, 54, s.f.selection, 26, kTitleNormal, s.settings);
+        puttext(w.keys, 1, 40, "select cond.: ", 14, label_style, s.settings);
+        puttext(w.keys, 1, 54, s.f.selection, 26, text_style, s.settings);
     }
     for (auto* win : {w.status, w.data, w.keys}) curses::wnoutrefresh(win);
     curses::doupdate();
+}
+
+void drawtable(Session& s, const KiWindows& w, bool autosave) {
+    drawstatus(s, w, autosave);
+    drawrows(s, w);
+    drawkeys(s, w, s.f.verify ? 4 : 0, kTitleNormal, kTitleSelect);
 }
 
 }  // namespace zolm::ki

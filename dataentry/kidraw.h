@@ -19,7 +19,7 @@ struct KiWindows {
 };
 
 // Colour kinds of the drawing operations.
-enum ColorKind : int { kDataNormal = 0, kDataSelect = 1, kTitleNormal = 4, kTitleSelect = 5 };
+enum ColorKind : int { kDataNormal = 0, kDataSelect = 1, kTitleNormal = 4, kTitleSelect = 5, kMenuSelect = 6 };
 
 // Function-key bars: kind 3 without F5, kind 4 without F5 and F6 (verification), any other the full one.
 std::string_view keybar_text(int kind);
@@ -35,6 +35,10 @@ void drawstatus(const Session& s, const KiWindows& w, bool autosave);
 // The case rows from the row map; the current row from the case line with
 // its cell highlighted.
 void drawrows(Session& s, const KiWindows& w);
+// The function-key bar of the kind, the selection condition below it when
+// one is shown (label and text in the two styles), and all three windows
+// refreshed.
+void drawkeys(const Session& s, const KiWindows& w, int kind, int label_style, int text_style);
 // The whole table view, refreshed.
 void drawtable(Session& s, const KiWindows& w, bool autosave);
 

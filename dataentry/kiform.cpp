@@ -285,13 +285,7 @@ void drawform(Session& s, const KiWindows& w, bool autosave) {
             puttext(w.data, i, kFormValue, std::string_view(text).substr(kFormValue), fieldwidth(s.f.vars[v]),
                     kDataSelect, s.settings);
     }
-    drawbar(w, 3, s.settings);
-    if (s.t.selection_shown) {
-        puttext(w.keys, 1, 40, "select cond.: ", 14, kTitleSelect, s.settings);
-        puttext(w.keys, 1, 54, s.f.selection, 26, kTitleSelect, s.settings);
-    }
-    for (auto* win : {w.status, w.data, w.keys}) curses::wnoutrefresh(win);
-    curses::doupdate();
+    drawkeys(s, w, 3, kMenuSelect, kMenuSelect);
 }
 
 }  // namespace zolm::ki

@@ -23,6 +23,16 @@ struct SessionTest : ki_test::KiScreen {
         KiWindows wins = makewins(settings);
         ASSERT_TRUE(session_loop(f, settings, wins, mode, run));
     }
+    // The files of a data file T of numeric variables in dir (also the
+    // working directory), and its record for a session.
+    DataFile open_file(const kit_test::TempDir& dir, int nvars, int ncases) {
+        cwd = std::make_unique<kit_test::ScopedCwd>(dir.path());
+        kisheet::write_file(dir, kisheet::numeric_file("T", nvars, 10), ncases);
+        DataFile f = kisheet::numeric_file(dir / "T", nvars, 10);
+        f.no_cases = 0;
+        return f;
+    }
+    std::unique_ptr<kit_test::ScopedCwd> cwd;
 };
 
 std::string cases_of(const std::vector<std::string>& recs) {
@@ -41,11 +51,8 @@ std::string numbers(const DataFile& f, std::initializer_list<const char*> values
 
 TEST_F(SessionTest, ANewCaseSavedWithAltSIsStoredOnce) {
     kit_test::TempDir dir;
-    kit_test::ScopedCwd cwd(dir.path());
+    const DataFile open = open_file(dir, 2, 1);
     const DataFile f = kisheet::numeric_file("T", 2, 10);
-    kisheet::write_file(dir, f, 1);
-    DataFile open = kisheet::numeric_file(dir / "T", 2, 10);
-    open.no_cases = 0;
     play(open, "<Down>5<Alt-S><Up><Alt-S><Esc>");
     std::string two = kisheet::numeric_case(f, 1);
     std::string added(static_cast<std::size_t>(f.reclen), '\x01');
@@ -56,11 +63,8 @@ TEST_F(SessionTest, ANewCaseSavedWithAltSIsStoredOnce) {
 
 TEST_F(SessionTest, CasesKeyedInBothViewsAreSavedAndShownAgain) {
     kit_test::TempDir dir;
-    kit_test::ScopedCwd cwd(dir.path());
+    const DataFile open = open_file(dir, 3, 3);
     const DataFile f = kisheet::numeric_file("T", 3, 10);
-    kisheet::write_file(dir, f, 3);
-    DataFile open = kisheet::numeric_file(dir / "T", 3, 10);
-    open.no_cases = 0;
     // Table: a new case after the last; form: one more; table: case 2 changed.
     play(open,
          "<Alt-C>41<Enter>42<Enter>43<Enter>"

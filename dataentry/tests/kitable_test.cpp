@@ -211,14 +211,17 @@ TEST(TableRows, PagesAndGoToCase) {
 
 TEST(TableRows, SelectionLimitsRowsAndRefusesGoingPastTheLast) {
     kit_test::TempDir dir;
-    Session s;
     kisheet::write_file(dir, kisheet::numeric_file("T", 2, 10), 30);
-    s.f = kisheet::numeric_file(dir / "T", 2, 10);
-    s.f.no_cases = 0;
-    s.f.selection = "V1 > 250";
-    s.f.selection.resize(kSelectionWidth, ' ');
-    s.settings.workdir = dir.path();
-    ASSERT_TRUE(setup_table(s));
+    const auto start = [&](Session& s, const char* selection) {
+        s.f = kisheet::numeric_file(dir / "T", 2, 10);
+        s.f.no_cases = 0;
+        s.f.selection = selection;
+        s.f.selection.resize(kSelectionWidth, ' ');
+        s.settings.workdir = dir.path();
+        ASSERT_TRUE(setup_table(s));
+    };
+    Session s;
+    start(s, "V1 > 250");
     EXPECT_TRUE(s.t.selection_shown);
     EXPECT_EQ(shown(s.t), span(25, 30));
     for (int i = 0; i < 5; ++i) ASSERT_EQ(rowdown(s), 1);
@@ -229,12 +232,7 @@ TEST(TableRows, SelectionLimitsRowsAndRefusesGoingPastTheLast) {
 
     // A selection that no longer compiles is dropped with the bell.
     Session bad;
-    bad.f = kisheet::numeric_file(dir / "T", 2, 10);
-    bad.f.no_cases = 0;
-    bad.f.selection = "NOSUCH > 1";
-    bad.f.selection.resize(kSelectionWidth, ' ');
-    bad.settings.workdir = dir.path();
-    ASSERT_TRUE(setup_table(bad));
+    start(bad, "NOSUCH > 1");
     EXPECT_FALSE(bad.t.selection);
     EXPECT_EQ(bad.f.selection, std::string(kSelectionWidth, ' '));
     EXPECT_EQ(shown(bad.t), span(1, 21));
