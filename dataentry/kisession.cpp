@@ -70,6 +70,8 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
     };
     if (auto st = setup_table(s); !st) return st;
     if (mode == 1) {
+        // The notice feeds back Alt-A when it was left with it.
+        numnote(s.settings);
         s.t.append = true;
         s.t.rec = s.blank_record();
         s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);

@@ -125,6 +125,56 @@ void count_move(Session& s, const RunState& run) {
     }
 }
 
+// Ctrl-Up: the variables' names are typed over the header line, one after
+// the other (Right and Left move on, the editing starts again there).
+void edit_header(Session& s, const KiWindows& w) {
+    if (s.f.verify) {
+        s.bell();
+        return;
+    }
+    TableState& t = s.t;
+    const Settings& st = s.settings;
+    puttext(w.status, 0, 32, "", 7, kTitleNormal, st);
+    for (;;) {
+        Variable& v = s.f.vars[s.f.current];
+        const int width = std::min(v.width, kScreenWidth - t.scol);
+        const auto cell = [&] {
+            return t.header.substr(static_cast<std::size_t>(v.colpos), static_cast<std::size_t>(width));
+        };
+        puttext(w.status, 1, t.scol, cell(), width, kTitleSelect, st);
+        curses::wrefresh(w.status);
+        const int k = curses::getch();
+        if (k == key::kLeft || k == key::kRight) {
+            // The arrow runs first, then the editing goes on at the new variable.
+            curses::ungetch(key::kCtrlUp);
+            curses::ungetch(k);
+            return;
+        }
+        if (k == key::kEsc || k == key::kF7 || k == key::kAltA) {
+            curses::ungetch(k);
+            return;
+        }
+        if (k == key::kDown || k == key::kCtrlDown) return;
+        if (k < 32 || k > 126) continue;
+        std::string name(static_cast<std::size_t>(v.width), ' ');
+        curses::ungetch(k);
+        curses::curs_set(1);
+        const int r = editname(w.status, 1, t.scol, name, 20, width, kTitleSelect, st);
+        curses::curs_set(0);
+        if (r == 1) {
+            name.resize(20, ' ');
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            if (!name.empty()) {
+                v.name = name;
+                s.f.changed = 1;
+            }
+            t.header = header_line(s.f.vars, t.length);
+            if (s.f.current + 1 < s.f.vars.size()) curses::ungetch(key::kRight);
+        }
+        puttext(w.status, 1, t.scol, cell(), width, kTitleNormal, st);
+    }
+}
+
 void cell_edit(Session& s, const KiWindows& w, const RunState& run, int k) {
     const int r = cellentry(s, w, k);
     if (r >= 1) {
@@ -178,6 +228,9 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             break;
         case key::kCtrlEnd:
             end_of_file(s);
+            break;
+        case key::kCtrlUp:
+            edit_header(s, w);
             break;
         case key::kAltC:
             if (s.f.verify) {

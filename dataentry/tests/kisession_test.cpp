@@ -88,4 +88,18 @@ TEST_F(SessionTest, CasesKeyedInBothViewsAreSavedAndShownAgain) {
     EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), expected);
 }
 
+TEST_F(SessionTest, NamesTypedOverTheHeaderLineAreSavedWithTheDefinitions) {
+    kit_test::TempDir dir;
+    const DataFile open = open_file(dir, 3, 1);
+    // The second name is cancelled; the third is reached with Right.
+    play(open, "<Ctrl-Up>AGE<Enter>X<Esc><Right>SEX<Enter><Esc>");
+    DataFile again;
+    again.name = dir / "T";
+    ASSERT_TRUE(getchk(again).ok);
+    ASSERT_EQ(again.vars.size(), 3u);
+    EXPECT_EQ(again.vars[0].name, "AGE");
+    EXPECT_EQ(again.vars[1].name, "V2");
+    EXPECT_EQ(again.vars[2].name, "SEX");
+}
+
 }  // namespace
