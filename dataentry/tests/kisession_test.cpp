@@ -102,4 +102,25 @@ TEST_F(SessionTest, NamesTypedOverTheHeaderLineAreSavedWithTheDefinitions) {
     EXPECT_EQ(again.vars[2].name, "SEX");
 }
 
+TEST_F(SessionTest, TheTableViewShowsItsLinesFromTheOffset) {
+    kit_test::TempDir dir;
+    const DataFile open = open_file(dir, 10, 2);
+    const auto rows = shown_at_end([&] { play(open, "<Right><Right><Right><Right><Right><Right><Right><Right>"); });
+    EXPECT_EQ(rows[0].substr(26), "Case:      1    Autosave: Off    V1        :        11");
+    std::string header, first, second;
+    for (int v = 3; v <= 10; ++v) {
+        header += ("V" + std::to_string(v) + "          ").substr(0, 10);
+        first += "       1" + std::to_string(v % 10) + " ";
+        second += "       2" + std::to_string(v % 10) + " ";
+    }
+    // V10 holds 20 in case 1 and 30 in case 2.
+    first.replace(first.size() - 10, 10, "       20 ");
+    second.replace(second.size() - 10, 10, "       30 ");
+    EXPECT_EQ(rows[1], header);
+    EXPECT_EQ(rows[2], first);
+    EXPECT_EQ(rows[3], second);
+    EXPECT_EQ(rows[4], std::string(80, ' '));
+    EXPECT_EQ(rows[25 - 2], std::string(keybar_text(0)));
+}
+
 }  // namespace
