@@ -384,8 +384,9 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
             puttext(w, 2 + r, 0, "", width, 4, s);
             const int i = top + r;
             if (i >= n) continue;
-            const int x = std::max(0, (width - static_cast<int>(items[static_cast<std::size_t>(i)].size())) / 2);
-            puttext(w, 2 + r, x, items[static_cast<std::size_t>(i)], width - x, i == cur ? 3 : 2, s);
+            const std::string& item = items[static_cast<std::size_t>(i)];
+            const int x = std::max(0, (width - static_cast<int>(item.size())) / 2);
+            puttext(w, 2 + r, x, item, std::min(static_cast<int>(item.size()), width - x), i == cur ? 3 : 2, s);
         }
         curses::wrefresh(w);
     };

@@ -206,6 +206,12 @@ TEST_F(Windows, FileListShowsRuleDirectoryAndCentredItems) {
     EXPECT_EQ(shown[6].substr(20, 40), std::string(15, '-') + "/data/" + std::string(19, '-'));
     EXPECT_EQ(shown[7].substr(20, 40), std::string(15, ' ') + "FILE1     " + std::string(15, ' '));
     EXPECT_EQ(shown[16].substr(20, 2), "h1");
+    // Only the current item's own cells are highlighted; the rest of the
+    // list area has the title colours.
+    EXPECT_EQ(shown_attr(8, 35), attribute(settings.menu_select));
+    EXPECT_EQ(shown_attr(8, 44), attribute(settings.menu_select));
+    EXPECT_EQ(shown_attr(8, 45), attribute(settings.title_normal));
+    EXPECT_EQ(shown_attr(7, 35), attribute(settings.menu_normal));
 }
 
 TEST_F(Windows, ExpressionBoxEditsOrBlanks) {
