@@ -107,4 +107,15 @@ TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
 }
 
+TEST(KiProgram, NoScreenEndsWithCode4) {
+    // A new session has no terminal to open.
+    kit_test::TempDir dir;
+    const std::string cmd = "cd '" + dir.path() + "' && env -u ZOLM_SCREEN setsid -w '" + ZOLM_BIN_DIR + "/ki' > '" +
+                            (dir / "out.txt") + "' 2>&1 < /dev/null";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 4);
+    EXPECT_NE(kit_test::read_text(dir / "out.txt").find("The screen needs a terminal"), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dataentry/kiportask.h"
+#include "dataentry/kitext.h"
 #include "dataentry/kiwin.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/files.h"
@@ -62,6 +63,31 @@ TEST_F(Windows, FieldEditorEscAndAltCLeaveTheDestination) {
     EXPECT_EQ(curses::getch(), ck::alt('C'));
     EXPECT_EQ(editfld(curses::stdscr(), 0, 0, dest, 6, 6, 3, settings), kEditUpDown);
     EXPECT_EQ(curses::getch(), ck::kUp);
+}
+
+TEST_F(Windows, FieldEditorModesOfTheCheckPagesAndTheAttributeForm) {
+    EditModes& m = edit_modes();
+    // PgDn mode: PgDn leaves like Alt-S.
+    keys("a<PgDn>");
+    m = EditModes{};
+    m.pgdn = 1;
+    std::string dest;
+    EXPECT_EQ(editfld(curses::stdscr(), 0, 0, dest, 4, 4, 3, settings), kEditConfirmed);
+    EXPECT_EQ(dest, "a   ");
+    EXPECT_EQ(curses::getch(), ck::kPgDn);
+
+    // Cross-check mode: Enter stores and stays, Alt-D leaves; edits mark
+    // both pages changed.
+    keys("b<Enter>c<Alt-D>");
+    m = EditModes{};
+    m.crosscheck = 1;
+    dest.clear();
+    EXPECT_EQ(editfld(curses::stdscr(), 0, 0, dest, 4, 4, 3, settings), kEditConfirmed);
+    EXPECT_EQ(dest, "bc  ");
+    EXPECT_EQ(curses::getch(), ck::alt('D'));
+    EXPECT_EQ(m.page_changed, 1);
+    EXPECT_EQ(m.page2_changed, 1);
+    m = EditModes{};
 }
 
 TEST_F(Windows, NumberEditorRefusesLettersAndBlankEntries) {
