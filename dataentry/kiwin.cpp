@@ -96,6 +96,18 @@ bool edit_key(int k, std::string& buf, int& pos, const std::string& accept, cons
 
 }  // namespace
 
+bool ListPos::down() {
+    if (cur + 1 >= n) return false;
+    if (++cur >= top + rows) ++top;
+    return true;
+}
+
+bool ListPos::up() {
+    if (cur == 0) return false;
+    if (--cur < top) --top;
+    return true;
+}
+
 WinPair mkbox(int rows, int cols, int row, int col, int wstyle, const Settings& s) {
     WinPair p;
     p.under = curses::scr_image();
@@ -355,7 +367,9 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
     curses::Window* w = p.win;
     const int n = static_cast<int>(items.size());
     constexpr int kShown = 8;
-    int top = 0, cur = 0;
+    ListPos at{n, kShown};
+    int& top = at.top;
+    int& cur = at.cur;
     std::string where = rtrim(std::string(dir));
     if (where.empty()) where = kit::current_directory();
     if (where.empty() || where.back() != '/') where += '/';
@@ -370,8 +384,9 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
             puttext(w, 2 + r, 0, "", width, 4, s);
             const int i = top + r;
             if (i >= n) continue;
-            const int x = std::max(0, (width - static_cast<int>(items[static_cast<std::size_t>(i)].size())) / 2);
-            puttext(w, 2 + r, x, items[static_cast<std::size_t>(i)], width - x, i == cur ? 3 : 2, s);
+            const std::string& item = items[static_cast<std::size_t>(i)];
+            const int x = std::max(0, (width - static_cast<int>(item.size())) / 2);
+            puttext(w, 2 + r, x, item, std::min(static_cast<int>(item.size()), width - x), i == cur ? 3 : 2, s);
         }
         curses::wrefresh(w);
     };
@@ -380,20 +395,8 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
     for (;;) {
         draw();
         const int k = curses::wgetch(w);
-        if (k == ck::kDown) {
-            if (cur + 1 >= n) {
-                kibell(s);
-                continue;
-            }
-            ++cur;
-            if (cur >= top + kShown) ++top;
-        } else if (k == ck::kUp) {
-            if (cur == 0) {
-                kibell(s);
-                continue;
-            }
-            --cur;
-            if (cur < top) --top;
+        if (k == ck::kDown || k == ck::kUp) {
+            if (!(k == ck::kDown ? at.down() : at.up())) kibell(s);
         } else if (k == ck::kPgDn) {
             const int row_at = cur - top;
             cur = std::min(cur + kShown, std::max(n - 1, 0));

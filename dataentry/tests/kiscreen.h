@@ -37,6 +37,13 @@ struct KiScreen : ::testing::Test {
     zolm::ki::Settings settings;
     int bells = 0;
     kit_test::TempDir tmp;
+    std::vector<std::string> shown_attrs;  // the attribute rows of the last shown_at_end
+
+    // The attribute of a cell of the last shown_at_end.
+    int shown_attr(int r, int c) const {
+        return std::stoi(shown_attrs.at(static_cast<std::size_t>(r)).substr(static_cast<std::size_t>(2 * c), 2),
+                         nullptr, 16);
+    }
 
     // Starts the kit on a fresh screen with the key script.
     void keys(std::string_view script) {
@@ -87,6 +94,8 @@ struct KiScreen : ::testing::Test {
         std::istringstream in(kit_test::read_text(tmp / "dump"));
         std::vector<std::string> rows;
         for (std::string line; rows.size() < 25 && std::getline(in, line);) rows.push_back(cp437_row(line));
+        shown_attrs.clear();
+        for (std::string line; shown_attrs.size() < 25 && std::getline(in, line);) shown_attrs.push_back(line);
         return rows;
     }
 };

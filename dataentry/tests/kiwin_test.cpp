@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dataentry/kiportask.h"
+#include "dataentry/kitext.h"
 #include "dataentry/kiwin.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/files.h"
@@ -62,6 +63,31 @@ TEST_F(Windows, FieldEditorEscAndAltCLeaveTheDestination) {
     EXPECT_EQ(curses::getch(), ck::alt('C'));
     EXPECT_EQ(editfld(curses::stdscr(), 0, 0, dest, 6, 6, 3, settings), kEditUpDown);
     EXPECT_EQ(curses::getch(), ck::kUp);
+}
+
+TEST_F(Windows, FieldEditorModesOfTheCheckPagesAndTheAttributeForm) {
+    EditModes& m = edit_modes();
+    // PgDn mode: PgDn leaves like Alt-S.
+    keys("a<PgDn>");
+    m = EditModes{};
+    m.pgdn = 1;
+    std::string dest;
+    EXPECT_EQ(editfld(curses::stdscr(), 0, 0, dest, 4, 4, 3, settings), kEditConfirmed);
+    EXPECT_EQ(dest, "a   ");
+    EXPECT_EQ(curses::getch(), ck::kPgDn);
+
+    // Cross-check mode: Enter stores and stays, Alt-D leaves; edits mark
+    // both pages changed.
+    keys("b<Enter>c<Alt-D>");
+    m = EditModes{};
+    m.crosscheck = 1;
+    dest.clear();
+    EXPECT_EQ(editfld(curses::stdscr(), 0, 0, dest, 4, 4, 3, settings), kEditConfirmed);
+    EXPECT_EQ(dest, "bc  ");
+    EXPECT_EQ(curses::getch(), ck::alt('D'));
+    EXPECT_EQ(m.page_changed, 1);
+    EXPECT_EQ(m.page2_changed, 1);
+    m = EditModes{};
 }
 
 TEST_F(Windows, NumberEditorRefusesLettersAndBlankEntries) {
@@ -206,6 +232,12 @@ TEST_F(Windows, FileListShowsRuleDirectoryAndCentredItems) {
     EXPECT_EQ(shown[6].substr(20, 40), std::string(15, '-') + "/data/" + std::string(19, '-'));
     EXPECT_EQ(shown[7].substr(20, 40), std::string(15, ' ') + "FILE1     " + std::string(15, ' '));
     EXPECT_EQ(shown[16].substr(20, 2), "h1");
+    // Only the current item's own cells are highlighted; the rest of the
+    // list area has the title colours.
+    EXPECT_EQ(shown_attr(8, 35), attribute(settings.menu_select));
+    EXPECT_EQ(shown_attr(8, 44), attribute(settings.menu_select));
+    EXPECT_EQ(shown_attr(8, 45), attribute(settings.title_normal));
+    EXPECT_EQ(shown_attr(7, 35), attribute(settings.menu_normal));
 }
 
 TEST_F(Windows, ExpressionBoxEditsOrBlanks) {
