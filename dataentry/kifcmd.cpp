@@ -113,6 +113,20 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
             s.f.changed = 1;
             if (auto st = save_command(s.f, &s.store, s.settings); !st) s.msgbox(st.message);
             break;
+        case key::kCtrlS:
+        case key::kAltF2:
+        case key::kAltF3:
+        case key::kAltF4:
+        case key::kAltO:
+        case key::kAltJ:
+        case key::kAltV:
+        case key::kAltN:
+        case key::kAltF9:
+            // The table view runs these and then brings the form back.
+            s.push(k);
+            s.push(key::kF6);
+            s.return_to_form = true;
+            break;
         case key::kAltC:
             if (s.t.append) {
                 s.bell();

@@ -3,6 +3,7 @@
 #include "dataentry/kicell.h"
 #include "dataentry/kiform.h"
 #include "dataentry/kikeys.h"
+#include "dataentry/kimenu.h"
 #include "dataentry/kirows.h"
 #include "dataentry/kisave.h"
 #include "dataentry/kivalue.h"
@@ -80,7 +81,16 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
     drawtable(s, w, run.autosave != 0);
     while (s.running) {
         const int k = curses::getch();
-        if (s.view == 0) {
+        MenuContext menu;
+        menu.keys = w.keys;
+        menu.data = w.data;
+        menu.view = s.view == 0 ? kTableView : kFormView;
+        menu.verify = s.f.verify != 0;
+        menu.direction = s.f.direction;
+        menu.settings = &s.settings;
+        if (menucmd(k, menu)) {
+            // A chosen item comes back as its key.
+        } else if (s.view == 0) {
             tablecmd(s, w, run, k);
             if (s.return_to_form) {
                 s.push(key::kF6);

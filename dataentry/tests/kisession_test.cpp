@@ -123,4 +123,16 @@ TEST_F(SessionTest, TheTableViewShowsItsLinesFromTheOffset) {
     EXPECT_EQ(rows[25 - 2], std::string(keybar_text(0)));
 }
 
+TEST_F(SessionTest, GoToCaseChosenFromTheEditMenuRunsAsIfTyped) {
+    kit_test::TempDir dir;
+    const DataFile open = open_file(dir, 2, 100);
+    for (const char* keys : {"<F3><Down><Down><Enter>50<Enter>", "<Alt-G>50<Enter>"}) {
+        SCOPED_TRACE(keys);
+        const auto rows = shown_at_end([&] { play(open, keys); });
+        EXPECT_EQ(rows[0].substr(26, 12), "Case:     50");
+        EXPECT_EQ(rows[2].substr(0, 20), "      451       452 ");
+        EXPECT_EQ(rows[22].substr(0, 20), "      651       652 ");
+    }
+}
+
 }  // namespace
