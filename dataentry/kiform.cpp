@@ -258,11 +258,13 @@ void formclose(Session& s) {
     }
     t.line = rowline(s.f.vars, static_cast<std::size_t>(t.length), t.rec);
     s.f.current = m.current;
-    t.first = m.current;
-    t.offset = s.f.vars[m.current].colpos;
-    t.scol = 0;
-    t.last = m.current;
-    for (std::size_t i = m.current; i < nvars(s) && s.f.vars[i].colpos - t.offset < kScreenWidth; ++i) t.last = i;
+    // The view starts at the form's variable unless it fits on the first screen.
+    const Variable& v = s.f.vars[m.current];
+    t.first = fits(0, v.colpos, v.width) ? 0 : m.current;
+    t.offset = s.f.vars[t.first].colpos;
+    t.scol = v.colpos - t.offset;
+    t.last = t.first;
+    for (std::size_t i = t.first; i < nvars(s) && s.f.vars[i].colpos - t.offset < kScreenWidth; ++i) t.last = i;
     s.view = 0;
     t.status_dirty = true;
     s.store.isgoto(t.append ? s.store.count() : t.rows[static_cast<std::size_t>(t.row)]);

@@ -119,4 +119,15 @@ TEST_F(FormFixture, ALeftCaseIsStoredOnlyWithItsRequiredValues) {
     EXPECT_EQ(s.t.row, 0);
 }
 
+TEST_F(FormFixture, BackInTheTableANarrowTableIsNotScrolled) {
+    open(3, 1);
+    fielddown(s);
+    fielddown(s);
+    formclose(s);
+    EXPECT_EQ(s.f.current, 2u);
+    EXPECT_EQ(s.t.offset, 0);
+    EXPECT_EQ(s.t.first, 0u);
+    EXPECT_EQ(s.t.scol, 6);
+}
+
 }  // namespace
