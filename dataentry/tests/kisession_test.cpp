@@ -26,6 +26,7 @@ struct SessionTest : ki_test::KiScreen {
     // The files of a data file T of numeric variables in dir (also the
     // working directory), and its record for a session.
     DataFile open_file(const kit_test::TempDir& dir, int nvars, int ncases) {
+        cwd.reset();
         cwd = std::make_unique<kit_test::ScopedCwd>(dir.path());
         kisheet::write_file(dir, kisheet::numeric_file("T", nvars, 10), ncases);
         DataFile f = kisheet::numeric_file(dir / "T", nvars, 10);
@@ -33,6 +34,12 @@ struct SessionTest : ki_test::KiScreen {
         return f;
     }
     std::unique_ptr<kit_test::ScopedCwd> cwd;
+    // The screen goes (writing its dump) while its directory is still there.
+    void TearDown() override {
+        KiScreen::TearDown();
+        scr.reset();
+        cwd.reset();
+    }
 };
 
 std::string cases_of(const std::vector<std::string>& recs) {
@@ -132,6 +139,22 @@ TEST_F(SessionTest, GoToCaseChosenFromTheEditMenuRunsAsIfTyped) {
         EXPECT_EQ(rows[0].substr(26, 12), "Case:     50");
         EXPECT_EQ(rows[2].substr(0, 20), "      451       452 ");
         EXPECT_EQ(rows[22].substr(0, 20), "      651       652 ");
+    }
+}
+
+TEST_F(SessionTest, AutosaveSavesAfterValuesInElevenRows) {
+    struct Case {
+        const char* toggles;
+        std::size_t cases_saved;
+    };
+    for (const Case c : {Case{"<Alt-->", 12}, Case{"", 1}, Case{"<Alt--><Alt-->", 1}}) {
+        SCOPED_TRACE(c.toggles);
+        kit_test::TempDir dir;
+        const DataFile open = open_file(dir, 1, 1);
+        std::string keys = std::string(c.toggles) + "<Alt-C>";
+        for (int i = 0; i < 11; ++i) keys += "5<Enter>";
+        shown_at_end([&] { play(open, keys); });
+        EXPECT_EQ(kit_test::read_text(dir / "T.KIA").size(), c.cases_saved * static_cast<std::size_t>(open.reclen));
     }
 }
 
