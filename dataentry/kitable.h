@@ -16,6 +16,7 @@
 #include "dataentry/kiset.h"
 #include "dataentry/kistore.h"
 #include "dataentry/kivars.h"
+#include "dataentry/kiverify.h"
 #include "platform/kit/status.h"
 
 namespace zolm::ki {
@@ -80,6 +81,8 @@ struct Session {
     FormState form;
     int moves = 0, move_mark = 0, last_row = 0;  // the autosave counter
     bool mark_set = false;
+    VerifyReport report;       // the verification report's period, while verifying
+    bool report_open = false;  // the report could be written
 
     const Variable& var() const { return f.vars.at(f.current); }
     const Code* cond() const { return t.selection ? &*t.selection : nullptr; }
@@ -105,7 +108,9 @@ std::string header_line(const std::vector<Variable>& vars, int length);
 // variable and the shown one, the case store is opened (an empty one made
 // when the case file is missing), the selection text compiled (dropped
 // with the bell when it no longer compiles), the row map filled and the
-// first case read. A failure to open the case file is returned.
+// first case read. A file being verified gets the start line of a period
+// in its verification report (the bell when it cannot be written). A
+// failure to open the case file is returned.
 kit::Status setup_table(Session& s);
 
 // 1 when a column at colpos of width fits on the screen from offset.

@@ -278,4 +278,24 @@ TEST(TableRows, CommitKeepAppendsANewCaseOnce) {
     EXPECT_EQ(s.t.row, 2);
 }
 
+TEST(TableRows, AVerifiedFileKeepsOnlyIdValuesAndStartsAReportPeriod) {
+    kit_test::TempDir dir;
+    kisheet::write_file(dir, kisheet::numeric_file("T", 3, 10), 2);
+    Session s;
+    s.f = kisheet::numeric_file(dir / "T", 3, 10);
+    s.f.no_cases = 0;
+    s.f.verify = 1;
+    s.settings.workdir = dir.path();
+    ASSERT_TRUE(setup_table(s));
+    EXPECT_TRUE(s.report_open);
+    EXPECT_EQ(s.t.copy, kisheet::numeric_case(s.f, 1));
+    EXPECT_EQ(s.t.line.substr(0, 30), "       11       ***       *** ");
+    ASSERT_EQ(rowdown(s), 1);
+    EXPECT_EQ(s.t.line.substr(0, 30), "       21       ***       *** ");
+    EXPECT_EQ(s.t.copy, kisheet::numeric_case(s.f, 2));
+    const std::string report = kit_test::read_text(dir / "T.ver");
+    EXPECT_EQ(report.rfind("\n          Verification on ", 0), 0u) << report;
+    EXPECT_EQ(report.size(), 46u) << report;  // the time and the date, HH:MM:SS MM/DD/YY
+}
+
 }  // namespace
