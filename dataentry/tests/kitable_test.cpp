@@ -4,6 +4,7 @@
 
 #include "dataentry/kikeys.h"
 #include "dataentry/kirows.h"
+#include "dataentry/kisession.h"
 #include "dataentry/kitable.h"
 #include "dataentry/tests/kisheet.h"
 
@@ -296,6 +297,47 @@ TEST(TableRows, AVerifiedFileKeepsOnlyIdValuesAndStartsAReportPeriod) {
     const std::string report = kit_test::read_text(dir / "T.ver");
     EXPECT_EQ(report.rfind("\n          Verification on ", 0), 0u) << report;
     EXPECT_EQ(report.size(), 46u) << report;  // the time and the date, HH:MM:SS MM/DD/YY
+}
+
+// Runs a key of the table view and the keys it pushes, last pushed first.
+void run_keys(Session& s, RunState& run, std::initializer_list<int> keys) {
+    for (int k : keys) {
+        tablecmd(s, KiWindows{}, run, k);
+        while (!s.pushed.empty()) {
+            const int next = s.pushed.back();
+            s.pushed.pop_back();
+            tablecmd(s, KiWindows{}, run, next);
+        }
+    }
+}
+
+TEST(TableCommands, ArrowsWrapBetweenTheLastAndFirstColumnOfNeighbouringRows) {
+    kit_test::TempDir dir;
+    Session s;
+    RunState run;
+    kisheet::open_session(s, dir, 3, 10, 2);
+    run_keys(s, run, {key::kLeft});  // first column of case 1
+    EXPECT_EQ(s.env.bells, 1);
+    run_keys(s, run, {key::kDown, key::kLeft});  // from case 2 to the last column of case 1
+    EXPECT_EQ(s.t.row, 0);
+    EXPECT_EQ(s.f.current, 2u);
+    run_keys(s, run, {key::kDown, key::kRight});  // last column of the last case: the new row
+    EXPECT_EQ(s.t.row, 2);
+    EXPECT_TRUE(s.t.append);
+    EXPECT_EQ(s.f.current, 0u);
+    s.f.direction = 0;  // vertical entry: Enter goes down
+    run_keys(s, run, {key::kUp});
+    EXPECT_EQ(s.t.row, 1);
+    EXPECT_FALSE(s.t.append);
+    run_keys(s, run, {key::kEnter});
+    EXPECT_EQ(s.t.row, 2);
+    EXPECT_EQ(s.f.current, 0u);
+    run_keys(s, run, {key::kCtrlHome});
+    EXPECT_EQ(s.t.row, 0);
+    run_keys(s, run, {key::kCtrlEnd});
+    EXPECT_EQ(s.t.rows[0], 2);
+    EXPECT_EQ(s.t.rows[1], 0);
+    EXPECT_EQ(s.env.bells, 1);
 }
 
 }  // namespace
