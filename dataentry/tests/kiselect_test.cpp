@@ -13,14 +13,6 @@ namespace {
 
 using namespace zolm::ki;
 using namespace survey_test;
-using Rows = std::array<std::int64_t, 21>;
-
-Rows rows_of(std::initializer_list<std::int64_t> cases) {
-    Rows r{};
-    std::copy(cases.begin(), cases.end(), r.begin());
-    return r;
-}
-
 TEST(Selection, TableViewPutsInForceRefusesAndClears) {
     Survey s;  // height 172.5, missing, -3
     ExprEnv env;

@@ -2,8 +2,11 @@
 // three cases in a case store over a private directory.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,15 @@
 namespace survey_test {
 
 using namespace zolm::ki;
+
+// The case numbers on the rows of the table view, 0 for an empty row.
+using Rows = std::array<std::int64_t, 21>;
+
+inline Rows rows_of(std::initializer_list<std::int64_t> cases) {
+    Rows r{};
+    std::copy(cases.begin(), cases.end(), r.begin());
+    return r;
+}
 
 // A new variable of the type, with a text length or a style.
 inline Variable typed_var(const std::string& name, int type, int length = 8, int style = 0) {
