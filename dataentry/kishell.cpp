@@ -70,4 +70,6 @@ void dosshell(std::istream& in, std::ostream& out, const std::function<void(cons
     out << '\n';
 }
 
+std::string heapchk(std::string_view label) { return "*** " + std::string(label) + " :"; }
+
 }  // namespace zolm::ki

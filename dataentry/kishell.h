@@ -1,7 +1,8 @@
 // The data-entry program's own command prompt ("Access DOS"): a line
 // "exit" returns to data entry, "print" and a file name copies that text
 // file to the printer, and any other line is run through the user's shell.
-// The screen leaves its full-screen mode around it.
+// The screen leaves its full-screen mode around it. Also the heap-check
+// line of the debug levels.
 #pragma once
 
 #include <functional>
@@ -38,5 +39,10 @@ ReportResult shellprint(std::string_view file, std::string_view device = "PRN");
 // messages of printing and refused lines go to out.
 void dosshell(std::istream& in, std::ostream& out, const std::function<void(const std::string&)>& run,
               std::string_view device = "PRN");
+
+// The heap-check line of the debug levels: "*** label :". The run-time
+// library here has no heap walk to report on, so no verdict follows (as
+// for an answer the check does not know).
+std::string heapchk(std::string_view label);
 
 }  // namespace zolm::ki
