@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "convert/filters/dfile.h"
+#include "convert/portwrite/tests/port_read_back.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
-#include "flib/casedata/dataset_reader.h"
-#include "flib/casedata/sf_formread.h"
 #include "fuzz/sf_fuzz_support.h"
-#include "platform/kit/bytesource.h"
 #include "trax_test_support.h"
 
 namespace {
@@ -203,15 +201,7 @@ TEST(Transfer, FailedDataManagerIsNeverSuccess) {
 // The cases of a portable file as the package's reader gives them.
 std::vector<std::vector<float>> read_back(const std::string& bytes, cases::DataSet& d) {
     fuzz::start_quiet_run();
-    kit::MemorySource src(bytes);
-    cases::PortableCaseReader r(src, "back.por", cases::WantedSet{}, 1e30f, 300, sf::compile_data_format);
-    EXPECT_TRUE(r.open()) << r.status().message;
-    d = r.describe();
-    std::vector<std::vector<float>> out;
-    std::vector<float> x(d.variables());
-    float w = 1;
-    while (r.next(x, w) == cases::CaseStatus::read) out.push_back(x);
-    return out;
+    return convert::test::read_back(bytes, d, 1e30f);
 }
 
 TEST(Transfer, SpssPortableFileThroughTheDataManager) {

@@ -7,24 +7,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "flib/runtime/reset.h"
+#include "hosts/tests/host_run.h"
 
 namespace trax_test {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using host_test::slurp;
+using host_test::spit;
 
 class InTempDir {
 public:
