@@ -17,6 +17,14 @@ using namespace filters;
 
 bool OwnFormat(const std::string& code) { return code == "ZOLM" || code == "SAS" || code == "SPSS" || code == "WQ1"; }
 
+// The notes the library left on its last open or close: what it left out
+// or had to change.
+std::string Notes() {
+    std::array<char, 1024> notes{};
+    DFileGetNotes(notes.data(), static_cast<int>(notes.size()));
+    return notes.data();
+}
+
 std::string LastErrorText() {
     std::array<char, 256> said{};
     DFileGetLastErrorText(said.data(), static_cast<int>(said.size()));
@@ -114,6 +122,7 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
         message = "Error in opening the file \"" + source + "\". File may not exist. " + LastErrorText();
         return -1;
     }
+    const std::string read_notes = Notes();
     if (!WritableTarget(target)) {
         DFileClose(in);
         message = "< Invalid output file name or path. Please check! >";
@@ -155,6 +164,7 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
         message = "Error: \"" + target + "\" cannot be written. " + LastErrorText();
         return -9;
     }
+    if (result == 1) message = read_notes + Notes();
     return result;
 }
 

@@ -17,9 +17,11 @@ struct ConvertProgress {
 };
 
 // Converts source of format code scode to target of format code tcode.
-// 1 when the target was written; -1 interrupted (the target is left as it
-// was) or refused; -9 when the target cannot be opened or written. message
-// says why.
+// 1 when the target was written, with the library's notes of what it left
+// out of the source or changed in the target (such as a column name made
+// distinct) in message, one per line; -1 interrupted (the target is left
+// as it was) or refused; -9 when the target cannot be opened or written.
+// message says why.
 int ConvertDFile(const std::string& source, const std::string& scode, const std::string& target,
                  const std::string& tcode, std::string& message, const ConvertProgress& progress = {});
 

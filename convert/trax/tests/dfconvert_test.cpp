@@ -48,6 +48,7 @@ TEST_F(DFileConvert, CellsComeAcross) {
     p.show = [&](const std::string& s) { shown += s + ";"; };
     ASSERT_EQ(ConvertDFile("IN.CSV", "ISV", "out.txt", "TAB", message, p), 1) << message;
     EXPECT_EQ(cells_of("out.txt", "TAB"), cells_of("in.csv", "ISV"));
+    EXPECT_EQ(message, "");
     EXPECT_EQ(shown.substr(0, 23), "SIZE: Row=3, Col=3   ;P");
     EXPECT_NE(shown.find("Processing (2,2);"), std::string::npos);
 
@@ -80,6 +81,15 @@ TEST_F(DFileConvert, FailuresAndRefusals) {
         EXPECT_EQ(message.substr(0, c.message.size()), c.message);
     }
     EXPECT_FALSE(fs::exists(t.dir() / "out.txt"));
+
+    // More columns than a sheet holds: the library leaves the rest out, and
+    // the caller is told.
+    std::string wide;
+    for (int c = 0; c < 257; ++c) wide += std::to_string(c) + (c < 256 ? "," : "\r\n");
+    t.write("wide.csv", wide);
+    std::string notes;
+    EXPECT_EQ(ConvertDFile("wide.csv", "ISV", "wide.txt", "TAB", notes), 1);
+    EXPECT_NE(notes.find("the sheet holds at most 256 columns"), std::string::npos) << notes;
 
     // Esc during the copy: the old target stays.
     std::string message;
