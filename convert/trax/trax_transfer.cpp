@@ -27,7 +27,12 @@ std::string CannotOpen(const std::string& name) {
     return "Error in opening the file \"" + name + "\". File may not exist.";
 }
 
-bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+// The name without the blanks that fill the form's field around it.
+std::string Trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
 
 // The source can be read: an existing regular file that opens for reading.
 bool Readable(const std::string& name) {
@@ -92,8 +97,10 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
                         const TransferSetting& setting) {
     if (r.source_code.empty()) return Refuse(kFieldSourceFormat, kUndefined);
     if (r.target_code.empty()) return Refuse(kFieldTargetFormat, kUndefined);
-    if (Blank(r.source_name)) return Refuse(kFieldSourceName, kNoName);
-    if (Blank(r.target_name)) return Refuse(kFieldTargetName, kNoName);
+    r.source_name = Trimmed(r.source_name);
+    r.target_name = Trimmed(r.target_name);
+    if (r.source_name.empty()) return Refuse(kFieldSourceName, kNoName);
+    if (r.target_name.empty()) return Refuse(kFieldTargetName, kNoName);
     r.source_name = WithDefaultExtension(r.source_name, r.source_text);
     r.target_name = WithDefaultExtension(r.target_name, r.target_text);
     if (r.source_code == r.target_code) return Refuse(kFieldTargetFormat, kSame);

@@ -37,8 +37,8 @@ public:
 };
 
 // The user's choices: format codes (empty while none is chosen), the texts
-// of the chosen formats, and the file names as typed; the transfer gives
-// the names their default extensions.
+// of the chosen formats, and the file names as typed; the transfer drops
+// the blanks around the names and gives them their default extensions.
 struct TransferRequest {
     std::string source_code, source_text, source_name;
     std::string target_code, target_text, target_name;

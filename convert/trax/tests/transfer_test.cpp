@@ -123,7 +123,7 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
     fake_data_manager(t, "exit 0");
     Answers ask;
     TransferState state;
-    auto r = request("SPSS", "in.por", "ZOLM", "out.por");
+    auto r = request("SPSS", " in.por  ", "ZOLM", "out.por   ");
     TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
     EXPECT_EQ(got.field, 3);
     EXPECT_EQ(got.message, "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
