@@ -3,8 +3,10 @@
 // restored after. On this system a waiting process keeps its memory, so
 // the swap media (expanded and extended memory, the memory file) have no
 // meaning: their options are kept for the callers that set them and
-// change nothing. The child is started by argument vector, never through a
-// command processor; without a program the user's shell starts.
+// change nothing, as does the option to restore the drive and directory (a
+// child cannot change ours). The child is started by argument vector,
+// never through a command processor; without a program the user's shell
+// starts.
 #pragma once
 
 #include <string>
