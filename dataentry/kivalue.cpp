@@ -18,15 +18,6 @@ std::string_view trim(std::string_view s) {
     return s.substr(from, s.find_last_not_of(' ') - from + 1);
 }
 
-bool present(const Variable& v, const std::string& rec) {
-    return v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= rec.size() &&
-           static_cast<std::uint8_t>(rec[static_cast<std::size_t>(v.slot)]) == kSlotPresent;
-}
-
-std::string slot_body(const Variable& v, const std::string& rec) {
-    return rec.substr(static_cast<std::size_t>(v.slot) + 1, static_cast<std::size_t>(slot_size(v) - 1));
-}
-
 void put(std::string& rec, const Variable& v, const std::string& body) {
     rec[static_cast<std::size_t>(v.slot)] = static_cast<char>(kSlotPresent);
     rec.replace(static_cast<std::size_t>(v.slot) + 1, body.size(), body);
@@ -43,6 +34,28 @@ void place(std::string& line, int at, std::string_view text, int width) {
 }
 
 }  // namespace
+
+bool slot_present(const Variable& v, const std::string& rec) {
+    return v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= rec.size() &&
+           static_cast<std::uint8_t>(rec[static_cast<std::size_t>(v.slot)]) == kSlotPresent;
+}
+
+std::string slot_body(const Variable& v, const std::string& rec) {
+    return rec.substr(static_cast<std::size_t>(v.slot) + 1, static_cast<std::size_t>(slot_size(v) - 1));
+}
+
+std::string styled_text(const Variable& v, std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(v.style == 1   ? std::toupper(static_cast<unsigned char>(c))
+                              : v.style == 2 ? std::tolower(static_cast<unsigned char>(c))
+                                             : c);
+    return text;
+}
+
+std::string catshow(const Variable& v, std::string_view item) {
+    const auto pieces = item_pieces(item);
+    return std::string(v.style != 0 ? (pieces.size() > 1 ? pieces[1] : std::string_view{}) : pieces[0]);
+}
 
 std::optional<double> entry_number(std::string_view t, bool exponent) {
     const std::string s(trim(t));
@@ -132,17 +145,12 @@ int storeval(const Variable& v, std::string& rec, std::string_view typed, std::s
 }
 
 void datecell(const Variable& v, const std::string& rec, std::string& line) {
-    const std::string text = present(v, rec) ? showdate(v.style, slot_body(v, rec).substr(0, 8)) : "";
+    const std::string text = slot_present(v, rec) ? showdate(v.style, slot_body(v, rec).substr(0, 8)) : "";
     place(line, v.colpos, text, v.width - 1);
 }
 
 void catcell(const Variable& v, const std::string& rec, std::string& line) {
-    std::string text;
-    if (present(v, rec)) {
-        const std::string item = slot_body(v, rec);
-        const auto pieces = item_pieces(item);
-        text = std::string(v.style != 0 ? (pieces.size() > 1 ? pieces[1] : std::string_view{}) : pieces[0]);
-    }
+    const std::string text = slot_present(v, rec) ? catshow(v, slot_body(v, rec)) : "";
     place(line, v.colpos + 1, text, v.width - 1);
 }
 
@@ -150,16 +158,11 @@ std::string rowline(const std::vector<Variable>& vars, std::size_t length, const
     std::string line(length, ' ');
     for (const auto& v : vars) {
         const int w = v.width, p = v.colpos;
-        const bool has = present(v, rec);
+        const bool has = slot_present(v, rec);
         switch (v.type) {
             case kText:
                 if (has) {
-                    std::string body = slot_body(v, rec);
-                    for (char& c : body)
-                        c = static_cast<char>(v.style == 1   ? std::toupper(static_cast<unsigned char>(c))
-                                              : v.style == 2 ? std::tolower(static_cast<unsigned char>(c))
-                                                             : c);
-                    place(line, p, body, w - 1);
+                    place(line, p, styled_text(v, slot_body(v, rec)), w - 1);
                 } else {
                     place(line, p, v.missing_code, std::min<int>(w, static_cast<int>(v.missing_code.size())));
                 }

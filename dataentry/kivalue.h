@@ -33,6 +33,18 @@ int catfind(std::string_view typed, const Variable& v);
 // number refused with *message set). A blank text stores nothing.
 int storeval(const Variable& v, std::string& rec, std::string_view typed, std::string* message);
 
+// Whether the variable's slot lies inside the case record and holds a
+// value (its status byte is 2).
+bool slot_present(const Variable& v, const std::string& rec);
+// The bytes of the variable's slot after its status byte.
+std::string slot_body(const Variable& v, const std::string& rec);
+// A text value as the variable's text style shows it: as typed, upper or
+// lower case.
+std::string styled_text(const Variable& v, std::string text);
+// The category item's name, or its code when the display choice is not 0
+// (empty when the item has no code piece).
+std::string catshow(const Variable& v, std::string_view item);
+
 // The date of a date slot in the variable's style at the column position,
 // blank-padded to the column width less one; an empty slot gives blanks.
 void datecell(const Variable& v, const std::string& rec, std::string& line);

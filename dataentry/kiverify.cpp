@@ -15,11 +15,6 @@ namespace zolm::ki {
 
 namespace {
 
-bool present(const Variable& v, const std::string& rec) {
-    return v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= rec.size() &&
-           static_cast<std::uint8_t>(rec[static_cast<std::size_t>(v.slot)]) == kSlotPresent;
-}
-
 std::string column(std::string_view text) {
     char buf[64];
     std::snprintf(buf, sizeof buf, " %20.20s", std::string(text).c_str());
@@ -28,24 +23,15 @@ std::string column(std::string_view text) {
 
 // The value column of the variable in the record, without the trailer.
 std::string value_column(const Variable& v, const std::string& rec) {
-    if (!present(v, rec)) return column(v.missing_code);
-    const std::string body =
-        rec.substr(static_cast<std::size_t>(v.slot) + 1, static_cast<std::size_t>(slot_size(v) - 1));
+    if (!slot_present(v, rec)) return column(v.missing_code);
+    const std::string body = slot_body(v, rec);
     switch (v.type) {
-        case kText: {
-            std::string t = body;
-            for (char& c : t)
-                c = static_cast<char>(v.style == 1   ? std::toupper(static_cast<unsigned char>(c))
-                                      : v.style == 2 ? std::tolower(static_cast<unsigned char>(c))
-                                                     : c);
-            return column(t);
-        }
+        case kText:
+            return column(styled_text(v, body));
         case kDate:
             return column(showdate(v.style, body.substr(0, 8)));
-        case kCategory: {
-            const auto pieces = item_pieces(body);
-            return column(v.style == 0 ? pieces[0] : pieces.size() > 1 ? pieces[1] : std::string_view{});
-        }
+        case kCategory:
+            return column(catshow(v, body));
         default: {
             char buf[400];
             std::snprintf(buf, sizeof buf, " %20.*f", std::clamp(v.decimals, 0, 20), slot_real(rec, v.slot));

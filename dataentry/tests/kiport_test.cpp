@@ -7,54 +7,16 @@
 #include <cstdlib>
 
 #include "dataentry/kiport.h"
+#include "dataentry/tests/survey.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {
 
 using namespace zolm::ki;
+using namespace survey_test;
 using kit_test::read_text;
 
 const zolm::kit::DateTime kWhen{2026, 12, 13, 0, 9, 5, 7, 0};
-
-std::string real_slot(double v) {
-    std::string s(1, '\2');
-    auto bits = std::bit_cast<std::uint64_t>(v);
-    for (int i = 0; i < 8; ++i, bits >>= 8) s += static_cast<char>(bits & 0xff);
-    return s;
-}
-
-// height (numeric 0..250, 1 decimal), town (text of 6), birthdate, sex
-// (category with a blank item), and three cases.
-struct Survey {
-    kit_test::TempDir dir;
-    DataFile f;
-    CaseStore store;
-    Survey() {
-        f.name = "C:\\DATA\\SURVEY";
-        Variable height = mkvar("height", 0);
-        height.maximum = 250;
-        height.minimum = 0;
-        height.decimals = 1;
-        Variable town = mkvar(" town", 0);
-        town.type = kText;
-        town.length = 6;
-        Variable birth = mkvar("birthdate", 0);
-        birth.type = kDate;
-        Variable sex = mkvar("sex", 0);
-        sex.type = kCategory;
-        sex.items = {"male = 1", std::string(25, ' '), "female : 2"};
-        for (auto& it : sex.items) it.resize(25, ' ');
-        f.vars = {height, town, birth, sex};
-        f.reclen = setslots(f);
-        store.isnew(dir / "SURVEY.KIA", f.reclen, dir.path(), ".TMP");
-        add(real_slot(172.5), "\2Paris ", "\00212301989", "\2" + f.vars[3].items[0]);
-        add(std::string(9, '\1'), "\2 Rome ", std::string(9, '\1'), "\2" + f.vars[3].items[2]);
-        add(real_slot(-3), std::string(7, '\1'), "\00201021970", std::string(26, '\1'));
-    }
-    void add(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
-        EXPECT_EQ(store.isapp(a + b + c + d), 1);
-    }
-};
 
 TEST(PortFile, GoldenFileForAllFourTypes) {
     Survey s;

@@ -27,9 +27,10 @@ public:
         if (!tmux({"capture-pane", "-t", "demo"}) || !tmux({"save-buffer", file})) return "";
         return read_text_file(file);
     }
-    // Polls the pane until text shows (at most 100 tries, 50 ms apart).
+    // Polls the pane until text shows (at most 600 tries, 50 ms apart: a
+    // loaded machine can take seconds to start a host and draw its screen).
     bool wait_for(const std::string& text, const std::string& file, std::string* seen = nullptr) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             const std::string pane = capture(file);
             if (seen != nullptr) *seen = pane;
             if (pane.find(text) != std::string::npos) return true;

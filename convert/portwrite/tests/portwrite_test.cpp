@@ -15,6 +15,7 @@
 #include "convert/portwrite/filter_source.h"
 #include "convert/portwrite/spss_source.h"
 #include "convert/portwrite/table_source.h"
+#include "convert/portwrite/tests/port_read_back.h"
 #include "flib/casedata/dataset_reader.h"
 #include "flib/casedata/sf_formread.h"
 #include "fuzz/sf_fuzz_support.h"
@@ -43,16 +44,7 @@ protected:
 
     // The cases of a portable file as the package's reader gives them.
     std::vector<std::vector<float>> read_back(const std::string& bytes, cases::DataSet& d) {
-        kit::MemorySource src(bytes);
-        cases::PortableCaseReader r(src, "back.por", cases::WantedSet{}, kMissing, 300, sf::compile_data_format);
-        EXPECT_TRUE(r.open()) << r.status().message;
-        d = r.describe();
-        std::vector<std::vector<float>> out;
-        std::vector<float> x(d.variables());
-        float w = 1;
-        while (r.next(x, w) == cases::CaseStatus::read) out.push_back(x);
-        EXPECT_TRUE(r.status().ok) << r.status().message;
-        return out;
+        return convert::test::read_back(bytes, d, kMissing);
     }
 
     static constexpr float kMissing = 1e30f;

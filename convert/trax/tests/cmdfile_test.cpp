@@ -1,0 +1,149 @@
+// The converter's format tables and the files it hands to the data
+// manager: the command file of every road, the checks of what goes into
+// it, and the start-up file.
+#include "convert/trax/trax_cmdfile.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/portwrite/portwrite.h"
+#include "convert/portwrite/table_source.h"
+#include "convert/trax/trax_formats.h"
+#include "flib/runtime/pcinifil.h"
+#include "flib/runtime/pcstuff.h"
+#include "trax_test_support.h"
+
+namespace {
+
+using namespace zolm;
+using namespace zolm::convert;
+using trax_test::InTempDir;
+namespace fs = std::filesystem;
+
+TEST(TraxFormats, TargetRowsAndDefaultExtensions) {
+    auto codes = [](std::string_view source) {
+        std::string out;
+        for (const TraxFormat& f : TargetRows(source)) out += std::string(f.code) + " ";
+        return out;
+    };
+    EXPECT_EQ(codes("ZOLM"), "SAS SPSS ");
+    EXPECT_EQ(codes("SAS"), "ZOLM SPSS ");
+    EXPECT_EQ(codes("SPSS"), "ZOLM SAS ");
+    EXPECT_EQ(codes("WK1"), "ZOLM ");
+    EXPECT_EQ(codes("DBF3PLUS"), "ZOLM ");
+    for (const TraxFormat& f : kSourceFormats)
+        EXPECT_EQ(is_PackageFormat(f.code),
+                  f.code == std::string("ZOLM") || f.code == std::string("SAS") || f.code == std::string("SPSS"));
+
+    const std::string dbase = kSourceFormats[1].description;
+    const struct {
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"DATA", "DATA.DBF"},       {"..\\DATA", "..\\DATA.DBF"},  // a "." before a separator is no extension
+        {"../data", "../data.DBF"}, {"DIR.X\\DATA", "DIR.X\\DATA"}, {"data.txt", "data.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithDefaultExtension(c.name, dbase), c.want) << c.name;
+    EXPECT_EQ(WithDefaultExtension("people", kSourceFormats[10].description), "people.POR");
+}
+
+TEST(CommandFile, EveryRoadHasItsThreeLines) {
+    const struct {
+        CommandSides sides;
+        const char* want;
+    } cases[] = {
+        {{"SPSS", "IN.POR", "", "ZOLM", "OUT.POR", "ABC"},
+         "READ SFILE IS 'IN.POR'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'OUT.POR'. PORT. CODE = ABC     ./\r\nfinish/\r\n"},
+        {{"SAS", "A.SAS", "", "ZOLM", "B.POR", "B"},
+         "READ SFILE IS 'A.SAS'. FORMAT IS SAS./\r\nSAVE SFILE IS 'B.POR'. PORT. CODE = B       ./\r\nfinish/\r\n"},
+        {{"ZOLM", "a.por", "MYDATA  ", "SAS", "b.sas", ""},
+         "READ SFILE IS 'a.por'. PORT. CODE IS 'MYDATA  './\r\nSAVE SFILE IS 'b.sas'. FORMAT IS SAS./\r\nfinish/\r\n"},
+        {{"ZOLM", "a.por", "PUPILS12", "SPSS", "dir/b.por", ""},
+         "READ SFILE IS 'a.por'. PORT. CODE IS 'PUPILS12'./\r\nSAVE SFILE IS 'dir/b.por'. FORMAT IS SPSS./\r\n"
+         "finish/\r\n"},
+        {{"SAS", "x.sas", "", "SPSS", "y.por", ""},
+         "READ SFILE IS 'x.sas'. FORMAT IS SAS./\r\nSAVE SFILE IS 'y.por'. FORMAT IS SPSS./\r\nfinish/\r\n"},
+        {{"SPSS", "y.por", "", "SAS", "x.sas", ""},
+         "READ SFILE IS 'y.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'x.sas'. FORMAT IS SAS./\r\nfinish/\r\n"},
+    };
+    InTempDir t;
+    t.write(kCommandFile, "an older, longer command file that must go entirely\r\n");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteCommandFile(CommandFileText(c.sides)));
+        EXPECT_EQ(t.read(kCommandFile), c.want);
+    }
+    // A command file that cannot be written (a directory stands there).
+    fs::remove(t.dir() / kCommandFile);
+    fs::create_directory(t.dir() / kCommandFile);
+    const kit::Status failed = WriteCommandFile(CommandFileText(cases[0].sides));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.message, "Error in opening the file \"ZOLMTRAX.INP\". File may not exist.");
+}
+
+TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {
+    for (const char* name : {"A.POR", "dir/My Data.por", "C:\\X\\B.SAS"}) EXPECT_TRUE(CommandFileName(name)) << name;
+    for (const char* name : {"", "   ", "it's.por", "a\"b.por", "a\rb", "a\nfinish/"})
+        EXPECT_FALSE(CommandFileName(name)) << name;
+    for (const char* code : {"A", "ABC     ", "PUPILS12", "x9"}) EXPECT_TRUE(ValidCodeName(code)) << code;
+    for (const char* code : {"", "        ", "PUPILS123", " ABC", "A-B", "A'B", "A B", "A.B"})
+        EXPECT_FALSE(ValidCodeName(code)) << code;
+
+    const struct {
+        const char* target;
+        const char* code;
+    } defaults[] = {
+        {"B.POR", "B       "},
+        {"  C:\\DATA\\PEOPLE.POR", "PEOPLE  "},
+        {"dir.x/LONGERNAME.POR", "LONGERNA"},
+        {"A:CODE", "CODE    "},
+        {"sub/", "        "},
+    };
+    for (const auto& d : defaults) EXPECT_EQ(DefaultCodeName(d.target), d.code) << d.target;
+}
+
+TEST(CommandFile, SourceAndTargetAreComparedAsFiles) {
+    InTempDir t;
+    t.write("data.por", "x");
+    t.write("other.por", "x");
+    fs::create_directory(t.dir() / "sub");
+    fs::create_symlink(t.dir() / "data.por", t.dir() / "link.por");
+    fs::create_hard_link(t.dir() / "data.por", t.dir() / "sub" / "hard.por");
+    EXPECT_TRUE(SameFile("data.por", "DATA.POR"));  // DOS-style look-up
+    EXPECT_TRUE(SameFile("data.por", "sub/../data.por"));
+    EXPECT_TRUE(SameFile("link.por", "data.por"));
+    EXPECT_TRUE(SameFile("C:sub\\HARD.POR", "data.por"));
+    EXPECT_FALSE(SameFile("data.por", "other.por"));
+    EXPECT_FALSE(SameFile("data.por", "new.por"));
+    EXPECT_FALSE(SameFile("new.por", "new.por"));
+}
+
+TEST(CommandFile, PortableFileCodeFromTheHeader) {
+    InTempDir t;
+    TableSource table({{{PortCell::Kind::number, 1, {}}}}, false);
+    std::string message;
+    ASSERT_EQ(WritePortFile(table, "a.por", "MYDATA", message, nullptr), 1) << message;
+    std::string code;
+    ASSERT_TRUE(ReadPortCode("A.POR", code));
+    EXPECT_EQ(code, "MYDATA  ");
+    t.write("short.por", std::string(19, 'x'));
+    EXPECT_FALSE(ReadPortCode("short.por", code));
+    EXPECT_FALSE(ReadPortCode("none.por", code));
+}
+
+TEST(StartupFile, WrittenForTheDataManagerAndReplacedWhole) {
+    InTempDir t;
+    t.write(kStartupFile, std::string(200, 'x'));
+    ASSERT_TRUE(WriteStartupFile());
+    EXPECT_EQ(t.read(kStartupFile), "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    // The data manager's reader takes it: group 4, batch, output off.
+    ASSERT_EQ(pc_parse_initfile(t.read(kStartupFile)), std::optional<std::int16_t>(4));
+    EXPECT_EQ(pcstuff().RUNMODE, 2);
+    EXPECT_EQ(pcstuff().VIEWMODE, 3);
+
+    fs::remove(t.dir() / kStartupFile);
+    fs::create_directory(t.dir() / kStartupFile);
+    const kit::Status failed = WriteStartupFile();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.message, "* Unable to open/create \"ZOLMINIT.INI\". (from trax).");
+}
+
+}  // namespace

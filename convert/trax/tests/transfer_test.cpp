@@ -1,0 +1,273 @@
+// The transfer command: its refusals in order, the overwrite warning, a
+// cancelled code name, a failed data manager, and whole conversions, among
+// them an SPSS portable file through the real data manager read back by the
+// package's own reader.
+#include "convert/trax/trax_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/filters/dfile.h"
+#include "convert/portwrite/tests/port_read_back.h"
+#include "convert/trax/trax_cmdfile.h"
+#include "convert/trax/trax_formats.h"
+#include "fuzz/sf_fuzz_support.h"
+#include "trax_test_support.h"
+
+namespace {
+
+using namespace zolm;
+using namespace zolm::convert;
+using trax_test::InTempDir;
+namespace fs = std::filesystem;
+
+const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
+
+// The form's questions with fixed answers, counting how often each is asked.
+struct Answers : TransferQuestions {
+    std::optional<std::string> code = std::string("ABC");
+    std::optional<char> names = 'Y';
+    std::string wrong_format;  // not empty: the format check fails with it
+    int asked_code = 0, asked_names = 0;
+    std::optional<std::string> AskPortCode(const std::string&) override {
+        ++asked_code;
+        return code;
+    }
+    std::optional<char> AskNamesInFirstRow() override {
+        ++asked_names;
+        return names;
+    }
+    bool CheckSourceFormat(const std::string&, const std::string&, std::string& message) override {
+        message = wrong_format;
+        return wrong_format.empty();
+    }
+};
+
+const char* text_of(const std::string& code) {
+    for (const TraxFormat& f : kSourceFormats)
+        if (code == f.code) return f.description;
+    return "";
+}
+
+TransferRequest request(const std::string& s, const std::string& p, const std::string& t, const std::string& q) {
+    return {s, text_of(s), p, t, text_of(t), q};
+}
+
+TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
+    InTempDir t;
+    t.write("data.wk1", "x");
+    t.write("people.por", "x");
+    t.write("bad.por", "ZOLM    A-B     xxxxxxxx");
+    fs::create_directory(t.dir() / "dir.wk1");
+    const std::string undefined = "< Error: File Format has not defined yet. >";
+    const std::string no_name = "< Please specify file name for transferred file. >";
+    const std::string same = "< Converting files with SAME file name/format are not allowed. >";
+    const std::string bad_code = "< The code name must be 1 to 8 letters and digits. >";
+    const struct {
+        TransferRequest r;
+        const char* wrong_format;
+        const char* code;
+        int field;
+        std::string message;
+    } cases[] = {
+        {request("", "data", "ZOLM", "out"), "", "ABC", 0, undefined},
+        {request("WK1", "data", "", "out"), "", "ABC", 2, undefined},
+        {request("WK1", "  ", "ZOLM", "out"), "", "ABC", 1, no_name},
+        {request("WK1", "data", "ZOLM", ""), "", "ABC", 3, no_name},
+        {request("SAS", "data", "SAS", "out"), "", "ABC", 2, same},
+        {request("SPSS", "people", "ZOLM", "PEOPLE"), "", "ABC", 3, same},  // one file, two spellings
+        {request("ZOLM", "people", "WK1", "out"), "", "ABC", 0,
+         "Converting ZOLM, SAS or SPSS file to other formats WILL be implemented later."},
+        {request("WK1", "data", "SAS", "out"), "", "ABC", 0,
+         "Converting \"WK1\" file to \"SAS\" file WILL be implemented later."},
+        {request("WK1", "none", "ZOLM", "out"), "", "ABC", 1,
+         "Error in opening the file \"none.WK1\". File may not exist."},
+        {request("WK1", "dir", "ZOLM", "out"), "", "ABC", 1,
+         "Error in opening the file \"dir.WK1\". File may not exist."},
+        {request("WK1", "data", "ZOLM", "out"), "WRONG FORMAT! The File format should be \"WK1\"", "ABC", 1,
+         "WRONG FORMAT! The File format should be \"WK1\""},
+        {request("SPSS", "people", "ZOLM", "it's"), "", "ABC", 3,
+         "< A file name must not hold a quote or a control character. >"},
+        {request("ZOLM", "bad", "SAS", "out"), "", "ABC", 1, bad_code},
+        {request("SPSS", "people", "ZOLM", "out"), "", "A'B", 3, bad_code},
+        {request("WK1", "data", "ZOLM", "out"), "", "TOOLONGXY", 3, bad_code},
+    };
+    for (auto c : cases) {
+        Answers ask;
+        ask.wrong_format = c.wrong_format;
+        ask.code = c.code;
+        TransferState state;
+        const TransferResult r = Transfer(c.r, state, ask, {t.dir() / "bin", nullptr});
+        EXPECT_FALSE(r.succeeded) << c.message;
+        EXPECT_EQ(r.field, c.field) << c.message;
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(fs::exists(t.dir() / kCommandFile)) << c.message;
+        EXPECT_FALSE(fs::exists(t.dir() / "out.POR")) << c.message;
+        EXPECT_FALSE(fs::exists(t.dir() / "out.SAS")) << c.message;
+    }
+}
+
+// A stand-in data manager in the program directory: it copies the command
+// file to the target named in its save sentence and ends with the given
+// command.
+fs::path fake_data_manager(const InTempDir& t, const std::string& end) {
+    return t.script("zolmdmpc",
+                    "target=$(sed -n \"2s/^SAVE SFILE IS '\\([^']*\\)'.*/\\1/p\" ZOLMTRAX.INP)\n"
+                    "cp ZOLMTRAX.INP \"$target\"\n" +
+                        end);
+}
+
+TEST(Transfer, OverwriteWarningThenOneOverwrite) {
+    InTempDir t;
+    t.write("in.por", "spss");
+    t.write("out.por", "old");
+    fake_data_manager(t, "exit 0");
+    Answers ask;
+    TransferState state;
+    auto r = request("SPSS", " in.por  ", "ZOLM", "out.por   ");
+    TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    EXPECT_EQ(got.field, 3);
+    EXPECT_EQ(got.message, "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+    EXPECT_TRUE(state.overwrite_confirmed);
+    EXPECT_EQ(t.read("out.por"), "old");
+    EXPECT_EQ(ask.asked_code, 0);
+
+    got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    EXPECT_TRUE(got.succeeded);
+    EXPECT_EQ(got.field, 0);
+    EXPECT_EQ(got.message, kDone);
+    const std::string command =
+        "READ SFILE IS 'in.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'out.por'. PORT. CODE = ABC     ./\r\nfinish/\r\n";
+    EXPECT_EQ(t.read(kCommandFile), command);
+    EXPECT_EQ(t.read("out.por"), command);
+    EXPECT_EQ(state.code_name, "ABC     ");
+
+    // The warning comes back for the next overwrite.
+    got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    EXPECT_EQ(got.message, "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+}
+
+TEST(Transfer, EscapeInTheCodeBoxEndsSilently) {
+    InTempDir t;
+    t.write("in.por", "spss");
+    t.write("in.csv", "A\r\n1\r\n");
+    fake_data_manager(t, "exit 0");
+    for (const char* source : {"SPSS", "WK1"}) {
+        Answers ask;
+        ask.code.reset();
+        TransferState state;
+        auto r = request(source, source == std::string("SPSS") ? "in.por" : "in.csv", "ZOLM", "out");
+        const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+        EXPECT_FALSE(got.succeeded);
+        EXPECT_EQ(got.field, -1);
+        EXPECT_EQ(got.message, "");
+        EXPECT_EQ(ask.asked_code, 1);
+        EXPECT_EQ(ask.asked_names, 0);
+        EXPECT_FALSE(fs::exists(t.dir() / kCommandFile));
+        EXPECT_FALSE(fs::exists(t.dir() / "out.POR"));
+    }
+}
+
+TEST(Transfer, FailedDataManagerIsNeverSuccess) {
+    InTempDir t;
+    t.write("in.sas", "sas");
+    const struct {
+        const char* end;  // nullptr: no data manager in the program directory
+        const char* message;
+    } cases[] = {
+        {"exit 4", "* Error in conversion. Check the import/export files. (error=4)"},
+        {"exit 1", "* Error in conversion. Check the import/export files. (error=1)"},
+        {"kill -KILL $$", "* Error in conversion. Check the import/export files. (error=137)"},
+        {nullptr, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\". (error=2)."},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(t.dir() / "bin");
+        fs::remove(t.dir() / "out.POR");
+        fs::create_directories(t.dir() / "bin");
+        if (c.end) fake_data_manager(t, c.end);
+        Answers ask;
+        TransferState state;
+        auto r = request("SAS", "in", "ZOLM", "out");
+        const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+        EXPECT_FALSE(got.succeeded) << c.message;
+        EXPECT_EQ(got.field, 0);
+        EXPECT_EQ(got.message, c.message);
+        // The command file stays for the user to look at.
+        EXPECT_EQ(t.read(kCommandFile),
+                  "READ SFILE IS 'in.SAS'. FORMAT IS SAS./\r\nSAVE SFILE IS 'out.POR'. PORT. CODE = ABC     ./\r\n"
+                  "finish/\r\n");
+    }
+}
+
+// The cases of a portable file as the package's reader gives them.
+std::vector<std::vector<float>> read_back(const std::string& bytes, cases::DataSet& d) {
+    fuzz::start_quiet_run();
+    return convert::test::read_back(bytes, d, 1e30f);
+}
+
+TEST(Transfer, SpssPortableFileThroughTheDataManager) {
+    InTempDir t;
+    t.write("people.por", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por"));
+    ASSERT_TRUE(WriteStartupFile());
+    Answers ask;
+    ask.code = "PEOPLE";
+    TransferState state;
+    auto r = request("SPSS", "people", "ZOLM", "out");
+    const TransferResult got = Transfer(r, state, ask, {ZOLM_BIN_DIR, nullptr});
+    ASSERT_TRUE(got.succeeded) << got.message << t.read(kListingFile);
+    EXPECT_EQ(t.read(kCommandFile),
+              "READ SFILE IS 'people.POR'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'out.POR'. PORT. CODE = PEOPLE  ./\r\n"
+              "finish/\r\n");
+    EXPECT_NE(t.read(kListingFile).find("4 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
+    std::string code;
+    ASSERT_TRUE(ReadPortCode("out.POR", code));
+    EXPECT_EQ(code, "PEOPLE  ");
+    cases::DataSet d;
+    const auto rows = read_back(t.read("out.POR"), d);
+    ASSERT_EQ(d.variables(), 7u);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], 1.0f);    // id
+    EXPECT_EQ(rows[1][2], -3.25f);  // score
+    EXPECT_EQ(rows[3][2], 1e30f);   // a missing score
+
+    // Back the other way the data manager cannot write: its exit code 4 is
+    // the transfer's failure.
+    auto back = request("ZOLM", "out", "SAS", "again");
+    const TransferResult failed = Transfer(back, state, ask, {ZOLM_BIN_DIR, nullptr});
+    EXPECT_FALSE(failed.succeeded);
+    EXPECT_EQ(failed.message, "* Error in conversion. Check the import/export files. (error=4)");
+    EXPECT_EQ(t.read(kCommandFile),
+              "READ SFILE IS 'out.POR'. PORT. CODE IS 'PEOPLE  './\r\nSAVE SFILE IS 'again.SAS'. FORMAT IS SAS./\r\n"
+              "finish/\r\n");
+    EXPECT_FALSE(fs::exists(t.dir() / "again.SAS"));
+}
+
+TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
+    InTempDir t;
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/";
+    t.write("shapes.dbf", trax_test::slurp(data + "dbase/shapelib_03.dbf"));
+    t.write("sheet.wk1", trax_test::slurp(data + "lotus/xlsx.wk1"));
+    const struct {
+        const char* code;
+        const char* name;
+        int asked_names;
+    } cases[] = {{"DBF3", "shapes", 0}, {"WK1", "sheet", 1}};
+    for (const auto& c : cases) {
+        Answers ask;
+        ask.code = "DATA";
+        TransferState state;
+        auto r = request(c.code, c.name, "ZOLM", std::string(c.name) + ".por");
+        const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+        ASSERT_TRUE(got.succeeded) << c.code << got.message;
+        EXPECT_EQ(got.message, kDone);
+        EXPECT_EQ(ask.asked_names, c.asked_names) << c.code;
+        EXPECT_EQ(state.names_answer, c.asked_names ? 'Y' : 'N') << c.code;
+        cases::DataSet d;
+        const auto rows = read_back(t.read(std::string(c.name) + ".por"), d);
+        EXPECT_GT(d.variables(), 0u) << c.code;
+        EXPECT_GT(rows.size(), 0u) << c.code;
+    }
+    filters::DFileShutdown();
+}
+
+}  // namespace

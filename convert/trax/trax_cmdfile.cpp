@@ -1,0 +1,103 @@
+#include "convert/trax/trax_cmdfile.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <fstream>
+
+#include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm::convert {
+
+bool CommandFileName(std::string_view name) {
+    if (name.find_first_not_of(' ') == std::string_view::npos) return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '"' || u < 32 || u == 127) return false;
+    }
+    return true;
+}
+
+bool ValidCodeName(std::string_view code) {
+    const std::size_t end = code.find_last_not_of(' ');
+    if (end == std::string_view::npos || code.size() > kCodeLength) return false;
+    for (std::size_t i = 0; i <= end; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(code[i]))) return false;
+    return true;
+}
+
+std::string PaddedCode(std::string_view code) {
+    std::string out(code);
+    if (out.size() < kCodeLength) out.append(kCodeLength - out.size(), ' ');
+    return out;
+}
+
+std::string DefaultCodeName(std::string_view target) {
+    std::string_view base = target;
+    base.remove_prefix(std::min(base.find_first_not_of(' '), base.size()));
+    const std::size_t slash = base.find_last_of("\\/");
+    if (slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    const std::size_t dot = base.find('.');
+    if (dot != std::string_view::npos) base = base.substr(0, dot);
+    if (base.size() >= 2 && base[1] == ':' && std::isalpha(static_cast<unsigned char>(base[0]))) base.remove_prefix(2);
+    return PaddedCode(base.substr(0, kCodeLength));
+}
+
+bool ReadPortCode(std::string_view file, std::string& code) {
+    const auto local = kit::resolve_name(file);
+    if (!local) return false;
+    std::ifstream in(*local, std::ios::binary);
+    char head[20];
+    if (!in.read(head, sizeof head)) return false;
+    code.assign(head + 8, kCodeLength);
+    return true;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+    const auto la = kit::resolve_name(a);
+    const auto lb = kit::resolve_name(b);
+    struct stat sa {
+    }, sb{};
+    if (!la || !lb || ::stat(la->c_str(), &sa) != 0 || ::stat(lb->c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+std::string ReadClause(const CommandSides& s) {
+    if (s.source_code == "ZOLM") return "PORT. CODE IS '" + s.source_port_code + "'.";
+    return "FORMAT IS " + s.source_code + ".";
+}
+
+std::string SaveClause(const CommandSides& s) {
+    if (s.target_code == "ZOLM") return "PORT. CODE = " + PaddedCode(s.target_port_code) + ".";
+    return "FORMAT IS " + s.target_code + ".";
+}
+
+}  // namespace
+
+std::string CommandFileText(const CommandSides& s) {
+    return "READ SFILE IS '" + s.source_name + "'. " + ReadClause(s) + "/\r\n" + "SAVE SFILE IS '" + s.target_name +
+           "'. " + SaveClause(s) + "/\r\n" + "finish/\r\n";
+}
+
+kit::Status WriteCommandFile(std::string_view text) {
+    if (kit::rewrite_file(kCommandFile, text)) return kit::Status::success();
+    return kit::Status::failure(std::string("Error in opening the file \"") + kCommandFile + "\". File may not exist.");
+}
+
+std::string StartupFileText() {
+    return std::string("XA 4G 2R 3V 1M 0E 1D\r\n") + kCommandFile + "\r\n" + kListingFile + "\r\n";
+}
+
+kit::Status WriteStartupFile() {
+    kit::SafeRewrite out;
+    if (!out.begin(kStartupFile))
+        return kit::Status::failure(std::string("* Unable to open/create \"") + kStartupFile + "\". (from trax).");
+    if (!out.file().write(StartupFileText()) || !out.commit())
+        return kit::Status::failure(std::string("* Unable to write to \"") + kStartupFile + "\". (from trax).");
+    return kit::Status::success();
+}
+
+}  // namespace zolm::convert

@@ -1,0 +1,67 @@
+// The files the converter hands to the data manager: the command file
+// "ZOLMTRAX.INP" (a read sentence, a save sentence and "finish/") and the
+// start-up file "ZOLMINIT.INI" that runs the data manager in batch with
+// output off. Both are written whole, with CR LF lines, through a new file
+// renamed over the old one. Names and codes written into the command file
+// are checked first, so that nothing the user typed can change a sentence.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/kit/status.h"
+
+namespace zolm::convert {
+
+inline constexpr const char* kCommandFile = "ZOLMTRAX.INP";
+inline constexpr const char* kStartupFile = "ZOLMINIT.INI";
+inline constexpr const char* kListingFile = "ZOLMTRAX.OUT";
+inline constexpr std::size_t kCodeLength = 8;
+
+// True when the name may stand between the quotes of a sentence: not
+// blank, and no quote (either kind) and no control character.
+bool CommandFileName(std::string_view name);
+// True for a code name of 1 to 8 letters and digits, followed by nothing
+// but blanks up to 8 characters.
+bool ValidCodeName(std::string_view code);
+// The code name padded with blanks to 8 characters.
+std::string PaddedCode(std::string_view code);
+
+// The default code name for a target file: its base name (after the last
+// "\" or "/", before its ".", without a drive "X:"), cut to 8 characters
+// and padded with blanks.
+std::string DefaultCodeName(std::string_view target);
+
+// The code name of a portable file: the 8 characters at bytes 8 to 15 of
+// its header, trailing blanks kept. False when the file cannot be opened or
+// holds fewer than 20 bytes.
+bool ReadPortCode(std::string_view file, std::string& code);
+
+// True when both names stand for the same existing file (the same device
+// and inode, through links and DOS-style look-up).
+bool SameFile(std::string_view a, std::string_view b);
+
+// What the command file converts: format codes ("ZOLM", "SAS", "SPSS"),
+// the names as the user gave them, and the code names for the ZOLM sides
+// (the source's from its header, the target's as the user chose it).
+struct CommandSides {
+    std::string source_code, source_name, source_port_code;
+    std::string target_code, target_name, target_port_code;
+};
+
+// The three lines of the command file, each ended by CR LF.
+std::string CommandFileText(const CommandSides& sides);
+
+// Writes text as the command file; a failure gives the message
+// "Error in opening the file "ZOLMTRAX.INP". File may not exist."
+kit::Status WriteCommandFile(std::string_view text);
+
+// The start-up file's text: program XA of group 4 in batch (RUNMODE 2)
+// with output off (VIEWMODE 3), reading "ZOLMTRAX.INP" and listing to
+// "ZOLMTRAX.OUT".
+std::string StartupFileText();
+// Writes the start-up file; the failure messages name the step that failed
+// ("* Unable to open/create ..." or "* Unable to write to ...").
+kit::Status WriteStartupFile();
+
+}  // namespace zolm::convert

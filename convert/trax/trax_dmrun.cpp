@@ -1,0 +1,32 @@
+#include "convert/trax/trax_dmrun.h"
+
+#include "convert/trax/trax_cmdfile.h"
+#include "convert/trax/trax_swap.h"
+#include "platform/overlay/overlay.h"
+
+namespace zolm::convert {
+
+int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen, std::string& message) {
+    SwapOverwriteFile(1);
+    SwapRestoreDir(1);
+    SwapSaveScreen(1);
+    SwapUseEMS(1);
+    SwapUseXMS(1);
+    const std::filesystem::path host =
+        program_dir.empty() ? std::filesystem::path() : overlay::FindProgramFile(program_dir, "zolmdmpc");
+    // A missing host gets the status of a program that was not found.
+    const int status = host.empty() ? kSwapNotFound : SwapRun("", 0, {host.string(), "XA", kCommandFile}, screen);
+    if (status != 0) {
+        message =
+            std::string("* Error in running \"") + kDataManagerCommand + "\". (error=" + std::to_string(status) + ").";
+        return status;
+    }
+    const int code = SwapExitCode();
+    if (code != 0) {
+        message = "* Error in conversion. Check the import/export files. (error=" + std::to_string(code) + ")";
+        return code;
+    }
+    return 0;
+}
+
+}  // namespace zolm::convert

@@ -1,0 +1,29 @@
+// The data-manager run: the host zolmdmpc of the program directory carries
+// out the command file "ZOLMTRAX.INP" as program XA, with its settings from
+// the start-up file "ZOLMINIT.INI" in the current directory; its listing
+// stays in "ZOLMTRAX.OUT".
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zolm::kit {
+class Screen;
+}
+
+namespace zolm::convert {
+
+// The command as the messages show it.
+inline constexpr const char* kDataManagerCommand = "zolmdmpc XA ZOLMTRAX.INP";
+
+// Runs zolmdmpc from program_dir with the arguments "XA" and
+// "ZOLMTRAX.INP", the swap executor's options on as the converter sets
+// them, the terminal handed over to it and the screen restored afterwards.
+// 0 when it ended with exit code 0. Otherwise message holds
+// "* Error in running "..." (error=N)." with the executor's status when it
+// could not start (the status is returned), or "* Error in conversion.
+// Check the import/export files. (error=N)" with its exit code (128 plus
+// the signal for a child a signal ended; that code is returned).
+int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen, std::string& message);
+
+}  // namespace zolm::convert

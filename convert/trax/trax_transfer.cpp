@@ -1,0 +1,136 @@
+#include "convert/trax/trax_transfer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "convert/portwrite/filter_source.h"
+#include "convert/trax/trax_cmdfile.h"
+#include "convert/trax/trax_dmrun.h"
+#include "convert/trax/trax_formats.h"
+#include "platform/kit/names.h"
+
+namespace zolm::convert {
+
+namespace {
+
+const char* const kUndefined = "< Error: File Format has not defined yet. >";
+const char* const kNoName = "< Please specify file name for transferred file. >";
+const char* const kSame = "< Converting files with SAME file name/format are not allowed. >";
+const char* const kOverwrite = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
+const char* const kBadName = "< A file name must not hold a quote or a control character. >";
+const char* const kBadCode = "< The code name must be 1 to 8 letters and digits. >";
+const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
+
+TransferResult Refuse(int field, std::string message) { return {false, field, std::move(message), false}; }
+
+std::string CannotOpen(const std::string& name) {
+    return "Error in opening the file \"" + name + "\". File may not exist.";
+}
+
+// The name without the blanks that fill the form's field around it.
+std::string Trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The source can be read: an existing regular file that opens for reading.
+bool Readable(const std::string& name) {
+    const auto local = kit::resolve_name(name);
+    struct stat st {};
+    return local && ::stat(local->c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(local->c_str(), R_OK) == 0;
+}
+
+// The code name for a portable file target; nothing when the user
+// cancelled, a refusal when the code cannot be written.
+std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& state, TransferQuestions& ask) {
+    const std::optional<std::string> code = ask.AskPortCode(r.target_name);
+    if (!code) return TransferResult{};
+    if (!ValidCodeName(*code)) return Refuse(kFieldTargetName, kBadCode);
+    state.code_name = PaddedCode(*code);
+    return std::nullopt;
+}
+
+TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state, TransferQuestions& ask,
+                                  const TransferSetting& setting) {
+    if (!CommandFileName(r.source_name)) return Refuse(kFieldSourceName, kBadName);
+    if (!CommandFileName(r.target_name)) return Refuse(kFieldTargetName, kBadName);
+    CommandSides sides{r.source_code, r.source_name, {}, r.target_code, r.target_name, {}};
+    if (r.source_code == "ZOLM") {
+        if (!ReadPortCode(r.source_name, sides.source_port_code))
+            return Refuse(kFieldSourceName, CannotOpen(r.source_name));
+        if (!ValidCodeName(sides.source_port_code)) return Refuse(kFieldSourceName, kBadCode);
+    }
+    if (r.target_code == "ZOLM") {
+        if (auto stop = AskCode(r, state, ask)) return *stop;
+        sides.target_port_code = state.code_name;
+    }
+    if (const kit::Status written = WriteCommandFile(CommandFileText(sides)); !written)
+        return {false, kFieldSourceFormat, written.message, true};
+    std::string message;
+    if (RunDataManager(setting.program_dir, setting.screen, message) != 0) return Refuse(kFieldSourceFormat, message);
+    return {true, kFieldSourceFormat, kDone, false};
+}
+
+TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask) {
+    if (auto stop = AskCode(r, state, ask)) return *stop;
+    if (state.dbase) {
+        state.names_answer = 'N';
+    } else {
+        const std::optional<char> answer = ask.AskNamesInFirstRow();
+        if (!answer) return {};
+        state.names_answer = *answer;
+    }
+    // The filter library opens the name as it stands: give it the file the
+    // user's name stands for.
+    const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
+    std::string message;
+    const int written =
+        WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N', message);
+    if (written < 0) return Refuse(kFieldSourceName, message);
+    return {true, kFieldSourceFormat, kDone, false};
+}
+
+}  // namespace
+
+TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuestions& ask,
+                        const TransferSetting& setting) {
+    if (r.source_code.empty()) return Refuse(kFieldSourceFormat, kUndefined);
+    if (r.target_code.empty()) return Refuse(kFieldTargetFormat, kUndefined);
+    r.source_name = Trimmed(r.source_name);
+    r.target_name = Trimmed(r.target_name);
+    if (r.source_name.empty()) return Refuse(kFieldSourceName, kNoName);
+    if (r.target_name.empty()) return Refuse(kFieldTargetName, kNoName);
+    r.source_name = WithDefaultExtension(r.source_name, r.source_text);
+    r.target_name = WithDefaultExtension(r.target_name, r.target_text);
+    if (r.source_code == r.target_code) return Refuse(kFieldTargetFormat, kSame);
+    // Names are compared as the files they stand for, whatever their case
+    // or path.
+    if (SameFile(r.source_name, r.target_name)) return Refuse(kFieldTargetName, kSame);
+    const bool source_package = is_PackageFormat(r.source_code);
+    if (source_package && !is_PackageFormat(r.target_code))
+        return Refuse(kFieldSourceFormat,
+                      "Converting ZOLM, SAS or SPSS file to other formats WILL be implemented later.");
+    if (!source_package && (r.target_code == "SAS" || r.target_code == "SPSS"))
+        return Refuse(kFieldSourceFormat, "Converting \"" + r.source_code + "\" file to \"" + r.target_code +
+                                              "\" file WILL be implemented later.");
+    state.dbase = r.source_code.starts_with("DBF");
+    if (!Readable(r.source_name)) {
+        state.overwrite_confirmed = false;
+        return Refuse(kFieldSourceName, CannotOpen(r.source_name));
+    }
+    if (kit::resolve_name(r.target_name)) {
+        if (!state.overwrite_confirmed) {
+            state.overwrite_confirmed = true;
+            return Refuse(kFieldTargetName, kOverwrite);
+        }
+        // One warning allows one overwrite.
+        state.overwrite_confirmed = false;
+    }
+    if (std::string message; !ask.CheckSourceFormat(r.source_name, r.source_code, message))
+        return Refuse(kFieldSourceName, message);
+    if (source_package) return ThroughDataManager(r, state, ask, setting);
+    return ByConverter(r, state, ask);
+}
+
+}  // namespace zolm::convert

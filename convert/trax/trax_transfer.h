@@ -1,0 +1,76 @@
+// The transfer command: the user's choices are checked in a fixed order
+// (the first refusal ends the command with its message at a field of the
+// form), then a conversion among the package's portable file and the SAS
+// and SPSS transport files goes to the data manager through the command
+// file, and a spreadsheet or database source is written as a portable file
+// by the converter itself.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zolm::kit {
+class Screen;
+}
+
+namespace zolm::convert {
+
+// The form's fields a message is attached to.
+inline constexpr int kFieldSourceFormat = 0;
+inline constexpr int kFieldSourceName = 1;
+inline constexpr int kFieldTargetFormat = 2;
+inline constexpr int kFieldTargetName = 3;
+
+// What the form asks the user and checks for a transfer.
+class TransferQuestions {
+public:
+    virtual ~TransferQuestions() = default;
+    // The code name for the portable file target (the dialog starts from
+    // DefaultCodeName(target)); nothing when the user pressed Esc.
+    virtual std::optional<std::string> AskPortCode(const std::string& target) = 0;
+    // Whether the first row of a source other than dBASE holds the names:
+    // 'N' for data, any other character for names; nothing on Esc.
+    virtual std::optional<char> AskNamesInFirstRow() = 0;
+    // True when the file is of the format code; else message says why.
+    virtual bool CheckSourceFormat(const std::string& name, const std::string& code, std::string& message) = 0;
+};
+
+// The user's choices: format codes (empty while none is chosen), the texts
+// of the chosen formats, and the file names as typed; the transfer drops
+// the blanks around the names and gives them their default extensions.
+struct TransferRequest {
+    std::string source_code, source_text, source_name;
+    std::string target_code, target_text, target_name;
+};
+
+// What lasts between transfers: the overwrite confirmation (the form
+// clears it on any key but the transfer key), the dBASE flag, the code name
+// and the names-in-first-row answer of the last transfer.
+struct TransferState {
+    bool overwrite_confirmed = false;
+    bool dbase = false;
+    std::string code_name;
+    char names_answer = 'Y';
+};
+
+struct TransferResult {
+    bool succeeded = false;
+    // The field the message belongs to and the cursor goes to; -1 leaves
+    // the cursor where it is (a cancelled question, no message).
+    int field = -1;
+    std::string message;
+    // The message goes to screen row 0 rather than the form's message line.
+    bool on_row0 = false;
+};
+
+// Where the transfer finds the data manager and the screen to hand over.
+struct TransferSetting {
+    std::filesystem::path program_dir;
+    kit::Screen* screen = nullptr;
+};
+
+TransferResult Transfer(TransferRequest& request, TransferState& state, TransferQuestions& ask,
+                        const TransferSetting& setting);
+
+}  // namespace zolm::convert
