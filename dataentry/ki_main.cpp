@@ -5,7 +5,9 @@
 #include <span>
 #include <string>
 
+#include "dataentry/kidraw.h"
 #include "dataentry/kimenu.h"
+#include "dataentry/kisession.h"
 #include "dataentry/kistart.h"
 #include "dataentry/kiwin.h"
 #include "platform/curses/curses.h"
@@ -32,27 +34,22 @@ void keep_screen_copy() {
     screen_copy() = std::move(f);
 }
 
-// The session windows: status (rows 0-1, title colours), data (rows 2-22,
-// data colours) and keys (rows 23-24, title colours).
-struct Windows {
-    curses::Window *status, *data, *keys;
+// The session on an open data file, over the three session windows made
+// at start. The run state (autosave) lasts for the whole run.
+struct Program {
+    ki::KiWindows windows;
+    ki::RunState run;
 };
 
-Windows make_windows(const ki::Settings& s) {
-    Windows w{curses::newwin(2, 80, 0, 0), curses::newwin(21, 80, 2, 0), curses::newwin(2, 80, 23, 0)};
-    const auto clear = [&](curses::Window* win, const ki::ColorPair& p) {
-        curses::wattrset(win, static_cast<std::uint8_t>(ki::attribute(p)));
-        curses::werase(win);
-        curses::wrefresh(win);
-    };
-    clear(w.status, s.title_normal);
-    clear(w.data, s.data_normal);
-    clear(w.keys, s.title_normal);
-    return w;
+Program& program() {
+    static Program p;
+    return p;
 }
 
-// Where the session plugs in: until it does, an open data file gets a note.
-void run_session(ki::DataFile& f, ki::Settings& s, int mode) { ki::msgbox("Keying cases is not available yet.", s); }
+void run_session(ki::DataFile& f, ki::Settings& s, int mode) {
+    const kit::Status st = ki::session_loop(f, s, program().windows, mode, program().run);
+    if (!st) ki::msgbox(st.message, s);
+}
 
 }  // namespace
 
@@ -69,10 +66,10 @@ int main() {
     curses::wclear(curses::stdscr());
     curses::refresh();
     curses::curs_set(1);
-    const Windows w = make_windows(settings);
+    program().windows = ki::makewins(settings);
 
     ki::StartContext start;
-    start.data = w.data;
+    start.data = program().windows.data;
     start.session = run_session;
     ki::openmenu(settings, settings_path, start);
 

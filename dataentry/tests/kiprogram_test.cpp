@@ -34,6 +34,11 @@ struct KiRun {
             rows.push_back(ki_test::KiScreen::cp437_row(line));
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
+    bool shows(const std::string& text) const {
+        for (const std::string& r : rows)
+            if (r.find(text) != std::string::npos) return true;
+        return false;
+    }
     std::string row(int r, std::size_t c, std::size_t n) const {
         return r < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r)].substr(c, n) : "";
     }
@@ -67,7 +72,7 @@ TEST(KiProgram, ResumeOpensTheLastSessionsFile) {
     fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
     ki.dir.put("kidef.def", "1 1\r\nSURVEY\r\n");
     EXPECT_EQ(ki.run("<Down><Up><Enter>"), 3);
-    EXPECT_EQ(ki.row(11, 16, 34), "Keying cases is not available yet.");
+    EXPECT_EQ(ki.row(0, 0, 12), "File: SURVEY");  // the session's table view
 
     // A file that is no longer there: the menu again, without a message.
     ki.dir.put("kidef.def", "1 1\r\nGONE\r\n");
@@ -77,7 +82,8 @@ TEST(KiProgram, ResumeOpensTheLastSessionsFile) {
 TEST(KiProgram, CreateMakesTheDefinitionFile) {
     KiRun ki;
     EXPECT_EQ(ki.run("<Alt-N>new.abc<Down>3<Alt-S>"), 3);
-    EXPECT_EQ(ki.row(11, 16, 34), "Keying cases is not available yet.");
+    // A new file's session opens with the notice on its variables.
+    EXPECT_TRUE(ki.shows("All variables are defined as numeric."));
     DataFile f;
     f.name = ki.dir / "new";
     ASSERT_TRUE(getchk(f).ok);
@@ -101,7 +107,9 @@ TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
 
     for (const char* keys : {"<Alt-O><Enter><Down><Enter>", "<Alt-V>SURVEY<Enter>", "<Up><Up><Enter>survey<Enter>"}) {
         EXPECT_EQ(ki.run(keys), 3) << keys;
-        EXPECT_EQ(ki.row(11, 16, 34), "Keying cases is not available yet.") << keys;
+        // The table view of SURVEY: the status line and the header line.
+        EXPECT_EQ(ki.row(0, 0, 6), "File: ") << keys;
+        EXPECT_EQ(ki.row(1, 0, 15), "age       town ") << keys;
     }
     EXPECT_EQ(ki.run("<Alt-O>nodir<Enter>"), 3);
     EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
