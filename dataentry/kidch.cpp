@@ -88,7 +88,7 @@ kit::ReadStatus read_variable(Reader& r, Variable& v) {
     if (auto s = read_text(r, kMaxMissingCode, v.missing_code, -1, "error in getchk 1.256"); !s) return s;
     if (!r.int16(v.id) || !r.int16(v.width) || !r.int16(v.slot) || !r.int16(v.colpos) || !r.int16(v.type))
         return r.short_file();
-    if (v.width < 1 || v.width > 79) return r.fail(0, fmt("error in getchk: column width %ld", v.width));
+    if (v.width < 1 || v.width > 80) return r.fail(0, fmt("error in getchk: column width %ld", v.width));
     if (v.slot < 0) return r.fail(0, fmt("error in getchk: slot offset %ld", v.slot));
     switch (v.type) {
         case kNumeric:

@@ -34,7 +34,7 @@ struct Variable {
     int missing_ok = 1;  // 1: a blank value is allowed
     std::string missing_code = "***";
     int id = 0;      // 1: identifies a case for verification
-    int width = 10;  // table column width, 1..79
+    int width = 10;  // table column width, 1..80 (the attribute form shows and takes it less 1)
     int type = kNumeric;
     int slot = 0;    // byte position of the slot in a case record
     int colpos = 0;  // character position of the column in the table line

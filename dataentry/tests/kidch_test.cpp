@@ -136,6 +136,7 @@ TEST(DefinitionFile, DamagedFilesAreRefusedWithTheirMessage) {
         // The last slot (category, 26 bytes at 27) passes a record of 52.
         {kRecLen, 52, 0, "error in getchk: the slot of sex passes the end of the case record"},
         {kAgeMissingLen + 2 + 3 + 2, 0, 0, "error in getchk: column width 0"},
+        {kAgeMissingLen + 2 + 3 + 2, 81, 0, "error in getchk: column width 81"},
     };
     for (const auto& c : cases) {
         auto bytes = fixture();
