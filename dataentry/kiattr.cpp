@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "dataentry/kilabel.h"
 #include "dataentry/kiprops.h"
 #include "dataentry/kitext.h"
 
@@ -96,9 +97,11 @@ WinPair attrwin(const Variable& v, const Settings& s) {
     WinPair p = mkbox(17, 48, 4, 8, 1, s);
     if (!p) return p;
     curses::Window* w = p.win;
-    puttext(w, 0, 1, "            VARIABLE ATTRIBUTES", 40, 2, s);
-    puttext(w, 15, 1, "<PgDn> to save and go to next variable,", 40, 2, s);
-    puttext(w, 16, 0, "<Alt><S> to save and quit,<ESC> to cancel", 42, 2, s);
+    putlabels(w,
+              {{0, 1, "            VARIABLE ATTRIBUTES"},
+               {15, 1, "<PgDn> to save and go to next variable,"},
+               {16, 0, "<Alt><S> to save and quit,<ESC> to cancel"}},
+              s);
     for (int i = 0; i < kFields; ++i) {
         puttext(w, kRow[i], 1, kLabel[i], 21, 2, s);
         attrfld(w, v, i, i == 0, s);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dataentry/kilabel.h"
 #include "dataentry/kitext.h"
 #include "dataentry/kiwin.h"
 
@@ -56,16 +57,20 @@ int colorsel(Settings& s) {
     WinPair p = mkbox(13, 43, 4, 20, 1, s);
     if (!p) return 0;
     curses::Window* w = p.win;
-    puttext(w, 0, 12, "COLOR SELECTION", 15, 2, s);
-    puttext(w, 1, 10, "Data section colors", 19, 2, s);
-    puttext(w, 4, 10, "Title section colors", 20, 2, s);
-    puttext(w, 7, 10, "Menu colors", 11, 2, s);
+    putlabels(w,
+              {{0, 12, "COLOR SELECTION"},
+               {1, 10, "Data section colors"},
+               {4, 10, "Title section colors"},
+               {7, 10, "Menu colors"}},
+              s);
     for (int row : {2, 5, 8}) {
         puttext(w, row, 4, "Normal:", 7, 2, s);
         puttext(w, row + 1, 4, "Select:", 7, 2, s);
     }
-    puttext(w, 11, 0, "       <Alt><B> for background color,      ", 43, 2, s);
-    puttext(w, 12, 0, " <Alt><F> for foreground, <Alt><S> to save ", 43, 2, s);
+    putlabels(w,
+              {{11, 0, "       <Alt><B> for background color,      "},
+               {12, 0, " <Alt><F> for foreground, <Alt><S> to save "}},
+              s);
     auto sample = [&](const Item& it) { puttext(w, it.row, 13, "XXXXXXXXXX", 10, it.tstyle, work); };
     for (const Item& it : kItems) sample(it);
     std::size_t cur = 0;

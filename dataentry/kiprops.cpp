@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dataentry/kilabel.h"
 #include "dataentry/kitext.h"
 #include "dataentry/kiwin.h"
 
@@ -37,9 +38,7 @@ int textprop(Variable& v, const Settings& s) {
     if (!p) return 0;
     curses::Window* w = p.win;
     int style = v.style, length = v.length, line = 0, flags = 0;
-    puttext(w, 0, 0, "   Style:", 9, 2, s);
-    puttext(w, 1, 0, "  Length:", 9, 2, s);
-    puttext(w, 4, 0, "         <Alt><S> to save       ", 33, 2, s);
+    putlabels(w, {{0, 0, "   Style:"}, {1, 0, "  Length:"}, {4, 0, "         <Alt><S> to save       "}}, s);
     auto draw = [&] {
         puttext(w, 0, 10, stylnam(style), 10, line == 0 ? 3 : 2, s);
         puttext(w, 1, 10, std::to_string(length), 3, line == 1 ? 3 : 2, s);
@@ -207,12 +206,14 @@ int catprop(Variable& v, const Settings& s) {
     WinPair p = mkbox(16, 40, 5, 10, 1, s);
     if (!p) return 0;
     curses::Window* w = p.win;
-    puttext(w, 0, 11, "CATEGORY VALUES", 15, 2, s);
-    puttext(w, 1, 1, "Display with:  <Name>        <Code> ", 36, 2, s);
-    puttext(w, 2, 1, "---------Name = Numeric Code---------- ", 39, 2, s);
-    puttext(w, 13, 0, "", 39, 2, s);
-    puttext(w, 14, 2, " <Alt><D> to switch display  ", 29, 2, s);
-    puttext(w, 15, 2, " <Alt><S> to save, <ESC> to cancel", 35, 2, s);
+    putlabels(w,
+              {{0, 11, "CATEGORY VALUES"},
+               {1, 1, "Display with:  <Name>        <Code> "},
+               {2, 1, "---------Name = Numeric Code---------- "},
+               {13, 0, "                                       "},
+               {14, 2, " <Alt><D> to switch display  "},
+               {15, 2, " <Alt><S> to save, <ESC> to cancel"}},
+              s);
     constexpr int kRows = 10;
     ListPos at{static_cast<int>(items.size()), kRows};
     auto draw = [&] {

@@ -6,6 +6,7 @@
 
 #include "dataentry/kicheck.h"
 #include "dataentry/kiexpr.h"
+#include "dataentry/kilabel.h"
 #include "dataentry/kitext.h"
 #include "dataentry/kiwin.h"
 
@@ -154,11 +155,13 @@ int unkpage(CheckPage& page, const std::vector<Variable>& vars, const Settings& 
     WinPair p = mkbox(6, 60, 11, 9, 1, s);
     if (!p) return 0;
     curses::Window* w = p.win;
-    puttext(w, 0, 3, "Unknown: ...", 12, 2, s);
-    puttext(w, 1, 3, "Then SET:", 9, 2, s);
-    puttext(w, 2, 3, "Message: ", 9, 2, s);
-    puttext(w, 4, 6, "Arrow key to select field, <Alt><S> to save", 43, 2, s);
-    puttext(w, 5, 19, "<Esc> to cancel", 15, 2, s);
+    putlabels(w,
+              {{0, 3, "Unknown: ..."},
+               {1, 3, "Then SET:"},
+               {2, 3, "Message: "},
+               {4, 6, "Arrow key to select field, <Alt><S> to save"},
+               {5, 19, "<Esc> to cancel"}},
+              s);
     edit_modes().page2_changed = 0;
     int field = 0, result = 1;
     for (;;) {
@@ -201,15 +204,17 @@ int xcheck(DataFile& f, const Settings& s) {
     WinPair p = mkbox(13, 60, 5, 9, 1, s);
     if (!p) return -1;
     curses::Window* w = p.win;
-    puttext(w, 0, 25, "CROSS CHECK", 11, 2, s);
-    puttext(w, 1, 40, "Page: ", 6, 2, s);
-    puttext(w, 2, 3, "IF ", 3, 2, s);
-    puttext(w, 3, 3, "Then SET: ", 9, 2, s);
-    puttext(w, 4, 3, "Message:  ", 9, 2, s);
-    puttext(w, 6, 3, "Unknown: ... (above condition cannot be evaluated)", 52, 2, s);
-    puttext(w, 10, 1, "Select field with arrows, <Alt><S> to save and quit,", 52, 2, s);
-    puttext(w, 11, 1, "  <Alt><D> to delete, <PgDn> to save and go to next,", 52, 2, s);
-    puttext(w, 12, 1, "  <PgUp> to save and go to previous, <Esc> to cancel.", 53, 2, s);
+    putlabels(w,
+              {{0, 25, "CROSS CHECK"},
+               {1, 40, "Page: "},
+               {2, 3, "IF "},
+               {3, 3, "Then SET:"},
+               {4, 3, "Message: "},
+               {6, 3, "Unknown: ... (above condition cannot be evaluated)"},
+               {10, 1, "Select field with arrows, <Alt><S> to save and quit,"},
+               {11, 1, "  <Alt><D> to delete, <PgDn> to save and go to next,"},
+               {12, 1, "  <PgUp> to save and go to previous, <Esc> to cancel."}},
+              s);
     // The page shows f.checks[at]; at == f.checks.size() is a new page.
     std::size_t at = 0;
     CheckPage page;
