@@ -223,9 +223,11 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s) 
             switch (field) {
                 case 0: {
                     curses::ungetch(k);
+                    // Names take 20 characters; a longer one read from a file
+                    // is edited whole rather than cut.
+                    const int n = std::max(20, static_cast<int>(v.name.size()));
                     std::string typed = v.name;
-                    typed.resize(20, ' ');
-                    const int r = editfld(w, kRow[0], kValueCol, typed, 20, name_width(v), 3, s);
+                    const int r = editfld(w, kRow[0], kValueCol, typed, n, name_width(v), 3, s);
                     if (r == kEditCancelled) {
                         attrfld(w, v, 0, true, s);
                         break;

@@ -52,6 +52,12 @@ TEST_F(AttrForm, NameIsCheckedAgainstTheOtherVariables) {
         EXPECT_EQ(f.vars[1].name, c.name) << c.keys;
         EXPECT_EQ(bells, c.messages) << c.keys;
     }
+    // A longer name from a file is kept whole.
+    keys("<Enter><Alt-S>");
+    f.vars[1].name = "height_in_centimetres_today";
+    EXPECT_EQ(attrform(f, 1, 0, settings), kAttrName);
+    EXPECT_EQ(f.vars[1].name, "height_in_centimetres_today");
+
     // The PgDn save fed back Right and Alt-A for the next variable's form
     // (after the last case's keys ran out, nothing else is left).
     keys("<Right>x<PgDn>");
