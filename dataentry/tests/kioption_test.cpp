@@ -2,7 +2,6 @@
 // line of the debug levels.
 #include <gtest/gtest.h>
 
-
 #include "dataentry/kioption.h"
 #include "dataentry/kishell.h"
 #include "dataentry/tests/kiscreen.h"
