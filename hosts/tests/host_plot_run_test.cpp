@@ -56,6 +56,14 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
         EXPECT_NE(offer.read("dump.txt").find(" Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."),
                   std::string::npos)
             << offer.read("dump.txt");
+        // ENTER at the offer, ENTER on the drawn plot: the menus show the
+        // status line with the run's plot file and the bar of menu keys.
+        PlotRun menus;
+        EXPECT_EQ(menus.run_keys("<Enter><Enter><Enter><Enter>"), 3) << menus.console;
+        const std::string dump = menus.read("dump.txt");
+        EXPECT_EQ(dump.substr(0, 16 + menus.path("run.PLT").size()), "ZOLM PLOT File: " + menus.path("run.PLT"))
+            << dump;
+        EXPECT_NE(dump.find("    Help      File      Edit"), std::string::npos) << dump;
     }
     PlotRun h;
     // ENTER at the file banner and at the listing's page pause (keys typed

@@ -6,13 +6,20 @@ namespace zolm {
 
 namespace {
 
-PXGLOBAL g_global;
+// The bookkeeping as a run starts: no plots, a blank plot-file name (also
+// in a program that starts without the library's reset).
+PXGLOBAL fresh_global() {
+    PXGLOBAL g;
+    g.Plotfile.fill(' ');
+    return g;
+}
+
+PXGLOBAL g_global = fresh_global();
 PXHEADER g_header;
 PXPOINT g_point;
 
 void reset_px_records() {
-    g_global = PXGLOBAL{};
-    g_global.Plotfile.fill(' ');
+    g_global = fresh_global();
     g_header = PXHEADER{};
     g_point = PXPOINT{};
 }

@@ -10,6 +10,7 @@
 #include "plot/editor/pxdispla.h"
 #include "plot/editor/pxedsize.h"
 #include "plot/editor/pxglobal.h"
+#include "plot/editor/pxinit.h"
 #include "plot/editor/pxkeydef.h"
 #include "plot/editor/pxmodmen.h"
 #include "plot/editor/pxsort.h"
@@ -77,6 +78,42 @@ void redefine_keys() {
     }
 }
 
+// The viewer's part of the screen records while it runs: the plot list's
+// status line shows the plot file and the plots shown; the caller's
+// context and file name come back when it ends.
+class ViewerScreen {
+public:
+    ViewerScreen() : context_(sxscreen().Jcontext), fname_(sxviewc().Fname) {
+        sxscreen().Jcontext = 5;
+        // The name of a Save As, else the plot file of the run.
+        const std::string saved = trimmed(pxglobal().Plotfile);
+        sxviewc().Fname.fill(' ');
+        put_text(sxviewc().Fname, saved.empty() ? trimmed(ggluns().plotfile) : saved);
+        define_plot_windows();
+    }
+    ~ViewerScreen() {
+        sxscreen().Jcontext = context_;
+        sxviewc().Fname = fname_;
+    }
+    ViewerScreen(const ViewerScreen&) = delete;
+    ViewerScreen& operator=(const ViewerScreen&) = delete;
+
+    // The status fields for count selected plots, the first of them current.
+    static void plots(std::span<const std::int16_t> selection, std::int16_t count) {
+        SXSCREEN& s = sxscreen();
+        s.Stnplot = static_cast<std::int16_t>(std::clamp<std::int32_t>(pxglobal().Maxplt, 0, 32767));
+        s.Stcur = selection[0];
+        s.Stnsel = count;
+        s.Stlist = count > 1 ? 1 : 0;
+        s.Stcommon = pxglobal().Qcommon ? 1 : 0;
+        s.Stdefault = pxglobal().Qusedef ? 1 : 0;
+    }
+
+private:
+    std::int16_t context_;
+    std::array<char, 64> fname_;
+};
+
 }  // namespace
 
 void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, std::int32_t mode) {
@@ -110,9 +147,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
 
     kit::ScreenImage screen{};
     sx_kit().save(screen);
-    // The plot list's status line is the plot program's while the viewer runs.
-    const std::int16_t context = s.Jcontext;
-    s.Jcontext = 5;
+    const ViewerScreen viewer;
     // The picture is drawn again after the items that change it or cover
     // it; a message alone leaves the menus on the screen.
     bool redraw = true;
@@ -126,6 +161,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             open = function >= 64 && function <= 70 ? function : 64;
             if (function != 0) sx_kit().restore(screen);
         }
+        ViewerScreen::plots(selection, count);
         const int action = PYMENU(open);
         switch (action) {
             case 1:
@@ -215,7 +251,6 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 std::int16_t result = 2;
                 PXSAVCUR(file, result);
                 if (result != 1) {
-                    s.Jcontext = context;
                     sx_kit().restore(screen);
                     return;
                 }

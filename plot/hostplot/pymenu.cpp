@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sx/sxedit.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxmenubar.h"
@@ -64,6 +65,18 @@ std::string topic(std::string_view text) {
     return t;
 }
 
+// The viewer's screen under its menus: the plot editor's status line on
+// the top row (unless a message covers it), the bar of menu keys on the
+// bottom two rows and the rows between them cleared.
+void viewer_screen() {
+    SXSCREEN& s = sxscreen();
+    sx_kit().scroll(s.Qwarn ? 1 : 0, 0, kit::kRows - 1, kit::kCols - 1, kit::kRows,
+                    static_cast<std::uint8_t>(s.attr(kText)));
+    s.Qfixit = true;
+    SXSTAT();
+    SXSTAT2(0);
+}
+
 }  // namespace
 
 std::span<const PyMenuItem> py_pulldown(int k) {
@@ -79,8 +92,10 @@ int PYMENU(int open) {
     const std::array<int, 14> barkeys = sx_bar_keys(26);
     int k = open >= 64 && open <= 70 ? open - 63 : 1;
     std::array<int, 8> positions{};
-    // Each pulldown is drawn over the caller's screen, shown again at the end.
+    // Each pulldown is drawn over the viewer's screen, which stays when the
+    // menus are left.
     kit::Screen& scr = sx_kit();
+    viewer_screen();
     kit::ScreenImage screen{};
     scr.save(screen);
     for (;;) {

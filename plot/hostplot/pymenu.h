@@ -18,11 +18,13 @@ struct PyMenuItem {
 // The items of pulldown k: 0 the help topics, 1..7 FILE .. MODE.
 std::span<const PyMenuItem> py_pulldown(int k);
 
-// Runs the menus from the pulldown of bar action open (64 FILE .. 70
+// Shows the viewer's screen (the plot editor's status line and the bar of
+// menu keys, as sxscreen()'s status fields and Jcontext give them) and
+// runs the menus from the pulldown of bar action open (64 FILE .. 70
 // MODE; any other value opens FILE); Left and Right, Tab and the bar keys
 // move along the bar, the help key asks for help on the highlighted item.
-// Returns the chosen item's action code, 1 after Escape. The caller's
-// screen is shown again before it returns.
+// Returns the chosen item's action code, 1 after Escape; the viewer's
+// screen stays, without the pulldown.
 int PYMENU(int open);
 
 }  // namespace zolm::hostplot

@@ -182,6 +182,24 @@ TEST_F(PyTest, APrinterPlotIsShownUntilTheUserQuits) {
     EXPECT_EQ(pictures, 1);
 }
 
+// The menus open on the viewer's own screen: the status line names the
+// run's plot file and the plot shown, the bar of menu keys is at the
+// bottom, and the caller's text is gone until the viewer is left.
+TEST_F(PyTest, TheMenusShowTheStatusLineAndTheBar) {
+    put_text(ggluns().plotfile, "/data/run.PLT");
+    show(2, std::string("<Enter>") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    const kit::CellBuffer& menu = backend->waits.at(1);
+    EXPECT_EQ(row_text(menu, 0).substr(0, 29), "ZOLM PLOT File: /data/run.PLT");
+    EXPECT_NE(row_text(menu, 0).find("MATRIX   Plot 2 of 3"), std::string::npos) << row_text(menu, 0);
+    EXPECT_EQ(row_text(menu, 23).substr(0, 28), "    Help      File      Edit");
+    EXPECT_FALSE(shown_at(1, "TEXT BEFORE"));
+    EXPECT_TRUE(shown_at(1, "Overwrite List"));
+    // Left, the caller's screen and file name are as they were.
+    EXPECT_EQ(row(5).substr(0, 11), "TEXT BEFORE");
+    EXPECT_EQ(trimmed(sxviewc().Fname), "");
+}
+
 TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
     pxglobal().LastPlot = 3;
     // Overwrite List and its notice, twice, then quit.
