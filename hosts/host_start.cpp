@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flib/instructions/records.h"
+#include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
@@ -17,7 +18,9 @@
 #include "hosts/compose.h"
 #include "hosts/dispatch.h"
 #include "hosts/host_exit.h"
+#include "platform/kit/cp437.h"
 #include "platform/kit/screen.h"
+#include "platform/units/units.h"
 #include "sx/sxscreen.h"
 
 namespace zolm::hosts {
@@ -74,6 +77,32 @@ int run(const HostDef& host, const std::string& args) {
     return status;
 }
 
+// Whether the run's console is the screen: an interactive run that shows
+// its screens, with the console unit not sent to a file.
+bool console_is_screen() {
+    return pcstuff().RUNMODE == 1 && run_has_screen() && kit::screen_is_open() &&
+           run_units().file_name(units::kConsoleUnit).empty();
+}
+
+// The text rows of the screen down to the last one that is not blank,
+// each without its trailing blanks.
+std::string screen_lines() {
+    std::string out;
+    std::size_t kept = 0;
+    std::array<kit::Cell, kit::kCols> row{};
+    for (int r = 0; r < kit::kRows; ++r) {
+        const int n = kit::screen().read_row(r, 0, row);
+        std::string line;
+        int end = n;
+        while (end > 0 && row[static_cast<std::size_t>(end - 1)].ch == ' ') --end;
+        for (int c = 0; c < end; ++c) kit::cp437_append_utf8(row[static_cast<std::size_t>(c)].ch, line);
+        out += line + "\n";
+        if (end > 0) kept = out.size();
+    }
+    out.resize(kept);
+    return out;
+}
+
 }  // namespace
 
 int host_main(const HostDef& host, int argc, char** argv) {
@@ -84,8 +113,10 @@ int host_main(const HostDef& host, int argc, char** argv) {
     }
     int code = 4;
     std::string last;
+    bool ended = false;  // the run ran to its end or was stopped
     try {
         code = run(host, args);
+        ended = true;
     } catch (const HostExit& leave) {
         // The host ends at once with the code the editor gave.
         code = leave.code();
@@ -93,16 +124,24 @@ int host_main(const HostDef& host, int argc, char** argv) {
     } catch (const StopRun& stop) {
         // An orderly stop ends the run with 0; a fatal one with 4.
         code = stop.exit_code();
+        ended = true;
     } catch (const std::exception& e) {
         console_print(std::string("Program Bug: ") + e.what());
         code = 4;
     }
+    // A run whose console was the screen leaves its last lines on the
+    // terminal, as a console keeps them: the lines written after the plot
+    // viewer or a pause would otherwise go with the screen.
+    const std::string console = ended && last.empty() && console_is_screen() ? screen_lines() : std::string();
     ENDTEE();
     close_run_files();
     if (!last.empty()) {
         // The screen goes back to the terminal, which keeps the last line.
         kit::close_screen();
         std::printf("%s\n", last.c_str());
+    } else if (!console.empty()) {
+        kit::close_screen();
+        std::fputs(console.c_str(), stdout);
     }
     // Output that could not be written makes the run a failure, also after
     // an orderly end: the console says what was lost and why.

@@ -80,6 +80,10 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
     std::size_t inked = 0;
     for (const std::uint32_t p : rgb) inked += p != rgb.front();
     EXPECT_GT(inked, 2000u);
+    // The console lines written after the viewer was left stay on the
+    // terminal when the run ends and gives the screen back.
+    EXPECT_NE(h.console.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    EXPECT_NE(h.console.find("PROGRAM TERMINATED"), std::string::npos) << h.console;
     // The plot is kept in the plot file at the end of the run.
     const std::string file = h.read("run.PLT");
     EXPECT_NE(file.find("SHOWN PLOT"), std::string::npos);
