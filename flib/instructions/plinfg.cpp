@@ -92,14 +92,37 @@ void error_a() {
            " CHAR PRODUCES STANDARD CHARACTER PLLOTS./ HIRES PRODUCES PLOTS USING PC GRAPHICS.//");
 }
 
-void error_b() {
+// The note of the fall-back to character plots; nothing is shown on the
+// screen.
+void character_plots() {
     GGLUNS& g = ggluns();
     LINUP(2, 0);
     GETSEM(-1, "/ Because of an error, GRAPH=CHAR. will be assumed.//");
     g.Qttplt = true;
     g.Kpdev = 0;
-    g.LunGG = 0;
-    g.LUNSAV = 0;
+}
+
+void error_b() {
+    character_plots();
+    ggluns().LunGG = 0;
+    ggluns().LUNSAV = 0;
+}
+
+// Starts the plot work files and graphics; whether the plots can be kept.
+// Graphics that cannot start give the fall-back's note, and the plots still
+// go to the work files and the plot file, without being shown.
+bool start_plots() {
+    switch (plinfo_hooks().pyinit(1)) {
+        case PlotStart::started:
+            return true;
+        case PlotStart::not_shown:
+            character_plots();
+            return true;
+        case PlotStart::failed:
+            break;
+    }
+    error_b();
+    return false;
 }
 
 std::string padded(std::string s, std::size_t n) {
@@ -145,10 +168,7 @@ void read_commands(const Name8& para) {
                 } else if (starts_with(w, "HIR")) {
                     if (u.ndebug() > 2) listing_line(" -- GRAPH=HIRES  found, Lungg " + fmt_i(g.LunGG, 3));
                     if (g.LunGG == 0) {
-                        if (!plinfo_hooks().pyinit(1)) {
-                            error_b();
-                            return;
-                        }
+                        if (!start_plots()) return;
                         g.LunGG = 32;
                     } else if (g.LunGG == g.LUNSAV) {
                         LINUP(3, 0);
@@ -202,10 +222,7 @@ void read_commands(const Name8& para) {
     g.plotfile.fill(' ');
     put_text(g.plotfile, full);
     if (g.LunGG == 0) {
-        if (!plinfo_hooks().pyinit(1)) {
-            error_b();
-            return;
-        }
+        if (!start_plots()) return;
         g.LunGG = g.LUNSAV;
     }
 }

@@ -7,7 +7,7 @@ namespace zolm {
 namespace {
 PlinfoHooks default_hooks() {
     PlinfoHooks h;
-    h.pyinit = [](std::int32_t) { return false; };
+    h.pyinit = [](std::int32_t) { return PlotStart::failed; };
     h.sfopen = [](bool) { return 0; };
     h.sfirpt = [] {};
     h.pltmsg = [] {};

@@ -12,11 +12,15 @@
 
 namespace zolm {
 
+// What a start of the plot work files and graphics gave: both; the work
+// files only (the graphics could not start: plots are kept, not shown);
+// neither.
+enum class PlotStart { started, not_shown, failed };
+
 struct PlinfoHooks {
-    // Starts the plot work files and graphics (PYINIT) in a mode; false
-    // when they cannot be started (the default: GRAPH falls back to
-    // character plots).
-    std::function<bool(std::int32_t mode)> pyinit;
+    // Starts the plot work files and graphics (PYINIT) in a mode (the
+    // default fails: GRAPH falls back to character plots).
+    std::function<PlotStart(std::int32_t mode)> pyinit;
     // Opens the input data set of the save file (SFOPEN); returns its unit,
     // 0 when none was found. With directory, the table of contents first.
     std::function<std::int32_t(bool directory)> sfopen;

@@ -91,7 +91,8 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
 }
 
 // A damaged graphics configuration is renamed aside with a message; the
-// run says the graphics are off and goes on with character plots.
+// run says the graphics are off and goes on with character plots, and
+// keeps its plots in the plot file.
 TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
     {
         // The error box waits on the screen after the file banner.
@@ -110,6 +111,10 @@ TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
     const std::string out = h.read("run.out");
     EXPECT_NE(out.find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos) << out;
     EXPECT_NE(out.find("......+.......+"), std::string::npos) << out;  // the character plot
+    // The plot is still kept in the plot file that FILE names.
+    const std::string file = h.read("run.PLT");
+    EXPECT_NE(file.find("SHOWN PLOT"), std::string::npos);
+    EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/outplots/plot_hooks.h"
+#include "flib/runtime/flunit.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxtagpt.h"
 #include "plot/hostplot/pltmsg.h"
@@ -36,10 +37,13 @@ void install_host_plots() {
     px_tag_routine() = PXTAGPT;
     instruction_hooks().pxkeep = keep_problem_plots;
     plinfo_hooks().pltmsg = PLTMSG;
+    // Graphics that cannot start leave the work files open: the plots are
+    // kept in the plot file, not shown.
     plinfo_hooks().pyinit = [](std::int32_t where) {
         bool qerror = false;
         PYINIT(where, qerror);
-        return !qerror;
+        if (!qerror) return PlotStart::started;
+        return run_units().is_open(GGLUN1) && run_units().is_open(GGLUN2) ? PlotStart::not_shown : PlotStart::failed;
     };
 }
 

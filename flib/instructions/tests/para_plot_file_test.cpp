@@ -28,16 +28,18 @@ std::string framed_end() {
 }
 
 struct PlotRun : ParaRun {
-    explicit PlotRun(bool interactive, bool graphics, const char* code = "XD") : ParaRun(code) {
+    // failure: what a start gives without graphics.
+    explicit PlotRun(bool interactive, bool graphics, const char* code = "XD", PlotStart failure = PlotStart::failed)
+        : ParaRun(code) {
         QINTER() = interactive;
         pcstuff().RUNMODE = interactive ? 1 : 2;
         put_text(pcstuff().PLTPATH, dir + "/");
         put_text(pcstuff().PLTTYPE, ".PLT");
-        plinfo_hooks().pyinit = [this, graphics](std::int32_t mode) {
+        plinfo_hooks().pyinit = [this, graphics, failure](std::int32_t mode) {
             ++starts;
             EXPECT_EQ(mode, 1);
             if (graphics) ggluns().Kpdev = 1;  // the screen device
-            return graphics;
+            return graphics ? PlotStart::started : failure;
         };
     }
     int starts = 0;
@@ -112,6 +114,23 @@ TEST(PlotParagraph, FileWithoutGraphicsFallsBack) {
     EXPECT_EQ(ggluns().LunGG, 0);
     EXPECT_EQ(ggluns().LUNSAV, 0);
     EXPECT_NE(run.listing().find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos);
+}
+
+// Graphics that cannot start while the work files can: the note of the
+// fall-back, character plots, and the plots still kept in the plot file.
+TEST(PlotParagraph, GraphicsThatCannotStartKeepThePlotFile) {
+    PlotRun run(true, false, "XD", PlotStart::not_shown);
+    run.instructions(problem("FILE = first."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    const GGLUNS& g = ggluns();
+    EXPECT_EQ(run.starts, 1);
+    EXPECT_NE(run.listing().find("Because of an error, GRAPH=CHAR. will be assumed."), std::string::npos);
+    EXPECT_TRUE(g.Qttplt);
+    EXPECT_EQ(g.Kpdev, 0);
+    EXPECT_GT(g.LUNSAV, 0);
+    EXPECT_EQ(g.LunGG, 32);
+    EXPECT_EQ(trimmed(g.plotfile), run.dir + "/first.PLT");
+    EXPECT_EQ(test::read_file(run.dir + "/first.PLT"), framed_end());
 }
 
 TEST(PlotParagraph, SameFileAgainAndANewOne) {

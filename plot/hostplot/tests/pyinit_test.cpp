@@ -43,7 +43,7 @@ TEST_F(PyInitTest, InABatchRunOnlyTheWorkFilesStart) {
         g.Qusedef = g.Qcommon = true;
         ggluns().Kpdev = 1;
         hostplot::install_host_plots();
-        EXPECT_TRUE(plinfo_hooks().pyinit(1)) << mode;
+        EXPECT_EQ(plinfo_hooks().pyinit(1), PlotStart::started) << mode;
         EXPECT_TRUE(run_units().is_open(GGLUN1));
         EXPECT_TRUE(run_units().is_open(GGLUN2));
         EXPECT_EQ(g.Maxplt, 0);
