@@ -234,6 +234,8 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             case 39: {
                 int key = 0;
                 PXEDSIZE(screen, ggsizes(), kSizesDefault, key);
+                // Accepted, the new defaults belong in the graphics configuration.
+                if (key != fn::kEscape) ggcfgflags().changed = true;
                 redraw = key != fn::kEscape;
                 break;
             }

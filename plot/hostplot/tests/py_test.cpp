@@ -388,6 +388,22 @@ TEST_F(PyTest, EditorItemsReachTheirDialogs) {
     }
 }
 
+// OPTIONS "Plot Defaults" left with Escape leaves the graphics
+// configuration as it was; left any other way it is marked changed.
+TEST_F(PyTest, PlotDefaultsMarkTheConfigurationChanged) {
+    const std::string defaults = "<Enter><Right><Right><Right><Down><Enter>";
+    for (const bool accepted : {false, true}) {
+        TearDown();
+        SetUp();
+        keys("");
+        sxscreen().fkey(65) = static_cast<std::int16_t>(kit::key_code(kit::parse_key_script("<Alt-E>").keys.at(0)));
+        show(1, defaults + (accepted ? "<Alt-E><Enter>" : "<Esc>") + kQuit);
+        EXPECT_TRUE(seen("Default Values for All Plots"));
+        EXPECT_EQ(backend->left(), 0u) << accepted;
+        EXPECT_EQ(ggcfgflags().changed, accepted);
+    }
+}
+
 TEST_F(PyTest, EscapeAtTheSaveQuestionStaysInTheViewer) {
     sxscreen().Qchanged = true;
     // Quit, Escape at the question; quit again and answer No.
