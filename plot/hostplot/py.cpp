@@ -70,7 +70,7 @@ void redefine_keys() {
     int item = 0;
     PXKEYDEF(1, work, names, codes, static_cast<int>(codes.size()), item);
     for (int open = 67;;) {
-        const int action = PYMENU(open);
+        const int action = PYMENU(open, true);
         if (action == 1) break;
         const auto at = std::find(codes.begin(), codes.end(), action);
         item = static_cast<int>(at - codes.begin()) + 1;

@@ -86,7 +86,7 @@ std::span<const PyMenuItem> py_pulldown(int k) {
     return std::span<const PyMenuItem>(kItems).subspan(first, end - first);
 }
 
-int PYMENU(int open) {
+int PYMENU(int open, bool redefine) {
     SXSCREEN& s = sxscreen();
     // Function 1 is the help key.
     const std::array<int, 14> barkeys = sx_bar_keys(26);
@@ -100,6 +100,8 @@ int PYMENU(int open) {
     scr.save(screen);
     for (;;) {
         scr.restore(screen);
+        // A message given in the menus stays on the message line.
+        if (s.Qwarn) SXERR(sxscrc().text);
         const std::span<const PyMenuItem> pull = py_pulldown(k);
         const int n = static_cast<int>(pull.size());
         std::vector<std::string> texts;
@@ -127,7 +129,8 @@ int PYMENU(int open) {
                 scr.restore(screen);
                 return chosen.action;
             }
-            if (k == 0) SXERR("Help for " + topic(chosen.text) + " is not available");
+            if (redefine) SXERR("Cannot change key definition for this item");
+            else if (k == 0) SXERR("Help for " + topic(chosen.text) + " is not available");
             continue;
         }
         switch (function) {

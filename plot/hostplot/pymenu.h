@@ -24,7 +24,8 @@ std::span<const PyMenuItem> py_pulldown(int k);
 // MODE; any other value opens FILE); Left and Right, Tab and the bar keys
 // move along the bar, the help key asks for help on the highlighted item.
 // Returns the chosen item's action code, 1 after Escape; the viewer's
-// screen stays, without the pulldown.
-int PYMENU(int open);
+// screen stays, without the pulldown. With redefine (Redefine Keys) an item
+// without an action of its own is refused with a message.
+int PYMENU(int open, bool redefine = false);
 
 }  // namespace zolm::hostplot

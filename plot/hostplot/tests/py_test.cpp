@@ -221,6 +221,18 @@ TEST_F(PyTest, SaveAsWritesAllPlotsAndRedefineKeysGivesANewKey) {
     EXPECT_EQ(read.plots.size(), 3u);
     EXPECT_TRUE(seen("Press the key you want to assign to 'DOS Command"));
     EXPECT_EQ(sxscreen().fkey(29), kit::key_code(kit::parse_key_script("<Alt-Z>").keys.at(0)));
+    EXPECT_FALSE(seen("Cannot change key definition for this item"));
+}
+
+// Redefine Keys refuses an item without an action of its own: a help
+// topic keeps its key and the menus stay open.
+TEST_F(PyTest, RedefineKeysRefusesAHelpTopic) {
+    show(1, std::string("<Enter><Right><Right><Right><Down><Down><Enter>") +
+                "<Left><Left><Left><Left><Enter><Esc>" + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(seen("Cannot change key definition for this item"));
+    EXPECT_FALSE(seen("Press the key you want to assign to 'General Info"));
+    EXPECT_FALSE(seen("not available"));
 }
 
 // In a host the offer after a printer plot is answered on the screen: an
