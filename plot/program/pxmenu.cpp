@@ -113,12 +113,13 @@ void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
             function = 1;
             break;
         }
-        if (!bar && chosen == fn::kEnter && redefine) {
-            if (menus.function[static_cast<std::size_t>(item)] == -1) {
+        if (!bar && (chosen == fn::kEnter || chosen == fn::kSelect) && redefine) {
+            // Ctrl-Enter asks for the key of the pulldown's own bar entry.
+            int which = chosen == fn::kSelect ? m + 2 : item;
+            if (menus.function[static_cast<std::size_t>(which)] == -1) {
                 SXERR("Cannot change key definition for this item");
             } else {
                 kit::ScreenImage work{};
-                int which = item;
                 PXKEYDEF(2, work, names, codes, kMenuItems, which);
             }
             continue;

@@ -155,6 +155,16 @@ TEST_F(PxLoopTest, RedefineKeysGivesAnItemANewKey) {
     EXPECT_EQ(backend->left(), 0u);
 }
 
+// Ctrl-Enter in Redefine Keys gives the open pulldown's own bar entry a new
+// key; the Help menu's has none to change.
+TEST_F(PxLoopTest, RedefineKeysGivesABarMenuItsKey) {
+    run_on_plots("<F5>K<Ctrl-Enter><Alt-Z><Left><Left><Left><Left><Ctrl-Enter><Esc><Alt-Q>");
+    EXPECT_TRUE(shown("Press the key you want to assign to 'OPTIONS"));
+    EXPECT_EQ(sxscreen().fkey(67), kit::key_code(kit::parse_key_script("<Alt-Z>").keys.at(0)));
+    EXPECT_TRUE(shown("Cannot change key definition for this item"));
+    EXPECT_EQ(backend->left(), 0u);
+}
+
 // Listing, sorting and saving coordinates take one plot: with two selected
 // each is refused and the list comes back.
 TEST_F(PxLoopTest, OnePlotOptionsRefuseASelectionOfTwo) {
