@@ -140,7 +140,7 @@ void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
         if (chosen == 1) {  // the help key: help on the highlighted item
             char sub[8];
             std::snprintf(sub, sizeof sub, "PX%02d", std::max(menus.function[static_cast<std::size_t>(item)], 0) % 100);
-            menu_help(first_word(menus.text[static_cast<std::size_t>(3 + m)]), sub);
+            menu_help(first_word(menus.text[static_cast<std::size_t>(m + 2)]), sub);
         } else if (chosen >= 2 && chosen <= 8) {
             if (m == 1) {
                 menu_help(first_word(menus.text[static_cast<std::size_t>(2 + chosen)]), "*");

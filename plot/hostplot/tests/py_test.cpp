@@ -227,8 +227,8 @@ TEST_F(PyTest, SaveAsWritesAllPlotsAndRedefineKeysGivesANewKey) {
 // Redefine Keys refuses an item without an action of its own: a help
 // topic keeps its key and the menus stay open.
 TEST_F(PyTest, RedefineKeysRefusesAHelpTopic) {
-    show(1, std::string("<Enter><Right><Right><Right><Down><Down><Enter>") +
-                "<Left><Left><Left><Left><Enter><Esc>" + kQuit);
+    show(1, std::string("<Enter><Right><Right><Right><Down><Down><Enter>") + "<Left><Left><Left><Left><Enter><Esc>" +
+                kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_TRUE(seen("Cannot change key definition for this item"));
     EXPECT_FALSE(seen("Press the key you want to assign to 'General Info"));
@@ -377,7 +377,8 @@ TEST_F(PyTest, SeveralPlotsAreShownAsAMatrix) {
 }
 
 // The EDIT, SELECT, OPTIONS and MODE items reach the plot editor's dialogs
-// and the help: each is seen, left with Escape, and the viewer quits.
+// and the package's help: each is seen, left with Escape, and the viewer
+// quits.
 TEST_F(PyTest, EditorItemsReachTheirDialogs) {
     struct Case {
         const char* item;
@@ -388,6 +389,9 @@ TEST_F(PyTest, EditorItemsReachTheirDialogs) {
         {"Colors & Sizes", "<Right><Down><Down><Down><Enter><Esc>", "Values for Selected Plot(s)"},
         {"Sort Data", "<Right><Right><Down><Down><Enter><Esc>", "Primary Key:"},
         {"Plot Defaults", "<Right><Right><Right><Down><Enter><Esc>", "Default Values for All Plots"},
+        // The help is followed by the plot drawn again.
+        {"Reset Fields", "<Right><Down><Down><Down><Down><Enter><Esc><Enter>", "Reset Fields: in a dialog"},
+        {"Matrix Zoom", "<Left><Left><Down><Down><Down><Enter><Esc><Enter>", "Matrix Zoom: in a matrix of small"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -30,6 +30,8 @@ protected:
         define_plot_windows();
         ASSERT_TRUE(put_text(pcstuff().SCRPATH, dir.path() + "/"));
         ASSERT_TRUE(put_text(pcstuff().PLTPATH, dir.path() + "/"));
+        // The package's help file.
+        ASSERT_TRUE(put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/"));
         bind(69, "<Alt-Q>");
         bind(65, "<Alt-E>");
         if (workfiles) {
@@ -113,13 +115,16 @@ TEST_F(PxLoopTest, PlotFileMenuItemsReachTheirRoutines) {
         {"Title & Labels", "<Alt-E>T<Esc><Esc>", "Title Location:"},
         {"Lines & Symbols", "<Alt-E>L<Esc><Esc>", "Curve     Symbol       Line"},
         {"Colors & Sizes", "<Alt-E>C<Esc><Esc>", "Values for Selected Plot(s)"},
-        {"Reset Fields", "<Alt-E>R<Esc>", "Help file (801): ZOLMHELP.HLP"},
+        {"Reset Fields", "<Alt-E>R<Esc>", "Reset Fields: in a dialog, the reset key takes the fields back"},
         {"List Data", "<F5>L<Esc><Esc>", "No more data.  Press any key to continue"},
         {"Sort Data", "<F5>S<Esc><Esc>", "Primary Key:"},
         {"Plot Defaults", "<F5>P<Esc><Esc>", "Default Values for All Plots"},
-        {"Matrix Zoom", "<F8>M<Esc>", "Help file (801): ZOLMHELP.HLP"},
+        {"Matrix Zoom", "<F8>M<Esc>", "Matrix Zoom: in a matrix of small plots, press the zoom key, move the"},
         {"Save Coordinate", "<F2>d<Esc><Esc>", "Save Plot Coordinates As File:"},
         {"Print", "<F2>P<Esc>", "PRINT not available."},
+        {"General Info", "<F1><Enter><Esc><Esc>", "Plot Program Overview"},
+        {"Creating Plots", "<F1><Down><Enter><Esc><Esc>", "Each menu opens with its key or from the bar"},
+        {"the help key on an item", "<Alt-E><F1><Esc><Esc>", "The EDIT Menu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
