@@ -324,6 +324,31 @@ TEST_F(ChartDraw, PrintOnKeyPrintsOnce) {
     EXPECT_FALSE(ptflags().Inhard);
 }
 
+// The File menu's Print draws the current chart again on the printer, the
+// printer being the output device for the print only; without a hardcopy
+// device it is refused and the screen stays the device.
+TEST_F(ChartDraw, PrintItemPrintsTheChartOnThePrinter) {
+    dir.put("devout", "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/printed\"\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+    put_driver(3, "HPLSR300", 1, "PS", "LPT1:");
+    choose(1, {1});
+    kit::ScreenImage screen{};
+    for (const std::int16_t hardcopy : {0, 3}) {
+        ggstate().Hardcopy = hardcopy;
+        keys(hardcopy == 0 ? "" : "<Enter><Enter>");  // the printer is ready; the end of printing
+        int action = 62;
+        scr->save(screen);
+        PXPS(screen, action);
+        EXPECT_EQ(backend->left(), 0u) << hardcopy;
+        EXPECT_EQ(ggluns().Kpdev, 1) << hardcopy;
+        EXPECT_FALSE(ptflags().Inhard);
+        EXPECT_EQ(std::filesystem::exists(dir / "printed"), hardcopy != 0);
+    }
+    EXPECT_TRUE(kit_test::read_text(dir / "printed").starts_with("HPLSR300"));
+    EXPECT_EQ(pictures, 0);  // nothing drawn on the screen
+}
+
 // 16 slices are drawn; 17 categories give the message in the chart, which
 // still waits for its key.
 TEST_F(ChartDraw, TooManyCategories) {
