@@ -116,7 +116,9 @@ int PYMENU(int open, bool redefine) {
         int& current = positions[static_cast<std::size_t>(k)];
         if (current < 1 || current > n) current = 1;
         int function = 0, code = 0;
-        WXTMENU(texts, n, hot, keys, true, false, 2, std::max(1, 10 * k - 8), std::min(n, 13), 1, s.attr(kMenu),
+        // Each pulldown opens just above its cell of the bar.
+        const int nrows = std::min(n, 13);
+        WXTMENU(texts, n, hot, keys, true, false, s.Maxrow - nrows, std::max(1, 10 * k - 3), nrows, 1, s.attr(kMenu),
                 barkeys, static_cast<int>(barkeys.size()), current, function, code);
         const PyMenuItem& chosen = pull[static_cast<std::size_t>(current - 1)];
         const bool bar = code == 0;

@@ -194,7 +194,8 @@ TEST_F(PyTest, TheMenusShowTheStatusLineAndTheBar) {
     EXPECT_NE(row_text(menu, 0).find("MATRIX   Plot 2 of 3"), std::string::npos) << row_text(menu, 0);
     EXPECT_EQ(row_text(menu, 23).substr(0, 28), "    Help      File      Edit");
     EXPECT_FALSE(shown_at(1, "TEXT BEFORE"));
-    EXPECT_TRUE(shown_at(1, "Overwrite List"));
+    // FILE's pulldown opens just above its cell of the bar.
+    EXPECT_EQ(row_text(menu, 21).substr(6, 19), "\xB3 [HPGL Export]   \xB3");
     // Left, the caller's screen and file name are as they were.
     EXPECT_EQ(row(5).substr(0, 11), "TEXT BEFORE");
     EXPECT_EQ(trimmed(sxviewc().Fname), "");
