@@ -1,0 +1,96 @@
+#include <array>
+
+#include "convert/formats/formats.h"
+
+namespace zolm::convert {
+
+namespace {
+
+constexpr std::string_view kUnrecognizable =
+    "< File format unrecognizable (or format not supported by this program). >";
+// The longest wrong-format message, as the form's message line shows it.
+constexpr std::size_t kMessageWidth = 76;
+
+constexpr std::array<SourceFormat, 12> kSourceFormats = {{
+    {"ZOLM port file (fixed format) (.POR)", "ZOLM"},
+    {"dBASE III                     (.DBF)", "DBF3"},
+    {"dBASE III Plus                (.DBF)", "DBF3PLUS"},
+    {"dBASE IV                      (.DBF)", "DBF4"},
+    {"Excel Version 3               (.XLS)", "XLS3"},
+    {"Excel Version 4               (.XLS)", "XLS4"},
+    {"Lotus 123 Ver 2.1             (.WK1)", "WK1"},
+    {"Lotus 123 Ver 3.X             (.WK3)", "WK3"},
+    {"Quattro Pro                   (.WQ1)", "WQ1"},
+    {"SAS port file format          (.SAS)", "SAS"},
+    {"SPSS port file format         (.POR)", "SPSS"},
+    {"Symphony (1.1 - 3.0)          (.WR1)", "WK1"},
+}};
+
+// A format's name in messages: its description up to the extension.
+std::string format_name(std::string_view description) {
+    std::string_view n = description.substr(0, description.find('('));
+    while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
+    return std::string(n);
+}
+
+}  // namespace
+
+std::span<const SourceFormat> source_format_table() { return kSourceFormats; }
+
+int OpenWithFilter(const std::string& name, std::string_view wanted, std::span<const SourceFormat> table,
+                   filters::DFileHandle** out, std::string& message, Progress* progress) {
+    if (out) *out = nullptr;
+    if (progress) {
+        progress->clear(kStatusColumn, kStatusWidth);
+        progress->show(63, "Reading file ...");
+    }
+    filters::DFileHandle* h = nullptr;
+    if (filters::DFileOpenRead(&h, name.c_str(), nullptr, 0) != 1 || !h) {
+        message = kUnrecognizable;
+        return -1;
+    }
+    char filter[64] = {}, code[64] = {};
+    if (filters::DFileGetFilter1(h, nullptr, filter, code, nullptr) != 1) {
+        message = "SYSERR: DFileGetFilter1 Failed.";
+        filters::DFileClose(h);
+        return -1;
+    }
+    const std::string_view f(filter), c(code);
+    const bool dbase = f.starts_with("DBF");
+    if (!wanted.empty() && ((dbase && wanted.starts_with("DBF")) || c == wanted)) {
+        if (out) *out = h;
+        else filters::DFileClose(h);
+        return 1;
+    }
+    filters::DFileClose(h);
+    const std::string_view look = dbase && c == "DBF3PLUS" ? "DBF3" : c;
+    for (const SourceFormat& row : table) {
+        if (row.code != look) continue;
+        std::string what = format_name(row.description);
+        if (look == "WK1") what += "\" or \"Symphony";
+        if (look == "DBF3") what += "\" or \"dBASE IV";
+        message = wrong_format(what).substr(0, kMessageWidth);
+        return wanted.empty() ? 2 : -1;
+    }
+    message = "< Unknown file format detected (format code = " + std::string(f) + "). >";
+    return -1;
+}
+
+int CheckSourceFormat(const std::string& name, std::string_view code, std::string& message, Progress* progress) {
+    std::string said;
+    const int own = RecogniseOwn(name, code, said);
+    if (own == 1) return 1;
+    if (own == -1) {
+        message = said;
+        return 0;
+    }
+    if (CheckOwnFormats(name, nullptr, message, code) == 1) return 0;
+    return OpenWithFilter(name, code, source_format_table(), nullptr, message, progress) == 1 ? 1 : 0;
+}
+
+void CheckFileFormat(const std::string& name, std::string_view tried, std::string& message, Progress* progress) {
+    if (CheckOwnFormats(name, nullptr, message, tried) == 1 || tried == "INHOUSE") return;
+    OpenWithFilter(name, {}, source_format_table(), nullptr, message, progress);
+}
+
+}  // namespace zolm::convert

@@ -1,0 +1,210 @@
+// The converter's format checks over files written by other programs and
+// by the package, files whose name says another format than they hold, and
+// names that are not regular files.
+#include "convert/formats/formats.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using namespace zolm;
+using namespace zolm::convert;
+namespace fs = std::filesystem;
+
+const std::string kSource = ZOLM_SOURCE_DIR;
+const std::string kFilters = kSource + "/convert/filters/tests/data/";
+
+class FormatChecks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zolmformatsXXXXXX";
+        dir_ = mkdtemp(tmpl);
+        ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+        // Files whose names say another format than they hold.
+        fs::copy_file(kSource + "/convert/sasxport/tests/data/people.xpt", path("people.dbf"));
+        fs::copy_file(kFilters + "excel/xlsx_biff4.xls", path("book.wk1"));
+        { std::ofstream(path("notes.txt"), std::ios::binary) << "name,age\r\nAnn,31\r\n"; }
+        { std::ofstream(path("empty.dbf"), std::ios::binary); }
+        // A SAS transport file of version 8 begins with its own header.
+        {
+            std::string v8 = "HEADER RECORD*******LIBV8   HEADER RECORD!!!!!!!000000000000000000000000000000  ";
+            v8 += std::string(80, ' ');
+            std::ofstream(path("v8.xpt"), std::ios::binary) << v8;
+        }
+        fs::create_directory(path("folder.dbf"));
+        ::mkfifo(path("pipe.dbf").c_str(), 0600);
+    }
+    void TearDown() override {
+        filters::DFileShutdown();
+        fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The file of a short name: a fixture, or one made by SetUp.
+    std::string file(const std::string& key) const {
+        static const std::map<std::string, std::string> fixtures = {
+            {"dbase4", kFilters + "dbase/vin_dbase_8b.dbf"},
+            {"dbase3plus", kFilters + "dbase/shapelib_03.dbf"},
+            {"dbase2", kFilters + "dbase/vin_dbase_02.dbf"},
+            {"excel2", kFilters + "excel/xlsx_biff2.xls"},
+            {"excel4", kFilters + "excel/xlsx_biff4.xls"},
+            {"lotus2", kFilters + "lotus/xlsx.wk1"},
+            {"lotus3", kFilters + "lotus/xlsx.wk3"},
+            {"dif", kFilters + "dif/xlsx.dif"},
+            {"spss", kSource + "/convert/spssport/tests/data/people.por"},
+            {"sas", kSource + "/convert/sasxport/tests/data/people.xpt"},
+            {"wq1", kSource + "/convert/wq1/tests/data/people.wq1"},
+            {"zolm", kSource + "/plot/program/tests/data/charts.por"},
+        };
+        const auto f = fixtures.find(key);
+        return f != fixtures.end() ? f->second : path(key);
+    }
+
+    fs::path dir_;
+};
+
+std::string should_be(const std::string& what) { return "WRONG FORMAT! The File format should be \"" + what + "\""; }
+
+const std::string kUnrecognizable = "< File format unrecognizable (or format not supported by this program). >";
+
+TEST_F(FormatChecks, SourceFormatOfTheChosenCode) {
+    const std::string v8 = "* This is a SAS transport file of version 8, which cannot be read; write it as version 5.";
+    const struct {
+        const char* file;
+        const char* code;
+        int result;
+        std::string message;  // after a refusal
+    } cases[] = {
+        // Any dBASE variant serves any dBASE choice.
+        {"dbase4", "DBF3", 1, ""},
+        {"dbase3plus", "DBF4", 1, ""},
+        {"dbase2", "DBF3PLUS", 1, ""},
+        {"excel4", "XLS4", 1, ""},
+        {"lotus3", "WK3", 1, ""},
+        {"spss", "SPSS", 1, ""},
+        {"sas", "SAS", 1, ""},
+        {"wq1", "WQ1", 1, ""},
+        {"zolm", "ZOLM", 1, ""},
+        // Another format of the filter library, named from the table.
+        {"excel4", "XLS3", 0, should_be("Excel Version 4")},
+        {"lotus2", "WK3", 0, should_be("Lotus 123 Ver 2.1\" or \"Symphony")},
+        {"dbase3plus", "XLS3", 0, should_be("dBASE III\" or \"dBASE IV")},
+        {"book.wk1", "WK1", 0, should_be("Excel Version 4")},
+        // Formats of the library that the table does not offer.
+        {"dbase2", "WK1", 0, "< Unknown file format detected (format code = DBF). >"},
+        {"excel2", "XLS3", 0, "< Unknown file format detected (format code = XLS). >"},
+        {"dif", "WK1", 0, "< Unknown file format detected (format code = DIF). >"},
+        {"notes.txt", "DBF3", 0, "< Unknown file format detected (format code = ASV). >"},
+        // The converter's own formats, refused before the library sees them.
+        {"sas", "DBF3", 0, should_be("SAS")},
+        {"people.dbf", "DBF3", 0, should_be("SAS")},
+        {"spss", "ZOLM", 0, should_be("SPSS")},
+        {"zolm", "SPSS", 0, should_be("ZOLM")},
+        {"wq1", "XLS4", 0, should_be("Quattro Pro")},
+        {"v8.xpt", "SAS", 0, v8},
+        {"v8.xpt", "DBF3", 0, v8},
+        {"empty.dbf", "DBF3", 0, kUnrecognizable},
+        // Names that are not regular files, or nothing.
+        {"folder.dbf", "DBF3", 0, ""},
+        {"pipe.dbf", "DBF3", 0, ""},
+        {"none.dbf", "DBF3", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string name = file(c.file);
+        std::string message;
+        EXPECT_EQ(CheckSourceFormat(name, c.code, message), c.result) << c.file << " as " << c.code;
+        std::string want = c.message;
+        if (want.empty() && c.result == 0)
+            want = "Error in opening the file \"" + name + "\". " +
+                   (std::string(c.file) == "none.dbf" ? "File may not exist." : "It is not a regular file.");
+        if (c.result == 0) {
+            EXPECT_EQ(message, want) << c.file << " as " << c.code;
+        }
+    }
+}
+
+// After a reader found the file is not its format, the message says what
+// the file is.
+TEST_F(FormatChecks, FileFormatNamesWhatTheFileIs) {
+    const struct {
+        const char* file;
+        const char* tried;
+        std::string message;
+    } cases[] = {
+        {"spss", "ZOLM", should_be("SPSS")},
+        {"sas", "SPSS", should_be("SAS")},
+        {"zolm", "SAS", should_be("ZOLM")},
+        {"wq1", "SPSS", should_be("Quattro Pro")},
+        {"dbase3plus", "SAS", should_be("dBASE III\" or \"dBASE IV")},
+        {"excel4", "WQ1", should_be("Excel Version 4")},
+        {"notes.txt", "ZOLM", "< Unknown file format detected (format code = ASV). >"},
+        {"empty.dbf", "SPSS", kUnrecognizable},
+        {"notes.txt", "INHOUSE", ""},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        CheckFileFormat(file(c.file), c.tried, message);
+        EXPECT_EQ(message, c.message) << c.file << " tried as " << c.tried;
+    }
+}
+
+// Without a wanted format a file in the table gives 2; an accepted file's
+// handle goes to the caller; the status field shows the reading.
+TEST_F(FormatChecks, OpenWithFilterResultsAndHandle) {
+    struct Shown : Progress {
+        std::string row;
+        void show(int col, std::string_view text) override { row += std::to_string(col) + ":" + std::string(text); }
+        void clear(int col, int width) override { row += "clear" + std::to_string(col) + "+" + std::to_string(width); }
+    } shown;
+    std::string message;
+    filters::DFileHandle* h = nullptr;
+    EXPECT_EQ(OpenWithFilter(file("excel4"), {}, source_format_table(), &h, message, &shown), 2);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(message, should_be("Excel Version 4"));
+    EXPECT_EQ(shown.row, "clear57+2363:Reading file ...");
+    EXPECT_EQ(OpenWithFilter(file("notes.txt"), {}, source_format_table(), &h, message), -1);
+    EXPECT_EQ(OpenWithFilter(file("dbase4"), "DBF3", source_format_table(), &h, message), 1);
+    ASSERT_NE(h, nullptr);
+    std::uint32_t rows = 0, cols = 0;
+    filters::DFileGetDimensions(h, &rows, &cols, nullptr);
+    EXPECT_EQ(rows, 10u);
+    EXPECT_EQ(cols, 6u);
+    filters::DFileClose(h);
+}
+
+// The own-format check gives the format's code; the portable-file check
+// reads only the header line.
+TEST_F(FormatChecks, OwnFormatsAndThePortableHeader) {
+    std::string message, code;
+    EXPECT_EQ(CheckOwnFormats(file("wq1"), &code, message), 1);
+    EXPECT_EQ(code, "WQ1");
+    EXPECT_EQ(CheckOwnFormats(file("excel4"), &code, message), 0);
+    const struct {
+        const char* header;
+        int result;
+    } headers[] = {
+        {"   3   4CODE    DATA    \r\n", 1},
+        {"\xEF\xBB\xBF   1   4CODE    DATA    \n", 1},
+        {"   5   4CODE    DATA    \n", 0},     // kind beyond 4
+        {"   3  x4CODE    DATA    \n", 0},     // count not digits
+        {"   3   4CO\x01E    DATA    \n", 0},  // code with a control character
+        {"   3   4CODE\n", 0},                 // shorter than the code name
+        {"   3   4CODE    DATA", 0},           // no line end
+    };
+    for (const auto& h : headers) {
+        { std::ofstream(path("h.por"), std::ios::binary) << h.header; }
+        EXPECT_EQ(is_PortFile(path("h.por"), message), h.result) << h.header;
+        if (h.result == 0) {
+            EXPECT_EQ(message, "* The file is not ZOLM portfile format.");
+        }
+    }
+    { std::ofstream(path("long.por"), std::ios::binary) << "   3   4CODE" << std::string(80, ' ') << "\n"; }
+    EXPECT_EQ(is_PortFile(path("long.por"), message), 0);
+}
+
+}  // namespace
