@@ -5,6 +5,7 @@
 // that writes on the screen and reads the keyboard.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zolm::convert {
@@ -23,5 +24,13 @@ public:
 // The status field of row 0 where the steps show what they are doing.
 inline constexpr int kStatusColumn = 57;
 inline constexpr int kStatusWidth = 23;
+
+// Shows text in the status field, blanking the rest of it, so that a
+// shorter text leaves nothing of a longer one behind.
+inline void show_status(Progress& p, std::string_view text) {
+    std::string t(text.substr(0, kStatusWidth));
+    t.resize(kStatusWidth, ' ');
+    p.show(kStatusColumn, t);
+}
 
 }  // namespace zolm::convert

@@ -90,6 +90,11 @@ int ScanWQ1(kit::ByteSource& source, Wq1Sheet& sheet, std::string& message) {
             dimensions = true;
             continue;
         }
+        // A column's width: its 16-bit column and 8-bit width.
+        if ((type == 8 || type == 10) && body.size() >= 3) {
+            sheet.widths[word(body.data())] = body[2];
+            continue;
+        }
         const bool cell = (type >= 12 && type <= 16) || type == 51;
         if (!cell) continue;
         if (body.size() < 5) {
@@ -124,6 +129,7 @@ int ScanWQ1(kit::ByteSource& source, Wq1Sheet& sheet, std::string& message) {
             message = "< Error: a cell lies outside the spreadsheet's dimensions. >";
             return -1;
         }
+        if (type == 13) sheet.integers.insert({row, col});
         sheet.cells[{row, col}] = std::move(c);
     }
     if (!message.empty()) return -1;

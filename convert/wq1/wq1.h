@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,8 @@ inline constexpr std::size_t kWq1MaxText = 30;
 struct Wq1Sheet {
     std::int32_t rows = 0, columns = 0;                               // last row + 1, last column + 1
     std::map<std::pair<std::int32_t, std::int32_t>, PortCell> cells;  // by (row, column); blank: empty
+    std::set<std::pair<std::int32_t, std::int32_t>> integers;         // the cells stored as integers
+    std::map<std::int32_t, std::int32_t> widths;                      // column widths the sheet sets
 };
 
 // Whether the source begins with a beginning record of version 0x5120.

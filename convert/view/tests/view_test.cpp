@@ -1,0 +1,311 @@
+// The view readers on the headless screen: the view buffer shown in the
+// view window after the view, browsed by a key script, with the status row
+// and the cells checked; Esc stops a view; files of another kind are named.
+#include "convert/view/view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "convert/filters/dfile.h"
+#include "convert/view/screen_progress.h"
+#include "platform/forms/window.h"
+#include "platform/kit/headless.h"
+
+namespace {
+
+using namespace zolm;
+using namespace zolm::convert;
+namespace fs = std::filesystem;
+
+const std::string kSource = ZOLM_SOURCE_DIR;
+const std::string kFilters = kSource + "/convert/filters/tests/data/";
+
+using Viewer = std::function<int(const std::string&, long&, ViewContext&)>;
+
+struct Viewed {
+    int result = 0;
+    long total = 0;
+    std::string message;
+    std::vector<std::string> buffer;  // the view buffer's lines
+    std::vector<std::string> screen;  // the screen's rows 0-9 after the browse
+};
+
+// Views the file on a headless screen typed ahead with the script, then
+// browses the view window (rows 1-9) with the keys left.
+Viewed view(const Viewer& viewer, const std::string& name, const char* script) {
+    const auto keys = kit::parse_key_script(script);
+    kit::Screen s(std::make_unique<kit::HeadlessBackend>(keys.keys, ""));
+    forms::Keys k(s);
+    ScreenProgress progress(s, k);
+    forms::TextBuffer buffer(kViewRows, kViewCols);
+    ViewContext v{buffer, progress, {}};
+    Viewed out;
+    out.result = viewer(name, out.total, v);
+    out.message = v.message;
+    for (int i = 0; i < buffer.lines(); ++i) out.buffer.emplace_back(buffer.line(i));
+    if (out.result >= 0) {
+        forms::Window w(s, 1, 1, 0, 9, 79, 0x07);
+        w.browse(buffer, k);
+    }
+    for (int r = 0; r < 10; ++r) {
+        std::string t;
+        for (int c = 0; c < 80; ++c) t += static_cast<char>(s.cells().at(r, c).ch);
+        t.erase(t.find_last_not_of(' ') + 1);
+        out.screen.push_back(t);
+    }
+    return out;
+}
+
+Viewer dfile(const char* code) {
+    return [code](const std::string& n, long& t, ViewContext& v) { return ViewDFile(n, code, t, v); };
+}
+
+class ViewFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(filters::DFileStartup(0, 0), 1); }
+    void TearDown() override { filters::DFileShutdown(); }
+};
+
+// Expected screen text with "|" for the view items' bar.
+std::string bars(std::string t) {
+    std::replace(t.begin(), t.end(), '|', '\xB3');
+    return t;
+}
+
+// Each reader on a file written by another program (or by hand from the
+// format's layout), browsed after the view: the names line and the rows in
+// the view window, the status row, the rows shown and the total.
+TEST_F(ViewFiles, EachFormatShowsItsRows) {
+    const struct {
+        const char* what;
+        Viewer viewer;
+        std::string file;
+        const char* script;
+        int result;
+        long total;
+        std::string status;             // row 0
+        std::vector<std::string> rows;  // rows 1.. of the view window
+    } cases[] = {
+        {"dBASE",
+         dfile("DBF3"),
+         kFilters + "dbase/shapelib_03.dbf",
+         "<Home><Esc>",
+         4,
+         4,
+         "SIZE: Row=4, Col=4                                       Processing2 (3,3)",
+         {"NAME         COUNT         PRICE        CODE", "alpha       |    12.000000|    3.250000|A   |",
+          "            |             |            |    |", "Twelve chars|   -40.000000|   -0.125000|Z   |",
+          "x           |999999.000000|99999.999000|    |"}},
+        // A spreadsheet without column names: its first row is data.
+        {"Lotus",
+         dfile("WK1"),
+         kFilters + "lotus/xlsx.wk1",
+         "<Down><Esc>",
+         7,
+         7,
+         "SIZE: Row=7, Col=3                                       Processing2 (6,2)",
+         {"Name      |Score           |Ratio          |", "alpha     |       12.000000|       0.500000|",
+          "be,ta     |       -7.000000|       1.250000|", "gamma     |    40000.000000|               |",
+          "say \"hi\"  |        3.141590|      -0.001000|", "big       |123456789.000000|       0.000000|",
+          "          |   -32768.000000|25000000.000000|", ""}},
+        {"SPSS",
+         ViewSPSSFile,
+         kSource + "/convert/spssport/tests/data/people.por",
+         "<Right><Right><Esc>",
+         4,
+         4,
+         "",
+         // Two columns to the right: the window shows columns 2-81.
+         {"  |NAME        |SCORE    |BIG                 |SMALL       |PAY           |PART",
+          " 1|Ann         |    12.50|        123456789012|      0.0001|       1234.50|  0.1",
+          " 2|Bob Smith   |    -3.25|          -987654321|      0.0000|          0.00| -0.3",
+          " 3|            |    99.00|                   0|     -0.0000|         99.99|  1.0",
+          " 4|Dee         |         |     999999999999990|            |         10.00|"}},
+        {"SAS",
+         ViewSASFile,
+         kSource + "/convert/sasxport/tests/data/people.xpt",
+         "<Esc>",
+         4,
+         4,
+         "",
+         {"ID      |NAME     |SCORE    |BIG                    |SMALL    |SHORT     |",
+          "1.000000|Ann      |12.500000|    123456789012.000000| 0.000123|100.000000|",
+          "2.000000|Bob Smith|-3.250000|      -987654321.000000| 0.000000| -2.000000|",
+          "3.000000|         |         |               0.000000|-0.000000|  0.500000|",
+          "4.000000|Dee      |         |1000000000000000.000000|         |  1.000000|"}},
+        // Cells stored out of order; column 1 has its own width of 12.
+        {"WQ1",
+         ViewWQ1File,
+         kSource + "/convert/wq1/tests/data/people.wq1",
+         "<Home><Esc>",
+         5,
+         5,
+         "SIZE: Row=5, Col=3                                       Processing2 (4,2)",
+         {"Height       |Name        |Score    |", "          170|Ann         |12.500000|",
+          "           -3|Bob Smith   | 2.250000|", "123456.750000|            |         |",
+          "             |            |-0.500000|"}},
+        {"portable",
+         ViewPortFile,
+         kSource + "/plot/program/tests/data/charts.por",
+         "<PgDn><Esc>",
+         24,
+         24,
+         "ZOLM code: CODE",
+         {" 171.9******   3.0  92.1", " 162.9  61.4   1.0  93.7"}},
+    };
+    for (const auto& c : cases) {
+        const Viewed v = view(c.viewer, c.file, c.script);
+        EXPECT_EQ(v.result, c.result) << c.what << ": " << v.message;
+        EXPECT_EQ(v.total, c.total) << c.what;
+        EXPECT_EQ(v.screen[0], c.status) << c.what;
+        for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(v.screen[r + 1], bars(c.rows[r])) << c.what;
+    }
+}
+
+// Esc typed before a view stops it: before the first row the view gives
+// nothing; the portable-file view stops before the end of the format.
+TEST_F(ViewFiles, EscapeStopsTheView) {
+    const std::string abort = "             ***** Abort: \"View\" process not completed! *****";
+    const struct {
+        const char* what;
+        Viewer viewer;
+        std::string file;
+        int result;
+    } cases[] = {
+        {"dBASE", dfile("DBF3"), kFilters + "dbase/shapelib_03.dbf", -9},
+        {"WQ1", ViewWQ1File, kSource + "/convert/wq1/tests/data/people.wq1", -1},
+        {"portable", ViewPortFile, kSource + "/plot/program/tests/data/charts.por", -1},
+    };
+    for (const auto& c : cases) {
+        const Viewed v = view(c.viewer, c.file, "<Esc>");
+        EXPECT_EQ(v.result, c.result) << c.what;
+        EXPECT_EQ(v.message, abort) << c.what;
+        EXPECT_TRUE(v.buffer.empty() || std::string(c.what) == "portable") << c.what;
+    }
+}
+
+class ViewRefusals : public ViewFiles {
+protected:
+    void SetUp() override {
+        ViewFiles::SetUp();
+        char tmpl[] = "/tmp/zolmviewXXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        ViewFiles::TearDown();
+    }
+    std::string path(const std::string& n) const { return (dir_ / n).string(); }
+    fs::path dir_;
+};
+
+// A file of another kind than its reader's is refused with a message that
+// names what it is; files that cannot be read are refused with theirs.
+TEST_F(ViewRefusals, OtherKindsAreNamed) {
+    const std::string should = "WRONG FORMAT! The File format should be ";
+    { std::ofstream(path("short.por"), std::ios::binary) << "   3   4CODE    DATA\r\nX\r\nY\r\n(F8.2\r\n"; }
+    fs::create_directory(path("folder.xpt"));
+    const struct {
+        const char* what;
+        Viewer viewer;
+        std::string file;
+        int result;
+        std::string message;
+    } cases[] = {
+        {"SAS as SPSS", ViewSPSSFile, kSource + "/convert/sasxport/tests/data/people.xpt", -1, should + "\"SAS\""},
+        {"SPSS as SAS", ViewSASFile, kSource + "/convert/spssport/tests/data/people.por", -1, should + "\"SPSS\""},
+        {"Excel as WQ1", ViewWQ1File, kFilters + "excel/xlsx_biff4.xls", -1, should + "\"Excel Version 4\""},
+        {"dBASE as portable", ViewPortFile, kFilters + "dbase/shapelib_03.dbf", -1,
+         should + "\"dBASE III\" or \"dBASE IV\""},
+        {"SPSS as dBASE", dfile("DBF3"), kSource + "/convert/spssport/tests/data/people.por", -1, should + "\"SPSS\""},
+        {"Excel 4 as Excel 3", dfile("XLS3"), kFilters + "excel/xlsx_biff4.xls", -1, should + "\"Excel Version 4\""},
+        {"missing", dfile("DBF3"), path("none.dbf"), -2,
+         "Error in opening the file \"" + path("none.dbf") + "\". File may not exist."},
+        {"folder", ViewSASFile, path("folder.xpt"), -1,
+         "Error in opening the file \"" + path("folder.xpt") + "\". It is not a regular file."},
+        {"unended format", ViewPortFile, path("short.por"), -1,
+         ("* The file \"" + path("short.por") + "\" is not ZOLM portfile. err=3, line=5").substr(0, 78)},
+    };
+    for (const auto& c : cases) {
+        const Viewed v = view(c.viewer, c.file, "");
+        EXPECT_EQ(v.result, c.result) << c.what;
+        EXPECT_EQ(v.message, c.message) << c.what;
+    }
+}
+
+// SPSS portable records around the header, as 80-column lines.
+std::string spss_portable(const std::string& records) {
+    std::string text(200, ' ');
+    text += std::string(256, '0');
+    text += "SPSSPORTA8/202601016/120000" + records;
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); i += 80) lines += text.substr(i, 80) + "\r\n";
+    return lines;
+}
+
+std::string record(std::uint16_t type, const std::string& body) {
+    std::string r{static_cast<char>(type & 0xFF), static_cast<char>(type >> 8), static_cast<char>(body.size()),
+                  static_cast<char>(body.size() >> 8)};
+    return r + body;
+}
+
+// A Quattro Pro sheet of one column of integers 0, 1, ... in rows rows.
+std::string wq1_column(int rows) {
+    std::string out = record(0, std::string("\x20\x51", 2));
+    out += record(
+        6, std::string{0, 0, 0, 0, 0, 0, static_cast<char>((rows - 1) & 0xFF), static_cast<char>((rows - 1) >> 8)});
+    for (int r = 0; r < rows; ++r)
+        out += record(13, std::string{'\xFF', 0, 0, static_cast<char>(r & 0xFF), static_cast<char>(r >> 8),
+                                      static_cast<char>(r & 0xFF), static_cast<char>(r >> 8)});
+    return out + record(1, "");
+}
+
+// The views show at most 50 rows (the portable-file view 50 lines after its
+// format, 80 in all); the form's note says how many when the file has more.
+TEST_F(ViewRefusals, ViewsStopAtFiftyRows) {
+    std::string cases3;
+    for (int i = 0; i < 120; ++i) cases3 += "1/2/3/";
+    const std::string vars = "43/70/1/A5/8/2/5/8/2/70/1/B5/8/2/5/8/2/70/1/C5/8/2/5/8/2/F";
+    { std::ofstream(path("many.por"), std::ios::binary) << spss_portable(vars + cases3 + "Z"); }
+    { std::ofstream(path("ten.por"), std::ios::binary) << spss_portable(vars + cases3.substr(0, 60) + "Z"); }
+    { std::ofstream(path("tall.wq1"), std::ios::binary) << wq1_column(300); }
+    // A portable file of 20 variables whose format takes two lines.
+    {
+        std::ofstream out(path("wide.por"), std::ios::binary);
+        out << "   3  20WIDE    DATA" << std::string(60, ' ') << "\r\n";
+        out << "   3   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16  17  18  19\r\n  20\r\n";
+        out << "A1      A2      A3      A4      A5      A6      A7      A8      A9      A10     \r\n";
+        out << "A11     A12     A13     A14     A15     A16     A17     A18     A19     A20     \r\n";
+        out << "(10F8.2/\r\n10F8.2) \r\n";
+        for (int i = 0; i < 100; ++i) out << std::string(80, '1') << "\r\n";
+    }
+    const struct {
+        const char* what;
+        Viewer viewer;
+        std::string file;
+        int result;
+        long total;
+        int lines;  // in the view buffer
+    } cases[] = {
+        {"SPSS 120 cases", ViewSPSSFile, path("many.por"), 50, 51, 51},
+        {"SPSS 10 cases", ViewSPSSFile, path("ten.por"), 10, 10, 11},
+        {"WQ1 300 rows", ViewWQ1File, path("tall.wq1"), 50, 300, 50},
+        {"dBASE 67 rows", dfile("DBF3PLUS"), kFilters + "dbase/vin_dbase_83.dbf", 50, 67, 51},
+        {"portable 2-line format", ViewPortFile, path("wide.por"), 57, 58, 57},
+    };
+    for (const auto& c : cases) {
+        const Viewed v = view(c.viewer, c.file, "<Home><Esc>");
+        EXPECT_EQ(v.result, c.result) << c.what << ": " << v.message;
+        EXPECT_EQ(v.total, c.total) << c.what;
+        EXPECT_EQ(static_cast<int>(v.buffer.size()), c.lines) << c.what;
+    }
+    EXPECT_EQ(rows_note(50, 300), "First 50 rows displayed");
+    EXPECT_EQ(rows_note(9, 10), "First 9 rows displayed");
+    EXPECT_EQ(rows_note(10, 10), std::string(23, ' '));
+}
+
+}  // namespace
