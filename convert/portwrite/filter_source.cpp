@@ -43,6 +43,7 @@ bool FilterSource::cell(std::uint32_t row, std::uint32_t col, PortCell& out) {
 
 int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
     filters::DFileGetDimensions(h_, &rows_, &cols_, nullptr);
+    if (progress_) progress_->show(0, "SIZE: Row=" + std::to_string(rows_) + ", Col=" + std::to_string(cols_) + "   ");
     if (rows_ == 0 || cols_ == 0) {
         message = "Error: Import file exist but is empty.";
         return -6;
@@ -73,6 +74,7 @@ int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::strin
     PortCell x;
     for (std::uint32_t r = names_row ? 1 : 0; r < rows_; ++r)
         for (std::uint32_t c = 0; c < cols_; ++c) {
+            if (progress_) show_status(*progress_, at("Processing1 (", r, c));
             if (!cell(r, c, x)) {
                 message = "ERROR1: DFileSetCursor at (row=" + std::to_string(r) + ", col=" + std::to_string(c) + ")";
                 return -1;
@@ -108,7 +110,7 @@ int FilterSource::next_case(std::vector<PortCell>& cells, std::string& message) 
 }
 
 int WritePortFile(const std::string& source, const std::string& target, const std::string& code,
-                  std::string_view code_name, bool names_row, std::string& message) {
+                  std::string_view code_name, bool names_row, std::string& message, Progress* progress) {
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     const std::tm* stamp = localtime_r(&t, &now);
@@ -122,7 +124,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         }
         if (code == "SPSS") {
             SpssSource spss(*in);
-            return WritePortFile(spss, target, code_name, message, stamp);
+            return WritePortFile(spss, target, code_name, message, stamp, progress);
         }
         Wq1Sheet sheet;
         if (ScanWQ1(*in, sheet, message) != 1) return -1;
@@ -132,7 +134,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         for (const auto& [at, c] : sheet.cells)
             rows[static_cast<std::size_t>(at.first)][static_cast<std::size_t>(at.second)] = c;
         TableSource table(std::move(rows), names_row);
-        return WritePortFile(table, target, code_name, message, stamp);
+        return WritePortFile(table, target, code_name, message, stamp, progress);
     }
     filters::DFileHandle* h = nullptr;
     if (filters::DFileOpenRead(&h, source.c_str(), code.c_str(), 0) != 1 || !h) {
@@ -142,7 +144,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         return -1;
     }
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
-    const int r = WritePortFile(table, target, code_name, message, stamp);
+    const int r = WritePortFile(table, target, code_name, message, stamp, progress);
     filters::DFileClose(h);
     return r;
 }

@@ -141,10 +141,20 @@ std::string port_format(std::span<const PortColumn> cols) {
 }
 
 int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
-                  const std::tm* now) {
+                  const std::tm* now, Progress* progress) {
+    Progress quiet;
+    Progress& shown = progress ? *progress : quiet;
+    source.set_progress(&shown);
     std::vector<PortColumn> cols;
     std::vector<std::string> names;
     if (const int r = source.describe(cols, names, message); r != 1) return r;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        show_status(shown, "Processing2 (0," + std::to_string(c) + ")");
+        if (shown.escape()) {
+            message = kConversionAbort;
+            return -1;
+        }
+    }
     if (cols.empty() || cols.size() > static_cast<std::size_t>(kPortMaxColumns)) {
         message = "Error: the portable file takes 1 to 256 columns, not " + std::to_string(cols.size()) + ".";
         return -1;
@@ -181,9 +191,15 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     std::string line;
     const PortCell empty;
     int r = 0;
-    while (ok && (r = source.next_case(cells, message)) == 1) {
+    for (std::size_t row = 1; ok && (r = source.next_case(cells, message)) == 1; ++row) {
         line.clear();
         for (std::size_t i = 0; i < cols.size() && ok && r == 1; ++i) {
+            show_status(shown, "Processing3 (" + std::to_string(row) + "," + std::to_string(i) + ")");
+            if (shown.escape()) {
+                message = kConversionAbort;
+                r = -1;
+                break;
+            }
             const PortCell& cell = i < cells.size() ? cells[i] : empty;
             const std::string f = cell_field(cols[i], cell);
             // A number wider than its column's field would be lost.
@@ -216,6 +232,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         message = "Error: writing \"" + target + "\" failed: " + s.message;
         return -1;
     }
+    shown.show(65, "*** Done ***");
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "convert/port_cell.h"
+#include "convert/progress.h"
 
 namespace zolm::convert {
 
@@ -62,13 +63,26 @@ public:
     virtual int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) = 0;
     // The next case's cells: 1, 0 at the end, -1 an error with message.
     virtual int next_case(std::vector<PortCell>& cells, std::string& message) = 0;
+
+    // Where describe() shows the source's size and the cell it measures;
+    // none: nothing shown.
+    void set_progress(Progress* p) { progress_ = p; }
+
+protected:
+    Progress* progress_ = nullptr;
 };
+
+// The message of a conversion stopped with Esc.
+inline constexpr const char* kConversionAbort = "            ***** Abort: Conversion process not completed! *****";
 
 // Writes the portable file target from source with the data set's code
 // name: 1, or the negative result of describe(), -1 (an error while
-// writing or reading) or -8 (the target cannot be created), with message.
-// now stamps the header (null: no date and time).
+// writing or reading, or Esc) or -8 (the target cannot be created), with
+// message. now stamps the header (null: no date and time). The progress
+// (none: nothing shown, never stopped) shows the column and the cell being
+// written, is polled for Esc after each, and shows "*** Done ***" at the
+// end; a stopped or failed conversion leaves the target as it was.
 int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
-                  const std::tm* now);
+                  const std::tm* now, Progress* progress = nullptr);
 
 }  // namespace zolm::convert

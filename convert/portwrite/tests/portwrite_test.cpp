@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -291,6 +292,61 @@ TEST_F(PortWrite, FailuresLeaveTheTargetAlone) {
     EXPECT_EQ(WritePortFile(narrow, path("old.por"), "A", message, nullptr), -1);
     EXPECT_EQ(message, "Error: the value 12345 of column 1 is wider than its field F4.1.");
     EXPECT_EQ(slurp(path("old.por")), "old");
+}
+
+// What a conversion shows on row 0, and Esc typed at a chosen poll.
+struct Recorded : Progress {
+    std::vector<std::string> shown;  // "column:text"
+    int polls = 0, escape_at = 0;    // 0: never
+    void show(int col, std::string_view text) override {
+        shown.push_back(std::to_string(col) + ":" + std::string(text));
+    }
+    bool escape() override { return ++polls == escape_at; }
+    bool has(const std::string& what) const {
+        return std::any_of(shown.begin(), shown.end(), [&](const std::string& s) { return s.rfind(what, 0) == 0; });
+    }
+};
+
+// The writer shows the size, each cell measured, each name and each cell
+// written, and "*** Done ***" at the end; a failed conversion never shows it.
+TEST_F(PortWrite, ShowsItsProgressAndDone) {
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string wk1 = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/lotus/xlsx.wk1";
+    Recorded p;
+    std::string message;
+    ASSERT_EQ(WritePortFile(wk1, path("out.por"), "WK1", "C", true, message, &p), 1) << message;
+    filters::DFileShutdown();
+    EXPECT_EQ(p.shown.front(), "0:SIZE: Row=7, Col=3   ");
+    for (const char* s : {"57:Processing1 (1,0)", "57:Processing1 (6,2)", "57:Processing2 (0,2)",
+                          "57:Processing3 (1,0)", "57:Processing3 (6,2)"})
+        EXPECT_TRUE(p.has(s)) << s;
+    EXPECT_EQ(p.shown.back(), "65:*** Done ***");
+    // Every cell written was polled, and each name.
+    EXPECT_EQ(p.polls, 3 + 6 * 3);
+
+    Recorded failed;
+    TableSource names({{txt("X")}}, true);
+    EXPECT_EQ(WritePortFile(names, path("b.por"), "A", message, nullptr, &failed), -7);
+    EXPECT_FALSE(failed.has("65:"));
+}
+
+// Esc while the names or the cases are written stops the conversion with
+// its message; the old target stays as it was and nothing else is left.
+TEST_F(PortWrite, EscStopsTheWritingAndKeepsTheOldTarget) {
+    std::vector<std::vector<PortCell>> rows{{txt("A"), txt("B"), txt("C")}};
+    for (int r = 0; r < 40; ++r) rows.push_back({num(r), num(r * 0.5), txt("t" + std::to_string(r))});
+    for (const int at : {2, 3 + 1, 3 + 60, 3 + 40 * 3}) {
+        { std::ofstream(path("old.por"), std::ios::binary) << "old contents"; }
+        TableSource table(rows, true);
+        Recorded p;
+        p.escape_at = at;
+        std::string message;
+        EXPECT_EQ(WritePortFile(table, path("old.por"), "A", message, nullptr, &p), -1) << at;
+        EXPECT_EQ(message, "            ***** Abort: Conversion process not completed! *****");
+        EXPECT_EQ(slurp(path("old.por")), "old contents") << at;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << at;
+        EXPECT_FALSE(p.has("65:"));
+    }
 }
 
 }  // namespace
