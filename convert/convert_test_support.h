@@ -1,5 +1,6 @@
 // Shared by the converter's reader and writer tests: a fixture file's
-// bytes, and a case's numbers checked against a listing (NaN: missing).
+// bytes, a case's numbers checked against a listing (NaN: missing), and an
+// SPSS portable file around records given.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,17 @@ inline std::string read_file(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// An SPSS portable file of 80-column lines around the records given (the
+// header, the character-set table and the tag before them).
+inline std::string spss_portable(const std::string& records) {
+    std::string text(200, ' ');
+    text += std::string(256, '0');
+    text += "SPSSPORTA8/202601016/120000" + records;
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); i += 80) lines += text.substr(i, 80) + "\r\n";
+    return lines;
 }
 
 // Values with .missing and .number: those at positions at against want,

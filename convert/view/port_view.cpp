@@ -43,14 +43,8 @@ private:
 
 int ViewPortFile(const std::string& name, long& total, ViewContext& view) {
     total = 0;
-    const int port = is_PortFile(name, view.message);
-    if (port == 0) CheckFileFormat(name, "ZOLM", view.message, &view.progress);
-    if (port != 1) return -1;
-    const auto in = kit::open_read_source(name);
-    if (!in) {
-        view.message = open_message(name);
-        return -1;
-    }
+    const auto in = open_own_format(name, "ZOLM", view);
+    if (!in) return -1;
     LineReader lines(*in);
     std::string line, code_name;
     int n = 0, shown = 0;

@@ -27,14 +27,8 @@ std::string value_text(const SasVariable& var, const SasValue& v) {
 
 int ViewSASFile(const std::string& name, long& total, ViewContext& view) {
     total = 0;
-    const int r = is_SASFile(name, view.message);
-    if (r == -9) CheckFileFormat(name, "SAS", view.message, &view.progress);
-    if (r != 1) return -1;
-    const auto in = kit::open_read_source(name);
-    if (!in) {
-        view.message = open_message(name);
-        return -1;
-    }
+    const auto in = open_own_format(name, "SAS", view);
+    if (!in) return -1;
     SasTransportReader reader(*in);
     std::int32_t nvars = 0;
     if (reader.is_SASFile(nvars) != 1 || !reader.SASgetFileInfo()) {

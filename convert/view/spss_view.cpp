@@ -18,14 +18,8 @@ constexpr std::size_t kStringShown = 50;
 
 int ViewSPSSFile(const std::string& name, long& total, ViewContext& view) {
     total = 0;
-    const int r = is_SPSSFile(name, view.message);
-    if (r == -9) CheckFileFormat(name, "SPSS", view.message, &view.progress);
-    if (r != 1) return -1;
-    const auto in = kit::open_read_source(name);
-    if (!in) {
-        view.message = open_message(name);
-        return -1;
-    }
+    const auto in = open_own_format(name, "SPSS", view);
+    if (!in) return -1;
     SpssPortReader reader(*in);
     if (reader.is_SPSSFile() != 1 || !reader.SPSSgetFileInfo()) {
         view.message = reader.message().empty() ? "* The file is not SPSS portfile format." : reader.message();

@@ -4,7 +4,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "convert/view/view.h"
+#include "platform/kit/bytesource.h"
 
 namespace zolm::convert {
 
@@ -24,5 +29,11 @@ inline constexpr const char* kViewInterrupt = "          ***** Keyboard Interrup
     if (n < 0) return {};
     return std::string(buf, static_cast<std::size_t>(n < static_cast<int>(sizeof buf) ? n : sizeof buf - 1));
 }
+
+// Opens a file of one of the converter's own formats (code "ZOLM", "SPSS",
+// "SAS" or "WQ1") for its view, read-only. Null, with the message in view,
+// when the file cannot be opened or is of another kind (the message then
+// names the kind it is).
+std::unique_ptr<kit::FdSource> open_own_format(const std::string& name, std::string_view code, ViewContext& view);
 
 }  // namespace zolm::convert

@@ -56,14 +56,8 @@ int ShowWQ1Rows(const Wq1Sheet& sheet, const std::vector<int>& width, ViewContex
 
 int ViewWQ1File(const std::string& name, long& total, ViewContext& view) {
     total = 0;
-    const int r = is_WQ1File(name, view.message);
-    if (r == 0) CheckFileFormat(name, "WQ1", view.message, &view.progress);
-    if (r != 1) return -1;
-    const auto in = kit::open_read_source(name);
-    if (!in) {
-        view.message = open_message(name);
-        return -1;
-    }
+    const auto in = open_own_format(name, "WQ1", view);
+    if (!in) return -1;
     view.progress.clear(kStatusColumn, kStatusWidth);
     Wq1Sheet sheet;
     if (ScanWQ1(*in, sheet, view.message) != 1) return -1;

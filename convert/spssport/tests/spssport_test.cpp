@@ -18,16 +18,7 @@ using namespace zolm::convert;
 
 std::string fixture(const std::string& name) { return test::read_file(std::string(ZOLM_TEST_DATA) + "/" + name); }
 
-// A portable file of 80-column lines around the records given (the header,
-// the character-set table and the tag before them).
-std::string portable(const std::string& records) {
-    std::string text(200, ' ');
-    text += std::string(256, '0');
-    text += "SPSSPORTA8/202601016/120000" + records;
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); i += 80) lines += text.substr(i, 80) + "\r\n";
-    return lines;
-}
+std::string portable(const std::string& records) { return test::spss_portable(records); }
 
 struct Read {
     int recognised = 0;

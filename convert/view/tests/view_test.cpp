@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "convert/convert_test_support.h"
 #include "convert/filters/dfile.h"
 #include "convert/view/screen_progress.h"
 #include "platform/forms/window.h"
@@ -237,16 +238,6 @@ TEST_F(ViewRefusals, OtherKindsAreNamed) {
     }
 }
 
-// SPSS portable records around the header, as 80-column lines.
-std::string spss_portable(const std::string& records) {
-    std::string text(200, ' ');
-    text += std::string(256, '0');
-    text += "SPSSPORTA8/202601016/120000" + records;
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); i += 80) lines += text.substr(i, 80) + "\r\n";
-    return lines;
-}
-
 std::string record(std::uint16_t type, const std::string& body) {
     std::string r{static_cast<char>(type & 0xFF), static_cast<char>(type >> 8), static_cast<char>(body.size()),
                   static_cast<char>(body.size() >> 8)};
@@ -270,8 +261,8 @@ TEST_F(ViewRefusals, ViewsStopAtFiftyRows) {
     std::string cases3;
     for (int i = 0; i < 120; ++i) cases3 += "1/2/3/";
     const std::string vars = "43/70/1/A5/8/2/5/8/2/70/1/B5/8/2/5/8/2/70/1/C5/8/2/5/8/2/F";
-    { std::ofstream(path("many.por"), std::ios::binary) << spss_portable(vars + cases3 + "Z"); }
-    { std::ofstream(path("ten.por"), std::ios::binary) << spss_portable(vars + cases3.substr(0, 60) + "Z"); }
+    { std::ofstream(path("many.por"), std::ios::binary) << test::spss_portable(vars + cases3 + "Z"); }
+    { std::ofstream(path("ten.por"), std::ios::binary) << test::spss_portable(vars + cases3.substr(0, 60) + "Z"); }
     { std::ofstream(path("tall.wq1"), std::ios::binary) << wq1_column(300); }
     // A portable file of 20 variables whose format takes two lines.
     {
