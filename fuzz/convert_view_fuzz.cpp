@@ -30,11 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         convert::ViewContext view{buffer, quiet, {}};
         long total = 0;
         switch (which) {
-            case 0: convert::ViewPortFile(name, total, view); break;
-            case 1: convert::ViewSPSSFile(name, total, view); break;
-            case 2: convert::ViewSASFile(name, total, view); break;
-            case 3: convert::ViewWQ1File(name, total, view); break;
-            default: convert::ViewDFile(name, "DBF3", total, view); break;
+            case 0:
+                convert::ViewPortFile(name, total, view);
+                break;
+            case 1:
+                convert::ViewSPSSFile(name, total, view);
+                break;
+            case 2:
+                convert::ViewSASFile(name, total, view);
+                break;
+            case 3:
+                convert::ViewWQ1File(name, total, view);
+                break;
+            default:
+                convert::ViewDFile(name, "DBF3", total, view);
+                break;
         }
     }
     close(fd);
