@@ -2,23 +2,7 @@
 
 namespace zolm::convert {
 
-const std::array<TraxFormat, 12> kSourceFormats = {{
-    {"ZOLM port file (fixed format) (.POR)", "ZOLM"},
-    {"dBASE III                     (.DBF)", "DBF3"},
-    {"dBASE III Plus                (.DBF)", "DBF3PLUS"},
-    {"dBASE IV                      (.DBF)", "DBF4"},
-    {"Excel Version 3               (.XLS)", "XLS3"},
-    {"Excel Version 4               (.XLS)", "XLS4"},
-    {"Lotus 123 Ver 2.1             (.WK1)", "WK1"},
-    {"Lotus 123 Ver 3.X             (.WK3)", "WK3"},
-    {"Quattro Pro                   (.WQ1)", "WQ1"},
-    {"SAS port file format          (.SAS)", "SAS"},
-    {"SPSS port file format         (.POR)", "SPSS"},
-    // The filter library reads Symphony files with its Lotus 1-2-3 filter.
-    {"Symphony (1.1 - 3.0)          (.WR1)", "WK1"},
-}};
-
-const std::array<TraxFormat, 3> kTargetFormats = {{
+const std::array<SourceFormat, 3> kTargetFormats = {{
     {"ZOLM port file (fixed format) (.POR)", "ZOLM"},
     {"SAS port file format          (.SAS)", "SAS"},
     {"SPSS port file format         (.POR)", "SPSS"},
@@ -26,10 +10,10 @@ const std::array<TraxFormat, 3> kTargetFormats = {{
 
 bool is_PackageFormat(std::string_view code) { return code == "ZOLM" || code == "SAS" || code == "SPSS"; }
 
-std::vector<TraxFormat> TargetRows(std::string_view source_code) {
-    const TraxFormat& zolm = kTargetFormats[0];
-    const TraxFormat& sas = kTargetFormats[1];
-    const TraxFormat& spss = kTargetFormats[2];
+std::vector<SourceFormat> TargetRows(std::string_view source_code) {
+    const SourceFormat& zolm = kTargetFormats[0];
+    const SourceFormat& sas = kTargetFormats[1];
+    const SourceFormat& spss = kTargetFormats[2];
     if (source_code == "ZOLM") return {sas, spss};
     if (source_code == "SAS") return {zolm, spss};
     if (source_code == "SPSS") return {zolm, sas};

@@ -8,24 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/formats/formats.h"
+
 namespace zolm::convert {
 
-struct TraxFormat {
-    const char* description;  // as shown in the list; the extension stands in parentheses
-    const char* code;
-};
-
-// The twelve source rows, in list order.
-extern const std::array<TraxFormat, 12> kSourceFormats;
+// The source rows are the format checks' table (source_format_table()).
 // The three fixed target rows: ZOLM, SAS, SPSS.
-extern const std::array<TraxFormat, 3> kTargetFormats;
+extern const std::array<SourceFormat, 3> kTargetFormats;
 
 // True for the package's own file formats: "ZOLM", "SAS" and "SPSS".
 bool is_PackageFormat(std::string_view code);
 
 // The target rows offered for a source code: the other two package formats
 // for a package format, the ZOLM row alone for any other.
-std::vector<TraxFormat> TargetRows(std::string_view source_code);
+std::vector<SourceFormat> TargetRows(std::string_view source_code);
 
 // The file name with its format's default extension: when the name's last
 // "." is missing or directly followed by a separator, "." and the three

@@ -19,10 +19,10 @@ using namespace zolm::convert;
 using trax_test::InTempDir;
 namespace fs = std::filesystem;
 
-TEST(TraxFormats, TargetRowsAndDefaultExtensions) {
+TEST(SourceFormats, TargetRowsAndDefaultExtensions) {
     auto codes = [](std::string_view source) {
         std::string out;
-        for (const TraxFormat& f : TargetRows(source)) out += std::string(f.code) + " ";
+        for (const SourceFormat& f : TargetRows(source)) out += std::string(f.code) + " ";
         return out;
     };
     EXPECT_EQ(codes("ZOLM"), "SAS SPSS ");
@@ -30,11 +30,11 @@ TEST(TraxFormats, TargetRowsAndDefaultExtensions) {
     EXPECT_EQ(codes("SPSS"), "ZOLM SAS ");
     EXPECT_EQ(codes("WK1"), "ZOLM ");
     EXPECT_EQ(codes("DBF3PLUS"), "ZOLM ");
-    for (const TraxFormat& f : kSourceFormats)
+    for (const SourceFormat& f : source_format_table())
         EXPECT_EQ(is_PackageFormat(f.code),
                   f.code == std::string("ZOLM") || f.code == std::string("SAS") || f.code == std::string("SPSS"));
 
-    const std::string dbase = kSourceFormats[1].description;
+    const std::string dbase(source_format_table()[1].description);
     const struct {
         const char* name;
         const char* want;
@@ -43,7 +43,7 @@ TEST(TraxFormats, TargetRowsAndDefaultExtensions) {
         {"../data", "../data.DBF"}, {"DIR.X\\DATA", "DIR.X\\DATA"}, {"data.txt", "data.txt"},
     };
     for (const auto& c : cases) EXPECT_EQ(WithDefaultExtension(c.name, dbase), c.want) << c.name;
-    EXPECT_EQ(WithDefaultExtension("people", kSourceFormats[10].description), "people.POR");
+    EXPECT_EQ(WithDefaultExtension("people", source_format_table()[10].description), "people.POR");
 }
 
 TEST(CommandFile, EveryRoadHasItsThreeLines) {

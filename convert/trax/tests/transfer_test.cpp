@@ -42,9 +42,9 @@ struct Answers : TransferQuestions {
     }
 };
 
-const char* text_of(const std::string& code) {
-    for (const TraxFormat& f : kSourceFormats)
-        if (code == f.code) return f.description;
+std::string text_of(const std::string& code) {
+    for (const SourceFormat& f : source_format_table())
+        if (code == f.code) return std::string(f.description);
     return "";
 }
 
