@@ -3,8 +3,10 @@
 #include <fstream>
 
 #include "dataentry/kiopen.h"
+#include "dataentry/kiset.h"
 #include "dataentry/kitext.h"
 #include "dataentry/kiwin.h"
+#include "platform/kit/names.h"
 
 namespace zolm::ki {
 
@@ -67,7 +69,10 @@ void openmenu(Settings& s, const std::string& settings_path, const StartContext&
             f = openlist(s, verify);
             touch(c);
         } else if (key == ck::F(10)) {
-            const auto name = last_session(settings_path);
+            // A session ended in this run wrote its file's name to the working
+            // directory's settings file, which need not be the one read at start.
+            const auto here = kit::resolve_name(std::string("./") + kSettingsFile);
+            const auto name = last_session(here ? *here : settings_path);
             if (!name) {
                 kibell(s);
                 msgbox(" The file from the last session is not in this     directory.", s);

@@ -74,6 +74,12 @@ TEST(KiProgram, ResumeOpensTheLastSessionsFile) {
     EXPECT_EQ(ki.run("<Down><Up><Enter>"), 3);
     EXPECT_EQ(ki.row(0, 0, 12), "File: SURVEY");  // the session's table view
 
+    // The file of a session ended in the same run, with no settings file at
+    // start: its quit wrote one in the working directory.
+    fs::remove(ki.dir / "kidef.def");
+    EXPECT_EQ(ki.run("<Alt-N>fresh<Down>2<Alt-S><Enter>12<Enter><F7>y<Enter><F10>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 11), "File: fresh");
+
     // A file that is no longer there: the menu again, without a message.
     ki.dir.put("kidef.def", "1 1\r\nGONE\r\n");
     EXPECT_EQ(ki.run("<F10><Esc>"), 0);
