@@ -29,6 +29,11 @@ void Window::clear() {
 
 void Window::write_at(int row, int col, std::string_view text) { screen_.write_at(unit_, row, col, text); }
 
+void Window::set_cursor(int row, int col) {
+    const int edge = frame_ != kit::kFrameNone ? 1 : 0;
+    screen_.set_cursor(top_ + edge + row, left_ + edge + col);
+}
+
 void Window::show(const TextBuffer& buffer) {
     for (int r = 0; r < rows_; ++r) {
         const std::string_view l = buffer.line(line_ + r);

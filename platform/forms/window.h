@@ -26,6 +26,8 @@ public:
     // Blanks the window and draws its frame and title.
     void clear();
     void write_at(int row, int col, std::string_view text);
+    // Puts the screen's cursor at a row and column of the window.
+    void set_cursor(int row, int col);
     // Rows and columns inside the frame.
     int rows() const { return rows_; }
     int cols() const { return cols_; }

@@ -1,0 +1,131 @@
+#include "platform/forms/services.h"
+
+#include <algorithm>
+
+#include "platform/forms/window.h"
+
+namespace zolm::forms {
+
+namespace {
+
+constexpr ColourTable kColour = {7,  23,  113, 31,  207, 112, 79, 31, 49, 31,  48,  48, 4,  55, 63, 48,
+                                 12, 113, 17,  126, 127, 7,   14, 7,  79, 116, 113, 31, 23, 31, 31, 31,
+                                 31, 33,  32,  39,  47,  47,  63, 63, 63, 48,  63,  48, 48, 63, 63};
+constexpr ColourTable kMono = {7,   7,   112, 15,  143, 15, 112, 15,  15,  112, 7,   15, 112, 7,  112, 15,
+                               112, 112, 0,   112, 7,   7,  112, 7,   112, 15,  112, 15, 7,   7,  112, 15,
+                               112, 15,  7,   7,   112, 15, 7,   112, 15,  7,   112, 15, 7,   15, 15};
+
+// The window unit the services borrow for boxes and lists.
+constexpr int kPopUnit = 200;
+
+bool function_key(int k) { return k >= key::kF1 && k <= key::kF10; }
+
+}  // namespace
+
+const ColourTable& colour_table(bool colour) { return colour ? kColour : kMono; }
+
+std::uint8_t wait_attr(bool colour, std::uint8_t window_attr) {
+    if (!colour) return kMono[colour::kWaitMono];
+    return static_cast<std::uint8_t>(0x80 | (window_attr & 0x70) | 0x0F);
+}
+
+void ShowAt(kit::Screen& screen, int row, int col, std::string_view text) { screen.write_at(0, row, col, text); }
+
+int MessageBox(kit::Screen& screen, Keys& keys, int row, int col, std::span<const std::string> lines,
+               std::string_view title, BoxKind kind, std::uint8_t attr) {
+    std::vector<std::string> text(lines.begin(), lines.end());
+    if (kind == BoxKind::any_key_note) text.emplace_back("(Hit ANY key to continue.)");
+    std::size_t width = title.size();
+    for (const auto& l : text) width = std::max(width, l.size());
+    const int w = static_cast<int>(std::min<std::size_t>(width, kit::kCols - 4)) + 4;
+    const int h = static_cast<int>(std::min<std::size_t>(text.size(), kit::kRows - 4)) + 2;
+    const int left = col < 0 ? (kit::kCols - w) / 2 : std::min(col, kit::kCols - w);
+    const int top = row < 0 ? (kit::kRows - h) / 2 : std::min(row, kit::kRows - h);
+    kit::ScreenImage saved{};
+    screen.save(saved);
+    Window box(screen, kPopUnit, top, left, top + h - 1, left + w - 1, attr, kit::kFrameSingle, std::string(title));
+    box.clear();
+    for (int i = 0; i < h - 2; ++i) box.write_at(i, 1, text[static_cast<std::size_t>(i)]);
+    int result = 0;
+    if (kind == BoxKind::show) return 0;
+    for (;;) {
+        const int k = keys.wait();
+        if (function_key(k)) continue;
+        if (kind != BoxKind::yes_no) break;
+        if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') {
+            result = (k == 'y' || k == 'Y') ? 1 : 0;
+            break;
+        }
+    }
+    screen.restore(saved);
+    return result;
+}
+
+void PleaseWait(kit::Screen& screen, bool show, int row, std::uint8_t attr) {
+    const std::string_view text = "P l e a s e    W a i t";
+    const int col = (kit::kCols - static_cast<int>(text.size())) / 2;
+    if (!show) {
+        ShowAt(screen, row, col, std::string(text.size(), ' '));
+        return;
+    }
+    const auto whole = screen.window(0);
+    screen.set_window_attr(0, attr);
+    ShowAt(screen, row, col, text);
+    screen.set_window_attr(0, whole ? whole->attr : 7);
+}
+
+void PressEscLine(kit::Screen& screen, bool show, int row, int text) {
+    const std::string_view t = text == 0 ? "Press <ESC> to interrupt \"View\"" : "Press <ESC> to abort \"Transfer\"";
+    const int col = (kit::kCols - static_cast<int>(t.size())) / 2;
+    ShowAt(screen, row, col, show ? std::string(t) : std::string(t.size(), ' '));
+}
+
+int PickList(kit::Screen& screen, Keys& keys, int row, int col, int height, std::span<const std::string> rows,
+             std::string_view title, std::uint8_t attr, std::uint8_t bar_attr, std::span<const int> leave,
+             int* leave_key) {
+    if (rows.empty()) return -1;
+    std::size_t width = title.size();
+    for (const auto& r : rows) width = std::max(width, r.size());
+    const int w = static_cast<int>(width) + 4;
+    const int left = std::clamp(col, 0, kit::kCols - w);
+    const int top = std::clamp(row, 0, kit::kRows - height);
+    kit::ScreenImage saved{};
+    screen.save(saved);
+    Window list(screen, kPopUnit, top, left, top + height - 1, left + w - 1, attr, kit::kFrameSingle,
+                std::string(title));
+    const int shown = list.rows();
+    const int n = static_cast<int>(rows.size());
+    int at = 0, first = 0;
+    int result = -1;
+    for (;;) {
+        list.clear();
+        first = std::clamp(first, std::max(at - shown + 1, 0), at);
+        for (int i = 0; i < shown && first + i < n; ++i) {
+            std::string line = " " + rows[static_cast<std::size_t>(first + i)];
+            line.resize(static_cast<std::size_t>(list.cols()), ' ');
+            if (first + i == at) screen.set_window_attr(kPopUnit, bar_attr);
+            list.write_at(i, 0, line);
+            screen.set_window_attr(kPopUnit, attr);
+        }
+        list.set_cursor(at - first, 0);
+        const int k = keys.wait();
+        if (k == key::kEnter) {
+            result = at;
+            break;
+        }
+        if (k == key::kEsc) break;
+        if (std::find(leave.begin(), leave.end(), k) != leave.end()) {
+            if (leave_key) *leave_key = k;
+            result = -2;
+            break;
+        }
+        if (k == key::kUp) at = std::max(at - 1, 0);
+        if (k == key::kDown) at = std::min(at + 1, n - 1);
+        if (k == key::kHome || k == key::kPgUp) at = 0;
+        if (k == key::kEnd || k == key::kPgDn) at = n - 1;
+    }
+    screen.restore(saved);
+    return result;
+}
+
+}  // namespace zolm::forms
