@@ -72,7 +72,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     return {true, kFieldSourceFormat, kDone, false};
 }
 
-TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask) {
+TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress) {
     if (auto stop = AskCode(r, state, ask)) return *stop;
     if (state.dbase) {
         state.names_answer = 'N';
@@ -85,8 +85,8 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     // user's name stands for.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
     std::string message;
-    const int written =
-        WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N', message);
+    const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
+                                      message, progress);
     if (written < 0) return Refuse(kFieldSourceName, message);
     return {true, kFieldSourceFormat, kDone, false};
 }
@@ -130,7 +130,7 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     if (std::string message; !ask.CheckSourceFormat(r.source_name, r.source_code, message))
         return Refuse(kFieldSourceName, message);
     if (source_package) return ThroughDataManager(r, state, ask, setting);
-    return ByConverter(r, state, ask);
+    return ByConverter(r, state, ask, setting.progress);
 }
 
 }  // namespace zolm::convert

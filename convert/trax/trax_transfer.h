@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "convert/progress.h"
+
 namespace zolm::kit {
 class Screen;
 }
@@ -68,6 +70,8 @@ struct TransferResult {
 struct TransferSetting {
     std::filesystem::path program_dir;
     kit::Screen* screen = nullptr;
+    // What the converter's own conversion shows and polls (null: nothing).
+    Progress* progress = nullptr;
 };
 
 TransferResult Transfer(TransferRequest& request, TransferState& state, TransferQuestions& ask,

@@ -1,0 +1,437 @@
+#include "convert/app/trax_form.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "convert/filters/dfile.h"
+#include "convert/trax/trax_cmdfile.h"
+#include "convert/trax/trax_formats.h"
+#include "convert/trax/trax_swap.h"
+#include "convert/view/view.h"
+#include "platform/kit/names.h"
+#include "platform/kit/printer.h"
+#include "platform/kit/scratch.h"
+
+namespace zolm::convert {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int R = kit::kRows;
+constexpr int kMainUnit = 1, kViewUnit = 2, kStatusUnit = 3, kKeyUnit = 4, kFormUnit = 5;
+constexpr int kNameWidth = 50;
+constexpr int kEscRow = 10;
+constexpr const char* kNoFormat = "< Press ANY key to view pop-up menu >";
+constexpr const char* kFormatHelp = "< Select a file format - Press ANY key for pop up menu. >";
+
+// The form's fields, in the order they are added.
+constexpr int kFormat1 = kFieldSourceFormat, kFile1 = kFieldSourceName, kFormat2 = kFieldTargetFormat,
+              kFile2 = kFieldTargetName;
+
+std::string trimmed(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+bool readable(const std::string& name, std::string& local) {
+    const auto found = kit::resolve_name(name);
+    if (!found || ::access(found->c_str(), R_OK) != 0 || !fs::is_regular_file(*found)) return false;
+    local = *found;
+    return true;
+}
+
+}  // namespace
+
+TraxForm::TraxForm(kit::Screen& screen, forms::Keys& keys, fs::path program_dir, bool colour)
+    : screen_(screen),
+      keys_(keys),
+      program_dir_(std::move(program_dir)),
+      colour_(colour),
+      colours_(forms::colour_table(colour)),
+      main_(screen, kMainUnit, 0, 0, R - 1, kit::kCols - 1, colours_[forms::colour::kMain], kit::kFrameDouble,
+            " IMPORT/EXPORT DATA FILES "),
+      view_(screen, kViewUnit, 1, 1, 9, kit::kCols - 2, colours_[forms::colour::kBody]),
+      status_(screen, kStatusUnit, R - 3, 1, R - 3, kit::kCols - 2, colours_[forms::colour::kStatus]),
+      keywin_(screen, kKeyUnit, R - 2, 1, R - 1, kit::kCols - 2, colours_[forms::colour::kForm]),
+      formwin_(screen, kFormUnit, 12, 5, 20, 74, colours_[forms::colour::kForm]),
+      form_(screen, formwin_, R - 3),
+      buffer_(kViewRows, kViewCols),
+      progress_(screen, keys) {}
+
+void TraxForm::ShowKeys(bool browsing) {
+    keywin_.clear();
+    if (browsing) {
+        keywin_.write_at(0, 0, "            Exit View");
+        keywin_.write_at(1, 0, "                F2    ");
+        return;
+    }
+    keywin_.write_at(0, 0, "   Help     View File     Print     DOS     Transfer     Quit     Start Over");
+    keywin_.write_at(1, 0, "    F1         F2          F3        F5        F6         F7          F9");
+}
+
+void TraxForm::Placeholder() {
+    buffer_.clear();
+    buffer_.append_line(" ");
+    buffer_.append_line(" ");
+    buffer_.append_line("        ***  View the contents of the source/target file here. ***");
+    view_.scroll_to(buffer_, 0, 0);
+}
+
+void TraxForm::BuildScreen() {
+    main_.clear();
+    view_.clear();
+    formwin_.clear();
+    ShowKeys(false);
+    form_.set_fixed_text({{{0, 1}, "IMPORT(SOURCE):"}, {{4, 1}, "EXPORT(TARGET):"}});
+    form_.add({"*Format1", 1, 4, "File Format: ", kNameWidth, kFormatHelp, false, kNoFormat, ""});
+    form_.add({"*File1", 2, 4, "  File Name: ", kNameWidth,
+               "< Type in a file name and path if necessary, that you want to transfer. >", true, "", ""});
+    form_.add({"*Format2", 5, 4, "File Format: ", kNameWidth, kFormatHelp, false, kNoFormat, ""});
+    form_.add({"*File2", 6, 4, "  File Name: ", kNameWidth,
+               "< Type in a file name for the target file that you want to transfer to. >", true, "", ""});
+    Placeholder();
+}
+
+void TraxForm::ClearMessageLine() {
+    forms::ShowAt(screen_, 0, 0, std::string(24, ' '));
+    forms::ShowAt(screen_, 0, 57, std::string(23, ' '));
+}
+
+void TraxForm::Fail(int field, const std::string& message) {
+    if (field < 0) return;
+    form_.FieldMessage(field, message);
+    form_.go_to(field);
+}
+
+int TraxForm::Run() {
+    filters::DFileStartup(0, 0);
+    if (const kit::Status st = WriteStartupFile(); !st) {
+        forms::ShowAt(screen_, 0, 0, st.message);
+        forms::ShowAt(screen_, 1, 0, "* Hit ANY key to return.");
+        keys_.wait();
+        filters::DFileShutdown();
+        return 4;
+    }
+    std::error_code ec;
+    fs::remove(kListingFile, ec);
+    help_.HelpSetUp(screen_, keys_, "TRAX.HLP", program_dir_, "*TRAX", colours_[forms::colour::kHelp],
+                    colours_[forms::colour::kHelpLine]);
+    BuildScreen();
+    int field = kFormat1;
+    for (;;) {
+        command_ = kNoCommand;
+        form_.run(field, keys_, [this](int k) { return OnKey(k); });
+        main_.clear();
+        view_.show(buffer_);
+        ShowKeys(false);
+        field = form_.current();
+        if (command_ == kQuit) break;
+        switch (command_) {
+            case kStartOver:
+                StartOver();
+                break;
+            case kBrowse:
+                Browse();
+                break;
+            case kView:
+                View();
+                break;
+            case kTransfer:
+                DoTransfer();
+                break;
+            default:
+                break;
+        }
+        field = form_.current();
+    }
+    screen_.set_window_attr(0, colours_[forms::colour::kDos]);
+    screen_.clear_window(0);
+    fs::remove(kStartupFile, ec);
+    filters::DFileShutdown();
+    return 0;
+}
+
+forms::FormKey TraxForm::OnKey(int k) {
+    using forms::FormKey;
+    namespace key = forms::key;
+    if (k != key::kF6) state_.overwrite_confirmed = false;
+    const auto leave = [this](int c) {
+        command_ = c;
+        return FormKey::leave;
+    };
+    switch (k) {
+        case key::kTab:
+            return leave(kBrowse);
+        case key::kF1:
+            help_.HelpShow(screen_, keys_);
+            return FormKey::taken;
+        case key::kF2:
+            return leave(kView);
+        case key::kF3:
+            Print();
+            return FormKey::taken;
+        case key::kF5:
+            Dos();
+            return FormKey::taken;
+        case key::kF6:
+            return leave(kTransfer);
+        case key::kF7:
+            return leave(kQuit);
+        case key::kF9:
+            return leave(kStartOver);
+        case key::kF10:
+            return FormKey::taken;
+        case key::kCtrlF1:
+            SysInfo();
+            return FormKey::taken;
+        default:
+            break;
+    }
+    const int f = form_.current();
+    if (f != kFormat1 && f != kFormat2) return FormKey::pass;
+    const bool arrow = k == key::kUp || k == key::kDown || k == key::kLeft || k == key::kRight;
+    if (f == kFormat2 && source_choice_ < 0) return arrow ? FormKey::pass : FormKey::taken;
+    if (k == key::kEnter || (k >= 32 && k <= 127)) {
+        if (!OpenList(f)) return FormKey::taken;
+        if (command_ == kStartOver) return FormKey::leave;
+        form_.go_to(f + 1);
+        return FormKey::taken;
+    }
+    return FormKey::pass;
+}
+
+bool TraxForm::OpenList(int field) {
+    std::vector<std::string> rows;
+    if (field == kFormat1) {
+        for (const SourceFormat& s : source_format_table()) rows.emplace_back(s.description);
+    } else {
+        target_rows_ = TargetRows(source_format_table()[static_cast<std::size_t>(source_choice_)].code);
+        for (const SourceFormat& s : target_rows_) rows.emplace_back(s.description);
+    }
+    const int width = static_cast<int>(rows.front().size()) + 4;
+    const int top = field == kFormat1 ? 5 : 14;
+    const int height = field == kFormat1 ? 9 : 4;
+    constexpr std::array<int, 1> leave{forms::key::kF9};
+    int left_by = 0;
+    const int taken =
+        forms::PickList(screen_, keys_, top, kit::kCols - 1 - width, height, rows, " FORMAT ",
+                        colours_[forms::colour::kListWindow], colours_[forms::colour::kList + 1], leave, &left_by);
+    if (taken == -2) {
+        command_ = kStartOver;
+        return true;
+    }
+    if (taken < 0) return false;
+    if (field == kFormat1) source_choice_ = taken;
+    else target_choice_ = taken;
+    form_.set_value(field, rows[static_cast<std::size_t>(taken)]);
+    return true;
+}
+
+void TraxForm::StartOver() {
+    form_.set_value(kFormat1, kNoFormat);
+    form_.set_value(kFormat2, kNoFormat);
+    form_.set_value(kFile1, "");
+    form_.set_value(kFile2, "");
+    source_choice_ = target_choice_ = -1;
+    form_.draw();
+    ClearMessageLine();
+    Placeholder();
+    form_.go_to(kFormat1);
+}
+
+void TraxForm::View() {
+    start_time_ = std::time(nullptr);
+    ClearMessageLine();
+    buffer_.clear();
+    const int f = form_.current();
+    const bool source = f == kFormat1 || f == kFile1;
+    const int format_field = source ? kFormat1 : kFormat2;
+    const int name_field = source ? kFile1 : kFile2;
+    const int choice = source ? source_choice_ : target_choice_;
+    if (choice < 0 || (!source && choice >= static_cast<int>(target_rows_.size()))) {
+        Fail(f, "< Error: File Format has not defined yet. >");
+        return;
+    }
+    const SourceFormat format = source ? source_format_table()[static_cast<std::size_t>(choice)]
+                                       : target_rows_[static_cast<std::size_t>(choice)];
+    std::string name = trimmed(form_.field(name_field).value);
+    if (name.empty()) {
+        Fail(name_field, "< Please specify file name to be viewed. >");
+        return;
+    }
+    name = WithDefaultExtension(name, form_.field(format_field).value);
+    form_.set_value(name_field, name);
+    form_.draw();
+    std::string local;
+    if (!readable(name, local)) {
+        Fail(name_field, "Error in opening the file \"" + name + "\". File may not exist.");
+        return;
+    }
+    forms::PressEscLine(screen_, true, kEscRow, 0);
+    forms::PleaseWait(screen_, true, R - 4, forms::wait_attr(colour_, colours_[forms::colour::kMain]));
+    ViewContext ctx{buffer_, progress_, {}};
+    long total = 0;
+    const std::string_view code = format.code;
+    int shown = 0;
+    if (code == "SPSS") shown = ViewSPSSFile(local, total, ctx);
+    else if (code == "SAS") shown = ViewSASFile(local, total, ctx);
+    else if (code == "ZOLM") shown = ViewPortFile(local, total, ctx);
+    else if (code == "WQ1") shown = ViewWQ1File(local, total, ctx);
+    else shown = ViewDFile(local, code, total, ctx);
+    forms::PressEscLine(screen_, false, kEscRow, 0);
+    forms::PleaseWait(screen_, false, R - 4, 0);
+    if (shown < 0) {
+        if (buffer_.lines() == 0) Placeholder();
+        Fail(f, ctx.message);
+        return;
+    }
+    if (shown < total && shown < kViewShown && !ctx.message.empty()) forms::ShowAt(screen_, kEscRow, 1, ctx.message);
+    forms::ShowAt(screen_, 0, 57, rows_note(shown, total));
+    end_time_ = std::time(nullptr);
+    view_.scroll_to(buffer_, 0, 0);
+    Browse();
+}
+
+void TraxForm::Browse() {
+    ShowKeys(true);
+    status_.clear();
+    status_.write_at(
+        0, 0, std::string("<  \x1B \x17 \x1A") + ", PgUp, PgDn - scroll Upper window for viewing source file.  >");
+    constexpr std::array<int, 2> leave{forms::key::kTab, forms::key::kF2};
+    view_.browse(buffer_, keys_, leave);
+    status_.clear();
+    ShowKeys(false);
+}
+
+void TraxForm::DoTransfer() {
+    ClearMessageLine();
+    start_time_ = std::time(nullptr);
+    TransferRequest r;
+    if (source_choice_ >= 0) {
+        const SourceFormat s = source_format_table()[static_cast<std::size_t>(source_choice_)];
+        r.source_code = s.code;
+        r.source_text = s.description;
+    }
+    if (target_choice_ >= 0 && target_choice_ < static_cast<int>(target_rows_.size())) {
+        const SourceFormat t = target_rows_[static_cast<std::size_t>(target_choice_)];
+        r.target_code = t.code;
+        r.target_text = t.description;
+    }
+    r.source_name = form_.field(kFile1).value;
+    r.target_name = form_.field(kFile2).value;
+    const TransferResult result = Transfer(r, state_, *this, {program_dir_, &screen_, &progress_});
+    forms::PressEscLine(screen_, false, kEscRow, 1);
+    // The names as the transfer used them, with their default extensions.
+    if (!r.source_name.empty()) form_.set_value(kFile1, r.source_name);
+    if (!r.target_name.empty()) form_.set_value(kFile2, r.target_name);
+    end_time_ = std::time(nullptr);
+    main_.clear();
+    view_.show(buffer_);
+    ShowKeys(false);
+    if (result.message.empty()) return;
+    if (result.on_row0) {
+        forms::ShowAt(screen_, 0, 0, result.message);
+        form_.go_to(result.field < 0 ? form_.current() : result.field);
+        return;
+    }
+    Fail(result.field, result.message);
+}
+
+std::optional<std::string> TraxForm::AskPortCode(const std::string& target) {
+    kit::ScreenImage saved{};
+    screen_.save(saved);
+    forms::Window w(screen_, 6, 19, 26, 21, 76, colours_[forms::colour::kBox], kit::kFrameSingle);
+    w.clear();
+    forms::Form f(screen_, w, R - 3);
+    f.add({"*Code", 0, 1, "Specify a code name for ZOLM portfile: ", static_cast<int>(kCodeLength), "", true,
+           trimmed(DefaultCodeName(target)), ""});
+    const bool ok = f.run(0, keys_, [](int k) {
+        if (k >= forms::key::kF1 && k <= forms::key::kF10) return forms::FormKey::taken;
+        return k == forms::key::kEnter ? forms::FormKey::leave : forms::FormKey::pass;
+    });
+    screen_.restore(saved);
+    if (!ok) return std::nullopt;
+    forms::PressEscLine(screen_, true, kEscRow, 1);
+    return PaddedCode(f.field(0).value);
+}
+
+std::optional<char> TraxForm::AskNamesInFirstRow() {
+    kit::ScreenImage saved{};
+    screen_.save(saved);
+    forms::Window w(screen_, 6, 15, 3, 21, 77, colours_[forms::colour::kBox], kit::kFrameSingle);
+    w.clear();
+    forms::Form f(screen_, w, R - 3);
+    f.set_fixed_text({{{2, 1}, "* Note if there are no variable names given in the first row of"},
+                      {{3, 1}, "  your datafile, ZOLM will assign X(1), X(2) ... as variable"},
+                      {{4, 1}, "  names for you."}});
+    f.add({"*Names", 1, 1, "Are there variable names in the first row of your datafile (Y/N): ", 1, "", true, "Y", ""});
+    const bool ok = f.run(0, keys_, [](int k) {
+        if (k >= forms::key::kF1 && k <= forms::key::kF10) return forms::FormKey::taken;
+        return k == forms::key::kEnter ? forms::FormKey::leave : forms::FormKey::pass;
+    });
+    screen_.restore(saved);
+    if (!ok) return std::nullopt;
+    const std::string v = f.field(0).value;
+    return v.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+}
+
+bool TraxForm::CheckSourceFormat(const std::string& name, const std::string& code, std::string& message) {
+    return convert::CheckSourceFormat(name, code, message, &progress_) == 1;
+}
+
+void TraxForm::Print() {
+    kit::ScratchFile file;
+    if (!file.create("prn", ".txt")) {
+        forms::ShowAt(screen_, 0, 0, "* Unable to print the view.");
+        return;
+    }
+    std::string text;
+    for (int i = 0; i < buffer_.lines(); ++i) {
+        text += buffer_.line(i);
+        text += "\r\n";
+    }
+    if (!file.file().write(std::as_bytes(std::span(text))) || !file.file().close()) {
+        forms::ShowAt(screen_, 0, 0, "* Unable to print the view.");
+        return;
+    }
+    const kit::PrintResult printed = kit::hand_to_printer(file.name(), "PRN");
+    forms::ShowAt(screen_, 0, 0, printed.message.substr(0, kit::kCols));
+}
+
+void TraxForm::Dos() {
+    ClearMessageLine();
+    const std::string line = "Type \"EXIT\" when you want to return to IMPORT/EXPORT.";
+    forms::ShowAt(screen_, kEscRow, (kit::kCols - static_cast<int>(line.size())) / 2, line);
+    const auto whole = screen_.window(0);
+    screen_.set_window_attr(0, colours_[forms::colour::kGotoDos]);
+    forms::ShowAt(screen_, R - 1, 55, "Hit ANY key to goto DOS");
+    screen_.set_window_attr(0, whole ? whole->attr : 7);
+    const int k = keys_.wait();
+    if (k != forms::key::kEsc) {
+        SwapUseEMS(1);
+        SwapUseXMS(1);
+        SwapOverwriteFile(1);
+        SwapRestoreDir(1);
+        SwapSaveScreen(1);
+        SwapRun("", 0, {}, &screen_);
+    }
+    main_.clear();
+    view_.show(buffer_);
+    ShowKeys(false);
+}
+
+void TraxForm::SysInfo() {
+    char run_time[64];
+    std::snprintf(run_time, sizeof run_time, " Run time = %ld sec.", static_cast<long>(end_time_ - start_time_));
+    const std::vector<std::string> lines{"ZOLM IMPORT/EXPORT DATA FILES   Version D1.03",
+                                         "Converts data files to and from the ZOLM portable file.", run_time};
+    forms::MessageBox(screen_, keys_, -1, -1, lines, " SYSINFO ", forms::BoxKind::any_key,
+                      colours_[forms::colour::kBox]);
+}
+
+}  // namespace zolm::convert

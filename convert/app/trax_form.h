@@ -1,0 +1,74 @@
+// The converter's main form and its flow: a source and a target, each a
+// format picked from a pop-up list and a file name; F2 views the file of
+// the side the cursor is on in the upper view window, F6 transfers the
+// source into the target, F5 runs the user's shell, F3 prints the view,
+// F9 starts over and F7 quits.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/formats/formats.h"
+#include "convert/trax/trax_transfer.h"
+#include "convert/view/screen_progress.h"
+#include "platform/forms/form.h"
+#include "platform/forms/help.h"
+#include "platform/forms/services.h"
+#include "platform/forms/textbuf.h"
+#include "platform/forms/window.h"
+
+namespace zolm::convert {
+
+// The commands the form's keys ask for.
+enum TraxCommand { kNoCommand = 0, kView = 2000, kBrowse = 2100, kTransfer = 3000, kStartOver = 4000, kQuit = 5000 };
+
+class TraxForm : public TransferQuestions {
+public:
+    TraxForm(kit::Screen& screen, forms::Keys& keys, std::filesystem::path program_dir, bool colour = true);
+
+    // The program from start-up to exit: its exit code (4 when the
+    // start-up file cannot be written).
+    int Run();
+
+    std::optional<std::string> AskPortCode(const std::string& target) override;
+    std::optional<char> AskNamesInFirstRow() override;
+    bool CheckSourceFormat(const std::string& name, const std::string& code, std::string& message) override;
+
+private:
+    void BuildScreen();
+    void ShowKeys(bool browsing);
+    void Placeholder();
+    forms::FormKey OnKey(int key);
+    bool OpenList(int field);
+    void StartOver();
+    void View();
+    void Browse();
+    void DoTransfer();
+    void Print();
+    void Dos();
+    void SysInfo();
+    void ClearMessageLine();
+    void Fail(int field, const std::string& message);
+
+    kit::Screen& screen_;
+    forms::Keys& keys_;
+    std::filesystem::path program_dir_;
+    bool colour_;
+    const forms::ColourTable& colours_;
+    forms::Window main_, view_, status_, keywin_, formwin_;
+    forms::Form form_;
+    forms::TextBuffer buffer_;
+    forms::Help help_;
+    ScreenProgress progress_;
+
+    int source_choice_ = -1, target_choice_ = -1;
+    std::vector<SourceFormat> target_rows_;
+    int command_ = kNoCommand;
+    TransferState state_;
+    std::time_t start_time_ = 0, end_time_ = 0;
+};
+
+}  // namespace zolm::convert

@@ -1,0 +1,18 @@
+// The converter trax: the screen, the keyboard and the program directory
+// set up in one place, then the main form. Arguments are not read.
+#include "convert/app/trax_form.h"
+#include "platform/kit/screen.h"
+#include "platform/overlay/overlay.h"
+
+int main() {
+    using namespace zolm;
+    int rc = 0;
+    {
+        kit::Screen& screen = kit::screen();
+        forms::Keys keys(screen);
+        convert::TraxForm form(screen, keys, overlay::ExecutableDirectory());
+        rc = form.Run();
+    }
+    kit::close_screen();
+    return rc;
+}
