@@ -1,0 +1,165 @@
+// The program trax run whole on the headless screen by key scripts: views,
+// conversions by the converter and through the data manager, the
+// overwrite warning, a failed data-manager run and a start-up that cannot
+// write its start-up file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/kit/tests/test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(ZOLM_SOURCE_DIR) + "/convert/";
+
+// The source list's rows by their place: dBASE III, Lotus 1-2-3 2.1 and
+// SPSS portable, picked by a key on the format field and Down.
+std::string pick(int row) {
+    std::string s = "x";
+    for (int i = 0; i < row; ++i) s += "<Down>";
+    return s + "<Enter>";
+}
+const std::string kDbase = pick(1), kLotus = pick(6), kSpss = pick(10);
+
+struct TraxRun {
+    kit_test::TempDir dir;
+    std::string program = std::string(ZOLM_BIN_DIR) + "/trax";
+    std::vector<std::string> rows;  // the screen dump's text rows (UTF-8)
+
+    TraxRun() {
+        fs::copy_file(kData + "filters/tests/data/dbase/dbf_deleted_03.dbf", dir / "DB.DBF");
+        fs::copy_file(kData + "filters/tests/data/lotus/xlsx.wk1", dir / "SHEET.WK1");
+        fs::copy_file(kData + "spssport/tests/data/people.por", dir / "PEOPLE.POR");
+    }
+    // A copy of trax and its help file in dir/bin beside a stand-in data manager whose body
+    // runs under /bin/sh.
+    void fake_data_manager(const std::string& body) {
+        fs::create_directories(dir / "bin");
+        fs::copy_file(program, dir / "bin/trax", fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(ZOLM_BIN_DIR) + "/TRAX.HLP", dir / "bin/TRAX.HLP",
+                      fs::copy_options::overwrite_existing);
+        dir.put("bin/zolmdmpc", "#!/bin/sh\n" + body + "\n");
+        fs::permissions(dir / "bin/zolmdmpc", fs::perms::owner_all);
+        program = dir / "bin/trax";
+    }
+    int run(const std::string& keys) {
+        dir.put("keys.txt", keys);
+        const std::string cmd = "cd '" + dir.path() + "' && ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt " +
+                                "ZOLM_SCREEN_DUMP=dump.txt '" + program + "' > out.txt 2>&1 < /dev/null";
+        const int rc = std::system(cmd.c_str());
+        std::istringstream in(kit_test::read_text(dir / "dump.txt"));
+        rows.clear();
+        for (std::string line; rows.size() < 25 && std::getline(in, line);) rows.push_back(line);
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    bool shows(const std::string& text) const {
+        for (const std::string& r : rows)
+            if (r.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string read(const std::string& name) const { return kit_test::read_text(dir / name); }
+};
+
+TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
+    struct Case {
+        std::string keys;
+        const char* name_shown;
+        const char* row_shown;
+    } cases[] = {
+        {kDbase + "DB<F2>", "File Name: DB.DBF", "beta      \u2502-2.000000\u2502"},
+        {kLotus + "SHEET<F2>", "File Name: SHEET.WK1", "be,ta     \u2502       -7.000000\u2502"},
+        {kSpss + "PEOPLE<F2>", "File Name: PEOPLE.POR", "   2\u2502Bob Smith   \u2502    -3.25\u2502"},
+    };
+    for (const Case& c : cases) {
+        TraxRun t;
+        EXPECT_EQ(t.run(c.keys), 3) << c.keys;  // the script ends in the view
+        EXPECT_TRUE(t.shows(c.name_shown)) << c.keys;
+        EXPECT_TRUE(t.shows(c.row_shown)) << c.keys;
+        EXPECT_TRUE(t.shows("Exit View")) << c.keys;
+    }
+    // Quitting leaves no start-up file behind; a missing file is named.
+    TraxRun t;
+    EXPECT_EQ(t.run(kDbase + "NONE<F2><F7>"), 0);
+    EXPECT_FALSE(fs::exists(t.dir / "ZOLMINIT.INI"));
+    EXPECT_EQ(t.run(kDbase + "NONE<F2>"), 3);
+    EXPECT_TRUE(t.shows("Error in opening the file \"NONE.DBF\". File may not exist."));
+}
+
+TEST(TraxRun, ConvertsToAPortableFile) {
+    const std::string done = "< ***** File conversion has been successfully done. ***** >";
+    // dBASE: only the code name is asked; Lotus: also the names row.
+    for (const std::string& keys : {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>",
+                                    kLotus + "SHEET<Enter>x<Enter>OUT<F6>AB<Del><Del><Del><Enter><Enter>"}) {
+        TraxRun t;
+        EXPECT_EQ(t.run(keys), 3) << keys;
+        EXPECT_TRUE(t.shows(done)) << keys;
+        const std::string port = t.read("OUT.POR");
+        ASSERT_GT(port.size(), 20u) << keys;
+        EXPECT_EQ(port.substr(8, 8), keys.starts_with(kDbase) ? "OUT     " : "AB      ") << keys;
+    }
+    // An SPSS portable file goes through the data manager with the
+    // command file it is given.
+    TraxRun t;
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>ABC<Del><Del><Enter>"), 3);
+    EXPECT_TRUE(t.shows(done));
+    EXPECT_EQ(t.read("ZOLMTRAX.INP"),
+              "READ SFILE IS 'PEOPLE.POR'. FORMAT IS SPSS./\r\n"
+              "SAVE SFILE IS 'OUT.POR'. PORT. CODE = ABC     ./\r\n"
+              "finish/\r\n");
+    EXPECT_GT(t.read("OUT.POR").size(), 20u);
+}
+
+TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
+    const std::string warning = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
+    const std::string form = kDbase + "DB<Enter>x<Enter>OUT";
+    struct Case {
+        std::string keys;
+        bool overwritten;
+    } cases[] = {
+        {form + "<F6>", false},
+        {form + "<F6><F6><Enter>", true},
+        {form + "<F6><Left><F6>", false},  // another key re-arms the warning
+    };
+    for (const Case& c : cases) {
+        TraxRun t;
+        t.dir.put("OUT.POR", "old");
+        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
+        EXPECT_EQ(t.read("OUT.POR") != "old", c.overwritten) << c.keys;
+        if (!c.overwritten) {
+            EXPECT_TRUE(t.shows(warning)) << c.keys;
+        }
+    }
+}
+
+TEST(TraxRun, AFailedDataManagerIsReported) {
+    struct Case {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"exit 4", "* Error in conversion. Check the import/export files. (error=4)"},
+        {"kill -9 $$", "* Error in conversion. Check the import/export files. (error=137)"},
+        {"exit 1", "* Error in conversion. Check the import/export files. (error=1)"},
+    };
+    for (const Case& c : cases) {
+        TraxRun t;
+        t.fake_data_manager(c.body);
+        EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3) << c.body;
+        EXPECT_TRUE(t.shows(c.message)) << c.body;
+        EXPECT_FALSE(t.shows("successfully")) << c.body;
+    }
+}
+
+TEST(TraxRun, AStartUpFileThatCannotBeWrittenEndsTheRunWithExitCode4) {
+    TraxRun t;
+    fs::create_directories(t.dir / "ZOLMINIT.INI");  // a directory cannot be replaced by the file
+    EXPECT_EQ(t.run("<Enter>"), 4);
+    EXPECT_TRUE(t.shows("* Hit ANY key to return."));
+    EXPECT_TRUE(fs::is_directory(t.dir / "ZOLMINIT.INI"));
+}
+
+}  // namespace
