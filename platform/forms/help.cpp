@@ -35,10 +35,7 @@ std::optional<std::string> read_file(const fs::path& p) {
 
 void wait_notice(kit::Screen& screen, Keys& keys, std::initializer_list<std::string_view> lines) {
     int row = 10;
-    for (const auto l : lines) {
-        screen.write_at(0, row, 12, l);
-        row += l.empty() ? 1 : 1;
-    }
+    for (const auto l : lines) screen.write_at(0, row++, 12, l);
     keys.wait();
     for (int r = 10; r < row; ++r) screen.write_at(0, r, 0, std::string(kit::kCols, ' '));
 }
@@ -84,21 +81,21 @@ void Help::HelpSetUp(kit::Screen& screen, Keys& keys, std::string_view name, con
     available_ = false;
     const auto file = FindHelpFile(name, program_dir, std::getenv("PATH"));
     const auto text = file ? read_file(*file) : std::nullopt;
-    if (!text) {
+    // Without help the buffer holds one line saying so.
+    const auto without_help = [&](std::string_view first, std::string_view second) {
         buffer_ = TextBuffer(10, 80);
         buffer_.append_line("Help file not availiable.");
-        wait_notice(screen, keys,
-                    {"Fail to access the ZOLM IMPORT/EXPORT help file.",
-                     "IMPORT/EXPORT program will be running without help file.", "Please hit ANY key to continue."});
+        wait_notice(screen, keys, {first, second, "Please hit ANY key to continue."});
+    };
+    if (!text) {
+        without_help("Fail to access the ZOLM IMPORT/EXPORT help file.",
+                     "IMPORT/EXPORT program will be running without help file.");
         return;
     }
     const auto lines = HelpTopic(*text, topic);
     if (!lines) {
-        buffer_ = TextBuffer(10, 80);
-        buffer_.append_line("Help file not availiable.");
-        wait_notice(screen, keys,
-                    {"Fail to access the index key for help file.",
-                     "IMPORT/EXPORT program may be running without help file.", "Please hit ANY key to continue."});
+        without_help("Fail to access the index key for help file.",
+                     "IMPORT/EXPORT program may be running without help file.");
         return;
     }
     std::size_t width = 80;

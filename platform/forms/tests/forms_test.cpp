@@ -6,25 +6,16 @@
 #include <memory>
 
 #include "platform/forms/keys.h"
+#include "platform/forms/tests/forms_test_support.h"
 #include "platform/forms/textbuf.h"
 #include "platform/forms/window.h"
-#include "platform/kit/headless.h"
 
 namespace {
 
 using namespace zolm;
 
-kit::Screen headless(const char* script) {
-    const auto keys = kit::parse_key_script(script);
-    EXPECT_TRUE(keys.error.empty()) << keys.error;
-    return kit::Screen(std::make_unique<kit::HeadlessBackend>(keys.keys, ""));
-}
-
-std::string row_text(const kit::Screen& s, int row, int col, int n) {
-    std::string t;
-    for (int c = col; c < col + n; ++c) t += static_cast<char>(s.cells().at(row, c).ch);
-    return t;
-}
+using forms_test::headless;
+using forms_test::row_text;
 
 TEST(FormsTextBuffer, LinesAreCutAndRowsGrow) {
     forms::TextBuffer b(3, 5);

@@ -10,7 +10,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/help.h"
 #include "platform/forms/services.h"
-#include "platform/kit/headless.h"
+#include "platform/forms/tests/forms_test_support.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {
@@ -19,17 +19,8 @@ using namespace zolm;
 using namespace zolm::forms;
 namespace fs = std::filesystem;
 
-kit::Screen headless(const char* script) {
-    const auto keys = kit::parse_key_script(script);
-    EXPECT_TRUE(keys.error.empty()) << keys.error;
-    return kit::Screen(std::make_unique<kit::HeadlessBackend>(keys.keys, ""));
-}
-
-std::string row_text(const kit::Screen& s, int row, int col, int n) {
-    std::string t;
-    for (int c = col; c < col + n; ++c) t += static_cast<char>(s.cells().at(row, c).ch);
-    return t;
-}
+using forms_test::headless;
+using forms_test::row_text;
 
 TEST(FormsForm, TypedFieldsKeepCaseAndFixedFieldsTakeNoTyping) {
     struct Case {
