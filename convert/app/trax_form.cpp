@@ -302,8 +302,9 @@ void TraxForm::Browse() {
     status_.clear();
     status_.write_at(
         0, 0, std::string("<  \x1B \x17 \x1A") + ", PgUp, PgDn - scroll Upper window for viewing source file.  >");
-    constexpr std::array<int, 2> leave{forms::key::kTab, forms::key::kF2};
-    view_.browse(buffer_, keys_, leave);
+    // Tab and F2 leave as Esc does; Ctrl-F1 shows SYSINFO over the view.
+    constexpr std::array<int, 3> leave{forms::key::kTab, forms::key::kF2, forms::key::kCtrlF1};
+    while (view_.browse(buffer_, keys_, leave) == forms::key::kCtrlF1) SysInfo();
     status_.clear();
     ShowKeys(false);
 }

@@ -90,6 +90,36 @@ TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
     EXPECT_TRUE(t.shows("Error in opening the file \"NONE.DBF\". File may not exist."));
 }
 
+TEST(TraxRun, FormRules) {
+    struct Case {
+        std::string keys;
+        std::vector<std::string> shown, not_shown;
+    } cases[] = {
+        // The target list of a Lotus source holds the ZOLM row only; of an
+        // SPSS source the ZOLM row, then the SAS row.
+        {kLotus + "<Down>x", {"\u2502 ZOLM port file (fixed format) (.POR) \u2502"}, {"SAS port file"}},
+        {kSpss + "<Down>x",
+         {"\u2502 ZOLM port file (fixed format) (.POR) \u2502", "\u2502 SAS port file format          (.SAS) \u2502"},
+         {"SPSS port file format         (.POR) \u2502"}},
+        // Before a source format is chosen the target format field takes no
+        // key but the arrows.
+        {"<Down><Down>xy<Down>AB", {"File Name: AB"}, {" FORMAT "}},
+        // F2 on the target side views the target; Ctrl-F1 shows SYSINFO.
+        {kSpss + "PEOPLE<Enter>x<Down><Enter>T<F2><Ctrl-F1>",
+         {"File Name: T.SAS", "1000000000000000.000000", " Run time = "},
+         {}},
+        // F9 starts over.
+        {kDbase + "DB<F9>", {"File Format: < Press ANY key to view pop-up menu >"}, {"DB", "dBASE"}},
+    };
+    for (const Case& c : cases) {
+        TraxRun t;
+        fs::copy_file(kData + "sasxport/tests/data/people.xpt", t.dir / "T.SAS");
+        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
+        for (const std::string& text : c.shown) EXPECT_TRUE(t.shows(text)) << c.keys << ": " << text;
+        for (const std::string& text : c.not_shown) EXPECT_FALSE(t.shows(text)) << c.keys << ": " << text;
+    }
+}
+
 TEST(TraxRun, ConvertsToAPortableFile) {
     const std::string done = "< ***** File conversion has been successfully done. ***** >";
     // dBASE: only the code name is asked; Lotus: also the names row.
