@@ -83,6 +83,7 @@ void TraxForm::Placeholder() {
 }
 
 void TraxForm::BuildScreen() {
+    view_.set_scroll_bars(true, colours_[forms::colour::kScrollBar]);
     main_.clear();
     view_.clear();
     formwin_.clear();

@@ -22,7 +22,7 @@ const ColourTable& colour_table(bool colour);
 // Known places in the table.
 namespace colour {
 inline constexpr int kDos = 0, kBody = 1, kGotoDos = 2, kStatus = 3, kWaitMono = 4, kHelp = 5, kBox = 6, kField = 8,
-                     kList = 15, kMain = 29, kForm = 38, kHelpLine = 40, kListWindow = 44;
+                     kScrollBar = 19, kList = 15, kMain = 29, kForm = 38, kHelpLine = 40, kListWindow = 44;
 }
 // The wait notice's attribute: blinking bright white on the window's
 // background in colour, the table's entry in monochrome.

@@ -32,6 +32,13 @@ public:
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
+    // Scroll bars: when on, a buffer longer than the window gets a vertical
+    // bar in the window's last column (up arrow, fill with the slider "+",
+    // down arrow), one wider than the window a horizontal bar in its last
+    // row (left arrow, fill, right arrow), and the corner glyph where both
+    // meet; the text then takes the rest of the window.
+    void set_scroll_bars(bool on, std::uint8_t attr);
+
     // Shows the buffer from the scroll position.
     void show(const TextBuffer& buffer);
     // Moves the scroll position (kept within the buffer) and shows it.
@@ -45,6 +52,11 @@ public:
     int browse(const TextBuffer& buffer, Keys& keys, std::span<const int> leave = {});
 
 private:
+    // The rows and columns the text takes with the bars the buffer needs.
+    int text_rows(const TextBuffer& buffer) const;
+    int text_cols(const TextBuffer& buffer) const;
+    void draw_bars(const TextBuffer& buffer);
+
     kit::Screen& screen_;
     int unit_;
     int top_, left_, right_;
@@ -52,6 +64,8 @@ private:
     std::string title_;
     int rows_ = 0, cols_ = 0;
     int line_ = 0, col_ = 0;
+    bool bars_ = false;
+    std::uint8_t bar_attr_ = 0x70;
 };
 
 }  // namespace zolm::forms

@@ -93,6 +93,34 @@ TEST(FormsServices, ListsAndBoxes) {
     }
 }
 
+TEST(FormsWindow, ScrollBarsShowWhereTheBufferIsLarger) {
+    kit::Screen s = headless("<PgDn><PgDn><PgDn><End><Esc>");
+    Keys keys(s);
+    Window w(s, 1, 0, 0, 4, 9, 0x07);  // 5 rows, 10 columns
+    w.set_scroll_bars(true, 0x70);
+    TextBuffer small(10, 20);
+    for (const char* l : {"0123456789", "b", "c"}) small.append_line(l);
+    w.show(small);
+    EXPECT_EQ(row_text(s, 0, 0, 10), "0123456789");  // no bar: the text takes the whole window
+
+    TextBuffer tall(40, 40);
+    for (int i = 0; i < 20; ++i) tall.append_line("row " + std::to_string(i) + std::string(20, '.') + "|");
+    w.scroll_to(tall, 0, 0);
+    std::string bar;
+    for (int r = 0; r < 5; ++r) bar += row_text(s, r, 9, 1);
+    EXPECT_EQ(bar, "\x18+\xB2\x19\xD9");  // up, slider at the top, fill, down, corner
+    EXPECT_EQ(row_text(s, 4, 0, 10), "\x1B+\xB2\xB2\xB2\xB2\xB2\xB2\x1A\xD9");
+    EXPECT_EQ(s.cells().at(0, 9).attr, 0x70);
+    EXPECT_EQ(w.browse(tall, keys), key::kEsc);
+    // At the last line the slider is at the bottom; the last row of the
+    // buffer stands above the horizontal bar.
+    EXPECT_EQ(w.first_line(), 16);
+    EXPECT_EQ(row_text(s, 3, 0, 6), "row 19");
+    bar.clear();
+    for (int r = 0; r < 5; ++r) bar += row_text(s, r, 9, 1);
+    EXPECT_EQ(bar, "\x18\xB2+\x19\xD9");
+}
+
 TEST(FormsHelp, FileFromProgramDirectoryThenPath) {
     kit_test::TempDir dir;
     fs::create_directories(dir / "prog");
