@@ -47,9 +47,10 @@ struct TraxRun {
         fs::permissions(dir / "bin/zolmdmpc", fs::perms::owner_all);
         program = dir / "bin/trax";
     }
-    int run(const std::string& keys) {
+    // Runs trax with the key script; env: settings put before the command.
+    int run(const std::string& keys, const std::string& env = "") {
         dir.put("keys.txt", keys);
-        const std::string cmd = "cd '" + dir.path() + "' && ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt " +
+        const std::string cmd = "cd '" + dir.path() + "' && " + env + " ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt " +
                                 "ZOLM_SCREEN_DUMP=dump.txt '" + program + "' > out.txt 2>&1 < /dev/null";
         const int rc = std::system(cmd.c_str());
         std::istringstream in(kit_test::read_text(dir / "dump.txt"));
@@ -88,6 +89,9 @@ TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
     EXPECT_FALSE(fs::exists(t.dir / "ZOLMINIT.INI"));
     EXPECT_EQ(t.run(kDbase + "NONE<F2>"), 3);
     EXPECT_TRUE(t.shows("Error in opening the file \"NONE.DBF\". File may not exist."));
+    // A file of another format than the one chosen is named for what it is.
+    EXPECT_EQ(t.run(kDbase + "SHEET.WK1<F2>"), 3);
+    EXPECT_TRUE(t.shows("WRONG FORMAT!")) << t.rows[22];
 }
 
 TEST(TraxRun, FormRules) {
@@ -182,6 +186,24 @@ TEST(TraxRun, AFailedDataManagerIsReported) {
         EXPECT_TRUE(t.shows(c.message)) << c.body;
         EXPECT_FALSE(t.shows("successfully")) << c.body;
     }
+}
+
+TEST(TraxRun, PrintAndShellKeys) {
+    // F3 hands the view's lines to the print command (F2 leaves the view:
+    // an Esc typed ahead would stop the view itself).
+    TraxRun t;
+    t.dir.put("print.sh", "#!/bin/sh\ncp \"$1\" printed.txt\n");
+    fs::permissions(t.dir / "print.sh", fs::perms::owner_all);
+    EXPECT_EQ(t.run(kDbase + "DB<F2><F2><F3><F7>", "ZOLMPRINT=./print.sh"), 0);
+    EXPECT_NE(t.read("printed.txt").find("beta      \xB3-2.000000\xB3"), std::string::npos);
+
+    // F5 runs the user's shell after a key; Esc at the notice runs nothing.
+    t.dir.put("shell.sh", "#!/bin/sh\necho ran >> shell.txt\n");
+    fs::permissions(t.dir / "shell.sh", fs::perms::owner_all);
+    EXPECT_EQ(t.run("<F5><Esc><F7>", "SHELL=./shell.sh"), 0);
+    EXPECT_FALSE(fs::exists(t.dir / "shell.txt"));
+    EXPECT_EQ(t.run("<F5>x<F7>", "SHELL=./shell.sh"), 0);
+    EXPECT_EQ(t.read("shell.txt"), "ran\n");
 }
 
 TEST(TraxRun, AStartUpFileThatCannotBeWrittenEndsTheRunWithExitCode4) {
