@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 
 #include "convert/filters/dfile.h"
 #include "convert/trax/trax_cmdfile.h"
