@@ -3,9 +3,12 @@
 #include "dataentry/kicell.h"
 #include "dataentry/kiform.h"
 #include "dataentry/kikeys.h"
+#include "dataentry/kimenu.h"
 #include "dataentry/kirows.h"
 #include "dataentry/kisave.h"
+#include "dataentry/kisescmd.h"
 #include "dataentry/kisession.h"
+#include "dataentry/kiwin.h"
 
 namespace zolm::ki {
 
@@ -54,6 +57,44 @@ void end_case(Session& s, bool last) {
     }
 }
 
+// Alt-G: the case of the number asked for (the last one for a larger
+// number), the shown case stored first when it was changed.
+void go_to_case(Session& s) {
+    int confirmed = 0;
+    const std::int64_t n = asknum("Enter case number", confirmed, s.settings);
+    if (confirmed != kEditConfirmed || n < 1 || s.store.count() == 0) return;
+    if (s.t.changed && !storeform(s)) return;
+    const std::int64_t target = std::min(n, s.store.count());
+    if (s.store.isread(target, s.t.rec) == 1) {
+        s.form.caseno = target;
+        s.t.append = false;
+        s.t.changed = false;
+    }
+    if (n > s.store.count()) s.msgbox("The end of file is reached.");
+}
+
+// F2 and Alt-F: the table view's File menu; the chosen commands of the form
+// view's own run here, the others in the table view, which then brings the
+// form back.
+void file_menu(Session& s, const KiWindows& w) {
+    MenuContext menu;
+    menu.keys = w.keys;
+    menu.data = w.data;
+    menu.view = kTableView;
+    menu.verify = s.f.verify != 0;
+    menu.direction = s.f.direction;
+    menu.settings = &s.settings;
+    menucmd(key::kF2, menu);
+    if (curses::pushed_keys() == 0) return;
+    const int code = curses::getch();
+    s.push(code);
+    if (code == key::kF1 || code == key::kF3 || code == key::kAltS || code == key::kAltP || code == key::kAltX ||
+        code == key::kAltL)
+        return;
+    s.push(key::kF6);
+    s.return_to_form = true;
+}
+
 void field_edit(Session& s, const KiWindows& w, int k) {
     const FormState& m = s.form;
     const Variable& v = s.var();
@@ -67,7 +108,6 @@ void field_edit(Session& s, const KiWindows& w, int k) {
 }  // namespace
 
 void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
-    (void)run;
     // The form's current variable is the record's current variable while the form is shown.
     s.f.current = s.form.current;
     switch (k) {
@@ -126,6 +166,30 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
             s.push(k);
             s.push(key::kF6);
             s.return_to_form = true;
+            break;
+        case key::kF2:
+        case key::kAltF:
+            file_menu(s, w);
+            break;
+        case key::kAltG:
+            go_to_case(s);
+            break;
+        case key::kF4:
+            select_form(s);
+            break;
+        case key::kAltI:
+            if (s.f.verify) s.bell();
+            else insert_case_form(s);
+            break;
+        case key::kAltW:
+            if (s.f.verify) s.bell();
+            else delete_case_form(s);
+            break;
+        case key::kAltP:
+            report_command(s, k);
+            break;
+        case key::kAltD:
+            option_command(s, w, run, k);
             break;
         case key::kAltC:
             if (s.t.append) {

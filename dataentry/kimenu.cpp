@@ -184,7 +184,7 @@ bool menucmd(int key, const MenuContext& c) {
     const bool table = c.view == kTableView;
     if (table && (key == kF2 || key == ck::alt('F'))) {
         if (titled(c, kF2, pullmenu(MenuId::File, c.view, c.verify)) == 0) touch(c, true);
-    } else if (table && (key == kF3 || key == ck::alt('E'))) {
+    } else if (key == kF3 || key == ck::alt('E')) {
         touch(c, true);
         titled(c, kF3, pullmenu(MenuId::Edit, c.view, c.verify));
         touch(c, false);
@@ -220,14 +220,14 @@ bool menucmd(int key, const MenuContext& c) {
             curses::ungetch(curses::getch());
         }
         touch(c, false);
-    } else if (table && key == ck::alt('X')) {
+    } else if (key == ck::alt('X')) {
         if (c.verify) {
             kibell(s);
             return true;
         }
         chooser(pullmenu(MenuId::SaveAs, c.view, c.verify), s);
         touch(c, false);
-    } else if (table && key == ck::alt('L')) {
+    } else if (key == ck::alt('L')) {
         chooser(pullmenu(MenuId::Open, c.view, c.verify), s);
         touch(c, false);
     } else if (key == kF1 || key == ck::alt('H')) {

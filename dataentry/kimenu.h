@@ -41,9 +41,9 @@ struct MenuContext {
     Settings* settings = nullptr;
 };
 
-// Runs the menu command of key when it has one in the view (F2, Alt-F,
-// F3, Alt-E, F5, Alt-P, Alt-X, Alt-L in the table view; Shift-F4, Shift-F6,
-// Shift-F7, F1, Alt-H, F8 in both): true when the key was a menu command
+// Runs the menu command of key when it has one in the view (F2, Alt-F, F5
+// and Alt-P in the table view; F3, Alt-E, Alt-X, Alt-L, Shift-F4, Shift-F6,
+// Shift-F7, F1, Alt-H, F8 in both; the form view's F2 is its own command): true when the key was a menu command
 // (refused ones too, with the bell).
 bool menucmd(int key, const MenuContext& c);
 

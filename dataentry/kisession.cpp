@@ -78,7 +78,7 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
         s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
     }
     curses::curs_set(0);
-    drawtable(s, w, run.autosave != 0);
+    drawtable(s, w, run.autosave.on != 0);
     while (s.running) {
         const int k = curses::getch();
         MenuContext menu;
@@ -102,8 +102,8 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
         showenv(s.env, s.settings);
         hand_over_pushed(s);
         if (!s.running) break;
-        if (s.view == 0) drawtable(s, w, run.autosave != 0);
-        else drawform(s, w, run.autosave != 0);
+        if (s.view == 0) drawtable(s, w, run.autosave.on != 0);
+        else drawform(s, w, run.autosave.on != 0);
     }
     settings = s.settings;
     curses::wattrset(w.data, static_cast<std::uint8_t>(attribute(text_style(settings, kDataNormal))));

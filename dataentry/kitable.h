@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dataentry/kiexpr.h"
+#include "dataentry/kioption.h"
 #include "dataentry/kiset.h"
 #include "dataentry/kistore.h"
 #include "dataentry/kivars.h"
@@ -57,8 +58,7 @@ struct FormState {
 
 // Values that live across the sessions of one run.
 struct RunState {
-    int autosave = 0;          // 1 while autosave is on
-    int autosave_toggles = 0;  // Alt-minus presses
+    Autosave autosave;  // the switch and the count of its toggles
 };
 
 // One open data file in a session: its own copy of the data file record,

@@ -4,6 +4,7 @@
 #include "dataentry/kiform.h"
 #include "dataentry/kikeys.h"
 #include "dataentry/kirows.h"
+#include "dataentry/kisescmd.h"
 #include "dataentry/kisession.h"
 #include "dataentry/kiwin.h"
 
@@ -119,7 +120,7 @@ void count_move(Session& s, const RunState& run) {
         s.move_mark = s.moves;
         s.mark_set = true;
     }
-    if (run.autosave && s.moves - s.move_mark > 9) {
+    if (run.autosave.on && s.moves - s.move_mark > 9) {
         s.push(key::kAltS);
         s.mark_set = false;
     }
@@ -249,9 +250,48 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
         case key::kAltS:
             savecontinue(s);
             break;
+        case key::kAltW:
+        case key::kAltI:
+        case key::kAltR:
+        case key::kAltM:
+        case key::kAltY:
+        case key::kAltA:
+        case key::kAltT:
+        case key::kAltK:
+            if (s.f.verify) {
+                s.bell();
+                break;
+            }
+            if (k == key::kAltW) delete_case_table(s);
+            else if (k == key::kAltI) insert_case_table(s);
+            else if (k == key::kAltA) change_attributes(s);
+            else if (k == key::kAltT) transform(s);
+            else if (k == key::kAltK) crosschecks(s);
+            else variable_command(s, k);
+            break;
+        case key::kAltB:
+            goto_variable(s);
+            break;
+        case key::kF4:
+            select_table(s);
+            break;
+        case key::kCtrlS:
+            save_as(s);
+            break;
+        case key::kAltF2:
+        case key::kAltF3:
+        case key::kAltF4:
+        case key::kAltF5:
+        case key::kAltF6:
+            report_command(s, k);
+            break;
+        case key::kAltZ:
+        case key::kAltF7:
+        case key::kAltU:
+        case key::kAltD:
         case key::kAltMinus:
-            ++run.autosave_toggles;
-            run.autosave = run.autosave_toggles % 2;
+        case key::kAltF1:
+            option_command(s, w, run, k);
             break;
         default:
             cell_edit(s, w, run, k);

@@ -1,0 +1,379 @@
+#include "dataentry/kisescmd.h"
+
+#include <algorithm>
+
+#include "dataentry/kiattr.h"
+#include "dataentry/kicase.h"
+#include "dataentry/kicolor.h"
+#include "dataentry/kidch.h"
+#include "dataentry/kidos.h"
+#include "dataentry/kiform.h"
+#include "dataentry/kikeys.h"
+#include "dataentry/kioption.h"
+#include "dataentry/kiportask.h"
+#include "dataentry/kireport.h"
+#include "dataentry/kirows.h"
+#include "dataentry/kisave.h"
+#include "dataentry/kiselect.h"
+#include "dataentry/kitext.h"
+#include "dataentry/kitrans.h"
+#include "dataentry/kivarcmd.h"
+#include "dataentry/kiwin.h"
+#include "dataentry/kixcheck.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm::ki {
+
+namespace {
+
+// The yes/no prompt box of the session: true for y or Y.
+bool ask_yes(Session& s, std::string_view question) {
+    std::string answer;
+    if (askline(7, 10, 40, question, answer, 1, s.settings) != 1 || answer.empty()) return false;
+    return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+// Commands that change the variables run on a stored row: on the new row
+// after stored cases the key runs again once Up has left it.
+bool again_after_up(Session& s, int key) {
+    if (!s.t.append || s.store.count() == 0) return false;
+    s.push(key);
+    s.push(key::kUp);
+    return true;
+}
+
+void show_result(Session& s, const ReportResult& r) {
+    for (const std::string& m : r.messages) s.msgbox(m);
+}
+
+// Runs the attribute form on a variable that is not in the list yet: it is
+// put last while the form runs (its name is checked against the others).
+std::optional<Variable> define_new(Session& s) {
+    s.f.vars.push_back(newvar(s.f));
+    const std::size_t at = s.f.vars.size() - 1;
+    const int r = attrform(s.f, at, 1, s.settings);
+    Variable v = s.f.vars[at];
+    s.f.vars.pop_back();
+    if (r == 0) return std::nullopt;
+    return v;
+}
+
+// The form view's case read again after the cases changed under it.
+void read_form_case(Session& s) {
+    if (s.form.caseno >= 1 && s.form.caseno <= s.store.count() && s.store.isread(s.form.caseno, s.t.rec) == 1) {
+        s.t.append = false;
+    } else {
+        s.form.caseno = s.store.count() + 1;
+        s.t.append = true;
+        s.t.rec = s.blank_record();
+    }
+    s.t.changed = false;
+}
+
+}  // namespace
+
+void relayout(Session& s) {
+    TableState& t = s.t;
+    if (s.f.current >= s.f.vars.size()) s.f.current = s.f.vars.empty() ? 0 : s.f.vars.size() - 1;
+    if (t.first >= s.f.vars.size()) t.first = 0;
+    t.offset = s.f.vars.empty() ? 0 : s.f.vars[t.first].colpos;
+    setcols(s);
+    if (!s.f.vars.empty()) colvisible(s, s.f.current, t.scol);
+    if (t.rec.size() != static_cast<std::size_t>(s.f.reclen)) t.rec = s.blank_record();
+    readrow(s);
+    t.idvar = firstid(s.f);
+    t.status_dirty = true;
+}
+
+void delete_case_table(Session& s) {
+    if (!ask_yes(s, "Delete this case? (y/n)")) return;
+    TableState& t = s.t;
+    if (t.append) {
+        // A new row is only emptied.
+        if (t.changed) {
+            t.rec = s.blank_record();
+            t.changed = false;
+        }
+        readrow(s);
+        return;
+    }
+    const int r = delcase_table(s.f, s.store, t.selection, t.rows, t.row, s.env);
+    if (r < 0) return;
+    t.selection_shown = t.selection.has_value();
+    t.changed = false;
+    if (r == 2 || t.rows[static_cast<std::size_t>(t.row)] == 0) {
+        t.append = true;
+        t.rec = s.blank_record();
+    } else {
+        s.store.isgoto(t.rows[static_cast<std::size_t>(t.row)]);
+    }
+    readrow(s);
+}
+
+void insert_case_table(Session& s) {
+    TableState& t = s.t;
+    if (t.append) {
+        s.bell();
+        return;
+    }
+    if (t.selection) {
+        s.msgbox("Must clear selection first (use F4 and Alt C).");
+        return;
+    }
+    if (t.changed) {
+        if (reqmiss(t.rec, s.f.vars) != 0) {
+            s.bell();
+            s.bell();
+            return;
+        }
+        if (commitkeep(s) != 1) return;
+    }
+    const std::int64_t before = t.rows[static_cast<std::size_t>(t.row)];
+    if (inscase(s.f, s.store, t.selection, before, &t.rows, t.row, s.env) != 1) return;
+    s.f.no_cases = 0;
+    t.append = false;
+    t.changed = false;
+    readrow(s);
+}
+
+void delete_case_form(Session& s) {
+    if (!ask_yes(s, "Delete this case? (y/n)")) return;
+    TableState& t = s.t;
+    if (t.append) {
+        if (t.changed) {
+            t.rec = s.blank_record();
+            t.changed = false;
+        } else {
+            s.bell();
+        }
+        return;
+    }
+    const int r = delcase_form(s.f, s.store, t.selection, s.form.caseno, s.env);
+    if (r < 0) return;
+    t.selection_shown = t.selection.has_value();
+    if (r == 2) s.form.caseno = 0;
+    read_form_case(s);
+}
+
+void insert_case_form(Session& s) {
+    TableState& t = s.t;
+    if (t.append) {
+        s.bell();
+        return;
+    }
+    if (t.selection) {
+        s.msgbox("Must clear selection first (use F4 and Alt C).");
+        return;
+    }
+    if (t.changed && !storeform(s)) return;
+    if (inscase(s.f, s.store, t.selection, s.form.caseno, nullptr, 0, s.env) != 1) return;
+    read_form_case(s);
+}
+
+void variable_command(Session& s, int key) {
+    if (again_after_up(s, key)) return;
+    kit::Status st;
+    if (key == key::kAltY) {
+        if (s.f.vars.size() < 2) {
+            s.bell();
+            return;
+        }
+        if (!ask_yes(s, "Delete highlighted variable? (y/n) ")) return;
+        st = delvar(s.f, &s.store);
+    } else {
+        auto v = define_new(s);
+        if (!v) return;
+        const std::size_t before = s.f.vars.size();
+        st = key == key::kAltR ? addvar(s.f, &s.store, std::move(*v)) : insvar(s.f, &s.store, std::move(*v));
+        // The view moves to the new last column.
+        if (st && key == key::kAltR && s.f.vars.size() > before) s.push(key::kEnd);
+    }
+    if (!st) s.msgbox(st.message);
+    relayout(s);
+}
+
+void change_attributes(Session& s) {
+    const std::size_t at = s.f.current;
+    if (at >= s.f.vars.size()) return;
+    const Variable old = s.f.vars[at];
+    const int bits = attrform(s.f, at, s.store.count() == 0 ? 1 : 0, s.settings);
+    if (bits == 0) return;
+    Variable edited = s.f.vars[at];
+    s.f.vars[at] = old;
+    if (auto st = chgattr(s.f, &s.store, at, std::move(edited), bits); !st) s.msgbox(st.message);
+    relayout(s);
+}
+
+void goto_variable(Session& s) {
+    int confirmed = 0;
+    const long n = asknum("Enter variable number", confirmed, s.settings);
+    if (confirmed != kEditConfirmed) return;
+    s.f.current = gotovar(s.f, n);
+    colvisible(s, s.f.current, s.t.scol);
+}
+
+void transform(Session& s) {
+    if (again_after_up(s, key::kAltT)) return;
+    std::string text(kExprTransform, ' ');
+    for (;;) {
+        const int r = askexpr(text, kExprTransform, " Enter Transformation Expression",
+                              " Press <Enter> to process, <Esc> to cancel ", s.settings);
+        if (r != kEditConfirmed) return;
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        if (transform_check(text, s.f.vars, s.env)) break;
+        showenv(s.env, s.settings);
+    }
+    if (transform_run(text, s.f, s.store, s.env) < 0) s.msgbox(s.store.message());
+    s.t.changed = false;
+    readrow(s);
+}
+
+void crosschecks(Session& s) {
+    xcheck(s.f, s.settings);
+    s.f.changed = 1;
+}
+
+void select_table(Session& s) {
+    TableState& t = s.t;
+    std::string text = seltext(s.f.selection);
+    for (;;) {
+        if (askexpr(text, kSelectionWidth, " Enter select condition ",
+                    " Press <Enter> to process, <Alt> <C> to clear, <Esc> to cancel ", s.settings) != kEditConfirmed)
+            return;
+        const std::int64_t row0 = t.rows[0] > 0 ? t.rows[0] : 1;
+        const int r = selcond_table(s.f, t.selection, &s.store, text, t.rows, row0, s.env);
+        if (r == 0) return;
+        if (r == 1) break;
+        showenv(s.env, s.settings);
+    }
+    t.selection_shown = t.selection.has_value();
+    if (t.selection) t.row = 0;
+    t.changed = false;
+    t.append = t.rows[static_cast<std::size_t>(t.row)] == 0;
+    if (t.append) t.rec = s.blank_record();
+    else s.store.isgoto(t.rows[static_cast<std::size_t>(t.row)]);
+    readrow(s);
+}
+
+void select_form(Session& s) {
+    TableState& t = s.t;
+    std::string text = seltext(s.f.selection);
+    for (;;) {
+        if (askexpr(text, kSelectionWidth, " Enter select condition ",
+                    " Press <Enter> to process, <Alt> <C> to clear, <Esc> to cancel ", s.settings) != kEditConfirmed)
+            return;
+        const int r = selcond_form(s.f, t.selection, &s.store, text, s.form.caseno, s.env);
+        if (r >= 0) break;
+        showenv(s.env, s.settings);
+    }
+    t.selection_shown = t.selection.has_value();
+    read_form_case(s);
+}
+
+void save_as(Session& s) {
+    if (s.f.verify) {
+        s.bell();
+        return;
+    }
+    std::string name;
+    if (askline(7, 10, 40, "Enter a file name:", name, 21, s.settings) != 1 || name.empty()) return;
+    if (const auto dot = name.find('.'); dot != std::string::npos) {
+        s.msgbox("File name's extension is truncated.");
+        name.erase(dot);
+    }
+    const int checked = fncheck(name);
+    if (checked < 0 || name.empty()) {
+        s.msgbox("The file name is not given.");
+        return;
+    }
+    if (checked > 0) s.msgbox("File name is truncated because of error.");
+    if (commitkeep(s) != 1) return;
+    // The copy: the definitions and the cases under the new name; the
+    // session keeps the old file and its changed marks.
+    DataFile copy = s.f;
+    copy.name = name;
+    copy.changed = 1;
+    if (auto st = save_files(&copy, nullptr); !st) {
+        s.msgbox(st.message);
+        return;
+    }
+    kit::SafeRewrite kia;
+    if (auto st = kia.begin(case_path(copy)); !st) {
+        s.msgbox(st.message);
+        return;
+    }
+    if (s.store.write_cases(kia.file()) < 0) {
+        s.msgbox(s.store.message());
+        return;
+    }
+    if (auto st = kia.commit(); !st) s.msgbox(st.message);
+}
+
+void report_command(Session& s, int key) {
+    const bool exports = key == key::kAltF2 || key == key::kAltF3 || key == key::kAltF4;
+    if (exports && s.f.verify) {
+        s.bell();
+        return;
+    }
+    std::string name;
+    switch (key) {
+        case key::kAltF2:
+            if (askline(7, 10, 40, "Enter name of description file:", name, 25, s.settings) == 1)
+                show_result(s, descask(s.f, name));
+            break;
+        case key::kAltF3:
+            if (askline(7, 10, 40, "Enter a file name:", name, 25, s.settings) == 1)
+                show_result(s, saveascii(s.f, &s.store, name, s.cond(), s.env));
+            break;
+        case key::kAltF4: {
+            if (commitkeep(s) != 1) return;
+            const CaseFilter filter = selfilter(s.cond(), s.f.vars, s.env);
+            askport(s.f, &s.store, filter, s.settings);
+            break;
+        }
+        case key::kAltF5:
+            show_result(s, descprint(s.f));
+            break;
+        case key::kAltF6:
+            show_result(s, printtable(s.f, &s.store, s.cond(), s.env));
+            break;
+        case key::kAltP:
+            show_result(s, printform(s.f, &s.store, s.cond(), s.env));
+            break;
+        default:
+            break;
+    }
+    // The listings read other cases: the current one is made current again.
+    if (!s.t.append && s.t.rows[static_cast<std::size_t>(s.t.row)] > 0)
+        s.store.isgoto(s.t.rows[static_cast<std::size_t>(s.t.row)]);
+}
+
+void option_command(Session& s, const KiWindows& w, RunState& run, int key) {
+    switch (key) {
+        case key::kAltZ:
+            if (s.f.verify) s.bell();
+            else direction_toggle(s.f);
+            break;
+        case key::kAltF7:
+            bell_toggle(s.settings);
+            s.env.bell_on = s.settings.bell != 0;
+            break;
+        case key::kAltU:
+            colorsel(s.settings);
+            break;
+        case key::kAltD:
+            dosshell();
+            for (auto* win : {w.status, w.keys, w.data}) curses::touchwin(win);
+            break;
+        case key::kAltMinus:
+            autosave_toggle(run.autosave, w.status, s.settings);
+            break;
+        case key::kAltF1:
+            if (s.f.current < s.f.vars.size()) commline(s.var(), s.settings);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace zolm::ki
