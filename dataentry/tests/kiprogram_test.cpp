@@ -121,6 +121,48 @@ TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
 }
 
+// A new file defined and keyed through the session, saved, and opened
+// again: the copy, the description, a selection and the export it limits.
+TEST(KiProgram, CreateDefineKeySaveReopenSelectAndExport) {
+    KiRun ki;
+    const std::string clear = "<Del><Del><Del><Del><Del>";
+    // Two numeric variables renamed in the attribute form; two cases keyed
+    // in the table view, a third in the form view; saved, then quit.
+    EXPECT_EQ(ki.run("<Alt-N>demo<Down>2<Alt-S><Esc>"
+                     "<Alt-A>" +
+                     clear + "age<Enter><Alt-S><Right><Alt-A>" + clear +
+                     "score<Enter><Alt-S><Home>"
+                     "30<Enter>5<Enter>41<Enter>7<Enter><F6>52<Enter>9<Enter><Esc><Alt-S><Esc><Esc>"),
+              0);
+    DataFile f;
+    f.name = ki.dir / "demo";
+    ASSERT_TRUE(getchk(f).ok);
+    ASSERT_EQ(f.vars.size(), 2u);
+    EXPECT_EQ(f.vars[0].name, "age");
+    EXPECT_EQ(f.vars[1].name, "score");
+    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+
+    // Opened again: every case is there; Access DOS comes back to the
+    // session; the copy under a new name; the description; the selection.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+    EXPECT_EQ(ki.row(3, 0, 21), "        41          7");
+    EXPECT_EQ(ki.row(4, 0, 21), "        52          9");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-D><Ctrl-S>copy.dat<Enter><Enter><Alt-F3>all.txt<Enter>"
+                     "<Alt-F2>desc.txt<Enter><F4>age > 35<Enter><Alt-F3>sel.txt<Enter>"),
+              3);
+    EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+    EXPECT_EQ(ki.row(24, 40, 22), "select cond.: age > 35");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "copy.KIA"), cases);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "all.txt"),
+              "           30            5\n           41            7\n           52            9\n");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "sel.txt"), "           41            7\n           52            9\n");
+    const std::string desc = kit_test::read_text(ki.dir / "desc.txt");
+    EXPECT_NE(desc.find("          File name: demo\n          Number of variable(s): 2\n"), std::string::npos);
+    EXPECT_NE(desc.find("     Variable name: score\n"), std::string::npos);
+}
+
 TEST(KiProgram, NoScreenEndsWithCode4) {
     // A new session has no terminal to open.
     kit_test::TempDir dir;
