@@ -70,6 +70,34 @@ void read_form_case(Session& s) {
     s.t.changed = false;
 }
 
+// Deleting a new case only empties it: false when nothing was keyed.
+bool empty_new_case(Session& s) {
+    if (!s.t.changed) return false;
+    s.t.rec = s.blank_record();
+    s.t.changed = false;
+    return true;
+}
+
+// An empty case is inserted only before a stored case and without a
+// selection in force.
+bool may_insert(Session& s) {
+    if (s.t.append) {
+        s.bell();
+        return false;
+    }
+    if (s.t.selection) {
+        s.msgbox("Must clear selection first (use F4 and Alt C).");
+        return false;
+    }
+    return true;
+}
+
+// The selection dialog on text: false when left without a new condition.
+bool ask_selection(Session& s, std::string& text) {
+    return askexpr(text, kSelectionWidth, " Enter select condition ",
+                   " Press <Enter> to process, <Alt> <C> to clear, <Esc> to cancel ", s.settings) == kEditConfirmed;
+}
+
 }  // namespace
 
 void relayout(Session& s) {
@@ -89,11 +117,7 @@ void delete_case_table(Session& s) {
     if (!ask_yes(s, "Delete this case? (y/n)")) return;
     TableState& t = s.t;
     if (t.append) {
-        // A new row is only emptied.
-        if (t.changed) {
-            t.rec = s.blank_record();
-            t.changed = false;
-        }
+        empty_new_case(s);
         readrow(s);
         return;
     }
@@ -112,14 +136,7 @@ void delete_case_table(Session& s) {
 
 void insert_case_table(Session& s) {
     TableState& t = s.t;
-    if (t.append) {
-        s.bell();
-        return;
-    }
-    if (t.selection) {
-        s.msgbox("Must clear selection first (use F4 and Alt C).");
-        return;
-    }
+    if (!may_insert(s)) return;
     if (t.changed) {
         if (reqmiss(t.rec, s.f.vars) != 0) {
             s.bell();
@@ -140,12 +157,7 @@ void delete_case_form(Session& s) {
     if (!ask_yes(s, "Delete this case? (y/n)")) return;
     TableState& t = s.t;
     if (t.append) {
-        if (t.changed) {
-            t.rec = s.blank_record();
-            t.changed = false;
-        } else {
-            s.bell();
-        }
+        if (!empty_new_case(s)) s.bell();
         return;
     }
     const int r = delcase_form(s.f, s.store, t.selection, s.form.caseno, s.env);
@@ -157,14 +169,7 @@ void delete_case_form(Session& s) {
 
 void insert_case_form(Session& s) {
     TableState& t = s.t;
-    if (t.append) {
-        s.bell();
-        return;
-    }
-    if (t.selection) {
-        s.msgbox("Must clear selection first (use F4 and Alt C).");
-        return;
-    }
+    if (!may_insert(s)) return;
     if (t.changed && !storeform(s)) return;
     if (inscase(s.f, s.store, t.selection, s.form.caseno, nullptr, 0, s.env) != 1) return;
     read_form_case(s);
@@ -237,9 +242,7 @@ void select_table(Session& s) {
     TableState& t = s.t;
     std::string text = seltext(s.f.selection);
     for (;;) {
-        if (askexpr(text, kSelectionWidth, " Enter select condition ",
-                    " Press <Enter> to process, <Alt> <C> to clear, <Esc> to cancel ", s.settings) != kEditConfirmed)
-            return;
+        if (!ask_selection(s, text)) return;
         const std::int64_t row0 = t.rows[0] > 0 ? t.rows[0] : 1;
         const int r = selcond_table(s.f, t.selection, &s.store, text, t.rows, row0, s.env);
         if (r == 0) return;
@@ -259,9 +262,7 @@ void select_form(Session& s) {
     TableState& t = s.t;
     std::string text = seltext(s.f.selection);
     for (;;) {
-        if (askexpr(text, kSelectionWidth, " Enter select condition ",
-                    " Press <Enter> to process, <Alt> <C> to clear, <Esc> to cancel ", s.settings) != kEditConfirmed)
-            return;
+        if (!ask_selection(s, text)) return;
         const int r = selcond_form(s.f, t.selection, &s.store, text, s.form.caseno, s.env);
         if (r >= 0) break;
         showenv(s.env, s.settings);
