@@ -121,19 +121,21 @@ TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
 }
 
+// Keys that make the data file demo: two numeric variables named age and
+// score, with the cases 30 5, 41 7 and 52 9 (the third keyed in the form
+// view), saved; ki then quits.
+const std::string kMakeDemo =
+    "<Alt-N>demo<Down>2<Alt-S><Esc><Alt-A><Del><Del><Del><Del><Del>age<Enter><Alt-S><Right>"
+    "<Alt-A><Del><Del><Del><Del><Del>score<Enter><Alt-S><Home>30<Enter>5<Enter>41<Enter>7<Enter>"
+    "<F6>52<Enter>9<Enter><Esc><Alt-S><Esc><Esc>";
+
 // A new file defined and keyed through the session, saved, and opened
 // again: the copy, the description, a selection and the export it limits.
 TEST(KiProgram, CreateDefineKeySaveReopenSelectAndExport) {
     KiRun ki;
-    const std::string clear = "<Del><Del><Del><Del><Del>";
     // Two numeric variables renamed in the attribute form; two cases keyed
     // in the table view, a third in the form view; saved, then quit.
-    EXPECT_EQ(ki.run("<Alt-N>demo<Down>2<Alt-S><Esc>"
-                     "<Alt-A>" +
-                     clear + "age<Enter><Alt-S><Right><Alt-A>" + clear +
-                     "score<Enter><Alt-S><Home>"
-                     "30<Enter>5<Enter>41<Enter>7<Enter><F6>52<Enter>9<Enter><Esc><Alt-S><Esc><Esc>"),
-              0);
+    EXPECT_EQ(ki.run(kMakeDemo), 0);
     DataFile f;
     f.name = ki.dir / "demo";
     ASSERT_TRUE(getchk(f).ok);
@@ -161,6 +163,28 @@ TEST(KiProgram, CreateDefineKeySaveReopenSelectAndExport) {
     const std::string desc = kit_test::read_text(ki.dir / "desc.txt");
     EXPECT_NE(desc.find("          File name: demo\n          Number of variable(s): 2\n"), std::string::npos);
     EXPECT_NE(desc.find("     Variable name: score\n"), std::string::npos);
+}
+
+// Variables added and deleted, a case inserted in the table view and
+// deleted in the form view, a case chosen by number in the form view: the
+// saved files hold the result.
+TEST(KiProgram, CaseAndVariableCommandsChangeTheSavedFiles) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-R><Del><Del><Del><Del><Del><Del>ht<Enter><Alt-S>180<Enter>"
+                     "<Alt-I><F6><Alt-W>y<Enter><Esc><Ctrl-Home><Right><Alt-Y>y<Enter><Alt-S>"
+                     "<Alt-F3>all.txt<Enter><F6><Alt-G>9<Enter><Enter>"),
+              3);
+    // The form on the last case, after the message for a number past it.
+    EXPECT_EQ(ki.row(0, 0, 21), "File: demo           ");
+    EXPECT_EQ(ki.row(2, 5, 30), "age                         52");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "all.txt"),
+              "           30          180\n           41          ***\n           52          ***\n");
+    DataFile f;
+    f.name = ki.dir / "demo";
+    ASSERT_TRUE(getchk(f).ok);
+    ASSERT_EQ(f.vars.size(), 2u);
+    EXPECT_EQ(f.vars[1].name, "ht");
 }
 
 TEST(KiProgram, NoScreenEndsWithCode4) {
