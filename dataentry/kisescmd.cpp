@@ -5,11 +5,15 @@
 #include "dataentry/kiattr.h"
 #include "dataentry/kicase.h"
 #include "dataentry/kicolor.h"
+#include "dataentry/kidatafile.h"
 #include "dataentry/kidch.h"
 #include "dataentry/kidos.h"
 #include "dataentry/kiform.h"
+#include "dataentry/kiimport.h"
 #include "dataentry/kikeys.h"
+#include "dataentry/kiopen.h"
 #include "dataentry/kioption.h"
+#include "dataentry/kiport.h"
 #include "dataentry/kiportask.h"
 #include "dataentry/kireport.h"
 #include "dataentry/kirows.h"
@@ -20,6 +24,7 @@
 #include "dataentry/kivarcmd.h"
 #include "dataentry/kiwin.h"
 #include "dataentry/kixcheck.h"
+#include "platform/kit/files.h"
 #include "platform/kit/rewrite.h"
 
 namespace zolm::ki {
@@ -347,6 +352,170 @@ void report_command(Session& s, int key) {
     // The listings read other cases: the current one is made current again.
     if (!s.t.append && s.t.rows[static_cast<std::size_t>(s.t.row)] > 0)
         s.store.isgoto(s.t.rows[static_cast<std::size_t>(s.t.row)]);
+}
+
+namespace {
+
+// The port file asked for by Alt-F9 and the name of the data file made from
+// it: the port file's CODE, with "&" as its last character (of 8) or
+// appended when a data file of that name exists. Empty when cancelled.
+std::string ask_port_source(Session& s) {
+    std::string port;
+    if (askline(7, 10, 40, "Enter name of zolm port file:", port, 25, s.settings) != 1 || port.empty()) return {};
+    const int checked = fncheck(port);
+    if (checked < 0 || port.empty()) {
+        s.msgbox("File name is not given.");
+        return {};
+    }
+    if (checked > 0) s.msgbox("File name is truncated because of error.");
+    if (!kit::file_exists(port)) {
+        s.msgbox("The save file does not exist.");
+        return {};
+    }
+    DataFile probe;
+    probe.name = splitpath(port);
+    if (kit::file_exists(definition_path(probe))) {
+        if (probe.name.size() >= 8) probe.name[7] = '&';
+        else probe.name += '&';
+    }
+    s.port_name = port;
+    return probe.name;
+}
+
+// The data file made from the port file s.port_name under name.
+std::optional<DataFile> make_from_port(Session& s, const std::string& name) {
+    DataFile f;
+    f.name = name;
+    f.no_cases = 1;
+    f.direction = 1;
+    int state = 1;
+    getport(f, state, s.port_name);
+    if (state < 0) {
+        s.port_state = 0;
+        s.msgbox("Error in the save file.");
+    }
+    f.selection.assign(kSelectionWidth, ' ');
+    f.checks.clear();
+    f.changed = 1;
+    if (auto st = save_files(&f, nullptr); !st) {
+        s.msgbox(st.message);
+        return std::nullopt;
+    }
+    return f;
+}
+
+}  // namespace
+
+void switch_file(Session& s, const KiWindows& w, int key) {
+    s.port_state = 0;
+    char answer = 'N';
+    if (!s.f.verify) {
+        answer = 'n';
+        if (s.t.changed || s.store.modified()) {
+            std::string typed;
+            if (askline(7, 10, 40, "Save this file? (y/n) ", typed, 1, s.settings) != 1 || typed.empty()) return;
+            answer = typed[0];
+            if (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N') return;
+        }
+    }
+    curses::touchwin(w.data);
+    curses::wrefresh(w.data);
+    // What comes next is asked for before the open file is let go.
+    std::string name;
+    int count = 0;
+    if (key == key::kAltO) {
+        auto chosen = choosefile(s.settings);
+        if (!chosen) return;
+        name = *chosen;
+    } else if (key == key::kAltN) {
+        DataFile asked;
+        if (newfile(w.data, asked, s.settings) != 1) return;
+        name = asked.name;
+        count = static_cast<int>(asked.vars.size());
+    } else {
+        name = ask_port_source(s);
+        if (name.empty()) return;
+        s.port_state = 1;
+    }
+    if (answer == 'y' || answer == 'Y') {
+        if (commitkeep(s) != 1) {
+            s.port_state = 0;
+            return;
+        }
+        if (auto st = save_command(s.f, &s.store, s.settings); !st) {
+            s.msgbox(st.message);
+            s.port_state = 0;
+            return;
+        }
+    }
+    std::optional<DataFile> next;
+    if (key == key::kAltO) {
+        next = opendata(name, s.env);
+    } else if (key == key::kAltN) {
+        DataFile made;
+        if (auto st = makedata(name, count, made); !st) s.msgbox(st.message);
+        else next = std::move(made);
+    } else {
+        next = make_from_port(s, name);
+    }
+    if (!next) {
+        s.port_state = 0;
+        return;
+    }
+    // A new store: the table set-up opens the new file's cases in it.
+    s.store = CaseStore();
+    s.f = std::move(*next);
+    s.view = 0;
+    if (auto st = setup_table(s); !st) {
+        s.msgbox(st.message);
+        s.running = false;
+        return;
+    }
+    if (key == key::kAltN && numnote(s.settings) == 1) s.push(key::kAltA);
+    if (s.store.count() == 0) {
+        s.t.append = true;
+        s.t.rec = s.blank_record();
+        readrow(s);
+    }
+    if (key == key::kAltF9 && s.port_state > 0) s.push(key::kAltJ);
+}
+
+void import_cases(Session& s) {
+    if (s.f.verify) {
+        s.bell();
+        return;
+    }
+    const bool port_mode = s.port_state > 0;
+    s.port_state = 0;
+    if (s.f.no_cases != 1 && s.store.count() > 0 && !ask_yes(s, "Append to this file, continue? (y/n)")) return;
+    std::string name = s.port_name;
+    if (!port_mode) {
+        name.clear();
+        if (askline(7, 10, 40, "Enter name of import file:", name, 25, s.settings) != 1) return;
+        const int checked = fncheck(name);
+        if (checked < 0 || name.empty()) {
+            s.msgbox("File name is not given.");
+            return;
+        }
+        if (checked > 0) s.msgbox("File name is truncated because of error.");
+        if (!kit::file_exists(name)) {
+            s.msgbox("This file does not exist.");
+            return;
+        }
+    }
+    if (commitkeep(s) != 1) return;
+    const ImportResult r = importfile(name, s.f, s.store, port_mode);
+    if (!r.message.empty()) s.msgbox(r.message);
+    // The top of the file is shown with the new cases in its rows.
+    if (s.store.count() > 0) {
+        s.t.rows.fill(0);
+        s.t.append = false;
+    }
+    s.push(key::kCtrlHome);
+    if (r.result != 0) {
+        s.msgbox("The importing is finished and the file will be    automatically saved.");
+        s.push(key::kAltS);
+    }
 }
 
 void option_command(Session& s, const KiWindows& w, RunState& run, int key) {

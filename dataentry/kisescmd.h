@@ -46,6 +46,14 @@ void save_as(Session& s);
 // standard-form listing.
 void report_command(Session& s, int key);
 
+// Alt-O, Alt-N, Alt-F9: the session goes on with another data file (one
+// chosen, one created, or one made from a port file whose cases are
+// imported next), after the question whether to save the one open.
+void switch_file(Session& s, const KiWindows& w, int key);
+// Alt-J: cases appended from a text file, or from the port file the data
+// file was just made from; the file is then saved and shown from its top.
+void import_cases(Session& s);
+
 // Alt-Z, Alt-F7, Alt-U, Alt-D, Alt-minus and Alt-F1.
 void option_command(Session& s, const KiWindows& w, RunState& run, int key);
 

@@ -81,6 +81,8 @@ struct Session {
     FormState form;
     int moves = 0, move_mark = 0, last_row = 0;  // the autosave counter
     bool mark_set = false;
+    int port_state = 0;        // 1 while the data file was just made from a port file
+    std::string port_name;     // that port file, whose cases are imported next
     VerifyReport report;       // the verification report's period, while verifying
     bool report_open = false;  // the report could be written
 

@@ -285,6 +285,14 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
         case key::kAltF6:
             report_command(s, k);
             break;
+        case key::kAltO:
+        case key::kAltN:
+        case key::kAltF9:
+            switch_file(s, w, k);
+            break;
+        case key::kAltJ:
+            import_cases(s);
+            break;
         case key::kAltZ:
         case key::kAltF7:
         case key::kAltU:
