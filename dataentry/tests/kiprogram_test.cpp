@@ -187,6 +187,34 @@ TEST(KiProgram, CaseAndVariableCommandsChangeTheSavedFiles) {
     EXPECT_EQ(f.vars[1].name, "ht");
 }
 
+// The session goes on with another data file: one made from the port file
+// written from the open one (its cases imported), one created; cases are
+// imported from a text file, the refused values listed in the error file.
+TEST(KiProgram, SwitchFilesAndImportCases) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F4>port.zp<Enter><Enter><Alt-F9>port.zp<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 10), "File: port");
+    EXPECT_EQ(ki.row(2, 0, 21), "      30.0        5.0");
+    EXPECT_EQ(ki.row(4, 0, 21), "      52.0        9.0");
+    EXPECT_TRUE(fs::exists(ki.dir / "port.KIA"));
+
+    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-N>fresh<Down>3<Alt-S><Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 11), "File: fresh");
+    EXPECT_EQ(ki.row(1, 0, 31), " var1       var2       var3    ");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+
+    ki.dir.put("in.txt", "60 3\n70 x\n");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter><Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
+    EXPECT_EQ(ki.row(6, 0, 21), "        70        ***");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "errfile.txt"),
+              "Case: 5, variable: 2, variable name: score\n     Illegal number: x\n1 error(s) in 2 case(s)");
+    // Saved after the import.
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA").size(), cases.size() / 3 * 5);
+}
+
 TEST(KiProgram, NoScreenEndsWithCode4) {
     // A new session has no terminal to open.
     kit_test::TempDir dir;
