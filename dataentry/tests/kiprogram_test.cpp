@@ -215,6 +215,23 @@ TEST(KiProgram, SwitchFilesAndImportCases) {
     EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA").size(), cases.size() / 3 * 5);
 }
 
+// Alt-T runs SET statements on every case, whatever the selection; a
+// statement that does not check is shown and asked again.
+TEST(KiProgram, TransformationRewritesEveryCase) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-T>score = nosuch<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("  Error in the expression"));
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-T>score = nosuch<Enter><Enter>"), 3);
+    EXPECT_TRUE(ki.shows("Enter Transformation Expression"));
+    EXPECT_TRUE(ki.shows(" score = nosuch "));
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-T>score = age * 2<Enter><F4><Alt-C><Alt-S><Esc>"
+                     "<Alt-O>demo<Enter>"),
+              3);
+    EXPECT_EQ(ki.row(2, 0, 21), "        30         60");
+    EXPECT_EQ(ki.row(4, 0, 21), "        52        104");
+}
+
 TEST(KiProgram, NoScreenEndsWithCode4) {
     // A new session has no terminal to open.
     kit_test::TempDir dir;
