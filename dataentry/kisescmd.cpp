@@ -404,6 +404,22 @@ std::optional<DataFile> make_from_port(Session& s, const std::string& name) {
     return f;
 }
 
+// The table set up again for the data file now in the session; a file
+// without cases starts on a new case. A failure ends the session.
+bool set_up_again(Session& s) {
+    if (auto st = setup_table(s); !st) {
+        s.msgbox(st.message);
+        s.running = false;
+        return false;
+    }
+    if (s.store.count() == 0) {
+        s.t.append = true;
+        s.t.rec = s.blank_record();
+        readrow(s);
+    }
+    return true;
+}
+
 }  // namespace
 
 void switch_file(Session& s, const KiWindows& w, int key) {
@@ -466,18 +482,25 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     s.store = CaseStore();
     s.f = std::move(*next);
     s.view = 0;
-    if (auto st = setup_table(s); !st) {
-        s.msgbox(st.message);
-        s.running = false;
+    if (!set_up_again(s)) return;
+    if (key == key::kAltN && numnote(s.settings) == 1) s.push(key::kAltA);
+    if (key == key::kAltF9 && s.port_state > 0) s.push(key::kAltJ);
+}
+
+void read_definitions(Session& s) {
+    auto name = choosefile(s.settings);
+    if (!name) return;
+    auto next = opendata(*name, s.env);
+    if (!next) return;
+    // Other definitions cannot show or store cases of another length.
+    if (s.store.reclen() != next->reclen) {
+        s.msgbox("These definitions do not fit the open cases.");
         return;
     }
-    if (key == key::kAltN && numnote(s.settings) == 1) s.push(key::kAltA);
-    if (s.store.count() == 0) {
-        s.t.append = true;
-        s.t.rec = s.blank_record();
-        readrow(s);
-    }
-    if (key == key::kAltF9 && s.port_state > 0) s.push(key::kAltJ);
+    next->verify = s.f.verify;
+    next->no_cases = s.store.count() == 0 ? 1 : 0;
+    s.f = std::move(*next);
+    set_up_again(s);
 }
 
 void import_cases(Session& s) {

@@ -50,6 +50,9 @@ void report_command(Session& s, int key);
 // chosen, one created, or one made from a port file whose cases are
 // imported next), after the question whether to save the one open.
 void switch_file(Session& s, const KiWindows& w, int key);
+// Alt-F8: the definitions of another data file for the open cases; refused
+// when their case record length differs from the open cases'.
+void read_definitions(Session& s);
 // Alt-J: cases appended from a text file, or from the port file the data
 // file was just made from; the file is then saved and shown from its top.
 void import_cases(Session& s);

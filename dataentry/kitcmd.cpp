@@ -290,6 +290,9 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
         case key::kAltF9:
             switch_file(s, w, k);
             break;
+        case key::kAltF8:
+            read_definitions(s);
+            break;
         case key::kAltJ:
             import_cases(s);
             break;

@@ -213,6 +213,15 @@ TEST(KiProgram, SwitchFilesAndImportCases) {
               "Case: 5, variable: 2, variable name: score\n     Illegal number: x\n1 error(s) in 2 case(s)");
     // Saved after the import.
     EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA").size(), cases.size() / 3 * 5);
+
+    // Alt-F8: the definitions of another file for the open cases, refused
+    // when their records are of another length.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F8>fresh<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("These definitions do not fit the open cases."));
+    EXPECT_EQ(ki.run("<Alt-N>two<Down>2<Alt-S><Esc><Esc><Alt-O>demo<Enter><Alt-F8>two<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 9), "File: two");
+    EXPECT_EQ(ki.row(1, 0, 22), " var1       var2      ");
+    EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
 }
 
 // Alt-T runs SET statements on every case, whatever the selection; a
