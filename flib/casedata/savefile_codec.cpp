@@ -23,6 +23,24 @@ void put_le(std::vector<std::uint8_t>& b, std::uint32_t v) {
     store_le(b.data() + at, v);
 }
 
+std::uint32_t bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return u;
+}
+
+void store_reals(std::uint8_t* p, std::span<const float> v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The file's byte order is the machine's: the values go as they are.
+        if (!v.empty()) std::memcpy(p, v.data(), 4 * v.size());
+        return;
+    }
+    for (const float x : v) {
+        store_le(p, bits(x));
+        p += 4;
+    }
+}
+
 std::uint32_t get_le(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -55,29 +73,9 @@ std::int32_t compare_header(std::span<const std::uint8_t> rec, const Name8& code
 
 void RecordOut::put_int(std::int32_t v) { put_le(bytes_, static_cast<std::uint32_t>(v)); }
 
-void RecordOut::put_real(float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    put_le(bytes_, u);
-}
+void RecordOut::put_real(float v) { put_le(bytes_, bits(v)); }
 
-void RecordOut::put_reals(std::span<const float> v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        // The file's byte order is the machine's: the values go as they are.
-        const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
-        bytes_.insert(bytes_.end(), p, p + 4 * v.size());
-        return;
-    }
-    const std::size_t at = bytes_.size();
-    bytes_.resize(at + 4 * v.size());
-    std::uint8_t* p = bytes_.data() + at;
-    for (const float x : v) {
-        std::uint32_t u;
-        std::memcpy(&u, &x, 4);
-        store_le(p, u);
-        p += 4;
-    }
-}
+void RecordOut::put_reals(std::span<const float> v) { store_reals(extend(4 * v.size()), v); }
 
 void RecordOut::put_double(double v) {
     std::uint64_t u;
@@ -235,9 +233,10 @@ int SaveFileWriter::description(RecordChannel& c, const DataSet& d) {
 
 int SaveFileWriter::case_record(RecordChannel& c, float w, std::span<const float> values) {
     out_.clear();
-    out_.put_int(0);
-    out_.put_real(w);
-    out_.put_reals(values);
+    std::uint8_t* p = out_.extend(8 + 4 * values.size());
+    store_le(p, 0);
+    store_le(p + 4, bits(w));
+    store_reals(p + 8, values);
     return put(c, true);
 }
 

@@ -34,6 +34,12 @@ public:
     // Exactly n bytes of the text, blank-padded.
     void put_text(std::string_view s, std::size_t n);
     void put_name(const Name8& n) { bytes_.insert(bytes_.end(), n.begin(), n.end()); }
+    // n more bytes, to be filled in through the pointer.
+    std::uint8_t* extend(std::size_t n) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + n);
+        return bytes_.data() + at;
+    }
     std::span<const std::uint8_t> bytes() const { return bytes_; }
 
 private:

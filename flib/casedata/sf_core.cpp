@@ -56,15 +56,18 @@ void set_wreal(std::int32_t j, std::int64_t i, float v) {
 
 float missing_code() { return pcmiss().word[0]; }
 
-UnitChannel::UnitChannel(std::int32_t unit) : u_(run_units()), unit_(unit) {}
-int UnitChannel::read_record(std::vector<std::uint8_t>& data) { return u_.read_record(unit_, data); }
-int UnitChannel::write_record(std::span<const std::uint8_t> data, bool open) {
-    return u_.write_record(unit_, data, open);
+UnitChannel::UnitChannel(std::int32_t unit) : port_(run_units(), unit) {}
+int UnitChannel::read_record(std::vector<std::uint8_t>& data) {
+    std::span<const std::uint8_t> view;
+    const int st = port_.read(view);
+    data.assign(view.begin(), view.end());
+    return st;
 }
-int UnitChannel::read_line(std::string& line) { return u_.read_line(unit_, line); }
-int UnitChannel::write_line(std::string_view line) { return u_.write_line(unit_, line); }
-int UnitChannel::rewind() { return u_.rewind(unit_); }
-int UnitChannel::backspace() { return u_.backspace(unit_); }
+int UnitChannel::write_record(std::span<const std::uint8_t> data, bool open) { return port_.write(data, open); }
+int UnitChannel::read_line(std::string& line) { return port_.units().read_line(port_.unit(), line); }
+int UnitChannel::write_line(std::string_view line) { return port_.units().write_line(port_.unit(), line); }
+int UnitChannel::rewind() { return port_.units().rewind(port_.unit()); }
+int UnitChannel::backspace() { return port_.units().backspace(port_.unit()); }
 
 SFWORK& sfwork() {
     static SFWORK w;

@@ -54,9 +54,10 @@ public:
     int rewind() override;
     int backspace() override;
 
+    std::int32_t unit() const { return port_.unit(); }
+
 private:
-    units::Units& u_;
-    std::int32_t unit_;
+    units::RecordPort port_;
 };
 
 // The missing-value code M.

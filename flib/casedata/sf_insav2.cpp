@@ -30,16 +30,17 @@ void copy_cases(std::int32_t l, std::int32_t raw, std::int32_t more, bool second
     u.rewind(raw);
     if (second) u.rewind(more);
     std::vector<float> x(static_cast<std::size_t>(std::max(l, 0)), 0.0f);
-    std::vector<std::uint8_t> rec;
+    units::RecordPort cases(u, raw), further(u, more);
+    std::span<const std::uint8_t> rec;
     CaseWriter out(sfstat().per_record);
+    const auto ntotal = std::min(static_cast<std::size_t>(std::max(pr.ntotal, 0)), x.size());
     for (;;) {
-        if (u.read_record(raw, rec) != units::IOS_OK) break;
+        if (cases.read(rec) != units::IOS_OK) break;
         sf::RecordIn r(rec);
         float use = 0.0f;
         if (!r.skip(8) || !r.get_real(use) || use == kEndOfCases) break;
-        const auto ntotal = std::min(static_cast<std::size_t>(std::max(pr.ntotal, 0)), x.size());
         r.get_reals(std::span<float>(x).first(ntotal));
-        if (second && u.read_record(more, rec) == units::IOS_OK) {
+        if (second && further.read(rec) == units::IOS_OK) {
             sf::RecordIn m(rec);
             m.get_reals(std::span<float>(x).subspan(ntotal));
         }

@@ -166,6 +166,12 @@ void SFFOUT(float w, std::span<const float> x, std::int32_t n, std::string_view 
     emit(w, fout);
 }
 
+struct CaseWriter::Direct {
+    sf::SFWORK& work;
+    std::int32_t& saved;
+    sf::UnitChannel channel;
+};
+
 CaseWriter::CaseWriter(std::int32_t n) : n_(n) {
     const auto& pr = problm();
     const auto kept = sf::wints_view(ws::KEPT);
@@ -180,10 +186,38 @@ CaseWriter::CaseWriter(std::int32_t n) : n_(n) {
     mode_ = missing_ ? (listed ? 1 : 2) : (listed ? 3 : 4);
     m_ = sf::missing_code();
     complete_ = probop().complete;
+    appended_ = pr.nappend != 0;
     if (complete_) {
         const auto ints = sf::wints_view(ws::INTS);
         ints_.assign(ints.begin(), ints.end());
     }
+    const std::int32_t form = sfstat().save_form;
+    const bool case_records = form < 2 || form > 5;
+    if (case_records && !appended_ && lf_ <= kMaxFormatWords && sfstat().write_unit > 0)
+        direct_.reset(new Direct{sf::sfwork(), tranbk().saved, sf::UnitChannel(sfstat().write_unit)});
+}
+
+CaseWriter::~CaseWriter() = default;
+
+void CaseWriter::put_record(float w, std::span<const float> x) {
+    const auto n = static_cast<std::size_t>(std::max(nr_, 0));
+    const bool listed = mode_ == 1 || mode_ == 3;
+    std::span<const float> values;
+    if (!listed && x.size() >= n) {
+        values = x.first(n);
+    } else {
+        auto& vals = direct_->work.values;
+        vals.resize(n);
+        if (listed) {
+            for (std::size_t j = 0; j < n; ++j) vals[j] = value(x, at(kept_, static_cast<std::int64_t>(j) + 1), m_);
+        } else {
+            std::copy_n(x.begin(), x.size(), vals.begin());
+            std::fill(vals.begin() + static_cast<std::ptrdiff_t>(x.size()), vals.end(), m_);
+        }
+        values = vals;
+    }
+    if (const int st = direct_->work.writer.case_record(direct_->channel, w, values); st != units::IOS_OK)
+        sf::note_status(st);
 }
 
 void CaseWriter::write(float w, std::span<float> x) {
@@ -194,8 +228,13 @@ void CaseWriter::write(float w, std::span<float> x) {
     }
     if (missing_) substitute(x, kept_, mode_, m_);
     if (!complete_ || complete_case(x, kept_, ints_, mode_, nr_, m_)) {
-        if (problm().nappend == 0) ++tranbk().saved;
-        SFFOUT(w, x, nr_, fout_, lf_, mode_, kept_);
+        if (direct_) {
+            ++direct_->saved;
+            put_record(w, x);
+        } else {
+            if (!appended_) ++tranbk().saved;
+            SFFOUT(w, x, nr_, fout_, lf_, mode_, kept_);
+        }
     }
     if (missing_) undo(x, kept_, mode_, m_);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,19 +44,28 @@ void SFREPO();
 void SFDOUT(float w, std::span<float> x, std::int32_t n);
 // SFDOUT for a run of cases: what it looks up in the workspace and the
 // problem's records (the kept list, the output FORMAT, the kind of data
-// set) is taken once, when the writer is made. Each write does what one
-// SFDOUT does, as long as those stay as they were.
+// set, the output unit) is taken once, when the writer is made. Each write
+// does what one SFDOUT does, as long as those stay as they were.
 class CaseWriter {
 public:
     explicit CaseWriter(std::int32_t n);
+    ~CaseWriter();
+    CaseWriter(const CaseWriter&) = delete;
+    CaseWriter& operator=(const CaseWriter&) = delete;
     void write(float w, std::span<float> x);
 
 private:
+    struct Direct;
+    // A binary data record of the values as SFFOUT takes them.
+    void put_record(float w, std::span<const float> x);
     std::int32_t n_ = 0, nr_ = 0, lf_ = 1, mode_ = 5;
-    bool data_ = false, missing_ = false, complete_ = false;
+    bool data_ = false, missing_ = false, complete_ = false, appended_ = false;
     float m_ = 0;
     std::vector<std::int32_t> kept_, ints_;
     std::string fout_;
+    // The usual data set (binary save file, no appended blocks): its
+    // records go straight to the output unit.
+    std::unique_ptr<Direct> direct_;
 };
 // Writes one data record by output kind; mode 1 or 3 take the values
 // through kept, 2, 4 and 5 the values x[0..n-1]; fout is the output FORMAT

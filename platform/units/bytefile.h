@@ -41,6 +41,13 @@ public:
         }
         return read_slow(out, got);
     }
+    // The next n bytes when the read buffer already holds them (nullptr
+    // otherwise): valid until the next call on the file; pass() then reads
+    // past them.
+    const std::uint8_t* buffered(std::size_t n) const {
+        return !dirty_ && fd_ >= 0 && n <= rlen_ - rpos_ ? buf_.data() + rpos_ : nullptr;
+    }
+    void pass(std::size_t n) { rpos_ += n; }
     // Reads one byte: the byte, -1 at end of file, -2 on error.
     int getc() {
         if (rpos_ < rlen_) return buf_[rpos_++];

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/units/framing.h"
@@ -123,6 +124,7 @@ int Units::open(int unit, const OpenSpec& spec) {
     if (spec.access == Access::Direct && (spec.recl <= 0 || spec.append)) return IOS_BAD_SPEC;
     if (spec.status != Status::Scratch && spec.file.empty()) return IOS_BAD_SPEC;
     if (units_[static_cast<std::size_t>(unit)]) close(unit);
+    ++generation_;
 
     auto u = std::make_unique<Unit>();
     u->spec = spec;
@@ -171,6 +173,7 @@ int Units::close(int unit, int* err) {
     if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
     auto& slot = units_[static_cast<std::size_t>(unit)];
     if (!slot) return IOS_OK;
+    ++generation_;
     int st = settle(*slot);
     if (int e = slot->file.close(); e && st == IOS_OK) st = sys_fail(*slot, e);
     if (err != nullptr) *err = st == IOS_SYSTEM ? slot->err : 0;
@@ -479,6 +482,58 @@ int Units::end_record(int unit) {
     if (!u) return st;
     if (!u->in_record) return IOS_WRONG_ACCESS;
     return finish_open_record(*u);
+}
+
+Unit* RecordPort::current() {
+    if (generation_ != units_.generation_) {
+        generation_ = units_.generation_;
+        int st = 0;
+        u_ = units_.find(unit_, st);
+        if (u_ && (u_->spec.form != Form::Unformatted || u_->spec.access != Access::Sequential)) u_ = nullptr;
+    }
+    return u_;
+}
+
+int RecordPort::read(std::span<const std::uint8_t>& view) {
+    // The usual record: whole in the read buffer, nothing pending.
+    if (Unit* u = current(); u && !u->eof && !u->in_record && !u->line_open) {
+        ByteFile& f = u->file;
+        if (const std::uint8_t* p = f.buffered(1)) {
+            const std::size_t n = (p[0] & 3u) + 1;
+            if ((p = f.buffered(n)) != nullptr) {
+                std::uint64_t v = 0;
+                for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t{p[i]} << (8 * i);
+                const std::uint64_t length = v >> 2;
+                std::array<std::uint8_t, 4> expect{};
+                const int m = put_trailing_marker(length, static_cast<int>(n), expect);
+                const std::size_t total = n + static_cast<std::size_t>(length) + static_cast<std::size_t>(m);
+                if ((p = f.buffered(total)) != nullptr &&
+                    std::memcmp(p + n + length, expect.data(), static_cast<std::size_t>(m)) == 0) {
+                    u->last_write = false;
+                    view = {p + n, static_cast<std::size_t>(length)};
+                    f.pass(total);
+                    return IOS_OK;
+                }
+            }
+        }
+    }
+    const int st = units_.read_record(unit_, spill_);
+    view = spill_;
+    return st;
+}
+
+int RecordPort::write(std::span<const std::uint8_t> data, bool open_marker) {
+    // The usual record: after a write, nothing pending. (A unit whose last
+    // transfer was a write is writable and not at an end of file.)
+    if (Unit* u = current(); u && u->last_write && !u->in_record && !u->line_open && data.size() <= kMaxFramedLength) {
+        std::array<std::uint8_t, 4> lead{}, trail{};
+        const int n = put_leading_marker(data.size(), open_marker, lead);
+        const int m = put_trailing_marker(data.size(), n, trail);
+        if (int e = u->file.write_framed(lead, static_cast<std::size_t>(n), data, trail, static_cast<std::size_t>(m)))
+            return sys_fail(*u, e);
+        return IOS_OK;
+    }
+    return units_.write_record(unit_, data, open_marker);
 }
 
 }  // namespace zolm::units

@@ -112,8 +112,35 @@ public:
     int read_formatted(int unit, const Format& format, std::span<const InItem> items);
 
 private:
+    friend class RecordPort;
     Unit* find(int unit, int& status) const;
     std::vector<std::unique_ptr<Unit>> units_;
+    std::uint64_t generation_ = 0;  // counts opens and closes
+};
+
+// One unit's framed records read or written in a run of calls (a data set
+// copied case by case): the unit is looked up and checked once, and while
+// no unit is opened or closed, a record that lies in the file buffer (or
+// fits into it) is read or written there without the checks of each call.
+// Every other state goes through Units, with the same results and status.
+class RecordPort {
+public:
+    RecordPort(Units& units, int unit) : units_(units), unit_(unit) {}
+    // One framed record: view holds its data bytes until the next call on
+    // the port or the unit.
+    int read(std::span<const std::uint8_t>& view);
+    int write(std::span<const std::uint8_t> data, bool open_marker = false);
+    int unit() const { return unit_; }
+    Units& units() const { return units_; }
+
+private:
+    // The unit while it is open for unformatted sequential transfer.
+    Unit* current();
+    Units& units_;
+    int unit_;
+    Unit* u_ = nullptr;
+    std::uint64_t generation_ = ~std::uint64_t{0};
+    std::vector<std::uint8_t> spill_;  // a record read the ordinary way
 };
 
 // Reads items from a text (an internal file of one record per element).

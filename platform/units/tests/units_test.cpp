@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
@@ -115,6 +116,65 @@ TEST_F(UnitsTest, FramedRecordsForwardBackAndAppend) {
     ASSERT_EQ(all.size(), std::size(cases) + 1);
     EXPECT_EQ(all[all.size() - 2], last);
     EXPECT_EQ(all.back(), Bytes{9});
+}
+
+// A port reads and writes the bytes and statuses the unit table does:
+// records inside the file buffer and across its end, mixed with calls on
+// the unit, a unit opened again in between, damaged records and a unit of
+// the wrong form.
+TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
+    std::vector<Bytes> records;
+    for (std::size_t i = 0; i < 900; ++i) records.push_back(pattern((i * 37) % 300, static_cast<unsigned>(i)));
+    records.insert(records.begin() + 450, pattern(70000, 5));  // longer than the file buffer
+    const std::string by_unit = path("unit.sav"), by_port = path("port.sav");
+    ASSERT_EQ(u_.open(20, binary(by_unit)), IOS_OK);
+    for (const auto& r : records) ASSERT_EQ(u_.write_record(20, r, r.size() % 3 == 0), IOS_OK);
+    ASSERT_EQ(u_.close(20), IOS_OK);
+    RecordPort port(u_, 21);
+    ASSERT_EQ(u_.open(21, binary(by_port)), IOS_OK);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& r = records[i];
+        ASSERT_EQ(i % 5 == 0 ? u_.write_record(21, r, r.size() % 3 == 0) : port.write(r, r.size() % 3 == 0), IOS_OK);
+    }
+    ASSERT_EQ(u_.rewind(21), IOS_OK);
+    std::span<const std::uint8_t> view;
+    Bytes rec;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i % 7 == 0) {
+            ASSERT_EQ(u_.read_record(21, rec), IOS_OK) << i;
+            EXPECT_EQ(rec, records[i]) << i;
+        } else {
+            ASSERT_EQ(port.read(view), IOS_OK) << i;
+            EXPECT_EQ(Bytes(view.begin(), view.end()), records[i]) << i;
+        }
+    }
+    EXPECT_EQ(port.read(view), IOS_END);
+    EXPECT_EQ(port.read(view), IOS_END);
+    ASSERT_EQ(u_.close(21), IOS_OK);
+    EXPECT_EQ(slurp(by_port), slurp(by_unit));
+
+    // The unit opened on another file between two calls.
+    const std::string other = path("other.sav");
+    ASSERT_EQ(u_.open(21, binary(other)), IOS_OK);
+    ASSERT_EQ(port.write(Bytes{1, 2, 3}), IOS_OK);
+    ASSERT_EQ(u_.close(21), IOS_OK);
+    EXPECT_EQ(slurp(other), (Bytes{0x0C, 1, 2, 3, 0x10}));
+    EXPECT_EQ(port.write(Bytes{1}), IOS_NOT_OPEN);
+    EXPECT_EQ(port.read(view), IOS_NOT_OPEN);
+    ASSERT_EQ(u_.open(21, text(other)), IOS_OK);
+    EXPECT_EQ(port.read(view), IOS_WRONG_ACCESS);
+    EXPECT_EQ(port.write(Bytes{1}), IOS_WRONG_ACCESS);
+    ASSERT_EQ(u_.close(21), IOS_OK);
+
+    // Damaged records, whole in the buffer or not.
+    const Bytes damaged[] = {{0x10, 1, 2, 3, 4, 0x15}, {0x10, 1, 2}, {0x04, 0x00, 0x05}, {0x11}};
+    for (const auto& b : damaged) {
+        spit(other, b);
+        ASSERT_EQ(u_.open(21, binary(other, Status::Old)), IOS_OK);
+        EXPECT_EQ(port.read(view), IOS_DAMAGED) << b.size();
+        EXPECT_TRUE(view.empty());
+        ASSERT_EQ(u_.close(21), IOS_OK);
+    }
 }
 
 TEST_F(UnitsTest, RepositionTakesBackTheRecordsWrittenSince) {
