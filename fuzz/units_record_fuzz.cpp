@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         spec.file = name;
         spec.status = zolm::units::Status::Old;
         spec.form = zolm::units::Form::Unformatted;
+        std::vector<std::vector<std::uint8_t>> records;
+        int last = zolm::units::IOS_OK;
         if (u.open(30, spec) == zolm::units::IOS_OK) {
             std::vector<std::uint8_t> rec;
             std::size_t total = 0;
-            while (u.read_record(30, rec) == zolm::units::IOS_OK) {
+            while ((last = u.read_record(30, rec)) == zolm::units::IOS_OK) {
                 total += rec.size();
                 if (total > size) __builtin_trap();  // a record cannot hold more than the file
+                records.push_back(rec);
             }
+            u.close(30);
+        }
+        // A port reads the same records and ends with the same status.
+        if (u.open(30, spec) == zolm::units::IOS_OK) {
+            zolm::units::RecordPort port(u, 30);
+            std::span<const std::uint8_t> view;
+            for (const auto& r : records) {
+                if (port.read(view) != zolm::units::IOS_OK || !std::equal(view.begin(), view.end(), r.begin(), r.end()))
+                    __builtin_trap();
+            }
+            if (port.read(view) != last) __builtin_trap();
             u.close(30);
         }
         spec.append = true;
