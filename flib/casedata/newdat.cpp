@@ -112,7 +112,8 @@ void store_reals(std::int32_t j, const std::vector<T>& v) {
 // One value x of position i with case weight c and frequency f; Cpd and
 // Higher are the state's cpd_mode and higher, fixed for the problem.
 template <typename T, bool Cpd, bool Higher>
-void update_as(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f, std::span<const float> x) {
+[[gnu::always_inline]] inline void update_as(State& s, Moments<T>& m, std::size_t i, float xf, float cw, float f,
+                                             std::span<const float> x) {
     s.n[i] += f;
     const T s_old = static_cast<T>(s.s[i]);
     s.s[i] += cw;
@@ -168,9 +169,69 @@ void update_position(State& s, std::size_t i, float x, float c, float f, std::sp
 
 namespace {
 
+// The moments of n positions, value x[i] of position i, with case weight cw
+// and frequency f: update_as without cross products, in one loop the
+// compiler may run several positions at a time (each position's arithmetic
+// stays what it is one at a time).
+template <typename T, bool Higher>
+void moments_of(std::size_t n, const float* __restrict x, float* __restrict count, float* __restrict sumw,
+                T* __restrict mean, T* __restrict ssd, T* __restrict m3, T* __restrict m4, float cw, float f) {
+    const T c = static_cast<T>(cw);
+    for (std::size_t i = 0; i < n; ++i) {
+        count[i] += f;
+        const T s_old = static_cast<T>(sumw[i]);
+        sumw[i] += cw;
+        const T xv = static_cast<T>(x[i]);
+        const T d = (xv - mean[i]) * c;
+        const T t = -d / static_cast<T>(sumw[i]);
+        mean[i] -= t;
+        const T q = ssd[i];
+        const T e = xv - mean[i];
+        if constexpr (Higher) {
+            const T t2 = t * t;
+            m4[i] += T(4) * t * m3[i] + T(6) * t2 * q + t2 * t2 * s_old + e * e * e * e * c;
+            m3[i] += T(3) * t * q + t2 * t * s_old + e * e * e * c;
+        }
+        ssd[i] = q + d * e;
+    }
+}
+
+// A case with a value at every position, when every position is analysed
+// and no cross products are kept: the values are gathered, then the
+// moments and the extremes taken position by position. False (nothing
+// taken) when a position has no value.
+template <typename T, bool Higher>
+bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+    const std::size_t n = s.analysis.size();
+    s.gathered.resize(n);
+    float* g = s.gathered.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float xv = x[static_cast<std::size_t>(s.analysis[i] - 1)];
+        if (!(std::fabs(xv) < m)) return false;
+        g[i] = xv;
+    }
+    moments_of<T, Higher>(n, g, s.n.data(), s.s.data(), moments.mean.data(), moments.ssd.data(),
+                          Higher ? moments.m3.data() : nullptr, Higher ? moments.m4.data() : nullptr, c, f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float xf = g[i];
+        if (s.smallest[i] > xf) {
+            s.smallest[i] = xf;
+            s.smallest_case[i] = s.caseno;
+        }
+        if (s.largest[i] < xf) {
+            s.largest[i] = xf;
+            s.largest_case[i] = s.caseno;
+        }
+    }
+    return true;
+}
+
 // Every analysis position of a case whose value is not missing (m).
 template <typename T, bool Cpd, bool Higher>
 void update_case_as(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+    if constexpr (!Cpd) {
+        if (s.all_analysed && update_whole_case<T, Higher>(s, moments, c, f, x, m)) return;
+    }
     for (std::size_t i = 0; i < s.analysis.size(); ++i) {
         const std::int32_t v = s.analysis[i];
         if (v == 0) continue;
@@ -181,7 +242,7 @@ void update_case_as(State& s, Moments<T>& moments, float c, float f, std::span<c
 }
 
 template <typename T>
-void update_case(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
+void update_case_in(State& s, Moments<T>& moments, float c, float f, std::span<const float> x, float m) {
     if (s.cpd_mode) {
         if (s.higher) update_case_as<T, true, true>(s, moments, c, f, x, m);
         else update_case_as<T, true, false>(s, moments, c, f, x, m);
@@ -192,6 +253,11 @@ void update_case(State& s, Moments<T>& moments, float c, float f, std::span<cons
 }
 
 }  // namespace
+
+void update_case(State& s, float c, float f, std::span<const float> x, float m) {
+    if (s.dbl) update_case_in(s, s.md, c, f, x, m);
+    else update_case_in(s, s.mf, c, f, x, m);
+}
 
 namespace {
 
@@ -230,6 +296,7 @@ void prepare(State& s) {
         s.numeric_vars.push_back(v);
         if (std::find(s.grpv.begin(), s.grpv.end(), v) == s.grpv.end()) s.analysis[i] = v;
     }
+    s.all_analysed = !s.cpd_mode && std::find(s.analysis.begin(), s.analysis.end(), 0) == s.analysis.end();
     const auto n = static_cast<std::size_t>(s.nuse);
     const auto& st = probop().stats;
     s.stats_wanted = st[0] || a.count || a.sumw || a.mean || a.smallest || a.smallest_case || a.largest ||
@@ -461,8 +528,7 @@ void NEWDAT(NewdatArgs& a) {
                     ++s.C3;
                     if (s.stats_wanted) {
                         const float c = wt * f;
-                        if (s.dbl) update_case(s, s.md, c, f, x, m);
-                        else update_case(s, s.mf, c, f, x, m);
+                        update_case(s, c, f, x, m);
                     }
                 }
                 if (s.held < a.records && IVLOC(a.data) != 0) {

@@ -41,6 +41,8 @@ struct State {
     std::vector<std::int32_t> numeric;                // per position: its variable when numeric, else 0
     std::vector<std::int32_t> analysis;               // per position: its variable when analysed, else 0
     std::vector<std::int32_t> numeric_vars;           // the numeric positions' variables (for counting)
+    bool all_analysed = false;                        // every position is analysed, without cross products
+    std::vector<float> gathered;                      // a case's values by position
     std::vector<std::int32_t> grpv;                   // grouping variables
     std::vector<std::vector<std::int64_t>> category;  // per grouping variable, count per category
     // The group store, read once per problem; codes found while reading
@@ -75,6 +77,10 @@ struct State {
 // Adds value x of position i with case weight c and frequency f to the
 // statistics (values: the whole case, for the cross-products).
 void update_position(State& s, std::size_t i, float x, float c, float f, std::span<const float> values);
+
+// Adds the case x with case weight c and frequency f at every analysed
+// position whose value is not missing (m).
+void update_case(State& s, float c, float f, std::span<const float> x, float m);
 
 // Report steps.
 void listing_setup(State& s);

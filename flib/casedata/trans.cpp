@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "flib/casedata/random.h"
 #include "flib/casedata/trans_detail.h"
@@ -120,6 +121,17 @@ public:
 
 private:
     void run_plan(const TransPlan& plan);
+    // One step of a plan, of kind K with its operator or function C made
+    // part of the code; false ends the case. Each kind and operator gets a
+    // body of its own, so a step costs one indirect call.
+    template <TransPlan::Kind K, std::int32_t C>
+    static bool step(Machine& m, const TransPlan::Step& st);
+    using StepFn = bool (*)(Machine&, const TransPlan::Step&);
+    template <std::size_t... I>
+    static constexpr std::array<StepFn, sizeof...(I)> step_table(std::index_sequence<I...>) {
+        return {&Machine::step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
+                               TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
+    }
     enum class Last : std::uint8_t { none, variable, constant, work };
 
     Real constant(std::int64_t j) const {
@@ -171,12 +183,12 @@ private:
     }
 
     bool operand(std::int64_t k, std::int32_t c);
-    bool binary(std::int64_t k, std::int32_t c);
+    [[gnu::always_inline]] inline bool binary(std::int64_t k, std::int32_t c);
     // Operator c on a and b into out; false when the case ends.
     [[gnu::always_inline]] inline bool apply_binary(std::int32_t c, Real a, Real b, Real& out);
-    bool unary(std::int64_t k, std::int32_t c);
+    [[gnu::always_inline]] inline bool unary(std::int64_t k, std::int32_t c);
     // One-argument function c (or unary minus) of b into out.
-    void apply_unary(std::int32_t c, Real b, Real& out);
+    [[gnu::always_inline]] inline void apply_unary(std::int32_t c, Real b, Real& out);
     // A plan's target: > 0 case variable, < 0 work value, 0 none.
     void store_target(std::int32_t t, Real v) {
         if (t > 0) {
@@ -372,81 +384,68 @@ void Machine<Real, Wide>::run() {
 // stack depth was checked when the plan was made.
 template <class Real, bool Wide>
 void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
-    using Kind = TransPlan::Kind;
+    static constexpr auto kSteps = step_table(std::make_index_sequence<TransPlan::kOps>{});
     wk_[kNameUse] = static_cast<Real>(w_);
     set_case_constant();
     for (const TransPlan::Step& st : plan.steps) {
         if (st.reserved) special_ = true;
-        switch (st.kind) {
-            case Kind::push:
-                s_[++sp_] = load(st.a);
-                break;
-            case Kind::binary:
-                if (!binary(st.word, st.code)) return;
-                break;
-            case Kind::binary_top:
-                if (!apply_binary(st.code, s_[sp_], load(st.b), s_[sp_])) return;
-                break;
-            case Kind::binary_both: {
-                const Real a = load(st.a), b = load(st.b);
-                if (!apply_binary(st.code, a, b, s_[++sp_])) return;
-                break;
-            }
-            case Kind::unary:
-                if (!unary(st.word, st.code)) return;
-                break;
-            case Kind::unary_operand: {
-                const Real b = load(st.a);
-                apply_unary(st.code, b, s_[++sp_]);
-                break;
-            }
-            case Kind::if_value:
-                special_ = false;
-                if (s_[sp_] != 1) s_[sp_ - 1] = s_[sp_ - 2];
-                --sp_;
-                break;
-            case Kind::logical_not: {
-                special_ = false;
-                const Real b = s_[sp_];
-                if (not_logical(b)) return void(logic_fault());
-                s_[sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m_;
-                break;
-            }
-            case Kind::clear:
-                special_ = false;
-                break;
-            case Kind::assign:
-                special_ = false;
-                store_target(st.index, s_[sp_]);
-                sp_ -= 2;
-                break;
-            case Kind::assign_top:
-                special_ = false;
-                store_target(st.index, s_[sp_]);
-                --sp_;
-                break;
-            case Kind::assign_operand:
-                special_ = false;
-                store_target(st.index, load(st.a));
-                break;
-            case Kind::assign_binary: {
-                const Real a = load(st.a), b = load(st.b);
-                Real v = m_;
-                if (!apply_binary(st.code, a, b, v)) return;
-                special_ = false;
-                store_target(st.index, v);
-                break;
-            }
-            case Kind::pop:
-                special_ = false;
-                --sp_;
-                break;
-            case Kind::dropped:
-                break;
-        }
+        if (!kSteps[st.op](*this, st)) return;
     }
     if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
     w_ = static_cast<float>(wk_[kNameUse]);
+}
+
+template <class Real, bool Wide>
+template <TransPlan::Kind K, std::int32_t C>
+bool Machine<Real, Wide>::step(Machine& m, const TransPlan::Step& st) {
+    using Kind = TransPlan::Kind;
+    if constexpr (K == Kind::push) {
+        m.s_[++m.sp_] = m.load(st.a);
+    } else if constexpr (K == Kind::binary) {
+        return m.binary(st.word, C);
+    } else if constexpr (K == Kind::binary_top) {
+        return m.apply_binary(C, m.s_[m.sp_], m.load(st.b), m.s_[m.sp_]);
+    } else if constexpr (K == Kind::binary_both) {
+        const Real a = m.load(st.a), b = m.load(st.b);
+        return m.apply_binary(C, a, b, m.s_[++m.sp_]);
+    } else if constexpr (K == Kind::unary) {
+        return m.unary(st.word, C);
+    } else if constexpr (K == Kind::unary_operand) {
+        const Real b = m.load(st.a);
+        m.apply_unary(C, b, m.s_[++m.sp_]);
+    } else if constexpr (K == Kind::if_value) {
+        m.special_ = false;
+        if (m.s_[m.sp_] != 1) m.s_[m.sp_ - 1] = m.s_[m.sp_ - 2];
+        --m.sp_;
+    } else if constexpr (K == Kind::logical_not) {
+        m.special_ = false;
+        const Real b = m.s_[m.sp_];
+        if (m.not_logical(b)) return m.logic_fault();
+        m.s_[m.sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m.m_;
+    } else if constexpr (K == Kind::clear) {
+        m.special_ = false;
+    } else if constexpr (K == Kind::assign) {
+        m.special_ = false;
+        m.store_target(st.index, m.s_[m.sp_]);
+        m.sp_ -= 2;
+    } else if constexpr (K == Kind::assign_top) {
+        m.special_ = false;
+        m.store_target(st.index, m.s_[m.sp_]);
+        --m.sp_;
+    } else if constexpr (K == Kind::assign_operand) {
+        m.special_ = false;
+        m.store_target(st.index, m.load(st.a));
+    } else if constexpr (K == Kind::assign_binary) {
+        const Real a = m.load(st.a), b = m.load(st.b);
+        Real v = m.m_;
+        if (!m.apply_binary(C, a, b, v)) return false;
+        m.special_ = false;
+        m.store_target(st.index, v);
+    } else if constexpr (K == Kind::pop) {
+        m.special_ = false;
+        --m.sp_;
+    }
+    return true;
 }
 
 template <class Real, bool Wide>

@@ -156,6 +156,14 @@ void TransPlan::build(std::span<const std::int32_t> words, const Sizes& s) {
         }
     }
     std::erase_if(steps, [](const Step& st) { return st.kind == Kind::dropped; });
+    for (Step& st : steps) {
+        const auto kind = static_cast<std::size_t>(st.kind);
+        const auto c =
+            st.code >= 0 && static_cast<std::size_t>(st.code) < kCodes ? static_cast<std::size_t>(st.code) : 0;
+        // A code the kind's handlers are not made for leaves the plan to the word-by-word run.
+        if (op_code(kind, c) != st.code && st.code != 0) return;
+        st.op = static_cast<std::uint16_t>(kind * kCodes + c);
+    }
     usable = true;
 }
 

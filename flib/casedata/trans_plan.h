@@ -37,8 +37,23 @@ struct TransPlan {
         pop,             // END or CHAR
         dropped,         // removed before the plan is used
     };
+    // The kinds, and the operator or function codes (1..33) a kind takes;
+    // op_code gives the code that kind k's handler is made for (0: none).
+    static constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::dropped) + 1;
+    static constexpr std::size_t kCodes = 34;
+    static constexpr std::size_t kOps = kKinds * kCodes;
+    static constexpr std::int32_t op_code(std::size_t kind, std::size_t code) {
+        const auto k = static_cast<Kind>(kind);
+        const bool binary =
+            k == Kind::binary || k == Kind::binary_top || k == Kind::binary_both || k == Kind::assign_binary;
+        const bool unary = k == Kind::unary || k == Kind::unary_operand;
+        if ((binary && code >= 1 && code <= 14) || (unary && code >= 17 && code < kCodes))
+            return static_cast<std::int32_t>(code);
+        return 0;
+    }
     struct Step {
         Kind kind = Kind::push;
+        std::uint16_t op = 0;   // kind x kCodes + code: the run-time's handler
         bool reserved = false;  // an operand is a reserved constant (MISSING, TOOBIG, TOOSMALL)
         std::int32_t code = 0;
         std::int32_t index = 0;
