@@ -109,6 +109,18 @@ void store_reals(std::int32_t j, const std::vector<T>& v) {
 
 }  // namespace
 
+// The smallest and largest value of position i, with their cases.
+[[gnu::always_inline]] inline void note_extremes(State& s, std::size_t i, float xf) {
+    if (s.smallest[i] > xf) {
+        s.smallest[i] = xf;
+        s.smallest_case[i] = s.caseno;
+    }
+    if (s.largest[i] < xf) {
+        s.largest[i] = xf;
+        s.largest_case[i] = s.caseno;
+    }
+}
+
 // One value x of position i with case weight c and frequency f; Cpd and
 // Higher are the state's cpd_mode and higher, fixed for the problem.
 template <typename T, bool Cpd, bool Higher>
@@ -141,14 +153,7 @@ template <typename T, bool Cpd, bool Higher>
         }
         if (s.args->ssd != 0) m.ssd[i] = m.cpd[diag];
     }
-    if (s.smallest[i] > xf) {
-        s.smallest[i] = xf;
-        s.smallest_case[i] = s.caseno;
-    }
-    if (s.largest[i] < xf) {
-        s.largest[i] = xf;
-        s.largest_case[i] = s.caseno;
-    }
+    note_extremes(s, i, xf);
 }
 
 template <typename T>
@@ -212,17 +217,7 @@ bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::spa
     }
     moments_of<T, Higher>(n, g, s.n.data(), s.s.data(), moments.mean.data(), moments.ssd.data(),
                           Higher ? moments.m3.data() : nullptr, Higher ? moments.m4.data() : nullptr, c, f);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float xf = g[i];
-        if (s.smallest[i] > xf) {
-            s.smallest[i] = xf;
-            s.smallest_case[i] = s.caseno;
-        }
-        if (s.largest[i] < xf) {
-            s.largest[i] = xf;
-            s.largest_case[i] = s.caseno;
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i) note_extremes(s, i, g[i]);
     return true;
 }
 

@@ -69,6 +69,20 @@ int prepare_write(Unit& u) {
     return IOS_OK;
 }
 
+namespace {
+
+// A framed record of data at the position, the unit ready for it.
+int put_framed(Unit& u, std::span<const std::uint8_t> data, bool open_marker) {
+    std::array<std::uint8_t, 4> lead{}, trail{};
+    const int n = put_leading_marker(data.size(), open_marker, lead);
+    const int m = put_trailing_marker(data.size(), n, trail);
+    if (int e = u.file.write_framed(lead, static_cast<std::size_t>(n), data, trail, static_cast<std::size_t>(m)))
+        return sys_fail(u, e);
+    return IOS_OK;
+}
+
+}  // namespace
+
 int finish_open_record(Unit& u) {
     u.in_record = false;
     std::array<std::uint8_t, 4> lead{};
@@ -441,12 +455,7 @@ int Units::write_record(int unit, std::span<const std::uint8_t> data, bool open_
     if (data.size() > kMaxFramedLength) return IOS_TOO_LONG;
     if ((st = settle(*u)) != IOS_OK) return st;
     if ((st = prepare_write(*u)) != IOS_OK) return st;
-    std::array<std::uint8_t, 4> lead{}, trail{};
-    const int n = put_leading_marker(data.size(), open_marker, lead);
-    const int m = put_trailing_marker(data.size(), n, trail);
-    if (int e = u->file.write_framed(lead, static_cast<std::size_t>(n), data, trail, static_cast<std::size_t>(m)))
-        return sys_fail(*u, e);
-    return IOS_OK;
+    return put_framed(*u, data, open_marker);
 }
 
 int Units::begin_record(int unit) {
@@ -525,14 +534,8 @@ int RecordPort::read(std::span<const std::uint8_t>& view) {
 int RecordPort::write(std::span<const std::uint8_t> data, bool open_marker) {
     // The usual record: after a write, nothing pending. (A unit whose last
     // transfer was a write is writable and not at an end of file.)
-    if (Unit* u = current(); u && u->last_write && !u->in_record && !u->line_open && data.size() <= kMaxFramedLength) {
-        std::array<std::uint8_t, 4> lead{}, trail{};
-        const int n = put_leading_marker(data.size(), open_marker, lead);
-        const int m = put_trailing_marker(data.size(), n, trail);
-        if (int e = u->file.write_framed(lead, static_cast<std::size_t>(n), data, trail, static_cast<std::size_t>(m)))
-            return sys_fail(*u, e);
-        return IOS_OK;
-    }
+    if (Unit* u = current(); u && u->last_write && !u->in_record && !u->line_open && data.size() <= kMaxFramedLength)
+        return put_framed(*u, data, open_marker);
     return units_.write_record(unit_, data, open_marker);
 }
 
