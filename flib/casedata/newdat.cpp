@@ -23,6 +23,7 @@
 #include "flib/runtime/prthed.h"
 #include "flib/runtime/workspace.h"
 #include "flib/runtime/wsarrays.h"
+#include "platform/units/units.h"
 
 namespace zolm {
 
@@ -367,8 +368,8 @@ void finish(State& s) {
 }
 
 // The scratch record: bad-value count, case number, weight, values.
-void write_scratch(std::int32_t unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno, float w,
-                   std::span<const float> x, std::int32_t ntotal) {
+void write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std::int32_t bad, std::int32_t caseno,
+                   float w, std::span<const float> x, std::int32_t ntotal) {
     const auto n = static_cast<std::size_t>(ntotal);
     buf.resize(12 + 4 * n);
     std::uint8_t* p = buf.data();
@@ -396,7 +397,7 @@ void write_scratch(std::int32_t unit, std::vector<std::uint8_t>& buf, std::int32
         for (std::size_t i = 0; i < held; ++i) putf(x[i]);
     }
     for (std::size_t i = held; i < n; ++i) putf(0.0f);
-    run_units().write_record(unit, buf);
+    unit.write(buf);
 }
 
 }  // namespace
@@ -463,6 +464,7 @@ void NEWDAT(NewdatArgs& a) {
     prepare(s);
     listing_setup(s);
     FLSOPN(1, a.scratch);
+    units::RecordPort scratch(run_units(), a.scratch);
     const float m = pcmiss().word[0];
     const auto ncasev = static_cast<std::size_t>(std::max({pr.ncasev, pr.ntotal, 1}));
     std::vector<float> x(ncasev, m);
@@ -512,7 +514,7 @@ void NEWDAT(NewdatArgs& a) {
                 if (bad <= s.allowed_bad && groups_valid) ++s.B2;
                 maybe_list(s, s.caseno, x, missing, low, high);
             }
-            write_scratch(a.scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal);
+            write_scratch(scratch, scratch_buf, bad, s.caseno, w, x, s.ntotal);
             IUSERR(answer, 0);
             if (answer == 0) {
                 stopped = true;
@@ -545,7 +547,7 @@ void NEWDAT(NewdatArgs& a) {
 
     // The scratch file's end record, then the report.
     if (!stopped) {
-        write_scratch(a.scratch, scratch_buf, 0, 0, kEndWeight, x, s.ntotal);
+        write_scratch(scratch, scratch_buf, 0, 0, kEndWeight, x, s.ntotal);
         ENDFIL(a.scratch);
         REWINE(a.scratch);
         report(s, a.scratch);
