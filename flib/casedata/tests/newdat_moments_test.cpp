@@ -139,6 +139,7 @@ TEST(DataStepMoments, WholeCasesAddUpAsSingleValues) {
             }
             auto same = [&](const auto& a, const auto& b, const char* what) {
                 ASSERT_EQ(a.size(), b.size()) << what;
+                if (a.empty()) return;
                 EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])), 0)
                     << what << (dbl ? " double" : " single") << (higher ? " higher" : "");
             };
