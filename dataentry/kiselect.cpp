@@ -29,7 +29,7 @@ int selcond_table(DataFile& f, std::optional<Code>& compiled, CaseStore* store, 
     const std::size_t shown = env.messages.size();
     auto code = compexp(text, f.vars, env, false, kCheckCondition);
     if (!code) {
-        if (env.messages.size() == shown) env.msgbox("Illegal selection specification");
+        if (env.messages.size() == shown) env.msgbox("Illegal selection condition");
         return -1;
     }
     std::array<std::int64_t, 21> page{};

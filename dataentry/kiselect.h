@@ -33,9 +33,9 @@ void selclear(DataFile& f, std::optional<Code>& compiled);
 // stored one, nothing changes. 1: the condition was put in force (rows is
 // the first page of cases that meet it, from case 1) or, for a blank one,
 // cleared (rows is the page from case row0 on, every case). -1: the dialog
-// is shown again, with its message in env ("Illegal selection
-// specification" unless the compiler gave its own, or "No data found for
-// this selection."); the selection in force stays.
+// is shown again, with its message in env ("Illegal selection condition"
+// unless the compiler gave its own, or "No data found for this
+// selection."); the selection in force stays.
 int selcond_table(DataFile& f, std::optional<Code>& compiled, CaseStore* store, std::string_view typed,
                   std::array<std::int64_t, 21>& rows, std::int64_t row0, ExprEnv& env);
 
