@@ -1,6 +1,6 @@
 // The SAS transport reader on a version-5 file built from the format's
 // published layout by tests/data/make_xpt.py (its listing beside it), and
-// on files it refuses.
+// on files it refuses; and on a file written by R's haven.
 #include "convert/sasxport/sasxport.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +103,84 @@ TEST(SasTransportReader, ReadsTheFixture) {
         }
         const std::size_t at[5] = {0, 2, 3, 4, 5};
         test::expect_numbers(r.obs[o], at, values[o], 1e-14, "observation " + std::to_string(o + 1));
+    }
+}
+
+// One listing cell of haven.listing.txt: a quoted text, "." or ".A" for
+// missing, or a number written to 17 digits.
+struct Cell {
+    bool text = false;
+    bool missing = false;
+    double number = 0;
+    std::string value;
+};
+
+std::vector<Cell> listing_row(const std::string& line) {
+    std::vector<Cell> cells;
+    for (std::size_t i = 0; i < line.size();) {
+        Cell c;
+        if (line[i] == '\'') {
+            const std::size_t end = line.find('\'', i + 1);
+            c.text = true;
+            c.value = line.substr(i + 1, end - i - 1);
+            i = end + 2;
+        } else {
+            std::size_t end = line.find(' ', i);
+            if (end == std::string::npos) end = line.size();
+            c.value = line.substr(i, end - i);
+            c.missing = c.value[0] == '.';
+            if (!c.missing) c.number = std::stod(c.value);
+            i = end + 1;
+        }
+        cells.push_back(c);
+    }
+    return cells;
+}
+
+// A version-5 file written by R's haven (write_xpt; tests/data/make_haven.R
+// wrote it and R's listing of what it reads back): names, labels and every
+// value as R reads them, to the last bit. Numbers range from 5.4e-79 (the
+// smallest the format holds) to 1e70; .A is a special missing value.
+TEST(SasTransportReader, ReadsAFileWrittenByHaven) {
+    std::istringstream listing(fixture("haven.listing.txt"));
+    std::string names, labels, line;
+    std::getline(listing, names);
+    std::getline(listing, labels);
+    std::vector<std::vector<Cell>> rows;
+    while (std::getline(listing, line)) rows.push_back(listing_row(line));
+    ASSERT_EQ(rows.size(), 5u);
+
+    const Read r = read_all(fixture("haven.xpt"));
+    ASSERT_EQ(r.recognised, 1);
+    ASSERT_TRUE(r.described) << r.message;
+    std::string got_names, got_labels;
+    for (const SasVariable& v : r.vars) {
+        got_names += (got_names.empty() ? "" : " ") + v.name;
+        got_labels += (&v == &r.vars.front() ? "" : "|") + v.label;
+    }
+    EXPECT_EQ(got_names, names);
+    EXPECT_EQ(got_labels, labels);
+    ASSERT_EQ(r.obs.size(), rows.size()) << r.message;
+    EXPECT_EQ(r.end, 0) << r.message;
+    for (std::size_t o = 0; o < rows.size(); ++o) {
+        ASSERT_EQ(r.obs[o].size(), rows[o].size());
+        for (std::size_t k = 0; k < rows[o].size(); ++k) {
+            const Cell& want = rows[o][k];
+            const SasValue& got = r.obs[o][k];
+            const std::string where = "observation " + std::to_string(o + 1) + " value " + want.value;
+            if (want.text) {
+                EXPECT_EQ(r.vars[k].type, 2) << where;
+                // An empty text is stored as blanks, which read as missing.
+                if (!want.value.empty()) {
+                    EXPECT_EQ(got.text, want.value) << where;
+                }
+            } else {
+                EXPECT_EQ(got.missing, want.missing) << where;
+                if (!want.missing) {
+                    EXPECT_EQ(got.number, want.number) << where;
+                }
+            }
+        }
     }
 }
 
