@@ -16,7 +16,7 @@ namespace zolm::convert {
 namespace {
 
 // The widest number field the rule gives before decimals are given up.
-constexpr std::int32_t kNumberWidth = 20;
+constexpr std::int32_t kNumberWidth = kPortNumberWidth;
 
 std::string printed(const char* format, double v) {
     char buf[400];
@@ -82,7 +82,7 @@ bool measure_cell(PortColumn& col, const PortCell& cell) {
             col.decimals -= total - kNumberWidth;
             total = kNumberWidth;
         }
-        if (total > kPortLine) return false;
+        if (total > kNumberWidth) return false;
         col.descriptor = "F" + std::to_string(total) + "." + std::to_string(col.decimals);
         return true;
     }

@@ -23,6 +23,8 @@ namespace zolm::convert {
 inline constexpr std::int32_t kPortMaxColumns = 256;
 // The widest field: a case line holds at most 80 columns.
 inline constexpr std::int32_t kPortLine = 80;
+// The widest F field the package's format reader takes.
+inline constexpr std::int32_t kPortNumberWidth = 20;
 
 struct PortColumn {
     std::string descriptor = "F1.0";
@@ -36,8 +38,8 @@ struct PortColumn {
     std::int32_t format_code() const;
 };
 
-// Widens the column for one cell. False when a number is too wide for a
-// line of the file.
+// Widens the column for one cell. False when a number is too wide for the
+// widest F field the package reads (20 columns).
 bool measure_cell(PortColumn& col, const PortCell& cell);
 // The cell's field: a number by the descriptor, a text cut to 4 characters
 // in the column's width, and "*" over the whole field for a missing value

@@ -22,7 +22,7 @@ int SpssSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>
             c.descriptor = "A" + std::to_string(c.width);
         } else {
             // A print format that no F field can follow is refused.
-            if (v.print_width < 1 || v.print_width > kPortLine || v.print_decimals > 9 ||
+            if (v.print_width < 1 || v.print_width > kPortNumberWidth || v.print_decimals > 9 ||
                 v.print_decimals >= v.print_width) {
                 message = "* Error: the print format " + std::to_string(v.print_width) + "." +
                           std::to_string(v.print_decimals) + " of " + v.name +

@@ -893,10 +893,14 @@ TEST(DataManagerRun, FailuresEndWithExitCode4) {
          "THIS DATA MANAGER CANNOT WRITE SPSS PORTABLE FILES (FORMAT IS SPSS)."},
         {"'A.POR'. PORT. CODE IS 'PUP-S   '.", "'B.POR'. PORT. CODE = B       .",
          "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+        // R's haven wrote 1e70 into this file: no F field of the package holds it.
+        {"'H.SAS'. FORMAT IS SAS.", "'B.POR'. PORT. CODE = B       .",
+         "INPUT FILE H.SAS: Error: the number in observation 5 of BIG is too wide for the portable file."},
     };
     for (const auto& c : cases) {
         DataManagerRun x;
         x.write("A.SAS", "not a transport file");
+        x.write("H.SAS", slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/sasxport/tests/data/haven.xpt"));
         EXPECT_EQ(x.convert(c.read, c.save), 4) << c.message;
         const std::string out = x.read("ZOLMTRAX.OUT");
         EXPECT_NE(out.find(c.message), std::string::npos) << out;

@@ -77,8 +77,15 @@ TEST(PortColumn, MeasuringAndFields) {
         EXPECT_EQ(col.format_code(), c.code) << c.descriptor;
         for (std::size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(cell_field(col, c.cells[i]), c.fields[i]) << i;
     }
-    PortColumn wide;
-    EXPECT_FALSE(measure_cell(wide, num(1e90))) << "no line holds the field";
+    // F20 is the widest field the package's format reader takes: 1e17 fits
+    // with one decimal; a number that needs more columns is refused.
+    PortColumn big;
+    ASSERT_TRUE(measure_cell(big, num(1e17)));
+    EXPECT_EQ(big.descriptor, "F20.1");
+    for (const double v : {1e18, -1e17, 1e70, 1e90}) {
+        PortColumn wide;
+        EXPECT_FALSE(measure_cell(wide, num(v))) << v;
+    }
 }
 
 TEST(PortColumn, FormatBreaksRecordsAt80Columns) {
@@ -291,6 +298,14 @@ TEST_F(PortWrite, FailuresLeaveTheTargetAlone) {
     { std::ofstream(path("old.por")) << "old"; }
     EXPECT_EQ(WritePortFile(narrow, path("old.por"), "A", message, nullptr), -1);
     EXPECT_EQ(message, "Error: the value 12345 of column 1 is wider than its field F4.1.");
+    EXPECT_EQ(slurp(path("old.por")), "old");
+
+    // An SPSS print format wider than the package's widest F field (F25.2).
+    const std::string spss = convert::test::spss_portable("41/70/1/X5/P/2/5/P/2/F1/2/Z");
+    kit::MemorySource bytes(spss);
+    SpssSource wide(bytes);
+    EXPECT_EQ(WritePortFile(wide, path("old.por"), "A", message, nullptr), -1);
+    EXPECT_EQ(message, "* Error: the print format 25.2 of X cannot be written to the portable file.");
     EXPECT_EQ(slurp(path("old.por")), "old");
 }
 
