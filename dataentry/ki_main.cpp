@@ -71,6 +71,7 @@ int main() {
     ki::StartContext start;
     start.data = program().windows.data;
     start.session = run_session;
+    start.debug = &program().run.debug;
     ki::openmenu(settings, settings_path, start);
 
     screen_copy().reset();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dataentry/kishell.h"
 #include "dataentry/kiwin.h"
 
 namespace zolm::ki {
@@ -20,6 +21,12 @@ void autosave_toggle(Autosave& a, curses::Window* status, const Settings& s) {
 void debug_step(int& level) {
     level = (level + 1) % 3;
     std::printf("debug = %d", level);
+    std::fflush(stdout);
+}
+
+void debugout(std::string_view label, std::string_view text) {
+    const std::string line = heapchk(label) + "\n" + std::string(text);
+    std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
 

@@ -2,6 +2,8 @@
 // entry direction, the bell, autosave and the debug level.
 #pragma once
 
+#include <string_view>
+
 #include "dataentry/kiset.h"
 #include "dataentry/kivars.h"
 #include "platform/curses/curses.h"
@@ -26,5 +28,10 @@ void autosave_toggle(Autosave& a, curses::Window* status, const Settings& s);
 
 // Ctrl-F1: the debug level steps 0, 1, 2, 0 and "debug = n" is printed.
 void debug_step(int& level);
+
+// A printout of the debug levels on standard output: the heap-check line
+// with label, ended by a line end as it gives no verdict here, then text
+// as it stands.
+void debugout(std::string_view label, std::string_view text = {});
 
 }  // namespace zolm::ki

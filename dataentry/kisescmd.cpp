@@ -483,6 +483,7 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     s.f = std::move(*next);
     s.view = 0;
     if (!set_up_again(s)) return;
+    if (s.debug_level() == 2) debugout("switch file", "in ALT_N 1.2\n");
     if (key == key::kAltN && numnote(s.settings) == 1) s.push(key::kAltA);
     if (key == key::kAltF9 && s.port_state > 0) s.push(key::kAltJ);
 }
@@ -500,7 +501,7 @@ void read_definitions(Session& s) {
     next->verify = s.f.verify;
     next->no_cases = s.store.count() == 0 ? 1 : 0;
     s.f = std::move(*next);
-    set_up_again(s);
+    if (set_up_again(s) && s.debug_level() == 2) debugout("switch file", "in ALT_N 1.2\n");
 }
 
 void import_cases(Session& s) {

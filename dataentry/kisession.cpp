@@ -57,12 +57,22 @@ void quitsession(Session& s) {
         }
     }
     if (auto st = saveset(s.f.name, s.settings); !st) s.msgbox(st.message);
+    if (s.debug_level() == 2) {
+        debugout("quit", "heap check 1 in ESC\n");
+        curses::getch();
+    }
     s.store.isclose();
+    if (s.debug_level() >= 1) {
+        debugout("quit", "heap check2 in ESC:\n");
+        curses::getch();
+    }
     s.running = false;
 }
 
 kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows& w, int mode, RunState& run) {
     Session s;
+    s.debug = &run.debug;
+    if (run.debug == 2) debugout("session start");
     s.f = f;
     s.settings = settings;
     s.ask = [&](std::string_view prompt) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "dataentry/kiopen.h"
+#include "dataentry/kioption.h"
 #include "dataentry/kiset.h"
 #include "dataentry/kitext.h"
 #include "dataentry/kiwin.h"
@@ -53,6 +54,8 @@ void openmenu(Settings& s, const std::string& settings_path, const StartContext&
     for (;;) {
         bool verify = false;
         const int key = chooser(kOpening, s) == 0 ? ck::kEsc : curses::getch();
+        const int debug = c.debug ? *c.debug : 0;
+        if (debug == 1) debugout("opening menu");
         std::optional<DataFile> f;
         int mode = kExistingFile;
         if (key == ck::kEsc || key == ck::alt('Q')) {
@@ -87,6 +90,7 @@ void openmenu(Settings& s, const std::string& settings_path, const StartContext&
             mode = kNewFile;
         }
         if (f && c.session) c.session(*f, s, mode);
+        if ((c.debug ? *c.debug : 0) > 1) debugout("opening menu");
     }
 }
 

@@ -21,6 +21,7 @@ inline constexpr int kExistingFile = 0, kNewFile = 1;
 struct StartContext {
     curses::Window* data = nullptr;
     std::function<void(DataFile& f, Settings& s, int mode)> session;
+    const int* debug = nullptr;  // the run's debug level, for the heap-check printouts
 };
 
 // The opening menu's items and key numbers.

@@ -126,6 +126,10 @@ kit::Status setup_table(Session& s) {
         s.report.text.clear();
         if (!s.report_open) s.bell();
     }
+    if (s.debug_level() == 2) {
+        debugout("table set-up", "just befor while loop 1.3");
+        curses::getch();
+    }
     return kit::Status::success();
 }
 

@@ -59,6 +59,7 @@ struct FormState {
 // Values that live across the sessions of one run.
 struct RunState {
     Autosave autosave;  // the switch and the count of its toggles
+    int debug = 0;      // the debug level, 0 to 2, stepped by Ctrl-F1
 };
 
 // One open data file in a session: its own copy of the data file record,
@@ -85,6 +86,10 @@ struct Session {
     std::string port_name;     // that port file, whose cases are imported next
     VerifyReport report;       // the verification report's period, while verifying
     bool report_open = false;  // the report could be written
+
+    // The run's debug level, when the session has a run.
+    const int* debug = nullptr;
+    int debug_level() const { return debug ? *debug : 0; }
 
     const Variable& var() const { return f.vars.at(f.current); }
     const Code* cond() const { return t.selection ? &*t.selection : nullptr; }

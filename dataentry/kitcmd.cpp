@@ -205,6 +205,10 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
         case key::kDown:
         case key::kUp:
             leave_row(s, k);
+            if (k == key::kDown && run.debug == 1) {
+                debugout("line down", "heap check 1 in line down\n");
+                curses::getch();
+            }
             break;
         case key::kRight:
             right(s);
@@ -303,6 +307,9 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
         case key::kAltMinus:
         case key::kAltF1:
             option_command(s, w, run, k);
+            break;
+        case key::kCtrlF1:
+            debug_step(run.debug);
             break;
         default:
             cell_edit(s, w, run, k);

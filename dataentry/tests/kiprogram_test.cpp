@@ -241,6 +241,33 @@ TEST(KiProgram, TransformationRewritesEveryCase) {
     EXPECT_EQ(ki.row(4, 0, 21), "        52        104");
 }
 
+// Ctrl-F1 steps the debug level of the run; each level prints its
+// heap-check lines on standard output where it says, some waiting for a
+// key that does nothing else.
+TEST(KiProgram, DebugLevelsPrintTheirLines) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    // Level 1: Down, the quit and the opening menu's choice; the keys 1 and
+    // 2 are taken by the waits (keyed into the case, the quit would ask).
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-F1><Down>1<Esc>2<Esc>"), 0);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "out.txt"),
+              "debug = 1*** line down :\nheap check 1 in line down\n*** quit :\nheap check2 in ESC:\n"
+              "*** opening menu :\n");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+
+    // Level 2: not Down; switching files, the quit, the opening menu after
+    // the session, the next session's start; back to 0.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-F1><Ctrl-F1><Down><Alt-O>demo<Enter>k<Esc>ab<Alt-O>demo<Enter>c"
+                     "<Ctrl-F1><Esc><Esc>"),
+              0);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "out.txt"),
+              "debug = 1debug = 2*** table set-up :\njust befor while loop 1.3*** switch file :\nin ALT_N 1.2\n"
+              "*** quit :\nheap check 1 in ESC\n*** quit :\nheap check2 in ESC:\n*** opening menu :\n"
+              "*** session start :\n*** table set-up :\njust befor while loop 1.3debug = 0");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+}
+
 TEST(KiProgram, NoScreenEndsWithCode4) {
     // A new session has no terminal to open.
     kit_test::TempDir dir;
