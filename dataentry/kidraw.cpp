@@ -134,7 +134,9 @@ void drawkeys(const Session& s, const KiWindows& w, int kind, int label_style, i
 void drawtable(Session& s, const KiWindows& w, bool autosave) {
     drawstatus(s, w, autosave);
     drawrows(s, w);
-    drawkeys(s, w, s.f.verify ? 4 : 0, kTitleNormal, kTitleSelect);
+    // A condition put in force by the dialog or shown again after the form
+    // stands out; the one the file was opened with is in title colours.
+    drawkeys(s, w, s.f.verify ? 4 : 0, kTitleNormal, s.t.selection_stored ? kTitleNormal : kTitleSelect);
 }
 
 }  // namespace zolm::ki

@@ -175,7 +175,9 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
             go_to_case(s);
             break;
         case key::kF4:
+            hltitle(w.keys, key::kF4, kTitleSelect, s.settings);
             select_form(s);
+            hltitle(w.keys, key::kF4, kTitleNormal, s.settings);
             break;
         case key::kAltI:
             if (s.f.verify) s.bell();

@@ -267,6 +267,7 @@ void formclose(Session& s) {
     for (std::size_t i = t.first; i < nvars(s) && s.f.vars[i].colpos - t.offset < kScreenWidth; ++i) t.last = i;
     s.view = 0;
     t.status_dirty = true;
+    t.selection_stored = false;
     s.store.isgoto(t.append ? s.store.count() : t.rows[static_cast<std::size_t>(t.row)]);
 }
 

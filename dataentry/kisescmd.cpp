@@ -255,6 +255,7 @@ void select_table(Session& s) {
         showenv(s.env, s.settings);
     }
     t.selection_shown = t.selection.has_value();
+    t.selection_stored = false;
     if (t.selection) t.row = 0;
     t.changed = false;
     t.append = t.rows[static_cast<std::size_t>(t.row)] == 0;
@@ -273,6 +274,7 @@ void select_form(Session& s) {
         showenv(s.env, s.settings);
     }
     t.selection_shown = t.selection.has_value();
+    t.selection_stored = false;
     read_form_case(s);
 }
 

@@ -98,6 +98,7 @@ kit::Status setup_table(Session& s) {
             if (t.selection) {
                 findpage(s.cond(), s.store, f.vars, t.rows, 1, s.env);
                 t.selection_shown = true;
+                t.selection_stored = true;
                 selected = true;
             } else {
                 s.bell();

@@ -42,6 +42,7 @@ struct TableState {
     bool changed = false;             // a value of the current row was typed or deleted
     std::optional<Code> selection;    // the compiled case selection
     bool selection_shown = false;
+    bool selection_stored = false;     // the condition shown is the one the table was set up with
     std::optional<std::size_t> idvar;  // the identification variable the status line shows
     bool status_dirty = false;
 };

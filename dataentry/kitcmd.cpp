@@ -3,6 +3,7 @@
 #include "dataentry/kicell.h"
 #include "dataentry/kiform.h"
 #include "dataentry/kikeys.h"
+#include "dataentry/kimenu.h"
 #include "dataentry/kirows.h"
 #include "dataentry/kisescmd.h"
 #include "dataentry/kisession.h"
@@ -277,7 +278,9 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             goto_variable(s);
             break;
         case key::kF4:
+            hltitle(w.keys, key::kF4, kTitleSelect, s.settings);
             select_table(s);
+            hltitle(w.keys, key::kF4, kTitleNormal, s.settings);
             break;
         case key::kCtrlS:
             save_as(s);

@@ -18,7 +18,8 @@ using namespace zolm::ki;
 
 struct KiRun {
     kit_test::TempDir dir;
-    std::vector<std::string> rows;  // the last screen dump's text rows, as CP437
+    std::vector<std::string> rows;   // the last screen dump's text rows, as CP437
+    std::vector<std::string> attrs;  // and its attribute rows, two hex digits a cell
 
     int run(const std::string& keys) {
         dir.mkdir("tmp");
@@ -32,12 +33,17 @@ struct KiRun {
         rows.clear();
         for (std::string line; rows.size() < 25 && std::getline(in, line);)
             rows.push_back(ki_test::KiScreen::cp437_row(line));
+        attrs.clear();
+        for (std::string line; attrs.size() < 25 && std::getline(in, line);) attrs.push_back(line);
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     bool shows(const std::string& text) const {
         for (const std::string& r : rows)
             if (r.find(text) != std::string::npos) return true;
         return false;
+    }
+    int attr(int r, int c) const {
+        return std::stoi(attrs.at(static_cast<std::size_t>(r)).substr(static_cast<std::size_t>(2 * c), 2), nullptr, 16);
     }
     std::string row(int r, std::size_t c, std::size_t n) const {
         return r < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r)].substr(c, n) : "";
@@ -239,6 +245,37 @@ TEST(KiProgram, TransformationRewritesEveryCase) {
               3);
     EXPECT_EQ(ki.row(2, 0, 21), "        30         60");
     EXPECT_EQ(ki.row(4, 0, 21), "        52        104");
+}
+
+// F4 highlights its title while the selection dialog is open. A condition
+// put in force stands out on the line below the bar; one the file was
+// opened with is in title colours until the form view shows it again.
+TEST(KiProgram, SelectionTitleAndCondition) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F4>"), 3);
+    const int normal = ki.attr(23, 12);  // " F2 File "
+    const int select = ki.attr(1, 0);    // the current variable's header cell
+    ASSERT_NE(normal, select);
+    EXPECT_EQ(ki.row(23, 34, 9), "F4 Select");
+    EXPECT_EQ(ki.attr(23, 34), select);
+
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F4>age > 35<Enter>"), 3);
+    EXPECT_EQ(ki.attr(23, 34), normal);
+    EXPECT_EQ(ki.row(24, 40, 22), "select cond.: age > 35");
+    EXPECT_EQ(ki.attr(24, 40), normal);
+    EXPECT_EQ(ki.attr(24, 54), select);
+
+    // The quit keeps the condition with the file.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F4>age > 35<Enter><Esc><Alt-O>demo<Enter>"), 3);
+    EXPECT_EQ(ki.row(24, 40, 22), "select cond.: age > 35");
+    EXPECT_EQ(ki.attr(24, 54), normal);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Esc>"), 3);
+    EXPECT_EQ(ki.attr(24, 54), select);
+    // Cleared with Alt-C, the line is blank in title colours.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F4><Alt-C><Enter>"), 3);
+    EXPECT_EQ(ki.row(24, 40, 22), std::string(22, ' '));
+    EXPECT_EQ(ki.attr(24, 54), normal);
 }
 
 // Ctrl-F1 steps the debug level of the run; each level prints its
