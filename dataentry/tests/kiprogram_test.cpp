@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dataentry/kidch.h"
+#include "dataentry/tests/golden.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/tests/test_util.h"
 
@@ -21,10 +22,11 @@ struct KiRun {
     std::vector<std::string> rows;   // the last screen dump's text rows, as CP437
     std::vector<std::string> attrs;  // and its attribute rows, two hex digits a cell
 
-    int run(const std::string& keys) {
+    // env: more variables for ki, as NAME='value' words.
+    int run(const std::string& keys, const std::string& env = "") {
         dir.mkdir("tmp");
         dir.put("keys.txt", keys);
-        const std::string cmd = "cd '" + dir.path() + "' && env -u PATH TMPDIR='" + (dir / "tmp") +
+        const std::string cmd = "cd '" + dir.path() + "' && env -u PATH " + env + " TMPDIR='" + (dir / "tmp") +
                                 "' ZOLM_SCREEN=headless ZOLM_KEYS='" + (dir / "keys.txt") + "' ZOLM_SCREEN_DUMP='" +
                                 (dir / "dump.txt") + "' '" + ZOLM_BIN_DIR + "/ki' > '" + (dir / "out.txt") +
                                 "' 2>&1 < /dev/null";
@@ -245,6 +247,34 @@ TEST(KiProgram, TransformationRewritesEveryCase) {
               3);
     EXPECT_EQ(ki.row(2, 0, 21), "        30         60");
     EXPECT_EQ(ki.row(4, 0, 21), "        52        104");
+}
+
+// The printed reports go through the print command: a script that adds
+// what it is given to printed.txt. The scratch files stay behind.
+struct KiPrint : KiRun {
+    KiPrint() { dir.put("print.sh", "/bin/cat \"$1\" >> printed.txt\n"); }
+    std::string print(const std::string& keys) {
+        std::filesystem::remove(dir / "printed.txt");
+        EXPECT_EQ(run(keys, "ZOLMPRINT='/bin/sh ./print.sh'"), 3) << keys;
+        return fs::exists(dir / "printed.txt") ? kit_test::read_text(dir / "printed.txt") : "";
+    }
+};
+
+// Alt-F5 the data file summary, Alt-F6 the table listing and Alt-P of the
+// form view the standard-form listing (a page a case), printed as they
+// reach the printer: lines ended by CR LF, a form feed after each report.
+// A selection limits both listings.
+TEST(KiProgram, PrintedReports) {
+    KiPrint ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki_test::golden("demo.prn", ki.print("<Alt-O>demo<Enter><Alt-F5><Alt-F6><F6><Alt-P>"));
+    for (const char* scratch : {"descript.fil", "datatabl.fil", "dataform.fil"})
+        EXPECT_TRUE(fs::exists(ki.dir / scratch)) << scratch;
+    ki_test::golden("demo_selected.prn", ki.print("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-F6><F6><Alt-P>"));
+
+    // Sixty variables: a page of the form holds 56 lines.
+    ASSERT_EQ(ki.run("<Alt-N>wide<Down>60<Alt-S><Esc>7<Enter><Alt-S><Esc><Esc>"), 0);
+    ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
 }
 
 // F4 highlights its title while the selection dialog is open. A condition

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "dataentry/kireport.h"
+#include "dataentry/tests/golden.h"
 #include "dataentry/tests/survey.h"
 #include "platform/kit/tests/test_util.h"
 
@@ -17,14 +17,7 @@ using namespace zolm::ki;
 using namespace survey_test;
 using kit_test::read_text;
 
-// Compares text with the golden file of that name (ZOLM_UPDATE_GOLDEN=1
-// writes it anew).
-void golden(const std::string& name, const std::string& text) {
-    const std::string path = std::string(ZOLM_TEST_DATA) + "/" + name;
-    if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1')
-        std::ofstream(path, std::ios::binary) << text;
-    EXPECT_EQ(text, read_text(path)) << name;
-}
+using ki_test::golden;
 
 // The survey with a text style, a date style and an id flag that the
 // description shows, and a code display for the category.
