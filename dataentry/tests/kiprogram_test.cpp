@@ -308,6 +308,67 @@ TEST(KiProgram, SelectionTitleAndCondition) {
     EXPECT_EQ(ki.attr(24, 54), normal);
 }
 
+// Alt-K the cross-check editor: a cross check added is kept with the file
+// and refuses a case that meets it. Alt-B goes to a variable by number;
+// Alt-F1 shows the variable's comment until a key.
+TEST(KiProgram, CrossChecksVariableNumberAndComment) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Esc><Esc>"), 0);
+    DataFile f;
+    f.name = ki.dir / "demo";
+    ASSERT_TRUE(getchk(f).ok);
+    ASSERT_EQ(f.checks.size(), 1u);
+    EXPECT_EQ(f.checks[0].cond.substr(0, f.checks[0].cond.find_last_not_of(' ') + 1), "age > 100");
+    EXPECT_EQ(f.checks[0].message, "Too old");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>120<Enter><Down>"), 3);
+    EXPECT_TRUE(ki.shows("Too old"));
+
+    // Alt-B 2: the value goes to score; a number past the last variable
+    // takes the last.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-B>2<Enter>99<Enter><Alt-B>7<Enter>98<Enter><Alt-S>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 21), "        30         99");
+    EXPECT_EQ(ki.row(3, 0, 21), "        41         98");
+
+    f.vars[0].comment = "Age at the last birthday";
+    f.checks.clear();
+    ASSERT_TRUE(putchk(f));
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F1>"), 3);
+    EXPECT_EQ(ki.row(24, 0, 26), "Age at the last birthday  ");
+    // The key that closes it does nothing else; a blank comment shows
+    // nothing and takes no key.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F1>7<Right><Alt-F1>6<Enter>"), 3);
+    EXPECT_EQ(ki.row(24, 0, 26), std::string(26, ' '));
+    EXPECT_EQ(ki.row(2, 0, 21), "        30          6");
+}
+
+// Alt-U changes a colour, Alt-F7 the bell and Alt-Z the entry direction;
+// the colours and the bell are kept in the settings file the quit writes
+// and come back in the next run.
+TEST(KiProgram, ColoursBellAndEntryDirection) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string before = kit_test::read_text(ki.dir / "kidef.def");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    const int data = ki.attr(3, 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-U><Alt-F><Alt-S><Alt-F7><Esc><Esc>"), 0);
+    const std::string after = kit_test::read_text(ki.dir / "kidef.def");
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.substr(0, 4), "0 1 ");  // the bell off
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F5>"), 3);
+    EXPECT_NE(ki.attr(3, 0), data);
+    EXPECT_TRUE(ki.shows("Bell= off"));
+    // Twice is as before.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F7><Alt-F7><Esc><Esc>"), 0);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "kidef.def"), after);
+
+    // Vertical entry: Enter goes to the next case.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-Z>99<Enter>88<Enter><Alt-S><F5>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 21), "        99          5");
+    EXPECT_EQ(ki.row(3, 0, 21), "        88          7");
+    EXPECT_TRUE(ki.shows("Entry direction= vertical;"));
+}
+
 // Ctrl-F1 steps the debug level of the run; each level prints its
 // heap-check lines on standard output where it says, some waiting for a
 // key that does nothing else.
