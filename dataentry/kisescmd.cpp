@@ -47,6 +47,19 @@ bool again_after_up(Session& s, int key) {
     return true;
 }
 
+// The printed reports' printer check: a printer that is not ready asks
+// whether to go on all the same (the description takes "y", the listings
+// "y" or "Y"); the answer is not checked again.
+bool printer_check(Session& s, bool listing) {
+    if (printer_ready()) return true;
+    std::string answer;
+    if (askline(7, 10, 40, listing ? "Printer not ready. try again? (y/n)" : "Printer not ready. continue? (y/n)",
+                answer, 1, s.settings) != 1 ||
+        answer.empty())
+        return false;
+    return answer[0] == 'y' || (listing && answer[0] == 'Y');
+}
+
 void show_result(Session& s, const ReportResult& r) {
     for (const std::string& m : r.messages) s.msgbox(m);
 }
@@ -340,13 +353,13 @@ void report_command(Session& s, int key) {
             break;
         }
         case key::kAltF5:
-            show_result(s, descprint(s.f));
+            if (printer_check(s, false)) show_result(s, descprint(s.f));
             break;
         case key::kAltF6:
-            show_result(s, printtable(s.f, &s.store, s.cond(), s.env));
+            if (printer_check(s, true)) show_result(s, printtable(s.f, &s.store, s.cond(), s.env));
             break;
         case key::kAltP:
-            show_result(s, printform(s.f, &s.store, s.cond(), s.env));
+            if (printer_check(s, true)) show_result(s, printform(s.f, &s.store, s.cond(), s.env));
             break;
         default:
             break;

@@ -277,6 +277,40 @@ TEST(KiProgram, PrintedReports) {
     ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
 }
 
+// Without a print command to take the printer copy (none named and none on
+// the PATH, or the one named missing) the printer is not ready: its
+// question decides whether the report goes on, to be kept in a file.
+TEST(KiProgram, PrinterNotReadyAsks) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F6>"), 3);
+    EXPECT_TRUE(ki.shows("Printer not ready. try again? (y/n)"));
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F5>"), 3);
+    EXPECT_TRUE(ki.shows("Printer not ready. continue? (y/n)"));
+
+    const struct {
+        const char* keys;
+        const char* env;
+        bool goes_on;
+    } cases[] = {
+        {"<Alt-F6>n<Enter>", "", false},   {"<Alt-F6>Y<Enter>", "", true},
+        {"<F6><Alt-P><Enter>", "", false}, {"<F6><Alt-P>y<Enter>", "ZOLMPRINT=/nonexistent/print", true},
+        {"<Alt-F5>Y<Enter>", "", false},   {"<Alt-F5>y<Enter>", "", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(ki.dir / "tmp");
+        for (const char* scratch : {"descript.fil", "datatabl.fil", "dataform.fil"}) fs::remove(ki.dir / scratch);
+        EXPECT_EQ(ki.run(std::string("<Alt-O>demo<Enter>") + c.keys, c.env), 3) << c.keys;
+        bool kept = false;
+        for (const auto& e : fs::directory_iterator(ki.dir / "tmp")) kept = kept || e.path().extension() == ".prn";
+        EXPECT_EQ(kept, c.goes_on) << c.keys;
+        EXPECT_EQ(ki.shows("output for PRN is in"), c.goes_on) << c.keys;
+        if (!c.goes_on)  // asked before the report is written
+            for (const char* scratch : {"descript.fil", "datatabl.fil", "dataform.fil"})
+                EXPECT_FALSE(fs::exists(ki.dir / scratch)) << c.keys;
+    }
+}
+
 // F4 highlights its title while the selection dialog is open. A condition
 // put in force stands out on the line below the bar; one the file was
 // opened with is in title colours until the form view shows it again.
