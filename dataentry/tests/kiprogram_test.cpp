@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dataentry/kidch.h"
+#include "dataentry/kireport.h"
 #include "dataentry/tests/golden.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/tests/test_util.h"
@@ -249,6 +250,9 @@ TEST(KiProgram, TransformationRewritesEveryCase) {
     EXPECT_EQ(ki.row(4, 0, 21), "        52        104");
 }
 
+// The scratch files of the printed reports.
+const char* const kScratch[] = {kDescScratch, kTableScratch, kFormScratch};
+
 // The printed reports go through the print command: a script that adds
 // what it is given to printed.txt. The scratch files stay behind.
 struct KiPrint : KiRun {
@@ -268,8 +272,7 @@ TEST(KiProgram, PrintedReports) {
     KiPrint ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
     ki_test::golden("demo.prn", ki.print("<Alt-O>demo<Enter><Alt-F5><Alt-F6><F6><Alt-P>"));
-    for (const char* scratch : {"descript.fil", "datatabl.fil", "dataform.fil"})
-        EXPECT_TRUE(fs::exists(ki.dir / scratch)) << scratch;
+    for (const char* scratch : kScratch) EXPECT_TRUE(fs::exists(ki.dir / scratch)) << scratch;
     ki_test::golden("demo_selected.prn", ki.print("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-F6><F6><Alt-P>"));
 
     // Sixty variables: a page of the form holds 56 lines.
@@ -299,15 +302,14 @@ TEST(KiProgram, PrinterNotReadyAsks) {
     };
     for (const auto& c : cases) {
         fs::remove_all(ki.dir / "tmp");
-        for (const char* scratch : {"descript.fil", "datatabl.fil", "dataform.fil"}) fs::remove(ki.dir / scratch);
+        for (const char* scratch : kScratch) fs::remove(ki.dir / scratch);
         EXPECT_EQ(ki.run(std::string("<Alt-O>demo<Enter>") + c.keys, c.env), 3) << c.keys;
         bool kept = false;
         for (const auto& e : fs::directory_iterator(ki.dir / "tmp")) kept = kept || e.path().extension() == ".prn";
         EXPECT_EQ(kept, c.goes_on) << c.keys;
         EXPECT_EQ(ki.shows("output for PRN is in"), c.goes_on) << c.keys;
         if (!c.goes_on)  // asked before the report is written
-            for (const char* scratch : {"descript.fil", "datatabl.fil", "dataform.fil"})
-                EXPECT_FALSE(fs::exists(ki.dir / scratch)) << c.keys;
+            for (const char* scratch : kScratch) EXPECT_FALSE(fs::exists(ki.dir / scratch)) << c.keys;
     }
 }
 
