@@ -7,10 +7,8 @@
 
 #include "dataentry/kidate.h"
 #include "dataentry/kivalue.h"
-#include "platform/kit/environ.h"
 #include "platform/kit/files.h"
 #include "platform/kit/printer.h"
-#include "platform/kit/process.h"
 #include "platform/kit/rewrite.h"
 #include "platform/kit/scratch.h"
 
@@ -289,11 +287,6 @@ std::string formtext(const DataFile& f, CaseStore* store, const Code* selection,
     each_case(store, selection, f.vars, env,
               [&](std::int64_t, const std::string& rec) { out += formcase(f.vars, rec); });
     return out;
-}
-
-bool printer_ready() {
-    const std::vector<std::string> named = kit::split_words(kit::get_env("ZOLMPRINT").value_or(""));
-    return kit::find_program(named.empty() ? "lpr" : named.front()).has_value();
 }
 
 ReportResult prncopy(const std::string& scratch, std::string_view device) {

@@ -69,12 +69,6 @@ std::string formcase(const std::vector<Variable>& vars, const std::string& rec);
 // Every case (those that meet a compiled selection) as standard forms.
 std::string formtext(const DataFile& f, CaseStore* store, const Code* selection, ExprEnv& env);
 
-// Whether the printer can take a report: a print command is there to hand
-// the printer copy to (the one ZOLMPRINT names, else lpr on the PATH, as
-// the printer hand-over chooses). Without one the copy would only be kept
-// in a file, and the printer counts as not ready.
-bool printer_ready();
-
 // Copies a scratch file to the printer device: a carriage return before
 // each line feed and a form feed at the end.
 ReportResult prncopy(const std::string& scratch, std::string_view device = "PRN");

@@ -25,6 +25,7 @@
 #include "dataentry/kiwin.h"
 #include "dataentry/kixcheck.h"
 #include "platform/kit/files.h"
+#include "platform/kit/printer.h"
 #include "platform/kit/rewrite.h"
 
 namespace zolm::ki {
@@ -51,7 +52,8 @@ bool again_after_up(Session& s, int key) {
 // whether to go on all the same (the description takes "y", the listings
 // "y" or "Y"); the answer is not checked again.
 bool printer_check(Session& s, bool listing) {
-    if (printer_ready()) return true;
+    // Without a print command the copy would only be kept in a file.
+    if (kit::printer_ready()) return true;
     std::string answer;
     if (askline(7, 10, 40, listing ? "Printer not ready. try again? (y/n)" : "Printer not ready. continue? (y/n)",
                 answer, 1, s.settings) != 1 ||

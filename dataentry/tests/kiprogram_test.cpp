@@ -308,8 +308,9 @@ TEST(KiProgram, PrinterNotReadyAsks) {
         for (const auto& e : fs::directory_iterator(ki.dir / "tmp")) kept = kept || e.path().extension() == ".prn";
         EXPECT_EQ(kept, c.goes_on) << c.keys;
         EXPECT_EQ(ki.shows("output for PRN is in"), c.goes_on) << c.keys;
-        if (!c.goes_on)  // asked before the report is written
+        if (!c.goes_on) {  // asked before the report is written
             for (const char* scratch : kScratch) EXPECT_FALSE(fs::exists(ki.dir / scratch)) << c.keys;
+        }
     }
 }
 

@@ -47,6 +47,19 @@ Status keep_copy(const std::string& file, std::string_view device, std::string& 
 
 }  // namespace
 
+std::vector<std::string> print_command() {
+    std::vector<std::string> argv = split_words(get_env("ZOLMPRINT").value_or(""));
+    if (argv.empty()) {
+        if (auto lpr = find_program("lpr")) argv.push_back(*lpr);
+    }
+    return argv;
+}
+
+bool printer_ready() {
+    const std::vector<std::string> argv = print_command();
+    return !argv.empty() && find_program(argv.front()).has_value();
+}
+
 PrintResult hand_to_printer(std::string_view file, std::string_view device) {
     PrintResult r;
     auto path = resolve_name(file);
@@ -55,10 +68,7 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
         return r;
     }
 
-    std::vector<std::string> argv = split_words(get_env("ZOLMPRINT").value_or(""));
-    if (argv.empty()) {
-        if (auto lpr = find_program("lpr")) argv.push_back(*lpr);
-    }
+    std::vector<std::string> argv = print_command();
     std::string failure;
     if (!argv.empty()) {
         argv.push_back(*path);

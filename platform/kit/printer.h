@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm::kit {
 
@@ -20,6 +21,14 @@ struct PrintResult {
     std::string message;    // what happened, fit to show the user
     bool ok = false;        // printed, or kept in a file whose name is given
 };
+
+// The print command a file would be handed to: ZOLMPRINT's words, else
+// "lpr" when it is on PATH; empty when there is none.
+std::vector<std::string> print_command();
+
+// True when the print command's program is there to take a file (the
+// printer counts as not ready otherwise).
+bool printer_ready();
 
 // Hands the finished file to the printer device (a name such as "LPT1" or
 // "PRN"; used in the name of a kept copy). When the print command fails
