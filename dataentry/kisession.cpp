@@ -7,6 +7,7 @@
 #include "dataentry/kirows.h"
 #include "dataentry/kisave.h"
 #include "dataentry/kivalue.h"
+#include "dataentry/kiverflow.h"
 #include "dataentry/kiwin.h"
 
 namespace zolm::ki {
@@ -36,7 +37,11 @@ bool savecontinue(Session& s) {
 }
 
 void quitsession(Session& s) {
-    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (s.f.verify) {
+        verquit(s);
+        return;
+    }
+    if (commitkeep(s) != 1) return;
     if (s.store.modified()) {
         const std::string a = s.ask ? s.ask("Save this file? (y/n)") : std::string();
         const char c = a.empty() ? ' ' : a[0];
@@ -103,7 +108,8 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
         } else if (s.view == 0) {
             tablecmd(s, w, run, k);
             if (s.return_to_form) {
-                s.push(key::kF6);
+                // A verified file stays in the table view.
+                if (!s.f.verify) s.push(key::kF6);
                 s.return_to_form = false;
             }
         } else {

@@ -1,12 +1,10 @@
 #include "dataentry/kitable.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "dataentry/kikeys.h"
 #include "dataentry/kivalue.h"
 #include "dataentry/kiverify.h"
-#include "platform/kit/clock.h"
 #include "platform/kit/names.h"
 
 namespace zolm::ki {
@@ -117,12 +115,9 @@ kit::Status setup_table(Session& s) {
     t.line = rowline(f.vars, static_cast<std::size_t>(t.length), t.rec);
     t.status_dirty = true;
     if (f.verify) {
-        const kit::DateTime d = kit::now();
-        char time[16], date[16];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-        std::snprintf(date, sizeof date, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
+        const VerStamp now = verstamp();
         s.report = VerifyReport{};
-        s.report.header(true, time, date);
+        s.report.header(true, now.time, now.date);
         s.report_open = static_cast<bool>(verappend(vername(f.name), s.report.text));
         s.report.text.clear();
         if (!s.report_open) s.bell();

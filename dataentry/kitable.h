@@ -87,6 +87,9 @@ struct Session {
     std::string port_name;     // that port file, whose cases are imported next
     VerifyReport report;       // the verification report's period, while verifying
     bool report_open = false;  // the report could be written
+    bool pending = false;      // a verification difference shown and not yet settled
+    std::size_t diffvar = 0;   // the variable that difference was found in
+    std::string keynote;       // shown on the line below the key bar
 
     // The run's debug level, when the session has a run.
     const int* debug = nullptr;

@@ -7,6 +7,7 @@
 #include "dataentry/kirows.h"
 #include "dataentry/kisescmd.h"
 #include "dataentry/kisession.h"
+#include "dataentry/kiverflow.h"
 #include "dataentry/kiwin.h"
 
 namespace zolm::ki {
@@ -15,8 +16,13 @@ namespace {
 
 std::int64_t row_case(const Session& s) { return s.t.rows[static_cast<std::size_t>(s.t.row)]; }
 
+// Before a move leaves the row: the row committed, or while verifying
+// compared with its stored case.
+bool may_leave(Session& s) { return s.f.verify ? verleave(s) : commitkeep(s) == 1; }
+
 // Up and Down: the row is left once it may be.
 void leave_row(Session& s, int k) {
+    if (!verleave(s)) return;
     const int moved = k == key::kUp ? rowup(s) : rowdown(s);
     if (moved != 1) return;
     s.t.changed = false;
@@ -26,7 +32,7 @@ void leave_row(Session& s, int k) {
 
 void page(Session& s, int k) {
     TableState& t = s.t;
-    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (!may_leave(s)) return;
     if (k == key::kPgDn) {
         const std::int64_t bottom = t.rows[kTableRows - 1];
         if (bottom == 0 || findcase(s.store, bottom + 1, 1, s.cond(), s.f.vars, s.env) == 0) {
@@ -52,7 +58,7 @@ void top_of_file(Session& s) {
         s.bell();
         return;
     }
-    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (!may_leave(s)) return;
     if (t.rows[0] != 1) findpage(s.cond(), s.store, s.f.vars, t.rows, 1, s.env);
     t.row = 0;
     t.append = false;
@@ -70,7 +76,7 @@ void end_of_file(Session& s) {
         s.msgbox("Clear selection condition first (F4 then Alt C).");
         return;
     }
-    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (!may_leave(s)) return;
     s.f.selection.assign(kSelectionWidth, ' ');
     t.rows.fill(0);
     t.rows[0] = s.store.count();
@@ -83,7 +89,7 @@ void go_to_case(Session& s) {
     int confirmed = 0;
     const std::int64_t n = asknum("Enter case number", confirmed, s.settings);
     if (confirmed != kEditConfirmed || n < 1) return;
-    if (!s.f.verify && commitkeep(s) != 1) return;
+    if (!may_leave(s)) return;
     if (s.store.count() == 0) return;
     gocase(s, std::min(n, s.store.count()));
     if (n > s.store.count()) s.msgbox("The end of file is reached.");
@@ -178,8 +184,14 @@ void edit_header(Session& s, const KiWindows& w) {
 }
 
 void cell_edit(Session& s, const KiWindows& w, const RunState& run, int k) {
+    // Keyed again, a case keeps its identification values.
+    if (s.f.verify && s.var().id == 1 && !s.pending) {
+        s.bell();
+        return;
+    }
     const int r = cellentry(s, w, k);
     if (r >= 1) {
+        s.pending = false;
         s.t.changed = true;
         if (r == 1) s.push(s.f.direction == 1 ? key::kRight : key::kDown);
     }
@@ -302,6 +314,9 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             break;
         case key::kAltJ:
             import_cases(s);
+            break;
+        case key::kAltV:
+            verify(s);
             break;
         case key::kAltZ:
         case key::kAltF7:

@@ -8,6 +8,7 @@
 
 #include "dataentry/kidate.h"
 #include "dataentry/kivalue.h"
+#include "platform/kit/clock.h"
 #include "platform/kit/files.h"
 #include "platform/kit/rewrite.h"
 
@@ -97,6 +98,14 @@ void VerifyReport::end(bool at_quit, std::string_view time, std::string_view dat
     text += std::string(at_quit ? "\n" : "") + "          stop verifying " + std::string(time) + " " +
             std::string(date) + (at_quit ? " \n" : "\n");
     column_line = true;
+}
+
+VerStamp verstamp() {
+    const kit::DateTime d = kit::now();
+    char time[16], date[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", d.hour, d.minute, d.second);
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
+    return {time, date};
 }
 
 kit::Status verappend(const std::string& name, std::string_view text) {

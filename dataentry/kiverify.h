@@ -42,6 +42,13 @@ struct VerifyReport {
     void end(bool at_quit, std::string_view time, std::string_view date);
 };
 
+// The time ("HH:MM:SS") and the date ("MM/DD/YY") that the period's
+// header and end lines carry: now.
+struct VerStamp {
+    std::string time, date;
+};
+VerStamp verstamp();
+
 // Appends text to the report file through a new file renamed over the old.
 kit::Status verappend(const std::string& name, std::string_view text);
 

@@ -158,4 +158,65 @@ TEST_F(SessionTest, AutosaveSavesAfterValuesInElevenRows) {
     }
 }
 
+// Alt-V on a file without cases only sounds the bell; on stored cases the
+// identification values may not be keyed again (the bell), and the period
+// is written to the report while the cases stay as stored.
+TEST_F(SessionTest, VerificationNeedsStoredCasesAndKeepsTheirIdValues) {
+    kit_test::TempDir dir;
+    DataFile empty = open_file(dir, 2, 0);
+    empty.no_cases = 1;
+    play(empty, "<Alt-V><Esc>");
+    EXPECT_EQ(bells, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "T.ver"));
+
+    const DataFile open = open_file(dir, 2, 2);
+    const std::string cases = kit_test::read_text(dir / "T.KIA");
+    play(open, "<Alt-V>7<Esc>n<Enter><Esc>");
+    EXPECT_EQ(bells, 1);
+    const std::string report = kit_test::read_text(dir / "T.ver");
+    EXPECT_EQ(report.rfind("\n          Verification  ", 0), 0u) << report;
+    EXPECT_NE(report.find("\n          stop verifying "), std::string::npos) << report;
+    EXPECT_EQ(report.find(" Case "), std::string::npos) << report;
+    EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), cases);
+}
+
+// A row keyed before Alt-V is stored first; the save question then decides
+// whether the case file is saved before verification starts.
+TEST_F(SessionTest, StartingVerificationAsksToSaveChangedCases) {
+    struct Case {
+        const char* answer;
+        const char* rest;  // the keys that end the session from there
+        bool saved;
+    };
+    for (const Case c : {Case{"n", "<Esc>n<Enter><Esc>n<Enter>", false}, Case{"y", "<Esc>n<Enter><Esc>", true}}) {
+        SCOPED_TRACE(c.answer);
+        kit_test::TempDir dir;
+        const DataFile open = open_file(dir, 2, 2);
+        const DataFile f = kisheet::numeric_file("T", 2, 10);
+        play(open, std::string("99<Enter><Alt-V>") + c.answer + "<Enter>" + c.rest);
+        const std::string first = c.saved ? numbers(f, {"99", "12"}) : kisheet::numeric_case(f, 1);
+        EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), first + kisheet::numeric_case(f, 2));
+        EXPECT_TRUE(std::filesystem::exists(dir / "T.ver"));
+    }
+}
+
+// While verifying, every move off a row keyed again compares it first: the
+// first move stays on the difference, the second writes it to the report.
+TEST_F(SessionTest, EveryMoveOffAVerifiedRowComparesItFirst) {
+    const std::string line =
+        "\n    2                    V2                   22     "
+        "                   99     ";
+    for (const char* move : {"<Up>", "<Ctrl-Home>", "<Ctrl-End>", "<Alt-G>1<Enter>"}) {
+        SCOPED_TRACE(move);
+        kit_test::TempDir dir;
+        const DataFile open = open_file(dir, 3, 3);
+        play(open, std::string("<Alt-V><Down><Right>99<Enter>") + move + move + "<Esc>n<Enter><Esc>");
+        EXPECT_EQ(bells, 2);
+        const std::string report = kit_test::read_text(dir / "T.ver");
+        const auto at = report.find(line);
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.find(line, at + 1), std::string::npos) << report;
+    }
+}
+
 }  // namespace
