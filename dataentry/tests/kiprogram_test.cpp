@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "dataentry/kidch.h"
@@ -431,6 +432,75 @@ TEST(KiProgram, DebugLevelsPrintTheirLines) {
               "*** quit :\nheap check 1 in ESC\n*** quit :\nheap check2 in ESC:\n*** opening menu :\n"
               "*** session start :\n*** table set-up :\njust befor while loop 1.3debug = 0");
     EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+}
+
+// The verification report with every time and date of its periods replaced
+// by HH:MM:SS MM/DD/YY.
+std::string report_of(const KiRun& ki) {
+    static const std::regex stamp(R"(\d\d:\d\d:\d\d \d\d/\d\d/\d\d)");
+    return std::regex_replace(kit_test::read_text(ki.dir / "demo.ver"), stamp, "HH:MM:SS MM/DD/YY");
+}
+
+// Double entry: a file opened for verification shows only its id values;
+// a value keyed again that differs puts the cursor on it, and leaving the
+// row again records it, while correcting it records nothing; quitting ends
+// the period and then verification. Alt-V starts and ends a second period
+// in a session. The cases stay as stored.
+TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+
+    EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5<Enter><Right>8<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 40, 13), "Verifying    ");
+    EXPECT_EQ(ki.row(2, 0, 21), "        30        ***");  // keyed again, equal: moved on
+    EXPECT_EQ(ki.row(3, 0, 21), "        41          8");  // the cursor stays on the difference
+    EXPECT_EQ(ki.row(4, 0, 21), "        52        ***");
+    EXPECT_EQ(ki.row(23, 0, 80), " F1 Help    F2 File    F3 Edit    F4 Select                             F7 Quit ");
+
+    // Alt-V in a session: the period starts with its note, only the id
+    // values show.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V>"), 3);
+    EXPECT_EQ(ki.row(0, 40, 13), "Verifying    ");
+    EXPECT_EQ(ki.row(24, 0, 40), "demo.ver contains VERIFY report         ");
+    EXPECT_EQ(ki.row(2, 0, 21), "        30        ***");
+    // Runs that end while verifying leave periods without an end line.
+    fs::remove(ki.dir / "demo.ver");
+
+    // Case 2 left with its difference, case 3 corrected; quit ends the
+    // period and verification, the second quit the session.
+    EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5<Enter><Right>8<Enter><Down><Right>8<Enter>9<Enter><F7>n<Enter>"
+                     "<F7><Esc>"),
+              0);
+    const std::string first =
+        "\n          Verification on HH:MM:SS MM/DD/YY \n"
+        " Case            Variable           Old value           New value\n"
+        "\n    2                 score                    7     "
+        "                    8     "
+        "\n          stop verifying HH:MM:SS MM/DD/YY \n";
+    EXPECT_EQ(report_of(ki), first);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    DataFile f;
+    f.name = ki.dir / "demo";
+    ASSERT_TRUE(getchk(f).ok);
+    EXPECT_EQ(f.verify, 0);
+
+    // The differing case 1 is left twice; Alt-V ends the period.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Right>6<Enter><Down><Alt-V>n<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 40, 15), "  Autosave: Off");
+    EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+    EXPECT_EQ(ki.row(24, 0, 40), std::string(40, ' '));
+    EXPECT_EQ(report_of(ki), first +
+                                 "\n          Verification  HH:MM:SS MM/DD/YY \n"
+                                 " Case            Variable           Old value           New value\n"
+                                 "\n    1                 score                    5     "
+                                 "                    6     "
+                                 "          stop verifying HH:MM:SS MM/DD/YY\n");
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+
+    // Printed: the printer copy of the whole report.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Alt-V>y<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("output for PRN is in")) << ki.row(11, 0, 80);
 }
 
 TEST(KiProgram, NoScreenEndsWithCode4) {
