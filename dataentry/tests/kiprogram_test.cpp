@@ -469,7 +469,7 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
 
     // Case 2 left with its difference, case 3 corrected; quit ends the
     // period and verification, the second quit the session.
-    EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5<Enter><Right>8<Enter><Down><Right>8<Enter>9<Enter><F7>n<Enter>"
+    EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5<Enter><Right>8<Enter><Down>8<Enter>9<Enter><F7>n<Enter>"
                      "<F7><Esc>"),
               0);
     const std::string first =
