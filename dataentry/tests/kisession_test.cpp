@@ -219,4 +219,16 @@ TEST_F(SessionTest, EveryMoveOffAVerifiedRowComparesItFirst) {
     }
 }
 
+// Alt-V from the form view verifies in the table view, which a verified
+// file keeps: no refused return to the form.
+TEST_F(SessionTest, AltVFromTheFormViewVerifiesInTheTableView) {
+    kit_test::TempDir dir;
+    const DataFile open = open_file(dir, 2, 2);
+    const auto rows = shown_at_end([&] { play(open, "<F6><Alt-V>"); });
+    EXPECT_EQ(rows[0].substr(40, 13), "Verifying    ");
+    EXPECT_EQ(rows[1].substr(0, 20), "V1        V2        ");
+    play(open, "<F6><Alt-V><Esc>n<Enter><Esc>");
+    EXPECT_EQ(bells, 0);
+}
+
 }  // namespace
