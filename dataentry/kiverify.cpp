@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
 
 #include "dataentry/kidate.h"
 #include "dataentry/kivalue.h"
@@ -111,9 +110,16 @@ VerStamp verstamp() {
 kit::Status verappend(const std::string& name, std::string_view text) {
     std::string all;
     if (kit::file_exists(name)) {
-        std::ifstream in(name, std::ios::binary);
-        if (!in) return kit::Status::failure("Cannot read the verification report " + name);
-        all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // An old report that cannot be read whole is never replaced.
+        kit::File in;
+        if (auto st = in.open(name, kit::Access::read); !st) return st;
+        char buf[4096];
+        for (;;) {
+            const auto n = in.read(std::as_writable_bytes(std::span(buf)));
+            if (!n) return kit::Status::failure(kit::system_message("cannot read", name, in.error()));
+            if (*n == 0) break;
+            all.append(buf, *n);
+        }
     }
     all += text;
     return kit::rewrite_file(name, all);

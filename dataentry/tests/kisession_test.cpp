@@ -231,4 +231,17 @@ TEST_F(SessionTest, AltVFromTheFormViewVerifiesInTheTableView) {
     EXPECT_EQ(bells, 0);
 }
 
+// A report that cannot be written: the bell and " something is wrong",
+// then verification goes on without it.
+TEST_F(SessionTest, VerificationGoesOnWithoutAReportThatCannotBeWritten) {
+    kit_test::TempDir dir;
+    const DataFile open = open_file(dir, 2, 2);
+    dir.mkdir("T.ver");
+    const auto rows = shown_at_end([&] { play(open, "<Alt-V>"); });
+    EXPECT_EQ(rows[11].substr(16, 20), " something is wrong ") << rows[11];
+    play(open, "<Alt-V><Enter><Right>5<Enter><Down><Esc>n<Enter><Esc>");
+    EXPECT_EQ(bells, 3);  // the report, the difference, the difference left
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "T.ver"));
+}
+
 }  // namespace
