@@ -127,7 +127,7 @@ void drawkeys(const Session& s, const KiWindows& w, int kind, int label_style, i
         puttext(w.keys, 1, 40, "select cond.: ", 14, label_style, s.settings);
         puttext(w.keys, 1, 54, s.f.selection, 26, text_style, s.settings);
     }
-    if (!s.keynote.empty()) puttext(w.keys, 1, 0, s.keynote, 40, 3, s.settings);
+    if (s.f.verify && !s.keynote.empty()) puttext(w.keys, 1, 0, s.keynote, 40, 3, s.settings);
     for (auto* win : {w.status, w.data, w.keys}) curses::wnoutrefresh(win);
     curses::doupdate();
 }

@@ -89,7 +89,7 @@ struct Session {
     bool report_open = false;  // the report could be written
     bool pending = false;      // a verification difference shown and not yet settled
     std::size_t diffvar = 0;   // the variable that difference was found in
-    std::string keynote;       // shown on the line below the key bar
+    std::string keynote;       // shown below the key bar while verifying
 
     // The run's debug level, when the session has a run.
     const int* debug = nullptr;
