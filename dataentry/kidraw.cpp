@@ -79,7 +79,9 @@ void drawstatus(const Session& s, const KiWindows& w, bool autosave) {
         std::snprintf(num, sizeof num, "%6lld", static_cast<long long>(shown_case(s)));
         status.replace(32, 6, std::string(num).substr(0, 6));
     }
-    status.replace(42, 13, autosave ? "Autosave: On " : "Autosave: Off");
+    // While verifying, "Verifying" stands over the autosave text; none of
+    // that text is left beside it.
+    if (!s.f.verify) status.replace(42, 13, autosave ? "Autosave: On " : "Autosave: Off");
     if (t.idvar && *t.idvar < s.f.vars.size()) {
         const Variable& v = s.f.vars[*t.idvar];
         std::string id = v.name.substr(0, 10);

@@ -5,6 +5,7 @@
 #include "dataentry/kirows.h"
 #include "dataentry/kisave.h"
 #include "dataentry/kiverify.h"
+#include "platform/kit/printer.h"
 
 namespace zolm::ki {
 
@@ -82,7 +83,10 @@ void stop(Session& s) {
         s.report_open = false;
     }
     s.report.column_line = true;
-    if (yes(s, "Print verification report? (y/n)"))
+    // Without a print command the copy would only be kept in a file: the
+    // printer counts as not ready, and printing goes on only when asked to.
+    if (yes(s, "Print verification report? (y/n)") &&
+        (kit::printer_ready() || yes(s, "Printer not ready. continue? (y/n)")))
         for (const std::string& m : prncopy(vername(s.f.name)).messages) s.msgbox(m);
 }
 

@@ -452,11 +452,21 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
     const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
 
     EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5<Enter><Right>8<Enter>"), 3);
-    EXPECT_EQ(ki.row(0, 40, 13), "Verifying    ");
+    EXPECT_EQ(ki.row(0, 40, 15), "Verifying      ");
     EXPECT_EQ(ki.row(2, 0, 21), "        30        ***");  // keyed again, equal: moved on
     EXPECT_EQ(ki.row(3, 0, 21), "        41          8");  // the cursor stays on the difference
     EXPECT_EQ(ki.row(4, 0, 21), "        52        ***");
     EXPECT_EQ(ki.row(23, 0, 80), " F1 Help    F2 File    F3 Edit    F4 Select                             F7 Quit ");
+
+    // No print command: the printer is not ready, and nothing is printed
+    // unless the answer is yes.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Alt-V>y<Enter>", "ZOLMPRINT=/nonexistent/print"), 3);
+    EXPECT_TRUE(ki.shows("Printer not ready. continue? (y/n)"));
+    fs::remove_all(ki.dir / "tmp");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Alt-V>y<Enter>n<Enter>", "ZOLMPRINT=/nonexistent/print"), 3);
+    EXPECT_FALSE(ki.shows("output for PRN is in"));
+    for (const auto& e : fs::directory_iterator(ki.dir / "tmp")) EXPECT_NE(e.path().extension(), ".prn");
+    fs::remove(ki.dir / "demo.ver");
 
     // Alt-V in a session: the period starts with its note, only the id
     // values show.
@@ -499,7 +509,7 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
     EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
 
     // Printed: the printer copy of the whole report.
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Alt-V>y<Enter>"), 3);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Alt-V>y<Enter>y<Enter>"), 3);
     EXPECT_TRUE(ki.shows("output for PRN is in")) << ki.row(11, 0, 80);
 }
 
