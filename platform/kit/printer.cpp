@@ -45,6 +45,25 @@ Status keep_copy(const std::string& file, std::string_view device, std::string& 
     return Status::success();
 }
 
+// The last non-blank line a print command wrote (at most 200 characters),
+// to say why it failed.
+std::string last_line(const std::string& file) {
+    File in;
+    if (!in.open(file, Access::read)) return {};
+    std::string text;
+    std::array<std::byte, 4096> buf;
+    while (text.size() < 65536) {
+        auto got = in.read(buf);
+        if (!got || *got == 0) break;
+        text.append(reinterpret_cast<const char*>(buf.data()), *got);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    const auto start = text.find_last_of('\n');
+    std::string line = text.substr(start == std::string::npos ? 0 : start + 1);
+    if (line.size() > 200) line.resize(200);
+    return line;
+}
+
 }  // namespace
 
 std::vector<std::string> print_command() {
@@ -73,7 +92,12 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
     if (!argv.empty()) {
         argv.push_back(*path);
         r.command = join_words(argv);
-        ChildResult child = run_program(argv);
+        // What the command writes goes to a file, not over the screen of
+        // the program that prints; its last line says why it failed.
+        ScratchFile log;
+        std::string output = "/dev/null";
+        if (log.create("zolmprint-", ".txt") && log.file().close()) output = log.name();
+        ChildResult child = run_program(argv, &output);
         if (child.succeeded()) {
             r.printed = r.ok = true;
             r.message = "printed with " + r.command;
@@ -82,6 +106,7 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
         failure = child.how == ChildResult::How::exited
                       ? r.command + " ended with exit code " + std::to_string(child.exit_code)
                       : child.message;
+        if (const std::string said = last_line(output); !said.empty()) failure += " (" + said + ")";
     }
 
     Status kept = keep_copy(*path, device, r.kept_file);

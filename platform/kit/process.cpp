@@ -2,6 +2,7 @@
 
 #include "platform/kit/environ.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,7 +39,7 @@ std::vector<std::string> split_words(std::string_view text) {
     return words;
 }
 
-ChildResult run_program(std::span<const std::string> argv) {
+ChildResult run_program(std::span<const std::string> argv, const std::string* output) {
     if (argv.empty() || argv[0].empty()) return not_started("a program", "no program was named");
     for (const std::string& a : argv)
         if (a.find('\0') != std::string::npos) return not_started(argv[0], "an argument holds a NUL byte");
@@ -71,8 +72,17 @@ ChildResult run_program(std::span<const std::string> argv) {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+    int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     int status = 0;
     int wait_error = 0;

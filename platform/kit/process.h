@@ -21,10 +21,13 @@ struct ChildResult {
 };
 
 // Runs argv[0] (searched along PATH when it holds no "/") with argv as its
-// arguments, sharing our standard streams, and waits for it.
-ChildResult run_program(std::span<const std::string> argv);
-inline ChildResult run_program(const std::vector<std::string>& argv) {
-    return run_program(std::span<const std::string>(argv));
+// arguments, sharing our standard streams, and waits for it. With an
+// output file named, the child's standard output and error go to that file
+// (created or emptied) and its standard input is /dev/null, so that a
+// child run under a full-screen program cannot write over the screen.
+ChildResult run_program(std::span<const std::string> argv, const std::string* output = nullptr);
+inline ChildResult run_program(const std::vector<std::string>& argv, const std::string* output = nullptr) {
+    return run_program(std::span<const std::string>(argv), output);
 }
 
 // Runs a command line the user typed through $SHELL (else /bin/sh) with

@@ -121,18 +121,24 @@ TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory) {
     EXPECT_EQ(r.message, "no print command; output for PRN is in " + r.kept_file);
 }
 
+// The command's own words go into the message, not over the screen of the
+// program that prints; its log does not stay behind.
 TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept) {
-    t_.put("fail.sh", "exit 1\n");
+    t_.put("fail.sh", "echo queued\necho 'lpr: error - no default destination available.' >&2\nexit 1\n");
     ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "fail.sh"));
     PrintResult r = hand_to_printer(t_ / "Report.Lst", "LPT2");
     EXPECT_FALSE(r.printed);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(read_text(r.kept_file), "page one\f");
     EXPECT_EQ(r.message.rfind("/bin/sh " + (t_ / "fail.sh") + " " + t_.path() +
-                                  "/Report.Lst ended with exit code 1; output for LPT2 is in ",
+                                  "/Report.Lst ended with exit code 1 (lpr: error - no default destination "
+                                  "available.); output for LPT2 is in ",
                               0),
               0u)
         << r.message;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t_ / "tmp")) ++files;
+    EXPECT_EQ(files, 1u) << "only the kept copy";
 
     PrintResult none = hand_to_printer(t_ / "missing.lst", "PRN");
     EXPECT_FALSE(none.ok);
