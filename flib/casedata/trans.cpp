@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -88,12 +90,14 @@ double whole_power(double a, std::int64_t n) {
     return invert ? 1.0 / r : r;
 }
 
-// One call of the interpreter. Wide: the block's constants are 8-byte reals.
+// The interpreter on one block. Made for one call, or kept for a run of
+// cases whose plan it runs (TransRun). Wide: the block's constants are
+// 8-byte reals.
 template <class Real, bool Wide>
 class Machine {
 public:
     Machine(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block, TRANBK::Entry& e, TRANWK::Block& arrays)
-        : x_(x), kase_(kase), w_(w), block_(block), e_(e), arrays_(arrays) {
+        : x_(x), kase_(kase), w_(&w), block_(block), e_(e), arrays_(arrays) {
         m_ = static_cast<Real>(pcmiss().word[0]);
         m2_ = 2 * m_;
         if (arrays.missing != static_cast<double>(m_) || arrays.log_missing == 0) {
@@ -118,6 +122,23 @@ public:
     }
 
     void run();
+    // The block's plan, made or checked for this case's sizes; nullptr when
+    // the block must run word by word (or its code does not fit: then the
+    // call has ended with the message).
+    const TransPlan* plan();
+    // Runs the plan on the next case of a run; the case has the length the
+    // plan was checked against.
+    void next_case(const TransPlan& plan, std::span<Real> x, std::int32_t kase, float& w) {
+        x_ = x;
+        kase_ = kase;
+        w_ = &w;
+        sp_ = 0;
+        special_ = false;
+        done_ = false;
+        run_plan(plan);
+    }
+    // The call has ended (the code does not fit the block).
+    bool ended() const { return done_; }
 
 private:
     void run_plan(const TransPlan& plan);
@@ -167,7 +188,7 @@ private:
     // Stops the block for code that does not fit it; false to end the call.
     bool fault(std::int64_t k) {
         td::damaged(block_, static_cast<std::int32_t>(k + 1));
-        w_ = kEndOfData;
+        *w_ = kEndOfData;
         done_ = true;
         return false;
     }
@@ -177,7 +198,7 @@ private:
     // drops it; false to end the call.
     bool logic_fault() {
         td::logic_error(kase_);
-        w_ = kDeletedWeight;
+        *w_ = kDeletedWeight;
         done_ = true;
         return false;
     }
@@ -218,7 +239,7 @@ private:
 
     std::span<Real> x_;
     std::int32_t kase_;
-    float& w_;
+    float* w_;
     std::int32_t block_;
     TRANBK::Entry& e_;
     TRANWK::Block& arrays_;
@@ -237,22 +258,27 @@ private:
 };
 
 template <class Real, bool Wide>
-void Machine<Real, Wide>::run() {
+const TransPlan* Machine<Real, Wide>::plan() {
     nw_ = e_.ncode;
-    if (nw_ <= 0) return;
+    if (nw_ <= 0) return nullptr;
     code_ = e_.code.data();
     if (nw_ > static_cast<std::int64_t>(e_.code.size())) {
         fault(static_cast<std::int64_t>(e_.code.size()));
-        return;
+        return nullptr;
     }
-    if (tranwk().plans) {
-        const std::span<const std::int32_t> words(code_, static_cast<std::size_t>(nw_));
-        const TransPlan::Sizes sizes{nx_, ncons_, nwork_, cap_};
-        auto& plan = arrays_.plan;
-        if (!plan.fits(words, sizes)) plan.build(words, sizes);
-        if (plan.usable) return run_plan(plan);
-    }
-    wk_[kNameUse] = static_cast<Real>(w_);
+    if (!tranwk().plans) return nullptr;
+    const std::span<const std::int32_t> words(code_, static_cast<std::size_t>(nw_));
+    const TransPlan::Sizes sizes{nx_, ncons_, nwork_, cap_};
+    auto& plan = arrays_.plan;
+    if (!plan.fits(words, sizes)) plan.build(words, sizes);
+    return plan.usable ? &plan : nullptr;
+}
+
+template <class Real, bool Wide>
+void Machine<Real, Wide>::run() {
+    if (const TransPlan* p = plan()) return run_plan(*p);
+    if (nw_ <= 0 || done_) return;
+    wk_[kNameUse] = static_cast<Real>(*w_);
     set_case_constant();
     std::array<std::int32_t, kMaxLevel + 1> ifst{};
     std::int32_t lev = 1;
@@ -377,7 +403,7 @@ void Machine<Real, Wide>::run() {
         if (done_) return;
     }
     if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
-    w_ = static_cast<float>(wk_[kNameUse]);
+    *w_ = static_cast<float>(wk_[kNameUse]);
 }
 
 // The steps of a plan do what run() does for their words; every index and
@@ -385,14 +411,14 @@ void Machine<Real, Wide>::run() {
 template <class Real, bool Wide>
 void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
     static constexpr auto kSteps = step_table(std::make_index_sequence<TransPlan::kOps>{});
-    wk_[kNameUse] = static_cast<Real>(w_);
+    wk_[kNameUse] = static_cast<Real>(*w_);
     set_case_constant();
     for (const TransPlan::Step& st : plan.steps) {
         if (st.reserved) special_ = true;
         if (!kSteps[st.op](*this, st)) return;
     }
     if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
-    w_ = static_cast<float>(wk_[kNameUse]);
+    *w_ = static_cast<float>(wk_[kNameUse]);
 }
 
 template <class Real, bool Wide>
@@ -901,12 +927,13 @@ bool Machine<Real, Wide>::list(std::int64_t k, std::int32_t c) {
     return true;
 }
 
-template <class Real>
-void run_block(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block) {
+// The block's entry and run-time arrays for a call, the work values made
+// missing after a new compile; the entry is null when the block has no code.
+std::pair<TRANBK::Entry*, TRANWK::Block*> block_for_call(std::int32_t block) {
     auto& tb = tranbk();
-    if (block < 1 || block > static_cast<std::int32_t>(tb.entry.size())) return;
+    if (block < 1 || block > static_cast<std::int32_t>(tb.entry.size())) return {};
     auto& e = tb.entry[static_cast<std::size_t>(block - 1)];
-    if (e.ncode <= 0) return;
+    if (e.ncode <= 0) return {};
     auto& wk = tranwk();
     if (wk.block.size() < tb.entry.size()) wk.block.resize(tb.entry.size());
     auto& arrays = wk.block[static_cast<std::size_t>(block - 1)];
@@ -916,14 +943,86 @@ void run_block(std::span<Real> x, std::int32_t kase, float& w, std::int32_t bloc
         arrays.workd.clear();
         arrays.generation = e.generation;
     }
-    if (e.double_precision) {
-        Machine<Real, true>(x, kase, w, block, e, arrays).run();
+    return {&e, &arrays};
+}
+
+template <class Real>
+void run_block(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block) {
+    const auto [e, arrays] = block_for_call(block);
+    if (e == nullptr) return;
+    if (e->double_precision) {
+        Machine<Real, true>(x, kase, w, block, *e, *arrays).run();
     } else {
-        Machine<Real, false>(x, kase, w, block, e, arrays).run();
+        Machine<Real, false>(x, kase, w, block, *e, *arrays).run();
     }
 }
 
 }  // namespace
+
+// The machine kept for the run, and what it was made for.
+struct TransRun::Ready {
+    const TRANBK::Entry* entries = nullptr;  // tranbk().entry.data() then
+    const TRANWK::Block* blocks = nullptr;   // tranwk().block.data() then
+    const TRANBK::Entry* entry = nullptr;
+    const TRANWK::Block* arrays = nullptr;
+    std::uint32_t generation = 0;
+    const std::int32_t* code = nullptr;
+    std::int32_t ncode = 0;
+    std::size_t nx = 0, nwork = 0;
+    // The block's plan as made for the run (another call on the block may
+    // rebuild the block's own for other sizes); null: word by word.
+    const TransPlan* plan = nullptr;
+    TransPlan own;
+    std::optional<Machine<float, false>> narrow;
+    std::optional<Machine<float, true>> wide;
+
+    // Nothing the machine was made with has moved or changed.
+    bool current(std::span<const float> x) const {
+        return tranbk().entry.data() == entries && tranwk().block.data() == blocks && entry->generation == generation &&
+               entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork;
+    }
+};
+
+TransRun::TransRun() = default;
+TransRun::~TransRun() = default;
+TransRun::TransRun(TransRun&&) noexcept = default;
+TransRun& TransRun::operator=(TransRun&&) noexcept = default;
+
+void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
+    Ready* r = ready_.get();
+    if (r != nullptr && r->current(x)) {
+        if (r->plan == nullptr) return run_block(x, kase, w, 1);
+        if (r->narrow) return r->narrow->next_case(*r->plan, x, kase, w);
+        return r->wide->next_case(*r->plan, x, kase, w);
+    }
+    ready_.reset();
+    const auto [e, arrays] = block_for_call(1);
+    if (e == nullptr) return;
+    auto made = std::make_unique<Ready>();
+    if (e->double_precision) {
+        made->plan = made->wide.emplace(x, kase, w, 1, *e, *arrays).plan();
+    } else {
+        made->plan = made->narrow.emplace(x, kase, w, 1, *e, *arrays).plan();
+    }
+    const bool ended = made->narrow ? made->narrow->ended() : made->wide->ended();
+    if (ended) return;  // the code does not fit its block: the message is given
+    if (made->plan != nullptr) {
+        made->own = *made->plan;
+        made->plan = &made->own;
+    }
+    made->entries = tranbk().entry.data();
+    made->blocks = tranwk().block.data();
+    made->entry = e;
+    made->arrays = arrays;
+    made->generation = e->generation;
+    made->code = e->code.data();
+    made->ncode = e->ncode;
+    made->nx = x.size();
+    made->nwork = arrays->work.size();
+    ready_ = std::move(made);
+    if (ready_->plan == nullptr) return run_block(x, kase, w, 1);
+    run(x, kase, w);
+}
 
 TRANWK& tranwk() {
     static TRANWK t;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,5 +46,25 @@ void trans_clear_work(std::int32_t block);
 // missing). K is not used. A block without code words leaves W untouched.
 void TRANS(std::span<float> X, std::int32_t KASE, std::int32_t K, float& W, std::int32_t IBLOCK);
 void TRANT(std::span<double> X, std::int32_t KASE, std::int32_t K, float& W, std::int32_t IBLOCK);
+
+// Block 1 run as TRANS runs it over the cases of one problem's data step,
+// whose code words stay as compiled from the first case to the last: the
+// block's arrays, limits and plan are taken at the first case, and each
+// further case runs the plan without looking them up and checking them
+// again. A new compile (the block's generation), another case length or
+// work values cleared make the next case take them afresh. Code words
+// changed in place without a new compile are not seen: TRANS sees them.
+class TransRun {
+public:
+    TransRun();
+    ~TransRun();
+    TransRun(TransRun&&) noexcept;
+    TransRun& operator=(TransRun&&) noexcept;
+    void run(std::span<float> x, std::int32_t kase, float& w);
+
+private:
+    struct Ready;
+    std::unique_ptr<Ready> ready_;
+};
 
 }  // namespace zolm

@@ -68,6 +68,7 @@ bool first_case(std::span<float> x, bool& leof) {
     st.tind = ws::ints(ws::TIND);
     if (st.reader) st.reader->close();
     st.reader = make_datastep_reader(pr.input_kind);
+    st.trans = TransRun{};
     if (!st.reader->open()) {
         LINUP(0, 2);
         listing_line(" " + st.reader->status().message);
@@ -174,7 +175,7 @@ void XREADS(std::span<float> x, bool& leof, float& w) {
     if (!rejected) {
         if (pr.timing == 1 && pr.ninput > 0) MISVAL(pr.ninput, x, st.xmis, st.xmin, st.xmax);
         if (tb.hook == 1) TRANSF(x, caseno, k, w, pr.ncasev, m);
-        if (!tb.entry.empty() && tb.entry[0].ncode > 0) TRANS(x, caseno, k, w, 1);
+        if (!tb.entry.empty() && tb.entry[0].ncode > 0) st.trans.run(x, caseno, w);
         if (pr.timing == 0) MISVAL(pr.ntotal, x, st.xmis, st.xmin, st.xmax);
         if (w >= 0.0f) {
             ++tb.cases[1];

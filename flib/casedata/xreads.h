@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flib/casedata/case_reader.h"
+#include "flib/casedata/trans.h"
 #include "flib/instructions/records.h"
 
 namespace zolm {
@@ -45,6 +46,7 @@ struct CASERD {
     std::vector<std::int32_t> suse;  // save-file input: position of each value read
     std::int32_t pending_unit = 0;   // a data unit to read before the instruction input
     std::unique_ptr<cases::CaseReader> reader;
+    TransRun trans;  // the problem's transformations, made ready at its first case
 };
 CASERD& caserd();
 

@@ -26,13 +26,20 @@ struct Outcome {
     std::string listing;
 };
 
-// Runs the statements on every case of the grid, with or without plans;
-// work values carry from case to case as in a real run.
-std::vector<Outcome> run_grid(const std::string& statements, bool plans) {
+// How the grid's cases run: word by word, by plans, or the 32-bit values
+// through one TransRun over all the cases.
+enum class Way { words, plans, prepared };
+
+// Runs the statements on every case of the grid in both run-times; work
+// values carry from case to case as in a real run. Straight: the block is
+// one a plan takes.
+std::vector<Outcome> run_grid(const std::string& statements, Way way, bool straight = true) {
     TransSession s;
     problm().add_count = 0;  // new names are work values
     if (!s.load(statements)) return {};
+    const bool plans = way != Way::words;
     tranwk().plans = plans;
+    TransRun run;
     const std::vector<float> values{0, 1, -1, 0.5f, 2, -3.25f, 1e30f, M, 2 * M, -2 * M};
     std::vector<Outcome> out;
     std::int32_t kase = 0;
@@ -41,7 +48,11 @@ std::vector<Outcome> run_grid(const std::string& statements, bool plans) {
             Outcome o;
             o.x = {a, b, a - b, -99};
             o.w = 1.5f;
-            TRANS(o.x, ++kase, 0, o.w, 1);
+            if (way == Way::prepared) {
+                run.run(o.x, ++kase, o.w);
+            } else {
+                TRANS(o.x, ++kase, 0, o.w, 1);
+            }
             o.xd = {a, b, static_cast<double>(a) - b, -99};
             o.wd = 2.0f;
             TRANT(o.xd, kase, 0, o.wd, 1);
@@ -50,8 +61,25 @@ std::vector<Outcome> run_grid(const std::string& statements, bool plans) {
             out.push_back(std::move(o));
         }
     }
-    EXPECT_EQ(tranwk().block[0].plan.usable, plans) << statements;
+    if (straight) {
+        EXPECT_EQ(tranwk().block[0].plan.usable, plans) << statements;
+    }
     return out;
+}
+
+// The two runs of a block's grid give the same values bit for bit, the same
+// weights and the same listing.
+void expect_same(const std::vector<Outcome>& one, const std::vector<Outcome>& other, const char* block) {
+    ASSERT_EQ(one.size(), 100u) << block;
+    ASSERT_EQ(other.size(), 100u) << block;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        const Outcome &p = one[i], &q = other[i];
+        EXPECT_EQ(std::memcmp(p.x.data(), q.x.data(), p.x.size() * sizeof(float)), 0) << block << " case " << i + 1;
+        EXPECT_EQ(std::memcmp(p.xd.data(), q.xd.data(), p.xd.size() * sizeof(double)), 0) << block << " case " << i + 1;
+        EXPECT_EQ(p.w, q.w) << block << " case " << i + 1;
+        EXPECT_EQ(p.wd, q.wd) << block << " case " << i + 1;
+        EXPECT_EQ(p.listing, q.listing) << block << " case " << i + 1;
+    }
 }
 
 TEST(TransPlan, StraightBlocksRunAsWordByWord) {
@@ -73,20 +101,7 @@ TEST(TransPlan, StraightBlocksRunAsWordByWord) {
         "USE = A. X = 1.",
         "X = A. USE = XMIS.",
     };
-    for (const char* b : blocks) {
-        const auto planned = run_grid(b, true);
-        const auto worded = run_grid(b, false);
-        ASSERT_EQ(planned.size(), 100u) << b;
-        ASSERT_EQ(worded.size(), 100u) << b;
-        for (std::size_t i = 0; i < planned.size(); ++i) {
-            const Outcome &p = planned[i], &q = worded[i];
-            EXPECT_EQ(std::memcmp(p.x.data(), q.x.data(), p.x.size() * sizeof(float)), 0) << b << " case " << i + 1;
-            EXPECT_EQ(std::memcmp(p.xd.data(), q.xd.data(), p.xd.size() * sizeof(double)), 0) << b << " case " << i + 1;
-            EXPECT_EQ(p.w, q.w) << b << " case " << i + 1;
-            EXPECT_EQ(p.wd, q.wd) << b << " case " << i + 1;
-            EXPECT_EQ(p.listing, q.listing) << b << " case " << i + 1;
-        }
-    }
+    for (const char* b : blocks) expect_same(run_grid(b, Way::plans), run_grid(b, Way::words), b);
 }
 
 // A target's own value read by an operator stays on the stack: the plan
@@ -134,6 +149,65 @@ TEST(TransPlan, FollowsItsCodeWords) {
     TRANS(x, 1, 0, w, 1);
     EXPECT_EQ(w, -100.0f);
     EXPECT_NE(s.listing.find("DO NOT FIT THEIR BLOCK"), std::string::npos) << s.listing;
+}
+
+}  // namespace
+
+namespace {
+
+// A block made ready once runs every case as TRANS does, with TRANT run on
+// the block between its cases: work values carry from case to case, the
+// weight and deletions come back, notes are listed; a block the plan
+// cannot take runs word by word.
+TEST(TransRun, RunsEachCaseAsTrans) {
+    const char* blocks[] = {
+        "X = A + B. C = A ** 2 - B / A.",
+        "CNT = CNT + 1. X = CNT * A. C = LOG(ABS(B) + 1).",
+        "USE = A. X = SQRT(B).",
+        "X = A AND B.",
+        "IF (A GT 0) THEN X = 1. C = KASE.",
+    };
+    for (const char* b : blocks) expect_same(run_grid(b, Way::prepared, false), run_grid(b, Way::plans, false), b);
+}
+
+// A new compile, a longer case or cleared work values between two cases
+// make the run take the block afresh, as TRANS does.
+std::vector<std::vector<float>> changes(bool prepared) {
+    TransSession s;
+    problm().add_count = 0;
+    EXPECT_TRUE(s.load("WA = WA * 1. X = WA. WA = A + B."));
+    TransRun run;
+    std::vector<std::vector<float>> seen;
+    float w = 1;
+    auto once = [&](std::vector<float> x, std::int32_t kase) {
+        if (prepared) {
+            run.run(x, kase, w);
+        } else {
+            TRANS(x, kase, 0, w, 1);
+        }
+        seen.push_back(x);
+    };
+    once({5, 3, 0, 0}, 1);
+    once({5, 3, 0, 0}, 2);
+    trans_clear_work(1);
+    once({5, 3, 0, 0}, 3);
+    once({5, 3, 0, 0}, 4);
+    EXPECT_TRUE(s.load("X = A * B."));
+    ++tranbk().entry[0].generation;
+    once({5, 3, 0, 0}, 5);
+    once({2, 4, 0, 0, 9}, 6);
+    return seen;
+}
+
+TEST(TransRun, TakesTheBlockAfreshAfterChanges) {
+    const auto prepared = changes(true);
+    const auto direct = changes(false);
+    EXPECT_EQ(prepared, direct);
+    ASSERT_EQ(direct.size(), 6u);
+    EXPECT_EQ(direct[1][3], 8.0f);
+    EXPECT_EQ(direct[2][3], M);  // the work value missing again
+    EXPECT_EQ(direct[4][3], 15.0f);
+    EXPECT_EQ(direct[5], (std::vector<float>{2, 4, 0, 8, 9}));
 }
 
 }  // namespace
