@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -88,6 +89,21 @@ double whole_power(double a, std::int64_t n) {
         if (e != 0) base *= base;
     }
     return invert ? 1.0 / r : r;
+}
+
+// True when b is a small whole number and |ln |a|| * |b| lies well inside
+// the range whose ends the power's check draws at the logarithm of the
+// missing code: the check then passes without taking the logarithm. The
+// bound comes from a's binary exponent e, |ln |a|| <= (|e| + 1) ln 2; a
+// zero, subnormal or non-finite a takes the check.
+bool whole_power_fits(double a, double b, double log_m) {
+    constexpr double kLn2 = std::numbers::ln2;
+    if (!(std::fabs(b) <= 64) || b != std::trunc(b)) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7ff);
+    if (field == 0 || field == 0x7ff) return false;
+    const double e = static_cast<double>(std::abs(field - 1023) + 1);
+    return e * kLn2 * std::fabs(b) < 0.999 * log_m;
 }
 
 // The interpreter on one block. Made for one call, or kept for a run of
@@ -569,6 +585,8 @@ bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out
                 bad = db <= 0;
             } else if (db == 0) {
                 r = 1;
+            } else if (whole_power_fits(da, db, log_m_)) {
+                r = whole_power(da, static_cast<std::int64_t>(db));
             } else {
                 const bool integral = std::fabs(db) <= kIntLimit && db == std::trunc(db);
                 const double t = std::log(std::fabs(da)) * db;

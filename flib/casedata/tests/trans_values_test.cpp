@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PowerCase{5, 0, 1, false}, PowerCase{2, 0.5f, std::numbers::sqrt2_v<float>, false},
                       PowerCase{1.5f, 2.5f, 2.7556759606f, false}, PowerCase{2, 100, 1.2676506e30f, false},
                       PowerCase{2, 110, M, true}, PowerCase{10, 32, 1e32f, false}, PowerCase{-0.1f, -31, -1e31f, false},
-                      PowerCase{2, 2e9f, M, true}));
+                      PowerCase{2, 2e9f, M, true}, PowerCase{3e15f, 2, 9e30f, false},
+                      PowerCase{-2e-15f, -2, 2.5e29f, false}, PowerCase{-0.5f, 63, -1.0842022e-19f, false}));
 
 TEST(Power, NoteLayout) {
     TransSession s;
