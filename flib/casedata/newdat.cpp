@@ -390,7 +390,13 @@ void write_scratch(units::RecordPort& unit, std::vector<std::uint8_t>& buf, std:
     putf(w);
     const std::size_t held = std::min(n, x.size());
     if constexpr (std::endian::native == std::endian::little) {
-        // The scratch file's byte order is the machine's.
+        // The scratch file's byte order is the machine's: the values go
+        // from the case into the record as they stand.
+        if (held == n) {
+            unit.write(std::span<const std::uint8_t>(buf.data(), 12),
+                       {reinterpret_cast<const std::uint8_t*>(x.data()), 4 * n});
+            return;
+        }
         if (held > 0) std::memcpy(p, x.data(), 4 * held);
         p += 4 * held;
     } else {

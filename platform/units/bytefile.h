@@ -69,25 +69,30 @@ public:
         return write_slow(in);
     }
     // Writes a framed record: its leading marker (the first `lead` bytes of
-    // head), the data and its trailing marker (the first `trail` bytes of
-    // tail), as three writes would.
+    // head), the data, the bytes of more after them, and its trailing marker
+    // (the first `trail` bytes of tail), as four writes would.
     int write_framed(const std::array<std::uint8_t, 4>& head, std::size_t lead, std::span<const std::uint8_t> data,
-                     const std::array<std::uint8_t, 4>& tail, std::size_t trail) {
+                     const std::array<std::uint8_t, 4>& tail, std::size_t trail,
+                     std::span<const std::uint8_t> more = {}) {
         // The usual record: into the write buffer, which has room for the
         // whole markers as well.
-        if (dirty_ && data.size() + 8 <= buf_.size() - wlen_) {
+        const std::size_t n = data.size() + more.size();
+        if (dirty_ && n + 8 <= buf_.size() - wlen_) {
             std::uint8_t* p = buf_.data() + wlen_;
             std::memcpy(p, head.data(), 4);
             p += lead;
             if (!data.empty()) std::memcpy(p, data.data(), data.size());
             p += data.size();
+            if (!more.empty()) std::memcpy(p, more.data(), more.size());
+            p += more.size();
             std::memcpy(p, tail.data(), 4);
-            wlen_ += lead + data.size() + trail;
+            wlen_ += lead + n + trail;
             size_ = std::max(size_, base_ + static_cast<std::int64_t>(wlen_));
             return 0;
         }
         if (int e = write({head.data(), lead})) return e;
         if (int e = write(data)) return e;
+        if (int e = write(more)) return e;
         return write({tail.data(), trail});
     }
     // Rewrites bytes at an earlier position without moving the position.

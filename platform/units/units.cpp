@@ -71,12 +71,14 @@ int prepare_write(Unit& u) {
 
 namespace {
 
-// A framed record of data at the position, the unit ready for it.
-int put_framed(Unit& u, std::span<const std::uint8_t> data, bool open_marker) {
+// A framed record of data and then more at the position, the unit ready
+// for it.
+int put_framed(Unit& u, std::span<const std::uint8_t> data, bool open_marker, std::span<const std::uint8_t> more = {}) {
     std::array<std::uint8_t, 4> lead{}, trail{};
-    const int n = put_leading_marker(data.size(), open_marker, lead);
-    const int m = put_trailing_marker(data.size(), n, trail);
-    if (int e = u.file.write_framed(lead, static_cast<std::size_t>(n), data, trail, static_cast<std::size_t>(m)))
+    const std::size_t length = data.size() + more.size();
+    const int n = put_leading_marker(length, open_marker, lead);
+    const int m = put_trailing_marker(length, n, trail);
+    if (int e = u.file.write_framed(lead, static_cast<std::size_t>(n), data, trail, static_cast<std::size_t>(m), more))
         return sys_fail(u, e);
     return IOS_OK;
 }
@@ -537,6 +539,15 @@ int RecordPort::write(std::span<const std::uint8_t> data, bool open_marker) {
     if (Unit* u = current(); u && u->last_write && !u->in_record && !u->line_open && data.size() <= kMaxFramedLength)
         return put_framed(*u, data, open_marker);
     return units_.write_record(unit_, data, open_marker);
+}
+
+int RecordPort::write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more) {
+    if (Unit* u = current();
+        u && u->last_write && !u->in_record && !u->line_open && data.size() + more.size() <= kMaxFramedLength)
+        return put_framed(*u, data, false, more);
+    spill_.assign(data.begin(), data.end());
+    spill_.insert(spill_.end(), more.begin(), more.end());
+    return units_.write_record(unit_, spill_);
 }
 
 }  // namespace zolm::units

@@ -130,6 +130,9 @@ public:
     // the port or the unit.
     int read(std::span<const std::uint8_t>& view);
     int write(std::span<const std::uint8_t> data, bool open_marker = false);
+    // One framed record of the bytes of data followed by those of more, as
+    // if joined first.
+    int write(std::span<const std::uint8_t> data, std::span<const std::uint8_t> more);
     int unit() const { return unit_; }
     Units& units() const { return units_; }
 

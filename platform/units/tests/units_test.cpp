@@ -119,13 +119,14 @@ TEST_F(UnitsTest, FramedRecordsForwardBackAndAppend) {
 }
 
 // A port reads and writes the bytes and statuses the unit table does:
-// records inside the file buffer and across its end, mixed with calls on
-// the unit, a unit opened again in between, damaged records and a unit of
-// the wrong form.
+// records inside the file buffer and across its end, whole or in two parts,
+// mixed with calls on the unit, a unit opened again in between, damaged
+// records and a unit of the wrong form.
 TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
     std::vector<Bytes> records;
     for (std::size_t i = 0; i < 900; ++i) records.push_back(pattern((i * 37) % 300, static_cast<unsigned>(i)));
     records.insert(records.begin() + 450, pattern(70000, 5));  // longer than the file buffer
+    records.insert(records.begin() + 452, pattern(70000, 6));
     const std::string by_unit = path("unit.sav"), by_port = path("port.sav");
     ASSERT_EQ(u_.open(20, binary(by_unit)), IOS_OK);
     for (const auto& r : records) ASSERT_EQ(u_.write_record(20, r, r.size() % 3 == 0), IOS_OK);
@@ -134,7 +135,14 @@ TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
     ASSERT_EQ(u_.open(21, binary(by_port)), IOS_OK);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
-        ASSERT_EQ(i % 5 == 0 ? u_.write_record(21, r, r.size() % 3 == 0) : port.write(r, r.size() % 3 == 0), IOS_OK);
+        if (i % 5 == 0) {
+            ASSERT_EQ(u_.write_record(21, r, r.size() % 3 == 0), IOS_OK);
+        } else if (i % 2 == 0 && r.size() % 3 != 0) {
+            const std::span<const std::uint8_t> whole(r);
+            ASSERT_EQ(port.write(whole.first(r.size() / 3), whole.subspan(r.size() / 3)), IOS_OK) << i;
+        } else {
+            ASSERT_EQ(port.write(r, r.size() % 3 == 0), IOS_OK);
+        }
     }
     ASSERT_EQ(u_.rewind(21), IOS_OK);
     std::span<const std::uint8_t> view;
@@ -156,7 +164,7 @@ TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
     // The unit opened on another file between two calls.
     const std::string other = path("other.sav");
     ASSERT_EQ(u_.open(21, binary(other)), IOS_OK);
-    ASSERT_EQ(port.write(Bytes{1, 2, 3}), IOS_OK);
+    ASSERT_EQ(port.write(Bytes{1}, Bytes{2, 3}), IOS_OK);
     ASSERT_EQ(u_.close(21), IOS_OK);
     EXPECT_EQ(slurp(other), (Bytes{0x0C, 1, 2, 3, 0x10}));
     EXPECT_EQ(port.write(Bytes{1}), IOS_NOT_OPEN);
