@@ -71,6 +71,7 @@ bool open_new(std::int32_t form) {
     spec.file = w.rewrite.write_name();
     spec.status = units::Status::Old;
     spec.form = form == 1 ? units::Form::Unformatted : units::Form::Formatted;
+    spec.write_through = true;  // the commit flushes it to disk
     if (flunit_detail::unit_shared(unit, kSaveKind) || run_units().open(unit, spec) != units::IOS_OK) {
         w.rewrite.abandon();
         cannot_create(pr.save_file, "");

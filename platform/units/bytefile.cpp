@@ -1,5 +1,6 @@
 #include "platform/units/bytefile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -10,7 +11,9 @@ namespace zolm::units {
 
 namespace {
 constexpr std::size_t kBufSize = 64 * 1024;
-}
+// Bytes of a write-through file sent on to the disk at a time.
+constexpr std::int64_t kWriteThroughStep = 8 << 20;
+}  // namespace
 
 ByteFile::~ByteFile() { close(); }
 
@@ -27,6 +30,8 @@ int ByteFile::attach(int fd, bool owns) {
     seekable_ = owns && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
     size_ = seekable_ ? st.st_size : 0;
     base_ = 0;
+    sent_ = 0;
+    write_through_ = false;
     rpos_ = rlen_ = wlen_ = 0;
     dirty_ = false;
     buf_.resize(kBufSize);
@@ -60,9 +65,21 @@ int ByteFile::flush() {
         }
         done += static_cast<std::size_t>(n);
     }
+    const std::int64_t start = base_;
     base_ += static_cast<std::int64_t>(wlen_);
     wlen_ = 0;
     dirty_ = false;
+#ifdef __linux__
+    // Starts the disk writes of the bytes written since the last step,
+    // without waiting for them; errors show at the final flush.
+    if (write_through_ && seekable_) {
+        sent_ = std::min(sent_, start);  // rewritten from an earlier position
+        if (base_ - sent_ >= kWriteThroughStep) {
+            ::sync_file_range(fd_, sent_, base_ - sent_, SYNC_FILE_RANGE_WRITE);
+            sent_ = base_;
+        }
+    }
+#endif
     return 0;
 }
 

@@ -104,6 +104,10 @@ public:
     // Cuts the file at the position.
     int truncate();
     int flush();
+    // For a file that will be flushed to disk when it is complete: what is
+    // written is sent on to the disk in steps as it is written, so that the
+    // final flush has only the last step to wait for.
+    void write_through(bool on) { write_through_ = on; }
 
 private:
     int getc_slow();
@@ -122,6 +126,8 @@ private:
     std::size_t wlen_ = 0;   // bytes of buf_ waiting to be written (write mode)
     bool dirty_ = false;     // buffer holds unwritten bytes starting at base_
     std::int64_t size_ = 0;  // size of the file including unwritten bytes
+    bool write_through_ = false;
+    std::int64_t sent_ = 0;  // write_through: bytes before it are sent on to the disk
 };
 
 }  // namespace zolm::units

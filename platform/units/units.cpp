@@ -178,6 +178,7 @@ int Units::open(int unit, const OpenSpec& spec) {
         u->name = spec.file;
     }
     if (int e = u->file.attach(fd, true)) return sys_fail(*u, e);
+    u->file.write_through(spec.write_through);
     if (spec.append && u->file.seekable()) {
         if (int e = u->file.seek(u->file.size())) return sys_fail(*u, e);
     }

@@ -34,6 +34,9 @@ struct OpenSpec {
     bool append = false;            // start at the end of the file
     bool carriage_control = false;  // formatted: first character of each line is a control
     std::int64_t recl = 0;          // direct access: bytes per record
+    // The file is flushed to disk when complete (a new file renamed over an
+    // old one): its bytes are sent on to the disk as they are written.
+    bool write_through = false;
 };
 
 inline constexpr int kMaxUnit = 999;

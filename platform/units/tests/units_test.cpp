@@ -185,6 +185,30 @@ TEST_F(UnitsTest, RecordPortGivesWhatTheUnitGives) {
     }
 }
 
+// A write-through file (sent on to the disk in steps as it is written) holds
+// the same bytes as any other, also when it is rewound, read back and
+// written again from the start.
+TEST_F(UnitsTest, WriteThroughFileHoldsWhatIsWritten) {
+    const auto write = [&](const std::string& name, bool through) {
+        OpenSpec spec = binary(name);
+        spec.write_through = through;
+        ASSERT_EQ(u_.open(30, spec), IOS_OK);
+        for (unsigned i = 0; i < 5; ++i) ASSERT_EQ(u_.write_record(30, pattern(3u << 20, i), false), IOS_OK);
+        ASSERT_EQ(u_.rewind(30), IOS_OK);
+        Bytes rec;
+        ASSERT_EQ(u_.read_record(30, rec), IOS_OK);
+        EXPECT_EQ(rec, pattern(3u << 20, 0));
+        ASSERT_EQ(u_.rewind(30), IOS_OK);
+        for (unsigned i = 0; i < 4; ++i) ASSERT_EQ(u_.write_record(30, pattern(5u << 20, i + 9), false), IOS_OK);
+        ASSERT_EQ(u_.close(30), IOS_OK);
+    };
+    write(path("plain.sav"), false);
+    write(path("through.sav"), true);
+    const Bytes plain = slurp(path("plain.sav"));
+    EXPECT_EQ(plain.size(), 4u * ((5u << 20) + 8));
+    EXPECT_TRUE(slurp(path("through.sav")) == plain);
+}
+
 TEST_F(UnitsTest, RepositionTakesBackTheRecordsWrittenSince) {
     const std::string f = path("back.plt");
     ASSERT_EQ(u_.open(20, binary(f)), IOS_OK);
