@@ -8,11 +8,16 @@
 # (DATA LIST FIXED, DESCRIPTIVES) when it is installed. Prints seconds,
 # cases per second, the peak memory of each host run and the ratios.
 # $1 is the program directory (build/bin); the parse-only program is in
-# ../bench beside it. CASES overrides the list of case counts.
+# ../bench beside it. CASES overrides the list of case counts. The runs of
+# the parse-only program and the package are repeated in ROUNDS rounds
+# (default 3), one of each kind a round, and each kind's best time (and
+# highest peak memory) is kept, so that a passing load on the machine does
+# not decide a ratio.
 set -e
 bin=$(cd "${1:?usage: datastep_peer.sh PROGRAM-DIRECTORY}" && pwd)
 parse_only=$bin/../bench/parse_only
 sizes=${CASES:-1000000 10000000}
+rounds=${ROUNDS:-3}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zolmbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -21,6 +26,8 @@ now() { date +%s.%N; }
 secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+most() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
 # Peak memory of a command in MiB when GNU time is at hand (else "?").
 peak=""
 timed() {
@@ -62,29 +69,35 @@ first=yes
 for cases in $sizes; do
     awk -v n="$cases" 'BEGIN { srand(7); for (i = 0; i < n; i++) { s = "";
         for (j = 0; j < 10; j++) s = s sprintf("%8.3f", rand() * 1000 - 500); print s } }' > fixed.dat
-    echo "== $cases cases of ten variables"
-    if [ -x "$parse_only" ]; then
-        floor=$("$parse_only" fixed.dat 10 8 2> /dev/null)
+    echo "== $cases cases of ten variables (best of $rounds rounds)"
+    floor="" step="" save="" transformed="" peak_step="" peak_save="" peak_tran=""
+    round=0
+    while [ "$round" -lt "$rounds" ]; do
+        round=$((round + 1))
+        if [ -x "$parse_only" ]; then
+            floor=$(least "$floor" "$("$parse_only" fixed.dat 10 8 2> /dev/null)")
+        fi
+        set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'.")
+        step=$(least "$step" "$1") peak_step=$(most "$peak_step" "$2")
+        set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "/SAVE FILE IS 'bench.sav'. NEW. CODE IS BENCH.")
+        save=$(least "$save" "$1") peak_save=$(most "$peak_save" "$2")
+        set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "$tran")
+        transformed=$(least "$transformed" "$1") peak_tran=$(most "$peak_tran" "$2")
+    done
+    if [ -n "$floor" ]; then
         echo "parse-only (from_chars):      $(rate "$cases" "$floor") cases/s  ($floor s)"
     else
-        floor=""
         echo "parse-only program not built ($parse_only)"
     fi
-    set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'.")
-    step=$1
-    echo "zolm data step, (10F8.3):     $(rate "$cases" "$step") cases/s  ($step s, peak $2 MiB)"
+    echo "zolm data step, (10F8.3):     $(rate "$cases" "$step") cases/s  ($step s, peak $peak_step MiB)"
     if [ "$first" = yes ]; then
         awk '{ s = ""; for (j = 0; j < 10; j++) s = s " " (substr($0, 8 * j + 1, 8) + 0); print s }' fixed.dat > free.dat
         set -- $(run_zolm "$cases" free.dat "FORMAT IS FREE. RECLEN = 100.")
         echo "zolm data step, free:         $(rate "$cases" "$1") cases/s  ($1 s, peak $2 MiB)"
         rm -f free.dat
     fi
-    set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "/SAVE FILE IS 'bench.sav'. NEW. CODE IS BENCH.")
-    save=$1
-    echo "zolm data step + SAVE:        $(rate "$cases" "$save") cases/s  ($save s, peak $2 MiB)"
-    set -- $(run_zolm "$cases" fixed.dat "FORMAT IS '(10F8.3)'." "$tran")
-    transformed=$1
-    echo "zolm + 10 TRANSFORM:          $(rate "$cases" "$transformed") cases/s  ($transformed s, peak $2 MiB)"
+    echo "zolm data step + SAVE:        $(rate "$cases" "$save") cases/s  ($save s, peak $peak_save MiB)"
+    echo "zolm + 10 TRANSFORM:          $(rate "$cases" "$transformed") cases/s  ($transformed s, peak $peak_tran MiB)"
     [ -n "$floor" ] && echo "ratio data step / parse-only: $(ratio "$step" "$floor")"
     echo "ratio SAVE / data step:       $(ratio "$save" "$step")"
     echo "ratio TRANSFORM / data step:  $(ratio "$transformed" "$step")"
