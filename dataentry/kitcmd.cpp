@@ -117,7 +117,8 @@ void left(Session& s) {
     moveleft(s);
 }
 
-// Autosave counts the rows that values were keyed into.
+// Autosave counts the rows that values were keyed into; while verifying
+// nothing keyed is stored, so there is nothing to save.
 void count_move(Session& s, const RunState& run) {
     if (s.t.row != s.last_row) {
         s.last_row = s.t.row;
@@ -127,7 +128,7 @@ void count_move(Session& s, const RunState& run) {
         s.move_mark = s.moves;
         s.mark_set = true;
     }
-    if (run.autosave.on && s.moves - s.move_mark > 9) {
+    if (run.autosave.on && !s.f.verify && s.moves - s.move_mark > 9) {
         s.push(key::kAltS);
         s.mark_set = false;
     }

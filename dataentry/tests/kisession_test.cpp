@@ -158,6 +158,21 @@ TEST_F(SessionTest, AutosaveSavesAfterValuesInElevenRows) {
     }
 }
 
+// While verifying nothing keyed is stored, so autosave has nothing to save:
+// eleven rows keyed again with autosave on give no refused save (no bell).
+TEST_F(SessionTest, AutosaveRestsWhileVerifying) {
+    kit_test::TempDir dir;
+    const DataFile open = open_file(dir, 2, 12);
+    const std::string cases = kit_test::read_text(dir / "T.KIA");
+    std::string keys = "<Alt--><Alt-V>";
+    for (int i = 1; i <= 11; ++i) keys += "<Right>" + std::to_string(10 * i + 2) + "<Enter>";
+    play(open, keys + "<Esc>n<Enter><Esc>");
+    EXPECT_EQ(bells, 0);
+    EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), cases);
+    const std::string report = kit_test::read_text(dir / "T.ver");
+    EXPECT_EQ(report.find(" Case "), std::string::npos) << report;
+}
+
 // Alt-V on a file without cases only sounds the bell; on stored cases the
 // identification values may not be keyed again (the bell), and the period
 // is written to the report while the cases stay as stored.
