@@ -22,6 +22,7 @@
 #include "dataentry/kitext.h"
 #include "dataentry/kitrans.h"
 #include "dataentry/kivarcmd.h"
+#include "dataentry/kiverflow.h"
 #include "dataentry/kiwin.h"
 #include "dataentry/kixcheck.h"
 #include "platform/kit/files.h"
@@ -440,6 +441,8 @@ bool set_up_again(Session& s) {
 }  // namespace
 
 void switch_file(Session& s, const KiWindows& w, int key) {
+    // A row keyed again is compared before the file may be let go.
+    if (!verleave(s)) return;
     s.port_state = 0;
     char answer = 'N';
     if (!s.f.verify) {
@@ -495,6 +498,7 @@ void switch_file(Session& s, const KiWindows& w, int key) {
         s.port_state = 0;
         return;
     }
+    verclose(s);
     // A new store: the table set-up opens the new file's cases in it.
     s.store = CaseStore();
     s.f = std::move(*next);

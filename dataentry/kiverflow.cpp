@@ -29,6 +29,15 @@ void flush(Session& s) {
     }
 }
 
+// Writes the period's end line and closes the report.
+void end_period(Session& s, bool at_quit) {
+    if (!s.report_open) return;
+    const VerStamp now = verstamp();
+    s.report.end(at_quit, now.time, now.date);
+    flush(s);
+    s.report_open = false;
+}
+
 bool yes(Session& s, std::string_view question) {
     const std::string a = s.ask ? s.ask(question) : std::string();
     return !a.empty() && (a[0] == 'y' || a[0] == 'Y');
@@ -76,12 +85,7 @@ void stop(Session& s) {
     s.keynote.clear();
     s.t.changed = false;
     readrow(s);
-    if (s.report_open) {
-        const VerStamp now = verstamp();
-        s.report.end(false, now.time, now.date);
-        flush(s);
-        s.report_open = false;
-    }
+    end_period(s, false);
     s.report.column_line = true;
     // Without a print command the copy would only be kept in a file: the
     // printer counts as not ready, and printing goes on only when asked to.
@@ -131,13 +135,12 @@ bool verleave(Session& s) {
 
 void verquit(Session& s) {
     if (!verleave(s)) return;
-    if (s.report_open) {
-        const VerStamp now = verstamp();
-        s.report.end(true, now.time, now.date);
-        flush(s);
-        s.report_open = false;
-    }
+    end_period(s, true);
     s.push(key::kAltV);
+}
+
+void verclose(Session& s) {
+    if (s.f.verify) end_period(s, true);
 }
 
 }  // namespace zolm::ki

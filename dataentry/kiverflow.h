@@ -27,4 +27,8 @@ bool verleave(Session& s);
 // session stays.
 void verquit(Session& s);
 
+// The verified file is let go for another: the period's end line is
+// written and the report closed (the row has been left first).
+void verclose(Session& s);
+
 }  // namespace zolm::ki

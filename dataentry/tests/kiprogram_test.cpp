@@ -513,6 +513,17 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
     EXPECT_TRUE(ki.shows("output for PRN is in")) << ki.row(11, 0, 80);
 }
 
+// Another file opened while verifying ends the period in the report, after
+// the difference left standing.
+TEST(KiProgram, OpeningAnotherFileEndsTheVerificationPeriod) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>6<Enter><Alt-O><Alt-O>demo<Enter>"), 3);
+    const std::string report = report_of(ki);
+    EXPECT_NE(report.find("\n    1                 score                    5     "), std::string::npos) << report;
+    EXPECT_NE(report.find("\n          stop verifying HH:MM:SS MM/DD/YY \n"), std::string::npos) << report;
+}
+
 TEST(KiProgram, NoScreenEndsWithCode4) {
     // A new session has no terminal to open.
     kit_test::TempDir dir;
