@@ -313,7 +313,15 @@ ReportResult prncopy(const std::string& scratch, std::string_view device) {
         return {-1, {kit::system_message("cannot write", out.name(), out.file().error())}};
     const kit::PrintResult printed = kit::hand_to_printer(out.name(), device);
     r.result = printed.ok ? 1 : -1;
-    if (!printed.printed) r.messages.push_back(printed.message);
+    // A message box holds two short lines: why the print command failed and
+    // where the copy was kept go in boxes of their own.
+    if (printed.printed) return r;
+    if (printed.kept_file.empty()) {
+        r.messages.push_back(printed.message);
+    } else {
+        if (!printed.failure.empty()) r.messages.push_back(printed.failure);
+        r.messages.push_back("output for " + std::string(device) + " is in " + printed.kept_file);
+    }
     return r;
 }
 

@@ -291,6 +291,16 @@ TEST(KiProgram, PrinterNotReadyAsks) {
     EXPECT_TRUE(ki.shows("Printer not ready. try again? (y/n)"));
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F5>"), 3);
     EXPECT_TRUE(ki.shows("Printer not ready. continue? (y/n)"));
+    // A print command that cannot run: why, then where the copy is kept,
+    // each in a box of its own so that the file's name is shown whole.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>", "ZOLMPRINT=/nonexistent/print"), 3);
+    EXPECT_TRUE(ki.shows("cannot start /nonexistent/print"));
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>x", "ZOLMPRINT=/nonexistent/print"), 3);
+    const std::string box = ki.row(11, 16, 49) + ki.row(12, 15, 50);  // the message, wrapped at the frame
+    bool whole = false;
+    for (const auto& e : fs::directory_iterator(ki.dir / "tmp"))
+        whole = whole || (e.path().extension() == ".prn" && box.find(e.path().string()) != std::string::npos);
+    EXPECT_TRUE(whole) << box;
 
     const struct {
         const char* keys;
@@ -298,7 +308,7 @@ TEST(KiProgram, PrinterNotReadyAsks) {
         bool goes_on;
     } cases[] = {
         {"<Alt-F6>n<Enter>", "", false},   {"<Alt-F6>Y<Enter>", "", true},
-        {"<F6><Alt-P><Enter>", "", false}, {"<F6><Alt-P>y<Enter>", "ZOLMPRINT=/nonexistent/print", true},
+        {"<F6><Alt-P><Enter>", "", false}, {"<F6><Alt-P>y<Enter>x", "ZOLMPRINT=/nonexistent/print", true},
         {"<Alt-F5>Y<Enter>", "", false},   {"<Alt-F5>y<Enter>", "", true},
     };
     for (const auto& c : cases) {

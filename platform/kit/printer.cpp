@@ -88,7 +88,6 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
     }
 
     std::vector<std::string> argv = print_command();
-    std::string failure;
     if (!argv.empty()) {
         argv.push_back(*path);
         r.command = join_words(argv);
@@ -103,20 +102,20 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
             r.message = "printed with " + r.command;
             return r;
         }
-        failure = child.how == ChildResult::How::exited
-                      ? r.command + " ended with exit code " + std::to_string(child.exit_code)
-                      : child.message;
-        if (const std::string said = last_line(output); !said.empty()) failure += " (" + said + ")";
+        r.failure = child.how == ChildResult::How::exited
+                        ? r.command + " ended with exit code " + std::to_string(child.exit_code)
+                        : child.message;
+        if (const std::string said = last_line(output); !said.empty()) r.failure += " (" + said + ")";
     }
 
     Status kept = keep_copy(*path, device, r.kept_file);
     if (!kept) {
         r.kept_file.clear();
-        r.message = (failure.empty() ? "" : failure + "; ") + kept.message;
+        r.message = (r.failure.empty() ? "" : r.failure + "; ") + kept.message;
         return r;
     }
     r.ok = true;
-    r.message = (failure.empty() ? "no print command; " : failure + "; ") + "output for " + std::string(device) +
+    r.message = (r.failure.empty() ? "no print command; " : r.failure + "; ") + "output for " + std::string(device) +
                 " is in " + r.kept_file;
     return r;
 }

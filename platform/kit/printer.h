@@ -18,6 +18,7 @@ struct PrintResult {
     bool printed = false;   // handed to a print command that exited with 0
     std::string command;    // the print command tried, empty when none
     std::string kept_file;  // the copy left in the temporary directory, when made
+    std::string failure;    // why the print command failed, when it did
     std::string message;    // what happened, fit to show the user
     bool ok = false;        // printed, or kept in a file whose name is given
 };

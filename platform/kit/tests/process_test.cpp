@@ -136,6 +136,8 @@ TEST_F(PrinterTest, FailingCommandIsNotSuccessAndTheOutputIsKept) {
                               0),
               0u)
         << r.message;
+    EXPECT_EQ(r.failure, "/bin/sh " + (t_ / "fail.sh") + " " + t_.path() +
+                             "/Report.Lst ended with exit code 1 (lpr: error - no default destination available.)");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t_ / "tmp")) ++files;
     EXPECT_EQ(files, 1u) << "only the kept copy";
