@@ -1,21 +1,21 @@
 # make test   install what is missing, build, run every test
 # make run    install what is missing, build, run the bundled example
 # make bench  build and run the benchmarks
-# make fuzz   build the libFuzzer targets (clang) and run each briefly
-# make asan   build and test under AddressSanitizer + UndefinedBehaviorSanitizer
+# make asan   build (clang) and test under AddressSanitizer + UndefinedBehaviorSanitizer
+# make fuzz   build the libFuzzer targets in the same sanitizer build and run each briefly
 # make format        format every C++ source in place
 # make format-check  fail when a C++ source is not formatted
 
 BUILD      ?= build
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
+# One clang build serves the sanitizer tests and the fuzz targets.
+SAN_BUILD  ?= build-san
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Debian packages the build, the tests and the tools need.
-PACKAGES := cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev googletest \
+PACKAGES := cmake ninja-build g++ clang clang-format libclang-rt-14-dev lld libgtest-dev googletest \
             libbenchmark-dev liblapack-dev libpng-dev ccache hp2xx ghostscript hershey-fonts-data \
             python3-xlrd python3-dbf dbview tmux
 
@@ -23,7 +23,7 @@ PACKAGES := cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest
 # installed into .npm-tools when missing.
 NPM_TOOLS := xlsx@0.18.5
 
-.PHONY: all deps configure build test run bench fuzz asan format format-check clean
+.PHONY: all deps configure build test run bench san-configure fuzz asan format format-check clean
 
 all: build
 
@@ -52,10 +52,16 @@ test: build
 run: build
 	@sh examples/run.sh $(BUILD)/bin
 
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZOLM_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+# The sanitizer build: clang at -O1 with line tables (readable reports, quick
+# tests), every library instrumented for ASan, UBSan and libFuzzer.
+san-configure: deps
+	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+	  -DZOLM_SANITIZE=ON -DZOLM_FUZZ=ON
+
+asan: san-configure
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The data-step benchmark runs GNU PSPP beside the package when it can be
 # installed; only this target installs it.
@@ -68,10 +74,9 @@ bench: deps
 	@for b in $(BENCH_BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@sh bench/datastep_peer.sh $(BENCH_BUILD)/bin
 
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_FUZZ=ON -DZOLM_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@sh fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+fuzz: san-configure
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target zolm_fuzzers
+	@bash fuzz/run.sh $(SAN_BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 # Every C++ source follows .clang-format.
 format: deps
@@ -81,4 +86,4 @@ format-check: deps
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror && echo "every C++ source is formatted"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)

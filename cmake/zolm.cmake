@@ -1,5 +1,17 @@
 # Helpers shared by the folders of the package.
 #
+# Sources that keep a translation unit of their own in unity builds: their
+# file-local names clash with a neighbour's in the same batch.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_skip.txt zolm_unity_skip REGEX "^[^#]")
+function(zolm_unity_skip)
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    if(rel IN_LIST zolm_unity_skip)
+      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # zolm_library(NAME [DEPS ...])
 #   A static library from every *.cpp of the calling folder (tests/ and the
 #   programs' main files, *_main.cpp, excluded),
@@ -13,6 +25,7 @@ function(zolm_library name)
   if(NOT srcs)
     return()
   endif()
+  zolm_unity_skip(${srcs})
   add_library(${name} STATIC ${srcs})
   set_property(GLOBAL APPEND PROPERTY ZOLM_LIBS ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -24,6 +37,7 @@ function(zolm_library name)
   endforeach()
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tsrcs AND ZOLM_TESTS)
+    zolm_unity_skip(${tsrcs})
     add_executable(${name}_tests ${tsrcs})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${Z_TEST_DEPS} GTest::gtest GTest::gtest_main)
