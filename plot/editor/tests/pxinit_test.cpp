@@ -25,9 +25,12 @@ TEST_F(PxInitTest, WorkFilesThatCannotBeOpenedStopTheStart) {
     start("x");
     put_text(pcstuff().SCRTYPE, ".TMP");
     bool qerror = false;
+    // The fixture's members are reached before the limit: with no file
+    // descriptor left, the sanitizers cannot check an object's type.
+    kit::ScreenImage& saved = area;
     {
         NoMoreFiles limit;
-        PXINIT(area, qerror);
+        PXINIT(saved, qerror);
     }
     EXPECT_TRUE(qerror);
     EXPECT_EQ(row(19).substr(0, 41), "Fatal Error opening Plotting Scratch File");

@@ -22,7 +22,10 @@ protected:
         PxTest::SetUp();
         run_units().close(GGLUN1);
         run_units().close(GGLUN2);
-        console_hooks().line = [this](std::string_view t) { lines.emplace_back(t); };
+        // The list is captured itself, not through the fixture: the hook also
+        // runs with no file descriptor left, when the sanitizers cannot
+        // check the fixture's type.
+        console_hooks().line = [&out = lines](std::string_view t) { out.emplace_back(t); };
         put_text(pcstuff().SCRTYPE, ".TMP");
     }
     std::vector<std::string> lines;
