@@ -27,6 +27,10 @@ function(zolm_library name)
   endif()
   zolm_unity_skip(${srcs})
   add_library(${name} STATIC ${srcs})
+  if(ZOLM_FUZZ)
+    # Coverage for the fuzz targets, which link these libraries.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZOLM_LIBS ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   # A dependency on a folder of the package that has no code yet is skipped.
@@ -41,6 +45,10 @@ function(zolm_library name)
     add_executable(${name}_tests ${tsrcs})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${Z_TEST_DEPS} GTest::gtest GTest::gtest_main)
+    # Test code is mostly the test macros' expansion: optimising it costs two
+    # to three times its build time and saves little when the tests run,
+    # since the code under test keeps the build's optimisation.
+    target_compile_options(${name}_tests PRIVATE -O0)
     target_compile_definitions(${name}_tests PRIVATE
       ZOLM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       ZOLM_BIN_DIR="${ZOLM_BIN_DIR}"
