@@ -40,8 +40,10 @@ deps:
 	  npm install --silent --no-audit --no-fund --prefix .npm-tools $(NPM_TOOLS) || echo "npm tools not installed: their tests will be skipped"; \
 	fi
 
+# Line tables only (-g1): backtraces keep their lines and the build is a third quicker.
 configure: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
