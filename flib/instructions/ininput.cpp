@@ -169,6 +169,23 @@ void read_format(ParaReader& p, Input& in) {
     ws::assign_text(ws::FORM, normalise_format(*text));
 }
 
+// The names an earlier problem left for the data set's variables are
+// blanked, so that each variable the VARIABLE paragraph does not rename
+// takes the name it was saved with (TNAM) rather than the name of whatever
+// variable stood at its position before.
+void forget_earlier_names() {
+    auto vnam = ws::blanked_names(ws::VNAM);
+    const auto tnam = ws::blanked_names(ws::TNAM);
+    const std::size_t n = std::min({vnam.size(), tnam.size(), static_cast<std::size_t>(std::max(problm().ninput, 0))});
+    bool changed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (name_view(tnam[i]).empty() || name_view(vnam[i]).empty()) continue;
+        vnam[i] = name8("");
+        changed = true;
+    }
+    if (changed) ws::assign(ws::VNAM, vnam);
+}
+
 // Save-file or portable-file input. False when the routine ends.
 bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) {
     auto& pr = problm();
@@ -193,6 +210,7 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
     }
     // The cases are read with the paragraph's FORMAT text when it gave one.
     if (in.sfunit != 0 && !in.own_format.empty()) ws::assign_text(ws::FORM, in.own_format);
+    if (in.sfunit != 0) forget_earlier_names();
     const std::string content(name_view(probch().input_content));
     if (!in.type_given && content != "COUNT" && !content.empty()) set_input_type(content.substr(0, 4));
     return in.sfunit == 0;

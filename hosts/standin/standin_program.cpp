@@ -5,6 +5,7 @@
 // the data-step report), the printer plots the PLOT paragraph asks for, and
 // a note that no computation took place. The end
 // of the instructions ends the run in order.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -92,7 +93,11 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
         // The SAVE paragraph keeps the problem's cases as a data set.
         if (problm().save_unit != 0) {
             probch().save_content = name8("DATA");
-            ws::assign(NAMC, ws::blanked_names(ws::VNAM));
+            // VNAM keeps room for the largest problem so far: only the
+            // names of this problem's variables are handed on.
+            auto names = ws::blanked_names(ws::VNAM);
+            names.resize(static_cast<std::size_t>(std::max(problm().ntotal, 0)), name8(""));
+            ws::assign(NAMC, names);
             INSAV2(NAMC, NAMB, CBUF, scratch, 0);
         }
         // The PLOT paragraph's printer plots: the table is read, then its
