@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/getme.h"
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/invar.h"
@@ -161,7 +162,14 @@ void PLINF2(std::int32_t nadd) {
     ParaReader p("VAR");
     if (p.present() && total > 0) {
         const Command c = read_command("VAR", "NAM", 8, total, p.type(), static_cast<std::size_t>(total));
-        if (c.given()) {
+        // NAMES makes names; a range such as V1 TO V5 names no variables
+        // that exist, so it is refused rather than stored word by word.
+        const auto range = std::find(c.tv.begin(), c.tv.begin() + std::max(c.count, 0), name8("...TO..."));
+        if (c.given() && range != c.tv.begin() + c.count) {
+            const Name8 after = range + 1 != c.tv.begin() + c.count ? *(range + 1) : name8("");
+            GETERR(name8("VARIABLE"), name8("NAMES"), after, 0, 1000);
+            GETSER(kError);
+        } else if (c.given()) {
             for (std::int32_t i = 0; i < c.count && i < total; ++i)
                 vnam[static_cast<std::size_t>(i)] = c.tv[static_cast<std::size_t>(i)];
             if (second && sfstat().input_kind == 1 && pr.add_count == c.count) {

@@ -62,6 +62,25 @@ TEST(ParaVariables, DefaultNamesAndMissingCodes) {
     EXPECT_EQ(problm().ntotal, 2);
 }
 
+// NAMES makes new names, so a range in it names nothing: it is refused with
+// the sentence reader's message, and neither the range marker nor the names
+// after it become variable names.
+TEST(ParaVariables, NamesRangeIsRefused) {
+    ParaRun run;
+    run.instructions(problem("VARIABLES = 5. FORMAT = FREE. CASES = 3.", "NAMES ARE V1 TO V5."));
+    run.plinfo();
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("*** ERROR IN THE NAMES COMMAND OF THE VARIABLE PARAGRAPH.\n"
+                     "ILLEGAL USE OF 'TO' AND/OR 'BY'."),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("THIS    PROBLEM WILL BE SKIPPED."), std::string::npos) << l;
+    for (const Name8& n : ws::blanked_names(ws::VNAM)) {
+        EXPECT_NE(name_view(n), "...TO...");
+        EXPECT_NE(name_view(n), "V5");
+    }
+}
+
 // Names without a directory get the configured data path, names without a
 // type the configured type; a name with a directory is used as written.
 TEST(ParaInput, FileNameCompletionAndKinds) {
