@@ -97,6 +97,34 @@ void end_problem(std::int32_t end) {
     set_stored(end);
 }
 
+// Whether position upto of the stored text lies inside the body of a FOR
+// loop: an odd number of "%" signs outside quotation marks stand before it.
+bool inside_loop_body(std::int32_t upto) {
+    const auto& text = pbuf().text;
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(upto, 0)), text.size());
+    bool quoted = false, open = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ch = text[i];
+        if (ch == '\'' || ch == '`') quoted = !quoted;
+        if (ch == '%' && !quoted) open = !open;
+    }
+    return open;
+}
+
+// The position of the first "%" outside quotation marks in the stored text
+// after position from, or 0 when there is none.
+std::int32_t percent_after(std::int32_t from) {
+    const auto& text = pbuf().text;
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(ctlrdr().nchar, 0)), text.size());
+    bool quoted = false;
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < n; ++i) {
+        const char ch = text[i];
+        if (ch == '\'' || ch == '`') quoted = !quoted;
+        if (ch == '%' && !quoted) return static_cast<std::int32_t>(i + 1);
+    }
+    return 0;
+}
+
 // A token after "/" that is not a paragraph name.
 Outcome bad_token(const Tok& t, std::int32_t& pos) {
     auto& c = ctlrdr();
@@ -205,7 +233,12 @@ Outcome scan_problem(Name8& first) {
         ++c.npara;
         c.para_since_setup = true;
         if (matches("END", name, 3)) {
-            end_problem(t.last);
+            // An END inside a FOR loop's body whose closing "%" follows on
+            // the same line does not end the load there: the whole line is
+            // expanded, so that every copy of the body, and the text after
+            // the loop, is read again in order.
+            const bool closed = inside_loop_body(t.last) && percent_after(t.last) > 0;
+            end_problem(closed ? ctlrdr().nchar : t.last);
             return Outcome::rescan;
         }
         if (matches("FINISH", name, 7)) {

@@ -46,6 +46,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "/P T = ONE. /P T = TWO. /END"},
         ForCase{"case does not matter", "for x = a. % /var name = X. %\n/END\n", "/var name = a. /END"}));
 
+// A body on one line that holds a whole problem, END and all: the load
+// ends with the "%" that closes the body, and each copy is loaded as a
+// problem of its own; the text after the loop follows them.
+TEST(Expansion, BodyHoldingWholeProblemsLoadsEveryCopy) {
+    for (const char* text : {"FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END %\n/FINISH\n",
+                             "FOR T = 4, 5. % /PROBLEM TITLE = 'RUN'. /PRINT LINESIZE = T. /END % /FINISH\n"}) {
+        Session s;
+        s.feed(text);
+        for (const char* size : {"4", "5"}) {
+            EXPECT_EQ(Session::load(), "PROBLEM") << text << s.listing;
+            EXPECT_NE(Session::stored().find(std::string("LINESIZE = ") + size + ". /END"), std::string::npos)
+                << text << Session::stored();
+        }
+        EXPECT_EQ(Session::load(), "FINISH") << text << s.listing;
+        EXPECT_FALSE(s.has("IMPROPER USE OF % SIGN")) << s.listing;
+        EXPECT_FALSE(s.has("A FOR-%-LOOP ENDS AT THE END")) << s.listing;
+        EXPECT_EQ(ctlerr().highest, 0) << s.listing;
+    }
+}
+
 // Header errors: the message and the correct form, and the problem skipped.
 struct HeaderError {
     const char* text;
