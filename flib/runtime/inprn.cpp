@@ -10,6 +10,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/inprn.h"
 #include "flib/runtime/inprn_layout.h"
+#include "flib/runtime/numconv.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
 
@@ -82,11 +83,25 @@ void put_value(std::int32_t v, float x, std::int32_t code, std::int32_t c, bool 
     if (ax > 0 && ax < std::pow(10.0, -d)) d = std::min(6 - w, 0);
     const std::int32_t room = d > 0 ? w - d - 1 : w;
     const bool too_big = ax >= std::pow(10.0, std::min(room, 10)) - 0.5;
-    if (d != 0 || ax > 1.0e9 || too_big || !std::isfinite(x)) {
-        BLREAL(x, c + 1, too_big ? -(w + 1) : w + 1, d);
+    const bool real = d != 0 || ax > 1.0e9 || too_big || !std::isfinite(x);
+    // The value is edited into the field's w + 1 columns; one that fills
+    // them all (a sign or an exponent leaves no blank) would run into the
+    // value before it, so it is edited again into the last w columns.
+    std::string field(static_cast<std::size_t>(w + 1), ' ');
+    if (!real) {
+        ITOA(field, static_cast<std::int32_t>(std::round(static_cast<double>(x))), 1, w + 1);
+    } else if (too_big) {
+        DTOAF(field, x, 1, w + 1, -1);
+    } else if (d >= 0) {
+        DTOAF(field, x, 1, w + 1, d);
     } else {
-        BLINTG(static_cast<std::int32_t>(std::round(static_cast<double>(x))), c + 1, w + 1);
+        DTOA(field, x, 1, w + 1);
     }
+    if (field[0] != ' ' && w > 1) {
+        std::fill(field.begin(), field.end(), ' ');
+        DTOAF(std::span<char>(field).subspan(1), x, 1, w, real && !too_big ? std::max(d, 0) : -1);
+    }
+    BLMVCH(field, c + 1, w + 1);
 }
 
 }  // namespace

@@ -286,6 +286,21 @@ TEST_F(Cases, DamagedScratchRecordsEndTheDataSafely) {
     EXPECT_EQ(t.find("LOST"), std::string::npos) << t;
 }
 
+// A value that would fill its whole field (a sign or an exponent leaves no
+// blank) is edited into one column less, so neighbouring columns never run
+// together.
+TEST_F(Cases, WideValuesKeepABlankBetweenColumns) {
+    set_names(names8({"A", "B", "C", "D", "E"}));
+    set_ints(ws::INTS, {82, 82, 82, 80, 82});
+    problem.labels = {0, 0, 0};
+    problem.nv = 5;
+    Listing out(test::kAsSetUp, 80);
+    const float x[] = {14610.0f, -21914.0f, -679400.0f, -12345678.0f, -1234.5f};
+    const std::int32_t list[] = {1, 2, 3, 4, 5};
+    PRTCAS(1, x, list, 5);
+    EXPECT_NE(out.text().find("    1 14610.00 -2.19E+4 -6.79E+5 -1.23E+7 -1234.50"), std::string::npos) << out.text();
+}
+
 TEST_F(Cases, HeadingsWithVerticalNamesAndLabelAreas) {
     set_names(names8({"ID", "LONGNAME", "AB", "MIDDLE"}));
     set_ints(ws::INTS, {-40, 32, 32, 42});
