@@ -170,9 +170,11 @@ void PLTSCA(const ScatterSection& s) {
                 ylo = std::min(ylo, range_of(s.minima, e.y, big));
                 yhi = std::max(yhi, range_of(s.maxima, e.y, -big));
             }
-            // A variable without any value gets the unit range.
-            if (xlo > xhi) xlo = 0, xhi = 1;
-            if (ylo > yhi) ylo = 0, yhi = 1;
+            // A variable without any valid value has no range: the frame
+            // builder marks the axis as of zero range and the plot is
+            // reported instead of drawn.
+            if (xlo > xhi) xlo = xhi = 0;
+            if (ylo > yhi) ylo = yhi = 0;
             PlotArray f = plot_at(k);
             std::int32_t ia = 0;
             PLTINI(f, f.size(), ia, e0.kx, e0.ky, xlo, xhi, s.width, name_of(s, e0.x), 8, e0.itrx, ylo, yhi, s.height,
@@ -213,9 +215,10 @@ void PLTSCA(const ScatterSection& s) {
             }
         } else {
             const std::int32_t per_line = std::max(1, s.per_line);
-            // A line of more than ten plots goes on in further rows.
+            // Each line of the matrix is one row; a row of more than ten
+            // plots is refused by the row printer with its message.
             for (std::int32_t k = 0, np = 0; k < count; k += np) {
-                np = std::min({per_line - k % per_line, count - k, 10});
+                np = std::min(per_line - k % per_line, count - k);
                 const std::int32_t at = first + k;
                 // A row alone is printed whole, as the last row.
                 const std::int32_t row = at + np >= s.total ? 3 : (at == 0 ? 1 : 2);
