@@ -1,6 +1,8 @@
 #include "hosts/dispatch.h"
 
 #include <cctype>
+#include <optional>
+#include <string>
 
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
@@ -10,14 +12,38 @@
 
 namespace zolm::hosts {
 
-void PCRUNPGM(const HostDef& host, std::int32_t& status) {
-    status = 0;
+namespace {
+
+std::string program_code(const HostDef& host) {
     std::string code(pcstuff().PGMID.data(), 2);
     if (host.fold_case)
         for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return code;
+}
+
+std::string not_in_list(const HostDef& host, const std::string& code) {
+    return "Program Bug: " + std::string(host.bug_name) + " cannot run program " + code;
+}
+
+}  // namespace
+
+std::optional<std::string> program_refusal(const HostDef& host) {
+    const std::string code = program_code(host);
+    const ProgramDef* program = find_program(host, code);
+    if (!program) return not_in_list(host, code);
+    const auto dir = overlay::ExecutableDirectory();
+    if (dir.empty()) return "Program directory is not known: cannot load " + std::string(program->file);
+    if (overlay::FindProgramFile(dir, program->file).empty())
+        return "Program file not found: " + (dir / std::string(program->file)).string();
+    return std::nullopt;
+}
+
+void PCRUNPGM(const HostDef& host, std::int32_t& status) {
+    status = 0;
+    const std::string code = program_code(host);
     const ProgramDef* program = find_program(host, code);
     if (!program) {
-        console_print("Program Bug: " + std::string(host.bug_name) + " cannot run program " + code);
+        console_print(not_in_list(host, code));
         status = 4;
         return;
     }

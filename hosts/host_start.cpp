@@ -64,6 +64,13 @@ int run(const HostDef& host, const std::string& args) {
         return 4;
     }
 
+    // A program the host cannot run is refused before the run's files are
+    // set up: no listing is started for it.
+    if (const auto refusal = program_refusal(host)) {
+        console_print(*refusal);
+        return 4;
+    }
+
     // An interactive run that shows its screens signs on first.
     if (s.RUNMODE == 1 && run_has_screen()) host_sign_on();
     bool error = false;

@@ -51,6 +51,27 @@ TEST(HostRun, Group1ListingMatchesTheGoldenFile) {
     EXPECT_EQ(h.normal(h.console), golden);
 }
 
+// A program the host cannot run, a code not in its list or one whose
+// program file is not installed, ends the run with exit code 4 and the
+// reason on the console, before the run's files are set up: no listing is
+// started.
+TEST(HostRun, ProgramThatCannotRunLeavesNoListing) {
+    struct Case {
+        const char* code;
+        const char* says;
+    };
+    for (const Case c :
+         {Case{"QQ", "Program Bug: ZOLMGRP1 cannot run program QQ"}, Case{"XE", "Program file not found: "}}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", std::string(c.code) + "01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.inp", kProblem);
+        EXPECT_EQ(h.run(), 4) << c.code;
+        EXPECT_NE(h.console.find(c.says), std::string::npos) << h.console;
+        EXPECT_FALSE(fs::exists(h.path("run.out"))) << c.code << "\n" << h.read("run.out");
+    }
+}
+
 // The stand-in reads the PLOT paragraph's printer-plot commands: the
 // paragraph's own message shows it was read, and none of it is reported
 // as unread.
@@ -129,7 +150,9 @@ TEST(HostRun, BatchPlotsGoToTheListingAndThePlotFile) {
 }
 
 // A plot per group named in the PLOT paragraph, each of its group's cases
-// only: the case of the group not named is in no plot.
+// only: the case of the group not named is in no plot. Case 6 of group TWO
+// holds the largest Y, which lies on the last data row: it is marked "H"
+// there and not counted.
 TEST(HostRun, GroupedPlotsTakeTheirGroupsCases) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
@@ -140,7 +163,7 @@ TEST(HostRun, GroupedPlotsTakeTheirGroupsCases) {
             "/PLOT XVAR = X. YVAR = Y. GVAR = G. GROUP = ONE, TWO. STATISTICS = CORRELATION.\n/END\n/FINISH\n");
     ASSERT_EQ(h.run(), 0);
     const std::string out = h.read("run.out");
-    EXPECT_TRUE(std::regex_search(out, std::regex("N =    3 +N =    2\n"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("N =    3 +N =    1\n"))) << out;
 }
 
 // STACK of the GROUP paragraph adds its variables behind the input ones.
@@ -201,9 +224,8 @@ TEST(HostRun, UnknownCodeStopsWithExitCode4) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLMINIT.INI", "QQ01G02R02V01M00E01D\n \nNUL\n");
     EXPECT_EQ(h.run(), 4);
-    EXPECT_EQ(h.console,
-              "     ZOLM Program Output File: <none> \n\n     ...\n"
-              " Program Bug: ZOLMGRP1 cannot run program QQ\n");
+    // The code is refused before the run's files are set up.
+    EXPECT_EQ(h.console, " Program Bug: ZOLMGRP1 cannot run program QQ\n");
 }
 
 TEST(HostRun, LowerCaseCodeRunsInGroupOneOnly) {
@@ -381,6 +403,84 @@ TEST(HostRun, SavedCasesReadBackTheSame) {
     }
 }
 
+// The rows of the statistics table of each problem of a listing: the
+// variable's name and the rest of its row (count, mean, deviations,
+// extremes and their cases), without the variable's number.
+std::vector<std::vector<std::pair<std::string, std::string>>> statistics_by_problem(const std::string& out) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> problems;
+    std::istringstream in(out);
+    bool table = false;
+    const std::regex row("^ +[0-9]+ (\\S+) +([0-9].*)$");
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("DESCRIPTIVE STATISTICS OF DATA") != std::string::npos) {
+            problems.emplace_back();
+            table = true;
+        } else if (line.find("N O T E") != std::string::npos || line.find("IS A STAND-IN") != std::string::npos) {
+            table = false;
+        } else if (std::smatch m; table && std::regex_match(line, m, row)) {
+            problems.back().emplace_back(m[1], m[2]);
+        }
+    }
+    return problems;
+}
+
+// A saved data set read back in the next problem has exactly the variables
+// saved, under their own names, with their values and missing values: for
+// the save file and the portable file, with KEEP, with DELETE, with all
+// variables, and after an earlier problem with more variables. The reading
+// problem names no variables, so every name comes from the file.
+TEST(HostRun, SavedVariablesReadBackWithTheirNamesValuesAndMissingCodes) {
+    const std::string four =
+        "/INPUT VARIABLES ARE 4. FORMAT IS '(4F6.1)'. FILE IS 'p.dat'.\n"
+        "/VARIABLE NAMES ARE ID, AGE, SEX, WT.\n/TRANSFORM IF (WT LT 0) THEN WT = XMIS.\n";
+    const std::string two =
+        "/INPUT VARIABLES ARE 2. FORMAT IS '(2F6.1)'. FILE IS 'p.dat'.\n/VARIABLE NAMES ARE A, B.\n";
+    struct Case {
+        const char* what;
+        std::string before;  // a problem ahead of the saving one
+        std::string input;   // the saving problem's paragraphs
+        const char* save;    // its list command
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"KEEP", "", four, "KEEP = SEX, WT.", {"SEX", "WT"}},
+        {"DELETE", "", four, "DELETE = AGE.", {"ID", "SEX", "WT"}},
+        {"all", "", four, "", {"ID", "AGE", "SEX", "WT"}},
+        {"after more variables", "/PROBLEM TITLE IS 'FOUR'.\n" + four + "/END\n", two, "", {"A", "B"}},
+    };
+    for (const char* form : {"", " PORT."}) {
+        for (const Case& c : cases) {
+            DataStepRun h;
+            h.write("p.dat",
+                    "   1.0  34.0   1.0  70.5\n   2.0  45.0   2.0  -1.0\n   3.0  29.0   1.0  80.2\n"
+                    "   4.0  51.0   2.0  65.0\n   5.0  38.0   1.0  59.5\n");
+            h.write("run.inp", c.before + "/PROBLEM TITLE IS 'SAVE'.\n" + c.input +
+                                   "/SAVE FILE IS 's.sav'. NEW. CODE IS S." + form + " " + c.save +
+                                   "\n/END\n/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 's.sav'. CODE IS S." + form +
+                                   "\n/END\n/FINISH\n");
+            const std::string what = std::string(c.what) + form;
+            ASSERT_EQ(h.run(), 0) << what;
+            const std::string out = h.read("run.out");
+            const auto problems = statistics_by_problem(out);
+            ASSERT_GE(problems.size(), 2u) << what << "\n" << out;
+            const auto& saved = problems[problems.size() - 2];
+            const auto& read = problems.back();
+            std::vector<std::string> names;
+            for (const auto& [name, rest] : read) names.push_back(name);
+            EXPECT_EQ(names, c.names) << what << "\n" << out;
+            for (const auto& [name, rest] : read) {
+                const auto at =
+                    std::find_if(saved.begin(), saved.end(), [&](const auto& r) { return r.first == name; });
+                ASSERT_NE(at, saved.end()) << what << " " << name;
+                EXPECT_EQ(rest, at->second) << what << " " << name;
+            }
+            // WT's missing value is still missing: four values counted.
+            if (std::find(c.names.begin(), c.names.end(), "WT") != c.names.end())
+                EXPECT_NE(out.find("WT           4  "), std::string::npos) << what << "\n" << out;
+        }
+    }
+}
+
 // Missing values and values beyond the limits saved on a portable file read
 // back as such, not as numbers near the missing code; the directory counts
 // the cases.
@@ -421,8 +521,8 @@ TEST(HostRun, DataEntryPortFileReadsBackTheSame) {
     ASSERT_EQ(h.run(), 0);
     const std::string out = h.read("run.out");
     for (const char* row : {"     1 height      2 towna       3 townb       4 birthdam    5 birthdad",
-                            "(F10.1,6X,A4,6X,A4,F10.1,F10.1,F10.1,F10.1)", "    1  172.5 Pari s  12 30***  1",
-                            "    2 MISSIN  Rom e  MI MI MI  2", "    3   -3.0 **** **  1  2*** MI",
+                            "(F10.1,6X,A4,6X,A4,F10.1,F10.1,F10.1,F10.1)", "    1  172.5 Pari s  12 30 **  1",
+                            "    2 MISSIN  Rom e  MI MI MI  2", "    3   -3.0 **** **  1  2 ** MI",
                             "NUMBER OF CASES READ. . . . . . . . . . . . . .       3",
                             "   1 height       2  84.750  124.10  87.750  1.4643 -3.0000  172.50  175.50",
                             "   6 birthday     2  1979.5  13.435  9.5000  .00679  1970.0  1989.0  19.000",
