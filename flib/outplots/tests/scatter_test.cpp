@@ -150,6 +150,19 @@ TEST(ScatterPlots, MissingValuesStayOutOfTheRange) {
     EXPECT_EQ(count_of(test::image_text(f), "M"), 1u);
 }
 
+// A variable with no valid value has no range: the plot is reported as of
+// zero range, not drawn on an invented axis full of "M" marks.
+TEST(ScatterPlots, VariableWithoutValuesIsReportedNotDrawn) {
+    PlotListing l;
+    ScratchCases sc({{1, test::kBig}, {2, test::kBig}, {3, test::kBig}});
+    Section s({entry(1, 1, 2)}, 2);
+    l.clear();
+    s.run();
+    const std::string text = l.text();
+    EXPECT_EQ(count_of(text, "DATA TO BE PLOTTED ON VERTICAL AXIS HAVE ZERO RANGE."), 1u) << text;
+    EXPECT_EQ(text.find("MMM"), std::string::npos) << text;
+}
+
 // As matrix rows: the plots of a line side by side, under one page with
 // the counts and correlations when the statistics setting asks for them.
 TEST(ScatterPlots, MatrixRows) {
