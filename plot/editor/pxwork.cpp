@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "flib/runtime/flunit.h"
@@ -126,8 +127,31 @@ void PXPUTBUF(std::int32_t n) {
     if (!write_header_record(n, h)) SXERR("Fatal Error Writing Header Work File");
 }
 
+const std::array<std::int16_t, 82>& plot_default_fkeys() {
+    static const std::array<std::int16_t, 82> keys = [] {
+        std::array<std::int16_t, 82> k{};
+        k.fill(-1);
+        // The screen library's standard keys (Esc .. Tab, Shift-Tab), then
+        // the plot program's command keys: F1 help, Ctrl-F1 help, Alt-F10
+        // the state dump, the Alt letters of the menu items, F2..F8 the bar
+        // menus, F9/Ctrl-F9/Alt-F9 the modes and F10 the matrix zoom.
+        constexpr std::pair<int, std::int16_t> kTable[] = {
+            {1, 427},  {2, 413},  {3, 471},  {4, 472},  {5, 473},  {6, 475},  {7, 477},  {8, 479},  {9, 480},
+            {10, 481}, {11, 482}, {12, 483}, {13, 408}, {14, 610}, {15, 519}, {16, 532}, {17, 515}, {18, 516},
+            {19, 517}, {20, 518}, {21, 409}, {24, 313}, {25, 415}, {26, 294}, {28, 259}, {29, 832}, {30, 819},
+            {35, 837}, {38, 835}, {40, 308}, {41, 830}, {42, 820}, {43, 838}, {44, 846}, {45, 267}, {46, 302},
+            {47, 312}, {48, 268}, {56, 824}, {57, 823}, {58, 831}, {61, 847}, {62, 825}, {64, 260}, {65, 261},
+            {66, 262}, {67, 263}, {68, 264}, {69, 265}, {70, 266}};
+        for (const auto& [f, code] : kTable) k[static_cast<std::size_t>(f)] = code;
+        return k;
+    }();
+    return keys;
+}
+
 void PXDEFINI() {
     auto& sx = sxscreen();
+    sx.FKEY = plot_default_fkeys();
+    sx.Macros.fill(-1);  // key-code words 82..91: no key
     sx.Maxrow = 22;
     sx.Maxcol = 80;
     sx.ULrow = 1;

@@ -4,6 +4,7 @@
 // PXPOINT per record), both direct-access scratch files of the run's units.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ void PXBADREC(std::string_view op, std::int32_t n);
 void PXGETBUF(std::int32_t n);
 // Stores /PXHEADER/ with GGSTATE's settings as plot n's record.
 void PXPUTBUF(std::int32_t n);
+// The plot program's default key table: FKEY(f), f = 1..81, the raw key
+// code of command f, -1 where no key runs it.
+const std::array<std::int16_t, 82>& plot_default_fkeys();
 // The plot program's factory settings of the screen record and the
 // graphics records, for a run without a usable graphics configuration.
 void PXDEFINI();

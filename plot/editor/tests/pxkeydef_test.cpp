@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/reset.h"
 #include "plot/editor/pxkeydef.h"
+#include "plot/editor/pxwork.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "sx/sxkeys.h"
 #include "sx/sxscreen.h"
 
 namespace px_test {
@@ -60,6 +63,44 @@ TEST_F(PxKeyDef, ReassignmentAndRefusals) {
     int item = 0;
     PXKEYDEF(1, screen, names, codes, 3, item);
     EXPECT_NE(row(2).find("To change a ZOLM PLOT keystroke definition, select the"), std::string::npos) << row(2);
+}
+
+// The factory key table: the standard keys of the screen library in words
+// 1-21 and 25, the plot program's command keys, and no key anywhere else
+// up to word 91 (the macro words included).
+TEST(PxDefaultKeys, FactoryTableBindsEachCommandToItsKey) {
+    reset_library();
+    sxscreen().FKEY.fill(555);
+    sxscreen().Macros.fill(555);
+    PXDEFINI();
+    struct Binding {
+        int command;
+        const char* key;
+        int raw;
+    };
+    const Binding table[] = {
+        {1, "Esc", 427},        {2, "Enter", 413},       {3, "Home", 471},       {4, "Up", 472},
+        {5, "PgUp", 473},       {6, "Left", 475},        {7, "Right", 477},      {8, "End", 479},
+        {9, "Down", 480},       {10, "PgDn", 481},       {11, "Ins", 482},       {12, "Del", 483},
+        {13, "Backspace", 408}, {14, "Ctrl-Enter", 610}, {15, "Ctrl-Home", 519}, {16, "Ctrl-PgUp", 532},
+        {17, "Ctrl-Left", 515}, {18, "Ctrl-Right", 516}, {19, "Ctrl-End", 517},  {20, "Ctrl-PgDn", 518},
+        {21, "Tab", 409},       {24, "Alt-F10", 313},    {25, "Shift-Tab", 415}, {26, "Ctrl-F1", 294},
+        {28, "F1", 259},        {29, "Alt-D", 832},      {30, "Alt-R", 819},     {35, "Alt-K", 837},
+        {38, "Alt-H", 835},     {40, "Alt-F5", 308},     {41, "Alt-A", 830},     {42, "Alt-T", 820},
+        {43, "Alt-L", 838},     {44, "Alt-C", 846},      {45, "F9", 267},        {46, "Ctrl-F9", 302},
+        {47, "Alt-F9", 312},    {48, "F10", 268},        {56, "Alt-O", 824},     {57, "Alt-I", 823},
+        {58, "Alt-S", 831},     {61, "Alt-V", 847},      {62, "Alt-P", 825},     {64, "F2", 260},
+        {65, "F3", 261},        {66, "F4", 262},         {67, "F5", 263},        {68, "F6", 264},
+        {69, "F7", 265},        {70, "F8", 266}};
+    std::array<int, 92> expected{};
+    expected.fill(-1);
+    for (const Binding& b : table) expected[static_cast<std::size_t>(b.command)] = b.raw;
+    for (int c = 1; c <= 81; ++c)
+        EXPECT_EQ(sxscreen().fkey(c), expected[static_cast<std::size_t>(c)]) << "command " << c;
+    for (int m = 0; m < 10; ++m) EXPECT_EQ(sxscreen().Macros[static_cast<std::size_t>(m)], -1) << "word " << 82 + m;
+    // The key names as the screen library gives them.
+    for (const Binding& b : table) EXPECT_EQ(SXKEYCOD(b.raw), b.key) << b.command;
+    reset_library();
 }
 
 }  // namespace

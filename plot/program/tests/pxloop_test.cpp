@@ -32,13 +32,14 @@ protected:
         ASSERT_TRUE(put_text(pcstuff().PLTPATH, dir.path() + "/"));
         // The package's help file.
         ASSERT_TRUE(put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/"));
-        bind(69, "<Alt-Q>");
-        bind(65, "<Alt-E>");
         if (workfiles) {
             std::string failed;
             ASSERT_EQ(open_plot_work_files(failed), 0) << failed;
             PXDEFINI();
         }
+        // Keys of the test's own, over the factory table.
+        bind(69, "<Alt-Q>");
+        bind(65, "<Alt-E>");
         plot_key_loop();
     }
     // The loop on a file of two plots, opened as its first action. Their
