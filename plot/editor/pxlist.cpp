@@ -39,6 +39,7 @@ void show_pages(const std::vector<PXPOINT>& points, bool wait, int& key) {
     scr.define_window(kListBox, 1, 0, 22, 79, static_cast<std::uint8_t>(colour), kit::kFrameSingle);
     const std::size_t perPage = 2 * kPerColumn;
     std::size_t at = 0;
+    ListedCurves curves(pxheader());
     key = fn::kEnter;
     for (;;) {
         scr.clear_window(kListBox);
@@ -52,7 +53,7 @@ void show_pages(const std::vector<PXPOINT>& points, bool wait, int& key) {
                 if (column == 40)
                     for (int r = 1; r <= 19; ++r) scr.write_at(kListBox, r, 39, "\xB3");
             }
-            scr.write_at(kListBox, row, column, px_list_line(static_cast<int>(i) + 1, points[i]));
+            scr.write_at(kListBox, row, column, px_list_line(static_cast<int>(i) + 1, points[i], curves));
         }
         at = end;
         const bool more = at < points.size();
@@ -98,14 +99,16 @@ std::vector<PXPOINT> px_listed_points() {
     return out;
 }
 
-std::string px_list_line(int number, const PXPOINT& p) {
-    PXHEADER& h = pxheader();
+ListedCurves::ListedCurves(const PXHEADER& h) : symbol(h.Symbol), ncurve(h.Ncurve), parse(h.Ncurve == 0) {}
+
+int ListedCurves::curve(const PXPOINT& p) { return PLTNDX(p.Psymb, symbol, ncurve, 16, parse).curve; }
+
+std::string px_list_line(int number, const PXPOINT& p, ListedCurves& curves) {
     std::array<char, 40> line;
     line.fill(' ');
     ITOA(line, number, 1, 4);
     line[6] = p.Psymb[0];
-    const CurveAttributes a = PLTNDX(p.Psymb, h.Symbol, h.Ncurve, 16, h.Numpts == 0);
-    if (a.curve > 0) ITOA(line, a.curve, 9, 2);
+    if (const int c = curves.curve(p); c > 0) ITOA(line, c, 9, 2);
     FTOA(line, p.Xval, 13, 7);
     FTOA(line, p.Yval, 22, 7);
     if (!(p.Ptag[0] == '(' && p.Ptag[7] == ')')) std::copy(p.Ptag.begin(), p.Ptag.end(), line.begin() + 30);
@@ -115,7 +118,8 @@ std::string px_list_line(int number, const PXPOINT& p) {
 kit::Status px_write_coordinates(const std::string& file) {
     std::string text = std::string(kFileHead1) + "\n" + kFileHead2 + "\n";
     int n = 0;
-    for (const PXPOINT& p : px_listed_points()) text += px_list_line(++n, p) + "\n";
+    ListedCurves curves(pxheader());
+    for (const PXPOINT& p : px_listed_points()) text += px_list_line(++n, p, curves) + "\n";
     return kit::rewrite_file(file, text);
 }
 

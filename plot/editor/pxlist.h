@@ -2,6 +2,8 @@
 // page (List Data) and written to a text file (Save Coordinate).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,23 @@ namespace zolm {
 // until its end record.
 std::vector<PXPOINT> px_listed_points();
 
+// The curve numbers of a listing, looked up on a copy of the plot's curve
+// table: listing changes nothing in the plot. A plot that was never drawn
+// (no curve table yet) has its symbol codes parsed as the drawing parses
+// them, so the numbers agree with the curves drawn.
+struct ListedCurves {
+    explicit ListedCurves(const PXHEADER& h);
+    int curve(const PXPOINT& p);
+
+    std::array<std::int16_t, 192> symbol;
+    std::int16_t ncurve;
+    bool parse;
+};
+
 // A point's 40-character line: number, identifying character, curve
 // number, X and Y in 7 characters, tag (blank when it is a bracketed
 // place holder "(......)").
-std::string px_list_line(int number, const PXPOINT& p);
+std::string px_list_line(int number, const PXPOINT& p, ListedCurves& curves);
 
 // Writes the coordinate file: two header lines and a line per point,
 // through a new file renamed over the old; a failure leaves the old file.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "plot/editor/pxglobal.h"
+#include "plot/editor/pxlist.h"
 #include "plot/editor/pxwork.h"
-#include "plot/graphics/pltndx.h"
 #include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
@@ -69,6 +69,9 @@ bool px_sort_points(std::span<const int> keys) {
     SXERR("Extracting Keys ...");
     std::vector<PXPOINT> kept;  // kinds 8 and 9
     std::vector<SortEntry> entries;
+    // The curve numbers come from a copy of the curve table: sorting moves
+    // points and changes no curve.
+    ListedCurves curves(h);
     for (std::int32_t rec = std::max<std::int32_t>(oldNpdata, 1); rec < oldMaxdata; ++rec) {
         PXPOINT p;
         if (!read_point_record(rec, p)) break;
@@ -80,9 +83,8 @@ bool px_sort_points(std::span<const int> keys) {
         }
         SortEntry e{p, {p.Xval, p.Yval, 0, 0}};
         if (byCurve) {
-            const CurveAttributes a = PLTNDX(p.Psymb, h.Symbol, h.Ncurve, 16, h.Numpts == 0);
             e.words[2] = static_cast<unsigned char>(p.Psymb[0]);
-            e.words[3] = a.curve;
+            e.words[3] = static_cast<float>(curves.curve(p));
         }
         entries.push_back(e);
         if (static_cast<int>(entries.size()) > kMaxSortPoints)

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "flib/runtime/records.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxlist.h"
+#include "plot/editor/pxsort.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/graphics/pltndx.h"
 #include "sx/sxscreen.h"
 
 namespace px_test {
@@ -100,6 +103,53 @@ TEST_F(PxDataList, Pages) {
     PXLIST(key);
     EXPECT_EQ(key, 1);
     EXPECT_EQ(backend->beeps, 1);
+}
+
+// A plot loaded from a file and not drawn yet (Numpts 0) whose one curve
+// is drawn with a solid line: its points' codes carry no line digit. The
+// listing, the coordinate file and a sort by curve number all show curve 1
+// for every point and leave the curve table, in memory and stored, as it
+// was.
+TEST_F(PxDataList, ListingAndSavingLeaveTheCurveTableAlone) {
+    zolm::test::Keep keep;
+    PXHEADER h = header(1, 1, "P");
+    h.Numpts = 0;
+    h.Ncurve = 1;
+    h.Symbol.fill(0);
+    const std::size_t slot = static_cast<std::size_t>(curve_slot('A') - 1);
+    h.Symbol[slot] = static_cast<std::int16_t>('A' * 512 + 0 * 32 + 0 * 8 + 1);  // curve 1, solid line
+    h.Symbol[64 + slot] = 14 * 256 + 14;
+    h.Symbol[128 + slot] = 1;
+    keep.headers.push_back(h);
+    for (int i = 1; i <= 12; ++i) {
+        PXPOINT p = point(1, 10, static_cast<float>(i), static_cast<float>(i * i));
+        p.Psymb = text<4>("A");
+        keep.points.push_back(p);
+    }
+    PXPOINT end = point(1, -1, 0, 0);
+    end.Psymb = text<4>("$EOD");
+    keep.points.push_back(end);
+    store(keep);
+    pxheader() = h;
+
+    keys("<Esc>");
+    int key = 0;
+    PXLIST(key);
+    EXPECT_TRUE(shown_at(0, "  12  A  1  "));
+    EXPECT_FALSE(shown_at(0, "  12  A 12  "));
+    const std::string file = dir / "plot.dat";
+    ASSERT_TRUE(px_write_coordinates(file).ok);
+    const std::string written = kit_test::read_text(file);
+    for (int i = 1; i <= 12; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%4d  A  1", i);
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+    }
+    ASSERT_TRUE(px_sort_points(std::vector<int>{4}));
+    for (const PXHEADER& after : {pxheader(), stored(1)}) {
+        EXPECT_EQ(after.Ncurve, 1);
+        EXPECT_EQ(after.Symbol, h.Symbol);
+    }
 }
 
 }  // namespace
