@@ -194,11 +194,32 @@ std::array<int, 4> ScreenArea(const DriverImage& driver) {
 }  // namespace
 
 ScreenDevice::ScreenDevice(const DriverImage& driver, kit::Screen& screen)
-    : screen_(screen), raster_(ScreenArea(driver), [this](const kit::Raster&) { Present(); }) {}
+    : screen_(screen), area_(ScreenArea(driver)), raster_(area_, [this](const kit::Raster&) { Present(); }) {}
 
 int ScreenDevice::BeginPicture(int) {
+    windowSet_ = false;
     raster_.BeginPicture();
     return 0;
+}
+
+int ScreenDevice::Window(std::span<const std::uint8_t> b) {
+    if (b.size() < 8) return kDevReadWrite;
+    if (windowSet_) return 0;
+    auto word = [&b](std::size_t i) { return static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)); };
+    window_ = {word(0), word(1), word(2), word(3)};
+    windowSet_ = true;
+    return 0;
+}
+
+std::array<int, 2> ScreenDevice::OnScreen(int x, int y) const {
+    if (!windowSet_) return {x, y};
+    // A window of no width puts every point at the middle of that axis.
+    auto map = [](int v, int w0, int w1, int a0, int a1) {
+        const long long span = static_cast<long long>(w1) - w0;
+        if (span == 0) return a0 + (a1 - a0) / 2;
+        return static_cast<int>(a0 + (static_cast<long long>(v) - w0) * (static_cast<long long>(a1) - a0) / span);
+    };
+    return {map(x, window_[0], window_[2], area_[0], area_[2]), map(y, window_[1], window_[3], area_[1], area_[3])};
 }
 
 int ScreenDevice::EndPicture() {
@@ -207,8 +228,9 @@ int ScreenDevice::EndPicture() {
 }
 
 int ScreenDevice::Point(int opcode, int x, int y) {
-    if (opcode == gkit::kDevMove) raster_.Move(x, y);
-    if (opcode == gkit::kDevDraw) raster_.Draw(x, y);
+    const auto [sx, sy] = OnScreen(x, y);
+    if (opcode == gkit::kDevMove) raster_.Move(sx, sy);
+    if (opcode == gkit::kDevDraw) raster_.Draw(sx, sy);
     return 0;
 }
 

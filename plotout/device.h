@@ -125,7 +125,10 @@ public:
     int EndPicture() override;
     int Point(int opcode, int x, int y) override;
     int Attribute(int opcode, int value) override;
-    int Window(std::span<const std::uint8_t>) override { return 0; }
+    // The picture's window (its first window record) is mapped onto the
+    // screen's drawable area, each axis scaled to fill it, as pageout maps
+    // it onto the page; a picture without one is drawn in device units.
+    int Window(std::span<const std::uint8_t> operands) override;
     int Text(std::span<const std::uint8_t> text) override { return static_cast<int>(text.size()); }
     const std::string& Output() const override { return none_; }
     // Shows the picture drawn so far.
@@ -133,8 +136,14 @@ public:
     const kit::Raster& Picture() const { return raster_.raster(); }
 
 private:
+    // A point of the picture's window in the screen's device units.
+    std::array<int, 2> OnScreen(int x, int y) const;
+
     kit::Screen& screen_;
+    std::array<int, 4> area_;
     gkit::RasterDevice raster_;
+    std::array<int, 4> window_{};
+    bool windowSet_ = false;
     std::string none_;
 };
 

@@ -278,6 +278,56 @@ TEST(Devout, PlaysToTheScreen) {
     EXPECT_EQ(shown->raster().width, 1001);
 }
 
+// A picture whose window is larger than the screen is scaled onto the
+// screen, not drawn in device units and cut: its frame along the window's
+// edges lies along the raster's edges.
+TEST(Devout, TheScreenHonoursThePicturesWindow) {
+    DevoutRun d;
+    gkit::DevPlotWriter w(kHpglSig);
+    w.BeginPicture();
+    w.Window(0, 0, 1000, 800);
+    w.Pen(15);
+    w.Move(0, 0);
+    w.Draw(1000, 0);
+    w.Draw(1000, 800);
+    w.Draw(0, 800);
+    w.Draw(0, 0);
+    w.Move(500, 400);
+    w.Draw(1000, 800);
+    w.EndPicture();
+    WriteFile(d.plot, w.Bytes());
+    gkit::DriverSpec spec;
+    spec.name = kHpglSig;
+    spec.device = "SCREEN";
+    spec.maxX = 639;
+    spec.maxY = 479;
+    const auto image = MakeDriverImage(spec);
+    WriteFile(d.screen, std::string(image.begin(), image.end()));
+    auto backend = std::make_unique<kit::HeadlessBackend>(std::vector<kit::Key>{}, "");
+    kit::HeadlessBackend* shown = backend.get();
+    kit::Screen screen(std::move(backend));
+    const int rc = RunDevout(
+        {d.plot, d.screen, "CON", "0"}, d.err, [](int) {}, gkit::OpenPlotFile,
+        [&screen]() -> kit::Screen& { return screen; });
+    ASSERT_EQ(rc, 0) << d.err.str();
+    const kit::Raster& r = shown->raster();
+    ASSERT_EQ(r.width, 640);
+    ASSERT_EQ(r.height, 480);
+    // Every pixel of the four edges is set: the far corner (1000, 800)
+    // reaches the raster's top right.
+    for (int x = 0; x < r.width; ++x) {
+        EXPECT_NE(r.at(x, 0), 0) << x;
+        EXPECT_NE(r.at(x, r.height - 1), 0) << x;
+    }
+    for (int y = 0; y < r.height; ++y) {
+        EXPECT_NE(r.at(0, y), 0) << y;
+        EXPECT_NE(r.at(r.width - 1, y), 0) << y;
+    }
+    // The line from the middle ends in the top right corner.
+    EXPECT_NE(r.at(319, 240), 0);
+    EXPECT_NE(r.at(479, 120), 0);
+}
+
 TEST(Devout, Errors) {
     DevoutRun d;
     WriteFile(d.plot, SmallPlot(kHpglSig, "a", "b"));
