@@ -83,12 +83,13 @@ SourceResult read_portable_source(kit::ByteSource& source, std::string_view name
     ChartScratch out;
     if (kit::Status st = out.begin(nvar); !st) return SourceResult::failure(st.message);
     for (const Name8& n : names) out.add_name(std::string_view(n.data(), n.size()));
-    // Each case is one read through the FORMAT; a field of asterisks is missing.
+    // Each case is one read through the FORMAT; a field of asterisks is
+    // missing. At most kMaxPortCases reads are made, faulty ones counted.
     ChannelLines data(c);
     std::vector<float> values(static_cast<std::size_t>(nvar));
     std::vector<units::InItem> items;
     for (float& v : values) items.emplace_back(&v);
-    for (;;) {
+    for (std::int32_t j = 0; j < kMaxPortCases; ++j) {
         const std::int64_t before = c.where();
         const int st = units::format_read_stars(format, items, data, kChartMissing);
         if (st == units::IOS_END) break;  // an incomplete last case is left out

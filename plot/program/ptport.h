@@ -1,10 +1,11 @@
 // The portable-file source of the charts: the first data set of a portable
 // file written by the package (its text form of a save file), its names and
-// all its cases read through the data FORMAT it carries, copied into the
+// its cases (at most 10,000 reads) read through the data FORMAT it carries, copied into the
 // chart scratch files. A field of asterisks is a missing value; a case line
 // the FORMAT cannot read is skipped.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/kit/bytesource.h"
@@ -14,6 +15,8 @@ namespace zolm {
 
 // The longest data FORMAT text taken.
 inline constexpr std::int64_t kMaxPortFormat = 800;
+// The most case reads (a faulty case counts): the cases a chart takes.
+inline constexpr std::int32_t kMaxPortCases = 10000;
 
 // Reads the portable file from the source; name is the file's name in messages.
 SourceResult read_portable_source(kit::ByteSource& source, std::string_view name);

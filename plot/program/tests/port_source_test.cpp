@@ -44,7 +44,7 @@ std::string header(int nv, int words, int cpw) {
 using PortSourceTest = ChartTest;
 
 // 25 variables, grouping tables and print formats, missing values written
-// as asterisks, and more than 10,000 cases: all read.
+// as asterisks, and more than 10,000 cases: the first 10,000 are read.
 TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
     cases::DataSet d;
     d.kind = 4;
@@ -89,7 +89,7 @@ TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
     const SourceResult r = read_portable_source(in, "pkg.por");
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(ptvars().Nvar, 25);
-    EXPECT_EQ(ptvars().Ncase, kCases);
+    EXPECT_EQ(ptvars().Ncase, kMaxPortCases);
     const auto n = names();
     ASSERT_EQ(n.size(), 25u);
     EXPECT_EQ(n[24], "V25     ");
@@ -97,8 +97,9 @@ TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
     ASSERT_TRUE(read_chart_case(2, v));
     EXPECT_GE(v[3], 1.0e23f);  // the asterisks: missing, the case kept
     EXPECT_EQ(v[4], 2.0f);
-    ASSERT_TRUE(read_chart_case(kCases, v));
-    EXPECT_EQ(v[24], 49.0f + 6.0f);
+    ASSERT_TRUE(read_chart_case(kMaxPortCases, v));
+    EXPECT_EQ(v[24], 99.0f + 6.0f);
+    EXPECT_FALSE(read_chart_case(kMaxPortCases + 1, v));
 }
 
 // The data FORMAT runs over lines of whole words: 80 characters a line for
