@@ -154,7 +154,11 @@ void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std
     const Intervals r = count_intervals(values, k);
     const bool curve = ptopts().Overlay == 2 && ptvars().Ptype == 10;
     if (curve && r.sd == 0) SXERR("STD. DEV.=0, NORMAL CURVE WILL NOT BE PLOTTED");
-    const float top = *std::max_element(r.freq.begin(), r.freq.end());
+    const std::vector<std::array<float, 2>> points =
+        curve && r.sd > 0 ? normal_curve(r) : std::vector<std::array<float, 2>>{};
+    // The frequency axis reaches above the highest bar and the curve's peak.
+    float top = *std::max_element(r.freq.begin(), r.freq.end());
+    for (const auto& p : points) top = std::max(top, p[1]);
     const ChartAxis xa{r.start, r.width, r.n};
     const ChartAxis ya = chart_axis(0, top + 0.1f * top, 5, false);
     chart_frame([&](ChartCanvas& c) {
@@ -173,27 +177,26 @@ void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std
             c.pen(chart_ink());
             c.rectangle(x0, y0, x1, y1);
         }
-        if (curve && r.sd > 0) {
-            const double s = r.sd, m = r.mean, h = 3.5 * s / 30;
-            const double share = std::accumulate(r.freq.begin(), r.freq.end(), 0.0);
-            c.pen(4);
-            bool first = true;
-            for (int kk = 0; kk <= 60; ++kk) {
-                const double x = m + 3.5 * s - h * kk;
-                if (x < r.start || x > xa.end()) continue;
-                const auto px = static_cast<float>(x);
-                const auto py = static_cast<float>(normal_curve_height(x, m, s, r.width, share));
-                if (first) {
-                    c.move(px, py);
-                } else {
-                    c.draw(px, py);
-                }
-                first = false;
-            }
-        }
+        // The curve is cut at the frame: its tails reach beyond the value
+        // axis when the data are skewed.
+        c.pen(4);
+        for (std::size_t k = 1; k < points.size(); ++k)
+            c.clipped_line(points[k - 1][0], points[k - 1][1], points[k][0], points[k][1]);
         MAKELB(c, xa, ya, 0, 0);
         DOLABL(c, 0, 0);
     });
+}
+
+std::vector<std::array<float, 2>> normal_curve(const Intervals& r) {
+    std::vector<std::array<float, 2>> out;
+    if (!(r.sd > 0)) return out;
+    const double share = std::accumulate(r.freq.begin(), r.freq.end(), 0.0);
+    const double s = r.sd, m = r.mean, h = 3.5 * s / 30;
+    for (int k = 0; k <= 60; ++k) {
+        const double x = m + 3.5 * s - h * k;
+        out.push_back({static_cast<float>(x), static_cast<float>(normal_curve_height(x, m, s, r.width, share))});
+    }
+    return out;
 }
 
 double normal_curve_height(double x, double mean, double sd, double width, double share) {

@@ -49,6 +49,10 @@ Intervals count_intervals(std::span<const float> values, const ChartAxis& axis);
 // width around x (the density times the width), times the share of the
 // values the intervals hold.
 double normal_curve_height(double x, double mean, double sd, double width, double share);
+// The normal curve over the histogram r: 61 points (x, height) from 3.5
+// standard deviations right of the mean to 3.5 left of it; none when the
+// standard deviation is 0.
+std::vector<std::array<float, 2>> normal_curve(const Intervals& r);
 
 // The histogram of case-record position pos inside the current panel of
 // the canvas, over the panel's X axis.
