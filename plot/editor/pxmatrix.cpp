@@ -133,6 +133,9 @@ void PXMATMOV(int& key, int& ppx, int& ppy, const PxMatrixLayout& m) {
     for (;;) {
         std::uint8_t ch = 0;
         int code = 0, f = 0;
+        // The page is shown before the key is read: on the screen a
+        // picture appears when its device presents it.
+        gg_show_picture();
         SXGETKEY(ch, code, f);
         const int x = ppx, y = ppy;
         bool refused = false;
