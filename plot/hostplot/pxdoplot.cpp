@@ -51,7 +51,20 @@ int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count) {
                 SXERR("File name too long: " + name);
                 return 0;
             }
+            // Drawn with the plotter's description (the program directory's
+            // HP-GL driver when no plotter is set up) into the hardcopy work
+            // file, which penout turns into the HP-GL file.
             g.Qexport = true;
+            ptflags().Topost = false;
+            const std::int16_t hardcopy = g.Hardcopy;
+            GGLODDRV(2);
+            if (lun.Kpdev != 2) {
+                g.Hardcopy = hardcopy;
+                g.Qexport = false;
+                if (lun.Kpdev != 1) GGLODDRV(1);
+                SXERR("Plotter driver could not be loaded: HPGL export not available.");
+                return 0;
+            }
             break;
         }
         default:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flib/runtime/numconv.h"
@@ -61,9 +62,7 @@ void redefine_keys() {
     std::vector<int> codes;
     for (int k = 0; k <= 7; ++k)
         for (const PyMenuItem& it : py_pulldown(k)) {
-            std::string t(it.text);
-            t.resize(15, ' ');
-            names.push_back(std::move(t));
+            names.push_back(py_item_name(it.text));
             codes.push_back(it.action);
         }
     kit::ScreenImage work{};
@@ -151,18 +150,20 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
     // The picture is drawn again after the items that change it or cover
     // it; a message alone leaves the menus on the screen.
     bool redraw = true;
-    int open = 64;
+    int open = 64, pending = 0;
     for (;;) {
         if (redraw) {
             redraw = false;
-            // The command loop on the drawn plot ends with a key: a menu
-            // bar key opens its pulldown, any other FILE.
+            // The command loop on the drawn plot ends with a key: the key
+            // of a menu item carries it out, a menu bar key opens its
+            // pulldown, any other FILE.
             const int function = PXDOPLOT(kPlotData, selection, count);
             open = function >= 64 && function <= 70 ? function : 64;
+            if (py_item_action(function)) pending = function;
             if (function != 0) sx_kit().restore(screen);
         }
         ViewerScreen::plots(selection, count);
-        const int action = PYMENU(open);
+        const int action = pending != 0 ? std::exchange(pending, 0) : PYMENU(open);
         switch (action) {
             case 1:
             case kPlotData:

@@ -58,6 +58,16 @@ constexpr PyMenuItem kItems[] = {
 // First item of each pulldown (help, FILE .. MODE) and one past the last.
 constexpr std::array<int, 9> kStart = {0, 2, 10, 16, 19, 23, 24, 25, 30};
 
+// The text an item is shown with. The screen library's menus pass over an
+// item written in brackets, so the items the viewer does not offer are
+// shown without them and answer "... not available." when chosen.
+std::string shown_text(std::string_view text) {
+    std::string t(text);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    t.resize(15, ' ');
+    return t;
+}
+
 std::string topic(std::string_view text) {
     std::string t(text);
     for (char& c : t)
@@ -78,6 +88,14 @@ void viewer_screen() {
 }
 
 }  // namespace
+
+std::string py_item_name(std::string_view text) { return shown_text(text); }
+
+bool py_item_action(int action) {
+    if (action <= 0 || (action >= 64 && action <= 70)) return false;
+    return std::any_of(std::begin(kItems), std::end(kItems),
+                       [action](const PyMenuItem& it) { return it.action == action; });
+}
 
 std::span<const PyMenuItem> py_pulldown(int k) {
     k = std::clamp(k, 0, 7);
@@ -107,19 +125,19 @@ int PYMENU(int open, bool redefine) {
         std::vector<std::string> texts;
         std::vector<int> hot, keys;
         for (const PyMenuItem& it : pull) {
-            std::string t(it.text);
-            t.resize(15, ' ');
-            texts.push_back(std::move(t));
+            texts.push_back(shown_text(it.text));
             hot.push_back(1);
-            keys.push_back(-1);
+            // An item's key chooses it while the keys are shown.
+            keys.push_back(it.action > 0 && it.action <= 80 ? s.fkey(it.action) : -1);
         }
         int& current = positions[static_cast<std::size_t>(k)];
         if (current < 1 || current > n) current = 1;
         int function = 0, code = 0;
         // Each pulldown opens just above its cell of the bar.
         const int nrows = std::min(n, 13);
-        WXTMENU(texts, n, hot, keys, true, false, s.Maxrow - nrows, std::max(1, 10 * k - 3), nrows, 1, s.attr(kMenu),
-                barkeys, static_cast<int>(barkeys.size()), current, function, code);
+        const bool showkeys = redefine || s.Qshokey;
+        WXTMENU(texts, n, hot, keys, true, showkeys, s.Maxrow - nrows, std::max(1, showkeys ? 10 * k - 8 : 10 * k - 3),
+                nrows, 1, s.attr(kMenu), barkeys, static_cast<int>(barkeys.size()), current, function, code);
         const PyMenuItem& chosen = pull[static_cast<std::size_t>(current - 1)];
         const bool bar = code == 0;
         if (function == fn::kEscape && !bar) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zolm::hostplot {
@@ -17,6 +18,10 @@ struct PyMenuItem {
 
 // The items of pulldown k: 0 the help topics, 1..7 FILE .. MODE.
 std::span<const PyMenuItem> py_pulldown(int k);
+// An item's text as the menus show it (15 characters).
+std::string py_item_name(std::string_view text);
+// Whether action is one an item carries out (the bar's 64..70 open menus).
+bool py_item_action(int action);
 
 // Shows the viewer's screen (the plot editor's status line and the bar of
 // menu keys, as sxscreen()'s status fields and Jcontext give them) and

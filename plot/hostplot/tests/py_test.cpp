@@ -38,7 +38,7 @@ TEST_F(PxTest, MenuReturnsTheChosenItemsAction) {
     } cases[] = {
         {64, "<Enter>", 56},
         {64, "<Down><Enter>", 57},
-        {64, "<Down><Down><Enter>", 59},  // "[Save]" is passed over
+        {64, "<Down><Down><Enter>", 58},  // "[Save]" is shown as "Save" and chosen
         {64, "<Right><Down><Enter>", 42},
         {64, "<Left><Left><Enter>", 45},  // through the help topics to MODE
         {70, "<Right><Right><Enter>", 56},
@@ -195,10 +195,26 @@ TEST_F(PyTest, TheMenusShowTheStatusLineAndTheBar) {
     EXPECT_EQ(row_text(menu, 23).substr(0, 28), "    Help      File      Edit");
     EXPECT_FALSE(shown_at(1, "TEXT BEFORE"));
     // FILE's pulldown opens just above its cell of the bar.
-    EXPECT_EQ(row_text(menu, 21).substr(6, 19), "\xB3 [HPGL Export]   \xB3");
+    EXPECT_EQ(row_text(menu, 21).substr(6, 19), "\xB3 HPGL Export     \xB3");
     // Left, the caller's screen and file name are as they were.
     EXPECT_EQ(row(5).substr(0, 11), "TEXT BEFORE");
     EXPECT_EQ(trimmed(sxviewc().Fname), "");
+}
+
+// The FILE items the viewer does not offer can be chosen and say so; HPGL
+// Export is carried out (through the program directory's HP-GL driver, no
+// plotter being set up) and its file arrives.
+TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
+    const std::string out = dir / "view.hpg";
+    show(1, std::string("<Enter><Down><Down><Enter>") + "<Down><Down><Down><Down><Down><Enter>" +
+                "<Down><Down><Down><Down><Down><Down><Down><Enter>" + out + "<Enter><Enter><Enter>" + kQuit);
+    EXPECT_TRUE(shown_anywhere("SAVE not available."));
+    EXPECT_TRUE(shown_anywhere("REVERT TO SAVED not available."));
+    EXPECT_TRUE(shown_anywhere("Name for HPGL File:"));
+    const std::string hpgl = kit_test::read_text(out);
+    EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl.substr(0, 80);
+    EXPECT_FALSE(ggstate().Qexport);
+    EXPECT_EQ(ggluns().Kpdev, 1);
 }
 
 TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
