@@ -82,7 +82,14 @@ void PXMENU(std::span<int, 8> current, int& resume, int& function, int& key) {
 
     const auto& std_keys = standard_keys();
     const auto std_key = [&](int f) { return static_cast<int>(std_keys[static_cast<std::size_t>(f - 1)]); };
+    // Each pulldown opens over the screen as it was before the first one, so
+    // moving along the bar leaves no other pulldown drawn.
+    kit::ScreenImage base{};
+    sx_kit().save(base);
     while (m != 0) {
+        sx_kit().restore(base);
+        // A message given in the menus stays on the message line.
+        if (s.Qwarn) SXERR(sxscrc().text);
         // Read at every opening: a redefinition may have changed them.
         const std::array<int, 13> barkeys{
             s.fkey(28),          s.fkey(64),         s.fkey(65),       s.fkey(66), s.fkey(67),

@@ -125,7 +125,9 @@ private:
         scr.clear_window(wunit::kYesNo);
         scr.write_at(wunit::kYesNo, 0, 1, heading_);
         for (const auto& [row, text] : lines_) scr.write_at(wunit::kYesNo, row, 0, text);
-        scr.define_window(kButtons, top + 1, 20, bottom_ - 1, 47, kButtonAttr, kit::kFrameNone);
+        // The buttons start right of the longest label ("# of Intervals")
+        // and have room for three buttons side by side.
+        scr.define_window(kButtons, top + 1, 24, bottom_ - 1, 72, kButtonAttr, kit::kFrameNone);
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const bool lit = static_cast<int>(k) + 1 == current;
             scr.write_at(wunit::kYesNo, fields[k].row, 2, std::string(lit ? ">" : " ") + fields[k].label);
