@@ -25,7 +25,8 @@ namespace {
 bool export_name(kit::ImageSpan work, const char* type, const char* prompt, Text<64>& file) {
     const std::string spec = trimmed(pcstuff().PLTPATH) + "*." + type;
     sx_kit().save(work);
-    std::string name = trimmed(file);
+    // The previous export's name, else the plot directory and type.
+    std::string name = is_blank(file) ? spec : trimmed(file);
     std::int16_t result = 0;
     PXFNOUT(prompt, name, spec, false, result);
     if (result == 1) return false;
@@ -97,13 +98,10 @@ void PXDOPLOT(kit::ImageSpan work, std::span<std::int16_t> selection, std::span<
             if (l.Kpdev == 0) return cancel();
             break;
         case kDoExportHpgl: {
-            // The plotter's description must load; its device opens on the
-            // hardcopy work file, never on the plotter's port. A failed load
-            // keeps the hardcopy device of the configuration.
-            if (trimmed(ggnames().GGdriver[1]).empty()) {
-                SXERR("No plotter driver is set up: HPGL export not available.");
-                return cancel();
-            }
+            // The plotter's description must load (without a plotter set
+            // up, the program directory's HP-GL driver); its device opens on
+            // the hardcopy work file, never on the plotter's port. A failed
+            // load keeps the hardcopy device of the configuration.
             const std::int16_t hardcopy = g.Hardcopy;
             g.Qexport = true;
             GGLODDRV(2);

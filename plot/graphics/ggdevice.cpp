@@ -11,7 +11,9 @@
 #include "platform/kit/files.h"
 #include "platform/kit/scratch.h"
 #include "plot/graphics/ggconfig.h"
+#include "plot/graphics/gghcopy.h"
 #include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscratch.h"
 #include "plot/graphics/ggscreen.h"
 
 namespace zolm {
@@ -201,8 +203,16 @@ void GGLODFNT(bool& qerror, std::string& name) {
     qerror = false;
     GGSTATE& g = ggstate();
     GGNAMES& n = ggnames();
-    const Text<2> code = font_code(g.FontID);
-    const std::string c(code.begin(), code.end());
+    Text<2> code = font_code(g.FontID);
+    std::string c(code.begin(), code.end());
+    if (!gg_known_font(c)) {
+        // A plot that names no font the package has (a blank settings
+        // block of a plot file) is drawn in the configuration's font.
+        code = font_code(ggsizes().FontID);
+        c.assign(code.begin(), code.end());
+        if (!gg_known_font(c)) code = {'B', 'M'}, c = "BM";
+        g.FontID = font_id(code);
+    }
     if (code != n.Fonts[1] && c != "BM") {
         name = trimmed(pcstuff().PGMPATH) + c + ".FNT";
         const int s = gg_known_font(c) ? ggkit().LoadFont(name) : gkit::kKitNoFont;
@@ -214,6 +224,16 @@ void GGLODFNT(bool& qerror, std::string& name) {
         }
     }
     if (!qerror) n.Fonts[0] = code;
+}
+
+std::string gg_driver_file(int kpdev) {
+    if (kpdev < 1 || kpdev > 3) return {};
+    std::string name = trimmed(ggnames().GGdriver[static_cast<std::size_t>(kpdev - 1)]);
+    // An HP-GL export needs no plotter of the user's: without one it goes
+    // through the HP-GL plotter driver of the program directory.
+    if (name.empty() && kpdev == 2 && ggstate().Qexport) name = kHpglExportDriver;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos) return name;
+    return trimmed(pcstuff().PGMPATH) + name;
 }
 
 void GGLODDRV(std::int16_t kpdev) {
@@ -231,9 +251,11 @@ void GGLODDRV(std::int16_t kpdev) {
     }
     for (;;) {
         kit.CloseDevice();
-        const std::string driver = trimmed(n.GGdriver[static_cast<std::size_t>(l.Kpdev - 1)]);
+        const std::string driver = gg_driver_file(l.Kpdev);
         const int s1 = driver.empty() ? gkit::kKitNoDriver : kit.LoadDriverFile(driver);
-        const bool toFile = l.Kpdev == 3 || g.Qexport;
+        // A printer, an export and a plotter on a port draw into the
+        // hardcopy work file, which GGFLUSH hands on.
+        const bool toFile = l.Kpdev == 3 || g.Qexport || (l.Kpdev == 2 && gg_plotter_on_port());
         const std::string port =
             toFile ? trimmed(n.GGhcfile) : trimmed(n.GGdevcode[static_cast<std::size_t>(l.Kpdev - 1)]);
         const int s2 = s1 < 0 ? gkit::kKitNoDevice : kit.InitPlot(port);
@@ -283,7 +305,17 @@ void GGINIT(bool qload, bool& qerror) {
     GGNAMES& n = ggnames();
     // The hardcopy work file: a private scratch file of the kit.
     kit::ScratchFile& work = gghcwork();
-    if (work.name().empty()) work.create("ZOLMPLOT", ".tmp");
+    if (work.name().empty()) {
+        // Named for deletion on every way out (the slot of a file that an
+        // earlier start made and the library's reset deleted is freed).
+        static int slot = -1;
+        forget_scratch_file(slot);
+        slot = -1;
+        if (work.create("ZOLMPLOT", ".tmp")) {
+            guard_scratch_files();
+            slot = name_scratch_file(work.name());
+        }
+    }
     if (!put_text(n.GGhcfile, work.name())) n.GGhcfile.fill(' ');
     n.GGhpglfile.fill(' ');
     g.Hardcopy = 0;

@@ -12,6 +12,13 @@ namespace zolm {
 // Brings the layer up from the graphics configuration; qerror true when it
 // failed (the caller then runs the hardware set-up).
 void GGINIT(bool qload, bool& qerror);
+// The HP-GL plotter driver shipped in the program directory.
+inline constexpr const char* kHpglExportDriver = "HP7475.DRV";
+// The driver file of device kpdev (1..3) as GGdriver names it; a name
+// without a directory (the shipped configuration's) is a file of the
+// program directory. During an export without a plotter set up, the
+// plotter is the shipped HP-GL driver. Empty when none is named.
+std::string gg_driver_file(int kpdev);
 // Loads and opens the driver of device kpdev (1 screen, 2 plotter,
 // 3 printer); a hardcopy driver that fails falls back to the screen.
 // GGLUNS Kpdev holds the device loaded, 0 for none.

@@ -3,7 +3,9 @@
 
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
+#include "platform/kit/names.h"
 #include "platform/kit/process.h"
+#include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
@@ -11,14 +13,17 @@
 
 namespace zolm {
 
+bool gg_plotter_on_port() { return kit::device_name(trimmed(ggnames().GGdevcode[1])).kind == kit::DeviceKind::printer; }
+
 std::vector<std::string> gg_handover_command(bool topost) {
     const GGSTATE& g = ggstate();
     const GGNAMES& n = ggnames();
     const int kp = ggluns().Kpdev;
-    if (kp < 1 || kp > 3 || (kp != 3 && !g.Qexport)) return {};
+    const bool printed = kp == 3 || (kp == 2 && gg_plotter_on_port());
+    if (kp < 1 || kp > 3 || (!printed && !g.Qexport)) return {};
     const std::string dir = trimmed(pcstuff().PGMPATH);
     const std::string work = trimmed(n.GGhcfile);
-    const std::string driver = trimmed(n.GGdriver[static_cast<std::size_t>(kp - 1)]);
+    const std::string driver = gg_driver_file(kp);
     if (g.Qexport && topost) return {dir + "pageout", work, trimmed(n.GGpsfile)};
     if (g.Qexport) return {dir + "penout", work, driver, trimmed(n.GGhpglfile)};
     return {dir + "devout", work, driver, trimmed(n.GGdevcode[static_cast<std::size_t>(kp - 1)])};
@@ -26,16 +31,32 @@ std::vector<std::string> gg_handover_command(bool topost) {
 
 bool GGFLUSH(bool topost) {
     GGOFF();
-    const std::vector<std::string> command = gg_handover_command(topost);
-    if (command.empty()) return true;
-    const bool closed = ggkit().CloseDevice() == 0;
-
-    kit::Screen& screen = sx_kit();
-    const int r = screen.cursor_row(), c = screen.cursor_col();
     const GGSTATE& g = ggstate();
     const GGNAMES& n = ggnames();
+    kit::Screen& screen = sx_kit();
+    const std::vector<std::string> command = gg_handover_command(topost);
+    if (command.empty()) {
+        // A plotter that writes a file of its own: the picture is complete
+        // once the device is closed, and a file that cannot be written is
+        // reported, not lost.
+        if (ggluns().Kpdev != 2 || g.Qexport) return true;
+        if (ggkit().CloseDevice() == 0) return true;
+        const int r = screen.cursor_row(), c = screen.cursor_col();
+        gg_write(r + 2, 1, "Cannot write the plot to " + trimmed(n.GGdevcode[1]));
+        gg_write(r + 4, 1, "Press any key to continue ...");
+        GGBEEP(true);
+        gg_clear_rows(r + 1, r + 4);
+        screen.set_cursor(r, c);
+        return false;
+    }
+    const bool closed = ggkit().CloseDevice() == 0;
+
+    const int r = screen.cursor_row(), c = screen.cursor_col();
     if (g.Qexport) {
         gg_write(r + 2, 1, "Creating " + (topost ? trimmed(n.GGpsfile) : trimmed(n.GGhpglfile)) + "...");
+    } else if (ggluns().Kpdev == 2) {
+        // The plotter's ready prompt came before the picture (GGON).
+        gg_write(r + 2, 1, "Sending the plot to " + trimmed(n.GGdevcode[1]) + "...");
     } else {
         gg_write(r + 2, 1, "Press ENTER when Printer is ready or ESCAPE to cancel...");
         GGBEEP(false);

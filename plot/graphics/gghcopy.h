@@ -9,11 +9,17 @@
 
 namespace zolm {
 
+// Whether the plotter's device code names a port (COM1:, LPT2, PRN, AUX):
+// a port is not a file, so the plotter's pictures go into the hardcopy
+// work file and are handed on to that port as printed pages are.
+bool gg_plotter_on_port();
 // The command GGFLUSH runs for the current device and export: the program's
-// path and its arguments; empty for a screen or plotter picture.
+// path and its arguments; empty for a screen picture and for a plotter
+// that writes a file of its own.
 std::vector<std::string> gg_handover_command(bool topost);
 // Ends the picture; topost tells a PostScript export from an HP-GL one.
-// False when the hand-over was tried and failed (the message was shown).
+// False when the picture could not be written or handed over (the message
+// was shown).
 bool GGFLUSH(bool topost = false);
 
 }  // namespace zolm

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "flib/runtime/flunit.h"
+#include "flib/runtime/hooks.h"
 #include "flib/runtime/numconv.h"
 #include "flib/runtime/pcconsole.h"
 #include "flib/runtime/pcfiles.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/records.h"
+#include "platform/kit/files.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggdevice.h"
@@ -71,8 +73,15 @@ void PYINIT(std::int32_t where, bool& qerror) {
         ggluns().Kpdev = 0;
         return;
     }
+    const std::string config = trimmed(pcstuff().PLOTINI);
+    const bool there = !config.empty() && kit::file_exists(config);
     GGINIT(true, qerror);
     if (qerror) {
+        // The listing says why the plots are not drawn or kept.
+        listing_line(" *** NOTE ***  The graphics configuration " +
+                     (config.empty() ? std::string("(none named)") : config) +
+                     (there ? " cannot be used." : " does not exist."));
+        listing_line("               Plots are printed as character plots only; no plot file is kept.");
         graphics_disabled();
         return;
     }

@@ -26,6 +26,11 @@ inline constexpr std::int32_t kMaxChartCases = 0x7FFFFFFF;
 
 class ChartScratch {
 public:
+    ChartScratch() = default;
+    ~ChartScratch();
+    ChartScratch(const ChartScratch&) = delete;
+    ChartScratch& operator=(const ChartScratch&) = delete;
+
     // Creates the two new files for cases of nvar values (1..kMaxChartVariables).
     kit::Status begin(std::int32_t nvar);
     // One variable name, a line of its own.
@@ -46,6 +51,7 @@ private:
     std::vector<std::byte> buf_;
     std::int32_t nvar_ = 0, ncase_ = 0;
     bool failed_ = false;
+    int var_slot_ = -1, data_slot_ = -1;  // named for deletion on any way out
 };
 
 // Deletes the chart scratch files named in /PTCHAR/ (at the end of the

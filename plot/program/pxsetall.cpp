@@ -53,10 +53,6 @@ bool device_configured(int action) {
         SXERR("print is not available");
         return false;
     }
-    if (action == 38 && trimmed(ggnames().GGdriver[1]).empty()) {
-        SXERR("No plotter driver is set up: HPGL export not available.");
-        return false;
-    }
     return true;
 }
 
@@ -186,10 +182,11 @@ void PXPS(kit::ImageSpan screen, int& action) {
     if (draw && (hpgl || post)) {
         f.Inhard = true;
         Text<64>& field = hpgl ? ggnames().GGhpglfile : ggnames().GGpsfile;
-        std::string name = trimmed(field);
+        const std::string spec = trimmed(pcstuff().PLTPATH) + (hpgl ? "*.HGL" : "*.PS");
+        // The previous export's name, else the plot directory and type.
+        std::string name = is_blank(field) ? spec : trimmed(field);
         std::int16_t result = 0;
-        PXFNOUT(hpgl ? "Name for HPGL File:" : "Name for Postscript File:", name,
-                trimmed(pcstuff().PLTPATH) + (hpgl ? "*.HGL" : "*.PS"), false, result);
+        PXFNOUT(hpgl ? "Name for HPGL File:" : "Name for Postscript File:", name, spec, false, result);
         if (result == 1) {
             action = 1;
             draw = false;

@@ -16,6 +16,7 @@
 #include "plot/editor/pxinit.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscratch.h"
 #include "plot/program/ptargs.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
@@ -53,6 +54,9 @@ void compose_plot() {
     // them (the menu table, the chart colours, blank names), then take the
     // program's services.
     reset_library();
+    // The chart scratch files and the hardcopy work file go on every way
+    // out, a signal or a closed terminal included.
+    guard_scratch_files();
     console_hooks().line = [](std::string_view text) {
         if (kit::screen_is_open()) {
             sx_kit().write_console(0, std::string(text) + "\r\n");

@@ -96,7 +96,12 @@ TEST_F(HandoverTest, CommandsByOutput) {
     const std::string bin = std::string(ZOLM_BIN_DIR) + "/";
     ggluns().Kpdev = 1;
     EXPECT_TRUE(gg_handover_command(false).empty());
+    // A plotter on a port is handed over like a printer; one on a file
+    // writes the file itself.
     ggluns().Kpdev = 2;
+    EXPECT_EQ(gg_handover_command(false),
+              (std::vector<std::string>{bin + "devout", dir / "work", dir / "hp.drv", "COM1:"}));
+    put_text(ggnames().GGdevcode[1], "plot.out");
     EXPECT_TRUE(gg_handover_command(false).empty());
     ggluns().Kpdev = 3;
     entry(3, "/p/LASER.DRV", "LPT1:");
@@ -158,6 +163,37 @@ TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
     for (int r = 0; r < 25; ++r)
         reported = reported || row_text(backend->waits.back(), r).find("devout failed") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// A plotter on a port: the picture goes into the work file after the
+// plotter's ready prompt and is handed to devout for that port. A plotter
+// on a file that cannot be written says so.
+TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
+    dir.put("devout", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\ncp \"$1\" \"$(dirname \"$0\")/copy\"\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+    start("<Enter><Enter>");
+    ggluns().Kpdev = 2;
+    picture();
+    EXPECT_EQ(rows(1, 1)[0], " Press ENTER when Plotter is ready or ESCAPE to cancel...");
+    EXPECT_TRUE(GGFLUSH(false));
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_EQ(kit_test::read_text(dir / "args"), (dir / "work") + " " + (dir / "hp.drv") + " COM1:\n");
+    const std::string copy = kit_test::read_text(dir / "copy");
+    EXPECT_GT(copy.size(), 100u);
+    EXPECT_EQ(copy, kit_test::read_text(dir / "work"));
+
+    start("<Enter><Enter>");
+    put_text(ggnames().GGdevcode[1], dir / "no/such/dir/plot.out");
+    ggluns().Kpdev = 2;
+    picture();
+    EXPECT_FALSE(GGFLUSH(false));
+    bool reported = false;
+    for (int r = 0; r < 25; ++r)
+        reported = reported || row_text(backend->waits.back(), r).find("Cannot write the plot to " + (dir / "no")) !=
+                                   std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(backend->left(), 0u);
 }
 
 // A debugging run shows the command line before the program runs.

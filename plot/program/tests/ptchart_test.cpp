@@ -158,11 +158,14 @@ TEST_F(ChartSetup, ExportCancelledDrawsNothing) {
     EXPECT_EQ(pictures, 0);
     EXPECT_FALSE(ptflags().Inhard);
     EXPECT_FALSE(ggstate().Qexport);
-    // HP-GL without a plotter description is refused.
-    keys("");
+    // HP-GL needs no plotter of the user's: the name dialog offers the plot
+    // directory and "*.HGL" (here cancelled).
+    keys("<Esc>");
     action = 38;
     PXPS(screen, action);
-    EXPECT_TRUE(shown("No plotter driver is set up: HPGL export not available."));
+    EXPECT_EQ(action, 1);
+    EXPECT_TRUE(shown("Name for HPGL File:"));
+    EXPECT_TRUE(shown(trimmed(pcstuff().PLTPATH) + "*.HGL"));
     EXPECT_EQ(ggluns().Kpdev, 1);
 }
 
