@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
+#include "platform/kit/raster.h"
+#include "plot/graphics/pltndx.h"
 
 namespace {
 
@@ -92,6 +96,183 @@ TEST_F(PlotProgramRun, TheHardwareSetUpComesFirstWithoutAConfiguration) {
     EXPECT_NE(zolm::trimmed(zolm::ggnames().GGdriver[0]).find(".DRV"), std::string::npos)
         << zolm::trimmed(zolm::ggnames().GGdriver[0]);
     zolm::reset_library();
+}
+
+// A plot file of n plots as a statistical program writes them: the plot
+// editor's default settings, and one curve "A" of 12 points drawn with a
+// solid line from its curve table, while the points' own codes carry no
+// line digit (the curves are not counted yet: Numpts 0).
+std::string one_curve_plots(int n) {
+    using namespace zolm;
+    reset_library();
+    PXDEFINI();
+    ggsizes().Pencode.fill(14);
+    static_cast<GGSIZES&>(ggstate()) = ggsizes();
+    test::Keep keep;
+    for (int p = 1; p <= n; ++p) {
+        const auto plot = static_cast<std::int16_t>(p);
+        PXHEADER h = test::header(plot, static_cast<std::int32_t>(keep.points.size()) + 1, "Plot " + std::to_string(p));
+        h.PLOTSET = plotset_from_state();
+        h.Axis.fill(0);
+        const float x[] = {0, 12, 2, 0, 0, 12}, y[] = {0, 150, 25, 0, 0, 150};
+        for (int r = 0; r < 6; ++r)
+            h.Axis[static_cast<std::size_t>(r)] = x[r], h.Axis[static_cast<std::size_t>(15 + r)] = y[r];
+        h.Symbol.fill(0);
+        const auto slot = static_cast<std::size_t>(curve_slot('A') - 1);
+        h.Symbol[slot] = 1 * 512 + 1;  // symbol 1, curve 1, a solid line
+        h.Symbol[64 + slot] = 14 * 256 + 14;
+        h.Ncurve = 1;
+        h.Numpts = 0;
+        keep.headers.push_back(h);
+        for (int i = 1; i <= 12; ++i) keep.points.push_back(test::point(plot, 10, static_cast<float>(i), i * i * 1.0f));
+        keep.points.push_back(test::point(plot, -1, 0, 0));
+    }
+    keep.write_all();
+    reset_library();
+    return std::string(keep.file.begin(), keep.file.end());
+}
+
+// The picture the screen showed last, as RGB pixels.
+struct Shown {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Shown shown_png(const fs::path& p) {
+    Shown s;
+    EXPECT_TRUE(zolm::kit::read_png_rgb(p.string(), s.width, s.height, s.rgb)) << p;
+    return s;
+}
+
+class PlotFileRun : public PlotProgramRun {
+protected:
+    void SetUp() override {
+        PlotProgramRun::SetUp();
+        // The program directory's standard configuration: no set-up first.
+        fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", dir / "ZOLMPLOT.CFG");
+        std::ofstream(dir / "plots.plt", std::ios::binary) << one_curve_plots(2);
+    }
+    static std::string open_plots() { return "<Enter>plots.plt<Enter>"; }
+    std::string dump() const { return slurp(dir / "dump.txt"); }
+};
+
+// Each command key of the default key table reaches its own menu item
+// (the table of the key words themselves is in the plot editor's tests).
+TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
+    const struct {
+        const char* key;
+        const char* shows;
+    } table[] = {
+        {"<Alt-A>", "Tick Mark Range"},  // Axis Values
+        {"<Alt-T>", "Title Location:"},  // Title & Labels
+        {"<Alt-L>", "Line"},             // Lines & Symbols
+        {"<Alt-C>", "Sizes & Colors:"},  // Colors & Sizes
+        {"<Alt-O>", "Select a file type to open--"},
+        {"<Alt-H>", "Name for HPGL File:"},
+        {"<Alt-P>", "Creating plot for Printer ..."},
+        {"<Alt-D>", "DOS Command>"},
+        {"<Alt-K>", "To change a ZOLM PLOT keystroke definition"},
+        {"<F9>", "Single Frame for multiple selections"},
+        {"<Alt-F5>", "You must select a screen (graphics card) driver"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(run(open_plots() + c.key), 3) << slurp(dir / "console.txt");
+        EXPECT_NE(dump().find(c.shows), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// List Data shows the one curve as curve 1 for every point and changes
+// nothing: the plot drawn afterwards is the plot drawn without it.
+TEST_F(PlotFileRun, ListDataChangesNothing) {
+    EXPECT_EQ(run(open_plots() + "<F6>"), 3);
+    const std::string before = slurp(dir / "dump.txt.png");
+    ASSERT_FALSE(before.empty());
+    fs::remove(dir / "dump.txt.png");
+    // OPTIONS, List Data: the listing.
+    EXPECT_EQ(run(open_plots() + "<F5>L"), 3);
+    EXPECT_NE(dump().find("  12  A  1"), std::string::npos) << dump();
+    EXPECT_EQ(dump().find("  12  A 12"), std::string::npos) << dump();
+    // Leaving the listing, Save Coordinate, then the plot.
+    EXPECT_EQ(run(open_plots() + "<F5>L<Esc><F2>d" + (dir / "pts.dat").string() + "<Enter><F6>"), 3);
+    const std::string coords = slurp(dir / "pts.dat");
+    EXPECT_NE(coords.find("  12  A  1"), std::string::npos) << coords;
+    EXPECT_EQ(slurp(dir / "dump.txt.png"), before);
+}
+
+// Two selected plots are drawn as a matrix at the first F6: the page is
+// shown while its keys are read.
+TEST_F(PlotFileRun, AMatrixIsShownAtTheFirstShow) {
+    EXPECT_EQ(run(open_plots() + "++<F6><Enter>"), 3);
+    ASSERT_TRUE(fs::exists(dir / "dump.txt.png"));
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_GT(s.width, 0);
+    // Ink in both halves of the page: two frames side by side.
+    std::size_t left = 0, right = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (s.at(x, y) != s.at(0, 0)) (x < s.width / 2 ? left : right) += 1;
+    EXPECT_GT(left, 500u);
+    EXPECT_GT(right, 500u);
+}
+
+// A histogram of HEIGHT with the normal curve: the frequency axis reaches
+// above the curve's peak and the curve stays inside the frame.
+TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary)
+        << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
+    // Histogram, HEIGHT in 3 intervals (whose bars lie below the curve's
+    // peak), the normal curve.
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Right><Enter>3<Enter><Right><Enter>"), 3)
+        << slurp(dir / "console.txt");
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    const std::uint32_t curve = zolm::kit::kPcPalette[4];
+    // The plot area's frame: its top row is the highest row of the long
+    // horizontal line in the frame's colour.
+    int top = -1, curveTop = s.height, curvePixels = 0;
+    for (int y = 0; y < s.height && top < 0; ++y) {
+        int run = 0;
+        for (int x = 0; x < s.width; ++x)
+            run = s.at(x, y) != s.at(0, 0) && s.at(x, y) != curve ? run + 1 : 0, top = run > 400 ? y : top;
+    }
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (s.at(x, y) == curve) curveTop = std::min(curveTop, y), ++curvePixels;
+    ASSERT_GT(top, 0);
+    EXPECT_GT(curvePixels, 200);
+    EXPECT_GT(curveTop, top);
+}
+
+// The chart scratch files go when the program is ended by a signal (here
+// the printer command hangs the session up while a chart is printed).
+TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
+    char tmpl[] = "/tmp/zolmplotsigXXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    const fs::path bin = ZOLM_BIN_DIR;
+    for (const char* f : {"zolmplot", "VGA.DRV", "LASER.DRV", "HP7475.DRV", "ZOLMPLOT.CFG"})
+        fs::copy_file(bin / f, dir / f);
+    std::ofstream(dir / "devout") << "#!/bin/sh\nkill -HUP $PPID\nsleep 5\n";
+    fs::permissions(dir / "devout", fs::perms::owner_all);
+    fs::create_directory(dir / "scratch");
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nSCRPATH:" << (dir / "scratch").string() << "/\n";
+    fs::copy_file(fs::path(ZOLM_TEST_DATA) / "charts.por", dir / "charts.por");
+    // The portable file, a histogram of HEIGHT, P to print it, ENTER at the
+    // printer's prompt.
+    std::string keys = "<Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    std::ofstream(dir / "keys.txt") << keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>";
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && timeout 60 env -u DNEWS ZOLMCFG=ZOLM90.CFG ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt "
+                            "./zolmplot < /dev/null > console.txt 2>&1; echo $? > rc.txt";
+    std::system(cmd.c_str());
+    EXPECT_EQ(slurp(dir / "rc.txt"), std::to_string(128 + SIGHUP) + "\n") << slurp(dir / "console.txt");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir / "scratch")) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
