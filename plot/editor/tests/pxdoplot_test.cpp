@@ -127,12 +127,16 @@ TEST_F(PxDoPlot, PrintHandsThePageToThePrinter) {
 }
 
 TEST_F(PxDoPlot, RefusalsAndTheScreen) {
-    // No hardcopy device; no plotter for HP-GL (the hardcopy setting kept).
+    // No hardcopy device. HP-GL needs no plotter of the user's: it goes
+    // through the program directory's HP-GL driver, its name dialog offering
+    // the plot directory and "*.HGL" (cancelled here; the hardcopy setting
+    // kept).
     EXPECT_EQ(command(kDoPrint, ""), kPlotCancel);
     EXPECT_NE(message().find("PRINT not available."), std::string::npos);
     ggstate().Hardcopy = 3;
-    EXPECT_EQ(command(kDoExportHpgl, ""), kPlotCancel);
-    EXPECT_NE(message().find("HPGL export not available"), std::string::npos);
+    EXPECT_EQ(command(kDoExportHpgl, "<Esc>"), kPlotCancel);
+    EXPECT_TRUE(seen("Name for HPGL File:"));
+    EXPECT_TRUE(seen(trimmed(pcstuff().PLTPATH) + "*.HGL"));
     EXPECT_EQ(ggstate().Hardcopy, 3);
     EXPECT_FALSE(ggstate().Qexport);
     // A command this routine does not know.

@@ -86,7 +86,7 @@ TEST_F(DeviceTest, BadResolutionOrTypeLeavesNoDevice) {
 TEST_F(DeviceTest, FailedLoadFallsBackToTheScreen) {
     start("<Enter><Enter>");
     entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
-    entry(2, dir / "missing.drv", "COM1:");
+    entry(2, dir / "missing.drv", "plot.out");
     ggstate().Hardcopy = 2;
     GGLODDRV(2);
     EXPECT_EQ(ggluns().Kpdev, 1);
@@ -94,7 +94,7 @@ TEST_F(DeviceTest, FailedLoadFallsBackToTheScreen) {
     EXPECT_FLOAT_EQ(ggstate().GGres[0], 64);
     EXPECT_EQ(rows(0, 3),
               (std::vector<std::string>{" GGLODDRV Error: Cannot load driver --", " File = " + (dir / "missing.drv"),
-                                        " Port/Disk file = COM1:", " lddrv(), initplot() =   -1   -3"}));
+                                        " Port/Disk file = plot.out", " lddrv(), initplot() =   -1   -3"}));
 
     entry(1, dir / "nothing.drv");
     GGLODDRV(1);
@@ -111,8 +111,7 @@ TEST_F(DeviceTest, DeviceZeroIsAProgramBug) {
 }
 
 // Fonts: the bitmap font and a font already loaded read no file; a font
-// that cannot be loaded, or a code outside the font table, leaves the
-// bitmap font with a message.
+// that cannot be loaded leaves the bitmap font with a message.
 TEST_F(DeviceTest, FontsFallBackToBitmap) {
     entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
     for (const char* code : {"SR", "BM"}) {
@@ -120,15 +119,23 @@ TEST_F(DeviceTest, FontsFallBackToBitmap) {
         GGLODDRV(1);
         EXPECT_EQ(trimmed(ggnames().Fonts[0]), code);
     }
-    start("<Enter><Enter>");
+    start("<Enter>");
     put_text(pcstuff().PGMPATH, dir.path() + "/");
-    for (const char* code : {"TR", "Q!"}) {
-        ggstate().FontID = font_id({code[0], code[1]});
+    ggstate().FontID = font_id({'T', 'R'});
+    GGLODDRV(1);
+    EXPECT_EQ(trimmed(ggnames().Fonts[0]), "BM");
+    EXPECT_EQ(font_code(ggstate().FontID), (Text<2>{'B', 'M'}));
+    EXPECT_EQ(rows(0, 3)[0], " GGLODDRV Error: Cannot load selected font --");
+    EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -1 : " + dir.path() + "/TR.FNT");
+    EXPECT_EQ(backend->left(), 0u);
+    // A code outside the font table (a plot file's blank settings block)
+    // takes the configuration's font without a message.
+    ggsizes().FontID = font_id({'B', 'M'});
+    for (const Text<2> code : {Text<2>{'Q', '!'}, Text<2>{' ', ' '}}) {
+        ggstate().FontID = font_id(code);
         GGLODDRV(1);
         EXPECT_EQ(trimmed(ggnames().Fonts[0]), "BM");
         EXPECT_EQ(font_code(ggstate().FontID), (Text<2>{'B', 'M'}));
-        EXPECT_EQ(rows(0, 3)[0], " GGLODDRV Error: Cannot load selected font --");
-        EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -1 : " + dir.path() + "/" + code + ".FNT");
     }
     EXPECT_EQ(backend->left(), 0u);
 }

@@ -299,7 +299,9 @@ TEST_F(DrawTest, PlotterPrompt) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "BEGIN"), 0);
     GGON();
     EXPECT_TRUE(ggstate().Qgraph);
-    EXPECT_EQ(ports.back(), "COM1:");
+    // A plotter on a port draws into the hardcopy work file (handed on
+    // at the end of the picture).
+    EXPECT_EQ(ports.back(), trimmed(ggnames().GGhcfile));
     EXPECT_EQ(backend->beeps, 2);
     GGOFF();
     EXPECT_EQ(log.back(), "END");

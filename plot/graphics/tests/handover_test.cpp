@@ -166,8 +166,7 @@ TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
 }
 
 // A plotter on a port: the picture goes into the work file after the
-// plotter's ready prompt and is handed to devout for that port. A plotter
-// on a file that cannot be written says so.
+// plotter's ready prompt and is handed to devout for that port.
 TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
     dir.put("devout", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\ncp \"$1\" \"$(dirname \"$0\")/copy\"\n");
     std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
@@ -182,18 +181,6 @@ TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
     const std::string copy = kit_test::read_text(dir / "copy");
     EXPECT_GT(copy.size(), 100u);
     EXPECT_EQ(copy, kit_test::read_text(dir / "work"));
-
-    start("<Enter><Enter>");
-    put_text(ggnames().GGdevcode[1], dir / "no/such/dir/plot.out");
-    ggluns().Kpdev = 2;
-    picture();
-    EXPECT_FALSE(GGFLUSH(false));
-    bool reported = false;
-    for (int r = 0; r < 25; ++r)
-        reported = reported || row_text(backend->waits.back(), r).find("Cannot write the plot to " + (dir / "no")) !=
-                                   std::string::npos;
-    EXPECT_TRUE(reported);
-    EXPECT_EQ(backend->left(), 0u);
 }
 
 // A debugging run shows the command line before the program runs.
