@@ -206,7 +206,9 @@ TEST_F(PyTest, TheMenusShowTheStatusLineAndTheBar) {
 // plotter being set up) and its file arrives.
 TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
     const std::string out = dir / "view.hpg";
-    show(1, std::string("<Enter><Down><Down><Enter>") + "<Down><Down><Down><Down><Down><Enter>" +
+    put_text(ggnames().GGhcfile, dir / "work");  // the hardcopy work file of the run
+    // Each FILE item draws the plot again, which ENTER leaves for the menus.
+    show(1, std::string("<Enter><Down><Down><Enter><Enter>") + "<Down><Down><Down><Down><Down><Enter><Enter>" +
                 "<Down><Down><Down><Down><Down><Down><Down><Enter>" + out + "<Enter><Enter><Enter>" + kQuit);
     EXPECT_TRUE(shown_anywhere("SAVE not available."));
     EXPECT_TRUE(shown_anywhere("REVERT TO SAVED not available."));
@@ -230,8 +232,8 @@ TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
 TEST_F(PyTest, SaveAsWritesAllPlotsAndRedefineKeysGivesANewKey) {
     // Save As, the name, ENTER on the drawn plot, then Redefine Keys: DOS
     // Command gets Alt-Z; Escape leaves the menus.
-    show(1, std::string("<Enter><Down><Down><Enter>saved<Enter><Enter><Right><Right><Right><Down><Down><Enter>") +
-                "<Enter><Alt-Z><Esc>" + kQuit);
+    show(1, std::string("<Enter><Down><Down><Down><Enter>saved<Enter><Enter><Right><Right><Right><Down><Down><Down>") +
+                "<Enter><Enter><Alt-Z><Esc>" + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     const auto read = read_plot_file(file_bytes(dir / "saved.PLT"), {});
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
@@ -244,8 +246,8 @@ TEST_F(PyTest, SaveAsWritesAllPlotsAndRedefineKeysGivesANewKey) {
 // Redefine Keys refuses an item without an action of its own: a help
 // topic keeps its key and the menus stay open.
 TEST_F(PyTest, RedefineKeysRefusesAHelpTopic) {
-    show(1, std::string("<Enter><Right><Right><Right><Down><Down><Enter>") + "<Left><Left><Left><Left><Enter><Esc>" +
-                kQuit);
+    show(1, std::string("<Enter><Right><Right><Right><Down><Down><Down><Enter>") +
+                "<Left><Left><Left><Left><Enter><Esc>" + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_TRUE(seen("Cannot change key definition for this item"));
     EXPECT_FALSE(seen("Press the key you want to assign to 'General Info"));
@@ -363,7 +365,7 @@ TEST_F(PyTest, SelectPlotListsThePlotsAndShowsTheChosenOne) {
 // screen; an action PXDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
     ggstate().Hardcopy = 0;
-    show(1, std::string("<Enter><Down><Down><Down><Down><Enter>") + kQuit);
+    show(1, std::string("<Enter><Down><Down><Down><Down><Down><Down><Enter>") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(pictures, 1);
     EXPECT_TRUE(shown_at(backend->waits.size() - 6, "PRINT not available."));
