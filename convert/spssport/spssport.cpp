@@ -1,6 +1,7 @@
 #include "convert/spssport/spssport.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace zolm::convert {
@@ -38,15 +39,18 @@ bool spss_number(std::string_view field, double& value) {
     blanks();
     bool negative = false;
     if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
-    double m = 0;
+    // The digits are taken in a wider type: a field written from the
+    // largest double (the HIGHEST of a missing-value range) comes out a
+    // hair above it after the base-30 rounding of its last digit.
+    long double m = 0;
     bool any = false;
     for (; i < field.size() && digit30(field[i]) >= 0; ++i, any = true) m = m * 30 + digit30(field[i]);
     if (i < field.size() && field[i] == '.') {
-        double scale = 1.0 / 30;
+        long double scale = 1.0L / 30;
         for (++i; i < field.size() && digit30(field[i]) >= 0; ++i, scale /= 30, any = true)
             m += digit30(field[i]) * scale;
     }
-    double e = 0;
+    long double e = 0;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
         const bool down = field[i++] == '-';
         bool digits = false;
@@ -60,9 +64,13 @@ bool spss_number(std::string_view field, double& value) {
         value = 0;
         return true;
     }
-    value = m * std::pow(30.0, e);
+    // A magnitude beyond the doubles is the largest double: the format
+    // writes HIGHEST and LOWEST so, and nothing larger can be meant.
+    const long double v = m == 0 ? 0.0L : m * std::pow(30.0L, e);
+    value = !std::isfinite(v) || v > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max()
+                                                                        : static_cast<double>(v);
     if (negative) value = -value;
-    return std::isfinite(value);
+    return true;
 }
 
 void SpssPortReader::fail(std::string text, SpssState s) {

@@ -19,7 +19,9 @@ namespace zolm::convert {
 // field the reader takes.
 inline constexpr std::int32_t kSpssMaxVariables = 32767;
 inline constexpr std::int32_t kSpssMaxString = 32767;
-inline constexpr std::size_t kSpssMaxField = 30;
+// A number field holds as many base-30 digits as its writer gave: the
+// fraction of a double may take more than 30 characters.
+inline constexpr std::size_t kSpssMaxField = 256;
 // The most value-label pairs of one record and documents lines.
 inline constexpr std::int32_t kSpssMaxLabels = 1000000;
 
@@ -42,7 +44,7 @@ enum class SpssState : std::int32_t { normal = 0, missing = -9, end = 1, invalid
 
 // Converts a base-30 field (digits 0-9 and A-T, an optional sign, a
 // fraction after ".", an exponent after "+" or "-"). False when it is not
-// a number (or lies outside the range of a double).
+// a number; a magnitude beyond the doubles is the largest double.
 bool spss_number(std::string_view field, double& value);
 
 class SpssPortReader {

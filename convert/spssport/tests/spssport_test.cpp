@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,10 +54,56 @@ TEST(SpssNumber, Base30Fields) {
         ASSERT_TRUE(spss_number(c.field, v)) << c.field;
         EXPECT_DOUBLE_EQ(v, c.value) << c.field;
     }
-    for (const char* bad : {"U", "1.2.3", "1+", "--1", "1+TTTTTTTT"}) {
+    for (const char* bad : {"U", "1.2.3", "1+", "--1"}) {
         double v = 0;
         EXPECT_FALSE(spss_number(bad, v)) << bad;
     }
+    // Fields other writers give: the largest double as the HIGHEST of a
+    // missing-value range (a hair above it after base-30 rounding), a
+    // magnitude beyond the doubles, and a fraction of more than 30 digits.
+    const struct {
+        const char* field;
+        double value;
+    } wide[] = {{"A9E17IR6IG+6J", std::numeric_limits<double>::max()},
+                {"-1+TTTTTTTT", -std::numeric_limits<double>::max()},
+                {"0.002KTTTTTTTTTPO3QG3JFE77NOA2", 1e-4}};
+    for (const auto& c : wide) {
+        double v = 0;
+        ASSERT_TRUE(spss_number(c.field, v)) << c.field;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+    }
+}
+
+// A file of PSPP's with a date variable, a print format of 32 columns, a
+// missing-value range up to HIGHEST and one from LOWEST, values beyond
+// single precision and values with more decimals than their print format
+// shows (wide.sps beside it): every value is read as PSPP reads it
+// (wide.listing.txt shows them by their print formats).
+TEST(SpssPortReader, ReadsWideValuesOfPspp) {
+    const Read r = read_all(fixture("wide.por"));
+    ASSERT_TRUE(r.described) << r.message;
+    ASSERT_EQ(r.vars.size(), 7u);
+    EXPECT_EQ(r.vars[1].print_type, 20) << "DATE11";
+    EXPECT_EQ(r.vars[2].print_width, 32);
+    EXPECT_EQ(r.vars[2].print_decimals, 10);
+    ASSERT_EQ(r.cases.size(), 3u) << r.message;
+    const double values[3][7] = {
+        {1, 12906777600.0, 0.3333333333333333 / 7, -483.7, -5.25, 1e40, 1.1234567 / 9e5},
+        {2, 13166064000.0, 0.002 / 7, 12.49, -0.5, 2.5, 2.1234567 / 9e5},
+        {3, 13928544000.0, 2.718281828459045 / 7, 999, -7, -1e-3, 3.1234567 / 9e5},
+    };
+    const std::size_t at[7] = {0, 1, 2, 3, 4, 5, 6};
+    for (std::size_t c = 0; c < 3; ++c)
+        test::expect_numbers(r.cases[c], at, values[c], 1e-12, "case " + std::to_string(c + 1));
+}
+
+// A number field longer than 30 characters, as another writer gives the
+// fraction of a double, is read.
+TEST(SpssPortReader, LongNumberFields) {
+    const Read r = read_all(portable("41/70/1/X5/8/2/5/8/2/F0.002KTTTTTTTTTPO3QG3JFE77NOA2/Z"));
+    ASSERT_TRUE(r.described) << r.message;
+    ASSERT_EQ(r.cases.size(), 1u) << r.message;
+    EXPECT_DOUBLE_EQ(r.cases[0][0].number, 1e-4);
 }
 
 // Every variable, label and value of PSPP's file, against PSPP's listing

@@ -4,3 +4,4 @@
 set -e
 cd "$(dirname "$0")"
 pspp people.sps -O format=txt -o people.listing.txt
+pspp wide.sps -O format=txt -o wide.listing.txt
