@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,14 +133,61 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
                                   sizeof name);
             EXPECT_EQ(name, rows[0][k].text);
         }
-        // A memo field holds the number of its block in the memo file.
+        // A memo field holds the memo's text from the memo file beside the
+        // file (its line ends as the file has them, at most 511
+        // characters); a blank memo field is empty.
         for (int m : c.memoColumns) {
-            const DFileCell cell = Cell(0, static_cast<std::uint32_t>(m));
-            EXPECT_EQ(cell.type, kCellDouble);
-            EXPECT_TRUE(cell.flags & kFmtMemo);
-            EXPECT_GT(cell.doubleValue, 0);
+            for (std::size_t r = 1; r < rows.size(); ++r) {
+                const std::string& want = rows[r][static_cast<std::size_t>(m) + c.skipColumns].text;
+                const DFileCell cell = Cell(static_cast<std::uint32_t>(r - 1), static_cast<std::uint32_t>(m));
+                if (want.empty()) {
+                    EXPECT_EQ(cell.type, kCellEmpty) << "row " << r;
+                    continue;
+                }
+                ASSERT_EQ(cell.type, kCellText) << "row " << r;
+                // The listing's line ends without CR and its bytes read as
+                // Latin-1 (written as UTF-8).
+                std::string got, listed;
+                for (const char* t = cell.text; *t; ++t) {
+                    const auto b = static_cast<unsigned char>(*t);
+                    if (b == '\r') continue;
+                    if (b < 0x80) {
+                        got += *t;
+                    } else {
+                        got += static_cast<char>(0xC0 | (b >> 6));
+                        got += static_cast<char>(0x80 | (b & 0x3F));
+                    }
+                }
+                for (const char ch : want)
+                    if (ch != '\r') listed += ch;
+                // Blanks and line ends at the memo's end are not listed.
+                const auto end = [](std::string& s) { s.erase(s.find_last_not_of(" \n") + 1); };
+                end(got);
+                end(listed);
+                const std::size_t raw = std::strlen(cell.text);
+                EXPECT_EQ(listed.substr(0, got.size()), got) << "row " << r;
+                // The whole memo, or its first 511 characters. The listing
+                // reads a dBASE IV memo on past the length its block gives
+                // ("Fifth memo" is listed "Fifth memoo"): by two at most.
+                if (raw < static_cast<std::size_t>(kMaxText)) EXPECT_LE(listed.size(), got.size() + 2) << "row " << r;
+            }
         }
     }
+}
+
+// Without its memo file a dBASE file still reads: a memo field holds the
+// number of its block.
+TEST_F(Dbase, MemoFieldWithoutItsMemoFileIsItsBlockNumber) {
+    const std::string dir = ::testing::TempDir() + "dbase_no_memo";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::string(ZOLM_TEST_DATA) + "/dbase/vin_dbase_8b.dbf", dir + "/memo.dbf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(dir + "/memo.dbt");
+    ASSERT_EQ(DFileOpenRead(&h_, (dir + "/memo.dbf").c_str(), "DBF4", 0), 1);
+    const DFileCell cell = Cell(0, 5);
+    EXPECT_EQ(cell.type, kCellDouble);
+    EXPECT_TRUE(cell.flags & kFmtMemo);
+    EXPECT_EQ(cell.doubleValue, 1);
 }
 
 TEST_F(Dbase, TableOfTheLaterDatabaseFormatIsNotTakenForDbase) {
