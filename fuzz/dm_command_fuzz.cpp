@@ -1,7 +1,7 @@
 // The data manager's command-file reader on arbitrary text: it never reads
 // outside the text, and what it accepts keeps its promises (a file name
-// without a quote of at most 64 characters, a code of letters and digits,
-// a READ code of exactly 8 characters).
+// without a quote of at most 64 characters, a code of printable
+// characters, a READ code of exactly 8 characters).
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(c.file.find('\'') == std::string::npos && c.file.size() <= kMaxCommandFile);
         if (c.kind == FileKind::sas || c.kind == FileKind::spss) continue;
         if (c.verb == Verb::read) check(c.code.size() == 8);
-        for (char ch : c.code) check(ch == ' ' || std::isalnum(static_cast<unsigned char>(ch)));
+        for (char ch : c.code) check(ch >= 0x20 && ch <= 0x7E);
     }
     return 0;
 }

@@ -341,6 +341,24 @@ void TraxForm::DoTransfer() {
         return;
     }
     Fail(result.field, result.message);
+    if (!result.details.empty()) ShowDetails(result.succeeded, result.details);
+}
+
+void TraxForm::ShowDetails(bool succeeded, const std::vector<std::string>& details) {
+    // Long lines are broken at a blank so that the box fits the screen.
+    constexpr std::size_t kWidth = kit::kCols - 6;
+    std::vector<std::string> lines;
+    for (std::string rest : details) {
+        while (rest.size() > kWidth) {
+            std::size_t cut = rest.rfind(' ', kWidth);
+            if (cut == std::string::npos || cut == 0) cut = kWidth;
+            lines.push_back(rest.substr(0, cut));
+            rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ', cut)));
+        }
+        lines.push_back(rest);
+    }
+    forms::MessageBox(screen_, keys_, -1, -1, lines, succeeded ? " NOTES OF THE CONVERSION " : " CONVERSION FAILED ",
+                      forms::BoxKind::any_key_note, colours_[forms::colour::kBox]);
 }
 
 std::optional<std::string> TraxForm::AskPortCode(const std::string& target) {

@@ -49,6 +49,8 @@ private:
     void DoTransfer();
     void Print();
     void Dos();
+    // The data manager's reasons or notes, in a box that waits for a key.
+    void ShowDetails(bool succeeded, const std::vector<std::string>& details);
     void SysInfo();
     void ClearMessageLine();
     void Fail(int field, const std::string& message);

@@ -63,6 +63,7 @@ std::int32_t PortColumn::field_width() const {
 }
 
 std::int32_t PortColumn::format_code() const {
+    if (print != 0) return print;
     const auto point = descriptor.find('.');
     const std::int32_t d = point == std::string::npos ? 0 : std::atoi(descriptor.c_str() + point + 1);
     return is_text() ? -10 * field_width() : 10 * field_width() + d;
@@ -100,6 +101,14 @@ bool measure_cell(PortColumn& col, const PortCell& cell) {
 
 std::string cell_field(const PortColumn& col, const PortCell& cell) {
     const std::string missing(static_cast<std::size_t>(col.field_width()), '*');
+    if (cell.kind == PortCell::Kind::number && col.descriptor[0] == 'E' && std::isfinite(cell.number)) {
+        const auto point = col.descriptor.find('.');
+        const int d = point == std::string::npos ? 1 : std::max(1, std::atoi(col.descriptor.c_str() + point + 1));
+        const std::string f =
+            printed(("%" + std::to_string(col.field_width()) + "." + std::to_string(d - 1) + "E").c_str(),
+                    static_cast<double>(static_cast<float>(cell.number)));
+        return f.size() == missing.size() ? f : missing;
+    }
     if (cell.kind == PortCell::Kind::number && !col.is_text() && std::isfinite(cell.number)) {
         const std::string f = printed(("%" + col.descriptor.substr(1) + "f").c_str(), cell.number);
         return f.size() == missing.size() ? f : missing;

@@ -30,18 +30,20 @@ struct PortColumn {
     std::string descriptor = "F1.0";
     std::int32_t width = 1;     // F: characters before the point; A: 1 to 4
     std::int32_t decimals = 0;  // F: digits after the point
+    std::int32_t print = 0;     // the print-format item when the source gives one (0: from the descriptor)
     bool is_text() const { return descriptor[0] == 'A'; }
     // The field's width: the number of the descriptor (10 for F10.6).
     std::int32_t field_width() const;
-    // The print-format item of the descriptor records: F10.6 gives 106,
-    // A4 gives -40.
+    // The print-format item of the descriptor records: the source's own,
+    // else from the descriptor (F10.6 gives 106, A4 gives -40).
     std::int32_t format_code() const;
 };
 
 // Widens the column for one cell. False when a number is too wide for the
 // widest F field the package reads (20 columns).
 bool measure_cell(PortColumn& col, const PortCell& cell);
-// The cell's field: a number by the descriptor, a text cut to 4 characters
+// The cell's field: a number by the descriptor (Ew.d: the single-precision
+// value with d significant digits, so that it reads back exactly), a text cut to 4 characters
 // in the column's width, and "*" over the whole field for a missing value
 // (an empty cell, a blank text or one that starts with a lone "*", and a
 // text in a numeric column).

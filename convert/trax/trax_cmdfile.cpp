@@ -21,9 +21,13 @@ bool CommandFileName(std::string_view name) {
 
 bool ValidCodeName(std::string_view code) {
     const std::size_t end = code.find_last_not_of(' ');
-    if (end == std::string_view::npos || code.size() > kCodeLength) return false;
-    for (std::size_t i = 0; i <= end; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(code[i]))) return false;
+    if (end == std::string_view::npos || code.size() > kCodeLength || code[0] == ' ') return false;
+    // Any printable character, but a quote or a "/" would end the code's
+    // quoted text or its sentence in the command file.
+    for (std::size_t i = 0; i <= end; ++i) {
+        const auto c = static_cast<unsigned char>(code[i]);
+        if (c < 0x20 || c > 0x7E || c == '\'' || c == '/') return false;
+    }
     return true;
 }
 

@@ -21,8 +21,9 @@ inline constexpr std::size_t kCodeLength = 8;
 // True when the name may stand between the quotes of a sentence: not
 // blank, and no quote (either kind) and no control character.
 bool CommandFileName(std::string_view name);
-// True for a code name of 1 to 8 letters and digits, followed by nothing
-// but blanks up to 8 characters.
+// True for a code name of 1 to 8 printable characters that does not begin
+// with a blank and holds no quote and no "/" (they would end its text in
+// the command file).
 bool ValidCodeName(std::string_view code);
 // The code name padded with blanks to 8 characters.
 std::string PaddedCode(std::string_view code);

@@ -1,5 +1,8 @@
 #include "convert/trax/trax_dmrun.h"
 
+#include <fstream>
+#include <system_error>
+
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
 #include "platform/overlay/overlay.h"
@@ -7,6 +10,8 @@
 namespace zolm::convert {
 
 int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen, std::string& message) {
+    std::error_code ec;
+    std::filesystem::remove(kListingFile, ec);
     SwapOverwriteFile(1);
     SwapRestoreDir(1);
     SwapSaveScreen(1);
@@ -27,6 +32,27 @@ int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen
         return code;
     }
     return 0;
+}
+
+std::vector<std::string> ListingDetails(std::size_t most) {
+    std::vector<std::string> out;
+    std::ifstream in(kListingFile, std::ios::binary);
+    std::string line;
+    std::size_t more = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (const char* marker : {"*** ERROR *** ", "*** NOTE *** "}) {
+            const auto at = line.find(marker);
+            if (at == std::string::npos) continue;
+            if (out.size() < most) {
+                out.push_back(line.substr(at + std::char_traits<char>::length(marker)));
+            } else {
+                ++more;
+            }
+        }
+    }
+    if (more > 0) out.push_back("... and " + std::to_string(more) + " more in " + kListingFile + ".");
+    return out;
 }
 
 }  // namespace zolm::convert

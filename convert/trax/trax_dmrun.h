@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zolm::kit {
 class Screen;
@@ -24,6 +25,14 @@ inline constexpr const char* kDataManagerCommand = "zolmdmpc XA ZOLMTRAX.INP";
 // could not start (the status is returned), or "* Error in conversion.
 // Check the import/export files. (error=N)" with its exit code (128 plus
 // the signal for a child a signal ended; that code is returned).
+// The listing of an earlier run is removed first, so that what the
+// listing holds afterwards is this run's.
 int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen, std::string& message);
+
+// The error and note lines of the data manager's listing "ZOLMTRAX.OUT"
+// (without their markers), for the screen: why a conversion failed, and
+// which values it set missing. At most `most` lines; a last line says how
+// many more the listing holds.
+std::vector<std::string> ListingDetails(std::size_t most = 12);
 
 }  // namespace zolm::convert

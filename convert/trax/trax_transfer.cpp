@@ -18,10 +18,10 @@ const char* const kNoName = "< Please specify file name for transferred file. >"
 const char* const kSame = "< Converting files with SAME file name/format are not allowed. >";
 const char* const kOverwrite = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
 const char* const kBadName = "< A file name must not hold a quote or a control character. >";
-const char* const kBadCode = "< The code name must be 1 to 8 letters and digits. >";
+const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 
-TransferResult Refuse(int field, std::string message) { return {false, field, std::move(message), false}; }
+TransferResult Refuse(int field, std::string message) { return {false, field, std::move(message), false, {}}; }
 
 std::string CannotOpen(const std::string& name) {
     return "Error in opening the file \"" + name + "\". File may not exist.";
@@ -66,10 +66,14 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         sides.target_port_code = state.code_name;
     }
     if (const kit::Status written = WriteCommandFile(CommandFileText(sides)); !written)
-        return {false, kFieldSourceFormat, written.message, true};
+        return {false, kFieldSourceFormat, written.message, true, {}};
     std::string message;
-    if (RunDataManager(setting.program_dir, setting.screen, message) != 0) return Refuse(kFieldSourceFormat, message);
-    return {true, kFieldSourceFormat, kDone, false};
+    if (RunDataManager(setting.program_dir, setting.screen, message) != 0) {
+        TransferResult failed = Refuse(kFieldSourceFormat, message);
+        failed.details = ListingDetails();
+        return failed;
+    }
+    return {true, kFieldSourceFormat, kDone, false, ListingDetails()};
 }
 
 TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress) {
@@ -88,7 +92,7 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
                                       message, progress);
     if (written < 0) return Refuse(kFieldSourceName, message);
-    return {true, kFieldSourceFormat, kDone, false};
+    return {true, kFieldSourceFormat, kDone, false, {}};
 }
 
 }  // namespace
@@ -127,7 +131,9 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
         // One warning allows one overwrite.
         state.overwrite_confirmed = false;
     }
-    if (std::string message; !ask.CheckSourceFormat(r.source_name, r.source_code, message))
+    // The format check opens the file the name stands for, as the view does.
+    const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
+    if (std::string message; !ask.CheckSourceFormat(source, r.source_code, message))
         return Refuse(kFieldSourceName, message);
     if (source_package) return ThroughDataManager(r, state, ask, setting);
     return ByConverter(r, state, ask, setting.progress);

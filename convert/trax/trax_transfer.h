@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/progress.h"
 
@@ -64,6 +65,9 @@ struct TransferResult {
     std::string message;
     // The message goes to screen row 0 rather than the form's message line.
     bool on_row0 = false;
+    // What the data manager's listing says: why it failed, or the values
+    // it set missing; shown in a box of their own.
+    std::vector<std::string> details;
 };
 
 // Where the transfer finds the data manager and the screen to hand over.

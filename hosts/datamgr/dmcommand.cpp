@@ -41,6 +41,20 @@ public:
         }
         return false;
     }
+    // An unquoted code: the 8 characters before a "." as the converter
+    // pads it ("CODE = T_DBF   ."), so that it may hold any character;
+    // else the characters up to a blank or ".".
+    std::string code() {
+        blanks();
+        if (at_ + 8 < s_.size() && s_[at_ + 8] == '.') {
+            const std::string v = upper(s_.substr(at_, 8));
+            at_ += 8;
+            return v;
+        }
+        const std::size_t start = at_;
+        while (at_ < s_.size() && s_[at_] != ' ' && s_[at_] != '.' && s_[at_] != '\t') ++at_;
+        return upper(s_.substr(start, at_ - start));
+    }
     // "IS" or "=".
     bool is() {
         if (take('=')) return true;
@@ -88,12 +102,12 @@ std::string clauses(Sentence& s, Command& c, std::int32_t n) {
             port = true;
         } else if (w == "CODE" && s.is()) {
             std::string v;
-            if (!s.quoted(v)) v = s.word();
+            if (!s.quoted(v)) v = s.code();
             const auto last = v.find_last_not_of(' ');
             const std::string name = last == std::string::npos ? "" : v.substr(0, last + 1);
             bool ok = v.size() <= 8 && (c.verb == Verb::read || !name.empty());
-            for (char ch : name) ok = ok && alnum(ch);
-            if (!ok) return fault(n, "THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS.");
+            for (char ch : name) ok = ok && ch >= 0x20 && ch <= 0x7E;
+            if (!ok) return fault(n, "THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS.");
             c.code = c.verb == Verb::read ? v + std::string(8 - v.size(), ' ') : name;
             code = true;
         } else if (w == "FORMAT" && s.is()) {

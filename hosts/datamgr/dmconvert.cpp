@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 
-#include "convert/portwrite/sas_source.h"
-#include "convert/portwrite/spss_source.h"
 #include "flib/casedata/portfile_codec.h"
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sf_formread.h"
@@ -21,9 +21,13 @@
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
 #include "flib/runtime/wsarrays.h"
+#include "hosts/datamgr/dmforeign.h"
+#include "hosts/datamgr/dmforeign_write.h"
+#include "hosts/datamgr/dmmerge.h"
 #include "hosts/datamgr/dmstore.h"
 #include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
 #include "platform/kit/scratch.h"
 #include "platform/units/iostat.h"
 
@@ -33,31 +37,6 @@ namespace {
 
 // The unit table's entry of the input file.
 constexpr std::int32_t kInputKind = 4;
-
-std::string write_refusal(const Command& c) {
-    return c.kind == FileKind::sas ? "THIS DATA MANAGER CANNOT WRITE SAS TRANSPORT FILES (FORMAT IS SAS)."
-                                   : "THIS DATA MANAGER CANNOT WRITE SPSS PORTABLE FILES (FORMAT IS SPSS).";
-}
-
-// An SPSS portable file or a SAS transport file written by the converter's
-// writer as a portable file of the package under the scratch name temp.
-std::string foreign_to_portable(const Command& c, const std::string& temp) {
-    const auto path = kit::resolve_name(c.file);
-    std::unique_ptr<kit::FdSource> src = path ? kit::open_read_source(*path) : nullptr;
-    if (!src) return "INPUT FILE " + c.file + " CANNOT BE OPENED: IT MAY NOT EXIST.";
-    std::unique_ptr<convert::PortSource> source;
-    if (c.kind == FileKind::sas) {
-        source = std::make_unique<convert::SasSource>(*src);
-    } else {
-        source = std::make_unique<convert::SpssSource>(*src);
-    }
-    const std::time_t t = std::time(nullptr);
-    std::tm now{};
-    std::string message;
-    if (convert::WritePortFile(*source, temp, "DATA", message, localtime_r(&t, &now)) != 1)
-        return "INPUT FILE " + c.file + ": " + message;
-    return "";
-}
 
 std::int32_t as_word(float f) {
     std::int32_t w;
@@ -164,10 +143,114 @@ std::string read_into_store(const Command& c, Conversion& out) {
     return "";
 }
 
+// Writes the work file's rows as an SPSS portable file or a SAS transport
+// file, written as a new file and renamed over the old one when complete.
+std::string write_outside(const Command& c, const Conversion& in, std::vector<std::string>& notes) {
+    const auto nv = static_cast<std::int32_t>(in.names.size());
+    std::vector<std::string> given;
+    for (const Name8& n : in.names) given.emplace_back(n.begin(), n.end());
+    std::vector<std::string> changed;
+    const std::vector<std::string> names = outside_names(given, changed);
+    notes.insert(notes.end(), changed.begin(), changed.end());
+    const std::int32_t nints = ws::size(ws::INTS);
+    std::vector<OutVariable> vars(static_cast<std::size_t>(nv));
+    for (std::int32_t i = 1; i <= nv; ++i) {
+        auto& v = vars[static_cast<std::size_t>(i - 1)];
+        v.name = names[static_cast<std::size_t>(i - 1)];
+        const std::int32_t print = i <= nints ? sf::wint(ws::INTS, i) : 0;
+        v.text = print < 0;
+        v.print = std::max(print, 0);
+    }
+    // A SAS data set is named after its file.
+    std::string stem =
+        c.file.substr(c.file.find_last_of("/\\") == std::string::npos ? 0 : c.file.find_last_of("/\\") + 1);
+    stem = stem.substr(0, stem.find('.'));
+    std::vector<std::string> unused;
+    const std::string member = outside_names(std::vector<std::string>{stem.empty() ? "DATA" : stem}, unused)[0];
+    kit::SafeRewrite rw;
+    if (kit::Status st = rw.begin(c.file); !st) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + st.message;
+    const ByteSink sink = [&rw](std::string_view b) { return rw.file().write(b); };
+    const float missing = pcmiss().word[0];
+    const std::unique_ptr<OutsideWriter> w =
+        c.kind == FileKind::sas ? make_sas_writer(sink, missing, member) : make_spss_writer(sink, missing);
+    std::string label(probch().input_label.begin(), probch().input_label.end());
+    label.erase(label.find_last_not_of(' ') + 1);
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&t, &now);
+    bool ok = w->start(vars, label, now);
+    const std::int32_t where = IVALU(in.file, 0, 4);
+    std::vector<std::int32_t> row(static_cast<std::size_t>(nv) + 1);
+    std::vector<float> values(static_cast<std::size_t>(nv));
+    std::int32_t r = 0, status = 0;
+    while (ok) {
+        GETROW(where, nv + 1, r, in.cases, row, status);
+        if (status == 1) break;
+        if (status != 0) {
+            rw.abandon();
+            return "THE WORK FILE'S ROWS CANNOT BE READ.";
+        }
+        for (std::int32_t i = 0; i < nv; ++i)
+            values[static_cast<std::size_t>(i)] = as_real(row[static_cast<std::size_t>(i) + 1]);
+        ok = w->add(values);
+    }
+    ok = ok && w->finish();
+    if (!ok) {
+        const std::string why = rw.file().error_text();
+        rw.abandon();
+        return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + why;
+    }
+    if (kit::Status st = rw.commit(); !st) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + st.message;
+    return "";
+}
+
+// True when the portable file's default field F13.6 gives x back unchanged
+// (the missing code, written as asterisks, reads back as itself).
+bool fits_default_field(float x, float missing) {
+    if (x == missing) return true;
+    char b[64];
+    const int n = std::snprintf(b, sizeof b, "%13.6f", static_cast<double>(x));
+    return n == 13 && static_cast<float>(std::strtod(b, nullptr)) == x;
+}
+
+// The data FORMAT of a portable SAVE file. Empty (the package's default,
+// six F13.6 fields to a line) when F13.6 gives every value back; else
+// every number is written E16.9, which keeps all the digits of a single-
+// precision value and the codes above the maximum and below the minimum,
+// and a text variable 12X,A4, five fields to a line. False when the work
+// file's rows cannot be read.
+bool exact_port_format(const Conversion& in, std::string& format) {
+    format.clear();
+    const auto nv = static_cast<std::int32_t>(in.names.size());
+    const std::int32_t nints = ws::size(ws::INTS);
+    const auto is_text = [&](std::int32_t v) { return v <= nints && sf::wint(ws::INTS, v) < 0; };
+    const float missing = pcmiss().word[0];
+    const std::int32_t where = IVALU(in.file, 0, 4);
+    std::vector<std::int32_t> row(static_cast<std::size_t>(nv) + 1);
+    std::int32_t r = 0, status = 0;
+    bool exact = true;
+    while (exact) {
+        GETROW(where, nv + 1, r, in.cases, row, status);
+        if (status == 1) break;
+        if (status != 0) return false;
+        for (std::int32_t i = 1; i <= nv && exact; ++i)
+            exact = is_text(i) || fits_default_field(as_real(row[static_cast<std::size_t>(i)]), missing);
+    }
+    if (exact) return true;
+    std::string text = "(";
+    for (std::int32_t i = 1; i <= nv; ++i) {
+        if (i > 1) text += (i - 1) % 5 == 0 ? "/" : ",";
+        text += is_text(i) ? "12X,A4" : "E16.9";
+    }
+    format = text + ")";
+    return true;
+}
+
 // Writes the work file's rows as a new data set to the SAVE file through
 // SFTOUT, SFDOUT and SFREPO: the file is written beside the old one and
 // renamed over it when complete.
-std::string write_from_store(const Command& c, const Conversion& in) {
+std::string write_from_store(const Command& c, const Conversion& in, std::vector<std::string>& notes) {
+    if (c.kind == FileKind::sas || c.kind == FileKind::spss) return write_outside(c, in, notes);
     const auto nv = static_cast<std::int32_t>(in.names.size());
     auto& pr = problm();
     auto& sf = sfstat();
@@ -179,7 +262,44 @@ std::string write_from_store(const Command& c, const Conversion& in) {
     sf.save_form = c.kind == FileKind::save ? 1 : 6;
     ch.save_code = name8(c.code);
     ch.save_content = name8("DATA");
-    ch.save_label.fill(' ');
+    // The data set keeps the label of the one read.
+    ch.save_label = ch.input_label;
+    if (c.kind == FileKind::portable) {
+        std::string format;
+        if (!exact_port_format(in, format)) return "THE WORK FILE'S ROWS CANNOT BE READ.";
+        if (format.size() > 800) {
+            format.clear();
+            notes.push_back(
+                "THE PORTABLE FILE HOLDS TOO MANY VARIABLES FOR A FORMAT THAT KEEPS EVERY DIGIT: "
+                "ITS VALUES ARE WRITTEN F13.6.");
+        }
+        if (!format.empty()) ws::assign_text(ws::FOUT, format);
+    }
+    // A save file that holds data sets already keeps them: the data set is
+    // written to a new save file of its own first, then the old file's
+    // other data sets and it make up the file renamed over the old one.
+    std::optional<std::string> old_path;
+    std::string fresh;
+    if (c.kind == FileKind::save) {
+        const auto path = kit::resolve_name(c.file);
+        const std::unique_ptr<kit::FdSource> old = path ? kit::open_read_source(*path) : nullptr;
+        if (old && old->size() > 0) {
+            KeptRecords kept;
+            if (std::string m = plan_other_data_sets(*old, ch.save_code, ch.save_content, kept, c.file); !m.empty())
+                return m;
+            if (kit::Status st = kit::make_scratch_name("zolmdm", ".sav", fresh); !st)
+                return "NO SCRATCH FILE FOR " + c.file + ": " + st.message;
+            old_path = path;
+            pr.save_file = fresh;
+        }
+    }
+    // The scratch file goes whatever happens.
+    struct Remove {
+        const std::string& name;
+        ~Remove() {
+            if (!name.empty()) std::remove(name.c_str());
+        }
+    } remove_fresh{fresh};
     const std::int32_t errors = ctlerr().highest;
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;
@@ -203,6 +323,7 @@ std::string write_from_store(const Command& c, const Conversion& in) {
     }
     SFREPO();
     if (ctlerr().highest > errors || pr.save_new) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN.";
+    if (old_path) return merge_save_file(*old_path, fresh, c.file, ch.save_code, ch.save_content);
     return "";
 }
 
@@ -219,10 +340,6 @@ Conversion convert(const std::vector<Command>& commands) {
         out.message = "THE COMMANDS NEED A READ AND A SAVE SENTENCE.";
         return out;
     }
-    if (save->kind == FileKind::sas || save->kind == FileKind::spss) {
-        out.message = write_refusal(*save);
-        return out;
-    }
     if (read->kind == FileKind::sas || read->kind == FileKind::spss) {
         // The outside file becomes a portable file of the package first,
         // which is then read as any other.
@@ -231,7 +348,9 @@ Conversion convert(const std::vector<Command>& commands) {
             out.message = "NO SCRATCH FILE FOR " + read->file + ": " + s.message;
             return out;
         }
-        out.message = foreign_to_portable(*read, temp);
+        ForeignRead foreign = foreign_to_portable(*read, temp);
+        out.message = std::move(foreign.message);
+        out.notes = std::move(foreign.notes);
         if (out.message.empty()) {
             Command port = *read;
             port.file = temp;
@@ -243,7 +362,7 @@ Conversion convert(const std::vector<Command>& commands) {
     } else {
         out.message = read_into_store(*read, out);
     }
-    if (out.message.empty()) out.message = write_from_store(*save, out);
+    if (out.message.empty()) out.message = write_from_store(*save, out, out.notes);
     return out;
 }
 

@@ -15,7 +15,8 @@
 namespace zolm::dm {
 
 struct Conversion {
-    std::string message;  // empty: converted
+    std::string message;             // empty: converted
+    std::vector<std::string> notes;  // values the package cannot hold, set missing
     std::int32_t cases = 0;
     std::int32_t file = 0;     // the work file's slot
     std::vector<Name8> names;  // the variables, in the file's order

@@ -72,6 +72,10 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     std::vector<dm::Command> commands;
     if (const std::string m = dm::read_commands(text, commands); !m.empty()) fail(m);
     const dm::Conversion done = dm::convert(commands);
+    for (const std::string& note : done.notes) {
+        LINUP(1, 0);
+        listing_line(" *** NOTE *** " + note);
+    }
     if (!done.message.empty()) fail(done.message);
     LINUP(2, 0);
     listing_line("");

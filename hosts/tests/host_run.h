@@ -84,4 +84,14 @@ private:
 
 inline const char* kConfig = "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n";
 
+// The data-step program (XD of group 1) in a batch run of run.inp into
+// run.out, with the pupils' data file beside it.
+struct DataStepRun : HostRun {
+    DataStepRun() : HostRun("zolmgrp1", {"zolmxd1.ovl"}) {
+        write("ZOLM90.CFG", kConfig);
+        write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        write("pupils.dat", slurp(fs::path(ZOLM_TEST_DATA) / "pupils.dat"));
+    }
+};
+
 }  // namespace host_test

@@ -186,6 +186,12 @@ TEST(TraxRun, AFailedDataManagerIsReported) {
         EXPECT_TRUE(t.shows(c.message)) << c.body;
         EXPECT_FALSE(t.shows("successfully")) << c.body;
     }
+    // The reason the data manager gives in its listing is shown in a box.
+    TraxRun t;
+    t.fake_data_manager("echo ' *** ERROR *** INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ.' >> ZOLMTRAX.OUT\nexit 4");
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("CONVERSION FAILED"));
+    EXPECT_TRUE(t.shows("INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ."));
 }
 
 TEST(TraxRun, PrintAndShellKeys) {

@@ -83,8 +83,11 @@ TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {
     for (const char* name : {"A.POR", "dir/My Data.por", "C:\\X\\B.SAS"}) EXPECT_TRUE(CommandFileName(name)) << name;
     for (const char* name : {"", "   ", "it's.por", "a\"b.por", "a\rb", "a\nfinish/"})
         EXPECT_FALSE(CommandFileName(name)) << name;
-    for (const char* code : {"A", "ABC     ", "PUPILS12", "x9"}) EXPECT_TRUE(ValidCodeName(code)) << code;
-    for (const char* code : {"", "        ", "PUPILS123", " ABC", "A-B", "A'B", "A B", "A.B"})
+    // Eight characters of any kind, but none that would end the code's
+    // text in the command file.
+    for (const char* code : {"A", "ABC     ", "PUPILS12", "x9", "T_DBF", "A-B", "A B", "A.B", "(1)*"})
+        EXPECT_TRUE(ValidCodeName(code)) << code;
+    for (const char* code : {"", "        ", "PUPILS123", " ABC", "A'B", "A/B", "A\tB"})
         EXPECT_FALSE(ValidCodeName(code)) << code;
 
     const struct {

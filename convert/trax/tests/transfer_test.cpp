@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "convert/filters/dfile.h"
 #include "convert/portwrite/tests/port_read_back.h"
+#include "convert/sasxport/sasxport.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
 #include "fuzz/sf_fuzz_support.h"
+#include "platform/kit/bytesource.h"
 #include "trax_test_support.h"
 
 namespace {
@@ -27,6 +31,7 @@ struct Answers : TransferQuestions {
     std::optional<std::string> code = std::string("ABC");
     std::optional<char> names = 'Y';
     std::string wrong_format;  // not empty: the format check fails with it
+    std::string checked;       // the name the format check was given
     int asked_code = 0, asked_names = 0;
     std::optional<std::string> AskPortCode(const std::string&) override {
         ++asked_code;
@@ -36,7 +41,8 @@ struct Answers : TransferQuestions {
         ++asked_names;
         return names;
     }
-    bool CheckSourceFormat(const std::string&, const std::string&, std::string& message) override {
+    bool CheckSourceFormat(const std::string& name, const std::string&, std::string& message) override {
+        checked = name;
         message = wrong_format;
         return wrong_format.empty();
     }
@@ -56,12 +62,12 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
     InTempDir t;
     t.write("data.wk1", "x");
     t.write("people.por", "x");
-    t.write("bad.por", "ZOLM    A-B     xxxxxxxx");
+    t.write("bad.por", "ZOLM    A'B     xxxxxxxx");
     fs::create_directory(t.dir() / "dir.wk1");
     const std::string undefined = "< Error: File Format has not defined yet. >";
     const std::string no_name = "< Please specify file name for transferred file. >";
     const std::string same = "< Converting files with SAME file name/format are not allowed. >";
-    const std::string bad_code = "< The code name must be 1 to 8 letters and digits. >";
+    const std::string bad_code = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
     const struct {
         TransferRequest r;
         const char* wrong_format;
@@ -198,10 +204,13 @@ TEST(Transfer, FailedDataManagerIsNeverSuccess) {
     }
 }
 
+// The package's missing code.
+const float kM = std::ldexp(1.0f, 108);
+
 // The cases of a portable file as the package's reader gives them.
 std::vector<std::vector<float>> read_back(const std::string& bytes, cases::DataSet& d) {
     fuzz::start_quiet_run();
-    return convert::test::read_back(bytes, d, 1e30f);
+    return convert::test::read_back(bytes, d, kM);
 }
 
 TEST(Transfer, SpssPortableFileThroughTheDataManager) {
@@ -227,18 +236,64 @@ TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][0], 1.0f);    // id
     EXPECT_EQ(rows[1][2], -3.25f);  // score
-    EXPECT_EQ(rows[3][2], 1e30f);   // a missing score
+    EXPECT_EQ(rows[3][2], kM);      // a missing score
 
-    // Back the other way the data manager cannot write: its exit code 4 is
-    // the transfer's failure.
+    // Back the other way: the data manager writes the SAS transport file.
     auto back = request("ZOLM", "out", "SAS", "again");
-    const TransferResult failed = Transfer(back, state, ask, {ZOLM_BIN_DIR, nullptr});
-    EXPECT_FALSE(failed.succeeded);
-    EXPECT_EQ(failed.message, "* Error in conversion. Check the import/export files. (error=4)");
+    const TransferResult written = Transfer(back, state, ask, {ZOLM_BIN_DIR, nullptr});
+    EXPECT_TRUE(written.succeeded) << written.message << t.read(kListingFile);
     EXPECT_EQ(t.read(kCommandFile),
               "READ SFILE IS 'out.POR'. PORT. CODE IS 'PEOPLE  './\r\nSAVE SFILE IS 'again.SAS'. FORMAT IS SAS./\r\n"
               "finish/\r\n");
-    EXPECT_FALSE(fs::exists(t.dir() / "again.SAS"));
+    // The listing is this run's alone.
+    EXPECT_EQ(t.read(kListingFile).find("4 CASES CONVERTED."), t.read(kListingFile).rfind("4 CASES CONVERTED."));
+    const std::string sas = t.read("again.SAS");
+    kit::MemorySource src{std::string_view(sas)};
+    SasTransportReader reader(src);
+    std::int32_t n = 0;
+    ASSERT_EQ(reader.is_SASFile(n), 1);
+    ASSERT_TRUE(reader.SASgetFileInfo()) << reader.message();
+    EXPECT_EQ(n, 7);
+    std::vector<SasValue> v;
+    ASSERT_EQ(reader.next_observation(v), 1);
+    EXPECT_EQ(v[0].number, 1.0);
+    ASSERT_EQ(reader.next_observation(v), 1);
+    EXPECT_EQ(v[2].number, -3.25);
+}
+
+// A name typed without its extension for a file whose name is in lower
+// case: the format check is given the file the name stands for.
+TEST(Transfer, FormatCheckOpensTheFileTheNameStandsFor) {
+    InTempDir t;
+    t.write("sj_mixed.wk1", "x");
+    Answers ask;
+    ask.wrong_format = "stop here";
+    TransferState state;
+    auto r = request("WK1", "sj_mixed", "ZOLM", "out");
+    const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    EXPECT_EQ(got.message, "stop here");
+    EXPECT_EQ(r.source_name, "sj_mixed.WK1");
+    EXPECT_TRUE(fs::is_regular_file(ask.checked)) << ask.checked;
+}
+
+// Why a data manager failed, and what it set missing, come from its
+// listing to the screen; the listing of an earlier run is gone first.
+TEST(Transfer, DataManagerListingGivesTheReason) {
+    InTempDir t;
+    t.write("in.sas", "sas");
+    t.write(kListingFile, " 20 CASES CONVERTED.\n");
+    fs::create_directories(t.dir() / "bin");
+    fake_data_manager(t,
+                      "echo ' *** NOTE *** CASE 6, VARIABLE Y: SET MISSING.' >> ZOLMTRAX.OUT\n"
+                      "echo ' *** ERROR *** OUTPUT FILE out.POR CANNOT BE WRITTEN.' >> ZOLMTRAX.OUT\nexit 4");
+    Answers ask;
+    TransferState state;
+    auto r = request("SAS", "in", "ZOLM", "out");
+    const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
+    EXPECT_FALSE(got.succeeded);
+    EXPECT_EQ(got.details,
+              (std::vector<std::string>{"CASE 6, VARIABLE Y: SET MISSING.", "OUTPUT FILE out.POR CANNOT BE WRITTEN."}));
+    EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
 }
 
 TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {

@@ -27,6 +27,22 @@ TEST(DmCommand, ReadsTheConvertersLines) {
     EXPECT_EQ(c[0].kind, FileKind::save);
     EXPECT_EQ(c[0].code, "ab      ");
     EXPECT_EQ(c[1].kind, FileKind::spss);
+    // A code of any printable characters: unquoted as the converter pads it
+    // to 8 before its ".", or quoted.
+    const struct {
+        const char* clause;
+        const char* code;
+    } codes[] = {{"CODE = T_DBF   .", "T_DBF"},
+                 {"CODE = a.b-c   .", "A.B-C"},
+                 {"CODE = A B     .", "A B"},
+                 {"CODE = x_1.", "X_1"},
+                 {"CODE IS '(1)*'.", "(1)*"}};
+    for (const auto& k : codes) {
+        ASSERT_EQ(read_commands("READ SFILE IS 'A'./SAVE SFILE IS 'B'. PORT. " + std::string(k.clause) + "/finish/", c),
+                  "")
+            << k.clause;
+        EXPECT_EQ(c[1].code, k.code) << k.clause;
+    }
 }
 
 TEST(DmCommand, FaultsAreNamed) {
@@ -40,12 +56,11 @@ TEST(DmCommand, FaultsAreNamed) {
         {"READ SFILE IS 'A'. PORT.", "COMMAND 1: THE SENTENCE DOES NOT END WITH /."},
         {"READ SFILE IS A./finish/", "COMMAND 1: THE FILE NAME MUST BE QUOTED AND MAY NOT HOLD A QUOTE."},
         {"READ SFILE IS '  './finish/", "COMMAND 1: THE FILE NAME IS BLANK."},
-        {"READ SFILE IS 'A'. CODE IS 'A-B'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
-        {"READ SFILE IS 'A'. CODE IS 'ABCDEFGHI'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
-        {"READ SFILE IS 'A'. CODE IS 'A B'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+        {"READ SFILE IS 'A'. CODE IS 'A\tB'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
+        {"READ SFILE IS 'A'. CODE IS 'ABCDEFGHI'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
         {"READ SFILE IS 'A'./SAVE SFILE IS 'B'. PORT./finish/", "COMMAND 2: THE SAVE SENTENCE NEEDS A CODE."},
         {"READ SFILE IS 'A'./SAVE SFILE IS 'B'. CODE = ' './finish/",
-         "COMMAND 2: THE CODE MUST BE 1 TO 8 LETTERS AND DIGITS."},
+         "COMMAND 2: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
         {"READ SFILE IS 'A'. FORMAT IS CSV./finish/", "COMMAND 1: FORMAT IS TAKES SAS OR SPSS."},
         {"READ SFILE IS 'A'. FORMAT IS SAS. PORT./finish/", "COMMAND 1: FORMAT IS CANNOT BE GIVEN WITH PORT OR CODE."},
         {"READ SFILE IS 'A'. LIST./finish/", "COMMAND 1: UNKNOWN CLAUSE LIST IN THE SENTENCE."},

@@ -55,15 +55,15 @@ def header(kind, tail):
     return rec(b"HEADER RECORD*******" + kind.ljust(8, b" ") + b"HEADER RECORD!!!!!!!" + tail)
 
 
-def main():
+def write(stem, member, VARS, ROWS):
     out = bytearray()
     out += header(b"LIBRARY", b"0" * 30)
     out += rec(b"SAS     SAS     SASLIB  6.06    bsd4.2  " + b" " * 24 + STAMP)
     out += rec(STAMP)
     out += header(b"MEMBER", b"000000000000000001600000000140")
     out += header(b"DSCRPTR", b"0" * 30)
-    out += rec(b"SAS     PEOPLE  SASDATA 6.06    bsd4.2  " + b" " * 24 + STAMP)
-    out += rec(STAMP + b" " * 16 + b"People".ljust(40) + b" " * 8)
+    out += rec(b"SAS     " + member.ljust(8) + b"SASDATA 6.06    bsd4.2  " + b" " * 24 + STAMP)
+    out += rec(STAMP + b" " * 16 + member.capitalize().ljust(40) + b" " * 8)
     out += header(b"NAMESTR", b"000000%04d00000000000000000000" % len(VARS))
     desc = bytearray()
     pos = 0
@@ -84,13 +84,36 @@ def main():
             data += v.ljust(length) if kind == 2 else ibm(v, length)
     data += b" " * (-len(data) % 80)
     out += data
-    with open(os.path.join(HERE, "people.xpt"), "wb") as f:
+    with open(os.path.join(HERE, stem + ".xpt"), "wb") as f:
         f.write(out)
-    with open(os.path.join(HERE, "people.listing.txt"), "w") as f:
+    with open(os.path.join(HERE, stem + ".listing.txt"), "w") as f:
         f.write(" ".join(n.decode() for n, _, _, _ in VARS) + "\n")
         for row in ROWS:
             f.write(" ".join("." if v is None else "." + v if isinstance(v, str)
                              else repr(v) if not isinstance(v, bytes) else repr(v.decode()) for v in row) + "\n")
+
+
+# Values a single-precision number cannot hold (1e74 in observation 6),
+# more decimals than a print format would show, and dates as seconds.
+WIDE_VARS = [
+    (b"ID", b"", 1, 8),
+    (b"Y", b"Beyond single precision", 1, 8),
+    (b"SCORE", b"", 1, 8),
+    (b"WHEN", b"Seconds since 1582", 1, 8),
+]
+WIDE_ROWS = [
+    (1, 1.0, -483.7, 12898000000.0),
+    (2, 2.5, 1.0 / 7, 13000000000.0),
+    (3, -1e-30, 0.002, None),
+    (4, 3e38, 99999.25, 12345678912.0),
+    (5, -3e38, -0.0001, 0.0),
+    (6, 1e74, 1234567.875, 1.0),
+]
+
+
+def main():
+    write("people", b"PEOPLE", VARS, ROWS)
+    write("wide", b"WIDE", WIDE_VARS, WIDE_ROWS)
 
 
 main()

@@ -1,0 +1,194 @@
+#include "hosts/datamgr/dmforeign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+#include "convert/portwrite/portwrite.h"
+#include "convert/sasxport/sasxport.h"
+#include "convert/spssport/spssport.h"
+#include "platform/kit/bytesource.h"
+#include "platform/kit/names.h"
+
+namespace zolm::dm {
+
+namespace {
+
+// Nine significant digits give every single-precision value back exactly.
+constexpr const char* kExactNumber = "E16.9";
+// The print format of a number whose source gives none that fits: F8.2.
+constexpr std::int32_t kPlainPrint = 82;
+
+std::string shown_value(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.6G", v);
+    return b;
+}
+
+// The outside file's variables and cases as the portable-file writer takes
+// them. A number beyond single precision becomes an empty cell and a note.
+class ForeignSource : public convert::PortSource {
+public:
+    ForeignSource(kit::ByteSource& src, bool sas, std::vector<std::string>& notes)
+        : src_(src), sas_(sas), notes_(notes) {}
+
+    int describe(std::vector<convert::PortColumn>& cols, std::vector<std::string>& names,
+                 std::string& message) override {
+        cols.clear();
+        names.clear();
+        if (!start(message)) return -1;
+        if (sas_) {
+            for (const auto& v : sas_reader_->variables()) {
+                names.push_back(v.name);
+                cols.push_back(column(v.type == 2, kPlainPrint));
+                if (v.type == 2) cols.back().print = -10 * std::clamp(v.length, 1, 4);
+            }
+            // The print format of a number: the F field its values need,
+            // measured over the file (the data are read again afterwards).
+            std::vector<convert::PortColumn> measured(cols.size());
+            std::vector<bool> fits(cols.size(), true);
+            std::vector<convert::PortCell> cells;
+            int r = 0;
+            std::string ignored;
+            while ((r = next_raw(cells, ignored)) == 1)
+                for (std::size_t i = 0; i < cells.size() && i < cols.size(); ++i)
+                    if (fits[i] && !convert::measure_cell(measured[i], cells[i])) fits[i] = false;
+            if (r < 0) {
+                message = sas_reader_->message();
+                return -1;
+            }
+            for (std::size_t i = 0; i < cols.size(); ++i)
+                if (!cols[i].is_text() && fits[i] && measured[i].descriptor != "F1.0")
+                    cols[i].print = measured[i].format_code();
+            return start(message) ? 1 : -1;
+        }
+        for (const auto& v : spss_reader_->variables()) {
+            names.push_back(v.name);
+            if (v.is_string()) {
+                cols.push_back(column(true, -10 * std::clamp(std::max(v.print_width, v.width), 1, 4)));
+                continue;
+            }
+            // The print format as far as the package's items hold it: a
+            // width of 1 to 99 and up to 9 decimals.
+            const std::int32_t w = std::clamp(v.print_width, 1, 99);
+            const std::int32_t d = std::clamp(v.print_decimals, 0, 9);
+            cols.push_back(column(false, d < w ? 10 * w + d : kPlainPrint));
+        }
+        return 1;
+    }
+
+    int next_case(std::vector<convert::PortCell>& cells, std::string& message) override {
+        const int r = next_raw(cells, message);
+        if (r != 1) return r;
+        ++case_;
+        const auto& name = [&](std::size_t i) {
+            return sas_ ? sas_reader_->variables()[i].name : spss_reader_->variables()[i].name;
+        };
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            auto& c = cells[i];
+            if (c.kind != convert::PortCell::Kind::number) continue;
+            if (std::isfinite(c.number) && std::fabs(c.number) <= std::numeric_limits<float>::max()) continue;
+            notes_.push_back("CASE " + std::to_string(case_) + ", VARIABLE " + name(i) + ": THE VALUE " +
+                             shown_value(c.number) +
+                             " IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
+            c = convert::PortCell{};
+        }
+        return 1;
+    }
+
+private:
+    static convert::PortColumn column(bool text, std::int32_t print) {
+        convert::PortColumn c;
+        c.descriptor = text ? "A4" : kExactNumber;
+        c.width = text ? 4 : 16;
+        c.print = print;
+        return c;
+    }
+
+    // Opens the file's reader afresh at its first case.
+    bool start(std::string& message) {
+        src_.seek(0);
+        case_ = 0;
+        if (sas_) {
+            sas_reader_ = std::make_unique<convert::SasTransportReader>(src_);
+            std::int32_t n = 0;
+            if (sas_reader_->is_SASFile(n) == 1 && sas_reader_->SASgetFileInfo()) return true;
+            message =
+                !sas_reader_->message().empty() ? sas_reader_->message() : "* The file is not a SAS transport file.";
+            return false;
+        }
+        spss_reader_ = std::make_unique<convert::SpssPortReader>(src_);
+        if (spss_reader_->is_SPSSFile() == 1 && spss_reader_->SPSSgetFileInfo()) return true;
+        message =
+            !spss_reader_->message().empty() ? spss_reader_->message() : "* The file is not SPSS portfile format.";
+        return false;
+    }
+
+    int next_raw(std::vector<convert::PortCell>& cells, std::string& message) {
+        int r = 0;
+        if (sas_) {
+            std::vector<convert::SasValue> values;
+            r = sas_reader_->next_observation(values);
+            if (r < 0) message = sas_reader_->message();
+            if (r != 1) return r < 0 ? -1 : 0;
+            cells.assign(values.size(), convert::PortCell{});
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (values[i].missing) continue;
+                if (sas_reader_->variables()[i].type == 1) {
+                    cells[i].kind = convert::PortCell::Kind::number;
+                    cells[i].number = values[i].number;
+                } else {
+                    cells[i].kind = convert::PortCell::Kind::text;
+                    cells[i].text = values[i].text;
+                }
+            }
+            return 1;
+        }
+        std::vector<convert::SpssValue> values;
+        r = spss_reader_->next_case(values);
+        if (r < 0) message = spss_reader_->message();
+        if (r != 1) return r < 0 ? -1 : 0;
+        cells.assign(values.size(), convert::PortCell{});
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (spss_reader_->variables()[i].is_string()) {
+                cells[i].kind = convert::PortCell::Kind::text;
+                cells[i].text = values[i].text;
+            } else if (!values[i].missing) {
+                cells[i].kind = convert::PortCell::Kind::number;
+                cells[i].number = values[i].number;
+            }
+        }
+        return 1;
+    }
+
+    kit::ByteSource& src_;
+    bool sas_;
+    std::vector<std::string>& notes_;
+    std::unique_ptr<convert::SasTransportReader> sas_reader_;
+    std::unique_ptr<convert::SpssPortReader> spss_reader_;
+    std::int64_t case_ = 0;
+};
+
+}  // namespace
+
+ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {
+    ForeignRead out;
+    const auto path = kit::resolve_name(c.file);
+    std::unique_ptr<kit::FdSource> src = path ? kit::open_read_source(*path) : nullptr;
+    if (!src) {
+        out.message = "INPUT FILE " + c.file + " CANNOT BE OPENED: IT MAY NOT EXIST.";
+        return out;
+    }
+    ForeignSource source(*src, c.kind == FileKind::sas, out.notes);
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    std::string message;
+    if (convert::WritePortFile(source, temp, "DATA", message, localtime_r(&t, &now)) != 1)
+        out.message = "INPUT FILE " + c.file + ": " + message;
+    return out;
+}
+
+}  // namespace zolm::dm

@@ -1,0 +1,340 @@
+#include "hosts/datamgr/dmforeign_write.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace zolm::dm {
+
+namespace {
+
+bool is_missing(float x, float m) { return x == m || std::fabs(x) == 2 * m || !std::isfinite(x); }
+
+// The four characters a text variable's value holds, with anything that is
+// not printable as a blank.
+std::string four_chars(float x, float m) {
+    if (x == m) return "    ";
+    char b[4];
+    std::memcpy(b, &x, 4);
+    std::string s(b, 4);
+    for (char& c : s)
+        if (c < 0x20 || c > 0x7E) c = ' ';
+    return s;
+}
+
+std::string two(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+std::string padded(std::string_view s, std::size_t n) {
+    std::string out(s.substr(0, n));
+    out.resize(n, ' ');
+    return out;
+}
+
+// The 256-character table of the SPSS portable file: the position of each
+// character the file may hold; "0" fills the places nothing stands in.
+std::string spss_character_table() {
+    std::string t(64, '0');
+    t += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz .<(+|&[]!$*);^-/|,%_>?`:$@'=\"";
+    t += "000000~-0000123456789000-()0{}\\";
+    t.resize(256, '0');
+    return t;
+}
+
+class SpssWriter : public OutsideWriter {
+public:
+    SpssWriter(ByteSink sink, float missing) : sink_(std::move(sink)), m_(missing) {}
+
+    bool start(std::span<const OutVariable> vars, std::string_view, const std::tm& now) override {
+        vars_.assign(vars.begin(), vars.end());
+        for (int i = 0; i < 5; ++i) put(padded("ASCII SPSS PORT FILE", 40));
+        put(spss_character_table());
+        put("SPSSPORT");
+        put("A");
+        text(std::to_string(now.tm_year + 1900) + two(now.tm_mon + 1) + two(now.tm_mday));
+        text(two(now.tm_hour) + two(now.tm_min) + two(now.tm_sec));
+        put("1");
+        text("ZOLM DATA MANAGER");
+        put("4");
+        number(static_cast<double>(vars_.size()));
+        put("5");
+        number(11);
+        for (const auto& v : vars_) {
+            put("7");
+            number(v.text ? 4 : 0);
+            text(v.name);
+            // The print format, and the same as the write format.
+            std::int32_t type = 1, w = 4, d = 0;
+            if (!v.text) {
+                type = 5;
+                w = v.print > 0 ? std::clamp(v.print / 10, 1, 40) : 8;
+                d = v.print > 0 ? std::min(v.print % 10, w - 1) : 2;
+            }
+            for (int k = 0; k < 2; ++k) {
+                number(type);
+                number(w);
+                number(d);
+            }
+        }
+        put("F");
+        return ok_;
+    }
+
+    bool add(std::span<const float> values) override {
+        for (std::size_t i = 0; i < vars_.size(); ++i) {
+            const float x = i < values.size() ? values[i] : m_;
+            if (vars_[i].text) {
+                text(four_chars(x, m_));
+            } else if (is_missing(x, m_)) {
+                put("*.");
+            } else {
+                number(x);
+            }
+        }
+        return ok_;
+    }
+
+    bool finish() override {
+        // The end mark, and the last line filled with it.
+        put("Z");
+        if (!line_.empty()) put(std::string(80 - line_.size(), 'Z'));
+        return ok_;
+    }
+
+private:
+    void put(std::string_view s) {
+        for (const char c : s) {
+            line_ += c;
+            if (line_.size() == 80) {
+                line_ += "\r\n";
+                ok_ = ok_ && sink_(line_);
+                line_.clear();
+            }
+        }
+    }
+    void number(double v) {
+        put(base30(v));
+        put("/");
+    }
+    void text(std::string_view s) {
+        number(static_cast<double>(s.size()));
+        put(s);
+    }
+
+    ByteSink sink_;
+    float m_;
+    std::vector<OutVariable> vars_;
+    std::string line_;
+    bool ok_ = true;
+};
+
+std::string sas_stamp(const std::tm& now) {
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    return two(now.tm_mday) + months[std::clamp(now.tm_mon, 0, 11)] + two(now.tm_year % 100) + ":" + two(now.tm_hour) +
+           ":" + two(now.tm_min) + ":" + two(now.tm_sec);
+}
+
+void put_big(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+class SasWriter : public OutsideWriter {
+public:
+    SasWriter(ByteSink sink, float missing, std::string member)
+        : sink_(std::move(sink)), m_(missing), member_(std::move(member)) {}
+
+    bool start(std::span<const OutVariable> vars, std::string_view label, const std::tm& now) override {
+        vars_.assign(vars.begin(), vars.end());
+        const std::string stamp = sas_stamp(now);
+        const auto header = [&](std::string_view kind, std::string_view tail) {
+            record("HEADER RECORD*******" + padded(kind, 8) + "HEADER RECORD!!!!!!!" + std::string(tail));
+        };
+        header("LIBRARY", std::string(30, '0'));
+        record("SAS     SAS     SASLIB  6.06    bsd4.2  " + std::string(24, ' ') + stamp);
+        record(stamp);
+        header("MEMBER", "000000000000000001600000000140");
+        header("DSCRPTR", std::string(30, '0'));
+        record("SAS     " + padded(member_, 8) + "SASDATA 6.06    bsd4.2  " + std::string(24, ' ') + stamp);
+        record(stamp + std::string(16, ' ') + padded(label, 40) + std::string(8, ' '));
+        char count[8];
+        std::snprintf(count, sizeof count, "%04d", static_cast<int>(vars_.size()));
+        header("NAMESTR", std::string("000000") + count + std::string(20, '0'));
+        std::string desc;
+        std::uint32_t pos = 0;
+        for (std::size_t i = 0; i < vars_.size(); ++i) {
+            const auto& v = vars_[i];
+            const std::uint32_t length = v.text ? 4 : 8;
+            put_big(desc, v.text ? 2 : 1, 2);
+            put_big(desc, 0, 2);
+            put_big(desc, length, 2);
+            put_big(desc, static_cast<std::uint32_t>(i + 1), 2);
+            desc += padded(v.name, 8);
+            desc += std::string(40, ' ');  // label
+            desc += std::string(8, ' ');   // format name
+            put_big(desc, 0, 2);           // its width, decimals, justification, fill
+            put_big(desc, 0, 2);
+            put_big(desc, 0, 2);
+            desc += std::string(2, '\0');
+            desc += std::string(8, ' ');  // informat name
+            put_big(desc, 0, 2);
+            put_big(desc, 0, 2);
+            put_big(desc, pos, 4);
+            desc += std::string(52, '\0');
+            pos += length;
+        }
+        records(desc);
+        header("OBS", std::string(30, '0'));
+        return ok_;
+    }
+
+    bool add(std::span<const float> values) override {
+        for (std::size_t i = 0; i < vars_.size(); ++i) {
+            const float x = i < values.size() ? values[i] : m_;
+            if (vars_[i].text) {
+                data_ += four_chars(x, m_);
+            } else if (is_missing(x, m_)) {
+                data_ += '.';
+                data_ += std::string(7, '\0');
+            } else {
+                const auto b = ieee_to_ibm(x);
+                data_.append(reinterpret_cast<const char*>(b.data()), b.size());
+            }
+        }
+        const std::size_t whole = data_.size() / 80 * 80;
+        if (whole > 0) {
+            ok_ = ok_ && sink_(std::string_view(data_).substr(0, whole));
+            data_.erase(0, whole);
+        }
+        return ok_;
+    }
+
+    bool finish() override {
+        records(std::exchange(data_, {}));
+        return ok_;
+    }
+
+private:
+    void record(const std::string& r) { ok_ = ok_ && sink_(padded(r, 80)); }
+    // Bytes filled with blanks to whole records.
+    void records(std::string bytes) {
+        if (bytes.empty()) return;
+        bytes.resize((bytes.size() + 79) / 80 * 80, ' ');
+        ok_ = ok_ && sink_(bytes);
+    }
+
+    ByteSink sink_;
+    float m_;
+    std::vector<OutVariable> vars_;
+    std::string data_;
+    std::string member_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+std::array<std::uint8_t, 8> ieee_to_ibm(double v) {
+    std::array<std::uint8_t, 8> out{};
+    if (v == 0 || !std::isfinite(v)) return out;
+    const std::uint8_t sign = v < 0 ? 0x80 : 0;
+    int e = 0;
+    const double m = std::frexp(std::fabs(v), &e);  // |v| = m 2^e, m in [0.5, 1)
+    // A power of 16: the fraction m 2^(e - 4q) lies in [1/16, 1).
+    int q = static_cast<int>(std::floor((e + 3) / 4.0));
+    auto frac = static_cast<std::uint64_t>(std::llround(std::ldexp(m, e - 4 * q + 56)));
+    if (frac >= (std::uint64_t{1} << 56)) {
+        ++q;
+        frac >>= 4;
+    }
+    if (q + 64 > 127) {
+        q = 63;
+        frac = (std::uint64_t{1} << 56) - 1;  // the largest the form holds
+    }
+    if (q + 64 < 0) return out;  // below the smallest: 0
+    out[0] = static_cast<std::uint8_t>(sign | (q + 64));
+    for (int i = 7; i >= 1; --i) {
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(frac & 0xFF);
+        frac >>= 8;
+    }
+    return out;
+}
+
+std::string base30(double v) {
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRST";
+    const auto digits = [](std::uint64_t n) {
+        std::string s;
+        do {
+            s.insert(s.begin(), kDigits[n % 30]);
+            n /= 30;
+        } while (n > 0);
+        return s;
+    };
+    if (v == 0 || !std::isfinite(v)) return "0";
+    std::string out = v < 0 ? "-" : "";
+    const long double a = std::fabs(static_cast<long double>(v));
+    // 30^11: the integers written digit by digit.
+    constexpr std::uint64_t kWhole = 17714700000000000ULL;
+    if (a == std::floor(a) && a < static_cast<long double>(kWhole)) return out + digits(static_cast<std::uint64_t>(a));
+    // Eleven base-30 digits hold more than a double's precision.
+    auto e = static_cast<std::int64_t>(std::floor(std::log(a) / std::log(30.0L))) - 10;
+    auto m = static_cast<std::uint64_t>(std::llround(a / std::pow(30.0L, static_cast<long double>(e))));
+    while (m >= kWhole) {
+        m = (m + 15) / 30;
+        ++e;
+    }
+    while (m > 0 && m % 30 == 0) {
+        m /= 30;
+        ++e;
+    }
+    out += digits(m);
+    if (e != 0) out += (e > 0 ? "+" : "-") + digits(static_cast<std::uint64_t>(e > 0 ? e : -e));
+    return out;
+}
+
+std::vector<std::string> outside_names(std::span<const std::string> names, std::vector<std::string>& changed) {
+    std::vector<std::string> out;
+    std::set<std::string> taken;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string given = names[i];
+        given.erase(given.find_last_not_of(' ') + 1);
+        // Characters a name may not hold become "_"; those at its end go.
+        std::string n;
+        std::size_t kept = 0;
+        for (const char c : given.substr(0, 8)) {
+            const auto u = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+            const bool fits = u < 0x80 && (std::isalnum(u) || u == '_');
+            n += fits ? static_cast<char>(u) : '_';
+            if (fits) kept = n.size();
+        }
+        n.resize(kept);
+        if (n.empty() || std::isdigit(static_cast<unsigned char>(n[0]))) n = ("V" + n).substr(0, 8);
+        // A name already taken gets a number at its end.
+        for (int k = 2; taken.count(n) > 0; ++k) {
+            const std::string tail = std::to_string(k);
+            n = n.substr(0, std::min<std::size_t>(n.size(), 8 - tail.size())) + tail;
+        }
+        taken.insert(n);
+        std::string shown = names[i];
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        if (n != shown) changed.push_back("VARIABLE " + shown + " IS WRITTEN AS " + n + ".");
+        out.push_back(n);
+    }
+    return out;
+}
+
+std::unique_ptr<OutsideWriter> make_spss_writer(ByteSink sink, float missing) {
+    return std::make_unique<SpssWriter>(std::move(sink), missing);
+}
+
+std::unique_ptr<OutsideWriter> make_sas_writer(ByteSink sink, float missing, std::string member) {
+    return std::make_unique<SasWriter>(std::move(sink), missing, std::move(member));
+}
+
+}  // namespace zolm::dm

@@ -1,0 +1,58 @@
+// The data manager's writers of the two outside transport formats: the
+// SPSS portable file (80-column lines of base-30 numbers and counted
+// strings) and the SAS transport file of version 5 (80-byte records, one
+// data set, IBM hexadecimal floating point). Both take the variables of a
+// data set and its cases one after the other and hand their bytes to a
+// sink; the package's missing code and the codes above the maximum and
+// below the minimum are written as the format's missing value.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolm::dm {
+
+struct OutVariable {
+    std::string name;        // a valid name of the format (see outside_names)
+    bool text = false;       // a text variable: its value's four characters
+    std::int32_t print = 0;  // the package's print format (10 w + d), 0 none
+};
+
+// Gives the bytes written so far; false stops the writer.
+using ByteSink = std::function<bool(std::string_view)>;
+
+class OutsideWriter {
+public:
+    virtual ~OutsideWriter() = default;
+    // The description; false when the sink failed.
+    virtual bool start(std::span<const OutVariable> vars, std::string_view label, const std::tm& now) = 0;
+    // One case, a value per variable.
+    virtual bool add(std::span<const float> values) = 0;
+    // The end of the data.
+    virtual bool finish() = 0;
+};
+
+// missing is the package's missing code M (M, 2 M and -2 M are missing).
+std::unique_ptr<OutsideWriter> make_spss_writer(ByteSink sink, float missing);
+// member is the data set's name (a name as outside_names gives).
+std::unique_ptr<OutsideWriter> make_sas_writer(ByteSink sink, float missing, std::string member);
+
+// Names both formats take: up to 8 letters, digits and "_", upper case,
+// not beginning with a digit, all different. Each name that had to change
+// gets a line in changed ("X(1) IS WRITTEN AS X_1_").
+std::vector<std::string> outside_names(std::span<const std::string> names, std::vector<std::string>& changed);
+
+// The IBM hexadecimal floating-point form of a number (8 bytes, big-endian).
+std::array<std::uint8_t, 8> ieee_to_ibm(double v);
+// The base-30 text of a number as the SPSS portable file writes it, without
+// its "/": an integer's digits, else up to 11 digits and an exponent.
+std::string base30(double v);
+
+}  // namespace zolm::dm

@@ -1,0 +1,121 @@
+#include "hosts/datamgr/dmmerge.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "flib/casedata/record_channel.h"
+#include "flib/casedata/savefile_codec.h"
+#include "platform/kit/bytesource.h"
+#include "platform/kit/rewrite.h"
+#include "platform/units/iostat.h"
+
+namespace zolm::dm {
+
+namespace {
+
+// The end-of-file record: -2, -2, "EOF " fourteen times, -2, -2, with its
+// 4-byte leading marker and its trailing marker.
+std::vector<std::uint8_t> end_of_file_record() {
+    std::vector<std::uint8_t> r = {0x23, 0x01, 0x00, 0x00};
+    const auto word = [&](const char* four) { r.insert(r.end(), four, four + 4); };
+    word("\xFE\xFF\xFF\xFF");
+    word("\xFE\xFF\xFF\xFF");
+    for (int i = 0; i < 14; ++i) word("EOF ");
+    word("\xFE\xFF\xFF\xFF");
+    word("\xFE\xFF\xFF\xFF");
+    r.push_back(0x01);
+    r.push_back(0x31);
+    return r;
+}
+
+bool copy_bytes(kit::ByteSource& src, std::int64_t from, std::int64_t to, kit::File& out) {
+    std::array<std::uint8_t, 65536> buf;
+    if (!src.seek(from)) return false;
+    while (from < to) {
+        const auto n = src.read(buf.data(), static_cast<std::size_t>(std::min<std::int64_t>(to - from, buf.size())));
+        if (n == 0) return false;
+        if (!out.write(std::as_bytes(std::span(buf.data(), n)))) return false;
+        from += static_cast<std::int64_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string plan_other_data_sets(kit::ByteSource& src, const Name8& code, const Name8& content, KeptRecords& kept,
+                                 const std::string& shown) {
+    const std::string damaged =
+        "OUTPUT FILE " + shown + " IS NOT A SAVE FILE OF THE PACKAGE OR IS DAMAGED: IT IS LEFT AS IT WAS.";
+    kept = KeptRecords{};
+    cases::ByteChannel channel(src, true);
+    std::vector<std::uint8_t> rec;
+    std::int32_t w = 0;
+    std::int64_t at = channel.where();
+    const auto next = [&](std::int32_t& first) {
+        at = channel.where();
+        const int st = channel.read_record(rec);
+        if (st == units::IOS_END) return 0;
+        if (st != units::IOS_OK || !cases::first_word(rec, first)) return -1;
+        return 1;
+    };
+    if (next(w) != 1 || w != -1) return damaged;
+    kept.ranges.emplace_back(at, channel.where());
+    for (;;) {
+        const int r = next(w);
+        if (r < 0) return damaged;
+        if (r == 0) return "";  // no end-of-file record: one is written
+        if (w == -2) {
+            kept.ended = true;
+            kept.ranges.emplace_back(at, channel.where());
+            return "";
+        }
+        if (w < 1 || w > 4 || rec.size() < cases::kHeaderBytes) return damaged;
+        // A data set: its header up to its end-of-data record.
+        const auto text = [&](std::size_t from) {
+            return std::span(reinterpret_cast<const char*>(rec.data()) + from, 8);
+        };
+        const bool same = cases::same_text(text(8), code, 8) && cases::same_text(text(16), content, 8);
+        const std::int64_t start = at;
+        do {
+            if (next(w) != 1) return damaged;
+        } while (w != -1);
+        if (!same) kept.ranges.emplace_back(start, channel.where());
+    }
+}
+
+std::string merge_save_file(const std::string& old_path, const std::string& fresh_path, const std::string& target,
+                            const Name8& code, const Name8& content) {
+    const std::string unread = "OUTPUT FILE " + target + " CANNOT BE READ: IT IS LEFT AS IT WAS.";
+    const std::unique_ptr<kit::FdSource> old = kit::open_read_source(old_path);
+    const std::unique_ptr<kit::FdSource> fresh = kit::open_read_source(fresh_path);
+    if (!old || !fresh) return unread;
+    KeptRecords kept, added;
+    if (std::string m = plan_other_data_sets(*old, code, content, kept, target); !m.empty()) return m;
+    // The new file: its first record, the data set, its end-of-file record.
+    if (std::string m = plan_other_data_sets(*fresh, name8(""), name8(""), added, target);
+        !m.empty() || added.ranges.size() < 2)
+        return unread;
+    kit::SafeRewrite rw;
+    if (kit::Status st = rw.begin(target); !st) return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message;
+    bool ok = true;
+    // The old file without its end-of-file record, the new data set, and
+    // the end-of-file record.
+    for (std::size_t i = 0; ok && i + (kept.ended ? 1 : 0) < kept.ranges.size(); ++i)
+        ok = copy_bytes(*old, kept.ranges[i].first, kept.ranges[i].second, rw.file());
+    for (std::size_t i = 1; ok && i + (added.ended ? 1 : 0) < added.ranges.size(); ++i)
+        ok = copy_bytes(*fresh, added.ranges[i].first, added.ranges[i].second, rw.file());
+    const auto eof = end_of_file_record();
+    ok = ok && rw.file().write(std::as_bytes(std::span(eof)));
+    if (!ok) {
+        const std::string why = rw.file().error_text();
+        rw.abandon();
+        return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + why;
+    }
+    if (kit::Status st = rw.commit(); !st) return "OUTPUT FILE " + target + " CANNOT BE WRITTEN: " + st.message;
+    return "";
+}
+
+}  // namespace zolm::dm

@@ -1,0 +1,34 @@
+// A SAVE into a save file that already holds data sets: the new file gets
+// every data set of the old one except those with the CODE and CONTENT of
+// the data set being saved, and then that data set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flib/runtime/name8.h"
+#include "platform/kit/bytesource.h"
+
+namespace zolm::dm {
+
+// The byte ranges of a save file's records that a SAVE of the data set of
+// the given CODE and CONTENT keeps: the file's first record, every other
+// data set whole, and its end-of-file record (ended) when it has one.
+struct KeptRecords {
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    bool ended = false;
+};
+// "" when the file reads as a save file, else the message (shown names it).
+std::string plan_other_data_sets(kit::ByteSource& src, const Name8& code, const Name8& content, KeptRecords& kept,
+                                 const std::string& shown);
+
+// Writes target anew (a new file renamed over it): the records of the
+// save file old_path without the data sets of the given CODE and CONTENT,
+// then the data set of the new save file fresh_path, then the end-of-file
+// record. "" when written, else the message (target is left as it was).
+std::string merge_save_file(const std::string& old_path, const std::string& fresh_path, const std::string& target,
+                            const Name8& code, const Name8& content);
+
+}  // namespace zolm::dm

@@ -1,0 +1,118 @@
+// The data manager's writers of SPSS portable and SAS transport files: the
+// number forms they write, read back by the converter's readers, and a
+// small file of each, read back whole.
+#include "hosts/datamgr/dmforeign_write.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "convert/sasxport/sasxport.h"
+#include "convert/spssport/spssport.h"
+#include "platform/kit/bytesource.h"
+
+namespace {
+
+using namespace zolm;
+
+// Single-precision values of every kind come back exactly from both
+// number forms.
+TEST(OutsideWriter, NumberFormsGiveTheValueBack) {
+    const float values[] = {0.0f,   1.0f,        -11.0f,    900.0f,   10.5f,      -483.7f,
+                            0.1f,   1.5e-10f,    3e38f,     -3e38f,   1.2898e10f, 0.047619048f,
+                            1e-38f, 16777217.0f, 123456.5f, -0.0001f, 7e-45f,     std::numeric_limits<float>::max()};
+    for (const float v : values) {
+        double back = -1;
+        ASSERT_TRUE(convert::spss_number(dm::base30(v), back)) << v << " " << dm::base30(v);
+        EXPECT_EQ(static_cast<float>(back), v) << dm::base30(v);
+        const auto ibm = dm::ieee_to_ibm(v);
+        EXPECT_EQ(convert::IBMtoIEEE(ibm, back), 0) << v;
+        EXPECT_EQ(static_cast<float>(back), v) << v;
+    }
+    EXPECT_EQ(dm::base30(900), "100");
+    EXPECT_EQ(dm::base30(-11), "-B");
+    EXPECT_EQ(dm::base30(10.5), "AF-1");
+    const auto one = dm::ieee_to_ibm(1.0), hundred = dm::ieee_to_ibm(-100.0);
+    EXPECT_EQ(std::memcmp(one.data(), "\x41\x10\0\0\0\0\0\0", 8), 0);
+    EXPECT_EQ(std::memcmp(hundred.data(), "\xC2\x64\0\0\0\0\0\0", 8), 0);
+}
+
+TEST(OutsideWriter, NamesBothFormsTake) {
+    std::vector<std::string> changed;
+    const std::vector<std::string> given = {"X(1)", "x(1)", "2ND", "A-B", "SEX", "", "ABCDEFGH"};
+    EXPECT_EQ(dm::outside_names(given, changed),
+              (std::vector<std::string>{"X_1", "X_12", "V2ND", "A_B", "SEX", "V", "ABCDEFGH"}));
+    EXPECT_EQ(changed.size(), 5u);
+    EXPECT_EQ(changed[0], "VARIABLE X(1) IS WRITTEN AS X_1.");
+}
+
+// A file of each format with a number, a text and the package's three
+// missing codes, read back by the converter's readers.
+TEST(OutsideWriter, FilesReadBackWhole) {
+    const float m = std::ldexp(1.0f, 108);
+    float text;
+    std::memcpy(&text, "Ann ", 4);
+    const std::vector<dm::OutVariable> vars = {{"ID", false, 40}, {"NAME", true, -40}, {"SCORE", false, 82}};
+    const std::vector<std::vector<float>> rows = {{1, text, 12.25f}, {2, m, m}, {3, text, 2 * m}, {4, text, -2 * m}};
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mday = 14;
+    now.tm_mon = 11;
+    for (const bool sas : {false, true}) {
+        std::string bytes;
+        const dm::ByteSink sink = [&](std::string_view b) {
+            bytes += b;
+            return true;
+        };
+        auto w = sas ? dm::make_sas_writer(sink, m, "PEOPLE") : dm::make_spss_writer(sink, m);
+        ASSERT_TRUE(w->start(vars, "LABEL", now));
+        for (const auto& r : rows) ASSERT_TRUE(w->add(r));
+        ASSERT_TRUE(w->finish());
+        kit::MemorySource src{std::string_view(bytes)};
+        std::vector<double> numbers;
+        std::vector<bool> missing;
+        std::vector<std::string> texts;
+        if (sas) {
+            EXPECT_EQ(bytes.size() % 80, 0u);
+            convert::SasTransportReader r(src);
+            std::int32_t n = 0;
+            ASSERT_EQ(r.is_SASFile(n), 1);
+            ASSERT_TRUE(r.SASgetFileInfo()) << r.message();
+            ASSERT_EQ(r.variables().size(), 3u);
+            EXPECT_EQ(r.variables()[1].name, "NAME");
+            std::vector<convert::SasValue> v;
+            while (r.next_observation(v) == 1)
+                for (const auto& x : v) {
+                    numbers.push_back(x.number);
+                    missing.push_back(x.missing);
+                    texts.push_back(x.text);
+                }
+        } else {
+            convert::SpssPortReader r(src);
+            ASSERT_EQ(r.is_SPSSFile(), 1);
+            ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
+            ASSERT_EQ(r.variables().size(), 3u);
+            EXPECT_EQ(r.variables()[1].width, 4);
+            EXPECT_EQ(r.variables()[2].print_width, 8);
+            EXPECT_EQ(r.variables()[2].print_decimals, 2);
+            std::vector<convert::SpssValue> v;
+            while (r.next_case(v) == 1)
+                for (const auto& x : v) {
+                    numbers.push_back(x.number);
+                    missing.push_back(x.missing);
+                    texts.push_back(x.text);
+                }
+            EXPECT_EQ(r.message(), "");
+        }
+        ASSERT_EQ(numbers.size(), 12u) << sas;
+        EXPECT_EQ(numbers[2], 12.25);
+        EXPECT_EQ(texts[1].substr(0, 3), "Ann");
+        EXPECT_EQ(texts[4].find_first_not_of(' '), std::string::npos) << "a missing text is blank";
+        for (const std::size_t i : {5u, 8u, 11u}) EXPECT_TRUE(missing[i]) << sas << " value " << i;
+        EXPECT_EQ(numbers[9], 4);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+// The reduced data-manager host zolmdmpc (and program XA of the group-4
+// host) as the converter runs it: conversions among the package's portable
+// and save files, SPSS portable files and SAS transport files, read back by
+// the package and by outside readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flib/casedata/record_channel.h"
+#include "hosts/tests/host_run.h"
+#include "platform/kit/bytesource.h"
+
+namespace {
+
+using namespace host_test;
+
+// The reduced data-manager host as the converter runs it: its start-up
+// file (XA, group 4, batch, output off) and the command file
+// "ZOLMTRAX.INP", lines ended by CR LF; the listing goes to "ZOLMTRAX.OUT".
+struct DataManagerRun : HostRun {
+    explicit DataManagerRun(const std::string& host = "zolmdmpc", const std::string& file = "zolmdmpc1.ovl")
+        : HostRun(host, {file}) {
+        write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    }
+    int convert(const std::string& read, const std::string& save) {
+        write("ZOLMTRAX.INP", "READ SFILE IS " + read + "/\r\nSAVE SFILE IS " + save + "/\r\nfinish/\r\n");
+        return run("XA ZOLMTRAX.INP");
+    }
+};
+
+// The rows of the statistics table of the problems of a run.
+std::vector<std::string> statistics_rows(const std::string& out) {
+    std::vector<std::string> rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, std::regex("^ +[123] (SEX|HEIGHT|WEIGHT) +12 "))) rows.push_back(line);
+    return rows;
+}
+
+// A portable file written by the package goes through the data manager to
+// a save file and back to a portable file: the save file's cases give the
+// same statistics as the original's, and the portable file comes back
+// byte for byte.
+TEST(DataManagerRun, PortableToSaveFileAndBack) {
+    DataStepRun d;
+    const std::string names = "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/END\n";
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n"
+            "/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+            "/SAVE FILE IS 'a.por'. NEW. CODE IS PUPILS. PORT.\n" +
+                names + "/FINISH\n");
+    ASSERT_EQ(d.run(), 0);
+    for (const char* host : {"zolmdmpc", "zolmgrp4"}) {
+        DataManagerRun x(host, std::string(host) == "zolmdmpc" ? "zolmdmpc1.ovl" : "zolmxa4.ovl");
+        x.write("A.POR", d.read("a.por"));
+        // The converter's exact form: the code field quoted with its blanks.
+        ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'PUPILS  '.", "'B.SAV'. CODE = B."), 0)
+            << host << x.console << x.read("ZOLMTRAX.OUT");
+        ASSERT_EQ(x.convert("'B.SAV'. CODE IS 'B       '.", "'C.POR'. PORT. CODE = PUPILS  ."), 0)
+            << host << x.console << x.read("ZOLMTRAX.OUT");
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(out.find("12 CASES CONVERTED."), std::string::npos) << out;
+        // Only the group host names the instruction file in its listing.
+        EXPECT_EQ(out.find("ZOLM Instruction File") == std::string::npos, std::string(host) == "zolmdmpc") << out;
+        EXPECT_EQ(x.read("C.POR"), d.read("a.por")) << host;
+        d.write("b.sav", x.read("B.SAV"));
+        d.write("run.inp", "/PROBLEM TITLE IS 'ORIGINAL'.\n/INPUT FILE IS 'a.por'. CODE IS PUPILS. PORT.\n" + names +
+                               "/PROBLEM TITLE IS 'SAVED'.\n/INPUT FILE IS 'b.sav'. CODE IS B.\n" + names +
+                               "/FINISH\n");
+        ASSERT_EQ(d.run(), 0) << d.read("run.out");
+        const auto rows = statistics_rows(d.read("run.out"));
+        ASSERT_GE(rows.size(), 6u) << d.read("run.out");
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(rows[i], rows[rows.size() - 3 + i]) << host;
+    }
+}
+
+// The data manager reads its input through the package's save-file reader
+// and writes through its save-file writer: a save file and a portable file
+// with grouped codes, missing values and large and small numbers come out
+// as a portable file with the same values and the same group names, and
+// the listing holds the reader's description of the data set and the
+// writer's completion report.
+TEST(DataManagerRun, ReadsAndWritesThroughTheSaveFileRoutines) {
+    DataStepRun d;
+    const std::string names =
+        "/VARIABLE NAMES ARE SEX, SIZE, TINY.\n/GROUP CODES(SEX) ARE 1, 2.\n"
+        "NAMES(SEX) ARE MALE, FEMALE.\n/END\n";
+    d.write("v.dat", "1 123456789 0.000123\n2 -7.5 *\n1 * 2.25\n2 42 -0.5\n");
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+            "/SAVE FILE IS 'a.sav'. NEW. CODE IS VALUES.\n" +
+                names +
+                "/PROBLEM TITLE IS 'PORT'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+                "/SAVE FILE IS 'a.por'. NEW. CODE IS VALUES. PORT.\n" +
+                names + "/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    for (const char* input : {"A.SAV'. CODE IS 'VALUES  '.", "A.POR'. PORT. CODE IS 'VALUES  '."}) {
+        DataManagerRun x;
+        x.write("A.SAV", d.read("a.sav"));
+        x.write("A.POR", d.read("a.por"));
+        ASSERT_EQ(x.convert("'" + std::string(input), "'OUT.POR'. PORT. CODE = VALUES."), 0)
+            << input << x.console << x.read("ZOLMTRAX.OUT");
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(out.find("4 CASES CONVERTED."), std::string::npos) << out;
+        EXPECT_NE(out.find("NUMBER OF CASES WRITTEN TO FILE        4"), std::string::npos) << out;
+        EXPECT_NE(out.find("CODE. . . IS     VALUES"), std::string::npos) << out;
+        EXPECT_NE(out.find("VARIABLES\n     1 SEX         2 SIZE        3 TINY"), std::string::npos) << out;
+        const std::string port = x.read("OUT.POR");
+        EXPECT_NE(port.find("FEMALE"), std::string::npos) << port;
+        d.write("out.por", port);
+        d.write("run.inp",
+                "/PROBLEM TITLE IS 'ORIGINAL'.\n/INPUT FILE IS 'a.por'. CODE IS VALUES. PORT.\n/END\n"
+                "/PROBLEM TITLE IS 'CONVERTED'.\n/INPUT FILE IS 'out.por'. CODE IS VALUES. PORT.\n"
+                "/END\n/FINISH\n");
+        ASSERT_EQ(d.run(), 0) << d.read("run.out");
+        const std::string listing = d.read("run.out");
+        std::vector<std::string> rows;
+        std::istringstream in(listing);
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, std::regex("^ +[123] (SEX|SIZE|TINY) +[0-9]+( +[-.0-9E]+){7} ")))
+                rows.push_back(line);
+        // The listing of the run's last two problems: the original, then
+        // the converted file.
+        ASSERT_GE(rows.size(), 6u) << listing;
+        for (std::size_t i = rows.size() - 3; i < rows.size(); ++i) EXPECT_EQ(rows[i - 3], rows[i]) << input;
+    }
+}
+
+// A command file that begins with a CONTROL paragraph: its SFILE names the
+// file the commands are read from; a file that does not exist is reported
+// and nothing is converted.
+TEST(DataManagerRun, ControlParagraphNamesTheCommandFile) {
+    DataStepRun d;
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+            "/SAVE FILE IS 'a.por'. NEW. CODE IS A. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    for (const bool exists : {true, false}) {
+        DataManagerRun x;
+        x.write("A.POR", d.read("a.por"));
+        if (exists)
+            x.write("CMDS.INP",
+                    "READ SFILE IS 'A.POR'. PORT. CODE IS 'A       './\r\n"
+                    "SAVE SFILE IS 'B.SAV'. CODE = B./\r\nfinish/\r\n");
+        x.write("ZOLMTRAX.INP", "/CONTROL SFILE = 'CMDS.INP'.\r\n/END\r\n");
+        EXPECT_EQ(x.run("XA ZOLMTRAX.INP"), exists ? 0 : 4) << x.console << x.read("ZOLMTRAX.OUT");
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_EQ(out.find("3 CASES CONVERTED.") != std::string::npos, exists) << out;
+        EXPECT_EQ(out.find("CONTROL FILE DOES NOT EXIST.") != std::string::npos, !exists) << out;
+        EXPECT_EQ(fs::exists(x.path("B.SAV")), exists);
+    }
+}
+
+// The converter's fixtures, an SPSS portable file written by PSPP and a SAS
+// transport file, through the data manager to a portable file of the
+// package: the package's own data step reads the values back.
+TEST(DataManagerRun, SpssAndSasFilesBecomePortableFiles) {
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/";
+    const struct {
+        const char* fixture;
+        const char* clause;
+        const char* row;  // the statistics of the last numeric variable
+    } cases[] = {
+        {"spssport/tests/data/people.por", "FORMAT IS SPSS.",
+         "   6 PAY          4  336.12  600.60  300.30  1.7869  0.0000  1234.5  1234.5"},
+        {"sasxport/tests/data/people.xpt", "FORMAT IS SAS.",
+         "   6 SHORT        4  24.875  50.101  25.050  2.0141 -2.0000  100.00  102.00"},
+    };
+    for (const auto& c : cases) {
+        DataManagerRun x;
+        x.write("IN.DAT", slurp(data + c.fixture));
+        ASSERT_EQ(x.convert("'IN.DAT'. " + std::string(c.clause), "'OUT.POR'. PORT. CODE = PEOPLE."), 0)
+            << c.fixture << x.console << x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(x.read("ZOLMTRAX.OUT").find("4 CASES CONVERTED."), std::string::npos) << x.read("ZOLMTRAX.OUT");
+        DataStepRun d;
+        d.write("out.por", x.read("OUT.POR"));
+        d.write("run.inp",
+                "/PROBLEM TITLE IS 'CONVERTED'.\n/INPUT FILE IS 'out.por'. CODE IS PEOPLE. PORT.\n"
+                "/END\n/FINISH\n");
+        ASSERT_EQ(d.run(), 0) << d.read("run.out");
+        const std::string out = d.read("run.out");
+        EXPECT_NE(out.find("   1 ID           4  2.5000  1.2910  .64550  .51640  1.0000  4.0000  3.0000"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find(c.row), std::string::npos) << out;
+    }
+}
+
+// Commands the data manager cannot carry out end the run with a message in
+// its listing and exit code 4; the output file is not written.
+TEST(DataManagerRun, FailuresEndWithExitCode4) {
+    struct Case {
+        const char* read;
+        const char* save;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"'NONE.POR'. PORT. CODE IS 'PUPILS  '.", "'B.POR'. PORT. CODE = B       .",
+         "INPUT FILE NONE.POR CANNOT BE OPENED: IT MAY NOT EXIST."},
+        {"'A.SAS'. FORMAT IS SAS.", "'B.POR'. PORT. CODE = B       .",
+         "INPUT FILE A.SAS: * The file is not a SAS transport file."},
+        {"'A.POR'. PORT. CODE IS 'PUPILS  '.", "'B.POR'. FORMAT IS SPSS.",
+         "INPUT FILE A.POR CANNOT BE OPENED: IT MAY NOT EXIST."},
+        {"'A.POR'. PORT. CODE IS 'TOOLONGCODE'.", "'B.POR'. PORT. CODE = B       .",
+         "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
+    };
+    for (const auto& c : cases) {
+        DataManagerRun x;
+        x.write("A.SAS", "not a transport file");
+        EXPECT_EQ(x.convert(c.read, c.save), 4) << c.message;
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(x.path("B.POR"))) << c.message;
+    }
+}
+
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+using Cases = std::vector<std::vector<double>>;
+
+// The cases of the first data set of a save file (its values without the
+// weight), the package's missing code as NaN.
+Cases save_file_cases(const std::string& bytes) {
+    zolm::kit::MemorySource src{std::string_view(bytes)};
+    zolm::cases::ByteChannel ch(src, true);
+    std::vector<std::uint8_t> rec;
+    Cases out;
+    std::int32_t n = -1;
+    const auto word = [&](std::size_t i) {
+        std::int32_t w;
+        std::memcpy(&w, rec.data() + 4 * i, 4);
+        return w;
+    };
+    while (ch.read_record(rec) == 0 && rec.size() >= 4) {
+        if (n < 0 && rec.size() == 72 && word(0) >= 1 && word(0) <= 4) n = word(1);
+        if (n > 0 && word(0) == -1) break;
+        if (n <= 0 || word(0) != 0 || rec.size() != 8 + 4 * static_cast<std::size_t>(n)) continue;
+        std::vector<double> c;
+        for (std::int32_t i = 0; i < n; ++i) {
+            float f;
+            std::memcpy(&f, rec.data() + 8 + 4 * i, 4);
+            c.push_back(f == std::ldexp(1.0f, 108) ? kMissing : f);
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The cases as an outside program reads them (CSV of one row of names and
+// a row per case; an empty or blank field is missing): GNU PSPP's converter for an
+// SPSS portable file, python3-pandas for a SAS transport file. Nothing when
+// the program is not installed.
+std::optional<Cases> outside_cases(const HostRun& x, const std::string& file, bool sas) {
+    const std::string in = x.path(file), csv = x.path("outside.csv");
+    const std::string cmd =
+        sas ? "/usr/bin/python3 -c \"import pandas,sys; pandas.read_sas(sys.argv[1], format='xport', "
+              "encoding='latin-1').to_csv(sys.argv[2], index=False)\" '" +
+                  in + "' '" + csv + "' 2>/dev/null"
+            : "pspp-convert '" + in + "' '" + csv + "' 2>/dev/null";
+    const std::string probe =
+        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
+    if (std::system(probe.c_str()) != 0) return std::nullopt;
+    fs::remove(csv);
+    if (std::system(cmd.c_str()) != 0) return Cases{};
+    Cases out;
+    std::istringstream lines(x.read("outside.csv"));
+    std::string line;
+    std::getline(lines, line);  // the names
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<double> c;
+        std::istringstream fields(line + ",");
+        for (std::string f; std::getline(fields, f, ',');)
+            c.push_back(f.find_first_not_of(' ') == std::string::npos ? kMissing : std::strtod(f.c_str(), nullptr));
+        out.push_back(c);
+    }
+    return out;
+}
+
+// got equals want as a single-precision value (exactly, or within tol of
+// its size when tol is given), missing values alike.
+void expect_cases(const Cases& got, const Cases& want, const std::string& what, double tol = 0) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t r = 0; r < want.size(); ++r) {
+        ASSERT_EQ(got[r].size(), want[r].size()) << what << " case " << r + 1;
+        for (std::size_t v = 0; v < want[r].size(); ++v) {
+            const double w = want[r][v], g = got[r][v];
+            const std::string at = what + " case " + std::to_string(r + 1) + " variable " + std::to_string(v + 1);
+            if (std::isnan(w)) {
+                EXPECT_TRUE(std::isnan(g)) << at << ": " << g;
+            } else if (tol == 0) {
+                EXPECT_EQ(static_cast<float>(g), static_cast<float>(w)) << at;
+            } else {
+                EXPECT_NEAR(g, static_cast<float>(w), tol * std::max(1e-30, std::fabs(w))) << at;
+            }
+        }
+    }
+}
+
+// The values of the outside fixtures. wide.por (written by GNU PSPP): a
+// date variable (seconds since 1582), a print format of 32 columns, long
+// fractions, a missing-value range up to HIGHEST, and 1E40, which single
+// precision cannot hold. wide.xpt: 1E74 in case 6, values beyond the
+// decimals of any print format.
+const Cases kWidePor = {
+    {1, 12906777600.0, 0.3333333333333333 / 7, -483.7, -5.25, kMissing, 1.1234567 / 9e5},
+    {2, 13166064000.0, 0.002 / 7, 12.49, -0.5, 2.5, 2.1234567 / 9e5},
+    {3, 13928544000.0, 2.718281828459045 / 7, 999, -7, -1e-3, 3.1234567 / 9e5},
+};
+const Cases kWideXpt = {
+    {1, 1.0, -483.7, 12898000000.0},    {2, 2.5, 1.0 / 7, 13000000000.0}, {3, -1e-30, 0.002, kMissing},
+    {4, 3e38, 99999.25, 12345678912.0}, {5, -3e38, -0.0001, 0.0},         {6, kMissing, 1234567.875, 1.0},
+};
+
+std::string fixture(const std::string& name) { return slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/" + name); }
+
+// Outside files the data manager refused or rounded before: every value a
+// single-precision number holds comes through unrounded, a value beyond it
+// becomes missing with a note naming its case and variable.
+TEST(DataManagerRun, OutsideValuesKeepEveryDigit) {
+    const struct {
+        const char* fixture;
+        const char* clause;
+        const Cases* want;
+        const char* note;
+    } cases[] = {
+        {"spssport/tests/data/wide.por", "FORMAT IS SPSS.", &kWidePor,
+         "*** NOTE *** CASE 1, VARIABLE HUGE: THE VALUE 1E+40 IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS "
+         "SET MISSING."},
+        {"sasxport/tests/data/wide.xpt", "FORMAT IS SAS.", &kWideXpt,
+         "*** NOTE *** CASE 6, VARIABLE Y: THE VALUE 1E+74 IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS "
+         "SET MISSING."},
+    };
+    for (const auto& c : cases) {
+        DataManagerRun x;
+        x.write("IN.DAT", fixture(c.fixture));
+        for (const char* target : {"'W.SAV'. CODE = W.", "'W.POR'. PORT. CODE = W."}) {
+            ASSERT_EQ(x.convert("'IN.DAT'. " + std::string(c.clause), target), 0)
+                << c.fixture << x.console << x.read("ZOLMTRAX.OUT");
+            EXPECT_NE(x.read("ZOLMTRAX.OUT").find(c.note), std::string::npos) << x.read("ZOLMTRAX.OUT");
+        }
+        expect_cases(save_file_cases(x.read("W.SAV")), *c.want, c.fixture);
+        // The portable file keeps every digit too: read back into a save file.
+        ASSERT_EQ(x.convert("'W.POR'. PORT. CODE IS 'W       '.", "'P.SAV'. CODE = P."), 0) << x.read("ZOLMTRAX.OUT");
+        expect_cases(save_file_cases(x.read("P.SAV")), *c.want, std::string(c.fixture) + " through W.POR");
+    }
+}
+
+// Every source and target of the converter's form that goes through the
+// data manager: the package's portable file, an SPSS portable file and a
+// SAS transport file, each into the two others. Each target is read back
+// by the package (into a save file) and, for SPSS and SAS targets, by an
+// outside reader when it is installed; the values are those of the source.
+TEST(DataManagerRun, EverySourceIntoEveryTarget) {
+    DataStepRun d;
+    d.write("z.dat", "1 12.5 -483.7\n2 0.000123 123456.5\n3 * 99.25\n");
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'z.dat'.\n"
+            "/VARIABLE NAMES ARE ID, X, Y.\n/SAVE FILE IS 'z.por'. NEW. CODE IS ZOLM. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    const Cases zolm = {{1, 12.5, -483.7}, {2, 0.000123, 123456.5}, {3, kMissing, 99.25}};
+    struct Side {
+        const char* name;
+        const char* file;
+        std::string read;  // the READ clause
+        std::string save;  // the SAVE clause
+    };
+    const Side sides[] = {
+        {"ZOLM", "Z.POR", "PORT. CODE IS 'ZOLM    '.", "PORT. CODE = ZOLM    ."},
+        {"SPSS", "S.POR", "FORMAT IS SPSS.", "FORMAT IS SPSS."},
+        {"SAS", "X.XPT", "FORMAT IS SAS.", "FORMAT IS SAS."},
+    };
+    const struct {
+        const Side* from;
+        std::string content;
+        const Cases* want;
+    } sources[] = {
+        {&sides[0], d.read("z.por"), &zolm},
+        {&sides[1], fixture("spssport/tests/data/wide.por"), &kWidePor},
+        {&sides[2], fixture("sasxport/tests/data/wide.xpt"), &kWideXpt},
+    };
+    bool skipped = false;
+    for (const auto& src : sources) {
+        for (const Side& to : sides) {
+            if (&to == src.from) continue;
+            const std::string what = std::string(src.from->name) + " to " + to.name;
+            DataManagerRun x;
+            x.write(src.from->file, src.content);
+            const std::string out = std::string("OUT.") + (std::string(to.name) == "SAS" ? "XPT" : "POR");
+            ASSERT_EQ(
+                x.convert("'" + std::string(src.from->file) + "'. " + src.from->read, "'" + out + "'. " + to.save), 0)
+                << what << x.console << x.read("ZOLMTRAX.OUT");
+            // Back into the package.
+            ASSERT_EQ(
+                x.convert("'" + out + "'. " + (std::string(to.name) == "ZOLM" ? "PORT. CODE IS 'ZOLM    '." : to.read),
+                          "'BACK.SAV'. CODE = BACK."),
+                0)
+                << what << x.read("ZOLMTRAX.OUT");
+            expect_cases(save_file_cases(x.read("BACK.SAV")), *src.want, what + ", read by the package");
+            if (std::string(to.name) == "ZOLM") continue;
+            const auto outside = outside_cases(x, out, std::string(to.name) == "SAS");
+            if (!outside) {
+                skipped = true;
+                continue;
+            }
+            expect_cases(*outside, *src.want, what + ", read by " + (std::string(to.name) == "SAS" ? "pandas" : "PSPP"),
+                         1e-6);
+        }
+    }
+    if (skipped) GTEST_SKIP() << "GNU PSPP (pspp) or python3-pandas is not installed: outside readers not run";
+}
+
+// A SAVE into a save file that holds data sets adds the data set, or
+// replaces the one of the same CODE, and keeps all others; a file that is
+// not a save file is left alone.
+TEST(DataManagerRun, SaveKeepsTheOtherDataSetsOfTheFile) {
+    DataStepRun d;
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'pupils.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/SAVE FILE IS 'a.por'. NEW. CODE IS PUPILS. PORT.\n"
+            "/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    DataManagerRun x;
+    x.write("A.POR", d.read("a.por"));
+    const auto codes = [&] {
+        // The CODE of each header record of the file, in order.
+        std::vector<std::string> out;
+        zolm::kit::MemorySource src{std::string_view(x.read("S.SAV"))};
+        zolm::cases::ByteChannel ch(src, true);
+        std::vector<std::uint8_t> rec;
+        bool after_end = true;
+        while (ch.read_record(rec) == 0 && rec.size() >= 4) {
+            std::int32_t w;
+            std::memcpy(&w, rec.data(), 4);
+            if (after_end && w >= 1 && w <= 4 && rec.size() == 72)
+                out.emplace_back(reinterpret_cast<const char*>(rec.data()) + 8, 8);
+            after_end = w == -1;
+        }
+        return out;
+    };
+    for (const char* code : {"ONE", "TWO", "ONE"})
+        ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'PUPILS  '.", "'S.SAV'. CODE = " + std::string(code) + "."), 0)
+            << code << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"TWO     ", "ONE     "}));
+    for (const char* code : {"'ONE     '", "'TWO     '"}) {
+        ASSERT_EQ(x.convert("'S.SAV'. CODE IS " + std::string(code) + ".", "'B.POR'. PORT. CODE = B."), 0)
+            << code << x.read("ZOLMTRAX.OUT");
+        EXPECT_NE(x.read("ZOLMTRAX.OUT").find("12 CASES CONVERTED."), std::string::npos) << code;
+    }
+    x.write("T.SAV", "a text, not a save file\n");
+    EXPECT_EQ(x.convert("'A.POR'. PORT. CODE IS 'PUPILS  '.", "'T.SAV'. CODE = ONE."), 4);
+    EXPECT_NE(x.read("ZOLMTRAX.OUT")
+                  .find("OUTPUT FILE T.SAV IS NOT A SAVE FILE OF THE PACKAGE OR IS DAMAGED: IT IS "
+                        "LEFT AS IT WAS."),
+              std::string::npos)
+        << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("T.SAV"), "a text, not a save file\n");
+}
+
+// The data set's label and the codes above the maximum and below the
+// minimum come through a conversion of a portable file.
+TEST(DataManagerRun, LabelAndLimitCodesComeThrough) {
+    DataStepRun d;
+    d.write("d.dat",
+            "   1.0 152.0  45.2\n   1.0 160.5  52.0\n   2.0 149.0  41.8\n   2.0 155.5  -1.0\n   1.0 171.0  50.0\n");
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'd.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT. MAXIMUM ARE 9, 200, 51. MINIMUM ARE 0, 100, 42.\n"
+            "/TRANSFORM IF (WEIGHT LT 0) THEN WEIGHT = XMIS.\n"
+            "/SAVE FILE IS 'd.por'. NEW. CODE IS PUPILS. PORT. FORMAT IS '(3F6.1)'.\n"
+            "LABEL IS 'PUPILS OF THE SPRING TERM'.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    DataManagerRun x;
+    x.write("D.POR", d.read("d.por"));
+    ASSERT_EQ(x.convert("'D.POR'. PORT. CODE IS 'PUPILS  '.", "'E.POR'. PORT. CODE = PUPILS."), 0)
+        << x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(x.read("E.POR").find("PUPILS OF THE SPRING TERM"), std::string::npos) << x.read("E.POR");
+    d.write("e.por", x.read("E.POR"));
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'e.por'. CODE IS PUPILS. PORT.\n"
+            "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    const std::string out = d.read("run.out");
+    for (const char* row :
+         {"    2     1.0   160.5  GT MAX", "    3     2.0   149.0  LT MIN", "    4     2.0   155.5 MISSING"})
+        EXPECT_NE(out.find(row), std::string::npos) << row << out;
+}
+
+}  // namespace
