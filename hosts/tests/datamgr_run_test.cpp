@@ -389,12 +389,13 @@ TEST(DataManagerRun, EverySourceIntoEveryTarget) {
         {&sides[2], fixture("sasxport/tests/data/wide.xpt"), &kWideXpt},
     };
     bool skipped = false;
+    DataManagerRun x;
+    for (const auto& src : sources) x.write(src.from->file, src.content);
     for (const auto& src : sources) {
         for (const Side& to : sides) {
             if (&to == src.from) continue;
             const std::string what = std::string(src.from->name) + " to " + to.name;
-            DataManagerRun x;
-            x.write(src.from->file, src.content);
+            fs::remove(x.path("BACK.SAV"));
             const std::string out = std::string("OUT.") + (std::string(to.name) == "SAS" ? "XPT" : "POR");
             ASSERT_EQ(
                 x.convert("'" + std::string(src.from->file) + "'. " + src.from->read, "'" + out + "'. " + to.save), 0)

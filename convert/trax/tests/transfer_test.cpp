@@ -296,17 +296,28 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
 }
 
+// Every source of the form whose only target is the package's portable
+// file, each from a file another program wrote: converted by the converter
+// itself and read back by the package's reader.
 TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
     InTempDir t;
     ASSERT_EQ(filters::DFileStartup(0, 0), 1);
     const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/";
     t.write("shapes.dbf", trax_test::slurp(data + "dbase/shapelib_03.dbf"));
+    t.write("plus.dbf", trax_test::slurp(data + "dbase/vin_dbase_03.dbf"));
+    t.write("memo.dbf", trax_test::slurp(data + "dbase/vin_dbase_8b.dbf"));
+    t.write("memo.dbt", trax_test::slurp(data + "dbase/vin_dbase_8b.dbt"));
+    t.write("book3.xls", trax_test::slurp(data + "excel/vin_excel3_poi.xls"));
+    t.write("book4.xls", trax_test::slurp(data + "excel/vin_excel4_poi.xls"));
     t.write("sheet.wk1", trax_test::slurp(data + "lotus/xlsx.wk1"));
+    t.write("sheet3.wk3", trax_test::slurp(data + "lotus/xlsx.wk3"));
+    t.write("people.wq1", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/wq1/tests/data/people.wq1"));
     const struct {
         const char* code;
         const char* name;
         int asked_names;
-    } cases[] = {{"DBF3", "shapes", 0}, {"WK1", "sheet", 1}};
+    } cases[] = {{"DBF3", "shapes", 0}, {"DBF3PLUS", "plus", 0}, {"DBF4", "memo", 0},  {"XLS3", "book3", 1},
+                 {"XLS4", "book4", 1},  {"WK1", "sheet", 1},     {"WK3", "sheet3", 1}, {"WQ1", "people", 1}};
     for (const auto& c : cases) {
         Answers ask;
         ask.code = "DATA";
