@@ -17,7 +17,7 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Debian packages the build, the tests and the tools need.
 PACKAGES := cmake ninja-build g++ clang clang-format libclang-rt-14-dev lld libgtest-dev googletest \
             libbenchmark-dev liblapack-dev libpng-dev ccache hp2xx ghostscript hershey-fonts-data \
-            python3-xlrd python3-dbf dbview tmux
+            python3-xlrd python3-dbf dbview tmux pspp python3-pandas
 
 # Outside readers the file-format tests open our files with (npm packages),
 # installed into .npm-tools when missing.
