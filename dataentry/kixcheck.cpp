@@ -230,6 +230,8 @@ int xcheck(DataFile& f, const Settings& s) {
         at = to;
         page = at < f.checks.size() ? loadcheck(f.checks[at]) : CheckPage{};
         changed = 0;
+        // Each page starts on its condition, where the cursor is shown.
+        field = 0;
         show_page();
     };
     auto refresh = [&] {
