@@ -251,7 +251,20 @@ void msgbox(std::string_view message, const Settings& s) {
     WinPair p = mkbox(4, 50, 10, 15, 2, s);
     if (p) {
         curses::mvwaddstr(p.win, 0, 22, "MESSAGE");
-        curses::mvwaddnstr(p.win, 1, 1, message, 2 * 50 - 1);
+        // Two lines from column 1, broken at a blank; a message that does
+        // not fit so runs on from the first line's end as it is.
+        constexpr std::size_t kLine = 49;
+        const std::size_t cut = message.size() <= kLine ? std::string_view::npos : message.rfind(' ', kLine);
+        const std::size_t rest =
+            cut == std::string_view::npos ? std::string_view::npos : message.find_first_not_of(' ', cut);
+        if (message.size() <= kLine || cut == 0 || cut == std::string_view::npos ||
+            (rest != std::string_view::npos && message.size() - rest > kLine)) {
+            curses::mvwaddnstr(p.win, 1, 1, message, 2 * 50 - 1);
+        } else {
+            curses::mvwaddnstr(p.win, 1, 1, message.substr(0, cut), static_cast<int>(kLine));
+            if (rest != std::string_view::npos)
+                curses::mvwaddnstr(p.win, 2, 1, message.substr(rest), static_cast<int>(kLine));
+        }
         curses::mvwaddstr(p.win, 3, 1, "Press any key to continue");
         curses::wrefresh(p.win);
     }
