@@ -226,7 +226,9 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s) 
                     // Names take 20 characters; a longer one read from a file
                     // is edited whole rather than cut.
                     const int n = std::max(20, static_cast<int>(v.name.size()));
-                    std::string typed = v.name;
+                    // A character typed on the name starts a new one; Right,
+                    // Del and Enter edit the name there is.
+                    std::string typed = printable(k) ? std::string() : v.name;
                     const int r = editfld(w, kRow[0], kValueCol, typed, n, name_width(v), 3, s);
                     if (r == kEditCancelled) {
                         attrfld(w, v, 0, true, s);
@@ -236,6 +238,10 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s) 
                     const std::string stored = typed.substr(0, typed.find_last_not_of(' ') + 1);
                     if (trim(stored).empty()) {
                         msgbox("You must give a variable name.", s);
+                        name_error = true;
+                    } else if (trim(stored).find_first_of("+- =*()&%/;|><") != std::string_view::npos) {
+                        // Such a name could not be used in an expression.
+                        msgbox("A variable name may not hold blanks or any of + - = * ( ) & % / ; | > <", s);
                         name_error = true;
                     } else if (findname(stored, f.vars, index)) {
                         msgbox("The variable name is in use.", s);
