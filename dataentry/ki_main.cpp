@@ -10,8 +10,8 @@
 #include "dataentry/kisession.h"
 #include "dataentry/kistart.h"
 #include "dataentry/kiwin.h"
+#include "dataentry/kiwork.h"
 #include "platform/curses/curses.h"
-#include "platform/kit/scratch.h"
 #include "platform/kit/screen.h"
 #include "platform/overlay/overlay.h"
 
@@ -19,19 +19,18 @@ namespace {
 
 using namespace zolm;
 
-// The screen as it was at start, kept in a scratch file while the program
-// runs; deleted at exit, however the program ends.
-std::unique_ptr<kit::ScratchFile>& screen_copy() {
-    static std::unique_ptr<kit::ScratchFile> f;
+// The screen as it was at start, kept in "scr.tmp" in the working
+// directory while the program runs; deleted however the program ends.
+ki::ScreenCopy& screen_copy() {
+    static ki::ScreenCopy f;
     return f;
 }
 
 void keep_screen_copy() {
-    auto f = std::make_unique<kit::ScratchFile>();
-    if (!f->create("scr", ".tmp")) return;  // a failure is of no matter
     const kit::ScreenImage image = curses::scr_image();
-    f->file().write(std::as_bytes(std::span(image)));
-    screen_copy() = std::move(f);
+    // A failure is of no matter: nothing reads the copy back.
+    (void)screen_copy().write(
+        std::string_view(reinterpret_cast<const char*>(image.data()), image.size() * sizeof(image[0])));
 }
 
 // The session on an open data file, over the three session windows made
@@ -56,12 +55,15 @@ void run_session(ki::DataFile& f, ki::Settings& s, int mode) {
 int main() {
     std::string dir = overlay::ExecutableDirectory().string();
     ki::set_program_dir(dir);
+    ki::watch_work_files();
     curses::initscr();
     keep_screen_copy();
 
     ki::Settings settings;
     std::string settings_path;
     ki::loadset(settings, settings_path, dir);
+    // Work files of runs that were killed outright.
+    ki::sweep_work_files(settings.workext, settings.workdir);
 
     curses::wclear(curses::stdscr());
     curses::refresh();
@@ -74,7 +76,7 @@ int main() {
     start.debug = &program().run.debug;
     ki::openmenu(settings, settings_path, start);
 
-    screen_copy().reset();
+    screen_copy().remove();
     curses::endwin();
     kit::close_screen();
     return 0;

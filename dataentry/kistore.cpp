@@ -37,7 +37,7 @@ int CaseStore::start(std::string file, int reclen, std::string_view workdir, std
     record_.assign(static_cast<std::size_t>(reclen), '\1');
     workdir_ = std::string(workdir);
     ext_ = ext.find('/') == std::string_view::npos ? std::string(ext) : std::string(".TMP");
-    kit::ScratchFile work;
+    WorkFile work;
     if (auto s = work.create(work_prefix(file_), ext_, workdir_); !s) return fail(s.message);
     work_ = std::move(work);
     return 1;
@@ -170,7 +170,7 @@ int CaseStore::issav1() {
 }
 
 void CaseStore::isclose() {
-    work_ = kit::ScratchFile();
+    work_ = WorkFile();
     phys_.clear();
     current_ = 0;
     next_phys_ = 1;
@@ -185,7 +185,7 @@ int CaseStore::issave() {
 
 int CaseStore::relayout(int newlen, const std::function<void(const std::string&, std::string&)>& make) {
     if (newlen < 1) return fail("The case record length " + std::to_string(newlen) + " is not valid.");
-    kit::ScratchFile fresh;
+    WorkFile fresh;
     if (auto s = fresh.create(work_prefix(file_), ext_, workdir_); !s) return fail(s.message);
     std::string old, rec;
     for (std::int64_t n = 1; n <= count(); ++n) {

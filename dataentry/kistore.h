@@ -1,5 +1,6 @@
 // The case store: the cases of a data file during a session. The case file
-// <name>.KIA (fixed-length records, no header) is copied into a work file;
+// <name>.KIA (fixed-length records, no header) is copied into a work file
+// (kiwork.h: locked while open, removed on every way out);
 // a list maps each logical case number to a physical record of the work
 // file, so inserting and deleting touch only the list and the end of the
 // work file. Saving writes the case file anew in list order.
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/scratch.h"
+#include "dataentry/kiwork.h"
 #include "platform/kit/status.h"
 
 namespace zolm::ki {
@@ -79,7 +80,7 @@ private:
 
     std::string file_;
     std::string workdir_, ext_;
-    kit::ScratchFile work_;
+    WorkFile work_;
     int reclen_ = 0;
     std::int64_t current_ = 0;
     std::vector<std::int64_t> phys_;  // physical record numbers in logical order
