@@ -152,6 +152,7 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
         case key::kAltS:
             s.f.changed = 1;
             if (auto st = save_command(s.f, &s.store, s.settings); !st) s.msgbox(st.message);
+            else s.layout_unsaved = false;
             break;
         case key::kCtrlS:
         case key::kAltF2:

@@ -55,8 +55,8 @@ void read_case(Session& s, std::int64_t n) {
 bool storeform(Session& s) {
     TableState& t = s.t;
     if (!t.changed) return true;
-    if (reqmiss(t.rec, s.f.vars)) {
-        s.bell();
+    if (const auto v = missing_required(t.rec, s.f.vars)) {
+        s.msgbox(required_message(s.f.vars[*v]));
         return false;
     }
     if (!s.f.checks.empty()) runchecks(t.append ? s.store.count() + 1 : s.form.caseno, t.rec, s.f, s.env);

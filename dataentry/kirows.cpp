@@ -28,18 +28,31 @@ void onto_last_case(TableState& t) {
 
 }  // namespace
 
-int reqmiss(const std::string& rec, const std::vector<Variable>& vars) {
-    for (const auto& v : vars) {
-        const auto at = static_cast<std::size_t>(v.slot);
-        if (v.missing_ok == 0 && at < rec.size() && static_cast<std::uint8_t>(rec[at]) == kSlotEmpty) return 1;
+std::optional<std::size_t> missing_required(const std::string& rec, const std::vector<Variable>& vars) {
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        const auto at = static_cast<std::size_t>(vars[i].slot);
+        if (vars[i].missing_ok == 0 && at < rec.size() && static_cast<std::uint8_t>(rec[at]) == kSlotEmpty) return i;
     }
-    return 0;
+    return std::nullopt;
 }
+
+std::string required_message(const Variable& v) {
+    const auto from = v.name.find_first_not_of(' ');
+    const std::string name = from == std::string::npos ? std::string() : v.name.substr(from);
+    return "A value of " + name + " is required before this case can be left.";
+}
+
+int reqmiss(const std::string& rec, const std::vector<Variable>& vars) { return missing_required(rec, vars) ? 1 : 0; }
 
 int commitrow(Session& s) {
     TableState& t = s.t;
     if (!t.changed) return 1;
-    if (reqmiss(t.rec, s.f.vars)) return 0;
+    if (const auto v = missing_required(t.rec, s.f.vars)) {
+        s.msgbox(required_message(s.f.vars[*v]));
+        return 0;
+    }
+    // A row that holds no stored case can only be a new one.
+    if (current_entry(t) < 1 || current_entry(t) > s.store.count()) t.append = true;
     const std::int64_t caseno = t.append ? s.store.count() + 1 : current_entry(t);
     if (!s.f.checks.empty()) runchecks(caseno, t.rec, s.f, s.env);
     if (t.append) {
@@ -66,6 +79,8 @@ int commitrow(Session& s) {
 }
 
 int commitkeep(Session& s) {
+    // A new row with nothing keyed stays a new row: there is nothing to store.
+    if (!s.t.changed) return 1;
     if (commitrow(s) != 1) return 0;
     s.t.changed = false;
     s.t.append = false;

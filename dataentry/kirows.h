@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,20 @@ namespace zolm::ki {
 
 // 1 when a variable that allows no missing value is empty in the record.
 int reqmiss(const std::string& rec, const std::vector<Variable>& vars);
+// The first such variable, if any.
+std::optional<std::size_t> missing_required(const std::string& rec, const std::vector<Variable>& vars);
+// What the user is shown when a row or a form may not be left for it.
+std::string required_message(const Variable& v);
 
 // Stores a changed row before the cursor leaves it: the cross checks run
 // on it, then it is appended (a new case) or rewritten. 1 when the row may
 // be left, 0 when it must stay (a required value is empty, or the store
-// could not be written: its message is shown). The flags are the caller's.
+// could not be written: its message is shown). A row that holds no stored
+// case is stored as a new one. The flags are the caller's.
 int commitrow(Session& s);
 // commitrow, then the row counts as stored: the changed and append flags
-// are cleared, so that a later move does not append the new case again.
+// are cleared, so that a later move does not append the new case again. A
+// row with nothing keyed is left as it is (a new row stays a new row).
 int commitkeep(Session& s);
 
 // Up and Down: 1 when the row moved, 0 when refused (the bell sounds where

@@ -40,9 +40,11 @@ bool ask_yes(Session& s, std::string_view question) {
     return answer[0] == 'y' || answer[0] == 'Y';
 }
 
-// Commands that change the variables run on a stored row: on the new row
-// after stored cases the key runs again once Up has left it.
+// Commands that change the variables run on a stored row: a row keyed is
+// stored first (a refusal ends the command); on the new row after stored
+// cases the key runs again once Up has left it.
 bool again_after_up(Session& s, int key) {
+    if (commitkeep(s) != 1) return true;
     if (!s.t.append || s.store.count() == 0) return false;
     s.push(key);
     s.push(key::kUp);
@@ -61,6 +63,21 @@ bool printer_check(Session& s, bool listing) {
         answer.empty())
         return false;
     return answer[0] == 'y' || (listing && answer[0] == 'Y');
+}
+
+// After the case records took a new slot layout: the case file and the
+// definition file that describes it are written together at once, so that
+// the two agree on disk whatever comes next (cases not saved before are
+// part of it). When that fails the files on disk stay as they were, and a
+// quit without saving must not write the new definitions alone.
+void write_layout(Session& s, int reclen_before) {
+    if (s.f.reclen == reclen_before) return;
+    if (auto st = save_files(&s.f, &s.store); !st) {
+        s.layout_unsaved = true;
+        s.msgbox(st.message);
+        return;
+    }
+    s.layout_unsaved = false;
 }
 
 void show_result(Session& s, const ReportResult& r) {
@@ -198,6 +215,7 @@ void insert_case_form(Session& s) {
 
 void variable_command(Session& s, int key) {
     if (again_after_up(s, key)) return;
+    const int reclen = s.f.reclen;
     kit::Status st;
     if (key == key::kAltY) {
         if (s.f.vars.size() < 2) {
@@ -215,18 +233,22 @@ void variable_command(Session& s, int key) {
         if (st && key == key::kAltR && s.f.vars.size() > before) s.push(key::kEnd);
     }
     if (!st) s.msgbox(st.message);
+    else write_layout(s, reclen);
     relayout(s);
 }
 
 void change_attributes(Session& s) {
     const std::size_t at = s.f.current;
     if (at >= s.f.vars.size()) return;
+    if (commitkeep(s) != 1) return;
+    const int reclen = s.f.reclen;
     const Variable old = s.f.vars[at];
     const int bits = attrform(s.f, at, s.store.count() == 0 ? 1 : 0, s.settings);
     if (bits == 0) return;
     Variable edited = s.f.vars[at];
     s.f.vars[at] = old;
     if (auto st = chgattr(s.f, &s.store, at, std::move(edited), bits); !st) s.msgbox(st.message);
+    else write_layout(s, reclen);
     relayout(s);
 }
 

@@ -33,6 +33,7 @@ bool savecontinue(Session& s) {
         s.msgbox(st.message);
         return false;
     }
+    s.layout_unsaved = false;
     return true;
 }
 
@@ -41,7 +42,17 @@ void quitsession(Session& s) {
         verquit(s);
         return;
     }
-    if (commitkeep(s) != 1) return;
+    if (commitkeep(s) != 1) {
+        // A row that cannot be stored never keeps the user in the session:
+        // its edits may be let go, and what was stored before is kept. Why
+        // it cannot be stored is shown first.
+        showenv(s.env, s.settings);
+        const std::string a = s.ask ? s.ask("Quit without storing this case? (y/n)") : std::string();
+        if (a.empty() || (a[0] != 'y' && a[0] != 'Y')) return;
+        s.t.changed = false;
+        s.t.append = false;
+    }
+    bool closed = false;
     if (s.store.modified()) {
         const std::string a = s.ask ? s.ask("Save this file? (y/n)") : std::string();
         const char c = a.empty() ? ' ' : a[0];
@@ -50,15 +61,25 @@ void quitsession(Session& s) {
                 s.msgbox(st.message);
                 return;
             }
+            s.layout_unsaved = false;
         } else if (c != 'n' && c != 'N') {
             return;
         }
         s.store.isclose();
+        closed = true;
     }
-    if (s.f.changed) {
+    // Definitions of a slot layout that never reached the case file would
+    // no longer fit it: they go with the cases that were not saved.
+    if (s.f.changed && !s.layout_unsaved) {
         if (auto st = save_files(&s.f, nullptr); !st) {
+            // The files on disk still agree with each other; a definition
+            // file that cannot be written does not keep the user here.
             s.msgbox(st.message);
-            return;
+            showenv(s.env, s.settings);
+            if (!closed) {
+                const std::string a = s.ask ? s.ask("Quit without saving the definitions? (y/n)") : std::string();
+                if (a.empty() || (a[0] != 'y' && a[0] != 'Y')) return;
+            }
         }
     }
     if (auto st = saveset(s.f.name, s.settings); !st) s.msgbox(st.message);

@@ -23,8 +23,9 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int key);
 // failed (its message shown).
 bool savecontinue(Session& s);
 // Quit: the row committed, the save question when the case file changed,
-// the settings file written; the running flag falls. While verifying it
-// ends the verification period instead and the session stays.
+// the settings file written; the running flag falls. A row that cannot be
+// committed is let go when the user says so. While verifying it ends the
+// verification period instead and the session stays.
 void quitsession(Session& s);
 
 }  // namespace zolm::ki

@@ -47,7 +47,7 @@ int CaseStore::isnew(std::string file, int reclen, std::string_view workdir, std
     return start(std::move(file), reclen, workdir, ext);
 }
 
-int CaseStore::isopen(std::string file, int reclen, std::string_view workdir, std::string_view ext) {
+int CaseStore::isopen(std::string file, int reclen, std::string_view workdir, std::string_view ext, bool whole_only) {
     const auto found = kit::resolve_name(file);
     if (!found) return 0;
     // Only a regular file is read: a FIFO or a device could wait for ever.
@@ -58,7 +58,7 @@ int CaseStore::isopen(std::string file, int reclen, std::string_view workdir, st
     if (auto s = in.open(*found, kit::Access::read); !s) return fail(s.message);
     const auto size = in.size();
     if (!size) return fail(kit::system_message("Cannot read the case file", *found, in.error()));
-    if (reclen > 0 && *size % static_cast<std::uint64_t>(reclen) != 0)
+    if (reclen > 0 && *size % static_cast<std::uint64_t>(reclen) != 0 && !whole_only)
         return fail("The case file " + *found + " holds " + std::to_string(*size) + " bytes, not whole records of " +
                     std::to_string(reclen) + " bytes.");
     if (start(*found, reclen, workdir, ext) < 0) return -1;
@@ -72,7 +72,7 @@ int CaseStore::isopen(std::string file, int reclen, std::string_view workdir, st
             return fail(kit::system_message("Cannot write the work file", work_.name(), work_.file().error()));
         copied += *n;
     }
-    const auto count = static_cast<std::int64_t>(*size / static_cast<std::uint64_t>(reclen));
+    const auto count = static_cast<std::int64_t>(copied / static_cast<std::uint64_t>(reclen));
     phys_.resize(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) phys_[static_cast<std::size_t>(i)] = i + 1;
     next_phys_ = count + 1;

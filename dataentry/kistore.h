@@ -25,9 +25,10 @@ public:
     int isnew(std::string file, int reclen, std::string_view workdir, std::string_view ext);
     // Opens the case file into a new work file: 0 when it does not exist;
     // -1 with message() when it cannot be read, when its size is not a
-    // multiple of the record length, or when the work file cannot be made;
+    // multiple of the record length (unless whole_only: then only its
+    // whole records are taken), or when the work file cannot be made;
     // else 1.
-    int isopen(std::string file, int reclen, std::string_view workdir, std::string_view ext);
+    int isopen(std::string file, int reclen, std::string_view workdir, std::string_view ext, bool whole_only = false);
 
     // Makes logical record n current: -1 for an empty store, 0 when n is
     // current already, else n. n outside 1..count is taken as the nearest end.
@@ -61,6 +62,8 @@ public:
     int relayout(int newlen, const std::function<void(const std::string&, std::string&)>& relayout);
 
     const std::string& file() const { return file_; }
+    // The case file the next save writes.
+    void set_file(std::string file) { file_ = std::move(file); }
     const std::string& work_name() const { return work_.name(); }
     int reclen() const { return reclen_; }
     std::int64_t count() const { return static_cast<std::int64_t>(phys_.size()); }

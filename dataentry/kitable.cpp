@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dataentry/kifit.h"
 #include "dataentry/kikeys.h"
 #include "dataentry/kivalue.h"
 #include "dataentry/kiverify.h"
@@ -75,15 +76,20 @@ kit::Status setup_table(Session& s) {
     t = TableState{};
     s.env.bell_on = s.settings.bell != 0;
     if (f.vars.empty()) return kit::Status::failure("The data file has no variables.");
+    const std::string file = case_path(f);
+    bool opened = false;
+    if (!f.no_cases && s.store.file().empty()) {
+        if (auto st = fit_cases(s, file, opened); !st) return st;
+        if (f.vars.empty()) return kit::Status::failure("The data file has no variables.");
+    }
     f.vars.front().id = 1;
     t.idvar = 0;
     f.current = 0;
     setcols(s);
     t.rec = s.blank_record();
     t.copy = t.rec;
-    const std::string file = case_path(f);
     if (!f.no_cases) {
-        if (s.store.file().empty()) {
+        if (!opened && s.store.file().empty()) {
             const int r = s.store.isopen(file, f.reclen, s.settings.workdir, s.settings.workext);
             if (r < 0) return kit::Status::failure(s.store.message());
             if (r == 0 && s.store.isnew(file, f.reclen, s.settings.workdir, s.settings.workext) < 0)

@@ -83,13 +83,14 @@ struct Session {
     FormState form;
     int moves = 0, move_mark = 0, last_row = 0;  // the autosave counter
     bool mark_set = false;
-    int port_state = 0;        // 1 while the data file was just made from a port file
-    std::string port_name;     // that port file, whose cases are imported next
-    VerifyReport report;       // the verification report's period, while verifying
-    bool report_open = false;  // the report could be written
-    bool pending = false;      // a verification difference shown and not yet settled
-    std::size_t diffvar = 0;   // the variable that difference was found in
-    std::string keynote;       // shown below the key bar while verifying
+    int port_state = 0;           // 1 while the data file was just made from a port file
+    std::string port_name;        // that port file, whose cases are imported next
+    VerifyReport report;          // the verification report's period, while verifying
+    bool report_open = false;     // the report could be written
+    bool pending = false;         // a verification difference shown and not yet settled
+    std::size_t diffvar = 0;      // the variable that difference was found in
+    std::string keynote;          // shown below the key bar while verifying
+    bool layout_unsaved = false;  // the case records took a slot layout not yet on disk
 
     // The run's debug level, when the session has a run.
     const int* debug = nullptr;

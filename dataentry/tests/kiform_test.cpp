@@ -104,7 +104,7 @@ TEST_F(FormFixture, ALeftCaseIsStoredOnlyWithItsRequiredValues) {
     ASSERT_EQ(storeval(s.f.vars[0], s.t.rec, "8", &m), 1);
     s.t.changed = true;
     EXPECT_FALSE(nextcase(s, 0));
-    EXPECT_EQ(s.env.bells, 1);
+    EXPECT_EQ(s.env.messages, (std::vector<std::string>{"A value of V2 is required before this case can be left."}));
     EXPECT_EQ(s.store.count(), 1);
     ASSERT_EQ(storeval(s.f.vars[1], s.t.rec, "9", &m), 1);
     ASSERT_TRUE(prevcase(s, 1));

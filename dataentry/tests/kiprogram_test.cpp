@@ -11,6 +11,7 @@
 #include "dataentry/kidch.h"
 #include "dataentry/kireport.h"
 #include "dataentry/tests/golden.h"
+#include "dataentry/tests/kirun.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/tests/test_util.h"
 
@@ -18,41 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zolm::ki;
-
-struct KiRun {
-    kit_test::TempDir dir;
-    std::vector<std::string> rows;   // the last screen dump's text rows, as CP437
-    std::vector<std::string> attrs;  // and its attribute rows, two hex digits a cell
-
-    // env: more variables for ki, as NAME='value' words.
-    int run(const std::string& keys, const std::string& env = "") {
-        dir.mkdir("tmp");
-        dir.put("keys.txt", keys);
-        const std::string cmd = "cd '" + dir.path() + "' && env -u PATH " + env + " TMPDIR='" + (dir / "tmp") +
-                                "' ZOLM_SCREEN=headless ZOLM_KEYS='" + (dir / "keys.txt") + "' ZOLM_SCREEN_DUMP='" +
-                                (dir / "dump.txt") + "' '" + ZOLM_BIN_DIR + "/ki' > '" + (dir / "out.txt") +
-                                "' 2>&1 < /dev/null";
-        const int rc = std::system(cmd.c_str());
-        std::istringstream in(kit_test::read_text(dir / "dump.txt"));
-        rows.clear();
-        for (std::string line; rows.size() < 25 && std::getline(in, line);)
-            rows.push_back(ki_test::KiScreen::cp437_row(line));
-        attrs.clear();
-        for (std::string line; attrs.size() < 25 && std::getline(in, line);) attrs.push_back(line);
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    bool shows(const std::string& text) const {
-        for (const std::string& r : rows)
-            if (r.find(text) != std::string::npos) return true;
-        return false;
-    }
-    int attr(int r, int c) const {
-        return std::stoi(attrs.at(static_cast<std::size_t>(r)).substr(static_cast<std::size_t>(2 * c), 2), nullptr, 16);
-    }
-    std::string row(int r, std::size_t c, std::size_t n) const {
-        return r < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r)].substr(c, n) : "";
-    }
-};
+using ki_test::KiRun;
 
 TEST(KiProgram, OpeningMenuAndQuit) {
     KiRun ki;
@@ -131,13 +98,7 @@ TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
 }
 
-// Keys that make the data file demo: two numeric variables named age and
-// score, with the cases 30 5, 41 7 and 52 9 (the third keyed in the form
-// view), saved; ki then quits.
-const std::string kMakeDemo =
-    "<Alt-N>demo<Down>2<Alt-S><Esc><Alt-A><Del><Del><Del><Del><Del>age<Enter><Alt-S><Right>"
-    "<Alt-A><Del><Del><Del><Del><Del>score<Enter><Alt-S><Home>30<Enter>5<Enter>41<Enter>7<Enter>"
-    "<F6>52<Enter>9<Enter><Esc><Alt-S><Esc><Esc>";
+using ki_test::kMakeDemo;
 
 // A new file defined and keyed through the session, saved, and opened
 // again: the copy, the description, a selection and the export it limits.

@@ -1,0 +1,279 @@
+// Every case keyed is kept and the files on disk agree with each other:
+// ki run whole on the headless screen, its files read back after it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "dataentry/kidch.h"
+#include "dataentry/tests/kirun.h"
+#include "dataentry/tests/survey.h"
+#include "platform/kit/tests/test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zolm::ki;
+using ki_test::KiRun;
+using ki_test::kMakeDemo;
+
+DataFile definitions(const KiRun& ki, const std::string& name) {
+    DataFile f;
+    f.name = ki.dir / name;
+    EXPECT_TRUE(getchk(f).ok) << name;
+    return f;
+}
+
+std::uintmax_t case_bytes(const KiRun& ki, const std::string& name) {
+    std::error_code ec;
+    const auto n = fs::file_size(ki.dir / (name + ".KIA"), ec);
+    return ec ? 0 : n;
+}
+
+// Alt-S with the cursor on the empty new row (where keying a case left to
+// right ends) leaves it a new row: the cases keyed after it are stored,
+// and the quit is not held up.
+TEST(KiKeeping, SaveOnTheEmptyNewRowKeepsStoring) {
+    KiRun ki;
+    EXPECT_EQ(ki.run("<Alt-N>surv<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S>3<Enter>4<Enter><Alt-S>"), 3);
+    EXPECT_EQ(ki.row(0, 26, 12), "Case:      3");
+    EXPECT_EQ(ki.run("<Alt-N>surv2<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S>3<Enter>4<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(case_bytes(ki, "surv2"), 2u * 18);
+
+    // An existing file: the last case, Down onto the new row, Alt-S.
+    EXPECT_EQ(ki.run("<Alt-O>surv2<Enter><Ctrl-End><Down><Alt-S>5<Enter>6<Enter><Esc>y<Enter><Esc>"), 0);
+    EXPECT_EQ(ki.run("<Alt-O>surv2<Enter>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 21), "         1          2");
+    EXPECT_EQ(ki.row(3, 0, 21), "         3          4");
+    EXPECT_EQ(ki.row(4, 0, 21), "         5          6");
+}
+
+// A row that may not be left says why, and never keeps the user from
+// quitting: the row is let go when they say so, the stored cases stay.
+TEST(KiKeeping, ARowThatCannotBeStoredNeverTrapsTheUser) {
+    KiRun ki;
+    // req: two numeric variables, the first allowing no missing value, and
+    // one case 1 2 saved.
+    ASSERT_EQ(ki.run("<Alt-N>req<Down>2<Alt-S><Esc><Alt-A><Down><Down><Down><Down><Enter><Alt-S>1<Enter>2<Enter>"
+                     "<Alt-S><Esc><Esc>"),
+              0);
+    // A new case keyed without the required value.
+    const std::string keyed = "<Alt-O>req<Enter><Ctrl-End><Down><Right>7<Enter>";
+    EXPECT_EQ(ki.run(keyed), 3);
+    EXPECT_EQ(ki.row(11, 16, 48), "A value of var1 is required before this case can");
+    EXPECT_EQ(ki.row(12, 16, 9), "be left. ");
+    EXPECT_EQ(ki.row(3, 0, 21), "       ***          7");
+
+    // Quit: the message, then the question; n stays, y quits.
+    EXPECT_EQ(ki.run(keyed + " <Esc> "), 3);
+    EXPECT_TRUE(ki.shows("Quit without storing this case? (y/n)"));
+    EXPECT_EQ(ki.run(keyed + " <Esc> n<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 9), "File: req");
+    EXPECT_EQ(ki.run(keyed + " <Esc> y<Enter><Esc>"), 0);
+    EXPECT_EQ(case_bytes(ki, "req"), 18u);
+
+    // The form view holds its case the same way.
+    EXPECT_EQ(ki.run("<Alt-O>req<Enter><Ctrl-End><Down><F6><Down>7<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("A value of var1 is required before this case can"));
+}
+
+// Adding, inserting or deleting a variable writes the case file for the
+// new layout at once, with the definitions: a quit without saving after it
+// leaves files that agree, holding every case keyed before the command.
+TEST(KiKeeping, VariableCommandsKeepTheFilesInAgreement) {
+    const struct {
+        const char* keys;
+        int reclen;
+        const char *header, *first, *keyed;
+    } cases[] = {
+        {"<Alt-R><Alt-S>", 27, "age        score      newvar", "        30          5       ***",
+         "        60          8       ***"},
+        {"<Alt-M><Alt-S>", 27, "newvar    age        score", "      ***         30          5",
+         "      ***         60          8"},
+        {"<Alt-Y>y<Enter>", 9, "score      ", "         5", "         8"},
+    };
+    for (const auto& c : cases) {
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        // A case keyed and not saved, the command, a value changed after
+        // it, and a quit without saving.
+        EXPECT_EQ(ki.run(std::string("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>8<Enter>") + c.keys +
+                         "<Ctrl-Home>7<Enter><Esc>n<Enter><Esc>"),
+                  0)
+            << c.keys;
+        EXPECT_EQ(definitions(ki, "demo").reclen, c.reclen) << c.keys;
+        EXPECT_EQ(case_bytes(ki, "demo"), 4u * static_cast<unsigned>(c.reclen)) << c.keys;
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3) << c.keys;
+        EXPECT_EQ(ki.row(1, 0, std::string(c.header).size()), c.header) << c.keys;
+        EXPECT_EQ(ki.row(2, 0, std::string(c.first).size()), c.first) << c.keys;
+        EXPECT_EQ(ki.row(5, 0, std::string(c.keyed).size()), c.keyed) << c.keys;
+    }
+}
+
+// A case file that does not hold whole records of the definition file's
+// length is opened with the definitions or the cases kept before, or with
+// its whole records, as the user chooses; declining all says what is wrong.
+TEST(KiKeeping, DisagreeingFilesOpenWithWhatFits) {
+    // demo: 3 cases of 18 bytes; its definitions then given two more
+    // numeric variables (36 bytes), the 18-byte ones kept in demo.DAK.
+    const auto make = [](KiRun& ki) {
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        DataFile f = definitions(ki, "demo");
+        f.vars.push_back(mkvar("v3", 0));
+        f.vars.push_back(mkvar("v4", 0));
+        f.reclen = setslots(f);
+        ASSERT_EQ(f.reclen, 36);
+        ASSERT_TRUE(putchk(f));
+        fs::remove(ki.dir / "demo.BAK");
+    };
+
+    {  // The definitions of demo.DAK.
+        KiRun ki;
+        make(ki);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(7, 10, 40), "demo.KIA does not fit demo.DCH. Open it ");
+        EXPECT_EQ(ki.row(8, 10, 40), "with the definitions kept in demo.DAK?  ");
+        EXPECT_EQ(ki.row(9, 10, 40), "(y/n)                                   ");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>y<Enter>"), 3);
+        EXPECT_EQ(ki.row(1, 0, 22), "age        score      ");
+        EXPECT_EQ(ki.row(4, 0, 21), "        52          9");
+        EXPECT_EQ(definitions(ki, "demo").reclen, 18);
+        DataFile kept;
+        kept.name = ki.dir / "demo";
+        const std::string dak = kit_test::read_text(ki.dir / "demo.DAK");
+        ASSERT_TRUE(parse_definition(std::vector<std::uint8_t>(dak.begin(), dak.end()), kept, "demo.DAK").ok);
+        EXPECT_EQ(kept.reclen, 36);
+    }
+    {  // The cases of demo.BAK: two of 36 bytes.
+        KiRun ki;
+        make(ki);
+        fs::remove(ki.dir / "demo.DAK");
+        std::string two;
+        for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}) two += survey_test::real_slot(v);
+        ki.dir.put("demo.BAK", two);
+        const std::string misfit = kit_test::read_text(ki.dir / "demo.KIA");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>y<Enter>"), 3);
+        EXPECT_EQ(ki.row(3, 0, 41), "         5          6         7         8");
+        EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), two);
+        EXPECT_EQ(kit_test::read_text(ki.dir / "demo.BAK"), misfit);
+    }
+    {  // Only the whole records; or, declined, the message broken at a blank.
+        KiRun ki;
+        make(ki);
+        fs::remove(ki.dir / "demo.DAK");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>y<Enter>"), 3);
+        EXPECT_EQ(ki.row(1, 0, 40), "age        score      v3        v4      ");
+        EXPECT_EQ(ki.row(3, 0, 5), "     ");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>n<Enter>"), 3);
+        EXPECT_EQ(ki.row(11, 16, 49), "The case file demo.KIA holds 54 bytes, not whole ");
+        EXPECT_EQ(ki.row(12, 16, 32), "records of 36 bytes.            ");
+    }
+}
+
+// The id flag set in the attribute form is kept in the definition file.
+TEST(KiKeeping, IdFlagIsSaved) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Right><Alt-A><Down><Down><Down><Down><Down><Enter><Alt-S><Alt-S><Esc><Esc>"),
+              0);
+    const DataFile f = definitions(ki, "demo");
+    ASSERT_EQ(f.vars.size(), 2u);
+    EXPECT_EQ(f.vars[1].id, 1);
+}
+
+// PgDn in the cross-check editor starts the next page on its IF field.
+TEST(KiKeeping, CrossCheckPageStartsOnItsCondition) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-K>age > 100<Down><Down>Too old<PgDn>score > 50<Down><Down>High"
+                     "<Alt-S><Alt-S><Esc><Esc>"),
+              0);
+    const DataFile f = definitions(ki, "demo");
+    ASSERT_EQ(f.checks.size(), 2u);
+    EXPECT_EQ(f.checks[1].cond.substr(0, 10), "score > 50");
+    EXPECT_EQ(f.checks[1].message, "High");
+}
+
+// The work files go on every way out: the end of the key script, a signal;
+// those of a run killed outright go at the next start. "scr.tmp" is in the
+// working directory while ki runs.
+TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_TRUE(ki.temp_files().empty());
+    EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+
+    // Ended by a signal while the DOS prompt runs a command.
+    const int rc =
+        ki.run("<Alt-O>demo<Enter><Alt-D>", "", "/bin/cp scr.tmp seen.tmp\n/bin/ls tmp > work.txt\nkill -TERM $PPID\n");
+    EXPECT_EQ(rc, 128 + SIGTERM);
+    EXPECT_EQ(fs::file_size(ki.dir / "seen.tmp"), 4002u);
+    EXPECT_NE(kit_test::read_text(ki.dir / "work.txt").find("demo.ki"), std::string::npos);
+    EXPECT_TRUE(ki.temp_files().empty());
+    EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+
+    // Left behind: only a stale work file of ki that no one holds goes.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const char* name : {"demo.kiAAAAAA.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP", "demo.DDDDDD.TMP"}) {
+        ki.dir.put(std::string("tmp/") + name, "x");
+        if (name[7] != 'B') fs::last_write_time(ki.dir / (std::string("tmp/") + name), old);
+    }
+    const int held = ::open((ki.dir / "tmp/demo.kiCCCCCC.TMP").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ki.dir.put("scr.tmp", "stale");
+    EXPECT_EQ(ki.run("<Esc>"), 0);
+    ::close(held);
+    auto left = ki.temp_files();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"demo.DDDDDD.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP"}));
+    EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+}
+
+// A refused value says why on the bottom line until a key is pressed, so
+// that the keys typed next do not go into the cell. "1-2" and 2/29/00 (a
+// year 00 is 1900, no leap year) are refused; 2/29/88 is taken.
+TEST(KiEntry, RefusedValuesSayWhy) {
+    KiRun ki;
+    fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
+    const struct {
+        const char* keys;
+        const char* bottom;
+    } cases[] = {
+        {"1-2<Enter>", "Illegal number -- hit any key to continue"},
+        {"<Right><Right>2/29/00<Enter>", "Illegal date, key it as MM/DD/YY -- hit any key to continue"},
+        {"<Right><Right>2/30/88<Enter>", "Illegal date, key it as MM/DD/YY -- hit any key to continue"},
+        {"<Right><Right><Right>other<Enter>", "Value not in the defined set -- hit any key to continue"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ki.run(std::string("<Alt-O>SURVEY<Enter>") + c.keys), 3) << c.keys;
+        EXPECT_EQ(ki.row(24, 0, std::string(c.bottom).size()), c.bottom) << c.keys;
+        // The key that ends the message goes nowhere else.
+        EXPECT_EQ(ki.run(std::string("<Alt-O>SURVEY<Enter>") + c.keys + "7"), 3) << c.keys;
+        EXPECT_EQ(ki.row(24, 0, 20), std::string(20, ' ')) << c.keys;
+        EXPECT_EQ(ki.row(2, 0, 10), "      *** ") << c.keys;
+    }
+    EXPECT_EQ(ki.run("<Alt-O>SURVEY<Enter><Right><Right>2/29/88<Enter>"), 3);
+    EXPECT_NE(ki.rows.at(2).find("02/29/88"), std::string::npos) << ki.rows.at(2);
+}
+
+// Typing on a variable's name in the attribute form gives a new name; a
+// name that an expression could not use is refused with a message.
+TEST(KiEntry, TypedNameReplacesTheOld) {
+    KiRun ki;
+    EXPECT_EQ(ki.run("<Alt-N>names<Down>2<Alt-S><Alt-A>id<Enter><Alt-S><Right><Alt-A>my var<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("A variable name may not hold blanks or any of +"));
+    EXPECT_EQ(ki.run("<Alt-N>names2<Down>2<Alt-S><Alt-A>id<Enter><Alt-S><Right><Alt-A>my var<Enter> <Esc><Alt-S><Esc>"
+                     "<Esc>"),
+              0);
+    const DataFile f = definitions(ki, "names2");
+    ASSERT_EQ(f.vars.size(), 2u);
+    EXPECT_EQ(f.vars[0].name, "id");
+    EXPECT_EQ(f.vars[1].name, " var2");
+}
+
+}  // namespace
