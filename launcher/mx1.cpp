@@ -85,9 +85,9 @@ int launcher_main(const std::vector<std::string>& args) {
     PCGETCFG(x.WXattr, 7);
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         bool error = false;
-        // The standard settings, whose paths are the current directory of
-        // each run; the launcher goes on with the settings it holds.
-        PCMAKCFG(1, error, true);
+        // The standard settings; the launcher goes on with the settings it
+        // holds.
+        PCMAKCFG(1, error);
     }
     XVIDEO(x.Jvmode);
     MX2INIT();

@@ -22,7 +22,7 @@ std::string i2(int n) {
 
 }  // namespace
 
-std::string pc_format_config(const kit::DateTime& when, bool current_paths) {
+std::string pc_format_config(const kit::DateTime& when) {
     const PCSTUFF& s = pcstuff();
     const PCSTUFX& x = pcstufx();
     char stamp[64];
@@ -34,9 +34,12 @@ std::string pc_format_config(const kit::DateTime& when, bool current_paths) {
     auto unless_blank = [&](std::string_view tag, const std::string& value) {
         if (!value.empty()) line(tag, value);
     };
+    // A path that is the current directory is the standard one: it is left
+    // out, so that the file means the directory of each later run rather
+    // than the one it was written from.
     const std::string home = trimmed(s.HOME);
     auto path = [&](std::string_view tag, const std::string& value) {
-        unless_blank(tag, current_paths && !home.empty() && value == home ? "CWD:" : value);
+        if (value != home) unless_blank(tag, value);
     };
     unless_blank("SCRTYPE:", trimmed(s.SCRTYPE));
     path("SCRPATH:", trimmed(s.SCRPATH));
@@ -60,14 +63,12 @@ std::string pc_format_config(const kit::DateTime& when, bool current_paths) {
     return out;
 }
 
-kit::Status pc_write_config(bool current_paths) {
-    return kit::rewrite_file(trimmed(pcstuff().CFGFILE), pc_format_config(kit::now(), current_paths));
-}
+kit::Status pc_write_config() { return kit::rewrite_file(trimmed(pcstuff().CFGFILE), pc_format_config(kit::now())); }
 
-void PCMAKCFG(std::int32_t /*unit*/, bool& error, bool current_paths) {
+void PCMAKCFG(std::int32_t /*unit*/, bool& error) {
     const bool debug = pcunits().ndebug() > 2;
     if (debug) console_line("PCMAKCFG creating " + trimmed(pcstuff().CFGFILE));
-    const kit::Status st = pc_write_config(current_paths);
+    const kit::Status st = pc_write_config();
     error = !st.ok;
     if (debug) console_line(std::string("PCMAKCFG exiting.  QERROR =") + (error ? " T" : " F"));
 }

@@ -11,19 +11,17 @@
 
 namespace zolm {
 
-// The file's text for the settings now held, stamped with when. With
-// current_paths, a path that is the current directory (HOME) is written as
-// "CWD:", so that the file means the current directory of whoever reads it
-// rather than the directory it was first made from.
-std::string pc_format_config(const kit::DateTime& when, bool current_paths = false);
+// The file's text for the settings now held, stamped with when. A path
+// that is the current directory (HOME) is left out like a blank one: the
+// reader's standard, the current directory of whoever reads the file.
+std::string pc_format_config(const kit::DateTime& when);
 
 // Writes the text to CFGFILE through a new file renamed over the old one:
 // a failure leaves the old file (or none) and says why.
-kit::Status pc_write_config(bool current_paths = false);
+kit::Status pc_write_config();
 
 // Writes the configuration file on the caller's unit number; error true on
-// failure (nothing partial is left behind). current_paths as for
-// pc_format_config.
-void PCMAKCFG(std::int32_t unit, bool& error, bool current_paths = false);
+// failure (nothing partial is left behind).
+void PCMAKCFG(std::int32_t unit, bool& error);
 
 }  // namespace zolm

@@ -68,15 +68,15 @@ TEST_F(ConfigWriter, EverySettingReadsBack) {
     EXPECT_TRUE(settings() == written);
 }
 
-// A file made with the current-directory paths means the directory of each
-// later run; paths elsewhere stay as they are.
+// Paths that are the current directory are left out, so the file means the
+// directory of each later run; paths elsewhere stay as they are.
 TEST_F(ConfigWriter, CurrentDirectoryPathsFollowTheReader) {
     put_text(pcstuff().HOME, "/home/first/");
     pc_standard_settings("/opt/zolm/");
     put_text(pcstuff().SCRPATH, "/tmp/scratch/");
-    const std::string text = pc_format_config(kWhen, true);
-    EXPECT_NE(text.find("INPPATH:CWD:\n"), std::string::npos) << text;
+    const std::string text = pc_format_config(kWhen);
     EXPECT_NE(text.find("SCRPATH:/tmp/scratch/\n"), std::string::npos) << text;
+    for (const char* tag : {"INPPATH:", "OUTPATH:", "PLTPATH:"}) EXPECT_EQ(text.find(tag), std::string::npos) << text;
     EXPECT_EQ(text.find("/home/first/"), std::string::npos) << text;
     put_text(pcstuff().HOME, "/home/second/");
     pc_standard_settings("/opt/zolm/");
