@@ -130,11 +130,6 @@ struct Menu {
         }
     }
 
-    // The item's screen is not part of this build yet.
-    void not_available(int item) {
-        pending = "Not available yet: " + std::string(kItems[static_cast<std::size_t>(item - 1)][1]);
-    }
-
     // The loop of the main menu; returns with exit_code set.
     void loop(bool straight_to_run) {
         PCSTUFF& s = pcstuff();
@@ -166,7 +161,7 @@ struct Menu {
                     std::string topic(kItems[static_cast<std::size_t>(item == kNetwork ? kSingle - 1 : item - 1)][0]);
                     topic = topic.substr(0, topic.find(' '));
                     topic.resize(8, ' ');
-                    if (!mx_show_help(topic)) pending = "Help is not available yet";
+                    mx_show_help(topic);
                     continue;
                 }
                 if (function == fn::kEscape) item = kExit;
@@ -181,15 +176,9 @@ struct Menu {
                     const std::int32_t jblun = x.JBLun;
                     s.INFILE.fill(' ');
                     s.MENUMODE = 0;
-                    int result = 0;
-                    const bool there = mx_run_editor(code, group, result);
+                    const std::int32_t result = mx_run_editor(code, group, jblun);
                     x.JBLun = jblun;
                     x.Jcontext = 4;
-                    if (!there) {
-                        s.MENUMODE = 1;
-                        not_available(kEdit);
-                        break;
-                    }
                     MX2INIT();
                     sign_on();
                     if (result > 0) {
@@ -203,7 +192,7 @@ struct Menu {
                     break;
                 }
                 case kView:
-                    if (!mx_view_output()) not_available(kView);
+                    mx_view_output();
                     break;
                 case kPlot:
                     exit_code = pcunits().ndebug() > 2 ? 31 : 30;
@@ -223,14 +212,11 @@ struct Menu {
                     running = "COACH";
                     return;
                 case kHelp:
-                    if (!mx_show_help("OVERVIEW")) pending = "Help is not available yet";
+                    mx_show_help("OVERVIEW");
                     break;
                 case kSingle:
                 case kNetwork:
-                    if (!mx_configure(item, pending)) {
-                        not_available(item);
-                        break;
-                    }
+                    mx_configure(item, pending);
                     sign_on();
                     break;
                 case kExit:

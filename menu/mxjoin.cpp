@@ -1,9 +1,12 @@
 #include "menu/mxjoin.h"
 
+#include <vector>
+
 #include "menu/mxconfig.h"
 #include "menu/mxcustom.h"
 #include "menu/mxsetrun.h"
 #include "menu/mxview.h"
+#include "sx/sxedit.h"
 #include "sx/sxhelp.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -13,6 +16,8 @@ namespace zolm {
 namespace {
 
 constexpr int kNetworkConfigure = 11;
+// The lines of the editor's work area.
+constexpr std::size_t kEditorLines = 4000;
 
 // The message line is cleared after each form so that the menu comes back
 // clean; a failed write of the configuration file ("Error ...") is kept
@@ -25,29 +30,25 @@ void clear_after_form(std::string& failure) {
 
 }  // namespace
 
-bool mx_run_editor(std::string&, std::int16_t&, int& result) {
-    result = 0;
-    return false;
+std::int32_t mx_run_editor(std::string& code, std::int16_t& group, std::int32_t unit) {
+    std::vector<std::int16_t> work(kEditorLines, 0);
+    std::int32_t result = 0;
+    SX(work, result, code, group, unit);
+    return result;
 }
 
-bool mx_view_output() {
-    MXVIEW();
-    return true;
-}
+void mx_view_output() { MXVIEW(); }
 
-bool mx_show_help(std::string_view topic) {
-    SXHELP(4, topic, "*");
-    return true;
-}
+void mx_show_help(std::string_view topic) { SXHELP(4, topic, "*"); }
 
 // The run settings, then (unless cancelled) the program defaults, and for
 // the network item the configuration-file names unless that was cancelled.
-bool mx_configure(int item, std::string& failure) {
+void mx_configure(int item, std::string& failure) {
     failure.clear();
     std::int16_t go_on = 0;
     MXSETRUN(go_on);
     clear_after_form(failure);
-    if (go_on == 0) return true;
+    if (go_on == 0) return;
     std::int16_t cancelled = 0;
     MXCUSTOM(cancelled);
     clear_after_form(failure);
@@ -55,7 +56,6 @@ bool mx_configure(int item, std::string& failure) {
         MXCONFIG(cancelled);
         clear_after_form(failure);
     }
-    return true;
 }
 
 }  // namespace zolm

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,36 @@ public:
         console = read("stdout.txt");
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
+    // Gives every start of the named programs a key script of its own, as a
+    // person types into each program in turn: the n-th start (counting all
+    // of them) reads scripts[n - 1] (none past the end) and leaves its last
+    // screen in dump.<n>. Each program is moved aside to "real-" + its name
+    // and started by a wrapper under its own name.
+    void key_script_per_start(const std::vector<std::string>& programs, const std::vector<std::string>& scripts) {
+        for (const std::string& p : programs) {
+            fs::rename(path(p), path("real-" + p));
+            write(p, "#!/bin/sh\nd='" + dir.dir + "'\n" +
+                         "n=$(( $(cat \"$d/started\" 2>/dev/null || echo 0) + 1 ))\n"
+                         "echo $n > \"$d/started\"\n"
+                         "[ -f \"$d/keys.$n\" ] || : > \"$d/keys.$n\"\n"
+                         "ZOLM_KEYS=\"$d/keys.$n\" ZOLM_SCREEN_DUMP=\"$d/dump.$n\" exec \"$d/real-" +
+                         p + "\" \"$@\"\n");
+            fs::permissions(path(p), fs::perms::owner_all);
+        }
+        for (std::size_t i = 0; i < scripts.size(); ++i) write("keys." + std::to_string(i + 1), scripts[i]);
+    }
+    // The text rows of a screen dump, without trailing blanks.
+    std::string dump_text(const std::string& name) const {
+        std::string out;
+        std::istringstream in(read(name));
+        std::string row;
+        for (int r = 0; r < 25 && std::getline(in, row); ++r) {
+            row.erase(row.find_last_not_of(' ') + 1);
+            out += row + "\n";
+        }
+        return out;
+    }
+
     // A program of this directory, quoted for a command line.
     std::string prog(const std::string& name) const { return "'" + path(name) + "'"; }
     int run(const std::string& program, const std::string& args, const std::string& keys) {

@@ -3,6 +3,8 @@
 // from a separate working directory.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/environ.h"
 #include "sx/tests/tmux_session.h"
@@ -112,6 +114,90 @@ TEST(Driver, SecondRunInTheSameDirectoryIsRefused) {
     EXPECT_NE(d.console.find("zolm: cannot create the lock file ZOLM.LCK in " + d.work.dir), std::string::npos)
         << d.console;
     EXPECT_FALSE(d.work_has("example.out"));
+}
+
+// The example's instructions typed into the editor, line by line.
+std::string typed_example() {
+    std::string keys;
+    std::istringstream in(read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp"));
+    for (std::string line; std::getline(in, line);) keys += line + "<Enter>";
+    return keys;
+}
+
+// The menu's EDIT item: the problem typed in the editor, "Run Analysis"
+// and program ZA chosen; the menu ends with 11, the driver starts group 1's
+// host, which runs the edited text (the run file) and comes back to its
+// editor, left with QUIT; the menu again, VIEW highlighted, shows the
+// listing. Each program reads its own keys, as from a person at the
+// terminal.
+TEST(Driver, MenuEditRunAnalysisAndView) {
+    Driver d;
+    d.key_script_per_start({"zolmmenu", "zolmgrp1"}, {
+                                                         "<Down><Enter>" + typed_example() + "<F6><Enter>",
+                                                         "<Space><Enter><Enter><F7>n",
+                                                         "<Enter><Enter>",
+                                                     });
+    EXPECT_EQ(d.zolm("", ""), 3) << d.console;  // the last script ends in the viewer
+    EXPECT_EQ(d.read("started"), "3\n");
+    EXPECT_NE(d.console.find("Running ZA ..."), std::string::npos) << d.console;
+    EXPECT_EQ(d.in_work("ZOLMRUN&.TMP"), read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp"));
+    const std::string listing = d.in_work("ZOLMOUT&.OUT");
+    EXPECT_NE(listing.find("ZOLMZA - STAND-IN FOR PROGRAM ZA"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12"), std::string::npos) << listing;
+    const std::string viewer = d.dump_text("dump.3");
+    EXPECT_NE(viewer.find("ZOLMOUT&.OUT"), std::string::npos) << viewer;
+    EXPECT_NE(viewer.find("STAND-IN FOR PROGRAM ZA"), std::string::npos) << viewer;
+}
+
+// A host whose editor chose another program ends with 10 + that program's
+// group: the driver starts that group's host on the start-up file, which
+// runs the run file; then the menu follows.
+TEST(Driver, HostEndingWithAGroupStartsThatHost) {
+    Driver d({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmgrp5", "zolmza1.ovl", "zolmxb5.ovl", "NEWS.FIL"});
+    d.key_script_per_start({"zolmmenu", "zolmgrp1", "zolmgrp5"},
+                           {
+                               "<Down><Enter>" + typed_example() + "<F6><Down><Enter>",  // ZA, below XB
+                               "<Space><Enter><Enter><F6><Up><Enter>",                   // then XB
+                               "<Space><Enter><Enter><F7>n",
+                               "<Esc>",
+                           });
+    EXPECT_EQ(d.zolm("", ""), 0) << d.console;
+    EXPECT_EQ(d.read("started"), "4\n");
+    EXPECT_NE(d.console.find("Running XB ..."), std::string::npos) << d.console;
+    const std::string listing = d.in_work("ZOLMOUT&.OUT");
+    const auto xb = listing.find("ZOLMXB - STAND-IN FOR PROGRAM XB");
+    ASSERT_NE(xb, std::string::npos) << listing;
+    EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12", xb), std::string::npos)
+        << listing;
+}
+
+// The configuration file that the first start writes (the menu's, in the
+// program directory) names no directory: each later run reads and writes
+// the files of the directory it is started in.
+TEST(Driver, EachWorkingDirectoryKeepsItsOwnFiles) {
+    Driver d;
+    ASSERT_FALSE(d.exists("ZOLM90.CFG"));
+    EXPECT_EQ(d.zolm("", "<Esc>"), 0) << d.console;
+    const std::string config = d.read("ZOLM90.CFG");
+    EXPECT_EQ(config.find("PATH:"), std::string::npos) << config;
+    TempFiles second{{}};
+    const std::string example = read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp");
+    const std::string title = "HEIGHT AND WEIGHT OF TWELVE PUPILS";
+    for (const std::string& dir : {second.dir, d.work.dir}) {
+        std::string own = example;
+        own.replace(own.find(title), title.size(), "PUPILS OF " + dir);
+        std::ofstream(dir + "/example.inp") << own;
+        fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples/example.dat", fs::path(dir) / "example.dat",
+                      fs::copy_options::overwrite_existing);
+        EXPECT_EQ(d.run_line(d.prog("zolm") + " ZA example.inp /Q", "", dir, "DNEWS='" + d.dir.dir + "'"), 0)
+            << d.console;
+    }
+    const std::string dirs[2] = {second.dir, d.work.dir};
+    for (int i = 0; i < 2; ++i) {
+        const std::string listing = read_text_file(dirs[i] + "/example.OUT");
+        EXPECT_NE(listing.find("PUPILS OF " + dirs[i]), std::string::npos) << dirs[i] << "\n" << listing;
+        EXPECT_EQ(listing.find("PUPILS OF " + dirs[1 - i]), std::string::npos) << dirs[i] << "\n" << listing;
+    }
 }
 
 TEST(Driver, MenuRunAndViewInATerminal) {
