@@ -89,7 +89,8 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
     keep_program_code();
 
     std::int32_t lines = 0;
-    std::string code(pc.PGMID.data(), 2);
+    const auto running = pc.PGMID;
+    std::string code(running.data(), 2);
     std::int16_t group = 0;
     if (pc.EDITMODE == 2) {
         // The host's set-up copied the input file into the run file: it is
@@ -98,7 +99,11 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         set_editmode(1);
     } else {
         std::vector<std::int16_t> index(static_cast<std::size_t>(most) * static_cast<std::size_t>(units) * 4, 0);
+        sx_hooks().keep_program = true;
         SX(index, lines, code, group, unit);
+        // Only "Run Analysis" chooses another program: the code comes
+        // back in code, never through what the editor left in PGMID.
+        pc.PGMID = running;
         keep_program_code();
         if (runlog().log_unit == 0) runlog().log_unit = pc_open_log(log);
         runflg().editmode = pc.EDITMODE;
@@ -115,7 +120,7 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         }
     }
     const std::string chosen = upper_code(code);
-    if (chosen != upper_code(std::string(pc.PGMID.data(), 2))) {
+    if (chosen != upper_code(std::string(running.data(), 2))) {
         // "Run Analysis" chose another program: its own host runs the run
         // file, started by the driver from the exit code. The editor offers
         // only installed programs, so a group always comes back with one.

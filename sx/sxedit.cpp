@@ -496,6 +496,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     // program overview (27), for a program asked for first
                     // when none is chosen.
                     changed = false;
+                    const std::array<char, 2> running = pc.PGMID;
                     if ((f == 26 && is_blank(pc.PGMID)) || (f == 27 && pc.MENUMODE == 0)) {
                         kit::ScreenImage image{};
                         scr.save(image);
@@ -512,6 +513,9 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     scr.save(image);
                     SXHELP(1, key, subkey);
                     SXREDRAW(image);
+                    // Help on another program does not change the program
+                    // that a host runs.
+                    if (sx_hooks().keep_program) pc.PGMID = running;
                     break;
                 }
                 case 30: {

@@ -181,6 +181,10 @@ struct SxHooks {
     // success, else the error code.
     std::function<int(std::int64_t pos, std::span<std::uint8_t, 82> rec)> read_work;
     std::function<int(std::int64_t pos, std::span<const std::uint8_t, 82> rec)> write_work;
+    // The editor runs inside a group host for the instructions of its
+    // program: NeW, Open and the help's program choice leave PGMID as the
+    // running program's.
+    bool keep_program = false;
 };
 SxHooks& sx_hooks();
 

@@ -159,4 +159,26 @@ TEST(InteractiveRun, RunAnalysisStartsTheChosenProgramsHost) {
         << listing;
 }
 
+// The host's editor works for the program the host runs: NeW empties the
+// text but the status line still names ZA, help on another program chosen
+// from the list (Shift-F1 offers it when started from the menu's editor)
+// does not change it, and RUN runs the new text as ZA's.
+TEST(InteractiveRun, NewAndHelpKeepTheHostsProgram) {
+    const std::string modes = "01R02V00M01E01D";
+    const std::vector<std::string> programs = {"zolmza1.ovl", "zolmxb5.ovl", "zolmgrp5"};
+    const std::string renewed = "<Space>old text<F2>wn";
+    ScreenRun shown(modes, "run.out", programs);
+    EXPECT_EQ(shown.run_keys(renewed), 3);
+    EXPECT_EQ(shown.row(0).substr(0, 8), " ZOLM ZA") << shown.row(0);
+    EXPECT_EQ(shown.row(1).find("old text"), std::string::npos) << shown.row(1);
+
+    ScreenRun h(modes, "run.out", programs);
+    std::string keys = renewed + "<Shift-F1><Up><Enter>" + typed_and_run(kEdited);
+    keys.insert(keys.find("<F6>") + 4, "<Enter>");  // ZA, the program the list opens on
+    EXPECT_EQ(h.run_keys(keys + "<Enter><F7>n"), 0) << h.console;
+    const std::string listing = h.read("run.out");
+    EXPECT_NE(listing.find("ZOLMZA - STAND-IN FOR PROGRAM ZA"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .       3"), std::string::npos) << listing;
+}
+
 }  // namespace
