@@ -5,6 +5,7 @@
 
 #include "flib/runtime/pcstuff.h"
 #include "sx/mxprograms.h"
+#include "sx/sxhelp.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"
 #include "sx/sxscreen.h"
@@ -110,8 +111,19 @@ void MXPGMLST(std::string& code, std::int16_t& group, std::int16_t mode, std::st
                 function, key);
         if (function == fn::kEscape) return cancel();
         if (QISHELP(function)) {
-            // The help viewer is not part of this build yet.
-            SXERR("Help for " + items[static_cast<std::size_t>(current - 1)].substr(0, 2) + " is not available");
+            // The overview of the highlighted line's program, then the
+            // list again as it was.
+            const std::size_t line = static_cast<std::size_t>(current - 2);
+            if (current >= 2 && line < list.lines.size()) {
+                kit::ScreenImage image{};
+                sx_kit().save(image);
+                PCSTUFF& pc = pcstuff();
+                const auto running = pc.PGMID;
+                put_text(pc.PGMID, list.lines[line].substr(0, 2));
+                SXHELP(1, "GEN", "*");
+                pc.PGMID = running;
+                SXREDRAW(image);
+            }
             continue;
         }
         if (function != fn::kEnter) continue;

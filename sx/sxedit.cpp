@@ -270,6 +270,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             }
             const int row = v.Row, col = v.Col;
             bool changed = changes_text(f);
+            // Only typing goes on after a character in the last column;
+            // ENTER and BACKSPACE there act behind it, every other key
+            // takes the cursor as it stands.
+            const bool past_end = sx_cursor_past_end();
+            if (f != 0 && f != fn::kTab) v.Pastline = 0;
             // The menus opened by action; a function they return runs next.
             const auto open_menu = [&](int action) {
                 kit::ScreenImage image{};
@@ -310,7 +315,9 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                         SXCURSOR(rx, row + 1, 1);
                         changed = false;
                     } else {
+                        if (past_end) v.Col = s.Maxcol + 1;
                         SXNL(rx);
+                        v.Col = std::min<int>(v.Col, s.Maxcol);
                     }
                     break;
                 case fn::kHome:
@@ -379,7 +386,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                         changed = false;
                         break;
                     }
-                    SXCURSOR(rx, row, col - 1);
+                    if (!past_end) SXCURSOR(rx, row, col - 1);
                     SXDELCHR(rx);
                     break;
                 case 22:

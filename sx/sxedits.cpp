@@ -109,19 +109,34 @@ void SXINSERT(LineIndex rx, int row, std::string_view text, bool& wrapped) {
     }
     for (std::size_t i = 0; i < idx; ++i) cursor_down(rx);
     v.Col = std::min(end + 1, maxcol());
+    v.Pastline = end + 1 > maxcol() ? v.Offset + v.Row : 0;
     v.Lastc = v.Col;
     v.Bufrow = 0;
     wrapped = extra > 0;
+}
+
+bool sx_cursor_past_end() {
+    const SXVIEW& v = V();
+    return v.Pastline != 0 && v.Pastline == v.Offset + v.Row && v.Col == maxcol() && v.RLEN[v.Row - 1] >= maxcol();
 }
 
 void SXINSCHR(LineIndex rx, char character) {
     SXVIEW& v = V();
     SXRBUF(rx);
     std::string row = sx_rbuf();
-    if (sxscreen().Qinsert || len(row) < v.Col) {
+    const bool past = sx_cursor_past_end();
+    v.Pastline = 0;
+    if (sxscreen().Qinsert || len(row) < v.Col || past) {
         if (len(row) >= maxcol()) {
+            // The full row is broken at a word with the character in place:
+            // after the last one when the cursor stands past it.
+            if (past) v.Col = maxcol() + 1;
             bool wrapped = false;
             SXINSERT(rx, v.Row, std::string_view(&character, 1), wrapped);
+            if (v.Col > maxcol()) {  // no room for the new line
+                v.Col = maxcol();
+                if (past) v.Pastline = v.Offset + v.Row;
+            }
             return;
         }
         if (len(row) < v.Col - 1) row.resize(static_cast<std::size_t>(v.Col - 1), ' ');
@@ -134,6 +149,7 @@ void SXINSCHR(LineIndex rx, char character) {
         SXECHO(v.Col, std::string_view(&character, 1), v.Row);
     }
     if (v.Col < maxcol()) v.Col += 1;
+    else v.Pastline = v.Offset + v.Row;
     v.Lastc = v.Col;
 }
 

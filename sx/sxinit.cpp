@@ -347,13 +347,19 @@ bool sx_reset_config(const std::string& defaults) {
     SXSCREEN& s = sxscreen();
     const std::int16_t context = s.Jcontext;
     const std::int32_t jvmode = s.Jvmode;
+    const bool changed = s.Qfilmod;
     std::int16_t status = 0;
     SXCONFIG(0, status);
     if (status != 0) return false;
     // What belongs to this run rather than to the file: the screen kind,
-    // the video mode, the colours of the package's configuration.
+    // the video mode, the colours of the package's configuration, and the
+    // text with its changed mark. The start-up choice "keep the last
+    // contents" is read as a first start's (5), which empties the text at
+    // the next start: this run has started, so it is the plain choice.
     s.Jcontext = context;
     s.Jvmode = jvmode;
+    s.Qfilmod = changed;
+    if (sxview().Ippend == 5) sxview().Ippend = 2;
     read_colors();
     sx_kit().set_insert_state(s.Qinsert);
     s.Qfixit = true;

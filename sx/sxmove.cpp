@@ -147,7 +147,9 @@ void SXCURSOR(LineIndex rx, int row, int col) {
         v.Col = std::clamp(col, 1, std::min(v.rlen(v.Row) + 1, static_cast<int>(s.Maxcol)));
     }
     if (v.Qselect) SXHILITE(rx, v.Row + v.Offset, v.Col, true);
-    if (same_row && asked_col != v.Lastc) v.Lastc = v.Col;
+    // A move to a column of its own (not the remembered one that UP and
+    // DOWN ask for) makes the column reached the remembered one.
+    if (asked_col != v.Lastc) v.Lastc = v.Col;
 }
 
 void SXPAGE(LineIndex rx, int mode, int line) {

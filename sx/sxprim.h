@@ -22,6 +22,9 @@ void SXSCROLL(LineIndex rx, int first, int last, int direction);
 bool SXNL(LineIndex rx);
 // Types one character.
 void SXINSCHR(LineIndex rx, char character);
+// Whether the cursor stands past the character in the last column of its
+// row (the one typed or inserted there last).
+bool sx_cursor_past_end();
 // Deletes the character at the cursor, or joins the next line.
 void SXDELCHR(LineIndex rx);
 // The line and word commands: 1 "Del Word Right", 2 "Del Word Left", 3

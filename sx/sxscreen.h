@@ -124,6 +124,10 @@ struct SXVIEW {
     bool Qrok = true;                                  // the work file holds every window row's text
     // Not part of the record: records read by the playback under way.
     std::int32_t Macreads = 0;
+    // Not part of the record: the line whose last column the last typed
+    // character filled (0 none). The cursor stays in that column but
+    // stands past the character: the next one typed goes after it.
+    std::int32_t Pastline = 0;
 
     std::int16_t& rlen(int row) { return RLEN[static_cast<std::size_t>(row - 1)]; }
     static std::array<char, 150> blank_macnames() {

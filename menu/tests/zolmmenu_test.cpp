@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/kit/environ.h"
-#include "sx/tests/sx_test_util.h"
+#include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"
 
 namespace sx_test {
@@ -179,6 +179,83 @@ TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
             EXPECT_NE(dump.find("NETWORK CONFIGURE"), std::string::npos) << c.keys << dump;
         }
     }
+}
+
+// The help key on a line of RUN's program list shows that program's
+// overview; ESCAPE leaves it for the list, where a program is chosen.
+TEST(MenuProgram, HelpOnAProgramLine) {
+    MenuRun m;
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMHELP.HLP", fs::path(m.dir.dir) / "ZOLMHELP.HLP");
+    EXPECT_EQ(m.run("1", "<Enter><F1>"), 3);
+    EXPECT_NE(m.read("dump.txt").find("Program Overview"), std::string::npos) << m.read("dump.txt");
+    EXPECT_EQ(m.run("1", "<Enter><F1><Esc><Enter>"), 11);
+    EXPECT_EQ(m.read("ZOLMINIT.INI").substr(0, 5), "ZA01G");
+}
+
+// The menu's EDIT item opens the editor; keys for it, and the text the
+// editor kept in its work file when it was left.
+constexpr std::string_view kEdit = "<Down><Enter>";
+std::vector<std::string> kept_lines(const MenuRun& m) { return read_saved(m.dir.dir + "/ZOLMEDIT.TMP").lines; }
+std::string concatenated(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) all += l;
+    return all;
+}
+
+// Text typed across the right edge wraps at a word and loses nothing: the
+// lines kept, put back together, are what was typed; no line is longer
+// than 80. Typing goes on behind a character typed into column 80, and
+// ENTER and BACKSPACE there act behind it too.
+TEST(MenuEditor, TypedTextSurvivesTheWrap) {
+    const auto letters = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i) t += static_cast<char>('A' + i % 26);
+        return t;
+    };
+    struct Case {
+        std::string keys;
+        std::string text;  // the lines put back together
+    };
+    std::vector<Case> cases;
+    for (int n = 70; n <= 79; ++n) cases.push_back({letters(n) + " OF THE END", letters(n) + " OF THE END"});
+    cases.push_back({letters(80) + "<Backspace>Z", letters(79) + "Z"});
+    cases.push_back({"<Ins>" + letters(80) + "YZ", letters(80) + "YZ"});  // overtype
+    for (const Case& c : cases) {
+        MenuRun m;
+        ASSERT_EQ(m.run("1", std::string(kEdit) + c.keys + "<F7>n<Esc>"), 0) << c.keys;
+        const std::vector<std::string> lines = kept_lines(m);
+        EXPECT_EQ(concatenated(lines), c.text) << c.keys;
+        for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << c.keys;
+    }
+    // ENTER behind column 80 keeps the whole row on its line.
+    MenuRun m;
+    ASSERT_EQ(m.run("1", std::string(kEdit) + letters(80) + "<Enter>XY<F7>n<Esc>"), 0);
+    EXPECT_EQ(kept_lines(m), (std::vector<std::string>{letters(80), "XY"}));
+}
+
+// Reset Defaults (OPTIONS, Customize) changes the settings only: the text
+// stays changed, so QUIT asks whether to save it, and the next start
+// shows it again.
+TEST(MenuEditor, ResetDefaultsKeepsTheText) {
+    MenuRun m;
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMEDIT.DEF", fs::path(m.dir.dir) / "ZOLMEDIT.DEF");
+    const std::string reset = std::string(kEdit) + "kept text<F5>c<PgDn><Right><Enter>";
+    EXPECT_EQ(m.run("1", reset + "<F7>"), 3);
+    EXPECT_NE(m.read("dump.txt").find("Save Current File?"), std::string::npos) << m.read("dump.txt");
+    EXPECT_EQ(m.run("1", reset + "<F7>n<Esc>"), 0);
+    EXPECT_EQ(m.run("1", std::string(kEdit)), 3);
+    EXPECT_EQ(m.dump_row(1).substr(0, 10), "kept text ") << m.read("dump.txt");
+}
+
+// Ctrl-Home goes to column 1 and that column is remembered: DOWN then
+// stays in column 1, and a block marked from there ends where DOWN went.
+TEST(MenuEditor, CtrlHomeThenDownKeepsColumnOne) {
+    const std::string text = std::string(kEdit) + "line one<Enter>line two<Ctrl-Home>";
+    MenuRun m;
+    EXPECT_EQ(m.run("1", text + "<Down>"), 3);  // the script ends in the editor
+    EXPECT_EQ(m.dump_row(0).substr(61), "LINE:  2    COL:  1") << m.dump_row(0);
+    EXPECT_EQ(m.run("1", text + "<Alt-M><Down><Alt-C><F7>n<Esc>"), 0);
+    EXPECT_EQ(kept_lines(m), std::vector<std::string>{"line two"});
 }
 
 TEST(MenuProgram, RunInATerminal) {
