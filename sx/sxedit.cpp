@@ -218,6 +218,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         bool toobig = false;
         SXINIT(rx, unit, toobig);
         if (s.Qfatal) break;
+        v.Pastline = 0;
         SXSTAT();
         SXSTAT2(0);
         if (!(v.Ippend == 2 && !has_input)) SXCLRBUF(rx);
