@@ -5,6 +5,7 @@
 #include "platform/kit/names.h"
 #include "platform/kit/process.h"
 #include "platform/kit/scratch.h"
+#include "platform/kit/workfile.h"
 
 #include <array>
 #include <vector>
@@ -89,7 +90,8 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
 
     std::vector<std::string> argv = print_command();
     if (!argv.empty()) {
-        argv.push_back(*path);
+        // A name beginning with "-" would be read as an option.
+        argv.push_back(argument_name(*path));
         r.command = join_words(argv);
         // What the command writes goes to a file, not over the screen of
         // the program that prints; its last line says why it failed.

@@ -1,6 +1,7 @@
 #include "platform/kit/rewrite.h"
 
 #include "platform/kit/names.h"
+#include "platform/kit/workfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,7 +78,7 @@ Status follow_links(std::string& path, struct stat& st, bool& found) {
 
 SafeRewrite::~SafeRewrite() { abandon(); }
 
-Status SafeRewrite::begin(std::string_view target) {
+Status SafeRewrite::begin(std::string_view target, Links links) {
     abandon();
     DeviceName dev = device_name(target);
     if (dev.kind == DeviceKind::printer)
@@ -93,16 +94,30 @@ Status SafeRewrite::begin(std::string_view target) {
     }
     auto path = local_name(target);
     if (!path) return Status::failure("cannot write a file without a name");
-    return begin_path(*path);
+    return begin_path(*path, links);
 }
 
-Status SafeRewrite::begin_path(const std::string& path) {
+Status SafeRewrite::begin_path(const std::string& path, Links links) {
     abandon();
     if (!usable_name(path)) return Status::failure("cannot write a file without a name");
     std::string real = path;
     struct stat st {};
     bool found = false;
-    if (Status s = follow_links(real, st, found); !s) return s;
+    bool private_new = false;  // a new work file is for its owner alone
+    const bool owned = owned_work_file(path);
+    if (links == Links::replace || owned) {
+        // A work file: the new file is renamed over whatever link is there,
+        // so the link goes and what it named is left alone.
+        if (::lstat(path.c_str(), &st) == 0) {
+            found = !S_ISLNK(st.st_mode);
+            if (found && !S_ISREG(st.st_mode)) return Status::failure("cannot write " + path + ": not a regular file");
+        } else if (errno != ENOENT) {
+            return Status::failure(system_message("cannot write", path, errno));
+        }
+        private_new = owned && !found;
+    } else if (Status s = follow_links(real, st, found); !s) {
+        return s;
+    }
 
     if (found && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode))) {
         // Renaming over a device or FIFO would put a plain file in its place
@@ -127,7 +142,7 @@ Status SafeRewrite::begin_path(const std::string& path) {
         uid_ = st.st_uid;
         gid_ = st.st_gid;
     } else {
-        mode_ = 0666u & ~current_umask();
+        mode_ = private_new ? 0600u : 0666u & ~current_umask();
         had_old_ = false;
     }
 
@@ -143,6 +158,10 @@ Status SafeRewrite::begin_path(const std::string& path) {
     temp_ = buf.data();
     target_ = real;
     file_.adopt(fd, temp_);
+    // Held while it is written, and removed however the program ends: a
+    // sweep takes away only a new file nobody holds.
+    hold_file(fd);
+    remove_at_exit(temp_);
     active_ = true;
     direct_ = false;
     return Status::success();
@@ -172,6 +191,7 @@ Status SafeRewrite::commit() {
         abandon();
         return Status::failure(system_message("cannot replace", target_, err));
     }
+    keep_at_exit(temp_);
     sync_directory(directory_of(target_));
     active_ = false;
     temp_.clear();
@@ -182,7 +202,10 @@ void SafeRewrite::abandon() {
     // What went straight to a device or FIFO cannot be taken back; it is
     // only closed.
     file_.close();
-    if (active_ && !direct_ && !temp_.empty()) ::unlink(temp_.c_str());
+    if (active_ && !direct_ && !temp_.empty()) {
+        ::unlink(temp_.c_str());
+        keep_at_exit(temp_);
+    }
     active_ = direct_ = false;
     temp_.clear();
 }
@@ -203,9 +226,9 @@ Status regular_target(std::string_view target) {
     return Status::success();
 }
 
-Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer) {
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer, Links links) {
     SafeRewrite rw;
-    if (Status s = rw.begin(target); !s) return s;
+    if (Status s = rw.begin(target, links); !s) return s;
     if (!writer(rw.file())) {
         int err = rw.file().error();
         std::string name = rw.target();
@@ -218,12 +241,13 @@ Status rewrite_file(std::string_view target, const std::function<bool(File&)>& w
     return rw.commit();
 }
 
-Status rewrite_file(std::string_view target, std::span<const std::byte> data) {
-    return rewrite_file(target, [data](File& f) { return f.write(data); });
+Status rewrite_file(std::string_view target, std::span<const std::byte> data, Links links) {
+    return rewrite_file(
+        target, [data](File& f) { return f.write(data); }, links);
 }
 
-Status rewrite_file(std::string_view target, std::string_view text) {
-    return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())));
+Status rewrite_file(std::string_view target, std::string_view text, Links links) {
+    return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())), links);
 }
 
 }  // namespace zolm::kit

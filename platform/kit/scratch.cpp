@@ -1,5 +1,7 @@
 #include "platform/kit/scratch.h"
 
+#include "platform/kit/workfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,9 +50,17 @@ ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
 
 void ScratchFile::discard() {
     file_.close();
-    if (!name_.empty() && !keep_) ::unlink(name_.c_str());
+    if (!name_.empty() && !keep_) {
+        ::unlink(name_.c_str());
+        keep_at_exit(name_);
+    }
     name_.clear();
     keep_ = false;
+}
+
+void ScratchFile::keep() {
+    keep_ = true;
+    if (!name_.empty()) keep_at_exit(name_);
 }
 
 Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std::string_view dir) {
@@ -70,6 +80,8 @@ Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std
     name_ = buf.data();
     file_.adopt(fd, name_);
     keep_ = false;
+    hold_file(fd);
+    remove_at_exit(name_);
     return Status::success();
 }
 
@@ -78,6 +90,7 @@ Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::
     if (Status st = s.create(prefix, suffix); !st) return st;
     s.keep();
     name = s.name();
+    remove_at_exit(name);
     return Status::success();
 }
 

@@ -57,7 +57,13 @@ void install_handlers() {
 }
 
 void remove_handlers() {
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+    // A handler set after ours (one that removes scratch files) chains to
+    // ours and stays: only our own is put back to what it replaced.
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        struct sigaction now {};
+        ::sigaction(kFatalSignals[i], nullptr, &now);
+        if (now.sa_handler == on_fatal_signal) ::sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+    }
     ::sigaction(SIGWINCH, &g_old_winch, nullptr);
 }
 

@@ -50,12 +50,16 @@ TEST(RunProgram, ExitCodesAndFailures) {
 
 TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds) {
     // The interrupt reaches this process too (as from the terminal): it must
-    // survive it, and handle interrupts as before once the child is done.
+    // survive it, and handle interrupts as before once the child is done
+    // (by default, or by the handler that removes scratch files).
+    struct sigaction before {};
+    ::sigaction(SIGINT, nullptr, &before);
+    ASSERT_NE(before.sa_handler, SIG_IGN);
     ChildResult r = run_program({"/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; exit 4"});
     EXPECT_EQ(r.exit_code, 4);
     struct sigaction now {};
     ::sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);
 }
 
 TEST(RunProgram, ArgumentsAreNotInterpretedByAShell) {

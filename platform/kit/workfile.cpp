@@ -1,0 +1,358 @@
+#include "platform/kit/workfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace zolm::kit {
+
+namespace {
+
+// ------------------------------------------------ removal on the way out
+//
+// The signal handler can reach only what is at file scope, and may call
+// only async-signal-safe functions: the names live in fixed slots, each
+// marked used once its name is complete.
+
+constexpr std::size_t kExitSlots = 128;
+constexpr std::size_t kExitPathMax = PATH_MAX;
+
+struct ExitSlot {
+    std::atomic<int> used{0};
+    std::atomic<pid_t> owner{0};  // a forked child never removes its parent's files
+    char path[kExitPathMax] = {};
+};
+
+std::array<ExitSlot, kExitSlots> g_exit_slots;
+std::mutex g_exit_mutex;  // guards registration, not the handler
+
+constexpr std::array<int, 4> kExitSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+std::array<struct sigaction, kExitSignals.size()> g_exit_old{};
+
+void unlink_registered() noexcept {
+    const pid_t self = ::getpid();
+    for (ExitSlot& s : g_exit_slots)
+        if (s.used.load() == 1 && s.owner.load() == self) ::unlink(s.path);
+}
+
+void on_exit_signal(int sig) {
+    const int saved = errno;
+    unlink_registered();
+    // The action that was there before: the terminal's restore, or the
+    // default that ends the program.
+    for (std::size_t i = 0; i < kExitSignals.size(); ++i)
+        if (kExitSignals[i] == sig) ::sigaction(sig, &g_exit_old[i], nullptr);
+    errno = saved;
+    ::raise(sig);
+}
+
+void at_exit_removal() { remove_registered_files(); }
+
+void install_exit_removal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit(at_exit_removal);
+        struct sigaction sa {};
+        sa.sa_handler = on_exit_signal;
+        sigemptyset(&sa.sa_mask);
+        for (int sig : kExitSignals) sigaddset(&sa.sa_mask, sig);
+        for (std::size_t i = 0; i < kExitSignals.size(); ++i) {
+            struct sigaction old {};
+            ::sigaction(kExitSignals[i], nullptr, &old);
+            g_exit_old[i] = old;
+            // A signal the program was started ignoring stays ignored.
+            if (old.sa_handler == SIG_IGN) continue;
+            ::sigaction(kExitSignals[i], &sa, &g_exit_old[i]);
+        }
+    });
+}
+
+std::string absolute_name(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::vector<char> buf(PATH_MAX);
+    if (::getcwd(buf.data(), buf.size()) == nullptr) return path;
+    return std::string(buf.data()) + "/" + path;
+}
+
+// ------------------------------------------------ owned work files
+
+std::mutex g_owned_mutex;
+std::set<std::string>& owned_names() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// The path with its directory resolved, its last part as it stands (a
+// link of that name is not followed).
+std::string directory_resolved(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (real == nullptr) return absolute_name(path);
+    std::string out(real);
+    std::free(real);
+    return (out == "/" ? out : out + "/") + base;
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The process number written in a lock file, 0 when there is none.
+long lock_owner(int fd) {
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return 0;
+    return std::strtol(buf, nullptr, 10);
+}
+
+bool stale_candidate(const std::string& full, struct stat& st, int grace) {
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return st.st_mtime <= std::time(nullptr) - grace;
+}
+
+// Removes full when nobody holds it.
+bool remove_if_unheld(const std::string& full, const struct stat& seen) {
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && same_inode(st, seen))
+        removed = ::unlink(full.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+template <class Match>
+int sweep_matching(const std::string& dir, int grace, Match match) {
+    const std::string where = dir.empty() ? "." : dir;
+    DIR* d = ::opendir(where.c_str());
+    if (d == nullptr) return 0;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && match(name)) names.push_back(name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::string full = (where.back() == '/' ? where : where + "/") + name;
+        struct stat st {};
+        if (stale_candidate(full, st, grace) && remove_if_unheld(full, st)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+void remove_at_exit(const std::string& path) {
+    const std::string name = absolute_name(path);
+    if (name.empty() || name.size() >= kExitPathMax) return;
+    install_exit_removal();
+    std::lock_guard<std::mutex> hold(g_exit_mutex);
+    for (ExitSlot& s : g_exit_slots)
+        if (s.used.load() == 1 && name == s.path) return;
+    for (ExitSlot& s : g_exit_slots) {
+        if (s.used.load() != 0) continue;
+        std::memcpy(s.path, name.c_str(), name.size() + 1);
+        s.owner.store(::getpid());
+        s.used.store(1);
+        return;
+    }
+}
+
+void keep_at_exit(const std::string& path) {
+    const std::string name = absolute_name(path);
+    std::lock_guard<std::mutex> hold(g_exit_mutex);
+    for (ExitSlot& s : g_exit_slots)
+        if (s.used.load() == 1 && name == s.path) s.used.store(0);
+}
+
+void remove_registered_files() {
+    std::lock_guard<std::mutex> hold(g_exit_mutex);
+    unlink_registered();
+    const pid_t self = ::getpid();
+    for (ExitSlot& s : g_exit_slots)
+        if (s.owner.load() == self) s.used.store(0);
+}
+
+bool hold_file(int fd) { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+// ------------------------------------------------ WorkLock
+
+WorkLock::WorkLock(WorkLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)), lock_(std::move(other.lock_)) {}
+
+WorkLock& WorkLock::operator=(WorkLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+        file_ = std::move(other.file_);
+        lock_ = std::move(other.lock_);
+    }
+    return *this;
+}
+
+std::string WorkLock::lock_name(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    return dir + "." + base + ".lock";
+}
+
+Status WorkLock::take(const std::string& given) {
+    release();
+    holder_ = 0;
+    if (given.empty()) return Status::failure("cannot lock a file without a name");
+    // Kept whole: the program may change its directory meanwhile.
+    const std::string file = absolute_name(given);
+    const std::string lock = lock_name(file);
+    for (int tries = 0; tries < 8; ++tries) {
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            // A link planted under the lock's name is taken away, never followed.
+            if (errno == ELOOP && ::unlink(lock.c_str()) == 0) continue;
+            return Status::failure(system_message("cannot lock", file, errno));
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            ::close(fd);
+            return Status::failure("cannot lock " + file + ": " + lock + " is not a file of yours");
+        }
+        if (st.st_nlink != 1) {  // a hard link: its other name is left alone
+            ::close(fd);
+            if (::unlink(lock.c_str()) == 0) continue;
+            return Status::failure(system_message("cannot lock", file, errno));
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            const long other = err == EWOULDBLOCK ? lock_owner(fd) : 0;
+            ::close(fd);
+            if (err != EWOULDBLOCK) return Status::failure(system_message("cannot lock", file, err));
+            holder_ = other;
+            return Status::failure(file + " is in use by another program" +
+                                   (other > 0 ? " (process " + std::to_string(other) + ")" : std::string()));
+        }
+        // The lock file may have been removed by its last owner between the
+        // open and the lock: only the file the name still gives counts.
+        struct stat now {};
+        if (::lstat(lock.c_str(), &now) != 0 || !same_inode(now, st)) {
+            ::close(fd);
+            continue;
+        }
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+            // Only the process number is lost: the lock holds all the same.
+        }
+        fd_ = fd;
+        file_ = file;
+        lock_ = lock;
+        remove_at_exit(lock_);
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        owned_names().insert(directory_resolved(file_));
+        return Status::success();
+    }
+    return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");
+}
+
+void WorkLock::release() {
+    if (fd_ < 0) return;
+    {
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        owned_names().erase(directory_resolved(file_));
+    }
+    keep_at_exit(lock_);
+    // Removed while still locked: a program that opened it meanwhile sees
+    // the name gone and makes a new one.
+    ::unlink(lock_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    file_.clear();
+    lock_.clear();
+}
+
+bool owned_work_file(const std::string& path) {
+    if (path.empty()) return false;
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    if (owned_names().empty()) return false;
+    return owned_names().count(directory_resolved(path)) != 0;
+}
+
+// ------------------------------------------------ work files
+
+Status open_work_file(const std::string& path, File& file) {
+    if (path.empty()) return Status::failure("cannot open a file without a name");
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0) {
+            file.adopt(fd, path);
+            return Status::success();
+        }
+        if (errno != EEXIST) return Status::failure(system_message("cannot open", path, errno));
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) continue;
+            return Status::failure(system_message("cannot open", path, errno));
+        }
+        if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+            // A link under the work file's name: removed, a file of our own
+            // made in its place; what it named is not touched.
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+                return Status::failure(system_message("cannot replace the link", path, errno));
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) return Status::failure("cannot open " + path + ": not a regular file");
+        if (st.st_uid != ::geteuid())
+            return Status::failure("cannot open " + path + ": the file belongs to another user");
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            if (errno == ELOOP || errno == ENOENT) continue;
+            return Status::failure(system_message("cannot open", path, errno));
+        }
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || !same_inode(now, st) || now.st_nlink != 1) {
+            ::close(fd);
+            continue;
+        }
+        file.adopt(fd, path);
+        return Status::success();
+    }
+    return Status::failure("cannot open " + path + ": the name keeps changing");
+}
+
+int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace) {
+    return sweep_matching(dir, grace, [&](const std::string& name) {
+        return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+    });
+}
+
+int sweep_stale_rewrites(const std::string& dir) {
+    return sweep_matching(dir, 5, [](const std::string& name) {
+        if (name.size() < 3 || name.front() != '.') return false;
+        if (name.size() > 6 && name.ends_with(".lock")) return true;
+        // ".NAME.new-XXXXXX", as SafeRewrite makes them.
+        const std::size_t at = name.rfind(".new-");
+        return at != std::string::npos && at > 1 && name.size() - at == 11;
+    });
+}
+
+std::string argument_name(const std::string& name) {
+    if (!name.empty() && name.front() == '-') return "./" + name;
+    return name;
+}
+
+}  // namespace zolm::kit
