@@ -41,11 +41,11 @@ Status delete_file(std::string_view name) {
     return Status::success();
 }
 
-Status copy_file(std::string_view from, std::string_view to, Links links) {
+Status copy_file(std::string_view from, std::string_view to) {
     File in;
     if (Status s = in.open(from, Access::read); !s) return s;
     SafeRewrite out;
-    if (Status s = out.begin(to, links); !s) return s;
+    if (Status s = out.begin(to); !s) return s;
     std::array<std::byte, 65536> buf;
     for (;;) {
         auto got = in.read(buf);

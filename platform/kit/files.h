@@ -22,15 +22,9 @@ bool file_exists(std::string_view name);
 // Deletes a file; a directory or a device is refused.
 Status delete_file(std::string_view name);
 
-// What a rewrite does with a symbolic link found under the target's name:
-// follow it and rewrite what it names (a file the user names), or replace
-// the link itself with a new file and leave what it named alone (a work
-// file, where a link may have been planted).
-enum class Links { follow, replace };
-
 // Copies a file; the copy is written beside the target and renamed over it,
 // so an old target survives a failed copy.
-Status copy_file(std::string_view from, std::string_view to, Links links = Links::follow);
+Status copy_file(std::string_view from, std::string_view to);
 
 // Renames a file, replacing a regular file of that name (any other kind of
 // target, a symbolic link too, is refused); across file systems the file is

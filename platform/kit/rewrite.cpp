@@ -78,7 +78,7 @@ Status follow_links(std::string& path, struct stat& st, bool& found) {
 
 SafeRewrite::~SafeRewrite() { abandon(); }
 
-Status SafeRewrite::begin(std::string_view target, Links links) {
+Status SafeRewrite::begin(std::string_view target) {
     abandon();
     DeviceName dev = device_name(target);
     if (dev.kind == DeviceKind::printer)
@@ -94,20 +94,21 @@ Status SafeRewrite::begin(std::string_view target, Links links) {
     }
     auto path = local_name(target);
     if (!path) return Status::failure("cannot write a file without a name");
-    return begin_path(*path, links);
+    return begin_path(*path);
 }
 
-Status SafeRewrite::begin_path(const std::string& path, Links links) {
+Status SafeRewrite::begin_path(const std::string& path) {
     abandon();
     if (!usable_name(path)) return Status::failure("cannot write a file without a name");
     std::string real = path;
     struct stat st {};
     bool found = false;
     bool private_new = false;  // a new work file is for its owner alone
+    // A work file (one the program owns, or names for itself): the new file
+    // is renamed over whatever link is there, so the link goes and what it
+    // named is left alone; a device or FIFO there is refused.
     const bool owned = owned_work_file(path);
-    if (links == Links::replace || owned) {
-        // A work file: the new file is renamed over whatever link is there,
-        // so the link goes and what it named is left alone.
+    if (owned || replaces_links(path)) {
         if (::lstat(path.c_str(), &st) == 0) {
             found = !S_ISLNK(st.st_mode);
             if (found && !S_ISREG(st.st_mode)) return Status::failure("cannot write " + path + ": not a regular file");
@@ -226,9 +227,9 @@ Status regular_target(std::string_view target) {
     return Status::success();
 }
 
-Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer, Links links) {
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer) {
     SafeRewrite rw;
-    if (Status s = rw.begin(target, links); !s) return s;
+    if (Status s = rw.begin(target); !s) return s;
     if (!writer(rw.file())) {
         int err = rw.file().error();
         std::string name = rw.target();
@@ -241,13 +242,12 @@ Status rewrite_file(std::string_view target, const std::function<bool(File&)>& w
     return rw.commit();
 }
 
-Status rewrite_file(std::string_view target, std::span<const std::byte> data, Links links) {
-    return rewrite_file(
-        target, [data](File& f) { return f.write(data); }, links);
+Status rewrite_file(std::string_view target, std::span<const std::byte> data) {
+    return rewrite_file(target, [data](File& f) { return f.write(data); });
 }
 
-Status rewrite_file(std::string_view target, std::string_view text, Links links) {
-    return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())), links);
+Status rewrite_file(std::string_view target, std::string_view text) {
+    return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())));
 }
 
 }  // namespace zolm::kit

@@ -8,10 +8,6 @@
 // rewritten, so the link stays; a dangling link gets the file it names. A
 // device or FIFO is written straight through and never renamed over; a
 // directory or any other kind of file is refused.
-//
-// A work file (Links::replace, or a file the program owns through a
-// WorkLock) is never written through a link: a link under its name is
-// replaced by the new file, and a device or FIFO there is refused.
 #pragma once
 
 #include "platform/kit/files.h"
@@ -33,10 +29,10 @@ public:
 
     // Creates the new file beside target (DOS-style name). NUL and CON are
     // written directly; a printer is refused.
-    Status begin(std::string_view target, Links links = Links::follow);
+    Status begin(std::string_view target);
     // The same for a name taken as it stands (no DOS-style look-up, no DOS
     // device names), for programs given a system path.
-    Status begin_path(const std::string& path, Links links = Links::follow);
+    Status begin_path(const std::string& path);
     // The new file to write into.
     File& file() { return file_; }
     // Flushes the new file to disk, gives it the old file's permissions and
@@ -74,9 +70,9 @@ Status regular_target(std::string_view target);
 
 // Rewrites target with whatever writer puts into the file; a writer that
 // returns false abandons the rewrite (the message says so).
-Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer, Links links = Links::follow);
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer);
 // Rewrites target with the given bytes or text.
-Status rewrite_file(std::string_view target, std::span<const std::byte> data, Links links = Links::follow);
-Status rewrite_file(std::string_view target, std::string_view text, Links links = Links::follow);
+Status rewrite_file(std::string_view target, std::span<const std::byte> data);
+Status rewrite_file(std::string_view target, std::string_view text);
 
 }  // namespace zolm::kit

@@ -50,17 +50,14 @@ ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
 
 void ScratchFile::discard() {
     file_.close();
-    if (!name_.empty() && !keep_) {
-        ::unlink(name_.c_str());
+    if (!name_.empty()) {
+        // A kept file leaves the list of files the end of the program
+        // removes; another is removed now.
+        if (!keep_) ::unlink(name_.c_str());
         keep_at_exit(name_);
     }
     name_.clear();
     keep_ = false;
-}
-
-void ScratchFile::keep() {
-    keep_ = true;
-    if (!name_.empty()) keep_at_exit(name_);
 }
 
 Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std::string_view dir) {
@@ -86,10 +83,13 @@ Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std
 }
 
 Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name) {
-    ScratchFile s;
-    if (Status st = s.create(prefix, suffix); !st) return st;
-    s.keep();
-    name = s.name();
+    {
+        ScratchFile s;
+        if (Status st = s.create(prefix, suffix); !st) return st;
+        s.keep();
+        name = s.name();
+    }
+    // The caller removes it; the end of the program does in any case.
     remove_at_exit(name);
     return Status::success();
 }

@@ -15,9 +15,7 @@ namespace zolm::kit {
 std::string temp_directory();
 
 // A scratch file, open for reading and writing. Deleted when the handle
-// goes unless keep() was called, and when the program ends, by exit or by
-// a terminating signal (workfile.h); it holds a lock while it is open, so a
-// sweep never takes it from a running program.
+// goes unless keep() was called.
 class ScratchFile {
 public:
     ScratchFile() = default;
@@ -33,8 +31,8 @@ public:
 
     File& file() { return file_; }
     const std::string& name() const { return name_; }
-    // The file stays after the handle goes, and after the program.
-    void keep();
+    // The file stays after the handle goes.
+    void keep() { keep_ = true; }
 
 private:
     void discard();
@@ -45,8 +43,7 @@ private:
 };
 
 // Creates a scratch file as above, closes it and returns its name, for a
-// layer that opens files by name. The caller deletes it; the end of the
-// program removes it in any case.
+// layer that opens files by name. The caller deletes it.
 Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name);
 
 }  // namespace zolm::kit

@@ -4,6 +4,7 @@
 #include "platform/kit/headless.h"
 #include "platform/kit/screen.h"
 #include "platform/kit/term.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::kit {
 namespace {
@@ -20,6 +21,8 @@ std::unique_ptr<Screen>& the_screen() {
 Screen& screen() {
     auto& s = the_screen();
     if (!s) {
+        // An interactive program starts: what a killed run left goes.
+        sweep_at_start();
         const char* kind = std::getenv("ZOLM_SCREEN");
         if (kind != nullptr && std::strcmp(kind, "headless") == 0) {
             s = std::make_unique<Screen>(headless_from_env());

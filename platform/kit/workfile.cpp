@@ -1,5 +1,9 @@
 #include "platform/kit/workfile.h"
 
+#include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
+#include "platform/kit/scratch.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -285,6 +289,54 @@ void WorkLock::release() {
     lock_.clear();
 }
 
+namespace {
+
+std::multiset<std::string>& replacing_names() {
+    static std::multiset<std::string> names;
+    return names;
+}
+
+// While it lives, rewrites of target replace a link under its name.
+class ReplacingLinks {
+public:
+    explicit ReplacingLinks(std::string_view target) {
+        const auto path = local_name(target);
+        if (!path) return;
+        name_ = directory_resolved(*path);
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        replacing_names().insert(name_);
+    }
+    ~ReplacingLinks() {
+        if (name_.empty()) return;
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        replacing_names().erase(replacing_names().find(name_));
+    }
+    ReplacingLinks(const ReplacingLinks&) = delete;
+    ReplacingLinks& operator=(const ReplacingLinks&) = delete;
+
+private:
+    std::string name_;
+};
+
+}  // namespace
+
+bool replaces_links(const std::string& path) {
+    if (path.empty()) return false;
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    if (replacing_names().empty()) return false;
+    return replacing_names().count(directory_resolved(path)) != 0;
+}
+
+Status rewrite_own_file(std::string_view target, std::string_view text) {
+    ReplacingLinks scope(target);
+    return rewrite_file(target, text);
+}
+
+Status copy_to_own_file(std::string_view from, std::string_view to) {
+    ReplacingLinks scope(to);
+    return copy_file(from, to);
+}
+
 bool owned_work_file(const std::string& path) {
     if (path.empty()) return false;
     std::lock_guard<std::mutex> hold(g_owned_mutex);
@@ -336,17 +388,42 @@ Status open_work_file(const std::string& path, File& file) {
 
 int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace) {
     return sweep_matching(dir, grace, [&](const std::string& name) {
-        return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+        return name.size() == prefix.size() + 6 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
     });
 }
 
-int sweep_stale_rewrites(const std::string& dir) {
-    return sweep_matching(dir, 5, [](const std::string& name) {
+int sweep_stale_rewrites(const std::string& dir, int grace) {
+    return sweep_matching(dir, grace, [](const std::string& name) {
         if (name.size() < 3 || name.front() != '.') return false;
         if (name.size() > 6 && name.ends_with(".lock")) return true;
         // ".NAME.new-XXXXXX", as SafeRewrite makes them.
         const std::size_t at = name.rfind(".new-");
         return at != std::string::npos && at > 1 && name.size() - at == 11;
+    });
+}
+
+void sweep_at_start() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sweep_stale_rewrites(".");
+        // The package's own scratch files in the temporary directory, by
+        // the names the programs give them. A kept printer copy
+        // ("zolm-DEVICE-XXXXXX.prn") is the user's and stays.
+        struct Kind {
+            const char* prefix;
+            const char* suffix;
+        };
+        static constexpr std::array<Kind, 9> kKinds = {{{"zolmprint-", ".txt"},
+                                                        {"zolmprt", ".txt"},
+                                                        {"zolmctl", ".tmp"},
+                                                        {"zolmview", ".prn"},
+                                                        {"zolmdm", ".por"},
+                                                        {"devout-", ".prn"},
+                                                        {"plotout-", ".prn"},
+                                                        {"kiprn", ".prn"},
+                                                        {"ZOLMPLOT", ".tmp"}}};
+        const std::string tmp = temp_directory();
+        for (const Kind& k : kKinds) sweep_stale_files(tmp, k.prefix, k.suffix);
     });
 }
 

@@ -71,6 +71,15 @@ private:
 
 // Whether path names a file this program holds a WorkLock on.
 bool owned_work_file(const std::string& path);
+// Whether a rewrite of path replaces a link under its name (a file being
+// written by rewrite_own_file or copy_to_own_file).
+bool replaces_links(const std::string& path);
+
+// Rewrites (as rewrite_file) or copies (as copy_file) a file whose name the
+// program gives itself (a settings file, a previous copy): a link found
+// under the name is replaced, never written through.
+Status rewrite_own_file(std::string_view target, std::string_view text);
+Status copy_to_own_file(std::string_view from, std::string_view to);
 
 // Opens the work file path (a local path) for reading and writing. A missing
 // file is created exclusively with mode 0600; a symbolic or hard link found
@@ -79,16 +88,21 @@ bool owned_work_file(const std::string& path);
 // user, is refused with a message naming it.
 Status open_work_file(const std::string& path, File& file);
 
-// Removes from dir the files named prefix + at least one character +
-// suffix that belong to this user, that no running program holds (see
-// hold_file) and that were not changed for the last grace seconds: what a
-// killed run left. Returns how many were removed.
+// Removes from dir the files named prefix + six characters + suffix (as
+// ScratchFile names them) that belong to this user, that no running
+// program holds (see hold_file) and that were not changed for the last
+// grace seconds: what a killed run left. Returns how many were removed.
 int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace = 5);
 
 // The files a killed run of any program leaves beside the files it
 // rewrites (".NAME.new-XXXXXX") and lock files of programs that are gone,
-// swept from dir.
-int sweep_stale_rewrites(const std::string& dir);
+// swept from dir in the same way.
+int sweep_stale_rewrites(const std::string& dir, int grace = 5);
+
+// What a start sweeps, once per program (the kit calls it when the screen
+// opens): stale new files and locks in the working directory, and the
+// package's stale scratch files in the temporary directory.
+void sweep_at_start();
 
 // A file name handed to another program as an argument: a name beginning
 // with "-" gets "./" before it, so it is never read as an option.

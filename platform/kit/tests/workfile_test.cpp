@@ -149,6 +149,26 @@ TEST(ExitRemoval, AKilledRunsFilesAreSweptAndItsLockTakenOver) {
     EXPECT_EQ(names_in(t), (std::vector<std::string>{"data.KIA", "scr-keep.txt"}));
 }
 
+TEST(ExitRemoval, AStartSweepsWhatAKilledRunLeft) {
+    TempDir t;
+    for (const char* name : {".data.KIA.new-a1b2c3", ".ZOLMEDIT.TMP.lock", "ZOLMPLOTa1b2c3.tmp", "zolmprint-a1b2c3.txt",
+                             "zolm-lpt1-a1b2c3.prn", "ZOLMPLOT.tmp", "notours.tmp"}) {
+        t.put(name, "x");
+        const struct timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        ::utimensat(AT_FDCWD, (t / name).c_str(), old, 0);
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // a program starting in t with t as its temporary directory
+        ::setenv("TMPDIR", t.path().c_str(), 1);
+        if (::chdir(t.path().c_str()) == 0) sweep_at_start();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(names_in(t), (std::vector<std::string>{"ZOLMPLOT.tmp", "notours.tmp", "zolm-lpt1-a1b2c3.prn"}));
+}
+
 TEST(ExitRemoval, LiveFilesAreNotSwept) {
     TempDir t;
     ScratchFile live;
@@ -158,7 +178,7 @@ TEST(ExitRemoval, LiveFilesAreNotSwept) {
     WorkLock lock;
     ASSERT_TRUE(lock.take(t / "w.tmp"));
     EXPECT_EQ(sweep_stale_files(t.path(), "scr", ".tmp", -10), 0);
-    EXPECT_EQ(sweep_stale_files(t.path(), ".", "", -10), 0);
+    EXPECT_EQ(sweep_stale_rewrites(t.path(), -10), 0);
     EXPECT_TRUE(fs::exists(live.name()));
     EXPECT_TRUE(fs::exists(rw.temp_name()));
 }
@@ -214,7 +234,7 @@ TEST(WorkFile, RewriteOfAnOwnedOrReplaceFileReplacesTheLink) {
     EXPECT_TRUE(S_ISREG(mode_of(run)));
     EXPECT_EQ(mode_of(run) & 0777, 0600u);
     EXPECT_EQ(read_text(run), "instructions");
-    ASSERT_TRUE(copy_file(run, other, Links::replace));
+    ASSERT_TRUE(copy_to_own_file(run, other));
     EXPECT_TRUE(v.whole());
     EXPECT_EQ(read_text(other), "instructions");
     ASSERT_TRUE(rewrite_file(v.path, std::string_view("changed")));
@@ -222,7 +242,11 @@ TEST(WorkFile, RewriteOfAnOwnedOrReplaceFileReplacesTheLink) {
     ASSERT_TRUE(rewrite_file(t / "followed.txt", std::string_view("through")));
     EXPECT_EQ(read_text(v.path), "through");
     ::mkfifo((t / "fifo").c_str(), 0600);
-    EXPECT_FALSE(rewrite_file(t / "fifo", std::string_view("x"), Links::replace));
+    EXPECT_FALSE(rewrite_own_file(t / "fifo", "x"));
+    fs::create_symlink(v.path, t / "kidef.def");
+    ASSERT_TRUE(rewrite_own_file(t / "kidef.def", "settings"));
+    EXPECT_EQ(read_text(v.path), "through");
+    EXPECT_EQ(read_text(t / "kidef.def"), "settings");
 }
 
 TEST(Printer, ANameBeginningWithADashIsNeverAnOption) {
