@@ -8,6 +8,8 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/reset.h"
 #include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "platform/kit/workfile.h"
 #include "sx/sxprim.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr int kEofError = 38;  // a read that found fewer bytes than asked
 
 struct WorkFile {
+    kit::WorkLock lock;  // the work file is this editor's while it runs
     kit::File file;
 };
 
@@ -26,7 +29,10 @@ WorkFile& work() {
     return w;
 }
 
-void reset_work() { work().file = kit::File{}; }
+void reset_work() {
+    work().file = kit::File{};
+    work().lock.release();
+}
 const LibraryReset work_joins{reset_work};
 
 void work_error(int code, const char* where) {
@@ -55,8 +61,18 @@ std::string sx_work_name() {
 }
 
 kit::Status sx_open_work() {
+    // The work file is this editor's while it is open: another editor on it
+    // would write over this one's lines, and is refused with a message
+    // naming the file. A link under the name is never written through.
+    const auto path = kit::local_name(sx_work_name());
+    if (!path) return kit::Status::failure("cannot open a work file without a name");
+    kit::WorkLock& lock = work().lock;
+    if (kit::Status st = lock.take(*path); !st) return st;
     kit::File f;
-    if (kit::Status st = f.open(sx_work_name(), kit::Access::open_create_private); !st) return st;
+    if (kit::Status st = kit::open_work_file(*path, f); !st) {
+        lock.release();
+        return st;
+    }
     work().file = std::move(f);
     sxscreen().JALun = 1;
     SxHooks& h = sx_hooks();
@@ -65,7 +81,10 @@ kit::Status sx_open_work() {
     return kit::Status::success();
 }
 
-void sx_close_work() { work().file = kit::File{}; }
+void sx_close_work() {
+    work().file = kit::File{};
+    work().lock.release();
+}
 bool sx_work_open() { return work().file.is_open(); }
 
 int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes) {

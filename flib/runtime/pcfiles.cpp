@@ -11,6 +11,7 @@
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
 #include "platform/kit/screen.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm {
 
@@ -29,9 +30,21 @@ std::string local(std::string_view name) {
     return l ? *l : std::string{};
 }
 
+kit::WorkLock& run_file_lock() {
+    static kit::WorkLock lock;
+    return lock;
+}
+
 }  // namespace
 
+kit::Status pc_own_run_file(std::string_view name) {
+    const auto path = kit::local_name(name);
+    if (!path) return kit::Status::failure("cannot use a run file without a name");
+    return run_file_lock().take(*path);
+}
+
 void close_run_files() {
+    run_file_lock().release();
     // The units object itself stays: the listing services hold on to it.
     close_all_units();
     // Units 5 and 6 on the console stay as they are: a new console unit

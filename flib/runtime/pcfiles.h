@@ -6,12 +6,19 @@
 #include <string_view>
 
 #include "flib/runtime/flunit.h"
+#include "platform/kit/status.h"
 
 namespace zolm {
 
 // Closes every unit of the run and stops the tee (end of a run, tests); a
-// file whose data could not be written out is kept as lost output.
+// file whose data could not be written out is kept as lost output. The run
+// file is let go.
 void close_run_files();
+
+// Takes the run file (a DOS-style name) for this run: another run that has
+// it is named in the failure. Held until close_run_files(); meanwhile the
+// run file is never written through a link found under its name.
+kit::Status pc_own_run_file(std::string_view name);
 
 // Input file on unit 5 (must exist).
 bool pc_open_input(std::string_view name);

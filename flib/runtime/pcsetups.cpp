@@ -89,6 +89,14 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
 
     const std::string infile = trimmed(s.INFILE);
     const std::string runfile = trimmed(s.Runfile);
+    // A run that may edit its instructions owns the run file for as long
+    // as it runs: a second one in the same scratch directory is refused.
+    if (!runfile.empty() && (s.RUNMODE == 1 || s.EDITMODE != 0)) {
+        if (const kit::Status st = pc_own_run_file(runfile); !st) {
+            setup_failure(st.message, error);
+            return;
+        }
+    }
     if (!infile.empty()) {
         if (s.EDITMODE == 2 && s.MENUMODE == 1) {
             if (!kit::copy_file(infile, runfile).ok) {

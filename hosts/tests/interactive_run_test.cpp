@@ -135,6 +135,31 @@ TEST(InteractiveRun, SignOnThenSetUpFailure) {
     EXPECT_EQ(h.run_keys("<Enter>"), 4);
 }
 
+// Two runs that edit in one scratch directory: while the first one's
+// editor holds 40 typed lines, a second run started from its DOS command
+// is refused at its set-up, naming the run file; the first one's editor
+// goes on and runs its own lines. A batch run is not held up.
+TEST(InteractiveRun, ASecondEditingRunInTheSameScratchDirectoryIsRefused) {
+    ScreenRun h(kEditorModes, "run.out");
+    h.write("second.txt", "<Space><Space>");
+    h.write("second.sh",
+            "ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump ./zolmgrp1 > second.out 2>&1 < /dev/null\n"
+            "echo $? > second.rc\n");
+    std::vector<std::string> lines;
+    for (int i = 1; lines.size() + kEdited.size() < 40; ++i) lines.push_back("# LINE " + std::to_string(i));
+    lines.insert(lines.end(), kEdited.begin(), kEdited.end());
+    std::string keys = "<Space>" + typed_and_run(lines) + "<Enter><F7>n";
+    keys.insert(keys.find("<F6>"), "<Alt-D>/bin/sh second.sh<Enter><Space>");
+    EXPECT_EQ(h.run_keys(keys), 0) << h.console;
+    EXPECT_EQ(h.read("second.rc"), "4\n");
+    const std::string second = h.read("second.out") + h.read("second.dump");
+    EXPECT_NE(second.find("ZOLMRUN&.TMP is in use by another program (process"), std::string::npos) << second;
+    EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(lines));
+    EXPECT_NE(h.read("run.out").find("NUMBER OF CASES READ"), std::string::npos);
+    EXPECT_FALSE(fs::exists(h.path(".ZOLMRUN&.TMP.lock")));
+    EXPECT_FALSE(fs::exists(h.path(".ZOLMEDIT.TMP.lock")));
+}
+
 // With MENUMODE 0 "Run Analysis" offers the installed programs: choosing
 // XB (installed in group 5) writes the start-up file for XB's own host and
 // ends with 10 + 5, over the sign-on panel; that host then runs the run
