@@ -109,6 +109,15 @@ TEST_F(SxConfig, DamagedFilesAreRefused) {
         {"link to itself", 478, 1, 0, 8008},
         {"record missing", 0, -99, 520, 8002},
         {"start-up choice out of range", 474, 9, 0, 8009},
+        // The key words of the map: FKEY(69), QUIT's F7, at bytes 186-187.
+        {"QUIT's key word with byte 187 changed", 186, 0x4109, 0, 8001},
+        {"a function key past Alt-F10", 186, 314, 0, 8001},
+        {"an Alt key with no name", 186, 999, 0, 8001},
+        {"a control character", 186, 7, 0, 8001},
+        {"below -1", 186, -2, 0, 8001},
+        {"no key", 186, -1, 0, 0},
+        {"Shift-F3", 186, 286, 0, 0},
+        {"a macro key of slot 3", 186, 3265, 0, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> b = good;
@@ -126,7 +135,7 @@ TEST_F(SxConfig, DamagedFileIsRenamedAsideAndStandardSettingsUsed) {
     ASSERT_TRUE(sx_open_work());
     ASSERT_EQ(sx_write_work(1 * 82, macro_record(-1, {'q', 0})), 0);
     sxscreen().Macros[0] = 1;
-    sxscreen().fkey(10) = 999;
+    sxscreen().fkey(10) = 482;
     std::vector<std::uint8_t> bad;
     int slot = 0;
     ASSERT_EQ(sx_build_config(bad, slot), 0);
