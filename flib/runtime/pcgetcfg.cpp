@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -151,6 +152,31 @@ std::optional<std::string> read_file(const std::string& name) {
 
 bool exists(const std::string& name) { return kit::resolve_name(name).has_value(); }
 
+// The file name in dir for a 48-character field: the whole path when it
+// fits, else the path from the working directory (the programs never
+// change it), so that a long directory does not leave the name blank.
+// Blank (none) only when neither fits.
+void put_in_directory(Text<48>& field, const std::string& dir, const std::string& name) {
+    if (put_text(field, dir + name)) return;
+    std::string rel;
+    if (dir != "./") {
+        std::string d = dir;
+        while (d.size() > 1 && d.back() == '/') d.pop_back();
+        const std::string cwd = kit::current_directory();
+        if (cwd.empty() || d.empty() || d.front() != '/') {
+            field.fill(' ');
+            return;
+        }
+        rel = std::filesystem::path(d).lexically_relative(cwd).string();
+        if (rel.empty()) {
+            field.fill(' ');
+            return;
+        }
+        rel = rel == "." ? std::string() : rel + "/";
+    }
+    if (!put_text(field, rel + name)) field.fill(' ');
+}
+
 }  // namespace
 
 void pc_standard_settings(std::string_view dir) {
@@ -166,9 +192,8 @@ void pc_standard_settings(std::string_view dir) {
     s.PLTPATH = s.HOME;
     s.SCRPATH = s.HOME;
     put_text(s.COLORS, kStandardColors);
-    // A directory too long for the names leaves them blank (none).
-    if (!put_text(s.EDITINI, d + "ZOLMEDIT.CFG")) s.EDITINI.fill(' ');
-    if (!put_text(s.PLOTINI, d + "ZOLMPLOT.CFG")) s.PLOTINI.fill(' ');
+    put_in_directory(s.EDITINI, d, "ZOLMEDIT.CFG");
+    put_in_directory(s.PLOTINI, d, "ZOLMPLOT.CFG");
     s.INFILE.fill(' ');
     s.OUTFILE.fill(' ');
     s.SETRUN = {2, 2, 2, 2, 0, 0, 0, 0};

@@ -111,6 +111,39 @@ TEST(HostConfig, FullWidthPathKeepsItsLastCharacter) {
     EXPECT_EQ(full_text(pcstuff().OUTPATH), path48.substr(1) + "/");
 }
 
+// The editor's and the plot program's configuration names hold 48
+// characters: a directory of up to 36 gives a whole path; a longer one, the
+// working directory among them, gives the name from the working directory,
+// never a blank name (which left the editor unable to save its settings).
+TEST(HostConfig, LongDirectoriesNeverLeaveTheConfigurationNamesBlank) {
+    TempCwd cwd;
+    const std::string base = cwd.dir();  // ends with "/"
+    ASSERT_LT(base.size(), 30u);
+    const auto dir_of_length = [&](std::size_t n, char c) {
+        return base + std::string(n - base.size() - 1, c) + "/";  // n characters with the "/"
+    };
+    struct Case {
+        std::string dir;
+        std::string editini;
+        bool elsewhere = false;  // the working directory is another one
+    };
+    const std::string at36 = dir_of_length(36, 'a'), at37 = dir_of_length(37, 'b'), at48 = dir_of_length(48, 'c');
+    const Case cases[] = {
+        {at36, at36 + "ZOLMEDIT.CFG"},
+        {at37, "ZOLMEDIT.CFG"},
+        {at48, "ZOLMEDIT.CFG"},
+        {"./", "./ZOLMEDIT.CFG", true},
+        {dir_of_length(48, 'd'), "../" + std::string(48 - base.size() - 1, 'd') + "/ZOLMEDIT.CFG", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(c.dir);
+        std::filesystem::current_path(c.elsewhere ? at37 : c.dir);
+        pc_standard_settings(c.dir);
+        EXPECT_EQ(trimmed(pcstuff().EDITINI), c.editini) << c.dir;
+        EXPECT_EQ(trimmed(pcstuff().PLOTINI), c.editini.substr(0, c.editini.size() - 12) + "ZOLMPLOT.CFG") << c.dir;
+    }
+}
+
 TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
     struct Case {
         const char* bad_line;
