@@ -7,6 +7,7 @@
 
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::convert {
 
@@ -87,6 +88,18 @@ std::string CommandFileText(const CommandSides& s) {
 }
 
 kit::Status WriteCommandFile(std::string_view text) {
+    // The command file is this converter's from its first transfer to its
+    // end: another converter in the same directory is refused, and a link
+    // under the name is replaced, never written through.
+    static kit::WorkLock owner;
+    if (!owner.held()) {
+        const auto path = kit::local_name(kCommandFile);
+        if (!path || !owner.take(*path)) {
+            const long other = owner.holder();
+            return kit::Status::failure(std::string("The file \"") + kCommandFile + "\" is in use by another program" +
+                                        (other > 0 ? " (process " + std::to_string(other) + ")." : "."));
+        }
+    }
     if (kit::rewrite_file(kCommandFile, text)) return kit::Status::success();
     return kit::Status::failure(std::string("Error in opening the file \"") + kCommandFile + "\". File may not exist.");
 }

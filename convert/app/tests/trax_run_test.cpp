@@ -194,6 +194,24 @@ TEST(TraxRun, AFailedDataManagerIsReported) {
     EXPECT_TRUE(t.shows("INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ."));
 }
 
+// Two converters in one directory: a second one, started while the first
+// one's data-manager run has the command file, is refused at its transfer
+// with a message naming the file; the first one's command stays its own.
+TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
+    TraxRun t;
+    t.dir.put("second.txt", kSpss + "PEOPLE<Enter>x<Enter>OTHER<F6><Enter>");
+    // Only the first run of the stand-in starts the second converter.
+    t.fake_data_manager("if [ ! -e started ]; then touch started; ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump '" +
+                        t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt");
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    const std::string second = t.read("second.dump");
+    EXPECT_NE(second.find("The file \"ZOLMTRAX.INP\" is in use by another program (process"), std::string::npos)
+        << second;
+    EXPECT_NE(t.read("seen.txt").find("'OUT.POR'"), std::string::npos) << t.read("seen.txt");
+    EXPECT_EQ(t.read("seen.txt").find("OTHER"), std::string::npos) << t.read("seen.txt");
+    EXPECT_FALSE(fs::exists(t.dir / ".ZOLMTRAX.INP.lock"));
+}
+
 TEST(TraxRun, PrintAndShellKeys) {
     // F3 hands the view's lines to the print command (F2 leaves the view:
     // an Esc typed ahead would stop the view itself).
