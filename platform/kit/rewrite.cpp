@@ -154,6 +154,7 @@ Status SafeRewrite::begin_path(const std::string& path) {
         (dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/") + "." + base + ".new-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
+    ExitSignalsHeld held;  // made and registered before a signal can end the program
     int fd = ::mkostemp(buf.data(), O_CLOEXEC);
     if (fd < 0) return Status::failure(system_message("cannot write a new file beside", real, errno));
     temp_ = buf.data();

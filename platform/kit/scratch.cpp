@@ -71,6 +71,7 @@ Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std
     std::string pattern = where + std::string(prefix) + "XXXXXX" + std::string(suffix);
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
+    ExitSignalsHeld held;  // made and registered before a signal can end the program
     // mkostemps opens with O_CREAT | O_EXCL and mode 0600.
     int fd = ::mkostemps(buf.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0) return Status::failure(system_message("cannot create a scratch file in", where, errno));

@@ -194,6 +194,16 @@ void remove_registered_files() {
         if (s.owner.load() == self) s.used.store(0);
 }
 
+ExitSignalsHeld::ExitSignalsHeld() {
+    install_exit_removal();
+    sigset_t block;
+    sigemptyset(&block);
+    for (int sig : kExitSignals) sigaddset(&block, sig);
+    ::pthread_sigmask(SIG_BLOCK, &block, &old_);
+}
+
+ExitSignalsHeld::~ExitSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
 bool hold_file(int fd) { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 // ------------------------------------------------ WorkLock
@@ -225,6 +235,7 @@ Status WorkLock::take(const std::string& given) {
     // Kept whole: the program may change its directory meanwhile.
     const std::string file = absolute_name(given);
     const std::string lock = lock_name(file);
+    ExitSignalsHeld held;  // the lock file is registered before a signal can end the program
     for (int tries = 0; tries < 8; ++tries) {
         const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0) {

@@ -20,6 +20,8 @@
 #include "platform/kit/files.h"
 #include "platform/kit/status.h"
 
+#include <signal.h>
+
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,20 @@ void remove_at_exit(const std::string& path);
 void keep_at_exit(const std::string& path);
 // Removes every registered file now and forgets them (what exit does).
 void remove_registered_files();
+
+// Holds off the terminating signals for its lifetime: a file is made and
+// registered under it, so that no signal comes between the two. A signal
+// that came meanwhile is taken when it goes.
+class ExitSignalsHeld {
+public:
+    ExitSignalsHeld();
+    ~ExitSignalsHeld();
+    ExitSignalsHeld(const ExitSignalsHeld&) = delete;
+    ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 // Takes an exclusive lock on an open descriptor without waiting: true when
 // this program now holds it. A scratch file holds one for its lifetime, so

@@ -4,6 +4,7 @@
 #include "platform/units/units.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <array>
@@ -147,9 +148,17 @@ int Units::open(int unit, const OpenSpec& spec) {
     int fd = -1;
     if (spec.status == Status::Scratch) {
         std::string path = temp_dir() + "/zolmXXXXXX";
+        // No terminating signal comes between the file's making and its
+        // unlinking: a signal then would leave the name behind.
+        sigset_t block, old;
+        sigemptyset(&block);
+        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&block, sig);
+        ::pthread_sigmask(SIG_BLOCK, &block, &old);
         fd = ::mkostemp(path.data(), O_CLOEXEC);  // created exclusively, mode 0600
-        if (fd < 0) return sys_fail(*u, errno);
-        ::unlink(path.c_str());  // gone with the last descriptor, even after a crash
+        const int err = errno;
+        if (fd >= 0) ::unlink(path.c_str());  // gone with the last descriptor, even after a crash
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        if (fd < 0) return sys_fail(*u, err);
         u->name = path;
     } else {
         const char* name = spec.file.c_str();
