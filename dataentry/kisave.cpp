@@ -7,6 +7,7 @@
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::ki {
 
@@ -18,7 +19,9 @@ kit::Status keep_previous(const std::string& target, const char* type) {
     const auto found = kit::resolve_name(target);
     std::error_code ec;
     if (!found || !std::filesystem::is_regular_file(*found, ec)) return {};
-    return kit::copy_file(*found, previous_copy(*found, type));
+    // The previous copy's name is the program's: a link planted there is
+    // replaced, never written through.
+    return kit::copy_to_own_file(*found, previous_copy(*found, type));
 }
 
 }  // namespace

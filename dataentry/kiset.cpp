@@ -8,6 +8,7 @@
 
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::ki {
 
@@ -183,7 +184,9 @@ void loadset(Settings& s, std::string& path, const std::string& program_dir, con
 kit::Status saveset(std::string_view name, const Settings& s, const std::string& working_dir) {
     const std::string target = working_dir + "/" + kSettingsFile;
     const auto found = kit::resolve_name(target);
-    return kit::rewrite_file(found ? *found : target, format_settings(s, name));
+    // The settings file is the program's own: a link planted under its
+    // name is replaced, never written through.
+    return kit::rewrite_own_file(found ? *found : target, format_settings(s, name));
 }
 
 }  // namespace zolm::ki

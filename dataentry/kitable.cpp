@@ -1,7 +1,9 @@
 #include "dataentry/kitable.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "dataentry/kidch.h"
 #include "dataentry/kifit.h"
 #include "dataentry/kikeys.h"
 #include "dataentry/kivalue.h"
@@ -77,6 +79,26 @@ kit::Status setup_table(Session& s) {
     s.env.bell_on = s.settings.bell != 0;
     if (f.vars.empty()) return kit::Status::failure("The data file has no variables.");
     const std::string file = case_path(f);
+    // A second ki on the same data file would lose one session's changes
+    // to the other's save: it is refused, naming the file.
+    const auto base = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+    if (const auto dch = kit::local_name(definition_path(f))) {
+        if (auto st = s.owner.take(*dch); !st) {
+            if (s.owner.holder() == 0) return st;
+            return kit::Status::failure(base(*dch) + " is in use by another program (process " +
+                                        std::to_string(s.owner.holder()) + ").");
+        }
+    }
+    if (f.no_cases) {
+        // A definition file that says there are no cases beside a case file
+        // that holds some is damaged: the next save would drop the cases.
+        std::error_code ec;
+        const auto found = kit::resolve_name(file);
+        const auto size = found ? std::filesystem::file_size(*found, ec) : 0;
+        if (found && !ec && size > 0)
+            return kit::Status::failure(base(definition_path(f)) + " says there are no cases, but " + base(*found) +
+                                        " holds " + std::to_string(size) + " bytes of cases: the file is not opened.");
+    }
     bool opened = false;
     if (!f.no_cases && s.store.file().empty()) {
         if (auto st = fit_cases(s, file, opened); !st) return st;

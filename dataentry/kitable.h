@@ -19,6 +19,7 @@
 #include "dataentry/kivars.h"
 #include "dataentry/kiverify.h"
 #include "platform/kit/status.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::ki {
 
@@ -70,6 +71,7 @@ struct RunState {
 // pushed is read first); ask shows a one-line question and gives the answer.
 struct Session {
     DataFile f;
+    kit::WorkLock owner;  // the data file is this session's while it is open
     CaseStore store;
     Settings settings;
     TableState t;

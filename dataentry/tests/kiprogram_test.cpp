@@ -495,6 +495,50 @@ TEST(KiProgram, OpeningAnotherFileEndsTheVerificationPeriod) {
     EXPECT_NE(report.find("\n          stop verifying HH:MM:SS MM/DD/YY \n"), std::string::npos) << report;
 }
 
+// Two ki programs on one data file at once: the second, started from the
+// first one's command prompt while the first has the file open, is
+// refused with a message naming the file; the first one's change is saved.
+// Once the first has ended, the file opens again.
+TEST(KiProgram, ASecondKiOnTheSameDataFileIsRefused) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    ki.dir.put("second.txt", "<Alt-O>demo<Enter>");
+    ki.dir.put("second.sh", "ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump '" + std::string(ZOLM_BIN_DIR) +
+                                "/ki' > second.out 2>&1 < /dev/null\necho $? > second.rc\n");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>31<Enter><Alt-D><Alt-S><Esc><Esc>", "", "/bin/sh second.sh\nexit\n"), 0);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "second.rc"), "3\n");
+    const std::string second = kit_test::read_text(ki.dir / "second.dump");
+    EXPECT_NE(second.find("demo.DCH is in use by another program"), std::string::npos) << second;
+    const std::string saved = kit_test::read_text(ki.dir / "demo.KIA");
+    EXPECT_EQ(saved.size(), cases.size());
+    EXPECT_NE(saved, cases);  // the first one's change
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.BAK"), cases);
+    EXPECT_FALSE(fs::exists(ki.dir / ".demo.DCH.lock"));
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+}
+
+// A definition file whose no-cases flag is set beside a case file that
+// holds cases is not opened: a save would have dropped the cases.
+TEST(KiProgram, ADefinitionFileThatHidesTheCasesIsNotOpened) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    ASSERT_FALSE(cases.empty());
+    std::string dch = kit_test::read_text(ki.dir / "demo.DCH");
+    dch[8] = dch[9] = '\xFF';
+    ki.dir.put("demo.DCH", dch);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-S><Enter><Esc><Esc>"), 0);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.DCH"), dch);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("demo.DCH says there are no cases, but demo.KIA holds 54 bytes of cases: the file is not "
+                              "opened."),
+              std::string::npos)
+        << ki.boxed();
+}
+
 TEST(KiProgram, NoScreenEndsWithCode4) {
     // A new session has no terminal to open.
     kit_test::TempDir dir;

@@ -231,7 +231,9 @@ TEST(TableRows, SelectionLimitsRowsAndRefusesGoingPastTheLast) {
     ASSERT_EQ(gocase(s, 3), 1);  // not selected: the first selected case after it
     EXPECT_EQ(s.t.rows[static_cast<std::size_t>(s.t.row)], 25);
 
-    // A selection that no longer compiles is dropped with the bell.
+    // A selection that no longer compiles is dropped with the bell. (The
+    // first session lets the file go: one file is open in one session.)
+    s.owner.release();
     Session bad;
     start(bad, "NOSUCH > 1");
     EXPECT_FALSE(bad.t.selection);
