@@ -108,6 +108,7 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
         err << "ERROR: Cannot write output file \"" << outName << "\"\n";
         return 4;
     }
+    if (!outFile.PrintMessage().empty()) err << outFile.PrintMessage() << "\n";
     return status;
 }
 

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include "platform/kit/names.h"
+
 namespace zolm::plotout {
 
 OutputFile::~OutputFile() { Discard(); }
@@ -13,14 +15,24 @@ void OutputFile::Discard() {
         file_ = nullptr;
     }
     rewrite_.abandon();
+    printout_ = kit::ScratchFile();
+    device_.clear();
 }
 
 bool OutputFile::Open(const std::string& path) {
     Discard();
-    if (path.empty() || !rewrite_.begin_path(path)) return false;
+    printMessage_.clear();
+    if (path.empty()) return false;
+    const kit::DeviceName device = kit::device_name(path);
+    if (device.kind == kit::DeviceKind::printer) {
+        if (!printout_.create("plotout-", ".prn")) return false;
+        device_ = device.device;
+    } else if (!rewrite_.begin_path(path)) {
+        return false;
+    }
     // The stream writes through its own descriptor; the rewrite keeps one to
     // flush, close and rename the file at Commit.
-    const int fd = ::dup(rewrite_.file().descriptor());
+    const int fd = ::dup(device_.empty() ? rewrite_.file().descriptor() : printout_.file().descriptor());
     if (fd >= 0) file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         if (fd >= 0) ::close(fd);
@@ -38,6 +50,12 @@ bool OutputFile::Commit() {
     if (!written || !closed) {
         Discard();
         return false;
+    }
+    if (!device_.empty()) {
+        const kit::PrintResult printed = kit::hand_to_printer(printout_.name(), device_);
+        if (!printed.printed) printMessage_ = printed.message;
+        Discard();
+        return printed.ok;
     }
     return static_cast<bool>(rewrite_.commit());
 }

@@ -1,9 +1,13 @@
 // An output file written beside its final name and renamed over it only when
 // complete, so an old file is never left half overwritten. A device or FIFO
 // named as the output is written straight through (see platform/kit/rewrite.h).
+// A printer (PRN, LPT1..LPT4, COM1..COM4, AUX) is not a file: the output
+// goes to a scratch file that is handed to the print command when complete.
 #pragma once
 
+#include "platform/kit/printer.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/scratch.h"
 
 #include <cstdio>
 #include <string>
@@ -27,10 +31,16 @@ public:
     // Closes the temporary file and renames it to the final name; false when
     // a write, the close or the rename failed (the old file is then untouched).
     bool Commit();
+    // After Commit for a printer that did not print (no print command, or
+    // it failed): what happened and where the output was kept.
+    const std::string& PrintMessage() const { return printMessage_; }
 
 private:
     void Discard();
     kit::SafeRewrite rewrite_;
+    kit::ScratchFile printout_;  // the output for a printer
+    std::string device_;         // that printer, empty for a file
+    std::string printMessage_;
     std::FILE* file_ = nullptr;
 };
 

@@ -154,6 +154,7 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
             err << "ERROR: cannot write output file \"" << args[1] << "\"\n";
             return 4;
         }
+        if (!outFile.PrintMessage().empty()) err << outFile.PrintMessage() << "\n";
     } else if (!written || std::fflush(stdoutSink) != 0) {
         err << "ERROR: cannot write output file \"<standard output>\"\n";
         return 4;

@@ -143,6 +143,42 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
     }
 }
 
+// A printer named as the output is no file in the working directory: the
+// output goes to the print command, or without one to a kept copy whose
+// name the message gives.
+TEST_F(Programs, PrinterOutputGoesToThePrintCommand) {
+    WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
+    WriteFile(dir / "print.sh", "#!/bin/sh\ncat \"$1\" >> \"$(dirname \"$0\")/printed\"\n");
+    ::chmod((dir / "print.sh").c_str(), 0755);
+    std::filesystem::create_directory(dir / "tmp");
+    const auto run = [&](const std::string& env, const std::string& command) {
+        return RunCommand("cd " + dir.path().string() + " && env " + env + " " + bin + "/" + command, dir / "log");
+    };
+    const std::string print = "ZOLMPRINT=" + (dir / "print.sh");
+    for (const std::string command : {"penout p.dev hp.drv", "pageout ps.dev"}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(run("", command + " plain"), 0) << ReadFile(dir / "log");
+        const std::string want = ReadFile(dir / "plain");
+        for (const char* device : {"LPT1", "prn", "COM2:"}) {
+            EXPECT_EQ(run(print, command + " " + device), 0) << device << ReadFile(dir / "log");
+            EXPECT_EQ(ReadFile(dir / "log"), "") << device;
+            EXPECT_EQ(ReadFile(dir / "printed"), want) << device;
+            EXPECT_FALSE(std::filesystem::exists(dir / device)) << device;
+            std::filesystem::remove(dir / "printed");
+        }
+        EXPECT_EQ(run("-u ZOLMPRINT PATH=/nonexistent TMPDIR=" + (dir / "tmp"), command + " LPT2"), 0);
+        const std::string said = ReadFile(dir / "log");
+        const std::string kept = (dir / "tmp") + "/zolm-lpt2-";
+        ASSERT_NE(said.find("no print command; output for LPT2 is in " + kept), std::string::npos) << said;
+        const std::string copy = said.substr(said.find(kept), said.find('\n') - said.find(kept));
+        EXPECT_EQ(ReadFile(copy), want);
+        std::filesystem::remove(copy);
+        // The scratch file behind the printer is gone: only the kept copy was left.
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+        std::filesystem::remove(dir / "plain");
+    }
+}
+
 // A plot file is read from a pipe or a FIFO as from a plain file; a
 // directory is no plot file.
 TEST_F(Programs, PlotFileFromPipesAndFifos) {
