@@ -5,6 +5,7 @@
 #include "flib/runtime/records.h"
 #include "platform/kit/names.h"
 #include "platform/kit/process.h"
+#include "platform/kit/workfile.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
@@ -22,10 +23,11 @@ std::vector<std::string> gg_handover_command(bool topost) {
     const bool printed = kp == 3 || (kp == 2 && gg_plotter_on_port());
     if (kp < 1 || kp > 3 || (!printed && !g.Qexport)) return {};
     const std::string dir = trimmed(pcstuff().PGMPATH);
-    const std::string work = trimmed(n.GGhcfile);
-    const std::string driver = gg_driver_file(kp);
-    if (g.Qexport && topost) return {dir + "pageout", work, trimmed(n.GGpsfile)};
-    if (g.Qexport) return {dir + "penout", work, driver, trimmed(n.GGhpglfile)};
+    // A name beginning with "-" goes as "./-name", never read as an option.
+    const std::string work = kit::argument_name(trimmed(n.GGhcfile));
+    const std::string driver = kit::argument_name(gg_driver_file(kp));
+    if (g.Qexport && topost) return {dir + "pageout", work, kit::argument_name(trimmed(n.GGpsfile))};
+    if (g.Qexport) return {dir + "penout", work, driver, kit::argument_name(trimmed(n.GGhpglfile))};
     return {dir + "devout", work, driver, trimmed(n.GGdevcode[static_cast<std::size_t>(kp - 1)])};
 }
 

@@ -113,6 +113,11 @@ TEST_F(HandoverTest, CommandsByOutput) {
     EXPECT_EQ(gg_handover_command(false),
               (std::vector<std::string>{bin + "penout", dir / "work", "/p/LASER.DRV", "out.hgl"}));
     EXPECT_EQ(gg_handover_command(true), (std::vector<std::string>{bin + "pageout", dir / "work", "out.ps"}));
+    // A name beginning with "-" is never taken for an option.
+    put_text(ggnames().GGhpglfile, "-rf.hgl");
+    put_text(ggnames().GGpsfile, "-rf.ps");
+    EXPECT_EQ(gg_handover_command(false).back(), "./-rf.hgl");
+    EXPECT_EQ(gg_handover_command(true).back(), "./-rf.ps");
 }
 
 // The same picture exported to HP-GL and to PostScript, each rendered by an
