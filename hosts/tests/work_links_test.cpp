@@ -1,0 +1,110 @@
+// The work files of the interactive programs, each found as a link planted
+// under its name before the program writes it: the program does its work,
+// the link is replaced by a file of the program's own, and the file the
+// link named is left as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "hosts/tests/host_run.h"
+
+namespace {
+
+using namespace host_test;
+
+const std::string kBin = ZOLM_BIN_DIR;
+const std::string kHeadless = " ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt ";
+
+// Runs command in dir with the key script keys; its exit code.
+int run_in(const fs::path& dir, const std::string& keys, const std::string& command) {
+    spit(dir / "keys.txt", keys);
+    const int rc = std::system(("cd '" + dir.string() + "' && " + command + " > out.txt 2>&1 < /dev/null").c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The editor of group 1's host: 4 lines typed and run, then QUIT.
+const std::string kLines =
+    "/PROBLEM TITLE IS 'LINKS'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.\n"
+    "/VARIABLE NAMES = X, Y.\n/END\n";
+int edit_and_run(const fs::path& d) {
+    for (const char* p : {"zolmgrp1", "zolmza1.ovl"}) fs::copy_file(fs::path(kBin) / p, d / p);
+    spit(d / "ZOLM90.CFG", kConfig);
+    spit(d / "ZOLMINIT.INI", "ZA01G01R02V01M01E01D\n \nrun.out\n");
+    spit(d / "run.dat", "   1   2\n   3   5\n   4   4\n");
+    std::string keys = "<Space>";
+    for (std::size_t at = 0, end; (end = kLines.find('\n', at)) != std::string::npos; at = end + 1)
+        keys += kLines.substr(at, end - at) + "<Enter>";
+    keys += "<F6><Space><Space><Space><Space><Enter><F7>n";
+    return run_in(d, keys, "env -u DNEWS -u ZOLMCFG" + kHeadless + "./zolmgrp1");
+}
+
+// ki: a data file made, keyed and saved; then opened, changed and saved.
+const std::string kMakeDemo =
+    "<Alt-N>demo<Down>2<Alt-S><Esc><Alt-A><Del><Del><Del><Del><Del>age<Enter><Alt-S><Right>"
+    "<Alt-A><Del><Del><Del><Del><Del>score<Enter><Alt-S><Home>30<Enter>5<Enter>41<Enter>7<Enter>"
+    "<F6>52<Enter>9<Enter><Esc><Alt-S><Esc><Esc>";
+int ki(const fs::path& d, const std::string& keys) {
+    fs::create_directories(d / "tmp");
+    return run_in(d, keys, "env -u PATH TMPDIR=tmp" + kHeadless + "'" + kBin + "/ki'");
+}
+
+// trax: a portable file of SPSS's made through a stand-in data manager
+// that keeps the command file it was given.
+int convert(const fs::path& d) {
+    fs::create_directories(d / "bin");
+    fs::copy_file(fs::path(kBin) / "trax", d / "bin/trax");
+    fs::copy_file(fs::path(kBin) / "TRAX.HLP", d / "bin/TRAX.HLP");
+    spit(d / "bin/zolmdmpc", "#!/bin/sh\ncp ZOLMTRAX.INP seen.txt\n");
+    fs::permissions(d / "bin/zolmdmpc", fs::perms::owner_all);
+    fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por", d / "PEOPLE.POR");
+    std::string keys = "x";
+    for (int i = 0; i < 10; ++i) keys += "<Down>";
+    keys += "<Enter>PEOPLE<Enter>x<Enter>OUT<F6><Enter>";
+    return run_in(d, keys, kHeadless + "bin/trax");
+}
+
+TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
+    struct Row {
+        const char* file;
+        std::function<void(const fs::path&)> before;  // what exists before the link is planted
+        std::function<int(const fs::path&)> run;
+        int code;
+        std::function<bool(const fs::path&)> done;  // the program did its work
+    };
+    std::string cases;
+    const Row rows[] = {
+        {"ZOLMEDIT.TMP", nullptr, edit_and_run, 0,
+         [](const fs::path& d) { return slurp(d / "run.out").find("NUMBER OF CASES READ") != std::string::npos; }},
+        {"ZOLMRUN&.TMP", nullptr, edit_and_run, 0,
+         [](const fs::path& d) { return slurp(d / "ZOLMRUN&.TMP") == kLines; }},
+        {"kidef.def", nullptr, [](const fs::path& d) { return ki(d, kMakeDemo); }, 0,
+         [](const fs::path& d) { return slurp(d / "kidef.def").find("demo") != std::string::npos; }},
+        {"demo.BAK",
+         [&](const fs::path& d) {
+             ASSERT_EQ(ki(d, kMakeDemo), 0);
+             cases = slurp(d / "demo.KIA");
+         },
+         [](const fs::path& d) { return ki(d, "<Alt-O>demo<Enter>31<Enter><Alt-S><Esc><Esc>"); }, 0,
+         [&](const fs::path& d) { return slurp(d / "demo.BAK") == cases && slurp(d / "demo.KIA") != cases; }},
+        {"ZOLMTRAX.INP", nullptr, convert, 3,
+         [](const fs::path& d) { return slurp(d / "seen.txt").rfind("READ SFILE IS 'PEOPLE.POR'.", 0) == 0; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        char tmpl[] = "/tmp/zolmlinkXXXXXX";
+        const fs::path d = mkdtemp(tmpl);
+        spit(d / "victim.txt", "precious");
+        if (r.before) r.before(d);
+        fs::create_symlink(d / "victim.txt", d / r.file);
+        EXPECT_EQ(r.run(d), r.code) << slurp(d / "out.txt");
+        EXPECT_TRUE(r.done(d));
+        EXPECT_EQ(slurp(d / "victim.txt"), "precious");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / r.file)));
+        std::error_code ec;
+        fs::remove_all(d, ec);
+    }
+}
+
+}  // namespace
