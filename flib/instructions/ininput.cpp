@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/format_check.h"
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/paragraph_commands.h"
 #include "flib/instructions/plinfo.h"
@@ -18,6 +19,7 @@
 #include "flib/runtime/flunit.h"
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/listing.h"
+#include "flib/runtime/memory.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/problm.h"
@@ -35,6 +37,15 @@ constexpr std::string_view kMcharSymbols = "+-*/(),.'\"=$<>%#@:|_!";
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The input format's variable table holds an entry of kVarEntryWords words
+// for each of the variables of every case of a record; the workspace must
+// hold it.
+bool cases_per_record_fit(std::int32_t variables, std::int32_t mult) {
+    if (mult <= 1) return true;
+    const auto& d = memdir();
+    return std::int64_t{variables} * mult * kVarEntryWords <= std::int64_t{d.LENGTH} - d.LEXICN;
 }
 
 void reset_variables() {
@@ -338,9 +349,18 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
             } else {
                 GETSEM(kError, "/ NEITHER FORMAT NOR CODE GIVEN IN THE INPUT PARAGRAPH.//");
             }
-        } else if (pr.ninput < 0 ||
-                   !variable_count_fits(std::int64_t{pr.ninput} + (pr.add_count != kAddNotGiven ? pr.add_count : 0))) {
+        } else if (pr.ninput < 0) {
             bad_variable_count();
+        } else if (!variable_count_fits(std::int64_t{pr.ninput} + (pr.add_count != kAddNotGiven ? pr.add_count : 0))) {
+            // Nothing is sized from a count beyond the limit, whatever the
+            // error decision after the paragraph: the problem keeps no
+            // variables and the paragraph ends here.
+            bad_variable_count();
+            pr.ninput = 0;
+            if (pr.add_count != kAddNotGiven) pr.add_count = 0;
+            pr.input_kind = 0;
+            finish(ninput_before, added);
+            return;
         }
         if (pr.ninput == 0) pr.input_kind = 0;
     }
@@ -353,6 +373,13 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     }
     if (pr.input_kind == 2) {
         if (const auto m = read_int(p, "MULT")) pr.mult = *m;
+        if (!cases_per_record_fit(pr.ninput, pr.mult)) {
+            LINUP(3, 0);
+            GETSEM(kError,
+                   "/ THE NUMBER OF CASES PER RECORD (MULT) TIMES THE NUMBER OF INPUT VARIABLES IS TOO LARGE "
+                   "FOR THE WORKSPACE.//");
+            pr.mult = 1;
+        }
         if (const auto b = read_int(p, "BLE")) pr.ble = *b;
         if (program_code() == "XM" || program_code() == "XB") {
             const Command t = p.present() ? read_command("INP", "TAB", -101, 0, p.type(), 64) : Command{};

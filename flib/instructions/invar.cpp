@@ -135,6 +135,10 @@ void PLINF2(std::int32_t nadd) {
     // vector or the workspace cannot hold is refused before any of them grows.
     if (!variable_count_fits(std::max({count, std::int64_t{pr.nmax}, std::int64_t{pr.ninput}}))) {
         bad_variable_count();
+        // Nor do the transformation, the format or the print fields after
+        // the error decision size anything from it.
+        pr.ninput = 0;
+        if (add_given) pr.add_count = 0;
         return;
     }
     const auto total = static_cast<std::int32_t>(count);

@@ -2,6 +2,7 @@
 // and input kinds, and GETNCH.
 #include <gtest/gtest.h>
 
+#include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/invar.h"
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/probch.h"
@@ -177,6 +178,25 @@ TEST(ParaInput, VariableCountsThatDoNotFit) {
     PLINF2(-1);
     EXPECT_NE(run.listing().find(refused), std::string::npos) << run.listing();
     EXPECT_EQ(ws::size(ws::VNAM), 2);
+    EXPECT_EQ(problm().ninput, 0) << "nothing after the decision sizes from the refused count";
+}
+
+// A refused count sizes nothing even when the error decision goes on (as
+// an answer at the keyboard may): the format's variable table and the
+// print formats are not made for it.
+TEST(ParaInput, RefusedVariableCountSizesNothingAfterTheDecision) {
+    for (const char* input : {"VARIABLES = 20000. FORMAT = '(F1.0)'. FILE = 'cases.dat'.",
+                              "VARIABLES = 2. FORMAT = '(F1.0)'. FILE = 'cases.dat'. MULT = 20000."}) {
+        ParaRun run;
+        run.write("cases.dat", "12\n");
+        run.instructions(problem(input, ""));
+        instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+        ASSERT_TRUE(run.plinfo()) << input;
+        const std::string l = run.listing();
+        EXPECT_NE(l.find("***  ERROR  ***"), std::string::npos) << input << "\n" << l;
+        EXPECT_LT(ws::size(ws::INTS), 1000) << input;
+        EXPECT_LT(l.size(), 20000u) << input << ": no table of the refused count";
+    }
 }
 
 TEST(ParaVariables, GetnchRefusesSpecialVariables) {
