@@ -18,7 +18,12 @@ namespace {
 constexpr std::array<int, 16> kFore{0x0000, 0x0100, 0x0200, 0x0300, 0x0400, 0x0500, 0x0600, 0x0700,
                                     0x0800, 0x0900, 0x0B00, 0x0C00, 0x0D00, 0x0E00, 0x0F00, 0x0000};
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
+// Blanks, tabs and the other control characters (a carriage return left
+// inside a line) separate words; none of them belongs in a name.
+bool blank(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || u == 127;
+}
 
 // Up to max integers from the start of a line; the scan stops at the first
 // character that is not part of a number.

@@ -45,6 +45,13 @@ TEST(Settings, EachLineSetsItsFields) {
              EXPECT_EQ(s.workdir, "");
              EXPECT_EQ(s.workext, ".W$");
          }},
+        // Control characters (a stray carriage return) end a word: they
+        // never become part of the work directory or the work-file type.
+        {"1\nname\n /work/dir\r\r\n.T\x01MP\r\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.workdir, "/work/dir");
+             EXPECT_EQ(s.workext, ".T");
+         }},
         // Line 5 overrides line 1; 31 gives black on blue, 26 light cyan on blue.
         {"1 1 0 0 0 0 0 0 0 0 0 0 0 0\nn\n\n.TMP\n31 26 112 7 94\n",
          [](const Settings& s) {
