@@ -1,9 +1,9 @@
 // Interactive runs of a group host on the headless screen: instructions
 // typed at the prompt or written in the editor and run, the listing paged
 // on the screen, the editor left with Quit, and the switch to another
-// program through "Run Analysis". The key script counts as typed ahead:
-// the file banner takes a key, and every page break from the second on
-// pauses for one.
+// program through "Run Analysis". Most scripts here have no <Wait>, so
+// they count as typed ahead whole: the file banner takes a key, and every
+// page break from the second on pauses for one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +68,67 @@ struct ScreenRun : HostRun {
 };
 // Interactive, continuous output, MENUMODE 1, the editor starts empty.
 constexpr const char* kEditorModes = "01R02V01M01E01D";
+
+// A person's session, the key script marking where the program waits:
+// the problem typed into the editor (which starts empty) and RUN, the
+// listing's pauses at its second and third pages answered with ENTER, the
+// editor again, QUIT without saving. Keys typed at a wait are all the
+// program's: neither the file banner nor writing the run file takes one,
+// and a page break drops none. Cut at each wait, the script shows where
+// the run stands; "N" at the first pause ends the pauses, unless a key is
+// pressed during the continuous output after it ("Nx").
+TEST(InteractiveRun, TypedProblemGoesThroughTwoPageBreaksAndQuits) {
+    const std::vector<std::string> typed = {"/PROBLEM TITLE IS 'PAGED'.",
+                                            "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
+                                            "/VARIABLE NAMES = X, Y.", "/PRINT CASES = 11.", "/END"};
+    std::string cases;
+    for (int i = 1; i <= 11; ++i) cases += "   " + std::to_string(i % 10) + "   " + std::to_string(i % 7) + "\n";
+    std::string keys = "<Wait>";
+    for (const std::string& l : typed) keys += l + "<Enter>";
+    keys += "<F6>";
+    const std::string pause = "<Wait><Enter>";
+    constexpr const char* kPaged = "01R01V01M01E01D";  // page pauses, the editor starts empty
+    constexpr const char* kPrompt = "(H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more...";
+    constexpr const char* kEditor = " ZOLM ZA  File:";
+
+    ScreenRun whole(kPaged, "run.out");
+    whole.write("run.dat", cases);
+    EXPECT_EQ(whole.run_keys(keys + pause + pause + "<Wait><F7><Wait>n"), 0) << whole.console;
+    EXPECT_EQ(whole.read("ZOLM.LOG"), lines_of(typed));
+    const std::string listing = whole.read("run.out");
+    EXPECT_NE(listing.find("   11    1    4 \n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      11"), std::string::npos) << listing;
+
+    const struct {
+        std::string keys;
+        const char* shown;  // on row 24 at the pause, or row 0 in the editor
+        bool cases_listed;
+    } cuts[] = {
+        {keys, kPrompt, false},                 // the first pause, before the data
+        {keys + pause, kPrompt, true},          // the second pause
+        {keys + pause + pause, kEditor, true},  // the editor again
+        {keys + "<Wait>N", kEditor, true},      // no more pauses
+        {keys + "<Wait>Nx", kPrompt, true},     // "x" brings them back
+    };
+    for (const auto& c : cuts) {
+        ScreenRun h(kPaged, "run.out");
+        h.write("run.dat", cases);
+        EXPECT_EQ(h.run_keys(c.keys), 3) << c.keys;
+        const std::string row = c.shown == kEditor ? h.row(0) : h.row(24);
+        EXPECT_NE(row.find(c.shown), std::string::npos) << c.keys << "\n" << h.screen();
+        EXPECT_EQ(h.read("run.out").find("NUMBER OF CASES READ") != std::string::npos, c.cases_listed) << c.keys;
+    }
+}
+
+// The editor's FILE Open reads the file named in its dialog; the keys
+// typed once it waits again go into the text read.
+TEST(InteractiveRun, KeysAfterTheEditorsFileOpenAreKept) {
+    ScreenRun h("01R01V01M01E01D", "run.out");
+    h.write("prob.inp", lines_of(problem("OPENED")));
+    EXPECT_EQ(h.run_keys("<Wait><F2>O<Wait>prob.inp<Enter><Wait><End>X<Down>Y"), 3);
+    EXPECT_EQ(h.row(1).substr(0, 28), "/PROBLEM TITLE IS 'OPENED'.X") << h.screen();
+    EXPECT_EQ(h.row(2).substr(0, 29), "/INPUT VARIABLES = 2. FORMATY") << h.screen();
+}
 
 // RUN hands the text to the loader, which runs it (the output going to
 // its file, a pause at its second page); the editor comes back for the

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,11 +13,25 @@
 
 namespace zolm::kit {
 
+namespace {
+
+// True when a key name of the script is the given lower-case word, in any
+// case.
+bool key_name_is(std::string_view name, std::string_view word) {
+    if (name.size() != word.size()) return false;
+    for (std::size_t k = 0; k < name.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(name[k])) != word[k]) return false;
+    return true;
+}
+
+}  // namespace
+
 KeyScript parse_key_script(std::string_view text) {
     KeyScript out;
     std::size_t i = 0;
     auto fail = [&](std::string what, std::size_t at) {
         out.keys.clear();
+        out.waits.clear();
         out.error = "key script: " + what + " at offset " + std::to_string(at);
     };
     if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;  // UTF-8 byte-order mark
@@ -31,6 +47,11 @@ KeyScript parse_key_script(std::string_view text) {
                 return out;
             }
             const std::string_view name = text.substr(i + 1, close - i - 1);
+            if (key_name_is(name, "wait")) {
+                if (out.waits.empty() || out.waits.back() != out.keys.size()) out.waits.push_back(out.keys.size());
+                i = close + 1;
+                continue;
+            }
             const auto key = key_from_name(name);
             if (!key) {
                 fail("unknown key <" + std::string(name) + ">", i);
@@ -84,7 +105,19 @@ std::string screen_dump(const CellBuffer& cells) {
 }
 
 HeadlessBackend::HeadlessBackend(std::vector<Key> keys, std::string dump_path)
-    : keys_(std::move(keys)), dump_path_(std::move(dump_path)) {}
+    : keys_(std::move(keys)), typed_(keys_.size()), dump_path_(std::move(dump_path)) {}
+
+HeadlessBackend::HeadlessBackend(KeyScript script, std::string dump_path)
+    : keys_(std::move(script.keys)), waits_(std::move(script.waits)), dump_path_(std::move(dump_path)) {
+    // The keys ahead of the first <Wait> are typed before the start.
+    typed_ = waits_.empty() ? keys_.size() : std::min(waits_.front(), keys_.size());
+}
+
+std::size_t HeadlessBackend::wait_after(std::size_t at) const {
+    for (const std::size_t w : waits_)
+        if (w > at) return std::min(w, keys_.size());
+    return keys_.size();
+}
 
 HeadlessBackend::~HeadlessBackend() {
     if (!dumped_) write_dump();
@@ -101,7 +134,10 @@ void HeadlessBackend::show(CellBuffer& cells) {
 }
 
 Key HeadlessBackend::wait_key(CellBuffer& cells) {
-    if (next_ < keys_.size()) return keys_[next_++];
+    // With no typed key left, the program now waits: the keys up to the
+    // next <Wait> are typed.
+    if (next_ == typed_ && next_ < keys_.size()) typed_ = wait_after(next_);
+    if (next_ < typed_) return keys_[next_++];
     show(cells);
     write_dump();
     std::fflush(nullptr);
@@ -109,13 +145,15 @@ Key HeadlessBackend::wait_key(CellBuffer& cells) {
 }
 
 std::optional<Key> HeadlessBackend::poll_key() {
-    if (next_ < keys_.size()) return keys_[next_++];
+    if (next_ < typed_) return keys_[next_++];
     return std::nullopt;
 }
 
-// Typed-ahead keys of a script are the keys a test meant for later
-// prompts, so discarding leaves them.
-void HeadlessBackend::discard_keys() {}
+// In a script without <Wait> every key is meant for a prompt to come, so
+// discarding leaves them; otherwise the keys typed and not read go.
+void HeadlessBackend::discard_keys() {
+    if (!waits_.empty()) next_ = typed_;
+}
 
 void HeadlessBackend::write_dump() {
     dumped_ = true;
@@ -152,7 +190,7 @@ std::unique_ptr<HeadlessBackend> headless_from_env() {
         std::exit(4);
     }
     const char* dump = std::getenv("ZOLM_SCREEN_DUMP");
-    return std::make_unique<HeadlessBackend>(std::move(parsed.keys), dump != nullptr ? dump : "");
+    return std::make_unique<HeadlessBackend>(std::move(parsed), dump != nullptr ? dump : "");
 }
 
 }  // namespace zolm::kit

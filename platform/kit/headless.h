@@ -11,9 +11,18 @@
 // characters "<" and ">". Names ignore case. Line ends are ignored, so a
 // script can be laid out on lines; type Enter as <Enter>.
 //
-// The script counts as typed ahead: a key is waiting while keys are left,
-// and discarding typed-ahead keys leaves the script alone (its keys are
-// meant for the prompts to come).
+// <Wait> marks the point where the program waits for a key: the keys after
+// it are typed when the program next waits (wait_key()), all at once, as a
+// person types at a prompt; until then no key is waiting. The keys ahead of
+// the first <Wait> are typed ahead, before the program starts. Keys typed
+// and not yet read are waiting, and discarding typed-ahead keys drops them,
+// as a terminal's keyboard does (so "N<Wait>" at a page pause leaves no key
+// waiting, while "Nx" types "x" during the continuous output after it).
+// Several <Wait> in a row count as one.
+//
+// A script without <Wait> (the older form) counts as typed ahead whole: a
+// key is waiting while keys are left, and discarding typed-ahead keys
+// leaves the script alone (its keys are meant for the prompts to come).
 //
 // Screen dump: 50 lines, each ended by LF: the 25 text rows (80 cells
 // each, CP437 glyphs as UTF-8), then the 25 attribute rows (80 cells each
@@ -35,6 +44,9 @@ inline constexpr int kScriptEndExit = 3;
 
 struct KeyScript {
     std::vector<Key> keys;
+    // Indexes into keys, ascending, of the keys each <Wait> stands before
+    // (keys.size() for one at the end); empty for a script without <Wait>.
+    std::vector<std::size_t> waits;
     std::string error;  // empty when the script was read
 };
 // Reads a key script; an unknown key name or an unclosed "<" is an error
@@ -46,18 +58,24 @@ std::string screen_dump(const CellBuffer& cells);
 
 class HeadlessBackend : public ScreenBackend {
 public:
-    // keys: the script; dump_path: the file for the dump ("" for none).
+    // keys: a script without <Wait>; dump_path: the file for the dump (""
+    // for none).
     HeadlessBackend(std::vector<Key> keys, std::string dump_path);
+    HeadlessBackend(KeyScript script, std::string dump_path);
     // Writes the dump (unless it was written when the script ran out).
     ~HeadlessBackend() override;
 
     void show(CellBuffer& cells) override;
-    // The next key of the script; when none is left, writes the dump and
-    // ends the program with exit code 3.
+    // The next key of the script (typing the keys after a <Wait> it stands
+    // at); when none is left, writes the dump and ends the program with
+    // exit code 3.
     Key wait_key(CellBuffer& cells) override;
+    // The next key typed, if any.
     std::optional<Key> poll_key() override;
+    // Drops the keys typed and not yet read (none in a script without
+    // <Wait>).
     void discard_keys() override;
-    bool keeps_typed_ahead() const override { return true; }
+    bool keeps_typed_ahead() const override { return waits_.empty(); }
     void show_raster(const Raster& raster) override { raster_ = raster; }
     // The last graphics picture shown (width 0 when none).
     const Raster& raster() const { return raster_; }
@@ -69,8 +87,13 @@ public:
     void write_dump();
 
 private:
+    // The first <Wait> after key index at (keys_.size() when none).
+    std::size_t wait_after(std::size_t at) const;
+
     std::vector<Key> keys_;
-    std::size_t next_ = 0;
+    std::vector<std::size_t> waits_;
+    std::size_t next_ = 0;   // the next key to read
+    std::size_t typed_ = 0;  // keys before this one have been typed
     std::string dump_path_;
     CellBuffer shown_;
     Raster raster_;

@@ -47,6 +47,27 @@ TEST(KeyScript, TextKeysAndLineEnds) {
     EXPECT_EQ(codes(""), std::vector<int>{});
 }
 
+// <Wait> is no key: it marks where the program waits, by the index of the
+// key after it; several in a row are one.
+TEST(KeyScript, WaitMarksTheKeysTypedWhenTheProgramWaits) {
+    const struct {
+        const char* script;
+        std::vector<int> keys;
+        std::vector<std::size_t> waits;
+    } table[] = {
+        {"ab", {'a', 'b'}, {}},
+        {"a<Wait>b<wait><Enter>", {'a', 'b', 413}, {1, 2}},
+        {"<WAIT>x<Wait>\n<Wait>y<Wait>", {'x', 'y'}, {0, 1, 2}},
+        {"<Wait>", {}, {0}},
+    };
+    for (const auto& c : table) {
+        const KeyScript s = parse_key_script(c.script);
+        EXPECT_EQ(codes(c.script), c.keys) << c.script;
+        EXPECT_EQ(s.waits, c.waits) << c.script;
+    }
+    EXPECT_TRUE(parse_key_script("<Wait><Nope>").waits.empty());  // an error keeps nothing
+}
+
 TEST(KeyScript, ErrorsNameTheTextAndOffset) {
     const std::vector<std::pair<const char*, const char*>> table = {
         {"ab<Nope>", "key script: unknown key <Nope> at offset 2"},

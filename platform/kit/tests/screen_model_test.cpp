@@ -273,5 +273,22 @@ TEST(ScreenKeys, DiscardingKeepsTheScriptEvenAKeyTestedFor) {
     EXPECT_EQ(key_code(scr.wait_key()), 'b');
 }
 
+// With <Wait>, keys are typed ahead only up to the next <Wait>: the rest
+// come when the program waits for a key, and discarding drops the keys
+// typed and not yet read, the one tested for included.
+TEST(ScreenKeys, WaitMarkersTypeKeysWhenTheProgramWaits) {
+    Screen scr(std::make_unique<HeadlessBackend>(parse_key_script("ab<Wait>cd<Wait>e"), ""));
+    EXPECT_TRUE(scr.key_waiting());  // typed ahead at the start
+    scr.discard_keys();              // a page break drops "a" and "b"
+    EXPECT_FALSE(scr.key_waiting());
+    EXPECT_EQ(key_code(scr.wait_key()), 'c');  // typed at the wait, with "d"
+    EXPECT_TRUE(scr.key_waiting());
+    EXPECT_EQ(key_code(scr.wait_key()), 'd');
+    EXPECT_FALSE(scr.key_waiting());  // "e" is not typed until a wait
+    EXPECT_FALSE(scr.key_waiting());
+    EXPECT_EQ(key_code(scr.wait_key()), 'e');
+    EXPECT_FALSE(scr.key_waiting());
+}
+
 }  // namespace
 }  // namespace zolm::kit
