@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flib/casedata/shift.h"
+#include "platform/kit/tests/case_names.h"
 
 using namespace zolm;
 
@@ -40,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UngroupedCase{false, 2, "AB      ", "  AB    "}, UngroupedCase{false, 2, "ABCDEFG ", " ABCDEFG"},
                       UngroupedCase{false, 2, "ABCDEFGH", "ABCDEFGH"}, UngroupedCase{false, 0, "AB      ", "AB      "},
                       UngroupedCase{true, 0, "AB      ", "      AB"}, UngroupedCase{true, 0, "        ", "        "},
-                      UngroupedCase{true, 3, "AB      ", "      AB"}, UngroupedCase{true, 3, "ABCDEF  ", "ABCDEF  "}));
+                      UngroupedCase{true, 3, "AB      ", "      AB"}, UngroupedCase{true, 3, "ABCDEF  ", "ABCDEF  "}),
+    kit_test::case_names([](const UngroupedCase& c) {
+        return std::string(c.right ? "right " : "left ") + std::to_string(c.s) + " " + c.in;
+    }));
 
 TEST(Shift, OutOfRangeShiftLeavesTargetAlone) {
     const auto src = labels({"AB"});

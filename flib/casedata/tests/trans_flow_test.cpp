@@ -14,6 +14,7 @@
 #include "flib/runtime/hooks.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/workspace.h"
+#include "platform/kit/tests/case_names.h"
 #include "trans_session.h"
 
 namespace {
@@ -326,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"huge list count", {-1, 2147483647, 54}}, Damaged{"comma below the stack", {-1, 1003, 80}},
         Damaged{"random number of a variable", {-1, 30}}, Damaged{"random number of a reserved constant", {-10001, 31}},
         Damaged{"TEXT of a missing constant", {-10009, 1001, 78}}, Damaged{"TEXT at the start", {78}},
-        Damaged{"code 0", {0}}, Damaged{"code 100", {-1, 100}}, Damaged{"code 250", {250}}));
+        Damaged{"code 0", {0}}, Damaged{"code 100", {-1, 100}}, Damaged{"code 250", {250}}),
+    kit_test::case_names([](const Damaged& c) { return std::string(c.what); }));
 
 TEST(DamagedCode, WordCountBeyondTheCodeAndTheDefaultDecision) {
     TransSession s;

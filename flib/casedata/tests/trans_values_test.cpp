@@ -6,9 +6,11 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/kit/tests/case_names.h"
 #include "trans_session.h"
 
 namespace {
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, MissingRules,
                              ValueCase{"X = SQRT(A).", M2, 0, 0, M}, ValueCase{"X = -A.", -M2, 0, 0, M},
                              ValueCase{"X = ABS(A).", -M2, 0, 0, M},
                              // Functions of lists leave their own rules to the function.
-                             ValueCase{"X = N(A, B, C).", M, 2, M2, 1}, ValueCase{"X = NMIS(A, B, C).", M, 2, M2, 2}));
+                             ValueCase{"X = N(A, B, C).", M, 2, M2, 1}, ValueCase{"X = NMIS(A, B, C).", M, 2, M2, 2}),
+                         kit_test::case_names([](const ValueCase& c) { return std::string(c.statements); }));
 
 class Logic : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(Logic, Table) { check(GetParam(), 0); }
@@ -77,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(ThreeValued, Logic,
                                            ValueCase{"X = A OR B.", M, 1, 0, 1}, ValueCase{"X = NOT A.", 0, 0, 0, 1},
                                            ValueCase{"X = NOT A.", 1, 0, 0, 0}, ValueCase{"X = NOT A.", -M2, 0, 0, M},
                                            ValueCase{"X = (A GT 1) AND (B LT C).", 2, 1, 3, 1},
-                                           ValueCase{"X = (A GT 1) OR (B LT C).", M, 5, 3, M}));
+                                           ValueCase{"X = (A GT 1) OR (B LT C).", M, 5, 3, M}),
+                         kit_test::case_names([](const ValueCase& c) { return std::string(c.statements); }));
 
 TEST(Logic, NonLogicalValueDeletesTheCase) {
     TransSession s;
@@ -123,6 +127,20 @@ struct PowerCase {
 
 class Power : public ::testing::TestWithParam<PowerCase> {};
 
+// "A to B" for the name of a case of A ** B: a minus sign as "minus", a
+// point as "p".
+std::string power_label(const PowerCase& p) {
+    auto number = [](float v) {
+        std::ostringstream os;
+        os << v;
+        std::string s;
+        for (const char ch : os.str())
+            s += ch == '-' ? std::string("minus") : ch == '.' ? std::string("p") : std::string(1, ch);
+        return s;
+    };
+    return number(p.a) + " to " + number(p.b);
+}
+
 TEST_P(Power, Rules) {
     const PowerCase& p = GetParam();
     TransSession s;
@@ -146,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PowerCase{1.5f, 2.5f, 2.7556759606f, false}, PowerCase{2, 100, 1.2676506e30f, false},
                       PowerCase{2, 110, M, true}, PowerCase{10, 32, 1e32f, false}, PowerCase{-0.1f, -31, -1e31f, false},
                       PowerCase{2, 2e9f, M, true}, PowerCase{3e15f, 2, 9e30f, false},
-                      PowerCase{-2e-15f, -2, 2.5e29f, false}, PowerCase{-0.5f, 63, -1.0842022e-19f, false}));
+                      PowerCase{-2e-15f, -2, 2.5e29f, false}, PowerCase{-0.5f, 63, -1.0842022e-19f, false}),
+    kit_test::case_names([](const PowerCase& c) { return power_label(c); }));
 
 TEST(Power, NoteLayout) {
     TransSession s;
@@ -185,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"X = TRND(A, B, C).", 1, 3, 5, 2}, ValueCase{"X = TRAP(0, A, 2, B).", 2, 2, 0, 4},
         ValueCase{"X = INDX(A, B, C).", 5, 7, 5, 2}, ValueCase{"X = GCDF(A).", 1.959963985f, 0, 0, 0.975f},
         ValueCase{"X = A IF B.", 8, 1, 0, 8}, ValueCase{"X = A IF B.", 8, 0, 0, -99},
-        ValueCase{"X = A IF B.", 8, M, 0, -99}));
+        ValueCase{"X = A IF B.", 8, M, 0, -99}),
+    kit_test::case_names([](const ValueCase& c) { return std::string(c.statements); }));
 
 TEST(Functions, BadArgumentNotesFollowThePrintLevel) {
     TransSession s;

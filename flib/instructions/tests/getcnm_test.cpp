@@ -8,6 +8,7 @@
 #include "flib/instructions/getme.h"
 #include "flib/runtime/pcunits.h"
 #include "instr_support.h"
+#include "platform/kit/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, GetcnmRanges,
                                            RangeCase{"CODES = SEX TO CITY.", {2, 3, 4, 5}},
                                            RangeCase{"CODES = AGE TO STATE BY 1, 10.", {1, 2, 3, 4, 5, 6, 1}},
                                            RangeCase{"CODES = 60, SEX TO CITY BY 2, 10, RACE.", {6, 2, 4, 1, 3}},
-                                           RangeCase{"CODES = 10, 40 TO 60 BY 10.", {1, 4, 5, 6}}));
+                                           RangeCase{"CODES = 10, 40 TO 60 BY 10.", {1, 4, 5, 6}}),
+                         kit_test::case_names([](const RangeCase& c) { return std::string(c.sentence); }));
 
 TEST(Getcnm, PeriodRightAfterTheStepClosesOnlyTheSentence) {
     Session s;
@@ -212,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {" 'SEX'  APPEARS TWICE IN THE LIST.", " 'SEX'  APPEARS TWICE IN THE LIST.",
                    " 'SEX'  APPEARS TWICE IN THE LIST."}},
         FaultCase{"CODES = 10 20.", 8, -3, 1, {" *** GROUP PARAGRAPH IS DELETED."}},
-        FaultCase{"CODES.", 8, -3, 300, {" MISSING EQUAL SIGN."}}));
+        FaultCase{"CODES.", 8, -3, 300, {" MISSING EQUAL SIGN."}}),
+    kit_test::case_names([](const FaultCase& c) { return std::string(c.sentence); }));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "flib/instructions/gethng.h"
 #include "flib/instructions/getnam.h"
 #include "instr_support.h"
+#include "platform/kit/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"2END", 1, kNumber, "2       ", 2, 1, 1}, TokenCase{"7D-1", 1, kNumber, "7E-1    ", 0.7f, 4, 4},
         TokenCase{".5", 1, kNumber, ".5      ", 0.5f, 2, 2}, TokenCase{"+ 5", 1, kSpecial, "+       ", 0, 1, 1},
         TokenCase{"A = 1", 2, kSpecial, "=       ", 0, 1, 3}, TokenCase{"$", 1, kSpecial, "$       ", 0, 1, 1},
-        TokenCase{"   ", 1, kEndText, "        ", 0, 0, 4}));
+        TokenCase{"   ", 1, kEndText, "        ", 0, 0, 4}),
+    kit_test::case_names([](const TokenCase& c) { return std::string(c.text); }));
 
 TEST(Tokens, SignsStartNumbersOnlyForPositiveUnits) {
     const std::string text = "-5";
@@ -180,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "  V01      V02      V03      V04      AGE\n"},
         ListError{"USE = 21.", -3, 10, 11, " INTEGER OUT OF RANGE --    21\n"},
         ListError{"USE = AGE, 5.", -(kNamTwice + 3), 10, 12, " 'AGE'  APPEARS TWICE IN THE LIST.\n"},
-        ListError{"USE(2) = AGE.", -3, 10, 13, " SUBSCRIPT IS NOT PERMITTED -     2\n"}));
+        ListError{"USE(2) = AGE.", -3, 10, 13, " SUBSCRIPT IS NOT PERMITTED -     2\n"}),
+    kit_test::case_names([](const ListError& c) { return std::string(c.sentence); }));
 
 TEST(Subscripts, NameSubscriptIsTranslated) {
     Session s;

@@ -3,6 +3,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "instr_support.h"
+#include "platform/kit/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/VAR A = 1A. /VAR B = 2B. /END"},
         ForCase{"quoted symbol and element", "FOR 'S' ARE 'ONE', TWO. % /P T = 'S'. %\n/END\n",
                 "/P T = ONE. /P T = TWO. /END"},
-        ForCase{"case does not matter", "for x = a. % /var name = X. %\n/END\n", "/var name = a. /END"}));
+        ForCase{"case does not matter", "for x = a. % /var name = X. %\n/END\n", "/var name = a. /END"}),
+    kit_test::case_names([](const ForCase& c) { return std::string(c.what); }));
 
 // A body on one line that holds a whole problem, END and all: the load
 // ends with the "%" that closes the body, and each copy is loaded as a
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderError{"FOR K = 1 TO -1E30. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
                       HeaderError{"FOR K = 1 TO 3 BY 0. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
                       HeaderError{"FOR K = 1 TO 1E30 BY 1E-30. % K %", "2 \"TO\", OR \"BY\" WITHOUT \"TO\" IN LIST OF"},
-                      HeaderError{"/PRINT LINESIZE = 80 % 3.", "IMPROPER USE OF % SIGN. CORRECT FORM IS"}));
+                      HeaderError{"/PRINT LINESIZE = 80 % 3.", "IMPROPER USE OF % SIGN. CORRECT FORM IS"}),
+    kit_test::case_names([](const HeaderError& c) { return std::string(c.text); }));
 
 TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
     Session s;

@@ -9,6 +9,7 @@
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "instr_support.h"
+#include "platform/kit/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CASE = 1 2.", "CASE", 1, 0, -3, 1, 0, {}, " ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT."},
         SentenceCase{"CASE = 1 & 2.", "CASE", 1, 0, -3, 1, 0, {}, " *** ERROR DETECTED WHEN READING AT THE END OF THE"},
         SentenceCase{"LEVEL = 1 TO NINE.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."},
-        SentenceCase{"LEVEL = 1 TO 3*2.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."}));
+        SentenceCase{"LEVEL = 1 TO 3*2.", "LEV", 1, 0, -3, 1, 0, {}, " *** PRINT PARAGRAPH IS DELETED."}),
+    kit_test::case_names([](const SentenceCase& c) { return std::string(c.key) + " " + c.paragraph; }));
 
 TEST(Sentence, DeletedParagraphShowsItsTextUpToTheError) {
     Session s;

@@ -5,6 +5,7 @@
 
 #include "flib/instructions/getmer.h"
 #include "instr_support.h"
+#include "platform/kit/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;
@@ -87,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                               2,
                               {" ***  ERROR  *** THE CODES    SENTENCE CONTAINS  2 ARGUMENT(S) OUT OF RANGE.",
                                "                 ACCEPTABLE RANGE IS FROM    0.000     TO    2.500"}},
-                      MerCase{3, 4, 0, 0, 1, 4, 5, 9, 5.0f, 9.0f, 0, {}}));
+                      MerCase{3, 4, 0, 0, 1, 4, 5, 9, 5.0f, 9.0f, 0, {}}),
+    kit_test::case_names([](const MerCase& c) {
+        return "type " + std::to_string(c.vtype) + " items " + std::to_string(c.nitem) + " level " +
+               std::to_string(c.level);
+    }));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "flib/runtime/messages.h"
 #include "flib/runtime/pcstuff.h"
 #include "instr_support.h"
+#include "platform/kit/tests/case_names.h"
 #include "platform/units/units.h"
 
 using namespace zolm;
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"line past column 80 kept whole",
                   "/PROBLEM TITLE='0123456789012345678901234567890123456789012345678901234567890123456789XY'.",
                   "/PROBLEM TITLE='0123456789012345678901234567890123456789012345678901234567890123456789XY'. "}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    kit_test::case_names([](const StoreCase& c) { return std::string(c.what); }));
 
 TEST(Loader, IndexesParagraphsAndEndsAtEnd) {
     Session s;
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, LoaderTransform,
                                            TransformCase{"/TRANSFORM X = F($ A). $ /INPUT V=2.", 3},
                                            TransformCase{"/TRANSFORM T = '/$/'. /INPUT V=2.", 3},
                                            TransformCase{"/INPUT V=2. /TRANSFORM X = A/(B). Y = C. /VARIABLE NAME=X.",
-                                                         4}));
+                                                         4}),
+                         kit_test::case_names([](const TransformCase& c) { return std::string(c.text); }));
 
 TEST(Loader, UnbalancedParenthesesInATransformation) {
     Session s;

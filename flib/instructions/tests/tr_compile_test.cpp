@@ -9,6 +9,7 @@
 #include "flib/instructions/trwords.h"
 #include "flib/runtime/messages.h"
 #include "flib/runtime/workspace.h"
+#include "platform/kit/tests/case_names.h"
 #include "tr_support.h"
 
 using namespace zolm;
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"X = X(2).", {-16004, -2, 38}}, CodeCase{"X = NONB(A).", {-16004, -1, 32, 38}},
                       CodeCase{"X = SQRT(A) + MEAN(B, C) * 2.", {-16004, -1, 19, -2, -3, 1002, 54, -10005, 3, 1, 38}},
                       CodeCase{"IF (A EQ 1) THEN IF (B EQ 2) THEN C = 3.",
-                               {-1, -10005, 11, 34, -2, -10006, 11, 34, -16003, -10007, 38, 35, 35}}));
+                               {-1, -10005, 11, 34, -2, -10006, 11, 34, -16003, -10007, 38, 35, 35}}),
+    kit_test::case_names([](const CodeCase& c) { return std::string(c.statements); }));
 
 TEST(TransformCompiler, ConstantsAreKeptInDoublePrecision) {
     TransformSession s;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flib/runtime/pcstuff.h"
+#include "platform/kit/tests/case_names.h"
 
 #include <fstream>
 #include <ostream>
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TEXT('ABC'.", 53}, ErrorCase{"FILL(A, B + 1).", 54},
         // Conditions start with an operand; a minus after ** is not unary.
         ErrorCase{"IF (GT A) THEN X = 1.", 13}, ErrorCase{"X = A ** -B.", 8},
-        ErrorCase{"X = SQRT(A). Y = A + 1 $", 13}));
+        ErrorCase{"X = SQRT(A). Y = A + 1 $", 13}),
+    kit_test::case_names([](const ErrorCase& c) { return "error " + std::to_string(c.error) + " " + c.statements; }));
 
 TEST(TransformErrors, StatementIsShownWithMarker) {
     TransformSession s;

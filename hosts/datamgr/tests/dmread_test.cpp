@@ -12,6 +12,7 @@
 #include "hosts/datamgr/dmpara.h"
 #include "hosts/datamgr/dmread.h"
 #include "hosts/datamgr/tests/dm_fixture.h"
+#include "platform/kit/tests/case_names.h"
 
 namespace zolm::dm {
 namespace {
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Adfnrn,
                                       " *** ERROR *** UNACCEPTABLE RECORD NUMBER:    7"},
                              FileCase{"FILE = PEOPLE. RECT = FLAT.", true, 0, kBadRecord, 1, 0, kNoRecordType, {}, ""},
                              FileCase{"FILE = PEOPLE. WITH = A, Q.", true, 3, kBadWith, 1, 1, 3, {}, ""},
-                             FileCase{"FILE = PEOPLE. WITH = A, B.", true, 1, kBadWith, 1, 1, 3, {}, ""}));
+                             FileCase{"FILE = PEOPLE. WITH = A, B.", true, 1, kBadWith, 1, 1, 3, {}, ""}),
+                         kit_test::case_names([](const FileCase& c) { return std::string(c.para); }));
 
 TEST_F(DmRead, AdfnrnKeepsTheLastFileAsTheDefault) {
     load("/COPY FILE = CARS.\n/LIST WITH = YEAR.");
@@ -184,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"KEEP = B, A. NEWN = S, T.", 3, 2, 0, {2, 1, 0, 0, 0}, {"S", "T"}},
         // Faults.
         KeepCase{"KEEP(3) = A.", 2, 1, kSubscriptRange, {}, {}}, KeepCase{"KEEP = A, B, A.", 0, 0, 12, {}, {}},
-        KeepCase{"DEL = Q.", 0, 0, 10, {}, {}}, KeepCase{"NEWN = P, Q, R, S, T, U.", 0, 0, 9, {}, {}}));
+        KeepCase{"DEL = Q.", 0, 0, 10, {}, {}}, KeepCase{"NEWN = P, Q, R, S, T, U.", 0, 0, 9, {}, {}}),
+    kit_test::case_names([](const KeepCase& c) { return std::string(c.para); }));
 
 TEST_F(DmRead, AdkeepLeavesOtherOutputsSentencesForTheirCalls) {
     load("/COPY KEEP(1) = A, B. KEEP(2) = C. DEL = A. NEWN(2) = Z.", false);
