@@ -13,6 +13,7 @@
 #include "dataentry/tests/golden.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/kiscreen.h"
+#include "platform/kit/environ.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {
@@ -540,6 +541,7 @@ TEST(KiProgram, ADefinitionFileThatHidesTheCasesIsNotOpened) {
 }
 
 TEST(KiProgram, NoScreenEndsWithCode4) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
     // A new session has no terminal to open.
     kit_test::TempDir dir;
     const std::string cmd = "cd '" + dir.path() + "' && env -u ZOLM_SCREEN setsid -w '" + ZOLM_BIN_DIR + "/ki' > '" +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,13 @@ struct PlotRun : HostRun {
     }
 };
 
+// The stroke font the run's plot is drawn with is built only when the
+// Hershey font data (hershey-fonts-data) is installed.
+bool stroke_font_built() { return std::filesystem::exists(std::string(ZOLM_BIN_DIR) + "/SR.FNT"); }
+constexpr const char* kNoStrokeFont = "no stroke fonts: SR.FNT is built only with hershey-fonts-data";
+
 TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     {
         // The run shows its console on the screen: the offer is there when
         // the keys run out after the banner and the page pause.
@@ -94,6 +101,7 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
 // run says the graphics are off and goes on with character plots, and
 // keeps its plots in the plot file.
 TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     {
         // The error box waits on the screen after the file banner.
         PlotRun box;

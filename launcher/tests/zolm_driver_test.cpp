@@ -100,6 +100,7 @@ TEST(Driver, ProgramsOutsideTheBuildGiveAMessageAndTheMenu) {
 }
 
 TEST(Driver, SecondRunInTheSameDirectoryIsRefused) {
+    if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
     Driver d;
     const int code =
         d.run_line("flock ZOLM.LCK " + d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B", "", d.work.dir);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gkit/driver.h"
+#include "platform/kit/environ.h"
 #include "platform/kit/process.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/graphics/ggrecords.h"
@@ -41,12 +42,15 @@ inline gkit::DriverSpec spec(const std::string& name, int type, int maxX, int ma
 }
 
 // Renders an export as a PNG file with the outside program a reader of it
-// would use (Ghostscript for PostScript, hp2xx for HP-GL). A missing
-// program is no failure: there is nothing to check with.
+// would use (Ghostscript for PostScript, hp2xx for HP-GL). Without the
+// program there is nothing to check with: the test is marked skipped, with
+// a message, and its other checks still count.
 inline ::testing::AssertionResult rendered_outside(const std::string& file, const std::string& png, bool postscript) {
     const std::string tool = postscript ? "gs" : "hp2xx";
-    if (!kit::run_program(std::vector<std::string>{"sh", "-c", "command -v " + tool + " >/dev/null"}).succeeded())
-        return ::testing::AssertionSuccess() << tool << " is not installed";
+    if (!kit::find_program(tool)) {
+        [&] { GTEST_SKIP() << tool << " is not installed: " << file << " was not rendered"; }();
+        return ::testing::AssertionSuccess();
+    }
     const auto r = postscript ? kit::run_program(std::vector<std::string>{"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
                                                                           "-sDEVICE=png16m", "-r30", "-o", png, file})
                               : kit::run_program(std::vector<std::string>{"hp2xx", "-q", "-m", "png", "-f", png, file});
