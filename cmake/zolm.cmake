@@ -59,6 +59,7 @@ function(zolm_library name)
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_TIMEOUT 60
+      NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "ZOLM_SCREEN=headless")
   endif()
 endfunction()

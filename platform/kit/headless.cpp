@@ -65,7 +65,8 @@ KeyScript parse_key_script(std::string_view text) {
         } else {
             // One UTF-8 character, taken into the PC character set.
             int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-            char32_t cp = b & (0x3F >> extra);
+            // A continuation byte (10xxxxxx) cannot start a character.
+            char32_t cp = extra < 0 ? 0 : b & (0x3F >> extra);
             const std::size_t start = i++;
             for (int k = 0; k < extra; ++k, ++i) {
                 if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {

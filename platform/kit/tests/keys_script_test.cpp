@@ -78,6 +78,7 @@ TEST(KeyScript, ErrorsNameTheTextAndOffset) {
         {"<Ctrl-1>", "key script: unknown key <Ctrl-1> at offset 0"},
         {"x\xe2\x82\xac", "key script: character not in the PC character set at offset 1"},
         {"\xc3", "key script: character not in the PC character set at offset 0"},
+        {"a\x80", "key script: character not in the PC character set at offset 1"},
     };
     for (const auto& [text, message] : table) {
         const KeyScript s = parse_key_script(text);
