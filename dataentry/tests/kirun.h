@@ -51,6 +51,16 @@ struct KiRun {
         for (std::string line; attrs.size() < 25 && std::getline(in, line);) attrs.push_back(line);
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
+    // The text of a message box in the middle of the screen: its rows'
+    // words joined by single blanks.
+    std::string boxed() const {
+        std::string text;
+        for (int r = 0; r < 25; ++r) {
+            std::istringstream words(row(r, 15, 50));
+            for (std::string w; words >> w;) text += (text.empty() ? "" : " ") + w;
+        }
+        return text;
+    }
     bool shows(const std::string& text) const {
         for (const std::string& r : rows)
             if (r.find(text) != std::string::npos) return true;

@@ -96,8 +96,10 @@ std::string absolute_name(const std::string& path) {
 // ------------------------------------------------ owned work files
 
 std::mutex g_owned_mutex;
+// Never destroyed: a work lock held in a static object is released after
+// the other statics are gone.
 std::set<std::string>& owned_names() {
-    static std::set<std::string> names;
+    static auto& names = *new std::set<std::string>;
     return names;
 }
 
@@ -303,7 +305,7 @@ void WorkLock::release() {
 namespace {
 
 std::multiset<std::string>& replacing_names() {
-    static std::multiset<std::string> names;
+    static auto& names = *new std::multiset<std::string>;  // never destroyed, as owned_names()
     return names;
 }
 
