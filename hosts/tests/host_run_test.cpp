@@ -460,8 +460,9 @@ TEST(HostRun, SavedVariablesReadBackWithTheirNamesValuesAndMissingCodes) {
             for (const auto& [name, rest] : read) names.push_back(name);
             EXPECT_EQ(names, c.names) << what << "\n" << out;
             for (const auto& [name, rest] : read) {
+                const std::string& wanted = name;
                 const auto at =
-                    std::find_if(saved.begin(), saved.end(), [&](const auto& r) { return r.first == name; });
+                    std::find_if(saved.begin(), saved.end(), [&](const auto& r) { return r.first == wanted; });
                 ASSERT_NE(at, saved.end()) << what << " " << name;
                 EXPECT_EQ(rest, at->second) << what << " " << name;
             }
