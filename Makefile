@@ -65,12 +65,9 @@ asan: san-configure
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The data-step benchmark runs GNU PSPP beside the package when it can be
-# installed; only this target installs it.
+# The data-step benchmark runs GNU PSPP (one of the packages above) beside
+# the package.
 bench: deps
-	@dpkg-query -W -f='$${Status}' pspp 2>/dev/null | grep -q "install ok installed" || { \
-	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
-	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq pspp || echo "pspp not installed: no peer figures"; }
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZOLM_BENCH=ON -DZOLM_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
