@@ -42,12 +42,19 @@ function(zolm_library name)
       target_link_libraries(${name} PUBLIC ${dep})
     endif()
   endforeach()
+  zolm_tests(${name} ${name} ${Z_TEST_DEPS})
+endfunction()
+
+# zolm_tests(NAME LIBS...): the one test executable NAME_tests of the calling
+# folder, from its tests/*.cpp, linking LIBS.
+function(zolm_tests name)
+  set(libs ${ARGN})
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tsrcs AND ZOLM_TESTS)
     zolm_unity_skip(${tsrcs})
     add_executable(${name}_tests ${tsrcs})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${name} ${Z_TEST_DEPS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${libs} GTest::gtest GTest::gtest_main)
     # Test code is mostly the test macros' expansion: optimising it costs two
     # to three times its build time and saves little when the tests run,
     # since the code under test keeps the build's optimisation.
@@ -62,6 +69,33 @@ function(zolm_library name)
       NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "ZOLM_SCREEN=headless")
   endif()
+endfunction()
+
+# zolm_group(NAME PARTS ... [TEST_DEPS ...])
+#   A folder whose code lies in subfolders, one library each (its layers):
+#   NAME is an INTERFACE library linking them all, so that DEPS elsewhere name
+#   the folder as before, and the folder's tests/*.cpp make one NAME_tests.
+function(zolm_group name)
+  cmake_parse_arguments(Z "" "" "PARTS;TEST_DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${Z_PARTS})
+  set_property(TARGET ${name} PROPERTY ZOLM_PARTS ${Z_PARTS})
+  zolm_tests(${name} ${name} ${Z_TEST_DEPS})
+endfunction()
+
+# zolm_archives(VAR LIBS...): the static libraries behind LIBS, a group's
+# parts in place of the group (for linking whole archives).
+function(zolm_archives var)
+  set(out)
+  foreach(lib IN LISTS ARGN)
+    get_target_property(parts ${lib} ZOLM_PARTS)
+    if(parts)
+      list(APPEND out ${parts})
+    else()
+      list(APPEND out ${lib})
+    endif()
+  endforeach()
+  set(${var} ${out} PARENT_SCOPE)
 endfunction()
 
 # zolm_program(NAME SOURCES ... [DEPS ...]): an executable of the package in build/bin.

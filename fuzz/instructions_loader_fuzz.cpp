@@ -12,6 +12,7 @@
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getnam.h"
 #include "flib/instructions/getstr.h"
+#include "flib/instructions/inidnt.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/records.h"

@@ -1,7 +1,7 @@
 // Paragraph location (GETSTR), identification of a program's next
-// paragraph (IRIDNT, and INIDNT for the programs that read the VARIABLE,
-// GROUP and CONTROL paragraphs on the way) and the interactive choice of an
-// item (INDGET).
+// paragraph (IRIDNT; INIDNT, which also reads the VARIABLE, GROUP and
+// CONTROL paragraphs on the way, is in inidnt.h) and the interactive choice
+// of an item (INDGET).
 #pragma once
 
 #include <cstdint>
@@ -23,19 +23,14 @@ void GETSTR(std::int32_t& position, const Name8& name, std::int32_t& status);
 // mode 1 searches from the start of the instructions.
 void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mode);
 
+// Writes the note that a paragraph no program reads is taken as the start
+// of a new problem.
+void new_problem_message();
+
 // Codes INIDNT returns for the standard paragraphs (a program's own
 // paragraph: its 1-based position in the names).
 inline constexpr std::int32_t kIdTransform = -1, kIdPrint = -2, kIdSave = -3, kIdPlot = -4, kIdInput = -5, kIdEnd = -6,
                               kIdGroup = -7, kIdCateg = -8, kIdVariable = -9, kIdControl = -10, kIdFinish = -11;
-
-// The program's next paragraph. GROUP and CATEG are read by GETCCM (with
-// group_list as the caller's grouping variables), VARIABLE by INVAR (cunit
-// and vstat as there; vstat is set only then), CONTROL by INCONT (the search
-// goes on when the program has no workspace array yet). A paragraph that
-// cannot be placed is reported with the names that may be used; the
-// fall-back is the position of END in names, else kIdEnd.
-void INIDNT(std::int32_t& code, std::span<const Name8> names, std::span<const std::int32_t> group_list,
-            std::int32_t& cunit, std::int32_t& vstat);
 
 // Lets an interactive user choose one of count items (names of width
 // characters, each in whole 4-character words) by number or name; choice

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flib/runtime/flunit.h"
 #include "flib/runtime/pcstuff.h"
 #include "flib/runtime/pcunits.h"
 #include "flib/runtime/reset.h"
-#include "flib/runtime/stopit.h"
 #include "platform/kit/status.h"
 
 namespace zolm {
@@ -56,8 +54,6 @@ void write_line(std::int32_t unit, std::string_view line) {
 }
 
 void listing_line(std::string_view line) { write_line(pcunits().listing_unit(), line); }
-
-void stop_run(std::string_view routine, std::int32_t code) { STOPIT(routine, code); }
 
 namespace {
 

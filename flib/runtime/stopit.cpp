@@ -91,4 +91,7 @@ void BSYSTM(std::string_view line, std::int32_t& done) {
     service_hooks().run_command(command);
 }
 
+// Declared in hooks.h: the run-time core stops the run from anywhere.
+void stop_run(std::string_view routine, std::int32_t code) { STOPIT(routine, code); }
+
 }  // namespace zolm

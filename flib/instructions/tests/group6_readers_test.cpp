@@ -9,6 +9,7 @@
 
 #include "flib/instructions/getstr.h"
 #include "flib/instructions/ingrp.h"
+#include "flib/instructions/inidnt.h"
 #include "flib/instructions/invar_program.h"
 #include "flib/instructions/stored_case.h"
 #include "flib/runtime/flunit.h"
