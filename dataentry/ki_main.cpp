@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 
-#include "dataentry/kidraw.h"
-#include "dataentry/kimenu.h"
-#include "dataentry/kisession.h"
-#include "dataentry/kistart.h"
-#include "dataentry/kiwin.h"
-#include "dataentry/kiwork.h"
+#include "dataentry/commands/kisession.h"
+#include "dataentry/commands/kistart.h"
+#include "dataentry/screens/kidraw.h"
+#include "dataentry/screens/kimenu.h"
+#include "dataentry/screens/kiwin.h"
+#include "dataentry/store/kiwork.h"
 #include "platform/curses/curses.h"
 #include "platform/kit/screen.h"
 #include "platform/overlay/overlay.h"

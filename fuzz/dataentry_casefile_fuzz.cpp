@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "dataentry/kidatafile.h"
-#include "dataentry/kitable.h"
-#include "dataentry/kivalue.h"
+#include "dataentry/logic/kidatafile.h"
+#include "dataentry/logic/kivalue.h"
+#include "dataentry/screens/kitable.h"
 
 namespace {
 

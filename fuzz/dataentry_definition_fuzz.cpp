@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "dataentry/kidch.h"
+#include "dataentry/store/kidch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zolm::ki::DataFile f;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "dataentry/kicheck.h"
-#include "dataentry/kiexpr.h"
+#include "dataentry/logic/kicheck.h"
+#include "dataentry/logic/kiexpr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm::ki;

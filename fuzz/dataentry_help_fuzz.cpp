@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dataentry/kihelp.h"
+#include "dataentry/screens/kihelp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto lines = zolm::ki::helplines(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "dataentry/kiimport.h"
+#include "dataentry/logic/kiimport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

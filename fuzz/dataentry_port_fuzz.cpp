@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dataentry/kidch.h"
-#include "dataentry/kiport.h"
+#include "dataentry/store/kidch.h"
+#include "dataentry/store/kiport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dataentry/kiset.h"
+#include "dataentry/store/kiset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm::ki;

@@ -4,10 +4,10 @@
 // changed variable saved into the definition file.
 #include <gtest/gtest.h>
 
-#include "dataentry/kiattr.h"
-#include "dataentry/kidch.h"
-#include "dataentry/kiprops.h"
-#include "dataentry/kitext.h"
+#include "dataentry/screens/kiattr.h"
+#include "dataentry/screens/kiprops.h"
+#include "dataentry/screens/kitext.h"
+#include "dataentry/store/kidch.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/tests/test_util.h"
 

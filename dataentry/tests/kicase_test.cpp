@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "dataentry/kicase.h"
-#include "dataentry/kidch.h"
-#include "dataentry/kisave.h"
-#include "dataentry/kiselect.h"
-#include "dataentry/kivarcmd.h"
+#include "dataentry/logic/kicase.h"
+#include "dataentry/logic/kiselect.h"
+#include "dataentry/logic/kivarcmd.h"
+#include "dataentry/store/kidch.h"
+#include "dataentry/store/kisave.h"
 #include "dataentry/tests/survey.h"
 
 namespace {

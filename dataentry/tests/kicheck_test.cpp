@@ -3,8 +3,8 @@
 // cross checks chaining on one case.
 #include <gtest/gtest.h>
 
-#include "dataentry/kicheck.h"
-#include "dataentry/kivalue.h"
+#include "dataentry/logic/kicheck.h"
+#include "dataentry/logic/kivalue.h"
 
 namespace {
 

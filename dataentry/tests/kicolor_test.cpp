@@ -3,8 +3,8 @@
 // colour.
 #include <gtest/gtest.h>
 
-#include "dataentry/kicolor.h"
-#include "dataentry/kiwin.h"
+#include "dataentry/screens/kicolor.h"
+#include "dataentry/screens/kiwin.h"
 #include "dataentry/tests/kiscreen.h"
 
 namespace {

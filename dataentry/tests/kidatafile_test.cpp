@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "dataentry/kidatafile.h"
-#include "dataentry/kidch.h"
+#include "dataentry/logic/kidatafile.h"
+#include "dataentry/store/kidch.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "dataentry/kidch.h"
+#include "dataentry/store/kidch.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "dataentry/kiexpr.h"
+#include "dataentry/logic/kiexpr.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // pages and cases.
 #include <gtest/gtest.h>
 
-#include "dataentry/kiform.h"
-#include "dataentry/kikeys.h"
+#include "dataentry/screens/kiform.h"
+#include "dataentry/screens/kikeys.h"
 #include "dataentry/tests/kisheet.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // screen.
 #include <gtest/gtest.h>
 
-#include "dataentry/kihelp.h"
+#include "dataentry/screens/kihelp.h"
 #include "dataentry/tests/kiscreen.h"
 
 namespace {

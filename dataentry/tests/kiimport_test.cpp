@@ -6,9 +6,9 @@
 #include <bit>
 #include <sstream>
 
-#include "dataentry/kidate.h"
-#include "dataentry/kiimport.h"
-#include "dataentry/kiport.h"
+#include "dataentry/logic/kidate.h"
+#include "dataentry/logic/kiimport.h"
+#include "dataentry/store/kiport.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dataentry/kidch.h"
+#include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
 #include "platform/kit/tests/test_util.h"

@@ -2,7 +2,7 @@
 // commands that show them under a highlighted title.
 #include <gtest/gtest.h>
 
-#include "dataentry/kimenu.h"
+#include "dataentry/screens/kimenu.h"
 #include "dataentry/tests/kiscreen.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // line of the debug levels.
 #include <gtest/gtest.h>
 
-#include "dataentry/kioption.h"
-#include "dataentry/kishell.h"
+#include "dataentry/logic/kishell.h"
+#include "dataentry/screens/kioption.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/tests/test_util.h"
 

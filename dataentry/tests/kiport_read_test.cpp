@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "dataentry/kiport.h"
+#include "dataentry/store/kiport.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

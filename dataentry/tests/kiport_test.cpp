@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "dataentry/kiport.h"
+#include "dataentry/store/kiport.h"
 #include "dataentry/tests/survey.h"
 #include "platform/kit/tests/test_util.h"
 

@@ -8,8 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "dataentry/kidch.h"
-#include "dataentry/kireport.h"
+#include "dataentry/logic/kireport.h"
+#include "dataentry/store/kidch.h"
 #include "dataentry/tests/golden.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/kiscreen.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "dataentry/kireport.h"
+#include "dataentry/logic/kireport.h"
 #include "dataentry/tests/golden.h"
 #include "dataentry/tests/survey.h"
 #include "platform/kit/tests/test_util.h"

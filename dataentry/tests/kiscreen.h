@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dataentry/kiset.h"
+#include "dataentry/store/kiset.h"
 #include "platform/curses/curses.h"
 #include "platform/kit/cp437.h"
 #include "platform/kit/headless.h"

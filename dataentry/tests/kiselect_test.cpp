@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "dataentry/kireport.h"
-#include "dataentry/kiselect.h"
+#include "dataentry/logic/kireport.h"
+#include "dataentry/logic/kiselect.h"
 #include "dataentry/tests/survey.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the table and in the form, saving, quitting and opening the file again.
 #include <gtest/gtest.h>
 
-#include "dataentry/kidch.h"
-#include "dataentry/kiform.h"
-#include "dataentry/kisession.h"
+#include "dataentry/commands/kisession.h"
+#include "dataentry/screens/kiform.h"
+#include "dataentry/store/kidch.h"
 #include "dataentry/tests/kiscreen.h"
 #include "dataentry/tests/kisheet.h"
 

@@ -2,7 +2,7 @@
 // written file reads back to the same record.
 #include <gtest/gtest.h>
 
-#include "dataentry/kiset.h"
+#include "dataentry/store/kiset.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "dataentry/kisave.h"
-#include "dataentry/kistore.h"
-#include "dataentry/kitable.h"
-#include "dataentry/kivalue.h"
+#include "dataentry/logic/kivalue.h"
+#include "dataentry/screens/kitable.h"
+#include "dataentry/store/kisave.h"
+#include "dataentry/store/kistore.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace kisheet {

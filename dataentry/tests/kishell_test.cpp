@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "dataentry/kishell.h"
+#include "dataentry/logic/kishell.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "dataentry/kidch.h"
-#include "dataentry/kirebuild.h"
-#include "dataentry/kisave.h"
-#include "dataentry/kistore.h"
+#include "dataentry/logic/kirebuild.h"
+#include "dataentry/store/kidch.h"
+#include "dataentry/store/kisave.h"
+#include "dataentry/store/kistore.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

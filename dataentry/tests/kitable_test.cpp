@@ -2,10 +2,10 @@
 // over the row map, paging, going to a case, committing and deleting.
 #include <gtest/gtest.h>
 
-#include "dataentry/kikeys.h"
-#include "dataentry/kirows.h"
-#include "dataentry/kisession.h"
-#include "dataentry/kitable.h"
+#include "dataentry/commands/kisession.h"
+#include "dataentry/screens/kikeys.h"
+#include "dataentry/screens/kirows.h"
+#include "dataentry/screens/kitable.h"
 #include "dataentry/tests/kisheet.h"
 
 namespace {

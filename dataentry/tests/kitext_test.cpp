@@ -1,7 +1,7 @@
 // File-name routines and the two field editors of the prompts.
 #include <gtest/gtest.h>
 
-#include "dataentry/kitext.h"
+#include "dataentry/screens/kitext.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/tests/test_util.h"
 

@@ -2,8 +2,8 @@
 // run over every case of the store.
 #include <gtest/gtest.h>
 
-#include "dataentry/kitrans.h"
-#include "dataentry/kivalue.h"
+#include "dataentry/logic/kitrans.h"
+#include "dataentry/logic/kivalue.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

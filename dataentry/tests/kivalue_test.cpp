@@ -3,8 +3,8 @@
 // style, and a golden display line.
 #include <gtest/gtest.h>
 
-#include "dataentry/kidate.h"
-#include "dataentry/kivalue.h"
+#include "dataentry/logic/kidate.h"
+#include "dataentry/logic/kivalue.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // text appended to the file through a rewrite.
 #include <gtest/gtest.h>
 
-#include "dataentry/kivalue.h"
-#include "dataentry/kiverify.h"
+#include "dataentry/logic/kivalue.h"
+#include "dataentry/logic/kiverify.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace {

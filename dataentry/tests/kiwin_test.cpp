@@ -2,9 +2,9 @@
 // screen.
 #include <gtest/gtest.h>
 
-#include "dataentry/kiportask.h"
-#include "dataentry/kitext.h"
-#include "dataentry/kiwin.h"
+#include "dataentry/screens/kiportask.h"
+#include "dataentry/screens/kitext.h"
+#include "dataentry/screens/kiwin.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/files.h"
 #include "platform/kit/tests/test_util.h"

@@ -4,7 +4,7 @@
 // with Esc or kept across edits of several fields.
 #include <gtest/gtest.h>
 
-#include "dataentry/kixcheck.h"
+#include "dataentry/screens/kixcheck.h"
 #include "dataentry/tests/kiscreen.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dataentry/kistore.h"
-#include "dataentry/kivars.h"
+#include "dataentry/store/kistore.h"
+#include "dataentry/store/kivars.h"
 #include "platform/kit/tests/test_util.h"
 
 namespace survey_test {

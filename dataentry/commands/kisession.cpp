@@ -1,0 +1,157 @@
+#include "dataentry/commands/kisession.h"
+
+#include "dataentry/commands/kiverflow.h"
+#include "dataentry/logic/kivalue.h"
+#include "dataentry/screens/kicell.h"
+#include "dataentry/screens/kiform.h"
+#include "dataentry/screens/kikeys.h"
+#include "dataentry/screens/kimenu.h"
+#include "dataentry/screens/kirows.h"
+#include "dataentry/screens/kiwin.h"
+#include "dataentry/store/kisave.h"
+
+namespace zolm::ki {
+
+namespace {
+
+// Keys pushed by the commands go in front of the keyboard in the order
+// pushed, so that the last pushed is read first.
+void hand_over_pushed(Session& s) {
+    for (int k : s.pushed) curses::ungetch(k);
+    s.pushed.clear();
+}
+
+}  // namespace
+
+bool savecontinue(Session& s) {
+    if (s.f.verify) {
+        s.bell();
+        return false;
+    }
+    if (commitkeep(s) != 1) return false;
+    if (auto st = save_command(s.f, &s.store, s.settings); !st) {
+        s.msgbox(st.message);
+        return false;
+    }
+    s.layout_unsaved = false;
+    return true;
+}
+
+void quitsession(Session& s) {
+    if (s.f.verify) {
+        verquit(s);
+        return;
+    }
+    if (commitkeep(s) != 1) {
+        // A row that cannot be stored never keeps the user in the session:
+        // its edits may be let go, and what was stored before is kept. Why
+        // it cannot be stored is shown first.
+        showenv(s.env, s.settings);
+        const std::string a = s.ask ? s.ask("Quit without storing this case? (y/n)") : std::string();
+        if (a.empty() || (a[0] != 'y' && a[0] != 'Y')) return;
+        s.t.changed = false;
+        s.t.append = false;
+    }
+    bool closed = false;
+    if (s.store.modified()) {
+        const std::string a = s.ask ? s.ask("Save this file? (y/n)") : std::string();
+        const char c = a.empty() ? ' ' : a[0];
+        if (c == 'y' || c == 'Y') {
+            if (auto st = save_files(&s.f, &s.store); !st) {
+                s.msgbox(st.message);
+                return;
+            }
+            s.layout_unsaved = false;
+        } else if (c != 'n' && c != 'N') {
+            return;
+        }
+        s.store.isclose();
+        closed = true;
+    }
+    // Definitions of a slot layout that never reached the case file would
+    // no longer fit it: they go with the cases that were not saved.
+    if (s.f.changed && !s.layout_unsaved) {
+        if (auto st = save_files(&s.f, nullptr); !st) {
+            // The files on disk still agree with each other; a definition
+            // file that cannot be written does not keep the user here.
+            s.msgbox(st.message);
+            showenv(s.env, s.settings);
+            if (!closed) {
+                const std::string a = s.ask ? s.ask("Quit without saving the definitions? (y/n)") : std::string();
+                if (a.empty() || (a[0] != 'y' && a[0] != 'Y')) return;
+            }
+        }
+    }
+    if (auto st = saveset(s.f.name, s.settings); !st) s.msgbox(st.message);
+    if (s.debug_level() == 2) {
+        debugout("quit", "heap check 1 in ESC\n");
+        curses::getch();
+    }
+    s.store.isclose();
+    if (s.debug_level() >= 1) {
+        debugout("quit", "heap check2 in ESC:\n");
+        curses::getch();
+    }
+    s.running = false;
+}
+
+kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows& w, int mode, RunState& run) {
+    Session s;
+    s.debug = &run.debug;
+    if (run.debug == 2) debugout("session start");
+    s.f = f;
+    s.settings = settings;
+    s.ask = [&](std::string_view prompt) {
+        std::string answer;
+        return askline(7, 10, 40, prompt, answer, 1, s.settings) == 1 ? answer : std::string();
+    };
+    if (auto st = setup_table(s); !st) return st;
+    if (mode == 1) {
+        // The notice feeds back Alt-A when it was left with it.
+        numnote(s.settings);
+        s.t.append = true;
+        s.t.rec = s.blank_record();
+        s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
+    }
+    curses::curs_set(0);
+    drawtable(s, w, run.autosave.on != 0);
+    while (s.running) {
+        const int k = curses::getch();
+        MenuContext menu;
+        menu.keys = w.keys;
+        menu.data = w.data;
+        menu.view = s.view == 0 ? kTableView : kFormView;
+        menu.verify = s.f.verify != 0;
+        menu.direction = s.f.direction;
+        menu.settings = &s.settings;
+        if (menucmd(k, menu)) {
+            // A chosen item comes back as its key.
+        } else if (s.view == 0) {
+            tablecmd(s, w, run, k);
+            if (s.return_to_form) {
+                // A verified file stays in the table view.
+                if (!s.f.verify) s.push(key::kF6);
+                s.return_to_form = false;
+            }
+        } else {
+            formcmd(s, w, run, k);
+        }
+        showenv(s.env, s.settings);
+        hand_over_pushed(s);
+        if (!s.running) break;
+        if (s.view == 0) drawtable(s, w, run.autosave.on != 0);
+        else drawform(s, w, run.autosave.on != 0);
+    }
+    settings = s.settings;
+    curses::wattrset(w.data, static_cast<std::uint8_t>(attribute(text_style(settings, kDataNormal))));
+    curses::werase(w.data);
+    curses::wattrset(w.status, static_cast<std::uint8_t>(attribute(text_style(settings, kTitleNormal))));
+    curses::werase(w.status);
+    curses::wattrset(w.keys, static_cast<std::uint8_t>(attribute(text_style(settings, kTitleNormal))));
+    curses::werase(w.keys);
+    for (auto* win : {w.status, w.data, w.keys}) curses::wnoutrefresh(win);
+    curses::doupdate();
+    return kit::Status::success();
+}
+
+}  // namespace zolm::ki

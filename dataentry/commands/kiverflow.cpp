@@ -1,0 +1,146 @@
+#include "dataentry/commands/kiverflow.h"
+
+#include "dataentry/logic/kireport.h"
+#include "dataentry/logic/kiverify.h"
+#include "dataentry/screens/kikeys.h"
+#include "dataentry/screens/kirows.h"
+#include "dataentry/store/kisave.h"
+#include "platform/kit/printer.h"
+
+namespace zolm::ki {
+
+namespace {
+
+std::string plain_name(const DataFile& f) {
+    const auto end = f.name.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : f.name.substr(0, end + 1);
+}
+
+// The report text built so far goes to the file; a report that can no
+// longer be written is said once and the period goes on without it.
+void flush(Session& s) {
+    const std::string text = std::move(s.report.text);
+    s.report.text.clear();
+    if (!s.report_open) return;
+    if (auto st = verappend(vername(s.f.name), text); !st) {
+        s.bell();
+        s.msgbox(st.message);
+        s.report_open = false;
+    }
+}
+
+// Writes the period's end line and closes the report.
+void end_period(Session& s, bool at_quit) {
+    if (!s.report_open) return;
+    const VerStamp now = verstamp();
+    s.report.end(at_quit, now.time, now.date);
+    flush(s);
+    s.report_open = false;
+}
+
+bool yes(Session& s, std::string_view question) {
+    const std::string a = s.ask ? s.ask(question) : std::string();
+    return !a.empty() && (a[0] == 'y' || a[0] == 'Y');
+}
+
+void start(Session& s) {
+    // What was keyed into the row is stored before the row is shown again.
+    if (commitkeep(s) != 1) return;
+    TableState& t = s.t;
+    int row = t.row;
+    while (row > 0 && t.rows[static_cast<std::size_t>(row)] == 0) --row;
+    if (s.f.no_cases || t.rows[static_cast<std::size_t>(row)] == 0) {
+        s.bell();
+        return;
+    }
+    if (s.store.modified() && yes(s, "Save this file? (y/n)")) {
+        if (auto st = save_files(&s.f, &s.store); !st) {
+            s.msgbox(st.message);
+            return;
+        }
+    }
+    s.f.verify = 1;
+    s.f.direction = 1;
+    t.row = row;
+    t.append = false;
+    t.changed = false;
+    readrow(s);
+    s.store.isgoto(t.rows[static_cast<std::size_t>(row)]);
+
+    const VerStamp now = verstamp();
+    s.report = VerifyReport{};
+    s.report.header(false, now.time, now.date);
+    s.report_open = static_cast<bool>(verappend(vername(s.f.name), s.report.text));
+    s.report.text.clear();
+    if (s.report_open) {
+        s.keynote = plain_name(s.f) + ".ver contains VERIFY report";
+    } else {
+        s.bell();
+        s.msgbox(" something is wrong");
+    }
+}
+
+void stop(Session& s) {
+    s.f.verify = 0;
+    s.keynote.clear();
+    s.t.changed = false;
+    readrow(s);
+    end_period(s, false);
+    s.report.column_line = true;
+    // Without a print command the copy would only be kept in a file: the
+    // printer counts as not ready, and printing goes on only when asked to.
+    if (yes(s, "Print verification report? (y/n)") &&
+        (kit::printer_ready() || yes(s, "Printer not ready. continue? (y/n)")))
+        for (const std::string& m : prncopy(vername(s.f.name)).messages) s.msgbox(m);
+}
+
+}  // namespace
+
+void verify(Session& s) {
+    if (!s.f.verify) {
+        start(s);
+    } else {
+        if (!verleave(s)) return;
+        stop(s);
+    }
+    s.pending = false;
+    s.f.changed = 1;  // the definition file holds the verify flag
+    s.t.status_dirty = true;
+}
+
+bool verleave(Session& s) {
+    if (!s.f.verify) return true;
+    TableState& t = s.t;
+    if (s.pending) {
+        s.bell();
+        s.report.verline(s.f, t.rows[static_cast<std::size_t>(t.row)], s.diffvar, t.rec, t.copy);
+        flush(s);
+        s.pending = false;
+        t.changed = false;
+        return true;
+    }
+    const int d = t.changed ? firstdiff(s.f, t.rec, t.copy) : -1;
+    if (d < 0) {
+        t.changed = false;
+        return true;
+    }
+    s.bell();
+    s.pending = true;
+    s.diffvar = static_cast<std::size_t>(d);
+    s.f.current = s.diffvar;
+    colvisible(s, s.diffvar, t.scol);
+    t.status_dirty = true;
+    return false;
+}
+
+void verquit(Session& s) {
+    if (!verleave(s)) return;
+    end_period(s, true);
+    s.push(key::kAltV);
+}
+
+void verclose(Session& s) {
+    if (s.f.verify) end_period(s, true);
+}
+
+}  // namespace zolm::ki

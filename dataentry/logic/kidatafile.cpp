@@ -1,0 +1,120 @@
+#include "dataentry/logic/kidatafile.h"
+
+#include <algorithm>
+
+#include "dataentry/store/kidch.h"
+#include "dataentry/store/kiport.h"
+#include "platform/kit/dirsearch.h"
+#include "platform/kit/files.h"
+
+namespace zolm::ki {
+
+namespace {
+
+std::string trim_right(std::string_view s) {
+    const auto end = s.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1));
+}
+
+// Where the last part of a path starts.
+std::size_t last_part(std::string_view path) {
+    const auto sep = path.find_last_of("\\/:");
+    return sep == std::string_view::npos ? 0 : sep + 1;
+}
+
+// The path cut at the first of the characters in its last part.
+std::string cut_last_part(std::string_view path, std::string_view at) {
+    const auto cut = path.find_first_of(at, last_part(path));
+    return std::string(path.substr(0, cut));
+}
+
+}  // namespace
+
+std::optional<DataFile> opendata(std::string_view name, ExprEnv& env) {
+    DataFile f;
+    f.name = trim_right(name);
+    if (f.name.empty()) {
+        env.bell();
+        return std::nullopt;
+    }
+    if (!kit::file_exists(definition_path(f))) return std::nullopt;
+    if (const kit::ReadStatus s = getchk(f); !s) env.msgbox(s.message);
+    f.changed = 0;
+    return f;
+}
+
+std::optional<DataFile> openchosen(std::string_view name, bool verify, ExprEnv& env) {
+    auto f = opendata(name, env);
+    if (f && verify) f->verify = 1;
+    return f;
+}
+
+int dchlist(std::string_view typed, FileList& list, ExprEnv& env) {
+    list = {};
+    const std::string name = trim_right(typed);
+    if (!name.empty()) {
+        DataFile probe;
+        probe.name = name;
+        if (kit::file_exists(definition_path(probe))) {
+            list.chosen = name;
+            return 1;
+        }
+    }
+    // Otherwise the text names a directory: a pattern or a type typed after
+    // it is dropped.
+    std::string dir = cut_last_part(name, "*.");
+    while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    list.dir = dir;
+    for (const auto& e : kit::find_files(dir.empty() ? "*.dch" : dir + "\\*.dch")) {
+        std::string base = e.name.substr(0, e.name.find('.'));
+        if (!base.empty() && std::find(list.names.begin(), list.names.end(), base) == list.names.end())
+            list.names.push_back(std::move(base));
+    }
+    if (list.names.empty()) {
+        env.msgbox(" The system cannot find data entry files.");
+        return 0;
+    }
+    return 2;
+}
+
+std::string dchname(const FileList& list, std::size_t i) {
+    const std::string& name = list.names.at(i);
+    if (list.dir.empty()) return name;
+    const char last = list.dir.back();
+    return last == '\\' || last == '/' ? list.dir + name : list.dir + "\\" + name;
+}
+
+kit::Status makedata(std::string_view name, int count, DataFile& out) {
+    if (count < 1 || count > kMaxVariables)
+        return kit::Status::failure("The number of variables must be 1 to " + std::to_string(kMaxVariables) + ".");
+    DataFile f;
+    f.name = trim_right(cut_last_part(name, "."));
+    if (f.name.empty() || last_part(f.name) == f.name.size()) return kit::Status::failure("A file name is required.");
+    f.no_cases = 1;
+    f.direction = 1;
+    f.verify = 0;
+    int state = 0;
+    getport(f, state, static_cast<std::istream*>(nullptr), count);
+    f.selection = std::string(kSelectionWidth, ' ');
+    f.checks.clear();
+    // A name that the definition file cannot hold is refused before any
+    // file is made.
+    std::vector<std::uint8_t> bytes;
+    if (kit::Status s = format_definition(f, bytes); !s) return s;
+    const std::string path = definition_path(f);
+    if (kit::file_exists(path)) return kit::Status::failure("The data file " + f.name + " exists already.");
+    kit::File empty;
+    if (kit::Status s = empty.open(path, kit::Access::create); !s) return s;
+    if (!empty.close()) return kit::Status::failure(kit::system_message("cannot write", path, empty.error()));
+    f.changed = 1;
+    if (kit::Status s = putchk(f); !s) {
+        kit::delete_file(path);
+        kit::delete_file(previous_copy(path, ".DAK"));
+        return s;
+    }
+    f.changed = 0;
+    out = std::move(f);
+    return {};
+}
+
+}  // namespace zolm::ki

@@ -1,0 +1,335 @@
+#include "dataentry/logic/kiimport.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <vector>
+
+#include "dataentry/logic/kidate.h"
+#include "dataentry/logic/kivalue.h"
+#include "dataentry/store/kiport.h"
+#include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm::ki {
+
+namespace {
+
+constexpr int kEof = std::char_traits<char>::eof();
+
+// The readers of one value over the text.
+class Values {
+public:
+    explicit Values(std::istream& in) : in_(in) {}
+    bool ended() const { return ended_; }
+
+    // A value ending at a separator; the separators before it are passed over.
+    std::string token(std::size_t max, std::string_view separators) {
+        skip(separators);
+        std::string out;
+        for (int c; out.size() < max && (c = peek()) != kEof &&
+                    separators.find(static_cast<char>(c)) == std::string_view::npos;)
+            out += static_cast<char>(get());
+        return out;
+    }
+    // The rest of the line, at most max characters; tabs become blanks.
+    std::string rest(std::size_t max) {
+        skip(" \t\r\n");
+        std::string out;
+        for (int c; out.size() < max && (c = peek()) != kEof && c != '\n';) {
+            get();
+            out += c == '\t' ? ' ' : static_cast<char>(c);
+        }
+        if (peek() == '\n') get();
+        while (!out.empty() && out.back() == '\r') out.pop_back();
+        return out;
+    }
+    // Whether nothing but separators is left.
+    bool only(std::string_view separators) {
+        skip(separators);
+        return peek() == kEof;
+    }
+
+private:
+    int peek() {
+        const int c = in_.peek();
+        if (c == kEof) ended_ = true;
+        return c;
+    }
+    int get() { return in_.get(); }
+    void skip(std::string_view separators) {
+        for (int c; (c = peek()) != kEof && separators.find(static_cast<char>(c)) != std::string_view::npos;) get();
+    }
+    std::istream& in_;
+    bool ended_ = false;
+};
+
+constexpr std::string_view kTokenSeparators = " \t\r\n,";
+
+std::string trimmed(std::string_view s) {
+    const auto from = s.find_first_not_of(' ');
+    if (from == std::string_view::npos) return {};
+    return std::string(s.substr(from, s.find_last_not_of(' ') - from + 1));
+}
+
+bool is_missing(std::string_view value, const Variable& v) {
+    return !v.missing_code.empty() && value.substr(0, v.missing_code.size()) == v.missing_code;
+}
+
+// The first item whose whole name, whole code or whole text is the token.
+const std::string* category(const Variable& v, std::string_view token) {
+    for (const auto& item : v.items) {
+        if (item.find_first_not_of(' ') == std::string::npos) continue;
+        const auto cut = item.find_first_of(":=");
+        const std::string name = trimmed(std::string_view(item).substr(0, cut));
+        std::string code;
+        if (cut != std::string::npos) {
+            const std::string_view after = std::string_view(item).substr(cut + 1);
+            code = trimmed(after.substr(0, after.find_first_of(":=")));
+        }
+        if (token == name || token == code || token == trimmed(item)) return &item;
+    }
+    return nullptr;
+}
+
+// One field of a port file's case: the line (of the case's lines) and the
+// columns it takes.
+struct Field {
+    std::size_t line = 0, col = 0, width = 0;
+};
+
+// The fields of the format text: F, G, I and A items (with repeat counts)
+// in order, nX moving on, Tn going to column n, "/" starting the next line.
+std::vector<Field> port_fields(std::string_view format, std::size_t& lines) {
+    std::vector<Field> out;
+    std::size_t line = 0, col = 0;
+    std::size_t at = 0;
+    while (at < format.size() && out.size() < 100000) {
+        const auto end = std::min(format.find_first_of(",/", at), format.size());
+        std::string_view t = format.substr(at, end - at);
+        while (!t.empty() && (t.front() == '(' || t.front() == ' ')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ')' || t.back() == ' ')) t.remove_suffix(1);
+        std::size_t k = 0, n = 0;
+        for (; k < t.size() && k < 4 && std::isdigit(static_cast<unsigned char>(t[k])); ++k) n = n * 10 + (t[k] - '0');
+        const char c = k < t.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(t[k]))) : '\0';
+        std::size_t w = 0;
+        for (std::size_t j = k + 1; j < t.size() && std::isdigit(static_cast<unsigned char>(t[j])) && j < k + 5; ++j)
+            w = w * 10 + (t[j] - '0');
+        if (c == 'X') {
+            col += std::max<std::size_t>(n, 1);
+        } else if (c == 'T') {
+            col = w > 0 ? w - 1 : 0;
+        } else if (c == 'F' || c == 'G' || c == 'I' || c == 'A') {
+            for (std::size_t r = 0; r < std::max<std::size_t>(n, 1); ++r) {
+                out.push_back({line, col, w});
+                col += w;
+            }
+        }
+        if (end < format.size() && format[end] == '/') {
+            ++line;
+            col = 0;
+        }
+        at = end + 1;
+    }
+    lines = line + 1;
+    return out;
+}
+
+class Import {
+public:
+    Import(DataFile& f, CaseStore& store) : f_(f), store_(store), first_(store.count()) {}
+
+    // A refused value: listed in the error file.
+    void refuse(std::size_t var, const char* what, std::string_view text) {
+        ++errors_;
+        char head[256];
+        std::snprintf(head, sizeof head, "Case: %lld, variable: %zu, variable name: ", static_cast<long long>(case_no_),
+                      var + 1);
+        errtext_ += head + f_.vars[var].name + "\n     " + what + ": " + std::string(text) + "\n";
+    }
+    void start_case() {
+        ++case_no_;
+        rec_.assign(static_cast<std::size_t>(f_.reclen), '\1');
+        stored_ = false;
+    }
+    void put(const Variable& v, std::string_view bytes) {
+        const auto at = static_cast<std::size_t>(v.slot);
+        if (at + 1 + bytes.size() > rec_.size()) return;
+        rec_[at] = static_cast<char>(kSlotPresent);
+        rec_.replace(at + 1, bytes.size(), bytes);
+        stored_ = true;
+    }
+    void numeric(std::size_t j, std::string_view text, bool port) {
+        const Variable& v = f_.vars[j];
+        if (is_missing(text, v) || (port && trimmed(text).empty())) return;
+        const auto x = entry_number(text, port);
+        if (!x || *x > v.maximum || *x < v.minimum) refuse(j, "Illegal number", text);
+        else put(v, real_bytes(*x));
+    }
+    void text(std::size_t j, std::string_view text) {
+        const Variable& v = f_.vars[j];
+        std::string t(text.substr(0, static_cast<std::size_t>(std::max(v.length, 0))));
+        t.resize(static_cast<std::size_t>(std::max(v.length, 0)), ' ');
+        if (!is_missing(t, v)) put(v, t);
+    }
+    void date(std::size_t j, std::string_view text, bool ended) {
+        const Variable& v = f_.vars[j];
+        if (is_missing(text, v)) return;
+        const bool chars_ok = v.style >= 3 || text.find_first_not_of(" ,/'0123456789") == std::string_view::npos;
+        const auto d = chars_ok ? parsedate(v.style, text) : std::nullopt;
+        if (d) put(v, *d);
+        else if (!ended || !trimmed(text).empty()) refuse(j, "Illegal date", text);
+    }
+    void categ(std::size_t j, std::string_view token) {
+        const Variable& v = f_.vars[j];
+        if (is_missing(token, v)) return;
+        if (const std::string* item = category(v, token)) put(v, *item);
+        else refuse(j, "Value not in the defined set", token);
+    }
+    // Appends the case; false when it cannot be stored.
+    bool store_case() {
+        if (store_.isapp(rec_) < 0) return false;
+        ++added_;
+        return true;
+    }
+    bool stored() const { return stored_; }
+
+    ImportResult finish(bool ok, const std::string& errfile) {
+        ImportResult r;
+        if (ok && errors_ > 0) {
+            char tail[128];
+            std::snprintf(tail, sizeof tail, "%d error(s) in %lld case(s)", errors_, static_cast<long long>(added_));
+            errtext_ += tail;
+            r.message = std::string(tail) + ", read " + errfile;
+        }
+        if (ok) {
+            if (auto s = kit::rewrite_file(errfile, errtext_); !s) {
+                ok = false;
+                r.message = s.message;
+            }
+        } else {
+            r.message = store_.message().empty() ? "A case could not be stored." : store_.message();
+        }
+        if (!ok) {
+            // The cases added are taken out again.
+            while (store_.count() > first_) store_.isdel(store_.count());
+            store_.set_modified(modified_);
+            return r;
+        }
+        if (added_ > 0) {
+            f_.no_cases = 0;
+            f_.changed = 1;
+        }
+        r.result = 1;
+        r.cases = added_;
+        r.errors = errors_;
+        return r;
+    }
+
+private:
+    DataFile& f_;
+    CaseStore& store_;
+    std::int64_t first_;
+    bool modified_ = store_.modified();
+    std::int64_t case_no_ = first_;
+    std::int64_t added_ = 0;
+    int errors_ = 0;
+    std::string rec_, errtext_;
+    bool stored_ = false;
+};
+
+ImportResult free_format(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
+    Import imp(f, store);
+    Values values(in);
+    bool ok = true;
+    while (ok && !values.only(kTokenSeparators)) {
+        imp.start_case();
+        for (std::size_t j = 0; j < f.vars.size() && !values.only(kTokenSeparators); ++j) {
+            const Variable& v = f.vars[j];
+            switch (v.type) {
+                case kText:
+                    imp.text(j, values.rest(static_cast<std::size_t>(std::max(v.length, 1))));
+                    break;
+                case kCategory:
+                    imp.categ(j, values.token(81, kTokenSeparators));
+                    break;
+                case kDate:
+                    if (v.style >= 3) {
+                        const std::string a = values.token(31, " \t\r\n"), b = values.token(31, " \t\r\n"),
+                                          c = values.token(6, " \t\r\n");
+                        const bool sizes = a.size() < 31 && b.size() < 31 && c.size() < 6;
+                        imp.date(j, sizes ? a + " " + b + " " + c : a + b + c + "?", values.ended());
+                    } else {
+                        imp.date(j, values.rest(8), values.ended());
+                    }
+                    break;
+                default:
+                    imp.numeric(j, values.token(80, kTokenSeparators), false);
+            }
+        }
+        if (imp.stored() || !values.ended()) ok = imp.store_case();
+    }
+    return imp.finish(ok, errfile);
+}
+
+ImportResult port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
+    const std::string format = port_format(in);
+    std::size_t nlines = 1;
+    const std::vector<Field> fields = port_fields(format, nlines);
+    Import imp(f, store);
+    bool ok = true;
+    std::vector<std::string> lines(nlines);
+    for (;;) {
+        std::size_t got = 0;
+        for (auto& l : lines) {
+            if (!port_line(in, l, 4096)) break;
+            ++got;
+        }
+        if (got == 0) break;
+        imp.start_case();
+        for (std::size_t j = 0; j < f.vars.size() && j < fields.size(); ++j) {
+            const Field& fd = fields[j];
+            if (fd.line >= got) break;
+            std::string value = fd.col < lines[fd.line].size() ? lines[fd.line].substr(fd.col, fd.width) : "";
+            value.resize(fd.width, ' ');
+            switch (f.vars[j].type) {
+                case kText:
+                    imp.text(j, value);
+                    break;
+                default:
+                    imp.numeric(j, value, true);
+            }
+        }
+        if (!(ok = imp.store_case())) break;
+        if (got < nlines) break;
+    }
+    return imp.finish(ok, errfile);
+}
+
+}  // namespace
+
+ImportResult importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode, const std::string& errfile) {
+    return port_mode ? port_cases(in, f, store, errfile) : free_format(in, f, store, errfile);
+}
+
+ImportResult importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
+                        const std::string& errfile) {
+    std::ifstream in;
+    // Only a regular file is read: a FIFO or a device could wait for ever.
+    if (const auto found = kit::resolve_name(name); found && std::filesystem::is_regular_file(*found))
+        in.open(*found, std::ios::binary);
+    if (!in.is_open()) {
+        ImportResult r;
+        r.message = "Open file error.";
+        return r;
+    }
+    return importfile(in, f, store, port_mode, errfile);
+}
+
+}  // namespace zolm::ki

@@ -1,0 +1,34 @@
+// Import of cases from a text file into a data file: free-format values
+// separated by blanks, tabs, commas or line ends, one per variable in list
+// order, case after case; or, in port mode, the fixed fields of a port
+// file's cases after its format text. Refused values are listed in the
+// error file and left empty.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "dataentry/store/kistore.h"
+#include "dataentry/store/kivars.h"
+
+namespace zolm::ki {
+
+struct ImportResult {
+    int result = 0;          // 1 the file was read to its end, 0 nothing was imported
+    std::int64_t cases = 0;  // cases added
+    int errors = 0;          // values refused
+    std::string message;     // the summary or the failure
+};
+
+// Appends the cases of the text to the store (importfile). The error file
+// is written through a new file renamed over the old one. When a case
+// cannot be stored or the error file cannot be written, the cases added
+// are taken out again and the store is as it was.
+ImportResult importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode,
+                        const std::string& errfile = "errfile.txt");
+// The same, opening the file by name; "Open file error." when it cannot.
+ImportResult importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
+                        const std::string& errfile = "errfile.txt");
+
+}  // namespace zolm::ki

@@ -1,0 +1,75 @@
+#include "dataentry/logic/kishell.h"
+
+#include <istream>
+#include <ostream>
+
+#include "dataentry/store/kiport.h"
+#include "platform/kit/files.h"
+#include "platform/kit/printer.h"
+
+namespace zolm::ki {
+
+namespace {
+
+// The word of the line at or after pos (blanks separate words).
+std::string_view word(std::string_view line, std::size_t& pos) {
+    const auto from = line.find_first_not_of(' ', pos);
+    if (from == std::string_view::npos) {
+        pos = line.size();
+        return {};
+    }
+    const auto end = line.find(' ', from);
+    pos = end == std::string_view::npos ? line.size() : end;
+    return line.substr(from, pos - from);
+}
+
+}  // namespace
+
+ShellLine shellline(std::string_view typed) {
+    if (typed.size() > kShellLine) return {ShellAction::too_long, {}};
+    const auto lead = typed.find_first_not_of(' ');
+    if (lead != std::string_view::npos && typed.substr(lead) == "exit") return {ShellAction::exit, {}};
+    std::size_t pos = 0;
+    if (word(typed, pos) == "print") return {ShellAction::print, std::string(word(typed, pos))};
+    return {ShellAction::run, std::string(typed)};
+}
+
+ReportResult shellprint(std::string_view file, std::string_view device) {
+    kit::File in;
+    if (file.empty() || !in.open(file, kit::Access::read)) return {-1, {"fopen failed."}};
+    in.close();
+    const kit::PrintResult printed = kit::hand_to_printer(file, device);
+    ReportResult r;
+    r.result = printed.ok ? 1 : -1;
+    if (!printed.printed) r.messages.push_back(printed.message);
+    return r;
+}
+
+void dosshell(std::istream& in, std::ostream& out, const std::function<void(const std::string&)>& run,
+              std::string_view device) {
+    out << '\n' << kShellBanner;
+    std::string line;
+    for (;;) {
+        out << '>' << std::flush;
+        if (!port_line(in, line, kShellLine + 2)) break;
+        const ShellLine asked = shellline(line);
+        switch (asked.action) {
+            case ShellAction::exit:
+                return;
+            case ShellAction::print:
+                for (const auto& m : shellprint(asked.text, device).messages) out << m << '\n';
+                break;
+            case ShellAction::too_long:
+                out << "The line is longer than " << kShellLine << " characters.\n";
+                break;
+            case ShellAction::run:
+                run(asked.text);
+                break;
+        }
+    }
+    out << '\n';
+}
+
+std::string heapchk(std::string_view label) { return "*** " + std::string(label) + " :"; }
+
+}  // namespace zolm::ki

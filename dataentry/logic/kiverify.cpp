@@ -1,0 +1,128 @@
+#include "dataentry/logic/kiverify.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <span>
+
+#include "dataentry/logic/kidate.h"
+#include "dataentry/logic/kivalue.h"
+#include "platform/kit/clock.h"
+#include "platform/kit/files.h"
+#include "platform/kit/rewrite.h"
+
+namespace zolm::ki {
+
+namespace {
+
+std::string column(std::string_view text) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %20.20s", std::string(text).c_str());
+    return buf;
+}
+
+// The value column of the variable in the record, without the trailer.
+std::string value_column(const Variable& v, const std::string& rec) {
+    if (!slot_present(v, rec)) return column(v.missing_code);
+    const std::string body = slot_body(v, rec);
+    switch (v.type) {
+        case kText:
+            return column(styled_text(v, body));
+        case kDate:
+            return column(showdate(v.style, body.substr(0, 8)));
+        case kCategory:
+            return column(catshow(v, body));
+        default: {
+            char buf[400];
+            std::snprintf(buf, sizeof buf, " %20.*f", std::clamp(v.decimals, 0, 20), slot_real(rec, v.slot));
+            return buf;
+        }
+    }
+}
+
+}  // namespace
+
+std::string vername(std::string_view datafile) {
+    const auto end = datafile.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view{} : datafile.substr(0, end + 1)) + ".ver";
+}
+
+bool cmpslot(const Variable& v, const std::string& a, const std::string& b) {
+    const bool inside_a = v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= a.size();
+    const bool inside_b = v.slot >= 0 && static_cast<std::size_t>(v.slot + slot_size(v)) <= b.size();
+    if (!inside_a || !inside_b) return inside_a != inside_b;
+    const auto at = static_cast<std::size_t>(v.slot);
+    if (a[at] != b[at]) return true;
+    if (static_cast<std::uint8_t>(a[at]) == kSlotEmpty) return false;
+    const auto n = static_cast<std::size_t>(slot_size(v) - 1);
+    return a.compare(at + 1, n, b, at + 1, n) != 0;
+}
+
+int firstdiff(const DataFile& f, const std::string& keyed, const std::string& stored) {
+    for (std::size_t i = 0; i < f.vars.size(); ++i)
+        if (cmpslot(f.vars[i], keyed, stored)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string idonly(const DataFile& f, const std::string& rec) {
+    std::string out = rec;
+    for (const auto& v : f.vars)
+        if (v.id != 1 && v.slot >= 0 && static_cast<std::size_t>(v.slot) < out.size())
+            out[static_cast<std::size_t>(v.slot)] = static_cast<char>(kSlotEmpty);
+    return out;
+}
+
+void VerifyReport::header(bool opened, std::string_view time, std::string_view date) {
+    text += "\n          Verification " + std::string(opened ? "on " : " ") + std::string(time) + " " +
+            std::string(date) + " \n";
+}
+
+void VerifyReport::verline(const DataFile& f, std::int64_t caseno, std::size_t first, const std::string& keyed,
+                           const std::string& stored) {
+    if (column_line) {
+        text += " Case            Variable           Old value           New value\n";
+        column_line = false;
+    }
+    for (std::size_t i = first; i < f.vars.size(); ++i) {
+        const Variable& v = f.vars[i];
+        if (!cmpslot(v, keyed, stored)) continue;
+        const char* trailer = v.type == kText && v.length >= 21 ? "...  " : "     ";
+        char head[64];
+        std::snprintf(head, sizeof head, "\n%5lld  %20.20s", static_cast<long long>(caseno), v.name.c_str());
+        text += head + value_column(v, stored) + trailer + value_column(v, keyed) + trailer;
+    }
+}
+
+void VerifyReport::end(bool at_quit, std::string_view time, std::string_view date) {
+    text += std::string(at_quit ? "\n" : "") + "          stop verifying " + std::string(time) + " " +
+            std::string(date) + (at_quit ? " \n" : "\n");
+    column_line = true;
+}
+
+VerStamp verstamp() {
+    const kit::DateTime d = kit::now();
+    char time[16], date[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", d.hour, d.minute, d.second);
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", d.month, d.day, d.year % 100);
+    return {time, date};
+}
+
+kit::Status verappend(const std::string& name, std::string_view text) {
+    std::string all;
+    if (kit::file_exists(name)) {
+        // An old report that cannot be read whole is never replaced.
+        kit::File in;
+        if (auto st = in.open(name, kit::Access::read); !st) return st;
+        char buf[4096];
+        for (;;) {
+            const auto n = in.read(std::as_writable_bytes(std::span(buf)));
+            if (!n) return kit::Status::failure(kit::system_message("cannot read", name, in.error()));
+            if (*n == 0) break;
+            all.append(buf, *n);
+        }
+    }
+    all += text;
+    return kit::rewrite_file(name, all);
+}
+
+}  // namespace zolm::ki

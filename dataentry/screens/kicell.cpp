@@ -1,0 +1,75 @@
+#include "dataentry/screens/kicell.h"
+
+#include <algorithm>
+
+#include "dataentry/logic/kivalue.h"
+#include "dataentry/screens/kikeys.h"
+#include "dataentry/screens/kiwin.h"
+
+namespace zolm::ki {
+
+namespace {
+
+bool printable(int k) { return k >= 32 && k <= 126; }
+bool starts_number(int k) { return (k >= '0' && k <= '9') || k == '+' || k == '-' || k == '.'; }
+
+std::string rtrim(std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+}  // namespace
+
+void bottom_message(const KiWindows& w, std::string_view text, const Settings& s) {
+    puttext(w.keys, 1, 0, text, kScreenWidth, kTitleNormal, s);
+    curses::wrefresh(w.keys);
+    curses::wgetch(w.keys);
+    puttext(w.keys, 1, 0, "", kScreenWidth, kTitleNormal, s);
+    curses::wrefresh(w.keys);
+}
+
+int typevalue(Session& s, const KiWindows& w, curses::Window* win, int line, int col, int width, int maxnum, int k) {
+    const Variable& v = s.var();
+    if (!(v.type == kNumeric ? starts_number(k) : printable(k))) {
+        s.bell();
+        return 0;
+    }
+    // The key goes back in front of the keyboard for the editor to read.
+    curses::ungetch(k);
+    std::string text;
+    curses::curs_set(1);
+    int result = 0;
+    switch (v.type) {
+        case kNumeric:
+            result = editnum(win, line, col, text, maxnum, width, kDataSelect, s.settings);
+            break;
+        case kText:
+            result = editfld(win, line, col, text, v.length, width, kDataSelect, s.settings);
+            break;
+        case kCategory:
+            result = editfld(win, line, col, text, static_cast<int>(kItemWidth), width, kDataSelect, s.settings);
+            break;
+        default:
+            result = editfld(win, line, col, text, 30, width, kDataSelect, s.settings);
+    }
+    curses::curs_set(0);
+    if (result == kEditCancelled || result == kEditAltC) return 0;
+    if (v.type != kText) text = rtrim(text);
+    if (text.find_first_not_of(' ') == std::string::npos) return 0;
+    std::string message;
+    if (storeval(v, s.t.rec, text, &message) != 1) {
+        s.bell();
+        if (!message.empty()) bottom_message(w, message, s.settings);
+        return 0;
+    }
+    return result;
+}
+
+int cellentry(Session& s, const KiWindows& w, int k) {
+    const int width = std::min(s.var().width, kScreenWidth - s.t.scol);
+    const int r = typevalue(s, w, w.data, s.t.row, s.t.scol, width, 30, k);
+    s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
+    return r;
+}
+
+}  // namespace zolm::ki

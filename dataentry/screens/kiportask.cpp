@@ -1,0 +1,26 @@
+#include "dataentry/screens/kiportask.h"
+
+#include "dataentry/screens/kitext.h"
+#include "dataentry/screens/kiwin.h"
+
+namespace zolm::ki {
+
+int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const Settings& s) {
+    std::string name;
+    if (askline(7, 10, 40, "Enter name of port file:", name, 25, s) != 1) return 0;
+    const int checked = fncheck(name);
+    if (checked < 0) {
+        msgbox("File name is not given.", s);
+        return 0;
+    }
+    if (checked > 0) msgbox("File name is truncated because of error.", s);
+    msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
+    const PortResult r = putport(f, store, name, filter);
+    if (r.result < 0) {
+        msgbox(r.message, s);
+        return -1;
+    }
+    return 1;
+}
+
+}  // namespace zolm::ki

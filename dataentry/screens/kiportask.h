@@ -1,0 +1,15 @@
+// Writing the port file from the session: the file name asked for in a
+// prompt box, tidied, the data set's CODE shown, the file written, and a
+// failure shown in a message box.
+#pragma once
+
+#include "dataentry/store/kiport.h"
+#include "dataentry/store/kiset.h"
+
+namespace zolm::ki {
+
+// 1 when the port file was written; 0 when the prompt was cancelled or no
+// name was given; -1 when the file could not be written.
+int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const Settings& s);
+
+}  // namespace zolm::ki

@@ -1,0 +1,135 @@
+#include "dataentry/screens/kitext.h"
+
+#include <algorithm>
+
+#include "platform/kit/dirsearch.h"
+
+namespace zolm::ki {
+
+namespace ck = curses::key;
+
+EditModes& edit_modes() {
+    static EditModes modes;
+    return modes;
+}
+
+std::string chext(std::string_view path, std::string_view ext) {
+    std::string out(path);
+    const auto dot = out.find('.');
+    if (dot != std::string::npos && dot != 0) out.resize(dot);
+    out += ext;
+    return out;
+}
+
+int fncheck(std::string& name) {
+    std::string s = name;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (s.empty()) {
+        name.clear();
+        return -1;
+    }
+    std::string out;
+    int result = 0;
+    int count = 0;  // characters of the current part
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\\') {
+            if (!out.empty() && out.back() == '\\') {
+                result = 1;
+                continue;
+            }
+            out += c;
+            count = 0;
+            continue;
+        }
+        if (c == '.') {
+            out += s.substr(i, 4);
+            name = out;
+            return 0;
+        }
+        if (count >= 8 || c == ' ' || c == '/' || (c == ':' && i != 1)) {
+            result = 1;
+            continue;
+        }
+        out += c;
+        ++count;
+    }
+    if (!out.empty() && out.back() == '\\') {
+        out.pop_back();
+        result = 2;
+    }
+    name = out;
+    return result;
+}
+
+std::vector<std::string> namelist(std::string_view pattern) {
+    std::vector<std::string> out;
+    for (const auto& e : kit::find_files(pattern)) {
+        std::string base = e.name.substr(0, e.name.find('.'));
+        if (base.empty()) continue;  // a name that is all type
+        if (base.size() < 10) base.resize(10, ' ');
+        out.push_back(std::move(base));
+    }
+    return out;
+}
+
+void kibell(const Settings& s) {
+    if (s.bell == 1) curses::beep();
+}
+
+namespace {
+
+bool leaves_field(int k) {
+    return k == ck::alt('S') || k == ck::kDown || k == ck::kUp || (k == ck::kPgDn && edit_modes().pgdn != 0);
+}
+
+// The loop both field editors share; accept says which printable keys the
+// field takes.
+int field_entry(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s,
+                bool digits) {
+    curses::wattrset(w, static_cast<std::uint8_t>(attribute(text_style(s, kind))));
+    curses::curs_set(1);
+    text.clear();
+    curses::wmove(w, row, col);
+    for (;;) {
+        const int k = curses::wgetch(w);
+        if (k == ck::kEnter || k == ck::kLineFeed) return 1;
+        if (leaves_field(k)) {
+            curses::ungetch(k);
+            return 1;
+        }
+        if (k == ck::kEsc) return 0;
+        if (k == ck::kBackspace || k == ck::kLeft) {
+            if (!text.empty()) {
+                text.pop_back();
+                curses::mvwaddch(w, row, col + static_cast<int>(text.size()), ' ');
+                curses::wmove(w, row, col + static_cast<int>(text.size()));
+            }
+            continue;
+        }
+        const bool takes = digits ? (k >= '0' && k <= '9') : (k >= 32 && k <= 126);
+        if (!takes) continue;
+        if (static_cast<int>(text.size()) >= maxlen) {
+            kibell(s);
+            continue;
+        }
+        curses::mvwaddch(w, row, col + static_cast<int>(text.size()), static_cast<std::uint8_t>(k));
+        text += static_cast<char>(k);
+    }
+}
+
+}  // namespace
+
+int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s) {
+    return field_entry(w, row, col, text, maxlen, kind, s, false);
+}
+
+long getnum(curses::Window* w, int row, int col, int maxdigits, int kind, const Settings& s, int& accepted) {
+    std::string digits;
+    accepted = field_entry(w, row, col, digits, maxdigits, kind, s, true);
+    long n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return n;
+}
+
+}  // namespace zolm::ki

@@ -1,0 +1,43 @@
+// The definition file <name>.DCH: the variables, the case selection and the
+// cross checks of a data file, in 16-bit little-endian numbers, 8-byte
+// little-endian reals and texts preceded by their lengths.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dataentry/store/kivars.h"
+#include "platform/kit/status.h"
+
+namespace zolm::ki {
+
+// Largest definition file read: 250 variables and 32767 cross checks fit.
+inline constexpr std::int64_t kMaxDefinitionBytes = 64 << 20;
+
+// Reads the bytes of a definition file into f (its name already set; the
+// lists are replaced). The stored name replaces the record's base name when
+// the record's base name begins it. The definitions-changed flag reads as 0.
+// On failure kind is the reader's result (0, or -1 for a bad missing code)
+// and f keeps what was read before the fault; the message is the package's.
+kit::ReadStatus parse_definition(std::span<const std::uint8_t> bytes, DataFile& f, const std::string& file);
+
+// The bytes of the definition file of f. A text longer than its field is
+// refused with a message naming it; nothing is cut.
+kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out);
+
+// The definition file's name for f: the name without trailing blanks and
+// ".DCH"; an existing file matched without regard to case.
+std::string definition_path(const DataFile& f);
+// The previous copy of a data file's file: its name with the type replaced.
+std::string previous_copy(const std::string& path, const char* type);
+
+// Reads f's definition file (getchk).
+kit::ReadStatus getchk(DataFile& f);
+// Writes f's definition file through a new file renamed over the old one;
+// the old file is first copied to <name>.DAK (putchk). A failure is
+// reported; the changed flag is left to the caller.
+kit::Status putchk(const DataFile& f);
+
+}  // namespace zolm::ki

@@ -1,0 +1,67 @@
+#include "dataentry/store/kisave.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "dataentry/store/kidch.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
+
+namespace zolm::ki {
+
+namespace {
+
+// The previous copy of a regular file that is about to be replaced; a
+// device or a name that does not exist yet has none.
+kit::Status keep_previous(const std::string& target, const char* type) {
+    const auto found = kit::resolve_name(target);
+    std::error_code ec;
+    if (!found || !std::filesystem::is_regular_file(*found, ec)) return {};
+    // The previous copy's name is the program's: a link planted there is
+    // replaced, never written through.
+    return kit::copy_to_own_file(*found, previous_copy(*found, type));
+}
+
+}  // namespace
+
+kit::Status save_files(DataFile* f, CaseStore* store) {
+    const bool defs = f && f->changed == 1;
+    const bool cases = store && store->modified();
+    kit::SafeRewrite dch, kia;
+    if (defs) {
+        std::vector<std::uint8_t> bytes;
+        if (auto s = format_definition(*f, bytes); !s) return s;
+        if (auto s = dch.begin(definition_path(*f)); !s) return s;
+        if (!dch.file().write(std::as_bytes(std::span(bytes))))
+            return kit::Status::failure(
+                kit::system_message("Cannot write the definition file", dch.target(), dch.file().error()));
+    }
+    if (cases) {
+        if (auto s = kia.begin(store->file()); !s) return s;
+        if (store->write_cases(kia.file()) < 0) return kit::Status::failure(store->message());
+    }
+    if (defs) {
+        if (auto s = keep_previous(dch.target(), ".DAK"); !s) return s;
+    }
+    if (cases) {
+        if (auto s = keep_previous(kia.target(), ".BAK"); !s) return s;
+    }
+    if (defs) {
+        if (auto s = dch.commit(); !s) return s;
+        f->changed = 0;
+    }
+    if (cases) {
+        if (auto s = kia.commit(); !s) return s;
+        store->set_modified(false);
+    }
+    return {};
+}
+
+kit::Status save_command(DataFile& f, CaseStore* store, const Settings& s, const std::string& working_dir) {
+    if (auto st = save_files(&f, store); !st) return st;
+    return saveset(f.name, s, working_dir);
+}
+
+}  // namespace zolm::ki

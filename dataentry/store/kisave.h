@@ -1,0 +1,26 @@
+// Saving a data file: the definition file and the case file are saved
+// together. Both new files are written completely first; then the old
+// files are copied to <name>.DAK and <name>.BAK and the new ones renamed
+// over them, one right after the other.
+#pragma once
+
+#include <string>
+
+#include "dataentry/store/kiset.h"
+#include "dataentry/store/kistore.h"
+#include "dataentry/store/kivars.h"
+#include "platform/kit/status.h"
+
+namespace zolm::ki {
+
+// Writes f's definition file when its definitions-changed flag is 1 and the
+// store's case file when the store is modified (either may be null). On
+// success the flag and the modified mark are cleared; a failure is reported
+// and both stay set.
+kit::Status save_files(DataFile* f, CaseStore* store);
+
+// The save command: save_files, then the settings file in the working
+// directory with the data file's name as it stands.
+kit::Status save_command(DataFile& f, CaseStore* store, const Settings& s, const std::string& working_dir = ".");
+
+}  // namespace zolm::ki
