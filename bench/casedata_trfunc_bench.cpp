@@ -9,7 +9,7 @@
 #include "flib/casedata/random.h"
 #include "flib/casedata/trfunc.h"
 #include "flib/casedata/trsort.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace {
 

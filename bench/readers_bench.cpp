@@ -15,9 +15,9 @@
 #include "flib/casedata/freerc.h"
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/units/units.h"
 
 namespace {

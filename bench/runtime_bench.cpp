@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/program/ptscratch.h"
 
 namespace zolm::fuzz {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 #include "hosts/datamgr/dmmerge.h"
 #include "platform/kit/bytesource.h"
 

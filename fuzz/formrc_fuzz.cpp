@@ -11,7 +11,7 @@
 #include "flib/casedata/formst.h"
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "instruction_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "flib/casedata/freerc.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
 #include "instruction_fuzz_support.h"
 #include "platform/units/units.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/gkit/driver.h"
 #include "platform/gkit/font.h"
 #include "plot/graphics/ggconfig.h"

@@ -9,10 +9,10 @@
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace zolm::fuzz {
 

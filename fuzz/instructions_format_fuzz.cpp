@@ -8,10 +8,10 @@
 
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/reset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;

@@ -16,15 +16,15 @@
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;

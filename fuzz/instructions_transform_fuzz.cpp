@@ -14,14 +14,14 @@
 #include "flib/instructions/source.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
 #include "launcher/mx1args.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "menu/mxki.h"
 #include "menu/pcmakcfg.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcinifil.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcgetcfg.h"
+#include "flib/runtime/run/pcinifil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

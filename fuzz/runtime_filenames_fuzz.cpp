@@ -1,6 +1,6 @@
 // The file-name utilities on arbitrary bytes: the input up to the first
 // newline is the default file name, the rest the typed text.
-#include "flib/runtime/filenames.h"
+#include "flib/runtime/base/filenames.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcfiles.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/prthed.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/print/prthed.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/pcfiles.h"
 
 namespace {
 

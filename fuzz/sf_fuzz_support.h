@@ -14,15 +14,15 @@
 #include "flib/casedata/sfdir.h"
 #include "flib/casedata/sfread.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/tests/run_units_support.h"
-#include "flib/runtime/workspace.h"
 
 namespace zolm::fuzz {
 

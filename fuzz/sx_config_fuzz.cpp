@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "sx/sxedit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

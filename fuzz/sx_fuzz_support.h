@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/screen.h"
 #include "sx/sxscreen.h"
 

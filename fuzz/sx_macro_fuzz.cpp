@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/screen.h"
 #include "sx/sxkeys.h"
 #include "sx/sxscreen.h"

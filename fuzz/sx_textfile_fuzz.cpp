@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/screen.h"
 #include "sx/sxedit.h"
 #include "sx/sxfile.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "platform/kit/screen.h"
 #include "sx/sxedit.h"
 #include "sx/sxprim.h"

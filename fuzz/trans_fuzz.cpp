@@ -15,12 +15,12 @@
 #include "flib/casedata/random.h"
 #include "flib/casedata/trans.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
 
 using namespace zolm;
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "platform/overlay/overlay.h"
 
 namespace zolm::hosts {

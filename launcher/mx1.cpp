@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcinifil.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/pcgetcfg.h"
+#include "flib/runtime/run/pcinifil.h"
 #include "launcher/mx1args.h"
 #include "menu/mx2.h"
 #include "menu/mxrun.h"

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string_view>
 
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/pcinifil.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/pcinifil.h"
 #include "menu/mx2.h"
 #include "platform/kit/files.h"
 

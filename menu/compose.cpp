@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/screen.h"
 #include "sx/sxscreen.h"
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcinifil.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcgetcfg.h"
+#include "flib/runtime/run/pcinifil.h"
 #include "menu/mxjoin.h"
 #include "menu/mxki.h"
 #include "menu/mxrun.h"

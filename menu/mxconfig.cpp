@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "menu/mx2.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <filesystem>
 
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "sx/sxflist.h"

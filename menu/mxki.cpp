@@ -5,8 +5,8 @@
 #include <fstream>
 #include <span>
 
-#include "flib/runtime/intfield.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/intfield.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 #include "sx/sxscreen.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
 #include "menu/mxfname.h"
 #include "platform/kit/files.h"
 #include "sx/mxprograms.h"

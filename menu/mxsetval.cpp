@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "menu/pcmakcfg.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "menu/mxfname.h"
 #include "menu/mxviewpage.h"
 #include "platform/kit/files.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/rewrite.h"
 
 namespace zolm {

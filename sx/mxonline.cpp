@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdio>
 
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/dirsearch.h"
 #include "sx/mxprograms.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "sx/mxprograms.h"
 #include "sx/sxhelp.h"
 #include "sx/sxkeys.h"

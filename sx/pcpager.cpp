@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/services.h"
-#include "flib/runtime/tee.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/tee.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/keys.h"
 #include "platform/kit/process.h"

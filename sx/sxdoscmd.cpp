@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/process.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/files.h"
 #include "sx/mxprograms.h"
 #include "sx/sxcut.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "flib/runtime/filenames.h"
+#include "flib/runtime/base/filenames.h"
 #include "platform/kit/dirsearch.h"
 #include "platform/kit/names.h"
 #include "sx/sxkeys.h"

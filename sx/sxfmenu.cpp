@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files.h"
 #include "sx/sxfile.h"
 #include "sx/sxfname.h"

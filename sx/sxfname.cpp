@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "flib/runtime/filenames.h"
+#include "flib/runtime/base/filenames.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "sx/sxflist.h"

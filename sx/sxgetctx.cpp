@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "flib/runtime/chars.h"
+#include "flib/runtime/base/chars.h"
 #include "sx/sxscreen.h"
 
 namespace zolm {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
 #include "platform/kit/files.h"
 #include "sx/sxhelpfile.h"
 #include "sx/sxkeys.h"

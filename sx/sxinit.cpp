@@ -8,8 +8,8 @@
 #include <iterator>
 #include <utility>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "platform/kit/files.h"
 #include "platform/kit/rewrite.h"
 #include "sx/sxedit.h"

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "platform/kit/workfile.h"

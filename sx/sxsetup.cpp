@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "sx/sxedit.h"
 #include "sx/sxhelp.h"
 #include "sx/sxkeys.h"

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
 

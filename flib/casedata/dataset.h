@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 
 namespace zolm::cases {
 

@@ -13,9 +13,9 @@
 #include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
 
 namespace zolm {
 

@@ -11,8 +11,8 @@
 #include "flib/casedata/formrc_table.h"
 #include "flib/casedata/formst.h"
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

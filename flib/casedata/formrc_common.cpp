@@ -8,13 +8,13 @@
 #include "flib/casedata/formst.h"
 #include "flib/casedata/lreadd.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "flib/runtime/chars.h"
+#include "flib/runtime/base/chars.h"
 
 namespace zolm::readers {
 

@@ -6,8 +6,8 @@
 
 #include "flib/casedata/formrc.h"
 #include "flib/casedata/formrc_common.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/listing.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm::readers {
 

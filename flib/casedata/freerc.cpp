@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "flib/casedata/formrc_common.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 #include "platform/units/units.h"
 
 namespace zolm {

@@ -21,12 +21,12 @@
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
 #include "flib/instructions/trwords.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

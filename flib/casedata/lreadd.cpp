@@ -5,10 +5,10 @@
 
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/source.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

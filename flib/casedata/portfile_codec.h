@@ -16,7 +16,7 @@
 
 #include "flib/casedata/dataset.h"
 #include "flib/casedata/record_channel.h"
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 #include "platform/units/format.h"
 
 namespace zolm::cases {

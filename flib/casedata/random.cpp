@@ -9,7 +9,7 @@
 // deviate that would come out as exactly 0 or 1 is moved to the nearest
 // single-precision value inside (0, 1).
 #include "flib/casedata/random.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@
 
 #include "flib/casedata/dataset.h"
 #include "flib/casedata/record_channel.h"
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 
 namespace zolm::cases {
 

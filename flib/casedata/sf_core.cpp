@@ -1,10 +1,10 @@
 #include "flib/casedata/sf_core.h"
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/run/flunit.h"
 
 namespace zolm::sf {
 

@@ -14,7 +14,7 @@
 #include "flib/casedata/record_channel.h"
 #include "flib/casedata/savefile_codec.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "platform/kit/rewrite.h"
 #include "platform/units/format.h"
 #include "platform/units/units.h"

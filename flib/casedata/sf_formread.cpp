@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace zolm::sf {
 

@@ -7,9 +7,9 @@
 #include "flib/casedata/sfdir.h"
 #include "flib/casedata/sfread.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
 
 namespace zolm {
 

@@ -4,12 +4,12 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/flunit_detail.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/flunit_detail.h"
+#include "flib/runtime/run/listing.h"
 #include "platform/kit/names.h"
 #include "platform/units/iostat.h"
 

@@ -9,12 +9,12 @@
 #include "flib/casedata/sfread.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/prtpage.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/print/prtpage.h"
+#include "flib/runtime/run/listing.h"
 #include "platform/units/format.h"
 
 namespace zolm {

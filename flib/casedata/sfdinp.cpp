@@ -5,11 +5,11 @@
 #include "flib/casedata/sfread.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/stopit.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/stopit.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

@@ -10,11 +10,11 @@
 #include "flib/instructions/probch.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

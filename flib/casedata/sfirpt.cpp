@@ -6,13 +6,13 @@
 #include "flib/casedata/sfdir.h"
 #include "flib/instructions/probch.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/plinsv.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/print/plinsv.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

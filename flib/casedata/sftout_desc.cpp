@@ -6,8 +6,8 @@
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sftout_detail.h"
 #include "flib/instructions/ingrp.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
 
 namespace zolm::sf {
 

@@ -5,14 +5,14 @@
 #include "flib/casedata/plinpx.h"
 #include "flib/casedata/sftout_list.h"
 #include "flib/instructions/probch.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/plinsv.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/print/plinsv.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm::sf {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "flib/runtime/chars.h"
+#include "flib/runtime/base/chars.h"
 
 namespace zolm {
 

@@ -23,9 +23,9 @@
 #include "flib/casedata/trsort.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/trwords.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <type_traits>
 
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace zolm::trfunc {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "flib/instructions/format_detail.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

@@ -7,11 +7,11 @@
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/format_detail.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

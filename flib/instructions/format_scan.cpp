@@ -4,8 +4,8 @@
 
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/format_detail.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/numconv.h"
 
 namespace zolm {
 

@@ -6,13 +6,13 @@
 #include "flib/instructions/getme.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/lodbuf.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

@@ -12,12 +12,12 @@
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/source.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

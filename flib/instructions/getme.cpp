@@ -2,7 +2,7 @@
 // the state table of the control language, reads and checks the values of
 // the wanted command and blanks what it read out of the buffer.
 #include "flib/instructions/getme.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +15,11 @@
 #include "flib/instructions/problem_variables.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/whole.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace zolm {
 

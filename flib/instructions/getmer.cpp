@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/run/listing.h"
 #include "platform/units/format.h"
 
 namespace zolm {

@@ -12,13 +12,13 @@
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/inctrl.h"
 #include "flib/instructions/paragraph_commands.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcsetups.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcsetups.h"
 
 namespace zolm {
 

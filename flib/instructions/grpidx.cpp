@@ -8,12 +8,12 @@
 
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/whole.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

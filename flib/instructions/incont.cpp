@@ -6,11 +6,11 @@
 #include "flib/instructions/pcprog.h"
 #include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/dump.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/dump.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

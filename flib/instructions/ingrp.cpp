@@ -14,9 +14,9 @@
 #include "flib/instructions/ingrp_msg.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/whole.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace zolm {
 

@@ -10,12 +10,12 @@
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/stored_case.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "flib/instructions/instr_hooks.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm::grpmsg {
 

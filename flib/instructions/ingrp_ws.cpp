@@ -8,8 +8,8 @@
 
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/problem_variables.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
 
 namespace zolm {
 

@@ -3,11 +3,11 @@
 #include <fstream>
 
 #include "flib/instructions/records.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 

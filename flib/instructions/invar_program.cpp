@@ -19,14 +19,14 @@
 #include "flib/instructions/invar.h"
 #include "flib/instructions/paragraph_commands.h"
 #include "flib/instructions/stored_case.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/plinsv.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/print/plinsv.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

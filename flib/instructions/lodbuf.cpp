@@ -2,7 +2,7 @@
 // paragraphs, transformation paragraphs, the older one-paragraph rule, the
 // editor road, expansion and the fit of the buffer.
 #include "flib/instructions/lodbuf.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/messages.h"
 
 #include <algorithm>
 #include <string>
@@ -11,11 +11,11 @@
 #include "flib/instructions/getmac.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/source.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

@@ -8,13 +8,13 @@
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/scan_core.h"
 #include "flib/instructions/source.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

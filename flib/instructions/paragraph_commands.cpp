@@ -5,7 +5,7 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
-#include "flib/runtime/chars.h"
+#include "flib/runtime/base/chars.h"
 
 namespace zolm {
 

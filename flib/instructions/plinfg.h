@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 
 namespace zolm {
 

@@ -9,13 +9,13 @@
 #include "flib/instructions/getme.h"
 #include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

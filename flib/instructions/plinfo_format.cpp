@@ -8,10 +8,10 @@
 #include "flib/instructions/format_compile.h"
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
 
 namespace zolm {
 

@@ -1,6 +1,6 @@
 #include "flib/instructions/plinfo_hooks.h"
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

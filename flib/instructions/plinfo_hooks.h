@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 
 namespace zolm {
 

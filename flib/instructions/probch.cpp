@@ -1,6 +1,6 @@
 #include "flib/instructions/probch.h"
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

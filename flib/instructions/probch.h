@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 
 namespace zolm {
 

@@ -1,8 +1,8 @@
 #include "flib/instructions/problem_code.h"
 
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace zolm {
 

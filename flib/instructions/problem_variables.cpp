@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "flib/instructions/trwords.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

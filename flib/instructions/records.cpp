@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 
 namespace zolm {
 

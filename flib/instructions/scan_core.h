@@ -9,8 +9,8 @@
 #include <string>
 
 #include "flib/instructions/gethng.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/numconv.h"
 
 namespace zolm::scan {
 

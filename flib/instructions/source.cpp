@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/units/units.h"
 
 namespace zolm {

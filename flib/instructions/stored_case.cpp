@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

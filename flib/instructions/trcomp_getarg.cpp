@@ -7,9 +7,9 @@
 #include "flib/instructions/gethng.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trwords.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

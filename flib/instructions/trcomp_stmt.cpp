@@ -8,10 +8,10 @@
 #include "flib/instructions/gethng.h"
 #include "flib/instructions/trcomp_detail.h"
 #include "flib/instructions/trwords.h"
-#include "flib/runtime/chars.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm::trdetail {
 

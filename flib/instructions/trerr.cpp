@@ -1,16 +1,16 @@
 #include "flib/instructions/trerr.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 
 #include <algorithm>
 #include <span>
 #include <string>
 
 #include "flib/instructions/records.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 #include "platform/kit/names.h"
 #include "platform/units/iostat.h"
 

@@ -8,7 +8,7 @@
 
 namespace zolm {
 
-// The texts are read from the news file named in PCNEWS (flib/runtime/pcstuff.h),
+// The texts are read from the news file named in PCNEWS (flib/runtime/base/pcstuff.h),
 // on their own unit.
 inline constexpr std::int32_t kTransformNewsUnit = 99;
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 
 namespace zolm {
 

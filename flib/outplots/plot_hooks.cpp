@@ -1,8 +1,8 @@
 #include "flib/outplots/plot_hooks.h"
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/records.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

@@ -1,7 +1,7 @@
 #include "flib/outplots/plotfile_output.h"
 
 #include "flib/outplots/plotfile_codec.h"
-#include "flib/runtime/flunit.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "flib/outplots/plot_hooks.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

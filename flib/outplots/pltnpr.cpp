@@ -9,8 +9,8 @@
 #include "flib/outplots/plot_hooks.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltprt.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

@@ -3,8 +3,8 @@
 #include "flib/outplots/pltprt.h"
 #include "flib/outplots/pltqqq.h"
 #include "flib/outplots/pltsta.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

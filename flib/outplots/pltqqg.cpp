@@ -10,11 +10,11 @@
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltnpr.h"
 #include "flib/outplots/pltprt.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 

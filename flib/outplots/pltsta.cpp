@@ -7,7 +7,7 @@
 
 #include "flib/numerics/fdist.h"
 #include "flib/outplots/plot_hooks.h"
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/numconv.h"
 
 namespace zolm {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/prtpage.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/ritecb.h"
-#include "flib/runtime/trace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/print/prtpage.h"
+#include "flib/runtime/print/ritecb.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/trace.h"
 #include "hosts/datamgr/dmgroups.h"
 #include "hosts/datamgr/dmstore.h"
 

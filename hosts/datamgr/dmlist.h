@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 
 namespace zolm::dm {
 

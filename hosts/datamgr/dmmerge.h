@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "flib/runtime/name8.h"
+#include "flib/runtime/base/name8.h"
 #include "platform/kit/bytesource.h"
 
 namespace zolm::dm {

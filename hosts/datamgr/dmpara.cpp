@@ -5,12 +5,12 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
 #include "hosts/datamgr/dmstore.h"
 
 namespace zolm::dm {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "flib/instructions/ingrp.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/trace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/trace.h"
 #include "hosts/datamgr/dmgroups.h"
 
 namespace zolm::dm {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 #include "hosts/datamgr/dmstore.h"
 #include "platform/units/units.h"
 

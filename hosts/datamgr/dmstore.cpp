@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/trace.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/trace.h"
 
 namespace zolm::dm {
 

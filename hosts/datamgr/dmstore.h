@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flib/runtime/memory.h"
+#include "flib/runtime/base/memory.h"
 
 namespace zolm::dm {
 

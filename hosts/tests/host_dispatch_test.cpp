@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "hosts/dispatch.h"
 
 namespace zolm::hosts {

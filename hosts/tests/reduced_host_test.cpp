@@ -2,11 +2,11 @@
 // page heading line at a page break; the group hosts keep both.
 #include <gtest/gtest.h>
 
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/services.h"
 #include "flib/runtime/tests/host_support.h"
 #include "hosts/compose.h"
 #include "hosts/datamgr/dmlist.h"

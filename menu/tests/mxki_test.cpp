@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "sx/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 

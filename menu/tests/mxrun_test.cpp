@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "menu/mx2.h"
 #include "menu/mxfname.h"
 #include "sx/sxtext.h"

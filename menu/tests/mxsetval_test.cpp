@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcgetcfg.h"
 
 namespace {
 

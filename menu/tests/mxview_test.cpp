@@ -1,6 +1,6 @@
 #include "menu/mxview.h"
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/rewrite.h"
 #include "platform/kit/tests/test_util.h"
 #include "sx/tests/sx_test_util.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/rewrite.h"
 #include "sx/tests/sx_test_util.h"
 

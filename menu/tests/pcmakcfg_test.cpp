@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <tuple>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace {

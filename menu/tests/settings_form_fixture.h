@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "sx/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 

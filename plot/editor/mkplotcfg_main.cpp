@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "flib/runtime/records.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggrecords.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "flib/outplots/plotfile_codec.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
 #include "platform/units/iostat.h"
 #include "plot/graphics/ggdevice.h"
 #include "sx/sxscreen.h"

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
 #include "sx/sxscreen.h"
 
 namespace zolm {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/numconv.h"
 
 namespace zolm {
 

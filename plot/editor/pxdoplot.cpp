@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxfname.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxmatrix.h"

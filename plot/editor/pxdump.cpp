@@ -8,10 +8,10 @@
 #include <optional>
 #include <sstream>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
 #include "plot/editor/pltdmp.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggdevice.h"

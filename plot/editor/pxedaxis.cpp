@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/numconv.h"
 #include "plot/editor/pxdialog.h"
 #include "plot/editor/pxstat.h"
 #include "plot/graphics/ggscale.h"

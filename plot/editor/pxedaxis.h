@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/screen_buffer.h"
 
 namespace zolm {

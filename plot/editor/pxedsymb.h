@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/screen_buffer.h"
 
 namespace zolm {

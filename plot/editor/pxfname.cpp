@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "flib/outplots/pxrecords.h"
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "plot/editor/pxglobal.h"

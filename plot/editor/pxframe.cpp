@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/graphics/ggaxis.h"
 #include "plot/graphics/ggdevice.h"

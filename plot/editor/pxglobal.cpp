@@ -1,6 +1,6 @@
 #include "plot/editor/pxglobal.h"
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

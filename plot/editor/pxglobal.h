@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "flib/outplots/pxrecords.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 
 namespace zolm {
 

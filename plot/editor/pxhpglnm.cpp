@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flib/runtime/filenames.h"
+#include "flib/runtime/base/filenames.h"
 #include "plot/graphics/ggscreen.h"
 
 namespace zolm {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/kit/files.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggconfig.h"

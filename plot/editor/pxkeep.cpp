@@ -5,8 +5,8 @@
 
 #include "flib/outplots/plotfile_batch.h"
 #include "flib/outplots/plotfile_output.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/kit/clock.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggrecords.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/rewrite.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/pltndx.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/kit/files.h"
 #include "plot/editor/pltdmp.h"
 #include "plot/editor/pxwork.h"

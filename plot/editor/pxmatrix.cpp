@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "plot/editor/pxframe.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxhpglnm.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxframe.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxpltpts.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxwork.h"
 #include "plot/graphics/ggdraw.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <functional>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxfname.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxkeep.h"

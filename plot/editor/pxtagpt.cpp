@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/editor/pxfindpt.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxmarker.h"

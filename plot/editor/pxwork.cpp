@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/units/iostat.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/sxscreen.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/files.h"
 #include "platform/kit/scratch.h"
 #include "plot/graphics/ggconfig.h"

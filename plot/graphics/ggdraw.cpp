@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"

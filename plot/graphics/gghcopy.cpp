@@ -1,8 +1,8 @@
 // Hardcopy and export hand-over.
 #include "plot/graphics/gghcopy.h"
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/names.h"
 #include "platform/kit/process.h"
 #include "platform/kit/workfile.h"

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

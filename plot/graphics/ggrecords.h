@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/gkit/kit.h"
 #include "platform/kit/scratch.h"
 

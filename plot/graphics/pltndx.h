@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 
 namespace zolm {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 
 namespace zolm {
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/files.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"

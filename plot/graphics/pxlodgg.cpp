@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/files.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"

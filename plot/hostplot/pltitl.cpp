@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "flib/outplots/plotfile_codec.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/listing.h"
 #include "plot/editor/pxglobal.h"
 
 namespace zolm::hostplot {

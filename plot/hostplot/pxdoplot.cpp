@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxdoplot.h"
 #include "plot/editor/pxfname.h"
 #include "plot/editor/pxglobal.h"

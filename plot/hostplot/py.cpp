@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxdispla.h"
 #include "plot/editor/pxedsize.h"
 #include "plot/editor/pxglobal.h"

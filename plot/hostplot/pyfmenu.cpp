@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "flib/outplots/plotfile_reader.h"
-#include "flib/runtime/filenames.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxfname.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxload.h"

@@ -3,7 +3,7 @@
 #include "flib/instructions/instr_hooks.h"
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/outplots/plot_hooks.h"
-#include "flib/runtime/flunit.h"
+#include "flib/runtime/run/flunit.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxtagpt.h"
 #include "plot/hostplot/pltmsg.h"

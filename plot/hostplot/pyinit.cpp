@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcfiles.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/files.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxwork.h"

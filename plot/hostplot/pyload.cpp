@@ -1,6 +1,6 @@
 #include "plot/hostplot/pyload.h"
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxload.h"
 #include "plot/editor/pxwork.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxkeep.h"
 #include "plot/editor/pxwork.h"

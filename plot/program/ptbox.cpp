@@ -1,8 +1,8 @@
 // Box plots of up to four variables side by side.
 #include <algorithm>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "plot/program/ptchart.h"
 #include "plot/program/ptcharts.h"
 #include "plot/program/ptframe.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "flib/runtime/records.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"

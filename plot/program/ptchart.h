@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "plot/program/ptsource.h"
 
 namespace zolm {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/records.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/program/ptchart.h"
 #include "plot/program/ptcharts.h"
 #include "plot/program/ptframe.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "platform/gkit/polyfill.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <string>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/graphics/ggscale.h"
 #include "plot/program/ptchart.h"
 #include "plot/program/ptcharts.h"

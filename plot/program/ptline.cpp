@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/program/ptchart.h"
 #include "plot/program/ptcharts.h"
 #include "plot/program/ptframe.h"

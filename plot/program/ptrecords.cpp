@@ -1,7 +1,7 @@
 #include "plot/program/ptrecords.h"
 
-#include "flib/runtime/records.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
 
 namespace zolm {
 

@@ -2,13 +2,13 @@
 // /PTVARS/, the chart options /PTOPTS/, the raw-data file name and the paths
 // of the two chart scratch files /PTCHAR/, and the chosen variables' labels
 // and the chart title /PTBUF/. The chart flags are PTFLAGS of the run-time
-// records (flib/runtime/records.h).
+// records (flib/runtime/base/records.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 
 namespace zolm {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "plot/graphics/ggscratch.h"

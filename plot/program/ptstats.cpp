@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "flib/numerics/normal.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/program/ptchart.h"
 #include "plot/program/ptframe.h"
 #include "plot/program/pxvarlst.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "plot/editor/pxfname.h"

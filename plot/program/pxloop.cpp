@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxdispla.h"
 #include "plot/editor/pxdoplot.h"
 #include "plot/editor/pxdump.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxkeydef.h"
 #include "plot/program/ptmenu.h"
 #include "sx/sxhelp.h"

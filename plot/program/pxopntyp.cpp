@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/program/ptrecords.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"

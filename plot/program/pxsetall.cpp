@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxfname.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"

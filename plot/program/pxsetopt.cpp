@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/program/ptchart.h"
 #include "plot/program/ptcharts.h"

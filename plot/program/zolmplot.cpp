@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/screen.h"
 #include "plot/editor/pxglobal.h"

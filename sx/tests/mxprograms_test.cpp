@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

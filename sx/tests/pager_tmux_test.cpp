@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/services.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <fstream>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/services.h"
-#include "flib/runtime/tee.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/tee.h"
 #include "platform/units/units.h"
 #include "sx/listing_reader.h"
 #include "sx/sxtext.h"

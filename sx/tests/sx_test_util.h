@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/headless.h"
 #include "platform/kit/screen.h"
 #include "sx/sxscreen.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "sx/sxdoscmd.h"
 #include "sx/sxtext.h"
 #include "sx/tests/sxedit_fixture.h"

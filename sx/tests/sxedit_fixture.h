@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "sx/sxedit.h"
 #include "sx/sxtext.h"
 #include "sx/tests/sx_test_util.h"

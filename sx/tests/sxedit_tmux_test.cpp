@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "flib/runtime/pcgetcfg.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "flib/runtime/filenames.h"
+#include "flib/runtime/base/filenames.h"
 #include "platform/kit/names.h"
 #include "sx/sxkeys.h"
 #include "sx/sxmenu.h"

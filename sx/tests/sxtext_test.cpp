@@ -1,6 +1,6 @@
 #include "sx/sxtext.h"
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

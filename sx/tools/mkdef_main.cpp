@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/rewrite.h"
 #include "sx/sxedit.h"
 

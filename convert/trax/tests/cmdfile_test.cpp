@@ -8,8 +8,8 @@
 #include "convert/portwrite/portwrite.h"
 #include "convert/portwrite/table_source.h"
 #include "convert/trax/trax_formats.h"
-#include "flib/runtime/pcinifil.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcinifil.h"
 #include "trax_test_support.h"
 
 namespace {

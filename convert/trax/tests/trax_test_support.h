@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "hosts/tests/host_run.h"
 
 namespace trax_test {

@@ -10,7 +10,7 @@
 #include "flib/casedata/formrc.h"
 #include "flib/casedata/sf_input.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "real_records.h"
 #include "sf_support.h"
 

@@ -12,9 +12,9 @@
 #include "flib/casedata/newdat.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/tests/para_support.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/prthed.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/print/prthed.h"
 
 namespace zolm::test {
 

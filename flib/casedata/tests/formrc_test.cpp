@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flib/casedata/lreadd.h"
-#include "flib/runtime/chars.h"
+#include "flib/runtime/base/chars.h"
 #include "formrc_support.h"
 
 namespace zolm {

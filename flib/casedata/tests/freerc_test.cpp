@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/chars.h"
+#include "flib/runtime/base/chars.h"
 #include "formrc_support.h"
 #include "platform/units/units.h"
 #include "real_records.h"

@@ -9,7 +9,7 @@
 
 #include "flib/casedata/readcr.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/wsarrays.h"
 
 using namespace zolm;
 using test::CMAX;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flib/casedata/random.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "flib/casedata/readcr.h"
 #include "flib/instructions/plinfo.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
 
 using namespace zolm;
 using test::kM;

@@ -10,14 +10,14 @@
 #include "flib/casedata/trans.h"
 #include "flib/casedata/xreads.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/trace.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/trace.h"
 
 namespace {
 

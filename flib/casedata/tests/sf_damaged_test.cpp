@@ -7,7 +7,7 @@
 #include "flib/casedata/sfread.h"
 #include "flib/instructions/probch.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/numconv.h"
+#include "flib/runtime/base/numconv.h"
 #include "sf_support.h"
 
 using namespace zolm;

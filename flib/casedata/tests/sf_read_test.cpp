@@ -10,7 +10,7 @@
 #include "flib/instructions/ingrp.h"
 #include "flib/instructions/probch.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "sf_support.h"
 
 using namespace zolm;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "flib/instructions/records.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/workspace.h"
 #include "platform/kit/tests/case_names.h"
 #include "trans_session.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flib/instructions/records.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/problm.h"
 #include "trans_session.h"
 
 namespace {

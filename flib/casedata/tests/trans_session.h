@@ -12,8 +12,8 @@
 #include "flib/casedata/random.h"
 #include "flib/casedata/trans.h"
 #include "flib/instructions/tests/tr_support.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
 
 namespace zolm::test {
 

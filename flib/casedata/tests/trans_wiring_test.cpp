@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "flib/instructions/plinfo.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "trans_session.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 
 namespace trtest {
 

@@ -7,7 +7,7 @@
 
 #include "flib/instructions/format_check.h"
 #include "flib/instructions/format_compile.h"
-#include "flib/runtime/hooks.h"
+#include "flib/runtime/base/hooks.h"
 #include "format_support.h"
 
 namespace zolm {

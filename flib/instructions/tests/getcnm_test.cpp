@@ -6,7 +6,7 @@
 
 #include "flib/instructions/getcnm.h"
 #include "flib/instructions/getme.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"
 

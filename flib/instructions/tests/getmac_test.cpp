@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"
 

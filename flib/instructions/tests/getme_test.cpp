@@ -5,8 +5,8 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/getstr.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"

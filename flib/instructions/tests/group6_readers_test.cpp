@@ -12,12 +12,12 @@
 #include "flib/instructions/inidnt.h"
 #include "flib/instructions/invar_program.h"
 #include "flib/instructions/stored_case.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/tests/ws_support.h"
-#include "flib/runtime/wsarrays.h"
 #include "instr_support.h"
 
 using namespace zolm;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flib/instructions/grpidx.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 #include "instr_support.h"
 
 using namespace zolm;

@@ -7,13 +7,13 @@
 
 #include "flib/instructions/grpidx.h"
 #include "flib/instructions/ingrp.h"
-#include "flib/runtime/inprn.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/print/inprn.h"
 #include "flib/runtime/tests/ws_support.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
 #include "instr_support.h"
 
 using namespace zolm;

@@ -7,8 +7,8 @@
 
 #include "flib/instructions/getme.h"
 #include "flib/instructions/lodbuf.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"
 #include "platform/units/units.h"

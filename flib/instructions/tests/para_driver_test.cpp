@@ -2,9 +2,9 @@
 // PLINFO for each problem until the instructions end.
 #include <gtest/gtest.h>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;

@@ -8,8 +8,8 @@
 
 #include "flib/instructions/plinfo_fields.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;

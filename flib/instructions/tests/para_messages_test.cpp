@@ -6,9 +6,9 @@
 #include "flib/instructions/pcprog.h"
 #include "flib/instructions/problem_code.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
 #include "para_support.h"
 
 using namespace zolm;

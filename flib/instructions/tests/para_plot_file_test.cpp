@@ -6,8 +6,8 @@
 
 #include "flib/instructions/plinfg.h"
 #include "flib/instructions/plinfo_hooks.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "para_support.h"
 
 using namespace zolm;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "flib/instructions/getplt.h"
-#include "flib/runtime/pcsetups.h"
-#include "flib/runtime/records.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/pcsetups.h"
 #include "para_support.h"
 
 using namespace zolm;

@@ -12,12 +12,12 @@
 #include "flib/instructions/lodbuf.h"
 #include "flib/instructions/pcprog.h"
 #include "flib/instructions/records.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;

@@ -7,9 +7,9 @@
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/instructions/probch.h"
 #include "flib/instructions/sfstat.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;

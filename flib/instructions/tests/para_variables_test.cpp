@@ -6,9 +6,9 @@
 #include "flib/instructions/invar.h"
 #include "flib/instructions/plinfo.h"
 #include "flib/instructions/probch.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "para_support.h"
 
 using namespace zolm;

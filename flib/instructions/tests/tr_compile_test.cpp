@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "flib/instructions/trwords.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/workspace.h"
 #include "platform/kit/tests/case_names.h"
 #include "tr_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/tests/case_names.h"
 
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/workspace.h"
 #include "tr_support.h"
 
 using namespace zolm;

@@ -9,10 +9,10 @@
 #include "flib/instructions/records.h"
 #include "flib/instructions/trcomp.h"
 #include "flib/instructions/trerr.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
 #include "instr_support.h"
 
 namespace zolm::test {

@@ -9,8 +9,8 @@
 
 #include "flib/outplots/plot_array.h"
 #include "flib/outplots/pltprt.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "flib/runtime/tests/print_support.h"
 
 namespace zolm::test {

@@ -8,11 +8,11 @@
 
 #include "flib/outplots/makplt.h"
 #include "flib/outplots/tests/plot_support.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/problm.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/tests/ws_support.h"
-#include "flib/runtime/wsarrays.h"
 
 namespace zolm {
 namespace {

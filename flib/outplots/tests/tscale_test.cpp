@@ -6,7 +6,7 @@
 
 #include "flib/outplots/pltszt.h"
 #include "flib/outplots/tests/plot_support.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 
 namespace zolm {
 namespace {

@@ -14,8 +14,8 @@
 #include "flib/outplots/pltprt.h"
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/outplots/tscale.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/run/pcconsole.h"
 
 namespace zolm {
 namespace {

@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/pcunits.h"
 #include "test_support.h"
 
 using namespace zolm;

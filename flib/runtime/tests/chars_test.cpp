@@ -4,9 +4,9 @@
 #include <numeric>
 #include <string>
 
-#include "flib/runtime/chars.h"
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
 #include "test_support.h"
 
 using namespace zolm;

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "flib/runtime/dump.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/run/dump.h"
+#include "flib/runtime/run/flunit.h"
 #include "test_support.h"
 #include "ws_support.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "flib/runtime/filenames.h"
+#include "flib/runtime/base/filenames.h"
 
 using namespace zolm;
 

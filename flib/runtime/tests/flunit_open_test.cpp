@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
 #include "flunit_support.h"
 
 using namespace zolm;

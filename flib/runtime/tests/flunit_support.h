@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
 #include "test_support.h"
 
 namespace zolm::test {

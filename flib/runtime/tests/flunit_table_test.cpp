@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
 #include "flunit_support.h"
 
 using namespace zolm;

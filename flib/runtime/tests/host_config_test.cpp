@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "flib/runtime/pcgetcfg.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/tests/host_support.h"
 #include "platform/overlay/overlay.h"
 

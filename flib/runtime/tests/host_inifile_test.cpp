@@ -2,8 +2,8 @@
 // message of every phase that can fail.
 #include <gtest/gtest.h>
 
-#include "flib/runtime/pcinifil.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcinifil.h"
 #include "flib/runtime/tests/host_support.h"
 
 namespace zolm {

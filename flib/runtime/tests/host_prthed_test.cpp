@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
-#include "flib/runtime/problm.h"
-#include "flib/runtime/prthed.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/print/prthed.h"
 #include "flib/runtime/tests/host_support.h"
-#include "flib/runtime/workspace.h"
 
 namespace zolm {
 namespace {

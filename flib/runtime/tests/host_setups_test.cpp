@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "flib/runtime/pcsetups.h"
-#include "flib/runtime/problm.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/run/pcsetups.h"
 #include "flib/runtime/tests/host_support.h"
 
 namespace zolm {

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/pcfiles.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcfiles.h"
 
 namespace zolm::test {
 

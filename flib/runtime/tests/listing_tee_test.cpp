@@ -9,14 +9,14 @@
 #include <sstream>
 #include <string>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcfiles.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/services.h"
-#include "flib/runtime/tee.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcfiles.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/tee.h"
 #include "flib/runtime/tests/run_units_support.h"
 #include "msg_support.h"
 #include "platform/kit/screen.h"

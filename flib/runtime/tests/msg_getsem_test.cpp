@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
 #include "msg_support.h"
 
 using namespace zolm;

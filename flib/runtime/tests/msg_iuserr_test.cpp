@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/listing.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
 #include "msg_support.h"
 
 using namespace zolm;

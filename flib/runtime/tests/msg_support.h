@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/services.h"
-#include "flib/runtime/tee.h"
-#include "flib/runtime/trace.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/tee.h"
+#include "flib/runtime/run/trace.h"
 #include "platform/kit/clock.h"
 #include "test_support.h"
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "flib/runtime/numconv.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
 
 using namespace zolm;
 

@@ -7,16 +7,16 @@
 #include <optional>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/inprn.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/print/inprn.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/tests/print_support.h"
 #include "flib/runtime/tests/ws_support.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
 #include "platform/units/units.h"
 
 namespace zolm {

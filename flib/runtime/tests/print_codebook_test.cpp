@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "flib/runtime/memory.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/ritecb.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/print/ritecb.h"
 #include "flib/runtime/tests/print_support.h"
 #include "flib/runtime/tests/ws_support.h"
-#include "flib/runtime/workspace.h"
 
 namespace zolm {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/mantel.h"
+#include "flib/runtime/print/mantel.h"
 #include "flib/runtime/tests/print_support.h"
 
 namespace zolm {

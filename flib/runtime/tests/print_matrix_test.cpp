@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "flib/runtime/prtmat.h"
+#include "flib/runtime/print/prtmat.h"
 #include "flib/runtime/tests/print_support.h"
 
 namespace zolm {

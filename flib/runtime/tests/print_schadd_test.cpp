@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "flib/runtime/schadd.h"
+#include "flib/runtime/print/schadd.h"
 #include "flib/runtime/tests/print_support.h"
 
 namespace zolm {

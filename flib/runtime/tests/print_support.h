@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/prtpage.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/print/prtpage.h"
 #include "flib/runtime/tests/test_support.h"
 
 namespace zolm::test {

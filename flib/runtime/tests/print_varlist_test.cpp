@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "flib/runtime/plinsv.h"
+#include "flib/runtime/print/plinsv.h"
 #include "flib/runtime/tests/print_support.h"
 
 namespace zolm {

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/reset.h"
-#include "flib/runtime/services.h"
-#include "flib/runtime/stopit.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/stopit.h"
 #include "flib/runtime/tests/run_units_support.h"
 #include "platform/units/units.h"
 

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/hooks.h"
-#include "flib/runtime/services.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
 #include "platform/units/units.h"
 
 namespace zolm::test {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/listing.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/services.h"
-#include "flib/runtime/stopit.h"
-#include "flib/runtime/trace.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
+#include "flib/runtime/run/stopit.h"
+#include "flib/runtime/run/trace.h"
 #include "msg_support.h"
 #include "platform/units/units.h"
 #include "ws_support.h"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/workspace.h"
 #include "test_support.h"
 #include "ws_support.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/blbuf.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/messages.h"
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/workspace.h"
 #include "test_support.h"
 #include "ws_support.h"
 

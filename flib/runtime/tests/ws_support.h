@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "flib/runtime/memory.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/workspace.h"
 
 namespace zolm::test {
 

@@ -1,8 +1,8 @@
 // A fresh workspace holding the store's five arrays, for the store's tests.
 #pragma once
 
-#include "flib/runtime/memory.h"
-#include "flib/runtime/workspace.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/workspace.h"
 #include "hosts/datamgr/dmstore.h"
 
 namespace zolm::dm {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "flib/instructions/ingrp.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/tests/host_support.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmgroups.h"
 #include "hosts/datamgr/dmlist.h"
 #include "hosts/datamgr/tests/dm_fixture.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/tests/host_support.h"
-#include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmlist.h"
 #include "hosts/datamgr/tests/dm_fixture.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "flib/instructions/records.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/tests/host_support.h"
-#include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmpara.h"
 #include "hosts/datamgr/tests/dm_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "flib/instructions/getme.h"
 #include "flib/instructions/records.h"
 #include "flib/instructions/tests/instr_support.h"
-#include "flib/runtime/wsarrays.h"
+#include "flib/runtime/base/wsarrays.h"
 #include "hosts/datamgr/dmpara.h"
 #include "hosts/datamgr/dmread.h"
 #include "hosts/datamgr/tests/dm_fixture.h"

@@ -7,12 +7,12 @@
 #include <numeric>
 #include <vector>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/tests/host_support.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
 #include "hosts/datamgr/dmstore.h"
 #include "hosts/datamgr/tests/dm_fixture.h"
 

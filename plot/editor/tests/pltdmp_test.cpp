@@ -4,8 +4,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/pltdmp.h"

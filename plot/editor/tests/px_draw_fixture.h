@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/raster.h"
 #include "platform/kit/tests/png_hash.h"

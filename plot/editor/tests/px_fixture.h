@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "flib/outplots/tests/plotfile_support.h"
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/editor/pxinit.h"
 #include "plot/editor/pxwork.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <filesystem>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/process.h"
 #include "plot/editor/pxdoplot.h"
 #include "plot/editor/tests/px_plot_fixture.h"

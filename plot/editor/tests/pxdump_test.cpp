@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "flib/runtime/pcunits.h"
+#include "flib/runtime/base/pcunits.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/editor/pxdump.h"
 #include "plot/editor/tests/px_fixture.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "flib/runtime/flunit.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
 #include "plot/editor/pxfname.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "sx/sxtext.h"

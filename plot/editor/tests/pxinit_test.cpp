@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/editor/pxinit.h"
 #include "plot/editor/tests/px_fixture.h"

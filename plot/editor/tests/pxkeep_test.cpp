@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "flib/outplots/plotfile_reader.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/pxkeep.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/editor/pxkeydef.h"
 #include "plot/editor/pxwork.h"
 #include "plot/editor/tests/px_fixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/editor/pxlist.h"
 #include "plot/editor/pxsort.h"

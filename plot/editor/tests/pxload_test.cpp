@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "flib/outplots/plotfile_reader.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/editor/pxload.h"
 #include "plot/editor/tests/px_fixture.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "flib/outplots/plotfile_reader.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxsavcur.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "sx/sxtext.h"

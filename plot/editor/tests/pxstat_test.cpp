@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/editor/pxstat.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "sx/sxedit.h"

@@ -3,7 +3,7 @@
 #include <bit>
 #include <filesystem>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/tests/gg_fixture.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/tests/gg_fixture.h"
 

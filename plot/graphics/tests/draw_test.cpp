@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/graphics/ggaxis.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"

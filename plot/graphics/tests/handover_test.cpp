@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "flib/runtime/pcunits.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/process.h"
 #include "platform/kit/raster.h"

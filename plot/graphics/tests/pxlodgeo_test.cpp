@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/pxlodgeo.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "platform/gkit/driver.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggsetup.h"

@@ -4,8 +4,8 @@
 
 #include "flib/instructions/plinfo_hooks.h"
 #include "flib/outplots/plotfile_reader.h"
-#include "flib/runtime/pcconsole.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pyhooks.h"
 #include "plot/hostplot/pyinit.h"

@@ -7,7 +7,7 @@
 #include "flib/instructions/plinfg.h"
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/outplots/tests/plot_support.h"
-#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/tests/print_support.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pltmsg.h"

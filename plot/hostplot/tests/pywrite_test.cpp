@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "flib/outplots/tests/plot_support.h"
-#include "flib/runtime/memory.h"
-#include "flib/runtime/pcconsole.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/tests/print_support.h"
-#include "flib/runtime/workspace.h"
-#include "flib/runtime/wsarrays.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pywrite.h"
 

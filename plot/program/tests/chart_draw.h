@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chart_support.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/bytesource.h"
 #include "platform/kit/raster.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "flib/runtime/reset.h"
+#include "flib/runtime/base/reset.h"
 #include "plot/program/ptmenu.h"
 
 namespace {

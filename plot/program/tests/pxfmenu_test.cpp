@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chart_support.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/editor/pxglobal.h"
 #include "plot/program/ptrecords.h"

@@ -7,8 +7,8 @@
 
 #include "chart_support.h"
 #include "flib/outplots/tests/plotfile_support.h"
-#include "flib/runtime/pcstuff.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
 #include "platform/kit/headless.h"
 #include "platform/kit/keys.h"
 #include "plot/editor/pxinit.h"

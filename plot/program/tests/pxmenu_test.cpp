@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chart_support.h"
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/program/pxmenu.h"
 #include "sx/sxscreen.h"
 

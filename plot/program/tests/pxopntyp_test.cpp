@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "flib/runtime/records.h"
+#include "flib/runtime/base/records.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/pxopntyp.h"
 #include "sx/tests/sx_test_util.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chart_support.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"

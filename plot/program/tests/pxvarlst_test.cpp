@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart_support.h"
-#include "flib/runtime/pcstuff.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
 #include "plot/program/pxvarlst.h"

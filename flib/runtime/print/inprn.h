@@ -1,0 +1,69 @@
+// The listing of data cases asked for by the PRINT paragraph: INPRN2 reads
+// the cases back from the data step's scratch units, chooses which to list
+// and lists them in blocks, as many variables across the line as fit, with
+// further passes over the file for the rest; PRTCAL writes a block's column
+// headings and PRTCAS one case.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "flib/runtime/print/prtpage.h"
+
+namespace zolm {
+
+// The problem's words and switches the case listing reads (PROBLM words 1,
+// 6-8, 22, 27, 28 and 32-34; the listing switches of PROBOP).
+struct CaseListingProblem {
+    std::int32_t cases = 0;                // CASES= (word 1)
+    std::array<std::int32_t, 3> labels{};  // label variable indices (words 6-8)
+    std::int32_t nv = 0;                   // values held on the main scratch unit (word 22)
+    std::int32_t word27 = 0;
+    std::int32_t word28 = 0;
+    std::array<std::int32_t, 3> leading{};  // variables listed before the list (words 32-34)
+    bool news = false;                      // news pending
+    bool kept = false;                      // cases were kept on the scratch units
+    bool list_missing = false;              // list cases with missing values
+    bool list_below = false;                // ... with values below the minimum
+    bool list_above = false;                // ... with values above the maximum
+    bool category_names = false;            // print category names (a group index exists)
+};
+
+// What the case listing reads of the problem records and the group index,
+// which lie above the run-time library; the defaults stand in until they
+// are plugged in.
+struct CaseListingHooks {
+    std::function<CaseListingProblem()> problem;
+    // Clears the problem's news request after the news was listed.
+    std::function<void()> clear_news;
+    // Category name of a value of variable v (GINDEX and GNAMES); nullopt
+    // when the variable has no category names.
+    std::function<std::optional<Name8>(std::int32_t v, float value)> category_name;
+};
+CaseListingHooks& case_listing_hooks();
+
+// Lists the cases: nlist entries of the workspace list jlist, names from
+// array jnames (its size is the record length), the case record in array
+// jdata; |mode| cases are listed unconditionally, mode < 0 keeps the names
+// on one line when all variables fit. The cases are read as unformatted
+// records of the run's units unit2 and unit1, open entries of the unit
+// table (REWINE rewinds them for each pass).
+void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int32_t jnames, std::int32_t jdata,
+            std::int32_t unit2, std::int32_t unit1);
+
+// Column headings for the n list entries; nfit receives the number of
+// entries whose fields fit on the line (at least 1). hmode -1 keeps the
+// names on one line when all fit.
+void PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, std::int32_t n, std::int32_t& nfit,
+            std::int32_t hmode);
+
+// One case: number, labels and the values of the first nvar list entries
+// (x holds the case's values by variable index, from 1).
+void PRTCAS(std::int32_t ncase, std::span<const float> x, std::span<const std::int32_t> list, std::int32_t nvar);
+
+}  // namespace zolm

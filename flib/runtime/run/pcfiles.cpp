@@ -1,0 +1,124 @@
+#include "flib/runtime/run/pcfiles.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/tee.h"
+#include "platform/kit/environ.h"
+#include "platform/kit/names.h"
+#include "platform/kit/screen.h"
+#include "platform/kit/workfile.h"
+
+namespace zolm {
+
+namespace {
+
+bool has_terminal() {
+    auto screen = kit::get_env("ZOLM_SCREEN");
+    if (screen && *screen == "headless") return false;
+    return isatty(0) && isatty(1);
+}
+
+std::string local(std::string_view name) {
+    auto dev = kit::device_name(name);
+    if (dev.kind == kit::DeviceKind::null) return kit::null_device_path;
+    auto l = kit::local_name(name);
+    return l ? *l : std::string{};
+}
+
+kit::WorkLock& run_file_lock() {
+    static kit::WorkLock lock;
+    return lock;
+}
+
+}  // namespace
+
+kit::Status pc_own_run_file(std::string_view name) {
+    const auto path = kit::local_name(name);
+    if (!path) return kit::Status::failure("cannot use a run file without a name");
+    return run_file_lock().take(*path);
+}
+
+void close_run_files() {
+    run_file_lock().release();
+    // The units object itself stays: the listing services hold on to it.
+    close_all_units();
+    // Units 5 and 6 on the console stay as they are: a new console unit
+    // would lose its place in an output redirected to a file.
+    for (int unit = 0; unit <= units::kMaxUnit; ++unit) {
+        const bool console =
+            (unit == units::kInputUnit || unit == units::kConsoleUnit) && run_units().file_name(unit).empty();
+        if (!console && run_units().is_open(unit)) close_unit_checked(run_units(), unit);
+    }
+    pc_stop_tee();
+}
+
+bool pc_open_input(std::string_view name) {
+    std::string l = local(name);
+    if (l.empty()) return false;
+    units::OpenSpec spec;
+    spec.file = l;
+    spec.status = units::Status::Old;
+    return run_units().open(units::kInputUnit, spec) == 0;
+}
+
+bool pc_open_listing(std::string_view name) {
+    std::string l = local(name);
+    if (l.empty()) return false;
+    units::OpenSpec spec;
+    spec.file = l;
+    spec.status = units::Status::Old;
+    spec.append = true;
+    spec.carriage_control = true;
+    if (run_units().open(units::kConsoleUnit, spec) == 0) return true;
+    spec.status = units::Status::Unknown;
+    spec.append = false;
+    return run_units().open(units::kConsoleUnit, spec) == 0;
+}
+
+bool pc_start_tee(std::string_view name) { return console_tee().start(name); }
+
+void pc_stop_tee() { console_tee().stop(); }
+
+bool pc_tee_on() { return console_tee().running(); }
+
+std::int32_t pc_open_log(std::string_view name) {
+    std::string n(name);
+    std::int32_t unit = -1;
+    if (!FLOPEN(n, 9, 2, unit) || unit < 0) return 0;
+    return unit;
+}
+
+void pc_clear_screen() {
+    // A run that shows its screens clears the screen it keeps.
+    if (kit::screen_is_open()) {
+        kit::Screen& screen = kit::screen();
+        const std::uint8_t attr = screen.window(0) ? screen.window(0)->attr : std::uint8_t{7};
+        screen.scroll(0, 0, kit::kRows - 1, kit::kCols - 1, kit::kRows, attr);
+        screen.set_cursor(0, 0);
+        return;
+    }
+    if (!has_terminal()) return;
+    std::fputs("\x1b[2J\x1b[H", stdout);
+    std::fflush(stdout);
+}
+
+bool run_has_terminal() { return has_terminal(); }
+
+bool run_has_screen() {
+    const auto screen = kit::get_env("ZOLM_SCREEN");
+    return (screen && *screen == "headless") || has_terminal();
+}
+
+void wait_for_return() {
+    if (!has_terminal()) return;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') {
+    }
+}
+
+}  // namespace zolm

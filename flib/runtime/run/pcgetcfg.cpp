@@ -1,0 +1,333 @@
+#include "flib/runtime/run/pcgetcfg.h"
+#include "flib/runtime/base/intfield.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "platform/kit/environ.h"
+#include "platform/kit/names.h"
+#include "platform/overlay/overlay.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::string_view kCfgName = "ZOLM90.CFG";
+// A configuration file is a few lines; anything larger is not one.
+constexpr std::size_t kMaxCfgBytes = 64 * 1024;
+
+bool is_sep(char c) { return c == '/' || c == '\\'; }
+
+// A directory with its final separator (as the package keeps directories).
+std::string with_separator(std::string dir) {
+    if (!dir.empty() && !is_sep(dir.back())) dir += '/';
+    return dir;
+}
+
+std::string rtrim(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+// The drive and directory part of a file name ("" when it has none).
+std::string directory_of(std::string_view name) {
+    std::string drive, dir, base, type;
+    FNSPLIT(name, drive, dir, base, type);
+    return drive + dir;
+}
+
+// COUNT numbers of WIDTH-character fields, each followed by SKIP characters;
+// a text shorter than the layout reads as blanks.
+bool read_fields(std::string_view text, int width, int skip, std::span<std::int32_t> out, int count) {
+    for (int i = 0; i < count && i < static_cast<int>(out.size()); ++i) {
+        std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(width + skip);
+        std::string_view f = at < text.size() ? text.substr(at, static_cast<std::size_t>(width)) : std::string_view{};
+        auto v = int_field(f);
+        if (!v) return false;
+        out[static_cast<std::size_t>(i)] = *v;
+    }
+    return true;
+}
+
+template <std::size_t N>
+bool set_path(Text<N>& field, std::string value) {
+    if (value.size() > N) return false;
+    if (!value.empty() && !is_sep(value.back()) && value.size() < N) {
+        // Keep the separator the value itself uses.
+        bool dos = value.find('\\') != std::string::npos && value.find('/') == std::string::npos;
+        value += dos ? '\\' : '/';
+    }
+    return put_text(field, value);
+}
+
+template <std::size_t N>
+bool set_type(Text<N>& field, const std::string& value) {
+    if (value.empty() || value.front() != '.') return false;
+    return put_text(field, value);
+}
+
+// Applies one tagged value; false when the tag is unknown or the value bad.
+bool apply_setting(std::string_view tag, const std::string& value) {
+    PCSTUFF& s = pcstuff();
+    PCSTUFX& x = pcstufx();
+    if (tag == "PRINTER:") return put_text(s.PRINTER, value);
+    if (tag == "INPTYPE:") return set_type(s.INPTYPE, value);
+    if (tag == "OUTTYPE:") return set_type(s.OUTTYPE, value);
+    if (tag == "PLTTYPE:") return set_type(s.PLTTYPE, value);
+    if (tag == "SCRTYPE:") return set_type(s.SCRTYPE, value);
+    if (tag == "INPPATH:") return set_path(s.INPPATH, value);
+    if (tag == "OUTPATH:") return set_path(s.OUTPATH, value);
+    if (tag == "PLTPATH:") return set_path(s.PLTPATH, value);
+    if (tag == "SCRPATH:") return set_path(s.SCRPATH, value);
+    if (tag == "EDITINI:") return put_text(s.EDITINI, value);
+    if (tag == "PLOTINI:") return put_text(s.PLOTINI, value);
+    if (tag == "COLORS :") {
+        std::array<std::int32_t, 7> attrs{};
+        if (!read_fields(value, 3, 5, attrs, 7)) return false;
+        return put_text(s.COLORS, value);
+    }
+    if (tag == "SETRUN :") {
+        std::array<std::int32_t, 8> words{};
+        if (!read_fields(value, 2, 6, words, 8)) return false;
+        for (std::size_t i = 0; i < 8; ++i) {
+            if (words[i] < INT16_MIN || words[i] > INT16_MAX) return false;
+            s.SETRUN[i] = static_cast<std::int16_t>(words[i]);
+        }
+        return true;
+    }
+    if (tag == "DATPATH:") return set_path(x.DATPATH, value);
+    if (tag == "DATTYPE:") return set_type(x.DATTYPE, value);
+    return false;
+}
+
+std::string current_directory_setting() {
+    std::string drive, cwd;
+    GETCWD(' ', drive, cwd);
+    // A directory too long for its field is still the current directory.
+    if (cwd.empty() || cwd.size() > 48) return "./";
+    return cwd;
+}
+
+std::string program_directory_setting(const std::string& cwd) {
+    std::string dir = overlay::ExecutableDirectory().string();
+    dir = with_separator(dir);
+    if (dir.empty() || dir.size() > 48) return cwd;
+    return dir;
+}
+
+void clear_warning_rows() { console_line(""); }
+
+void format_error(const CfgFormatError& e, std::string_view dir) {
+    clear_warning_rows();
+    console_line("Format error in ZOLM Configuration File: " + trimmed(pcstuff().CFGFILE));
+    console_line("Line #: " + std::to_string(e.line) + "  Tag: " + e.tag);
+    console_line(" ");
+    console_line("Program will use standard settings.");
+    pc_standard_settings(dir);
+    console_line("Press any key to continue...");
+    console_wait_key();
+}
+
+// The file's text, or nothing when it cannot be read.
+std::optional<std::string> read_file(const std::string& name) {
+    auto local = kit::resolve_name(name);
+    if (!local) return std::nullopt;
+    std::ifstream in(*local, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text;
+    text.resize(kMaxCfgBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return std::nullopt;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+bool exists(const std::string& name) { return kit::resolve_name(name).has_value(); }
+
+// The file name in dir for a 48-character field: the whole path when it
+// fits, else the path from the working directory (the programs never
+// change it), so that a long directory does not leave the name blank.
+// Blank (none) only when neither fits.
+void put_in_directory(Text<48>& field, const std::string& dir, const std::string& name) {
+    if (put_text(field, dir + name)) return;
+    std::string rel;
+    if (dir != "./") {
+        std::string d = dir;
+        while (d.size() > 1 && d.back() == '/') d.pop_back();
+        const std::string cwd = kit::current_directory();
+        if (cwd.empty() || d.empty() || d.front() != '/') {
+            field.fill(' ');
+            return;
+        }
+        rel = std::filesystem::path(d).lexically_relative(cwd).string();
+        if (rel.empty()) {
+            field.fill(' ');
+            return;
+        }
+        rel = rel == "." ? std::string() : rel + "/";
+    }
+    if (!put_text(field, rel + name)) field.fill(' ');
+}
+
+}  // namespace
+
+void pc_standard_settings(std::string_view dir) {
+    PCSTUFF& s = pcstuff();
+    std::string d = rtrim(dir);
+    put_text(s.PRINTER, "PRN");
+    put_text(s.INPTYPE, ".INP");
+    put_text(s.OUTTYPE, ".OUT");
+    put_text(s.PLTTYPE, ".PLT");
+    put_text(s.SCRTYPE, ".TMP");
+    s.INPPATH = s.HOME;
+    s.OUTPATH = s.HOME;
+    s.PLTPATH = s.HOME;
+    s.SCRPATH = s.HOME;
+    put_text(s.COLORS, kStandardColors);
+    put_in_directory(s.EDITINI, d, "ZOLMEDIT.CFG");
+    put_in_directory(s.PLOTINI, d, "ZOLMPLOT.CFG");
+    s.INFILE.fill(' ');
+    s.OUTFILE.fill(' ');
+    s.SETRUN = {2, 2, 2, 2, 0, 0, 0, 0};
+    pcstufx().DATPATH.fill(' ');
+    pcstufx().DATTYPE.fill(' ');
+}
+
+std::optional<CfgFormatError> pc_read_config(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.size() > kMaxCfgBytes) return CfgFormatError{1, std::string(8, ' ')};
+    const std::string home = trimmed(pcstuff().HOME);
+    int number = 0;
+    while (!text.empty()) {
+        auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.front() == '#') continue;
+        std::string tag(line.substr(0, std::min<std::size_t>(8, line.size())));
+        tag.resize(8, ' ');
+        std::string value = line.size() > 8 ? rtrim(line.substr(8)) : std::string{};
+        if (value.size() > 64) return CfgFormatError{number, tag};
+        if (value.starts_with("CWD:")) value.erase(0, 4);
+        if (value.starts_with("HOME:")) value = home + value.substr(5);
+        if (value.find_first_not_of(' ') == std::string::npos) continue;
+        if (!apply_setting(tag, value)) return CfgFormatError{number, tag};
+    }
+    return std::nullopt;
+}
+
+bool pc_read_colors(std::string_view text, std::span<std::int32_t> colors, std::int32_t count) {
+    return read_fields(text, 3, 5, colors, count);
+}
+
+void pc_derive_work_names() {
+    PCSTUFF& s = pcstuff();
+    put_text(s.Initfile, "ZOLMINIT.INI");
+    // OUTPATH and SCRPATH hold at most 48 characters, so these fit 64.
+    put_text(s.Xoutfile, trimmed(s.OUTPATH) + "ZOLMOUT&" + trimmed(s.OUTTYPE));
+    put_text(s.Runfile, trimmed(s.SCRPATH) + "ZOLMRUN&" + trimmed(s.SCRTYPE));
+}
+
+void pc_dump_pcstuff() {
+    const PCSTUFF& s = pcstuff();
+    console_line("");
+    console_line(" /PCSTUFF/ Common Block (built " + full_text(s.BUILDDATE) + "):");
+    console_line(" PGMID:   " + full_text(s.PGMID));
+    console_line(" CFGFILE: " + full_text(s.CFGFILE));
+    console_line(" CWD:     " + full_text(s.CWD));
+    console_line(" HOME:    " + full_text(s.HOME));
+    console_line(" Initfile:" + full_text(s.Initfile));
+    console_line(" Xoutfile:" + full_text(s.Xoutfile));
+    console_line(" Runfile: " + full_text(s.Runfile));
+    console_line(" PGMPATH: " + full_text(s.PGMPATH));
+    console_line(" PRINTER: " + full_text(s.PRINTER));
+    console_line(" INPUT  : " + full_text(s.INPPATH) + "*" + full_text(s.INPTYPE));
+    console_line(" OUTPUT : " + full_text(s.OUTPATH) + "*" + full_text(s.OUTTYPE));
+    console_line(" PLOT   : " + full_text(s.PLTPATH) + "*" + full_text(s.PLTTYPE));
+    console_line(" SCRATCH: " + full_text(s.SCRPATH) + "*" + full_text(s.SCRTYPE));
+    console_line(" COLORS : " + full_text(s.COLORS));
+    console_line(" EDITINI: " + full_text(s.EDITINI));
+    console_line(" PLOTINI: " + full_text(s.PLOTINI));
+    std::string setrun = " SETRUN : ";
+    for (auto w : s.SETRUN) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%4d", static_cast<int>(w));
+        setrun += buf;
+    }
+    console_line(setrun);
+    console_line(" Press any key to continue...");
+}
+
+void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
+    PCSTUFF& s = pcstuff();
+    pcstufx().DATPATH.fill(' ');
+    pcstufx().DATTYPE.fill(' ');
+    const std::string cwd = current_directory_setting();
+    put_text(s.CWD, cwd);
+    s.HOME = s.CWD;
+    const std::string pgmpath = program_directory_setting(cwd);
+    put_text(s.PGMPATH, pgmpath);
+    pc_standard_settings(pgmpath);
+
+    bool missing = false;
+    std::string settings_dir = pgmpath;
+    std::optional<std::string> text;
+    put_text(s.CFGFILE, cwd + std::string(kCfgName));
+    if (exists(cwd + std::string(kCfgName))) {
+        text = read_file(cwd + std::string(kCfgName));
+    } else if (auto env = kit::get_env("ZOLMCFG"); env && !env->empty()) {
+        if (!put_text(s.CFGFILE, *env)) {
+            clear_warning_rows();
+            console_line("WARNING: Environment Name ZOLMCFG = " + *env);
+            console_line("         names a configuration file longer than 64 characters.");
+            console_line("         Program will use standard settings.  Press any key to continue...");
+            console_wait_key();
+            missing = true;
+            put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
+        } else if (!exists(*env)) {
+            clear_warning_rows();
+            console_line("WARNING: Environment Name ZOLMCFG = " + trimmed(s.CFGFILE));
+            console_line("         defines a nonexistent configuration file.");
+            console_line("         Program will create it.  Press any key to continue...");
+            console_wait_key();
+            missing = true;
+            settings_dir = directory_of(trimmed(s.CFGFILE));
+            pc_standard_settings(settings_dir);
+        } else {
+            text = read_file(*env);
+        }
+    }
+    if (!missing && !text) {
+        if (exists(pgmpath + std::string(kCfgName)) && (text = read_file(pgmpath + std::string(kCfgName)))) {
+            put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
+        } else if (auto found = kit::find_on_path(kCfgName);
+                   found && found->size() <= 64 && (text = read_file(*found))) {
+            put_text(s.CFGFILE, *found);
+        } else {
+            put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
+            missing = true;
+            pc_standard_settings(pgmpath);
+        }
+    }
+    if (text) {
+        if (auto e = pc_read_config(*text)) format_error(*e, settings_dir);
+    }
+    pc_derive_work_names();
+    if (pcunits().ndebug() > 2) {
+        if (missing) console_line("-- No CFG file found --");
+        pc_dump_pcstuff();
+        console_wait_key();
+    }
+    pc_read_colors(full_text(s.COLORS), colors, count);
+}
+
+}  // namespace zolm

@@ -1,0 +1,276 @@
+#include "flib/runtime/run/pcsetups.h"
+#include "flib/runtime/run/services.h"
+
+#include <cmath>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/base/workspace.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcfiles.h"
+#include "flib/runtime/run/pcinifil.h"
+#include "flib/runtime/run/trace.h"
+#include "platform/kit/environ.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+
+namespace zolm {
+
+namespace {
+
+void setup_failure(const std::string& line, bool& error) {
+    console_print(line);
+    console_print("Fatal ZOLM Initialization Error in PCSETUPS.");
+    console_print("Press any key to continue ...");
+    console_wait_key();
+    pc_stop_tee();
+    error = true;
+}
+
+void start_values() {
+    PCUNITS& u = pcunits();
+    u[1] = 4;
+    u[2] = 8;
+    u[5] = 5;
+    u[6] = 6;
+    u[7] = 80;
+    u[13] = 2;
+    u[23] = 1;
+    u[24] = 1;
+    u[25] = 2;
+    u[26] = 2;
+    u[28] = 4;
+}
+
+// Whether two names stand for one existing file.
+bool same_file(const std::string& a, const std::string& b) {
+    auto la = kit::resolve_name(a);
+    auto lb = kit::resolve_name(b);
+    if (!la || !lb) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(*la, *lb, ec);
+}
+
+void listing_text(const std::string& text) { write_record(pcunits().listing_unit(), ' ', text); }
+
+}  // namespace
+
+bool plot_capable(std::string_view code) {
+    static constexpr std::array<std::string_view, 11> kCodes = {"XF", "XK", "XM", "XQ", "XS", "XY",
+                                                                "YP", "YU", "ZD", "YW", "ZG"};
+    return std::find(kCodes.begin(), kCodes.end(), code) != kCodes.end();
+}
+
+void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
+    PCSTUFF& s = pcstuff();
+    QINTER() = s.RUNMODE == 1;
+    error = false;
+    if (pcunits().ndebug() > 2) PCINIDMP("In PCsetups()...");
+
+    start_values();
+    BLINIT();
+    close_run_files();
+    FLINIT(kStandardUnits, kMaxKinds);
+    pcunits().set_program_code(s.PGMID[0], s.PGMID[1]);
+    flunit().scrpath = trimmed(s.SCRPATH);
+    flunit().scrtype = trimmed(s.SCRTYPE);
+
+    const std::string infile = trimmed(s.INFILE);
+    const std::string runfile = trimmed(s.Runfile);
+    // A run that may edit its instructions owns the run file for as long
+    // as it runs: a second one in the same scratch directory is refused.
+    if (!runfile.empty() && (s.RUNMODE == 1 || s.EDITMODE != 0)) {
+        if (const kit::Status st = pc_own_run_file(runfile); !st) {
+            setup_failure(st.message, error);
+            return;
+        }
+    }
+    if (!infile.empty()) {
+        if (s.EDITMODE == 2 && s.MENUMODE == 1) {
+            if (!kit::copy_file(infile, runfile).ok) {
+                setup_failure("Cannot copy " + infile + " to runfile: " + runfile, error);
+                return;
+            }
+        } else if (s.RUNMODE == 2 || (s.RUNMODE == 1 && s.EDITMODE == 0)) {
+            if (!pc_open_input(infile)) {
+                setup_failure("Input File cannot be opened: " + infile, error);
+                return;
+            }
+        }
+    }
+
+    if (is_blank(s.OUTFILE)) {
+        PCINIDMP("Program BUG in PCSETUPS: Outfile not defined");
+        put_text(s.OUTFILE, "NUL");
+    }
+    const std::string outfile = trimmed(s.OUTFILE);
+    const bool real_output = outfile != "NUL";
+    if (real_output && !infile.empty() && same_file(infile, outfile)) {
+        // Writing the listing over the instructions would destroy them.
+        setup_failure("Output File cannot be opened: " + outfile, error);
+        return;
+    }
+    if (real_output) {
+        if (s.EDITMODE != 0 || s.VIEWMODE == 3) {
+            if (!pc_open_listing(outfile)) {
+                setup_failure("Output File cannot be opened: " + outfile, error);
+                return;
+            }
+        } else {
+            if (!pc_start_tee(outfile)) {
+                setup_failure("Output File cannot be opened: " + outfile, error);
+                return;
+            }
+            pc_clear_screen();
+        }
+    }
+
+    if (!pc_tee_on()) {
+        console_hooks().file_banner(infile, outfile, runfile);
+    }
+    if (real_output && service_hooks().file_names_listed) {
+        if (!infile.empty()) {
+            listing_text("ZOLM Instruction File   : " + infile);
+            listing_text("");
+        }
+        listing_text("ZOLM Program Output File: " + outfile);
+        listing_text("");
+    }
+
+    GGLUNS& g = ggluns();
+    g.Qttplt = true;
+    g.LUNSAV = 0;
+    g.Kpdev = 0;
+    const std::string plotini = trimmed(s.PLOTINI);
+    if (plotini.empty() || !kit::file_exists(plotini)) g.LunGG = -2;
+    else g.LunGG = plot_capable(std::string_view(s.PGMID.data(), 2)) ? -1 : 0;
+    g.plotfile.fill(' ');
+    if (g.LunGG == 0) put_text(g.plotfile, " <No Plot File Active>");
+    if (pcunits().ndebug() > 2) {
+        console_print("Lungg    =" + std::to_string(g.LunGG));
+        console_print("Plotini  =" + full_text(s.PLOTINI));
+        console_print("Plotfile =" + full_text(g.plotfile));
+    }
+
+    runlog().batch = !QINTER();
+    runlog().log_unit = 0;
+    if (QINTER()) {
+        const std::string log = trimmed(s.HOME) + "ZOLM.LOG";
+        if (kit::file_exists(log)) kit::delete_file(log);
+        runlog().log_unit = pc_open_log(log);
+    }
+
+    PCNEWS& n = pcnews();
+    n.unit = 0;
+    if (!put_text(n.name, trimmed(s.PGMPATH) + "ZOLMNEWS.FIL")) n.name.fill(' ');
+}
+
+void GETCOR(std::int32_t, std::int32_t& memory, std::int32_t& result) {
+    result = -1;
+    memory = 640 * 1024;
+}
+
+void IBSIZE() {
+    if (pcprogw()[14] != 0) return;
+    memdir().LOFFST = 0;
+    std::int32_t mem = 0, result = 0;
+    GETCOR(0, mem, result);
+    workspace_startup(false, kWorkspaceWords, {}, {});
+}
+
+void SETPLT(std::int32_t line_size, std::int32_t page_length) {
+    LPPLOT& p = lpplot();
+    p[1] = std::min(line_size / 5 + 24, 50);
+    p[2] = std::min(page_length - 8, 40);
+    p[3] = p[4] = p[5] = 0;
+    // MAT, PAIR, CROSS, XCOM, YCOM, GCOM, COUNT, NAME.
+    constexpr bool kFlags[] = {false, true, false, false, false, false, true, false};
+    for (int k = 0; k < 8; ++k) p.set_flag(13 + k, kFlags[k]);
+}
+
+void ENDTEE() { pc_stop_tee(); }
+
+void SETUPS(std::int32_t, std::int32_t) {
+    PCUNITS& u = pcunits();
+    const bool restart = pcprogw()[14] != 0;
+    if (restart && u.ndebug() > 2) listing_text("In SETUPS, IRSTRT<>0");
+    runtime_hooks().reset_seeds();  // 3429 and 502
+    trace().TRACEC = 1;
+
+    if (!restart) {
+        // The debug level from the command line and the start-up file stays.
+        u[5] = 5;
+        u[6] = 6;
+        auto dnews = kit::get_env("DNEWS");
+        if (!dnews) {
+            write_record(u.listing_unit(), ' ', "");
+            listing_text("Fatal Initialization Error - DNEWS not in Environment");
+        } else {
+            std::string dir = *dnews;
+            while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+            if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+            if (!put_text(pcnews().name, dir + "/NEWS.FIL")) {
+                write_record(u.listing_unit(), ' ', "");
+                listing_text("DNEWS names a directory too long for the news file: news not used");
+                pcnews().name.fill(' ');
+            }
+        }
+    }
+
+    // The missing-value code M = 2^108 and the blank value (0).
+    pcmiss().word[0] = std::ldexp(1.0f, 108);
+    pcmiss().word[1] = 0.0f;
+    PROBLM& p = problm();
+    p.blank_nonzero = pcmiss().word[1] != 0.0f ? 1 : 0;
+    p.word(12) = 4;
+    p.word(13) = 1;
+    p.word(14) = 1;
+    p.word(15) = 80;
+    p.word(18) = 10;
+    p.word(19) = 39;
+    p.word(26) = 2;
+    p.word(35) = 10;
+    start_ctlerr();
+    ctlhed() = CTLHED{};
+    if (QINTER()) {
+        u[14] = 24;
+        u[7] = 80;
+        u[19] = 1;
+    } else {
+        u[14] = 59;
+        u[7] = 132;
+        u[19] = 3;
+    }
+    u[20] = 3;
+    u[11] = 0;
+    u[15] = 0;
+    BLINIT();
+
+    if (QINTER() && runlog().log_unit != 0) {
+        REWINE(runlog().log_unit);
+    } else if (QINTER()) {
+        runlog().log_unit = pc_open_log(trimmed(pcstuff().HOME) + "ZOLM.LOG");
+    }
+
+    IBSIZE();
+    if (u.ndebug() > 2) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "IBSIZE RETURNED LENGTH =%7d", memdir().LENGTH + 2);
+        listing_text(buf);
+    }
+    SETPLT(u[7], u[14]);
+}
+
+}  // namespace zolm

@@ -1,0 +1,65 @@
+#include "flib/runtime/run/tee.h"
+
+#include <string>
+
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/units/units.h"
+
+namespace zolm {
+
+namespace {
+// The tee's file lives on a unit of the tee's own table.
+constexpr int kTeeUnit = 1;
+}  // namespace
+
+ConsoleTee::ConsoleTee() : table_(std::make_unique<units::Units>()) {}
+
+ConsoleTee::~ConsoleTee() { drop(); }
+
+bool ConsoleTee::start(std::string_view file) {
+    stop();
+    units::OpenSpec spec;
+    spec.file = std::string(file);
+    spec.status = units::Status::Unknown;
+    spec.append = true;
+    spec.carriage_control = true;
+    if (table_->open(kTeeUnit, spec) != 0) return false;
+    file_ = std::string(file);
+    running_ = true;
+    return true;
+}
+
+void ConsoleTee::stop() { end(true); }
+
+void ConsoleTee::drop() { end(false); }
+
+void ConsoleTee::end(bool report) {
+    if (!running_) return;
+    if (report) {
+        close_unit_checked(*table_, kTeeUnit);
+    } else {
+        table_->close(kTeeUnit);
+    }
+    running_ = false;
+    file_.clear();
+}
+
+void ConsoleTee::copy(char cc, std::string_view text) {
+    if (!running_) return;
+    std::string line;
+    line.reserve(text.size() + 1);
+    line += cc;
+    line += text;
+    check_unit_write(*table_, kTeeUnit, table_->write_line(kTeeUnit, line));
+}
+
+ConsoleTee& console_tee() {
+    static ConsoleTee tee;
+    return tee;
+}
+
+static void reset_console_tee() { console_tee().drop(); }
+const LibraryReset console_tee_joins{reset_console_tee};
+
+}  // namespace zolm
