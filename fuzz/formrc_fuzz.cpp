@@ -9,8 +9,8 @@
 
 #include "flib/casedata/formrc.h"
 #include "flib/casedata/formst.h"
-#include "flib/instructions/format_check.h"
-#include "flib/instructions/format_compile.h"
+#include "flib/instructions/format/format_check.h"
+#include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/reset.h"
 #include "instruction_fuzz_support.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/grpidx.h"
-#include "flib/instructions/ingrp.h"
-#include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/lodbuf.h"
-#include "flib/instructions/records.h"
-#include "flib/instructions/source.h"
+#include "flib/instructions/paragraphs/grpidx.h"
+#include "flib/instructions/paragraphs/ingrp.h"
+#include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/lodbuf.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/instructions/reader/source.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

@@ -13,11 +13,11 @@
 #include <deque>
 #include <string>
 
-#include "flib/instructions/getplt.h"
-#include "flib/instructions/incont.h"
-#include "flib/instructions/inprn1.h"
-#include "flib/instructions/plinfo.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/paragraphs/getplt.h"
+#include "flib/instructions/paragraphs/incont.h"
+#include "flib/instructions/paragraphs/inprn1.h"
+#include "flib/instructions/paragraphs/plinfo.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

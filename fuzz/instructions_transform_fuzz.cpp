@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/lodbuf.h"
-#include "flib/instructions/records.h"
-#include "flib/instructions/source.h"
-#include "flib/instructions/trcomp.h"
-#include "flib/instructions/trerr.h"
+#include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/lodbuf.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/instructions/reader/source.h"
+#include "flib/instructions/transform/trcomp.h"
+#include "flib/instructions/transform/trerr.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

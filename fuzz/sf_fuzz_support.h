@@ -13,7 +13,7 @@
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfdir.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

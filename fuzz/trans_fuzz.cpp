@@ -14,7 +14,7 @@
 
 #include "flib/casedata/random.h"
 #include "flib/casedata/trans.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"

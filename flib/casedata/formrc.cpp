@@ -10,7 +10,7 @@
 #include "flib/casedata/formrc_field.h"
 #include "flib/casedata/formrc_table.h"
 #include "flib/casedata/formst.h"
-#include "flib/instructions/format_compile.h"
+#include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/listing.h"
 

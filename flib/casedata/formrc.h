@@ -1,5 +1,5 @@
 // FORMRC fills one case from text records by following the compiled input
-// format (flib/instructions/format_compile.h): it converts every field
+// format (flib/instructions/format/format_compile.h): it converts every field
 // itself, lists each bad field in a data-error table with "$" marks under a
 // copy of the record, ends the data at an end-of-data line, lets one pass
 // of the format describe several cases and stops after too many cases with
@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm {
 

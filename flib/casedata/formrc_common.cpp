@@ -7,7 +7,7 @@
 
 #include "flib/casedata/formst.h"
 #include "flib/casedata/lreadd.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/chars.h"
 #include "flib/runtime/base/hooks.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "flib/casedata/formrc_field.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm::readers {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/source.h"
+#include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/source.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"

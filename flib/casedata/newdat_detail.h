@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flib/casedata/newdat.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm::newdat {
 

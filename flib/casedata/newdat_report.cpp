@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "flib/casedata/newdat_detail.h"
-#include "flib/instructions/getnam.h"
-#include "flib/instructions/grpidx.h"
-#include "flib/instructions/paragraph_commands.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/paragraphs/grpidx.h"
+#include "flib/instructions/reader/getnam.h"
+#include "flib/instructions/reader/paragraph_commands.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 // The word codes of the compiled data format (a header of constants).
-#include "flib/instructions/format_compile.h"
+#include "flib/instructions/format/format_compile.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::cases {

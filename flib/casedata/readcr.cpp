@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flib/casedata/xreads.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/numconv.h"

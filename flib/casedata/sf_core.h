@@ -13,7 +13,7 @@
 #include "flib/casedata/portfile_codec.h"
 #include "flib/casedata/record_channel.h"
 #include "flib/casedata/savefile_codec.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "platform/kit/rewrite.h"
 #include "platform/units/format.h"

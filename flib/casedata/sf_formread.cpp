@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "flib/instructions/format_compile.h"
+#include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/pcunits.h"
 
 namespace zolm::sf {

@@ -6,7 +6,7 @@
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfdir.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/base/wsarrays.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flib/casedata/sf_core.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/problm.h"

@@ -7,8 +7,8 @@
 
 #include "flib/casedata/sfmatrix.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/records.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

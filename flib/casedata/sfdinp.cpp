@@ -3,8 +3,8 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/records.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/run/flunit.h"

@@ -4,8 +4,8 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sfdir.h"
-#include "flib/instructions/probch.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm {
 

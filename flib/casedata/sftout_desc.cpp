@@ -5,7 +5,7 @@
 
 #include "flib/casedata/sf_core.h"
 #include "flib/casedata/sftout_detail.h"
-#include "flib/instructions/ingrp.h"
+#include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 

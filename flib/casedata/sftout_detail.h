@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flib/casedata/dataset.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm::sf {
 

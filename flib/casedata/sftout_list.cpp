@@ -4,7 +4,7 @@
 
 #include "flib/casedata/plinpx.h"
 #include "flib/casedata/sftout_list.h"
-#include "flib/instructions/probch.h"
+#include "flib/instructions/paragraphs/probch.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/numconv.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm::sf {
 

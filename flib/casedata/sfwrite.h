@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm {
 

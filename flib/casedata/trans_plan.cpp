@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "flib/instructions/trwords.h"
+#include "flib/instructions/reader/trwords.h"
 
 namespace zolm {
 

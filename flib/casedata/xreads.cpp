@@ -6,9 +6,9 @@
 
 #include "flib/casedata/datastep_readers.h"
 #include "flib/casedata/trans.h"
-#include "flib/instructions/grpidx.h"
-#include "flib/instructions/problem_code.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/paragraphs/grpidx.h"
+#include "flib/instructions/paragraphs/problem_code.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

@@ -14,7 +14,7 @@
 
 #include "flib/casedata/case_reader.h"
 #include "flib/casedata/trans.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 
 namespace zolm {
 

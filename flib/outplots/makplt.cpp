@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "flib/instructions/grpidx.h"
+#include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/outplots/pltfil.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltprm.h"

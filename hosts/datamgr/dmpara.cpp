@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "flib/instructions/getme.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "flib/instructions/ingrp.h"
+#include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/wsarrays.h"

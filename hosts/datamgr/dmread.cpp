@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/gethng.h"
-#include "flib/instructions/getme.h"
-#include "flib/instructions/getnam.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/gethng.h"
+#include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/getnam.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/chars.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

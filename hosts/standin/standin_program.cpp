@@ -11,9 +11,9 @@
 
 #include "flib/casedata/newdat.h"
 #include "flib/casedata/sfmatrix.h"
-#include "flib/instructions/getplt.h"
-#include "flib/instructions/pcprog.h"
-#include "flib/instructions/probch.h"
+#include "flib/instructions/paragraphs/getplt.h"
+#include "flib/instructions/paragraphs/pcprog.h"
+#include "flib/instructions/paragraphs/probch.h"
 #include "flib/outplots/makplt.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/incont.h"
-#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/paragraphs/incont.h"
+#include "flib/instructions/reader/lodbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/workspace.h"

@@ -1,7 +1,7 @@
 #include "plot/hostplot/pyhooks.h"
 
-#include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/paragraphs/plinfo_hooks.h"
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/outplots/plot_hooks.h"
 #include "flib/runtime/run/flunit.h"
 #include "plot/editor/pxglobal.h"

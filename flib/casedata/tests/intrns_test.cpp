@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flib/casedata/intrns.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/reset.h"

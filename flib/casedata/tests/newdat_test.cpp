@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flib/casedata/readcr.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/wsarrays.h"
 
 using namespace zolm;

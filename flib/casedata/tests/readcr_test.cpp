@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flib/casedata/readcr.h"
-#include "flib/instructions/plinfo.h"
+#include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 

@@ -9,7 +9,7 @@
 #include "flib/casedata/random.h"
 #include "flib/casedata/trans.h"
 #include "flib/casedata/xreads.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"

@@ -5,8 +5,8 @@
 
 #include "flib/casedata/sfdir.h"
 #include "flib/casedata/sfread.h"
-#include "flib/instructions/probch.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/numconv.h"
 #include "sf_support.h"
 

@@ -7,9 +7,9 @@
 #include "flib/casedata/sfmatrix.h"
 #include "flib/casedata/sfread.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/instructions/ingrp.h"
-#include "flib/instructions/probch.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/ingrp.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "sf_support.h"
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "flib/casedata/sf_core.h"
-#include "flib/instructions/ingrp.h"
-#include "flib/instructions/probch.h"
-#include "flib/instructions/records.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/ingrp.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

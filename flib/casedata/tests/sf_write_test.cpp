@@ -6,7 +6,7 @@
 
 #include "flib/casedata/plinpx.h"
 #include "flib/casedata/sfwrite.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/numconv.h"
 #include "formrc_support.h"
 #include "sf_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/workspace.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/problm.h"
 #include "trans_session.h"
 

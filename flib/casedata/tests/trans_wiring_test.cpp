@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/plinfo.h"
+#include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/reset.h"

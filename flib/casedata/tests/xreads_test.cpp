@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flib/casedata/formrc.h"
-#include "flib/instructions/plinfo.h"
+#include "flib/instructions/paragraphs/plinfo.h"
 #include "platform/units/units.h"
 
 using namespace zolm;

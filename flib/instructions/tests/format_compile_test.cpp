@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/format_compile.h"
+#include "flib/instructions/format/format_compile.h"
 #include "format_support.h"
 
 namespace zolm {

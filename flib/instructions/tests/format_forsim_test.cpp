@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/format_check.h"
-#include "flib/instructions/format_compile.h"
+#include "flib/instructions/format/format_check.h"
+#include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/hooks.h"
 #include "format_support.h"
 

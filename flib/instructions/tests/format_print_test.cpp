@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/format_check.h"
-#include "flib/instructions/format_compile.h"
+#include "flib/instructions/format/format_check.h"
+#include "flib/instructions/format/format_compile.h"
 #include "format_support.h"
 
 namespace zolm {

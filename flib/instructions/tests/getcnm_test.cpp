@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/getcnm.h"
-#include "flib/instructions/getme.h"
+#include "flib/instructions/reader/getcnm.h"
+#include "flib/instructions/reader/getme.h"
 #include "flib/runtime/base/pcunits.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/gethng.h"
-#include "flib/instructions/getnam.h"
+#include "flib/instructions/reader/gethng.h"
+#include "flib/instructions/reader/getnam.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/getme.h"
-#include "flib/instructions/getstr.h"
+#include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/getstr.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/tests/ws_support.h"

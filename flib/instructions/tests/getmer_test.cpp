@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/getmer.h"
+#include "flib/instructions/reader/getmer.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/getstr.h"
-#include "flib/instructions/ingrp.h"
-#include "flib/instructions/inidnt.h"
-#include "flib/instructions/invar_program.h"
-#include "flib/instructions/stored_case.h"
+#include "flib/instructions/paragraphs/ingrp.h"
+#include "flib/instructions/paragraphs/inidnt.h"
+#include "flib/instructions/paragraphs/invar_program.h"
+#include "flib/instructions/paragraphs/stored_case.h"
+#include "flib/instructions/reader/getstr.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/grpidx.h"
+#include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/runtime/base/pcunits.h"
 #include "instr_support.h"
 

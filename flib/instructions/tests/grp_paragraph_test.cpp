@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/grpidx.h"
-#include "flib/instructions/ingrp.h"
+#include "flib/instructions/paragraphs/grpidx.h"
+#include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "flib/instructions/getme.h"
-#include "flib/instructions/lodbuf.h"
+#include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/lodbuf.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "instr_support.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/plinfo_fields.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/paragraphs/plinfo_fields.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "para_support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/plinfo_format.h"
+#include "flib/instructions/paragraphs/plinfo_format.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"

@@ -2,10 +2,10 @@
 // to, and the settings of the CONTROL, PROBLEM and PRINT paragraphs.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/inctrl.h"
-#include "flib/instructions/pcprog.h"
-#include "flib/instructions/problem_code.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/paragraphs/inctrl.h"
+#include "flib/instructions/paragraphs/pcprog.h"
+#include "flib/instructions/paragraphs/problem_code.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"

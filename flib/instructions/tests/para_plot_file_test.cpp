@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "flib/instructions/plinfg.h"
-#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/paragraphs/plinfg.h"
+#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "para_support.h"

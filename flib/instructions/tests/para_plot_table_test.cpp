@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/getplt.h"
+#include "flib/instructions/paragraphs/getplt.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/pcsetups.h"

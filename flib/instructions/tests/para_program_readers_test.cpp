@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/incont.h"
-#include "flib/instructions/inctrl.h"
-#include "flib/instructions/inprn1.h"
-#include "flib/instructions/lodbuf.h"
-#include "flib/instructions/pcprog.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/paragraphs/incont.h"
+#include "flib/instructions/paragraphs/inctrl.h"
+#include "flib/instructions/paragraphs/inprn1.h"
+#include "flib/instructions/paragraphs/pcprog.h"
+#include "flib/instructions/reader/lodbuf.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"

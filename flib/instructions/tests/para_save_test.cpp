@@ -2,11 +2,11 @@
 // safe handling of a NEW save file; and PLINFO's whole-problem checks.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/lodbuf.h"
-#include "flib/instructions/plinfo.h"
-#include "flib/instructions/plinfo_hooks.h"
-#include "flib/instructions/probch.h"
-#include "flib/instructions/sfstat.h"
+#include "flib/instructions/paragraphs/plinfo.h"
+#include "flib/instructions/paragraphs/plinfo_hooks.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/lodbuf.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"

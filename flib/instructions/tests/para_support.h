@@ -14,10 +14,10 @@
 #include <sstream>
 #include <string>
 
-#include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/plinfo.h"
-#include "flib/instructions/records.h"
-#include "flib/instructions/source.h"
+#include "flib/instructions/paragraphs/plinfo.h"
+#include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/instructions/reader/source.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

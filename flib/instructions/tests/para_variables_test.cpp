@@ -2,10 +2,10 @@
 // and input kinds, and GETNCH.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/instr_hooks.h"
-#include "flib/instructions/invar.h"
-#include "flib/instructions/plinfo.h"
-#include "flib/instructions/probch.h"
+#include "flib/instructions/paragraphs/invar.h"
+#include "flib/instructions/paragraphs/plinfo.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/trwords.h"
+#include "flib/instructions/reader/trwords.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/workspace.h"
 #include "platform/kit/tests/case_names.h"

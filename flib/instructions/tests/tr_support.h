@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/records.h"
-#include "flib/instructions/trcomp.h"
-#include "flib/instructions/trerr.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/instructions/transform/trcomp.h"
+#include "flib/instructions/transform/trerr.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"

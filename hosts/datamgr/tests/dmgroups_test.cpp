@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/ingrp.h"
+#include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/base/wsarrays.h"

@@ -1,7 +1,7 @@
 // The new work file's name check and the decision at a paragraph's end.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/tests/host_support.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/getme.h"
-#include "flib/instructions/records.h"
+#include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/instructions/tests/instr_support.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "hosts/datamgr/dmpara.h"

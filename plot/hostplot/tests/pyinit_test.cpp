@@ -2,7 +2,7 @@
 // import of a plot file into them.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/plinfo_hooks.h"
+#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/pcconsole.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "flib/instructions/plinfg.h"
+#include "flib/instructions/paragraphs/plinfg.h"
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/runtime/run/pcconsole.h"

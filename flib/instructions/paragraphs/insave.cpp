@@ -1,0 +1,271 @@
+// PLINF4 and its twin INSAV1: the SAVE paragraph (file, kept variables,
+// APPEND lists, form, missing codes, CODE and LABEL) for the save-file
+// writer.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/paragraphs/inctrl.h"
+#include "flib/instructions/paragraphs/plinfo.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/problem_code.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/getnam.h"
+#include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/paragraph_commands.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+
+namespace zolm {
+
+namespace {
+
+// Positions of the variables a list command names; empty when absent.
+std::vector<std::int32_t> read_list(ParaReader& p, std::string_view key, const std::vector<Name8>& names,
+                                    std::int32_t& status) {
+    status = 0;
+    if (!p.present() || names.empty()) return {};
+    std::int32_t sub = 0, npos = 0;
+    const std::size_t room = names.size() + 8;
+    std::vector<std::int32_t> pos(room, 0);
+    std::vector<Name8> work(room, name8(""));
+    GETNAM(name8(p.name()), name8(key), sub, 0, npos, pos, p.type(), status, names, work);
+    if (status != 0 || npos <= 0) return {};
+    pos.resize(static_cast<std::size_t>(std::min<std::int32_t>(npos, static_cast<std::int32_t>(names.size()))));
+    return pos;
+}
+
+std::string format_text(std::string text) {
+    if (const auto d = text.find('$'); d != std::string::npos) text.resize(d);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::size_t b = 0;
+    while (b < text.size() && text[b] == ' ') ++b;
+    text = text.substr(b);
+    if (!text.empty() && !(text.front() == '(' && text.back() == ')')) text = "(" + text + ")";
+    return text;
+}
+
+void stop_saving() {
+    problm().save_unit = 0;
+    problm().save_new = false;
+}
+
+// What tells INSAV1 from PLINF4: the list commands' names and the twin's
+// own order and message forms.
+struct SaveReading {
+    std::vector<Name8> names;  // the variables the list commands name
+    bool twin = false;         // INSAV1
+};
+
+// MISSING codes of the nk listed variables; the rest are written as "****".
+void read_missing(ParaReader& p, std::int32_t nk) {
+    const Command miss = read_command("SAV", "MISS", 2, nk, p.type(), static_cast<std::size_t>(nk));
+    std::vector<std::int32_t> kiss(static_cast<std::size_t>(nk), 0);
+    for (std::size_t i = 0; i < kiss.size(); ++i) {
+        Tag t{'*', '*', '*', '*'};
+        std::int32_t w = 0;
+        std::memcpy(&w, t.data(), 4);
+        kiss[i] = w;
+    }
+    if (miss.given()) {
+        problm().nsave_missing = miss.count;
+        for (std::int32_t i = 0; i < miss.count && i < nk; ++i) {
+            float f = miss.rv[static_cast<std::size_t>(i)];
+            std::memcpy(&kiss[static_cast<std::size_t>(i)], &f, 4);
+        }
+    }
+    ws::assign(ws::KISS, kiss);
+}
+
+void read_save(const SaveReading& how) {
+    auto& pr = problm();
+    auto& ch = probch();
+    auto& sf = sfstat();
+    if (pr.save_unit > 0) {
+        bool open = false;
+        FLQUOP(pr.save_unit, open);
+        if (open) FLCLOS(pr.save_unit);
+    }
+    pr.save_unit = 0;
+    pr.save_new = false;
+    pr.save_file.clear();
+    pr.nkept = pr.append_len = pr.nappend = pr.nsave_missing = 0;
+    ParaReader p("SAV");
+    if (!p.present()) return;
+    const auto file = read_text(p, "FILE", 64);
+    if (!file || file->empty()) {
+        LINUP(2, 0);
+        GETSEM(kMistake, "/ INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.//");
+        return;
+    }
+    std::string full;
+    if (!complete_data_name(*file, full)) {
+        LINUP(2, 0);
+        GETSEM(kMistake, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        return;
+    }
+    if (read_int(p, "UNIT")) {
+        if (!how.twin) LINUP(2, 0);
+        GETSEM(kError, "/ USE THE \"FILE\" COMMAND IN PLACE OF THE \"UNIT\" COMMAND//");
+        return;
+    }
+    const auto& vnam = how.names;
+    const auto total = static_cast<std::int32_t>(vnam.size());
+    std::int32_t st = 0;
+    std::vector<std::int32_t> kept = read_list(p, "KEEP", vnam, st);
+    if (kept.empty()) {
+        const auto del = read_list(p, "DELE", vnam, st);
+        if (!del.empty()) {
+            if (static_cast<std::int32_t>(del.size()) >= total) {
+                LINUP(2, 0);
+                GETSEM(kMistake, "/ REQUEST FOR DELETION OF ALL VARIABLES//");
+            } else {
+                for (std::int32_t v = 1; v <= total; ++v) {
+                    if (std::find(del.begin(), del.end(), v) == del.end()) kept.push_back(v);
+                }
+            }
+        }
+    }
+    if (kept.empty()) {
+        for (std::int32_t v = 1; v <= total; ++v) kept.push_back(v);
+    }
+    pr.nkept = static_cast<std::int32_t>(kept.size()) == total ? 0 : static_cast<std::int32_t>(kept.size());
+    // APPEND lists follow the kept variables.
+    std::vector<std::int32_t> all = kept;
+    for (std::int32_t number = 1;; ++number) {
+        const auto list = read_list(p, "APPE", vnam, st);
+        if (list.empty()) break;
+        const auto len = static_cast<std::int32_t>(list.size());
+        if (number == 1) pr.append_len = len;
+        if (len != pr.append_len) {
+            const std::int32_t diff = len - pr.append_len;
+            const std::string count =
+                fmt_i(std::abs(diff), 8) + (diff > 0 ? " TOO MANY VARIABLES" : " TOO FEW VARIABLES");
+            if (how.twin) {
+                LINUP(3, 0);
+                listing_line("");
+                listing_line(" ***  ERROR  *** \"APPEND\" COMMAND NUMBER " + fmt_i(number, 3) +
+                             " IN \"SAVE\" PARAGRAPH CONTAINS ");
+                listing_line(std::string(27, ' ') + count);
+            } else {
+                LINUP(2, 0);
+                listing_line(" *** ERROR *** \"APPEND\" COMMAND NUMBER " + fmt_i(number, 3) + " IN \"SAVE\"");
+                listing_line(" PARAGRAPH CONTAINS " + std::string(7, ' ') + count);
+            }
+            GETSER(kError);
+            ws::assign(ws::KEPT, all);
+            return;
+        }
+        all.insert(all.end(), list.begin(), list.end());
+        ++pr.nappend;
+    }
+    ws::assign(ws::KEPT, all);
+    const auto nk = static_cast<std::int32_t>(kept.size());
+    if (how.twin) read_missing(p, nk);
+    ws::resize(ws::TEMP, std::max<std::int32_t>(static_cast<std::int32_t>(kept.size()) + pr.append_len, 2));
+    probop().complete = false;
+    if (const auto c = read_yes(p, "COMP")) probop().complete = *c;
+    const auto port = read_yes(p, "PORT");
+    const bool is_port = port && *port;
+    const Command form = read_command("SAV", "FOR", 64, 1, p.type(), 8);
+    std::int32_t kind = 1;
+    std::string user_format;
+    if (form.given()) {
+        std::string w = form.text(64);
+        std::string u = w;
+        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (u == "ZO") kind = 1;
+        else if (u == "BIN") kind = 2;
+        else if (u == "F") kind = 3;
+        else if (u == "G") kind = 4;
+        else if (u.empty()) kind = 5;
+        else {
+            kind = 6;
+            user_format = w;
+        }
+    }
+    sf.save_form = kind;
+    if (is_port) {
+        if (kind == 2) {
+            LINUP(2, 0);
+            GETSEM(kError, "/ PORT FILE CANNOT BE SAVED WITH BINARY FORMAT.//");
+        }
+        if (kind == 3) ws::assign_text(ws::FOUT, "(10F8.3)");
+        if (kind == 4) ws::assign_text(ws::FOUT, "(5G16.6)");
+        if (kind == 6) ws::assign_text(ws::FOUT, format_text(user_format));
+        sf.save_form = 6;
+    } else if (kind >= 5) {
+        ws::assign_text(ws::FOUT, format_text(user_format));
+    }
+    if (!how.twin) read_missing(p, nk);
+    const auto is_new = read_yes(p, "NEW");
+    const bool fresh = is_new && *is_new;
+    if (sf.save_form == 1 && !fresh) {
+        bool exists = false;
+        FLQXST(full, exists);
+        if (!exists) {
+            LINUP(3, 0);
+            GETSEM(kError, "/ SPECIFY \"NEW\" IN THE SAVE PARAGRAPH, BECAUSE THE ZOLM FILE DOES NOT EXIST.//");
+            if (instruction_hooks().iuserr(0) != 1) return;
+        }
+    }
+    // A NEW save file is not opened (and so not emptied) here: the request
+    // is recorded and the save-file writer writes a new file and renames it
+    // over the old one, so that a failed run never loses the file.
+    pr.save_new = fresh;
+    pr.save_file = full;
+    if (!fresh) {
+        std::int32_t unit = -1;
+        const std::int32_t fm = sf.save_form <= 2 ? 1 : 2;
+        std::string n = full;
+        if (FLOPEN(n, 5, fm, unit)) pr.save_unit = unit;
+    } else {
+        pr.save_unit = -1;
+    }
+    if (sf.save_form == 1 || sf.save_form == 6) {
+        const auto code = read_text(p, "CODE", 8);
+        if (!code || code->empty()) {
+            LINUP(3, 0);
+            GETSEM(kMistake,
+                   "/ YOU MUST ENTER A CODE WHEN YOU USE ZOLM \"SAVE\" FORMAT OR WHEN YOU SPECIFY \"PORT\".//");
+            stop_saving();
+        } else {
+            ch.save_code = name8(*code);
+        }
+        if (const auto l = read_text(p, "LAB", 40)) {
+            for (std::size_t i = 0; i < 40; ++i) ch.save_label[i] = i < l->size() ? (*l)[i] : ' ';
+        }
+    }
+    p.finish();
+    instruction_hooks().iuserr(0);
+}
+
+}  // namespace
+
+void PLINF4() {
+    auto names = ws::blanked_names(ws::VNAM);
+    names.resize(static_cast<std::size_t>(std::max(problm().ntotal, 0)), name8(""));
+    read_save(SaveReading{std::move(names), false});
+}
+
+void INSAV1(std::int32_t jextra, std::int32_t jnames) {
+    auto names = ws::blanked_names(ws::VNAM);
+    names.resize(static_cast<std::size_t>(std::max(problm().ntotal, 0)), name8(""));
+    const auto extra = jextra != 0 ? ws::blanked_names(jextra) : std::vector<Name8>{};
+    names.insert(names.end(), extra.begin(), extra.end());
+    if (jnames != 0) ws::assign(jnames, names);
+    read_save(SaveReading{std::move(names), true});
+    probch().save_content = name8("DATA");
+}
+
+}  // namespace zolm

@@ -1,0 +1,255 @@
+#include "flib/instructions/paragraphs/plinfg.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "flib/instructions/paragraphs/plinfo_hooks.h"
+#include "flib/instructions/reader/paragraph_commands.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/trace.h"
+#include "platform/units/framing.h"
+
+namespace zolm {
+
+namespace {
+
+void put32(std::uint8_t* at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) at[k] = static_cast<std::uint8_t>((v >> (8 * k)) & 0xFFu);
+}
+
+// The end record framed as the unit layer writes it.
+std::vector<std::uint8_t> framed_end_record() {
+    const auto data = plot_file_end_record();
+    std::vector<std::uint8_t> out(8 + data.size());
+    const int lead = units::put_leading_marker(data.size(), false, out);
+    std::memcpy(out.data() + lead, data.data(), data.size());
+    const int trail = units::put_trailing_marker(data.size(), lead, std::span(out).subspan(lead + data.size()));
+    out.resize(static_cast<std::size_t>(lead) + data.size() + static_cast<std::size_t>(trail));
+    return out;
+}
+
+// Whether the file already ends with the end record.
+bool ends_with_end_record(const std::string& path) {
+    const std::vector<std::uint8_t> tail = framed_end_record();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < static_cast<std::streamoff>(tail.size())) return false;
+    in.seekg(size - static_cast<std::streamoff>(tail.size()));
+    std::vector<char> got(tail.size());
+    if (!in.read(got.data(), static_cast<std::streamsize>(got.size()))) return false;
+    return std::memcmp(got.data(), tail.data(), tail.size()) == 0;
+}
+
+bool starts_with(const Name8& w, std::string_view s) { return std::string_view(w.data(), s.size()) == s; }
+
+void blank_line() { listing_line(""); }
+
+// The plot file named by FILE: a new file gets the end record; an existing
+// file is never emptied: its content stays, and the end record is added
+// after it unless it already ends with one, so plots are added to the
+// plots already saved. Returns whether the file could be opened.
+bool create_plot_file(std::string& name) {
+    GGLUNS& g = ggluns();
+    std::int32_t unit = -1;
+    if (!FLOPEN(name, 14, 1, unit)) return false;
+    g.LUNSAV = unit;
+    units::Units& t = run_units();
+    const std::string path = t.file_name(unit);
+    const bool ok = ends_with_end_record(path);
+    if (!ok) {
+        units::OpenSpec s;
+        s.file = path;
+        s.status = units::Status::Unknown;
+        s.form = units::Form::Unformatted;
+        s.append = true;
+        const auto data = plot_file_end_record();
+        int st = t.open(unit, s);
+        if (st == 0) st = t.write_record(unit, data);
+        check_unit_write(t, unit, st);
+    }
+    std::int32_t u = unit;
+    FLCLOS(u);
+    return true;
+}
+
+void error_a() {
+    LINUP(7, 0);
+    GETSEM(3,
+           "/ Valid forms of \"GRAPH =\" are/ GRAPH = CHAR.  (default)/ GRAPH = HIRES./ GRAPH = CHAR, HIRES./"
+           " CHAR PRODUCES STANDARD CHARACTER PLLOTS./ HIRES PRODUCES PLOTS USING PC GRAPHICS.//");
+}
+
+// The note of the fall-back to character plots; nothing is shown on the
+// screen.
+void character_plots() {
+    GGLUNS& g = ggluns();
+    LINUP(2, 0);
+    GETSEM(-1, "/ Because of an error, GRAPH=CHAR. will be assumed.//");
+    g.Qttplt = true;
+    g.Kpdev = 0;
+}
+
+void error_b() {
+    character_plots();
+    ggluns().LunGG = 0;
+    ggluns().LUNSAV = 0;
+}
+
+// Starts the plot work files and graphics; whether the plots can be kept.
+// Graphics that cannot start give the fall-back's note, and the plots still
+// go to the work files and the plot file, without being shown.
+bool start_plots() {
+    switch (plinfo_hooks().pyinit(1)) {
+        case PlotStart::started:
+            return true;
+        case PlotStart::not_shown:
+            character_plots();
+            return true;
+        case PlotStart::failed:
+            break;
+    }
+    error_b();
+    return false;
+}
+
+std::string padded(std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+// Reads the commands; returns early where the reading ends.
+void read_commands(const Name8& para) {
+    GGLUNS& g = ggluns();
+    PCUNITS& u = pcunits();
+    std::string pword(name_view(para));
+    while (!pword.empty() && pword.back() == ' ') pword.pop_back();
+    const auto code = u.program_code();
+    const bool xa = code[0] == 'X' && code[1] == 'A';
+    const std::string cmd = xa ? "SFILE" : "FILE";
+    if (g.LunGG == 0 && !xa) {
+        g.Qttplt = true;
+        g.LUNSAV = 0;
+    }
+    const std::string kept = trimmed(g.plotfile);
+    // Each command locates the paragraph itself, so nothing is read from
+    // another paragraph when PLOT is absent.
+    const std::int32_t type = -3;
+    const bool absent = !para_present(pword);
+
+    if (QINTER()) {
+        std::vector<Name8> words;
+        if (absent) {
+            if (u.problem_count() > 1 && !xa) return;
+        } else {
+            const Command c = read_command(pword, "GRAPH", 8, 2, type, 2);
+            if (c.status > 0) return;
+            for (std::int32_t i = 0; i < c.count && i < 2; ++i) words.push_back(c.tv[static_cast<std::size_t>(i)]);
+        }
+        if (words.empty() && g.LunGG == 0) words.push_back(name8("HIRES"));
+        if (!words.empty()) {
+            g.Qttplt = false;
+            for (const Name8& w : words) {
+                if (starts_with(w, "CHA") && !g.Qttplt) {
+                    g.Qttplt = true;
+                    if (u.ndebug() > 2) listing_line(" -- GRAPH=CHAR   found, QTTPLT=.TRUE.");
+                } else if (starts_with(w, "HIR")) {
+                    if (u.ndebug() > 2) listing_line(" -- GRAPH=HIRES  found, Lungg " + fmt_i(g.LunGG, 3));
+                    if (g.LunGG == 0) {
+                        if (!start_plots()) return;
+                        g.LunGG = 32;
+                    } else if (g.LunGG == g.LUNSAV) {
+                        LINUP(3, 0);
+                        blank_line();
+                        listing_line(" *** WARNING *** You cannot state GRAPH=HIRES after stating " + padded(cmd, 5) +
+                                     " = ...");
+                        listing_line(std::string(17, ' ') +
+                                     "in a previous plotting paragraph.  Command will be ignored.");
+                    }
+                } else {
+                    error_a();
+                    error_b();
+                    return;
+                }
+            }
+        }
+    }
+    if (absent) return;
+
+    const Command f = read_command(pword, cmd, 64, 1, type, 8);
+    if (f.status > 0 || !f.given()) return;
+    const std::string typed = f.text(64);
+    if (typed.empty()) return;
+    std::string full;
+    const std::string defaults = trimmed(pcstuff().PLTPATH) + "*" + trimmed(pcstuff().PLTTYPE);
+    if (!FNEXPAND(typed, defaults, full) || full.empty()) {
+        GETSEM(3, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        return;
+    }
+    if (g.LUNSAV > 0) {
+        if (full == kept) {
+            LINUP(5, 0);
+            blank_line();
+            listing_line(" *** WARNING *** Filename given in the " + padded(cmd, 5) + " command of the " +
+                         padded(pword, 8) + " paragraph");
+            const std::string indent(17, ' ');
+            listing_line(indent + "is the same as that from a previous paragraph.  Plots from");
+            listing_line(indent + "this paragraph will be added to those already saved.");
+            listing_line(indent + "File:" + padded(kept, 64));
+            return;
+        }
+        std::int32_t old = g.LUNSAV;
+        FLCLOS(old);
+        g.LUNSAV = 0;
+    }
+    std::string name = full;
+    if (!create_plot_file(name)) {
+        error_b();
+        return;
+    }
+    g.plotfile.fill(' ');
+    put_text(g.plotfile, full);
+    if (g.LunGG == 0) {
+        if (!start_plots()) return;
+        g.LunGG = g.LUNSAV;
+    }
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 32> plot_file_end_record() {
+    std::array<std::uint8_t, 32> r{};
+    put32(r.data(), 1);
+    put32(r.data() + 4, 1);
+    put32(r.data() + 8, 9999);
+    std::uint32_t bits = 0;
+    const float f = 9999.0f;
+    std::memcpy(&bits, &f, 4);
+    put32(r.data() + 12, bits);
+    put32(r.data() + 16, bits);
+    for (int k = 0; k < 3; ++k) std::memcpy(r.data() + 20 + 4 * k, "$EOF", 4);
+    return r;
+}
+
+void PLINFG(const Name8& para) {
+    STRACE("PLINFG", 0);
+    GGLUNS& g = ggluns();
+    if (g.LunGG >= 0) read_commands(para);
+    if (pcstuff().RUNMODE == 2) g.Kpdev = 0;
+    if (g.Kpdev == 0) g.Qttplt = true;
+    STRACE("PLINFG", 1);
+}
+
+}  // namespace zolm

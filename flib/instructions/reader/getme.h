@@ -1,0 +1,44 @@
+// The sentence reader: every paragraph reader reads its commands through
+// GETME; GETERR prints the messages of the sentence and list readers, and
+// SHADOH/SHADOW report the instruction text that no call read.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "flib/instructions/reader/records.h"
+
+namespace zolm {
+
+// Statuses of GETME besides the error numbers 2 to 18.
+inline constexpr std::int32_t kGetmeOk = 0;
+inline constexpr std::int32_t kGetmeDeleted = 1;
+
+// Reads the command whose entry is keyword in the paragraph whose entry is
+// para. kind: 0 logical, 1 integer, 2 real, 3 or more text of that many
+// characters; -1/-2 values of 0 or more, -11/-12 values above 0, -101
+// integers with the fraction dropped. maxvals: largest count (0: no limit;
+// negative also lets numbers and names be mixed). type: signed base 1..3
+// (where the search starts) + 10 exact command match + 100 subscript
+// allowed + 200 variable-name subscript. A text value of k characters
+// fills (k + 7) / 8 items of tvals. count is 0 when the command is absent.
+void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
+           std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
+           std::span<Name8> tvals, std::int32_t type, std::int32_t& status);
+
+// Makes the paragraph whose entry is para the located one, as a reading call
+// that locates it does: its start, name entry and the end of its text in
+// CTLRDR. false, with nothing changed, when the problem has no such
+// paragraph.
+bool locate_paragraph(const Name8& para);
+
+// Prints the message for an error number (0 prints nothing) under the
+// heading that names the command and paragraph.
+void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number, std::int32_t error);
+
+// Reports text that no call read, passing over the paragraphs whose names
+// one of names matches.
+void SHADOH(std::span<const Name8> names);
+void SHADOW();
+
+}  // namespace zolm

@@ -1,0 +1,49 @@
+// The sentence reader's request and result, shared by GETME, GETNAM and
+// GETMEI.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "flib/instructions/reader/records.h"
+
+namespace zolm {
+
+struct SentenceRequest {
+    Name8 para{}, key{};
+    std::int32_t form = 1;       // 0 logical, 1 integer, 2 real, >= 3 text width
+    std::int32_t check = 0;      // 1 values of 0 or more, 2 values above 0
+    bool truncate = false;       // integers lose their fraction
+    std::int32_t limit = 32765;  // values accepted
+    bool mixed = false;          // numbers and names may be mixed
+    bool exact = false, sub_ok = false, sub_name = false;
+    std::int32_t base = -3;        // signed base: where the search starts
+    bool scan_only = false;        // the checking pass: no command matches
+    std::vector<Name8> sub_names;  // words a subscript may be
+    bool range_step = false;       // a name range a TO b also stores its step
+                                   // (the BY value, else "1") as a fourth item
+};
+
+struct SentenceResult {
+    std::span<std::int32_t> ivals;
+    std::span<float> rvals;
+    std::span<Name8> tvals;
+    std::span<std::uint8_t> numeric{};  // per value, when given: 1 a number, 0 text
+    std::int32_t count = 0;
+    std::int32_t subscript = 0;
+    bool logical = false;
+    bool found = false;
+    std::int32_t sent_start = 0, sent_last = 0;
+};
+
+SentenceRequest make_request(const Name8& para, const Name8& keyword, std::int32_t kind, std::int32_t maxvals,
+                             std::int32_t type);
+// Reads one command as GETME does; returns the raw status (8, 14, 15 and 16
+// for a deleted paragraph are reported as 1).
+std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out);
+// Writes a text value of width characters as value idx (1-based) of tvals.
+void store_item(std::span<Name8> tvals, std::int32_t width, std::int32_t idx, std::string_view text);
+
+}  // namespace zolm

@@ -1,0 +1,73 @@
+#include "flib/instructions/reader/paragraph_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/getstr.h"
+#include "flib/runtime/base/chars.h"
+
+namespace zolm {
+
+std::string Command::text(std::size_t n) const {
+    std::string s;
+    for (const Name8& t : tv) s.append(t.begin(), t.end());
+    if (s.size() > n) s.resize(n);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+Command read_command(std::string_view para, std::string_view key, std::int32_t kind, std::int32_t maxvals,
+                     std::int32_t type, std::size_t room) {
+    Command c;
+    std::size_t n = std::max<std::size_t>({room, static_cast<std::size_t>(std::abs(maxvals)), 1});
+    if (kind >= 3)
+        n = std::max<std::size_t>(n, (static_cast<std::size_t>(kind) + 7) / 8 * std::max(1, std::abs(maxvals)));
+    c.iv.assign(n, 0);
+    c.rv.assign(n, 0.0f);
+    c.tv.assign(n, name8(""));
+    GETME(name8(para), name8(key), c.subscript, kind, maxvals, c.count, c.logical, c.iv, c.rv, c.tv, type, c.status);
+    if (c.status != 0 && c.status != 9) c.count = 0;
+    return c;
+}
+
+std::optional<std::int32_t> read_int(std::string_view para, std::string_view key, std::int32_t type) {
+    const Command c = read_command(para, key, -101, 1, type);
+    if (!c.given()) return std::nullopt;
+    return c.iv[0];
+}
+
+std::optional<bool> read_yes(std::string_view para, std::string_view key, std::int32_t type) {
+    const Command c = read_command(para, key, 0, 1, type);
+    if (!c.given()) return std::nullopt;
+    return c.logical;
+}
+
+std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
+                                     std::int32_t type) {
+    const Command c = read_command(para, key, std::max(nchar, 3), 1, type);
+    if (!c.given()) return std::nullopt;
+    return c.text(static_cast<std::size_t>(nchar));
+}
+
+std::optional<std::int32_t> read_choice(std::string_view para, std::string_view key,
+                                        std::initializer_list<std::string_view> choices, std::int32_t type) {
+    const Command c = read_command(para, key, 8, 1, type);
+    if (!c.given()) return std::nullopt;
+    std::int32_t k = 0;
+    for (const std::string_view w : choices) {
+        ++k;
+        const Name8 entry = name8(w);
+        const auto n = static_cast<std::int32_t>(w.size());
+        if (CMPCHR(entry, c.tv[0], -n) || CMPCHR(c.tv[0], entry, -n)) return k;
+    }
+    return std::nullopt;
+}
+
+bool para_present(std::string_view para) {
+    std::int32_t pos = 1, st = 0;
+    GETSTR(pos, name8(para), st);
+    return st == 0;
+}
+
+}  // namespace zolm
