@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "flib/casedata/random.h"
-#include "flib/casedata/trfunc.h"
-#include "flib/casedata/trsort.h"
+#include "flib/casedata/transform/random.h"
+#include "flib/casedata/transform/trfunc.h"
+#include "flib/casedata/transform/trsort.h"
 #include "flib/runtime/base/pcunits.h"
 
 namespace {

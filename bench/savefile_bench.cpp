@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/sf_core.h"
-#include "flib/casedata/sfread.h"
-#include "flib/casedata/sfwrite.h"
+#include "flib/casedata/savefile/sf_core.h"
+#include "flib/casedata/savefile/sfread.h"
+#include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/blbuf.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/random.h"
-#include "flib/casedata/trans.h"
+#include "flib/casedata/transform/random.h"
+#include "flib/casedata/transform/trans.h"
 #include "flib/instructions/reader/instr_hooks.h"
 #include "flib/instructions/reader/lodbuf.h"
 #include "flib/instructions/reader/records.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "flib/casedata/dataset_reader.h"
-#include "flib/casedata/sf_formread.h"
+#include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/savefile/sf_formread.h"
 #include "platform/kit/bytesource.h"
 #include "sf_fuzz_support.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/formrc.h"
-#include "flib/casedata/formst.h"
+#include "flib/casedata/records/formrc.h"
+#include "flib/casedata/records/formst.h"
 #include "flib/instructions/format/format_check.h"
 #include "flib/instructions/format/format_compile.h"
 #include "flib/runtime/base/reset.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/freerc.h"
+#include "flib/casedata/records/freerc.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
 #include "instruction_fuzz_support.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/sf_core.h"
-#include "flib/casedata/sfdir.h"
-#include "flib/casedata/sfread.h"
+#include "flib/casedata/savefile/sf_core.h"
+#include "flib/casedata/savefile/sfdir.h"
+#include "flib/casedata/savefile/sfread.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"

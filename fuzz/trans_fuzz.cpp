@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "flib/casedata/random.h"
-#include "flib/casedata/trans.h"
+#include "flib/casedata/transform/random.h"
+#include "flib/casedata/transform/trans.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "flib/casedata/random.h"
-#include "flib/casedata/sf_input.h"
+#include "flib/casedata/savefile/sf_input.h"
+#include "flib/casedata/transform/random.h"
 #include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/instructions/paragraphs/plinfo_hooks.h"

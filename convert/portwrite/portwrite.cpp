@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "flib/casedata/portfile_codec.h"
-#include "flib/casedata/record_channel.h"
+#include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/files/record_channel.h"
 #include "platform/kit/bytesource.h"
 #include "platform/kit/rewrite.h"
 

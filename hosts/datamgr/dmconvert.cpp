@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 
-#include "flib/casedata/portfile_codec.h"
-#include "flib/casedata/sf_core.h"
-#include "flib/casedata/sf_formread.h"
-#include "flib/casedata/sf_input.h"
-#include "flib/casedata/sfread.h"
-#include "flib/casedata/sfwrite.h"
+#include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/savefile/sf_core.h"
+#include "flib/casedata/savefile/sf_formread.h"
+#include "flib/casedata/savefile/sf_input.h"
+#include "flib/casedata/savefile/sfread.h"
+#include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/messages.h"

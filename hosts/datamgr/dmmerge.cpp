@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "flib/casedata/record_channel.h"
-#include "flib/casedata/savefile_codec.h"
+#include "flib/casedata/files/record_channel.h"
+#include "flib/casedata/files/savefile_codec.h"
 #include "platform/kit/bytesource.h"
 #include "platform/kit/rewrite.h"
 #include "platform/units/iostat.h"

@@ -9,8 +9,8 @@
 #include <array>
 #include <string>
 
-#include "flib/casedata/newdat.h"
-#include "flib/casedata/sfmatrix.h"
+#include "flib/casedata/datastep/newdat.h"
+#include "flib/casedata/savefile/sfmatrix.h"
 #include "flib/instructions/paragraphs/getplt.h"
 #include "flib/instructions/paragraphs/pcprog.h"
 #include "flib/instructions/paragraphs/probch.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/record_channel.h"
+#include "flib/casedata/files/record_channel.h"
 #include "hosts/tests/host_run.h"
 #include "platform/kit/bytesource.h"
 

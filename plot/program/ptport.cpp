@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/dataset.h"
-#include "flib/casedata/portfile_codec.h"
-#include "flib/casedata/record_channel.h"
+#include "flib/casedata/files/dataset.h"
+#include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/files/record_channel.h"
 #include "platform/units/format.h"
 #include "platform/units/format_stars.h"
 #include "platform/units/iostat.h"

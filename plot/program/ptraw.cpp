@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/record_channel.h"
+#include "flib/casedata/files/record_channel.h"
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 #include "plot/program/ptrecords.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/dataset_reader.h"
-#include "flib/casedata/record_channel.h"
-#include "flib/casedata/savefile_codec.h"
+#include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/files/record_channel.h"
+#include "flib/casedata/files/savefile_codec.h"
 #include "platform/units/iostat.h"
 #include "plot/program/ptscratch.h"
 

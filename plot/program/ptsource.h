@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "flib/casedata/record_channel.h"
+#include "flib/casedata/files/record_channel.h"
 #include "platform/kit/bytesource.h"
 #include "platform/units/format.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/dataset_reader.h"
-#include "flib/casedata/sf_formread.h"
+#include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/savefile/sf_formread.h"
 #include "platform/kit/bytesource.h"
 
 namespace zolm::convert::test {

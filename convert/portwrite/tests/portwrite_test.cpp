@@ -17,8 +17,8 @@
 #include "convert/portwrite/spss_source.h"
 #include "convert/portwrite/table_source.h"
 #include "convert/portwrite/tests/port_read_back.h"
-#include "flib/casedata/dataset_reader.h"
-#include "flib/casedata/sf_formread.h"
+#include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/savefile/sf_formread.h"
 #include "fuzz/sf_fuzz_support.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/dataset_reader.h"
-#include "flib/casedata/portfile_codec.h"
-#include "flib/casedata/savefile_codec.h"
-#include "flib/casedata/sfwrite.h"
+#include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/files/savefile_codec.h"
+#include "flib/casedata/savefile/sfwrite.h"
 #include "platform/kit/bytesource.h"
 #include "platform/units/iostat.h"
 #include "sf_support.h"

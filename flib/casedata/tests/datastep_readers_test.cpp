@@ -1,15 +1,15 @@
 // The data step's readers through the case-reader interface: each input
 // kind gives its cases and statuses as the record readers report them, its
 // description, and a failure with its status.
-#include "flib/casedata/datastep_readers.h"
+#include "flib/casedata/datastep/datastep_readers.h"
 
 #include <string>
 #include <vector>
 
 #include "datastep_support.h"
-#include "flib/casedata/formrc.h"
-#include "flib/casedata/sf_input.h"
-#include "flib/casedata/sfwrite.h"
+#include "flib/casedata/records/formrc.h"
+#include "flib/casedata/savefile/sf_input.h"
+#include "flib/casedata/savefile/sfwrite.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "real_records.h"
 #include "sf_support.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/newdat.h"
-#include "flib/casedata/xreads.h"
+#include "flib/casedata/datastep/newdat.h"
+#include "flib/casedata/datastep/xreads.h"
 #include "flib/instructions/tests/para_support.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/workspace.h"

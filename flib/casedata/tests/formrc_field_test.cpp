@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/formrc_common.h"
-#include "flib/casedata/formrc_field.h"
+#include "flib/casedata/records/formrc_common.h"
+#include "flib/casedata/records/formrc_field.h"
 
 namespace zolm::readers {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/formrc.h"
-#include "flib/casedata/formst.h"
-#include "flib/casedata/freerc.h"
+#include "flib/casedata/records/formrc.h"
+#include "flib/casedata/records/formst.h"
+#include "flib/casedata/records/freerc.h"
 #include "flib/instructions/format/format_check.h"
 #include "flib/instructions/format/format_compile.h"
 #include "flib/instructions/reader/instr_hooks.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/lreadd.h"
+#include "flib/casedata/records/lreadd.h"
 #include "flib/runtime/base/chars.h"
 #include "formrc_support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/intrns.h"
+#include "flib/casedata/datastep/intrns.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/problm.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/newdat_detail.h"
+#include "flib/casedata/datastep/newdat_detail.h"
 
 using namespace zolm;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "flib/casedata/readcr.h"
+#include "flib/casedata/datastep/readcr.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/wsarrays.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/random.h"
+#include "flib/casedata/transform/random.h"
 #include "flib/runtime/base/reset.h"
 
 namespace {

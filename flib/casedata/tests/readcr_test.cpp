@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/readcr.h"
+#include "flib/casedata/datastep/readcr.h"
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "flib/casedata/formst.h"
-#include "flib/casedata/random.h"
-#include "flib/casedata/trans.h"
-#include "flib/casedata/xreads.h"
+#include "flib/casedata/datastep/xreads.h"
+#include "flib/casedata/records/formst.h"
+#include "flib/casedata/transform/random.h"
+#include "flib/casedata/transform/trans.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"

@@ -3,8 +3,8 @@
 // and the problem's records as they were.
 #include <gtest/gtest.h>
 
-#include "flib/casedata/sfdir.h"
-#include "flib/casedata/sfread.h"
+#include "flib/casedata/savefile/sfdir.h"
+#include "flib/casedata/savefile/sfread.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/numconv.h"

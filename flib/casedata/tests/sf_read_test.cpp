@@ -2,11 +2,11 @@
 // portable file, a matrix data set, the search by CODE and the directory.
 #include <gtest/gtest.h>
 
-#include "flib/casedata/sf_formread.h"
-#include "flib/casedata/sfdir.h"
-#include "flib/casedata/sfmatrix.h"
-#include "flib/casedata/sfread.h"
-#include "flib/casedata/sfwrite.h"
+#include "flib/casedata/savefile/sf_formread.h"
+#include "flib/casedata/savefile/sfdir.h"
+#include "flib/casedata/savefile/sfmatrix.h"
+#include "flib/casedata/savefile/sfread.h"
+#include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/sf_core.h"
+#include "flib/casedata/savefile/sf_core.h"
 #include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"

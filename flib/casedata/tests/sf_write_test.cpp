@@ -4,8 +4,8 @@
 // portable file and the refusal of a file that is not a save file.
 #include <gtest/gtest.h>
 
-#include "flib/casedata/plinpx.h"
-#include "flib/casedata/sfwrite.h"
+#include "flib/casedata/savefile/plinpx.h"
+#include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/numconv.h"
 #include "formrc_support.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/shift.h"
+#include "flib/casedata/savefile/shift.h"
 #include "platform/kit/tests/case_names.h"
 
 using namespace zolm;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/random.h"
-#include "flib/casedata/trans.h"
+#include "flib/casedata/transform/random.h"
+#include "flib/casedata/transform/trans.h"
 #include "flib/instructions/tests/tr_support.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"

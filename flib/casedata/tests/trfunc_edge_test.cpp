@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flib/casedata/tests/trfunc_test_util.h"
-#include "flib/casedata/trfunc.h"
+#include "flib/casedata/transform/trfunc.h"
 
 namespace {
 

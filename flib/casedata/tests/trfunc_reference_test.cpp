@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "flib/casedata/tests/trfunc_test_util.h"
-#include "flib/casedata/trfunc.h"
-#include "flib/casedata/trprob.h"
+#include "flib/casedata/transform/trfunc.h"
+#include "flib/casedata/transform/trprob.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "flib/casedata/tests/trfunc_test_util.h"
-#include "flib/casedata/trprob.h"
-#include "flib/casedata/trsort.h"
+#include "flib/casedata/transform/trprob.h"
+#include "flib/casedata/transform/trsort.h"
 #include "flib/numerics/chisq.h"
 #include "flib/numerics/fdist.h"
 

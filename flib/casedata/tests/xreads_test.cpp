@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flib/casedata/formrc.h"
+#include "flib/casedata/records/formrc.h"
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "platform/units/units.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "chart_support.h"
-#include "flib/casedata/dataset.h"
-#include "flib/casedata/portfile_codec.h"
-#include "flib/casedata/record_channel.h"
+#include "flib/casedata/files/dataset.h"
+#include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/files/record_channel.h"
 #include "platform/kit/bytesource.h"
 #include "platform/units/format.h"
 #include "plot/program/ptport.h"

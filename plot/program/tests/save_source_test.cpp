@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "chart_support.h"
-#include "flib/casedata/record_channel.h"
-#include "flib/casedata/savefile_codec.h"
+#include "flib/casedata/files/record_channel.h"
+#include "flib/casedata/files/savefile_codec.h"
 #include "flib/casedata/tests/sf_support.h"
 #include "platform/kit/bytesource.h"
 #include "plot/program/ptsave.h"

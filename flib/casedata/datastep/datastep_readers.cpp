@@ -1,0 +1,189 @@
+#include "flib/casedata/datastep/datastep_readers.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "flib/casedata/datastep/xreads.h"
+#include "flib/casedata/records/formrc.h"
+#include "flib/casedata/records/formst.h"
+#include "flib/casedata/records/freerc.h"
+#include "flib/casedata/savefile/sfread.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/problem_code.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/wsarrays.h"
+
+namespace zolm {
+
+namespace {
+
+using cases::CaseStatus;
+
+// What the problem reads, for the reader's messages.
+std::string source_name() {
+    const std::string& name = probch().input_file;
+    return name.empty() ? std::string("the data in the instructions") : name;
+}
+
+// The part the three readers share: the record areas and the description
+// taken at open(), the case count and the status.
+class DataStepReader : public cases::CaseReader {
+public:
+    bool open() override {
+        const auto& pr = problm();
+        auto& st = caserd();
+        const std::int32_t reclen = std::max(pr.reclen, 1);
+        st.words_per_record = (reclen + 7) / 8;
+        const auto chars = static_cast<std::size_t>(std::max(st.words_per_record, 1)) * 8;
+        st.rec.assign(chars, ' ');
+        st.mark.assign(chars, ' ');
+        st.ints = ws::ints(ws::INTS);
+        st.forq = ws::ints(ws::FORQ);
+        st.vnam = ws::names(ws::VNAM);
+        st.suse = ws::ints(ws::SUSE);
+        st.pending_unit = 0;
+        start_formst();
+        formst().record_words = st.words_per_record;
+        describe_problem();
+        file_ = source_name();
+        status_ = {};
+        cases_ = 0;
+        open_ = true;
+        return true;
+    }
+    const cases::DataSet& describe() const override { return set_; }
+    CaseStatus next(std::span<float> x, float& w) override {
+        if (!open_) return CaseStatus::end;
+        const CaseStatus s = read_case(x, w, cases_ + 1);
+        if (s == CaseStatus::read || s == CaseStatus::read_with_errors || s == CaseStatus::rejected) ++cases_;
+        return s;
+    }
+    void close() override { open_ = false; }
+    const kit::ReadStatus& status() const override { return status_; }
+
+protected:
+    // Reads case caseno; the status of next().
+    virtual CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) = 0;
+    // The data set's kind: 1 for raw data.
+    virtual std::int32_t kind() const { return 1; }
+
+    CaseStatus fail(int kind, std::int32_t caseno, const std::string& what) {
+        status_.ok = false;
+        status_.kind = kind;
+        status_.message = file_ + ": case " + std::to_string(caseno) + ": " + what;
+        return CaseStatus::failed;
+    }
+
+private:
+    // The problem's input variables: their names, the INPUT paragraph's
+    // CODE, CONTENT and LABEL, the label variables and the print codes.
+    void describe_problem() {
+        const auto& pr = problm();
+        const auto& ch = probch();
+        const auto& st = caserd();
+        set_ = {};
+        set_.code = ch.input_code;
+        set_.content = ch.input_content;
+        set_.label = ch.input_label;
+        const auto n = static_cast<std::size_t>(std::max(pr.ninput, 0));
+        for (std::size_t i = 0; i < n; ++i) {
+            set_.numbers.push_back(static_cast<std::int32_t>(i + 1));
+            set_.names.push_back(i < st.vnam.size() ? st.vnam[i] : name8(""));
+        }
+        set_.label1 = pr.label[0];
+        set_.label2 = pr.label[1];
+        if (n > 0 && st.ints.size() >= n)
+            set_.formats.assign(st.ints.begin(), st.ints.begin() + static_cast<std::ptrdiff_t>(n));
+        set_.kind = kind() == 1 || set_.formats.empty() ? 1 : 3;
+    }
+
+    cases::DataSet set_;
+    kit::ReadStatus status_;
+    std::string file_;
+    std::int32_t cases_ = 0;
+    bool open_ = false;
+};
+
+// Raw data: the record readers' status as the case's.
+class RawDataReader : public DataStepReader {
+protected:
+    // One case by the record reader; stat its status (ReaderStatus).
+    virtual void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
+                             std::int32_t& stat) = 0;
+
+    CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) final {
+        w = 1.0f;
+        std::int32_t stat = 0;
+        read_record(x, caseno, problm(), pcunits(), caserd(), stat);
+        switch (stat) {
+            case kCaseRead:
+                return CaseStatus::read;
+            case kCaseWithErrors:
+                return CaseStatus::read_with_errors;
+            case kEndOfFile:
+                return CaseStatus::end;
+            case kReadFailure:
+                return fail(kReadFailure, caseno, "a record could not be read");
+            case kDataEnded:
+                return CaseStatus::ended;
+            default:
+                return CaseStatus::rejected;
+        }
+    }
+};
+
+// Cases read by the compiled input format.
+class FormattedReader final : public RawDataReader {
+    void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
+                     std::int32_t& stat) override {
+        // The compiled format ends with spare words: its own words are all
+        // the reader follows.
+        FORMRC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), st.vnam, st.forq, u[1],
+               probop().qinter, pr.ninput, pr.input_unit, pr.label[0], pr.label[1], pr.blank, pr.format_cases,
+               std::max(pr.mult, 1), pr.reclen, pr.column, pr.error_count, pr.errlim, pr.mchar, pr.word26, u[2], u[5],
+               u[6], u[7], u[14], u.page_lines(), st.pending_unit, u[28], pcmiss().word[0], pcmiss().word[1],
+               input_type(), u[19], pr.timing);
+    }
+};
+
+// Cases in free format or as binary records.
+class FreeReader final : public RawDataReader {
+    void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
+                     std::int32_t& stat) override {
+        FREERC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), pr.ninput, pr.input_unit,
+               pr.label[0], pr.label[1], pr.input_kind, pr.format_cases, pr.reclen, pr.column, pr.error_count,
+               pr.errlim, pr.mchar, pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28], probop().qinter,
+               pr.ntotal, st.tind, st.ints, pr.timing);
+    }
+};
+
+// Cases of the data set found on a save file or portable file, with their
+// weights.
+class SaveFileReader final : public DataStepReader {
+    std::int32_t kind() const override { return 3; }
+
+    CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) override {
+        // SFDINP: -1 the end, below -1 nothing can be read, 0 or more a case.
+        std::int32_t status = 0;
+        SFDINP(w, x, x, caserd().suse, status, sfstat().read_nvars);
+        if (status == -1) return CaseStatus::end;
+        if (status < -1)
+            return fail(status, caseno,
+                        "no data set can be read (none was found, or the input and output files are the same)");
+        return CaseStatus::read;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<cases::CaseReader> make_datastep_reader(std::int32_t input_kind) {
+    if (input_kind < 2) return std::make_unique<SaveFileReader>();
+    if (input_kind == 2) return std::make_unique<FormattedReader>();
+    return std::make_unique<FreeReader>();
+}
+
+}  // namespace zolm

@@ -1,0 +1,206 @@
+#include "flib/casedata/datastep/xreads.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "flib/casedata/datastep/datastep_readers.h"
+#include "flib/casedata/transform/trans.h"
+#include "flib/instructions/paragraphs/grpidx.h"
+#include "flib/instructions/paragraphs/problem_code.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/listing.h"
+
+namespace zolm {
+
+CASERD& caserd() {
+    static CASERD s;
+    return s;
+}
+
+static void reset_case_reader() { caserd() = CASERD{}; }
+const LibraryReset case_reader_joins{reset_case_reader};
+
+void MISVAL(std::int32_t n, std::span<float> x, std::span<const float> xmis, std::span<const float> xmin,
+            std::span<const float> xmax) {
+    const float m = pcmiss().word[0];
+    const float hi = 2.0f * m, lo = -2.0f * m;
+    const auto count = static_cast<std::size_t>(std::max(n, 0));
+    const std::size_t nx = std::min(count, x.size());
+    for (std::size_t i = 0; i < nx; ++i) {
+        float v = x[i];
+        if (i < xmis.size() && v == xmis[i]) {
+            x[i] = m;
+            continue;
+        }
+        if (v == m) continue;
+        if (i < xmax.size() && v > xmax[i] && xmax[i] != hi) v = hi;
+        else if (i < xmin.size() && v < xmin[i] && xmin[i] != lo) v = lo;
+        x[i] = v;
+    }
+}
+
+void TRANSF(std::span<float>, std::int32_t, std::int32_t, float&, std::int32_t, float) { tranbk().hook = 0; }
+
+namespace {
+
+using cases::CaseStatus;
+
+constexpr float kEndWeight = -100.0f;
+constexpr std::int32_t kStackedKind = 7;
+
+// The first case of the problem: the problem's case reader is made and
+// opened.
+bool first_case(std::span<float> x, bool& leof) {
+    auto& pr = problm();
+    auto& st = caserd();
+    auto& tb = tranbk();
+    st.xmis = ws::floats(ws::XMIS);
+    st.xmin = ws::floats(ws::XMIN);
+    st.xmax = ws::floats(ws::XMAX);
+    st.tind = ws::ints(ws::TIND);
+    if (st.reader) st.reader->close();
+    st.reader = make_datastep_reader(pr.input_kind);
+    st.trans = TransRun{};
+    if (!st.reader->open()) {
+        LINUP(0, 2);
+        listing_line(" " + st.reader->status().message);
+        leof = true;
+        return false;
+    }
+    const float m = pcmiss().word[0];
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), x.size());
+    std::fill_n(x.begin(), n, m);
+    tb.cases[1] = tb.cases[2] = 0;
+    if (!probop().raw_data && pr.input_kind == 1) {
+        LINUP(2, 2);
+        GETSEM(kError, "/ IN THIS PROGRAM THE INPUT TYPE MUST BE DATA, WHILE YOUR INPUT//");
+        listing_line(std::string(16, ' ') + " TYPE = " + input_type() + ".  IF YOU WANT IT TREATED AS DATA,");
+        listing_line(std::string(16, ' ') + "ADD THE COMMAND TYPE=DATA TO THE INPUT PARAGRAPH.");
+        std::int32_t answer = 0;
+        IUSERR(answer, 0);
+        if (answer == 0) {
+            leof = true;
+            return false;
+        }
+        probop().raw_data = true;
+        set_input_type("DATA");
+    }
+    if (probop().qinter && pr.input_unit == pcunits().instruction_unit() && pr.ninput != 0) {
+        LINUP(2, 0);
+        listing_line("");
+        listing_line(" PLEASE ENTER DATA");
+    }
+    return true;
+}
+
+// Reads the case's values through the problem's case reader. Returns false
+// when the data end here.
+bool read_values(std::span<float> x, std::int32_t caseno, float& w, bool& leof) {
+    auto& pr = problm();
+    auto& st = caserd();
+    if (!st.reader) {
+        st.reader = make_datastep_reader(pr.input_kind);
+        st.reader->open();
+    }
+    switch (st.reader->next(x, w)) {
+        case CaseStatus::read:
+        case CaseStatus::read_with_errors:
+            return true;
+        case CaseStatus::rejected:
+            w = -10.0f;
+            return true;
+        case CaseStatus::end:
+            if (pr.input_kind >= 2 && pr.input_unit == pcunits().instruction_unit()) probop().data_end_met = true;
+            leof = true;
+            return false;
+        case CaseStatus::failed:
+            if (pr.input_kind < 2) {
+                LINUP(0, 6);
+                GETSEM(kError,
+                       "/ EITHER:/ 1). THE INPUT UNIT NUMBER IS NOT POSITIVE,/ 2). THE NUMBER OF VARIABLES TO READ IS "
+                       "NOT POSITIVE, OR/ 3). THE ZOLM INPUT AND OUTPUT FILES ARE THE SAME,/ WHICH IS NOT ALLOWED IN "
+                       "THIS PROGRAM.//");
+            } else {
+                LINUP(0, 2);
+                BLINTG(caseno, 66, 7);
+                GETSEM(kError, "* I/O ERROR ENCOUNTERED WHILE READING CASE NUMBER**");
+            }
+            leof = true;
+            return false;
+        case CaseStatus::ended:
+            break;
+    }
+    leof = true;
+    return false;
+}
+
+}  // namespace
+
+void XREADS(std::span<float> x, bool& leof, float& w) {
+    auto& pr = problm();
+    auto& tb = tranbk();
+    auto& st = caserd();
+    leof = false;
+    if (tb.cases[0] <= 0 && !first_case(x, leof)) return;
+
+    const float m = pcmiss().word[0];
+    const auto nx = x.size();
+    std::array<std::int32_t, 5> stacked{};
+    std::int32_t nstacked = 0;
+    const auto ntotal = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ntotal, 0)), nx);
+    if (probop().reset_each_case) std::fill_n(x.begin(), ntotal, m);
+    const std::size_t nkinds = std::min(ntotal, st.tind.size());
+    for (std::size_t i = 0; i < nkinds; ++i) {
+        if (st.tind[i] != kStackedKind) continue;
+        stacked[static_cast<std::size_t>(nstacked++)] = static_cast<std::int32_t>(i + 1);
+        if (nstacked == 5) break;
+    }
+
+    w = 1.0f;
+    const std::int32_t caseno = tb.cases[0] + 1;
+    const std::int32_t k = pcunits().problem_count();
+    bool rejected = false;
+    if (pr.ninput != 0) {
+        if (!read_values(x, caseno, w, leof)) return;
+        rejected = w == -10.0f && pr.input_kind >= 2;
+    }
+    if (!rejected) {
+        if (pr.timing == 1 && pr.ninput > 0) MISVAL(pr.ninput, x, st.xmis, st.xmin, st.xmax);
+        if (tb.hook == 1) TRANSF(x, caseno, k, w, pr.ncasev, m);
+        if (!tb.entry.empty() && tb.entry[0].ncode > 0) st.trans.run(x, caseno, w);
+        if (pr.timing == 0) MISVAL(pr.ntotal, x, st.xmis, st.xmin, st.xmax);
+        if (w >= 0.0f) {
+            ++tb.cases[1];
+            if (w == m) w = 0.0f;
+            if (w > 0.0f) ++tb.cases[2];
+            if (pr.blank != 2 && pr.blank_nonzero != 0) {
+                const float blank = pcmiss().word[1];
+                const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(pr.ncasev, 0)), nx);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (x[i] == blank) x[i] = 0.0f;
+            }
+        } else if (w == kEndWeight) {
+            leof = true;
+            return;
+        }
+    }
+    if (nstacked > 0) {
+        const auto lnam = ws::ints(ws::LNAM);
+        const auto nams = ws::names(ws::NAMS);
+        const auto lval = ws::ints(ws::LVAL);
+        auto vals = ws::floats(ws::VALS);
+        STKFIL(x, std::span<const std::int32_t>(stacked.data(), static_cast<std::size_t>(nstacked)), nstacked, lnam,
+               nams, lval, vals);
+    }
+    ++tb.cases[0];
+}
+
+}  // namespace zolm

@@ -1,0 +1,623 @@
+#include "flib/casedata/files/portfile_codec.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+// The word codes of the compiled data format (a header of constants).
+#include "flib/instructions/format/format_compile.h"
+#include "platform/units/iostat.h"
+
+namespace zolm::cases {
+
+namespace {
+
+units::Format compiled(std::string_view text) {
+    units::Format f;
+    units::compile_format(text, f);
+    return f;
+}
+
+// Steps of format control allowed without writing a value: a format that
+// loops without data ends the WRITE with an error.
+constexpr long kMaxIdle = 1 << 20;
+
+// One WRITE in progress: the record being filled and its column.
+class Line {
+public:
+    Line(RecordChannel& c, std::string& rec) : c_(c), rec_(rec) { rec_.clear(); }
+    int end() {
+        const int st = c_.write_line(rec_);
+        rec_.clear();
+        pos_ = 0;
+        return st;
+    }
+    int move_to(std::int64_t p) {
+        if (p < 0 || p > units::kMaxRecord) return units::IOS_TOO_LONG;
+        pos_ = static_cast<std::size_t>(p);
+        return units::IOS_OK;
+    }
+    std::size_t pos() const { return pos_; }
+    int place(std::string_view field) {
+        if (pos_ + field.size() > static_cast<std::size_t>(units::kMaxRecord)) return units::IOS_TOO_LONG;
+        if (rec_.size() < pos_) rec_.resize(pos_, ' ');
+        rec_.replace(pos_, std::min(field.size(), rec_.size() - pos_), field);
+        pos_ += field.size();
+        return units::IOS_OK;
+    }
+
+private:
+    RecordChannel& c_;
+    std::string& rec_;
+    std::size_t pos_ = 0;
+};
+
+bool stars(const std::string& s) { return s.find('*') != std::string::npos; }
+
+// A missing code (M, 2M or -2M) too large for its F field. The exponent
+// form would round it to a number that reads back as a valid value, so M
+// is written as asterisks, which the case reader takes as missing; 2M and
+// -2M as a power of ten beyond 2M, which the reader takes back as 2M or
+// -2M, or as asterisks when even that does not fit.
+void code_field(bool beyond, bool negative, int w, float missing, std::string& out) {
+    out.clear();
+    if (beyond) {
+        // The smallest power of ten not below 2M, with its decimal point so
+        // that the decimals of the reading F field do not change it.
+        const double two_m = 2.0 * static_cast<double>(missing);
+        auto k = static_cast<long>(std::ceil(std::log10(two_m)));
+        if (std::pow(10.0, static_cast<double>(k)) < two_m) ++k;
+        out = std::string(negative ? "-" : "") + "1.E" + std::to_string(k);
+    }
+    if (out.empty() || out.size() > static_cast<std::size_t>(w)) {
+        out.assign(static_cast<std::size_t>(std::max(w, 0)), '*');
+    } else {
+        out.insert(0, static_cast<std::size_t>(w) - out.size(), ' ');
+    }
+}
+
+// An F field; a value that does not fit takes the exponent form with as
+// many digits as the width allows, except for the missing codes.
+void fixed_field(double v, int w, int d, int scale, float missing, std::string& out) {
+    out.clear();
+    units::edit_fixed(v, w, d, scale, out);
+    if (!stars(out) || !std::isfinite(v)) return;
+    const auto m = static_cast<double>(missing);
+    if (m > 0 && (v == m || std::fabs(v) == 2.0 * m)) {
+        code_field(v != m, v < 0, w, missing, out);
+        return;
+    }
+    for (int e = w - 5; e >= 1; --e) {
+        out.clear();
+        units::edit_exp(v, w, e, 0, 'E', out);
+        if (!stars(out)) return;
+    }
+}
+
+void data_field(const units::FmtCode& c, int scale, const float& x, float missing, std::string& out) {
+    const double v = x;
+    out.clear();
+    switch (c.op) {
+        case units::FmtOp::Int:
+            if (std::fabs(v) < 9.0e18) {
+                units::edit_int(std::llround(v), c.w, out);
+            } else {
+                out.assign(static_cast<std::size_t>(c.w), '*');
+            }
+            break;
+        case units::FmtOp::Fixed:
+            fixed_field(v, c.w, c.d, scale, missing, out);
+            break;
+        case units::FmtOp::Exp:
+        case units::FmtOp::ExpD:
+            units::edit_exp(v, c.w, c.d, scale, c.op == units::FmtOp::Exp ? 'E' : 'D', out);
+            break;
+        case units::FmtOp::Gen:
+            units::edit_general(v, c.w, c.d, scale, out);
+            break;
+        default: {  // A: the value's 4 characters
+            const std::string_view s = real_chars(x);
+            if (!c.has_width) {
+                out.assign(s);
+            } else if (static_cast<std::size_t>(c.w) <= s.size()) {
+                out.assign(s.substr(0, static_cast<std::size_t>(c.w)));
+            } else {
+                out.assign(static_cast<std::size_t>(c.w) - s.size(), ' ');
+                out.append(s);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+const units::Format& fmt_header() {
+    static const units::Format f = compiled("(2I4,7A8,4I4)");
+    return f;
+}
+const units::Format& fmt_ints() {
+    static const units::Format f = compiled("(20I4)");
+    return f;
+}
+const units::Format& fmt_names() {
+    static const units::Format f = compiled("(10A8)");
+    return f;
+}
+const units::Format& fmt_codes_out() {
+    static const units::Format f = compiled("(8X,6E12.5)");
+    return f;
+}
+const units::Format& fmt_codes_in() {
+    static const units::Format f = compiled("(8X,6F12.5)");
+    return f;
+}
+const units::Format& fmt_words() {
+    static const units::Format f = compiled("(20A4)");
+    return f;
+}
+const units::Format& fmt_f83() {
+    static const units::Format f = compiled("(10F8.3)");
+    return f;
+}
+const units::Format& fmt_g166() {
+    static const units::Format f = compiled("(5G16.6)");
+    return f;
+}
+
+int TextWriter::write_values(RecordChannel& c, const units::Format& f, std::span<const float> values, float missing) {
+    if (f.code.empty()) return units::IOS_FORMAT;
+    struct Level {
+        std::size_t begin;
+        std::int32_t left;
+    };
+    Level stack[units::kMaxFormatDepth + 1];
+    int depth = 0;
+    std::size_t item = 0, ip = 0;
+    long idle = 0;
+    int scale = 0;
+    // The buffers are kept between calls: no allocation per record.
+    Line line(c, line_);
+    std::string& field = field_;
+    for (;;) {
+        if (++idle > kMaxIdle) return units::IOS_FORMAT;
+        const units::FmtCode& code = f.code[ip];
+        int st = units::IOS_OK;
+        switch (code.op) {
+            case units::FmtOp::GroupBegin:
+                if (depth >= units::kMaxFormatDepth) return units::IOS_FORMAT;
+                stack[depth++] = {ip, code.repeat};
+                ++ip;
+                break;
+            case units::FmtOp::GroupEnd:
+                if (depth == 0) return units::IOS_FORMAT;
+                if (--stack[depth - 1].left > 0) {
+                    ip = stack[depth - 1].begin + 1;
+                } else {
+                    --depth;
+                    ++ip;
+                }
+                break;
+            case units::FmtOp::End:
+                if (item >= values.size()) return line.end();
+                if (!f.has_data) return units::IOS_FORMAT;
+                st = line.end();
+                depth = 0;
+                ip = f.reversion;
+                break;
+            case units::FmtOp::Scale:
+                scale = code.w;
+                ++ip;
+                break;
+            case units::FmtOp::Slash:
+                for (std::int32_t i = 0; i < code.repeat && st == units::IOS_OK; ++i) st = line.end();
+                idle += code.repeat;
+                ++ip;
+                break;
+            case units::FmtOp::Skip:
+            case units::FmtOp::TabRight:
+                st = line.move_to(static_cast<std::int64_t>(line.pos()) + code.w);
+                ++ip;
+                break;
+            case units::FmtOp::TabLeft:
+                st = line.move_to(std::max<std::int64_t>(0, static_cast<std::int64_t>(line.pos()) - code.w));
+                ++ip;
+                break;
+            case units::FmtOp::Tab:
+                st = line.move_to(code.w - 1);
+                ++ip;
+                break;
+            case units::FmtOp::Text:
+                st = line.place(std::string_view(f.texts).substr(code.text, code.text_len));
+                ++ip;
+                break;
+            default:
+                for (std::int32_t i = 0; i < code.repeat && st == units::IOS_OK; ++i) {
+                    if (item >= values.size()) return line.end();
+                    data_field(code, scale, values[item++], missing, field);
+                    st = line.place(field);
+                }
+                idle = 0;
+                ++ip;
+                break;
+        }
+        if (st != units::IOS_OK) return st;
+    }
+}
+
+int write_items(RecordChannel& c, const units::Format& f, std::span<const units::OutItem> items) {
+    class Sink final : public units::RecordSink {
+    public:
+        explicit Sink(RecordChannel& c) : c_(c) {}
+        int put(std::string_view record) override { return c_.write_line(record); }
+
+    private:
+        RecordChannel& c_;
+    } sink(c);
+    return units::format_write(f, items, sink);
+}
+
+std::string_view real_chars(const float& v) { return std::string_view(reinterpret_cast<const char*>(&v), 4); }
+
+namespace {
+
+// Keeps the first failure.
+void note(int& first, int st) {
+    if (first == units::IOS_OK) first = st;
+}
+
+// A name as portable text: zero bytes (the placeholder of a missing
+// category name) read as blanks.
+std::string text_of(const Name8& n) {
+    std::string s(n.begin(), n.end());
+    std::replace(s.begin(), s.end(), '\0', ' ');
+    return s;
+}
+
+// A block head of the name table: a 64-bit float in the entry's 8 bytes.
+double head_value(const Name8& n) {
+    double v;
+    std::memcpy(&v, n.data(), 8);
+    return v;
+}
+
+std::string int8(double v) {
+    const double t = std::isfinite(v) ? std::trunc(v) : 0.0;
+    std::string s = std::abs(t) < 1e9 ? std::to_string(static_cast<std::int64_t>(t)) : std::string(8, '*');
+    if (s.size() > 8) s.assign(8, '*');
+    return std::string(8 - s.size(), ' ') + s;
+}
+
+int ints_line(RecordChannel& c, std::initializer_list<std::int32_t> lead, std::span<const std::int32_t> a = {},
+              std::span<const std::int32_t> b = {}) {
+    std::vector<units::OutItem> items;
+    for (const std::int32_t v : lead) items.emplace_back(std::int64_t{v});
+    for (const std::int32_t v : a) items.emplace_back(std::int64_t{v});
+    for (const std::int32_t v : b) items.emplace_back(std::int64_t{v});
+    return write_items(c, fmt_ints(), items);
+}
+
+int names_lines(RecordChannel& c, const std::vector<std::string>& texts, std::size_t per_statement) {
+    if (texts.empty()) return write_items(c, fmt_names(), {});
+    int st = units::IOS_OK;
+    for (std::size_t s = 0; s < texts.size(); s += per_statement) {
+        std::vector<units::OutItem> items;
+        for (std::size_t i = s; i < std::min(texts.size(), s + per_statement); ++i)
+            items.emplace_back(std::string_view(texts[i]));
+        note(st, write_items(c, fmt_names(), items));
+    }
+    return st;
+}
+
+std::string_view field(const std::string& line, std::size_t col, std::size_t w, std::string& pad) {
+    pad.assign(w, ' ');
+    if (col < line.size()) pad.replace(0, std::min(w, line.size() - col), line, col, std::min(w, line.size() - col));
+    return pad;
+}
+
+}  // namespace
+
+std::optional<PortOverflow> portable_overflow(const DataSet& d) {
+    std::optional<PortOverflow> over;
+    auto check = [&](std::string_view what, std::int64_t v) {
+        if (!over && (v < kPortIntMin || v > kPortIntMax)) over = PortOverflow{what, v};
+    };
+    auto check_all = [&](std::string_view what, std::span<const std::int32_t> values) {
+        for (const std::int32_t v : values) check(what, v);
+    };
+    // In the order of the records.
+    check("NUMBER OF VARIABLES", d.values);
+    check("POSITION OF A LABEL VARIABLE", d.label1);
+    check("POSITION OF A LABEL VARIABLE", d.label2);
+    check("LENGTH OF THE OUTPUT FORMAT IN WORDS", d.format_words);
+    check_all("NUMBER OF A VARIABLE", d.numbers);
+    if (d.grouped) {
+        check("NUMBER OF ENTRIES OF THE CATEGORY CODE TABLE", static_cast<std::int64_t>(d.groups.codes.size()));
+        check("NUMBER OF VARIABLES WITH CATEGORIES", static_cast<std::int64_t>(d.groups.code_at.size()));
+        check_all("POSITION IN THE CATEGORY CODE TABLE", d.groups.code_at);
+        check_all("POSITION IN THE CATEGORY NAME TABLE", d.groups.name_at);
+    }
+    if (d.kind >= 3) {
+        check("RECORD LENGTH OF THE PRINT FORMATS", 4 * static_cast<std::int64_t>(d.formats.size()));
+        check_all("PRINT FORMAT OF A VARIABLE", d.formats);
+    }
+    return over;
+}
+
+int write_portable_description(RecordChannel& c, const DataSet& d) {
+    int st = units::IOS_OK;
+    const std::string code = text_of(d.code), content = text_of(d.content);
+    std::vector<units::OutItem> head{std::int64_t{d.kind}, std::int64_t{d.values}, std::string_view(code),
+                                     std::string_view(content)};
+    for (std::size_t k = 0; k < 5; ++k) head.emplace_back(std::string_view(d.label.data() + 8 * k, 8));
+    for (const std::int32_t v : {d.label1, d.label2, d.format_words, d.chars_per_word})
+        head.emplace_back(std::int64_t{v});
+    note(st, write_items(c, fmt_header(), head));
+
+    note(st, ints_line(c, {d.kind}, d.numbers));
+    std::vector<std::string> texts;
+    for (const Name8& n : d.names) texts.push_back(text_of(n));
+    note(st, names_lines(c, texts, texts.size()));
+
+    if (d.grouped) {
+        const Grouping& g = d.groups;
+        note(st, ints_line(c, {d.kind, static_cast<std::int32_t>(g.codes.size()),
+                               static_cast<std::int32_t>(g.code_at.size())}));
+        note(st, ints_line(c, {d.kind}, g.code_at, g.name_at));
+        std::vector<units::OutItem> codes;
+        for (const float v : g.codes) codes.emplace_back(double{v});
+        note(st, write_items(c, fmt_codes_out(), codes));
+        texts.clear();
+        for (std::size_t i = 0; i < g.names.size(); ++i) {
+            const bool is_head = i < g.head.size() && g.head[i];
+            texts.push_back(is_head ? int8(head_value(g.names[i])) : text_of(g.names[i]));
+        }
+        note(st, names_lines(c, texts, 10));
+    }
+    if (d.kind >= 3) {
+        note(st, ints_line(c, {5, 1, 0, 4 * static_cast<std::int32_t>(d.formats.size())}));
+        note(st, ints_line(c, {5}, d.formats));
+        note(st, ints_line(c, {0, 0, 0, 0}));
+    }
+    return st;
+}
+
+int write_format_text(RecordChannel& c, std::string_view text) {
+    int st = units::IOS_OK;
+    for (std::size_t at = 0; at < text.size(); at += 80) note(st, c.write_line(text.substr(at, 80)));
+    return st;
+}
+
+int PortLines::next() { return c_.read_line(line_); }
+
+int PortLines::field_int(std::size_t col, std::size_t w, std::int32_t& v) const {
+    std::string pad;
+    std::int64_t x = 0;
+    if (int st = units::read_int_field(field(line_, col, w, pad), x)) return st;
+    if (x < INT32_MIN || x > INT32_MAX) return units::IOS_BAD_NUMBER;
+    v = static_cast<std::int32_t>(x);
+    return units::IOS_OK;
+}
+
+int PortLines::ints(std::int64_t count, std::vector<std::int32_t>& out) {
+    out.clear();
+    do {
+        if (int st = next()) return st;
+        for (std::size_t k = 0; k < 20 && static_cast<std::int64_t>(out.size()) < count; ++k) {
+            std::int32_t v = 0;
+            if (int st = field_int(4 * k, 4, v)) return st;
+            out.push_back(v);
+        }
+    } while (static_cast<std::int64_t>(out.size()) < count);
+    return units::IOS_OK;
+}
+
+int PortLines::names(std::int64_t count, std::vector<Name8>& out) {
+    out.clear();
+    std::string pad;
+    do {
+        if (int st = next()) return st;
+        for (std::size_t k = 0; k < 10 && static_cast<std::int64_t>(out.size()) < count; ++k) {
+            const std::string_view f = field(line_, 8 * k, 8, pad);
+            Name8 n;
+            std::copy(f.begin(), f.end(), n.begin());
+            out.push_back(n);
+        }
+    } while (static_cast<std::int64_t>(out.size()) < count);
+    return units::IOS_OK;
+}
+
+int PortLines::reals(std::int64_t count, std::vector<float>& out) {
+    out.clear();
+    std::string pad;
+    do {
+        if (int st = next()) return st;
+        for (std::size_t k = 0; k < 6 && static_cast<std::int64_t>(out.size()) < count; ++k) {
+            float v = 0.0f;
+            if (int st = units::read_real_field(field(line_, 8 + 12 * k, 12, pad), 5, 0, v)) return st;
+            out.push_back(v);
+        }
+    } while (static_cast<std::int64_t>(out.size()) < count);
+    return units::IOS_OK;
+}
+
+int PortLines::words(std::int64_t count, std::int32_t c, std::string& out) {
+    out.clear();
+    const std::int64_t per_line = std::max<std::int64_t>(1, 80 / std::clamp(c, 1, 80));
+    std::string pad;
+    std::int64_t got = 0;
+    while (got < count) {
+        if (int st = next()) return st;
+        const std::int64_t n = std::min(per_line, count - got);
+        out += field(line_, 0, static_cast<std::size_t>(n * c), pad);
+        // Each line's characters fill whole words of this machine.
+        while (out.size() % 4 != 0) out += ' ';
+        got += n;
+    }
+    return units::IOS_OK;
+}
+
+int PortLines::header(DataSet& d) {
+    if (int st = next()) return st;
+    std::string pad;
+    for (const auto& [col, v] : {std::pair<std::size_t, std::int32_t*>{0, &d.kind},
+                                 {4, &d.values},
+                                 {64, &d.label1},
+                                 {68, &d.label2},
+                                 {72, &d.format_words},
+                                 {76, &d.chars_per_word}}) {
+        if (int st = field_int(col, 4, *v)) return st;
+    }
+    const std::string_view code = field(line_, 8, 8, pad);
+    std::copy(code.begin(), code.end(), d.code.begin());
+    const std::string_view content = field(line_, 16, 8, pad);
+    std::copy(content.begin(), content.end(), d.content.begin());
+    const std::string_view label = field(line_, 24, 40, pad);
+    std::copy(label.begin(), label.end(), d.label.begin());
+    return units::IOS_OK;
+}
+
+namespace {
+
+// Steps of format control allowed without reading a value.
+constexpr long kMaxReadIdle = 1 << 20;
+
+struct Damaged {};
+
+// A field of asterisks (blanks around them allowed) is a missing value, as
+// the case reader takes it: the writer puts it where a missing code does
+// not fit.
+bool all_stars(std::string_view f) {
+    const auto first = f.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    const auto last = f.find_last_not_of(' ');
+    return f.substr(first, last - first + 1).find_first_not_of('*') == std::string_view::npos;
+}
+
+}  // namespace
+
+int FormatReader::read(std::int64_t n, std::vector<float>& out) {
+    out.clear();
+    struct Frame {
+        std::size_t start;
+        std::int64_t repeat, pass;
+    };
+    std::vector<Frame> stack;
+    std::size_t i = 0;
+    std::int64_t col = 1;
+    long idle = 0;
+    std::string field;
+    auto at = [&](std::size_t k) {
+        if (k >= w_.size()) throw Damaged{};
+        return w_[k];
+    };
+    auto take = [&](std::int32_t w) {
+        if (w <= 0 || w > units::kMaxFormatNumber) throw Damaged{};
+        field.assign(static_cast<std::size_t>(w), ' ');
+        if (col >= 1 && static_cast<std::size_t>(col) <= line_.size()) {
+            const auto from = static_cast<std::size_t>(col - 1);
+            field.replace(0, std::min(field.size(), line_.size() - from), line_, from,
+                          std::min(field.size(), line_.size() - from));
+        }
+        col += w;
+    };
+    try {
+        if (at(0) != kFmtGroup || at(3) != kFmtRecord) throw Damaged{};
+        while (static_cast<std::int64_t>(out.size()) < n) {
+            if (++idle > kMaxReadIdle) throw Damaged{};
+            const std::int32_t code = at(i);
+            switch (code) {
+                case kFmtGroup:
+                    if (at(i + 1) <= 0 || stack.size() > static_cast<std::size_t>(kFmtMaxDepth)) throw Damaged{};
+                    stack.push_back({i, at(i + 1), 0});
+                    i += 3;
+                    break;
+                case kFmtRecord:
+                    if (int st = c_.read_line(line_)) return st;
+                    col = 1;
+                    i += 1;
+                    break;
+                case kFmtNumeric:
+                case kFmtNumericE:
+                case kFmtScaled:
+                case kFmtScaledE: {
+                    const bool scaled = code == kFmtScaled || code == kFmtScaledE;
+                    const std::int32_t r = at(i + 1), w = at(i + 2), d = at(i + 3);
+                    const std::int32_t k = scaled ? at(i + 4) : 0;
+                    for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
+                        take(w);
+                        float v = 0.0f;
+                        if (all_stars(field)) {
+                            v = missing_;
+                        } else if (int st = units::read_real_field(field, d, k, v)) {
+                            return st;
+                        }
+                        out.push_back(v);
+                        idle = 0;
+                    }
+                    i += scaled ? 5 : 4;
+                    break;
+                }
+                case kFmtChar: {
+                    const std::int32_t r = at(i + 1), w = at(i + 2);
+                    for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
+                        take(w);
+                        char c[4] = {' ', ' ', ' ', ' '};
+                        std::memcpy(c, field.data(), std::min<std::size_t>(4, field.size()));
+                        float v;
+                        std::memcpy(&v, c, 4);
+                        out.push_back(v);
+                        idle = 0;
+                    }
+                    i += 3;
+                    break;
+                }
+                case kFmtColumn:
+                    if (at(i + 1) <= 0) throw Damaged{};
+                    col = at(i + 1);
+                    i += 2;
+                    break;
+                case kFmtSkip:
+                    if (at(i + 1) < 0) throw Damaged{};
+                    col = std::min<std::int64_t>(col + at(i + 1), units::kMaxRecord);
+                    i += 2;
+                    break;
+                case kFmtGroupEnd: {
+                    if (stack.size() < 2 || static_cast<std::size_t>(at(i + 1)) != stack.back().start + 1)
+                        throw Damaged{};
+                    Frame& f = stack.back();
+                    if (++f.pass < f.repeat) {
+                        i = f.start + 3;
+                    } else {
+                        stack.pop_back();
+                        i += 2;
+                    }
+                    break;
+                }
+                case kFmtEnd: {
+                    const std::int32_t g = at(i + 1);
+                    if (int st = c_.read_line(line_)) return st;
+                    col = 1;
+                    stack.resize(1);
+                    if (g == 1) {
+                        i = 4;
+                    } else {
+                        if (g < 5 || at(static_cast<std::size_t>(g - 1)) != kFmtGroup) throw Damaged{};
+                        i = static_cast<std::size_t>(g - 1);
+                    }
+                    break;
+                }
+                default:
+                    throw Damaged{};
+            }
+        }
+    } catch (const Damaged&) {
+        return units::IOS_FORMAT;
+    }
+    return units::IOS_OK;
+}
+
+}  // namespace zolm::cases

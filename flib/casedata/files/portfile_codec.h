@@ -1,0 +1,122 @@
+// The portable-file codec: the text form of a data set, and the plain text
+// data records of the other text output kinds. The descriptive records are
+// 80-column lines of fixed formats: the header (2I4,7A8,4I4), integers
+// (20I4), names (10A8), category codes (8X,6E12.5 written, 8X,6F12.5
+// read) and the data FORMAT text; the data records follow that FORMAT.
+// Everything goes through a record channel; the missing-value code M and
+// the limits are parameters.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flib/casedata/files/dataset.h"
+#include "flib/casedata/files/record_channel.h"
+#include "flib/runtime/base/name8.h"
+#include "platform/units/format.h"
+
+namespace zolm::cases {
+
+// The fixed formats, compiled once.
+const units::Format& fmt_header();     // (2I4,7A8,4I4)
+const units::Format& fmt_ints();       // (20I4)
+const units::Format& fmt_names();      // (10A8)
+const units::Format& fmt_codes_out();  // (8X,6E12.5)
+const units::Format& fmt_codes_in();   // (8X,6F12.5)
+const units::Format& fmt_words();      // (20A4)
+const units::Format& fmt_f83();        // (10F8.3)
+const units::Format& fmt_g166();       // (5G16.6)
+
+// The 4 bytes of a real as a text (a character value held in a case value).
+std::string_view real_chars(const float& v);
+
+// One formatted WRITE of the items on the channel.
+int write_items(RecordChannel& c, const units::Format& f, std::span<const units::OutItem> items);
+
+// Writes text data records; its buffers are kept between records.
+class TextWriter {
+public:
+    // One formatted WRITE of the values through the format. A field takes
+    // the value as its descriptor asks: a number for I, F, E, D and G, the
+    // 4 bytes of the value for A (a character value). A value too large
+    // for its F field is written in exponent form in the same width, so
+    // that it reads back as a number and not as asterisks; the missing
+    // codes M, 2M and -2M are written so that they read back as the same
+    // code, never as a number (M, and a code with no room, as asterisks).
+    // Returns the channel's status.
+    int write_values(RecordChannel& c, const units::Format& f, std::span<const float> values, float missing);
+
+private:
+    std::string line_, field_;
+};
+
+// The integers of the portable file's descriptive records are I4 fields.
+inline constexpr std::int64_t kPortIntMin = -999, kPortIntMax = 9999;
+struct PortOverflow {
+    std::string_view what;  // what the integer counts, for the message
+    std::int64_t value;
+};
+// The first integer of the portable descriptive records that its field
+// cannot hold; nothing when all fit.
+std::optional<PortOverflow> portable_overflow(const DataSet& d);
+
+// The descriptive records of the data set (without the FORMAT text); the
+// first failure.
+int write_portable_description(RecordChannel& c, const DataSet& d);
+// The data FORMAT text, 80 characters a line.
+int write_format_text(RecordChannel& c, std::string_view text);
+
+// Reading the descriptive records: every call starts on a new line, as a
+// READ statement does, and takes as many lines as its count needs; the
+// values are collected as the lines arrive, so a count the file cannot
+// hold ends at the end of the file, never in a large allocation. Each
+// returns the channel's status: 0, -1 at the end of the file, or an error
+// (a field that is not a number of its kind).
+class PortLines {
+public:
+    explicit PortLines(RecordChannel& c) : c_(c) {}
+    int ints(std::int64_t count, std::vector<std::int32_t>& out);
+    int names(std::int64_t count, std::vector<Name8>& out);
+    int reals(std::int64_t count, std::vector<float>& out);
+    // count words of c characters, 80 / c words to a line (the writer's
+    // characters per word), as text.
+    int words(std::int64_t count, std::int32_t c, std::string& out);
+    // The header line (2I4,7A8,4I4) into the data set's kind, values,
+    // CODE, CONTENT, LABEL, label positions, FORMAT length and characters
+    // per word.
+    int header(DataSet& d);
+
+private:
+    int next();
+    int field_int(std::size_t col, std::size_t w, std::int32_t& v) const;
+    RecordChannel& c_;
+    std::string line_;
+};
+
+// Reads the data records of a portable file through its data format
+// compiled by the package's format compiler: the compiled words are
+// followed as the case reader follows them (group 7 r s, record advance
+// 6, fields 1/-1/2/-2/3, column 4, skip 5, inner group end 9 g, end 8 g
+// reverting to the group at word g). A field of asterisks is the missing
+// code.
+class FormatReader {
+public:
+    FormatReader(std::span<const std::int32_t> words, RecordChannel& c, float missing)
+        : w_(words), c_(c), missing_(missing) {}
+    // One READ of n values (a character field gives the 4 bytes of its
+    // text as the value). Returns the channel's status: 0, -1 at the end
+    // of the file, or an error (also for damaged format words).
+    int read(std::int64_t n, std::vector<float>& out);
+
+private:
+    std::span<const std::int32_t> w_;
+    RecordChannel& c_;
+    float missing_;
+    std::string line_;
+};
+
+}  // namespace zolm::cases

@@ -1,0 +1,144 @@
+#include "flib/casedata/files/record_channel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/units/framing.h"
+#include "platform/units/iostat.h"
+#include "platform/units/units.h"
+
+namespace zolm::cases {
+
+namespace {
+
+constexpr std::size_t kChunk = 4096;
+
+}  // namespace
+
+int ByteChannel::fail() const { return src_.failed() ? units::IOS_SYSTEM : units::IOS_DAMAGED; }
+
+int ByteChannel::read_record(std::vector<std::uint8_t>& data) {
+    data.clear();
+    std::array<std::uint8_t, 4> lead{};
+    if (src_.read(lead.data(), 1) != 1) return src_.failed() ? units::IOS_SYSTEM : units::IOS_END;
+    const std::size_t n = (lead[0] & 3u) + 1;
+    if (n > 1 && src_.read(lead.data() + 1, n - 1) != n - 1) return fail();
+    std::uint64_t length = 0;
+    units::get_leading_marker({lead.data(), n}, length);
+    if (length > static_cast<std::uint64_t>(std::max<std::int64_t>(0, src_.size() - src_.tell()))) return fail();
+    // Grow by what arrives, so a false length cannot make us allocate it all.
+    constexpr std::size_t kStep = 1 << 20;
+    while (data.size() < length) {
+        const std::size_t old = data.size();
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kStep, length - old));
+        data.resize(old + want);
+        if (src_.read(data.data() + old, want) != want) {
+            data.clear();
+            return fail();
+        }
+    }
+    std::array<std::uint8_t, 4> expect{}, trail{};
+    const int m = units::put_trailing_marker(length, static_cast<int>(n), expect);
+    if (src_.read(trail.data(), static_cast<std::size_t>(m)) != static_cast<std::size_t>(m) || trail != expect) {
+        data.clear();
+        return fail();
+    }
+    return units::IOS_OK;
+}
+
+int ByteChannel::write_record(std::span<const std::uint8_t> data, bool open) {
+    if (data.size() > units::kMaxFramedLength) return units::IOS_TOO_LONG;
+    std::array<std::uint8_t, 4> lead{}, trail{};
+    const int n = units::put_leading_marker(data.size(), open, lead);
+    const int m = units::put_trailing_marker(data.size(), n, trail);
+    if (src_.write(lead.data(), static_cast<std::size_t>(n)) != static_cast<std::size_t>(n) ||
+        src_.write(data.data(), data.size()) != data.size() ||
+        src_.write(trail.data(), static_cast<std::size_t>(m)) != static_cast<std::size_t>(m)) {
+        return units::IOS_SYSTEM;
+    }
+    return units::IOS_OK;
+}
+
+int ByteChannel::read_line(std::string& line) {
+    line.clear();
+    const std::int64_t start = src_.tell();
+    bool any = false;
+    for (;;) {
+        chunk_.resize(kChunk);
+        const std::int64_t at = src_.tell();
+        const std::size_t got = src_.read(chunk_.data(), chunk_.size());
+        if (got == 0) {
+            if (src_.failed()) return units::IOS_SYSTEM;
+            if (!any) return units::IOS_END;
+            break;
+        }
+        any = true;
+        const auto* nl = static_cast<const std::uint8_t*>(std::memchr(chunk_.data(), '\n', got));
+        const std::size_t take = nl ? static_cast<std::size_t>(nl - chunk_.data()) : got;
+        if (line.size() + take > units::kMaxLine) return units::IOS_TOO_LONG;
+        line.append(reinterpret_cast<const char*>(chunk_.data()), take);
+        if (nl) {
+            src_.seek(at + static_cast<std::int64_t>(take) + 1);
+            break;
+        }
+    }
+    if (start == 0 && line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+        static_cast<unsigned char>(line[1]) == 0xBB && static_cast<unsigned char>(line[2]) == 0xBF)
+        line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++line_;
+    return units::IOS_OK;
+}
+
+int ByteChannel::write_line(std::string_view line) {
+    if (line.size() > units::kMaxLine) return units::IOS_TOO_LONG;
+    const char nl = '\n';
+    if (src_.write(line.data(), line.size()) != line.size() || src_.write(&nl, 1) != 1) return units::IOS_SYSTEM;
+    ++line_;
+    return units::IOS_OK;
+}
+
+int ByteChannel::rewind() {
+    line_ = 0;
+    return src_.seek(0) ? units::IOS_OK : units::IOS_SYSTEM;
+}
+
+int ByteChannel::backspace() {
+    const std::int64_t pos = src_.tell();
+    if (pos == 0) return units::IOS_OK;
+    std::int64_t start = 0;
+    if (binary_) {
+        // The trailing marker's last byte tells its size.
+        std::array<std::uint8_t, 4> tb{};
+        if (!src_.seek(pos - 1) || src_.read(tb.data() + 3, 1) != 1) return fail();
+        const std::size_t m = (tb[3] & 3u) + 1;
+        if (static_cast<std::int64_t>(m) > pos || !src_.seek(pos - static_cast<std::int64_t>(m)) ||
+            src_.read(tb.data() + 4 - m, m) != m) {
+            src_.seek(pos);
+            return fail();
+        }
+        std::uint64_t distance = 0;
+        if (units::get_trailing_marker({tb.data() + 4 - m, m}, distance) == 0 ||
+            distance + m > static_cast<std::uint64_t>(pos)) {
+            src_.seek(pos);
+            return units::IOS_DAMAGED;
+        }
+        start = pos - static_cast<std::int64_t>(m) - static_cast<std::int64_t>(distance);
+    } else {
+        // Back over the line end that ends the last line, then to the
+        // line end before it.
+        std::int64_t at = pos - 1;
+        std::uint8_t c = 0;
+        while (at > 0) {
+            if (!src_.seek(at - 1) || src_.read(&c, 1) != 1) return fail();
+            if (c == '\n') break;
+            --at;
+        }
+        start = at;
+        if (line_ > 0) --line_;
+    }
+    return src_.seek(start) ? units::IOS_OK : units::IOS_SYSTEM;
+}
+
+}  // namespace zolm::cases

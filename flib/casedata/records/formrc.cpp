@@ -1,0 +1,393 @@
+// FORMRC: the walk of the compiled input format for one case.
+#include "flib/casedata/records/formrc.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "flib/casedata/records/formrc_common.h"
+#include "flib/casedata/records/formrc_field.h"
+#include "flib/casedata/records/formrc_table.h"
+#include "flib/casedata/records/formst.h"
+#include "flib/instructions/format/format_compile.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/run/listing.h"
+
+namespace zolm {
+
+namespace {
+
+using namespace readers;
+
+// A compiled format that the walk cannot follow.
+struct Damaged {};
+
+constexpr std::int64_t kLastColumn = std::int64_t{1} << 30;
+
+std::int32_t clip_column(std::int64_t c) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(c, 1, kLastColumn));
+}
+
+class Walk {
+public:
+    Walk(FormrcArgs& a) : a_(a), s_(formst()), table_(a) {}
+    void run();
+
+private:
+    std::int32_t word(std::int64_t pos) const {
+        if (pos < 1 || pos > static_cast<std::int64_t>(a_.forq.size())) throw Damaged{};
+        return a_.forq[static_cast<std::size_t>(pos - 1)];
+    }
+    bool several_cases() const { return a_.cases_per_pass > 1; }
+    bool pass_continues() const { return several_cases() && a_.caseno % a_.cases_per_pass != 0; }
+    void reset_position() {
+        s_.position = 1;
+        s_.level = 0;
+        s_.leftover = 0;
+    }
+    void active() {
+        for (std::int32_t l = 0; l < s_.level; ++l) moved_only_[static_cast<std::size_t>(l)] = false;
+    }
+    void push();
+    void group_end();
+    bool fields(std::int32_t code);
+    bool new_record();
+    void end_of_data(std::int32_t status);
+    void case_end();
+    void first_case_report();
+
+    FormrcArgs& a_;
+    FORMST& s_;
+    Table table_;
+    std::int32_t i_ = 0;  // variables read for this case
+    // Per open level: whether the pass under way only moved the column, and
+    // where it began; such a pass would do the same again, so the passes
+    // left are applied at once.
+    std::array<bool, FORMST::kLevels> moved_only_{};
+    std::array<bool, FORMST::kLevels> absolute_{};
+    std::array<std::int32_t, FORMST::kLevels> pass_column_{};
+};
+
+void Walk::push() {
+    const std::int32_t pos = s_.position;
+    const std::int32_t repeat = word(pos + 1);
+    word(pos + 2);
+    if (repeat < 1 || s_.level >= FORMST::kLevels) throw Damaged{};
+    const auto l = static_cast<std::size_t>(s_.level);
+    s_.start[l] = pos;
+    s_.repeat[l] = repeat;
+    s_.pass[l] = 1;
+    moved_only_[l] = true;
+    absolute_[l] = false;
+    pass_column_[l] = a_.column;
+    ++s_.level;
+    s_.position = pos + 3;
+}
+
+void Walk::group_end() {
+    const std::int32_t g = word(s_.position + 1);
+    if (s_.level < 2 || s_.start[static_cast<std::size_t>(s_.level - 1)] != g) throw Damaged{};
+    const auto l = static_cast<std::size_t>(s_.level - 1);
+    if (s_.pass[l] < s_.repeat[l]) {
+        if (!moved_only_[l]) {
+            ++s_.pass[l];
+            moved_only_[l] = true;
+            absolute_[l] = false;
+            pass_column_[l] = a_.column;
+            s_.position = g + 3;
+            return;
+        }
+        // A pass that set the column absolutely ends where it is whatever
+        // the passes before it did; one of relative moves adds its step.
+        if (!absolute_[l]) {
+            const std::int64_t step = static_cast<std::int64_t>(a_.column) - pass_column_[l];
+            const std::int64_t left = s_.repeat[l] - s_.pass[l];
+            a_.column = clip_column(a_.column + std::clamp<std::int64_t>(step * left, -kLastColumn, kLastColumn));
+        }
+    }
+    --s_.level;
+    s_.position += 2;
+}
+
+// A field item: false when the case ends at it.
+bool Walk::fields(std::int32_t code) {
+    const std::int32_t pos = s_.position;
+    const std::int32_t kind = std::abs(code);
+    const std::int32_t repeat = word(pos + 1);
+    const std::int32_t width = word(pos + 2);
+    const std::int32_t decimals = kind == kFmtChar ? 0 : word(pos + 3);
+    const std::int32_t scale = kind == kFmtScaled ? word(pos + 4) : 0;
+    if (repeat < 1 || width < 1 || width > kFmtMaxWidth || decimals < 0) throw Damaged{};
+    if (i_ >= a_.nv) {
+        s_.leftover = 0;
+        return false;
+    }
+    active();
+    std::int32_t reps = s_.leftover > 0 ? s_.leftover : repeat;
+    s_.leftover = 0;
+    const auto area = record_area(a_.rec, a_.nw);
+    if (kind != kFmtChar && reps <= a_.nv - i_ &&
+        a_.column - 1 + static_cast<std::int64_t>(reps) * width <= static_cast<std::int64_t>(area.size())) {
+        // The usual case: every field of the item inside the record and a
+        // variable for each.
+        for (std::int32_t k = 0; k < reps; ++k) {
+            const char* f = area.data() + (a_.column - 1);
+            float& x = a_.x[static_cast<std::size_t>(i_)];
+            ++i_;
+            BadChar bad;
+            if (!numeric_field(f, width, decimals, scale, a_.rules, x, bad)) {
+                x = a_.rules.missing;
+                table_.bad_field(i_, std::string_view(f, static_cast<std::size_t>(width)), bad.offset, bad.ch);
+            }
+            a_.column += width;  // at most one past the record area
+        }
+        s_.position = pos + (kind == kFmtScaled ? 5 : 4);
+        return true;
+    }
+    char pad[kFmtMaxWidth];
+    for (std::int32_t k = 0; k < reps; ++k) {
+        if (i_ >= a_.nv) {
+            s_.leftover = reps - k;
+            return false;
+        }
+        const std::int64_t first = a_.column;
+        const char* f;
+        if (first + width - 1 <= static_cast<std::int64_t>(area.size())) {
+            f = area.data() + (first - 1);
+        } else {
+            // Columns past the record read as blanks.
+            for (std::int32_t c = 0; c < width; ++c) {
+                const std::int64_t at = first - 1 + c;
+                pad[c] = at < static_cast<std::int64_t>(area.size()) ? area[static_cast<std::size_t>(at)] : ' ';
+            }
+            f = pad;
+        }
+        float& x = a_.x[static_cast<std::size_t>(i_)];
+        ++i_;
+        if (kind == kFmtChar) {
+            char_field(f, width, a_.rules, x);
+        } else {
+            BadChar bad;
+            if (!numeric_field(f, width, decimals, scale, a_.rules, x, bad)) {
+                x = a_.rules.missing;
+                table_.bad_field(i_, std::string_view(f, static_cast<std::size_t>(width)), bad.offset, bad.ch);
+            }
+        }
+        a_.column = clip_column(first + width);
+    }
+    s_.position = pos + (kind == kFmtChar ? 3 : kind == kFmtScaled ? 5 : 4);
+    return true;
+}
+
+// A record advance: false when the call ends (end of data, failure).
+bool Walk::new_record() {
+    a_.column = 1;
+    ++a_.records;
+    active();
+    table_.record_done();
+    DataSource src{a_.unit, a_.pending, a_.instruction_unit, a_.listing_unit, a_.qinter};
+    for (;;) {
+        const Read r = next_record(src, a_.rec, a_.nw, false);
+        if (r == Read::record) break;
+        if (r == Read::failure) {
+            a_.stat = kReadFailure;
+            reset_position();
+            return false;
+        }
+        if (!switch_at_end(src)) {
+            end_of_data(kEndOfFile);
+            return false;
+        }
+        if (a_.qinter) {
+            LINUP(2, 0);
+            listing(a_.listing_unit, "");
+            const std::int32_t read = a_.caseno - 1;
+            listing(a_.listing_unit, read > 0
+                                         ? " ONLY" + int_w(read, 6) + " CASES FOUND.  TYPE 'END' OR ENTER MORE DATA:"
+                                         : " PLEASE ENTER DATA");
+        }
+    }
+    if (end_of_data_line(a_.rec, a_.reclen)) {
+        end_of_data(kDataEnded);
+        return false;
+    }
+    return true;
+}
+
+// The data end: quietly before the case began, with a message inside it.
+void Walk::end_of_data(std::int32_t status) {
+    a_.stat = status;
+    reset_position();
+    if (i_ == 0) return;
+    LINUP(3, 0);
+    listing(a_.listing_unit, "");
+    listing(a_.listing_unit, " *** DATA ERROR *** END OF DATA FOUND AT CASE " + int_w(a_.caseno, 6) + ".");
+    listing(a_.listing_unit, std::string(18, ' ') + " ONE OR MORE RECORDS MAY BE MISSING FROM YOUR FILE.");
+    GETSER(2);
+    a_.stat = kDataEnded;
+}
+
+void Walk::first_case_report() {
+    if (a_.caseno != 1 || several_cases() || a_.type_word.substr(0, 4) != "DATA") return;
+    if (a_.detail > 1) {
+        LINUP(2, 0);
+        listing(a_.listing_unit, "");
+        listing(a_.listing_unit, " RECORDS FOR EACH CASE ON INPUT FILE:" + int_w(a_.records, 5));
+    }
+    if (a_.records != s_.expected_records) {
+        LINUP(2, 0);
+        listing(a_.listing_unit, "");
+        listing(a_.listing_unit, " *** WARNING *** " +
+                                     int_w(static_cast<std::int64_t>(a_.records) - s_.expected_records, 4) +
+                                     " EXTRA RECORDS IGNORED AT END OF EACH CASE READ.");
+        GETSER(1);
+    }
+}
+
+void Walk::case_end() {
+    table_.record_done();
+    if (a_.stat == kCaseWithErrors) {
+        ++a_.errors;
+        if (a_.errors > a_.max_errors) {
+            LINUP(2, 0);
+            listing(a_.listing_unit, "");
+            listing(a_.listing_unit, " MAXIMUM NUMBER OF DATA ERRORS EXCEEDED.");
+            GETSER(2);
+            a_.stat = kDataEnded;
+            reset_position();
+            return;
+        }
+    }
+    first_case_report();
+    if (!pass_continues()) reset_position();
+}
+
+void Walk::run() {
+    a_.stat = kCaseRead;
+    if (a_.caseno == 1) {
+        s_.expected_records = a_.records;
+        if (a_.fits) std::fill(a_.mark.begin(), a_.mark.end(), ' ');
+        reset_position();
+    }
+    if (s_.position == 1) {
+        a_.records = 0;
+        s_.level = 0;
+        s_.leftover = 0;
+    }
+    // A case resumed inside the format: the passes under way are not known
+    // to have only moved the column.
+    moved_only_.fill(false);
+    try {
+        for (;;) {
+            const std::int32_t code = word(s_.position);
+            switch (code) {
+                case kFmtGroup:
+                    push();
+                    break;
+                case kFmtGroupEnd:
+                    group_end();
+                    break;
+                case kFmtEnd: {
+                    if (i_ >= a_.nv) return case_end();
+                    if (s_.level != 1) throw Damaged{};
+                    const std::int32_t target = word(s_.position + 1);
+                    if (target == 1) {
+                        s_.position = 1;
+                        s_.level = 0;
+                        break;
+                    }
+                    if (target < 5 || word(target) != kFmtGroup) throw Damaged{};
+                    if (!new_record()) return;
+                    s_.position = target;
+                    break;
+                }
+                case kFmtRecord:
+                    ++s_.position;
+                    if (!new_record()) return;
+                    break;
+                case kFmtColumn: {
+                    const std::int32_t c = word(s_.position + 1);
+                    if (c < 1) throw Damaged{};
+                    a_.column = c;
+                    for (std::int32_t l = 0; l < s_.level; ++l) absolute_[static_cast<std::size_t>(l)] = true;
+                    s_.position += 2;
+                    break;
+                }
+                case kFmtSkip: {
+                    const std::int32_t n = word(s_.position + 1);
+                    if (n < 0) throw Damaged{};
+                    a_.column = clip_column(static_cast<std::int64_t>(a_.column) + n);
+                    s_.position += 2;
+                    break;
+                }
+                case kFmtNumeric:
+                case kFmtNumericE:
+                case kFmtScaled:
+                case kFmtScaledE:
+                case kFmtChar:
+                    if (!fields(code)) return case_end();
+                    break;
+                default:
+                    throw Damaged{};
+            }
+            if (pass_continues() && i_ >= a_.nv) return case_end();
+        }
+    } catch (const Damaged&) {
+        a_.stat = kReadFailure;
+        reset_position();
+    }
+}
+
+}  // namespace
+
+void FORMRC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::span<char> rec, std::span<char> mark,
+            std::int32_t nw, std::span<const Name8> vnam, std::span<const std::int32_t> forq, std::int32_t /*ncpw*/,
+            bool qinter, std::int32_t nv, std::int32_t& unit, std::int32_t label1, std::int32_t label2,
+            std::int32_t blank_field, std::int32_t& records, std::int32_t cases_per_pass, std::int32_t reclen,
+            std::int32_t& column, std::int32_t& errors, std::int32_t max_errors, std::int32_t mchar,
+            std::int32_t blank_mode, std::int32_t /*ncpd*/, std::int32_t instruction_unit, std::int32_t listing_unit,
+            std::int32_t line_size, std::int32_t page_length, std::int32_t& page_lines, std::int32_t& pending,
+            std::int32_t /*ncpv*/, float missing, float blank_value, std::string_view type_word, std::int32_t detail,
+            std::int32_t timing) {
+    nw = std::max(nw, 1);
+    const std::size_t area = static_cast<std::size_t>(nw) * 8;
+    if (rec.size() < area || mark.size() < area) {
+        // Record areas smaller than the record they are said to hold.
+        stat = kReadFailure;
+        return;
+    }
+    FormrcArgs a{x,
+                 stat,
+                 caseno,
+                 rec,
+                 mark.first(area),
+                 nw,
+                 vnam,
+                 forq,
+                 qinter,
+                 std::clamp<std::int32_t>(nv, 0, static_cast<std::int32_t>(x.size())),
+                 unit,
+                 label1,
+                 label2,
+                 records,
+                 cases_per_pass,
+                 reclen,
+                 column,
+                 errors,
+                 max_errors,
+                 instruction_unit,
+                 listing_unit,
+                 line_size,
+                 page_length,
+                 page_lines,
+                 pending,
+                 type_word,
+                 detail,
+                 timing,
+                 reclen <= line_size,
+                 FieldRules{mchar, blank_field, blank_mode, missing, blank_value}};
+    Walk(a).run();
+}
+
+}  // namespace zolm

@@ -1,0 +1,78 @@
+#include "flib/casedata/records/lreadd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/source.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/units/iostat.h"
+#include "platform/units/units.h"
+
+namespace zolm {
+
+namespace {
+
+// A record that could not be read: its reason goes to the listing (the
+// case reader then reports the case). Gives the read-failure status.
+std::int32_t read_failure(std::string_view reason) {
+    if (!reason.empty()) instr_message(kError, {reason});
+    return 1;
+}
+
+// The next line of the instruction input: the files stacked over it first
+// (the editor's run file, an expansion), then the keyboard or the unit.
+std::int32_t instruction_line(std::int32_t unit, std::string& line) {
+    auto& u = instruction_units();
+    while (!u.stack.empty()) {
+        LineRead r = u.stack.back()->next();
+        if (r.kind == LineRead::Kind::line) {
+            line = std::move(r.text);
+            return 0;
+        }
+        u.stack.pop_back();
+        if (r.kind == LineRead::Kind::error) return read_failure(r.text);
+    }
+    if (keyboard_data(unit)) {
+        auto typed = runtime_hooks().keyboard_line();
+        if (!typed) return -1;
+        line = std::move(*typed);
+        return 0;
+    }
+    LineRead r = instruction_hooks().read_line(unit);
+    if (r.kind == LineRead::Kind::end) return -1;
+    if (r.kind == LineRead::Kind::error) return read_failure(r.text);
+    line = std::move(r.text);
+    return 0;
+}
+
+}  // namespace
+
+bool keyboard_data(std::int32_t unit) {
+    if (unit != pcunits().instruction_unit()) return false;
+    const auto& u = instruction_units();
+    return u.stack.empty() && (u.keyboard || instruction_hooks().keyboard_input());
+}
+
+std::int32_t read_data_line(std::int32_t unit, std::string& line) {
+    if (unit == pcunits().instruction_unit()) return instruction_line(unit, line);
+    const int st = run_units().read_line(unit, line);
+    if (st == units::IOS_TOO_LONG) return read_failure(long_line_text(run_units().file_name(unit)));
+    return st == 0 ? 0 : st < 0 ? -1 : 1;
+}
+
+void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status) {
+    // One buffer for every record keeps the read free of allocations.
+    static std::string line;
+    status = read_data_line(unit, line);
+    if (status != 0) return;
+    const std::size_t area = std::min(rec.size(), static_cast<std::size_t>(std::max(nw, 0)) * 8);
+    const std::size_t n = std::min(area, line.size());
+    std::memcpy(rec.data(), line.data(), n);
+    std::memset(rec.data() + n, ' ', area - n);
+}
+
+}  // namespace zolm

@@ -1,0 +1,89 @@
+// Pieces the save-file routines share: their own state between calls (the
+// data set being written, the new file that replaces an old one, the
+// codecs' writers and reused record buffers), direct access to the
+// workspace arrays they use, and the unit table as the codecs' channel.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flib/casedata/files/portfile_codec.h"
+#include "flib/casedata/files/record_channel.h"
+#include "flib/casedata/files/savefile_codec.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/wsarrays.h"
+#include "platform/kit/rewrite.h"
+#include "platform/units/format.h"
+#include "platform/units/units.h"
+
+namespace zolm::sf {
+
+// Element i (from 1) of a workspace array read and written in place; an
+// element outside the array reads as 0 and is not written.
+std::int32_t wint(std::int32_t j, std::int64_t i);
+float wreal(std::int32_t j, std::int64_t i);
+Name8 wname(std::int32_t j, std::int64_t i);  // the raw 8 bytes
+// An integer array in place (valid until workspace arrays move).
+std::span<const std::int32_t> wints_view(std::int32_t j);
+// The words of a text array (FOUT, FORM) as 4 characters each, zero bytes
+// read as blanks; out is reused.
+void words_text(std::int32_t j, std::string& out);
+void set_wint(std::int32_t j, std::int64_t i, std::int32_t v);
+void set_wreal(std::int32_t j, std::int64_t i, float v);
+
+// The records of a data set are laid out by the save-file codec.
+using cases::blank_text;
+using cases::content_is;
+using cases::first_word;
+using cases::real_chars;
+using cases::RecordIn;
+using cases::RecordOut;
+using cases::same_text;
+
+// A unit of the run's unit table as the codecs' record channel.
+class UnitChannel final : public cases::RecordChannel {
+public:
+    explicit UnitChannel(std::int32_t unit);
+    int read_record(std::vector<std::uint8_t>& data) override;
+    int write_record(std::span<const std::uint8_t> data, bool open) override;
+    int read_line(std::string& line) override;
+    int write_line(std::string_view line) override;
+    int rewind() override;
+    int backspace() override;
+
+    std::int32_t unit() const { return port_.unit(); }
+
+private:
+    units::RecordPort port_;
+};
+
+// The missing-value code M.
+float missing_code();
+
+// State of the save-file routines between their calls.
+struct SFWORK {
+    // Writer.
+    kit::SafeRewrite rewrite;  // a NEW file written beside the old one
+    bool rewriting = false;
+    std::string target;          // the name the NEW file replaces
+    std::int32_t io_status = 0;  // first failure while writing the data set
+    std::int32_t kind = 0;       // kind of the data set being written (1..4)
+    cases::SaveFileWriter writer;
+    cases::TextWriter text;
+    std::string fout_src;   // output FORMAT text as read for a record
+    std::string fout_text;  // output FORMAT text that fout was compiled from
+    units::Format fout;
+    bool fout_ok = false;
+    std::vector<float> values;  // one record's values
+    // Reader.
+    std::vector<std::uint8_t> in;
+    std::int32_t weight = 7;  // mismatch weight of the last search
+};
+
+SFWORK& sfwork();
+// Abandons a NEW file still being written and starts afresh (set-up, tests).
+
+}  // namespace zolm::sf

@@ -1,0 +1,158 @@
+#include "flib/casedata/savefile/sf_output.h"
+
+#include <string>
+
+#include "flib/casedata/savefile/sf_core.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/flunit_detail.h"
+#include "flib/runtime/run/listing.h"
+#include "platform/kit/names.h"
+#include "platform/units/iostat.h"
+
+namespace zolm::sf {
+
+namespace {
+
+constexpr std::int32_t kSaveKind = 5;
+
+// The console's line at the end of the run for a save file not written.
+void note_unwritten(const std::string& name, std::string_view how, const std::string& reason) {
+    note_lost_output("The save file " + flunit_detail::rtrim(name) + " was not written" + std::string(how) + ": " +
+                     reason);
+}
+
+void cannot_create(const std::string& name, const std::string& reason) {
+    LINUP(0, 4);
+    GETSEM(kError, "/ THE OUTPUT FILE CANNOT BE CREATED.//");
+    FLPRNT(name);
+    if (!reason.empty()) listing_line(" " + reason);
+    note_unwritten(name, "", reason.empty() ? "it cannot be created" : reason);
+}
+
+// A new binary save file holds the records -1 and -2. When they cannot be
+// written (no room at all), the file is given up with the message of a
+// data set that could not be written, and the result is false.
+bool start_save_file(std::int32_t unit) {
+    UnitChannel channel(unit);
+    note_status(sfwork().writer.start(channel));
+    if (sfwork().io_status == 0) return true;
+    std::string name;
+    FLGNAM(unit, name);
+    report_unwritten(name, finish_output(unit));
+    return false;
+}
+
+// SAVE ... NEW: the data set goes to a new file beside the old one, which
+// stays as it is until the new file is complete.
+bool open_new(std::int32_t form) {
+    auto& pr = problm();
+    auto& w = sfwork();
+    FLUNIT& t = flunit();
+    const std::size_t i = t.at(kSaveKind);
+    w.rewrite.abandon();
+    w.rewriting = false;
+    // The file is rewound and read back while it is written: a device or
+    // FIFO cannot hold it (reading one back could wait for ever).
+    if (kit::Status s = kit::regular_target(pr.save_file); !s) {
+        cannot_create(pr.save_file, s.message);
+        return false;
+    }
+    if (kit::Status s = w.rewrite.begin(pr.save_file); !s || w.rewrite.write_name().empty()) {
+        w.rewrite.abandon();
+        cannot_create(pr.save_file, s.message);
+        return false;
+    }
+    const std::int32_t unit = t.defunit[i];
+    units::OpenSpec spec;
+    spec.file = w.rewrite.write_name();
+    spec.status = units::Status::Old;
+    spec.form = form == 1 ? units::Form::Unformatted : units::Form::Formatted;
+    spec.write_through = true;  // the commit flushes it to disk
+    if (flunit_detail::unit_shared(unit, kSaveKind) || run_units().open(unit, spec) != units::IOS_OK) {
+        w.rewrite.abandon();
+        cannot_create(pr.save_file, "");
+        return false;
+    }
+    t.unit[i] = unit;
+    t.open[i] = 1;
+    t.form[i] = form;
+    t.name[i] = pr.save_file;
+    t.path[i] = flunit_detail::file_key(spec.file);
+    pr.save_unit = unit;
+    w.rewriting = true;
+    w.target = pr.save_file;
+    return sfstat().save_form != 1 || start_save_file(unit);
+}
+
+}  // namespace
+
+bool open_output(std::int32_t form) {
+    auto& pr = problm();
+    bool open = false;
+    std::int32_t unit = -1;
+    FLQTOP(kSaveKind, open, unit);
+    if (open && pr.save_unit > 0) return true;
+    if (pr.save_new && !kit::is_device_name(pr.save_file)) return open_new(form);
+    std::string name;
+    FLTNAM(kSaveKind, name);
+    if (name.empty()) name = pr.save_file;
+    if (!FLOPEN(name, kSaveKind, form, unit)) {
+        note_unwritten(name, "", "it cannot be opened");
+        return false;
+    }
+    pr.save_unit = unit;
+    const bool start = pr.save_new && sfstat().save_form == 1;
+    pr.save_new = false;
+    return !start || start_save_file(unit);
+}
+
+void note_status(std::int32_t st) {
+    auto& w = sfwork();
+    if (st != units::IOS_OK && w.io_status == 0) w.io_status = st;
+}
+
+void report_unwritten(const std::string& name, const std::string& reason) {
+    const bool kept = problm().save_new;
+    LINUP(0, 5);
+    GETSEM(kError, kept ? "/ THE OUTPUT FILE COULD NOT BE WRITTEN.  THE FILE ON DISK IS LEFT AS IT WAS.//"
+                        : "/ THE OUTPUT FILE COULD NOT BE WRITTEN COMPLETELY.//");
+    FLPRNT(name);
+    listing_line(" " + reason);
+    note_unwritten(name, kept ? "" : " completely", reason);
+}
+
+std::string finish_output(std::int32_t unit) {
+    auto& w = sfwork();
+    note_status(run_units().flush(unit));
+    std::string reason;
+    if (w.io_status != 0) {
+        reason = std::string(units::iostat_text(w.io_status));
+        if (const int e = run_units().system_error(unit); e != 0) reason = kit::system_message("writing", "", e);
+    }
+    std::string name;
+    FLGNAM(unit, name);
+    std::int32_t status = -1, other = -1;
+    FLQISO(name, 2, kSaveKind, status, other);
+    if (status < 2 || w.rewriting) {
+        std::int32_t u = unit;
+        FLCLOS(u);
+    }
+    if (w.rewriting) {
+        w.rewriting = false;
+        if (!reason.empty()) {
+            w.rewrite.abandon();
+        } else if (kit::Status s = w.rewrite.commit(); !s) {
+            reason = s.message;
+        } else {
+            problm().save_new = false;
+        }
+    }
+    w.io_status = 0;
+    return reason;
+}
+
+}  // namespace zolm::sf

@@ -1,0 +1,87 @@
+// SFDINP: one data record of the data set found on a save file.
+#include <string>
+
+#include "flib/casedata/savefile/sf_core.h"
+#include "flib/casedata/savefile/sfread.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/stopit.h"
+#include "platform/units/iostat.h"
+
+namespace zolm {
+
+namespace {
+
+[[noreturn]] void bad_record(std::int32_t unit, std::int32_t kind) {
+    LINUP(2, 0);
+    listing_line("");
+    listing_line(" BAD RECORD ON INPUT ZOLM FILE, UNIT NUMBER= " + fmt_i(unit, 5));
+    // A damaged record never ends the run as an orderly end.
+    STOPIT("SFDINP", kind != 0 ? kind : 1);
+}
+
+void end_of_file_box() {
+    LINUP(7, 0);
+    listing_line("");
+    listing_line("");
+    listing_line(" " + std::string(20, 'E'));
+    listing_line(" E");
+    listing_line(" E     UNEXPECTED END OF FILE WAS ENCOUNTERED. ");
+    listing_line(" E");
+    listing_line(" " + std::string(20, 'E'));
+}
+
+}  // namespace
+
+void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<const std::int32_t> positions,
+            std::int32_t& kind, std::int32_t nv) {
+    kind = -3;
+    const auto& sf = sfstat();
+    const std::int32_t unit = sf.read_unit;
+    if (unit <= 0 || sf.read_nvars <= 0) return;
+    auto& rec = sf::sfwork().in;
+    sf::UnitChannel channel(unit);
+    std::int32_t k = -3;
+    const int st = cases::read_case_record(channel, rec, nv, k, w);
+    if (st == units::IOS_END || st == units::IOS_NOT_OPEN) {
+        kind = -1;
+        if (st == units::IOS_END) end_of_file_box();
+        return;
+    }
+    if (st != units::IOS_OK && k != 0) bad_record(unit, k);
+    kind = k;
+    if (k == -1) {
+        run_units().backspace(unit);
+        std::string name;
+        FLGNAM(unit, name);
+        std::int32_t status = -1, other = -1;
+        FLQISO(name, 1, 4, status, other);
+        if (status < 2) {
+            std::int32_t u = unit;
+            FLCLOS(u);
+        }
+        return;
+    }
+    if (k != 0 || st != units::IOS_OK) bad_record(unit, k);
+    const bool raw = probop().raw_data;
+    const std::span<float> first = raw ? x : buffer;
+    // The values go to the buffer first and then to their positions, read
+    // from the record each time, so x and buffer may be one vector.
+    for (std::int32_t i = 0; i < nv; ++i) {
+        if (static_cast<std::size_t>(i) < first.size())
+            first[static_cast<std::size_t>(i)] = cases::case_value(rec, static_cast<std::size_t>(i));
+    }
+    if (raw) return;
+    for (std::int32_t i = 0; i < nv; ++i) {
+        const float v = cases::case_value(rec, static_cast<std::size_t>(i));
+        const std::int32_t p =
+            static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)] : 0;
+        if (p >= 1 && static_cast<std::size_t>(p) <= x.size()) x[static_cast<std::size_t>(p - 1)] = v;
+    }
+}
+
+}  // namespace zolm

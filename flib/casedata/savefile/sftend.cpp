@@ -1,0 +1,107 @@
+// SFTEND: positioning an existing save file behind its last data set;
+// SFREPO: closing a data set.
+#include <string>
+
+#include "flib/casedata/savefile/sf_core.h"
+#include "flib/casedata/savefile/sf_output.h"
+#include "flib/casedata/savefile/sfwrite.h"
+#include "flib/instructions/paragraphs/probch.h"
+#include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/trace.h"
+#include "platform/units/iostat.h"
+
+namespace zolm {
+
+namespace {
+
+using sf::sfwork;
+
+void not_a_save_file() {
+    LINUP(0, 8);
+    GETSEM(kError,
+           "/ THE FILE ON WHICH YOU WANT TO WRITE ZOLM INFORMATION IS NOT A ZOLM FILE.  ONE OF THE "
+           "FOLLOWING OCCURRED:/ - YOU DID NOT INITIALIZE THE FILE BY STATING \"NEW\" IN THE/   SAVE "
+           "PARAGRAPH./ - THE FILE IS INCOMPLETE.//");
+    GETSEM(0, "/ - YOU HAVE SPECIFIED AN INCORRECT FILE NAME.//");
+}
+
+void end_found(std::int32_t match) {
+    if (match != 0) LINUP(0, 5);
+    if (match == 1) {
+        GETSEM(kWarning,
+               "/ THE ZOLM FILE BEING WRITTEN HAS THE SAME CODE, CONTENT AND LABEL AS A FILE WRITTEN "
+               "PREVIOUSLY ON THE SAME SYSTEM FILE, SO IT CANNOT BE READ BY A ZOLM PROGRAM.  IF YOU SAVE "
+               "IT AGAIN, AND SPECIFY A UNIQUE CODE OR LABEL, YOU CAN READ THAT FILE.//");
+    } else if (match == -1) {
+        GETSEM(-1,
+               "/ THE ZOLM FILE BEING WRITTEN HAS THE SAME CODE AND CONTENT AS A FILE WRITTEN PREVIOUSLY ON "
+               "THE SAME SYSTEM FILE.  IN ORDER TO READ THIS FILE, YOU MUST SPECIFY THE CORRECT LABEL IN THE "
+               "INPUT PARAGRAPH.//");
+    }
+}
+
+// The 8-character names of the output kinds in the completion line.
+std::string_view kind_name(std::int32_t kind) {
+    static constexpr std::string_view names[] = {"ZOLM    ", "BINARY  ", "10F8.3  ", "5G16.6  ",
+                                                 "USER    ", "        ", "SAS PORT", "SPSSPORT"};
+    return kind >= 1 && kind <= 8 ? names[kind - 1] : names[5];
+}
+
+}  // namespace
+
+void SFTEND(std::int32_t& unit) {
+    const auto& ch = probch();
+    sf::UnitChannel channel(unit);
+    const cases::AppendPoint at =
+        cases::find_append_point(channel, sfwork().in, ch.save_code, ch.save_content, ch.save_label);
+    if (at.found) return end_found(at.match);
+    // Only an empty file is written from its start: any file that holds
+    // something, even a record that cannot be read, is left alone.
+    if (!at.empty) unit = 0;
+    not_a_save_file();
+}
+
+void SFREPO() {
+    STRACE("SFREPO", 0);
+    auto& sf = sfstat();
+    auto& pr = problm();
+    if (sf.write_unit <= 0) {
+        STRACE("SFREPO", 1);
+        return;
+    }
+    const std::int32_t unit = sf.write_unit;
+    if (sf.save_form == 1) {
+        sf::UnitChannel channel(unit);
+        sf::note_status(sfwork().writer.end(channel, sf.per_record + (pr.append_len > 0 ? 1 : 0) + 1));
+    }
+    std::string name;
+    FLGNAM(unit, name);
+    const std::string failure = sf::finish_output(unit);
+    if (failure.empty()) {
+        LINUP(6, 0);
+        listing_line("");
+        listing_line("");
+        listing_line(" " + std::string(kind_name(sf.save_form)) + "FILE HAS BEEN COMPLETED.");
+        FLPRNT(name);
+        listing_line(" " + std::string(42, '-'));
+        if (sf::content_is(probch().save_content, "DATA")) {
+            LINUP(1, 0);
+            listing_line(" NUMBER OF CASES WRITTEN TO FILE " + fmt_i(tranbk().saved, 8));
+        }
+    } else {
+        sf::report_unwritten(name, failure);
+    }
+    sf.write_unit = 0;
+    sf.per_record = 0;
+    STRACE("SFREPO", 1);
+}
+
+}  // namespace zolm

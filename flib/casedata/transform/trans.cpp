@@ -1,0 +1,1069 @@
+// The interpreter of compiled transformations: one pass over the block's
+// code words with a value stack, for values of 32 bits (TRANS) or 64 bits
+// (TRANT). The block's constants may be held in 4-byte or 8-byte slots,
+// whichever the compiler chose; both run-times read either.
+#include "flib/casedata/transform/trans.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "flib/casedata/transform/random.h"
+#include "flib/casedata/transform/trans_detail.h"
+#include "flib/casedata/transform/trfunc.h"
+#include "flib/casedata/transform/trprob.h"
+#include "flib/casedata/transform/trsort.h"
+#include "flib/instructions/reader/records.h"
+#include "flib/instructions/reader/trwords.h"
+#include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/reset.h"
+
+namespace zolm {
+
+namespace {
+
+using namespace trwords;
+namespace td = transdetail;
+
+constexpr std::int32_t kMaxLevel = 21;
+constexpr std::int32_t kFirstWritable = kReservedNames + 1;  // work values the list write-backs may store
+constexpr double kIntLimit = 1.0e9;
+constexpr float kEndOfData = -100.0f;
+constexpr float kDeletedWeight = static_cast<float>(kOmit - kDelete);  // -1, as a DELETE list gives
+
+// The list functions for each value width.
+float f_date(std::span<const float> x, std::int32_t n, std::int32_t k) { return TRDATE(x, n, k); }
+double f_date(std::span<const double> x, std::int32_t n, std::int32_t k) { return TRDATD(x, n, k); }
+float f_stat(std::span<const float> x, std::int32_t n, std::int32_t k) { return TRSTAT(x, n, k); }
+double f_stat(std::span<const double> x, std::int32_t n, std::int32_t k) { return TRSTAD(x, n, k); }
+float f_medi(std::span<float> x, std::int32_t n, std::int32_t k) { return TRMEDI(x, n, k); }
+double f_medi(std::span<double> x, std::int32_t n, std::int32_t k) { return TRMEDD(x, n, k); }
+float f_trnd(std::span<const float> x, std::int32_t n, std::int32_t k) { return TRTRND(x, n, k); }
+double f_trnd(std::span<const double> x, std::int32_t n, std::int32_t k) { return TRTRDD(x, n, k); }
+float f_area(std::span<float> x, std::int32_t n, std::int32_t k) { return TRAREA(x, n, k); }
+double f_area(std::span<double> x, std::int32_t n, std::int32_t k) { return TRARED(x, n, k); }
+float f_lint(std::span<const float> x, std::int32_t n, std::int32_t k) { return TRLINT(x, n, k); }
+double f_lint(std::span<const double> x, std::int32_t n, std::int32_t k) { return TRLIND(x, n, k); }
+void f_sort(std::span<float> x, std::int32_t n, std::int32_t k) { TRSORT(x, n, k); }
+void f_sort(std::span<double> x, std::int32_t n, std::int32_t k) { TRSORD(x, n, k); }
+float f_prob(std::span<const float> x, std::int32_t n, std::int32_t k) { return TRPROB(x, n, k); }
+// The probability functions work on 32-bit values: the first three
+// arguments are narrowed.
+double f_prob(std::span<const double> x, std::int32_t n, std::int32_t k) {
+    std::array<float, 3> v{};
+    const std::size_t m = std::min<std::size_t>(x.size(), v.size());
+    for (std::size_t i = 0; i < m; ++i) v[i] = static_cast<float>(x[i]);
+    return TRPROB(std::span<const float>(v.data(), m), n, k);
+}
+
+template <class Real>
+struct Arrays;
+template <>
+struct Arrays<float> {
+    static std::vector<float>& work(TRANWK::Block& b) { return b.work; }
+    static std::vector<float>& stack(TRANWK::Block& b) { return b.stack; }
+};
+template <>
+struct Arrays<double> {
+    static std::vector<double>& work(TRANWK::Block& b) { return b.workd; }
+    static std::vector<double>& stack(TRANWK::Block& b) { return b.stackd; }
+};
+
+// a raised to the whole power n by repeated squaring.
+double whole_power(double a, std::int64_t n) {
+    const bool invert = n < 0;
+    std::uint64_t e = static_cast<std::uint64_t>(invert ? -n : n);
+    double r = 1.0, base = a;
+    while (e != 0) {
+        if (e & 1u) r *= base;
+        e >>= 1;
+        if (e != 0) base *= base;
+    }
+    return invert ? 1.0 / r : r;
+}
+
+// True when b is a small whole number and |ln |a|| * |b| lies well inside
+// the range whose ends the power's check draws at the logarithm of the
+// missing code: the check then passes without taking the logarithm. The
+// bound comes from a's binary exponent e, |ln |a|| <= (|e| + 1) ln 2; a
+// zero, subnormal or non-finite a takes the check.
+bool whole_power_fits(double a, double b, double log_m) {
+    constexpr double kLn2 = std::numbers::ln2;
+    if (!(std::fabs(b) <= 64) || b != std::trunc(b)) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7ff);
+    if (field == 0 || field == 0x7ff) return false;
+    const double e = static_cast<double>(std::abs(field - 1023) + 1);
+    return e * kLn2 * std::fabs(b) < 0.999 * log_m;
+}
+
+// The interpreter on one block. Made for one call, or kept for a run of
+// cases whose plan it runs (TransRun). Wide: the block's constants are
+// 8-byte reals.
+template <class Real, bool Wide>
+class Machine {
+public:
+    Machine(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block, TRANBK::Entry& e, TRANWK::Block& arrays)
+        : x_(x), kase_(kase), w_(&w), block_(block), e_(e), arrays_(arrays) {
+        m_ = static_cast<Real>(pcmiss().word[0]);
+        m2_ = 2 * m_;
+        if (arrays.missing != static_cast<double>(m_) || arrays.log_missing == 0) {
+            arrays.missing = static_cast<double>(m_);
+            arrays.log_missing = std::log(arrays.missing);
+        }
+        log_m_ = arrays.log_missing;
+        nx_ = static_cast<std::int64_t>(x.size());
+        ncons_ = std::min<std::int64_t>(e.ncons, static_cast<std::int64_t>(e.cons.size()));
+        auto& work = Arrays<Real>::work(arrays);
+        const auto nwork = static_cast<std::size_t>(std::clamp(e.nnames, kReservedNames, kMaxNames)) + 1;
+        if (work.size() < nwork) work.resize(nwork, m_);
+        auto& stack = Arrays<Real>::stack(arrays);
+        // RANK needs as much room again as its arguments, which the code holds.
+        const std::int64_t ncode = std::max(e.ncode, 0);
+        const auto cap = static_cast<std::size_t>(std::clamp<std::int64_t>(e.work, ncode, 2 * ncode)) + 2;
+        if (stack.size() < cap) stack.resize(cap);
+        wk_ = work.data();
+        nwork_ = static_cast<std::int64_t>(work.size()) - 1;
+        s_ = stack.data();
+        cap_ = static_cast<std::int64_t>(stack.size());
+    }
+
+    void run();
+    // The block's plan, made or checked for this case's sizes; nullptr when
+    // the block must run word by word (or its code does not fit: then the
+    // call has ended with the message).
+    const TransPlan* plan();
+    // Runs the plan on the next case of a run; the case has the length the
+    // plan was checked against.
+    void next_case(const TransPlan& plan, std::span<Real> x, std::int32_t kase, float& w) {
+        x_ = x;
+        kase_ = kase;
+        w_ = &w;
+        sp_ = 0;
+        special_ = false;
+        done_ = false;
+        run_plan(plan);
+    }
+    // The call has ended (the code does not fit the block).
+    bool ended() const { return done_; }
+
+private:
+    void run_plan(const TransPlan& plan);
+    // One step of a plan, of kind K with its operator or function C made
+    // part of the code; false ends the case. Each kind and operator gets a
+    // body of its own, so a step costs one indirect call.
+    template <TransPlan::Kind K, std::int32_t C>
+    static bool step(Machine& m, const TransPlan::Step& st);
+    using StepFn = bool (*)(Machine&, const TransPlan::Step&);
+    template <std::size_t... I>
+    static constexpr std::array<StepFn, sizeof...(I)> step_table(std::index_sequence<I...>) {
+        return {&Machine::step<static_cast<TransPlan::Kind>(I / TransPlan::kCodes),
+                               TransPlan::op_code(I / TransPlan::kCodes, I % TransPlan::kCodes)>...};
+    }
+    enum class Last : std::uint8_t { none, variable, constant, work };
+
+    Real constant(std::int64_t j) const {
+        const auto& slot = e_.cons[static_cast<std::size_t>(j - 1)];
+        if constexpr (Wide) {
+            double d;
+            std::memcpy(&d, slot.data(), sizeof d);
+            return static_cast<Real>(d);
+        } else {
+            float f;
+            std::memcpy(&f, slot.data(), sizeof f);
+            return static_cast<Real>(f);
+        }
+    }
+    void set_case_constant() {
+        if (ncons_ < kConstCase) return;
+        auto& slot = e_.cons[kConstCase - 1];
+        if constexpr (Wide) {
+            const double d = kase_;
+            std::memcpy(slot.data(), &d, sizeof d);
+        } else {
+            const float f = static_cast<float>(kase_);
+            std::memcpy(slot.data(), &f, sizeof f);
+        }
+    }
+
+    bool missing(Real v) const { return std::fabs(v) >= m_; }
+    bool code_value(Real v) const { return v == m_ || v == m2_ || v == -m2_; }
+    bool not_logical(Real v) const { return v != 0 && v != 1 && !missing(v); }
+    // A result that left the range of the value type counts as missing.
+    Real bounded(Real v) const { return std::isfinite(v) ? v : m_; }
+
+    // Stops the block for code that does not fit it; false to end the call.
+    bool fault(std::int64_t k) {
+        td::damaged(block_, static_cast<std::int32_t>(k + 1));
+        *w_ = kEndOfData;
+        done_ = true;
+        return false;
+    }
+    bool need(std::int64_t n, std::int64_t k) { return sp_ >= n || fault(k); }
+    // "AND", "OR" or "NOT" met a value that is not 0, 1 or missing: the case
+    // is deleted, with the weight a DELETE list gives, so that the reader
+    // drops it; false to end the call.
+    bool logic_fault() {
+        td::logic_error(kase_);
+        *w_ = kDeletedWeight;
+        done_ = true;
+        return false;
+    }
+
+    bool operand(std::int64_t k, std::int32_t c);
+    [[gnu::always_inline]] inline bool binary(std::int64_t k, std::int32_t c);
+    // Operator c on a and b into out; false when the case ends.
+    [[gnu::always_inline]] inline bool apply_binary(std::int32_t c, Real a, Real b, Real& out);
+    [[gnu::always_inline]] inline bool unary(std::int64_t k, std::int32_t c);
+    // One-argument function c (or unary minus) of b into out.
+    [[gnu::always_inline]] inline void apply_unary(std::int32_t c, Real b, Real& out);
+    // A plan's target: > 0 case variable, < 0 work value, 0 none.
+    void store_target(std::int32_t t, Real v) {
+        if (t > 0) {
+            x_[static_cast<std::size_t>(t - 1)] = v;
+        } else if (t < 0) {
+            wk_[-t] = v;
+        }
+    }
+    Real load(const TransPlan::Operand& o) const {
+        switch (o.source) {
+            case TransPlan::Source::variable:
+                return x_[static_cast<std::size_t>(o.index)];
+            case TransPlan::Source::constant:
+                return constant(o.index);
+            default:
+                return wk_[o.index];
+        }
+    }
+    bool list(std::int64_t k, std::int32_t c);
+    bool random(std::int64_t k, std::int32_t c);
+    bool store(std::int64_t k, std::int64_t word, Real v);
+    bool write_back(std::int64_t k, std::int64_t first, std::int64_t n, bool zscore);
+    bool fill_back(std::int64_t k, std::int64_t first, std::int64_t n);
+    bool text(std::int64_t k);
+    void show(std::int64_t first);
+    td::Labels labels() const;
+
+    std::span<Real> x_;
+    std::int32_t kase_;
+    float* w_;
+    std::int32_t block_;
+    TRANBK::Entry& e_;
+    TRANWK::Block& arrays_;
+    Real m_{}, m2_{};
+    double log_m_ = 0;
+    std::int64_t nx_ = 0, ncons_ = 0, nwork_ = 0, cap_ = 0;
+    Real* wk_ = nullptr;
+    Real* s_ = nullptr;
+    const std::int32_t* code_ = nullptr;
+    std::int64_t nw_ = 0;
+
+    std::int64_t sp_ = 0, nargs_ = 0, target_ = 0, last_ = 0;
+    Last last_kind_ = Last::none;
+    bool special_ = false;
+    bool done_ = false;
+};
+
+template <class Real, bool Wide>
+const TransPlan* Machine<Real, Wide>::plan() {
+    nw_ = e_.ncode;
+    if (nw_ <= 0) return nullptr;
+    code_ = e_.code.data();
+    if (nw_ > static_cast<std::int64_t>(e_.code.size())) {
+        fault(static_cast<std::int64_t>(e_.code.size()));
+        return nullptr;
+    }
+    if (!tranwk().plans) return nullptr;
+    const std::span<const std::int32_t> words(code_, static_cast<std::size_t>(nw_));
+    const TransPlan::Sizes sizes{nx_, ncons_, nwork_, cap_};
+    auto& plan = arrays_.plan;
+    if (!plan.fits(words, sizes)) plan.build(words, sizes);
+    return plan.usable ? &plan : nullptr;
+}
+
+template <class Real, bool Wide>
+void Machine<Real, Wide>::run() {
+    if (const TransPlan* p = plan()) return run_plan(*p);
+    if (nw_ <= 0 || done_) return;
+    wk_[kNameUse] = static_cast<Real>(*w_);
+    set_case_constant();
+    std::array<std::int32_t, kMaxLevel + 1> ifst{};
+    std::int32_t lev = 1;
+    ifst[1] = 1;
+    for (std::int64_t k = 0; k < nw_; ++k) {
+        const std::int32_t c = code_[k];
+        // Operands first: about half of the words.
+        if (c < 0) {
+            if (ifst[static_cast<std::size_t>(lev)] != 1) continue;
+            if (!operand(k, c)) return;
+            continue;
+        }
+        if (c > kCountBase) {
+            nargs_ = c - kCountBase;
+            continue;
+        }
+        if (c >= kOmit) {
+            // A case list: its count, then the case numbers.
+            if (k + 1 >= nw_) return void(fault(k));
+            const std::int64_t n = code_[k + 1];
+            if (n < 0 || n > nw_ - k - 2) return void(fault(k + 1));
+            const Real value = static_cast<Real>(kOmit - c);
+            for (std::int64_t i = 0; i < n; ++i) {
+                if (code_[k + 2 + i] == kase_) wk_[kNameUse] = value;
+            }
+            k += 1 + n;
+            continue;
+        }
+        if (ifst[static_cast<std::size_t>(lev)] != 1 && c != kIf && c != kThen) continue;
+        switch (c) {
+            case kAdd:
+            case kSub:
+            case kMul:
+            case kDiv:
+            case kPow:
+            case kMod:
+            case kLT:
+            case kLE:
+            case kGT:
+            case kGE:
+            case kEQ:
+            case kNE:
+            case kAnd:
+            case kOr:
+                if (!binary(k, c)) return;
+                break;
+            case kIfValue:
+                if (!need(3, k)) return;
+                special_ = false;
+                if (s_[sp_] != 1) s_[sp_ - 1] = s_[sp_ - 2];
+                --sp_;
+                break;
+            case kNot: {
+                if (!need(1, k)) return;
+                special_ = false;
+                const Real b = s_[sp_];
+                if (not_logical(b)) return void(logic_fault());
+                s_[sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m_;
+                break;
+            }
+            case kRndu:
+            case kRndg:
+                if (!random(k, c)) return;
+                break;
+            case kIf: {
+                special_ = false;
+                if (++lev > kMaxLevel) {
+                    td::nesting_error();
+                    return;
+                }
+                const std::int32_t outer = ifst[static_cast<std::size_t>(lev - 1)];
+                ifst[static_cast<std::size_t>(lev)] = (sp_ > 0 && s_[sp_] == 1 ? 1 : 0) * outer;
+                if (outer == 1) {
+                    if (!need(1, k)) return;
+                    --sp_;
+                }
+                break;
+            }
+            case kThen:
+                special_ = false;
+                if (--lev < 1) return void(fault(k));
+                break;
+            case kOpen:
+            case kClose:
+            case 89:
+            case 90:
+            case 91:
+            case 92:
+            case 93:
+            case 94:
+            case 95:
+                special_ = false;
+                break;
+            case kAssign: {
+                if (!need(2, k)) return;
+                special_ = false;
+                const Real v = s_[sp_];
+                if (target_ > 0) {
+                    x_[static_cast<std::size_t>(target_ - 1)] = v;
+                } else if (target_ < 0) {
+                    wk_[-target_] = v;
+                }
+                sp_ -= 2;
+                break;
+            }
+            case kEnd:
+            case kChar:
+                if (!need(1, k)) return;
+                special_ = false;
+                --sp_;
+                break;
+            default:
+                if ((c >= kFirstOneArg && c <= kLastOneArg) || c == kNeg) {
+                    if (!unary(k, c)) return;
+                } else if (c >= kFirstList && c <= kOrd) {
+                    if (!list(k, c)) return;
+                } else {
+                    return void(fault(k));
+                }
+                break;
+        }
+        if (done_) return;
+    }
+    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
+    *w_ = static_cast<float>(wk_[kNameUse]);
+}
+
+// The steps of a plan do what run() does for their words; every index and
+// stack depth was checked when the plan was made.
+template <class Real, bool Wide>
+void Machine<Real, Wide>::run_plan(const TransPlan& plan) {
+    static constexpr auto kSteps = step_table(std::make_index_sequence<TransPlan::kOps>{});
+    wk_[kNameUse] = static_cast<Real>(*w_);
+    set_case_constant();
+    for (const TransPlan::Step& st : plan.steps) {
+        if (st.reserved) special_ = true;
+        if (!kSteps[st.op](*this, st)) return;
+    }
+    if (wk_[kNameUse] == m_) wk_[kNameUse] = 0;
+    *w_ = static_cast<float>(wk_[kNameUse]);
+}
+
+template <class Real, bool Wide>
+template <TransPlan::Kind K, std::int32_t C>
+bool Machine<Real, Wide>::step(Machine& m, const TransPlan::Step& st) {
+    using Kind = TransPlan::Kind;
+    if constexpr (K == Kind::push) {
+        m.s_[++m.sp_] = m.load(st.a);
+    } else if constexpr (K == Kind::binary) {
+        return m.binary(st.word, C);
+    } else if constexpr (K == Kind::binary_top) {
+        return m.apply_binary(C, m.s_[m.sp_], m.load(st.b), m.s_[m.sp_]);
+    } else if constexpr (K == Kind::binary_both) {
+        const Real a = m.load(st.a), b = m.load(st.b);
+        return m.apply_binary(C, a, b, m.s_[++m.sp_]);
+    } else if constexpr (K == Kind::unary) {
+        return m.unary(st.word, C);
+    } else if constexpr (K == Kind::unary_operand) {
+        const Real b = m.load(st.a);
+        m.apply_unary(C, b, m.s_[++m.sp_]);
+    } else if constexpr (K == Kind::if_value) {
+        m.special_ = false;
+        if (m.s_[m.sp_] != 1) m.s_[m.sp_ - 1] = m.s_[m.sp_ - 2];
+        --m.sp_;
+    } else if constexpr (K == Kind::logical_not) {
+        m.special_ = false;
+        const Real b = m.s_[m.sp_];
+        if (m.not_logical(b)) return m.logic_fault();
+        m.s_[m.sp_] = b == 0 ? Real(1) : b == 1 ? Real(0) : m.m_;
+    } else if constexpr (K == Kind::clear) {
+        m.special_ = false;
+    } else if constexpr (K == Kind::assign) {
+        m.special_ = false;
+        m.store_target(st.index, m.s_[m.sp_]);
+        m.sp_ -= 2;
+    } else if constexpr (K == Kind::assign_top) {
+        m.special_ = false;
+        m.store_target(st.index, m.s_[m.sp_]);
+        --m.sp_;
+    } else if constexpr (K == Kind::assign_operand) {
+        m.special_ = false;
+        m.store_target(st.index, m.load(st.a));
+    } else if constexpr (K == Kind::assign_binary) {
+        const Real a = m.load(st.a), b = m.load(st.b);
+        Real v = m.m_;
+        if (!m.apply_binary(C, a, b, v)) return false;
+        m.special_ = false;
+        m.store_target(st.index, v);
+    } else if constexpr (K == Kind::pop) {
+        m.special_ = false;
+        --m.sp_;
+    }
+    return true;
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::operand(std::int64_t k, std::int32_t c) {
+    if (sp_ + 1 >= cap_) return fault(k);
+    ++sp_;
+    // The slot of a TEXT's first constant is only reserved.
+    if (k + 2 < nw_ && code_[k + 2] == kText) return true;
+    std::int64_t v = -static_cast<std::int64_t>(c);
+    const bool marked = v > kTargetBase;
+    if (marked) v -= kTargetBase;
+    if (v <= kMaxVariable) {
+        if (v > nx_) return fault(k);
+        s_[sp_] = x_[static_cast<std::size_t>(v - 1)];
+        last_ = v;
+        last_kind_ = Last::variable;
+    } else if (v <= kNameBase) {
+        const std::int64_t j = v - kConstBase;
+        if (j > ncons_ || marked) return fault(k);
+        last_ = j;
+        last_kind_ = Last::constant;
+        const bool seed = k + 1 < nw_ && (code_[k + 1] == kRndu || code_[k + 1] == kRndg);
+        if (!seed) s_[sp_] = constant(j);
+        if (j < kConstCase) special_ = true;
+    } else {
+        const std::int64_t j = v - kNameBase;
+        if (j > nwork_) return fault(k);
+        s_[sp_] = wk_[j];
+        last_ = -j;
+        last_kind_ = Last::work;
+    }
+    if (marked) target_ = last_;
+    return true;
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::binary(std::int64_t k, std::int32_t c) {
+    if (!need(2, k)) return false;
+    Real& out = s_[sp_ - 1];
+    const Real a = out, b = s_[sp_];
+    --sp_;
+    return apply_binary(c, a, b, out);
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::apply_binary(std::int32_t c, Real a, Real b, Real& out) {
+    if (c <= kMod) {
+        if (missing(a) || missing(b)) {
+            out = m_;
+            return true;
+        }
+    } else if (c <= kGE) {
+        if ((!special_ && a == m2_) || b == m2_ || a == -m2_ || b == -m2_ || a == m_ || b == m_) {
+            out = m_;
+            return true;
+        }
+    } else if (c <= kNE) {
+        if (!special_ && code_value(a) && code_value(b)) {
+            out = m_;
+            return true;
+        }
+    }
+    special_ = false;
+    switch (c) {
+        case kAdd:
+            out = bounded(a + b);
+            break;
+        case kSub:
+            out = bounded(a - b);
+            break;
+        case kMul:
+            out = bounded(a * b);
+            break;
+        case kDiv:
+            if (b == 0) {
+                td::note(kase_, td::kDivide, 3);
+                out = m_;
+            } else {
+                out = bounded(a / b);
+            }
+            break;
+        case kMod:
+            if (b == 0) {
+                td::note(kase_, td::kMod, 3);
+                out = m_;
+            } else {
+                out = std::fmod(a, b);
+            }
+            break;
+        case kPow: {
+            const double da = a, db = b;
+            bool bad = false;
+            double r = 0;
+            if (da == 0) {
+                bad = db <= 0;
+            } else if (db == 0) {
+                r = 1;
+            } else if (whole_power_fits(da, db, log_m_)) {
+                r = whole_power(da, static_cast<std::int64_t>(db));
+            } else {
+                const bool integral = std::fabs(db) <= kIntLimit && db == std::trunc(db);
+                const double t = std::log(std::fabs(da)) * db;
+                if ((da < 0 && !integral) || t >= log_m_) {
+                    bad = true;
+                } else if (t > -log_m_) {
+                    r = integral ? whole_power(da, static_cast<std::int64_t>(db)) : std::exp(db * std::log(da));
+                }
+            }
+            if (bad) td::power_note(kase_, da, db);
+            out = bad ? m_ : bounded(static_cast<Real>(r));
+            break;
+        }
+        case kLT:
+            out = a < b;
+            break;
+        case kLE:
+            out = a <= b;
+            break;
+        case kGT:
+            out = a > b;
+            break;
+        case kGE:
+            out = a >= b;
+            break;
+        case kEQ:
+            out = a == b;
+            break;
+        case kNE:
+            out = a != b;
+            break;
+        case kAnd:
+            if (a == 1 && b == 1) {
+                out = 1;
+                break;
+            }
+            if (not_logical(a) || not_logical(b)) return logic_fault();
+            out = a == 0 || b == 0 ? Real(0) : m_;
+            break;
+        case kOr:
+            if (not_logical(a) || not_logical(b)) return logic_fault();
+            out = a == 1 || b == 1 ? Real(1) : !missing(a) && !missing(b) ? Real(0) : m_;
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::unary(std::int64_t k, std::int32_t c) {
+    if (!need(1, k)) return false;
+    apply_unary(c, s_[sp_], s_[sp_]);
+    return true;
+}
+
+template <class Real, bool Wide>
+void Machine<Real, Wide>::apply_unary(std::int32_t c, const Real b, Real& out) {
+    if (missing(b)) {
+        out = m_;
+        return;
+    }
+    special_ = false;
+    constexpr Real half_pi = static_cast<Real>(std::numbers::pi / 2);
+    auto bad = [&](std::string_view message, std::int32_t level = 3) {
+        td::note(kase_, message, static_cast<double>(b), level);
+        out = m_;
+    };
+    switch (c) {
+        case 17:  // LN
+        case 18:  // LOG
+            if (b <= 0) return bad(td::kLog);
+            out = c == 17 ? std::log(b) : std::log10(b);
+            break;
+        case 19:  // SQRT
+            if (b < 0) return bad(td::kSqrt);
+            out = std::sqrt(b);
+            break;
+        case 20:  // EXP
+            if (b >= log_m_) return bad(td::kExp, 4);
+            out = b < -log_m_ ? Real(0) : std::exp(b);
+            break;
+        case 21:
+            out = std::fabs(b);
+            break;
+        case 22:  // INT
+            if (std::fabs(b) > kIntLimit) return bad(td::kInt);
+            out = std::trunc(b);
+            break;
+        case 23:
+            out = static_cast<Real>((b > 0) - (b < 0));
+            break;
+        case 24:
+            out = std::sin(b);
+            break;
+        case 25:
+            out = std::cos(b);
+            break;
+        case 26: {  // TAN
+            const Real cb = std::cos(b);
+            if (cb == 0) return bad(td::kTan);
+            out = std::sin(b) / cb;
+            break;
+        }
+        case 27:  // ASIN
+            if (std::fabs(b) > 1) return bad(td::kAsin);
+            out = std::fabs(b) == 1 ? std::copysign(half_pi, b) : std::atan(b / std::sqrt(1 - b * b));
+            break;
+        case 28:  // ACOS
+            if (std::fabs(b) > 1) return bad(td::kAcos);
+            out = b == 0 ? half_pi : std::atan2(std::sqrt(1 - b * b), b);
+            break;
+        case 29:
+            out = std::atan(b);
+            break;
+        case kNonb: {
+            const float f = static_cast<float>(b);
+            out = std::memcmp(&f, &pcmiss().word[1], sizeof f) == 0 ? m_ : b;
+            break;
+        }
+        case kNeg:
+            out = -b;
+            break;
+        default:
+            out = b;
+            break;
+    }
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::random(std::int64_t k, std::int32_t c) {
+    if (!need(1, k)) return false;
+    special_ = false;
+    // The seed is the constant just before, kept as a 32-bit integer.
+    if (last_kind_ != Last::constant || last_ <= kReservedConstants) return fault(k);
+    auto& slot = e_.cons[static_cast<std::size_t>(last_ - 1)];
+    std::int32_t seed;
+    std::memcpy(&seed, slot.data(), sizeof seed);
+    float u = 0;
+    if (c == kRndu) {
+        RANDOM(u, seed);
+    } else {
+        RANDG(1, std::span<float>(&u, 1), 0.0f, 1.0f, seed);
+    }
+    s_[sp_] = u;
+    std::memcpy(slot.data(), &seed, sizeof seed);
+    return true;
+}
+
+// Stores v into the variable or work value that the operand word names;
+// constants and the reserved work values take nothing.
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::store(std::int64_t k, std::int64_t word, Real v) {
+    const std::int64_t j = -word;
+    if (j >= 1 && j <= kMaxVariable) {
+        if (j > nx_) return fault(k);
+        x_[static_cast<std::size_t>(j - 1)] = v;
+    } else if (j >= kNameBase + kFirstWritable) {
+        if (j - kNameBase > nwork_) return fault(k);
+        wk_[j - kNameBase] = v;
+    }
+    return true;
+}
+
+// REPL, ZSCR, SORT and RANK: argument i goes back to the operand word
+// written for it, the i-th of the n words before the count word.
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::write_back(std::int64_t k, std::int64_t first, std::int64_t n, bool zscore) {
+    const std::int64_t from = k - n - 1;
+    if (from < 0) return fault(k);
+    Real mean = 0, sd = 0;
+    if (zscore) {
+        const std::span<const Real> v(s_ + first, static_cast<std::size_t>(n));
+        mean = f_stat(v, static_cast<std::int32_t>(n), 7);
+        sd = f_stat(v, static_cast<std::int32_t>(n), 8);
+        if (sd >= m_) sd = 0;
+    }
+    for (std::int64_t i = 0; i < n; ++i) {
+        Real v = s_[first + i];
+        if (zscore && !missing(v)) v = sd > 0 ? (v - mean) / sd : m_;
+        if (!store(k, code_[from + i], v)) return false;
+    }
+    return true;
+}
+
+// FILL: the last argument and every second one before it are plain
+// variables that receive their values; the code is walked backwards from
+// the count word, stepping over the expressions in between.
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::fill_back(std::int64_t k, std::int64_t first, std::int64_t n) {
+    std::int64_t count = 0, depth = 0;
+    for (std::int64_t p = k - 2;; --p) {
+        if (p < 0) {
+            td::fill_error();
+            done_ = true;
+            return false;
+        }
+        const std::int32_t w = code_[p];
+        if (count % 2 == 0) {
+            const std::int64_t at = first + n - count - 1;
+            if (w >= 0 || depth != 0 || at < first) {
+                td::fill_error();
+                done_ = true;
+                return false;
+            }
+            ++count;
+            if (!store(p, w, s_[at])) return false;
+            if (count >= n - 1) return true;
+        } else if (w < 0) {
+            if (depth > 0) {
+                --depth;
+            } else {
+                ++count;
+            }
+        } else if (w >= kAdd && w <= kIfValue) {
+            ++depth;
+        } else if (w > kChar && p >= 1 && code_[p - 1] > kCountBase) {
+            depth += code_[p - 1] - kCountBase - 1;
+            --p;
+        }
+    }
+}
+
+template <class Real, bool Wide>
+td::Labels Machine<Real, Wide>::labels() const {
+    td::Labels l;
+    const auto& pr = problm();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::int64_t v = pr.label[i];
+        if (v <= 0 || v > nx_) continue;
+        std::memcpy(l.text[i].data(), &x_[static_cast<std::size_t>(v - 1)], 4);
+        l.has[i] = true;
+    }
+    return l;
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::text(std::int64_t k) {
+    if (k < 2) return fault(k);
+    if (!need(1, k)) return false;
+    const std::int64_t j = -static_cast<std::int64_t>(code_[k - 2]) - kConstBase;
+    const std::int32_t ls = pcunits().line_size();
+    std::int64_t pieces;
+    if constexpr (std::is_same_v<Real, float>) {
+        const std::int32_t cpw = pcunits()[28];
+        const std::int32_t per = cpw >= 1 && cpw <= 4 ? cpw : 4;
+        pieces = std::clamp<std::int64_t>(std::min<std::int64_t>(nargs_, (ls - 15) / per), 0, ncons_);
+        if (j < 1 || j + pieces - 1 > ncons_) return fault(k);
+        td::start_line(kase_, labels());
+        std::string s;
+        for (std::int64_t p = 0; p < pieces; ++p)
+            s.append(reinterpret_cast<const char*>(e_.cons[static_cast<std::size_t>(j - 1 + p)].data()),
+                     static_cast<std::size_t>(per));
+        td::text_line(s, 15);
+    } else {
+        // Four characters to a constant, at columns 15, 19, ... up to the
+        // column before the line size.
+        pieces = std::clamp<std::int64_t>(std::min<std::int64_t>(nargs_, (ls - 16) / 4 + 1), 0, ncons_);
+        if (j < 1 || j + pieces - 1 > ncons_) return fault(k);
+        td::start_line(kase_, labels());
+        for (std::int64_t p = 0; p < pieces; ++p) {
+            const std::int32_t col = 15 + 4 * static_cast<std::int32_t>(p);
+            const std::int32_t len = std::min(4, ls - col);
+            if (len <= 0) break;
+            td::text_line(
+                std::string_view(reinterpret_cast<const char*>(e_.cons[static_cast<std::size_t>(j - 1 + p)].data()),
+                                 static_cast<std::size_t>(len)),
+                col);
+        }
+    }
+    td::end_line();
+    --sp_;
+    return true;
+}
+
+template <class Real, bool Wide>
+void Machine<Real, Wide>::show(std::int64_t first) {
+    const std::int32_t per = td::show_per_line();
+    td::start_line(kase_, labels());
+    std::int32_t j = 0;
+    for (std::int64_t i = first; i <= sp_; ++i) {
+        if (j == per) {
+            td::next_line();
+            j = 0;
+        }
+        td::show_value(static_cast<double>(s_[i]), ++j, static_cast<double>(m_), std::is_same_v<Real, double>);
+    }
+    td::end_line();
+}
+
+template <class Real, bool Wide>
+bool Machine<Real, Wide>::list(std::int64_t k, std::int32_t c) {
+    special_ = false;
+    const std::int64_t n = nargs_;
+    const std::int64_t first = sp_ - n + 1;
+    if (c == kComma) {
+        if (n < 0 || first < 0) return fault(k);
+        sp_ = first;
+        return true;
+    }
+    if (c == kText) return text(k);
+    if (n < 0 || first < 1 || first >= cap_) return fault(k);
+    const auto un = static_cast<std::size_t>(n);
+    const auto ni = static_cast<std::int32_t>(n);
+    const std::span<Real> args(s_ + first, un);
+    Real& result = s_[first];
+    switch (c) {
+        case kRepl:
+            f_area(args, ni, 1);
+            if (!write_back(k, first, n, false)) return false;
+            sp_ = first - 1;
+            return true;
+        case kFill:
+            f_area(args, ni, 2);
+            if (!fill_back(k, first, n)) return false;
+            sp_ = first - 1;
+            return true;
+        case kShow:
+            show(first);
+            sp_ = first;
+            return true;
+        case kZscr:
+            // The values are taken as they stand: no interpolation first.
+            if (!write_back(k, first, n, true)) return false;
+            sp_ = first - 1;
+            return true;
+        case kSort:
+        case kRank:
+        case kOrd:
+            // RANK uses the room behind its arguments.
+            f_sort(std::span<Real>(s_ + first, static_cast<std::size_t>(cap_ - first)), ni, c - 96);
+            if (c != kOrd && !write_back(k, first, n, false)) return false;
+            sp_ = first;
+            return true;
+        default:
+            break;
+    }
+    if (c <= kDays) {
+        result = f_date(args, ni, c - 40);
+    } else if (c <= 57) {
+        result = f_stat(args, ni, c - 47);
+    } else if (c <= 61) {
+        result = f_medi(args, ni, c - 57);
+    } else if (c <= 67) {
+        result = f_trnd(args, ni, c - 61);
+    } else if (c <= 69) {
+        result = f_area(args, ni, c - 67);
+    } else if (c <= 75) {
+        result = f_lint(args, ni, c - 70);
+    } else if (c >= 81 && c <= 88) {
+        result = f_prob(args, ni, c - 80);
+    } else {
+        return fault(k);
+    }
+    sp_ = first;
+    return true;
+}
+
+// The block's entry and run-time arrays for a call, the work values made
+// missing after a new compile; the entry is null when the block has no code.
+std::pair<TRANBK::Entry*, TRANWK::Block*> block_for_call(std::int32_t block) {
+    auto& tb = tranbk();
+    if (block < 1 || block > static_cast<std::int32_t>(tb.entry.size())) return {};
+    auto& e = tb.entry[static_cast<std::size_t>(block - 1)];
+    if (e.ncode <= 0) return {};
+    auto& wk = tranwk();
+    if (wk.block.size() < tb.entry.size()) wk.block.resize(tb.entry.size());
+    auto& arrays = wk.block[static_cast<std::size_t>(block - 1)];
+    if (arrays.generation != e.generation) {
+        // A block compiled anew starts with missing work values.
+        arrays.work.clear();
+        arrays.workd.clear();
+        arrays.generation = e.generation;
+    }
+    return {&e, &arrays};
+}
+
+template <class Real>
+void run_block(std::span<Real> x, std::int32_t kase, float& w, std::int32_t block) {
+    const auto [e, arrays] = block_for_call(block);
+    if (e == nullptr) return;
+    if (e->double_precision) {
+        Machine<Real, true>(x, kase, w, block, *e, *arrays).run();
+    } else {
+        Machine<Real, false>(x, kase, w, block, *e, *arrays).run();
+    }
+}
+
+}  // namespace
+
+// The machine kept for the run, and what it was made for.
+struct TransRun::Ready {
+    const TRANBK::Entry* entries = nullptr;  // tranbk().entry.data() then
+    const TRANWK::Block* blocks = nullptr;   // tranwk().block.data() then
+    const TRANBK::Entry* entry = nullptr;
+    const TRANWK::Block* arrays = nullptr;
+    std::uint32_t generation = 0;
+    const std::int32_t* code = nullptr;
+    std::int32_t ncode = 0;
+    std::size_t nx = 0, nwork = 0;
+    // The block's plan as made for the run (another call on the block may
+    // rebuild the block's own for other sizes); null: word by word.
+    const TransPlan* plan = nullptr;
+    TransPlan own;
+    std::optional<Machine<float, false>> narrow;
+    std::optional<Machine<float, true>> wide;
+
+    // Nothing the machine was made with has moved or changed.
+    bool current(std::span<const float> x) const {
+        return tranbk().entry.data() == entries && tranwk().block.data() == blocks && entry->generation == generation &&
+               entry->code.data() == code && entry->ncode == ncode && x.size() == nx && arrays->work.size() == nwork;
+    }
+};
+
+TransRun::TransRun() = default;
+TransRun::~TransRun() = default;
+TransRun::TransRun(TransRun&&) noexcept = default;
+TransRun& TransRun::operator=(TransRun&&) noexcept = default;
+
+void TransRun::run(std::span<float> x, std::int32_t kase, float& w) {
+    Ready* r = ready_.get();
+    if (r != nullptr && r->current(x)) {
+        if (r->plan == nullptr) return run_block(x, kase, w, 1);
+        if (r->narrow) return r->narrow->next_case(*r->plan, x, kase, w);
+        return r->wide->next_case(*r->plan, x, kase, w);
+    }
+    ready_.reset();
+    const auto [e, arrays] = block_for_call(1);
+    if (e == nullptr) return;
+    auto made = std::make_unique<Ready>();
+    if (e->double_precision) {
+        made->plan = made->wide.emplace(x, kase, w, 1, *e, *arrays).plan();
+    } else {
+        made->plan = made->narrow.emplace(x, kase, w, 1, *e, *arrays).plan();
+    }
+    const bool ended = made->narrow ? made->narrow->ended() : made->wide->ended();
+    if (ended) return;  // the code does not fit its block: the message is given
+    if (made->plan != nullptr) {
+        made->own = *made->plan;
+        made->plan = &made->own;
+    }
+    made->entries = tranbk().entry.data();
+    made->blocks = tranwk().block.data();
+    made->entry = e;
+    made->arrays = arrays;
+    made->generation = e->generation;
+    made->code = e->code.data();
+    made->ncode = e->ncode;
+    made->nx = x.size();
+    made->nwork = arrays->work.size();
+    ready_ = std::move(made);
+    if (ready_->plan == nullptr) return run_block(x, kase, w, 1);
+    run(x, kase, w);
+}
+
+TRANWK& tranwk() {
+    static TRANWK t;
+    return t;
+}
+
+static void reset_tranwk() { tranwk() = TRANWK{}; }
+const LibraryReset tranwk_joins{reset_tranwk};
+
+void trans_clear_work(std::int32_t block) {
+    auto& wk = tranwk();
+    if (block < 1 || block > static_cast<std::int32_t>(wk.block.size())) return;
+    auto& b = wk.block[static_cast<std::size_t>(block - 1)];
+    b.work.clear();
+    b.workd.clear();
+}
+
+void TRANS(std::span<float> X, std::int32_t KASE, std::int32_t /*K*/, float& W, std::int32_t IBLOCK) {
+    run_block(X, KASE, W, IBLOCK);
+}
+
+void TRANT(std::span<double> X, std::int32_t KASE, std::int32_t /*K*/, float& W, std::int32_t IBLOCK) {
+    run_block(X, KASE, W, IBLOCK);
+}
+
+}  // namespace zolm
