@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "flib/outplots/plotfile_reader.h"
-#include "plot/editor/pltdmp.h"
+#include "plot/editor/work/pltdmp.h"
 #include "plot/hostplot/pltmsg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

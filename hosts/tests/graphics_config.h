@@ -6,7 +6,7 @@
 
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/base/reset.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggrecords.h"
 

@@ -12,7 +12,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/listing.h"
-#include "plot/editor/pxglobal.h"
+#include "plot/editor/work/pxglobal.h"
 
 namespace zolm::hostplot {
 

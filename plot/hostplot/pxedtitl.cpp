@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
 #include "plot/hostplot/pxtext.h"
 #include "sx/sxform.h"
 #include "sx/sxkeys.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
 #include "sx/sxscreen.h"
 
 namespace zolm::hostplot {

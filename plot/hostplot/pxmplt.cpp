@@ -12,7 +12,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcconsole.h"
-#include "plot/editor/pxglobal.h"
+#include "plot/editor/work/pxglobal.h"
 #include "plot/hostplot/py.h"
 #include "plot/hostplot/pywrite.h"
 #include "sx/sxscreen.h"

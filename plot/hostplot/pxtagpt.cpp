@@ -1,6 +1,6 @@
 #include "plot/hostplot/pxtagpt.h"
 
-#include "plot/editor/pxtagpt.h"
+#include "plot/editor/draw/pxtagpt.h"
 
 namespace zolm::hostplot {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggscale.h"
 #include "plot/hostplot/pxtext.h"
 #include "plot/hostplot/pywrite.h"

@@ -14,9 +14,9 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/files.h"
 #include "platform/units/iostat.h"
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxkeep.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxkeep.h"
+#include "plot/editor/work/pxwork.h"
 #include "sx/sxtext.h"
 
 namespace zolm::hostplot {

@@ -1,9 +1,9 @@
 #include "plot/hostplot/pyload.h"
 
 #include "flib/runtime/base/records.h"
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxload.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxload.h"
+#include "plot/editor/work/pxwork.h"
 
 namespace zolm::hostplot {
 

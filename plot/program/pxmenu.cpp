@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flib/runtime/base/records.h"
-#include "plot/editor/pxkeydef.h"
+#include "plot/editor/dialogs/pxkeydef.h"
 #include "plot/program/ptmenu.h"
 #include "sx/sxhelp.h"
 #include "sx/sxkeys.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flib/runtime/base/records.h"
-#include "plot/editor/pxfname.h"
+#include "plot/editor/menus/pxfname.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxplot.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/draw/pxplot.h"
 #include "plot/editor/tests/px_draw_fixture.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
 #include "plot/graphics/pltndx.h"
 
 namespace px_test {

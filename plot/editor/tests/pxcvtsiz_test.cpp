@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plot/editor/pxcvtsiz.h"
+#include "plot/editor/dialogs/pxcvtsiz.h"
 
 namespace {
 

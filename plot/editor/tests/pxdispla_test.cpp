@@ -3,11 +3,11 @@
 #include <array>
 #include <fstream>
 
-#include "plot/editor/pxdispla.h"
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxmodmen.h"
-#include "plot/editor/pxselect.h"
+#include "plot/editor/menus/pxdispla.h"
+#include "plot/editor/menus/pxmodmen.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxselect.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/sxtext.h"
 

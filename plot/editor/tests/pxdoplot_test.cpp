@@ -5,7 +5,7 @@
 
 #include "flib/runtime/base/records.h"
 #include "platform/kit/process.h"
-#include "plot/editor/pxdoplot.h"
+#include "plot/editor/menus/pxdoplot.h"
 #include "plot/editor/tests/px_plot_fixture.h"
 #include "sx/sxscreen.h"
 

@@ -4,8 +4,8 @@
 
 #include "flib/runtime/base/pcunits.h"
 #include "platform/kit/tests/test_util.h"
-#include "plot/editor/pxdump.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxdump.h"
 
 namespace px_test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "plot/editor/pxedaxis.h"
-#include "plot/editor/pxglobal.h"
+#include "plot/editor/dialogs/pxedaxis.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxglobal.h"
 #include "sx/sxscreen.h"
 #include "sx/sxtext.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "plot/editor/pxcvtsiz.h"
-#include "plot/editor/pxedsize.h"
+#include "plot/editor/dialogs/pxcvtsiz.h"
+#include "plot/editor/dialogs/pxedsize.h"
 #include "plot/editor/tests/px_draw_fixture.h"
 #include "sx/sxscreen.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "plot/editor/pxedsymb.h"
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxstat.h"
+#include "plot/editor/dialogs/pxedsymb.h"
+#include "plot/editor/dialogs/pxstat.h"
 #include "plot/editor/tests/px_draw_fixture.h"
+#include "plot/editor/work/pxglobal.h"
 #include "sx/sxscreen.h"
 
 namespace px_test {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plot/editor/pxedtitl.h"
+#include "plot/editor/dialogs/pxedtitl.h"
 #include "plot/editor/tests/px_draw_fixture.h"
 #include "sx/sxscreen.h"
 

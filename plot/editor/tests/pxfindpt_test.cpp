@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "plot/editor/pxfindpt.h"
-#include "plot/editor/pxglobal.h"
+#include "plot/editor/draw/pxfindpt.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/ggrecords.h"
 
 namespace px_test {

@@ -4,7 +4,7 @@
 
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
-#include "plot/editor/pxfname.h"
+#include "plot/editor/menus/pxfname.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "sx/sxtext.h"
 

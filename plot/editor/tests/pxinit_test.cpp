@@ -9,7 +9,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
-#include "plot/editor/pxinit.h"
+#include "plot/editor/menus/pxinit.h"
 #include "plot/editor/tests/px_fixture.h"
 
 namespace px_test {

@@ -7,8 +7,8 @@
 #include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "platform/units/iostat.h"
-#include "plot/editor/pxkeep.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxkeep.h"
 
 namespace px_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "flib/runtime/base/reset.h"
-#include "plot/editor/pxkeydef.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/dialogs/pxkeydef.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxwork.h"
 #include "sx/sxscreen.h"
 
 namespace px_test {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "flib/runtime/base/records.h"
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxlist.h"
-#include "plot/editor/pxsort.h"
+#include "plot/editor/menus/pxlist.h"
+#include "plot/editor/menus/pxsort.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/pltndx.h"
 #include "sx/sxscreen.h"
 

@@ -7,8 +7,8 @@
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
-#include "plot/editor/pxload.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxload.h"
 #include "plot/graphics/pltset.h"
 
 namespace px_test {

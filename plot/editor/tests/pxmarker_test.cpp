@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plot/editor/pxmarker.h"
+#include "plot/editor/draw/pxmarker.h"
 #include "plot/editor/tests/px_draw_fixture.h"
 #include "plot/graphics/ggdraw.h"
 

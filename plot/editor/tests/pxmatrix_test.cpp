@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "plot/editor/pxhpglnm.h"
-#include "plot/editor/pxmatrix.h"
+#include "plot/editor/draw/pxmatrix.h"
 #include "plot/editor/tests/px_draw_fixture.h"
+#include "plot/editor/work/pxhpglnm.h"
 #include "sx/sxkeys.h"
 
 namespace px_test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plot/editor/pxmsgbar.h"
+#include "plot/editor/draw/pxmsgbar.h"
 #include "plot/editor/tests/px_draw_fixture.h"
 #include "plot/graphics/ggdraw.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxplot.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/draw/pxplot.h"
 #include "plot/editor/tests/px_plot_fixture.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/pltndx.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxpltpts.h"
+#include "plot/editor/draw/pxpltpts.h"
 #include "plot/editor/tests/px_draw_fixture.h"
+#include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/ggdraw.h"
 
 namespace px_test {

@@ -4,7 +4,7 @@
 
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/records.h"
-#include "plot/editor/pxsavcur.h"
+#include "plot/editor/menus/pxsavcur.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "sx/sxtext.h"
 

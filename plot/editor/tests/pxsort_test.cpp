@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxsort.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/menus/pxsort.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
 #include "sx/sxscreen.h"
 
 namespace px_test {

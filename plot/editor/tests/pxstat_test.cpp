@@ -3,7 +3,7 @@
 #include <array>
 
 #include "flib/runtime/base/records.h"
-#include "plot/editor/pxstat.h"
+#include "plot/editor/dialogs/pxstat.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "sx/sxedit.h"
 #include "sx/sxtext.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "plot/editor/pxglobal.h"
-#include "plot/editor/pxmarkpt.h"
-#include "plot/editor/pxtagpt.h"
-#include "plot/editor/pxwork.h"
+#include "plot/editor/draw/pxmarkpt.h"
+#include "plot/editor/draw/pxtagpt.h"
 #include "plot/editor/tests/px_draw_fixture.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggdraw.h"
 
 namespace px_test {

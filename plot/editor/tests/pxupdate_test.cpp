@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "plot/editor/pxupdate.h"
+#include "plot/editor/dialogs/pxupdate.h"
 #include "plot/editor/tests/px_fixture.h"
 
 namespace px_test {

@@ -9,7 +9,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
-#include "plot/editor/pxglobal.h"
+#include "plot/editor/work/pxglobal.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
 #include "plot/program/pxfmenu.h"

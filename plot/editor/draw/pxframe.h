@@ -1,0 +1,65 @@
+// The frame of a drawn plot: its place from GGSTATE's axis sizes, its four
+// sides with tick marks, and the texts around it (tick labels, legend,
+// axis labels, title), shared by the full-size plot and the matrix of
+// small plots.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "plot/editor/work/pxglobal.h"
+#include "plot/graphics/gglegend.h"
+
+namespace zolm {
+
+struct PxFrame {
+    std::array<float, 2> origin;
+    std::array<float, 2> size;
+};
+
+// Loads the stroke font again; a failure is shown on the text screen,
+// which waits for a key, and the bitmap font is used.
+void px_load_stroke_font();
+
+// The legend's view of curve slot slot of a plot's symbol table.
+LegendSlot px_legend_slot(const PXHEADER& h, int slot);
+
+// The frame GGSTATE's Axsiz describes: corner Axsiz(1,·), sides
+// 2 x Axsiz(3,·) + Axsiz(2,·).
+PxFrame px_frame();
+
+// True, with the key taken, when Escape is waiting; other keys stay.
+bool px_escape_waiting();
+
+// Writes text (unless empty) at (x, y) in height h, direction path, pen.
+void px_label(float x, float y, float h, int path, int pen, const std::string& text, int just, int vjust);
+
+// A fixed-length text without its trailing blanks.
+template <std::size_t N>
+std::string px_used(const std::array<char, N>& t) {
+    std::string s(t.begin(), t.end());
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// Scales both axes of /PXHEADER/ over the frame and draws its four sides
+// with tick marks.
+void px_frame_sides(const PxFrame& f);
+
+// The texts around the frame, as many as parts says.
+enum PxFrameText : unsigned {
+    kTextXTicks = 1,
+    kTextYTicks = 2,
+    kTextLegend = 4,
+    kTextXLabel = 8,
+    kTextYLabel = 16,
+    kTextTitle = 32,
+    kTextAll = 63,
+};
+// Draws them for the plot in /PXHEADER/; false when Escape stopped it.
+bool px_frame_texts(const PxFrame& f, unsigned parts);
+
+// The baseline of the X-axis label under the frame.
+float px_xlabel_baseline(const PxFrame& f);
+
+}  // namespace zolm

@@ -1,0 +1,151 @@
+#include "plot/editor/menus/pxfname.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "flib/outplots/pxrecords.h"
+#include "flib/runtime/base/filenames.h"
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "plot/editor/work/pxglobal.h"
+#include "sx/sxflist.h"
+#include "sx/sxmenu.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+namespace {
+
+std::string expand(std::string_view typed, std::string_view defspec) {
+    std::string out;
+    FNEXPAND(sx_trim(typed), sx_trim(defspec), out);
+    return std::string(sx_trim(out));
+}
+
+// Whether name can be written: an existing file is opened for writing
+// without a change; a new one is created and removed again.
+bool can_write(const std::string& name, bool exists) {
+    kit::File f;
+    if (exists) return f.open(name, kit::Access::read_write).ok;
+    if (kit::is_device_name(name)) return f.open(name, kit::Access::append).ok;
+    if (!f.open(name, kit::Access::append).ok) return false;
+    f.close();
+    return kit::delete_file(name).ok;
+}
+
+// Opens name on unit lun and tells a plot file by its first record: the
+// first two numbers equal, the third 1, the format word "V2.0" or the
+// older "$..$". A plot file stays open, rewound; anything else is closed.
+bool open_plot_file(const std::string& name, int lun) {
+    units::Units& u = run_units();
+    units::OpenSpec spec;
+    spec.file = name;
+    spec.status = units::Status::Old;
+    spec.form = units::Form::Unformatted;
+    if (!sx_is_file(name) || u.open(lun, spec) != 0) return false;
+    std::vector<std::uint8_t> rec;
+    const bool plot = u.read_record(lun, rec) == 0 && rec.size() >= 32 &&
+                      pxbytes::get_i32(&rec[0]) == pxbytes::get_i32(&rec[4]) && pxbytes::get_i32(&rec[8]) == 1 &&
+                      (std::string_view(reinterpret_cast<const char*>(&rec[20]), 4) == "V2.0" ||
+                       std::string_view(reinterpret_cast<const char*>(&rec[20]), 4) == "$..$");
+    if (plot && u.rewind(lun) == 0) return true;
+    u.close(lun);
+    return false;
+}
+
+}  // namespace
+
+void PXFSORT(std::span<std::string> names) { sort_file_names(names); }
+
+void PXFLIST(int top, int column, std::string& pattern, std::int16_t& result) {
+    pick_file_from_menu(
+        pattern, kPxListLimit, false, column,
+        [top](int n) {
+            if (top < 0) return MenuPlace{22 - std::min(n, 20), std::min(n, 20)};
+            return MenuPlace{std::min(top, 21), std::max(1, std::min(n, 22 - std::min(top, 21)))};
+        },
+        result);
+}
+
+void run_plot_input_dialog(std::string_view prompt, std::string& name, std::string_view defspec,
+                           const std::function<FileCheck(std::string&)>& accept, std::int16_t& result) {
+    std::string text = expand(name, defspec);
+    FileNameDialog d;
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
+    d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
+    d.pick = [&](const std::string& pattern, const std::string& typed) -> std::optional<std::string> {
+        const int width = static_cast<int>(std::max(sx_trim(prompt).size(), sx_trim(typed).size())) + 13;
+        std::string chosen = pattern;
+        std::int16_t picked = 2;
+        PXFLIST(-1, width, chosen, picked);
+        if (picked == 1) return std::nullopt;
+        return chosen;
+    };
+    d.accept = accept;
+    d.help_message = "No Help at this level";
+    if (run_file_name_dialog(d, text)) {
+        name = text;
+        result = 2;
+    } else {
+        result = 1;
+    }
+}
+
+void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspec, std::int16_t& result) {
+    const int lun = ggluns().LunGG;
+    run_plot_input_dialog(
+        prompt, name, defspec,
+        [&](std::string& full) {
+            if (open_plot_file(full, lun)) return FileCheck::take;
+            // A data file for a chart need not be a plot file.
+            if (ptflags().Chartmode) return FileCheck::take;
+            SXERR(full + " is NOT a ZOLM Plot File");
+            return FileCheck::ask_again;
+        },
+        result);
+}
+
+void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspec, bool qsame, std::int16_t& result) {
+    std::string text(sx_trim(name));
+    result = 2;
+    FileNameDialog d;
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
+    d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
+    d.accept = [&](std::string& full) {
+        if (full.empty() || full.find_first_of("*?") != std::string::npos) {
+            SXERR("Invalid File Name: " + full);
+            return FileCheck::ask_again;
+        }
+        const std::string plotfile = trimmed(pxglobal().Plotfile);
+        if (!qsame && full == plotfile) {
+            SXERR("Cannot Save to Plotfile: " + plotfile);
+            return FileCheck::ask_again;
+        }
+        const bool exists = sx_is_file(full);
+        if (exists) {
+            kit::ScreenImage saved{};
+            sx_kit().save(saved);
+            int answer = 2;
+            WXYESNO("Overwrite " + full + "?", 18, 20, answer);
+            if (answer == 3) return FileCheck::cancel;
+            if (answer != 1) {
+                SXREDRAW(saved);
+                return FileCheck::ask_again;
+            }
+        }
+        if (!can_write(full, exists)) {
+            SXERR("Can't create " + full);
+            return FileCheck::ask_again;
+        }
+        return FileCheck::take;
+    };
+    d.help_message = "No Help at this level";
+    if (run_file_name_dialog(d, text)) name = text;
+    else result = 1;
+}
+
+}  // namespace zolm

@@ -1,0 +1,45 @@
+#include "plot/editor/menus/pxmodmen.h"
+
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
+#include "plot/graphics/ggrecords.h"
+#include "sx/sxedit.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+
+void PXMODMEN(int item) {
+    PXGLOBAL& g = pxglobal();
+    SXSCREEN& s = sxscreen();
+    switch (item) {
+        case 45:
+            g.Qcommon = !g.Qcommon;
+            s.Stcommon = g.Qcommon ? 1 : 0;
+            s.Qfixit = true;
+            SXSTAT();
+            SXERR(g.Qcommon ? "Single Frame for multiple selections" : "Plot Matrix for multiple selections");
+            break;
+        case 46: {
+            GGSTATE& st = ggstate();
+            static_cast<GGSIZES&>(st) = ggsizes();
+            st.Keepflag = 2;
+            st.Sizeflag = 2;
+            PXPUTBUF(pxheader().Nplot);
+            s.Qchanged = true;
+            SXERR("Size/Color/Font set to default.");
+            break;
+        }
+        case 47:
+            g.Qusedef = !g.Qusedef;
+            s.Stdefault = g.Qusedef ? 1 : 0;
+            s.Qfixit = true;
+            SXSTAT();
+            SXERR(g.Qusedef ? "Size/Color/Font for plots from default." : "Size/Color/Font on plot-by-plot basis.");
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace zolm

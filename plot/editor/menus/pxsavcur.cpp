@@ -1,0 +1,79 @@
+#include "plot/editor/menus/pxsavcur.h"
+
+#include <array>
+#include <functional>
+
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
+#include "plot/editor/menus/pxfname.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxkeep.h"
+#include "sx/sxedit.h"
+#include "sx/sxmenu.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+
+void save_current_plots(std::string& file, std::int16_t& result, const std::function<bool(const std::string&)>& keep) {
+    result = 2;
+    SXSCREEN& s = sxscreen();
+    const bool same = sx_trim(file) == trimmed(pxglobal().Plotfile);
+    if (!s.Qchanged) return;
+    kit::Screen& scr = sx_kit();
+    kit::ScreenImage saved{};
+    scr.save(saved);
+    int answer = 1;
+    WXYESNO("Save Current Plots?", 20, 20, answer);
+    if (answer == 3) {
+        // The plots stay unsaved: the caller goes back to them.
+        result = 1;
+        SXREDRAW(saved);
+        return;
+    }
+    if (answer == 2) {
+        s.Qchanged = false;
+        SXREDRAW(saved);
+        return;
+    }
+    const std::string defspec = trimmed(pcstuff().PLTPATH) + full_text(pcstuff().PLTTYPE);
+    PXFNOUT("Save Plots as File:", file, defspec, same, result);
+    if (result == 1) {
+        SXREDRAW(saved);
+        return;
+    }
+    // A failed save keeps the plots marked unsaved and stops the caller
+    // from giving them up; the writer has said why.
+    if (keep(file)) s.Qchanged = false;
+    else result = 1;
+    SXREDRAW(saved);
+}
+
+void PXSAVCUR(std::string& file, std::int16_t& result) {
+    result = 2;
+    if (ptflags().Chartmode) return;
+    save_current_plots(file, result, [](const std::string& name) {
+        SXSCREEN& s = sxscreen();
+        const bool fatal_before = s.Qfatal;
+        s.Qfatal = false;
+        const std::array<std::int16_t, 1> list{};
+        PXKEEP(name, list, 0, 1, false);
+        const bool failed = s.Qfatal;
+        s.Qfatal = fatal_before || failed;
+        return !failed;
+    });
+}
+
+void CLRPLT(kit::ImageSpan save) {
+    kit::Screen& scr = sx_kit();
+    SXSCREEN& s = sxscreen();
+    scr.scroll(0, 0, kit::kRows - 1, kit::kCols - 1, kit::kRows, static_cast<std::uint8_t>(s.attr(kText)));
+    scr.show_cursor(false);
+    s.Qfixit = true;
+    s.Qwarn = false;
+    SXSTAT();
+    SXSTAT2(0);
+    scr.save(save);
+}
+
+}  // namespace zolm

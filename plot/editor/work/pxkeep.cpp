@@ -1,0 +1,144 @@
+#include "plot/editor/work/pxkeep.h"
+
+#include <cstdio>
+#include <string>
+
+#include "flib/outplots/plotfile_batch.h"
+#include "flib/outplots/plotfile_output.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/kit/clock.h"
+#include "plot/editor/work/pxwork.h"
+#include "plot/graphics/ggrecords.h"
+#include "sx/sxscreen.h"
+#include "sx/sxtext.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::int32_t kLastPlotFlush = 100000;
+constexpr const char* kWriteError = "I/O Error Writing Plot File -- Disk Full?";
+
+std::string i3(std::int32_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%3d", n);
+    return buf;
+}
+
+void console(std::string_view line) { run_units().write_line(units::kConsoleUnit, line); }
+
+}  // namespace
+
+PlotStamp plot_stamp_now() {
+    const auto t = kit::now();
+    char date[16], time[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", t.month % 100, t.day % 100, t.year % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+    PlotStamp s;
+    put_text(s.date, date);
+    put_text(s.time, time);
+    return s;
+}
+
+PlotBatchWriter work_file_writer(std::int32_t base, PlotFileOutput& out) {
+    const std::int32_t maxdata = pxglobal().Maxdata;
+    return PlotBatchWriter(
+        base, plot_stamp_now(),
+        [maxdata](std::int32_t rec, PXPOINT& p) { return rec < maxdata && read_point_record(rec, p); },
+        [&out](std::span<const std::uint8_t> r, bool open_marker) { return out.write(r, open_marker); });
+}
+
+void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+            bool append) {
+    auto& g = pxglobal();
+    auto& sx = sxscreen();
+    const bool usedef = g.Qusedef;
+    g.Qusedef = false;
+    const bool quiet = pcstuff().VIEWMODE == 3;
+    const std::int32_t lunsav = ggluns().LUNSAV;
+
+    auto done = [&] {
+        g.Nkept = g.Maxplt;
+        g.Qusedef = usedef;
+    };
+    if (g.Maxplt <= 0 || g.Maxdata <= 1 || (append && (lunsav == 0 || g.Nkept == g.Maxplt))) {
+        if (g.LastPlot >= kLastPlotFlush) {
+            g.LastPlot = 0;
+            g.Maxplt = 0;
+            g.Maxdata = 1;
+        }
+        done();
+        return;
+    }
+
+    Text<64> name64;
+    put_text(name64, file.substr(0, std::min<std::size_t>(file.size(), 64)));
+    const std::string name = trimmed(name64);
+    PlotFileOutput out;
+    std::int32_t base = 0;
+    if (!append) {
+        if (const std::string why = out.begin_new(kPlotKeepUnit, name); !why.empty()) {
+            SXERR(why);
+            sx.Qfatal = true;
+            done();
+            return;
+        }
+    } else {
+        base = g.LastPlot % kLastPlotFlush;
+        if (!out.begin_append(lunsav, base)) {
+            SXERR(kWriteError);
+            sx.Qfatal = true;
+            done();
+            return;
+        }
+        console("");
+        console(" Copying Plots from workfile to " + trimmed(g.Plotfile) + " ...");
+        console("");
+    }
+
+    const std::int32_t n = count > 0 ? std::min<std::int32_t>(count, static_cast<std::int32_t>(list.size())) : g.Maxplt;
+    const std::int16_t current = pxheader().Nplot;
+    PlotBatchWriter writer = work_file_writer(base, out);
+    bool ok = true;
+    for (std::int32_t i = 1; i <= n && ok; ++i) {
+        const std::int32_t p = count > 0 ? list[static_cast<std::size_t>(i - 1)] : i;
+        if (p < 1 || p > g.Maxplt) {
+            PXBADREC("GET", p);
+            continue;
+        }
+        PXGETBUF(p);
+        auto& h = pxheader();
+        if (ggstate().Keepflag < minkeep) {
+            if (!append && !quiet) SXERR("Skipping plot" + i3(h.Nplot));
+            continue;
+        }
+        const std::string line = "Copying plot" + i3(h.Nplot) + " to " + name;
+        if (!quiet) {
+            if (append) console(line);
+            else SXERR(line);
+        }
+        ggstate().Keepflag = 1;
+        PXPUTBUF(p);
+        const bool group = h.Nptype > 0 && PXSAVCHK(list, count, h.Nplot, h.Npmini);
+        ok = writer.add(h, group);
+    }
+    if (ok) ok = writer.finish();
+    if (current >= 1 && current <= g.Maxplt) PXGETBUF(current);
+
+    const bool written = out.finish(ok);
+    if (!written) {
+        SXERR(ok && !out.error().empty() ? out.error() : kWriteError);
+        sx.Qfatal = true;
+    }
+    if (append) {
+        if (g.LastPlot >= kLastPlotFlush) {
+            g.Maxplt = 0;
+            g.Maxdata = 1;
+        }
+        g.LastPlot = written ? writer.base() : base;
+    }
+    done();
+}
+
+}  // namespace zolm
