@@ -5,7 +5,7 @@
 #include <span>
 
 #include "flib/runtime/base/reset.h"
-#include "sx/sxedit.h"
+#include "sx/editor/sxedit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;

@@ -13,7 +13,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/screen.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace sx_fuzz {
 

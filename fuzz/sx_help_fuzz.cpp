@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sx/sxhelpfile.h"
+#include "sx/widgets/sxhelpfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sx/listing_reader.h"
+#include "sx/console/listing_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -9,8 +9,8 @@
 
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/screen.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
 #include "sx_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

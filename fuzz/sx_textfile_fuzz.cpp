@@ -13,10 +13,10 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/screen.h"
-#include "sx/sxedit.h"
-#include "sx/sxfile.h"
-#include "sx/sxprim.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxprim.h"
+#include "sx/core/sxscreen.h"
+#include "sx/editor/sxedit.h"
+#include "sx/editor/sxfile.h"
 #include "sx_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

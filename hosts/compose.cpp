@@ -25,10 +25,10 @@
 #include "platform/units/units.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pyhooks.h"
-#include "sx/pcpager.h"
-#include "sx/screen_console.h"
-#include "sx/startup_screens.h"
-#include "sx/sxscreen.h"
+#include "sx/console/pcpager.h"
+#include "sx/console/screen_console.h"
+#include "sx/console/startup_screens.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm::hosts {
 

@@ -21,7 +21,7 @@
 #include "platform/kit/cp437.h"
 #include "platform/kit/screen.h"
 #include "platform/units/units.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm::hosts {
 

@@ -15,8 +15,8 @@
 #include "flib/runtime/run/pcinifil.h"
 #include "hosts/compose.h"
 #include "hosts/host_exit.h"
-#include "sx/sxedit.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
+#include "sx/editor/sxedit.h"
 
 namespace zolm::hosts {
 

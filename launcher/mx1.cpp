@@ -12,10 +12,10 @@
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
 #include "platform/kit/files.h"
-#include "sx/mxprograms.h"
-#include "sx/startup_screens.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/console/startup_screens.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/programs/mxprograms.h"
 
 namespace zolm {
 namespace {

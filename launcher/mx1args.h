@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sx/mxprograms.h"
+#include "sx/programs/mxprograms.h"
 
 namespace zolm {
 

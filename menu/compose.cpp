@@ -6,7 +6,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/screen.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm::menu {
 

@@ -16,11 +16,11 @@
 #include "menu/pcmakcfg.h"
 #include "platform/kit/files.h"
 #include "platform/kit/screen.h"
-#include "sx/startup_screens.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/console/startup_screens.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 namespace {

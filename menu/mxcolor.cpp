@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "sx/sxkeys.h"
-#include "sx/sxloop.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/widgets/sxloop.h"
 
 namespace zolm {
 

@@ -9,10 +9,10 @@
 #include "menu/mx2.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

@@ -8,11 +8,11 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
-#include "sx/sxflist.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxflist.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 namespace {

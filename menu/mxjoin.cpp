@@ -6,10 +6,10 @@
 #include "menu/mxcustom.h"
 #include "menu/mxsetrun.h"
 #include "menu/mxview.h"
-#include "sx/sxedit.h"
-#include "sx/sxhelp.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
+#include "sx/widgets/sxhelp.h"
 
 namespace zolm {
 

@@ -9,8 +9,8 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 namespace {

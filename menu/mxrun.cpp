@@ -8,12 +8,12 @@
 #include "flib/runtime/base/pcunits.h"
 #include "menu/mxfname.h"
 #include "platform/kit/files.h"
-#include "sx/mxprograms.h"
-#include "sx/sxhelp.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/programs/mxprograms.h"
+#include "sx/widgets/sxhelp.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 namespace {

@@ -6,8 +6,8 @@
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "menu/pcmakcfg.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

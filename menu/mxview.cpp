@@ -10,11 +10,11 @@
 #include "platform/kit/names.h"
 #include "platform/kit/printer.h"
 #include "platform/kit/scratch.h"
-#include "sx/sxkeys.h"
-#include "sx/sxloop.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxloop.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

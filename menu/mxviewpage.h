@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/kit/status.h"
-#include "sx/listing_reader.h"
+#include "sx/console/listing_reader.h"
 
 namespace zolm {
 

@@ -1,6 +1,6 @@
 #include "menu/mxcolor.h"
 
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "flib/runtime/base/pcstuff.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

@@ -5,7 +5,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "menu/mx2.h"
 #include "menu/mxfname.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

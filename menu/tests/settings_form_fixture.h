@@ -8,7 +8,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcgetcfg.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

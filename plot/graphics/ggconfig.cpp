@@ -13,7 +13,7 @@
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

@@ -10,7 +10,7 @@
 #include "plot/graphics/ggscreen.h"
 #include "plot/graphics/ggstroke.h"
 #include "plot/graphics/ggtext.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

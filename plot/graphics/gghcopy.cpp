@@ -10,7 +10,7 @@
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

@@ -2,7 +2,7 @@
 #include "plot/graphics/ggscreen.h"
 
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

@@ -14,9 +14,9 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
 #include "plot/graphics/ggsetup.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

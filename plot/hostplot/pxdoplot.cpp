@@ -13,8 +13,8 @@
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm::hostplot {
 

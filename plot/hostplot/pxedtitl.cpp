@@ -9,11 +9,11 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/hostplot/pxtext.h"
-#include "sx/sxform.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxform.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm::hostplot {
 

@@ -7,7 +7,7 @@
 
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm::hostplot {
 

@@ -15,7 +15,7 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/hostplot/py.h"
 #include "plot/hostplot/pywrite.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

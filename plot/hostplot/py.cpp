@@ -23,11 +23,11 @@
 #include "plot/hostplot/pxlist.h"
 #include "plot/hostplot/pyfmenu.h"
 #include "plot/hostplot/pymenu.h"
-#include "sx/sxdoscmd.h"
-#include "sx/sxhelp.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxdoscmd.h"
+#include "sx/widgets/sxhelp.h"
 
 namespace zolm::hostplot {
 

@@ -12,9 +12,9 @@
 #include "plot/editor/work/pxload.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pyload.h"
-#include "sx/sxflist.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxflist.h"
 
 namespace zolm::hostplot {
 

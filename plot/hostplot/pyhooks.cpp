@@ -12,7 +12,7 @@
 #include "plot/hostplot/pyinit.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pywrite.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm::hostplot {
 

@@ -17,7 +17,7 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxkeep.h"
 #include "plot/editor/work/pxwork.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm::hostplot {
 

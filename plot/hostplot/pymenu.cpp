@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "sx/sxedit.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxmenubar.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
+#include "sx/editor/sxmenubar.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm::hostplot {
 

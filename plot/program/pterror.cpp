@@ -13,7 +13,7 @@
 #include "plot/program/pthist.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -16,8 +16,8 @@
 #include "plot/program/ptchart.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -13,7 +13,7 @@
 #include "plot/program/ptframe.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/pxvarlst.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -9,7 +9,7 @@
 #include "platform/units/iostat.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -2,7 +2,7 @@
 
 #include "platform/kit/names.h"
 #include "plot/program/ptscratch.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

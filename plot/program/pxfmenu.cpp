@@ -19,8 +19,8 @@
 #include "plot/program/ptsource.h"
 #include "plot/program/pxopntyp.h"
 #include "plot/program/pxraw.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -23,11 +23,11 @@
 #include "plot/program/pxmenu.h"
 #include "plot/program/pxsetall.h"
 #include "plot/program/pxsetopt.h"
-#include "sx/sxdoscmd.h"
-#include "sx/sxedit.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
+#include "sx/widgets/sxdoscmd.h"
 
 namespace zolm {
 

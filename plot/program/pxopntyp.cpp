@@ -5,10 +5,10 @@
 
 #include "flib/runtime/base/records.h"
 #include "plot/program/ptrecords.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

@@ -6,11 +6,11 @@
 #include "plot/program/ptraw.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptsource.h"
-#include "sx/sxform.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxform.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

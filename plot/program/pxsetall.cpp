@@ -11,10 +11,10 @@
 #include "plot/program/ptcharts.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/pxvarlst.h"
-#include "sx/sxhelp.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
 
 namespace zolm {
 

@@ -1,4 +1,4 @@
-#include "sx/mxprograms.h"
+#include "sx/programs/mxprograms.h"
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
-#include "sx/pcpager.h"
+#include "sx/console/pcpager.h"
 #include "sx/tests/sx_test_util.h"
 #include "sx/tests/tmux_session.h"
 

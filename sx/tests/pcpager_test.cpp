@@ -1,4 +1,4 @@
-#include "sx/pcpager.h"
+#include "sx/console/pcpager.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/tee.h"
 #include "platform/units/units.h"
-#include "sx/listing_reader.h"
-#include "sx/sxtext.h"
+#include "sx/console/listing_reader.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

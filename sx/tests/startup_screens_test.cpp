@@ -1,11 +1,11 @@
-#include "sx/startup_screens.h"
+#include "sx/console/startup_screens.h"
 
 #include <cstdlib>
 
 #include <unistd.h>
 
 #include "platform/kit/headless.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

@@ -16,7 +16,7 @@
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/headless.h"
 #include "platform/kit/screen.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace sx_test {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "sx/sxedit.h"
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
+#include "sx/editor/sxedit.h"
 #include "sx/tests/sxedit_fixture.h"
 
 namespace sx_test {

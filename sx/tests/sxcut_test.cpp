@@ -1,5 +1,5 @@
 // Marking blocks, the paste buffer, copy, cut, paste and re-select.
-#include "sx/sxcut.h"
+#include "sx/editor/sxcut.h"
 
 #include "sx/tests/sxfile_fixture.h"
 

@@ -1,11 +1,11 @@
 // Who holds a pressed key, and rebinding it to another menu item.
-#include "sx/sxdefkey.h"
+#include "sx/editor/sxdefkey.h"
 
 #include <vector>
 
-#include "sx/sxmenubar.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxmenubar.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

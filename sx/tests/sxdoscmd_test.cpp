@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "flib/runtime/base/pcstuff.h"
-#include "sx/sxdoscmd.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sxedit_fixture.h"
+#include "sx/widgets/sxdoscmd.h"
 
 namespace sx_test {
 namespace {

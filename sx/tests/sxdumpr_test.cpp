@@ -1,5 +1,5 @@
 // The editor's state dump.
-#include "sx/sxdumpr.h"
+#include "sx/editor/sxdumpr.h"
 
 #include "sx/tests/sxfile_fixture.h"
 

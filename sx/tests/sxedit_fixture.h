@@ -10,8 +10,8 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcgetcfg.h"
-#include "sx/sxedit.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "sx/sxedit.h"
-#include "sx/sxprim.h"
+#include "sx/core/sxprim.h"
+#include "sx/editor/sxedit.h"
 #include "sx/tests/sxedit_fixture.h"
 
 namespace sx_test {

@@ -14,7 +14,7 @@
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
-#include "sx/sxedit.h"
+#include "sx/editor/sxedit.h"
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"
 

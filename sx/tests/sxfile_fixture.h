@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "sx/sxprim.h"
+#include "sx/core/sxprim.h"
 #include "sx/tests/sxedit_fixture.h"
 
 namespace sx_test {

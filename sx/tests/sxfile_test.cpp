@@ -1,7 +1,7 @@
 // Reading text files into the editor's line store and writing them out.
 #include <sys/stat.h>
 
-#include "sx/sxfile.h"
+#include "sx/editor/sxfile.h"
 #include "sx/tests/sxfile_fixture.h"
 
 namespace sx_test {

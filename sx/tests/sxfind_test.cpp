@@ -1,9 +1,9 @@
 // Find, Find Next and Find/Replace on the line store, with the dialogs
 // answered from key scripts.
-#include "sx/sxfind.h"
+#include "sx/editor/sxfind.h"
 
-#include "sx/sxcut.h"
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
+#include "sx/editor/sxcut.h"
 #include "sx/tests/sxfile_fixture.h"
 
 namespace sx_test {

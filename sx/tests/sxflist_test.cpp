@@ -1,4 +1,4 @@
-#include "sx/sxflist.h"
+#include "sx/widgets/sxflist.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 
 #include "flib/runtime/base/filenames.h"
 #include "platform/kit/names.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace sx_test {
 namespace {

@@ -1,7 +1,7 @@
 // The editor's file commands.
 #include <filesystem>
 
-#include "sx/sxfmenu.h"
+#include "sx/editor/sxfmenu.h"
 #include "sx/tests/sxfile_fixture.h"
 
 namespace sx_test {

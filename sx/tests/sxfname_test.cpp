@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "platform/kit/names.h"
-#include "sx/sxfname.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
+#include "sx/widgets/sxfname.h"
 
 namespace sx_test {
 namespace {

@@ -1,6 +1,6 @@
 // Context help: the paragraph and sentence keyword at the cursor, and the
 // character code and comparison it uses.
-#include "sx/sxgetctx.h"
+#include "sx/editor/sxgetctx.h"
 #include "sx/tests/sxfile_fixture.h"
 
 namespace sx_test {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <functional>
 
-#include "sx/sxhelp.h"
-#include "sx/sxhelpfile.h"
 #include "sx/tests/sxfile_fixture.h"
 #include "sx/tools/helpc.h"
+#include "sx/widgets/sxhelp.h"
+#include "sx/widgets/sxhelpfile.h"
 
 namespace sx_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "sx/sxjoin.h"
+#include "sx/core/sxjoin.h"
 
 #include "sx/tests/sx_test_util.h"
 

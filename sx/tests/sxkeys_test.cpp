@@ -1,8 +1,8 @@
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
 
 #include <map>
 
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

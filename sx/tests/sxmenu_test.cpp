@@ -1,7 +1,7 @@
-#include "sx/sxmenu.h"
+#include "sx/widgets/sxmenu.h"
 
-#include "sx/sxkeys.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

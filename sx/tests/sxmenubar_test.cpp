@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <map>
 
-#include "sx/sxkeys.h"
-#include "sx/sxmenubar.h"
+#include "sx/core/sxkeys.h"
+#include "sx/editor/sxmenubar.h"
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/sxfile_fixture.h"
 

@@ -2,7 +2,7 @@
 // going back to the package's default definitions.
 #include <filesystem>
 
-#include "sx/sxsetup.h"
+#include "sx/editor/sxsetup.h"
 #include "sx/tests/sxfile_fixture.h"
 
 namespace sx_test {

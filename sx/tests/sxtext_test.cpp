@@ -1,4 +1,4 @@
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 #include "flib/runtime/base/reset.h"
 #include "sx/tests/sx_test_util.h"

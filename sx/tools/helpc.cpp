@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "sx/sxhelpfile.h"
+#include "sx/widgets/sxhelpfile.h"
 
 namespace zolm {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/rewrite.h"
-#include "sx/sxedit.h"
+#include "sx/editor/sxedit.h"
 
 int main(int argc, char** argv) {
     using namespace zolm;

@@ -1,9 +1,9 @@
 #include "plot/editor/dialogs/pxdialog.h"
 
-#include "sx/sxhelp.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
 
 namespace zolm {
 

@@ -12,11 +12,11 @@
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxedtitl.h"
 #include "plot/editor/dialogs/pxstat.h"
-#include "sx/sxhelp.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

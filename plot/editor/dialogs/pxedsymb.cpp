@@ -9,11 +9,11 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/pltndx.h"
-#include "sx/sxhelp.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

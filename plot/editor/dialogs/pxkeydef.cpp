@@ -1,8 +1,8 @@
 #include "plot/editor/dialogs/pxkeydef.h"
 
-#include "sx/sxdefkey.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxdefkey.h"
 
 namespace zolm {
 

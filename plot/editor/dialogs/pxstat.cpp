@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

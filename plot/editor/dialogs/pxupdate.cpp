@@ -8,7 +8,7 @@
 #include "plot/editor/dialogs/pxedtitl.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

@@ -14,7 +14,7 @@
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscale.h"
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
 
 namespace zolm {
 

@@ -6,7 +6,7 @@
 
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
 
 namespace zolm {
 

@@ -21,7 +21,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
 #include "plot/graphics/pltndx.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

@@ -16,7 +16,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
 #include "plot/graphics/pltndx.h"
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
 
 namespace zolm {
 

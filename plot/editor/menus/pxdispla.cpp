@@ -6,11 +6,11 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxselect.h"
 #include "plot/editor/work/pxwork.h"
-#include "sx/sxedit.h"
-#include "sx/sxkeys.h"
-#include "sx/sxloop.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
+#include "sx/widgets/sxloop.h"
 
 namespace zolm {
 namespace {

@@ -12,9 +12,9 @@
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

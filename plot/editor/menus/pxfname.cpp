@@ -12,10 +12,10 @@
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "plot/editor/work/pxglobal.h"
-#include "sx/sxflist.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxflist.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "sx/sxflist.h"
+#include "sx/widgets/sxflist.h"
 
 namespace zolm {
 

@@ -12,8 +12,8 @@
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/pxlodgeo.h"
-#include "sx/sxedit.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
+#include "sx/editor/sxedit.h"
 
 namespace zolm {
 

@@ -9,10 +9,10 @@
 #include "platform/kit/rewrite.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/pltndx.h"
-#include "sx/sxfname.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxfname.h"
 
 namespace zolm {
 

@@ -3,9 +3,9 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxedit.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
 
 namespace zolm {
 

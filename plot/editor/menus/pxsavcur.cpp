@@ -8,10 +8,10 @@
 #include "plot/editor/menus/pxfname.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxkeep.h"
-#include "sx/sxedit.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

@@ -10,11 +10,11 @@
 #include "plot/editor/menus/pxlist.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
-#include "sx/sxhelp.h"
-#include "sx/sxkeys.h"
-#include "sx/sxmenu.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 

@@ -9,7 +9,7 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxselect.h"
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace px_test {
 namespace {

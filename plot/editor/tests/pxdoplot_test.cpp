@@ -7,7 +7,7 @@
 #include "platform/kit/process.h"
 #include "plot/editor/menus/pxdoplot.h"
 #include "plot/editor/tests/px_plot_fixture.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

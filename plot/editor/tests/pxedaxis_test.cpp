@@ -5,8 +5,8 @@
 #include "plot/editor/dialogs/pxedaxis.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxglobal.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace px_test {
 namespace {

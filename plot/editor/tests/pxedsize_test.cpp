@@ -5,7 +5,7 @@
 #include "plot/editor/dialogs/pxcvtsiz.h"
 #include "plot/editor/dialogs/pxedsize.h"
 #include "plot/editor/tests/px_draw_fixture.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "plot/editor/dialogs/pxstat.h"
 #include "plot/editor/tests/px_draw_fixture.h"
 #include "plot/editor/work/pxglobal.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "plot/editor/dialogs/pxedtitl.h"
 #include "plot/editor/tests/px_draw_fixture.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

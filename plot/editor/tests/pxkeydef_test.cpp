@@ -8,7 +8,7 @@
 #include "plot/editor/dialogs/pxkeydef.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxwork.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/pltndx.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

@@ -6,7 +6,7 @@
 #include "plot/editor/draw/pxmatrix.h"
 #include "plot/editor/tests/px_draw_fixture.h"
 #include "plot/editor/work/pxhpglnm.h"
-#include "sx/sxkeys.h"
+#include "sx/core/sxkeys.h"
 
 namespace px_test {
 namespace {

@@ -6,7 +6,7 @@
 #include "flib/runtime/base/records.h"
 #include "plot/editor/menus/pxsavcur.h"
 #include "plot/editor/tests/px_fixture.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace px_test {
 namespace {

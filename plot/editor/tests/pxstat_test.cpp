@@ -5,8 +5,8 @@
 #include "flib/runtime/base/records.h"
 #include "plot/editor/dialogs/pxstat.h"
 #include "plot/editor/tests/px_fixture.h"
-#include "sx/sxedit.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
 
 namespace px_test {
 namespace {

@@ -14,7 +14,7 @@
 #include "flib/runtime/run/services.h"
 #include "platform/units/iostat.h"
 #include "plot/graphics/ggdevice.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

@@ -10,7 +10,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/services.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 

@@ -10,8 +10,8 @@
 #include "platform/kit/clock.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sx/sxtext.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -8,8 +8,8 @@
 #include "flib/runtime/run/flunit.h"
 #include "platform/units/iostat.h"
 #include "plot/graphics/ggrecords.h"
-#include "sx/sxscreen.h"
-#include "sx/sxtext.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace zolm {
 

@@ -7,7 +7,7 @@
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/pxlodgeo.h"
 #include "plot/graphics/tests/gg_fixture.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace gg_test {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pxedtitl.h"
-#include "sx/sxkeys.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

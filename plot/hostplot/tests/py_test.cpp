@@ -25,7 +25,7 @@
 #include "plot/hostplot/pyhooks.h"
 #include "plot/hostplot/pymenu.h"
 #include "plot/hostplot/pywrite.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "plot/hostplot/pyinit.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pyload.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

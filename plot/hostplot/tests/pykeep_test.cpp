@@ -13,7 +13,7 @@
 #include "plot/hostplot/pltmsg.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pywrite.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace px_test {
 namespace {

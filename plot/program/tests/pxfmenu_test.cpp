@@ -13,7 +13,7 @@
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
 #include "plot/program/pxfmenu.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace {
 

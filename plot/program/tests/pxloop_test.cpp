@@ -16,7 +16,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/program/ptrecords.h"
 #include "plot/program/pxloop.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "chart_support.h"
 #include "flib/runtime/base/records.h"
 #include "plot/program/pxmenu.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
 #include "plot/program/pxraw.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "plot/program/ptrecords.h"
 #include "plot/program/ptscratch.h"
 #include "plot/program/pxvarlst.h"
-#include "sx/sxscreen.h"
+#include "sx/core/sxscreen.h"
 
 namespace {
 

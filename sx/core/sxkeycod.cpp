@@ -1,0 +1,95 @@
+// Key names as menus, the key legend and messages show them.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "sx/core/sxkeys.h"
+
+namespace zolm {
+namespace {
+
+// The ENTER symbol: a left-pointing triangle, a line and a corner.
+const std::string kEnterSymbol = {'\x11', '\xC4', '\xD9', ' '};
+
+// The cursor-pad names by index 1..10; the arrows are shown as arrows.
+std::string pad_name(int index) {
+    static constexpr std::string_view kTable = "Home^   PgUp<-- --> End v   PgDnIns Del ";
+    switch (index) {
+        case 2:
+            return "\x18";
+        case 4:
+            return "\x11\xC4\xC4";
+        case 5:
+            return "\xC4\xC4\x10";
+        case 7:
+            return "\x19";
+        default: {
+            std::string s(kTable.substr(static_cast<std::size_t>(4 * (index - 1)), 4));
+            return s.substr(0, s.find_last_not_of(' ') + 1);
+        }
+    }
+}
+
+}  // namespace
+
+std::string SXKEYCOD(int code) {
+    if (code < 0) return "";
+    const int c = code % 1000;
+    const int k = c / 200;
+    const int e = c % 200;
+    switch (k) {
+        case 0:
+            return std::string(1, static_cast<char>(e));
+        case 1: {
+            if (e >= 114) return "??F??";
+            if (e >= 59 && e <= 68) return "F" + std::to_string(e - 58);
+            if (e >= 84 && e <= 113) {
+                static constexpr std::array<std::string_view, 3> kPrefix = {"Shft-", "Ctrl-", "Alt- "};
+                const int group = (e - 84) / 10;
+                return std::string(kPrefix[static_cast<std::size_t>(group)]) + "F" + std::to_string((e - 84) % 10 + 1);
+            }
+            return "";
+        }
+        case 2: {
+            switch (e) {
+                case 127:
+                    return "Ctrl-Bksp";
+                case 132:
+                    return "Ctrl-PgUp";
+                case 8:
+                    return "Bksp";
+                case 13:
+                    return kEnterSymbol;
+                case 27:
+                    return "Esc";
+                case 9:
+                    return "Tab";
+                case 15:
+                    return "Shift-Tab";
+                default:
+                    break;
+            }
+            if (e >= 71 && e <= 83) {
+                static constexpr std::array<int, 13> kIndex = {1, 2, 3, 0, 4, 0, 5, 0, 6, 7, 8, 9, 10};
+                const int i = kIndex[static_cast<std::size_t>(e - 71)];
+                return i == 0 ? "??E??" : pad_name(i);
+            }
+            if (e >= 115 && e <= 119) {
+                static constexpr std::array<int, 5> kCtrl = {4, 5, 6, 8, 1};
+                return "Ctrl-" + pad_name(kCtrl[static_cast<std::size_t>(e - 115)]);
+            }
+            return "";
+        }
+        case 3:
+            if (e == 10) return "Ctrl-" + kEnterSymbol;
+            return "Ctrl-" + std::string(1, static_cast<char>(e + 64));
+        default: {
+            static constexpr std::string_view kCaps = "*1234567890-=**QWERTYUIOP[]**ASDFGHJKL;'`*\\ZXCVBNM";
+            const int s = e >= 120 ? e - 118 : e;
+            if (s >= 1 && s <= 50) return "Alt-" + std::string(1, kCaps[static_cast<std::size_t>(s - 1)]);
+            return "Alt-???";
+        }
+    }
+}
+
+}  // namespace zolm

@@ -1,0 +1,270 @@
+#include "sx/core/sxlines.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/reset.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "platform/kit/workfile.h"
+#include "sx/core/sxprim.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+
+namespace zolm {
+namespace {
+
+constexpr int kEofError = 38;  // a read that found fewer bytes than asked
+
+struct WorkFile {
+    kit::WorkLock lock;  // the work file is this editor's while it runs
+    kit::File file;
+};
+
+WorkFile& work() {
+    static WorkFile w;
+    return w;
+}
+
+void reset_work() {
+    work().file = kit::File{};
+    work().lock.release();
+}
+const LibraryReset work_joins{reset_work};
+
+void work_error(int code, const char* where) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " Work file error (%d) in %s", code, where);
+    SXANYKEY(buf);
+    sxscreen().Qfatal = true;
+}
+
+std::int16_t& entry(LineIndex rx, int line) { return rx[static_cast<std::size_t>(line - 1)]; }
+
+std::string edit_row_text(int row, int length) {
+    const SXSCREEN& s = sxscreen();
+    std::array<kit::Cell, kit::kCols> cells{};
+    const int n = sx_kit().read_row(s.ULrow + row - 1, s.ULcol, std::span(cells).first(s.Maxcol));
+    std::string t;
+    for (int i = 0; i < std::min(length, n); ++i) t += static_cast<char>(cells[static_cast<std::size_t>(i)].ch);
+    return t;
+}
+
+}  // namespace
+
+std::string sx_work_name() {
+    const PCSTUFF& p = pcstuff();
+    return trimmed(p.SCRPATH) + "ZOLMEDIT" + trimmed(p.SCRTYPE);
+}
+
+kit::Status sx_open_work() {
+    // The work file is this editor's while it is open: another editor on it
+    // would write over this one's lines, and is refused with a message
+    // naming the file. A link under the name is never written through.
+    const auto path = kit::local_name(sx_work_name());
+    if (!path) return kit::Status::failure("cannot open a work file without a name");
+    kit::WorkLock& lock = work().lock;
+    if (kit::Status st = lock.take(*path); !st) return st;
+    kit::File f;
+    if (kit::Status st = kit::open_work_file(*path, f); !st) {
+        lock.release();
+        return st;
+    }
+    work().file = std::move(f);
+    sxscreen().JALun = 1;
+    SxHooks& h = sx_hooks();
+    h.read_work = [](std::int64_t pos, std::span<std::uint8_t, 82> rec) { return sx_read_work(pos, rec); };
+    h.write_work = [](std::int64_t pos, std::span<const std::uint8_t, 82> rec) { return sx_write_work(pos, rec); };
+    return kit::Status::success();
+}
+
+void sx_close_work() {
+    work().file = kit::File{};
+    work().lock.release();
+}
+bool sx_work_open() { return work().file.is_open(); }
+
+int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes) {
+    kit::File& f = work().file;
+    if (!f.is_open()) return EBADF;
+    if (pos < 0) return EINVAL;
+    const auto n = f.read_at(static_cast<std::uint64_t>(pos), std::as_writable_bytes(bytes));
+    if (!n) return f.error() != 0 ? f.error() : EIO;
+    return *n == bytes.size() ? 0 : kEofError;
+}
+
+int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes) {
+    kit::File& f = work().file;
+    if (!f.is_open()) return EBADF;
+    if (pos < 0) return EINVAL;
+    if (!f.write_at(static_cast<std::uint64_t>(pos), std::as_bytes(bytes))) return f.error() != 0 ? f.error() : EIO;
+    return 0;
+}
+
+bool sx_take_record(std::int32_t& record) {
+    SXVIEW& v = sxview();
+    if (v.Nexrec < 1 || v.Nexrec >= kMaxRecord) {
+        SXERR("Work file full: no more lines or macro keys can be stored.");
+        return false;
+    }
+    record = v.Nexrec++;
+    return true;
+}
+
+bool sx_room_for_lines(LineIndex rx, int n) {
+    const SXVIEW& v = sxview();
+    const int limit = std::min<int>(v.Rcut, static_cast<int>(rx.size()) + 1);
+    if (v.Filsiz + n < limit) return true;
+    SXERR("Edit buffer full: no room for another line.");
+    return false;
+}
+
+std::string SXGETLIN(LineIndex rx, int line) {
+    if (line < 1 || line > static_cast<int>(rx.size())) return {};
+    const int rec = entry(rx, line);
+    if (rec <= 0) return {};
+    std::array<std::uint8_t, kWorkRecord> b{};
+    if (const int err = sx_read_work(static_cast<std::int64_t>(rec) * kWorkRecord, b); err != 0) {
+        work_error(err, "SXGETLIN");
+        return {};
+    }
+    const int n = std::clamp(b[0] | (b[1] << 8), 0, kMaxLineChars);
+    return std::string(reinterpret_cast<const char*>(b.data() + 2), static_cast<std::size_t>(n));
+}
+
+bool SXPUTLIN(LineIndex rx, int line, std::string_view text, int first, int length) {
+    const SXVIEW& v = sxview();
+    if (line < 1 || (line > v.Filsiz && line < v.Rcut) || line > static_cast<int>(rx.size())) {
+        std::string ten;
+        for (int i = first; i < first + 10; ++i)
+            ten += i >= 1 && i <= static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i - 1)] : ' ';
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "!PUTLIN Error: LINE, Filsiz, TEXT=%6d%6d %s", line, v.Filsiz, ten.c_str());
+        SXANYKEY(buf);
+        return false;
+    }
+    std::int16_t& e = entry(rx, line);
+    if (e <= 0) {
+        std::int32_t rec = 0;
+        if (!sx_take_record(rec)) return false;
+        e = static_cast<std::int16_t>(rec);
+    }
+    std::array<std::uint8_t, kWorkRecord> b{};
+    std::fill(b.begin() + 2, b.end(), static_cast<std::uint8_t>(' '));
+    const int n = std::min(length - first + 1, kMaxLineChars);
+    if (n >= 1) {
+        b[0] = static_cast<std::uint8_t>(n);
+        for (int i = 0; i < n; ++i) {
+            const auto at = static_cast<std::size_t>(first - 1 + i);
+            b[static_cast<std::size_t>(2 + i)] = static_cast<std::uint8_t>(at < text.size() ? text[at] : ' ');
+        }
+    }
+    if (const int err = sx_write_work(static_cast<std::int64_t>(e) * kWorkRecord, b); err != 0) {
+        work_error(err, "SXPUTLIN");
+        return false;
+    }
+    return true;
+}
+
+std::string SXGETROW(LineIndex rx, int row) {
+    const SXVIEW& v = sxview();
+    const int maxrow = sxscreen().Maxrow;
+    if (row >= 1 && row <= maxrow) return edit_row_text(row, sxview().RLEN[static_cast<std::size_t>(row - 1)]);
+    const int line = row + v.Offset;
+    if (line < 1 || line > v.Filsiz) return {};
+    return SXGETLIN(rx, line);
+}
+
+bool SXPUTROW(LineIndex rx, int row, int first, std::string_view text, int length) {
+    SXVIEW& v = sxview();
+    const SXSCREEN& s = sxscreen();
+    length = std::clamp(length, 0, static_cast<int>(s.Maxcol));
+    const int line = row + v.Offset;
+    if (line == v.Filsiz + 1) {
+        if (!sx_room_for_lines(rx, 1)) return false;
+        v.Filsiz += 1;
+    }
+    if (row < 1 || row > s.Maxrow) return SXPUTLIN(rx, line, text, 1, length);
+    first = std::max(first, 1);
+    const int upto = std::min(length + 1, static_cast<int>(s.Maxcol));
+    if (first <= upto) {
+        std::string piece;
+        for (int i = first; i <= upto; ++i)
+            piece += i <= static_cast<int>(text.size()) && i <= length ? text[static_cast<std::size_t>(i - 1)] : ' ';
+        SXECHO(first, piece, row);
+    }
+    v.rlen(row) = static_cast<std::int16_t>(length);
+    if (upto < s.Maxcol) SXCLR(-2, upto + 1, row);
+    v.Qrok = false;
+    return true;
+}
+
+void SXUPDATR(LineIndex rx, int first, int last) {
+    SXVIEW& v = sxview();
+    if (v.Qrok) return;
+    const int upto = std::min({last, v.Filsiz - v.Offset, static_cast<int>(sxscreen().Maxrow)});
+    for (int row = std::max(first, 1); row <= upto; ++row) {
+        const int len = v.RLEN[static_cast<std::size_t>(row - 1)];
+        if (!SXPUTLIN(rx, row + v.Offset, edit_row_text(row, len), 1, len)) return;
+        if (sxscreen().Qfatal) return;
+    }
+    v.Qrok = true;
+}
+
+void SXRBUF(LineIndex) {
+    SXVIEW& v = sxview();
+    if (v.Row < 1 || v.Row > sxscreen().Maxrow) {
+        std::string num;
+        int len = 0;
+        WXITOA(v.Row, num, len);
+        SXANYKEY("  SXRBUF BUG: ROW = " + num.substr(0, static_cast<std::size_t>(len)));
+        return;
+    }
+    if (v.Bufrow != v.Row) sx_set_rbuf(edit_row_text(v.Row, v.rlen(v.Row)));
+    v.Bufrow = v.Row;
+    v.Nrbuf = v.rlen(v.Row);
+}
+
+void SXCLRBUF(LineIndex rx) {
+    SXVIEW& v = sxview();
+    SXSCREEN& s = sxscreen();
+    std::fill(rx.begin(), rx.end(), std::int16_t{0});
+    v.RLEN.fill(0);
+    v.Row = v.Col = 1;
+    v.Oldline = v.Oldcol = 0;
+    v.Bufrow = 1;
+    v.Lastc = 1;
+    v.Offset = 0;
+    v.Filsiz = 1;
+    v.Nexrec = v.Lastmrec + 1;
+    v.Nrbuf = 0;
+    sxviewc().RBUF.fill(' ');
+    sxviewc().Fname.fill(' ');
+    v.Line1 = v.Col1 = v.Line2 = v.Col2 = 0;
+    v.Rcut = static_cast<std::int32_t>(rx.size()) + 1;
+    v.Qselect = false;
+    s.Qfilmod = false;
+    kit::Screen& scr = sx_kit();
+    if (scr.window(wunit::kEdit)) scr.clear_window(wunit::kEdit);
+    if (s.Qwarn) SXMSGCLR();
+    v.Qrok = true;
+}
+
+std::string sx_rbuf() {
+    const SXVIEW& v = sxview();
+    const int n = std::clamp<int>(v.Nrbuf, 0, kMaxLineChars);
+    return std::string(sxviewc().RBUF.data(), static_cast<std::size_t>(n));
+}
+
+void sx_set_rbuf(std::string_view text) {
+    auto& r = sxviewc().RBUF;
+    r.fill(' ');
+    const std::size_t n = std::min(text.size(), r.size());
+    std::copy_n(text.begin(), n, r.begin());
+    sxview().Nrbuf = static_cast<std::int32_t>(n);
+}
+
+}  // namespace zolm

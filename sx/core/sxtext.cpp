@@ -1,0 +1,114 @@
+#include "sx/core/sxtext.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sx/core/sxscreen.h"
+
+namespace zolm {
+
+std::string_view sx_trim(std::string_view s) {
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? s.substr(0, 0) : s.substr(0, end + 1);
+}
+
+void XVIDEO(std::int32_t& mode) {
+    if (mode == 2 || mode == 3 || mode == 7) return;
+    mode = mode == 15 ? 2 : 3;
+}
+
+std::int32_t WXFLIP(std::int32_t attr) {
+    const SXSCREEN& s = sxscreen();
+    if (attr == s.attr(kMenu)) return s.attr(kFlip);
+    if (attr == s.attr(kTitl)) return s.attr(kMenu);
+    return (attr % 8) * 16 + (attr / 16 % 8) + 8 * (attr / 8 % 2) + 128 * (attr / 128);
+}
+
+std::int32_t WXBRIT(std::int32_t attr) {
+    if (attr == sxscreen().attr(kMenu)) return sxscreen().attr(kBrit);
+    return (attr & 8) != 0 ? (attr & 247) : (attr | 8);
+}
+
+void WXBLDW(int unit, int row, int col, std::string_view text, std::int32_t attr) {
+    kit::Screen& scr = sx_kit();
+    const int w = unit < 0 ? -unit : unit;
+    const auto def = scr.window(w);
+    if (!def) return;
+    const std::string_view trimmed = sx_trim(text);
+    if (col < 0) {
+        const auto n = static_cast<int>(trimmed.empty() ? text.size() : trimmed.size());
+        col = -col - n / 2;
+    }
+    const std::string_view out = unit < 0 ? text : trimmed;
+    if (attr != 0) scr.set_window_attr(w, static_cast<std::uint8_t>(attr));
+    scr.write_at(w, row, col, out);
+    if (attr != 0) scr.set_window_attr(w, def->attr);
+}
+
+void WXITOA(std::int32_t n, std::string& text, int& len) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%6d", n);
+    std::string field = buf;
+    if (field.size() > 6) field = "******";
+    const auto first = field.find_first_not_of(' ');
+    text = field.substr(first == std::string::npos ? field.size() : first);
+    len = static_cast<int>(text.size());
+}
+
+void SXERR(std::string_view text) {
+    kit::Screen& scr = sx_kit();
+    SXSCREEN& s = sxscreen();
+    const std::string kept(text.substr(0, std::min<std::size_t>(text.size(), 80)));
+    if (s.Qwarn) {
+        if (const auto st = scr.window(wunit::kStatus)) {
+            scr.set_window_attr(wunit::kMessage, st->attr);
+            scr.clear_window(wunit::kMessage);
+        }
+    }
+    if (const auto st = scr.window(wunit::kStatus)) {
+        const auto n = static_cast<int>(sx_trim(text).size());
+        const int right = std::min(st->right, st->left + n + 2);
+        scr.define_window(wunit::kMessage, st->top, st->left, st->bottom, right,
+                          static_cast<std::uint8_t>(s.attr(kErr)));
+        scr.clear_window(wunit::kMessage);
+        scr.set_window_cursor(wunit::kMessage, 0, 1);
+        scr.write_console(wunit::kMessage, text);
+    }
+    sxscrc().text = kept;
+    s.Qwarn = true;
+}
+
+void SXMSGCLR() {
+    SXSCREEN& s = sxscreen();
+    s.Qfixit = true;
+    s.Qwarn = false;
+    sx_hooks().status_line();
+}
+
+void SXANYKEY(std::string_view text) {
+    SXSCREEN& s = sxscreen();
+    const std::int32_t err = s.WXattr[kErr];
+    s.WXattr[kErr] = err | 128;
+    SXERR(std::string(text) + "  <Press any key>");
+    s.WXattr[kErr] = err;
+    sx_kit().wait_key();
+    SXMSGCLR();
+}
+
+void SXREDRAW(kit::ImageSpan image) {
+    kit::Screen& scr = sx_kit();
+    SXSCREEN& s = sxscreen();
+    scr.restore(image);
+    scr.show_cursor(true);
+    if (s.Qwarn) {
+        const std::string kept = sxscrc().text;
+        SXERR(kept);
+    } else {
+        s.Qfixit = true;
+        sx_hooks().status_line();
+        sx_hooks().key_legend(0);
+    }
+    scr.save(image);
+}
+
+}  // namespace zolm

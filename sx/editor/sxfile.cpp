@@ -1,0 +1,264 @@
+#include "sx/editor/sxfile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "platform/kit/printer.h"
+#include "platform/kit/rewrite.h"
+#include "platform/kit/scratch.h"
+#include "sx/core/sxjoin.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxprim.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+
+namespace zolm {
+namespace {
+
+// n right-aligned in width positions.
+std::string field(int n, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%*d", width, n);
+    return buf;
+}
+
+std::string quoted(std::string_view name) { return "\"" + std::string(sx_trim(name)) + "\""; }
+
+// True when ESCAPE was pressed since the last test; any other key waiting
+// is taken and dropped.
+bool escape_pressed() {
+    std::uint8_t character = 0;
+    int code = 0, function = 0;
+    return QKEYHIT(character, code, function) && function == fn::kEscape;
+}
+
+// Lines of a text file: LF or CR LF ends a line, a byte-order mark at the
+// start is skipped, a last line without its end counts. A line longer than
+// limit characters stops the reading (the caller has no room for it).
+class LineReader {
+public:
+    explicit LineReader(kit::File& file) : file_(file) {}
+    enum class Got { line, end, error, too_long };
+    Got next(std::string& line, std::size_t limit) {
+        line.clear();
+        for (;;) {
+            if (pos_ == buf_.size()) {
+                if (ended_) return line.empty() && !partial_ ? Got::end : finish(line);
+                buf_.resize(65536);
+                const auto n = file_.read(std::as_writable_bytes(std::span(buf_)));
+                if (!n) return Got::error;
+                buf_.resize(*n);
+                pos_ = 0;
+                if (*n == 0) {
+                    ended_ = true;
+                    continue;
+                }
+                if (!started_) {
+                    started_ = true;
+                    if (buf_.size() >= 3 && buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+                }
+            }
+            const std::size_t nl = buf_.find('\n', pos_);
+            const std::size_t upto = nl == std::string::npos ? buf_.size() : nl;
+            line.append(buf_, pos_, upto - pos_);
+            partial_ = true;
+            pos_ = nl == std::string::npos ? buf_.size() : nl + 1;
+            if (line.size() > limit + 1) return Got::too_long;
+            if (nl != std::string::npos) return finish(line);
+        }
+    }
+
+private:
+    Got finish(std::string& line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        partial_ = false;
+        return Got::line;
+    }
+    kit::File& file_;
+    std::string buf_;
+    std::size_t pos_ = 0;
+    bool started_ = false, ended_ = false, partial_ = false;
+};
+
+}  // namespace
+
+std::string sx_expand_tabs(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (const char c : line) {
+        if (c != '\t') {
+            out += c;
+            continue;
+        }
+        // The TAB stands at column p = out.size() + 1.
+        const std::size_t p = out.size() + 1;
+        out.append(8 - p % 8, ' ');
+    }
+    return out;
+}
+
+void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count) {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    count = 0;
+    kit::File file;
+    if (!file.open(sx_trim(name), kit::Access::read)) {
+        SXERR("Can't access " + quoted(name));
+        action = 1;
+        return;
+    }
+    SXERR("Reading " + std::string(sx_trim(name)) + "...  ESCAPE to Stop.");
+    if (s.Qfatal) {
+        action = 1;
+        return;
+    }
+    SXUPDATR(rx, 1, s.Maxrow);
+    if (s.Qfatal) {
+        action = 1;
+        return;
+    }
+    const int line = v.Row + v.Offset;
+    const std::string current = SXGETLIN(rx, line);
+    const bool split = v.Col > 1;
+    // Lines the index can still take: the inserted ones, and the rest of
+    // the cursor's line when it is split.
+    const int limit = std::min<int>(v.Rcut, static_cast<int>(rx.size()) + 1);
+    const int room = limit - 1 - v.Filsiz - (split ? 1 : 0);
+
+    std::vector<std::string> pieces;
+    LineReader reader(file);
+    std::string raw;
+    bool full = false;
+    for (;;) {
+        const auto got = reader.next(raw, static_cast<std::size_t>(std::max(room, 0)) * s.Maxcol);
+        if (got == LineReader::Got::end) break;
+        if (got == LineReader::Got::error) {
+            SXERR("Input error at line" + field(count, 4) + ".  Input Terminated");
+            break;
+        }
+        if (got == LineReader::Got::too_long) {
+            full = true;
+            break;
+        }
+        ++count;
+        std::string text = sx_expand_tabs(raw);
+        std::vector<std::string> parts{std::move(text)};
+        if (static_cast<int>(parts[0].size()) > s.Maxcol) {
+            parts = sx_break_lines(std::move(parts[0]));
+            SXERR("Splitting input line" + field(count, 4) + "  (>" + field(s.Maxcol, 3) + " characters)");
+        }
+        if (static_cast<int>(pieces.size() + parts.size()) > room) {
+            --count;
+            full = true;
+            break;
+        }
+        for (auto& p : parts) pieces.push_back(std::move(p));
+        if (escape_pressed()) {
+            SXERR("ESCAPE Pressed, Input Terminated." + field(count, 4) + " lines read.");
+            report = false;
+            break;
+        }
+        if (count % 50 == 0) SXERR("Reading line" + field(count, 5) + " ...");
+    }
+    if (full) {
+        SXERR("Edit buffer full: no room for another line.");
+        report = false;
+    }
+
+    // Open a gap in the index at the cursor and store the lines in it.
+    const int n = static_cast<int>(pieces.size());
+    if (n > 0) {
+        int at = line;
+        if (split) {
+            const std::size_t cut = std::min(current.size(), static_cast<std::size_t>(v.Col - 1));
+            const std::string head = current.substr(0, cut), tail = current.substr(cut);
+            // Entries line + 1 .. line + n take the file, line + n + 1 the tail.
+            SXSHIFTR(rx, line + 1, line + n + 2, v.Filsiz);
+            SXPUTLIN(rx, line, head, 1, static_cast<int>(head.size()));
+            SXPUTLIN(rx, line + n + 1, tail, 1, static_cast<int>(tail.size()));
+            at = line + 1;
+        } else {
+            SXSHIFTR(rx, line, line + n, v.Filsiz);
+        }
+        for (int i = 0; i < n && !s.Qfatal; ++i) {
+            const std::string& p = pieces[static_cast<std::size_t>(i)];
+            if (!SXPUTLIN(rx, at + i, p, 1, static_cast<int>(p.size()))) break;
+        }
+        SXPAGE(rx, -6, line);
+    }
+    if (report) SXERR(field(count, 4) + " lines read from " + std::string(sx_trim(name)));
+    action = s.Qfatal ? 1 : 2;
+}
+
+void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count) {
+    SXSCREEN& s = sxscreen();
+    const SXVIEW& v = sxview();
+    count = 0;
+    action = 1;
+    const std::string target(sx_trim(name));
+    const kit::DeviceName device = kit::device_name(target);
+    const bool printer = device.kind == kit::DeviceKind::printer;
+
+    kit::SafeRewrite rewrite;
+    kit::ScratchFile scratch;
+    const kit::Status opened = printer ? scratch.create("zolmprt", ".txt") : rewrite.begin(target);
+    if (!opened) {
+        SXERR("Cannot open " + quoted(name));
+        return;
+    }
+    kit::File& out = printer ? scratch.file() : rewrite.file();
+
+    SXUPDATR(rx, 1, s.Maxrow);
+    int first = 1, last = v.Filsiz, col1 = 1, col2 = 0;
+    if (v.Qselect) {
+        std::pair<int, int> a{v.Line1, v.Col1}, b{v.Line2, v.Col2};
+        if (b < a) std::swap(a, b);
+        first = std::max(a.first, 1);
+        col1 = std::max(a.second, 1);
+        last = std::min<int>(b.first, v.Filsiz);
+        col2 = b.second;
+    }
+    auto fail_write = [&] { SXERR("Error writing " + target + " at line" + field(count, 4)); };
+    for (int line = first; line <= last; ++line) {
+        if (s.Qfatal) return;
+        std::string text = SXGETLIN(rx, line);
+        if (s.Qfatal) return;
+        if (v.Qselect && line == last) text.resize(std::min(text.size(), static_cast<std::size_t>(col2)));
+        if (v.Qselect && line == first) text.erase(0, std::min(text.size(), static_cast<std::size_t>(col1 - 1)));
+        text.erase(sx_trim(text).size());
+        if (text.empty() && line == last) break;
+        text += '\n';
+        if (!out.write(text)) {
+            fail_write();
+            return;
+        }
+        ++count;
+        if (escape_pressed()) {
+            SXERR("ESCAPE Pressed, Output Terminated." + field(count, 4) + " lines written.");
+            return;
+        }
+    }
+    if (printer) {
+        if (!out.close()) {
+            fail_write();
+            return;
+        }
+        const kit::PrintResult r = kit::hand_to_printer(scratch.name(), device.device);
+        if (!r.ok) {
+            SXERR(r.message);
+            return;
+        }
+        if (!r.printed) SXERR(r.message);
+    } else if (const kit::Status done = rewrite.commit(); !done) {
+        fail_write();
+        return;
+    }
+    if (report) SXERR(field(count, 4) + " lines output to " + target);
+    action = 2;
+}
+
+}  // namespace zolm

@@ -1,0 +1,32 @@
+// The editor's text files: SXGETFIL reads a file into the line store at the
+// cursor (tabs expanded, wide lines broken at words), SXPUTFIL writes the
+// text or the marked region to a file or a printer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sx/core/sxlines.h"
+
+namespace zolm {
+
+// A line with every TAB replaced by blanks up to the next column that is
+// a multiple of 8 (a TAB in column 1 gives 7 blanks).
+std::string sx_expand_tabs(std::string_view line);
+
+// Reads file name into the text at the cursor: before the cursor's line
+// when the cursor is in column 1, else after its head, with the rest of
+// that line following the inserted lines. count: file lines read. action
+// 2 when the file was read (also after ESCAPE or a read error, the lines
+// so far kept), 1 when it could not be opened. report: show the count.
+void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count);
+
+// Writes the whole text, or the marked region when a block is marked, to
+// file name (written to a new file renamed over the old one) or to a
+// printer device (handed to the print command). count: records written.
+// action 2 when the file is complete; 1 when it could not be opened or
+// written, after ESCAPE, or on a fatal work-file error: the old file is
+// then left as it was. report: show the count.
+void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count);
+
+}  // namespace zolm

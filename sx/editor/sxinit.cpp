@@ -1,0 +1,484 @@
+// The editor's start (SXINIT), its configuration file (SXCONFIG) and its
+// saved state at the end (SXFINISH). The configuration file and the saved
+// state are outside input: every field is checked before it is used, and
+// a damaged file is renamed aside (".BAD"), never erased.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcgetcfg.h"
+#include "platform/kit/files.h"
+#include "platform/kit/rewrite.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
+
+namespace zolm {
+namespace {
+
+constexpr std::uint16_t kValidMark = 21845;
+constexpr std::size_t kCfgHead = 478;  // bytes before the first macro record
+constexpr std::size_t kMaxCfgBytes = kCfgHead + std::size_t{kWorkRecord} * kMaxRecord;
+constexpr std::size_t kStateFixed = kSxscreenBytes + kSxviewBytes + kCharBlockBytes;  // 1150
+
+std::int16_t i16_at(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)));
+}
+void put16(std::uint8_t* p, std::int32_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    p[0] = static_cast<std::uint8_t>(u & 0xFF);
+    p[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+// A line on the screen as a console writes it (the whole-screen window).
+void console(std::string_view line) { sx_kit().write_console(wunit::kWhole, std::string(line) + "\r\n"); }
+
+void wait_any_key() {
+    console("Press any key to continue...");
+    sx_kit().wait_key();
+}
+
+void clear_screen() {
+    kit::Screen& scr = sx_kit();
+    if (scr.window(wunit::kWhole)) scr.clear_window(wunit::kWhole);
+}
+
+// Renames a damaged file aside; the line to show says where it went.
+std::string rename_aside(const std::string& name) {
+    const std::string bad = name + ".BAD";
+    if (kit::Status st = kit::rename_file(name, bad); !st) return " *** Could not rename the file: " + st.message;
+    return " *** File renamed to " + bad + " ***";
+}
+
+void read_colors() {
+    SXSCREEN& s = sxscreen();
+    pc_read_colors(full_text(pcstuff().COLORS), s.WXattr, 7);
+}
+
+// Flags that only a running editor may set.
+void clear_run_flags(SXSCREEN& s) { s.Qwarn = s.Qrecord = s.Qmacro = s.Qfatal = false; }
+
+bool ippend_ok(std::int32_t p) { return p != 0 && p >= -5 && p <= 5; }
+
+// A key word of the key map: -1 (no key), or a key the keyboard gives
+// (a macro key carries its slot 1..10 in the thousands), one with a name.
+bool key_word_ok(std::int32_t code) {
+    if (code == -1) return true;
+    if (code < 0 || code / 1000 > 10) return false;
+    const int c = code % 1000;
+    if (c / 200 == 0 && c < 32) return false;
+    const std::string name = SXKEYCOD(c);
+    return !name.empty() && name.find("??") == std::string::npos;
+}
+
+void config_error(int status, int slot, int err, bool writing, const std::string& reason) {
+    const SXVIEW& v = sxview();
+    const std::string name = trimmed(pcstuff().EDITINI);
+    console("ZOLM Editor Configuration file Error (" + std::to_string(err) + ")");
+    console("File: " + name);
+    if (writing) {
+        console(" -- Cannot write file: " + reason);
+        console("");
+        wait_any_key();
+        clear_screen();
+        return;
+    }
+    if (status == 8000) {
+        console(" -- Cannot open file ");
+    } else {
+        console(" -- File corrupt or possible program bug.");
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "    K, Macbuf(1), Nexrec, Lastmrec, ioerr = %6d%6d%6d%6d%6d", slot,
+                      sxscreen().macbuf(1), v.Nexrec, v.Lastmrec, status);
+        console(buf);
+        console(rename_aside(name));
+    }
+    console("");
+    console("Program will continue using standard settings.");
+    wait_any_key();
+    clear_screen();
+}
+
+// Reads a whole file of at most limit bytes; errno-style code on failure.
+int read_file(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& out, std::string& reason) {
+    kit::File f;
+    if (kit::Status st = f.open(name, kit::Access::read); !st) {
+        reason = st.message;
+        return f.error() != 0 ? f.error() : ENOENT;
+    }
+    out.clear();
+    std::array<std::byte, 8192> buf{};
+    for (;;) {
+        const auto n = f.read(buf);
+        if (!n) return f.error() != 0 ? f.error() : EIO;
+        if (*n == 0) return 0;
+        if (out.size() + *n > limit) return EFBIG;
+        for (std::size_t i = 0; i < *n; ++i) out.push_back(static_cast<std::uint8_t>(buf[i]));
+    }
+}
+
+}  // namespace
+
+void sx_standard_settings() {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    s.Maxrow = 22;
+    s.Maxcol = 80;
+    s.ULrow = 1;
+    s.ULcol = 0;
+    v.Ippend = 5;
+    s.Qinsert = true;
+    s.Qshokey = false;
+    s.Qmacmod = true;
+    s.FKEY = standard_fkeys();
+    s.Macros.fill(-1);
+    v.Macname.fill(' ');
+    v.Lastmrec = 0;
+    v.Nexrec = 1;
+}
+
+namespace {
+
+// The saved state of the last editor call, checked; false to start fresh.
+bool take_over_state(LineIndex rx, bool& toobig) {
+    std::array<std::uint8_t, kWorkRecord> head{};
+    if (sx_read_work(0, head) != 0) return false;
+    if (static_cast<std::uint16_t>(i16_at(head, 4)) != kValidMark) return false;
+    put16(&head[4], 0);
+    if (sx_write_work(0, head) != 0) return false;
+    const std::int32_t start = i16_at(head, 0), filsiz = i16_at(head, 2);
+    if (start < 1 || filsiz < 1) return false;
+    const std::int64_t pos = std::int64_t{start} * kWorkRecord;
+    std::array<std::uint8_t, kStateFixed> fixed{};
+    if (sx_read_work(pos, fixed) != 0) return false;
+    SXSCREEN s = sxscreen();
+    SXVIEW v;
+    unpack_sxscreen(std::span(fixed).first<kSxscreenBytes>(), s);
+    unpack_sxview(std::span(fixed).subspan<kSxscreenBytes, kSxviewBytes>(), v);
+    if (v.Nexrec != start || v.Filsiz != filsiz) return false;
+    if (v.Filsiz > static_cast<int>(rx.size())) {
+        toobig = true;
+        return false;
+    }
+    const auto in = [](std::int32_t x, std::int32_t lo, std::int32_t hi) { return x >= lo && x <= hi; };
+    bool ok = sx_geometry_ok(s) && in(v.Row, 1, s.Maxrow) && in(v.Col, 1, s.Maxcol) && in(v.Offset, 0, v.Filsiz - 1) &&
+              in(v.Bufrow, 0, s.Maxrow) && in(v.Lastc, 1, s.Maxcol) && in(v.Nrbuf, 0, kMaxLineChars) &&
+              in(v.Ndword, -kMaxLineChars, kMaxLineChars) && in(v.Ndline, -kMaxLineChars, kMaxLineChars) &&
+              in(v.Nfs, 0, 32) && in(v.Nrs, 0, 32) && in(v.Line1, 0, v.Filsiz) && in(v.Line2, 0, v.Filsiz) &&
+              in(v.Col1, 0, kMaxLineChars + 1) && in(v.Col2, 0, kMaxLineChars + 1) && in(v.Lastmrec, 0, start - 1) &&
+              in(v.Macrec, 0, start) && in(v.Macptr, 0, 41) && ippend_ok(v.Ippend);
+    for (std::int16_t r : v.RLEN) ok = ok && in(r, 0, s.Maxcol);
+    for (std::int16_t m : s.Macros) ok = ok && (m == -1 || in(m, 1, v.Lastmrec));
+    if (!ok) return false;
+    std::vector<std::uint8_t> idx(static_cast<std::size_t>(2 * v.Filsiz));
+    if (sx_read_work(pos + static_cast<std::int64_t>(kStateFixed), idx) != 0) return false;
+    for (std::size_t i = 0; i < idx.size(); i += 2) {
+        const std::int16_t e = i16_at(idx, i);
+        if (e < 1 || e >= v.Nexrec) return false;
+    }
+    // Sound: take it over.
+    const SXSCREEN& cur = sxscreen();
+    s.JALun = cur.JALun;
+    s.JBLun = cur.JBLun;
+    clear_run_flags(s);
+    sxscreen() = s;
+    v.Rcut = static_cast<std::int32_t>(rx.size()) + 1;
+    sxview() = v;
+    unpack_charblock(std::span(fixed).subspan<kSxscreenBytes + kSxviewBytes, kCharBlockBytes>(), sxviewc());
+    std::fill(rx.begin(), rx.end(), std::int16_t{0});
+    for (std::size_t i = 0; i < idx.size(); i += 2) rx[i / 2] = i16_at(idx, i);
+    return true;
+}
+
+}  // namespace
+
+bool sx_geometry_ok(const SXSCREEN& s) {
+    return s.ULrow >= 1 && s.Maxrow >= 5 && s.ULrow + s.Maxrow <= 25 && s.ULcol >= 0 && s.Maxcol >= 20 &&
+           s.ULcol + s.Maxcol <= 80;
+}
+
+int sx_parse_config(std::span<const std::uint8_t> bytes, SxConfigImage& out, int& slot) {
+    slot = 0;
+    if (bytes.size() < kSxscreenBytes) return 8001;
+    std::copy_n(bytes.begin(), kSxscreenBytes, out.screen.begin());
+    SXSCREEN s;
+    unpack_sxscreen(std::span<const std::uint8_t, kSxscreenBytes>(bytes.first<kSxscreenBytes>()), s);
+    if (!sx_geometry_ok(s)) return 8001;
+    // A key word that names no key would leave its function (QUIT among
+    // them) without a key.
+    for (int f = 1; f <= 80; ++f)
+        if (!key_word_ok(s.fkey(f))) return 8001;
+    if (bytes.size() < kCfgHead) return 8009;
+    std::copy_n(bytes.begin() + kSxscreenBytes, 150, out.macname.begin());
+    out.ippend = i16_at(bytes, 474);
+    const std::int32_t count = i16_at(bytes, 476);  // records + 1
+    if (!ippend_ok(out.ippend) || count < 1) return 8009;
+    std::int32_t taken = 0;
+    for (int k = 1; k <= 10; ++k) {
+        slot = k;
+        auto& recs = out.macros[static_cast<std::size_t>(k - 1)];
+        recs.clear();
+        std::int32_t r = s.Macros[static_cast<std::size_t>(k - 1)];
+        if (r <= 0) continue;
+        if (r >= count) return 8008;
+        while (r > 0) {
+            if (++taken > count - 1) return 8008;  // a chain that loops
+            const std::size_t at = 396 + std::size_t{kWorkRecord} * static_cast<std::size_t>(r);
+            if (at + kWorkRecord > bytes.size()) return 8002;
+            std::array<std::uint8_t, kWorkRecord> rec{};
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kWorkRecord, rec.begin());
+            const std::int32_t link = i16_at(rec, 0);
+            if (link < -1 || link >= count) return 8008;
+            recs.push_back(rec);
+            r = link;
+        }
+    }
+    slot = 0;
+    return 0;
+}
+
+int sx_build_config(std::vector<std::uint8_t>& out, int& slot) {
+    const SXVIEW& v = sxview();
+    SXSCREEN s = sxscreen();
+    std::vector<std::array<std::uint8_t, kWorkRecord>> recs;
+    for (int k = 1; k <= 10; ++k) {
+        slot = k;
+        std::int16_t& first = s.Macros[static_cast<std::size_t>(k - 1)];
+        std::int32_t w = first;
+        if (w <= 0) {
+            first = -1;
+            continue;
+        }
+        first = static_cast<std::int16_t>(recs.size() + 1);
+        while (w > 0) {
+            if (recs.size() >= static_cast<std::size_t>(kMaxRecord - 1)) return 8004;  // a chain that loops
+            std::array<std::uint8_t, kWorkRecord> rec{};
+            if (sx_read_work(std::int64_t{w} * kWorkRecord, rec) != 0) return 8004;
+            w = i16_at(rec, 0);
+            if (w > 0) put16(rec.data(), static_cast<std::int32_t>(recs.size()) + 2);
+            else put16(rec.data(), -1);
+            recs.push_back(rec);
+        }
+    }
+    slot = 0;
+    s.Macbuf.fill(0);
+    s.Qmacmod = false;
+    clear_run_flags(s);
+    s.Qfilmod = false;
+    out.assign(kCfgHead + recs.size() * kWorkRecord, 0);
+    const auto screen = pack_sxscreen(s);
+    std::copy(screen.begin(), screen.end(), out.begin());
+    std::copy(v.Macname.begin(), v.Macname.end(), out.begin() + kSxscreenBytes);
+    put16(&out[474], v.Ippend);
+    put16(&out[476], static_cast<std::int32_t>(recs.size()) + 1);
+    for (std::size_t i = 0; i < recs.size(); ++i)
+        std::copy(recs[i].begin(), recs[i].end(),
+                  out.begin() + static_cast<std::ptrdiff_t>(kCfgHead + i * kWorkRecord));
+    return 0;
+}
+
+void SXCONFIG(int mode, std::int16_t& status) {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    const std::string name = trimmed(pcstuff().EDITINI);
+    int slot = 0;
+    if (mode == 1) {
+        std::vector<std::uint8_t> bytes;
+        status = static_cast<std::int16_t>(sx_build_config(bytes, slot));
+        if (status != 0) {
+            config_error(status, slot, 0, true, "a macro could not be read from the work file");
+            return;
+        }
+        if (kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes))); !st) {
+            status = 8006;
+            config_error(status, slot, errno, true, st.message);
+            return;
+        }
+        s.Macbuf.fill(0);
+        s.Qmacmod = false;
+        status = 0;
+        return;
+    }
+    status = 8000;
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    if (const int err = read_file(name, kMaxCfgBytes, bytes, reason); err != 0) {
+        // A missing file is the usual first start: no message for it.
+        if (err != ENOENT) config_error(err == EFBIG ? 8001 : 8000, slot, err, false, reason);
+        if (err == EFBIG) status = 8001;
+        return;
+    }
+    SxConfigImage img;
+    if (const int st = sx_parse_config(bytes, img, slot); st != 0) {
+        status = static_cast<std::int16_t>(st);
+        config_error(st, slot, 0, false, "");
+        return;
+    }
+    // Copy the macros into the work file behind the records in use.
+    std::array<std::int16_t, 10> firsts{};
+    firsts.fill(-1);
+    for (std::size_t k = 0; k < 10; ++k) {
+        auto& recs = img.macros[k];
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            std::int32_t rec = 0;
+            if (!sx_take_record(rec)) {
+                status = 8003;
+                return;
+            }
+            if (i == 0) firsts[k] = static_cast<std::int16_t>(rec);
+            put16(recs[i].data(), i + 1 < recs.size() ? rec + 1 : -1);
+            if (sx_write_work(std::int64_t{rec} * kWorkRecord, recs[i]) != 0) {
+                status = 8003;
+                config_error(status, static_cast<int>(k) + 1, errno, true, "the work file could not be written");
+                return;
+            }
+        }
+    }
+    const std::int32_t jalun = s.JALun, jblun = s.JBLun;
+    unpack_sxscreen(img.screen, s);
+    s.JALun = jalun;
+    s.JBLun = jblun;
+    clear_run_flags(s);
+    s.Qfilmod = false;
+    s.Macros = firsts;
+    std::copy(img.macname.begin(), img.macname.end(), v.Macname.begin());
+    v.Ippend = img.ippend == 2 ? 5 : img.ippend;
+    v.Lastmrec = v.Nexrec - 1;
+    status = 0;
+}
+
+bool sx_reset_config(const std::string& defaults) {
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    SxConfigImage img;
+    int slot = 0;
+    // A damaged defaults file never replaces the user's configuration.
+    if (read_file(defaults, kMaxCfgBytes, bytes, reason) != 0 || sx_parse_config(bytes, img, slot) != 0) return false;
+    if (!kit::copy_file(defaults, trimmed(pcstuff().EDITINI))) return false;
+    SXSCREEN& s = sxscreen();
+    const std::int16_t context = s.Jcontext;
+    const std::int32_t jvmode = s.Jvmode;
+    const bool changed = s.Qfilmod;
+    std::int16_t status = 0;
+    SXCONFIG(0, status);
+    if (status != 0) return false;
+    // What belongs to this run rather than to the file: the screen kind,
+    // the video mode, the colours of the package's configuration, and the
+    // text with its changed mark. The start-up choice "keep the last
+    // contents" is read as a first start's (5), which empties the text at
+    // the next start: this run has started, so it is the plain choice.
+    s.Jcontext = context;
+    s.Jvmode = jvmode;
+    s.Qfilmod = changed;
+    if (sxview().Ippend == 5) sxview().Ippend = 2;
+    read_colors();
+    sx_kit().set_insert_state(s.Qinsert);
+    s.Qfixit = true;
+    return true;
+}
+
+void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    read_colors();
+    toobig = false;
+    const std::int32_t jvmode = s.Jvmode;
+    sx_define_windows();
+    const std::string work_name = sx_work_name();
+    if (s.Qfatal) {
+        sx_close_work();
+        const std::string kept = kit::file_exists(work_name) ? rename_aside(work_name) : std::string{};
+        clear_screen();
+        console("Due to error, re-initializing editor.");
+        if (!kept.empty()) console(kept);
+        wait_any_key();
+        s.Qfatal = false;
+    }
+    if (kit::Status st = sx_open_work(); !st) {
+        clear_screen();
+        console("Fatal Editor Initialization Error (" + std::to_string(errno) + ")");
+        console("Cannot create/access work file: " + work_name);
+        console(st.message);
+        wait_any_key();
+        s.Qfatal = true;
+        return;
+    }
+    if (!take_over_state(rx, toobig)) {
+        s.JALun = 1;
+        s.JBLun = unit;
+        v = SXVIEW{};
+        v.Nexrec = 1;
+        v.Rcut = static_cast<std::int32_t>(rx.size()) + 1;
+        std::int16_t status = 0;
+        SXCONFIG(0, status);
+        SXVIEWC& c = sxviewc();
+        c.clear();
+        v.Ndword = v.Ndline = v.Nfs = v.Nrs = 0;
+        v.Fdir = 1;
+        put_text(c.Savname, trimmed(pcstuff().INPPATH) + "*" + trimmed(pcstuff().INPTYPE));
+        s.Qrecord = s.Qmacro = s.Qfilmod = s.Qfatal = false;
+        if (status != 0) sx_standard_settings();
+    }
+    s.JALun = 1;
+    s.JBLun = unit;
+    read_colors();
+    SXEDWIN();
+    sx_define_windows();
+    sx_kit().set_insert_state(s.Qinsert);
+    sxscrc().text.clear();
+    s.Qfixit = true;
+    s.Qwarn = false;
+    s.Jcontext = 2;
+    s.fkey(24) = 313;
+    s.Jvmode = jvmode;
+}
+
+void SXFINISH(LineIndex rx, std::int16_t& step) {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    s.Qfatal = step != 0;
+    if (!s.Qfatal) {
+        SXUPDATR(rx, 1, s.Maxrow);
+        // A line never written (an untouched empty text) gets an empty
+        // record, so that every saved index entry names a record.
+        for (int line = 1; line <= v.Filsiz && !s.Qfatal; ++line)
+            if (rx[static_cast<std::size_t>(line - 1)] <= 0) SXPUTLIN(rx, line, "", 1, 0);
+        const std::int64_t pos = std::int64_t{v.Nexrec} * kWorkRecord;
+        int err = 0;
+        std::vector<std::uint8_t> idx(static_cast<std::size_t>(2 * v.Filsiz));
+        for (int i = 0; i < v.Filsiz; ++i)
+            put16(&idx[static_cast<std::size_t>(2 * i)], rx[static_cast<std::size_t>(i)]);
+        std::array<std::uint8_t, kWorkRecord> head{};
+        put16(&head[0], v.Nexrec);
+        put16(&head[2], v.Filsiz);
+        put16(&head[4], kValidMark);
+        const auto screen = pack_sxscreen(s);
+        const auto view = pack_sxview(v);
+        const auto chars = pack_charblock(sxviewc());
+        const std::pair<std::int64_t, std::span<const std::uint8_t>> writes[] = {
+            {pos, screen}, {pos + 324, view}, {pos + 574, chars}, {pos + 1150, idx}, {0, head}};
+        if (!s.Qfatal) {
+            for (std::size_t i = 0; i < std::size(writes) && err == 0; ++i) {
+                step = static_cast<std::int16_t>(i + 2 == 6 ? 1 : i + 2);
+                err = sx_write_work(writes[i].first, writes[i].second);
+            }
+        }
+        if (err != 0 || s.Qfatal) {
+            char buf[80];
+            std::snprintf(buf, sizeof buf, "SXFINISH: Error(%5d,%5d) updating work file.", step, err);
+            SXANYKEY(buf);
+            s.Qfatal = true;
+        }
+    }
+    sx_close_work();
+    if (s.Qfatal) {
+        const std::string name = sx_work_name();
+        if (kit::file_exists(name)) SXANYKEY(rename_aside(name));
+    }
+}
+
+}  // namespace zolm

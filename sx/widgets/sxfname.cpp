@@ -1,0 +1,96 @@
+#include "sx/widgets/sxfname.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "flib/runtime/base/filenames.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/widgets/sxflist.h"
+#include "sx/widgets/sxmenu.h"
+
+namespace zolm {
+namespace {
+
+constexpr const char* kNoHelp = "No Help at this level";
+
+std::string expand(std::string_view typed, std::string_view defaults) {
+    std::string out;
+    FNEXPAND(sx_trim(typed), sx_trim(defaults), out);
+    return std::string(sx_trim(out));
+}
+
+bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+}  // namespace
+
+void SXFSORT(std::span<std::string> names) { sort_file_names(names); }
+
+void SXFLIST(int col, std::string& pattern, int& action) {
+    const FileListing listing = list_files(pattern, kSxListLimit, true);
+    if (listing.names.empty()) {
+        SXERR(no_files_message(pattern));
+        action = 1;
+        return;
+    }
+    if (const std::string note = files_found_note(listing.found, kSxListLimit); !note.empty()) SXERR(note);
+    const SXSCREEN& s = sxscreen();
+    const int rows = std::min<int>(static_cast<int>(listing.names.size()), 20);
+    const auto chosen =
+        choose_from_menu(listing, std::max(s.Maxrow - rows, 0), std::clamp(col, 0, 78), rows, s.attr(kMenu));
+    if (!chosen) {
+        action = 1;
+        return;
+    }
+    pattern = *chosen;
+}
+
+void SXFNINP(std::string_view prompt, std::string& name, std::string_view pattern, int& action) {
+    std::string offered = expand(name, pattern);
+    const int column = 23 + static_cast<int>(std::max(sx_trim(prompt).size(), offered.size()));
+    FileNameDialog d;
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
+    d.complete = [&](const std::string& typed) { return expand(typed, pattern); };
+    d.pick = [&](const std::string& text, const std::string&) -> std::optional<std::string> {
+        std::string chosen = text;
+        int result = 2;
+        SXFLIST(column, chosen, result);
+        if (result == 1) return std::nullopt;
+        return chosen;
+    };
+    d.accept = [](std::string& text) {
+        if (sx_is_file(text)) return FileCheck::take;
+        SXERR("Can't access \"" + text + "\"");
+        return FileCheck::ask_again;
+    };
+    d.help_message = kNoHelp;
+    if (run_file_name_dialog(d, offered)) name = offered;
+    else action = 1;
+}
+
+void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftype, int& action) {
+    std::string offered = expand(name, deftype);
+    action = 2;
+    FileNameDialog d;
+    d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
+    d.complete = [&](const std::string& typed) { return expand(typed, deftype); };
+    d.accept = [](std::string& text) {
+        if (text.empty() || has_wildcards(text)) {
+            SXERR("File name required.");
+            return FileCheck::ask_again;
+        }
+        if (kit::device_name(text).kind != kit::DeviceKind::none || !sx_is_file(text)) return FileCheck::take;
+        int answer = 2;
+        WXYESNO("Overwrite " + text + "?", sxscreen().Maxrow - 4, 20, answer);
+        if (answer == 1) return FileCheck::take;
+        return answer == 3 ? FileCheck::cancel : FileCheck::ask_again;
+    };
+    d.help_message = kNoHelp;
+    if (run_file_name_dialog(d, offered)) name = offered;
+    else action = 1;
+}
+
+}  // namespace zolm
