@@ -1,7 +1,7 @@
 // The charts' save-file source on arbitrary bytes.
 #include "chart_source_fuzz_support.h"
 #include "platform/kit/bytesource.h"
-#include "plot/program/ptsave.h"
+#include "plot/program/sources/ptsave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zolm::fuzz::start_chart_source();

@@ -9,7 +9,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
-#include "plot/program/ptscratch.h"
+#include "plot/program/sources/ptscratch.h"
 
 namespace zolm::fuzz {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/program/ptargs.h"
+#include "plot/program/menus/ptargs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> words(1);

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/program/zolmplot.h"
+#include "plot/program/menus/zolmplot.h"
 
 int main(int argc, char** argv) {
     zolm::compose_plot();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/program/ptargs.h"
+#include "plot/program/menus/ptargs.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/tests/gg_fixture.h"
-#include "plot/program/ptport.h"
-#include "plot/program/ptrecords.h"
-#include "plot/program/ptscratch.h"
+#include "plot/program/sources/ptport.h"
+#include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptscratch.h"
 
 namespace chart_test {
 

@@ -10,8 +10,8 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/tests/test_util.h"
-#include "plot/program/ptrecords.h"
-#include "plot/program/ptscratch.h"
+#include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptscratch.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace chart_test {

@@ -11,14 +11,14 @@
 
 #include "chart_draw.h"
 #include "platform/kit/bytesource.h"
-#include "plot/program/ptchart.h"
-#include "plot/program/ptcharts.h"
-#include "plot/program/pterror.h"
-#include "plot/program/ptframe.h"
-#include "plot/program/pthist.h"
-#include "plot/program/ptport.h"
-#include "plot/program/ptstats.h"
-#include "plot/program/pxsetall.h"
+#include "plot/program/charts/ptchart.h"
+#include "plot/program/charts/ptcharts.h"
+#include "plot/program/charts/pterror.h"
+#include "plot/program/charts/ptframe.h"
+#include "plot/program/charts/pthist.h"
+#include "plot/program/charts/ptstats.h"
+#include "plot/program/menus/pxsetall.h"
+#include "plot/program/sources/ptport.h"
 
 namespace {
 

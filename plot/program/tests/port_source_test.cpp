@@ -13,8 +13,8 @@
 #include "flib/casedata/files/record_channel.h"
 #include "platform/kit/bytesource.h"
 #include "platform/units/format.h"
-#include "plot/program/ptport.h"
-#include "plot/program/ptsource.h"
+#include "plot/program/sources/ptport.h"
+#include "plot/program/sources/ptsource.h"
 
 namespace {
 

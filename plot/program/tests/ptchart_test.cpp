@@ -6,9 +6,9 @@
 #include <string>
 
 #include "chart_draw.h"
-#include "plot/program/ptchart.h"
-#include "plot/program/ptframe.h"
-#include "plot/program/pxsetall.h"
+#include "plot/program/charts/ptchart.h"
+#include "plot/program/charts/ptframe.h"
+#include "plot/program/menus/pxsetall.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flib/runtime/base/reset.h"
-#include "plot/program/ptmenu.h"
+#include "plot/program/menus/ptmenu.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "flib/runtime/base/records.h"
 #include "platform/kit/tests/test_util.h"
 #include "plot/editor/work/pxglobal.h"
-#include "plot/program/ptrecords.h"
-#include "plot/program/ptscratch.h"
-#include "plot/program/pxfmenu.h"
+#include "plot/program/menus/pxfmenu.h"
+#include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxscreen.h"
 
 namespace {

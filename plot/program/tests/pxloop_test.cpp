@@ -14,8 +14,8 @@
 #include "plot/editor/menus/pxinit.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
-#include "plot/program/ptrecords.h"
-#include "plot/program/pxloop.h"
+#include "plot/program/menus/pxloop.h"
+#include "plot/program/sources/ptrecords.h"
 #include "sx/core/sxscreen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "chart_support.h"
 #include "flib/runtime/base/records.h"
-#include "plot/program/pxmenu.h"
+#include "plot/program/menus/pxmenu.h"
 #include "sx/core/sxscreen.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "flib/runtime/base/records.h"
-#include "plot/program/ptrecords.h"
-#include "plot/program/pxopntyp.h"
+#include "plot/program/menus/pxopntyp.h"
+#include "plot/program/sources/ptrecords.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "chart_support.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/tests/test_util.h"
-#include "plot/program/ptrecords.h"
-#include "plot/program/ptscratch.h"
-#include "plot/program/pxraw.h"
+#include "plot/program/menus/pxraw.h"
+#include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxscreen.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "chart_draw.h"
-#include "plot/program/pterror.h"
-#include "plot/program/pxsetall.h"
-#include "plot/program/pxsetopt.h"
+#include "plot/program/charts/pterror.h"
+#include "plot/program/menus/pxsetall.h"
+#include "plot/program/menus/pxsetopt.h"
 
 namespace {
 

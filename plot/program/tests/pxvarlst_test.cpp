@@ -8,9 +8,9 @@
 
 #include "chart_support.h"
 #include "flib/runtime/base/pcstuff.h"
-#include "plot/program/ptrecords.h"
-#include "plot/program/ptscratch.h"
-#include "plot/program/pxvarlst.h"
+#include "plot/program/charts/pxvarlst.h"
+#include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxscreen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "chart_support.h"
 #include "platform/kit/bytesource.h"
-#include "plot/program/ptraw.h"
+#include "plot/program/sources/ptraw.h"
 
 namespace {
 

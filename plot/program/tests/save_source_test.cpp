@@ -11,7 +11,7 @@
 #include "flib/casedata/files/savefile_codec.h"
 #include "flib/casedata/tests/sf_support.h"
 #include "platform/kit/bytesource.h"
-#include "plot/program/ptsave.h"
+#include "plot/program/sources/ptsave.h"
 
 namespace {
 

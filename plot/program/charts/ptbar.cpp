@@ -1,0 +1,193 @@
+// Bar charts of the distinct values of a variable, alone or counted within
+// the groups of a group variable (stacked or side by side).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "flib/runtime/base/records.h"
+#include "plot/program/charts/ptchart.h"
+#include "plot/program/charts/ptcharts.h"
+#include "plot/program/charts/ptframe.h"
+#include "plot/program/charts/pthist.h"
+#include "plot/program/sources/ptrecords.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr int kMaxBars = 16;
+
+std::string value_text(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return buf;
+}
+
+// The message drawn in place of the bars, at most 64 characters.
+void too_many(ChartCanvas& c, const char* text) {
+    std::string s = trimmed(ptbuf().Label[8]) + " - " + text;
+    if (s.size() > 64) s.resize(64);
+    c.pen(14);
+    c.text(1 + 0.8f, 1 + 3.0f, s, 0.12f);
+}
+
+// A bar or segment in inches: filled (screen and PostScript) or hatched
+// (other hardcopy), then outlined.
+void bar(ChartCanvas& c, float x0, float y0, float x1, float y1, int colour, int pattern, int outline) {
+    const PTFLAGS& f = ptflags();
+    if (f.Inhard && !f.Topost) {
+        c.pen(outline);
+        c.hatch_rectangle(x0, y0, x1, y1, pattern);
+    } else {
+        c.fill_rectangle(x0, y0, x1, y1, colour);
+    }
+    c.pen(outline);
+    c.rectangle(x0, y0, x1, y1);
+}
+
+// Places the category label of a bar: under it (vertical) or left of the
+// plot area (horizontal).
+void category_label(ChartCanvas& c, bool vertical, float centre, float value, bool upright) {
+    c.pen(2);
+    if (!vertical) {
+        c.text(1 - 0.2f, 1 + centre, value_text(value), 0.1f, 0, 1, 0);
+    } else if (upright) {
+        c.text(1 + centre, 1 - 0.1f, value_text(value), 0.1f, 0, 0, 1);
+    } else {
+        c.text(1 + centre, 1 - 0.05f, value_text(value), 0.1f, 90, 1, 0);
+    }
+}
+
+}  // namespace
+
+std::array<float, 2> parallel_bar(int k, int j, int n, int m, float along) {
+    const float u = along / static_cast<float>((n + 1) * m);
+    const float gap = (along - static_cast<float>(n * m) * u) / static_cast<float>(n + 1);
+    const bool fixed = u > along / (4.0f * static_cast<float>(m));
+    const float width = fixed ? along / (5.0f * static_cast<float>(m)) : u;
+    const float start = static_cast<float>(k) * gap + static_cast<float>((k - 1) * m + j - 1) * u;
+    return {start + (u - width) / 2, start + (u + width) / 2};
+}
+
+void BARPT(std::span<const float> counts, std::int32_t n, std::span<const float> values) {
+    const bool vertical = ptopts().Orient != 2;
+    const float along = vertical ? 8.0f : 6.0f;
+    const float top = n > 0 ? *std::max_element(counts.begin(), counts.begin() + n) : 0;
+    const ChartAxis ca = vertical ? chart_axis(0, 1.1f * top, 5, false) : chart_axis(0, top + 0.1f, 7, false);
+    const float s = along / static_cast<float>(n + 1);
+    const bool fixed = s > along / 8.0f;
+    const float width = fixed ? along / 9.0f : s;
+    chart_frame([&](ChartCanvas& c) {
+        if (n > kMaxBars) {
+            too_many(c, "TOO MANY CATEGORIES IN BAR CHART. MAXIMUM IS 16 BARS.");
+        } else {
+            for (std::int32_t k = 1; k <= n; ++k) {
+                const float count = counts[static_cast<std::size_t>(k - 1)];
+                if (count == 0) continue;
+                const float centre = static_cast<float>(k) * s;
+                const float len = (count - ca.start) / (ca.end() - ca.start);
+                if (vertical) {
+                    bar(c, 1 + centre - width / 2, 1, 1 + centre + width / 2, 1 + 6 * len, 9, 1, 1);
+                } else {
+                    bar(c, 1, 1 + centre - width / 2, 1 + 8 * len, 1 + centre + width / 2, 9, 1, 1);
+                }
+                category_label(c, vertical, centre, values[static_cast<std::size_t>(k - 1)], fixed);
+            }
+        }
+        if (vertical) {
+            MAKELB(c, ChartAxis{0, 1, 0}, ca, 0, 0);
+        } else {
+            MAKELB(c, ca, ChartAxis{0, 1, 0}, 0, 0);
+        }
+        DOLABL(c, 0, 0);
+    });
+}
+
+void MFREQ(std::int32_t pos, std::int32_t gpos) {
+    const std::vector<float> x = chart_column(pos), g = chart_column(gpos);
+    std::vector<float> xs, gs;
+    for (std::size_t i = 0; i < x.size() && i < g.size(); ++i) {
+        if (!chart_valid(x[i]) || !chart_valid(g[i])) continue;
+        xs.push_back(x[i]);
+        gs.push_back(g[i]);
+    }
+    if (xs.empty()) return chart_no_data();
+    const Frequencies cats = count_distinct(xs), groups = count_distinct(gs);
+    const auto n = static_cast<std::int32_t>(cats.values.size()), m = static_cast<std::int32_t>(groups.values.size());
+    // table[k * m + j]: the cases of category k in group j.
+    std::vector<float> table(static_cast<std::size_t>(n) * static_cast<std::size_t>(m), 0);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const auto k = std::lower_bound(cats.values.begin(), cats.values.end(), xs[i]) - cats.values.begin();
+        const auto j = std::lower_bound(groups.values.begin(), groups.values.end(), gs[i]) - groups.values.begin();
+        table[static_cast<std::size_t>(k * m + j)] += 1;
+    }
+    const PTVARS& v = ptvars();
+    const bool vertical = ptopts().Orient != 2, stacked = ptopts().Layout == 2;
+    const float along = vertical ? 8.0f : 6.0f, across = vertical ? 6.0f : 8.0f;
+    float top = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        float total = 0;
+        for (std::int32_t j = 0; j < m; ++j) {
+            const float t = table[static_cast<std::size_t>(k * m + j)];
+            total += t;
+            top = std::max(top, stacked ? 0.0f : t);
+        }
+        if (stacked) top = std::max(top, total);
+    }
+    const ChartAxis ca = chart_axis(0, top + 0.1f, vertical ? 5 : 7, false);
+    const float span = ca.end() - ca.start;
+    // Stacked: one slot per category. Side by side: m bars a category, the
+    // categories separated by equal gaps, all inside the plot area.
+    const float s = along / static_cast<float>(n + 1);
+    const float u = along / static_cast<float>((n + 1) * m);
+    const bool fixed = stacked ? s > along / 8.0f : u > along / (4.0f * static_cast<float>(m));
+    const float width = stacked ? (fixed ? along / 9.0f : s) : (fixed ? along / (5.0f * static_cast<float>(m)) : u);
+    chart_frame([&](ChartCanvas& c) {
+        if (n > kMaxBars || m > kMaxBars) {
+            too_many(c, "TOO MANY CATEGORIES/GROUPS IN BAR CHART. MAXIMUM IS 16.");
+        } else {
+            const bool hard = ptflags().Inhard;
+            for (std::int32_t k = 1; k <= n; ++k) {
+                float base = 0;
+                float centre = 0;
+                for (std::int32_t j = 1; j <= m; ++j) {
+                    const float t = table[static_cast<std::size_t>((k - 1) * m + j - 1)];
+                    const int colour = v.Pcolor[static_cast<std::size_t>((j - 1) % 14)];
+                    const int pattern = (j - 1) % 6 + 1;
+                    float a0 = 0, a1 = 0;
+                    if (stacked) {
+                        centre = static_cast<float>(k) * s;
+                        a0 = centre - width / 2;
+                        a1 = centre + width / 2;
+                    } else {
+                        const auto edges = parallel_bar(k, j, n, m, along);
+                        a0 = edges[0];
+                        a1 = edges[1];
+                        if (j == 1)
+                            centre = (parallel_bar(k, 1, n, m, along)[0] + parallel_bar(k, m, n, m, along)[1]) / 2;
+                    }
+                    const float b0 = base * across / span, b1 = (base + t) * across / span;
+                    if (t > 0) {
+                        if (vertical) {
+                            bar(c, 1 + a0, 1 + b0, 1 + a1, 1 + b1, colour, pattern, hard ? 1 : 15);
+                        } else {
+                            bar(c, 1 + b0, 1 + a0, 1 + b1, 1 + a1, colour, pattern, hard ? 1 : 15);
+                        }
+                    }
+                    if (stacked) base += t;
+                }
+                category_label(c, vertical, centre, cats.values[static_cast<std::size_t>(k - 1)], fixed);
+            }
+            c.limit(1, 1, 8, 6);
+            LEGNDD(c, groups.values, m);
+        }
+        if (vertical) {
+            MAKELB(c, ChartAxis{0, 1, 0}, ca, 0, 0);
+        } else {
+            MAKELB(c, ca, ChartAxis{0, 1, 0}, 0, 0);
+        }
+        DOLABL(c, 0, 0);
+    });
+}
+
+}  // namespace zolm

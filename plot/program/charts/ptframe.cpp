@@ -1,0 +1,441 @@
+#include "plot/program/charts/ptframe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/pcconsole.h"
+#include "platform/gkit/polyfill.h"
+#include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggdraw.h"
+#include "plot/graphics/gghcopy.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/ggscale.h"
+#include "plot/graphics/ggscreen.h"
+#include "plot/program/charts/ptchart.h"
+#include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptscratch.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kMarkHeight = 0.1f;
+
+// The page is 10 by 8 inches; the device shows it on its drawable area.
+float page_x() { return ggstate().GGsize[0] > 0 ? ggstate().GGsize[0] / 10.0f : 1.0f; }
+float page_y() { return ggstate().GGsize[1] > 0 ? ggstate().GGsize[1] / 8.0f : 1.0f; }
+
+bool hardcopy() { return ggstate().Qexport || ggluns().Kpdev != 1; }
+
+std::string label_text(float v) {
+    if (std::fabs(v) < 1e-6f) v = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4g", static_cast<double>(v));
+    return buf;
+}
+
+// Line k of a hatch pattern: its direction and offset step, in inches.
+struct Hatch {
+    float angle;
+    bool cross;
+};
+Hatch hatch_of(int pattern) {
+    static constexpr Hatch kPatterns[] = {{45, false}, {-45, false}, {0, false}, {90, false}, {45, true}, {0, true}};
+    return kPatterns[static_cast<std::size_t>((std::max(pattern, 1) - 1) % 6)];
+}
+
+std::vector<std::array<float, 2>> sector_outline(float cx, float cy, float r, float a, float b) {
+    std::vector<std::array<float, 2>> p{{cx, cy}};
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(b - a) / 5.0f)));
+    for (int k = 0; k <= steps; ++k) {
+        const float t = (a + (b - a) * static_cast<float>(k) / static_cast<float>(steps)) * kPi / 180.0f;
+        p.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    return p;
+}
+
+}  // namespace
+
+bool ChartCanvas::open() {
+    GGSTATE& g = ggstate();
+    GGON(ptflags().Topost);
+    if (ggluns().Kpdev == 0 || !g.Qgraph) {
+        console_line("*** DEVICE SETUP ERROR ***");
+        sx_kit().wait_key();
+        ptflags().Inhard = false;
+        if (ggluns().Kpdev != 1) GGLODDRV(1);
+        return false;
+    }
+    pen(1);
+    limit(0, 0, 10, 8);
+    rectangle(0, 0, 10, 8);
+    limit(1, 1, 8, 6);
+    pen(2);
+    rectangle(1, 1, 9, 7);
+    pen(0);
+    return true;
+}
+
+void ChartCanvas::close() {
+    move_in(0, 0);
+    if (hardcopy()) {
+        GGFLUSH(ptflags().Topost);
+    } else {
+        GGOFF();
+    }
+}
+
+void ChartCanvas::limit(float x0, float y0, float w, float h) {
+    area_ = {x0, y0, w, h};
+    units_ = {x0, x0 + w, y0, y0 + h};
+}
+
+void ChartCanvas::scale(float xlo, float xhi, float ylo, float yhi) {
+    units_ = {xlo, xhi == xlo ? xlo + 1 : xhi, ylo, yhi == ylo ? ylo + 1 : yhi};
+}
+
+float ChartCanvas::ux(float x) const { return area_[0] + (x - units_[0]) / (units_[1] - units_[0]) * area_[2]; }
+float ChartCanvas::uy(float y) const { return area_[1] + (y - units_[2]) / (units_[3] - units_[2]) * area_[3]; }
+
+void ChartCanvas::pen(int p) {
+    pen_ = p;
+    gg_new_pen(p);
+}
+
+void ChartCanvas::line_type(int t) { ggkit().SetLineStyle(t + 1); }
+
+void ChartCanvas::move(float x, float y) { move_in(ux(x), uy(y)); }
+void ChartCanvas::draw(float x, float y) { draw_in(ux(x), uy(y)); }
+void ChartCanvas::move_in(float x, float y) { GGMOVE(x * page_x(), y * page_y(), 0); }
+void ChartCanvas::draw_in(float x, float y) { GGDRAW(x * page_x(), y * page_y(), 0); }
+
+void ChartCanvas::clipped_line(float x0, float y0, float x1, float y1) {
+    float ax = ux(x0), ay = uy(y0);
+    const float dx = ux(x1) - ax, dy = uy(y1) - ay;
+    float t0 = 0, t1 = 1;
+    const float p[4] = {-dx, dx, -dy, dy};
+    const float q[4] = {ax - area_[0], area_[0] + area_[2] - ax, ay - area_[1], area_[1] + area_[3] - ay};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return;
+            continue;
+        }
+        const float t = q[k] / p[k];
+        if (p[k] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) return;
+    move_in(ax + t0 * dx, ay + t0 * dy);
+    draw_in(ax + t1 * dx, ay + t1 * dy);
+}
+
+void ChartCanvas::mark(int symbol) {
+    const std::array<float, 2> at = ggstate().GGxy;
+    GGSYMB(-symbol, kMarkHeight * page_y());
+    GGMOVE(at[0], at[1], 0);
+}
+
+void ChartCanvas::text(float x, float y, std::string_view s, float h, int angle, int just, int vjust) {
+    if (s.empty()) return;
+    move_in(x, y);
+    const auto n = static_cast<int>(s.size());
+    if (angle == 90) {
+        // The layer places upward text by its start along y and by its
+        // width across x.
+        GGTEXT(h * page_y(), 1, static_cast<std::int16_t>(pen_), s, n, -vjust, just + 2);
+    } else {
+        GGTEXT(h * page_y(), 0, static_cast<std::int16_t>(pen_), s, n, just, vjust);
+    }
+}
+
+void ChartCanvas::rectangle(float x0, float y0, float x1, float y1) {
+    move_in(x0, y0);
+    draw_in(x1, y0);
+    draw_in(x1, y1);
+    draw_in(x0, y1);
+    draw_in(x0, y0);
+}
+
+void ChartCanvas::fill_rectangle(float x0, float y0, float x1, float y1, int colour) {
+    fill({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, colour);
+}
+
+void ChartCanvas::hatch_rectangle(float x0, float y0, float x1, float y1, int pattern) {
+    hatch({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, pattern);
+}
+
+void ChartCanvas::sector(float cx, float cy, float r, float a, float b) {
+    const auto p = sector_outline(cx, cy, r, a, b);
+    move_in(p[0][0], p[0][1]);
+    for (std::size_t k = 1; k < p.size(); ++k) draw_in(p[k][0], p[k][1]);
+    draw_in(p[0][0], p[0][1]);
+}
+
+void ChartCanvas::fill_sector(float cx, float cy, float r, float a, float b, int colour) {
+    fill(sector_outline(cx, cy, r, a, b), colour);
+}
+
+void ChartCanvas::hatch_sector(float cx, float cy, float r, float a, float b, int pattern) {
+    hatch(sector_outline(cx, cy, r, a, b), pattern);
+}
+
+void ChartCanvas::fill(const std::vector<std::array<float, 2>>& corners, int colour) {
+    std::vector<gkit::DevPoint> d;
+    for (const auto& p : corners) d.push_back(gg_device_point(p[0] * page_x(), p[1] * page_y()));
+    const int keep = pen_;
+    gg_new_pen(colour);
+    ggkit().PolyFill(d);
+    pen(keep);
+}
+
+// Hatch lines across the polygon: each line cut at the polygon's edges,
+// drawn between alternate crossings, so any simple outline works.
+void ChartCanvas::hatch(const std::vector<std::array<float, 2>>& corners, int pattern) {
+    const Hatch h = hatch_of(pattern);
+    constexpr float kSpacing = 0.08f;
+    for (int pass = 0; pass < (h.cross ? 2 : 1); ++pass) {
+        const float t = (h.angle + static_cast<float>(pass) * 90.0f) * kPi / 180.0f;
+        const float dx = std::cos(t), dy = std::sin(t);  // line direction
+        const float nx = -dy, ny = dx;                   // normal
+        float lo = 1e30f, hi = -1e30f;
+        for (const auto& p : corners) {
+            const float d = p[0] * nx + p[1] * ny;
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        for (float d = std::ceil(lo / kSpacing) * kSpacing; d < hi; d += kSpacing) {
+            std::vector<float> cuts;
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                const auto& a = corners[k];
+                const auto& b = corners[(k + 1) % corners.size()];
+                const float da = a[0] * nx + a[1] * ny - d, db = b[0] * nx + b[1] * ny - d;
+                if ((da < 0) == (db < 0)) continue;
+                const float s = da / (da - db);
+                const float x = a[0] + s * (b[0] - a[0]), y = a[1] + s * (b[1] - a[1]);
+                cuts.push_back(x * dx + y * dy);
+            }
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t k = 0; k + 1 < cuts.size(); k += 2) {
+                move_in(nx * d + dx * cuts[k], ny * d + dy * cuts[k]);
+                draw_in(nx * d + dx * cuts[k + 1], ny * d + dy * cuts[k + 1]);
+            }
+        }
+    }
+}
+
+void chart_frame(const std::function<void(ChartCanvas&)>& draw) {
+    do {
+        ChartCanvas c;
+        if (!c.open()) return;
+        draw(c);
+        DOTITL(c);
+        c.pen(0);
+        c.close();
+    } while (PRTACT());
+    ptflags().Inhard = false;
+}
+
+ChartAxis chart_axis(float lo, float hi, int intervals, bool widen) {
+    float span = hi - lo;
+    if (span == 0 || !std::isfinite(span)) {
+        lo -= 1;
+        hi += 1;
+    } else if (widen) {
+        lo -= 0.05f * span;
+        hi += 0.05f * span;
+    }
+    ChartAxis a;
+    std::int32_t n = 0;
+    SCALE2(lo, hi, std::max(intervals, 1), a.start, a.step, n);
+    if (n < 1 || a.step == 0) {
+        a.start = lo;
+        a.step = hi - lo;
+        n = 1;
+    }
+    a.steps = n;
+    return a;
+}
+
+void chart_no_data() {
+    ptflags().Inhard = false;
+    SXERR("no data");
+}
+
+std::vector<float> chart_column(int pos) { return read_chart_variable(pos); }
+
+std::array<float, 2> panel_corner(int i, int j) {
+    const PTLABS& l = ptlabs();
+    if (i == 0 && j == 0) return {ptchart().Porig[0], ptchart().Porig[1]};
+    const int ny = std::max(ptvars().Ny, 1);
+    return {l.Gorig[0] + l.Gsize[0] * static_cast<float>(i - 1), l.Gorig[1] + l.Gsize[1] * static_cast<float>(ny - j)};
+}
+
+namespace {
+
+// The corner and size of panel (i, j), or the canvas's drawing area.
+std::array<float, 4> panel_box(const ChartCanvas& c, int i, int j) {
+    if (i == 0 && j == 0) return c.area();
+    const std::array<float, 2> at = panel_corner(i, j);
+    return {at[0], at[1], ptlabs().Gsize[0], ptlabs().Gsize[1]};
+}
+
+}  // namespace
+
+void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j) {
+    const std::array<float, 4> box = panel_box(c, i, j);
+    const std::array<float, 2> at{box[0], box[1]};
+    const float w = box[2], h = box[3];
+    // In a matrix the numbers stand along the bottom row and the left
+    // column only, where they do not run into the neighbouring panels.
+    const bool xNumbers = i == 0 || j == std::max(ptvars().Ny, 1);
+    const bool yNumbers = i <= 1;
+    c.pen(0);
+    c.pen(chart_ink());
+    for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
+        const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
+        c.move_in(px, at[1]);
+        c.draw_in(px, at[1] - 0.15f);
+        if (xNumbers) c.text(px, at[1] - 0.225f, label_text(x.start + x.step * static_cast<float>(k)), 0.1f, 0, 0, 1);
+    }
+    for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
+        const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
+        c.move_in(at[0], py);
+        c.draw_in(at[0] - 0.15f, py);
+        // Upright numbers: the layer stacks upward text letter by letter.
+        if (yNumbers) c.text(at[0] - 0.2f, py, label_text(y.start + y.step * static_cast<float>(k)), 0.1f, 0, 1, 0);
+    }
+    ptlabs().Gaxis = {at[0], at[1]};
+}
+
+void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
+    const PTVARS& v = ptvars();
+    const bool series = values.empty();
+    const float x = series ? 1.2f : 9.1f;
+    float y = series ? 6.8f : 6.8f;
+    c.pen(chart_ink());
+    c.text(x, y, "LEGEND", 0.1f);
+    if (series) {
+        // Line graphs: the entries across the strip above the drawing area.
+        static constexpr int kMarks[] = {4, 3, 5, 2};
+        for (int k = 1; k <= std::min(n, 4); ++k) {
+            const float ex = 1.2f + 1.9f * static_cast<float>(k - 1), ey = 6.45f;
+            c.pen(k + 2);
+            c.line_type(k - 1);
+            c.move_in(ex, ey);
+            c.draw_in(ex + 0.5f, ey);
+            c.line_type(0);
+            c.mark(kMarks[k - 1]);
+            c.text(ex + 0.65f, ey, trimmed(ptbuf().Label[static_cast<std::size_t>(k - 1)]), 0.1f, 0, -1, 0);
+        }
+        c.pen(0);
+        return;
+    }
+    for (int k = 1; k <= n && k <= static_cast<int>(values.size()); ++k) {
+        y -= 0.35f;
+        if (ptflags().Inhard) {
+            c.pen(1);
+            c.hatch_rectangle(x, y - 0.1f, x + 0.25f, y + 0.1f, (k - 1) % 6 + 1);
+        } else {
+            c.fill_rectangle(x, y - 0.1f, x + 0.25f, y + 0.1f, v.Pcolor[static_cast<std::size_t>((k - 1) % 14)]);
+        }
+        c.pen(chart_ink());
+        c.rectangle(x, y - 0.1f, x + 0.25f, y + 0.1f);
+        c.text(x + 0.35f, y, label_text(values[static_cast<std::size_t>(k - 1)]), 0.1f, 0, -1, 0);
+    }
+    c.pen(0);
+}
+
+void DOLABL(ChartCanvas& c, int i, int j) {
+    const PTVARS& v = ptvars();
+    const std::array<float, 4> box = panel_box(c, i, j);
+    const std::array<float, 2> at{box[0], box[1]};
+    const float w = box[2], h = box[3];
+    auto label = [](int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); };
+    std::string xt, yt;
+    switch (v.Ptype) {
+        case 1:
+            xt = "CASE NUMBER";
+            break;
+        case 2:
+        case 10:
+            xt = label(std::max(v.Pcur, 1));
+            yt = "FREQUENCY";
+            break;
+        case 3:
+            break;
+        case 8:
+            yt = label(std::max(i, 1));
+            break;
+        case 7:
+            xt = label(std::max(i, 1));
+            yt = "Expected Normal Value";
+            break;
+        default:
+            xt = label(std::max(i, 1));
+            yt = label(4 + std::max(j, 1));
+            break;
+    }
+    if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
+    c.pen(chart_ink());
+    if (i == 0 || j == std::max(v.Ny, 1)) c.text(at[0] + w / 2, at[1] - 0.45f, xt, 0.1f, 0, 0, 1);
+    if (i <= 1) c.text(at[0] - 0.65f, at[1] + h / 2, yt, 0.1f, 90, 0, -1);
+    c.pen(0);
+}
+
+void DOTITL(ChartCanvas& c) {
+    const PTCHART& p = ptchart();
+    const bool hard = ptflags().Inhard;
+    float x = 1 + 0.5f * p.Psize[0];
+    if (ptvars().Ptype == 5) x -= 0.5f;
+    c.pen(chart_ink());
+    c.text(x, 1 + p.Psize[1] + (hard ? 0.65f : 0.325f), trimmed(ptbuf().Label[8]), 0.2f, 0, 0, 0);
+    if (ptvars().Ptype == 8) c.text(x, 1 - 0.35f - 0.2f, "Proportion of Data", 0.1f, 0, 0, 1);
+    if (!hard) {
+        c.pen(14);
+        c.text(0.5f, 0.15f, "Press P to Print", 0.1f, 0, -1, 1);
+    }
+    c.pen(0);
+}
+
+int chart_ink() { return ptflags().Inhard ? 1 : 15; }
+
+bool PRTACT() {
+    GGSTATE& g = ggstate();
+    if (ptflags().Inhard) {
+        sx_kit().hide_raster();
+        if (ggluns().Kpdev != 1 || g.Qexport) {
+            g.Qexport = false;
+            GGLODDRV(1);
+        }
+        return false;
+    }
+    const kit::Key k = sx_kit().wait_key();
+    sx_kit().hide_raster();
+    if (k.character != 'p' && k.character != 'P') return false;
+    if (g.Hardcopy == 0) {
+        SXERR("print is not available");
+        return false;
+    }
+    GGLODDRV(g.Hardcopy);
+    if (ggluns().Kpdev != g.Hardcopy) {
+        if (ggluns().Kpdev != 1) GGLODDRV(1);
+        return false;
+    }
+    gg_clear_rows(0, 24);
+    gg_write(0, 0, "Printer is working, please wait...");
+    chart_device(g.Hardcopy);
+    g.Qexport = false;
+    ptflags().Inhard = true;
+    ptflags().Topost = false;
+    return true;
+}
+
+}  // namespace zolm

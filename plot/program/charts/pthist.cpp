@@ -1,0 +1,224 @@
+// Frequency charts: pie charts of distinct values and histograms.
+#include "plot/program/charts/pthist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "flib/runtime/base/records.h"
+#include "plot/graphics/ggscale.h"
+#include "plot/program/charts/ptchart.h"
+#include "plot/program/charts/ptcharts.h"
+#include "plot/program/charts/ptframe.h"
+#include "plot/program/charts/pxvarlst.h"
+#include "plot/program/sources/ptrecords.h"
+#include "sx/core/sxtext.h"
+
+namespace zolm {
+
+namespace {
+
+std::vector<float> valid_values(std::int32_t pos) {
+    std::vector<float> out;
+    for (float x : chart_column(pos))
+        if (chart_valid(x)) out.push_back(x);
+    return out;
+}
+
+Intervals count_on(std::span<const float> values, float start, float width, std::int32_t n) {
+    Intervals r;
+    r.start = start;
+    r.width = width;
+    r.n = std::max(n, 0);
+    r.freq.assign(static_cast<std::size_t>(r.n), 0.0f);
+    double sum = 0;
+    for (float x : values) {
+        if (!chart_valid(x)) continue;
+        ++r.valid;
+        sum += x;
+        for (std::int32_t j = 0; j < r.n; ++j) {
+            const float lower = start + width * static_cast<float>(j), upper = lower + width;
+            if (lower < x && x <= upper) {
+                r.freq[static_cast<std::size_t>(j)] += 1;
+                break;
+            }
+        }
+    }
+    if (r.valid == 0) return r;
+    for (float& f : r.freq) f /= static_cast<float>(r.valid);
+    r.mean = sum / r.valid;
+    double ss = 0;
+    for (float x : values)
+        if (chart_valid(x)) ss += (x - r.mean) * (x - r.mean);
+    r.sd = r.valid > 1 ? std::sqrt(ss / (r.valid - 1)) : 0.0;
+    return r;
+}
+
+}  // namespace
+
+Frequencies count_distinct(std::vector<float> valid) {
+    Frequencies f;
+    QCKSRT(static_cast<std::int32_t>(valid.size()), valid);
+    for (float x : valid) {
+        if (f.values.empty() || x > f.values.back()) {
+            f.values.push_back(x);
+            f.counts.push_back(0);
+        }
+        f.counts.back() += 1;
+    }
+    f.total = static_cast<std::int32_t>(valid.size());
+    return f;
+}
+
+std::vector<std::array<float, 2>> pie_slices(std::span<const float> counts, std::int32_t total) {
+    std::vector<std::array<float, 2>> out;
+    if (total <= 0) return out;
+    float a = 15;
+    for (float c : counts) {
+        const float angle = c / static_cast<float>(total) * 360.0f;
+        const float b = angle == 360.0f ? a + 360.0f - 0.1f : a + angle;
+        out.push_back({a, b});
+        a = b;
+    }
+    return out;
+}
+
+std::int32_t default_intervals(std::int32_t ncase) {
+    if (ncase < 1) return 2;
+    return static_cast<std::int32_t>(8.0 * std::log10(static_cast<double>(ncase)) + 2.0);
+}
+
+Intervals count_intervals(std::span<const float> values, std::int32_t k) {
+    float lo = 1.0E35f, hi = -1.0E35f;
+    for (float x : values) {
+        if (!chart_valid(x)) continue;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    if (lo > hi) return Intervals{};
+    const ChartAxis a = chart_axis(lo, hi, std::max(k, 1));
+    return count_on(values, a.start, a.step, a.steps);
+}
+
+Intervals count_intervals(std::span<const float> values, const ChartAxis& axis) {
+    return count_on(values, axis.start, axis.step, axis.steps);
+}
+
+void FREQ(std::int32_t pos, std::int32_t) {
+    Frequencies f = count_distinct(valid_values(pos));
+    if (f.total == 0) return chart_no_data();
+    if (ptvars().Ptype == 3) {
+        PIEPT(f.counts, static_cast<std::int32_t>(f.values.size()), f.values, f.total);
+    } else {
+        BARPT(f.counts, static_cast<std::int32_t>(f.values.size()), f.values);
+    }
+}
+
+void PIEPT(std::span<float> counts, std::int32_t n, std::span<const float> values, std::int32_t total) {
+    const auto slices = pie_slices(counts.first(static_cast<std::size_t>(std::max(n, 0))), total);
+    for (std::size_t k = 0; k < slices.size(); ++k) counts[k] = slices[k][1] - slices[k][0];
+    const PTCHART& p = ptchart();
+    const PTVARS& v = ptvars();
+    chart_frame([&](ChartCanvas& c) {
+        c.scale(0, 8, 0, 6);
+        const float cx = c.ux(p.Phalf[0]), cy = c.uy(p.Phalf[1]);
+        if (n > 16) {
+            c.pen(14);
+            c.text(c.ux(0.8f), c.uy(3.0f), "TOO MANY CATEGORIES IN PIE CHART. MAXIMUM IS 16 SLICES", 0.15f);
+        } else {
+            for (std::size_t k = 0; k < slices.size(); ++k) {
+                const auto [a, b] = slices[k];
+                const int number = static_cast<int>(k) + 1;
+                if (ptflags().Inhard) {
+                    c.pen(1);
+                    c.sector(cx, cy, p.Prad, a, b);
+                    c.hatch_sector(cx, cy, p.Prad, a, b, number % 6 == 0 ? 6 : number % 6);
+                } else {
+                    c.pen(chart_ink());
+                    c.sector(cx, cy, p.Prad, a, b);
+                    c.fill_sector(cx, cy, p.Prad, a, b, v.Pcolor[static_cast<std::size_t>((number - 1) % 14)]);
+                }
+            }
+            c.pen(3);
+            LEGNDD(c, values, n);
+        }
+        DOLABL(c, 0, 0);
+    });
+}
+
+void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std::int32_t) {
+    const std::vector<float> values = valid_values(pos);
+    if (values.empty()) return chart_no_data();
+    const std::int32_t k = nintv != 0 ? nintv : default_intervals(ptvars().Ncase);
+    const Intervals r = count_intervals(values, k);
+    const bool curve = ptopts().Overlay == 2 && ptvars().Ptype == 10;
+    if (curve && r.sd == 0) SXERR("STD. DEV.=0, NORMAL CURVE WILL NOT BE PLOTTED");
+    const std::vector<std::array<float, 2>> points =
+        curve && r.sd > 0 ? normal_curve(r) : std::vector<std::array<float, 2>>{};
+    // The frequency axis reaches above the highest bar and the curve's peak.
+    float top = *std::max_element(r.freq.begin(), r.freq.end());
+    for (const auto& p : points) top = std::max(top, p[1]);
+    const ChartAxis xa{r.start, r.width, r.n};
+    const ChartAxis ya = chart_axis(0, top + 0.1f * top, 5, false);
+    chart_frame([&](ChartCanvas& c) {
+        c.scale(xa.start, xa.end(), ya.start, ya.end());
+        for (std::int32_t j = 0; j < r.n; ++j) {
+            const float f = r.freq[static_cast<std::size_t>(j)];
+            if (f == 0) continue;
+            const float x0 = c.ux(r.start + r.width * static_cast<float>(j)), x1 = c.ux(r.start + r.width * (j + 1.0f));
+            const float y0 = c.uy(ya.start), y1 = c.uy(f);
+            if (ptflags().Inhard && !ptflags().Topost) {
+                c.pen(9);
+                c.hatch_rectangle(x0, y0, x1, y1, 1);
+            } else {
+                c.fill_rectangle(x0, y0, x1, y1, 9);
+            }
+            c.pen(chart_ink());
+            c.rectangle(x0, y0, x1, y1);
+        }
+        // The curve is cut at the frame: its tails reach beyond the value
+        // axis when the data are skewed.
+        c.pen(4);
+        for (std::size_t k = 1; k < points.size(); ++k)
+            c.clipped_line(points[k - 1][0], points[k - 1][1], points[k][0], points[k][1]);
+        MAKELB(c, xa, ya, 0, 0);
+        DOLABL(c, 0, 0);
+    });
+}
+
+std::vector<std::array<float, 2>> normal_curve(const Intervals& r) {
+    std::vector<std::array<float, 2>> out;
+    if (!(r.sd > 0)) return out;
+    const double share = std::accumulate(r.freq.begin(), r.freq.end(), 0.0);
+    const double s = r.sd, m = r.mean, h = 3.5 * s / 30;
+    for (int k = 0; k <= 60; ++k) {
+        const double x = m + 3.5 * s - h * k;
+        out.push_back({static_cast<float>(x), static_cast<float>(normal_curve_height(x, m, s, r.width, share))});
+    }
+    return out;
+}
+
+double normal_curve_height(double x, double mean, double sd, double width, double share) {
+    if (sd <= 0) return 0;
+    const double f = std::exp(-(x - mean) * (x - mean) / (2 * sd * sd)) / (sd * std::sqrt(6.28318));
+    return f * width * share;
+}
+
+void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x) {
+    const Intervals r = count_intervals(valid_values(pos), x);
+    if (r.freq.empty()) return;
+    const float top = *std::max_element(r.freq.begin(), r.freq.end());
+    if (top <= 0) return;
+    c.scale(x.start, x.end(), 0, top * 1.1f);
+    for (std::int32_t j = 0; j < r.n; ++j) {
+        const float f = r.freq[static_cast<std::size_t>(j)];
+        if (f == 0) continue;
+        const float x0 = c.ux(r.start + r.width * static_cast<float>(j)), x1 = c.ux(r.start + r.width * (j + 1.0f));
+        c.fill_rectangle(x0, c.uy(0), x1, c.uy(f), 14);
+        c.pen(chart_ink());
+        c.rectangle(x0, c.uy(0), x1, c.uy(f));
+    }
+}
+
+}  // namespace zolm

@@ -1,0 +1,201 @@
+#include "plot/program/menus/pxfmenu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "plot/editor/menus/pxfname.h"
+#include "plot/editor/menus/pxsavcur.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxkeep.h"
+#include "plot/editor/work/pxload.h"
+#include "plot/program/menus/pxopntyp.h"
+#include "plot/program/menus/pxraw.h"
+#include "plot/program/sources/ptport.h"
+#include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptsave.h"
+#include "plot/program/sources/ptsource.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+
+namespace zolm {
+
+namespace {
+
+enum : int { kOpen = 56, kInclude = 57, kSave = 58, kSaveAs = 59, kSaveSelected = 60, kRevert = 61 };
+
+// Status-line kinds of the plot program.
+enum : std::int16_t { kStatusPlot = 5, kStatusSave = 6, kStatusRaw = 7, kStatusPort = 8 };
+
+void set_plotfile(const std::string& name) {
+    if (!put_text(pxglobal().Plotfile, name)) pxglobal().Plotfile.fill(' ');
+}
+
+// The kind of file and its name, then the file read: true when a file was
+// opened (function 2), false when the user cancelled (function 1).
+bool choose_file(bool include, int& function) {
+    PCSTUFF& pc = pcstuff();
+    SXSCREEN& s = sxscreen();
+    PTFLAGS& f = ptflags();
+    for (;;) {
+        f.Chartmode = false;
+        std::string pattern;
+        std::int16_t kind = 1;
+        PXOPNTYP(pattern, kind, function);
+        if (function == 1) return false;
+        std::string name;
+        const std::string mask = trimmed(pc.PLTPATH) + pattern;
+        std::int16_t result = 1;
+        static constexpr const char* kPrompts[] = {
+            "Name of Plot File:", "Name of Port File:", "Name of Save File:", "Name of Raw Data File:"};
+        PXFNINP(kPrompts[kind - 1], name, mask, result);
+        if (result == 1) {
+            ptvars().Psource = kSourceNone;
+            f.Chartmode = false;
+            sxviewc().Fname.fill(' ');
+            function = 1;
+            return false;
+        }
+        if (kind == 1) {
+            s.Jcontext = kStatusPlot;
+            f.Fileopen = true;
+            // Included plots no longer come from one file: a later Save asks for a name.
+            set_plotfile(include ? std::string() : name);
+            PXLOAD(include);
+            s.Qchanged = include;
+            function = 2;
+            return true;
+        }
+        bool ok = false;
+        std::string refusal;
+        if (kind == 4) {
+            s.Jcontext = kStatusRaw;
+            put_text(ptchar().Rawfile, name);
+            std::string format;
+            std::int16_t length = 0;
+            int accepted = 1;
+            PXRAW(format, length, accepted, ok);
+            if (accepted == 1) {
+                function = 1;
+                return false;
+            }
+            refusal = " is not a RAW DATA file";
+        } else if (kind == 2) {
+            s.Jcontext = kStatusPort;
+            PXPORT(name, ok);
+            refusal = " is not a ZOLM PORT file";
+        } else {
+            s.Jcontext = kStatusSave;
+            PXZOLM(name, ok);
+            refusal = " is not a ZOLM SAVE file";
+        }
+        if (ok) {
+            set_plotfile(name);
+            f.Chartmode = true;
+            f.Fileopen = true;
+            function = 2;
+            return true;
+        }
+        SXERR(trim_name(name) + refusal);
+        pxglobal().Plotfile.fill(' ');
+    }
+}
+
+// Writes the plots (count 0: all) into name; false when the write failed.
+bool keep_plots(const std::string& name, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep) {
+    SXSCREEN& s = sxscreen();
+    s.Qfatal = false;
+    PXKEEP(name, list, count, minkeep, false);
+    return !s.Qfatal;
+}
+
+}  // namespace
+
+void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int16_t& count, std::int16_t& line,
+             int& function) {
+    PCSTUFF& pc = pcstuff();
+    SXSCREEN& s = sxscreen();
+    PXGLOBAL& g = pxglobal();
+    const std::string mask = trimmed(pc.PLTPATH) + "*" + trimmed(pc.PLTTYPE);
+    const std::int16_t entry_line = line;
+    const std::span<const std::int16_t> list = selection.first(std::min<std::size_t>(selection.size(), capacity));
+    std::string name;
+    std::int16_t result = 1;
+    switch (function) {
+        case kInclude:
+            line = static_cast<std::int16_t>(g.Maxplt + 1);
+            if (!choose_file(true, function)) function = 1;
+            break;
+        case kSave:
+        case kSaveAs:
+            // A chart's data file is never written over: Save then asks for a name.
+            name = function == kSave && !ptflags().Chartmode ? trimmed(g.Plotfile) : std::string();
+            if (name.empty()) {
+                PXFNOUT("Save Plots as File:", name, mask, true, result);
+                if (result == 1) {
+                    function = 1;
+                    break;
+                }
+            }
+            if (keep_plots(name, list, 0, function == kSave ? 1 : 0)) {
+                s.Qchanged = false;
+                set_plotfile(name);
+            } else {
+                function = 1;
+            }
+            break;
+        case kSaveSelected:
+            if (count == 0) {
+                SXERR("No Plots Marked");
+                function = 1;
+                break;
+            }
+            PXFNOUT("Save Marked Plots as File:", name, mask, true, result);
+            if (result == 1 || !keep_plots(name, list, count, 0)) function = 1;
+            break;
+        case kRevert: {
+            const std::string file = trimmed(g.Plotfile);
+            const std::string missing = "Can't REVERT -- Can't find " + file;
+            function = 1;
+            if (file.empty() || !kit::file_exists(file)) {
+                SXERR(missing);
+                break;
+            }
+            std::string none;
+            PXSAVCUR(none, result);
+            if (result == 1) break;
+            const auto found = kit::resolve_name(file);
+            units::OpenSpec spec;
+            spec.file = found ? *found : file;
+            spec.status = units::Status::Old;
+            spec.form = units::Form::Unformatted;
+            if (run_units().open(ggluns().LunGG, spec) != 0) {
+                SXERR(missing);
+                break;
+            }
+            PXLOAD(false);
+            s.Qchanged = false;
+            break;
+        }
+        default: {  // Open
+            std::string current = trimmed(g.Plotfile);
+            PXSAVCUR(current, result);
+            if (result == 1) {
+                function = 1;
+                break;
+            }
+            line = 1;
+            count = 0;
+            if (!choose_file(false, function)) function = 1;
+            break;
+        }
+    }
+    s.Qfixit = true;
+    if (function == 1) line = entry_line;
+}
+
+}  // namespace zolm

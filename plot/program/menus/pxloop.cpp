@@ -1,0 +1,271 @@
+#include "plot/program/menus/pxloop.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "flib/runtime/base/records.h"
+#include "plot/editor/dialogs/pxedsize.h"
+#include "plot/editor/dialogs/pxupdate.h"
+#include "plot/editor/menus/pxdispla.h"
+#include "plot/editor/menus/pxdoplot.h"
+#include "plot/editor/menus/pxlist.h"
+#include "plot/editor/menus/pxmodmen.h"
+#include "plot/editor/menus/pxsavcur.h"
+#include "plot/editor/menus/pxsort.h"
+#include "plot/editor/work/pxdump.h"
+#include "plot/editor/work/pxglobal.h"
+#include "plot/editor/work/pxwork.h"
+#include "plot/graphics/ggrecords.h"
+#include "plot/graphics/pxlodgeo.h"
+#include "plot/program/menus/pxfmenu.h"
+#include "plot/program/menus/pxmenu.h"
+#include "plot/program/menus/pxsetall.h"
+#include "plot/program/menus/pxsetopt.h"
+#include "plot/program/sources/ptrecords.h"
+#include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
+#include "sx/editor/sxedit.h"
+#include "sx/widgets/sxdoscmd.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::int16_t kCapacity = 225;
+
+struct LoopState {
+    std::array<std::int16_t, kCapacity> selection{};
+    std::array<std::int32_t, kCapacity> ptcount{};
+    std::int16_t count = 0, line = 1, offset = -1;
+    std::array<int, 8> current{1, 1, 1, 1, 1, 1, 1, 1};
+    int resume = 1;
+    bool nolist = false;
+    kit::ScreenImage save{};
+    kit::ScreenImage work{};
+};
+
+// The File menu and what follows it in the loop.
+void file_menu(LoopState& st, int& function) {
+    PXGLOBAL& g = pxglobal();
+    const std::int32_t plots = g.Maxplt;
+    PXFMENU(st.selection, kCapacity, st.count, st.line, function);
+    if (function == 1 && ptvars().Psource != kSourcePlotFile) st.nolist = true;
+    if (g.Maxplt != plots) st.offset = -1;
+    if (ptvars().Psource == kSourceNone) {
+        g.Plotfile = sxviewc().Fname;
+    } else {
+        sxviewc().Fname = g.Plotfile;
+    }
+    st.resume = 1;
+    CLRPLT(st.save);
+}
+
+// One of the Edit menu's dialogs on the current plot; in plot-file mode an
+// accepted dialog's group of settings goes to the other selected plots.
+// Returns the function that ended the dialog.
+int edit_dialog(LoopState& st, int dialog) {
+    const auto code = static_cast<std::int16_t>(dialog);
+    const int key = px_edit_dialog(st.work, code);
+    if (key != fn::kEscape && !ptflags().Chartmode) PXUPDATE(st.selection, st.count, code);
+    return key;
+}
+
+// Listing, sorting and saving coordinates work on one plot.
+bool one_plot(const LoopState& st) {
+    if (st.count <= 1) return true;
+    SXERR("Only one plot can be selected for this option");
+    return false;
+}
+
+// Print or export of the selected plots in plot-file mode.
+void plot_command(LoopState& st, int& function) {
+    std::int16_t keep = 0, maxppx = 0;
+    PXDOPLOT(st.work, st.selection, st.ptcount, st.count, keep, maxppx, function);
+    if (function == 2) function = 1;
+}
+
+// Whether the chart-mode filter lets the function through.
+bool chart_function(int f) { return f == 38 || (f >= 55 && f <= 80 && f != 65 && f != 66 && f != 67 && f != 70); }
+
+}  // namespace
+
+void plot_key_loop() {
+    LoopState st;
+    SXSCREEN& s = sxscreen();
+    kit::Screen& scr = sx_kit();
+    scr.save(st.save);
+    PTSTRT();
+    int function = 56, key = 0;
+    file_menu(st, function);
+    for (;;) {
+        function = 1;  // step 1: no key yet
+    resume:
+        if (function == 1) {
+            function = st.resume;
+            st.resume = 1;
+        }
+        bool direct = function == 24 || function >= 26;
+    redraw:
+        SXREDRAW(st.save);
+        if (!direct) {
+            st.resume = 1;
+            const bool chart = ptflags().Chartmode;
+            if (!chart && !st.nolist && ptvars().Psource == kSourcePlotFile) {
+                PXDISPLA(st.selection, kCapacity, st.count, st.line, st.offset, st.save, function, key);
+            } else {
+                function = 1;
+            }
+            SXSTAT();
+            SXSTAT2(0);
+            scr.save(st.save);
+            std::uint8_t ch = 0;
+            while (function == 1) {
+                SXSTDKEY(ch, key, function);
+                if (function == 1 && chart) {
+                    SXSTAT();
+                    SXSTAT2(0);
+                }
+            }
+            // A key bound to a chart function arrives from the screen library
+            // as a macro key (its slots are the chart functions): in chart mode
+            // it is that chart.
+            if (chart && function == fn::kPlayMacro && key / 1000 >= 1 && key / 1000 <= 10) {
+                function = 70 + key / 1000;
+                key %= 1000;
+            }
+            if (function <= 20 || function > 85) {
+                SXBADKEY(key, function);
+                goto redraw;
+            }
+            st.nolist = false;
+        }
+        direct = false;
+        if (ptflags().Chartmode && !chart_function(function)) continue;
+        switch (function) {
+            case 24:
+                PXDUMP();
+                goto redraw;
+            case 26:
+            case 27:
+            case 28:
+            case 35:
+            case 64:
+            case 65:
+            case 67:
+            case 70:
+                if (ptvars().Psource < 0) {
+                    SXERR("Please Select A File First");
+                    function = 56;
+                    file_menu(st, function);
+                    continue;
+                }
+                PXMENU(st.current, st.resume, function, key);
+                goto resume;
+            case 29:
+                SXDOSCMD(st.work);
+                continue;
+            case 45:
+            case 46:
+            case 47:
+                PXMODMEN(function);
+                goto redraw;
+            case 56:
+            case 57:
+            case 58:
+            case 59:
+            case 60:
+            case 61:
+                file_menu(st, function);
+                continue;
+            case 66:
+                goto redraw;
+            case 30:
+            case 48:
+                menu_help(function == 30 ? "EDIT" : "MODE", "PX" + std::to_string(function));
+                continue;
+            case 36:
+            case 37:
+            case 55:
+                if (!one_plot(st)) goto redraw;
+                if (function == 37) {
+                    PXSORT();
+                    continue;
+                }
+                if (function == 36) PXLIST(key);
+                else PXDAF(key);
+                // The function that closed them goes on in the loop.
+                function = key;
+                goto resume;
+            case 39:
+                PXEDSIZE(st.work, ggsizes(), kSizesDefault, key);
+                if (key != fn::kEscape) ggcfgflags().changed = true;
+                function = key == 65 ? 1 : key;
+                goto resume;
+            case 40: {
+                if (pxglobal().Maxplt > 0 && pxheader().Nplot > 0) PXPUTBUF(pxheader().Nplot);
+                std::int16_t status = 1;
+                PXLODGEO(status);
+                continue;
+            }
+            case 41:
+            case 42:
+            case 43:
+            case 44:
+                function = edit_dialog(st, function);
+                goto resume;
+            case 38:
+            case 62:
+            case 63:
+                if (ptflags().Chartmode) {
+                    if (ptvars().Ptype == 0 && function != 62) {
+                        SXERR("NO PLOT TO SAVE/PRINT");
+                        goto redraw;
+                    }
+                    PXPS(st.save, function);
+                    goto redraw;
+                }
+                [[fallthrough]];
+            case 68:
+                if (ptflags().Chartmode) {
+                    PXMENU(st.current, st.resume, function, key);
+                    goto resume;
+                }
+                if (ptvars().Psource < 0) {
+                    SXERR("Please Select A File First");
+                    function = 56;
+                    file_menu(st, function);
+                    continue;
+                }
+                plot_command(st, function);
+                goto resume;
+            case 69:
+                if (!ptflags().Chartmode && s.Qchanged) {
+                    std::string file = trimmed(pxglobal().Plotfile);
+                    std::int16_t answer = 2;
+                    PXSAVCUR(file, answer);
+                    if (answer == 1) goto redraw;
+                }
+                return;
+            default:
+                if (function >= 71 && function <= 80) {
+                    ptvars().Ptype = function - 70;
+                    if (function == 72) {
+                        PXSETBAR();
+                    } else if (function == 76) {
+                        PXSETERR();
+                    } else if (function == 80) {
+                        PXSETHIS();
+                    } else {
+                        PXSETALL();
+                    }
+                } else {
+                    SXBADKEY(key, function);
+                }
+                goto redraw;
+        }
+    }
+}
+
+}  // namespace zolm

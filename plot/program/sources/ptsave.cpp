@@ -1,0 +1,110 @@
+#include "plot/program/sources/ptsave.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/files/record_channel.h"
+#include "flib/casedata/files/savefile_codec.h"
+#include "platform/units/iostat.h"
+#include "plot/program/sources/ptscratch.h"
+
+namespace zolm {
+
+namespace {
+
+using cases::ByteChannel;
+using cases::DataSet;
+using cases::DataSetReader;
+using cases::ReadFail;
+
+// Grouping tables larger than any save file of the package holds.
+constexpr std::int64_t kTableLimit = std::int64_t{1} << 24;
+
+bool is_data_content(const Name8& content) {
+    static constexpr char kData[] = "DATA    ";
+    return cases::same_text(content, std::span<const char>(kData, 8), 8);
+}
+
+// The format description (print formats): true when the data follow.
+// A description record that is not of kind 0 or 5 means there are no data
+// this source can take.
+enum class Described { data, none, damaged };
+Described skip_description(ByteChannel& c, std::vector<std::uint8_t>& rec) {
+    for (;;) {
+        if (c.read_record(rec) != units::IOS_OK) return Described::damaged;
+        cases::RecordIn r(rec);
+        std::int32_t kind = 0, a = 0, b = 0, len = 0;
+        if (!r.get_int(kind) || !r.get_int(a) || !r.get_int(b) || !r.get_int(len)) return Described::damaged;
+        if (kind == 0) return Described::data;
+        if (kind != 5) return Described::none;
+        if (c.read_record(rec) != units::IOS_OK) return Described::damaged;
+    }
+}
+
+}  // namespace
+
+SourceResult read_save_source(kit::ByteSource& source, std::string_view name) {
+    const std::string not_save = std::string(name) + " is not a ZOLM SAVE file";
+    ByteChannel c(source, true);
+    std::vector<std::uint8_t> rec;
+    const int st1 = c.read_record(rec);
+    std::int32_t first = 0;
+    if (st1 == units::IOS_END) return SourceResult::failure({});
+    if (st1 != units::IOS_OK || !cases::first_word(rec, first)) return SourceResult::failure(not_save);
+    if (first == -2) return SourceResult::failure({});
+
+    DataSetReader reader(c, true, kMaxChartVariables, kTableLimit);
+    DataSet d;
+    bool end = false;
+    if (!reader.header(d, end)) {
+        if (reader.fail == ReadFail::end) return SourceResult::failure({});
+        if (reader.fail != ReadFail::not_save) return SourceResult::failure(not_save);
+        if (!is_data_content(d.content)) return SourceResult::failure("CONTENT != DATA");
+        return SourceResult::failure("ERROR READING ZOLM SAVE FILE");
+    }
+    if (end) return SourceResult::failure({});
+    if (!is_data_content(d.content)) return SourceResult::failure("CONTENT != DATA");
+    if (d.values > kMaxChartVariables) return SourceResult::failure("ERROR READING ZOLM SAVE FILE");
+    const std::int32_t nvar = d.values;
+
+    // The name record, then by its layout word what stands before the data.
+    if (!reader.name_record(d)) return SourceResult::failure(std::string(kBadHeader));
+    const std::int32_t layout = d.described;
+    if (layout < 1 || layout > 4) return SourceResult::failure(std::string(kBadHeader));
+    bool described = layout == 3;
+    if (layout == 2 || layout == 4) {
+        std::int32_t second = 0;
+        if (!reader.grouping(d, true) || !cases::first_word(reader.last(), second))
+            return SourceResult::failure(std::string(kBadHeader));
+        described = second == 4;
+    }
+    if (described) {
+        const Described how = skip_description(c, rec);
+        if (how == Described::damaged) return SourceResult::failure(std::string(kBadHeader));
+        if (how == Described::none) return SourceResult::failure(std::string(kNoUsableCase));
+    }
+
+    ChartScratch out;
+    if (kit::Status st = out.begin(nvar); !st) return SourceResult::failure(st.message);
+    for (const Name8& n : d.names) out.add_name(std::string_view(n.data(), n.size()));
+    // Data records until the end of the file, a record that is not a case
+    // or a damaged one; a case is kept when its selection value is above 0.
+    std::vector<float> values(static_cast<std::size_t>(nvar));
+    for (;;) {
+        std::int32_t kind = -3;
+        float selection = 0;
+        if (cases::read_case_record(c, rec, nvar, kind, selection) != units::IOS_OK || kind != 0) break;
+        if (!(selection > 0)) continue;
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = cases::case_value(rec, i);
+        out.add_case(values);
+    }
+    return finish_source(out);
+}
+
+void PXZOLM(std::string_view name, bool& ok) {
+    ok = run_file_source(name, " is not a ZOLM SAVE file",
+                         [](kit::ByteSource& src, const std::string& file) { return read_save_source(src, file); });
+}
+}  // namespace zolm

@@ -1,0 +1,151 @@
+#include "plot/program/sources/ptscratch.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/records.h"
+#include "platform/kit/files.h"
+#include "platform/kit/names.h"
+#include "plot/graphics/ggscratch.h"
+#include "plot/program/sources/ptrecords.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::size_t kFlushBytes = 1 << 16;
+
+// The scratch directory of the configuration, else the temporary directory.
+std::string scratch_directory() {
+    const std::string p = trimmed(pcstuff().SCRPATH);
+    if (p.empty()) return {};
+    const auto found = kit::resolve_name(p);
+    return found ? *found : kit::dos_to_local(p);
+}
+
+void put_le(std::vector<std::byte>& out, float v) {
+    const auto u = std::bit_cast<std::uint32_t>(v);
+    for (int s = 0; s < 32; s += 8) out.push_back(static_cast<std::byte>((u >> s) & 0xFFu));
+}
+
+// The slots that name the files of /PTCHAR/ for deletion on any way out.
+std::array<int, 2> g_chart_slots{-1, -1};
+
+void delete_named(Text<64>& field, int& slot) {
+    if (!is_blank(field)) kit::delete_file(trimmed(field));
+    field.fill(' ');
+    forget_scratch_file(slot);
+    slot = -1;
+}
+
+}  // namespace
+
+kit::Status ChartScratch::begin(std::int32_t nvar) {
+    if (nvar < 1 || nvar > kMaxChartVariables)
+        return kit::Status::failure("the number of variables must be 1 to " + std::to_string(kMaxChartVariables));
+    nvar_ = nvar;
+    ncase_ = 0;
+    names_.clear();
+    buf_.clear();
+    failed_ = false;
+    const std::string dir = scratch_directory();
+    if (kit::Status st = var_.create("VAR&&&", ".TMP", dir); !st) return st;
+    var_slot_ = name_scratch_file(var_.name());
+    if (kit::Status st = data_.create("DATA&&", ".TMP", dir); !st) return st;
+    data_slot_ = name_scratch_file(data_.name());
+    Text<64> probe{};
+    if (!put_text(probe, var_.name()) || !put_text(probe, data_.name()))
+        return kit::Status::failure("the scratch directory's name is too long: " + dir);
+    return kit::Status::success();
+}
+
+void ChartScratch::add_name(std::string_view name) {
+    names_.append(name);
+    names_.push_back('\n');
+}
+
+void ChartScratch::add_case(std::span<const float> values) {
+    if (ncase_ == kMaxChartCases) return;
+    for (std::int32_t i = 0; i < nvar_; ++i)
+        put_le(buf_, static_cast<std::size_t>(i) < values.size() ? values[i] : 0.0f);
+    ++ncase_;
+    if (buf_.size() >= kFlushBytes) flush_data();
+}
+
+bool ChartScratch::flush_data() {
+    if (!buf_.empty() && !data_.file().write(buf_)) failed_ = true;
+    buf_.clear();
+    return !failed_;
+}
+
+kit::Status ChartScratch::commit() {
+    flush_data();
+    if (!var_.file().write(names_)) failed_ = true;
+    if (!var_.file().close() || !data_.file().close()) failed_ = true;
+    if (failed_) return kit::Status::failure("cannot write the chart scratch files in " + scratch_directory());
+    PTCHAR& c = ptchar();
+    delete_named(c.Varfile, g_chart_slots[0]);
+    delete_named(c.Datafile, g_chart_slots[1]);
+    put_text(c.Varfile, var_.name());
+    put_text(c.Datafile, data_.name());
+    // The files now belong to /PTCHAR/ (and stay named for deletion).
+    var_.keep();
+    data_.keep();
+    g_chart_slots = {std::exchange(var_slot_, -1), std::exchange(data_slot_, -1)};
+    ptvars().Nvar = nvar_;
+    ptvars().Ncase = ncase_;
+    return kit::Status::success();
+}
+
+ChartScratch::~ChartScratch() {
+    // Files not committed go with their handles.
+    forget_scratch_file(var_slot_);
+    forget_scratch_file(data_slot_);
+}
+
+void remove_chart_scratch() {
+    delete_named(ptchar().Varfile, g_chart_slots[0]);
+    delete_named(ptchar().Datafile, g_chart_slots[1]);
+}
+
+std::vector<float> read_chart_variable(std::int32_t pos) {
+    std::vector<float> out;
+    const std::int32_t nvar = ptvars().Nvar;
+    if (pos < 1 || pos > nvar || is_blank(ptchar().Datafile)) return out;
+    kit::File f;
+    if (!f.open(trimmed(ptchar().Datafile), kit::Access::read)) return out;
+    std::vector<std::byte> word(4);
+    for (std::int32_t k = 1; k <= ptvars().Ncase; ++k) {
+        const std::uint64_t at = (static_cast<std::uint64_t>(k - 1) * static_cast<std::uint64_t>(nvar) +
+                                  static_cast<std::uint64_t>(pos - 1)) *
+                                 4;
+        const auto got = f.read_at(at, word);
+        if (!got || *got != word.size()) break;
+        std::uint32_t u = 0;
+        for (int b = 3; b >= 0; --b) u = (u << 8) | std::to_integer<std::uint32_t>(word[static_cast<std::size_t>(b)]);
+        out.push_back(std::bit_cast<float>(u));
+    }
+    return out;
+}
+
+bool read_chart_case(std::int32_t k, std::vector<float>& values) {
+    const std::int32_t nvar = ptvars().Nvar;
+    if (k < 1 || k > ptvars().Ncase || nvar < 1 || is_blank(ptchar().Datafile)) return false;
+    kit::File f;
+    if (!f.open(trimmed(ptchar().Datafile), kit::Access::read)) return false;
+    std::vector<std::byte> rec(4 * static_cast<std::size_t>(nvar));
+    const auto got = f.read_at(static_cast<std::uint64_t>(k - 1) * rec.size(), rec);
+    if (!got || *got != rec.size()) return false;
+    values.resize(static_cast<std::size_t>(nvar));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::uint32_t u = 0;
+        for (int b = 3; b >= 0; --b) u = (u << 8) | std::to_integer<std::uint32_t>(rec[4 * i + b]);
+        values[i] = std::bit_cast<float>(u);
+    }
+    return true;
+}
+
+}  // namespace zolm

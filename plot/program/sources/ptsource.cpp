@@ -1,0 +1,44 @@
+#include "plot/program/sources/ptsource.h"
+
+#include "platform/kit/names.h"
+#include "plot/program/sources/ptscratch.h"
+#include "sx/core/sxtext.h"
+
+namespace zolm {
+
+std::unique_ptr<kit::FdSource> open_data_file(std::string_view name) {
+    const auto found = kit::resolve_name(name);
+    return kit::open_read_source(found ? *found : kit::dos_to_local(name));
+}
+
+SourceResult finish_source(ChartScratch& out) {
+    if (out.cases() == 0) return SourceResult::failure(std::string(kNoUsableCase));
+    if (kit::Status st = out.commit(); !st) return SourceResult::failure(st.message);
+    return SourceResult::success();
+}
+
+bool run_file_source(std::string_view name, std::string_view refusal,
+                     const std::function<SourceResult(kit::ByteSource&, const std::string&)>& read) {
+    const std::string file = trim_name(name);
+    SourceResult r;
+    if (auto src = open_data_file(file)) {
+        r = read(*src, file);
+    } else {
+        r = SourceResult::failure(file + std::string(refusal));
+    }
+    if (!r.message.empty()) SXERR(r.message);
+    return r.ok;
+}
+
+int ChannelLines::next(std::string_view& record) {
+    const int st = c_.read_line(line_);
+    record = line_;
+    return st;
+}
+
+std::string trim_name(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return std::string(name);
+}
+
+}  // namespace zolm
