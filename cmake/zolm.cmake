@@ -16,7 +16,7 @@ endfunction()
 #   A static library from every *.cpp of the calling folder (tests/ and the
 #   programs' main files, *_main.cpp, excluded),
 #   with the folder's parent of the source tree as include root, so code
-#   includes "platform/units/units.h", "flib/runtime/xyz.h" and so on.
+#   includes "platform/units/units.h", "flib/runtime/base/chars.h" and so on.
 #   When the folder has tests/*.cpp, one test executable NAME_tests runs them.
 function(zolm_library name)
   cmake_parse_arguments(Z "" "" "DEPS;TEST_DEPS" ${ARGN})
