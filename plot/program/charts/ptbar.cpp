@@ -1,6 +1,7 @@
 // Bar charts of the distinct values of a variable, alone or counted within
 // the groups of a group variable (stacked or side by side).
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,28 @@ void category_label(ChartCanvas& c, bool vertical, float centre, float value, bo
     } else {
         c.text(1 + centre, 1 - 0.05f, value_text(value), 0.1f, 90, 1, 0);
     }
+}
+
+// The largest count a bar would show, without the table: a stacked bar
+// holds all the cases of its category, a bar side by side those of one
+// category and group.
+float largest_bar(const std::vector<float>& xs, const std::vector<float>& gs, const Frequencies& cats,
+                  const Frequencies& groups, bool stacked) {
+    if (stacked) return cats.counts.empty() ? 0.0f : *std::max_element(cats.counts.begin(), cats.counts.end());
+    const auto m = static_cast<std::uint64_t>(groups.values.size());
+    std::vector<std::uint64_t> cell(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const auto k = std::lower_bound(cats.values.begin(), cats.values.end(), xs[i]) - cats.values.begin();
+        const auto j = std::lower_bound(groups.values.begin(), groups.values.end(), gs[i]) - groups.values.begin();
+        cell[i] = static_cast<std::uint64_t>(k) * m + static_cast<std::uint64_t>(j);
+    }
+    std::sort(cell.begin(), cell.end());
+    std::size_t most = 0;
+    for (std::size_t i = 0, run = 0; i < cell.size(); ++i) {
+        run = i > 0 && cell[i] == cell[i - 1] ? run + 1 : 1;
+        most = std::max(most, run);
+    }
+    return static_cast<float>(most);
 }
 
 }  // namespace
@@ -114,25 +137,33 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
     if (xs.empty()) return chart_no_data();
     const Frequencies cats = count_distinct(xs), groups = count_distinct(gs);
     const auto n = static_cast<std::int32_t>(cats.values.size()), m = static_cast<std::int32_t>(groups.values.size());
-    // table[k * m + j]: the cases of category k in group j.
-    std::vector<float> table(static_cast<std::size_t>(n) * static_cast<std::size_t>(m), 0);
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        const auto k = std::lower_bound(cats.values.begin(), cats.values.end(), xs[i]) - cats.values.begin();
-        const auto j = std::lower_bound(groups.values.begin(), groups.values.end(), gs[i]) - groups.values.begin();
-        table[static_cast<std::size_t>(k * m + j)] += 1;
-    }
     const PTVARS& v = ptvars();
     const bool vertical = ptopts().Orient != 2, stacked = ptopts().Layout == 2;
     const float along = vertical ? 8.0f : 6.0f, across = vertical ? 6.0f : 8.0f;
+    // table[k * m + j]: the cases of category k in group j. Only a chart
+    // that can be drawn gets the table: the data may hold as many
+    // categories and groups as cases, and their product is no size to
+    // allocate. A chart refused for its size still scales its count axis.
+    const bool drawn = n <= kMaxBars && m <= kMaxBars;
+    std::vector<float> table(drawn ? static_cast<std::size_t>(n) * static_cast<std::size_t>(m) : 0, 0);
     float top = 0;
-    for (std::int32_t k = 0; k < n; ++k) {
-        float total = 0;
-        for (std::int32_t j = 0; j < m; ++j) {
-            const float t = table[static_cast<std::size_t>(k * m + j)];
-            total += t;
-            top = std::max(top, stacked ? 0.0f : t);
+    if (drawn) {
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const auto k = std::lower_bound(cats.values.begin(), cats.values.end(), xs[i]) - cats.values.begin();
+            const auto j = std::lower_bound(groups.values.begin(), groups.values.end(), gs[i]) - groups.values.begin();
+            table[static_cast<std::size_t>(k * m + j)] += 1;
         }
-        if (stacked) top = std::max(top, total);
+        for (std::int32_t k = 0; k < n; ++k) {
+            float total = 0;
+            for (std::int32_t j = 0; j < m; ++j) {
+                const float t = table[static_cast<std::size_t>(k * m + j)];
+                total += t;
+                top = std::max(top, stacked ? 0.0f : t);
+            }
+            if (stacked) top = std::max(top, total);
+        }
+    } else {
+        top = largest_bar(xs, gs, cats, groups, stacked);
     }
     const ChartAxis ca = chart_axis(0, top + 0.1f, vertical ? 5 : 7, false);
     const float span = ca.end() - ca.start;

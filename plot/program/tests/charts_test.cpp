@@ -368,6 +368,28 @@ TEST_F(ChartDraw, TooManyCategories) {
     EXPECT_EQ(pictures, 3);
 }
 
+// A grouped bar chart of more than 16 categories or groups shows its
+// message in place of the bars. The data may hold as many of each as it
+// holds cases: 200,000 of both are refused as 17 are, without a table of
+// their product.
+TEST_F(ChartDraw, GroupedBarChartOfTooManyCategories) {
+    for (std::int32_t layout : {2, 3}) {
+        ptopts().Layout = layout;
+        std::vector<std::uint64_t> hashes;
+        for (int cases : {17, 200000}) {
+            std::vector<std::vector<float>> rows;
+            for (int i = 0; i < cases; ++i) rows.push_back({static_cast<float>(i), static_cast<float>(i)});
+            data({"X", "G"}, rows);
+            choose(2, {1}, {2});
+            pictures = 0;
+            draw_on_screen();
+            EXPECT_EQ(pictures, 1);
+            hashes.push_back(shown_hash("many.png"));
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "layout " << layout;
+    }
+}
+
 // Charts with nothing to draw say so and draw nothing.
 TEST_F(ChartDraw, NoData) {
     data({"A", "B"}, {{2e23f, 1}, {3e30f, 2}});
