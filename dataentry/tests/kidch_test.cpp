@@ -118,6 +118,7 @@ TEST(DefinitionFile, TextsLongerThanTheirFieldsAreRefusedNotCut) {
 // Offsets of fields in the fixture, for the damaged copies.
 constexpr std::size_t kNameLen = 0, kVarCount = 8, kRecLen = 18, kFirstVar = 20;
 constexpr std::size_t kAgeMissingLen = kFirstVar + 2 + 3 + 2 + 12 + 2 + 2;  // after name, long name, comment, flag
+constexpr std::size_t kSexItemCount = 228, kCheckCount = 522;  // the counts of sex's items and of cross checks
 
 TEST(DefinitionFile, DamagedFilesAreRefusedWithTheirMessage) {
     struct Case {
@@ -137,6 +138,11 @@ TEST(DefinitionFile, DamagedFilesAreRefusedWithTheirMessage) {
         {kRecLen, 52, 0, "error in getchk: the slot of sex passes the end of the case record"},
         {kAgeMissingLen + 2 + 3 + 2, 0, 0, "error in getchk: column width 0"},
         {kAgeMissingLen + 2 + 3 + 2, 81, 0, "error in getchk: column width 81"},
+        // Counts beyond what the rest of the file can hold.
+        {kSexItemCount, 32767, 0, "error in getchk: 32767 category items"},
+        {kSexItemCount, -1, 0, "error in getchk: -1 category items"},
+        {kCheckCount, 32767, 0, "error in getchk: 32767 cross checks"},
+        {kCheckCount, 3, 0, "error in getchk: 3 cross checks"},
     };
     for (const auto& c : cases) {
         auto bytes = fixture();
