@@ -1,8 +1,10 @@
 #include "plot/program/sources/ptscratch.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "flib/runtime/base/pcstuff.h"
@@ -117,16 +119,24 @@ std::vector<float> read_chart_variable(std::int32_t pos) {
     if (pos < 1 || pos > nvar || is_blank(ptchar().Datafile)) return out;
     kit::File f;
     if (!f.open(trimmed(ptchar().Datafile), kit::Access::read)) return out;
-    std::vector<std::byte> word(4);
-    for (std::int32_t k = 1; k <= ptvars().Ncase; ++k) {
-        const std::uint64_t at = (static_cast<std::uint64_t>(k - 1) * static_cast<std::uint64_t>(nvar) +
-                                  static_cast<std::uint64_t>(pos - 1)) *
-                                 4;
-        const auto got = f.read_at(at, word);
-        if (!got || *got != word.size()) break;
-        std::uint32_t u = 0;
-        for (int b = 3; b >= 0; --b) u = (u << 8) | std::to_integer<std::uint32_t>(word[static_cast<std::size_t>(b)]);
-        out.push_back(std::bit_cast<float>(u));
+    // Whole cases are read a block at a time and the variable's word taken
+    // from each: a read per value would cost a system call per case.
+    const std::size_t record = 4 * static_cast<std::size_t>(nvar);
+    const std::size_t per_block = std::max<std::size_t>(1, (std::size_t{1} << 16) / record);
+    const std::size_t word_at = 4 * static_cast<std::size_t>(pos - 1);
+    std::vector<std::byte> block(per_block * record);
+    const auto ncase = static_cast<std::size_t>(std::max(ptvars().Ncase, 0));
+    for (std::size_t first = 0; first < ncase; first += per_block) {
+        const std::size_t want = std::min(per_block, ncase - first) * record;
+        const auto got = f.read_at(static_cast<std::uint64_t>(first) * record, std::span(block.data(), want));
+        if (!got) break;
+        for (std::size_t at = word_at; at + 4 <= *got && at < want; at += record) {
+            std::uint32_t u = 0;
+            for (int b = 3; b >= 0; --b)
+                u = (u << 8) | std::to_integer<std::uint32_t>(block[at + static_cast<std::size_t>(b)]);
+            out.push_back(std::bit_cast<float>(u));
+        }
+        if (*got != want) break;
     }
     return out;
 }
