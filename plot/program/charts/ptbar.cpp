@@ -170,7 +170,7 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
     // Stacked: one slot per category. Side by side: m bars a category, the
     // categories separated by equal gaps, all inside the plot area.
     const float s = along / static_cast<float>(n + 1);
-    const float u = along / static_cast<float>((n + 1) * m);
+    const float u = along / (static_cast<float>(n + 1) * static_cast<float>(m));
     const bool fixed = stacked ? s > along / 8.0f : u > along / (4.0f * static_cast<float>(m));
     const float width = stacked ? (fixed ? along / 9.0f : s) : (fixed ? along / (5.0f * static_cast<float>(m)) : u);
     chart_frame([&](ChartCanvas& c) {

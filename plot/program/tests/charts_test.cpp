@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -373,21 +374,25 @@ TEST_F(ChartDraw, TooManyCategories) {
 // holds cases: 200,000 of both are refused as 17 are, without a table of
 // their product.
 TEST_F(ChartDraw, GroupedBarChartOfTooManyCategories) {
-    for (std::int32_t layout : {2, 3}) {
-        ptopts().Layout = layout;
-        std::vector<std::uint64_t> hashes;
-        for (int cases : {17, 200000}) {
-            std::vector<std::vector<float>> rows;
-            for (int i = 0; i < cases; ++i) rows.push_back({static_cast<float>(i), static_cast<float>(i)});
-            data({"X", "G"}, rows);
-            choose(2, {1}, {2});
+    std::map<std::int32_t, std::vector<std::uint64_t>> hashes;  // by layout: stacked, side by side
+    for (int cases : {17, 200000}) {
+        ChartScratch out;
+        ASSERT_TRUE(out.begin(2));
+        out.add_name("X");
+        out.add_name("G");
+        for (int i = 0; i < cases; ++i) out.add_case(std::array{static_cast<float>(i), static_cast<float>(i)});
+        ASSERT_TRUE(out.commit());
+        ptflags().Chartmode = true;
+        choose(2, {1}, {2});
+        for (std::int32_t layout : {2, 3}) {
+            ptopts().Layout = layout;
             pictures = 0;
             draw_on_screen();
             EXPECT_EQ(pictures, 1);
-            hashes.push_back(shown_hash("many.png"));
+            hashes[layout].push_back(shown_hash("many.png"));
         }
-        EXPECT_EQ(hashes[0], hashes[1]) << "layout " << layout;
     }
+    for (const auto& [layout, h] : hashes) EXPECT_EQ(h[0], h[1]) << "layout " << layout;
 }
 
 // Charts with nothing to draw say so and draw nothing.
