@@ -65,7 +65,8 @@ function(zolm_library name)
 endfunction()
 
 # zolm_tests(NAME LIBS...): the one test executable NAME_tests of the calling
-# folder, from its tests/*.cpp, linking LIBS.
+# folder, from its tests/*.cpp, linking LIBS and the tests' shared support
+# (testkit/).
 function(zolm_tests name)
   set(libs ${ARGN})
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -74,7 +75,7 @@ function(zolm_tests name)
     zolm_unity_skip(${tsrcs})
     add_executable(${name}_tests ${tsrcs})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${libs} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${libs} testkit GTest::gtest GTest::gtest_main)
     # Test code is mostly the test macros' expansion: optimising it costs two
     # to three times its build time and saves little when the tests run,
     # since the code under test keeps the build's optimisation.

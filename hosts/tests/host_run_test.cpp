@@ -467,8 +467,9 @@ TEST(HostRun, SavedVariablesReadBackWithTheirNamesValuesAndMissingCodes) {
                 EXPECT_EQ(rest, at->second) << what << " " << name;
             }
             // WT's missing value is still missing: four values counted.
-            if (std::find(c.names.begin(), c.names.end(), "WT") != c.names.end())
+            if (std::find(c.names.begin(), c.names.end(), "WT") != c.names.end()) {
                 EXPECT_NE(out.find("WT           4  "), std::string::npos) << what << "\n" << out;
+            }
         }
     }
 }
