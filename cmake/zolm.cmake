@@ -12,6 +12,29 @@ function(zolm_unity_skip)
   endforeach()
 endfunction()
 
+# zolm_check_deps(NAME DEP ...)
+#   Stops the configuration at a dependency that names nothing: each DEP must
+#   be a library already defined (so a library of the package comes from a
+#   folder earlier in ZOLM_FOLDERS), an imported target, or a library of the
+#   system the linker finds. A misspelt name would otherwise show only as a
+#   link error far from its cause, or not at all.
+function(zolm_check_deps name)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep})
+      continue()
+    endif()
+    if(NOT dep MATCHES "::")
+      string(MAKE_C_IDENTIFIER "ZOLM_SYSLIB_${dep}" var)
+      find_library(${var} ${dep})
+      if(${var})
+        continue()
+      endif()
+    endif()
+    message(FATAL_ERROR "${name}: the dependency \"${dep}\" is no library: neither one of the package defined "
+                        "before it (mind the order of ZOLM_FOLDERS) nor one of the system")
+  endforeach()
+endfunction()
+
 # zolm_library(NAME [DEPS ...])
 #   A static library from every *.cpp of the calling folder (tests/ and the
 #   programs' main files, *_main.cpp, excluded),
@@ -36,25 +59,23 @@ function(zolm_library name)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZOLM_LIBS ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  # A dependency on a folder of the package that has no code yet is skipped.
-  foreach(dep IN LISTS Z_DEPS)
-    if(TARGET ${dep} OR NOT dep MATCHES "^(platform|flib|convert|plotout|sx|hosts|menu|launcher|plot|dataentry)_")
-      target_link_libraries(${name} PUBLIC ${dep})
-    endif()
-  endforeach()
+  zolm_check_deps(${name} ${Z_DEPS})
+  target_link_libraries(${name} PUBLIC ${Z_DEPS})
   zolm_tests(${name} ${name} ${Z_TEST_DEPS})
 endfunction()
 
 # zolm_tests(NAME LIBS...): the one test executable NAME_tests of the calling
-# folder, from its tests/*.cpp, linking LIBS.
+# folder, from its tests/*.cpp, linking LIBS and the tests' shared support
+# (testkit/).
 function(zolm_tests name)
   set(libs ${ARGN})
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tsrcs AND ZOLM_TESTS)
+    zolm_check_deps(${name}_tests ${libs})
     zolm_unity_skip(${tsrcs})
     add_executable(${name}_tests ${tsrcs})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${libs} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${libs} testkit GTest::gtest GTest::gtest_main)
     # Test code is mostly the test macros' expansion: optimising it costs two
     # to three times its build time and saves little when the tests run,
     # since the code under test keeps the build's optimisation.
@@ -77,6 +98,7 @@ endfunction()
 #   the folder as before, and the folder's tests/*.cpp make one NAME_tests.
 function(zolm_group name)
   cmake_parse_arguments(Z "" "" "PARTS;TEST_DEPS" ${ARGN})
+  zolm_check_deps(${name} ${Z_PARTS})
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE ${Z_PARTS})
   set_property(TARGET ${name} PROPERTY ZOLM_PARTS ${Z_PARTS})
@@ -101,6 +123,7 @@ endfunction()
 # zolm_program(NAME SOURCES ... [DEPS ...]): an executable of the package in build/bin.
 function(zolm_program name)
   cmake_parse_arguments(Z "" "" "SOURCES;DEPS" ${ARGN})
+  zolm_check_deps(${name} ${Z_DEPS})
   add_executable(${name} ${Z_SOURCES})
   target_link_libraries(${name} PRIVATE ${Z_DEPS})
 endfunction()

@@ -11,15 +11,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "testkit/files.h"
 
 namespace zolm::convert::test {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string read_file(const std::string& path) { return testkit::read_text(path); }
 
 // An SPSS portable file of 80-column lines around the records given (the
 // header, the character-set table and the tag before them).

@@ -2,6 +2,7 @@
 #include "plotout/hpgl.h"
 
 #include "plotout/outfile.h"
+#include "plotout/records.h"
 
 namespace zolm::plotout {
 
@@ -48,25 +49,17 @@ int PenoutTranslate(gkit::DevPlotReader& reader, const DriverImage& driver, Text
                     std::ostream& err) {
     HpglWriter writer(out, driver);
     writer.Start();
-    gkit::DevPlotRecord record;
-    for (;;) {
-        switch (reader.Next(record)) {
-            case gkit::DevPlotStatus::kRecord:
-                writer.Record(record);
-                break;
-            case gkit::DevPlotStatus::kEnd:
-                return 0;
-            case gkit::DevPlotStatus::kBadOpcode:
-                err << "ERROR: Unrecognized command (" << int{record.opcode} << ").\n";
-                return 4;
-            case gkit::DevPlotStatus::kTruncated:
+    return TranslateRecords(
+        reader, [&](const gkit::DevPlotRecord& r) { writer.Record(r); },
+        [&](gkit::DevPlotStatus status, int opcode) {
+            if (status == gkit::DevPlotStatus::kBadOpcode) {
+                err << "ERROR: Unrecognized command (" << opcode << ").\n";
+            } else if (status == gkit::DevPlotStatus::kTruncated) {
                 err << "ERROR: Unexpected end of file while reading \"" << plotName << "\"\n";
-                return 4;
-            case gkit::DevPlotStatus::kReadError:
+            } else {
                 err << "ERROR: Cannot read plot file \"" << plotName << "\"\n";
-                return 4;
-        }
-    }
+            }
+        });
 }
 
 int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gkit::SourceOpener& openPlot) {

@@ -2,6 +2,7 @@
 #include "plotout/postscript.h"
 
 #include "plotout/outfile.h"
+#include "plotout/records.h"
 
 namespace zolm::plotout {
 
@@ -93,25 +94,17 @@ void PsWriter::Record(const gkit::DevPlotRecord& r) {
 int PageoutTranslate(gkit::DevPlotReader& reader, TextOut& out, const std::string& plotName, std::ostream& err) {
     PsWriter writer(out);
     writer.Start();
-    gkit::DevPlotRecord record;
-    for (;;) {
-        switch (reader.Next(record)) {
-            case gkit::DevPlotStatus::kRecord:
-                writer.Record(record);
-                break;
-            case gkit::DevPlotStatus::kEnd:
-                return 0;
-            case gkit::DevPlotStatus::kBadOpcode:
+    return TranslateRecords(
+        reader, [&](const gkit::DevPlotRecord& r) { writer.Record(r); },
+        [&](gkit::DevPlotStatus status, int) {
+            if (status == gkit::DevPlotStatus::kBadOpcode) {
                 err << "ERROR: invalid sequence in plot file \"" << plotName << "\"\n";
-                return 4;
-            case gkit::DevPlotStatus::kTruncated:
+            } else if (status == gkit::DevPlotStatus::kTruncated) {
                 err << "ERROR: unexpected end of file \"" << plotName << "\"\n";
-                return 4;
-            case gkit::DevPlotStatus::kReadError:
+            } else {
                 err << "ERROR: cannot read plot file \"" << plotName << "\"\n";
-                return 4;
-        }
-    }
+            }
+        });
 }
 
 int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std::ostream& err,

@@ -211,178 +211,180 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s) 
         field = to;
         attrfld(w, v, field, true, s);
     };
-    int result = 0;
-    for (;;) {
-        curses::wmove(w, kRow[field], kValueCol);
-        curses::wrefresh(w);
-        const int k = curses::wgetch(w);
-        if (k == ck::kDown || k == ck::kUp) {
-            go(next_field(field, k == ck::kDown ? 1 : -1, v, may_retype));
-        } else if (k == ck::kEnter || k == ck::kLineFeed || printable(k) || k == ck::kRight || k == ck::kDel) {
-            if (k == ck::kLineFeed && (field == 0 || field == 3 || field == 5)) continue;
-            switch (field) {
-                case 0: {
-                    curses::ungetch(k);
-                    // Names take 20 characters; a longer one read from a file
-                    // is edited whole rather than cut.
-                    const int n = std::max(20, static_cast<int>(v.name.size()));
-                    // A character typed on the name starts a new one; Right,
-                    // Del and Enter edit the name there is.
-                    std::string typed = printable(k) ? std::string() : v.name;
-                    const int r = editfld(w, kRow[0], kValueCol, typed, n, name_width(v), 3, s);
-                    if (r == kEditCancelled) {
-                        attrfld(w, v, 0, true, s);
+    return dialog_keys(
+        p, s, 0,
+        [&] {
+            curses::wmove(w, kRow[field], kValueCol);
+            curses::wrefresh(w);
+        },
+        [&](int k, int& result) {
+            if (k == ck::kDown || k == ck::kUp) {
+                go(next_field(field, k == ck::kDown ? 1 : -1, v, may_retype));
+            } else if (k == ck::kEnter || k == ck::kLineFeed || printable(k) || k == ck::kRight || k == ck::kDel) {
+                if (k == ck::kLineFeed && (field == 0 || field == 3 || field == 5)) return DialogKey::kNext;
+                switch (field) {
+                    case 0: {
+                        curses::ungetch(k);
+                        // Names take 20 characters; a longer one read from a file
+                        // is edited whole rather than cut.
+                        const int n = std::max(20, static_cast<int>(v.name.size()));
+                        // A character typed on the name starts a new one; Right,
+                        // Del and Enter edit the name there is.
+                        std::string typed = printable(k) ? std::string() : v.name;
+                        const int r = editfld(w, kRow[0], kValueCol, typed, n, name_width(v), 3, s);
+                        if (r == kEditCancelled) {
+                            attrfld(w, v, 0, true, s);
+                            break;
+                        }
+                        // Trailing blanks go; leading ones stay as typed.
+                        const std::string stored = typed.substr(0, typed.find_last_not_of(' ') + 1);
+                        if (trim(stored).empty()) {
+                            msgbox("You must give a variable name.", s);
+                            name_error = true;
+                        } else if (trim(stored).find_first_of("+- =*()&%/;|><") != std::string_view::npos) {
+                            // Such a name could not be used in an expression.
+                            msgbox("A variable name may not hold blanks or any of + - = * ( ) & % / ; | > <", s);
+                            name_error = true;
+                        } else if (findname(stored, f.vars, index)) {
+                            msgbox("The variable name is in use.", s);
+                            name_error = true;
+                        } else {
+                            v.name = stored;
+                            name_error = false;
+                            flags |= kAttrName;
+                        }
+                        redraw();
                         break;
                     }
-                    // Trailing blanks go; leading ones stay as typed.
-                    const std::string stored = typed.substr(0, typed.find_last_not_of(' ') + 1);
-                    if (trim(stored).empty()) {
-                        msgbox("You must give a variable name.", s);
-                        name_error = true;
-                    } else if (trim(stored).find_first_of("+- =*()&%/;|><") != std::string_view::npos) {
-                        // Such a name could not be used in an expression.
-                        msgbox("A variable name may not hold blanks or any of + - = * ( ) & % / ; | > <", s);
-                        name_error = true;
-                    } else if (findname(stored, f.vars, index)) {
-                        msgbox("The variable name is in use.", s);
-                        name_error = true;
-                    } else {
-                        v.name = stored;
-                        name_error = false;
-                        flags |= kAttrName;
+                    case 1:
+                        if (v.type == kNumeric) {
+                            v.type = kText;
+                            v.style = 0;
+                            v.length = 8;
+                        } else if (v.type == kText) {
+                            v.type = kDate;
+                            v.style = 0;
+                        } else if (v.type == kDate) {
+                            v.type = kCategory;
+                            v.style = 0;
+                            v.items.assign(1, std::string(kItemWidth, ' '));
+                            cat = kCatUndefined;
+                        } else {
+                            v.type = kNumeric;
+                            v.items.clear();
+                            cat = kCatDefined;
+                            v.maximum = 150000000.0;
+                            v.minimum = -150000000.0;
+                            v.decimals = 0;
+                        }
+                        flags |= kAttrType;
+                        attrfld(w, v, 1, true, s);
+                        break;
+                    case 2: {
+                        if (v.type == kNumeric) {
+                            if (numprop(v, s) & kPropChanged) flags |= kAttrProps;
+                        } else if (v.type == kText) {
+                            const int r = textprop(v, s);
+                            if (r & kPropChanged) flags |= kAttrProps;
+                            if (r & kPropLength) flags |= kAttrType;
+                        } else if (v.type == kDate) {
+                            if (dateprop(v, s) & kPropLength) flags |= kAttrWidth;
+                        } else if (catprop(v, s) & kPropChanged) {
+                            cat = kCatDefined;
+                            flags |= kAttrProps;
+                        } else {
+                            cat = kCatError;
+                        }
+                        redraw();
+                        break;
                     }
-                    redraw();
-                    break;
+                    case 3: {
+                        curses::ungetch(k);
+                        attrfld(w, v, 3, true, s);
+                        int accepted = 0;
+                        const long n = getnum(w, kRow[3], kValueCol, 2, 3, s, accepted);
+                        if (accepted != 0 && (n < 1 || n > 79)) {
+                            curses::wgetch(w);
+                            msgbox(
+                                n > 79 ? "The maximum column width is 79." : "The column width must be larger than 0.",
+                                s);
+                        } else if (accepted != 0) {
+                            v.width = static_cast<int>(n) + 1;
+                        }
+                        flags |= kAttrWidth;
+                        redraw();
+                        break;
+                    }
+                    case 4:
+                        v.missing_ok = v.missing_ok == 1 ? 0 : 1;
+                        attrfld(w, v, 4, true, s);
+                        if (v.missing_ok == 1) {
+                            attrfld(w, v, 5, false, s);
+                        } else {
+                            puttext(w, kRow[5], kValueCol, "", 10, 1, s);
+                        }
+                        break;
+                    case 5: {
+                        curses::ungetch(k);
+                        puttext(w, kRow[5], kValueCol, "", 10, 3, s);
+                        std::string typed;
+                        // The code is held in at most kMaxMissingCode characters;
+                        // an entry of nothing keeps the code there is.
+                        if (getstr(w, kRow[5], kValueCol, typed, static_cast<int>(kMaxMissingCode), 3, s) == 1 &&
+                            !typed.empty()) {
+                            v.missing_code = typed;
+                            flags |= kAttrProps;
+                        }
+                        puttext(w, kRow[5], kValueCol, "", 10, 3, s);
+                        attrfld(w, v, 5, true, s);
+                        break;
+                    }
+                    case 6:
+                        v.id = v.id == 1 ? 0 : 1;
+                        flags |= kAttrId;
+                        attrfld(w, v, 6, true, s);
+                        break;
+                    case 7:
+                        popedit(v.longname, 20, 15, s);
+                        redraw();
+                        break;
+                    default:
+                        popedit(v.comment, 75, 15, s);
+                        redraw();
+                        break;
                 }
-                case 1:
-                    if (v.type == kNumeric) {
-                        v.type = kText;
-                        v.style = 0;
-                        v.length = 8;
-                    } else if (v.type == kText) {
-                        v.type = kDate;
-                        v.style = 0;
-                    } else if (v.type == kDate) {
-                        v.type = kCategory;
-                        v.style = 0;
-                        v.items.assign(1, std::string(kItemWidth, ' '));
-                        cat = kCatUndefined;
-                    } else {
-                        v.type = kNumeric;
-                        v.items.clear();
-                        cat = kCatDefined;
-                        v.maximum = 150000000.0;
-                        v.minimum = -150000000.0;
-                        v.decimals = 0;
-                    }
-                    flags |= kAttrType;
-                    attrfld(w, v, 1, true, s);
-                    break;
-                case 2: {
-                    if (v.type == kNumeric) {
-                        if (numprop(v, s) & kPropChanged) flags |= kAttrProps;
-                    } else if (v.type == kText) {
-                        const int r = textprop(v, s);
-                        if (r & kPropChanged) flags |= kAttrProps;
-                        if (r & kPropLength) flags |= kAttrType;
-                    } else if (v.type == kDate) {
-                        if (dateprop(v, s) & kPropLength) flags |= kAttrWidth;
-                    } else if (catprop(v, s) & kPropChanged) {
-                        cat = kCatDefined;
-                        flags |= kAttrProps;
-                    } else {
-                        cat = kCatError;
-                    }
-                    redraw();
-                    break;
+            } else if (k == ck::kPgDn || k == ck::alt('S')) {
+                if (name_error) {
+                    go(0);
+                    return DialogKey::kNext;
                 }
-                case 3: {
-                    curses::ungetch(k);
-                    attrfld(w, v, 3, true, s);
-                    int accepted = 0;
-                    const long n = getnum(w, kRow[3], kValueCol, 2, 3, s, accepted);
-                    if (accepted != 0 && (n < 1 || n > 79)) {
-                        curses::wgetch(w);
-                        msgbox(n > 79 ? "The maximum column width is 79." : "The column width must be larger than 0.",
-                               s);
-                    } else if (accepted != 0) {
-                        v.width = static_cast<int>(n) + 1;
-                    }
-                    flags |= kAttrWidth;
+                if (v.type == kCategory && cat == kCatError) {
+                    msgbox("Error in the category variable definition.", s);
+                    go(2);
                     redraw();
-                    break;
+                    return DialogKey::kNext;
                 }
-                case 4:
-                    v.missing_ok = v.missing_ok == 1 ? 0 : 1;
-                    attrfld(w, v, 4, true, s);
-                    if (v.missing_ok == 1) {
-                        attrfld(w, v, 5, false, s);
-                    } else {
-                        puttext(w, kRow[5], kValueCol, "", 10, 1, s);
-                    }
-                    break;
-                case 5: {
-                    curses::ungetch(k);
-                    puttext(w, kRow[5], kValueCol, "", 10, 3, s);
-                    std::string typed;
-                    // The code is held in at most kMaxMissingCode characters;
-                    // an entry of nothing keeps the code there is.
-                    if (getstr(w, kRow[5], kValueCol, typed, static_cast<int>(kMaxMissingCode), 3, s) == 1 &&
-                        !typed.empty()) {
-                        v.missing_code = typed;
-                        flags |= kAttrProps;
-                    }
-                    puttext(w, kRow[5], kValueCol, "", 10, 3, s);
-                    attrfld(w, v, 5, true, s);
-                    break;
+                if (v.type == kCategory && cat == kCatUndefined) {
+                    msgbox("You must define the category variable.", s);
+                    redraw();
+                    return DialogKey::kNext;
                 }
-                case 6:
-                    v.id = v.id == 1 ? 0 : 1;
-                    flags |= kAttrId;
-                    attrfld(w, v, 6, true, s);
-                    break;
-                case 7:
-                    popedit(v.longname, 20, 15, s);
-                    redraw();
-                    break;
-                default:
-                    popedit(v.comment, 75, 15, s);
-                    redraw();
-                    break;
+                if (flags == 0) flags = kAttrName;
+                f.vars[index] = std::move(v);
+                result = flags;
+                if (k == ck::kPgDn) {
+                    curses::ungetch(ck::alt('A'));
+                    curses::ungetch(ck::kRight);
+                }
+                return DialogKey::kClose;
+            } else if (k == ck::kF11) {
+                result = 0;
+                return DialogKey::kClose;
+            } else {
+                return DialogKey::kBell;
             }
-        } else if (k == ck::kPgDn || k == ck::alt('S')) {
-            if (name_error) {
-                go(0);
-                continue;
-            }
-            if (v.type == kCategory && cat == kCatError) {
-                msgbox("Error in the category variable definition.", s);
-                go(2);
-                redraw();
-                continue;
-            }
-            if (v.type == kCategory && cat == kCatUndefined) {
-                msgbox("You must define the category variable.", s);
-                redraw();
-                continue;
-            }
-            if (flags == 0) flags = kAttrName;
-            f.vars[index] = std::move(v);
-            result = flags;
-            if (k == ck::kPgDn) {
-                curses::ungetch(ck::alt('A'));
-                curses::ungetch(ck::kRight);
-            }
-            break;
-        } else if (k == ck::kEsc || k == ck::kF11) {
-            result = 0;
-            break;
-        } else {
-            kibell(s);
-        }
-    }
-    rmbox(p);
-    return result;
+            return DialogKey::kNext;
+        });
 }
 
 }  // namespace zolm::ki

@@ -74,38 +74,36 @@ int colorsel(Settings& s) {
     auto sample = [&](const Item& it) { puttext(w, it.row, 13, "XXXXXXXXXX", 10, it.tstyle, work); };
     for (const Item& it : kItems) sample(it);
     std::size_t cur = 0;
-    int result = 0;
-    for (;;) {
-        curses::wmove(w, kItems[cur].row, 13);
-        curses::wrefresh(w);
-        const int k = curses::wgetch(w);
-        const Item& it = kItems[cur];
-        if (k == ck::kDown || k == ck::kRight) {
-            cur = (cur + 1) % kItems.size();
-        } else if (k == ck::kUp || k == ck::kLeft) {
-            cur = (cur + kItems.size() - 1) % kItems.size();
-        } else if (k == ck::alt('F')) {
-            fore[cur] = (fore[cur] + 1) % 16;
-            (work.*it.pair).fore = foreword(fore[cur]);
-            result |= it.section;
-            sample(it);
-        } else if (k == ck::alt('B')) {
-            back[cur] = (back[cur] + 1) % 8;
-            (work.*it.pair).back = backword(back[cur]);
-            result |= it.section;
-            sample(it);
-        } else if (k == ck::alt('S')) {
-            s = work;
-            break;
-        } else if (k == ck::kEsc) {
-            result = 0;
-            break;
-        } else {
-            kibell(s);
-        }
-    }
-    rmbox(p);
-    return result;
+    return dialog_keys(
+        p, s, 0,
+        [&] {
+            curses::wmove(w, kItems[cur].row, 13);
+            curses::wrefresh(w);
+        },
+        [&](int k, int& result) {
+            const Item& it = kItems[cur];
+            if (k == ck::kDown || k == ck::kRight) {
+                cur = (cur + 1) % kItems.size();
+            } else if (k == ck::kUp || k == ck::kLeft) {
+                cur = (cur + kItems.size() - 1) % kItems.size();
+            } else if (k == ck::alt('F')) {
+                fore[cur] = (fore[cur] + 1) % 16;
+                (work.*it.pair).fore = foreword(fore[cur]);
+                result |= it.section;
+                sample(it);
+            } else if (k == ck::alt('B')) {
+                back[cur] = (back[cur] + 1) % 8;
+                (work.*it.pair).back = backword(back[cur]);
+                result |= it.section;
+                sample(it);
+            } else if (k == ck::alt('S')) {
+                s = work;
+                return DialogKey::kClose;
+            } else {
+                return DialogKey::kBell;
+            }
+            return DialogKey::kNext;
+        });
 }
 
 }  // namespace zolm::ki

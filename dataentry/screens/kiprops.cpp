@@ -37,7 +37,7 @@ int textprop(Variable& v, const Settings& s) {
     WinPair p = mkbox(5, 34, 12, 20, 1, s);
     if (!p) return 0;
     curses::Window* w = p.win;
-    int style = v.style, length = v.length, line = 0, flags = 0;
+    int style = v.style, length = v.length, line = 0;
     putlabels(w, {{0, 0, "   Style:"}, {1, 0, "  Length:"}, {4, 0, "         <Alt><S> to save       "}}, s);
     auto draw = [&] {
         puttext(w, 0, 10, stylnam(style), 10, line == 0 ? 3 : 2, s);
@@ -45,18 +45,16 @@ int textprop(Variable& v, const Settings& s) {
         curses::wmove(w, line, 10);
         curses::wrefresh(w);
     };
-    for (;;) {
-        draw();
-        const int k = curses::wgetch(w);
+    return dialog_keys(p, s, 0, draw, [&](int k, int& flags) {
         if (k == ck::kUp || k == ck::kDown || k == ck::kLeft || k == ck::kRight) {
             line = 1 - line;
-        } else if (k == ck::kEsc || k == ck::kF11) {
+        } else if (k == ck::kF11) {
             flags = 0;
-            break;
+            return DialogKey::kClose;
         } else if (k == ck::alt('S')) {
             v.style = style;
             v.length = length;
-            break;
+            return DialogKey::kClose;
         } else if (line == 0) {
             style = (style + 1) % 3;
             flags |= kPropChanged;
@@ -73,11 +71,10 @@ int textprop(Variable& v, const Settings& s) {
                 kibell(s);
             }
         } else {
-            kibell(s);
+            return DialogKey::kBell;
         }
-    }
-    rmbox(p);
-    return flags;
+        return DialogKey::kNext;
+    });
 }
 
 int dateprop(Variable& v, const Settings& s) {
@@ -87,21 +84,21 @@ int dateprop(Variable& v, const Settings& s) {
     if (!p) return 0;
     int style = v.style >= 0 && v.style < 5 ? v.style : 0;
     puttext(p.win, 3, 5, "     <ALT> <S> to select", 34, 2, s);
-    int result = 0;
-    for (;;) {
-        puttext(p.win, 0, 5, kSamples[style], 20, 3, s);
-        curses::wrefresh(p.win);
-        const int k = curses::wgetch(p.win);
-        if (k == ck::kEsc) break;
-        if (k == ck::alt('S')) {
-            v.style = style;
-            result = kPropLength;
-            break;
-        }
-        style = (style + 1) % 5;
-    }
-    rmbox(p);
-    return result;
+    return dialog_keys(
+        p, s, 0,
+        [&] {
+            puttext(p.win, 0, 5, kSamples[style], 20, 3, s);
+            curses::wrefresh(p.win);
+        },
+        [&](int k, int& result) {
+            if (k == ck::alt('S')) {
+                v.style = style;
+                result = kPropLength;
+                return DialogKey::kClose;
+            }
+            style = (style + 1) % 5;
+            return DialogKey::kNext;
+        });
 }
 
 namespace {
@@ -123,7 +120,7 @@ int numprop(Variable& v, const Settings& s) {
     curses::Window* w = p.win;
     double maximum = v.maximum, minimum = v.minimum;
     long decimals = v.decimals;
-    int line = 0, flags = 0;
+    int line = 0;
     static constexpr const char* kLabels[] = {" Maximum=", " Minimum=", " Decimal="};
     for (int i = 0; i < 3; ++i) puttext(w, i, 0, kLabels[i], 9, 2, s);
     puttext(w, 4, 0, " <ALT> <S> to save and quit", 31, 2, s);
@@ -134,53 +131,55 @@ int numprop(Variable& v, const Settings& s) {
         std::snprintf(buf, sizeof buf, "%3ld", decimals);
         return std::string(buf);
     };
-    for (;;) {
-        for (int i = 0; i < 3; ++i) puttext(w, i, 10, value(i), 20, i == line ? 3 : 2, s);
-        curses::wmove(w, line, 10);
-        curses::wrefresh(w);
-        const int k = curses::wgetch(w);
-        if (k == ck::kUp || k == ck::kLeft) {
-            line = (line + 2) % 3;
-        } else if (k == ck::kDown || k == ck::kRight) {
-            line = (line + 1) % 3;
-        } else if (k == ck::kEsc || k == ck::kF11) {
-            flags = 0;
-            break;
-        } else if (k == ck::alt('S')) {
-            if (minimum > maximum) {
-                msgbox("Maximum must be equal to or greater than minimum.", s);
-                line = 0;
-            } else if (decimals < 0) {
-                msgbox("Minimum number of decimal places is 0.", s);
-                line = 2;
-            } else if (decimals > 20) {
-                msgbox("Maximum number of decimal places is 20.", s);
-                line = 2;
-            } else {
-                v.maximum = maximum;
-                v.minimum = minimum;
-                v.decimals = static_cast<int>(decimals);
-                break;
-            }
-        } else if (opens_number(k, true)) {
-            curses::ungetch(k);
-            std::string typed;
-            const int r = editnum(w, line, 10, typed, 80, 20, 3, s);
-            // Leaving the field with Up or Down keeps what was typed, too.
-            if (r == kEditConfirmed || r == kEditUpDown) {
-                if (line == 2) {
-                    decimals = std::strtol(typed.c_str(), nullptr, 10);
+    return dialog_keys(
+        p, s, 0,
+        [&] {
+            for (int i = 0; i < 3; ++i) puttext(w, i, 10, value(i), 20, i == line ? 3 : 2, s);
+            curses::wmove(w, line, 10);
+            curses::wrefresh(w);
+        },
+        [&](int k, int& flags) {
+            if (k == ck::kUp || k == ck::kLeft) {
+                line = (line + 2) % 3;
+            } else if (k == ck::kDown || k == ck::kRight) {
+                line = (line + 1) % 3;
+            } else if (k == ck::kF11) {
+                flags = 0;
+                return DialogKey::kClose;
+            } else if (k == ck::alt('S')) {
+                if (minimum > maximum) {
+                    msgbox("Maximum must be equal to or greater than minimum.", s);
+                    line = 0;
+                } else if (decimals < 0) {
+                    msgbox("Minimum number of decimal places is 0.", s);
+                    line = 2;
+                } else if (decimals > 20) {
+                    msgbox("Maximum number of decimal places is 20.", s);
+                    line = 2;
                 } else {
-                    (line == 0 ? maximum : minimum) = std::strtod(typed.c_str(), nullptr);
+                    v.maximum = maximum;
+                    v.minimum = minimum;
+                    v.decimals = static_cast<int>(decimals);
+                    return DialogKey::kClose;
                 }
-                flags |= kPropChanged;
+            } else if (opens_number(k, true)) {
+                curses::ungetch(k);
+                std::string typed;
+                const int r = editnum(w, line, 10, typed, 80, 20, 3, s);
+                // Leaving the field with Up or Down keeps what was typed, too.
+                if (r == kEditConfirmed || r == kEditUpDown) {
+                    if (line == 2) {
+                        decimals = std::strtol(typed.c_str(), nullptr, 10);
+                    } else {
+                        (line == 0 ? maximum : minimum) = std::strtod(typed.c_str(), nullptr);
+                    }
+                    flags |= kPropChanged;
+                }
+            } else {
+                return DialogKey::kBell;
             }
-        } else {
-            kibell(s);
-        }
-    }
-    rmbox(p);
-    return flags;
+            return DialogKey::kNext;
+        });
 }
 
 bool catline(std::string_view text) {
@@ -230,23 +229,17 @@ int catprop(Variable& v, const Settings& s) {
         curses::wmove(w, 3 + at.cur - at.top, 5);
         curses::wrefresh(w);
     };
-    int result = 0;
-    for (;;) {
-        draw();
-        const int k = curses::wgetch(w);
+    return dialog_keys(p, s, defined ? kPropChanged | 1 : 0, draw, [&](int k, int& result) {
         std::string& item = items[static_cast<std::size_t>(at.cur)];
         if (k == ck::kDown) {
             if (!at.down()) curses::ungetch(ck::alt('A'));
         } else if (k == ck::kUp) {
-            if (!at.up()) kibell(s);
+            if (!at.up()) return DialogKey::kBell;
         } else if (k == ck::alt('A')) {
-            if (at.cur == at.n - 1 && !blank(item)) {
-                items.push_back(blank_item());
-                at.n = static_cast<int>(items.size());
-                at.down();
-            } else {
-                kibell(s);
-            }
+            if (at.cur != at.n - 1 || blank(item)) return DialogKey::kBell;
+            items.push_back(blank_item());
+            at.n = static_cast<int>(items.size());
+            at.down();
         } else if (k == ck::alt('D')) {
             choice = 1 - choice;
         } else if (printable(k) || k == ck::kRight || k == ck::kDel) {
@@ -257,7 +250,7 @@ int catprop(Variable& v, const Settings& s) {
             if (r == kEditConfirmed || r == kEditUpDown) {
                 if (!catline(typed)) {
                     result = 0;
-                    break;
+                    return DialogKey::kClose;
                 }
                 item = typed;
             }
@@ -265,16 +258,12 @@ int catprop(Variable& v, const Settings& s) {
             if (choice != choice_was) v.style = choice;
             v.items = std::move(items);
             result = kPropChanged;
-            break;
-        } else if (k == ck::kEsc) {
-            result = defined ? kPropChanged | 1 : 0;
-            break;
+            return DialogKey::kClose;
         } else {
-            kibell(s);
+            return DialogKey::kBell;
         }
-    }
-    rmbox(p);
-    return result;
+        return DialogKey::kNext;
+    });
 }
 
 }  // namespace zolm::ki

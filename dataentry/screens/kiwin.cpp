@@ -139,6 +139,24 @@ void rmbox(WinPair& p) {
     curses::scr_restore(p.under, y0, x0, y1, x1);
 }
 
+int dialog_keys(WinPair& p, const Settings& s, int cancelled, const std::function<void()>& place,
+                const std::function<DialogKey(int key, int& result)>& on_key) {
+    int result = 0;
+    for (;;) {
+        place();
+        const int k = curses::wgetch(p.win);
+        if (k == curses::key::kEsc) {
+            result = cancelled;
+            break;
+        }
+        const DialogKey step = on_key(k, result);
+        if (step == DialogKey::kClose) break;
+        if (step == DialogKey::kBell) kibell(s);
+    }
+    rmbox(p);
+    return result;
+}
+
 void puttext(curses::Window* w, int row, int col, std::string_view text, int width, int tstyle, const Settings& s) {
     if (w == nullptr) return;
     width = std::min(width, kit::kCols - col);

@@ -8,6 +8,7 @@
 // keyboard.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ struct WinPair {
 // the screen the console line "malloc failed" and an empty pair.
 WinPair mkbox(int rows, int cols, int row, int col, int wstyle, const Settings& s);
 void rmbox(WinPair& p);
+
+// What a dialog makes of a key: read the next one, close the dialog, or ring
+// the bell at a key it does not take.
+enum class DialogKey { kNext, kClose, kBell };
+
+// The key loop of a dialog in the box p. Before each key place() puts the
+// cursor (and draws what changed); on_key(key, result) carries the key out
+// and may set the result. <Esc> closes the dialog with the result cancelled.
+// The box goes when the loop ends; returns the result (0 unless set).
+int dialog_keys(WinPair& p, const Settings& s, int cancelled, const std::function<void()>& place,
+                const std::function<DialogKey(int key, int& result)>& on_key);
 
 // Writes text at row, col in text style tstyle, cut or padded to width
 // (cut so that col + width stays within 80 and the window); the cursor is

@@ -163,40 +163,41 @@ int unkpage(CheckPage& page, const std::vector<Variable>& vars, const Settings& 
                {5, 19, "<Esc> to cancel"}},
               s);
     edit_modes().page2_changed = 0;
-    int field = 0, result = 1;
-    for (;;) {
-        drawunk(w, 0, field == 0 ? 3 : 2, page, s);
-        drawunk(w, 1, field == 1 ? 3 : 2, page, s);
-        curses::wmove(w, kUnknown[field].row, kUnknown[field].col);
-        curses::wrefresh(w);
-        const int k = curses::wgetch(w);
-        if (k == ck::kDown || k == ck::kUp) {
-            field = 1 - field;
-        } else if (printable(k) || k == ck::kRight || k == ck::kDel) {
-            curses::ungetch(k);
-            const Place& at = kUnknown[field];
-            std::string& text = field == 0 ? page.unknown_set : page.unknown_message;
-            const int before = curses::pushed_keys() - 1;
-            editfld(w, at.row, at.col, text, at.size, at.vis, 3, s);
-            if (field == 0 && !blank(text)) {
-                ExprEnv env = make_env(s);
-                if (!setlist_ok(text, vars, env, "Error in UNKNOWN section of SET statement.")) {
-                    // The key that ended the edit is not carried out.
-                    while (curses::pushed_keys() > before) curses::getch();
-                    showenv(env, s);
+    int field = 0;
+    const int saved = dialog_keys(
+        p, s, 0,
+        [&] {
+            drawunk(w, 0, field == 0 ? 3 : 2, page, s);
+            drawunk(w, 1, field == 1 ? 3 : 2, page, s);
+            curses::wmove(w, kUnknown[field].row, kUnknown[field].col);
+            curses::wrefresh(w);
+        },
+        [&](int k, int& result) {
+            if (k == ck::kDown || k == ck::kUp) {
+                field = 1 - field;
+            } else if (printable(k) || k == ck::kRight || k == ck::kDel) {
+                curses::ungetch(k);
+                const Place& at = kUnknown[field];
+                std::string& text = field == 0 ? page.unknown_set : page.unknown_message;
+                const int before = curses::pushed_keys() - 1;
+                editfld(w, at.row, at.col, text, at.size, at.vis, 3, s);
+                if (field == 0 && !blank(text)) {
+                    ExprEnv env = make_env(s);
+                    if (!setlist_ok(text, vars, env, "Error in UNKNOWN section of SET statement.")) {
+                        // The key that ended the edit is not carried out.
+                        while (curses::pushed_keys() > before) curses::getch();
+                        showenv(env, s);
+                    }
                 }
+            } else if (k == ck::alt('S')) {
+                result = 1;
+                return DialogKey::kClose;
+            } else {
+                return DialogKey::kBell;
             }
-        } else if (k == ck::alt('S')) {
-            break;
-        } else if (k == ck::kEsc) {
-            result = 0;
-            break;
-        } else {
-            kibell(s);
-        }
-    }
-    rmbox(p);
-    return result == 0 ? 0 : edit_modes().page2_changed != 0 ? 1 : 0;
+            return DialogKey::kNext;
+        });
+    return saved == 0 ? 0 : edit_modes().page2_changed != 0 ? 1 : 0;
 }
 
 int xcheck(DataFile& f, const Settings& s) {
@@ -272,50 +273,45 @@ int xcheck(DataFile& f, const Settings& s) {
         return true;
     };
     go(0);
-    for (;;) {
-        curses::wmove(w, kMain[field].row, kMain[field].col);
-        curses::wrefresh(w);
-        const int k = curses::wgetch(w);
-        if (k == ck::kDown || k == ck::kUp) {
-            drawfield(w, field, 2, page, s);
-            field = (field + (k == ck::kDown ? 1 : 3)) % 4;
-            drawfield(w, field, 3, page, s);
-        } else if (field < 3 && (printable(k) || k == ck::kRight || k == ck::kDel)) {
-            // The page-changed mark stays as it is: it covers every change
-            // since the page was loaded.
-            curses::ungetch(k);
-            const Place& place = kMain[field];
-            editfld(w, place.row, place.col, main_text(page, field), place.size, place.vis, 3, s);
-            drawfield(w, field, 3, page, s);
-        } else if (field == 3 && (k == ck::kEnter || k == ck::kLineFeed)) {
-            unkpage(page, f.vars, s);
-            refresh();
-        } else if (k == ck::kPgUp) {
-            if (!store()) continue;
-            if (at == 0) {
-                kibell(s);
-            } else {
+    dialog_keys(
+        p, s, 0,
+        [&] {
+            curses::wmove(w, kMain[field].row, kMain[field].col);
+            curses::wrefresh(w);
+        },
+        [&](int k, int&) {
+            if (k == ck::kDown || k == ck::kUp) {
+                drawfield(w, field, 2, page, s);
+                field = (field + (k == ck::kDown ? 1 : 3)) % 4;
+                drawfield(w, field, 3, page, s);
+            } else if (field < 3 && (printable(k) || k == ck::kRight || k == ck::kDel)) {
+                // The page-changed mark stays as it is: it covers every change
+                // since the page was loaded.
+                curses::ungetch(k);
+                const Place& place = kMain[field];
+                editfld(w, place.row, place.col, main_text(page, field), place.size, place.vis, 3, s);
+                drawfield(w, field, 3, page, s);
+            } else if (field == 3 && (k == ck::kEnter || k == ck::kLineFeed)) {
+                unkpage(page, f.vars, s);
+                refresh();
+            } else if (k == ck::kPgUp) {
+                if (!store()) return DialogKey::kNext;
+                if (at == 0) return DialogKey::kBell;
                 go(at - 1);
-            }
-        } else if (k == ck::kPgDn) {
-            if (!store()) continue;
-            if (at >= f.checks.size()) {
-                kibell(s);
-            } else {
+            } else if (k == ck::kPgDn) {
+                if (!store()) return DialogKey::kNext;
+                if (at >= f.checks.size()) return DialogKey::kBell;
                 if (at + 1 == f.checks.size()) kibell(s);
                 go(at + 1);
+            } else if (k == ck::alt('S')) {
+                if (store()) return DialogKey::kClose;
+            } else if (k == ck::alt('D')) {
+                remove();
+            } else {
+                return DialogKey::kBell;
             }
-        } else if (k == ck::alt('S')) {
-            if (store()) break;
-        } else if (k == ck::alt('D')) {
-            remove();
-        } else if (k == ck::kEsc) {
-            break;
-        } else {
-            kibell(s);
-        }
-    }
-    rmbox(p);
+            return DialogKey::kNext;
+        });
     return 1;
 }
 

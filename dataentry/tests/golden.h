@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace ki_test {
 
@@ -17,7 +17,7 @@ inline void golden(const std::string& name, const std::string& text) {
     const std::string path = std::string(ZOLM_TEST_DATA) + "/" + name;
     if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1')
         std::ofstream(path, std::ios::binary) << text;
-    EXPECT_EQ(text, kit_test::read_text(path)) << name;
+    EXPECT_EQ(text, testkit::read_text(path)) << name;
 }
 
 }  // namespace ki_test

@@ -9,7 +9,7 @@
 #include "dataentry/screens/kitext.h"
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kiscreen.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ TEST_F(AttrForm, CommentLineOnlyForAComment) {
 TEST_F(AttrForm, ChangedVariableIsSavedInTheDefinitionFile) {
     DataFile survey;
     survey.name = "SURVEY";
-    const std::string text = kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH");
+    const std::string text = testkit::read_text(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH");
     ASSERT_TRUE(parse_definition(std::vector<std::uint8_t>(text.begin(), text.end()), survey, "SURVEY.DCH").ok);
     DataFile expected = survey;
     Variable& age = expected.vars[0];
@@ -251,11 +251,11 @@ TEST_F(AttrForm, ChangedVariableIsSavedInTheDefinitionFile) {
 
     keys("<Down><Down>79<Enter><Down><Enter><Down>NA<Enter><Down><Enter><Down><Enter>Our <Alt-S><Alt-S>");
     EXPECT_EQ(attrform(survey, 0, 0, settings), kAttrWidth | kAttrProps | kAttrId);
-    kit_test::ScopedCwd cwd(tmp.path());
+    testkit::ScopedCwd cwd(tmp.path());
     ASSERT_TRUE(putchk(survey).ok);
     std::vector<std::uint8_t> want;
     ASSERT_TRUE(format_definition(expected, want).ok);
-    const std::string written = kit_test::read_text(tmp / "SURVEY.DCH");
+    const std::string written = testkit::read_text(tmp / "SURVEY.DCH");
     EXPECT_EQ(written, std::string(want.begin(), want.end()));
     DataFile back;
     back.name = "SURVEY";

@@ -7,16 +7,16 @@
 
 #include "dataentry/logic/kidatafile.h"
 #include "dataentry/store/kidch.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
-using kit_test::read_text;
+using testkit::read_text;
 
 TEST(OpenCreate, CreatingWritesTheDefinitionOfNumericVariables) {
-    kit_test::TempDir dir;
-    kit_test::ScopedCwd cwd(dir.path());
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
     DataFile f;
     ASSERT_TRUE(makedata("new.abc", 10, f).ok);
     EXPECT_EQ(f.name, "new");
@@ -58,8 +58,8 @@ TEST(OpenCreate, CreatingWritesTheDefinitionOfNumericVariables) {
 }
 
 TEST(OpenCreate, OpeningByNameAndForVerification) {
-    kit_test::TempDir dir;
-    kit_test::ScopedCwd cwd(dir.path());
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
     std::filesystem::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", dir / "SURVEY.DCH");
     ExprEnv env;
     EXPECT_FALSE(opendata("  ", env));
@@ -83,8 +83,8 @@ TEST(OpenCreate, OpeningByNameAndForVerification) {
 }
 
 TEST(OpenCreate, TheListOfDataFilesOfATypedDirectory) {
-    kit_test::TempDir dir;
-    kit_test::ScopedCwd cwd(dir.path());
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
     dir.put("SURVEY.dch");
     dir.put("data/b.dch");
     dir.put("data/A.DCH");

@@ -7,12 +7,12 @@
 #include <filesystem>
 
 #include "dataentry/store/kidch.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
-using kit_test::read_text;
+using testkit::read_text;
 
 std::vector<std::uint8_t> fixture() {
     const std::string text = read_text(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH");
@@ -166,7 +166,7 @@ TEST(DefinitionFile, DamagedFilesAreRefusedWithTheirMessage) {
 }
 
 TEST(DefinitionFile, SavingKeepsTheTruePreviousCopyAndFindsTheFileWithoutRegardToCase) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     std::filesystem::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", dir / "survey.dch");
     DataFile f;
     f.name = dir / "SURVEY";

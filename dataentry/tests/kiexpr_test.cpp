@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "dataentry/logic/kiexpr.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ TEST(Expression, CheckModeUsesDummiesAndProbesTheValueType) {
 }
 
 TEST(Expression, FindcaseAndFindpageWalkTheStore) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const auto vars = fixture_vars();
     const std::string base = fixture_record(vars);
     CaseStore store;

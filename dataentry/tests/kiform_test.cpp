@@ -38,7 +38,7 @@ TEST(FormLine, LabelAndValueFieldByType) {
 }
 
 struct FormFixture : ::testing::Test {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     void open(int nvars, int ncases) {
         kisheet::open_session(s, dir, nvars, 3, ncases);

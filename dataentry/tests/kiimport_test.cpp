@@ -9,12 +9,12 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kiimport.h"
 #include "dataentry/store/kiport.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
-using kit_test::read_text;
+using testkit::read_text;
 
 TEST(Dates, EachStyleReadsItsForms) {
     struct Case {
@@ -69,7 +69,7 @@ std::string cases_of(const DataFile& f, CaseStore& s) {
 
 // x, y (0..100) and z numeric; sex a category, when asked for.
 struct Target {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     DataFile f;
     CaseStore store;
     explicit Target(bool with_category = false) {
@@ -160,7 +160,7 @@ TEST(Import, DatesAreReadInTheirStyle) {
 }
 
 TEST(Import, PortFileWrittenReadAndImportedGivesTheSameValues) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     DataFile f;
     f.name = "SURVEY";
     Variable height = mkvar("height", 0), town = mkvar("town", 0), birth = mkvar("birth", 0), sex = mkvar("sex", 0);

@@ -12,7 +12,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST(KiKeeping, DisagreeingFilesOpenWithWhatFits) {
         EXPECT_EQ(definitions(ki, "demo").reclen, 18);
         DataFile kept;
         kept.name = ki.dir / "demo";
-        const std::string dak = kit_test::read_text(ki.dir / "demo.DAK");
+        const std::string dak = testkit::read_text(ki.dir / "demo.DAK");
         ASSERT_TRUE(parse_definition(std::vector<std::uint8_t>(dak.begin(), dak.end()), kept, "demo.DAK").ok);
         EXPECT_EQ(kept.reclen, 36);
     }
@@ -155,11 +155,11 @@ TEST(KiKeeping, DisagreeingFilesOpenWithWhatFits) {
         std::string two;
         for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}) two += survey_test::real_slot(v);
         ki.dir.put("demo.BAK", two);
-        const std::string misfit = kit_test::read_text(ki.dir / "demo.KIA");
+        const std::string misfit = testkit::read_text(ki.dir / "demo.KIA");
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>y<Enter>"), 3);
         EXPECT_EQ(ki.row(3, 0, 41), "         5          6         7         8");
-        EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), two);
-        EXPECT_EQ(kit_test::read_text(ki.dir / "demo.BAK"), misfit);
+        EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), two);
+        EXPECT_EQ(testkit::read_text(ki.dir / "demo.BAK"), misfit);
     }
     {  // Only the whole records; or, declined, the message broken at a blank.
         KiRun ki;
@@ -213,7 +213,7 @@ TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
         ki.run("<Alt-O>demo<Enter><Alt-D>", "", "/bin/cp scr.tmp seen.tmp\n/bin/ls tmp > work.txt\nkill -TERM $PPID\n");
     EXPECT_EQ(rc, 128 + SIGTERM);
     EXPECT_EQ(fs::file_size(ki.dir / "seen.tmp"), 4002u);
-    EXPECT_NE(kit_test::read_text(ki.dir / "work.txt").find("demo.ki"), std::string::npos);
+    EXPECT_NE(testkit::read_text(ki.dir / "work.txt").find("demo.ki"), std::string::npos);
     EXPECT_TRUE(ki.temp_files().empty());
     EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
 

@@ -5,7 +5,7 @@
 #include "dataentry/logic/kishell.h"
 #include "dataentry/screens/kioption.h"
 #include "dataentry/tests/kiscreen.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 

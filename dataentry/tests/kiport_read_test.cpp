@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "dataentry/store/kiport.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST(PortReader, WrittenPortFilesReadBackWithEveryFormatLine) {
 
     // The golden file: a text of 6 gives two texts of 4, a date three numbers.
     state = 1;
-    EXPECT_EQ(described(kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/survey.por"), state),
+    EXPECT_EQ(described(testkit::read_text(std::string(ZOLM_TEST_DATA) + "/survey.por"), state),
               "height:0/11/1 towna:2/10/4 townb:2/10/4 birthdam:0/11/1 birthdad:0/11/1 birthday:0/11/1 "
               "sex:0/11/1 ");
     EXPECT_EQ(state, 1);

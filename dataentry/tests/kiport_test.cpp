@@ -8,13 +8,13 @@
 
 #include "dataentry/store/kiport.h"
 #include "dataentry/tests/survey.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
 using namespace survey_test;
-using kit_test::read_text;
+using testkit::read_text;
 
 const zolm::kit::DateTime kWhen{2026, 12, 13, 0, 9, 5, 7, 0};
 

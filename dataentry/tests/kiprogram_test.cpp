@@ -14,7 +14,7 @@
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/environ.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST(KiProgram, CreateDefineKeySaveReopenSelectAndExport) {
     ASSERT_EQ(f.vars.size(), 2u);
     EXPECT_EQ(f.vars[0].name, "age");
     EXPECT_EQ(f.vars[1].name, "score");
-    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
 
     // Opened again: every case is there; Access DOS comes back to the
     // session; the copy under a new name; the description; the selection.
@@ -127,12 +127,12 @@ TEST(KiProgram, CreateDefineKeySaveReopenSelectAndExport) {
               3);
     EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
     EXPECT_EQ(ki.row(24, 40, 22), "select cond.: age > 35");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "copy.KIA"), cases);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "all.txt"),
+    EXPECT_EQ(testkit::read_text(ki.dir / "copy.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "all.txt"),
               "           30            5\n           41            7\n           52            9\n");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "sel.txt"), "           41            7\n           52            9\n");
-    const std::string desc = kit_test::read_text(ki.dir / "desc.txt");
+    EXPECT_EQ(testkit::read_text(ki.dir / "sel.txt"), "           41            7\n           52            9\n");
+    const std::string desc = testkit::read_text(ki.dir / "desc.txt");
     EXPECT_NE(desc.find("          File name: demo\n          Number of variable(s): 2\n"), std::string::npos);
     EXPECT_NE(desc.find("     Variable name: score\n"), std::string::npos);
 }
@@ -150,7 +150,7 @@ TEST(KiProgram, CaseAndVariableCommandsChangeTheSavedFiles) {
     // The form on the last case, after the message for a number past it.
     EXPECT_EQ(ki.row(0, 0, 21), "File: demo           ");
     EXPECT_EQ(ki.row(2, 5, 30), "age                         52");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "all.txt"),
+    EXPECT_EQ(testkit::read_text(ki.dir / "all.txt"),
               "           30          180\n           41          ***\n           52          ***\n");
     DataFile f;
     f.name = ki.dir / "demo";
@@ -171,20 +171,20 @@ TEST(KiProgram, SwitchFilesAndImportCases) {
     EXPECT_EQ(ki.row(4, 0, 21), "      52.0        9.0");
     EXPECT_TRUE(fs::exists(ki.dir / "port.KIA"));
 
-    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-N>fresh<Down>3<Alt-S><Enter>"), 3);
     EXPECT_EQ(ki.row(0, 0, 11), "File: fresh");
     EXPECT_EQ(ki.row(1, 0, 31), " var1       var2       var3    ");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 
     ki.dir.put("in.txt", "60 3\n70 x\n");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter><Enter><Enter>"), 3);
     EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
     EXPECT_EQ(ki.row(6, 0, 21), "        70        ***");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "errfile.txt"),
+    EXPECT_EQ(testkit::read_text(ki.dir / "errfile.txt"),
               "Case: 5, variable: 2, variable name: score\n     Illegal number: x\n1 error(s) in 2 case(s)");
     // Saved after the import.
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA").size(), cases.size() / 3 * 5);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA").size(), cases.size() / 3 * 5);
 
     // Alt-F8: the definitions of another file for the open cases, refused
     // when their records are of another length.
@@ -223,7 +223,7 @@ struct KiPrint : KiRun {
     std::string print(const std::string& keys) {
         std::filesystem::remove(dir / "printed.txt");
         EXPECT_EQ(run(keys, "ZOLMPRINT='/bin/sh ./print.sh'"), 3) << keys;
-        return fs::exists(dir / "printed.txt") ? kit_test::read_text(dir / "printed.txt") : "";
+        return fs::exists(dir / "printed.txt") ? testkit::read_text(dir / "printed.txt") : "";
     }
 };
 
@@ -358,11 +358,11 @@ TEST(KiProgram, CrossChecksVariableNumberAndComment) {
 TEST(KiProgram, ColoursBellAndEntryDirection) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
-    const std::string before = kit_test::read_text(ki.dir / "kidef.def");
+    const std::string before = testkit::read_text(ki.dir / "kidef.def");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
     const int data = ki.attr(3, 0);
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-U><Alt-F><Alt-S><Alt-F7><Esc><Esc>"), 0);
-    const std::string after = kit_test::read_text(ki.dir / "kidef.def");
+    const std::string after = testkit::read_text(ki.dir / "kidef.def");
     EXPECT_NE(after, before);
     EXPECT_EQ(after.substr(0, 4), "0 1 ");  // the bell off
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F5>"), 3);
@@ -370,7 +370,7 @@ TEST(KiProgram, ColoursBellAndEntryDirection) {
     EXPECT_TRUE(ki.shows("Bell= off"));
     // Twice is as before.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F7><Alt-F7><Esc><Esc>"), 0);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "kidef.def"), after);
+    EXPECT_EQ(testkit::read_text(ki.dir / "kidef.def"), after);
 
     // Vertical entry: Enter goes to the next case.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-Z>99<Enter>88<Enter><Alt-S><F5>"), 3);
@@ -385,32 +385,32 @@ TEST(KiProgram, ColoursBellAndEntryDirection) {
 TEST(KiProgram, DebugLevelsPrintTheirLines) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
-    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
     // Level 1: Down, the quit and the opening menu's choice; the keys 1 and
     // 2 are taken by the waits (keyed into the case, the quit would ask).
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-F1><Down>1<Esc>2<Esc>"), 0);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "out.txt"),
+    EXPECT_EQ(testkit::read_text(ki.dir / "out.txt"),
               "debug = 1*** line down :\nheap check 1 in line down\n*** quit :\nheap check2 in ESC:\n"
               "*** opening menu :\n");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 
     // Level 2: not Down; switching files, the quit, the opening menu after
     // the session, the next session's start; back to 0.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-F1><Ctrl-F1><Down><Alt-O>demo<Enter>k<Esc>ab<Alt-O>demo<Enter>c"
                      "<Ctrl-F1><Esc><Esc>"),
               0);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "out.txt"),
+    EXPECT_EQ(testkit::read_text(ki.dir / "out.txt"),
               "debug = 1debug = 2*** table set-up :\njust befor while loop 1.3*** switch file :\nin ALT_N 1.2\n"
               "*** quit :\nheap check 1 in ESC\n*** quit :\nheap check2 in ESC:\n*** opening menu :\n"
               "*** session start :\n*** table set-up :\njust befor while loop 1.3debug = 0");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 }
 
 // The verification report with every time and date of its periods replaced
 // by HH:MM:SS MM/DD/YY.
 std::string report_of(const KiRun& ki) {
     static const std::regex stamp(R"(\d\d:\d\d:\d\d \d\d/\d\d/\d\d)");
-    return std::regex_replace(kit_test::read_text(ki.dir / "demo.ver"), stamp, "HH:MM:SS MM/DD/YY");
+    return std::regex_replace(testkit::read_text(ki.dir / "demo.ver"), stamp, "HH:MM:SS MM/DD/YY");
 }
 
 // Double entry: a file opened for verification shows only its id values;
@@ -421,7 +421,7 @@ std::string report_of(const KiRun& ki) {
 TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
-    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
 
     EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5<Enter><Right>8<Enter>"), 3);
     EXPECT_EQ(ki.row(0, 40, 15), "Verifying      ");
@@ -461,7 +461,7 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
         "                    8     "
         "\n          stop verifying HH:MM:SS MM/DD/YY \n";
     EXPECT_EQ(report_of(ki), first);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
     DataFile f;
     f.name = ki.dir / "demo";
     ASSERT_TRUE(getchk(f).ok);
@@ -478,7 +478,7 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
                                  "\n    1                 score                    5     "
                                  "                    6     "
                                  "          stop verifying HH:MM:SS MM/DD/YY\n");
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 
     // Printed: the printer copy of the whole report.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Alt-V>y<Enter>y<Enter>"), 3);
@@ -503,18 +503,18 @@ TEST(KiProgram, OpeningAnotherFileEndsTheVerificationPeriod) {
 TEST(KiProgram, ASecondKiOnTheSameDataFileIsRefused) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
-    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
     ki.dir.put("second.txt", "<Alt-O>demo<Enter>");
     ki.dir.put("second.sh", "ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump '" + std::string(ZOLM_BIN_DIR) +
                                 "/ki' > second.out 2>&1 < /dev/null\necho $? > second.rc\n");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter>31<Enter><Alt-D><Alt-S><Esc><Esc>", "", "/bin/sh second.sh\nexit\n"), 0);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "second.rc"), "3\n");
-    const std::string second = kit_test::read_text(ki.dir / "second.dump");
+    EXPECT_EQ(testkit::read_text(ki.dir / "second.rc"), "3\n");
+    const std::string second = testkit::read_text(ki.dir / "second.dump");
     EXPECT_NE(second.find("demo.DCH is in use by another program"), std::string::npos) << second;
-    const std::string saved = kit_test::read_text(ki.dir / "demo.KIA");
+    const std::string saved = testkit::read_text(ki.dir / "demo.KIA");
     EXPECT_EQ(saved.size(), cases.size());
     EXPECT_NE(saved, cases);  // the first one's change
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.BAK"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.BAK"), cases);
     EXPECT_FALSE(fs::exists(ki.dir / ".demo.DCH.lock"));
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
     EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
@@ -525,14 +525,14 @@ TEST(KiProgram, ASecondKiOnTheSameDataFileIsRefused) {
 TEST(KiProgram, ADefinitionFileThatHidesTheCasesIsNotOpened) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
-    const std::string cases = kit_test::read_text(ki.dir / "demo.KIA");
+    const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
     ASSERT_FALSE(cases.empty());
-    std::string dch = kit_test::read_text(ki.dir / "demo.DCH");
+    std::string dch = testkit::read_text(ki.dir / "demo.DCH");
     dch[8] = dch[9] = '\xFF';
     ki.dir.put("demo.DCH", dch);
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-S><Enter><Esc><Esc>"), 0);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.KIA"), cases);
-    EXPECT_EQ(kit_test::read_text(ki.dir / "demo.DCH"), dch);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(ki.dir / "demo.DCH"), dch);
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
     EXPECT_NE(ki.boxed().find("demo.DCH says there are no cases, but demo.KIA holds 54 bytes of cases: the file is not "
                               "opened."),
@@ -543,13 +543,13 @@ TEST(KiProgram, ADefinitionFileThatHidesTheCasesIsNotOpened) {
 TEST(KiProgram, NoScreenEndsWithCode4) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
     // A new session has no terminal to open.
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const std::string cmd = "cd '" + dir.path() + "' && env -u ZOLM_SCREEN setsid -w '" + ZOLM_BIN_DIR + "/ki' > '" +
                             (dir / "out.txt") + "' 2>&1 < /dev/null";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 4);
-    EXPECT_NE(kit_test::read_text(dir / "out.txt").find("The screen needs a terminal"), std::string::npos);
+    EXPECT_NE(testkit::read_text(dir / "out.txt").find("The screen needs a terminal"), std::string::npos);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include "dataentry/logic/kireport.h"
 #include "dataentry/tests/golden.h"
 #include "dataentry/tests/survey.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
 using namespace survey_test;
-using kit_test::read_text;
+using testkit::read_text;
 
 using ki_test::golden;
 
@@ -64,7 +64,7 @@ TEST(Reports, LinesAndPagesOfWideFiles) {
     DataFile f;
     for (int i = 1; i <= 7; ++i) f.vars.push_back(mkvar("v" + std::to_string(i), 0));
     f.reclen = setslots(f);
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     CaseStore store;
     ASSERT_EQ(store.isnew(dir / "W.KIA", f.reclen, dir.path(), ".TMP"), 1);
     std::string rec;
@@ -133,11 +133,11 @@ TEST(Reports, FilesThatCannotBeWritten) {
 TEST(Reports, PrintingLeavesTheScratchFileAndFeedsThePrinterCopy) {
     Survey s;
     ExprEnv env;
-    kit_test::ScopedCwd cwd(s.dir.path());
-    kit_test::TempDir tmp;
-    kit_test::ScopedEnv print("ZOLMPRINT", std::nullopt);
-    kit_test::ScopedEnv path("PATH", tmp.path());  // no print command: the copy is kept
-    kit_test::ScopedEnv tmpdir("TMPDIR", tmp.path());
+    testkit::ScopedCwd cwd(s.dir.path());
+    testkit::TempDir tmp;
+    testkit::ScopedEnv print("ZOLMPRINT", std::nullopt);
+    testkit::ScopedEnv path("PATH", tmp.path());  // no print command: the copy is kept
+    testkit::ScopedEnv tmpdir("TMPDIR", tmp.path());
     const ReportResult r = printtable(s.f, &s.store, nullptr, env);
     ASSERT_EQ(r.result, 1);
     const std::string listing = read_text(s.dir / kTableScratch);

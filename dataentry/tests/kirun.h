@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +12,8 @@
 #include <vector>
 
 #include "dataentry/tests/kiscreen.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
 
 namespace ki_test {
 
@@ -26,7 +26,7 @@ inline const std::string kMakeDemo =
     "<F6>52<Enter>9<Enter><Esc><Alt-S><Esc><Esc>";
 
 struct KiRun {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     std::vector<std::string> rows;   // the last screen dump's text rows, as CP437
     std::vector<std::string> attrs;  // and its attribute rows, two hex digits a cell
 
@@ -35,21 +35,21 @@ struct KiRun {
     // The exit code, 128 + the signal for a run a signal ended.
     int run(const std::string& keys, const std::string& env = "", const std::string& input = "") {
         dir.mkdir("tmp");
-        dir.put("keys.txt", keys);
         dir.put("input.txt", input);
         std::filesystem::remove(dir / "dump.txt");
-        const std::string cmd = "cd '" + dir.path() + "' && env -u PATH " + env + " TMPDIR='" + (dir / "tmp") +
-                                "' ZOLM_SCREEN=headless ZOLM_KEYS='" + (dir / "keys.txt") + "' ZOLM_SCREEN_DUMP='" +
-                                (dir / "dump.txt") + "' '" + ZOLM_BIN_DIR + "/ki' > '" + (dir / "out.txt") +
-                                "' 2>&1 < '" + (dir / "input.txt") + "'";
-        const int rc = std::system(cmd.c_str());
-        std::istringstream in(kit_test::read_text(dir / "dump.txt"));
+        testkit::ProgramRun r;
+        r.dir = dir.path();
+        r.command = testkit::shell_quote(testkit::program_path("ki"));
+        r.keys = keys;
+        r.env = env + " TMPDIR=" + testkit::shell_quote(dir / "tmp");
+        r.unset = {"PATH"};
+        r.input = dir / "input.txt";
+        const int rc = testkit::run_program(r);
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(dir / "dump.txt");
         rows.clear();
-        for (std::string line; rows.size() < 25 && std::getline(in, line);)
-            rows.push_back(ki_test::KiScreen::cp437_row(line));
-        attrs.clear();
-        for (std::string line; attrs.size() < 25 && std::getline(in, line);) attrs.push_back(line);
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        for (const std::string& line : shown.rows) rows.push_back(ki_test::KiScreen::cp437_row(line));
+        attrs = shown.attrs;
+        return rc;
     }
     // The text of a message box in the middle of the screen: its rows'
     // words joined by single blanks.

@@ -17,7 +17,7 @@
 #include "platform/curses/curses.h"
 #include "platform/kit/cp437.h"
 #include "platform/kit/headless.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace ki_test {
 
@@ -36,7 +36,7 @@ struct KiScreen : ::testing::Test {
     BellCounter* backend = nullptr;
     zolm::ki::Settings settings;
     int bells = 0;
-    kit_test::TempDir tmp;
+    testkit::TempDir tmp;
     std::vector<std::string> shown_attrs;  // the attribute rows of the last shown_at_end
 
     // The attribute of a cell of the last shown_at_end.
@@ -91,7 +91,7 @@ struct KiScreen : ::testing::Test {
                 std::exit(0);
             },
             ::testing::ExitedWithCode(zolm::kit::kScriptEndExit), "");
-        std::istringstream in(kit_test::read_text(tmp / "dump"));
+        std::istringstream in(testkit::read_text(tmp / "dump"));
         std::vector<std::string> rows;
         for (std::string line; rows.size() < 25 && std::getline(in, line);) rows.push_back(cp437_row(line));
         shown_attrs.clear();

@@ -25,15 +25,15 @@ struct SessionTest : ki_test::KiScreen {
     }
     // The files of a data file T of numeric variables in dir (also the
     // working directory), and its record for a session.
-    DataFile open_file(const kit_test::TempDir& dir, int nvars, int ncases) {
+    DataFile open_file(const testkit::TempDir& dir, int nvars, int ncases) {
         cwd.reset();
-        cwd = std::make_unique<kit_test::ScopedCwd>(dir.path());
+        cwd = std::make_unique<testkit::ScopedCwd>(dir.path());
         kisheet::write_file(dir, kisheet::numeric_file("T", nvars, 10), ncases);
         DataFile f = kisheet::numeric_file(dir / "T", nvars, 10);
         f.no_cases = 0;
         return f;
     }
-    std::unique_ptr<kit_test::ScopedCwd> cwd;
+    std::unique_ptr<testkit::ScopedCwd> cwd;
     // The screen goes (writing its dump) while its directory is still there.
     void TearDown() override {
         KiScreen::TearDown();
@@ -57,7 +57,7 @@ std::string numbers(const DataFile& f, std::initializer_list<const char*> values
 }
 
 TEST_F(SessionTest, ANewCaseSavedWithAltSIsStoredOnce) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 2, 1);
     const DataFile f = kisheet::numeric_file("T", 2, 10);
     play(open, "<Down>5<Alt-S><Up><Alt-S><Esc>");
@@ -65,11 +65,11 @@ TEST_F(SessionTest, ANewCaseSavedWithAltSIsStoredOnce) {
     std::string added(static_cast<std::size_t>(f.reclen), '\x01');
     std::string message;
     ASSERT_EQ(storeval(f.vars[0], added, "5", &message), 1);
-    EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), two + added);
+    EXPECT_EQ(testkit::read_text(dir / "T.KIA"), two + added);
 }
 
 TEST_F(SessionTest, CasesKeyedInBothViewsAreSavedAndShownAgain) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 3, 3);
     const DataFile f = kisheet::numeric_file("T", 3, 10);
     // Table: a new case after the last; form: one more; table: case 2 changed.
@@ -80,8 +80,8 @@ TEST_F(SessionTest, CasesKeyedInBothViewsAreSavedAndShownAgain) {
     const std::string expected =
         cases_of({kisheet::numeric_case(f, 1), numbers(f, {"99", "22", "23"}), kisheet::numeric_case(f, 3),
                   numbers(f, {"41", "42", "43"}), numbers(f, {"51", "52", "53"})});
-    EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), expected);
-    EXPECT_NE(kit_test::read_text(dir / "kidef.def").find("T"), std::string::npos);
+    EXPECT_EQ(testkit::read_text(dir / "T.KIA"), expected);
+    EXPECT_NE(testkit::read_text(dir / "kidef.def").find("T"), std::string::npos);
 
     // Opened again: the same cases on the rows, the status line on case 1.
     DataFile again;
@@ -92,11 +92,11 @@ TEST_F(SessionTest, CasesKeyedInBothViewsAreSavedAndShownAgain) {
     EXPECT_EQ(rows[2].substr(0, 35), "     V1                         51 ");
     EXPECT_EQ(rows[4].substr(0, 35), "     V3                         53 ");
     EXPECT_EQ(rows[23], " F1 Help    F2 File    F3 Edit    F4 Select                  F6 View    F7 Quit ");
-    EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), expected);
+    EXPECT_EQ(testkit::read_text(dir / "T.KIA"), expected);
 }
 
 TEST_F(SessionTest, NamesTypedOverTheHeaderLineAreSavedWithTheDefinitions) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 3, 1);
     // The second name is cancelled; the third is reached with Right.
     play(open, "<Ctrl-Up>AGE<Enter>X<Esc><Right>SEX<Enter><Esc>");
@@ -110,7 +110,7 @@ TEST_F(SessionTest, NamesTypedOverTheHeaderLineAreSavedWithTheDefinitions) {
 }
 
 TEST_F(SessionTest, TheTableViewShowsItsLinesFromTheOffset) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 10, 2);
     const auto rows = shown_at_end([&] { play(open, "<Right><Right><Right><Right><Right><Right><Right><Right>"); });
     EXPECT_EQ(rows[0].substr(26), "Case:      1    Autosave: Off    V1        :        11");
@@ -131,7 +131,7 @@ TEST_F(SessionTest, TheTableViewShowsItsLinesFromTheOffset) {
 }
 
 TEST_F(SessionTest, GoToCaseChosenFromTheEditMenuRunsAsIfTyped) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 2, 100);
     for (const char* keys : {"<F3><Down><Down><Enter>50<Enter>", "<Alt-G>50<Enter>"}) {
         SCOPED_TRACE(keys);
@@ -149,27 +149,27 @@ TEST_F(SessionTest, AutosaveSavesAfterValuesInElevenRows) {
     };
     for (const Case c : {Case{"<Alt-->", 12}, Case{"", 1}, Case{"<Alt--><Alt-->", 1}}) {
         SCOPED_TRACE(c.toggles);
-        kit_test::TempDir dir;
+        testkit::TempDir dir;
         const DataFile open = open_file(dir, 1, 1);
         std::string keys = std::string(c.toggles) + "<Alt-C>";
         for (int i = 0; i < 11; ++i) keys += "5<Enter>";
         shown_at_end([&] { play(open, keys); });
-        EXPECT_EQ(kit_test::read_text(dir / "T.KIA").size(), c.cases_saved * static_cast<std::size_t>(open.reclen));
+        EXPECT_EQ(testkit::read_text(dir / "T.KIA").size(), c.cases_saved * static_cast<std::size_t>(open.reclen));
     }
 }
 
 // While verifying nothing keyed is stored, so autosave has nothing to save:
 // eleven rows keyed again with autosave on give no refused save (no bell).
 TEST_F(SessionTest, AutosaveRestsWhileVerifying) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 2, 12);
-    const std::string cases = kit_test::read_text(dir / "T.KIA");
+    const std::string cases = testkit::read_text(dir / "T.KIA");
     std::string keys = "<Alt--><Alt-V>";
     for (int i = 1; i <= 11; ++i) keys += "<Right>" + std::to_string(10 * i + 2) + "<Enter>";
     play(open, keys + "<Esc>n<Enter><Esc>");
     EXPECT_EQ(bells, 0);
-    EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), cases);
-    const std::string report = kit_test::read_text(dir / "T.ver");
+    EXPECT_EQ(testkit::read_text(dir / "T.KIA"), cases);
+    const std::string report = testkit::read_text(dir / "T.ver");
     EXPECT_EQ(report.find(" Case "), std::string::npos) << report;
 }
 
@@ -177,7 +177,7 @@ TEST_F(SessionTest, AutosaveRestsWhileVerifying) {
 // identification values may not be keyed again (the bell), and the period
 // is written to the report while the cases stay as stored.
 TEST_F(SessionTest, VerificationNeedsStoredCasesAndKeepsTheirIdValues) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     DataFile empty = open_file(dir, 2, 0);
     empty.no_cases = 1;
     play(empty, "<Alt-V><Esc>");
@@ -185,14 +185,14 @@ TEST_F(SessionTest, VerificationNeedsStoredCasesAndKeepsTheirIdValues) {
     EXPECT_FALSE(std::filesystem::exists(dir / "T.ver"));
 
     const DataFile open = open_file(dir, 2, 2);
-    const std::string cases = kit_test::read_text(dir / "T.KIA");
+    const std::string cases = testkit::read_text(dir / "T.KIA");
     play(open, "<Alt-V>7<Esc>n<Enter><Esc>");
     EXPECT_EQ(bells, 1);
-    const std::string report = kit_test::read_text(dir / "T.ver");
+    const std::string report = testkit::read_text(dir / "T.ver");
     EXPECT_EQ(report.rfind("\n          Verification  ", 0), 0u) << report;
     EXPECT_NE(report.find("\n          stop verifying "), std::string::npos) << report;
     EXPECT_EQ(report.find(" Case "), std::string::npos) << report;
-    EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), cases);
+    EXPECT_EQ(testkit::read_text(dir / "T.KIA"), cases);
 }
 
 // A row keyed before Alt-V is stored first; the save question then decides
@@ -205,12 +205,12 @@ TEST_F(SessionTest, StartingVerificationAsksToSaveChangedCases) {
     };
     for (const Case c : {Case{"n", "<Esc>n<Enter><Esc>n<Enter>", false}, Case{"y", "<Esc>n<Enter><Esc>", true}}) {
         SCOPED_TRACE(c.answer);
-        kit_test::TempDir dir;
+        testkit::TempDir dir;
         const DataFile open = open_file(dir, 2, 2);
         const DataFile f = kisheet::numeric_file("T", 2, 10);
         play(open, std::string("99<Enter><Alt-V>") + c.answer + "<Enter>" + c.rest);
         const std::string first = c.saved ? numbers(f, {"99", "12"}) : kisheet::numeric_case(f, 1);
-        EXPECT_EQ(kit_test::read_text(dir / "T.KIA"), first + kisheet::numeric_case(f, 2));
+        EXPECT_EQ(testkit::read_text(dir / "T.KIA"), first + kisheet::numeric_case(f, 2));
         EXPECT_TRUE(std::filesystem::exists(dir / "T.ver"));
     }
 }
@@ -223,11 +223,11 @@ TEST_F(SessionTest, EveryMoveOffAVerifiedRowComparesItFirst) {
         "                   99     ";
     for (const char* move : {"<Up>", "<Ctrl-Home>", "<Ctrl-End>", "<Alt-G>1<Enter>"}) {
         SCOPED_TRACE(move);
-        kit_test::TempDir dir;
+        testkit::TempDir dir;
         const DataFile open = open_file(dir, 3, 3);
         play(open, std::string("<Alt-V><Down><Right>99<Enter>") + move + move + "<Esc>n<Enter><Esc>");
         EXPECT_EQ(bells, 2);
-        const std::string report = kit_test::read_text(dir / "T.ver");
+        const std::string report = testkit::read_text(dir / "T.ver");
         const auto at = report.find(line);
         ASSERT_NE(at, std::string::npos) << report;
         EXPECT_EQ(report.find(line, at + 1), std::string::npos) << report;
@@ -237,7 +237,7 @@ TEST_F(SessionTest, EveryMoveOffAVerifiedRowComparesItFirst) {
 // Alt-V from the form view verifies in the table view, which a verified
 // file keeps: no refused return to the form.
 TEST_F(SessionTest, AltVFromTheFormViewVerifiesInTheTableView) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 2, 2);
     const auto rows = shown_at_end([&] { play(open, "<F6><Alt-V>"); });
     EXPECT_EQ(rows[0].substr(40, 13), "Verifying    ");
@@ -249,7 +249,7 @@ TEST_F(SessionTest, AltVFromTheFormViewVerifiesInTheTableView) {
 // A report that cannot be written: the bell and " something is wrong",
 // then verification goes on without it.
 TEST_F(SessionTest, VerificationGoesOnWithoutAReportThatCannotBeWritten) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const DataFile open = open_file(dir, 2, 2);
     dir.mkdir("T.ver");
     const auto rows = shown_at_end([&] { play(open, "<Alt-V>"); });

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "dataentry/store/kiset.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
-using kit_test::read_text;
+using testkit::read_text;
 
 TEST(Settings, EachLineSetsItsFields) {
     Settings defaults;
@@ -88,7 +88,7 @@ TEST(Settings, StylesGiveTheirPairs) {
 }
 
 TEST(Settings, FoundInTheWorkingThenTheProgramDirectoryAndWrittenWithAllFiveLines) {
-    kit_test::TempDir work, program;
+    testkit::TempDir work, program;
     Settings s;
     std::string path;
     loadset(s, path, program.path(), work.path());
@@ -116,7 +116,7 @@ TEST(Settings, FoundInTheWorkingThenTheProgramDirectoryAndWrittenWithAllFiveLine
     EXPECT_EQ(back, s);
 
     // A settings file that cannot be written is reported.
-    kit_test::TempDir other;
+    testkit::TempDir other;
     other.mkdir("kidef.def");
     EXPECT_FALSE(saveset("Survey", s, other.path()).ok);
 }

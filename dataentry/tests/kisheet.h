@@ -11,7 +11,7 @@
 #include "dataentry/screens/kitable.h"
 #include "dataentry/store/kisave.h"
 #include "dataentry/store/kistore.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace kisheet {
 
@@ -37,7 +37,7 @@ inline std::string numeric_case(const DataFile& f, int caseno) {
 }
 
 // Writes the definition and case files of f with ncases cases.
-inline void write_file(const kit_test::TempDir& dir, DataFile f, int ncases) {
+inline void write_file(const testkit::TempDir& dir, DataFile f, int ncases) {
     CaseStore store;
     ASSERT_EQ(store.isnew(dir / (f.name + ".KIA"), f.reclen, dir.path(), ".TMP"), 1);
     for (int c = 1; c <= ncases; ++c) ASSERT_EQ(store.isapp(numeric_case(f, c)), 1);
@@ -50,7 +50,7 @@ inline void write_file(const kit_test::TempDir& dir, DataFile f, int ncases) {
 }
 
 // A session on a file of nvars variables and ncases cases in dir.
-inline void open_session(Session& s, const kit_test::TempDir& dir, int nvars, int width, int ncases) {
+inline void open_session(Session& s, const testkit::TempDir& dir, int nvars, int width, int ncases) {
     write_file(dir, numeric_file("T", nvars, width), ncases);
     s.f = numeric_file(dir / "T", nvars, width);
     s.f.no_cases = ncases > 0 ? 0 : 1;

@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "dataentry/logic/kishell.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
-using kit_test::read_text;
+using testkit::read_text;
 
 TEST(Shell, WhatATypedLineAsksFor) {
     const struct {
@@ -40,10 +40,10 @@ TEST(Shell, WhatATypedLineAsksFor) {
 }
 
 TEST(Shell, TheLoopRunsLinesUntilExitOrTheEndOfInput) {
-    kit_test::TempDir dir;
-    kit_test::ScopedEnv print("ZOLMPRINT", std::nullopt);
-    kit_test::ScopedEnv path("PATH", dir.path());  // no print command: the copy is kept
-    kit_test::ScopedEnv tmp("TMPDIR", dir.path());
+    testkit::TempDir dir;
+    testkit::ScopedEnv print("ZOLMPRINT", std::nullopt);
+    testkit::ScopedEnv path("PATH", dir.path());  // no print command: the copy is kept
+    testkit::ScopedEnv tmp("TMPDIR", dir.path());
     dir.put("notes.txt", "line one\nline two\n");
     std::istringstream in("ls\r\nprint " + (dir / "missing.txt") + "\nprint\nprint " + (dir / "notes.txt") + "\n" +
                           std::string(100, 'y') + "\nEXIT\n   exit\nnot run\n");

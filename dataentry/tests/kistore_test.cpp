@@ -9,12 +9,12 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kisave.h"
 #include "dataentry/store/kistore.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
-using kit_test::read_text;
+using testkit::read_text;
 
 // Records of 4 bytes: "AAAA", "BBBB", ...
 std::string rec(char c) { return std::string(4, c); }
@@ -30,7 +30,7 @@ std::string order(CaseStore& s) {
 }
 
 TEST(CaseStore, OperationsKeepTheListInCaseOrderOverTheWorkFile) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     dir.put("S.KIA", rec('A') + rec('B') + rec('C') + rec('D') + rec('E'));
     CaseStore s;
     ASSERT_EQ(s.isopen(dir / "S.KIA", 4, dir.path(), ".TMP"), 1) << s.message();
@@ -72,7 +72,7 @@ TEST(CaseStore, OperationsKeepTheListInCaseOrderOverTheWorkFile) {
 }
 
 TEST(CaseStore, FiveRecordsLessTwoAndCaseAppendedSaveAsFourInListOrder) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     const std::string five = rec('A') + rec('B') + rec('C') + rec('D') + rec('E');
     dir.put("S.KIA", five);
     CaseStore s;
@@ -98,7 +98,7 @@ TEST(CaseStore, FiveRecordsLessTwoAndCaseAppendedSaveAsFourInListOrder) {
 }
 
 TEST(CaseStore, OpeningTakesOnlyWholeRecordsAndMakesUniqueWorkFiles) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     dir.put("bad.KIA", rec('A') + "BB");
     dir.put("empty.kia", "");
     CaseStore s;
@@ -133,7 +133,7 @@ TEST(CaseStore, OpeningTakesOnlyWholeRecordsAndMakesUniqueWorkFiles) {
 
 // The fixture's four variables with two cases keyed.
 struct KeyedFile {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     DataFile f;
     CaseStore store;
     KeyedFile() {

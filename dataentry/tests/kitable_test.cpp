@@ -26,7 +26,7 @@ std::vector<std::int64_t> span(std::int64_t from, std::int64_t to) {
 }
 
 TEST(TableColumns, SetUpGivesPositionsHeaderAndFirstScreen) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 10, 10, 2);
     EXPECT_EQ(s.t.length, 100);
@@ -68,7 +68,7 @@ TEST(TableColumns, SidewaysMovesScrollOnlyWhenAColumnDoesNotFit) {
          {{key::kRight, 2, 0, 0, 20}, {key::kLeft, 1, 0, 0, 10}, {key::kEnd, 2, 0, 0, 20}, {key::kLeft, 0, 0, 0, 0}}},
     };
     for (const auto& c : cases) {
-        kit_test::TempDir dir;
+        testkit::TempDir dir;
         Session s;
         kisheet::open_session(s, dir, c.nvars, 10, 1);
         for (const auto& st : c.steps) {
@@ -96,7 +96,7 @@ TEST(TableColumns, SidewaysMovesScrollOnlyWhenAColumnDoesNotFit) {
 }
 
 TEST(TableColumns, EndOnTheCurrentLastColumnStepsBackAndPushesRight) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 3, 10, 1);
     moveend(s);
@@ -109,7 +109,7 @@ TEST(TableColumns, EndOnTheCurrentLastColumnStepsBackAndPushesRight) {
 }
 
 TEST(TableColumns, ColumnVisibleLaysTheViewOutFromAHiddenVariable) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 12, 10, 1);
     int scol = -1;
@@ -123,7 +123,7 @@ TEST(TableColumns, ColumnVisibleLaysTheViewOutFromAHiddenVariable) {
 }
 
 TEST(TableRows, DownPastTheLastCaseStartsOneNewCase) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 2, 10, 3);
     EXPECT_EQ(shown(s.t), span(1, 3));
@@ -141,7 +141,7 @@ TEST(TableRows, DownPastTheLastCaseStartsOneNewCase) {
 }
 
 TEST(TableRows, DownFromTheLastCaseOnRow20PutsItOnRow0) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 2, 10, 40);
     for (int i = 0; i < 39; ++i) ASSERT_EQ(rowdown(s), 1);
@@ -155,7 +155,7 @@ TEST(TableRows, DownFromTheLastCaseOnRow20PutsItOnRow0) {
 }
 
 TEST(TableRows, UpOnCaseOneRingsAndStays) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 2, 10, 5);
     EXPECT_EQ(rowup(s), 0);
@@ -165,7 +165,7 @@ TEST(TableRows, UpOnCaseOneRingsAndStays) {
 }
 
 TEST(TableRows, RowWithAnEmptyRequiredValueCannotBeLeftUntilItIsKeyed) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 2, 10, 3);
     s.f.vars[1].missing_ok = 0;
@@ -186,7 +186,7 @@ TEST(TableRows, RowWithAnEmptyRequiredValueCannotBeLeftUntilItIsKeyed) {
 }
 
 TEST(TableRows, PagesAndGoToCase) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 2, 10, 100);
     // Page up from a screen starting at case 10 fills the screen from case 1.
@@ -211,7 +211,7 @@ TEST(TableRows, PagesAndGoToCase) {
 }
 
 TEST(TableRows, SelectionLimitsRowsAndRefusesGoingPastTheLast) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     kisheet::write_file(dir, kisheet::numeric_file("T", 2, 10), 30);
     const auto start = [&](Session& s, const char* selection) {
         s.f = kisheet::numeric_file(dir / "T", 2, 10);
@@ -243,7 +243,7 @@ TEST(TableRows, SelectionLimitsRowsAndRefusesGoingPastTheLast) {
 }
 
 TEST(TableRows, DeletingAValueShowsTheMissingCodeInItsColumn) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 2, 10, 2);
     std::vector<std::string> asked;
@@ -265,7 +265,7 @@ TEST(TableRows, DeletingAValueShowsTheMissingCodeInItsColumn) {
 }
 
 TEST(TableRows, CommitKeepAppendsANewCaseOnce) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     kisheet::open_session(s, dir, 2, 10, 1);
     ASSERT_EQ(rowdown(s), 1);
@@ -282,7 +282,7 @@ TEST(TableRows, CommitKeepAppendsANewCaseOnce) {
 }
 
 TEST(TableRows, AVerifiedFileKeepsOnlyIdValuesAndStartsAReportPeriod) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     kisheet::write_file(dir, kisheet::numeric_file("T", 3, 10), 2);
     Session s;
     s.f = kisheet::numeric_file(dir / "T", 3, 10);
@@ -296,7 +296,7 @@ TEST(TableRows, AVerifiedFileKeepsOnlyIdValuesAndStartsAReportPeriod) {
     ASSERT_EQ(rowdown(s), 1);
     EXPECT_EQ(s.t.line.substr(0, 30), "       21       ***       *** ");
     EXPECT_EQ(s.t.copy, kisheet::numeric_case(s.f, 2));
-    const std::string report = kit_test::read_text(dir / "T.ver");
+    const std::string report = testkit::read_text(dir / "T.ver");
     EXPECT_EQ(report.rfind("\n          Verification on ", 0), 0u) << report;
     EXPECT_EQ(report.size(), 46u) << report;  // the time and the date, HH:MM:SS MM/DD/YY
 }
@@ -314,7 +314,7 @@ void run_keys(Session& s, RunState& run, std::initializer_list<int> keys) {
 }
 
 TEST(TableCommands, ArrowsWrapBetweenTheLastAndFirstColumnOfNeighbouringRows) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     Session s;
     RunState run;
     kisheet::open_session(s, dir, 3, 10, 2);

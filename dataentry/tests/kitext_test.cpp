@@ -3,7 +3,7 @@
 
 #include "dataentry/screens/kitext.h"
 #include "dataentry/tests/kiscreen.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(FileNames, TypedNamesAreTidied) {
 }
 
 TEST(FileNames, ListHoldsBaseNamesPaddedToTen) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     dir.put("SURVEY.DCH");
     dir.put("a.dch");
     dir.put("other.txt");

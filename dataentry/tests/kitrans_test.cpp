@@ -4,7 +4,7 @@
 
 #include "dataentry/logic/kitrans.h"
 #include "dataentry/logic/kivalue.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(Transform, CheckUsesTheExpressionWording) {
 }
 
 TEST(Transform, RunsOnEveryCaseInOrder) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     DataFile f;
     f.vars = {mkvar("n", 0), mkvar("m", 0)};
     f.reclen = setslots(f);

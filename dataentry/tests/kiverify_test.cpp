@@ -4,12 +4,12 @@
 
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/logic/kiverify.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
 using namespace zolm::ki;
-using kit_test::read_text;
+using testkit::read_text;
 
 struct File {
     DataFile f;
@@ -59,7 +59,7 @@ TEST(Verify, CmpslotComparesStatusThenBytes) {
 }
 
 TEST(Verify, ReportOfAPeriodIsAppended) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     File file;
     EXPECT_EQ(vername(file.f.name), "survey1990.ver");
     const std::string name = dir / vername(file.f.name);

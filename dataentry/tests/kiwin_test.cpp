@@ -7,7 +7,7 @@
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/tests/kiscreen.h"
 #include "platform/kit/files.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -163,9 +163,9 @@ struct NewFileCase {
 };
 
 TEST_F(Windows, NewFileDialogChecksNameAndCount) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     dir.put("old.dch");
-    kit_test::ScopedCwd cwd(dir.path());
+    testkit::ScopedCwd cwd(dir.path());
     const NewFileCase cases[] = {
         {"survey<Down>250<Alt-S>", 1, "survey", 250, 0},
         {"survey<Down>251<Alt-S>x<Esc>", 0, "", 0, 1},
@@ -340,8 +340,8 @@ namespace kit = zolm::kit;
 using PortPrompt = ki_test::KiScreen;
 
 TEST_F(PortPrompt, NameIsAskedCheckedAndTheFileWritten) {
-    kit_test::TempDir dir;
-    kit_test::ScopedCwd cwd(dir.path());
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
     DataFile f;
     f.name = "survey";
     f.vars = {mkvar("AGE", 0)};

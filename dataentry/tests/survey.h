@@ -13,7 +13,7 @@
 
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace survey_test {
 
@@ -47,7 +47,7 @@ inline std::string real_slot(double v) {
 // height (numeric 0..250, 1 decimal), town (text of 6), birthdate, sex
 // (category with a blank item), and three cases.
 struct Survey {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     DataFile f;
     CaseStore store;
     Survey() {

@@ -10,36 +10,23 @@
 #include "flib/numerics/prob_clip.h"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "flib/numerics/lgamma.h"
 #include "flib/numerics/normal.h"
 #include "flib/numerics/peizer_pratt.h"
+#include "flib/numerics/saturate.h"
 
 namespace zolm {
 
 namespace {
-
-double log_gamma(double x) {
-    double g;
-    int ier;
-    DLGAM(x, g, ier);
-    return g;
-}
-
-float to_float(double v) {
-    constexpr double fmax = std::numeric_limits<float>::max();
-    if (v > fmax) return std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
 
 constexpr float huge = 1.0E35f;
 
 // Density at an end point: infinite for a parameter below 1, 1/B(A, B) for 1.
 float end_density(double c, double lambda) {
     if (c < 1.0) return huge;
-    if (c == 1.0) return -lambda <= -88.0 ? 0.0f : to_float(std::exp(-lambda));
+    if (c == 1.0) return -lambda <= -88.0 ? 0.0f : saturate_to_float(std::exp(-lambda));
     return 0.0f;
 }
 
@@ -69,7 +56,7 @@ void BDTR(float X, float A, float B, float& P, float& D, std::int32_t& IER) {
     double r = x / (1.0 - x);
     const double ld = (b - 1.0) * l1 + (a - 1.0) * lx - lambda;
     if (ld > 88.0) D = huge;
-    else if (ld > -88.0) D = to_float(std::exp(ld));
+    else if (ld > -88.0) D = saturate_to_float(std::exp(ld));
     else D = 0.0f;
 
     double p;

@@ -7,32 +7,16 @@
 // recurrence P(2a + 2) = P(2a) - h^a e^-h / Gamma(a + 1) then steps to G.
 // Above 120 degrees of freedom the Wilson-Hilferty approximation is used.
 #include <cmath>
-#include <limits>
 #include "flib/numerics/prob_clip.h"
 
 #include "flib/numerics/chisq.h"
 #include "flib/numerics/lgamma.h"
 #include "flib/numerics/normal.h"
+#include "flib/numerics/saturate.h"
 
 namespace zolm {
 
 namespace {
-
-double log_gamma(double x) {
-    double g;
-    int ier;
-    DLGAM(x, g, ier);
-    return g;
-}
-
-// A double result stored in a single-precision slot, saturating instead of
-// overflowing.
-float to_float(double v) {
-    constexpr double fmax = std::numeric_limits<float>::max();
-    if (v > fmax) return std::numeric_limits<float>::infinity();
-    if (v < -fmax) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
 
 constexpr float huge = 1.0E35f;
 
@@ -60,7 +44,7 @@ void CDTR(float X, float G, float& P, float& D, std::int32_t& IER) {
 
     const double ld = g2 * std::log(h) - h - std::log(x) - log_gamma(g2);
     if (ld > 88.0) D = huge;
-    else if (ld >= -88.0) D = to_float(std::exp(ld));
+    else if (ld >= -88.0) D = saturate_to_float(std::exp(ld));
 
     double p;
     if (g > 120.0) {
@@ -68,7 +52,7 @@ void CDTR(float X, float G, float& P, float& D, std::int32_t& IER) {
             p = 0.0;
         } else {
             const double a = 2.0 / (9.0 * g);
-            p = GAUCDF(to_float((std::cbrt(x / g) - 1.0 + a) / std::sqrt(a)));
+            p = GAUCDF(saturate_to_float((std::cbrt(x / g) - 1.0 + a) / std::sqrt(a)));
         }
     } else {
         if (x > 225.0) {

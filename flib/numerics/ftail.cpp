@@ -23,13 +23,6 @@ namespace {
 constexpr double tail_floor = 8.76E-27;
 constexpr double pi = 3.1415926535897931;
 
-double log_gamma(double x) {
-    double g;
-    int ier;
-    DLGAM(x, g, ier);
-    return g;
-}
-
 // Leading term of the upper tail I_x1(N2/2, N1/2), x1 = N2/(N2 + N1 F) and
 // x2 = 1 - x1, with a positive floor when it underflows.
 float far_tail(double x1, double x2, std::int32_t N1, std::int32_t N2) {

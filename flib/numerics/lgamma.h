@@ -8,4 +8,12 @@ namespace zolm {
 // X > 1.0E30 gives G = 1.0E35, IER = 1.
 void DLGAM(double X, double& G, int& IER);
 
+// ln Gamma(x) alone, with DLGAM's values for an x out of range.
+inline double log_gamma(double x) {
+    double g;
+    int ier;
+    DLGAM(x, g, ier);
+    return g;
+}
+
 }  // namespace zolm

@@ -3,8 +3,6 @@
 // configuration file and a start-up file.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,36 +11,25 @@
 #include <string>
 #include <vector>
 
+#include "testkit/files.h"
+#include "testkit/program_run.h"
+
 namespace host_test {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+inline std::string slurp(const fs::path& p) { return testkit::read_text(p); }
+inline void spit(const fs::path& p, const std::string& text) { testkit::write_text(p, text); }
 
 class HostRun {
 public:
-    HostRun(const std::string& host, const std::vector<std::string>& programs) {
-        char tmpl[] = "/tmp/zolmrunXXXXXX";
-        dir_ = mkdtemp(tmpl);
+    HostRun(const std::string& host, const std::vector<std::string>& programs) : dir_(tmp_.path()) {
         const fs::path bin = ZOLM_BIN_DIR;
         fs::copy_file(bin / host, dir_ / host);
         for (const auto& p : programs) fs::copy_file(bin / p, dir_ / p);
         host_ = host;
         write("run.dat", "   1   2\n   3   5\n   4   4\n");
     }
-    ~HostRun() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    HostRun(const HostRun&) = delete;
-    HostRun& operator=(const HostRun&) = delete;
 
     // Later runs run host (copied in when it is not there yet).
     void switch_host(const std::string& host) {
@@ -57,14 +44,20 @@ public:
     // Runs the host; returns its exit code, keeps its console output.
     // shell: commands run before the host in its own shell (limits).
     int run(const std::string& args = "", const std::string& env = "", const std::string& shell = "") {
+        testkit::ProgramRun r;
+        r.dir = dir_.string();
+        r.command = "./" + host_ + " " + args;
+        r.env = env;
+        r.unset = {"DNEWS", "ZOLMCFG"};
+        r.prelude = shell;
         // The console goes through a pipe, as it does to a terminal.
-        const std::string cmd = "cd '" + dir_.string() + "' && ((" + shell +
-                                " env -u DNEWS -u ZOLMCFG ZOLM_SCREEN=headless " + env + " ./" + host_ + " " + args +
-                                " 2>&1 < /dev/null); echo $? > rc.txt) | cat > console.txt";
-        const int rc = std::system(cmd.c_str());
+        r.piped = true;
+        r.keys_file = "";
+        r.dump_file = "";
+        r.console_file = "console.txt";
+        const int rc = testkit::run_program(r);
         console = read("console.txt");
-        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return -1;
-        return std::stoi("0" + read("rc.txt"));
+        return rc;
     }
 
     // Text with the directory and the clock readings replaced by markers.
@@ -78,6 +71,7 @@ public:
     std::string console;
 
 private:
+    testkit::TempDir tmp_{"zolmrun"};
     fs::path dir_;
     std::string host_;
 };

@@ -7,21 +7,27 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hosts/tests/host_run.h"
+#include "testkit/program_run.h"
 
 namespace {
 
 using namespace host_test;
 
 const std::string kBin = ZOLM_BIN_DIR;
-const std::string kHeadless = " ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt ";
-
-// Runs command in dir with the key script keys; its exit code.
-int run_in(const fs::path& dir, const std::string& keys, const std::string& command) {
-    spit(dir / "keys.txt", keys);
-    const int rc = std::system(("cd '" + dir.string() + "' && " + command + " > out.txt 2>&1 < /dev/null").c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+// Runs command in dir on the headless screen with the key script keys
+// (env: settings before it; unset: variables taken away); its exit code.
+int run_in(const fs::path& dir, const std::string& keys, const std::string& command,
+           const std::vector<std::string>& unset = {}, const std::string& env = "") {
+    testkit::ProgramRun r;
+    r.dir = dir.string();
+    r.command = command;
+    r.keys = keys;
+    r.env = env;
+    r.unset = unset;
+    return testkit::run_program(r);
 }
 
 // The editor of group 1's host: 4 lines typed and run, then QUIT.
@@ -37,7 +43,7 @@ int edit_and_run(const fs::path& d) {
     for (std::size_t at = 0, end; (end = kLines.find('\n', at)) != std::string::npos; at = end + 1)
         keys += kLines.substr(at, end - at) + "<Enter>";
     keys += "<F6><Space><Space><Space><Space><Enter><F7>n";
-    return run_in(d, keys, "env -u DNEWS -u ZOLMCFG" + kHeadless + "./zolmgrp1");
+    return run_in(d, keys, "./zolmgrp1", {"DNEWS", "ZOLMCFG"});
 }
 
 // ki: a data file made, keyed and saved; then opened, changed and saved.
@@ -47,7 +53,7 @@ const std::string kMakeDemo =
     "<F6>52<Enter>9<Enter><Esc><Alt-S><Esc><Esc>";
 int ki(const fs::path& d, const std::string& keys) {
     fs::create_directories(d / "tmp");
-    return run_in(d, keys, "env -u PATH TMPDIR=tmp" + kHeadless + "'" + kBin + "/ki'");
+    return run_in(d, keys, testkit::shell_quote(kBin + "/ki"), {"PATH"}, "TMPDIR=tmp");
 }
 
 // trax: a portable file of SPSS's made through a stand-in data manager
@@ -62,7 +68,7 @@ int convert(const fs::path& d) {
     std::string keys = "x";
     for (int i = 0; i < 10; ++i) keys += "<Down>";
     keys += "<Enter>PEOPLE<Enter>x<Enter>OUT<F6><Enter>";
-    return run_in(d, keys, kHeadless + "bin/trax");
+    return run_in(d, keys, "bin/trax");
 }
 
 TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
@@ -93,8 +99,8 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
-        char tmpl[] = "/tmp/zolmlinkXXXXXX";
-        const fs::path d = mkdtemp(tmpl);
+        const testkit::TempDir tmp("zolmlink");
+        const fs::path d = tmp.path();
         spit(d / "victim.txt", "precious");
         if (r.before) r.before(d);
         fs::create_symlink(d / "victim.txt", d / r.file);
@@ -102,8 +108,6 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
         EXPECT_TRUE(r.done(d));
         EXPECT_EQ(slurp(d / "victim.txt"), "precious");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / r.file)));
-        std::error_code ec;
-        fs::remove_all(d, ec);
     }
 }
 

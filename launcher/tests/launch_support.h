@@ -3,8 +3,6 @@
 // output and the last screen dump.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "sx/tests/sx_test_util.h"
+#include "testkit/program_run.h"
 
 namespace launch_test {
 
@@ -28,9 +27,7 @@ public:
         for (const std::string& p : programs)
             fs::copy_file(fs::path(ZOLM_BIN_DIR) / p, fs::path(dir.dir) / p, fs::copy_options::overwrite_existing);
     }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir.dir + "/" + name, std::ios::binary) << text;
-    }
+    void write(const std::string& name, const std::string& text) const { testkit::write_text(path(name), text); }
     std::string read(const std::string& name) const { return read_text_file(dir.dir + "/" + name); }
     bool exists(const std::string& name) const { return fs::exists(dir.dir + "/" + name); }
     std::string path(const std::string& name) const { return dir.dir + "/" + name; }
@@ -41,14 +38,18 @@ public:
     // the standard output and standard error in console.
     int run_line(const std::string& line, const std::string& keys, const std::string& cwd = "",
                  const std::string& env = "") {
-        write("keys.txt", keys);
-        const std::string where = cwd.empty() ? dir.dir : cwd;
-        const std::string cmd = "cd '" + where + "' && env -u ZOLMCFG -u DNEWS ZOLM_SCREEN=headless ZOLM_KEYS='" +
-                                path("keys.txt") + "' ZOLM_SCREEN_DUMP='" + path("dump.txt") + "' " + env + " " + line +
-                                " > '" + path("stdout.txt") + "' 2>&1 < /dev/null";
-        const int rc = std::system(cmd.c_str());
+        testkit::ProgramRun r;
+        r.dir = cwd.empty() ? dir.dir : cwd;
+        r.command = line;
+        r.keys = keys;
+        r.env = env;
+        r.unset = {"ZOLMCFG", "DNEWS"};
+        r.keys_file = path("keys.txt");
+        r.dump_file = path("dump.txt");
+        r.console_file = path("stdout.txt");
+        const int rc = testkit::run_program(r);
         console = read("stdout.txt");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return rc;
     }
     // Gives every start of the named programs a key script of its own, as a
     // person types into each program in turn: the n-th start (counting all
@@ -69,16 +70,7 @@ public:
         for (std::size_t i = 0; i < scripts.size(); ++i) write("keys." + std::to_string(i + 1), scripts[i]);
     }
     // The text rows of a screen dump, without trailing blanks.
-    std::string dump_text(const std::string& name) const {
-        std::string out;
-        std::istringstream in(read(name));
-        std::string row;
-        for (int r = 0; r < 25 && std::getline(in, row); ++r) {
-            row.erase(row.find_last_not_of(' ') + 1);
-            out += row + "\n";
-        }
-        return out;
-    }
+    std::string dump_text(const std::string& name) const { return testkit::ScreenDump::read(path(name)).text(); }
 
     // A program of this directory, quoted for a command line.
     std::string prog(const std::string& name) const { return "'" + path(name) + "'"; }
@@ -86,14 +78,7 @@ public:
         return run_line(prog(program) + " " + args, keys);
     }
     // A text row of the last screen dump, without trailing blanks.
-    std::string dump_row(int r) const {
-        const std::string d = read("dump.txt");
-        std::size_t at = 0;
-        for (int i = 0; i < r && at != std::string::npos; ++i) at = d.find('\n', at) + 1;
-        std::string row = d.substr(at, d.find('\n', at) - at);
-        row.erase(row.find_last_not_of(' ') + 1);
-        return row;
-    }
+    std::string dump_row(int r) const { return testkit::ScreenDump::read(path("dump.txt")).trimmed_row(r); }
 
     TempFiles dir;
     std::string console;

@@ -2,8 +2,8 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/rewrite.h"
-#include "platform/kit/tests/test_util.h"
 #include "sx/tests/sx_test_util.h"
+#include "testkit/files.h"
 
 namespace sx_test {
 namespace {
@@ -91,22 +91,22 @@ TEST_F(Viewer, PrintHandsTheMarkedRangeToThePrinterOrWritesTheFileItNames) {
         marked += i == 3 ? long_line.substr(0, 140) + "\n" : "Row " + std::to_string(i) + "\n";
     std::ofstream(dir.dir + "/print.sh") << "cat \"$1\" > \"$(dirname \"$0\")/printed\"\n";
     std::ofstream(dir.dir + "/fail.sh") << "exit 1\n";
-    kit_test::ScopedEnv tmp("TMPDIR", dir.dir);
+    testkit::ScopedEnv tmp("TMPDIR", dir.dir);
     {
-        kit_test::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/print.sh");
+        testkit::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/print.sh");
         view("<Enter><Down>mt<F7>");
         EXPECT_EQ(read_text_file(dir.dir + "/printed"), marked);
     }
     {
         // A print command that fails is reported, with where the output is kept.
-        kit_test::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/fail.sh");
+        testkit::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/fail.sh");
         view("<Enter><Down>mt<F7>");
         const std::string line = row_text(backend->waits.back(), 0);
         EXPECT_NE(line.find("code 1; output for PRN is in " + dir.dir + "/zolm-prn-"), std::string::npos) << line;
     }
     {
         // PRINTER naming a file: the range is written to it.
-        kit_test::ScopedCwd here(dir.dir);
+        testkit::ScopedCwd here(dir.dir);
         put_text(pcstuff().PRINTER, "P.TX");
         view("<Enter><Down>mt<F7>");
         EXPECT_EQ(read_text_file(dir.dir + "/P.TX"), marked);

@@ -1,8 +1,6 @@
 // The menu shell run whole: a copy of zolmmenu in a temporary program
 // directory with stand-in host and program files, on the headless screen
 // and in a real terminal under tmux.
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "platform/kit/environ.h"
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"
+#include "testkit/program_run.h"
 
 namespace sx_test {
 namespace {
@@ -20,7 +19,7 @@ class MenuRun {
 public:
     MenuRun() { fs::copy_file(fs::path(ZOLM_BIN_DIR) / "zolmmenu", fs::path(dir.dir) / "zolmmenu"); }
     void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir.dir + "/" + name, std::ios::binary) << text;
+        testkit::write_text(dir.dir + "/" + name, text);
     }
     std::string read(const std::string& name) const { return read_text_file(dir.dir + "/" + name); }
     bool exists(const std::string& name) const { return fs::exists(dir.dir + "/" + name); }
@@ -28,22 +27,19 @@ public:
     // Runs the menu on the headless screen with a key script; returns its
     // exit code and keeps what it wrote on the standard output.
     int run(const std::string& args, const std::string& keys, const std::string& env = "") {
-        write("keys.txt", keys);
-        const std::string cmd = "cd '" + dir.dir + "' && env -u ZOLMCFG " + env +
-                                " ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt "
-                                "./zolmmenu " +
-                                args + " > stdout.txt 2>&1 < /dev/null";
-        const int rc = std::system(cmd.c_str());
+        testkit::ProgramRun r;
+        r.dir = dir.dir;
+        r.command = "./zolmmenu " + args;
+        r.keys = keys;
+        r.env = env;
+        r.unset = {"ZOLMCFG"};
+        r.console_file = "stdout.txt";
+        const int rc = testkit::run_program(r);
         console = read("stdout.txt");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return rc;
     }
     // A text row of the last screen dump.
-    std::string dump_row(int r) const {
-        const std::string d = read("dump.txt");
-        std::size_t at = 0;
-        for (int i = 0; i < r && at != std::string::npos; ++i) at = d.find('\n', at) + 1;
-        return d.substr(at, d.find('\n', at) - at);
-    }
+    std::string dump_row(int r) const { return testkit::ScreenDump::read(dir.dir + "/dump.txt").row(r); }
 
     TempFiles dir{{"zolmgrp1", "zolmza1.ovl", "zolmxd1.ovl"}};
     std::string console;

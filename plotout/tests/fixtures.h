@@ -13,6 +13,7 @@
 #include "platform/gkit/devplot.h"
 #include "platform/gkit/tests/failing_source.h"
 #include "plotout/driver.h"
+#include "testkit/files.h"
 
 namespace zolm::plotout::testing {
 
@@ -21,30 +22,13 @@ inline const gkit::DevSignature kPsSig = {'Z', 'P', 'L', 'O', 'T', 'P', 'S', '1'
 inline const gkit::DevSignature kScreenSig = {'Z', 'P', 'L', 'O', 'T', 'S', 'C', '1'};
 
 // A scratch directory removed at the end of the test.
-class ScratchDir {
+class ScratchDir : public testkit::TempDir {
 public:
-    ScratchDir() {
-        std::string name = (std::filesystem::temp_directory_path() / "plotout.XXXXXX").string();
-        path_ = mkdtemp(name.data());
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& file) const { return (path_ / file).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    ScratchDir() : TempDir("plotout") {}
 };
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline void WriteFile(const std::string& path, const std::string& bytes) { testkit::write_text(path, bytes); }
+inline std::string ReadFile(const std::string& path) { return testkit::read_text(path); }
 
 using gkit::testing::FailingSource;
 

@@ -11,6 +11,7 @@
 #include "platform/kit/tests/file_kinds.h"
 #include "platform/kit/tests/png_hash.h"
 #include "plotout/tests/fixtures.h"
+#include "testkit/program_run.h"
 
 namespace zolm::plotout {
 namespace {
@@ -53,9 +54,13 @@ TEST_F(Programs, DevoutDrawsOnTheScreen) {
     w.Draw(619, 459);
     w.EndPicture();
     WriteFile(dir / "vga.dev", w.Bytes());
-    const std::string env = "ZOLM_SCREEN=headless ZOLM_KEYS= ZOLM_SCREEN_DUMP=" + (dir / "dump") + " ";
-    EXPECT_EQ(RunCommand(env + bin + "/devout " + (dir / "vga.dev") + " " + bin + "/VGA.DRV CON", dir / "log"), 0)
-        << ReadFile(dir / "log");
+    testkit::ProgramRun run;
+    run.dir = dir.path();
+    run.command = bin + "/devout vga.dev " + bin + "/VGA.DRV CON";
+    run.keys_file = "";
+    run.dump_file = "dump";
+    run.console_file = "log";
+    EXPECT_EQ(testkit::run_program(run), 0) << ReadFile(dir / "log");
     int width = 0, height = 0;
     const std::uint64_t hash = kit_test::png_pixel_hash(dir / "dump.png", width, height);
     EXPECT_EQ(width, 640);
@@ -92,8 +97,7 @@ TEST_F(Programs, ExitCodesAndOutputs) {
         cases.push_back({"pageout " + unreadable + " mem.ps", 4, "ERROR: c" + cannot.substr(1)});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(RunCommand("cd " + dir.path().string() + " && " + bin + "/" + c.command, dir / "log"), c.rc)
-            << c.command;
+        EXPECT_EQ(RunCommand("cd " + dir.path() + " && " + bin + "/" + c.command, dir / "log"), c.rc) << c.command;
         EXPECT_EQ(ReadFile(dir / "log"), c.log) << c.command;
     }
     EXPECT_EQ(ReadFile(dir / "copy.dev").size(), ReadFile(dir / "p.dev").size() - 8);
@@ -108,7 +112,7 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
     WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
     std::filesystem::create_directory(dir / "sub");
     const auto run = [&](const std::string& command, const std::string& out) {
-        return RunCommand("cd " + dir.path().string() + " && " + bin + "/" + command + " " + out, dir / "log");
+        return RunCommand("cd " + dir.path() + " && " + bin + "/" + command + " " + out, dir / "log");
     };
     for (const std::string command : {"devout p.dev hp.drv", "penout p.dev hp.drv", "pageout ps.dev"}) {
         SCOPED_TRACE(command);
@@ -152,7 +156,7 @@ TEST_F(Programs, PrinterOutputGoesToThePrintCommand) {
     ::chmod((dir / "print.sh").c_str(), 0755);
     std::filesystem::create_directory(dir / "tmp");
     const auto run = [&](const std::string& env, const std::string& command) {
-        return RunCommand("cd " + dir.path().string() + " && env " + env + " " + bin + "/" + command, dir / "log");
+        return RunCommand("cd " + dir.path() + " && env " + env + " " + bin + "/" + command, dir / "log");
     };
     const std::string print = "ZOLMPRINT=" + (dir / "print.sh");
     for (const std::string command : {"penout p.dev hp.drv", "pageout ps.dev"}) {
@@ -194,8 +198,7 @@ TEST_F(Programs, PlotFileFromPipesAndFifos) {
         {"pageout", "ps.dev", "out", "ERROR: cannot open plot file \"sub\"\n"},
     };
     const auto run = [&](const std::string& before, const std::string& program, const std::string& args) {
-        return RunCommand("cd " + dir.path().string() + " && " + before + bin + "/" + program + " " + args,
-                          dir / "log");
+        return RunCommand("cd " + dir.path() + " && " + before + bin + "/" + program + " " + args, dir / "log");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -17,31 +17,29 @@
 #include "platform/kit/headless.h"
 #include "platform/kit/screen.h"
 #include "sx/core/sxscreen.h"
+#include "testkit/files.h"
 
 namespace sx_test {
 
 using namespace zolm;
 
-inline std::string read_text_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+inline std::string read_text_file(const std::string& path) { return testkit::read_text(path); }
 
-// A short temporary directory (completed names must fit 64 characters)
-// holding files of the given names (one byte each); removed at the end.
+// A short temporary directory, /tmp/sxf-XXXXXX (completed names must fit
+// 64 characters, and a name 33 characters longer the 48 of a directory
+// field), holding files of the given names (one byte each); removed at the
+// end.
 class TempFiles {
 public:
     explicit TempFiles(const std::vector<std::string>& names) {
-        char buf[] = "/tmp/sxflXXXXXX";
-        dir = ::mkdtemp(buf);
-        for (const auto& n : names) std::ofstream(dir + "/" + n).put('x');
+        for (const auto& n : names) tmp_.put(n);
     }
-    ~TempFiles() { std::filesystem::remove_all(dir); }
-    TempFiles(const TempFiles&) = delete;
-    TempFiles& operator=(const TempFiles&) = delete;
-    std::string dir;
+
+private:
+    testkit::TempDir tmp_{"sxf", "/tmp"};
+
+public:
+    const std::string dir = tmp_.path();
 };
 
 class RecordingBackend : public kit::ScreenBackend {

@@ -3,13 +3,12 @@
 // overwrite warning, a failed data-manager run and a start-up that cannot
 // write its start-up file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
 
 namespace {
 
@@ -27,9 +26,9 @@ std::string pick(int row) {
 const std::string kDbase = pick(1), kLotus = pick(6), kSpss = pick(10);
 
 struct TraxRun {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     std::string program = std::string(ZOLM_BIN_DIR) + "/trax";
-    std::vector<std::string> rows;  // the screen dump's text rows (UTF-8)
+    testkit::ScreenDump screen;  // the last screen
 
     TraxRun() {
         fs::copy_file(kData + "filters/tests/data/dbase/dbf_deleted_03.dbf", dir / "DB.DBF");
@@ -49,21 +48,17 @@ struct TraxRun {
     }
     // Runs trax with the key script; env: settings put before the command.
     int run(const std::string& keys, const std::string& env = "") {
-        dir.put("keys.txt", keys);
-        const std::string cmd = "cd '" + dir.path() + "' && " + env + " ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt " +
-                                "ZOLM_SCREEN_DUMP=dump.txt '" + program + "' > out.txt 2>&1 < /dev/null";
-        const int rc = std::system(cmd.c_str());
-        std::istringstream in(kit_test::read_text(dir / "dump.txt"));
-        rows.clear();
-        for (std::string line; rows.size() < 25 && std::getline(in, line);) rows.push_back(line);
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        testkit::ProgramRun r;
+        r.dir = dir.path();
+        r.command = testkit::shell_quote(program);
+        r.keys = keys;
+        r.env = env;
+        const int rc = testkit::run_program(r);
+        screen = testkit::ScreenDump::read(dir / "dump.txt");
+        return rc;
     }
-    bool shows(const std::string& text) const {
-        for (const std::string& r : rows)
-            if (r.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::string read(const std::string& name) const { return kit_test::read_text(dir / name); }
+    bool shows(const std::string& text) const { return screen.shows(text); }
+    std::string read(const std::string& name) const { return testkit::read_text(dir / name); }
 };
 
 TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
@@ -91,7 +86,7 @@ TEST(TraxRun, ViewsShowTheFirstRowsOfEachFormat) {
     EXPECT_TRUE(t.shows("Error in opening the file \"NONE.DBF\". File may not exist."));
     // A file of another format than the one chosen is named for what it is.
     EXPECT_EQ(t.run(kDbase + "SHEET.WK1<F2>"), 3);
-    EXPECT_TRUE(t.shows("WRONG FORMAT!")) << t.rows[22];
+    EXPECT_TRUE(t.shows("WRONG FORMAT!")) << t.screen.row(22);
 }
 
 TEST(TraxRun, FormRules) {

@@ -53,35 +53,9 @@ std::string BuildDbf(std::uint8_t version, const std::vector<FieldDef>& fields, 
     return s;
 }
 
-std::unique_ptr<kit::ByteSource> Bytes(const std::string& s) {
-    return std::make_unique<kit::MemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
-}
-
-class Dbase : public Started {
+class Dbase : public OpenedFile {
 protected:
-    void TearDown() override {
-        if (h_) DFileClose(h_);
-        Started::TearDown();
-    }
-    // Opens bytes (format detected when code is null); 1 on success.
-    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0) {
-        if (h_) DFileClose(h_);
-        h_ = nullptr;
-        return DFileOpenReadSource(&h_, "table.dbf", Bytes(bytes), code, flags);
-    }
-    DFileCell Cell(std::uint32_t row, std::uint32_t column) {
-        DFileCell c;
-        c.row = static_cast<std::uint16_t>(row);
-        c.column = static_cast<std::uint16_t>(column);
-        DFileLoadCell(h_, c);
-        return c;
-    }
-    std::string Code() {
-        char code[25] = {};
-        DFileGetFormatCode(h_, code, sizeof code);
-        return code;
-    }
-    DFileHandle* h_ = nullptr;
+    Dbase() : OpenedFile("table.dbf") {}
 };
 
 // ---- real files ------------------------------------------------------------
@@ -169,7 +143,9 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
                 // The whole memo, or its first 511 characters. The listing
                 // reads a dBASE IV memo on past the length its block gives
                 // ("Fifth memo" is listed "Fifth memoo"): by two at most.
-                if (raw < static_cast<std::size_t>(kMaxText)) EXPECT_LE(listed.size(), got.size() + 2) << "row " << r;
+                if (raw < static_cast<std::size_t>(kMaxText)) {
+                    EXPECT_LE(listed.size(), got.size() + 2) << "row " << r;
+                }
             }
         }
     }
@@ -325,7 +301,7 @@ TEST_F(Dbase, RecordCountIsReadAtFullWidthAndCheckedAgainstTheFile) {
         return 1;
     };
     DFileHandle* cb = nullptr;
-    ASSERT_EQ(DFileOpenReadSource(&cb, "big.dbf", Bytes(big), nullptr, kOpenCallbackOnly, count), 1);
+    ASSERT_EQ(DFileOpenReadSource(&cb, "big.dbf", SourceOf(big), nullptr, kOpenCallbackOnly, count), 1);
     EXPECT_EQ(seen, 65537);
     DFileClose(cb);
 }

@@ -17,10 +17,6 @@
 namespace zolm::filters::test {
 namespace {
 
-std::unique_ptr<kit::ByteSource> Bytes(const std::string& s) {
-    return std::make_unique<kit::MemorySource>(std::vector<std::uint8_t>(s.begin(), s.end()));
-}
-
 // Little-endian pieces of hand-built records.
 std::string W(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 std::string L(std::uint32_t v) { return W(v & 0xFFFF) + W(v >> 16); }
@@ -63,30 +59,9 @@ double F64(const std::string& s, std::size_t at) {
     return v;
 }
 
-class Excel : public Started {
+class Excel : public OpenedFile {
 protected:
-    void TearDown() override {
-        if (h_) DFileClose(h_);
-        Started::TearDown();
-    }
-    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0) {
-        if (h_) DFileClose(h_);
-        h_ = nullptr;
-        return DFileOpenReadSource(&h_, "sheet.xls", Bytes(bytes), code, flags);
-    }
-    DFileCell Cell(std::uint32_t row, std::uint32_t column) {
-        DFileCell c;
-        c.row = static_cast<std::uint16_t>(row);
-        c.column = static_cast<std::uint16_t>(column);
-        DFileLoadCell(h_, c);
-        return c;
-    }
-    std::string Code() {
-        char code[25] = {};
-        DFileGetFormatCode(h_, code, sizeof code);
-        return code;
-    }
-    DFileHandle* h_ = nullptr;
+    Excel() : OpenedFile("sheet.xls") {}
 };
 
 // ---- real files ------------------------------------------------------------

@@ -9,45 +9,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "testkit/files.h"
 
 namespace zolm::filters::test {
 
 // A fresh directory, removed afterwards; TEMP points at it so pool files
 // land there.
-class ScratchDir {
+class ScratchDir : public testkit::TempDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zolmfltXXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        old_ = std::getenv("TEMP") ? std::getenv("TEMP") : "";
-        hadOld_ = std::getenv("TEMP") != nullptr;
-        ::setenv("TEMP", path_.c_str(), 1);
-    }
-    ~ScratchDir() {
-        if (hadOld_) ::setenv("TEMP", old_.c_str(), 1);
-        else ::unsetenv("TEMP");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(file(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    ScratchDir() : TempDir("zolmflt"), temp_("TEMP", path()) {}
+    std::string file(const std::string& name) const { return *this / name; }
+    void write(const std::string& name, const std::string& bytes) const { put(name, bytes); }
     int count() const {
         int n = 0;
-        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(path_)) ++n;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(path())) ++n;
         return n;
     }
 
 private:
-    std::string path_, old_;
-    bool hadOld_ = false;
+    testkit::ScopedEnv temp_;
 };
 
 // Registers the test filter "TST" with the format "TSTF": a file that begins
@@ -67,6 +52,44 @@ protected:
         return n;
     }
     ScratchDir dir;
+};
+
+// bytes as a source the library reads from.
+inline std::unique_ptr<kit::ByteSource> SourceOf(const std::string& bytes) {
+    return std::make_unique<kit::MemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// A file of one format opened from bytes under the name given, and its
+// cells; closed after the test.
+class OpenedFile : public Started {
+protected:
+    explicit OpenedFile(std::string name) : name_(std::move(name)) {}
+    void TearDown() override {
+        if (h_) DFileClose(h_);
+        Started::TearDown();
+    }
+    // Opens bytes (format detected when code is null); 1 on success.
+    int Open(const std::string& bytes, const char* code = nullptr, std::uint32_t flags = 0) {
+        if (h_) DFileClose(h_);
+        h_ = nullptr;
+        return DFileOpenReadSource(&h_, name_.c_str(), SourceOf(bytes), code, flags);
+    }
+    DFileCell Cell(std::uint32_t row, std::uint32_t column) {
+        DFileCell c;
+        c.row = static_cast<std::uint16_t>(row);
+        c.column = static_cast<std::uint16_t>(column);
+        DFileLoadCell(h_, c);
+        return c;
+    }
+    std::string Code() {
+        char code[25] = {};
+        DFileGetFormatCode(h_, code, sizeof code);
+        return code;
+    }
+    DFileHandle* h_ = nullptr;
+
+private:
+    std::string name_;
 };
 
 }  // namespace zolm::filters::test

@@ -2,6 +2,7 @@
 // by the package, files whose name says another format than they hold, and
 // names that are not regular files.
 #include "convert/formats/formats.h"
+#include "testkit/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,8 +23,6 @@ const std::string kFilters = kSource + "/convert/filters/tests/data/";
 class FormatChecks : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zolmformatsXXXXXX";
-        dir_ = mkdtemp(tmpl);
         ASSERT_EQ(filters::DFileStartup(0, 0), 1);
         // Files whose names say another format than they hold.
         fs::copy_file(kSource + "/convert/sasxport/tests/data/people.xpt", path("people.dbf"));
@@ -39,10 +38,7 @@ protected:
         fs::create_directory(path("folder.dbf"));
         ::mkfifo(path("pipe.dbf").c_str(), 0600);
     }
-    void TearDown() override {
-        filters::DFileShutdown();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { filters::DFileShutdown(); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // The file of a short name: a fixture, or one made by SetUp.
@@ -65,7 +61,8 @@ protected:
         return f != fixtures.end() ? f->second : path(key);
     }
 
-    fs::path dir_;
+    testkit::TempDir tmp_{"zolmformats"};
+    fs::path dir_ = tmp_.path();
 };
 
 std::string should_be(const std::string& what) { return "WRONG FORMAT! The File format should be \"" + what + "\""; }

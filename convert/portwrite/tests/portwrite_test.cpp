@@ -20,6 +20,7 @@
 #include "flib/casedata/files/dataset_reader.h"
 #include "flib/casedata/savefile/sf_formread.h"
 #include "fuzz/sf_fuzz_support.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ std::string slurp(const fs::path& p) { return convert::test::read_file(p.string(
 
 class PortWrite : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/zolmportXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        fuzz::start_quiet_run();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fuzz::start_quiet_run(); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // The cases of a portable file as the package's reader gives them.
@@ -49,7 +45,8 @@ protected:
     }
 
     static constexpr float kMissing = 1e30f;
-    fs::path dir_;
+    testkit::TempDir tmp_{"zolmport"};
+    fs::path dir_ = tmp_.path();
 };
 
 // The measuring rules, cell by cell, and the fields they give.

@@ -9,7 +9,7 @@
 
 #include "convert/trax/trax_dmrun.h"
 #include "platform/kit/screen.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "trax_test_support.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST(SwapRun, EveryEndOfAChildIsTold) {
     EXPECT_EQ(SwapRun("", 0, {(t.dir() / "plain").string()}, nullptr), kSwapDenied);
     EXPECT_EQ(SwapExitCode(), -1);
     // Without a program the user's shell starts.
-    const kit_test::ScopedEnv shell("SHELL", t.script("shell", "exit 6").string());
+    const testkit::ScopedEnv shell("SHELL", t.script("shell", "exit 6").string());
     EXPECT_EQ(SwapRun("", 0, {}, nullptr), 0);
     EXPECT_EQ(SwapExitCode(), 6);
 }

@@ -3,14 +3,13 @@
 // the start-up file are written there.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "flib/runtime/base/reset.h"
 #include "hosts/tests/host_run.h"
+#include "testkit/files.h"
 
 namespace trax_test {
 
@@ -21,19 +20,7 @@ using host_test::spit;
 
 class InTempDir {
 public:
-    InTempDir() : old_(fs::current_path()) {
-        char tmpl[] = "/tmp/zolmtraxXXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        fs::current_path(dir_);
-        zolm::reset_library();
-    }
-    ~InTempDir() {
-        std::error_code ec;
-        fs::current_path(old_, ec);
-        fs::remove_all(dir_, ec);
-    }
-    InTempDir(const InTempDir&) = delete;
-    InTempDir& operator=(const InTempDir&) = delete;
+    InTempDir() { zolm::reset_library(); }
 
     const fs::path& dir() const { return dir_; }
     void write(const std::string& name, const std::string& text) const { spit(dir_ / name, text); }
@@ -50,8 +37,8 @@ public:
     }
 
 private:
-    fs::path old_;
-    fs::path dir_;
+    testkit::TempCwd cwd_{"zolmtrax"};
+    fs::path dir_ = cwd_.path();
 };
 
 }  // namespace trax_test

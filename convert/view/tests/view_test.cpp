@@ -15,6 +15,7 @@
 #include "convert/view/screen_progress.h"
 #include "platform/forms/window.h"
 #include "platform/kit/headless.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -191,17 +192,9 @@ TEST_F(ViewFiles, EscapeStopsTheView) {
 
 class ViewRefusals : public ViewFiles {
 protected:
-    void SetUp() override {
-        ViewFiles::SetUp();
-        char tmpl[] = "/tmp/zolmviewXXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        ViewFiles::TearDown();
-    }
     std::string path(const std::string& n) const { return (dir_ / n).string(); }
-    fs::path dir_;
+    testkit::TempDir tmp_{"zolmview"};
+    fs::path dir_ = tmp_.path();
 };
 
 // A file of another kind than its reader's is refused with a message that

@@ -11,6 +11,7 @@
 #include "formrc_support.h"
 #include "platform/units/units.h"
 #include "real_records.h"
+#include "testkit/files.h"
 
 namespace zolm {
 namespace {
@@ -265,7 +266,8 @@ TEST(FreeKinds, TooManyDataErrorsEndTheData) {
 }
 
 TEST(FreeKinds, BinaryRecords) {
-    const std::string file = (std::filesystem::temp_directory_path() / "zolm_freerc_binary.dat").string();
+    const testkit::TempDir dir("zolm-freerc");
+    const std::string file = dir / "binary.dat";
     test::write_real_records(file, {{1.5f, -2.0f}, {3.0f, kM}, {NAN, INFINITY}, {4.0f}});
     ReaderBench b(2);
     units::OpenSpec spec;
@@ -284,7 +286,6 @@ TEST(FreeKinds, BinaryRecords) {
     EXPECT_EQ(b.freerc(4), kReadFailure);  // one value short
     EXPECT_EQ(b.freerc(5), kEndOfFile);
     run_units().close(41);
-    std::filesystem::remove(file);
 }
 
 // The fixture file: byte-order mark, CR LF line ends and a tab.

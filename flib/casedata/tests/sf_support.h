@@ -33,6 +33,7 @@
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
 #include "flib/runtime/tests/run_units_support.h"
+#include "testkit/files.h"
 
 namespace zolm::sftest {
 
@@ -40,12 +41,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline const float kM = std::ldexp(1.0f, 108);
 
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string read_file(const std::string& name) { return testkit::read_text(name); }
 
 inline Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
@@ -131,8 +127,6 @@ inline void group_b() {
 class SfRun {
 public:
     SfRun() {
-        char tmpl[] = "/tmp/zolm-sf-XXXXXX";
-        if (::mkdtemp(tmpl) != nullptr) dir = tmpl;
         reset_library();
         pcunits().set_program_code('X', 'D');
         workspace_startup(false, kWorkspaceWords, {}, {});
@@ -148,17 +142,13 @@ public:
         run_units().open(pcunits().listing_unit(), listing);
         BLINIT();
     }
-    ~SfRun() {
-        reset_library();
-        std::filesystem::remove_all(dir);
-    }
+    ~SfRun() { reset_library(); }
     SfRun(const SfRun&) = delete;
     SfRun& operator=(const SfRun&) = delete;
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     void write(const std::string& name, const Bytes& b) const {
-        std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        testkit::write_text(path(name), std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
     }
     Bytes file(const std::string& name) const { return bytes_of(read_file(path(name))); }
 
@@ -209,7 +199,8 @@ public:
         probch().input_label.fill(' ');
     }
 
-    std::string dir;
+    testkit::TempDir tmp{"zolm-sf"};
+    std::string dir = tmp.path();
 };
 
 }  // namespace zolm::sftest

@@ -30,21 +30,15 @@
 #include "flib/runtime/run/trace.h"
 #include "flib/runtime/tests/run_units_support.h"
 #include "platform/units/units.h"
+#include "testkit/files.h"
 
 namespace zolm::test {
 
-inline std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string read_file(const std::string& name) { return testkit::read_text(name); }
 
 class ParaRun {
 public:
     explicit ParaRun(const char* code = "XD") {
-        char tmpl[] = "/tmp/zolm-para-XXXXXX";
-        if (::mkdtemp(tmpl) != nullptr) dir = tmpl;
         reset_library();
         pcunits().set_program_code(code[0], code[1]);
         workspace_startup(false, kWorkspaceWords, {}, {});
@@ -61,15 +55,12 @@ public:
         run_units().open(pcunits().listing_unit(), listing);
         BLINIT();
     }
-    ~ParaRun() {
-        reset_library();
-        std::filesystem::remove_all(dir);
-    }
+    ~ParaRun() { reset_library(); }
     ParaRun(const ParaRun&) = delete;
     ParaRun& operator=(const ParaRun&) = delete;
 
     // Writes a file into the run's directory.
-    void write(const std::string& name, const std::string& text) const { std::ofstream(dir + "/" + name) << text; }
+    void write(const std::string& name, const std::string& text) const { testkit::write_text(dir + "/" + name, text); }
 
     // The instructions, read from a file on unit 5.
     void instructions(const std::string& text) {
@@ -108,7 +99,8 @@ public:
         EXPECT_EQ(got, read_file(path)) << "golden file " << name;
     }
 
-    std::string dir;
+    testkit::TempDir tmp{"zolm-para"};
+    std::string dir = tmp.path();
     std::string stop_routine;
 };
 

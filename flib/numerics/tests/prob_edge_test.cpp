@@ -12,6 +12,7 @@
 #include "flib/numerics/fdist.h"
 #include "flib/numerics/lgamma.h"
 #include "flib/numerics/normal.h"
+#include "flib/numerics/saturate.h"
 #include "flib/numerics/tdist.h"
 
 namespace {
@@ -142,6 +143,31 @@ TEST(ProbEdge, ChiSquareCutOffsAndClosedForms) {
     EXPECT_GT(CHTAIL(5000.0f, 200), 0.0f);
 }
 
+// Densities and normal deviates computed in double go into float slots:
+// beyond the float range on either side they become an infinity of their
+// sign, never an undefined conversion.
+TEST(ProbEdge, SaturateToFloat) {
+    constexpr double fmax = std::numeric_limits<float>::max();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        double v;
+        float expected;
+    } cases[] = {
+        {0.0, 0.0f},
+        {1.5, 1.5f},
+        {-1.5, -1.5f},
+        {fmax, std::numeric_limits<float>::max()},
+        {-fmax, -std::numeric_limits<float>::max()},
+        {1.0e300, inf},
+        {-1.0e300, -inf},
+        {HUGE_VAL, inf},
+        {-HUGE_VAL, -inf},
+    };
+    for (const auto& c : cases) EXPECT_EQ(saturate_to_float(c.v), c.expected) << c.v;
+    EXPECT_TRUE(std::signbit(saturate_to_float(-0.0)));
+    EXPECT_TRUE(std::isnan(saturate_to_float(std::nan(""))));
+}
+
 TEST(ProbEdge, CdtrSentinelsAndEnds) {
     struct Case {
         float x, g, p, d;
@@ -159,6 +185,9 @@ TEST(ProbEdge, CdtrSentinelsAndEnds) {
         {nan_f, 2.0f, -1.0E35f, -1.0E35f, -1},
         {0.5f, 150.0f, 0.0f, -1.0f, 0},   // above 120 df and X <= 1
         {230.0f, 10.5f, 1.0f, -1.0f, 0},  // X > 225
+        // An infinite X: the whole distribution below it, no density.
+        {INFINITY, 10.5f, 1.0f, 0.0f, 0},
+        {INFINITY, 150.0f, 1.0f, 0.0f, 0},
     };
     for (const Case& c : cases) {
         float p = 7.0f, d = 7.0f;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flib/runtime/base/filenames.h"
+#include "testkit/files.h"
 
 using namespace zolm;
 
@@ -15,19 +16,8 @@ namespace {
 // Runs a test inside a fresh directory, so relative defaults have a known base.
 class InTempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = std::filesystem::current_path();
-        char tmpl[] = "/tmp/zolm-fn-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = std::filesystem::canonical(tmpl).string();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path old_;
-    std::string dir_;
+    testkit::TempCwd cwd_{"zolm-fn"};
+    std::string dir_ = cwd_.path();
 };
 
 struct SplitCase {

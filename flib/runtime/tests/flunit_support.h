@@ -20,17 +20,13 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
 #include "test_support.h"
+#include "testkit/files.h"
 
 namespace zolm::test {
 
 class FlunitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = std::filesystem::current_path();
-        char tmpl[] = "/tmp/zolm-fl-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = std::filesystem::canonical(tmpl).string();
-        std::filesystem::current_path(dir_);
         reset_library();
         cap_ = std::make_unique<Capture>();
         auto& h = runtime_hooks();
@@ -46,19 +42,10 @@ protected:
     void TearDown() override {
         reset_library();
         cap_.reset();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
     }
 
-    static void write_file(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-    static std::string read_file(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void write_file(const std::string& name, const std::string& text) { testkit::write_text(name, text); }
+    static std::string read_file(const std::string& name) { return testkit::read_text(name); }
     // The listing lines written so far, each with its carriage control.
     std::string listing() const { return cap_->listing(); }
     // How many listing lines start with the text (a message's first line, or
@@ -83,10 +70,10 @@ protected:
     bool& interactive = QINTER();
     std::string screen;
     std::deque<std::string> typed;
-    std::string dir_;
+    testkit::TempCwd cwd_{"zolm-fl"};
+    std::string dir_ = cwd_.path();
 
 private:
-    std::filesystem::path old_;
     std::unique_ptr<Capture> cap_;
 };
 

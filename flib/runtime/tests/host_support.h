@@ -22,66 +22,23 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
+#include "testkit/files.h"
 
 namespace zolm::test {
 
 namespace fs = std::filesystem;
 
 // Makes a fresh directory the current one; goes back and removes it after.
-class TempCwd {
+class TempCwd : public testkit::TempCwd {
 public:
-    TempCwd() {
-        old_ = fs::current_path();
-        char tmpl[] = "/tmp/zolmhostXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        fs::current_path(dir_);
-    }
-    ~TempCwd() {
-        fs::current_path(old_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    TempCwd(const TempCwd&) = delete;
-    TempCwd& operator=(const TempCwd&) = delete;
-
-    const fs::path& path() const { return dir_; }
+    TempCwd() : testkit::TempCwd("zolmhost") {}
+    fs::path path() const { return testkit::TempCwd::path(); }
     // The directory as /PCSTUFF/ keeps it, with its final "/".
-    std::string dir() const { return dir_.string() + "/"; }
-    void write(const std::string& name, const std::string& text) const {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    fs::path old_;
-    fs::path dir_;
+    std::string dir() const { return testkit::TempCwd::path() + "/"; }
+    void write(const std::string& name, const std::string& text) const { put(name, text); }
 };
 
-// Sets or unsets an environment variable for the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testkit::ScopedEnv;
 
 // Fresh shared records; console lines, key waits and listing records kept.
 class HostCapture {

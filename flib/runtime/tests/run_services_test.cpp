@@ -19,20 +19,13 @@
 #include "flib/runtime/run/stopit.h"
 #include "flib/runtime/tests/run_units_support.h"
 #include "platform/units/units.h"
+#include "testkit/files.h"
 
 namespace {
 
-std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
-    char tmpl[] = "/tmp/zolm-run-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const testkit::TempDir tmp("zolm-run");
+    const std::string dir = tmp.path();
     zolm::reset_library();
     zolm::BLINIT();
     zolm::test::use_run_units();
@@ -62,12 +55,11 @@ TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
     EXPECT_FALSE(zolm::run_units().is_open(unit));
     EXPECT_FALSE(zolm::run_units().is_open(zolm::pcunits().listing_unit()) &&
                  !zolm::run_units().file_name(zolm::pcunits().listing_unit()).empty());
-    const std::string out = ReadFile(dir + "/run.out");
+    const std::string out = testkit::read_text(dir + "/run.out");
     EXPECT_NE(out.find("*** MISTAKE *** A MISTAKE IN THE DATA."), std::string::npos) << out;
     EXPECT_NE(out.find("\nPROGRAM TERMINATED"), std::string::npos) << out;
 
     zolm::reset_library();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "flib/runtime/run/trace.h"
 #include "msg_support.h"
 #include "platform/units/units.h"
+#include "testkit/files.h"
 #include "ws_support.h"
 
 using namespace zolm;
@@ -36,10 +37,9 @@ constexpr int kOpenUnit = 20;
 
 Stopped stop(std::string_view name, std::int32_t code) {
     Stopped r;
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string stem = "zolm-stop-" + std::to_string(::getpid());
-    const std::string data = (dir / (stem + ".tmp")).string();
-    const std::string tee = (dir / (stem + ".lst")).string();
+    const testkit::TempDir dir("zolm-stop");
+    const std::string data = dir / "stop.tmp";
+    const std::string tee = dir / "stop.lst";
     zolm::units::OpenSpec spec;
     spec.file = data;
     EXPECT_EQ(run_units().open(kOpenUnit, spec), 0);
@@ -55,8 +55,6 @@ Stopped stop(std::string_view name, std::int32_t code) {
     r.tee_stopped = !console_tee().running();
     run_units().close(kOpenUnit);
     console_tee().stop();
-    std::filesystem::remove(data);
-    std::filesystem::remove(tee);
     return r;
 }
 

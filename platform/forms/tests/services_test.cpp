@@ -11,7 +11,7 @@
 #include "platform/forms/help.h"
 #include "platform/forms/services.h"
 #include "platform/forms/tests/forms_test_support.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST(FormsWindow, ScrollBarsShowWhereTheBufferIsLarger) {
 }
 
 TEST(FormsHelp, FileFromProgramDirectoryThenPath) {
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     fs::create_directories(dir / "prog");
     fs::create_directories(dir / "p1");
     fs::create_directories(dir / "p2");

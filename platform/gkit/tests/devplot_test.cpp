@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/gkit/tests/failing_source.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 
 namespace zolm::gkit {
 namespace {
@@ -231,7 +231,7 @@ TEST(DevPlotReader, UnreadableFileFails) {
 TEST(OpenPlotFile, SeeksFilesReadsPipesInOrder) {
     DevPlotWriter w(kSig);
     for (int i = 0; i < 3; ++i) w.Draw(i, i);
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     dir.put("p.dev", w.Bytes());
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

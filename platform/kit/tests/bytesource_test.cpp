@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testkit/files.h"
+
 namespace zolm::kit {
 namespace {
 
@@ -28,10 +30,10 @@ TEST(ByteSource, MemoryReadsWritesAndSeeks) {
 }
 
 TEST(ByteSource, OpenReadTakesRegularFilesOnly) {
-    const auto dir = std::filesystem::temp_directory_path() / ("bytesource_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testkit::TempDir tmp("bytesource");
+    const std::filesystem::path dir = tmp.path();
     const auto file = (dir / "a.bin").string();
-    std::ofstream(file, std::ios::binary) << "12345";
+    tmp.put("a.bin", "12345");
     auto s = open_read_source(file);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->size(), 5);
@@ -42,7 +44,6 @@ TEST(ByteSource, OpenReadTakesRegularFilesOnly) {
     EXPECT_FALSE(s->failed());
     EXPECT_EQ(open_read_source(dir.string()), nullptr);             // a directory
     EXPECT_EQ(open_read_source((dir / "none").string()), nullptr);  // missing
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ByteSource, FailedReadIsNoEnd) {

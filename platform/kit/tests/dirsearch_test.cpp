@@ -1,12 +1,12 @@
 #include "platform/kit/dirsearch.h"
 
-#include "test_util.h"
+#include "testkit/files.h"
 
 #include <gtest/gtest.h>
 
 using namespace zolm::kit;
-using kit_test::ScopedCwd;
-using kit_test::TempDir;
+using testkit::ScopedCwd;
+using testkit::TempDir;
 
 namespace {
 

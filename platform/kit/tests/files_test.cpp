@@ -3,7 +3,7 @@
 #include "platform/kit/rewrite.h"
 
 #include "file_kinds.h"
-#include "test_util.h"
+#include "testkit/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@
 using namespace zolm::kit;
 using kit_test::entry_kind;
 using kit_test::FifoReader;
-using kit_test::read_text;
-using kit_test::ScopedCwd;
-using kit_test::TempDir;
+using testkit::read_text;
+using testkit::ScopedCwd;
+using testkit::TempDir;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/kit/process.h"
 #include "platform/kit/printer.h"
 
-#include "test_util.h"
+#include "testkit/files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 
 using namespace zolm::kit;
-using kit_test::read_text;
-using kit_test::ScopedEnv;
-using kit_test::TempDir;
+using testkit::read_text;
+using testkit::ScopedEnv;
+using testkit::TempDir;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "platform/kit/clock.h"
 #include "platform/kit/environ.h"
 
-#include "test_util.h"
+#include "testkit/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <set>
 
 using namespace zolm::kit;
-using kit_test::ScopedCwd;
-using kit_test::ScopedEnv;
-using kit_test::TempDir;
+using testkit::ScopedCwd;
+using testkit::ScopedEnv;
+using testkit::TempDir;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/kit/rewrite.h"
 #include "platform/kit/scratch.h"
 
-#include "test_util.h"
+#include "testkit/files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,10 +19,10 @@
 #include <filesystem>
 
 using namespace zolm::kit;
-using kit_test::read_text;
-using kit_test::ScopedCwd;
-using kit_test::ScopedEnv;
-using kit_test::TempDir;
+using testkit::read_text;
+using testkit::ScopedCwd;
+using testkit::ScopedEnv;
+using testkit::TempDir;
 
 namespace {
 

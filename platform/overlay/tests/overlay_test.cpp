@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
+#include "testkit/files.h"
 
 namespace fs = std::filesystem;
 using zolm::overlay::CallProgramEntry;
@@ -19,15 +19,11 @@ namespace {
 
 class OverlayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zolm_overlay_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        g_callbackValue = 0;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { g_callbackValue = 0; }
     // Installs the sample program file under NAME.
     void Install(const std::string& name) { fs::copy_file(OVERLAY_SAMPLE, dir_ / name); }
-    fs::path dir_;
+    testkit::TempDir tmp_{"zolm-overlay"};
+    fs::path dir_ = tmp_.path();
 };
 
 TEST_F(OverlayTest, EntryRunsAndCallsBackIntoTheHost) {

@@ -13,6 +13,7 @@
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
+#include "testkit/files.h"
 
 namespace zolm::units {
 namespace {
@@ -22,22 +23,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 class UnitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("units_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string path(const char* name) const { return (dir_ / name).string(); }
     static Bytes slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        const std::string text = testkit::read_text(p);
+        return Bytes(text.begin(), text.end());
     }
     static void spit(const std::string& p, const Bytes& b) {
-        std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        testkit::write_text(p, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
     }
     static OpenSpec binary(const std::string& file, Status st = Status::Unknown) {
         OpenSpec s;
@@ -53,7 +45,8 @@ protected:
         return s;
     }
 
-    fs::path dir_;
+    testkit::TempDir tmp_{"units-test"};
+    fs::path dir_ = tmp_.path();
     Units u_;
 };
 

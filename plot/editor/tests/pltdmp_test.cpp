@@ -6,10 +6,11 @@
 
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pltdmp.h"
+#include "testkit/files.h"
 
 namespace px_test {
 namespace {

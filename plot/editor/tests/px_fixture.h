@@ -14,12 +14,13 @@
 #include "flib/outplots/tests/plotfile_support.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "plot/editor/menus/pxinit.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/tests/sx_test_util.h"
 #include "sx/tests/sxfile_fixture.h"
+#include "testkit/files.h"
 
 namespace px_test {
 
@@ -116,7 +117,7 @@ protected:
         EXPECT_TRUE(read_header_record(n, h));
         return h;
     }
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
 };
 
 }  // namespace px_test

@@ -87,7 +87,7 @@ protected:
 TEST_F(PxDoPlot, HpglExportRendersOutside) {
     plotter();
     EXPECT_EQ(command(kDoExportHpgl, "out<Enter><Enter>"), kPlotLeave);
-    const std::string hpgl = kit_test::read_text(dir / "out.HGL");
+    const std::string hpgl = testkit::read_text(dir / "out.HGL");
     EXPECT_NE(hpgl.find("PD"), std::string::npos);
     EXPECT_EQ(trimmed(ggnames().GGhpglfile), dir / "out.HGL");
     EXPECT_FALSE(ggstate().Qexport);
@@ -103,7 +103,7 @@ TEST_F(PxDoPlot, PostscriptExportRendersOutside) {
     EXPECT_EQ(trimmed(ggnames().GGpsfile), dir / "old.PS");
     put_text(ggnames().GGpsfile, "");
     EXPECT_EQ(command(kDoExportPs, "page<Enter><Enter>"), kPlotLeave);
-    const std::string ps = kit_test::read_text(dir / "page.PS");
+    const std::string ps = testkit::read_text(dir / "page.PS");
     ASSERT_TRUE(ps.starts_with("%!PS")) << ps.substr(0, 40);
     EXPECT_TRUE(ptflags().Topost);
     EXPECT_EQ(ggluns().Kpdev, 1);
@@ -119,7 +119,7 @@ TEST_F(PxDoPlot, PrintHandsThePageToThePrinter) {
     hardcopy_driver(3, "LASER", 1, "PS", "LPT1:");
     ggstate().Hardcopy = 3;
     EXPECT_EQ(command(kDoPrint, "<Enter><Enter>"), kPlotLeave);
-    const std::string printed = kit_test::read_text(dir / "printed");
+    const std::string printed = testkit::read_text(dir / "printed");
     EXPECT_TRUE(printed.starts_with("LASER")) << printed.substr(0, 8);
     EXPECT_GT(printed.size(), 1000u);
     EXPECT_EQ(ggluns().Kpdev, 1);
@@ -249,7 +249,7 @@ TEST_F(PxDoPlot, MatrixPrintAndPostscriptPages) {
     ggstate().Hardcopy = 3;
     small_plots(4);
     EXPECT_EQ(command(kDoPrint, "2<Enter>1<Enter><Enter><Enter><Enter><Enter>", 4), kPlotLeave);
-    const std::string printed = kit_test::read_text(dir / "printed");
+    const std::string printed = testkit::read_text(dir / "printed");
     EXPECT_TRUE(printed.starts_with("LASER")) << printed.substr(0, 8);
     EXPECT_NE(printed.find("LASER", 5), std::string::npos);  // two pages
     EXPECT_EQ(ggluns().Kpdev, 1);
@@ -259,7 +259,7 @@ TEST_F(PxDoPlot, MatrixPrintAndPostscriptPages) {
     EXPECT_EQ(command(kDoExportPs, "pg<Enter>2<Enter>1<Enter><Enter><Enter><Enter>", 4), kPlotLeave);
     for (const char* page : {"pg1", "pg2"}) {
         const std::string file = dir / (std::string(page) + ".PS");
-        EXPECT_TRUE(kit_test::read_text(file).starts_with("%!PS")) << page;
+        EXPECT_TRUE(testkit::read_text(file).starts_with("%!PS")) << page;
         EXPECT_TRUE(gg_test::rendered_outside(file, dir / (std::string(page) + ".png"), true)) << page;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "pg.PS"));
@@ -277,7 +277,7 @@ TEST_F(PxDoPlot, MatrixHpglExportOfThreePages) {
     EXPECT_FALSE(std::filesystem::exists(dir / "mat.HGL"));
     for (const char* page : {"mat1", "mat2", "mat3"}) {
         const std::string file = dir / (std::string(page) + ".HGL");
-        EXPECT_NE(kit_test::read_text(file).find("PD"), std::string::npos) << page;
+        EXPECT_NE(testkit::read_text(file).find("PD"), std::string::npos) << page;
         EXPECT_TRUE(gg_test::rendered_outside(file, dir / (std::string(page) + ".png"), false)) << page;
     }
     EXPECT_EQ(ggluns().Kpdev, 1);

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "flib/runtime/base/pcunits.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxdump.h"
 

@@ -8,9 +8,10 @@
 
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "plot/editor/menus/pxinit.h"
 #include "plot/editor/tests/px_fixture.h"
+#include "testkit/files.h"
 
 namespace px_test {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 class PxInitTest : public sx_test::SxScreenTest {
 protected:
     kit::ScreenImage area{};
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
 };
 
 TEST_F(PxInitTest, WorkFilesThatCannotBeOpenedStopTheStart) {
@@ -46,7 +47,7 @@ TEST_F(PxInitTest, WorkFilesThatCannotBeOpenedStopTheStart) {
 // Giving up stops the start.
 TEST_F(PxInitTest, WithoutAGraphicsConfigurationTheHardwareIsSetUp) {
     for (const char* f : {"DRIVERS.LST", "DRIVERS.DRV", "DRIVERS.NDX"})
-        dir.put(f, kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/" + f));
+        dir.put(f, testkit::read_text(std::string(ZOLM_BIN_DIR) + "/" + f));
     std::vector<std::string> log;
     const auto prepare = [&](const std::string& keys) {
         start(keys);

@@ -54,7 +54,7 @@ TEST_F(PxDataList, CoordinateFileGolden) {
     plot(0);
     const std::string file = dir / "plot.dat";
     ASSERT_TRUE(px_write_coordinates(file).ok);
-    EXPECT_EQ(kit_test::read_text(file), kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/coordinates.dat"));
+    EXPECT_EQ(testkit::read_text(file), testkit::read_text(std::string(ZOLM_TEST_DATA) + "/coordinates.dat"));
 }
 
 // Save Coordinate offers plot.dat in the plot directory.
@@ -66,8 +66,8 @@ TEST_F(PxDataList, SaveCoordinatesDialog) {
     PXDAF(key);
     EXPECT_EQ(key, 2);
     EXPECT_EQ(backend->left(), 0u);
-    EXPECT_EQ(kit_test::read_text(dir / "plot.dat"),
-              kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/coordinates.dat"));
+    EXPECT_EQ(testkit::read_text(dir / "plot.dat"),
+              testkit::read_text(std::string(ZOLM_TEST_DATA) + "/coordinates.dat"));
     keys("<Esc>");
     PXDAF(key);
     EXPECT_EQ(key, 1);
@@ -82,7 +82,7 @@ TEST_F(PxDataList, FailedWriteKeepsTheOldFile) {
         FileSizeLimit limit(6000);
         EXPECT_FALSE(px_write_coordinates(file).ok);
     }
-    EXPECT_EQ(kit_test::read_text(file), "old coordinates\n");
+    EXPECT_EQ(testkit::read_text(file), "old coordinates\n");
 }
 
 // 35 points: 34 on the first page, the 35th alone on the next; Escape on
@@ -139,7 +139,7 @@ TEST_F(PxDataList, ListingAndSavingLeaveTheCurveTableAlone) {
     EXPECT_FALSE(shown_at(0, "  12  A 12  "));
     const std::string file = dir / "plot.dat";
     ASSERT_TRUE(px_write_coordinates(file).ok);
-    const std::string written = kit_test::read_text(file);
+    const std::string written = testkit::read_text(file);
     for (int i = 1; i <= 12; ++i) {
         char line[16];
         std::snprintf(line, sizeof line, "%4d  A  1", i);

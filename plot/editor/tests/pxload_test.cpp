@@ -6,10 +6,11 @@
 
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxload.h"
 #include "plot/graphics/pltset.h"
+#include "testkit/files.h"
 
 namespace px_test {
 namespace {

@@ -87,7 +87,7 @@ TEST_F(ConfigTest, WritesAndReadsTheLayout) {
     bool qerror = true;
     GGCONFIG(1, qerror);
     ASSERT_FALSE(qerror);
-    EXPECT_EQ(kit_test::read_text(name), expected);
+    EXPECT_EQ(testkit::read_text(name), expected);
 
     // Read back into fresh records; the screen's units and colours stay.
     reset_library();
@@ -155,7 +155,7 @@ TEST_F(ConfigTest, DamagedFilesAreRefusedAndKeptAside) {
                       "    Renamed to " + name + ".BAD", "", "Press any key to continue..."}))
             << c.bytes.size();
         EXPECT_FALSE(std::filesystem::exists(name));
-        EXPECT_EQ(kit_test::read_text(name + ".BAD"), c.bytes);
+        EXPECT_EQ(testkit::read_text(name + ".BAD"), c.bytes);
         EXPECT_TRUE(is_blank(ggnames().GGdriver[0]));
         EXPECT_EQ(ggstate().Hardcopy, 0);
         EXPECT_EQ(row(0), std::string(80, ' '));  // cleared after the key

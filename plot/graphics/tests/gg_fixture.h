@@ -11,9 +11,9 @@
 #include "platform/gkit/driver.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/process.h"
-#include "platform/kit/tests/test_util.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/tests/sx_test_util.h"
+#include "testkit/files.h"
 
 namespace gg_test {
 
@@ -92,7 +92,7 @@ protected:
         return out;
     }
 
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
     std::vector<std::string> log;
     std::vector<std::string> ports;
 };

@@ -131,7 +131,7 @@ TEST_F(HandoverTest, ExportsRenderOutside) {
     picture();
     EXPECT_EQ(rows(1, 1)[0], " Creating plot for Export (HPGL)...");
     EXPECT_TRUE(GGFLUSH(false));
-    const std::string hpgl = kit_test::read_text(dir / "out.hgl");
+    const std::string hpgl = testkit::read_text(dir / "out.hgl");
     ASSERT_FALSE(hpgl.empty());
     EXPECT_NE(hpgl.find("PD"), std::string::npos);
 
@@ -139,7 +139,7 @@ TEST_F(HandoverTest, ExportsRenderOutside) {
     picture();
     EXPECT_EQ(rows(1, 1)[0], " Creating plot for Export (HPGL)...");
     EXPECT_TRUE(GGFLUSH(true));
-    const std::string ps = kit_test::read_text(dir / "out.ps");
+    const std::string ps = testkit::read_text(dir / "out.ps");
     ASSERT_TRUE(ps.starts_with("%!PS")) << ps.substr(0, 40);
     EXPECT_EQ(backend->left(), 0u);
 
@@ -182,10 +182,10 @@ TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
     EXPECT_EQ(rows(1, 1)[0], " Press ENTER when Plotter is ready or ESCAPE to cancel...");
     EXPECT_TRUE(GGFLUSH(false));
     EXPECT_EQ(backend->left(), 0u);
-    EXPECT_EQ(kit_test::read_text(dir / "args"), (dir / "work") + " " + (dir / "hp.drv") + " COM1:\n");
-    const std::string copy = kit_test::read_text(dir / "copy");
+    EXPECT_EQ(testkit::read_text(dir / "args"), (dir / "work") + " " + (dir / "hp.drv") + " COM1:\n");
+    const std::string copy = testkit::read_text(dir / "copy");
     EXPECT_GT(copy.size(), 100u);
-    EXPECT_EQ(copy, kit_test::read_text(dir / "work"));
+    EXPECT_EQ(copy, testkit::read_text(dir / "work"));
 }
 
 // A debugging run shows the command line before the program runs.

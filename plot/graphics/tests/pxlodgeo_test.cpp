@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         GraphicsTest::SetUp();
         for (const char* f : {"DRIVERS.LST", "DRIVERS.DRV", "DRIVERS.NDX"})
-            dir.put(f, kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/" + f));
+            dir.put(f, testkit::read_text(std::string(ZOLM_BIN_DIR) + "/" + f));
         prepare();
     }
     // The records as a program has them after its start-up.

@@ -14,7 +14,7 @@ namespace {
 using SetupTest = GraphicsTest;
 
 std::vector<std::uint8_t> shipped_library() {
-    const std::string text = kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.DRV");
+    const std::string text = testkit::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.DRV");
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
@@ -29,8 +29,8 @@ TEST_F(SetupTest, DriverFilesOfModels) {
     ASSERT_EQ(gkit::LoadDriver(name, image), 0);
     EXPECT_EQ(image.PenFor(3), 3);
     EXPECT_EQ(image.PenFor(200), 15);  // the colour table stops at the last pen
-    const std::string shipped = kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/VGA.DRV");
-    EXPECT_EQ(kit_test::read_text(name), shipped);
+    const std::string shipped = testkit::read_text(std::string(ZOLM_BIN_DIR) + "/VGA.DRV");
+    EXPECT_EQ(testkit::read_text(name), shipped);
 
     // An 8-character code gets the model code over its characters 6 to 8.
     const DriverPatch patch{{14, 15}, {1023, 767}};
@@ -49,7 +49,7 @@ TEST_F(SetupTest, DriverFilesOfModels) {
 
 // The shipped index adapts the screen driver to 1024 by 768.
 TEST_F(SetupTest, DriverIndex) {
-    const auto records = gg_list_records(kit_test::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.NDX"));
+    const auto records = gg_list_records(testkit::read_text(std::string(ZOLM_BIN_DIR) + "/DRIVERS.NDX"));
     DriverPatch patch;
     ASSERT_EQ(gg_read_index(records, "ZPLOTSC1", "002", patch), 0);
     EXPECT_EQ(patch.offsets, (std::vector<int>{14, 15}));

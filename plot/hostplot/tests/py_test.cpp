@@ -213,7 +213,7 @@ TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
     EXPECT_TRUE(shown_anywhere("SAVE not available."));
     EXPECT_TRUE(shown_anywhere("REVERT TO SAVED not available."));
     EXPECT_TRUE(shown_anywhere("Name for HPGL File:"));
-    const std::string hpgl = kit_test::read_text(out);
+    const std::string hpgl = testkit::read_text(out);
     EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl.substr(0, 80);
     EXPECT_FALSE(ggstate().Qexport);
     EXPECT_EQ(ggluns().Kpdev, 1);

@@ -71,7 +71,7 @@ protected:
     // The bundled portable file of 20 cases (HEIGHT, WEIGHT, GROUP, SCORE)
     // in the scratch files.
     static void bundled() {
-        const std::string text = kit_test::read_text(std::string(ZOLM_TEST_DATA) + "/charts.por");
+        const std::string text = testkit::read_text(std::string(ZOLM_TEST_DATA) + "/charts.por");
         kit::MemorySource m(text);
         ASSERT_TRUE(read_portable_source(m, "charts.por").ok);
         ptflags().Chartmode = true;

@@ -9,10 +9,11 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"
 #include "sx/tests/sx_test_util.h"
+#include "testkit/files.h"
 
 namespace chart_test {
 
@@ -29,7 +30,7 @@ protected:
     // The lines of the variable-name scratch file.
     static std::vector<std::string> names() {
         std::vector<std::string> out;
-        const std::string t = kit_test::read_text(trimmed(ptchar().Varfile));
+        const std::string t = testkit::read_text(trimmed(ptchar().Varfile));
         std::size_t at = 0;
         while (at < t.size()) {
             const std::size_t nl = t.find('\n', at);
@@ -45,9 +46,9 @@ protected:
         for (std::int32_t k = 1; read_chart_case(k, v); ++k) out.push_back(v);
         return out;
     }
-    static std::size_t data_bytes() { return kit_test::read_text(trimmed(ptchar().Datafile)).size(); }
+    static std::size_t data_bytes() { return testkit::read_text(trimmed(ptchar().Datafile)).size(); }
 
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
 };
 
 // The plot program's screens: a scripted screen, a private directory and
@@ -68,7 +69,7 @@ protected:
         return false;
     }
 
-    kit_test::TempDir dir;
+    testkit::TempDir dir;
 };
 
 }  // namespace chart_test

@@ -216,7 +216,7 @@ protected:
         EXPECT_EQ(backend->left(), 0u);
         EXPECT_EQ(ggluns().Kpdev, 1);
         EXPECT_FALSE(ggstate().Qexport);
-        return kit_test::read_text(dir / name);
+        return testkit::read_text(dir / name);
     }
     // The chart drawn on the screen and exported both ways.
     std::uint64_t check(const std::string& name) {
@@ -319,7 +319,7 @@ TEST_F(ChartDraw, PrintOnKeyPrintsOnce) {
     keys("p<Enter><Enter>");  // P; the printer is ready; the end of printing
     DOPLOT();
     EXPECT_EQ(backend->left(), 0u);
-    EXPECT_TRUE(kit_test::read_text(dir / "printed").starts_with("HPLSR300"));
+    EXPECT_TRUE(testkit::read_text(dir / "printed").starts_with("HPLSR300"));
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_FALSE(ptflags().Inhard);
@@ -346,7 +346,7 @@ TEST_F(ChartDraw, PrintItemPrintsTheChartOnThePrinter) {
         EXPECT_FALSE(ptflags().Inhard);
         EXPECT_EQ(std::filesystem::exists(dir / "printed"), hardcopy != 0);
     }
-    EXPECT_TRUE(kit_test::read_text(dir / "printed").starts_with("HPLSR300"));
+    EXPECT_TRUE(testkit::read_text(dir / "printed").starts_with("HPLSR300"));
     EXPECT_EQ(pictures, 0);  // nothing drawn on the screen
 }
 

@@ -8,7 +8,7 @@
 #include "chart_support.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/program/menus/pxfmenu.h"
 #include "plot/program/sources/ptrecords.h"

@@ -5,7 +5,7 @@
 
 #include "chart_support.h"
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/tests/test_util.h"
+#include "testkit/files.h"
 #include "plot/program/menus/pxraw.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"

@@ -19,16 +19,29 @@
 #include "hosts/tests/graphics_config.h"
 #include "platform/kit/raster.h"
 #include "plot/graphics/pltndx.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::string slurp(const fs::path& p) { return testkit::read_text(p); }
+
+// Runs zolmplot of the program directory in dir with the package's
+// configuration there, on the keys (dump: the screen dump's file, or none).
+int run_zolmplot(const fs::path& dir, const std::string& keys, const std::string& dump,
+                 const std::string& program = testkit::shell_quote(testkit::program_path("zolmplot"))) {
+    testkit::ProgramRun r;
+    r.dir = dir.string();
+    r.command = program;
+    r.keys = keys;
+    r.env = "ZOLMCFG=ZOLM90.CFG";
+    r.unset = {"DNEWS"};
+    r.timeout = 60;
+    r.dump_file = dump;
+    r.console_file = "console.txt";
+    return testkit::run_program(r);
 }
 
 // A directory with the package's configuration naming a graphics
@@ -36,28 +49,13 @@ std::string slurp(const fs::path& p) {
 class PlotProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zolmplotrunXXXXXX";
-        dir = ::mkdtemp(tmpl);
         std::ofstream(dir / "ZOLM90.CFG")
             << "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:" << (dir / "ZOLMPLOT.CFG").string() << "\n";
         fs::copy_file(fs::path(ZOLM_TEST_DATA) / "charts.por", dir / "charts.por");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // Runs the program on the keys; returns its exit code (3: the key script
     // ran out at a key wait, 124 a program that never waits again).
-    int run(const std::string& keys) {
-        std::ofstream(dir / "keys.txt") << keys;
-        const std::string cmd = "cd '" + dir.string() +
-                                "' && timeout 60 env -u DNEWS ZOLMCFG=ZOLM90.CFG ZOLM_SCREEN=headless " +
-                                "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt '" +
-                                (fs::path(ZOLM_BIN_DIR) / "zolmplot").string() + "' < /dev/null > console.txt 2>&1";
-        const int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status));
-        return WEXITSTATUS(status);
-    }
+    int run(const std::string& keys) { return run_zolmplot(dir, keys, "dump.txt"); }
     // The Port File type, the offered name erased and charts.por typed,
     // then F6: the keys run out at the open Plot menu.
     static std::string open_charts() {
@@ -71,7 +69,8 @@ protected:
         for (const char* chart : {"Line Graph", "Bar Chart", "QQ Plot", "Histogram"})
             EXPECT_NE(dump.find(chart), std::string::npos) << chart << "\n" << dump.substr(0, 2100);
     }
-    fs::path dir;
+    testkit::TempDir tmp{"zolmplotrun"};
+    fs::path dir = tmp.path();
 };
 
 TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
@@ -248,8 +247,8 @@ TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
 // The chart scratch files go when the program is ended by a signal (here
 // the printer command hangs the session up while a chart is printed).
 TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
-    char tmpl[] = "/tmp/zolmplotsigXXXXXX";
-    const fs::path dir = ::mkdtemp(tmpl);
+    const testkit::TempDir tmp("zolmplotsig");
+    const fs::path dir = tmp.path();
     const fs::path bin = ZOLM_BIN_DIR;
     for (const char* f : {"zolmplot", "VGA.DRV", "LASER.DRV", "HP7475.DRV", "ZOLMPLOT.CFG"})
         fs::copy_file(bin / f, dir / f);
@@ -262,17 +261,13 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     // printer's prompt.
     std::string keys = "<Right><Enter><End>";
     for (int i = 0; i < 40; ++i) keys += "<Bksp>";
-    std::ofstream(dir / "keys.txt") << keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>";
-    const std::string cmd = "cd '" + dir.string() +
-                            "' && timeout 60 env -u DNEWS ZOLMCFG=ZOLM90.CFG ZOLM_SCREEN=headless ZOLM_KEYS=keys.txt "
-                            "./zolmplot < /dev/null > console.txt 2>&1; echo $? > rc.txt";
-    std::system(cmd.c_str());
-    EXPECT_EQ(slurp(dir / "rc.txt"), std::to_string(128 + SIGHUP) + "\n") << slurp(dir / "console.txt");
+    EXPECT_EQ(
+        run_zolmplot(dir, keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>", "", "./zolmplot"),
+        128 + SIGHUP)
+        << slurp(dir / "console.txt");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir / "scratch")) left.push_back(e.path().filename().string());
     EXPECT_TRUE(left.empty()) << left.front();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "testkit/program_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "testkit/files.h"
+
+namespace testkit {
+
+namespace {
+
+constexpr int kScreenRows = 25;
+
+// name inside dir unless it is absolute.
+std::string run_file(const ProgramRun& run, const std::string& name) {
+    return !name.empty() && name.front() == '/' ? name : run.dir + "/" + name;
+}
+
+std::string trimmed(std::string row) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+}  // namespace
+
+std::string program_path(std::string_view name) { return std::string(ZOLM_BIN_DIR) + "/" + std::string(name); }
+
+std::string shell_quote(std::string_view text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+int run_program(const ProgramRun& run) {
+    std::string line = "env";
+    for (const std::string& name : run.unset) line += " -u " + name;
+    line += " ZOLM_SCREEN=headless";
+    if (!run.keys_file.empty()) {
+        write_text(run_file(run, run.keys_file), run.keys);
+        line += " ZOLM_KEYS=" + shell_quote(run_file(run, run.keys_file));
+    } else {
+        line += " ZOLM_KEYS=";
+    }
+    if (!run.dump_file.empty()) line += " ZOLM_SCREEN_DUMP=" + shell_quote(run_file(run, run.dump_file));
+    line += " " + run.env + " " + run.command;
+    if (run.timeout > 0) line = "timeout " + std::to_string(run.timeout) + " " + line;
+    const std::string console = shell_quote(run_file(run, run.console_file));
+    const std::string input = " < " + shell_quote(run.input);
+    std::string cmd = "cd " + shell_quote(run.dir) + " && ";
+    // Through a pipe the exit code comes back in a file of its own.
+    const std::string rc_file = run_file(run, ".run-exit-code");
+    if (run.piped) {
+        cmd += "((" + run.prelude + " " + line + " 2>&1" + input + "); echo $? > " + shell_quote(rc_file) +
+               ") | cat > " + console;
+    } else {
+        cmd += "(" + run.prelude + " " + line + " > " + console + " 2>&1" + input + ")";
+    }
+    const int status = std::system(cmd.c_str());
+    if (status == -1 || !WIFEXITED(status)) return -1;
+    if (!run.piped) return WEXITSTATUS(status);
+    if (WEXITSTATUS(status) != 0) return -1;
+    const std::string rc = read_text(rc_file);
+    std::filesystem::remove(rc_file);
+    return rc.empty() ? -1 : std::stoi(rc);
+}
+
+ScreenDump ScreenDump::read(const std::string& file) {
+    ScreenDump d;
+    std::istringstream in(read_text(file));
+    for (std::string line; d.rows.size() < kScreenRows && std::getline(in, line);) d.rows.push_back(line);
+    for (std::string line; d.attrs.size() < kScreenRows && std::getline(in, line);) d.attrs.push_back(line);
+    return d;
+}
+
+bool ScreenDump::shows(std::string_view text) const {
+    for (const std::string& r : rows)
+        if (r.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string ScreenDump::row(int r) const {
+    if (r < 0 || static_cast<std::size_t>(r) >= rows.size()) return "";
+    return rows[static_cast<std::size_t>(r)];
+}
+
+std::string ScreenDump::trimmed_row(int r) const { return trimmed(row(r)); }
+
+std::string ScreenDump::text() const {
+    std::string out;
+    for (const std::string& r : rows) out += trimmed(r) + "\n";
+    return out;
+}
+
+}  // namespace testkit

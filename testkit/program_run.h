@@ -1,0 +1,59 @@
+// Programs of the package run whole, as a person runs them: in a directory
+// of their own, on the headless screen, with a key script, their standard
+// output and errors kept in a file and the last screen in a dump.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testkit {
+
+// The path of a program (or data file) of the build's program directory.
+std::string program_path(std::string_view name);
+
+// text in single quotes for the shell.
+std::string shell_quote(std::string_view text);
+
+// One run of a command line. Relative file names are in dir.
+struct ProgramRun {
+    std::string dir;                       // the working directory
+    std::string command;                   // the program and its arguments, as the shell reads them
+    std::string keys;                      // the key script, written to keys_file before the run
+    std::string env;                       // more settings before the command: NAME=value words
+    std::vector<std::string> unset;        // variables taken out of the environment
+    std::string input = "/dev/null";       // the standard input
+    std::string prelude;                   // shell commands run first in the run's own shell (limits)
+    int timeout = 0;                       // seconds the run may take (then exit code 124); 0 for no limit
+    bool piped = false;                    // the output goes through a pipe, as to a terminal, not to a file
+    std::string keys_file = "keys.txt";    // empty: no key script (ZOLM_KEYS unset)
+    std::string dump_file = "dump.txt";    // empty: no screen dump
+    std::string console_file = "out.txt";  // the standard output and errors together
+};
+
+// Writes the key script, runs the command with ZOLM_SCREEN=headless,
+// ZOLM_KEYS and ZOLM_SCREEN_DUMP set, and returns its exit code (128 + the
+// signal for a run a signal ended, as the shell reports it; -1 when the
+// shell could not run). A script that runs out ends the program with exit
+// code 3.
+int run_program(const ProgramRun& run);
+
+// A screen dump: the text rows (UTF-8) and then the attribute rows (two hex
+// digits a cell) of the screen.
+struct ScreenDump {
+    std::vector<std::string> rows;
+    std::vector<std::string> attrs;
+
+    // The dump in file; empty rows when there is none.
+    static ScreenDump read(const std::string& file);
+    // Whether some text row holds text.
+    bool shows(std::string_view text) const;
+    // Text row r as dumped ("" past the end).
+    std::string row(int r) const;
+    // Text row r without its trailing blanks.
+    std::string trimmed_row(int r) const;
+    // The text rows without trailing blanks, each ended by a newline.
+    std::string text() const;
+};
+
+}  // namespace testkit
