@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
 #include "platform/kit/raster.h"
+#include "platform/kit/term_graphics.h"
+#include "platform/kit/tests/sixel_reader.h"
 #include "plot/graphics/pltndx.h"
 
 namespace {
@@ -50,10 +53,11 @@ protected:
     // ran out at a key wait, 124 a program that never waits again).
     int run(const std::string& keys) {
         std::ofstream(dir / "keys.txt") << keys;
-        const std::string cmd = "cd '" + dir.string() +
-                                "' && timeout 60 env -u DNEWS ZOLMCFG=ZOLM90.CFG ZOLM_SCREEN=headless " +
-                                "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt '" +
-                                (fs::path(ZOLM_BIN_DIR) / "zolmplot").string() + "' < /dev/null > console.txt 2>&1";
+        const std::string cmd =
+            "cd '" + dir.string() +
+            "' && timeout 60 env -u DNEWS -u ZOLM_GRAPHICS ZOLMCFG=ZOLM90.CFG ZOLM_SCREEN=headless " + env + " " +
+            "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt '" + (fs::path(ZOLM_BIN_DIR) / "zolmplot").string() +
+            "' < /dev/null > console.txt 2>&1";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status));
         return WEXITSTATUS(status);
@@ -72,6 +76,7 @@ protected:
             EXPECT_NE(dump.find(chart), std::string::npos) << chart << "\n" << dump.substr(0, 2100);
     }
     fs::path dir;
+    std::string env;  // more settings of the run's environment
 };
 
 TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
@@ -215,6 +220,86 @@ TEST_F(PlotFileRun, AMatrixIsShownAtTheFirstShow) {
             if (s.at(x, y) != s.at(0, 0)) (x < s.width / 2 ? left : right) += 1;
     EXPECT_GT(left, 500u);
     EXPECT_GT(right, 500u);
+}
+
+// The graphics screen on a terminal, shown as the terminal allows: a plot
+// on a terminal that answers that it has Sixel graphics is sent as a Sixel
+// image of the picture; one without them, or one that does not answer,
+// gets braille cells; the Linux console half-blocks; ZOLM_GRAPHICS
+// chooses a way whatever the terminal answers.
+TEST_F(PlotFileRun, TheGraphicsScreenIsDrawnAsTheTerminalAllows) {
+    const struct {
+        const char* env;
+        const char* way;
+    } table[] = {
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=sixel", "sixel"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=plain", "braille"},
+        {"TERM=tmux-256color ZOLM_SCREEN_TERMINAL=silent", "braille"},
+        {"TERM=linux ZOLM_SCREEN_TERMINAL=silent", "blocks"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=sixel ZOLM_GRAPHICS=blocks", "blocks"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=sixel ZOLM_GRAPHICS=braille", "braille"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=silent ZOLM_GRAPHICS=sixel", "sixel"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.env);
+        env = c.env;
+        fs::remove(dir / "dump.txt.term");
+        EXPECT_EQ(run(open_plots() + "<F6>"), 3) << slurp(dir / "console.txt");
+        const std::string term = slurp(dir / "dump.txt.term");
+        ASSERT_FALSE(term.empty());
+        std::size_t braille = 0, blocks = 0;
+        for (std::size_t at = 0; at + 1 < term.size(); ++at) {
+            braille += term.compare(at, 2, "\xE2\xA0") == 0 || term.compare(at, 2, "\xE2\xA1") == 0 ||
+                       term.compare(at, 2, "\xE2\xA2") == 0 || term.compare(at, 2, "\xE2\xA3") == 0;
+            blocks += term.compare(at, 3, "\u2580") == 0 || term.compare(at, 3, "\u2584") == 0;
+        }
+        const kit_test::SixelImage img = kit_test::read_sixel(term);
+        if (std::string(c.way) == "sixel") {
+            EXPECT_EQ(braille + blocks, 0u);
+            // The image is the picture shown, scaled to the terminal's cells
+            // (10 x 20 pixels as played; 8 x 16 taken when not told).
+            const Shown s = shown_png(dir / "dump.txt.png");
+            zolm::kit::Raster picture(s.width, s.height);
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x) {
+                    const auto* at = std::find(zolm::kit::kPcPalette.begin(), zolm::kit::kPcPalette.end(), s.at(x, y));
+                    picture.set(x, y, static_cast<std::uint8_t>(at - zolm::kit::kPcPalette.begin()));
+                }
+            const bool told = std::string(c.env).find("=sixel") != std::string::npos &&
+                              std::string(c.env).find("ZOLM_GRAPHICS") == std::string::npos;
+            int width = 0, height = 0;
+            zolm::kit::sixel_size(picture, {zolm::kit::GraphicsMode::kSixel, 80, 25, told ? 10 : 0, told ? 20 : 0},
+                                  width, height);
+            ASSERT_EQ(img.width, width);
+            ASSERT_EQ(img.height, height);
+            const zolm::kit::Raster want = zolm::kit::scaled_raster(picture, width, height);
+            int wrong = 0, inked = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    wrong += img.at(x, y) != want.at(x, y);
+                    inked += img.at(x, y) != img.at(0, 0);
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(inked, 2000);
+        } else {
+            EXPECT_EQ(img.width, 0);
+            // Every cell of the terminal is drawn, many with ink.
+            EXPECT_EQ((std::string(c.way) == "braille" ? blocks : braille), 0u);
+            if (std::string(c.way) == "braille") {
+                std::size_t blank = 0;
+                for (const char ch : term) blank += ch == ' ';
+                EXPECT_EQ(braille + blank, 80u * 25u);
+                EXPECT_GT(braille, 150u);
+            } else {
+                EXPECT_EQ(blocks, 80u * 25u);
+            }
+        }
+    }
+    // A terminal the headless screen cannot play is refused with a message.
+    env = "ZOLM_SCREEN_TERMINAL=vt52";
+    EXPECT_EQ(run(open_plots() + "<F6>"), 4);
+    EXPECT_NE(slurp(dir / "console.txt").find("ZOLM_SCREEN_TERMINAL: \"vt52\" is none of sixel, plain, silent"),
+              std::string::npos);
 }
 
 // A histogram of HEIGHT with the normal curve: the frequency axis reaches
