@@ -222,6 +222,65 @@ TEST_F(PlotFileRun, AMatrixIsShownAtTheFirstShow) {
     EXPECT_GT(right, 500u);
 }
 
+// The text rows of the dump.
+std::vector<std::string> dump_rows(const std::string& dump) {
+    std::vector<std::string> rows;
+    std::istringstream in(dump);
+    for (std::string line; rows.size() < 25 && std::getline(in, line);) rows.push_back(line);
+    return rows;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The sizes dialog: the field marker moves with the field and leaves no
+// trace on the fields left; the five colour fields show their numbers side
+// by side, none over the next; a font chosen replaces the name shown.
+TEST_F(PlotFileRun, TheSizesDialogKeepsItsFieldsApart) {
+    EXPECT_EQ(run(open_plots() + "+<Alt-C><Enter><Enter><Enter>"), 3) << slurp(dir / "console.txt");
+    std::vector<std::string> rows = dump_rows(dump());
+    ASSERT_EQ(rows.size(), 25u);
+    std::string all;
+    for (const auto& r : rows) all += r + "\n";
+    EXPECT_EQ(count_of(all, "\u25BA"), 1u) << all;                       // one marker, on the current field
+    EXPECT_NE(rows[8].find("\u25BA 0.18IN"), std::string::npos) << all;  // field 4, the title's height
+    EXPECT_EQ(count_of(rows[10], " 14 "), 5u) << rows[10];
+    EXPECT_EQ(all.find("> Colo"), std::string::npos) << all;
+    // The font field (Up from the first field): the list, the name after
+    // the one in use.
+    EXPECT_EQ(run(open_plots() + "+<Alt-C><Up><Down><Enter>"), 3) << slurp(dir / "console.txt");
+    rows = dump_rows(dump());
+    EXPECT_NE(rows[21].find("Font:   Duplex Roman        Expansion"), std::string::npos) << dump();
+}
+
+// The axis dialog redrawn after a change shows each field as it is now:
+// shorter tick labels leave nothing of the longer ones before them.
+TEST_F(PlotFileRun, TheAxisDialogRedrawsItsFieldsWhole) {
+    // The X tick mark range up to 1200 (labels 0, 150, ... 1200), then up
+    // to 8 (labels 0, 1, ... 8).
+    EXPECT_EQ(run(open_plots() + "+<Alt-A><Enter>1200<Enter><Shift-Tab>8<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::vector<std::string> rows = dump_rows(dump());
+    ASSERT_EQ(rows.size(), 25u);
+    std::string labels = rows[10] + rows[12];
+    for (auto at = labels.find("\u2502"); at != std::string::npos; at = labels.find("\u2502"))
+        labels.replace(at, 3, " ");
+    std::istringstream words(labels);
+    std::vector<std::string> seen;
+    for (std::string w; words >> w;) seen.push_back(w);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8"})) << rows[10] << "\n"
+                                                                                             << rows[12];
+}
+
+// A key that means nothing here is named in the message, the space bar as
+// "Space".
+TEST_F(PlotFileRun, AWrongKeyIsNamed) {
+    EXPECT_EQ(run(open_plots() + "<Space>"), 3);
+    EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
+}
+
 // The graphics screen on a terminal, shown as the terminal allows: a plot
 // on a terminal that answers that it has Sixel graphics is sent as a Sixel
 // image of the picture; one without them, or one that does not answer,
