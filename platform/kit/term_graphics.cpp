@@ -289,8 +289,11 @@ std::uint8_t raster_background(const Raster& r) {
 void sixel_size(const Raster& r, const TermCanvas& canvas, int& width, int& height) {
     const int cw = canvas.cell_width > 0 ? canvas.cell_width : 8;
     const int ch = canvas.cell_height > 0 ? canvas.cell_height : 16;
-    const long long box_w = static_cast<long long>(canvas.cols) * cw;
-    const long long box_h = static_cast<long long>(std::max(1, canvas.rows - 1)) * ch;
+    // A terminal that tells a huge cell or size gets no larger an image
+    // than a screen can hold.
+    const long long box_w = std::min<long long>(static_cast<long long>(std::max(1, canvas.cols)) * cw, kMaxSixelSide);
+    const long long box_h =
+        std::min<long long>(static_cast<long long>(std::max(1, canvas.rows - 1)) * ch, kMaxSixelSide);
     // The largest size of the raster's shape inside the box.
     if (box_w * r.height <= box_h * r.width) {
         width = static_cast<int>(box_w);

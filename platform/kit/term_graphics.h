@@ -63,8 +63,11 @@ struct TermCanvas {
 // reaching the last row would scroll the screen).
 std::string term_picture(const Raster& raster, const TermCanvas& canvas);
 
+// The largest side of a Sixel image, in pixels.
+inline constexpr int kMaxSixelSide = 4096;
+
 // The pieces, for tests: the pixel size of the Sixel image for a raster on
-// a canvas, and a raster scaled to a size, where each pixel takes the
+// a canvas (at most kMaxSixelSide each way), and a raster scaled to a size, where each pixel takes the
 // colour drawn most in the pixels it covers (the background only where
 // nothing else was drawn), so that thin lines survive a reduction.
 void sixel_size(const Raster& raster, const TermCanvas& canvas, int& width, int& height);

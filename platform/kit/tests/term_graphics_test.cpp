@@ -132,10 +132,11 @@ TEST(TermGraphics, SixelShowsTheRasterScaledToTheTerminal) {
     const struct {
         int cols, rows, cw, ch, width, height;
     } table[] = {
-        {80, 25, 10, 20, 640, 480},     // 800 x 480 above the last row: as high as it can
-        {80, 25, 6, 13, 416, 312},      // smaller cells: reduced
-        {200, 60, 10, 20, 1573, 1180},  // a large terminal: enlarged
-        {80, 25, 0, 0, 512, 384},       // cell size unknown: 8 x 16
+        {80, 25, 10, 20, 640, 480},          // 800 x 480 above the last row: as high as it can
+        {80, 25, 6, 13, 416, 312},           // smaller cells: reduced
+        {200, 60, 10, 20, 1573, 1180},       // a large terminal: enlarged
+        {80, 25, 0, 0, 512, 384},            // cell size unknown: 8 x 16
+        {300, 100, 1000, 1000, 4096, 3072},  // a huge cell told: no larger than a screen
     };
     for (const auto& c : table) {
         SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + " cells of " + std::to_string(c.cw));
