@@ -1,5 +1,7 @@
 #include "platform/kit/term_graphics.h"
 
+#include "platform/kit/cp437.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -76,10 +78,95 @@ void append_utf8(char32_t cp, std::string& out) {
 
 std::string move_home(int row) { return "\x1b[" + std::to_string(row + 1) + ";1H"; }
 
-void half_block_picture(const Raster& r, const TermCanvas& canvas, std::string& out) {
-    const std::uint8_t bg = raster_background(r);
+// A character cell of a picture: its colours and its glyph (UTF-8).
+struct PictureCell {
+    std::uint8_t fg = 7, bg = 0;
+    std::string glyph = " ";
+};
+
+// The texts of the picture written over its cells in characters: each in
+// its colour, centred on the box its strokes fill, the cells of that box
+// cleared first so that the strokes do not show around the characters.
+void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<PictureCell>& cells) {
+    const auto cell = [&](int row, int col) -> PictureCell& {
+        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(canvas.cols) +
+                     static_cast<std::size_t>(col)];
+    };
+    const auto to_col = [&](int x) {
+        return std::clamp(static_cast<int>(static_cast<long long>(x) * canvas.cols / r.width), 0, canvas.cols - 1);
+    };
+    const auto to_row = [&](int y) {
+        return std::clamp(static_cast<int>(static_cast<long long>(y) * canvas.rows / r.height), 0, canvas.rows - 1);
+    };
+    std::vector<std::uint8_t> label(cells.size(), 0);  // cells holding a text's character
+    const std::uint8_t back = raster_background(r);
+    for (const RasterLabel& l : r.labels) {
+        const int c0 = to_col(l.x0), c1 = to_col(l.x1), r0 = to_row(l.y0), r1 = to_row(l.y1);
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col) cell(row, col).glyph = " ";
+        const int n = static_cast<int>(l.text.size());
+        const int along = l.vertical ? canvas.rows : canvas.cols;
+        const int centre = l.vertical ? to_row((l.y0 + l.y1) / 2) : to_col((l.x0 + l.x1) / 2);
+        int first = std::clamp(centre - n / 2, 0, std::max(0, along - n));
+        int across = l.vertical ? to_col((l.x0 + l.x1) / 2) : to_row((l.y0 + l.y1) / 2);
+        // Characters are wider than the strokes: a text that would run into
+        // one written before moves along (or, running up, aside) a little.
+        const auto taken = [&](int f, int a) {
+            for (int i = -1; i <= n; ++i) {
+                const int at = f + i;
+                if (at < 0 || at >= along) continue;
+                if ((l.vertical ? label[static_cast<std::size_t>(at * canvas.cols + a)]
+                                : label[static_cast<std::size_t>(a * canvas.cols + at)]) != 0)
+                    return true;
+            }
+            return false;
+        };
+        for (int shift = 1; shift <= 2 && taken(first, across); ++shift) {
+            if (l.vertical && across - shift >= 0 && !taken(first, across - shift)) {
+                across -= shift;
+                break;
+            }
+            if (!l.vertical && first + shift + n <= along && !taken(first + shift, across)) {
+                first += shift;
+                break;
+            }
+        }
+        for (int i = 0; i < n && first + i < along; ++i) {
+            label[l.vertical ? static_cast<std::size_t>((first + i) * canvas.cols + across)
+                             : static_cast<std::size_t>(across * canvas.cols + first + i)] = 1;
+            PictureCell& c = l.vertical ? cell(first + i, across) : cell(across, first + i);
+            // On the picture's background, so that a text reads as one.
+            c.fg = l.colour & 15;
+            c.bg = back == c.fg ? (c.fg == 0 ? 7 : 0) : back;
+            c.glyph.clear();
+            cp437_append_utf8(static_cast<std::uint8_t>(l.text[static_cast<std::size_t>(i)]), c.glyph);
+        }
+    }
+}
+
+void emit_cells(const TermCanvas& canvas, const std::vector<PictureCell>& cells, std::string& out) {
     for (int row = 0; row < canvas.rows; ++row) {
         out += move_home(row);
+        int last_fg = -1, last_bg = -1;
+        for (int col = 0; col < canvas.cols; ++col) {
+            const PictureCell& c = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(canvas.cols) +
+                                         static_cast<std::size_t>(col)];
+            // A blank cell shows its background only.
+            const std::uint8_t fg = c.glyph == " " && last_fg >= 0 ? static_cast<std::uint8_t>(last_fg) : c.fg;
+            if (fg != last_fg || c.bg != last_bg) {
+                out += picture_sgr(fg, c.bg);
+                last_fg = fg;
+                last_bg = c.bg;
+            }
+            out += c.glyph;
+        }
+    }
+}
+
+void half_block_picture(const Raster& r, const TermCanvas& canvas, std::string& out) {
+    const std::uint8_t bg = raster_background(r);
+    std::vector<PictureCell> cells(static_cast<std::size_t>(canvas.rows) * static_cast<std::size_t>(canvas.cols));
+    for (int row = 0; row < canvas.rows; ++row) {
         for (int col = 0; col < canvas.cols; ++col) {
             int x0, x1, y0, y1, y2, y3;
             span_of(col, canvas.cols, r.width, x0, x1);
@@ -91,10 +178,14 @@ void half_block_picture(const Raster& r, const TermCanvas& canvas, std::string& 
             const std::uint8_t upper = most_counted_except(up, bg), lower = most_counted_except(down, bg);
             // The brighter colour is the glyph's; the other the background.
             const bool lowerGlyph = lower > 7 && upper <= 7;
-            out += picture_sgr(lowerGlyph ? lower : upper, static_cast<std::uint8_t>((lowerGlyph ? upper : lower) & 7));
-            out += lowerGlyph ? "\u2584" : "\u2580";
+            PictureCell& c = cells[static_cast<std::size_t>(row * canvas.cols + col)];
+            c.fg = lowerGlyph ? lower : upper;
+            c.bg = static_cast<std::uint8_t>((lowerGlyph ? upper : lower) & 7);
+            c.glyph = lowerGlyph ? "\u2584" : "\u2580";
         }
     }
+    overlay_labels(r, canvas, cells);
+    emit_cells(canvas, cells, out);
 }
 
 // Braille dot bits by column (0, 1) and row (0..3) of the dot in its cell.
@@ -102,10 +193,8 @@ constexpr std::array<std::array<int, 4>, 2> kBrailleDot = {{{0x01, 0x02, 0x04, 0
 
 void braille_picture(const Raster& r, const TermCanvas& canvas, std::string& out) {
     const std::uint8_t bg = raster_background(r);
-    int last_fg = -1, last_bg = -1;
+    std::vector<PictureCell> cells(static_cast<std::size_t>(canvas.rows) * static_cast<std::size_t>(canvas.cols));
     for (int row = 0; row < canvas.rows; ++row) {
-        out += move_home(row);
-        last_fg = last_bg = -1;
         for (int col = 0; col < canvas.cols; ++col) {
             // The pixels under each of the cell's eight dots.
             std::array<std::array<int, 16>, 8> dots{};
@@ -127,7 +216,6 @@ void braille_picture(const Raster& r, const TermCanvas& canvas, std::string& out
             std::uint8_t back = bg;
             const auto most = static_cast<std::size_t>(std::max_element(cell.begin(), cell.end()) - cell.begin());
             if (2 * cell[most] > pixels) back = static_cast<std::uint8_t>(most);
-            std::uint8_t fore = most_counted_except(cell, back);
             int bits = 0;
             for (int dx = 0; dx < 2; ++dx)
                 for (int dy = 0; dy < 4; ++dy) {
@@ -136,16 +224,15 @@ void braille_picture(const Raster& r, const TermCanvas& canvas, std::string& out
                     for (const int n : d) area += n;
                     if (area > d[back]) bits |= kBrailleDot[static_cast<std::size_t>(dx)][static_cast<std::size_t>(dy)];
                 }
-            // A cell without dots shows its background only.
-            if (bits == 0) fore = static_cast<std::uint8_t>(last_fg >= 0 ? last_fg : 7);
-            if (fore != last_fg || back != last_bg) {
-                out += picture_sgr(fore, back);
-                last_fg = fore;
-                last_bg = back;
-            }
-            append_utf8(bits == 0 ? U' ' : static_cast<char32_t>(0x2800 + bits), out);
+            PictureCell& c = cells[static_cast<std::size_t>(row * canvas.cols + col)];
+            c.fg = most_counted_except(cell, back);
+            c.bg = back;
+            c.glyph.clear();
+            append_utf8(bits == 0 ? U' ' : static_cast<char32_t>(0x2800 + bits), c.glyph);
         }
     }
+    overlay_labels(r, canvas, cells);
+    emit_cells(canvas, cells, out);
 }
 
 // One character of Sixel data repeated n times.

@@ -188,6 +188,21 @@ TEST(TermGraphics, BrailleCellsCarryTwoByFourDots) {
         if (out[at] == ' ' || out[at] == '\xE2') ++cells;  // a blank cell, or a braille one
     EXPECT_EQ(cells, 80u * 25u);
 
+    // A text drawn on the picture is written in characters over the cells
+    // its strokes fill, centred, in its colour; one running up the picture
+    // is written down a column.
+    Raster texts(160, 100);
+    for (int x = 60; x < 100; ++x) texts.set(x, 41, 10);  // the strokes of "TITLE"
+    texts.labels.push_back({60, 40, 99, 43, false, 10, "TITLE"});
+    texts.labels.push_back({0, 40, 3, 59, true, 14, "Y"});
+    const std::string shown = term_picture(texts, TermCanvas{GraphicsMode::kBraille, 80, 25, 0, 0});
+    const std::size_t row11 = shown.find("\x1b[11;1H");
+    ASSERT_NE(row11, std::string::npos);
+    const std::string row = shown.substr(row11, shown.find("\x1b[12;1H") - row11);
+    EXPECT_NE(row.find("\x1b[0;92;40mTITLE"), std::string::npos) << row;
+    EXPECT_EQ(row.find("\xE2"), std::string::npos) << row;  // no stroke dots left around it
+    EXPECT_NE(shown.find("\x1b[13;1H\x1b[0;93;40mY"), std::string::npos);
+
     // A larger terminal is covered whole.
     const std::string big = term_picture(r, TermCanvas{GraphicsMode::kBraille, 120, 40, 0, 0});
     EXPECT_NE(big.find("\x1b[40;1H"), std::string::npos);

@@ -347,11 +347,16 @@ TEST_F(PlotFileRun, TheGraphicsScreenIsDrawnAsTheTerminalAllows) {
             if (std::string(c.way) == "braille") {
                 std::size_t blank = 0;
                 for (const char ch : term) blank += ch == ' ';
-                EXPECT_EQ(braille + blank, 80u * 25u);
+                EXPECT_LE(braille + blank, 80u * 25u);
+                EXPECT_GT(braille + blank, 80u * 25u - 200u);
                 EXPECT_GT(braille, 150u);
             } else {
-                EXPECT_EQ(blocks, 80u * 25u);
+                EXPECT_LE(blocks, 80u * 25u);
+                EXPECT_GT(blocks, 80u * 25u - 200u);
             }
+            // The texts of the plot are written in characters a person can
+            // read, its title among them.
+            EXPECT_NE(term.find("Plot 1"), std::string::npos);
         }
     }
     // A terminal the headless screen cannot play is refused with a message.
