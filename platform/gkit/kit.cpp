@@ -127,6 +127,20 @@ void Kit::PlotChar(float x, float y, unsigned char c) {
     }
 }
 
+void Kit::NoteLabel(float x0, float y0, float x1, float y1, bool vertical, std::string_view text) {
+    const float w = window_[2] - window_[0], h = window_[3] - window_[1];
+    if (!device_ || !(w > 0) || !(h > 0)) return;
+    const double dx = (geodev_.GdWord(15) - geodev_.GdWord(13) + 1) / static_cast<double>(w);
+    const double dy = (geodev_.GdWord(16) - geodev_.GdWord(14) + 1) / static_cast<double>(h);
+    auto device_x = [&](float x) {
+        return static_cast<int>(std::clamp((x - window_[0]) * dx + geodev_.GdWord(13), -32768.0, 32767.0));
+    };
+    auto device_y = [&](float y) {
+        return static_cast<int>(std::clamp((y - window_[1]) * dy + geodev_.GdWord(14), -32768.0, 32767.0));
+    };
+    device_->Label(device_x(x0), device_y(y0), device_x(x1), device_y(y1), vertical, text);
+}
+
 float Kit::TextAdvances(std::string_view text, int n, std::vector<float>& adv) const {
     adv.assign(static_cast<std::size_t>(std::max(n, 0)) + 2, 0.0f);
     const float s = charHeight_ / kCapUnits * expansion_;

@@ -44,6 +44,10 @@ public:
     // Shows the picture as drawn so far, while it is still open (a screen
     // device waiting for a key); the others do nothing.
     virtual void Show() {}
+    // Notes that text (drawn by the calls before) fills the box from (x0,
+    // y0) to (x1, y1), running up the picture when vertical; a device that
+    // shows text in character cells keeps it, the others ignore it.
+    virtual void Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) {}
 };
 
 // Records every call as a line of text ("M x y", "D x y", "P n", "L n",
@@ -144,6 +148,9 @@ public:
     // the length.
     float TextAdvances(std::string_view text, int n, std::vector<float>& adv) const;
     void NewPen(int pen);
+    // Notes that text fills the inch box from (x0, y0) to (x1, y1) (see
+    // Device::Label).
+    void NoteLabel(float x0, float y0, float x1, float y1, bool vertical, std::string_view text);
     // The character height of stroke text, in inches (0 until one is set).
     void SetCharacterHeight(float h) { charHeight_ = h; }
     float CharacterHeight() const { return charHeight_; }

@@ -18,7 +18,22 @@ RasterDevice::RasterDevice(std::array<int, 4> area, Presenter present) : area_(a
     raster_ = kit::Raster(static_cast<int>((w + scale_ - 1) / scale_), static_cast<int>((h + scale_ - 1) / scale_));
 }
 
-void RasterDevice::BeginPicture() { std::fill(raster_.pixels.begin(), raster_.pixels.end(), background_); }
+void RasterDevice::BeginPicture() {
+    std::fill(raster_.pixels.begin(), raster_.pixels.end(), background_);
+    raster_.labels.clear();
+}
+
+void RasterDevice::Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) {
+    // A picture holds a few hundred texts; more are not kept.
+    if (text.empty() || raster_.labels.size() >= 2000) return;
+    kit::RasterLabel l;
+    Pixel(std::min(x0, x1), std::max(y0, y1), l.x0, l.y0);
+    Pixel(std::max(x0, x1), std::min(y0, y1), l.x1, l.y1);
+    l.vertical = vertical;
+    l.colour = colour_;
+    l.text.assign(text.substr(0, 80));
+    raster_.labels.push_back(std::move(l));
+}
 
 void RasterDevice::EndPicture() {
     if (present_) present_(raster_);

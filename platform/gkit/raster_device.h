@@ -26,6 +26,7 @@ public:
     void Fill(std::span<const DevPoint> corners) override;
     int ReadPixel(int x, int y) override;
     void WritePixel(int x, int y) override;
+    void Label(int x0, int y0, int x1, int y1, bool vertical, std::string_view text) override;
     void Background(int colour) { background_ = static_cast<std::uint8_t>(colour & 15); }
     const kit::Raster& raster() const { return raster_; }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -156,6 +157,26 @@ void HeadlessBackend::discard_keys() {
     if (!waits_.empty()) next_ = typed_;
 }
 
+void HeadlessBackend::play_terminal(std::string answer) { played_answer_ = std::move(answer); }
+
+void HeadlessBackend::show_raster(const Raster& raster) {
+    raster_ = raster;
+    if (!played_answer_) return;
+    if (!played_canvas_) {
+        // The terminal is asked as the terminal back end asks it.
+        const auto forced = forced_graphics_mode(std::getenv("ZOLM_GRAPHICS"));
+        TerminalAnswer a;
+        if (!forced || *forced == GraphicsMode::kSixel) {
+            MemoryKeyStream in({*played_answer_});
+            a = read_terminal_answer(in, kGraphicsAnswerMs);
+        }
+        const char* term = std::getenv("TERM");
+        played_canvas_ = TermCanvas{choose_graphics_mode(forced, a, term != nullptr ? term : ""), kCols, kRows,
+                                    a.cell_width, a.cell_height};
+    }
+    played_bytes_ = term_picture(raster, *played_canvas_);
+}
+
 void HeadlessBackend::write_dump() {
     dumped_ = true;
     if (dump_path_.empty()) return;
@@ -165,6 +186,11 @@ void HeadlessBackend::write_dump() {
     if (raster_.width > 0) {
         const Status st = write_png(dump_path_ + ".png", raster_);
         if (!st.ok) std::fprintf(stderr, "%s\n", st.message.c_str());
+    }
+    if (!played_bytes_.empty()) {
+        std::ofstream t(dump_path_ + ".term", std::ios::binary | std::ios::trunc);
+        t << played_bytes_;
+        if (!t) std::fprintf(stderr, "Cannot write the screen dump %s.term\n", dump_path_.c_str());
     }
 }
 
@@ -191,7 +217,25 @@ std::unique_ptr<HeadlessBackend> headless_from_env() {
         std::exit(4);
     }
     const char* dump = std::getenv("ZOLM_SCREEN_DUMP");
-    return std::make_unique<HeadlessBackend>(std::move(parsed), dump != nullptr ? dump : "");
+    auto backend = std::make_unique<HeadlessBackend>(std::move(parsed), dump != nullptr ? dump : "");
+    if (const char* played = std::getenv("ZOLM_SCREEN_TERMINAL"); played != nullptr && *played) {
+        static constexpr struct {
+            const char* name;
+            const char* answer;
+        } kPlayed[] = {
+            {"sixel", "\x1b[6;20;10t\x1b[?64;1;2;4;6;9;15;18;21;22c"},
+            {"plain", "\x1b[?64;1;2;6;9;15;18;21;22c"},
+            {"silent", ""},
+        };
+        const auto* it = std::find_if(std::begin(kPlayed), std::end(kPlayed),
+                                      [&](const auto& p) { return std::strcmp(p.name, played) == 0; });
+        if (it == std::end(kPlayed)) {
+            std::fprintf(stderr, "ZOLM_SCREEN_TERMINAL: \"%s\" is none of sixel, plain, silent\n", played);
+            std::exit(4);
+        }
+        backend->play_terminal(it->answer);
+    }
+    return backend;
 }
 
 }  // namespace zolm::kit

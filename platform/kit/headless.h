@@ -28,6 +28,14 @@
 // each, CP437 glyphs as UTF-8), then the 25 attribute rows (80 cells each
 // as two upper-case hex digits, 160 characters). The last graphics picture
 // shown, if any, goes beside it as a PNG file: the dump's name and ".png".
+//
+// Played terminal: ZOLM_SCREEN_TERMINAL makes the back end play an 80 x 25
+// terminal that answers the graphics query as a terminal with Sixel
+// graphics does ("sixel": cells of 10 x 20 pixels), as one without them
+// ("plain"), or not at all ("silent"). A picture shown is then also drawn
+// as that terminal is sent it (ZOLM_GRAPHICS and TERM count as they do on a
+// terminal), and the bytes of the last one go beside the dump: the dump's
+// name and ".term".
 #pragma once
 
 #include <memory>
@@ -36,6 +44,7 @@
 #include <vector>
 
 #include "platform/kit/screen_backend.h"
+#include "platform/kit/term_graphics.h"
 
 namespace zolm::kit {
 
@@ -76,7 +85,9 @@ public:
     // <Wait>).
     void discard_keys() override;
     bool keeps_typed_ahead() const override { return waits_.empty(); }
-    void show_raster(const Raster& raster) override { raster_ = raster; }
+    void show_raster(const Raster& raster) override;
+    // Plays a terminal that gives answer to the graphics query (see above).
+    void play_terminal(std::string answer);
     // The last graphics picture shown (width 0 when none).
     const Raster& raster() const { return raster_; }
 
@@ -97,13 +108,17 @@ private:
     std::string dump_path_;
     CellBuffer shown_;
     Raster raster_;
+    std::optional<std::string> played_answer_;
+    std::optional<TermCanvas> played_canvas_;
+    std::string played_bytes_;  // the terminal bytes of the last picture
     bool dumped_ = false;
 };
 
 // The headless back end as the environment describes it: ZOLM_KEYS names
 // the key script file, or holds the script itself when it names no
-// existing file; ZOLM_SCREEN_DUMP names the dump file. A bad script ends
-// the program with a message and exit code 4.
+// existing file; ZOLM_SCREEN_DUMP names the dump file;
+// ZOLM_SCREEN_TERMINAL the terminal played. A bad script or an unknown
+// terminal ends the program with a message and exit code 4.
 std::unique_ptr<HeadlessBackend> headless_from_env();
 
 }  // namespace zolm::kit

@@ -17,11 +17,22 @@ inline constexpr std::array<std::uint32_t, 16> kPcPalette{0x000000, 0x0000aa, 0x
                                                           0xaa5500, 0xaaaaaa, 0x555555, 0x5555ff, 0x55ff55, 0x55ffff,
                                                           0xff5555, 0xff55ff, 0xffff55, 0xffffff};
 
+// A text drawn on a raster: the pixel box its strokes fill (x0 <= x1,
+// y0 <= y1, y from the top), its characters (CP437) and colour, and whether
+// it runs up the picture. A text terminal shows it in character cells.
+struct RasterLabel {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool vertical = false;
+    std::uint8_t colour = 15;
+    std::string text;
+};
+
 struct Raster {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // row by row from the top, colour indexes 0..15
     std::array<std::uint32_t, 16> palette = kPcPalette;
+    std::vector<RasterLabel> labels;  // the texts drawn, in order
 
     Raster() = default;
     Raster(int w, int h, std::uint8_t background = 0)

@@ -78,6 +78,11 @@ bool terminal_size(int fd, int& cols, int& rows) {
 }  // namespace
 
 int FdKeyStream::read_byte(int timeout_ms) {
+    if (!back_.empty()) {
+        const auto b = static_cast<unsigned char>(back_.front());
+        back_.erase(0, 1);
+        return b;
+    }
     if (pos_ < len_) return buf_[pos_++];
     pollfd p{fd_, POLLIN, 0};
     const int r = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
@@ -170,9 +175,44 @@ void TerminalBackend::show(CellBuffer& cells) {
     write_all(writer_.update(cells));
 }
 
+TermCanvas TerminalBackend::canvas() {
+    if (!answer_) {
+        forced_ = forced_graphics_mode(std::getenv("ZOLM_GRAPHICS"));
+        answer_.emplace();
+        // Only Sixel needs the terminal's answer (and its cell size).
+        if (!forced_ || *forced_ == GraphicsMode::kSixel) {
+            write_all(std::string(kGraphicsQuery));
+            *answer_ = read_terminal_answer(*source_, kGraphicsAnswerMs);
+            source_->unread(answer_->typed);
+            answer_->typed.clear();
+        }
+    }
+    TermCanvas c;
+    int cols = kCols, rows = kRows;
+    winsize ws{};
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= kCols && ws.ws_row >= kRows) {
+        cols = ws.ws_col;
+        rows = ws.ws_row;
+    }
+    c.cols = cols;
+    c.rows = rows;
+    TerminalAnswer a = *answer_;
+    // The terminal's own pixel size, where the system knows it, holds over
+    // the answer (it follows a change of font).
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        a.cell_width = ws.ws_xpixel / cols;
+        a.cell_height = ws.ws_ypixel / rows;
+    }
+    c.cell_width = a.cell_width;
+    c.cell_height = a.cell_height;
+    const char* term = std::getenv("TERM");
+    c.mode = choose_graphics_mode(forced_, a, term != nullptr ? term : "");
+    return c;
+}
+
 void TerminalBackend::show_raster(const Raster& raster) {
     if (!active_) return;
-    write_all(writer_.raster(raster));
+    write_all(writer_.raster(raster, canvas()));
 }
 
 void TerminalBackend::check_resize(CellBuffer& cells) {

@@ -11,6 +11,7 @@
 
 #include "platform/kit/keydec.h"
 #include "platform/kit/screen_backend.h"
+#include "platform/kit/term_graphics.h"
 #include "platform/kit/term_output.h"
 
 namespace zolm::kit {
@@ -21,9 +22,12 @@ class FdKeyStream : public KeyByteStream {
 public:
     explicit FdKeyStream(int fd) : fd_(fd) {}
     int read_byte(int timeout_ms) override;
+    // Puts bytes back in front of those still to come.
+    void unread(const std::string& bytes) { back_.insert(0, bytes); }
 
 private:
     int fd_;
+    std::string back_;
     unsigned char buf_[256];
     int len_ = 0, pos_ = 0;
 };
@@ -55,6 +59,8 @@ private:
     void enter_raw();
     void leave_raw();
     void check_resize(CellBuffer& cells);
+    // How the terminal shows a picture now; the terminal is asked once.
+    TermCanvas canvas();
 
     int fd_ = -1;
     std::string error_;
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<FdKeyStream> source_;
     std::unique_ptr<KeyDecoder> decoder_;
     TermWriter writer_;
+    std::optional<TerminalAnswer> answer_;
+    std::optional<GraphicsMode> forced_;
 };
 
 // Opens the terminal back end, or writes the message to standard error and

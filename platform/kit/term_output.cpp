@@ -45,6 +45,10 @@ void TermWriter::invalidate() {
 
 std::string TermWriter::update(CellBuffer& cells) {
     std::string body;
+    if (clear_) {
+        body += "\x1b[0m\x1b[2J";
+        clear_ = false;
+    }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             const Cell& cell = cells.at(r, c);
@@ -92,43 +96,13 @@ std::string TermWriter::update(CellBuffer& cells) {
     return out;
 }
 
-namespace {
-
-// The colour of a block of raster pixels: the one drawn most, else colour 0.
-std::uint8_t block_colour(const Raster& r, int x0, int x1, int y0, int y1) {
-    std::array<int, 16> count{};
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) ++count[r.at(x, y) & 15];
-    std::uint8_t best = 0;
-    for (std::uint8_t c = 1; c < 16; ++c)
-        if (count[c] > 0 && (best == 0 || count[c] > count[best])) best = c;
-    return best;
-}
-
-}  // namespace
-
-std::string TermWriter::raster(const Raster& r) {
-    std::string out;
-    if (r.width <= 0 || r.height <= 0) return out;
-    for (int row = 0; row < kRows; ++row) {
-        out += "\x1b[" + std::to_string(row + 1) + ";1H";
-        for (int col = 0; col < kCols; ++col) {
-            const int x0 = col * r.width / kCols, x1 = std::max(x0 + 1, (col + 1) * r.width / kCols);
-            const int ymid = (2 * row + 1) * r.height / (2 * kRows);
-            const int y0 = row * r.height / kRows, y1 = std::max(ymid, y0 + 1);
-            const int y2 = std::max(y1 + 1, (row + 1) * r.height / kRows);
-            const std::uint8_t upper = block_colour(r, x0, std::min(x1, r.width), y0, std::min(y1, r.height));
-            const std::uint8_t lower =
-                y1 < r.height ? block_colour(r, x0, std::min(x1, r.width), y1, std::min(y2, r.height)) : 0;
-            // The brighter colour is the glyph's; the other the background.
-            const bool lowerGlyph = lower > 7 && upper <= 7;
-            const std::uint8_t fg = lowerGlyph ? lower : upper;
-            const std::uint8_t bg = static_cast<std::uint8_t>((lowerGlyph ? upper : lower) & 7);
-            out += sgr(static_cast<std::uint8_t>(bg << 4 | fg));
-            out += lowerGlyph ? "\u2584" : "\u2580";
-        }
-    }
+std::string TermWriter::raster(const Raster& r, const TermCanvas& canvas) {
+    std::string out = term_picture(r, canvas);
+    if (out.empty()) return out;
     invalidate();
+    // The picture may cover more than the text screen: it is cleared whole
+    // before the cells are drawn again.
+    clear_ = true;
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/kit/raster.h"
 #include "platform/kit/screen_buffer.h"
+#include "platform/kit/term_graphics.h"
 
 namespace zolm::kit {
 
@@ -24,11 +25,10 @@ public:
     // The bytes for the changed cells that differ from the terminal and for
     // the cursor; clears the buffer's changes.
     std::string update(CellBuffer& cells);
-    // The bytes that show a raster over the whole screen in half-block
-    // cells (two pixels of a cell, upper and lower, each in a colour); a
-    // block takes the colour drawn in most of its pixels, the background
-    // only where nothing was drawn. The terminal then shows no text cells.
-    std::string raster(const Raster& raster);
+    // The bytes that show a raster over the whole terminal in the canvas's
+    // way (see term_graphics.h); the terminal then shows no text cells,
+    // and the next update clears it and draws them all.
+    std::string raster(const Raster& raster, const TermCanvas& canvas = {});
     // Forgets what the terminal shows, so the next update redraws it all.
     void invalidate();
 
@@ -38,6 +38,7 @@ public:
 private:
     bool blink_;
     bool known_ = false;  // shown_ holds what the terminal shows
+    bool clear_ = false;  // a picture is shown: clear it first
     std::array<Cell, kCells> shown_{};
     int attr_ = -1;            // current terminal colours, -1 unknown
     int row_ = -1, col_ = -1;  // terminal cursor, -1 unknown

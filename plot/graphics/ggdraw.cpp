@@ -363,6 +363,21 @@ void GGTEXT(float h, int angle, std::int16_t pen, std::string_view text, int n, 
             y += dy;
         }
     }
+    // The text as characters, for a screen that shows it in text cells:
+    // exponent marks dropped, a text with symbols left to its strokes.
+    std::string plain;
+    for (const char c : text.substr(0, static_cast<std::size_t>(n)))
+        if (c != '^' && c != '~') plain += c;
+    if (plain.find('\\') == std::string::npos && plain.find_first_not_of(' ') != std::string::npos) {
+        if (!vertical) {
+            kit.NoteLabel(startX - adv[1], startY - box[1] / 2, startX - adv[1] + box[0], startY + box[1] / 2, false,
+                          plain);
+        } else {
+            const float last = startY + static_cast<float>(n - 1) * dy;
+            kit.NoteLabel(startX - box[0] / 2, std::min(startY, last) - h / 2, startX + box[0] / 2,
+                          std::max(startY, last) + h / 2, true, plain);
+        }
+    }
     if (!vertical) {
         GGMOVE(startX - adv[1] + box[0], startY + static_cast<float>(vjust) * box[1] / 2, 0);
     } else {

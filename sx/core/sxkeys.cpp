@@ -222,6 +222,8 @@ void SXBADKEY(int code, int function) {
     }
     std::string name = SXKEYCOD(code);
     name = std::string(sx_trim(name.substr(0, std::min<std::size_t>(name.size(), 10))));
+    // The space bar's name is a blank, which the message would show as "".
+    if (name.empty() && code >= 0 && code % 1000 == ' ') name = "Space";
     if (function >= 0) {
         SXERR("\"" + name + "\" invalid in this context");
     } else if (function == fn::kUnbound) {

@@ -81,7 +81,10 @@ TEST(TermWriter, RasterInHalfBlocks) {
     r.set(1, 0, 1);   // cell (0, 1): blue above, light red below
     r.set(1, 1, 12);
     const std::string out = w.raster(r);
-    const std::string start = "\x1b[1;1H" + w.sgr(0x0E) + "\u2580" + w.sgr(0x1C) + "\u2584" + w.sgr(0x00) + "\u2580";
+    // The cursor hidden and the terminal cleared first.
+    const std::string clear = "\x1b[?25l\x1b[0;37;40m\x1b[2J";
+    const std::string start =
+        clear + "\x1b[1;1H" + w.sgr(0x0E) + "\u2580" + w.sgr(0x1C) + "\u2584" + w.sgr(0x00) + "\u2580";
     EXPECT_EQ(out.substr(0, start.size()), start);
     std::size_t glyphs = 0;
     for (std::size_t at = out.find("\u2580"); at != std::string::npos; at = out.find("\u2580", at + 1)) ++glyphs;
@@ -91,10 +94,14 @@ TEST(TermWriter, RasterInHalfBlocks) {
     Raster big(800, 500);
     big.set(5, 3, 10);
     const std::string head = "\x1b[1;1H" + w.sgr(0x0A);
-    EXPECT_EQ(w.raster(big).substr(0, head.size()), head);
-    // Afterwards the text cells are drawn again in full.
+    EXPECT_EQ(w.raster(big).substr(clear.size(), head.size()), head);
+    // Afterwards the terminal is cleared and the text cells drawn again in
+    // full.
     CellBuffer cells;
-    EXPECT_NE(w.update(cells).find("\x1b[1;1H"), std::string::npos);
+    const std::string back = w.update(cells);
+    const std::string cleared = "\x1b[?25l\x1b[0m\x1b[2J";
+    EXPECT_EQ(back.substr(0, cleared.size()), cleared);
+    EXPECT_NE(back.find(std::string(80, ' ')), std::string::npos);
 }
 
 TEST(TermWriter, LeaveRestoresTheTerminal) { EXPECT_EQ(TermWriter::leave(), "\x1b[0m\x1b[?25h\x1b[?1049l"); }

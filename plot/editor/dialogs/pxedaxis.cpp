@@ -137,7 +137,7 @@ public:
                 const Place p = place(f);
                 if (shown) {
                     text.resize(8, ' ');
-                    WXBLDW(kAxisBox, p.row, p.col, text, fieldColour);
+                    WXBLDW(-kAxisBox, p.row, p.col, text, fieldColour);
                 } else {
                     scr_.write_at(kAxisBox, p.row, p.col, std::string(8, ' '));
                 }
@@ -175,7 +175,7 @@ public:
         typed = text.substr(0, static_cast<std::size_t>(std::max(len, 0)));
         std::string shown = typed;
         shown.resize(8, ' ');
-        WXBLDW(kAxisBox, p.row, p.col, shown, sxscreen().attr(kFlip));
+        WXBLDW(-kAxisBox, p.row, p.col, shown, sxscreen().attr(kFlip));
         return function;
     }
     bool changed(int f, const std::string& typed) const {

@@ -95,7 +95,7 @@ public:
             std::int16_t c = static_cast<std::int16_t>(std::lround(value));
             std::int32_t attribute = 0;
             int key = fn::kEnter;
-            PXCOLOR(c, mode, d.row, d.col, d.length, attribute, key);
+            PXCOLOR(c, mode, d.row, d.col, d.length, attribute, key, true);
             value = c;
             return key;
         }
@@ -118,7 +118,7 @@ public:
                 text.resize(static_cast<std::size_t>(length));
             }
             if (mode == 4) {
-                WXBLDW(kSizeBox, d.row, d.col, text, colour);
+                WXBLDW(-kSizeBox, d.row, d.col, text, colour);
                 return fn::kEnter;
             }
             int function = 0, key = 0;
@@ -129,7 +129,7 @@ public:
             const bool keepOld = function == fn::kEscape || QISHELP(function) ||
                                  (f != kFactorField && (function == kSizesDefault || function == kReset));
             if (keepOld) {
-                WXBLDW(kSizeBox, d.row, d.col, text, colour);
+                WXBLDW(-kSizeBox, d.row, d.col, text, colour);
                 return function;
             }
             std::string typed = edited.substr(0, static_cast<std::size_t>(std::max(len, 0)));
@@ -221,11 +221,11 @@ void PXFNTLST(std::int16_t& FontID, int mode, int row, int column, int length, i
             FontID = font_id({f.code[0], f.code[1]});
         }
     }
-    WXBLDW(kSizeBox, row, column, std::string(static_cast<std::size_t>(std::max(length + 2, 0)), ' '),
+    WXBLDW(-kSizeBox, row, column, std::string(static_cast<std::size_t>(std::max(length + 2, 0)), ' '),
            sxscreen().attr(kMenu));
     std::string name = kFonts[static_cast<std::size_t>(at)].name;
     name.resize(15, ' ');
-    WXBLDW(kSizeBox, row, column + 1, name, sxscreen().attr(kMenu));
+    WXBLDW(-kSizeBox, row, column + 1, name, sxscreen().attr(kMenu));
 }
 
 void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
@@ -304,7 +304,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
         WXBLDW(kSizeBox, sf.row, sf.col - 1, "\x10", s.attr(kText) + 128);
         const int f =
             d.field(field, value[static_cast<std::size_t>(field - 1)], unit[static_cast<std::size_t>(field - 1)], 2);
-        WXBLDW(kSizeBox, sf.row, sf.col - 1, " ", s.attr(kMenu));
+        WXBLDW(-kSizeBox, sf.row, sf.col - 1, " ", s.attr(kMenu));
         const PxMove move = px_field_move(f);
         if (move != PxMove::none) {
             field = px_moved_field(move, field, kFieldCount, sf.up, sf.down);

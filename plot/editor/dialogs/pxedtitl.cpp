@@ -77,7 +77,7 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
             if (f.length == 0) continue;
             std::string shown = text[static_cast<std::size_t>(i)];
             shown.resize(static_cast<std::size_t>(f.length), ' ');
-            WXBLDW(kTitleBox, f.row, f.col, shown, WXFLIP(colour));
+            WXBLDW(-kTitleBox, f.row, f.col, shown, WXFLIP(colour));
         }
         kit::ScreenImage img{};
         scr.save(img);
@@ -107,7 +107,7 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
             t = edited.substr(0, static_cast<std::size_t>(std::max(len, 0)));
             std::string shown = t;
             shown.resize(static_cast<std::size_t>(f.length), ' ');
-            WXBLDW(kTitleBox, f.row, f.col, shown, WXFLIP(colour));
+            WXBLDW(-kTitleBox, f.row, f.col, shown, WXFLIP(colour));
         }
         const PxMove move = px_field_move(function);
         if (move != PxMove::none) {
@@ -151,7 +151,8 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
 
 int px_colour_count() { return ggkit().Geodev().GdWord(9); }
 
-void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, std::int32_t& attribute, int& key) {
+void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, std::int32_t& attribute, int& key,
+             bool number_only) {
     kit::Screen& scr = sx_kit();
     const int ncol = std::max(px_colour_count(), 2);
     colour = static_cast<std::int16_t>(std::min<int>(colour, ncol - 1));
@@ -162,7 +163,7 @@ void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, st
     };
     auto show = [&] {
         attribute = ncol == 16 ? colour : 15;
-        WXBLDW(kTitleBox, row, column, "> Color" + number(colour), attribute);
+        WXBLDW(-kTitleBox, row, column, number_only ? number(colour) : "> Color" + number(colour), attribute);
     };
     key = fn::kEnter;
     if (mode == 4) return show();

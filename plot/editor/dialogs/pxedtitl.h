@@ -26,8 +26,11 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
 // (the screen under it put back)
 // lets the user choose one (with more than 16 colours, "> Other" asks for
 // the number, length characters). attribute returns the text colour the
-// colour is shown in; key the key that closed the list.
-void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, std::int32_t& attribute, int& key);
+// colour is shown in; key the key that closed the list. number_only shows
+// the colour as its number alone (3 characters), for a dialog whose colour
+// fields leave no room for "> Color" before it.
+void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, std::int32_t& attribute, int& key,
+             bool number_only = false);
 
 // The device's colour count (its pens).
 int px_colour_count();

@@ -188,6 +188,45 @@ TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
     EXPECT_EQ(copy, testkit::read_text(dir / "work"));
 }
 
+// A plotter that writes a file of its own (a name of up to 8 characters):
+// the picture is in the file once it ends; a file that cannot be written
+// (a full device behind a link, a directory gone meanwhile) is reported,
+// and the end is not taken for success.
+TEST_F(HandoverTest, PlotterOnAFileReportsAFailedWrite) {
+    const auto was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::filesystem::create_symlink("/dev/full", "full");
+    const struct {
+        const char* target;
+        bool written;
+    } table[] = {{"p.out", true}, {"full", false}, {"g/p.out", false}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.target);
+        start("<Enter><Enter>");
+        std::filesystem::create_directory("g");
+        ASSERT_TRUE(put_text(ggnames().GGdevcode[1], c.target));
+        ggluns().Kpdev = 2;
+        picture();
+        std::filesystem::remove_all("g");
+        EXPECT_EQ(GGFLUSH(false), c.written);
+        std::string screen;
+        for (const auto& w : backend->waits)
+            for (int r = 0; r < 25; ++r) screen += row_text(w, r) + "\n";
+        for (int r = 0; r < 25; ++r) screen += row(r) + "\n";
+        EXPECT_EQ(screen.find(std::string("Cannot write the plot to ") + c.target) != std::string::npos, !c.written)
+            << screen;
+        EXPECT_EQ(screen.find("Sending the plot"), std::string::npos) << screen;
+        if (c.written) {
+            EXPECT_GT(kit_test::read_text(dir / c.target).size(), 100u);
+        } else {
+            EXPECT_FALSE(backend->waits.empty());  // the message waited for a key
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "g"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "full"));  // the link is left as it was
+    std::filesystem::current_path(was);
+}
+
 // A debugging run shows the command line before the program runs.
 TEST_F(HandoverTest, DebugRunShowsTheCommand) {
     dir.put("devout", "#!/bin/sh\nexit 0\n");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
 #include "platform/kit/raster.h"
+#include "platform/kit/term_graphics.h"
+#include "platform/kit/tests/sixel_reader.h"
 #include "plot/graphics/pltndx.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
@@ -30,14 +33,14 @@ std::string slurp(const fs::path& p) { return testkit::read_text(p); }
 
 // Runs zolmplot of the program directory in dir with the package's
 // configuration there, on the keys (dump: the screen dump's file, or none).
-int run_zolmplot(const fs::path& dir, const std::string& keys, const std::string& dump,
+int run_zolmplot(const fs::path& dir, const std::string& keys, const std::string& dump, const std::string& env = "",
                  const std::string& program = testkit::shell_quote(testkit::program_path("zolmplot"))) {
     testkit::ProgramRun r;
     r.dir = dir.string();
     r.command = program;
     r.keys = keys;
-    r.env = "ZOLMCFG=ZOLM90.CFG";
-    r.unset = {"DNEWS"};
+    r.env = "ZOLMCFG=ZOLM90.CFG " + env;
+    r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
     r.timeout = 60;
     r.dump_file = dump;
     r.console_file = "console.txt";
@@ -55,7 +58,7 @@ protected:
     }
     // Runs the program on the keys; returns its exit code (3: the key script
     // ran out at a key wait, 124 a program that never waits again).
-    int run(const std::string& keys) { return run_zolmplot(dir, keys, "dump.txt"); }
+    int run(const std::string& keys) { return run_zolmplot(dir, keys, "dump.txt", env); }
     // The Port File type, the offered name erased and charts.por typed,
     // then F6: the keys run out at the open Plot menu.
     static std::string open_charts() {
@@ -71,6 +74,7 @@ protected:
     }
     testkit::TempDir tmp{"zolmplotrun"};
     fs::path dir = tmp.path();
+    std::string env;  // more settings of the run's environment
 };
 
 TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
@@ -216,6 +220,150 @@ TEST_F(PlotFileRun, AMatrixIsShownAtTheFirstShow) {
     EXPECT_GT(right, 500u);
 }
 
+// The text rows of the dump.
+std::vector<std::string> dump_rows(const std::string& dump) {
+    std::vector<std::string> rows;
+    std::istringstream in(dump);
+    for (std::string line; rows.size() < 25 && std::getline(in, line);) rows.push_back(line);
+    return rows;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The sizes dialog: the field marker moves with the field and leaves no
+// trace on the fields left; the five colour fields show their numbers side
+// by side, none over the next; a font chosen replaces the name shown.
+TEST_F(PlotFileRun, TheSizesDialogKeepsItsFieldsApart) {
+    EXPECT_EQ(run(open_plots() + "+<Alt-C><Enter><Enter><Enter>"), 3) << slurp(dir / "console.txt");
+    std::vector<std::string> rows = dump_rows(dump());
+    ASSERT_EQ(rows.size(), 25u);
+    std::string all;
+    for (const auto& r : rows) all += r + "\n";
+    EXPECT_EQ(count_of(all, "\u25BA"), 1u) << all;                       // one marker, on the current field
+    EXPECT_NE(rows[8].find("\u25BA 0.18IN"), std::string::npos) << all;  // field 4, the title's height
+    EXPECT_EQ(count_of(rows[10], " 14 "), 5u) << rows[10];
+    EXPECT_EQ(all.find("> Colo"), std::string::npos) << all;
+    // The font field (Up from the first field): the list, the name after
+    // the one in use.
+    EXPECT_EQ(run(open_plots() + "+<Alt-C><Up><Down><Enter>"), 3) << slurp(dir / "console.txt");
+    rows = dump_rows(dump());
+    EXPECT_NE(rows[21].find("Font:   Duplex Roman        Expansion"), std::string::npos) << dump();
+}
+
+// The axis dialog redrawn after a change shows each field as it is now:
+// shorter tick labels leave nothing of the longer ones before them.
+TEST_F(PlotFileRun, TheAxisDialogRedrawsItsFieldsWhole) {
+    // The X tick mark range up to 1200 (labels 0, 150, ... 1200), then up
+    // to 8 (labels 0, 1, ... 8).
+    EXPECT_EQ(run(open_plots() + "+<Alt-A><Enter>1200<Enter><Shift-Tab>8<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::vector<std::string> rows = dump_rows(dump());
+    ASSERT_EQ(rows.size(), 25u);
+    std::string labels = rows[10] + rows[12];
+    for (auto at = labels.find("\u2502"); at != std::string::npos; at = labels.find("\u2502"))
+        labels.replace(at, 3, " ");
+    std::istringstream words(labels);
+    std::vector<std::string> seen;
+    for (std::string w; words >> w;) seen.push_back(w);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8"})) << rows[10] << "\n"
+                                                                                             << rows[12];
+}
+
+// A key that means nothing here is named in the message, the space bar as
+// "Space".
+TEST_F(PlotFileRun, AWrongKeyIsNamed) {
+    EXPECT_EQ(run(open_plots() + "<Space>"), 3);
+    EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
+}
+
+// The graphics screen on a terminal, shown as the terminal allows: a plot
+// on a terminal that answers that it has Sixel graphics is sent as a Sixel
+// image of the picture; one without them, or one that does not answer,
+// gets braille cells; the Linux console half-blocks; ZOLM_GRAPHICS
+// chooses a way whatever the terminal answers.
+TEST_F(PlotFileRun, TheGraphicsScreenIsDrawnAsTheTerminalAllows) {
+    const struct {
+        const char* env;
+        const char* way;
+    } table[] = {
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=sixel", "sixel"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=plain", "braille"},
+        {"TERM=tmux-256color ZOLM_SCREEN_TERMINAL=silent", "braille"},
+        {"TERM=linux ZOLM_SCREEN_TERMINAL=silent", "blocks"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=sixel ZOLM_GRAPHICS=blocks", "blocks"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=sixel ZOLM_GRAPHICS=braille", "braille"},
+        {"TERM=xterm ZOLM_SCREEN_TERMINAL=silent ZOLM_GRAPHICS=sixel", "sixel"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.env);
+        env = c.env;
+        fs::remove(dir / "dump.txt.term");
+        EXPECT_EQ(run(open_plots() + "<F6>"), 3) << slurp(dir / "console.txt");
+        const std::string term = slurp(dir / "dump.txt.term");
+        ASSERT_FALSE(term.empty());
+        std::size_t braille = 0, blocks = 0;
+        for (std::size_t at = 0; at + 1 < term.size(); ++at) {
+            braille += term.compare(at, 2, "\xE2\xA0") == 0 || term.compare(at, 2, "\xE2\xA1") == 0 ||
+                       term.compare(at, 2, "\xE2\xA2") == 0 || term.compare(at, 2, "\xE2\xA3") == 0;
+            blocks += term.compare(at, 3, "\u2580") == 0 || term.compare(at, 3, "\u2584") == 0;
+        }
+        const kit_test::SixelImage img = kit_test::read_sixel(term);
+        if (std::string(c.way) == "sixel") {
+            EXPECT_EQ(braille + blocks, 0u);
+            // The image is the picture shown, scaled to the terminal's cells
+            // (10 x 20 pixels as played; 8 x 16 taken when not told).
+            const Shown s = shown_png(dir / "dump.txt.png");
+            zolm::kit::Raster picture(s.width, s.height);
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x) {
+                    const auto* at = std::find(zolm::kit::kPcPalette.begin(), zolm::kit::kPcPalette.end(), s.at(x, y));
+                    picture.set(x, y, static_cast<std::uint8_t>(at - zolm::kit::kPcPalette.begin()));
+                }
+            const bool told = std::string(c.env).find("=sixel") != std::string::npos &&
+                              std::string(c.env).find("ZOLM_GRAPHICS") == std::string::npos;
+            int width = 0, height = 0;
+            zolm::kit::sixel_size(picture, {zolm::kit::GraphicsMode::kSixel, 80, 25, told ? 10 : 0, told ? 20 : 0},
+                                  width, height);
+            ASSERT_EQ(img.width, width);
+            ASSERT_EQ(img.height, height);
+            const zolm::kit::Raster want = zolm::kit::scaled_raster(picture, width, height);
+            int wrong = 0, inked = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    wrong += img.at(x, y) != want.at(x, y);
+                    inked += img.at(x, y) != img.at(0, 0);
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(inked, 2000);
+        } else {
+            EXPECT_EQ(img.width, 0);
+            // Every cell of the terminal is drawn, many with ink.
+            EXPECT_EQ((std::string(c.way) == "braille" ? blocks : braille), 0u);
+            if (std::string(c.way) == "braille") {
+                std::size_t blank = 0;
+                for (const char ch : term) blank += ch == ' ';
+                EXPECT_LE(braille + blank, 80u * 25u);
+                EXPECT_GT(braille + blank, 80u * 25u - 200u);
+                EXPECT_GT(braille, 150u);
+            } else {
+                EXPECT_LE(blocks, 80u * 25u);
+                EXPECT_GT(blocks, 80u * 25u - 200u);
+            }
+            // The texts of the plot are written in characters a person can
+            // read, its title among them.
+            EXPECT_NE(term.find("Plot 1"), std::string::npos);
+        }
+    }
+    // A terminal the headless screen cannot play is refused with a message.
+    env = "ZOLM_SCREEN_TERMINAL=vt52";
+    EXPECT_EQ(run(open_plots() + "<F6>"), 4);
+    EXPECT_NE(slurp(dir / "console.txt").find("ZOLM_SCREEN_TERMINAL: \"vt52\" is none of sixel, plain, silent"),
+              std::string::npos);
+}
+
 // A histogram of HEIGHT with the normal curve: the frequency axis reaches
 // above the curve's peak and the curve stays inside the frame.
 TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
@@ -261,9 +409,9 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     // printer's prompt.
     std::string keys = "<Right><Enter><End>";
     for (int i = 0; i < 40; ++i) keys += "<Bksp>";
-    EXPECT_EQ(
-        run_zolmplot(dir, keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>", "", "./zolmplot"),
-        128 + SIGHUP)
+    EXPECT_EQ(run_zolmplot(dir, keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>", "", "",
+                           "./zolmplot"),
+              128 + SIGHUP)
         << slurp(dir / "console.txt");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir / "scratch")) left.push_back(e.path().filename().string());

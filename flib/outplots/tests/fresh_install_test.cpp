@@ -1,0 +1,103 @@
+// Plots out of the box: a group host run from a copy of the program
+// directory as the build makes it, nothing set up, in a working directory
+// of its own, keeps the plots of a PLOT paragraph in the file FILE names.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FreshInstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zolmfreshXXXXXX";
+        root = ::mkdtemp(tmpl);
+        // The program directory as the build lays it out, whole: linked
+        // where the file system allows (it is large), else copied. The
+        // package replaces files by renaming new ones over them, so a
+        // link is never written through.
+        std::error_code ec;
+        fs::copy(ZOLM_BIN_DIR, root / "pgm", fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+        if (ec) {
+            fs::remove_all(root / "pgm");
+            fs::copy(ZOLM_BIN_DIR, root / "pgm", fs::copy_options::recursive);
+        }
+        fs::create_directory(root / "work");
+        write("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n");
+        write("run.inp",
+              "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
+              "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n"
+              "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = 'x.plt'.\n/END\n/FINISH\n");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(root / "work" / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const { return slurp_file(root / "work" / name); }
+    // Runs group 1's host from the program directory in the working
+    // directory, with nothing of the package in the environment.
+    int run(const std::string& env) {
+        const std::string cmd = "cd '" + (root / "work").string() +
+                                "' && timeout 60 env -u DNEWS -u ZOLMCFG -u ZOLMPRINT -u ZOLM_GRAPHICS " + env + " '" +
+                                (root / "pgm" / "zolmgrp1").string() + "' < /dev/null > console.txt 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The plot file holds the plot and ends as a complete plot file does.
+    void expect_kept_plot() const {
+        const std::string file = read("x.plt");
+        EXPECT_NE(file.find("KEPT PLOT"), std::string::npos) << file.size();
+        ASSERT_GE(file.size(), 34u);
+        EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+    }
+    fs::path root;
+};
+
+TEST_F(FreshInstall, ABatchRunKeepsThePlotsInTheFileNamed) {
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+    expect_kept_plot();
+    const std::string out = read("run.out");
+    EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE"), std::string::npos) << out;
+    EXPECT_NE(out.find("--- Plot   1 has been added to PLOTFILE."), std::string::npos) << out;
+    EXPECT_EQ(out.find("WAS NOT READ"), std::string::npos) << out;
+    // Nothing was set up in the program directory for it.
+    EXPECT_FALSE(fs::exists(root / "pgm" / "ZOLM90.CFG"));
+}
+
+// An interactive run offers the plot on the graphics screen and, the
+// offer skipped, keeps it all the same.
+TEST_F(FreshInstall, AnInteractiveRunOffersThePlotAndKeepsIt) {
+    write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
+    // The file banner and the listing's pause: the offer waits.
+    ASSERT_EQ(run("ZOLM_SCREEN=headless ZOLM_KEYS='<Enter><Enter>' ZOLM_SCREEN_DUMP=dump.txt"), 3)
+        << read("console.txt");
+    EXPECT_NE(read("dump.txt").find(" Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."), std::string::npos)
+        << read("dump.txt");
+    fs::remove(root / "work" / "x.plt");
+    // The offer skipped, the run ends after its last pause.
+    ASSERT_EQ(run("ZOLM_SCREEN=headless ZOLM_KEYS='<Enter><Enter>S<Enter>' ZOLM_SCREEN_DUMP=dump.txt"), 0)
+        << read("console.txt");
+    expect_kept_plot();
+}
+
+}  // namespace
