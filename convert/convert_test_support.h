@@ -6,20 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/kit/bytesource.h"
+
 namespace zolm::convert::test {
 
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string read_file(const std::string& path) { return kit::read_regular_file(path).value_or(std::string()); }
 
 // An SPSS portable file of 80-column lines around the records given (the
 // header, the character-set table and the tag before them).
