@@ -2,6 +2,7 @@
 #include "flib/runtime/base/intfield.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -119,7 +120,9 @@ void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& e
     if (mode == 0) {
         auto local = kit::usable_name(name) ? kit::resolve_name(name) : std::nullopt;
         const auto in = local ? kit::open_read_source(*local) : nullptr;
-        if (!in) return failure("Open/Read");
+        // Something there that is not a file (a directory, a device) opens
+        // but cannot be read as the file; a FIFO is never waited on.
+        if (!in) return failure(local && errno == EINVAL ? "Reading" : "Open/Read");
         const auto text = kit::read_rest(*in, kMaxIniBytes + 1);
         if (!text || text->size() > kMaxIniBytes) return failure("Reading");
         auto g = pc_parse_initfile(*text);
