@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
+
 #include "testkit/files.h"
 
 namespace zolm::convert::test {

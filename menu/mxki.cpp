@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <span>
 
 #include "flib/runtime/base/intfield.h"
 #include "flib/runtime/base/pcstuff.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 #include "sx/core/sxscreen.h"
@@ -85,12 +85,8 @@ void MXKI() {
     const std::string name = trimmed(pcstuff().HOME) + "KIDEF.KI";
     KidefKept kept;
     if (auto local = kit::resolve_name(name)) {
-        std::ifstream in(*local, std::ios::binary);
-        std::string text(kMaxBytes, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        if (!in.bad()) {
-            if (auto k = kidef_read(text)) kept = *k;
+        if (const auto text = kit::read_regular_file(*local, kMaxBytes)) {
+            if (auto k = kidef_read(*text)) kept = *k;
         }
     }
     if (!kit::rewrite_file(name, kidef_format(kept)).ok) SXERR("Can't create Data Entry Init file: " + name);

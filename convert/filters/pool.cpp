@@ -3,11 +3,11 @@
 
 #include "convert/filters/support.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace zolm::filters {
 
@@ -43,26 +43,15 @@ void Touch(std::uint8_t* page) {
 
 bool WritePage(PMFPool& pool, int p, const std::uint8_t* page) {
     const auto n = static_cast<std::size_t>(pool.lPageBlockSize);
-    std::size_t put = 0;
-    while (put < n) {
-        const ssize_t r = ::pwrite(pool.hFile, page + put, n - put, PMFPageOffset(pool, p) + static_cast<off_t>(put));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        put += static_cast<std::size_t>(r);
-    }
-    return true;
+    return pool.file.write_at(static_cast<std::uint64_t>(PMFPageOffset(pool, p)), std::as_bytes(std::span(page, n)));
 }
 
+// A page short of its block (past the end of the file) is not read.
 bool ReadPage(PMFPool& pool, int p, std::uint8_t* page) {
     const auto n = static_cast<std::size_t>(pool.lPageBlockSize);
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(pool.hFile, page + got, n - got, PMFPageOffset(pool, p) + static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
+    const auto got = pool.file.read_at(static_cast<std::uint64_t>(PMFPageOffset(pool, p)),
+                                       std::as_writable_bytes(std::span(page, n)));
+    return got && *got == n;
 }
 
 // Removes the page in cache slot `slot`, writing it to the file first.
@@ -243,15 +232,13 @@ int PMFCreate(std::unique_ptr<PMFPool>& out, unsigned pageSize, int maxPages, in
     pool->wHeaderSize = static_cast<std::uint16_t>(cachePages * 4 + 12590);
     pool->pageTable.assign(kPmfTableSize, PMFPageEntry{});
     pool->cache.reserve(static_cast<std::size_t>(cachePages));
-    int fd = -1;
     if (fileName == nullptr) {
-        fd = DFileTempCreate(nullptr, "PMF", ".TMP", pool->szFileName);
+        pool->file = DFileTempCreate(nullptr, "PMF", ".TMP", pool->szFileName);
     } else {
         pool->szFileName = fileName;
-        fd = ::open(fileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        (void)pool->file.open_path(fileName, kit::Access::create_new);
     }
-    if (fd < 0) return PoolError(kPmfErrCreateFile);
-    pool->hFile = fd;
+    if (!pool->file.is_open()) return PoolError(kPmfErrCreateFile);
     out = std::move(pool);
     return 1;
 }
@@ -385,8 +372,8 @@ int PMFClose(std::unique_ptr<PMFPool>& pool) {
         PMFPut16(p + 302 + 4 * i, pool->pageTable[static_cast<std::size_t>(i)].state);
         PMFPut16(p + 304 + 4 * i, pool->pageTable[static_cast<std::size_t>(i)].freeBytes);
     }
-    if (::pwrite(pool->hFile, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size())) ok = 0;
-    ::close(pool->hFile);
+    if (!pool->file.write_at(0, std::as_bytes(std::span(h)))) ok = 0;
+    pool->file.close();
     if (!(pool->wFlags & kPmfKeepFile)) ::unlink(pool->szFileName.c_str());
     pool.reset();
     return ok;

@@ -5,6 +5,8 @@
 // pointer and unlocked afterwards; only unlocked pages leave memory.
 #pragma once
 
+#include "platform/kit/files.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,7 +58,7 @@ struct PMFPool {
     std::int32_t hTable = 0;
     std::string szFileName;
     std::string szPoolName;
-    int hFile = -1;
+    kit::File file;
     std::vector<PMFPageEntry> pageTable;
     std::vector<std::unique_ptr<std::uint8_t[]>> cache;  // slots 0..iNumPagesInCache-1
 };

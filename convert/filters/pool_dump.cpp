@@ -31,7 +31,7 @@ void PMFDump(PMFPool* pool) {
     std::printf("hTable              = %ld\n", static_cast<long>(pool->hTable));
     std::printf("szFileName          = [%s]\n", pool->szFileName.c_str());
     std::printf("szPoolName          = [%s]\n", pool->szPoolName.c_str());
-    std::printf("hFile               = %ld\n", static_cast<long>(pool->hFile));
+    std::printf("hFile               = %ld\n", static_cast<long>(pool->file.descriptor()));
     const int heapSize = pool->wPageSize + 4;
     for (int p = 0; p < static_cast<int>(pool->pageTable.size()); ++p) {
         if (!(pool->pageTable[static_cast<std::size_t>(p)].state & 0x2)) continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/kit/bytesource.h"
+#include "platform/kit/files.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,8 +51,9 @@ int DFileGetEnv(const char* name, char* buffer, int length);
 // Temporary directory: TEMP, else TMP, else /tmp; ends with "/".
 std::string DFileTempDir();
 // Creates a new file exclusively (mode 0600) named dir + prefix + number +
-// suffix; a null dir means DFileTempDir(). Gives the descriptor, or -1.
-int DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std::string& name);
+// suffix; a null dir means DFileTempDir(). Gives the open file, or one
+// that is not open.
+kit::File DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std::string& name);
 void DFileToday(int* day, int* month, int* year);
 std::uint32_t DFileMilliseconds();
 

@@ -1,8 +1,6 @@
 // Temporary files, file objects and the line reader of the support layer.
 #include "convert/filters/support.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -21,7 +19,7 @@ std::string DFileTempDir() {
     return dir;
 }
 
-int DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std::string& name) {
+kit::File DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std::string& name) {
     const std::string base = dir ? std::string(dir) : DFileTempDir();
     std::string pre = prefix ? std::string(prefix) : std::string("$$$");
     if (pre.size() > 3) pre.resize(3);
@@ -31,37 +29,31 @@ int DFileTempCreate(const char* dir, const char* prefix, const char* suffix, std
     // directory full of leftovers (or one we cannot write) from looping.
     for (int tries = 0; tries < 100000; ++tries) {
         std::string candidate = base + pre + std::to_string(state.tempCounter++) + suf;
-        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
+        kit::File file;
+        if (file.open_path(candidate, kit::Access::create_new)) {
             name = std::move(candidate);
-            return fd;
+            return file;
         }
-        if (errno != EEXIST) return -1;
+        if (file.error() != EEXIST) return {};
     }
-    return -1;
+    return {};
 }
 
 int DFileFileExists(const char* name) {
     if (name == nullptr) return 0;
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        ::close(fd);
-        return 1;
-    }
+    // Anything under the name counts (a directory or a FIFO is refused by
+    // the open with EINVAL), and so does a file that cannot be read.
+    if (kit::open_read_source(name)) return 1;
     return errno == ENOENT || errno == ENOTDIR ? 0 : 1;
 }
 
 int DFileFileCreatable(const char* name) {
     if (name == nullptr) return 0;
-    int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        ::close(fd);
-        return 1;
-    }
-    if (errno != ENOENT) return 0;
-    fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return 0;
-    ::close(fd);
+    kit::File probe;
+    if (probe.open_path(name, kit::Access::write, kit::no_wait)) return 1;
+    if (probe.error() != ENOENT) return 0;
+    if (!probe.open_path(name, kit::Access::create_new)) return 0;
+    probe.close();
     ::unlink(name);
     return 1;
 }
@@ -75,8 +67,7 @@ int DFileFileOpen(std::unique_ptr<DFileFileObject>& out, const char* name, int k
     if (kind == 1) {
         src = kit::open_read_source(name);
     } else {
-        const int fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0) src = std::make_unique<kit::FdSource>(fd);
+        src = kit::open_update_source(name);
     }
     if (!src) return 0;
     out = std::make_unique<DFileFileObject>();

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <fstream>
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 #include "platform/kit/workfile.h"
@@ -52,10 +52,9 @@ std::string DefaultCodeName(std::string_view target) {
 bool ReadPortCode(std::string_view file, std::string& code) {
     const auto local = kit::resolve_name(file);
     if (!local) return false;
-    std::ifstream in(*local, std::ios::binary);
-    char head[20];
-    if (!in.read(head, sizeof head)) return false;
-    code.assign(head + 8, kCodeLength);
+    const auto head = kit::read_regular_file(*local, 20);
+    if (!head || head->size() < 20) return false;
+    code.assign(head->data() + 8, kCodeLength);
     return true;
 }
 

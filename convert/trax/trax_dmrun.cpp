@@ -1,10 +1,10 @@
 #include "convert/trax/trax_dmrun.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
+#include "platform/kit/bytesource.h"
 #include "platform/overlay/overlay.h"
 
 namespace zolm::convert {
@@ -36,8 +36,8 @@ int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen
 
 std::vector<std::string> ListingDetails(std::size_t most) {
     std::vector<std::string> out;
-    std::ifstream in(kListingFile, std::ios::binary);
     std::string line;
+    kit::SourceStream in(kit::open_read_source(kListingFile));
     std::size_t more = 0;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

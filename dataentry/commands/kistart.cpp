@@ -1,12 +1,11 @@
 #include "dataentry/commands/kistart.h"
 
-#include <fstream>
-
 #include "dataentry/screens/kiopen.h"
 #include "dataentry/screens/kioption.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kiset.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 
 namespace zolm::ki {
@@ -33,7 +32,7 @@ void touch(const StartContext& c) {
 // The name on line 2 of the settings file; nothing when the file or
 // either of its first two lines is missing.
 std::optional<std::string> last_session(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    kit::SourceStream in(kit::open_read_source(path));
     std::string first, second;
     if (!in || !std::getline(in, first) || !std::getline(in, second)) return std::nullopt;
     second.resize(std::min<std::size_t>(second.size(), 79));

@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <optional>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/store/kiport.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
@@ -320,15 +319,15 @@ ImportResult importfile(std::istream& in, DataFile& f, CaseStore& store, bool po
 
 ImportResult importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
                         const std::string& errfile) {
-    std::ifstream in;
     // Only a regular file is read: a FIFO or a device could wait for ever.
-    if (const auto found = kit::resolve_name(name); found && std::filesystem::is_regular_file(*found))
-        in.open(*found, std::ios::binary);
-    if (!in.is_open()) {
+    const auto found = kit::resolve_name(name);
+    auto src = found ? kit::open_read_source(*found) : nullptr;
+    if (!src) {
         ImportResult r;
         r.message = "Open file error.";
         return r;
     }
+    kit::SourceStream in(std::move(src));
     return importfile(in, f, store, port_mode, errfile);
 }
 

@@ -1,10 +1,9 @@
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "dataentry/store/kiport.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 
 namespace zolm::ki {
@@ -185,13 +184,14 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
 }
 
 void getport(DataFile& f, int& state, const std::string& port_name, int default_count) {
-    std::ifstream in;
+    std::unique_ptr<kit::FdSource> src;
     if (state > 0) {
         // Only a regular file is read: a FIFO or a device could wait for ever.
-        if (const auto found = kit::resolve_name(port_name); found && std::filesystem::is_regular_file(*found))
-            in.open(*found, std::ios::binary);
+        if (const auto found = kit::resolve_name(port_name)) src = kit::open_read_source(*found);
     }
-    getport(f, state, state > 0 && in.is_open() ? &in : nullptr, default_count);
+    if (!src) return getport(f, state, nullptr, default_count);
+    kit::SourceStream in(std::move(src));
+    getport(f, state, &in, default_count);
 }
 
 }  // namespace zolm::ki

@@ -3,9 +3,9 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 #include "platform/kit/workfile.h"
@@ -173,13 +173,12 @@ void loadset(Settings& s, std::string& path, const std::string& program_dir, con
     for (const auto& dir : {working_dir, program_dir}) {
         if (dir.empty()) continue;
         const auto found = kit::resolve_name(dir + "/" + kSettingsFile);
-        std::error_code ec;
-        if (!found || !std::filesystem::is_regular_file(*found, ec)) continue;
-        std::ifstream in(*found, std::ios::binary);
-        if (!in) continue;
+        if (!found) continue;
+        const auto src = kit::open_read_source(*found);
+        if (!src) continue;
+        // A read that fails part way keeps what came before it.
         std::string text(16384, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
+        text.resize(src->read(text.data(), text.size()));
         path = *found;
         read_settings(text, s);
         return;

@@ -1,6 +1,5 @@
 #include "dataentry/store/kiwork.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,17 +50,15 @@ void on_work_signal(int sig) {
     ::raise(sig);
 }
 
-// A regular file of ours that no running program holds locked; fd is left
-// open (and locked) for the caller, -1 otherwise.
-int unheld_work_file(const char* path, struct stat& st) {
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
-        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// A regular file of ours that no running program holds locked, left open
+// (and locked) for the caller; a file that is not open otherwise.
+kit::File unheld_work_file(const std::string& path, struct stat& st) {
+    kit::File file;
+    if (!file.open_path(path, kit::Access::read, kit::no_follow | kit::no_wait)) return file;
+    const int fd = file.descriptor();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        file.close();
+    return file;
 }
 
 std::string work_file_path(const std::string& name) {
@@ -111,11 +108,10 @@ void sweep_work_files(std::string_view suffix, std::string_view dir) {
     const std::time_t now = std::time(nullptr);
     for (const kit::DirEntry& e : kit::find_files(where + "*.ki??????" + std::string(suffix))) {
         struct stat st {};
-        const int fd = unheld_work_file(e.path.c_str(), st);
-        if (fd < 0) continue;
+        const kit::File held = unheld_work_file(e.path, st);
+        if (!held.is_open()) continue;
         // One just made may not be locked by its owner yet.
         if (now - st.st_mtime > 60) ::unlink(e.path.c_str());
-        ::close(fd);
     }
 }
 
@@ -156,11 +152,10 @@ ScreenCopy::~ScreenCopy() { remove(); }
 
 bool ScreenCopy::write(std::string_view bytes, const std::string& name) {
     remove();
-    int fd = -1;
-    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) break;
-        if (errno != EEXIST) return false;
+    kit::File file;
+    for (int attempt = 0; attempt < 3 && !file.is_open(); ++attempt) {
+        if (file.open_path(name, kit::Access::create_new)) break;
+        if (file.error() != EEXIST) return false;
         struct stat st {};
         if (::lstat(name.c_str(), &st) != 0) continue;
         if (S_ISLNK(st.st_mode)) {
@@ -169,37 +164,30 @@ bool ScreenCopy::write(std::string_view bytes, const std::string& name) {
             continue;
         }
         // Another ki in this directory holds its copy: that one stays.
-        const int old = unheld_work_file(name.c_str(), st);
-        if (old < 0) return false;
+        const kit::File old = unheld_work_file(name, st);
+        if (!old.is_open()) return false;
         ::unlink(name.c_str());
-        ::close(old);
     }
-    if (fd < 0) return false;
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
-    fd_ = fd;
+    if (!file.is_open()) return false;
+    (void)::flock(file.descriptor(), LOCK_EX | LOCK_NB);
+    file_ = std::move(file);
     name_ = work_file_path(name);
     slot_ = remove_on_exit(name_);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            remove();
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!file_.write(bytes)) {
+        remove();
+        return false;
     }
     return true;
 }
 
 void ScreenCopy::remove() {
-    if (fd_ < 0) return;
+    if (!file_.is_open()) return;
     // At exit the table may have removed it already.
     const bool gone = slot_ >= 0 && !g_work_slots[static_cast<std::size_t>(slot_)].used;
     forget_on_exit(slot_);
     slot_ = -1;
     if (!gone) ::unlink(name_.c_str());
-    ::close(fd_);
-    fd_ = -1;
+    file_.close();
 }
 
 }  // namespace zolm::ki

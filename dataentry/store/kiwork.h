@@ -64,7 +64,7 @@ public:
     void remove();
 
 private:
-    int fd_ = -1;
+    kit::File file_;
     int slot_ = -1;
     std::string name_;
 };

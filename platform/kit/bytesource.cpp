@@ -1,6 +1,7 @@
 #include "platform/kit/bytesource.h"
 
 #include <algorithm>
+#include <ios>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,6 +107,72 @@ std::unique_ptr<FdSource> open_read_source(const std::string& name) {
     const int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     return std::make_unique<FdSource>(fd);
+}
+
+std::unique_ptr<FdSource> open_update_source(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdSource>(fd);
+}
+
+std::optional<std::string> read_rest(ByteSource& src, std::size_t max) {
+    std::string out;
+    constexpr std::size_t kPiece = 65536;
+    while (out.size() < max) {
+        const std::size_t want = std::min(kPiece, max - out.size());
+        const std::size_t at = out.size();
+        out.resize(at + want);
+        const std::size_t got = src.read(out.data() + at, want);
+        out.resize(at + got);
+        if (src.failed()) return std::nullopt;
+        if (got < want) break;
+    }
+    return out;
+}
+
+std::optional<std::string> read_regular_file(const std::string& name, std::size_t max) {
+    const auto src = open_read_source(name);
+    if (!src) return std::nullopt;
+    return read_rest(*src, max);
+}
+
+SourceStreamBuf::int_type SourceStreamBuf::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const std::size_t got = src_.read(buf_.data(), buf_.size());
+    setg(buf_.data(), buf_.data(), buf_.data() + got);
+    // The stream takes an exception from its buffer for a bad stream.
+    if (got == 0 && src_.failed()) throw std::ios_base::failure("the bytes cannot be read");
+    if (got == 0) return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+}
+
+SourceStreamBuf::pos_type SourceStreamBuf::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                   std::ios_base::openmode which) {
+    std::int64_t base = 0;
+    if (dir == std::ios_base::cur) {
+        base = src_.tell() - static_cast<std::int64_t>(egptr() - gptr());
+        // Asking the position keeps what the buffer holds.
+        if (off == 0) return pos_type(static_cast<off_type>(base));
+    } else if (dir == std::ios_base::end) {
+        base = src_.size();
+    }
+    return seekpos(pos_type(static_cast<off_type>(base + off)), which);
+}
+
+SourceStreamBuf::pos_type SourceStreamBuf::seekpos(pos_type pos, std::ios_base::openmode which) {
+    const auto at = static_cast<std::int64_t>(static_cast<off_type>(pos));
+    if (!(which & std::ios_base::in) || !src_.seek(at)) return pos_type(off_type(-1));
+    setg(buf_.data(), buf_.data(), buf_.data());
+    return pos;
+}
+
+SourceStream::SourceStream(std::unique_ptr<ByteSource> src)
+    : std::istream(nullptr),
+      opened_(src != nullptr),
+      src_(opened_ ? std::move(src) : std::make_unique<MemorySource>()),
+      buf_(*src_) {
+    rdbuf(&buf_);
+    if (!opened_) setstate(std::ios_base::failbit);
 }
 
 }  // namespace zolm::kit

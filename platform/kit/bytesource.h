@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <memory>
+#include <optional>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,5 +81,48 @@ private:
 // Opens an existing regular file read-only (never a device, FIFO or
 // directory). Gives null and sets errno on failure.
 std::unique_ptr<FdSource> open_read_source(const std::string& name);
+// Opens a file (the name as it stands) for reading and writing, created
+// when missing, its contents kept. Gives null and sets errno on failure.
+std::unique_ptr<FdSource> open_update_source(const std::string& name);
+
+// The rest of the source, at most max bytes; nothing when a read fails.
+std::optional<std::string> read_rest(ByteSource& src, std::size_t max = SIZE_MAX);
+
+// The bytes of a regular file (the name taken as it stands, see
+// open_read_source), at most max of them; nothing when the file cannot be
+// opened or read.
+std::optional<std::string> read_regular_file(const std::string& name, std::size_t max = SIZE_MAX);
+
+// A source read as a std::istream, for readers that parse a stream: the
+// bytes go through a buffer, positioning goes to the source, and a failed
+// read sets the stream's badbit.
+class SourceStreamBuf : public std::streambuf {
+public:
+    explicit SourceStreamBuf(ByteSource& src) : src_(src), buf_(kSize) {}
+
+protected:
+    int_type underflow() override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+
+private:
+    static constexpr std::size_t kSize = 65536;
+    ByteSource& src_;
+    std::vector<char> buf_;
+};
+
+// An input stream that owns its source. Without a source (a file that did
+// not open) the stream has failed from the start and reads nothing.
+class SourceStream : public std::istream {
+public:
+    explicit SourceStream(std::unique_ptr<ByteSource> src);
+    SourceStream(const SourceStream&) = delete;
+    SourceStream& operator=(const SourceStream&) = delete;
+
+private:
+    bool opened_;
+    std::unique_ptr<ByteSource> src_;
+    SourceStreamBuf buf_;
+};
 
 }  // namespace zolm::kit

@@ -105,10 +105,10 @@ bool File::fail() {
 
 std::string File::error_text() const { return error_ == 0 ? std::string() : std::string(std::strerror(error_)); }
 
-void File::adopt(int fd, std::string name) {
+void File::adopt(int fd, std::string name, bool owned) {
     close();
     fd_ = fd;
-    owned_ = true;
+    owned_ = owned;
     error_ = 0;
     name_ = std::move(name);
 }
@@ -132,16 +132,38 @@ Status File::open(std::string_view name, Access access) {
         return Status::success();
     }
 
+    const bool must_exist = access == Access::read || access == Access::read_write || access == Access::write;
+    std::optional<std::string> path;
+    if (dev.kind == DeviceKind::null) path = null_device_path;
+    else path = must_exist ? resolve_name(name) : local_name(name);
+    if (!path) {
+        error_ = ENOENT;
+        return Status::failure(system_message("cannot open", name_, error_));
+    }
+    if (Status s = open_descriptor(*path, access, open_plain); !s) return s;
+    name_ = *path;
+    return Status::success();
+}
+
+Status File::open_path(const std::string& path, Access access, unsigned options) {
+    close();
+    error_ = 0;
+    name_ = path;
+    if (!usable_name(path)) {
+        error_ = ENOENT;
+        return Status::failure("cannot open a file without a name");
+    }
+    return open_descriptor(path, access, options);
+}
+
+Status File::open_descriptor(const std::string& path, Access access, unsigned options) {
     int flags = O_CLOEXEC;
-    bool must_exist = false;
     switch (access) {
         case Access::read:
             flags |= O_RDONLY;
-            must_exist = true;
             break;
         case Access::read_write:
             flags |= O_RDWR;
-            must_exist = true;
             break;
         case Access::open_create:
         case Access::open_create_private:
@@ -153,15 +175,17 @@ Status File::open(std::string_view name, Access access) {
         case Access::append:
             flags |= O_WRONLY | O_CREAT | O_APPEND;
             break;
+        case Access::write:
+            flags |= O_WRONLY;
+            break;
+        case Access::create_new:
+            flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+            break;
     }
-    std::optional<std::string> path;
-    if (dev.kind == DeviceKind::null) path = null_device_path;
-    else path = must_exist ? resolve_name(name) : local_name(name);
-    if (!path) {
-        error_ = ENOENT;
-        return Status::failure(system_message("cannot open", name_, error_));
-    }
-    int fd = ::open(path->c_str(), flags, access == Access::open_create_private ? 0600 : 0666);
+    if (options & no_follow) flags |= O_NOFOLLOW;
+    if (options & no_wait) flags |= O_NONBLOCK;
+    const bool private_mode = access == Access::open_create_private || access == Access::create_new;
+    const int fd = ::open(path.c_str(), flags, private_mode ? 0600 : 0666);
     if (fd < 0) {
         error_ = errno;
         return Status::failure(system_message("cannot open", name_, error_));
@@ -172,9 +196,13 @@ Status File::open(std::string_view name, Access access) {
         error_ = EISDIR;
         return Status::failure(system_message("cannot open", name_, error_));
     }
+    // Only the open was not to wait: reads and writes wait as usual.
+    if (options & no_wait) {
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    }
     fd_ = fd;
     owned_ = true;
-    name_ = *path;
     return Status::success();
 }
 
@@ -192,6 +220,19 @@ std::optional<std::size_t> File::read(std::span<std::byte> buf) {
     }
     error_ = 0;
     return done;
+}
+
+std::optional<std::size_t> File::read_some(std::span<std::byte> buf) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail();
+            return std::nullopt;
+        }
+        error_ = 0;
+        return static_cast<std::size_t>(n);
+    }
 }
 
 bool File::write(std::span<const std::byte> data) {

@@ -38,6 +38,16 @@ enum class Access {
     open_create_private,  // the same, a new file readable by its owner only
     create,               // write, created when missing, emptied when it exists
     append,               // write at the end, created when missing
+    write,                // write, must exist, contents kept
+    create_new,           // read and write, a new file only (never an existing
+                          // one, nor through a link), readable by its owner only
+};
+
+// How open_path treats what it finds under the name.
+enum OpenOption : unsigned {
+    open_plain = 0,  // links followed, the open may wait
+    no_follow = 1,   // a symbolic link as the last component is refused (ELOOP)
+    no_wait = 2,     // the open never waits (on a FIFO without a writer or reader)
 };
 
 // An open file, closed when the handle goes. Failures keep the system's
@@ -54,8 +64,12 @@ public:
     // Opens name (DOS-style; a name to be created keeps its last component
     // as given). Fails with a message naming the file.
     Status open(std::string_view name, Access access);
-    // Takes over an open descriptor (for scratch files).
-    void adopt(int fd, std::string name);
+    // The same for a name taken as it stands (no DOS-style look-up, no DOS
+    // device names), for system paths; options from OpenOption.
+    Status open_path(const std::string& path, Access access, unsigned options = open_plain);
+    // Takes over an open descriptor (for scratch files); a descriptor not
+    // owned (the standard input or output) is never closed.
+    void adopt(int fd, std::string name, bool owned = true);
 
     bool is_open() const { return fd_ >= 0; }
     const std::string& name() const { return name_; }
@@ -64,6 +78,9 @@ public:
     // Reads up to buf.size() bytes at the current position: the count read,
     // 0 at the end, nothing on an error.
     std::optional<std::size_t> read(std::span<std::byte> buf);
+    // Reads what one transfer gives (a terminal's line, what a pipe holds),
+    // at most buf.size() bytes: 0 only at the end, nothing on an error.
+    std::optional<std::size_t> read_some(std::span<std::byte> buf);
     // Writes all of data at the current position.
     bool write(std::span<const std::byte> data);
     // Reads or writes at a byte position without moving the current one.
@@ -84,6 +101,7 @@ public:
 
 private:
     bool fail();
+    Status open_descriptor(const std::string& path, Access access, unsigned options);
 
     int fd_ = -1;
     bool owned_ = true;  // false for the standard streams taken for CON

@@ -19,8 +19,7 @@ ByteFile::~ByteFile() { close(); }
 
 int ByteFile::attach(int fd, bool owns) {
     close();
-    fd_ = fd;
-    owns_ = owns;
+    file_.adopt(fd, std::string(), owns);
     struct stat st {};
     if (fstat(fd, &st) != 0) return errno;
     // A borrowed descriptor (the standard input and output) shares its file
@@ -39,10 +38,9 @@ int ByteFile::attach(int fd, bool owns) {
 }
 
 int ByteFile::close() {
-    if (fd_ < 0) return 0;
+    if (!file_.is_open()) return 0;
     int err = flush();
-    if (owns_ && ::close(fd_) != 0 && err == 0) err = errno;
-    fd_ = -1;
+    if (!file_.close() && err == 0) err = file_.error();
     buf_.clear();
     buf_.shrink_to_fit();
     return err;
@@ -50,20 +48,14 @@ int ByteFile::close() {
 
 int ByteFile::flush() {
     if (!dirty_) return 0;
-    std::size_t done = 0;
-    while (done < wlen_) {
-        ssize_t n = seekable_ ? ::pwrite(fd_, buf_.data() + done, wlen_ - done, base_ + static_cast<std::int64_t>(done))
-                              : ::write(fd_, buf_.data() + done, wlen_ - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            // Keep the position consistent: what was not written is dropped.
-            base_ += static_cast<std::int64_t>(wlen_);
-            wlen_ = 0;
-            dirty_ = false;
-            return err;
-        }
-        done += static_cast<std::size_t>(n);
+    const auto pending = std::as_bytes(std::span(buf_.data(), wlen_));
+    const bool put = seekable_ ? file_.write_at(static_cast<std::uint64_t>(base_), pending) : file_.write(pending);
+    if (!put) {
+        // Keep the position consistent: what was not written is dropped.
+        base_ += static_cast<std::int64_t>(wlen_);
+        wlen_ = 0;
+        dirty_ = false;
+        return file_.error();
     }
     const std::int64_t start = base_;
     base_ += static_cast<std::int64_t>(wlen_);
@@ -75,7 +67,7 @@ int ByteFile::flush() {
     if (write_through_ && seekable_) {
         sent_ = std::min(sent_, start);  // rewritten from an earlier position
         if (base_ - sent_ >= kWriteThroughStep) {
-            ::sync_file_range(fd_, sent_, base_ - sent_, SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(file_.descriptor(), sent_, base_ - sent_, SYNC_FILE_RANGE_WRITE);
             sent_ = base_;
         }
     }
@@ -91,19 +83,15 @@ void ByteFile::drop_read() {
 int ByteFile::fill() {
     // Called with rpos_ == rlen_ and not dirty.
     drop_read();
-    for (;;) {
-        ssize_t n = seekable_ ? ::pread(fd_, buf_.data(), buf_.size(), base_) : ::read(fd_, buf_.data(), buf_.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -errno;
-        }
-        rlen_ = static_cast<std::size_t>(n);
-        return static_cast<int>(n > 0);
-    }
+    const auto room = std::as_writable_bytes(std::span(buf_));
+    const auto n = seekable_ ? file_.read_at(static_cast<std::uint64_t>(base_), room) : file_.read_some(room);
+    if (!n) return -file_.error();
+    rlen_ = *n;
+    return static_cast<int>(*n > 0);
 }
 
 int ByteFile::getc_slow() {
-    if (fd_ < 0) return -2;
+    if (!file_.is_open()) return -2;
     if (dirty_ && flush() != 0) return -2;
     int r = fill();
     if (r < 0) return -2;
@@ -113,7 +101,7 @@ int ByteFile::getc_slow() {
 
 int ByteFile::read_slow(std::span<std::uint8_t> out, std::size_t& got) {
     got = 0;
-    if (fd_ < 0) return EBADF;
+    if (!file_.is_open()) return EBADF;
     if (dirty_) {
         if (int err = flush()) return err;
     }
@@ -122,15 +110,13 @@ int ByteFile::read_slow(std::span<std::uint8_t> out, std::size_t& got) {
             // Large reads go straight to the caller's memory.
             if (out.size() - got >= buf_.size()) {
                 drop_read();
-                ssize_t n = seekable_ ? ::pread(fd_, out.data() + got, out.size() - got, base_)
-                                      : ::read(fd_, out.data() + got, out.size() - got);
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    return errno;
-                }
-                if (n == 0) return 0;
-                got += static_cast<std::size_t>(n);
-                base_ += n;
+                const auto rest = std::as_writable_bytes(out.subspan(got));
+                const auto n =
+                    seekable_ ? file_.read_at(static_cast<std::uint64_t>(base_), rest) : file_.read_some(rest);
+                if (!n) return file_.error();
+                if (*n == 0) return 0;
+                got += *n;
+                base_ += static_cast<std::int64_t>(*n);
                 continue;
             }
             int r = fill();
@@ -148,7 +134,7 @@ int ByteFile::read_slow(std::span<std::uint8_t> out, std::size_t& got) {
 int ByteFile::read_line(std::string& out, std::size_t max, int& err) {
     out.clear();
     err = 0;
-    if (fd_ < 0) {
+    if (!file_.is_open()) {
         err = EBADF;
         return -1;
     }
@@ -186,7 +172,7 @@ int ByteFile::read_line(std::string& out, std::size_t max, int& err) {
 }
 
 int ByteFile::write_slow(std::span<const std::uint8_t> in) {
-    if (fd_ < 0) return EBADF;
+    if (!file_.is_open()) return EBADF;
     if (!dirty_) {
         drop_read();
         dirty_ = true;
@@ -208,7 +194,7 @@ int ByteFile::write_slow(std::span<const std::uint8_t> in) {
 }
 
 int ByteFile::patch(std::int64_t at, std::span<const std::uint8_t> in) {
-    if (fd_ < 0 || !seekable_) return EBADF;
+    if (!file_.is_open() || !seekable_) return EBADF;
     const std::int64_t end = at + static_cast<std::int64_t>(in.size());
     if (dirty_ && at >= base_ && end <= base_ + static_cast<std::int64_t>(wlen_)) {
         std::memcpy(buf_.data() + (at - base_), in.data(), in.size());
@@ -216,21 +202,13 @@ int ByteFile::patch(std::int64_t at, std::span<const std::uint8_t> in) {
     }
     if (int err = flush()) return err;
     drop_read();  // the read buffer may hold the old bytes
-    std::size_t done = 0;
-    while (done < in.size()) {
-        ssize_t n = ::pwrite(fd_, in.data() + done, in.size() - done, at + static_cast<std::int64_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (!file_.write_at(static_cast<std::uint64_t>(at), std::as_bytes(in))) return file_.error();
     size_ = std::max(size_, end);
     return 0;
 }
 
 int ByteFile::seek(std::int64_t pos) {
-    if (fd_ < 0) return EBADF;
+    if (!file_.is_open()) return EBADF;
     if (!seekable_) return ESPIPE;
     if (int err = flush()) return err;
     // Stay inside the read buffer when we can.
@@ -244,11 +222,11 @@ int ByteFile::seek(std::int64_t pos) {
 }
 
 int ByteFile::truncate() {
-    if (fd_ < 0) return EBADF;
+    if (!file_.is_open()) return EBADF;
     if (!seekable_) return 0;
     if (int err = flush()) return err;
     const std::int64_t pos = tell();
-    if (::ftruncate(fd_, pos) != 0) return errno;
+    if (::ftruncate(file_.descriptor(), pos) != 0) return errno;
     size_ = pos;
     // Bytes past the cut may still sit in the read buffer.
     rlen_ = rpos_;

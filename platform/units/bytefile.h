@@ -1,9 +1,12 @@
-// A file descriptor with one buffer for reading and writing, addressed by
-// byte position.  Regular files are read and written with pread/pwrite at
-// the current position; pipes, terminals and borrowed descriptors (standard
-// input and output, even when redirected to a file) are read and written in
-// order and cannot be positioned.
+// A file with one buffer for reading and writing, addressed by byte
+// position: the buffer over a kit::File, which holds the descriptor and
+// makes the transfers.  Regular files are read and written at the current
+// position; pipes, terminals and borrowed descriptors (standard input and
+// output, even when redirected to a file) are read and written in order and
+// cannot be positioned.
 #pragma once
+
+#include "platform/kit/files.h"
 
 #include <algorithm>
 #include <array>
@@ -27,13 +30,13 @@ public:
     int attach(int fd, bool owns);
     // Flushes and closes; returns 0 or errno.
     int close();
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return file_.is_open(); }
     bool seekable() const { return seekable_; }
 
     // Reads up to out.size() bytes at the position; got < size only at end of file.
     int read(std::span<std::uint8_t> out, std::size_t& got) {
         // The usual read: bytes already in the read buffer.
-        if (!dirty_ && fd_ >= 0 && out.size() <= rlen_ - rpos_) {
+        if (!dirty_ && file_.is_open() && out.size() <= rlen_ - rpos_) {
             if (!out.empty()) std::memcpy(out.data(), buf_.data() + rpos_, out.size());
             rpos_ += out.size();
             got = out.size();
@@ -45,7 +48,7 @@ public:
     // otherwise): valid until the next call on the file; pass() then reads
     // past them.
     const std::uint8_t* buffered(std::size_t n) const {
-        return !dirty_ && fd_ >= 0 && n <= rlen_ - rpos_ ? buf_.data() + rpos_ : nullptr;
+        return !dirty_ && file_.is_open() && n <= rlen_ - rpos_ ? buf_.data() + rpos_ : nullptr;
     }
     void pass(std::size_t n) { rpos_ += n; }
     // Reads one byte: the byte, -1 at end of file, -2 on error.
@@ -116,8 +119,7 @@ private:
     int fill();
     void drop_read();
 
-    int fd_ = -1;
-    bool owns_ = false;
+    kit::File file_;
     bool seekable_ = false;
     std::vector<std::uint8_t> buf_;
     std::int64_t base_ = 0;  // file position of buf_[0]

@@ -5,11 +5,12 @@
 // that they are found in the program directory wherever it lies.
 // Usage: zolm_mkplotcfg FILE
 #include <cstdio>
-#include <fstream>
+#include <span>
 #include <string>
 
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/base/reset.h"
+#include "platform/kit/files.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggrecords.h"
@@ -35,10 +36,10 @@ int main(int argc, char** argv) {
     ggsizes().Pencode.fill(15);
     ggstate().Hardcopy = 3;
     const auto bytes = gg_config_bytes();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail()) {
+    kit::File out;
+    const bool written =
+        out.open_path(argv[1], kit::Access::create) && out.write(std::as_bytes(std::span(bytes))) && out.close();
+    if (!written) {
         std::fprintf(stderr, "Cannot write %s\n", argv[1]);
         return 4;
     }

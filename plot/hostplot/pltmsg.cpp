@@ -1,7 +1,6 @@
 #include "plot/hostplot/pltmsg.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/bytesource.h"
 #include "plot/editor/work/pxglobal.h"
 
 namespace zolm::hostplot {
@@ -41,8 +41,8 @@ void PLTMSG() {
         return;
     }
     const std::string name = trimmed(lun.plotfile);
-    std::ifstream in(name, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kit::read_regular_file(name).value_or(std::string());
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     const std::int32_t first = last_plot_in_file(bytes) + std::max(g.Maxplt - g.Nkept, 0) + 1;
     LINUP(2, 0);
     listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + name);

@@ -1,11 +1,10 @@
 // Compiles a help text source into a help file: run by the build for the
 // help files of the program directory.
 #include <cstdio>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <vector>
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/rewrite.h"
 #include "sx/tools/helpc.h"
 
@@ -14,16 +13,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sx_mkhelp SOURCE OUTPUT\n");
         return 4;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    const auto text = zolm::kit::read_regular_file(argv[1]);
+    if (!text) {
         std::fprintf(stderr, "sx_mkhelp: cannot read %s\n", argv[1]);
         return 4;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!zolm::compile_help(text.str(), bytes, error)) {
+    if (!zolm::compile_help(*text, bytes, error)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 4;
     }

@@ -101,23 +101,23 @@ TEST(Support, TempFilesAreNewPrivateAndUnique) {
     const unsigned next = DFileSupportState().tempCounter;
     dir.write("PMF" + std::to_string(next) + ".TMP", "keep");
     std::string a, b;
-    const int fa = DFileTempCreate(nullptr, "PMF", ".TMP", a);
-    const int fb = DFileTempCreate(nullptr, "PMF", ".TMP", b);
-    ASSERT_GE(fa, 0);
-    ASSERT_GE(fb, 0);
+    kit::File fa = DFileTempCreate(nullptr, "PMF", ".TMP", a);
+    kit::File fb = DFileTempCreate(nullptr, "PMF", ".TMP", b);
+    ASSERT_TRUE(fa.is_open());
+    ASSERT_TRUE(fb.is_open());
     EXPECT_NE(a, b);
     EXPECT_EQ(a, dir.file("PMF" + std::to_string(next + 1) + ".TMP"));
     EXPECT_EQ(dir.read("PMF" + std::to_string(next) + ".TMP"), "keep");
     struct stat st {};
     ASSERT_EQ(::stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ::close(fa);
-    ::close(fb);
+    fa.close();
+    fb.close();
     ::unsetenv("TEMP");
     ::unsetenv("TMP");
     EXPECT_EQ(DFileTempDir(), "/tmp/");
     std::string none;
-    EXPECT_EQ(DFileTempCreate("/nonexistent-dir/", "PMF", ".TMP", none), -1);
+    EXPECT_FALSE(DFileTempCreate("/nonexistent-dir/", "PMF", ".TMP", none).is_open());
 }
 
 TEST(Support, FilesOpenReadOnlyAndRefuseNonFiles) {

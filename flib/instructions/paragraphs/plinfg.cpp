@@ -1,7 +1,6 @@
 #include "flib/instructions/paragraphs/plinfg.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/trace.h"
+#include "platform/kit/bytesource.h"
 #include "platform/units/framing.h"
 
 namespace zolm {
@@ -42,14 +42,13 @@ std::vector<std::uint8_t> framed_end_record() {
 // Whether the file already ends with the end record.
 bool ends_with_end_record(const std::string& path) {
     const std::vector<std::uint8_t> tail = framed_end_record();
-    std::ifstream in(path, std::ios::binary);
+    const auto in = kit::open_read_source(path);
     if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(tail.size())) return false;
-    in.seekg(size - static_cast<std::streamoff>(tail.size()));
+    const std::int64_t size = in->size();
+    if (size < static_cast<std::int64_t>(tail.size())) return false;
+    in->seek(size - static_cast<std::int64_t>(tail.size()));
     std::vector<char> got(tail.size());
-    if (!in.read(got.data(), static_cast<std::streamsize>(got.size()))) return false;
+    if (in->read(got.data(), got.size()) != got.size()) return false;
     return std::memcmp(got.data(), tail.data(), tail.size()) == 0;
 }
 

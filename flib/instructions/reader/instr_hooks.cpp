@@ -1,7 +1,5 @@
 #include "flib/instructions/reader/instr_hooks.h"
 
-#include <fstream>
-
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"

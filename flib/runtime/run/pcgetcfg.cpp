@@ -5,13 +5,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
 #include "platform/overlay/overlay.h"
@@ -140,14 +140,7 @@ void format_error(const CfgFormatError& e, std::string_view dir) {
 std::optional<std::string> read_file(const std::string& name) {
     auto local = kit::resolve_name(name);
     if (!local) return std::nullopt;
-    std::ifstream in(*local, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    text.resize(kMaxCfgBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    return kit::read_regular_file(*local, kMaxCfgBytes + 1);
 }
 
 bool exists(const std::string& name) { return kit::resolve_name(name).has_value(); }

@@ -2,14 +2,15 @@
 #include "flib/runtime/base/intfield.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
@@ -118,14 +119,13 @@ void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& e
     const std::string name = trimmed(pcstuff().Initfile);
     if (mode == 0) {
         auto local = kit::usable_name(name) ? kit::resolve_name(name) : std::nullopt;
-        std::ifstream in;
-        if (local) in.open(*local, std::ios::binary);
-        if (!local || !in.is_open()) return failure("Open/Read");
-        std::string text(kMaxIniBytes + 1, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad() || text.size() > kMaxIniBytes) return failure("Reading");
-        auto g = pc_parse_initfile(text);
+        const auto in = local ? kit::open_read_source(*local) : nullptr;
+        // Something there that is not a file (a directory, a device) opens
+        // but cannot be read as the file; a FIFO is never waited on.
+        if (!in) return failure(local && errno == EINVAL ? "Reading" : "Open/Read");
+        const auto text = kit::read_rest(*in, kMaxIniBytes + 1);
+        if (!text || text->size() > kMaxIniBytes) return failure("Reading");
+        auto g = pc_parse_initfile(*text);
         if (!g) return failure("Reading");
         group = *g;
         error = false;

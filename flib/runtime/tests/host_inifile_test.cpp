@@ -1,6 +1,7 @@
 // The start-up file: its layout when written, reading it back, and the
 // message of every phase that can fail.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcinifil.h"
@@ -142,6 +143,28 @@ TEST(HostInitfile, EveryFailurePhaseHasItsMessage) {
         if (c.mode == 2) {
             EXPECT_FALSE(std::filesystem::exists(cwd.path() / c.initfile));
         }
+    }
+}
+
+// A directory or a FIFO under the file's name is a reading failure; the
+// FIFO is never waited on.
+TEST(HostInitfile, WhatIsNotAFileFailsInReading) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "fifo" : "directory");
+        TempCwd cwd;
+        HostCapture cap;
+        setup_record();
+        put_text(pcstuff().Initfile, "ZOLMINIT.INI");
+        const auto path = cwd.path() / "ZOLMINIT.INI";
+        if (fifo) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else std::filesystem::create_directory(path);
+        std::int16_t group = 1;
+        bool error = false;
+        PCINIFIL(0, 1, group, error);
+        EXPECT_TRUE(error);
+        EXPECT_EQ(cap.console,
+                  "\nUnexpected Fatal error Reading    program startup file: ZOLMINIT.INI\n"
+                  "Press any key to continue ...\n");
     }
 }
 

@@ -100,6 +100,71 @@ TEST(File, AccessModesAndErrors) {
     EXPECT_FALSE(f.open("", Access::read));
 }
 
+TEST(File, OpenPathTakesTheNameAsItStands) {
+    TempDir t;
+    t.put("Old.Txt", "keep me");
+    ScopedCwd cwd(t.path());
+    File f;
+    // No look-up without regard to case and no device names.
+    Status s = f.open_path("old.txt", Access::read);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(s.message, "cannot open old.txt: No such file or directory");
+    ASSERT_TRUE(f.open_path("NUL", Access::create));
+    f.close();
+    EXPECT_EQ(entry_kind("NUL"), "file");
+
+    // Writing an existing file keeps its contents; a missing one is not made.
+    ASSERT_TRUE(f.open_path("Old.Txt", Access::write));
+    ASSERT_TRUE(f.write("K"));
+    f.close();
+    EXPECT_EQ(read_text("Old.Txt"), "Keep me");
+    EXPECT_FALSE(f.open_path("new.txt", Access::write));
+    EXPECT_EQ(f.error(), ENOENT);
+    EXPECT_EQ(entry_kind("new.txt"), "missing");
+
+    // An exclusive create makes a private new file, and never takes an
+    // existing file or a link, even one that points nowhere.
+    ASSERT_TRUE(f.open_path("new.txt", Access::create_new));
+    struct stat st {};
+    ASSERT_EQ(::fstat(f.descriptor(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    f.close();
+    EXPECT_FALSE(f.open_path("Old.Txt", Access::create_new));
+    EXPECT_EQ(f.error(), EEXIST);
+    ASSERT_EQ(::symlink("nowhere", "link"), 0);
+    EXPECT_FALSE(f.open_path("link", Access::create_new));
+    EXPECT_EQ(f.error(), EEXIST);
+    EXPECT_EQ(entry_kind("nowhere"), "missing");
+
+    // A link is refused when links are not followed.
+    ASSERT_EQ(::symlink("Old.Txt", "to-old"), 0);
+    ASSERT_TRUE(f.open_path("to-old", Access::read));
+    EXPECT_FALSE(f.open_path("to-old", Access::read, no_follow));
+    EXPECT_EQ(f.error(), ELOOP);
+    EXPECT_FALSE(f.open_path("", Access::read));
+}
+
+TEST(File, NoWaitOpensAndReadSome) {
+    TempDir t;
+    const std::string fifo = t / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    File f;
+    // Without a writer, a read open returns at once and a write open fails.
+    ASSERT_TRUE(f.open_path(fifo, Access::read, no_wait));
+    File w;
+    ASSERT_TRUE(w.open_path(fifo, Access::write, no_wait));
+    ASSERT_TRUE(w.write("line\n"));
+    // One transfer gives what is there without waiting for the buffer to fill.
+    std::array<std::byte, 64> buf{};
+    EXPECT_EQ(f.read_some(buf), 5u);
+    EXPECT_EQ(as_text(std::span(buf).first(5)), "line\n");
+    w.close();
+    EXPECT_EQ(f.read_some(buf), 0u);  // the writer is gone: the end
+    f.close();
+    EXPECT_FALSE(w.open_path(fifo, Access::write, no_wait));
+    EXPECT_EQ(w.error(), ENXIO);
+}
+
 TEST(File, DeviceNames) {
     TempDir t;
     ScopedCwd cwd(t.path());
