@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CaseStore store;
     if (store.isnew("fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    const ImportResult r = importfile(in, f, store, data[0] & 0x80, "/dev/null");
-    if (r.result != 1 || r.cases != store.count()) __builtin_trap();
+    const auto r = importfile(in, f, store, data[0] & 0x80, "/dev/null");
+    if (!r || r->cases != store.count()) __builtin_trap();
     std::string rec;
     for (std::int64_t n = 1; n <= store.count(); ++n) {
         if (store.isread(n, rec) != 1 || rec.size() != static_cast<std::size_t>(f.reclen)) __builtin_trap();

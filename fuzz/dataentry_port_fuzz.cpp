@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     std::vector<std::uint8_t> bytes;
     if (!zolm::ki::format_definition(f, bytes).ok) __builtin_trap();
-    std::string text, message;
-    if (zolm::ki::port_text(f, nullptr, {}, {}, text, message) != 1) __builtin_trap();
+    if (!zolm::ki::port_text(f, nullptr, {}, {})) __builtin_trap();
     return 0;
 }

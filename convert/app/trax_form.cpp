@@ -334,14 +334,14 @@ void TraxForm::DoTransfer() {
     main_.clear();
     view_.show(buffer_);
     ShowKeys(false);
-    if (result.message.empty()) return;
+    if (result.message().empty()) return;
     if (result.on_row0) {
-        forms::ShowAt(screen_, 0, 0, result.message);
+        forms::ShowAt(screen_, 0, 0, result.message());
         form_.go_to(result.field < 0 ? form_.current() : result.field);
         return;
     }
-    Fail(result.field, result.message);
-    if (!result.details.empty()) ShowDetails(result.succeeded, result.details);
+    Fail(result.field, result.message());
+    if (!result.details.empty()) ShowDetails(result.status.ok, result.details);
 }
 
 void TraxForm::ShowDetails(bool succeeded, const std::vector<std::string>& details) {
@@ -399,8 +399,10 @@ std::optional<char> TraxForm::AskNamesInFirstRow() {
     return v.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
 }
 
-bool TraxForm::CheckSourceFormat(const std::string& name, const std::string& code, std::string& message) {
-    return convert::CheckSourceFormat(name, code, message, &progress_) == 1;
+kit::Status TraxForm::CheckSourceFormat(const std::string& name, const std::string& code) {
+    std::string message;
+    if (convert::CheckSourceFormat(name, code, message, &progress_) == 1) return kit::Status::success();
+    return kit::Status::failure(message);
 }
 
 void TraxForm::Print() {

@@ -35,7 +35,7 @@ public:
 
     std::optional<std::string> AskPortCode(const std::string& target) override;
     std::optional<char> AskNamesInFirstRow() override;
-    bool CheckSourceFormat(const std::string& name, const std::string& code, std::string& message) override;
+    kit::Status CheckSourceFormat(const std::string& name, const std::string& code) override;
 
 private:
     void BuildScreen();

@@ -97,16 +97,13 @@ int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::strin
     return 1;
 }
 
-int FilterSource::next_case(std::vector<PortCell>& cells, std::string& message) {
-    if (next_ >= rows_) return 0;
+kit::Result<bool> FilterSource::next_case(std::vector<PortCell>& cells) {
+    if (next_ >= rows_) return false;
     cells.assign(cols_, PortCell{});
     for (std::uint32_t c = 0; c < cols_; ++c)
-        if (!cell(next_, c, cells[c])) {
-            message = at("SYSERR3: DFileSetCursor at (", next_, c);
-            return -1;
-        }
+        if (!cell(next_, c, cells[c])) return kit::Status::failure(at("SYSERR3: DFileSetCursor at (", next_, c));
     ++next_;
-    return 1;
+    return true;
 }
 
 int WritePortFile(const std::string& source, const std::string& target, const std::string& code,

@@ -19,7 +19,7 @@ public:
     // the file has names), and every row is data.
     FilterSource(filters::DFileHandle* h, bool no_names, bool dbase) : h_(h), no_names_(no_names), dbase_(dbase) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
-    int next_case(std::vector<PortCell>& cells, std::string& message) override;
+    kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
 
 private:
     // The cell at (row, col); false when the cursor cannot go there.

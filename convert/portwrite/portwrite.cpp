@@ -200,7 +200,13 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     std::string line;
     const PortCell empty;
     int r = 0;
-    for (std::size_t row = 1; ok && (r = source.next_case(cells, message)) == 1; ++row) {
+    for (std::size_t row = 1; ok; ++row) {
+        const kit::Result<bool> got = source.next_case(cells);
+        r = !got ? -1 : *got ? 1 : 0;
+        if (r != 1) {
+            if (!got) message = got.message();
+            break;
+        }
         line.clear();
         for (std::size_t i = 0; i < cols.size() && ok && r == 1; ++i) {
             show_status(shown, "Processing3 (" + std::to_string(row) + "," + std::to_string(i) + ")");

@@ -16,6 +16,7 @@
 
 #include "convert/port_cell.h"
 #include "convert/progress.h"
+#include "platform/kit/status.h"
 
 namespace zolm::convert {
 
@@ -65,8 +66,9 @@ public:
     // Fills the column table and the names. 1, or -1 (error), -6 (empty
     // source), -7 (names but no data) with message.
     virtual int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) = 0;
-    // The next case's cells: 1, 0 at the end, -1 an error with message.
-    virtual int next_case(std::vector<PortCell>& cells, std::string& message) = 0;
+    // The next case's cells: true with them, false at the end; a failure
+    // says why.
+    virtual kit::Result<bool> next_case(std::vector<PortCell>& cells) = 0;
 
     // Where describe() shows the source's size and the cell it measures;
     // none: nothing shown.

@@ -2,13 +2,13 @@
 
 namespace zolm::convert {
 
-bool SasSource::start(std::string& message) {
+kit::Status SasSource::start() {
     reader_ = std::make_unique<SasTransportReader>(src_);
     std::int32_t nvars = 0;
     const int r = reader_->is_SASFile(nvars);
-    if (r == 1 && reader_->SASgetFileInfo()) return true;
-    message = !reader_->message().empty() ? reader_->message() : "* The file is not a SAS transport file.";
-    return false;
+    if (r == 1 && reader_->SASgetFileInfo()) return kit::Status::success();
+    return kit::Status::failure(!reader_->message().empty() ? reader_->message()
+                                                            : "* The file is not a SAS transport file.");
 }
 
 void SasSource::cells_of(std::vector<PortCell>& cells) const {
@@ -26,7 +26,10 @@ void SasSource::cells_of(std::vector<PortCell>& cells) const {
 }
 
 int SasSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) {
-    if (!start(message)) return -1;
+    if (kit::Status s = start(); !s) {
+        message = s.message;
+        return -1;
+    }
     const auto& vars = reader_->variables();
     cols.assign(vars.size(), PortColumn{});
     names.clear();
@@ -53,15 +56,17 @@ int SasSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>&
         return -6;
     }
     // The cases are read again from the first observation.
-    return start(message) ? 1 : -1;
+    const kit::Status s = start();
+    if (!s) message = s.message;
+    return s ? 1 : -1;
 }
 
-int SasSource::next_case(std::vector<PortCell>& cells, std::string& message) {
+kit::Result<bool> SasSource::next_case(std::vector<PortCell>& cells) {
     const int r = reader_ ? reader_->next_observation(values_) : 0;
-    if (r < 0) message = reader_->message();
-    if (r != 1) return r < 0 ? -1 : 0;
+    if (r < 0) return kit::Status::failure(reader_->message());
+    if (r != 1) return false;
     cells_of(cells);
-    return 1;
+    return true;
 }
 
 }  // namespace zolm::convert

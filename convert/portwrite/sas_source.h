@@ -14,11 +14,11 @@ class SasSource : public PortSource {
 public:
     explicit SasSource(kit::ByteSource& source) : src_(source) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
-    int next_case(std::vector<PortCell>& cells, std::string& message) override;
+    kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
 
 private:
-    // Opens the file and reads its descriptors; false with message.
-    bool start(std::string& message);
+    // Opens the file and reads its descriptors.
+    kit::Status start();
     void cells_of(std::vector<PortCell>& cells) const;
 
     kit::ByteSource& src_;

@@ -38,12 +38,10 @@ int SpssSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>
     return 1;
 }
 
-int SpssSource::next_case(std::vector<PortCell>& cells, std::string& message) {
+kit::Result<bool> SpssSource::next_case(std::vector<PortCell>& cells) {
     const int r = reader_.next_case(values_);
-    if (r != 1) {
-        if (r < 0) message = reader_.message();
-        return r < 0 ? -1 : 0;
-    }
+    if (r < 0) return kit::Status::failure(reader_.message());
+    if (r != 1) return false;
     cells.assign(values_.size(), PortCell{});
     for (std::size_t i = 0; i < values_.size(); ++i) {
         const SpssValue& v = values_[i];
@@ -55,7 +53,7 @@ int SpssSource::next_case(std::vector<PortCell>& cells, std::string& message) {
             cells[i].number = v.number;
         }
     }
-    return 1;
+    return true;
 }
 
 }  // namespace zolm::convert

@@ -13,7 +13,7 @@ class SpssSource : public PortSource {
 public:
     explicit SpssSource(kit::ByteSource& source) : reader_(source) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
-    int next_case(std::vector<PortCell>& cells, std::string& message) override;
+    kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
 
 private:
     SpssPortReader reader_;

@@ -36,10 +36,10 @@ int TableSource::describe(std::vector<PortColumn>& cols, std::vector<std::string
     return 1;
 }
 
-int TableSource::next_case(std::vector<PortCell>& cells, std::string& /*message*/) {
-    if (next_ >= rows_.size()) return 0;
+kit::Result<bool> TableSource::next_case(std::vector<PortCell>& cells) {
+    if (next_ >= rows_.size()) return false;
     cells = rows_[next_++];
-    return 1;
+    return true;
 }
 
 }  // namespace zolm::convert

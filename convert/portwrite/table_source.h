@@ -13,7 +13,7 @@ public:
     TableSource(std::vector<std::vector<PortCell>> rows, bool names_row)
         : rows_(std::move(rows)), names_row_(names_row) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
-    int next_case(std::vector<PortCell>& cells, std::string& message) override;
+    kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
 
 private:
     std::vector<std::vector<PortCell>> rows_;

@@ -21,7 +21,13 @@ const char* const kBadName = "< A file name must not hold a quote or a control c
 const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 
-TransferResult Refuse(int field, std::string message) { return {false, field, std::move(message), false, {}}; }
+TransferResult Refuse(int field, std::string message) {
+    return {kit::Status::failure(std::move(message)), field, false, {}};
+}
+
+TransferResult Done(std::vector<std::string> details) {
+    return {kit::Status::success(), kFieldSourceFormat, false, std::move(details)};
+}
 
 std::string CannotOpen(const std::string& name) {
     return "Error in opening the file \"" + name + "\". File may not exist.";
@@ -66,14 +72,14 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         sides.target_port_code = state.code_name;
     }
     if (const kit::Status written = WriteCommandFile(CommandFileText(sides)); !written)
-        return {false, kFieldSourceFormat, written.message, true, {}};
+        return {written, kFieldSourceFormat, true, {}};
     std::string message;
     if (RunDataManager(setting.program_dir, setting.screen, message) != 0) {
         TransferResult failed = Refuse(kFieldSourceFormat, message);
         failed.details = ListingDetails();
         return failed;
     }
-    return {true, kFieldSourceFormat, kDone, false, ListingDetails()};
+    return Done(ListingDetails());
 }
 
 TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress) {
@@ -92,10 +98,15 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
                                       message, progress);
     if (written < 0) return Refuse(kFieldSourceName, message);
-    return {true, kFieldSourceFormat, kDone, false, {}};
+    return Done({});
 }
 
 }  // namespace
+
+const std::string& TransferResult::message() const {
+    static const std::string done = kDone;
+    return status ? done : status.message;
+}
 
 TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuestions& ask,
                         const TransferSetting& setting) {
@@ -133,8 +144,8 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     }
     // The format check opens the file the name stands for, as the view does.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
-    if (std::string message; !ask.CheckSourceFormat(source, r.source_code, message))
-        return Refuse(kFieldSourceName, message);
+    if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits)
+        return Refuse(kFieldSourceName, fits.message);
     if (source_package) return ThroughDataManager(r, state, ask, setting);
     return ByConverter(r, state, ask, setting.progress);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/progress.h"
+#include "platform/kit/status.h"
 
 namespace zolm::kit {
 class Screen;
@@ -35,8 +36,8 @@ public:
     // Whether the first row of a source other than dBASE holds the names:
     // 'N' for data, any other character for names; nothing on Esc.
     virtual std::optional<char> AskNamesInFirstRow() = 0;
-    // True when the file is of the format code; else message says why.
-    virtual bool CheckSourceFormat(const std::string& name, const std::string& code, std::string& message) = 0;
+    // Success when the file is of the format code; else why not.
+    virtual kit::Status CheckSourceFormat(const std::string& name, const std::string& code) = 0;
 };
 
 // The user's choices: format codes (empty while none is chosen), the texts
@@ -58,16 +59,20 @@ struct TransferState {
 };
 
 struct TransferResult {
-    bool succeeded = false;
+    // Done, or why not; a cancelled question fails without a message.
+    kit::Status status = kit::Status::failure("");
     // The field the message belongs to and the cursor goes to; -1 leaves
     // the cursor where it is (a cancelled question, no message).
     int field = -1;
-    std::string message;
     // The message goes to screen row 0 rather than the form's message line.
     bool on_row0 = false;
     // What the data manager's listing says: why it failed, or the values
     // it set missing; shown in a box of their own.
     std::vector<std::string> details;
+
+    // What the form shows: the line of a done conversion, or the failure's
+    // message (empty after a cancelled question).
+    const std::string& message() const;
 };
 
 // Where the transfer finds the data manager and the screen to hand over.

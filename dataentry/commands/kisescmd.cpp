@@ -571,15 +571,16 @@ void import_cases(Session& s) {
         }
     }
     if (commitkeep(s) != 1) return;
-    const ImportResult r = importfile(name, s.f, s.store, port_mode);
-    if (!r.message.empty()) s.msgbox(r.message);
+    const kit::Result<ImportCounts> r = importfile(name, s.f, s.store, port_mode);
+    if (!r) s.msgbox(r.message());
+    else if (!r->summary.empty()) s.msgbox(r->summary);
     // The top of the file is shown with the new cases in its rows.
     if (s.store.count() > 0) {
         s.t.rows.fill(0);
         s.t.append = false;
     }
     s.push(key::kCtrlHome);
-    if (r.result != 0) {
+    if (r) {
         s.msgbox("The importing is finished and the file will be    automatically saved.");
         s.push(key::kAltS);
     }

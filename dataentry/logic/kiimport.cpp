@@ -199,36 +199,33 @@ public:
     }
     bool stored() const { return stored_; }
 
-    ImportResult finish(bool ok, const std::string& errfile) {
-        ImportResult r;
+    kit::Result<ImportCounts> finish(bool ok, const std::string& errfile) {
+        ImportCounts counts;
+        kit::Status s;
         if (ok && errors_ > 0) {
             char tail[128];
             std::snprintf(tail, sizeof tail, "%d error(s) in %lld case(s)", errors_, static_cast<long long>(added_));
             errtext_ += tail;
-            r.message = std::string(tail) + ", read " + errfile;
+            counts.summary = std::string(tail) + ", read " + errfile;
         }
         if (ok) {
-            if (auto s = kit::rewrite_file(errfile, errtext_); !s) {
-                ok = false;
-                r.message = s.message;
-            }
+            s = kit::rewrite_file(errfile, errtext_);
         } else {
-            r.message = store_.message().empty() ? "A case could not be stored." : store_.message();
+            s = kit::Status::failure(store_.message().empty() ? "A case could not be stored." : store_.message());
         }
-        if (!ok) {
+        if (!s) {
             // The cases added are taken out again.
             while (store_.count() > first_) store_.isdel(store_.count());
             store_.set_modified(modified_);
-            return r;
+            return s;
         }
         if (added_ > 0) {
             f_.no_cases = 0;
             f_.changed = 1;
         }
-        r.result = 1;
-        r.cases = added_;
-        r.errors = errors_;
-        return r;
+        counts.cases = added_;
+        counts.errors = errors_;
+        return counts;
     }
 
 private:
@@ -243,7 +240,7 @@ private:
     bool stored_ = false;
 };
 
-ImportResult free_format(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
+kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
     Import imp(f, store);
     Values values(in);
     bool ok = true;
@@ -277,7 +274,7 @@ ImportResult free_format(std::istream& in, DataFile& f, CaseStore& store, const 
     return imp.finish(ok, errfile);
 }
 
-ImportResult port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
+kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
     const std::string format = port_format(in);
     std::size_t nlines = 1;
     const std::vector<Field> fields = port_fields(format, nlines);
@@ -313,20 +310,17 @@ ImportResult port_cases(std::istream& in, DataFile& f, CaseStore& store, const s
 
 }  // namespace
 
-ImportResult importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode, const std::string& errfile) {
+kit::Result<ImportCounts> importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode,
+                                     const std::string& errfile) {
     return port_mode ? port_cases(in, f, store, errfile) : free_format(in, f, store, errfile);
 }
 
-ImportResult importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
-                        const std::string& errfile) {
+kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
+                                     const std::string& errfile) {
     // Only a regular file is read: a FIFO or a device could wait for ever.
     const auto found = kit::resolve_name(name);
     auto src = found ? kit::open_read_source(*found) : nullptr;
-    if (!src) {
-        ImportResult r;
-        r.message = "Open file error.";
-        return r;
-    }
+    if (!src) return kit::Status::failure("Open file error.");
     kit::SourceStream in(std::move(src));
     return importfile(in, f, store, port_mode, errfile);
 }

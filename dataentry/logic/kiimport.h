@@ -11,24 +11,25 @@
 
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
+#include "platform/kit/status.h"
 
 namespace zolm::ki {
 
-struct ImportResult {
-    int result = 0;          // 1 the file was read to its end, 0 nothing was imported
+// What an import that read its file to the end added.
+struct ImportCounts {
     std::int64_t cases = 0;  // cases added
     int errors = 0;          // values refused
-    std::string message;     // the summary or the failure
+    std::string summary;     // "N error(s) in M case(s), read ERRFILE" when values were refused
 };
 
 // Appends the cases of the text to the store (importfile). The error file
 // is written through a new file renamed over the old one. When a case
 // cannot be stored or the error file cannot be written, the cases added
-// are taken out again and the store is as it was.
-ImportResult importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode,
-                        const std::string& errfile = "errfile.txt");
+// are taken out again, the store is as it was and the failure says why.
+kit::Result<ImportCounts> importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode,
+                                     const std::string& errfile = "errfile.txt");
 // The same, opening the file by name; "Open file error." when it cannot.
-ImportResult importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
-                        const std::string& errfile = "errfile.txt");
+kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
+                                     const std::string& errfile = "errfile.txt");
 
 }  // namespace zolm::ki

@@ -15,9 +15,8 @@ int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const
     }
     if (checked > 0) msgbox("File name is truncated because of error.", s);
     msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
-    const PortResult r = putport(f, store, name, filter);
-    if (r.result < 0) {
-        msgbox(r.message, s);
+    if (const kit::Result<std::string> written = putport(f, store, name, filter); !written) {
+        msgbox(written.message(), s);
         return -1;
     }
     return 1;

@@ -15,6 +15,7 @@
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
 #include "platform/kit/clock.h"
+#include "platform/kit/status.h"
 
 namespace zolm::ki {
 
@@ -43,20 +44,15 @@ std::string splitpath(std::string_view name);
 // Chooses the cases written: given the logical number and the record.
 using CaseFilter = std::function<bool(std::int64_t, const std::string&)>;
 
-struct PortResult {
-    int result = 0;       // 1 written, -1 failed
-    std::string code;     // the CODE written
-    std::string message;  // the failure's message
-};
-
 // The whole port file of f as text (lines end with CR LF); the cases come
 // from the store (none when it is null), those the filter takes. The
 // store's current case is kept.
-int port_text(const DataFile& f, CaseStore* store, const CaseFilter& filter, const kit::DateTime& when,
-              std::string& out, std::string& message);
-// Writes the port file through a new file renamed over the old one.
-PortResult putport(const DataFile& f, CaseStore* store, const std::string& name, const CaseFilter& filter = {},
-                   const kit::DateTime& when = kit::now());
+kit::Result<std::string> port_text(const DataFile& f, CaseStore* store, const CaseFilter& filter,
+                                   const kit::DateTime& when);
+// Writes the port file through a new file renamed over the old one; gives
+// the CODE written.
+kit::Result<std::string> putport(const DataFile& f, CaseStore* store, const std::string& name,
+                                 const CaseFilter& filter = {}, const kit::DateTime& when = kit::now());
 
 }  // namespace zolm::ki
 

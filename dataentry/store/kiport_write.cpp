@@ -233,15 +233,12 @@ std::vector<PortVar> port_variables(const DataFile& f) {
     return out;
 }
 
-int port_text(const DataFile& f, CaseStore* store, const CaseFilter& filter, const kit::DateTime& when,
-              std::string& out, std::string& message) {
-    out.clear();
+kit::Result<std::string> port_text(const DataFile& f, CaseStore* store, const CaseFilter& filter,
+                                   const kit::DateTime& when) {
+    std::string out;
     const std::vector<PortVar> vars = port_variables(f);
     const auto n = static_cast<long>(vars.size());
-    if (n > 9999) {
-        message = "The data file has too many variables for a port file.";
-        return -1;
-    }
+    if (n > 9999) return kit::Status::failure("The data file has too many variables for a port file.");
     std::vector<std::size_t> cats;
     for (std::size_t i = 0; i < f.vars.size(); ++i)
         if (f.vars[i].type == kCategory) cats.push_back(i);
@@ -330,47 +327,30 @@ int port_text(const DataFile& f, CaseStore* store, const CaseFilter& filter, con
     out += i4(0) + i4(0) + i4(0) + i4(0) + kEol;
     for (const auto& line : fmt_lines) out += line + kEol;
 
-    if (!store) return 1;
+    if (!store) return out;
     const std::int64_t keep = store->current();
     std::string rec;
     for (std::int64_t c = 1; c <= store->count(); ++c) {
-        if (store->isread(c, rec) < 0) {
-            message = store->message();
-            return -1;
-        }
+        if (store->isread(c, rec) < 0) return kit::Status::failure(store->message());
         if (filter && !filter(c, rec)) continue;
         out += case_fields(f, vars, rec);
     }
     if (keep > 0) store->isread(keep, rec);
-    return 1;
+    return out;
 }
 
-PortResult putport(const DataFile& f, CaseStore* store, const std::string& name, const CaseFilter& filter,
-                   const kit::DateTime& when) {
-    PortResult r;
-    r.code = splitpath(f.name);
-    std::string text;
-    if (port_text(f, store, filter, when, text, r.message) < 0) {
-        r.result = -1;
-        return r;
-    }
+kit::Result<std::string> putport(const DataFile& f, CaseStore* store, const std::string& name, const CaseFilter& filter,
+                                 const kit::DateTime& when) {
+    const kit::Result<std::string> text = port_text(f, store, filter, when);
+    if (!text) return text.status();
     // The new file goes beside the old one and replaces it only when complete.
     kit::SafeRewrite out;
-    if (auto s = out.begin(name); !s) {
-        r.result = -1;
-        r.message = "Error in opening save file: " + s.message;
-        return r;
-    }
-    kit::Status s = out.file().write(text)
+    if (auto s = out.begin(name); !s) return kit::Status::failure("Error in opening save file: " + s.message);
+    kit::Status s = out.file().write(*text)
                         ? out.commit()
                         : kit::Status::failure(kit::system_message("Cannot write", out.target(), out.file().error()));
-    if (!s) {
-        r.result = -1;
-        r.message = "Operation canceled, please check disk space: " + s.message;
-        return r;
-    }
-    r.result = 1;
-    return r;
+    if (!s) return kit::Status::failure("Operation canceled, please check disk space: " + s.message);
+    return splitpath(f.name);
 }
 
 }  // namespace zolm::ki

@@ -86,7 +86,7 @@ struct Target {
         f.reclen = setslots(f);
         store.isnew(dir / "T.KIA", f.reclen, dir.path(), ".TMP");
     }
-    ImportResult run(const std::string& text) {
+    zolm::kit::Result<ImportCounts> run(const std::string& text) {
         std::istringstream in(text);
         return importfile(in, f, store, false, dir / "errfile.txt");
     }
@@ -114,10 +114,10 @@ TEST(Import, FreeFormatValuesFillCaseAfterCase) {
     };
     for (const auto& c : cases) {
         Target t(c.category);
-        const ImportResult r = t.run(c.text);
-        EXPECT_EQ(r.result, 1) << c.text;
+        const auto r = t.run(c.text);
+        ASSERT_TRUE(r) << c.text;
         EXPECT_EQ(cases_of(t.f, t.store), c.cases) << c.text;
-        EXPECT_EQ(r.errors, c.errors) << c.text;
+        EXPECT_EQ(r->errors, c.errors) << c.text;
         EXPECT_EQ(read_text(t.dir / "errfile.txt"), c.errfile) << c.text;
         EXPECT_EQ(t.f.no_cases, 0) << c.text;
     }
@@ -125,25 +125,26 @@ TEST(Import, FreeFormatValuesFillCaseAfterCase) {
 
 TEST(Import, CasesAreNumberedAfterTheCasesThereAndAFailedImportChangesNothing) {
     Target t;
-    ASSERT_EQ(t.run("1 2 3 4 5 6").result, 1);
+    ASSERT_TRUE(t.run("1 2 3 4 5 6"));
     ASSERT_TRUE(t.store.issav1() == 1);
-    ImportResult r = t.run("7 -8 9");
-    EXPECT_EQ(r.cases, 1);
-    EXPECT_EQ(r.message, "1 error(s) in 1 case(s), read " + (t.dir / "errfile.txt"));
+    auto r = t.run("7 -8 9");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->cases, 1);
+    EXPECT_EQ(r->summary, "1 error(s) in 1 case(s), read " + (t.dir / "errfile.txt"));
     EXPECT_EQ(read_text(t.dir / "errfile.txt").substr(0, 9), "Case: 3, ");
 
     // The error file cannot be written: the cases added are taken out again.
     Target u;
-    ASSERT_EQ(u.run("1 2 3").result, 1);
+    ASSERT_TRUE(u.run("1 2 3"));
     ASSERT_EQ(u.store.issav1(), 1);
     u.dir.mkdir("errs");
     std::istringstream in("4 5 6 7 8 9");
     r = importfile(in, u.f, u.store, false, u.dir / "errs");
-    EXPECT_EQ(r.result, 0);
-    EXPECT_FALSE(r.message.empty());
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.message().empty());
     EXPECT_EQ(cases_of(u.f, u.store), "1 2 3 | ");
     EXPECT_FALSE(u.store.modified());
-    EXPECT_EQ(importfile(u.dir / "none.txt", u.f, u.store, false).message, "Open file error.");
+    EXPECT_EQ(importfile(u.dir / "none.txt", u.f, u.store, false).message(), "Open file error.");
 }
 
 TEST(Import, DatesAreReadInTheirStyle) {
@@ -152,11 +153,12 @@ TEST(Import, DatesAreReadInTheirStyle) {
     t.f.vars[2].style = 0;
     t.f.reclen = setslots(t.f);
     t.store.isnew(t.dir / "D.KIA", t.f.reclen, t.dir.path(), ".TMP");
-    const ImportResult r = t.run("1 2 12/30/89\n3 4 13/45/89\n");
+    const auto r = t.run("1 2 12/30/89\n3 4 13/45/89\n");
+    ASSERT_TRUE(r);
     EXPECT_EQ(cases_of(t.f, t.store), "1 2 12301989 | 3 4 - | ");
     EXPECT_EQ(read_text(t.dir / "errfile.txt"),
               "Case: 2, variable: 3, variable name: z\n     Illegal date: 13/45/89\n1 error(s) in 2 case(s)");
-    EXPECT_EQ(r.errors, 1);
+    EXPECT_EQ(r->errors, 1);
 }
 
 TEST(Import, PortFileWrittenReadAndImportedGivesTheSameValues) {
@@ -188,7 +190,7 @@ TEST(Import, PortFileWrittenReadAndImportedGivesTheSameValues) {
     rec.assign(rec.size(), '\1');
     put_real(0.5);
     ASSERT_EQ(store.isapp(rec), 1);
-    ASSERT_EQ(putport(f, &store, dir / "s.por").result, 1);
+    ASSERT_TRUE(putport(f, &store, dir / "s.por"));
 
     DataFile back;
     int state = 1;
@@ -196,9 +198,9 @@ TEST(Import, PortFileWrittenReadAndImportedGivesTheSameValues) {
     ASSERT_EQ(state, 1);
     CaseStore cases;
     ASSERT_EQ(cases.isnew(dir / "BACK.KIA", back.reclen, dir.path(), ".TMP"), 1);
-    const ImportResult r = importfile(dir / "s.por", back, cases, true, dir / "errfile.txt");
-    ASSERT_EQ(r.result, 1) << r.message;
-    EXPECT_EQ(r.errors, 0);
+    const auto r = importfile(dir / "s.por", back, cases, true, dir / "errfile.txt");
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(r->errors, 0);
     EXPECT_EQ(cases_of(back, cases), "-1234.56 Pari s 12 30 1989 2 | 0.5 - - - - - - | ");
 }
 

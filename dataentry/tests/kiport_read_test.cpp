@@ -99,8 +99,9 @@ TEST(PortReader, WrittenPortFilesReadBackWithEveryFormatLine) {
         v.decimals = i == 13 ? 3 : 0;
         f.vars.push_back(v);
     }
-    std::string text, message;
-    ASSERT_EQ(port_text(f, nullptr, {}, zolm::kit::DateTime{}, text, message), 1);
+    const auto port = port_text(f, nullptr, {}, zolm::kit::DateTime{});
+    ASSERT_TRUE(port);
+    const std::string& text = *port;
     int state = 1;
     const std::string vars = described(text, state);
     EXPECT_EQ(state, 2);

@@ -21,9 +21,9 @@ const zolm::kit::DateTime kWhen{2026, 12, 13, 0, 9, 5, 7, 0};
 TEST(PortFile, GoldenFileForAllFourTypes) {
     Survey s;
     const std::string path = s.dir / "survey.por";
-    const PortResult r = putport(s.f, &s.store, path, {}, kWhen);
-    ASSERT_EQ(r.result, 1) << r.message;
-    EXPECT_EQ(r.code, "SURVEY");
+    const auto r = putport(s.f, &s.store, path, {}, kWhen);
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(*r, "SURVEY");
     const std::string golden = std::string(ZOLM_TEST_DATA) + "/survey.por";
     if (const char* u = std::getenv("ZOLM_UPDATE_GOLDEN"); u && *u == '1')
         std::filesystem::copy_file(path, golden, std::filesystem::copy_options::overwrite_existing);
@@ -34,20 +34,20 @@ TEST(PortFile, GoldenFileForAllFourTypes) {
     for (const auto& [target, message] : std::vector<std::pair<std::string, std::string>>{
              {s.dir / "no/such/dir/x.por", "Error in opening save file: "},
              {"/dev/full", "Operation canceled, please check disk space: "}}) {
-        const PortResult bad = putport(s.f, &s.store, target, {}, kWhen);
-        EXPECT_EQ(bad.result, -1) << target;
-        EXPECT_EQ(bad.message.rfind(message, 0), 0u) << bad.message;
+        const auto bad = putport(s.f, &s.store, target, {}, kWhen);
+        EXPECT_FALSE(bad) << target;
+        EXPECT_EQ(bad.message().rfind(message, 0), 0u) << bad.message();
     }
 }
 
 TEST(PortFile, SelectionWritesOnlyTheCasesItTakesAndKeepsTheCurrentCase) {
     Survey s;
     s.store.isgoto(2);
-    std::string all, some, message;
-    ASSERT_EQ(port_text(s.f, &s.store, {}, kWhen, all, message), 1);
-    ASSERT_EQ(port_text(
-                  s.f, &s.store, [](std::int64_t n, const std::string&) { return n != 2; }, kWhen, some, message),
-              1);
+    const auto all_text = port_text(s.f, &s.store, {}, kWhen);
+    const auto some_text = port_text(
+        s.f, &s.store, [](std::int64_t n, const std::string&) { return n != 2; }, kWhen);
+    ASSERT_TRUE(all_text && some_text);
+    const std::string &all = *all_text, &some = *some_text;
     EXPECT_EQ(s.store.current(), 2);
     // The second case's line is the only one missing.
     const auto line2 = all.find("**********", all.find(")\r\n"));
@@ -104,8 +104,9 @@ TEST(PortFile, FormatTextLengthCountsTheWordsWritten) {
             v.minimum = 0;
             f.vars.push_back(v);
         }
-        std::string text, message;
-        ASSERT_EQ(port_text(f, nullptr, {}, kWhen, text, message), 1);
+        const auto port = port_text(f, nullptr, {}, kWhen);
+        ASSERT_TRUE(port);
+        const std::string& text = *port;
         EXPECT_EQ(std::atoi(text.substr(72, 4).c_str()), words) << count;
         // Numbers only: kind 3, and the descriptor block right after the names.
         EXPECT_EQ(text.substr(0, 4), "   3");
@@ -121,10 +122,10 @@ TEST(PortFile, FormatTextLengthCountsTheWordsWritten) {
         EXPECT_EQ(fmt.find('/') != std::string::npos, count > 8) << count;
     }
     Survey s;
-    std::string text, message;
     s.store.isrewr(real_slot(123456789.0) + std::string(42, '\1'), 3);
-    ASSERT_EQ(port_text(s.f, &s.store, {}, kWhen, text, message), 1);
-    EXPECT_NE(text.find("\r\n 1.235E+08      ****"), std::string::npos) << text;
+    const auto text = port_text(s.f, &s.store, {}, kWhen);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\r\n 1.235E+08      ****"), std::string::npos) << *text;
 }
 
 }  // namespace

@@ -106,12 +106,12 @@ TEST(Selection, ListingsExportAndPortFileHonourIt) {
     EXPECT_NE(forms.find("-3.0"), std::string::npos);
     EXPECT_EQ(forms.find("Rome"), std::string::npos);
 
-    std::string port, message;
-    ASSERT_EQ(port_text(s.f, &s.store, selfilter(&*sel, s.f.vars, env), {}, port, message), 1) << message;
-    std::string expect;
+    const auto port = port_text(s.f, &s.store, selfilter(&*sel, s.f.vars, env), {});
+    ASSERT_TRUE(port) << port.message();
     const CaseFilter not_two = [](std::int64_t n, const std::string&) { return n != 2; };
-    ASSERT_EQ(port_text(s.f, &s.store, not_two, {}, expect, message), 1);
-    EXPECT_EQ(port, expect);
+    const auto expect = port_text(s.f, &s.store, not_two, {});
+    ASSERT_TRUE(expect);
+    EXPECT_EQ(*port, *expect);
     EXPECT_FALSE(selfilter(nullptr, s.f.vars, env));
     EXPECT_EQ(s.store.current(), 3);
 }

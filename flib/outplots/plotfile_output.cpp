@@ -6,14 +6,12 @@
 
 namespace zolm {
 
-std::string PlotFileOutput::begin_new(int unit, std::string_view name) {
+kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {
     append_ = false;
     unit_ = unit;
-    error_.clear();
     if (kit::Status s = rewrite_.begin(name); !s || rewrite_.write_name().empty()) {
         rewrite_.abandon();
-        error_ = s.message.empty() ? "Cannot create " + std::string(name) : s.message;
-        return error_;
+        return kit::Status::failure(s.message.empty() ? "Cannot create " + std::string(name) : s.message);
     }
     units::OpenSpec spec;
     spec.file = rewrite_.write_name();
@@ -21,25 +19,25 @@ std::string PlotFileOutput::begin_new(int unit, std::string_view name) {
     spec.form = units::Form::Unformatted;
     if (int st = run_units().open(unit, spec); st != units::IOS_OK) {
         rewrite_.abandon();
-        error_ = "Cannot create " + std::string(name);
-        return error_;
+        return kit::Status::failure("Cannot create " + std::string(name));
     }
-    return {};
+    return kit::Status::success();
 }
 
-bool PlotFileOutput::begin_append(int unit, std::int32_t plots) {
+kit::Status PlotFileOutput::begin_append(int unit, std::int32_t plots) {
     append_ = true;
     unit_ = unit;
     plots_ = plots;
-    error_.clear();
-    return run_units().position(unit, start_) == units::IOS_OK;
+    if (run_units().position(unit, start_) == units::IOS_OK) return kit::Status::success();
+    return kit::Status::failure("The plot file cannot be positioned at its end.");
 }
 
 bool PlotFileOutput::write(std::span<const std::uint8_t> record, bool open_marker) {
     return run_units().write_record(unit_, record, open_marker) == units::IOS_OK;
 }
 
-bool PlotFileOutput::finish(bool ok) {
+kit::Status PlotFileOutput::finish(bool ok) {
+    const kit::Status write_failed = kit::Status::failure("");
     auto& u = run_units();
     if (ok) ok = u.flush(unit_) == units::IOS_OK;
     if (!append_) {
@@ -47,21 +45,17 @@ bool PlotFileOutput::finish(bool ok) {
         const bool closed = u.close(unit_, &err) == units::IOS_OK;
         if (!ok || !closed) {
             rewrite_.abandon();
-            return false;
+            return write_failed;
         }
-        if (kit::Status s = rewrite_.commit(); !s) {
-            error_ = s.message;
-            return false;
-        }
-        return true;
+        return rewrite_.commit();
     }
-    if (ok) return u.backspace(unit_) == units::IOS_OK;
+    if (ok) return u.backspace(unit_) == units::IOS_OK ? kit::Status::success() : write_failed;
     // Take back the records of this call and put the end record back.
     const auto end = plot_end_record(plots_);
     if (u.reposition(unit_, start_) == units::IOS_OK && u.write_record(unit_, end) == units::IOS_OK &&
         u.flush(unit_) == units::IOS_OK)
         u.backspace(unit_);
-    return false;
+    return write_failed;
 }
 
 }  // namespace zolm

@@ -16,22 +16,22 @@ namespace zolm {
 
 class PlotFileOutput {
 public:
-    // Creates the new file beside `name` and opens it on `unit`; the
-    // message of a failure ("" on success).
-    std::string begin_new(int unit, std::string_view name);
+    // Creates the new file beside `name` and opens it on `unit`.
+    kit::Status begin_new(int unit, std::string_view name);
     // Appends on `unit`, open on a plot file positioned at its end record
     // (or at the start of an empty file); `plots` are the plots already in
-    // it. False when the unit cannot be positioned.
-    bool begin_append(int unit, std::int32_t plots);
+    // it. Fails when the unit cannot be positioned.
+    kit::Status begin_append(int unit, std::int32_t plots);
     // Writes one record; false on a failed write.
     bool write(std::span<const std::uint8_t> record, bool open_marker);
     // Ends the writing. A new file is closed and renamed over the target
     // when `ok`, else dropped. An appended file is stepped back over the end
     // record just written; after a failure what was written is taken back
     // and the end record written again where it was. False when the file
-    // could not be completed (message in error()).
-    bool finish(bool ok);
-    const std::string& error() const { return error_; }
+    // could not be completed: with the reason when the finished file could
+    // not be put in place, without one when a write failed (the caller
+    // says so in its own words).
+    kit::Status finish(bool ok);
 
 private:
     int unit_ = -1;
@@ -39,7 +39,6 @@ private:
     std::int64_t start_ = 0;
     std::int32_t plots_ = 0;
     kit::SafeRewrite rewrite_;
-    std::string error_;
 };
 
 }  // namespace zolm

@@ -51,13 +51,12 @@ public:
             std::vector<convert::PortColumn> measured(cols.size());
             std::vector<bool> fits(cols.size(), true);
             std::vector<convert::PortCell> cells;
-            int r = 0;
-            std::string ignored;
-            while ((r = next_raw(cells, ignored)) == 1)
+            kit::Result<bool> got = false;
+            while ((got = next_raw(cells)) && *got)
                 for (std::size_t i = 0; i < cells.size() && i < cols.size(); ++i)
                     if (fits[i] && !convert::measure_cell(measured[i], cells[i])) fits[i] = false;
-            if (r < 0) {
-                message = sas_reader_->message();
+            if (!got) {
+                message = got.message();
                 return -1;
             }
             for (std::size_t i = 0; i < cols.size(); ++i)
@@ -80,9 +79,9 @@ public:
         return 1;
     }
 
-    int next_case(std::vector<convert::PortCell>& cells, std::string& message) override {
-        const int r = next_raw(cells, message);
-        if (r != 1) return r;
+    kit::Result<bool> next_case(std::vector<convert::PortCell>& cells) override {
+        const kit::Result<bool> got = next_raw(cells);
+        if (!got || !*got) return got;
         ++case_;
         const auto& name = [&](std::size_t i) {
             return sas_ ? sas_reader_->variables()[i].name : spss_reader_->variables()[i].name;
@@ -96,7 +95,7 @@ public:
                              " IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
             c = convert::PortCell{};
         }
-        return 1;
+        return true;
     }
 
 private:
@@ -127,13 +126,13 @@ private:
         return false;
     }
 
-    int next_raw(std::vector<convert::PortCell>& cells, std::string& message) {
+    kit::Result<bool> next_raw(std::vector<convert::PortCell>& cells) {
         int r = 0;
         if (sas_) {
             std::vector<convert::SasValue> values;
             r = sas_reader_->next_observation(values);
-            if (r < 0) message = sas_reader_->message();
-            if (r != 1) return r < 0 ? -1 : 0;
+            if (r < 0) return kit::Status::failure(sas_reader_->message());
+            if (r != 1) return false;
             cells.assign(values.size(), convert::PortCell{});
             for (std::size_t i = 0; i < values.size(); ++i) {
                 if (values[i].missing) continue;
@@ -145,12 +144,12 @@ private:
                     cells[i].text = values[i].text;
                 }
             }
-            return 1;
+            return true;
         }
         std::vector<convert::SpssValue> values;
         r = spss_reader_->next_case(values);
-        if (r < 0) message = spss_reader_->message();
-        if (r != 1) return r < 0 ? -1 : 0;
+        if (r < 0) return kit::Status::failure(spss_reader_->message());
+        if (r != 1) return false;
         cells.assign(values.size(), convert::PortCell{});
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (spss_reader_->variables()[i].is_string()) {
@@ -161,7 +160,7 @@ private:
                 cells[i].number = values[i].number;
             }
         }
-        return 1;
+        return true;
     }
 
     kit::ByteSource& src_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,35 @@ struct Status {
     static Status success() { return {}; }
     static Status failure(std::string text) { return {false, std::move(text)}; }
     explicit operator bool() const { return ok; }
+};
+
+// A value, or the reason in words why there is none. Built from the value
+// on success, from a failed Status otherwise; a Status that says success
+// but brings no value is kept as a failure, so that a missing value never
+// passes for success.
+template <class T>
+class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Status failed) : status_(std::move(failed)) {
+        if (status_.ok) status_ = Status::failure("no value was given");
+    }
+    static Result failure(std::string text) { return Result(Status::failure(std::move(text))); }
+
+    bool ok() const { return status_.ok; }
+    explicit operator bool() const { return status_.ok; }
+    const Status& status() const { return status_; }
+    const std::string& message() const { return status_.message; }
+
+    // The value; only on success.
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+
+private:
+    Status status_;
+    std::optional<T> value_;
 };
 
 // "what: NAME: system reason" for a failed system call with errno err.

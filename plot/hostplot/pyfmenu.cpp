@@ -53,7 +53,8 @@ void show_notice(int top, int left, int bottom, int right, std::int32_t colour,
 }
 
 void PXSAVCUR(std::string& file, std::int16_t& result) {
-    save_current_plots(file, result, [](const std::string& name) { return PXKEEP(name, {}, 0, 0, false); });
+    const bool go_on = save_current_plots(file, [](const std::string& name) { return PXKEEP(name, {}, 0, 0, false); });
+    result = go_on ? 2 : 1;
 }
 
 void PXFNINP(std::string_view prompt, std::string& name, std::int16_t& result) {

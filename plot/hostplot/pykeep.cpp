@@ -100,8 +100,8 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             }
         } else if (kit::file_exists(name)) {
             SXERR("File already exists: " + name);
-        } else if (const std::string why = out.begin_new(unit, name); !why.empty()) {
-            SXERR(why);
+        } else if (const kit::Status begun = out.begin_new(unit, name); !begun) {
+            SXERR(begun.message);
         } else {
             base = 0;
         }
@@ -134,9 +134,10 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                 ok = writer.add(h, group);
             }
             if (ok) ok = writer.finish();
-            written = out.finish(ok);
+            const kit::Status finished = out.finish(ok);
+            written = finished.ok;
             if (end_of_problem) run_units().close(unit);
-            if (!written) SXERR(!out.error().empty() ? out.error() : kWriteError);
+            if (!written) SXERR(!finished.message.empty() ? finished.message : kWriteError);
             if (end_of_problem && written) g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + writer.base();
         }
     }

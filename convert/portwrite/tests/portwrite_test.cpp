@@ -287,9 +287,9 @@ TEST_F(PortWrite, FailuresLeaveTheTargetAlone) {
             names.assign(1, "N");
             return 1;
         }
-        int next_case(std::vector<PortCell>& cells, std::string&) override {
+        zolm::kit::Result<bool> next_case(std::vector<PortCell>& cells) override {
             cells.assign(1, num(12345));
-            return 1;
+            return true;
         }
     } narrow;
     { std::ofstream(path("old.por")) << "old"; }

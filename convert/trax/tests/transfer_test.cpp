@@ -41,10 +41,9 @@ struct Answers : TransferQuestions {
         ++asked_names;
         return names;
     }
-    bool CheckSourceFormat(const std::string& name, const std::string&, std::string& message) override {
+    zolm::kit::Status CheckSourceFormat(const std::string& name, const std::string&) override {
         checked = name;
-        message = wrong_format;
-        return wrong_format.empty();
+        return wrong_format.empty() ? zolm::kit::Status::success() : zolm::kit::Status::failure(wrong_format);
     }
 };
 
@@ -103,9 +102,9 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
         ask.code = c.code;
         TransferState state;
         const TransferResult r = Transfer(c.r, state, ask, {t.dir() / "bin", nullptr});
-        EXPECT_FALSE(r.succeeded) << c.message;
+        EXPECT_FALSE(r.status.ok) << c.message;
         EXPECT_EQ(r.field, c.field) << c.message;
-        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.message(), c.message);
         EXPECT_FALSE(fs::exists(t.dir() / kCommandFile)) << c.message;
         EXPECT_FALSE(fs::exists(t.dir() / "out.POR")) << c.message;
         EXPECT_FALSE(fs::exists(t.dir() / "out.SAS")) << c.message;
@@ -132,15 +131,15 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
     auto r = request("SPSS", " in.por  ", "ZOLM", "out.por   ");
     TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
     EXPECT_EQ(got.field, 3);
-    EXPECT_EQ(got.message, "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+    EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
     EXPECT_TRUE(state.overwrite_confirmed);
     EXPECT_EQ(t.read("out.por"), "old");
     EXPECT_EQ(ask.asked_code, 0);
 
     got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-    EXPECT_TRUE(got.succeeded);
+    EXPECT_TRUE(got.status.ok);
     EXPECT_EQ(got.field, 0);
-    EXPECT_EQ(got.message, kDone);
+    EXPECT_EQ(got.message(), kDone);
     const std::string command =
         "READ SFILE IS 'in.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'out.por'. PORT. CODE = ABC     ./\r\nfinish/\r\n";
     EXPECT_EQ(t.read(kCommandFile), command);
@@ -149,7 +148,7 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
 
     // The warning comes back for the next overwrite.
     got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-    EXPECT_EQ(got.message, "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
+    EXPECT_EQ(got.message(), "< WARNING! Target file already exist. Press <F6> again to overwrite. >");
 }
 
 TEST(Transfer, EscapeInTheCodeBoxEndsSilently) {
@@ -163,9 +162,9 @@ TEST(Transfer, EscapeInTheCodeBoxEndsSilently) {
         TransferState state;
         auto r = request(source, source == std::string("SPSS") ? "in.por" : "in.csv", "ZOLM", "out");
         const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-        EXPECT_FALSE(got.succeeded);
+        EXPECT_FALSE(got.status.ok);
         EXPECT_EQ(got.field, -1);
-        EXPECT_EQ(got.message, "");
+        EXPECT_EQ(got.message(), "");
         EXPECT_EQ(ask.asked_code, 1);
         EXPECT_EQ(ask.asked_names, 0);
         EXPECT_FALSE(fs::exists(t.dir() / kCommandFile));
@@ -194,9 +193,9 @@ TEST(Transfer, FailedDataManagerIsNeverSuccess) {
         TransferState state;
         auto r = request("SAS", "in", "ZOLM", "out");
         const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-        EXPECT_FALSE(got.succeeded) << c.message;
+        EXPECT_FALSE(got.status.ok) << c.message;
         EXPECT_EQ(got.field, 0);
-        EXPECT_EQ(got.message, c.message);
+        EXPECT_EQ(got.message(), c.message);
         // The command file stays for the user to look at.
         EXPECT_EQ(t.read(kCommandFile),
                   "READ SFILE IS 'in.SAS'. FORMAT IS SAS./\r\nSAVE SFILE IS 'out.POR'. PORT. CODE = ABC     ./\r\n"
@@ -222,7 +221,7 @@ TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     TransferState state;
     auto r = request("SPSS", "people", "ZOLM", "out");
     const TransferResult got = Transfer(r, state, ask, {ZOLM_BIN_DIR, nullptr});
-    ASSERT_TRUE(got.succeeded) << got.message << t.read(kListingFile);
+    ASSERT_TRUE(got.status.ok) << got.message() << t.read(kListingFile);
     EXPECT_EQ(t.read(kCommandFile),
               "READ SFILE IS 'people.POR'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'out.POR'. PORT. CODE = PEOPLE  ./\r\n"
               "finish/\r\n");
@@ -241,7 +240,7 @@ TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     // Back the other way: the data manager writes the SAS transport file.
     auto back = request("ZOLM", "out", "SAS", "again");
     const TransferResult written = Transfer(back, state, ask, {ZOLM_BIN_DIR, nullptr});
-    EXPECT_TRUE(written.succeeded) << written.message << t.read(kListingFile);
+    EXPECT_TRUE(written.status.ok) << written.message() << t.read(kListingFile);
     EXPECT_EQ(t.read(kCommandFile),
               "READ SFILE IS 'out.POR'. PORT. CODE IS 'PEOPLE  './\r\nSAVE SFILE IS 'again.SAS'. FORMAT IS SAS./\r\n"
               "finish/\r\n");
@@ -271,7 +270,7 @@ TEST(Transfer, FormatCheckOpensTheFileTheNameStandsFor) {
     TransferState state;
     auto r = request("WK1", "sj_mixed", "ZOLM", "out");
     const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-    EXPECT_EQ(got.message, "stop here");
+    EXPECT_EQ(got.message(), "stop here");
     EXPECT_EQ(r.source_name, "sj_mixed.WK1");
     EXPECT_TRUE(fs::is_regular_file(ask.checked)) << ask.checked;
 }
@@ -290,7 +289,7 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     TransferState state;
     auto r = request("SAS", "in", "ZOLM", "out");
     const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-    EXPECT_FALSE(got.succeeded);
+    EXPECT_FALSE(got.status.ok);
     EXPECT_EQ(got.details,
               (std::vector<std::string>{"CASE 6, VARIABLE Y: SET MISSING.", "OUTPUT FILE out.POR CANNOT BE WRITTEN."}));
     EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
@@ -324,8 +323,8 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
         TransferState state;
         auto r = request(c.code, c.name, "ZOLM", std::string(c.name) + ".por");
         const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
-        ASSERT_TRUE(got.succeeded) << c.code << got.message;
-        EXPECT_EQ(got.message, kDone);
+        ASSERT_TRUE(got.status.ok) << c.code << got.message();
+        EXPECT_EQ(got.message(), kDone);
         EXPECT_EQ(ask.asked_names, c.asked_names) << c.code;
         EXPECT_EQ(state.names_answer, c.asked_names ? 'Y' : 'N') << c.code;
         cases::DataSet d;

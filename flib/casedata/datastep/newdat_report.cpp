@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,14 +175,14 @@ struct StatsView {
     const std::vector<T>& m4;
 };
 
-// The table of descriptive statistics; returns Vmax.
+// The table of descriptive statistics; returns Vmax, nothing when the run
+// stopped the listing.
 template <typename T>
-float statistics(State& s, const StatsView<T>& sv, bool& ok) {
+std::optional<float> statistics(State& s, const StatsView<T>& sv) {
     const auto& pr = problm();
     const auto& st = probop().stats;
     const bool extremes = st[1], skew = st[2], zs = st[3], cases = st[4];
     const std::int32_t ls = pcunits().line_size();
-    ok = true;
     if (s.complete_note) {
         LINUP(0, pr.nuse + 12);
         GETSEM(-1,
@@ -196,10 +197,7 @@ float statistics(State& s, const StatsView<T>& sv, bool& ok) {
     if (cases) w0 += 12;
     const bool range = extremes && w0 + 8 <= ls;
     const bool wide = w0 > std::max(80, ls);
-    if (!go_on()) {
-        ok = false;
-        return 1.0e-4f;
-    }
+    if (!go_on()) return std::nullopt;
     GETSEM(5, "/ / / DESCRIPTIVE STATISTICS OF DATA/-//");
     BLMVCH("VARIABLE    TOTAL         STANDARD", 2, 34);
     if (skew) BLMVCH("SKEW-", 38, 5);
@@ -288,10 +286,7 @@ float statistics(State& s, const StatsView<T>& sv, bool& ok) {
     }
     if (extremes && wide) {
         LINUP(0, pr.nuse + 4);
-        if (!go_on()) {
-            ok = false;
-            return vmax;
-        }
+        if (!go_on()) return std::nullopt;
         BLMVCH("VARIABLE", 2, 8);
         BLMVCH("S M A L L E S T     L A R G E S T", 19, 34);
         BLRITE(1, 0);
@@ -400,17 +395,14 @@ void report(State& s, std::int32_t unit) {
     if (!go_on()) return;
     if (!group_tables(s)) return;
     if (!probop().stats[0]) return;
-    bool ok = true;
     if (s.dbl) {
         const auto& m = s.md;
         const auto q = s.cpd_mode ? m.diagonal() : m.ssd;
-        const float vmax = statistics(s, StatsView<double>{m.mean, q, m.m3, m.m4}, ok);
-        if (ok) matrices(s, m.cpd, vmax);
+        if (const auto vmax = statistics(s, StatsView<double>{m.mean, q, m.m3, m.m4})) matrices(s, m.cpd, *vmax);
     } else {
         const auto& m = s.mf;
         const auto q = s.cpd_mode ? m.diagonal() : m.ssd;
-        const float vmax = statistics(s, StatsView<float>{m.mean, q, m.m3, m.m4}, ok);
-        if (ok) matrices(s, m.cpd, vmax);
+        if (const auto vmax = statistics(s, StatsView<float>{m.mean, q, m.m3, m.m4})) matrices(s, m.cpd, *vmax);
     }
 }
 

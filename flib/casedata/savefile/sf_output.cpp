@@ -42,7 +42,7 @@ bool start_save_file(std::int32_t unit) {
     if (sfwork().io_status == 0) return true;
     std::string name;
     FLGNAM(unit, name);
-    report_unwritten(name, finish_output(unit));
+    report_unwritten(name, finish_output(unit).message);
     return false;
 }
 
@@ -125,13 +125,14 @@ void report_unwritten(const std::string& name, const std::string& reason) {
     note_unwritten(name, kept ? "" : " completely", reason);
 }
 
-std::string finish_output(std::int32_t unit) {
+kit::Status finish_output(std::int32_t unit) {
     auto& w = sfwork();
     note_status(run_units().flush(unit));
-    std::string reason;
+    kit::Status result;
     if (w.io_status != 0) {
-        reason = std::string(units::iostat_text(w.io_status));
-        if (const int e = run_units().system_error(unit); e != 0) reason = kit::system_message("writing", "", e);
+        const int e = run_units().system_error(unit);
+        result = kit::Status::failure(e != 0 ? kit::system_message("writing", "", e)
+                                             : std::string(units::iostat_text(w.io_status)));
     }
     std::string name;
     FLGNAM(unit, name);
@@ -143,16 +144,16 @@ std::string finish_output(std::int32_t unit) {
     }
     if (w.rewriting) {
         w.rewriting = false;
-        if (!reason.empty()) {
+        if (!result) {
             w.rewrite.abandon();
         } else if (kit::Status s = w.rewrite.commit(); !s) {
-            reason = s.message;
+            result = s;
         } else {
             problm().save_new = false;
         }
     }
     w.io_status = 0;
-    return reason;
+    return result;
 }
 
 }  // namespace zolm::sf

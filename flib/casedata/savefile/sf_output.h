@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/kit/status.h"
+
 namespace zolm::sf {
 
 // Opens the output file of PROBLM word 8 (or the NEW file) as file type 5
@@ -18,8 +20,7 @@ bool open_output(std::int32_t form);
 void note_status(std::int32_t st);
 // Ends the output file after the data set: flushes it, closes it unless
 // another file type shares it, and renames a NEW file over the old one.
-// Returns "" on success, else the reason for the failure.
-std::string finish_output(std::int32_t unit);
+kit::Status finish_output(std::int32_t unit);
 // The listing's message for a data set that could not be written (a NEW
 // file: the file on disk is left as it was), with the file's name and the
 // reason; the run then ends as a failure (note_lost_output).

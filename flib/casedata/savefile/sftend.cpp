@@ -84,8 +84,8 @@ void SFREPO() {
     }
     std::string name;
     FLGNAM(unit, name);
-    const std::string failure = sf::finish_output(unit);
-    if (failure.empty()) {
+    const kit::Status finished = sf::finish_output(unit);
+    if (finished) {
         LINUP(6, 0);
         listing_line("");
         listing_line("");
@@ -97,7 +97,7 @@ void SFREPO() {
             listing_line(" NUMBER OF CASES WRITTEN TO FILE " + fmt_i(tranbk().saved, 8));
         }
     } else {
-        sf::report_unwritten(name, failure);
+        sf::report_unwritten(name, finished.message);
     }
     sf.write_unit = 0;
     sf.per_record = 0;

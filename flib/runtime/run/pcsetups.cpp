@@ -30,13 +30,14 @@ namespace zolm {
 
 namespace {
 
-void setup_failure(const std::string& line, bool& error) {
+// Shows why the set-up failed and waits for a key; the caller reports the
+// failure through its error flag.
+void setup_failure(const std::string& line) {
     console_print(line);
     console_print("Fatal ZOLM Initialization Error in PCSETUPS.");
     console_print("Press any key to continue ...");
     console_wait_key();
     pc_stop_tee();
-    error = true;
 }
 
 void start_values() {
@@ -65,6 +66,37 @@ bool same_file(const std::string& a, const std::string& b) {
 
 void listing_text(const std::string& text) { write_record(pcunits().listing_unit(), ' ', text); }
 
+// Takes the run file of a run that may edit its instructions, then copies
+// the instructions to it or opens them as the input.
+kit::Status setups_open_input(const PCSTUFF& s, const std::string& infile, const std::string& runfile) {
+    // A run that may edit its instructions owns the run file for as long
+    // as it runs: a second one in the same scratch directory is refused.
+    if (!runfile.empty() && (s.RUNMODE == 1 || s.EDITMODE != 0)) {
+        if (kit::Status st = pc_own_run_file(runfile); !st) return st;
+    }
+    if (infile.empty()) return kit::Status::success();
+    if (s.EDITMODE == 2 && s.MENUMODE == 1) {
+        if (!kit::copy_file(infile, runfile).ok)
+            return kit::Status::failure("Cannot copy " + infile + " to runfile: " + runfile);
+    } else if (s.RUNMODE == 2 || (s.RUNMODE == 1 && s.EDITMODE == 0)) {
+        if (!pc_open_input(infile)) return kit::Status::failure("Input File cannot be opened: " + infile);
+    }
+    return kit::Status::success();
+}
+
+// Opens the listing (outfile "NUL": none), as a file of its own or as the
+// console's tee.
+kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, const std::string& outfile) {
+    if (outfile == "NUL") return kit::Status::success();
+    const kit::Status refused = kit::Status::failure("Output File cannot be opened: " + outfile);
+    // Writing the listing over the instructions would destroy them.
+    if (!infile.empty() && same_file(infile, outfile)) return refused;
+    if (s.EDITMODE != 0 || s.VIEWMODE == 3) return pc_open_listing(outfile) ? kit::Status::success() : refused;
+    if (!pc_start_tee(outfile)) return refused;
+    pc_clear_screen();
+    return kit::Status::success();
+}
+
 }  // namespace
 
 bool plot_capable(std::string_view code) {
@@ -89,26 +121,10 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
 
     const std::string infile = trimmed(s.INFILE);
     const std::string runfile = trimmed(s.Runfile);
-    // A run that may edit its instructions owns the run file for as long
-    // as it runs: a second one in the same scratch directory is refused.
-    if (!runfile.empty() && (s.RUNMODE == 1 || s.EDITMODE != 0)) {
-        if (const kit::Status st = pc_own_run_file(runfile); !st) {
-            setup_failure(st.message, error);
-            return;
-        }
-    }
-    if (!infile.empty()) {
-        if (s.EDITMODE == 2 && s.MENUMODE == 1) {
-            if (!kit::copy_file(infile, runfile).ok) {
-                setup_failure("Cannot copy " + infile + " to runfile: " + runfile, error);
-                return;
-            }
-        } else if (s.RUNMODE == 2 || (s.RUNMODE == 1 && s.EDITMODE == 0)) {
-            if (!pc_open_input(infile)) {
-                setup_failure("Input File cannot be opened: " + infile, error);
-                return;
-            }
-        }
+    if (const kit::Status st = setups_open_input(s, infile, runfile); !st) {
+        setup_failure(st.message);
+        error = true;
+        return;
     }
 
     if (is_blank(s.OUTFILE)) {
@@ -117,24 +133,10 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     }
     const std::string outfile = trimmed(s.OUTFILE);
     const bool real_output = outfile != "NUL";
-    if (real_output && !infile.empty() && same_file(infile, outfile)) {
-        // Writing the listing over the instructions would destroy them.
-        setup_failure("Output File cannot be opened: " + outfile, error);
+    if (const kit::Status st = setups_open_listing(s, infile, outfile); !st) {
+        setup_failure(st.message);
+        error = true;
         return;
-    }
-    if (real_output) {
-        if (s.EDITMODE != 0 || s.VIEWMODE == 3) {
-            if (!pc_open_listing(outfile)) {
-                setup_failure("Output File cannot be opened: " + outfile, error);
-                return;
-            }
-        } else {
-            if (!pc_start_tee(outfile)) {
-                setup_failure("Output File cannot be opened: " + outfile, error);
-                return;
-            }
-            pc_clear_screen();
-        }
     }
 
     if (!pc_tee_on()) {

@@ -15,11 +15,10 @@
 
 namespace zolm {
 
-void save_current_plots(std::string& file, std::int16_t& result, const std::function<bool(const std::string&)>& keep) {
-    result = 2;
+bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep) {
     SXSCREEN& s = sxscreen();
     const bool same = sx_trim(file) == trimmed(pxglobal().Plotfile);
-    if (!s.Qchanged) return;
+    if (!s.Qchanged) return true;
     kit::Screen& scr = sx_kit();
     kit::ScreenImage saved{};
     scr.save(saved);
@@ -27,32 +26,33 @@ void save_current_plots(std::string& file, std::int16_t& result, const std::func
     WXYESNO("Save Current Plots?", 20, 20, answer);
     if (answer == 3) {
         // The plots stay unsaved: the caller goes back to them.
-        result = 1;
         SXREDRAW(saved);
-        return;
+        return false;
     }
     if (answer == 2) {
         s.Qchanged = false;
         SXREDRAW(saved);
-        return;
+        return true;
     }
     const std::string defspec = trimmed(pcstuff().PLTPATH) + full_text(pcstuff().PLTTYPE);
-    PXFNOUT("Save Plots as File:", file, defspec, same, result);
-    if (result == 1) {
+    std::int16_t named = 1;
+    PXFNOUT("Save Plots as File:", file, defspec, same, named);
+    if (named == 1) {
         SXREDRAW(saved);
-        return;
+        return false;
     }
     // A failed save keeps the plots marked unsaved and stops the caller
     // from giving them up; the writer has said why.
-    if (keep(file)) s.Qchanged = false;
-    else result = 1;
+    const bool kept = keep(file);
+    if (kept) s.Qchanged = false;
     SXREDRAW(saved);
+    return kept;
 }
 
 void PXSAVCUR(std::string& file, std::int16_t& result) {
     result = 2;
     if (ptflags().Chartmode) return;
-    save_current_plots(file, result, [](const std::string& name) {
+    const bool go_on = save_current_plots(file, [](const std::string& name) {
         SXSCREEN& s = sxscreen();
         const bool fatal_before = s.Qfatal;
         s.Qfatal = false;
@@ -62,6 +62,7 @@ void PXSAVCUR(std::string& file, std::int16_t& result) {
         s.Qfatal = fatal_before || failed;
         return !failed;
     });
+    result = go_on ? 2 : 1;
 }
 
 void CLRPLT(kit::ImageSpan save) {

@@ -18,8 +18,10 @@ void PXSAVCUR(std::string& file, std::int16_t& result);
 
 // The question and the file-name dialog of PXSAVCUR, with the plots
 // written by keep (false when the save failed, the writer having said
-// why). Shared by the plot program and the group hosts' viewer.
-void save_current_plots(std::string& file, std::int16_t& result, const std::function<bool(const std::string&)>& keep);
+// why). Shared by the plot program and the group hosts' viewer. True: go
+// on; false: the user cancelled or the save failed (the plots are still
+// unsaved).
+bool save_current_plots(std::string& file, const std::function<bool(const std::string&)>& keep);
 
 // Clears the text screen, hides the cursor, draws the status line and the
 // key legend, and saves the screen into save.

@@ -78,8 +78,8 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     PlotFileOutput out;
     std::int32_t base = 0;
     if (!append) {
-        if (const std::string why = out.begin_new(kPlotKeepUnit, name); !why.empty()) {
-            SXERR(why);
+        if (const kit::Status begun = out.begin_new(kPlotKeepUnit, name); !begun) {
+            SXERR(begun.message);
             sx.Qfatal = true;
             done();
             return;
@@ -126,9 +126,10 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     if (ok) ok = writer.finish();
     if (current >= 1 && current <= g.Maxplt) PXGETBUF(current);
 
-    const bool written = out.finish(ok);
+    const kit::Status finished = out.finish(ok);
+    const bool written = finished.ok;
     if (!written) {
-        SXERR(ok && !out.error().empty() ? out.error() : kWriteError);
+        SXERR(!finished.message.empty() ? finished.message : kWriteError);
         sx.Qfatal = true;
     }
     if (append) {

@@ -18,7 +18,7 @@ namespace {
 
 using cases::PortLines;
 
-SourceResult bad_header() { return SourceResult::failure(std::string(kBadHeader)); }
+kit::Status bad_header() { return kit::Status::failure(std::string(kBadHeader)); }
 
 // The grouping records (skipped); false when they are damaged. described:
 // a format description follows.
@@ -52,13 +52,13 @@ bool skip_description(PortLines& lines) {
 
 }  // namespace
 
-SourceResult read_portable_source(kit::ByteSource& source, std::string_view name) {
+kit::Status read_portable_source(kit::ByteSource& source, std::string_view name) {
     const std::string not_port = std::string(name) + " is not a ZOLM port file";
     cases::ByteChannel c(source, false);
     PortLines lines(c);
     cases::DataSet d;
-    if (lines.header(d) != units::IOS_OK) return SourceResult::failure(not_port);
-    if (d.values < 1 || d.values > kMaxChartVariables) return SourceResult::failure(not_port);
+    if (lines.header(d) != units::IOS_OK) return kit::Status::failure(not_port);
+    if (d.values < 1 || d.values > kMaxChartVariables) return kit::Status::failure(not_port);
     const std::int32_t nvar = d.values;
 
     std::vector<std::int32_t> ints;
@@ -78,10 +78,10 @@ SourceResult read_portable_source(kit::ByteSource& source, std::string_view name
     if (lines.words(d.format_words, cpw, text)) return bad_header();
     units::Format format;
     if (units::compile_format(text, format) != units::IOS_OK || !format.has_data)
-        return SourceResult::failure("Bad FORMAT in ZOLM port file");
+        return kit::Status::failure("Bad FORMAT in ZOLM port file");
 
     ChartScratch out;
-    if (kit::Status st = out.begin(nvar); !st) return SourceResult::failure(st.message);
+    if (kit::Status st = out.begin(nvar); !st) return kit::Status::failure(st.message);
     for (const Name8& n : names) out.add_name(std::string_view(n.data(), n.size()));
     // Each case is one read through the FORMAT; a field of asterisks is
     // missing. At most kMaxPortCases reads are made, faulty ones counted.

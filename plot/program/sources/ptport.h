@@ -19,7 +19,7 @@ inline constexpr std::int64_t kMaxPortFormat = 800;
 inline constexpr std::int32_t kMaxPortCases = 10000;
 
 // Reads the portable file from the source; name is the file's name in messages.
-SourceResult read_portable_source(kit::ByteSource& source, std::string_view name);
+kit::Status read_portable_source(kit::ByteSource& source, std::string_view name);
 
 // Opens the named portable file and reads it as above; a message is shown
 // (SXERR) before the return.

@@ -90,21 +90,20 @@ private:
 
 }  // namespace
 
-SourceResult read_raw_source(kit::ByteSource& source, std::string_view format, std::int32_t nvar,
-                             std::int32_t& ncases) {
+kit::Status read_raw_source(kit::ByteSource& source, std::string_view format, std::int32_t nvar, std::int32_t& ncases) {
     const std::string fmt = trim_name(format);
     const bool free = fmt.empty() || fmt[0] == '*';
     units::Format compiled;
     if (!free) {
         std::string why;
         if (units::compile_format(fmt, compiled, nullptr, &why) != units::IOS_OK || !compiled.has_data)
-            return SourceResult::failure("FORMAT cannot be used: " + (why.empty() ? fmt : why));
+            return kit::Status::failure("FORMAT cannot be used: " + (why.empty() ? fmt : why));
     }
     if (nvar < 1 || nvar > kMaxChartVariables)
-        return SourceResult::failure("The number of variables must be 1 to " + std::to_string(kMaxChartVariables));
+        return kit::Status::failure("The number of variables must be 1 to " + std::to_string(kMaxChartVariables));
 
     ChartScratch out;
-    if (kit::Status st = out.begin(nvar); !st) return SourceResult::failure(st.message);
+    if (kit::Status st = out.begin(nvar); !st) return kit::Status::failure(st.message);
     for (std::int32_t i = 1; i <= nvar; ++i) out.add_name("VAR" + std::to_string(i));
 
     cases::ByteChannel c(source, false);
@@ -135,7 +134,7 @@ void GETRAW(std::string_view format, std::int32_t nvar, std::int32_t& ncases, bo
     auto src = open_data_file(trimmed(ptchar().Rawfile));
     if (!src) return;
     std::int32_t n = ncases;
-    const SourceResult r = read_raw_source(*src, format, nvar, n);
+    const kit::Status r = read_raw_source(*src, format, nvar, n);
     if (r.ok) ncases = n;
     if (!r.ok && !r.message.empty()) SXERR(r.message);
     ok = r.ok;

@@ -17,7 +17,7 @@ namespace zolm {
 
 // Reads at most ncases cases of nvar values from the source; ncases becomes
 // the number stored. A blank format counts as "*".
-SourceResult read_raw_source(kit::ByteSource& source, std::string_view format, std::int32_t nvar, std::int32_t& ncases);
+kit::Status read_raw_source(kit::ByteSource& source, std::string_view format, std::int32_t nvar, std::int32_t& ncases);
 
 // The raw-data file named by the first text of /PTCHAR/, read as above;
 // ok false when it cannot be opened or no case was stored (the caller

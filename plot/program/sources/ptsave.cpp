@@ -45,49 +45,49 @@ Described skip_description(ByteChannel& c, std::vector<std::uint8_t>& rec) {
 
 }  // namespace
 
-SourceResult read_save_source(kit::ByteSource& source, std::string_view name) {
+kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
     const std::string not_save = std::string(name) + " is not a ZOLM SAVE file";
     ByteChannel c(source, true);
     std::vector<std::uint8_t> rec;
     const int st1 = c.read_record(rec);
     std::int32_t first = 0;
-    if (st1 == units::IOS_END) return SourceResult::failure({});
-    if (st1 != units::IOS_OK || !cases::first_word(rec, first)) return SourceResult::failure(not_save);
-    if (first == -2) return SourceResult::failure({});
+    if (st1 == units::IOS_END) return kit::Status::failure({});
+    if (st1 != units::IOS_OK || !cases::first_word(rec, first)) return kit::Status::failure(not_save);
+    if (first == -2) return kit::Status::failure({});
 
     DataSetReader reader(c, true, kMaxChartVariables, kTableLimit);
     DataSet d;
     bool end = false;
     if (!reader.header(d, end)) {
-        if (reader.fail == ReadFail::end) return SourceResult::failure({});
-        if (reader.fail != ReadFail::not_save) return SourceResult::failure(not_save);
-        if (!is_data_content(d.content)) return SourceResult::failure("CONTENT != DATA");
-        return SourceResult::failure("ERROR READING ZOLM SAVE FILE");
+        if (reader.fail == ReadFail::end) return kit::Status::failure({});
+        if (reader.fail != ReadFail::not_save) return kit::Status::failure(not_save);
+        if (!is_data_content(d.content)) return kit::Status::failure("CONTENT != DATA");
+        return kit::Status::failure("ERROR READING ZOLM SAVE FILE");
     }
-    if (end) return SourceResult::failure({});
-    if (!is_data_content(d.content)) return SourceResult::failure("CONTENT != DATA");
-    if (d.values > kMaxChartVariables) return SourceResult::failure("ERROR READING ZOLM SAVE FILE");
+    if (end) return kit::Status::failure({});
+    if (!is_data_content(d.content)) return kit::Status::failure("CONTENT != DATA");
+    if (d.values > kMaxChartVariables) return kit::Status::failure("ERROR READING ZOLM SAVE FILE");
     const std::int32_t nvar = d.values;
 
     // The name record, then by its layout word what stands before the data.
-    if (!reader.name_record(d)) return SourceResult::failure(std::string(kBadHeader));
+    if (!reader.name_record(d)) return kit::Status::failure(std::string(kBadHeader));
     const std::int32_t layout = d.described;
-    if (layout < 1 || layout > 4) return SourceResult::failure(std::string(kBadHeader));
+    if (layout < 1 || layout > 4) return kit::Status::failure(std::string(kBadHeader));
     bool described = layout == 3;
     if (layout == 2 || layout == 4) {
         std::int32_t second = 0;
         if (!reader.grouping(d, true) || !cases::first_word(reader.last(), second))
-            return SourceResult::failure(std::string(kBadHeader));
+            return kit::Status::failure(std::string(kBadHeader));
         described = second == 4;
     }
     if (described) {
         const Described how = skip_description(c, rec);
-        if (how == Described::damaged) return SourceResult::failure(std::string(kBadHeader));
-        if (how == Described::none) return SourceResult::failure(std::string(kNoUsableCase));
+        if (how == Described::damaged) return kit::Status::failure(std::string(kBadHeader));
+        if (how == Described::none) return kit::Status::failure(std::string(kNoUsableCase));
     }
 
     ChartScratch out;
-    if (kit::Status st = out.begin(nvar); !st) return SourceResult::failure(st.message);
+    if (kit::Status st = out.begin(nvar); !st) return kit::Status::failure(st.message);
     for (const Name8& n : d.names) out.add_name(std::string_view(n.data(), n.size()));
     // Data records until the end of the file, a record that is not a case
     // or a damaged one; a case is kept when its selection value is above 0.

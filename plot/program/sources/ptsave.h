@@ -12,7 +12,7 @@
 namespace zolm {
 
 // Reads the save file from the source; name is the file's name in messages.
-SourceResult read_save_source(kit::ByteSource& source, std::string_view name);
+kit::Status read_save_source(kit::ByteSource& source, std::string_view name);
 
 // Opens the named save file and reads it as above; a message is shown
 // (SXERR) before the return. ok: the scratch files hold the file's cases.

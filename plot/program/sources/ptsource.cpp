@@ -11,20 +11,20 @@ std::unique_ptr<kit::FdSource> open_data_file(std::string_view name) {
     return kit::open_read_source(found ? *found : kit::dos_to_local(name));
 }
 
-SourceResult finish_source(ChartScratch& out) {
-    if (out.cases() == 0) return SourceResult::failure(std::string(kNoUsableCase));
-    if (kit::Status st = out.commit(); !st) return SourceResult::failure(st.message);
-    return SourceResult::success();
+kit::Status finish_source(ChartScratch& out) {
+    if (out.cases() == 0) return kit::Status::failure(std::string(kNoUsableCase));
+    if (kit::Status st = out.commit(); !st) return st;
+    return kit::Status::success();
 }
 
 bool run_file_source(std::string_view name, std::string_view refusal,
-                     const std::function<SourceResult(kit::ByteSource&, const std::string&)>& read) {
+                     const std::function<kit::Status(kit::ByteSource&, const std::string&)>& read) {
     const std::string file = trim_name(name);
-    SourceResult r;
+    kit::Status r;
     if (auto src = open_data_file(file)) {
         r = read(*src, file);
     } else {
-        r = SourceResult::failure(file + std::string(refusal));
+        r = kit::Status::failure(file + std::string(refusal));
     }
     if (!r.message.empty()) SXERR(r.message);
     return r.ok;

@@ -9,6 +9,7 @@
 
 #include "flib/casedata/files/record_channel.h"
 #include "platform/kit/bytesource.h"
+#include "platform/kit/status.h"
 #include "platform/units/format.h"
 
 namespace zolm {
@@ -18,16 +19,6 @@ class ChartScratch;
 // A value the charts take as missing (they count 1.0E23 and above as missing).
 inline constexpr float kChartMissing = 1.0e30f;
 
-// The outcome of copying a data file into the chart scratch files: ok, or
-// the package's message to show (empty when the caller reports alone).
-struct SourceResult {
-    bool ok = false;
-    std::string message;
-
-    static SourceResult success() { return {true, {}}; }
-    static SourceResult failure(std::string text) { return {false, std::move(text)}; }
-};
-
 // Opens a data file named DOS-style for reading (the exact name, else one
 // that matches without regard to case); null when it cannot be opened.
 std::unique_ptr<kit::FdSource> open_data_file(std::string_view name);
@@ -35,15 +26,19 @@ std::unique_ptr<kit::FdSource> open_data_file(std::string_view name);
 // The name without trailing blanks.
 std::string trim_name(std::string_view name);
 
+// The readers of a data file into the chart scratch files fail with the
+// package's message to show, or with an empty one when the caller reports
+// alone.
+
 // The end of every source: no case stored is reported; otherwise the new
 // scratch files take the place of the old ones.
-SourceResult finish_source(ChartScratch& out);
+kit::Status finish_source(ChartScratch& out);
 
 // Opens the named data file and reads it with read; when it cannot be
 // opened the message is the name followed by refusal. A message is shown
 // (SXERR). True when the scratch files now hold the file's cases.
 bool run_file_source(std::string_view name, std::string_view refusal,
-                     const std::function<SourceResult(kit::ByteSource&, const std::string&)>& read);
+                     const std::function<kit::Status(kit::ByteSource&, const std::string&)>& read);
 
 // The text lines of a channel as the records of a formatted read.
 class ChannelLines : public units::RecordSource {

@@ -28,7 +28,7 @@ Name8 nm(const std::string& s) {
     return n;
 }
 
-SourceResult read(const std::string& text) {
+kit::Status read(const std::string& text) {
     kit::MemorySource m(text);
     return read_portable_source(m, "in.por");
 }
@@ -86,7 +86,7 @@ TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
     ASSERT_NE(text.find("\nV21     V22     V23     V24     V25"), std::string::npos);
 
     kit::MemorySource in(m.bytes());
-    const SourceResult r = read_portable_source(in, "pkg.por");
+    const kit::Status r = read_portable_source(in, "pkg.por");
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(ptvars().Nvar, 25);
     EXPECT_EQ(ptvars().Ncase, kMaxPortCases);
@@ -121,7 +121,7 @@ TEST_F(PortSourceTest, FormatTextLinesByWordLength) {
         std::string t = header(2, c.words, c.cpw) + "   1   1   2\nX       Y       \n";
         for (const auto& l : c.lines) t += l + "\n";
         t += "  1.5  2.5\n  3.5  4.5\n";
-        const SourceResult r = read(t);
+        const kit::Status r = read(t);
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(cases(), (std::vector<std::vector<float>>{{1.5f, 2.5f}, {3.5f, 4.5f}}));
     }
@@ -132,7 +132,7 @@ TEST_F(PortSourceTest, DescriptionSkippedAndBadCaseLinesLeftOut) {
     std::string t = header(2, 2, 4) + "   3   1   2\nX       Y       \n";
     t += "   5   1   0  40\n   5  82  82  82  82  82  82  82  82  82  82\n   0   0   0   0\n";
     t += "(2F5.1)\n  1.5  2.5\n  abc  2.5\n*****  6.5\n  7.5\n";
-    const SourceResult r = read(t);
+    const kit::Status r = read(t);
     ASSERT_TRUE(r.ok) << r.message;
     const auto got = cases();
     ASSERT_EQ(got.size(), 3u);
@@ -161,7 +161,7 @@ TEST_F(PortSourceTest, RefusedFiles) {
     };
     for (const auto& [text, message] : table) {
         SCOPED_TRACE(text);
-        const SourceResult r = read(text);
+        const kit::Status r = read(text);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, message);
         EXPECT_TRUE(is_blank(ptchar().Varfile));

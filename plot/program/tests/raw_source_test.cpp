@@ -15,7 +15,7 @@ using namespace zolm;
 using chart_test::ChartTest;
 using Cases = std::vector<std::vector<float>>;
 
-SourceResult read(const std::string& text, const std::string& format, std::int32_t nv, std::int32_t& n) {
+kit::Status read(const std::string& text, const std::string& format, std::int32_t nv, std::int32_t& n) {
     kit::MemorySource m(text);
     return read_raw_source(m, format, nv, n);
 }
@@ -26,7 +26,7 @@ TEST_F(RawSourceTest, FreeFormatRunsOverLines) {
     std::string t;
     for (int i = 1; i <= 15; ++i) t += std::to_string(i) + "\n";
     std::int32_t n = 5;
-    const SourceResult r = read(t, "*", 3, n);
+    const kit::Status r = read(t, "*", 3, n);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(n, 5);
     EXPECT_EQ(ptvars().Ncase, 5);
@@ -39,7 +39,7 @@ TEST_F(RawSourceTest, FreeFormatItems) {
     // line), and an incomplete last case.
     const std::string t = "1,2 3\n2*4.5 6\n7,,9\n1 / 5 5\n1 2 x 4\n5 6\n7\n7.5e1 8 -9\n10 11\n";
     std::int32_t n = 100;
-    const SourceResult r = read(t, " ", 3, n);
+    const kit::Status r = read(t, " ", 3, n);
     ASSERT_TRUE(r.ok) << r.message;
     const auto got = cases();
     ASSERT_EQ(got.size(), 6u);
@@ -58,7 +58,7 @@ TEST_F(RawSourceTest, EditDescriptorFormat) {
     for (int i = 0; i < 7; ++i) t += "  1.5  2.5  3.5\n";
     t[2] = 'x';  // the first line's first field does not convert
     std::int32_t n = 100;
-    const SourceResult r = read(t, "(3F5.1)", 3, n);
+    const kit::Status r = read(t, "(3F5.1)", 3, n);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(n, 6);
     EXPECT_EQ(cases()[0], (std::vector<float>{1.5f, 2.5f, 3.5f}));
@@ -97,7 +97,7 @@ TEST_F(RawSourceTest, Refused) {
     for (const Case& c : table) {
         SCOPED_TRACE(c.format + " " + c.text);
         std::int32_t n = c.n;
-        const SourceResult r = read(c.text, c.format, c.nv, n);
+        const kit::Status r = read(c.text, c.format, c.nv, n);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message.substr(0, c.message.size()), c.message);
         EXPECT_TRUE(is_blank(ptchar().Varfile));

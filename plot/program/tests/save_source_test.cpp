@@ -52,7 +52,7 @@ struct SaveBuilder {
     }
 };
 
-SourceResult read(const Bytes& b) {
+kit::Status read(const Bytes& b) {
     kit::MemorySource m(b);
     return read_save_source(m, "in.sav");
 }
@@ -85,7 +85,7 @@ TEST_F(SaveSourceTest, RefusedFilesLeaveTheScratchFilesAlone) {
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
-        const SourceResult r = read(c.bytes);
+        const kit::Status r = read(c.bytes);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.message);
         EXPECT_TRUE(is_blank(ptchar().Varfile));
@@ -103,7 +103,7 @@ TEST_F(SaveSourceTest, OnlyCasesWithASelectionAboveZero) {
                         .data(-1, {7, 8})
                         .end()
                         .b;
-    const SourceResult r = read(b);
+    const kit::Status r = read(b);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(ptvars().Nvar, 2);
     EXPECT_EQ(ptvars().Ncase, 2);
@@ -134,7 +134,7 @@ TEST_F(SaveSourceTest, FormatDescriptionSkippedAndDamagedDataEndTheCases) {
     s.data(1, {1, 2}).data(1, {3, 4});
     s.rec(Data().i(0).f(1).f(5));  // a case record one value short
     s.data(1, {7, 8}).end();
-    const SourceResult r = read(s.b);
+    const kit::Status r = read(s.b);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(cases(), (std::vector<std::vector<float>>{{1, 2}, {3, 4}}));
 }
@@ -186,7 +186,7 @@ TEST_F(SaveSourceTest, SaveFileWrittenByThePackage) {
     for (const auto& x : want) ASSERT_EQ(w.case_record(c, 1.0f, x), 0);
     ASSERT_EQ(w.end(c, d.values + 1), 0);
 
-    const SourceResult r = read(m.bytes());
+    const kit::Status r = read(m.bytes());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(names(), (std::vector<std::string>{"AGE     ", "SEX     ", "INCOME  "}));
     EXPECT_EQ(cases(), want);
