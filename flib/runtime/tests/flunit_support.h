@@ -33,7 +33,7 @@ protected:
         std::filesystem::current_path(dir_);
         reset_library();
         cap_ = std::make_unique<Capture>();
-        auto& h = runtime_hooks();
+        auto& h = services().runtime;
         h.screen_write = [this](std::string_view t) { screen += t; };
         h.keyboard_line = [this]() -> std::optional<std::string> {
             if (typed.empty()) return std::nullopt;
