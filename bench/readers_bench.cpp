@@ -56,7 +56,7 @@ void open_data(const std::string& name) {
 }
 
 void quiet() {
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    services().runtime.write_record = [](std::int32_t, char, std::string_view) {};
 }
 
 void BM_FormattedCases(benchmark::State& state) {

@@ -43,7 +43,9 @@ BENCHMARK(BM_FtoaMillion)->Unit(benchmark::kMillisecond);
 void BM_LineBufferMillion(benchmark::State& state) {
     const auto v = numbers();
     std::size_t bytes = 0;
-    zolm::runtime_hooks().write_record = [&](std::int32_t, char, std::string_view text) { bytes += text.size() + 1; };
+    zolm::services().runtime.write_record = [&](std::int32_t, char, std::string_view text) {
+        bytes += text.size() + 1;
+    };
     zolm::pcunits().line_size() = 132;
     zolm::BLINIT();
     for (auto _ : state) {

@@ -18,7 +18,7 @@ namespace zolm::fuzz {
 
 // Listing lines go nowhere.
 inline void quiet_listing() {
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    services().runtime.write_record = [](std::int32_t, char, std::string_view) {};
 }
 
 // The lines of text, split at line ends.
@@ -39,7 +39,7 @@ inline std::deque<std::string> split_lines(std::string_view text) {
 
 // The instruction unit reads its lines from `lines`, which must outlive the run.
 inline void serve_lines(std::deque<std::string>& lines) {
-    instruction_hooks().read_line = [&lines](std::int32_t) {
+    services().instructions.read_line = [&lines](std::int32_t) {
         LineRead r;
         if (lines.empty()) return r;
         r.kind = LineRead::Kind::line;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zolm;
     if (size < 1 || size > 4096) return 0;
     reset_library();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    services().runtime.write_record = [](std::int32_t, char, std::string_view) {};
     BLINIT();
     // The first byte chooses the number of variables and of cases per record.
     const std::int32_t variables = data[0] % 40;

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     probop().end_required = (flags & 1) == 0;
     if ((flags & 6) == 2) pcunits().set_program_code('X', 'B');
     if ((flags & 6) == 4) pcunits().set_program_code('Z', 'A');
-    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    services().instructions.iuserr = [](std::int32_t) { return 1; };
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::deque<std::string> lines = fuzz::split_lines(text);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (in_macros ? macros.push_back(line) : lines.push_back(line));
     fuzz::serve_lines(lines);
-    instruction_hooks().macro_lines = [&macros]() -> std::optional<std::vector<std::string>> { return macros; };
+    services().instructions.macro_lines = [&macros]() -> std::optional<std::vector<std::string>> { return macros; };
 
     const std::vector<Name8> names{name8("AGE"), name8("SEX"), name8("WEIGHT"), name8("END")};
     // A data-manager store of two work files for its paragraph readers.

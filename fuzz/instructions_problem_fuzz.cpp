@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr const char* kCodes[] = {"XD", "XB", "XF", "XA"};
     const char* code = kCodes[(flags >> 1) & 3];
     pcunits().set_program_code(code[0], code[1]);
-    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    services().instructions.iuserr = [](std::int32_t) { return 1; };
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::deque<std::string> lines = fuzz::split_lines(text);
     fuzz::serve_lines(lines);

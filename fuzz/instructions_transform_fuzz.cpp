@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     reset_library();
     fuzz::quiet_listing();
-    instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t { return 1; };
+    services().instructions.iuserr = [](std::int32_t) -> std::int32_t { return 1; };
     BLINIT();
     const std::uint8_t flags = data[0];
     if (flags & 1) problm().add_count = 0;

@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     zolm::reset_library();
-    zolm::runtime_hooks().screen_write = [](std::string_view) {};
+    zolm::services().runtime.screen_write = [](std::string_view) {};
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] & 1) {
         if (auto kept = zolm::kidef_read(text)) {

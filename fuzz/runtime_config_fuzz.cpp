@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     zolm::reset_library();
-    zolm::runtime_hooks().screen_write = [](std::string_view) {};
+    zolm::services().runtime.screen_write = [](std::string_view) {};
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     zolm::put_text(zolm::pcstuff().HOME, "/home/user/");
     if (data[0] & 1) {

@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     zolm::reset_library();
-    zolm::runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    zolm::services().runtime.write_record = [](std::int32_t, char, std::string_view) {};
     zolm::pcunits().line_size() = data[0];
     zolm::BLINIT();
     const std::int32_t level = static_cast<std::int8_t>(data[1]);

@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     close_run_files();
     FLINIT(kStandardUnits, kMaxKinds);
     BLINIT();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view text) {
+    services().runtime.write_record = [](std::int32_t, char, std::string_view text) {
         if (text.size() > 132) __builtin_trap();
     };
-    runtime_hooks().screen_write = [](std::string_view) {};
+    services().runtime.screen_write = [](std::string_view) {};
     static constexpr const char* kCodes[] = {"XA", "XD", "ZA", "YK"};
     put_text(pcstuff().PGMID, kCodes[data[0] & 3]);
     pcunits()[14] = 20 + (data[0] >> 2);

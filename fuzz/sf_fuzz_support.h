@@ -33,7 +33,7 @@ inline void start_quiet_run() {
     workspace_startup(false, kWorkspaceWords, {}, {});
     pcmiss().word[0] = std::ldexp(1.0f, 108);
     test::use_run_units();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    services().runtime.write_record = [](std::int32_t, char, std::string_view) {};
     FLINIT(kStandardUnits, kMaxKinds);
     BLINIT();
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sx_bind_screen(&screen);
     sx_define_windows();
     std::vector<std::uint8_t> file(data, data + size);
-    sx_hooks().read_work = [&file](std::int64_t pos, std::span<std::uint8_t, 82> rec) {
+    services().editor.read_work = [&file](std::int64_t pos, std::span<std::uint8_t, 82> rec) {
         if (pos < 0 || static_cast<std::size_t>(pos) + 82 > file.size()) return 5;
         std::memcpy(rec.data(), file.data() + pos, 82);
         return 0;

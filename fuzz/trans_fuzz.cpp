@@ -45,7 +45,7 @@ std::int32_t likely_word(std::uint8_t b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     reset_library();
-    runtime_hooks().write_record = [](std::int32_t, char, std::string_view) {};
+    services().runtime.write_record = [](std::int32_t, char, std::string_view) {};
     pcunits().errlev() = 5;  // an error skips the problem rather than stopping the run
     pcmiss().word[0] = 0x1p108f;
     problm() = PROBLM{};

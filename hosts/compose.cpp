@@ -7,7 +7,6 @@
 #include "flib/casedata/transform/random.h"
 #include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/instructions/paragraphs/plinfo.h"
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/reader/instr_hooks.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -18,12 +17,10 @@
 #include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/tee.h"
-#include "hosts/datamgr/dmlist.h"
 #include "hosts/zolmle.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/environ.h"
 #include "platform/units/units.h"
-#include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pyhooks.h"
 #include "sx/console/pcpager.h"
 #include "sx/console/screen_console.h"
@@ -62,9 +59,11 @@ std::int32_t host_sign_on() {
     return rows;
 }
 
-void compose_host() {
+Services host_services(bool reduced) {
+    Services s = standard_services();
+
     // The listing, the console and the keyboard are the run's units.
-    RuntimeHooks& h = runtime_hooks();
+    RuntimeServices& h = s.runtime;
     h.write_record = [](std::int32_t unit, char cc, std::string_view text) {
         if (!console_on_screen(unit)) return write_listing_record(run_units(), unit, cc, text);
         screen_console_record(cc, text);
@@ -87,16 +86,16 @@ void compose_host() {
     h.reset_seeds = start_ranseed;
 
     // The screen's pager, keys and headings, and the file banner before the
-    // run, in an interactive run on a terminal.
-    ServiceHooks& sv = service_hooks();
-    const ServiceHooks console = sv;
+    // run, in an interactive run on a terminal; else the console's.
+    ListingServices& sv = s.listing;
+    const ListingServices console = sv;
     sv.pager = [console](std::int32_t unit) { return screens_shown() ? screen_pager(unit) : console.pager(unit); };
     sv.key_waiting = [console] { return screens_shown() ? screen_key_waiting() : console.key_waiting(); };
     sv.discard_keys = [console] { screens_shown() ? screen_discard_keys() : console.discard_keys(); };
     sv.show_heading = [console](std::string_view text) {
         screens_shown() ? screen_show_heading(text) : console.show_heading(text);
     };
-    ConsoleHooks& con = console_hooks();
+    ConsoleServices& con = s.console;
     con.line = [lines = con.line](std::string_view text) {
         screens_shown() ? screen_console_record(' ', text) : lines(text);
     };
@@ -106,35 +105,41 @@ void compose_host() {
 
     // The instruction reader reads the keyboard in an interactive run
     // without an input file, and the editor's run file.
-    InstructionHooks& ih = instruction_hooks();
+    InstructionServices& ih = s.instructions;
     ih.keyboard_input = [] { return QINTER() && run_units().file_name(units::kInputUnit).empty(); };
     ih.terminal = [] { return run_has_screen(); };
     ih.run_file = [] { return trimmed(pcstuff().Runfile); };
     ih.zolmle = ZOLMLE;
+    // The editor edits the instructions of the host's program: NeW, Open
+    // and the help's program choice leave the running program.
+    s.editor.keep_program = true;
 
     // The problem driver's save-file input and the case listing's category
     // names come from the libraries above them; its stacked variables are
     // read from the GROUP or CATEG paragraph.
-    PlinfoHooks& ph = plinfo_hooks();
+    PlinfoServices& ph = s.plinfo;
     ph.sfopen = open_input_data_set;
     ph.sfirpt = report_input_data_set;
     ph.stack_names = read_stack_names;
-    case_listing_hooks().category_name = group_category_name;
+    s.case_listing.category_name = group_category_name;
 
     // The printer plots record their plots in the plot work files, and the
     // next problem's load keeps them in the run's plot file.
-    hostplot::install_host_plots();
+    hostplot::use_host_plots(s);
     // The plot viewer draws on the screen device, shown on the text screen's
     // terminal; hardcopy goes to the device plot file.
-    ggkit().SetDeviceFactory(gkit::StandardDevices([](const kit::Raster& r) { sx_kit().show_raster(r); }));
+    s.graphics.devices = gkit::StandardDevices([](const kit::Raster& r) { sx_kit().show_raster(r); });
+
+    if (reduced) use_reduced_host(s);
+    return s;
 }
 
-void compose_reduced_host() {
-    console_hooks().file_banner = [](std::string_view, std::string_view, std::string_view) {};
-    service_hooks().heading_line = false;
-    service_hooks().file_names_listed = false;
-    pager_host().key_line = false;
-    dm::dmhost().reduced = true;
+void use_reduced_host(Services& s) {
+    s.console.file_banner = [](std::string_view, std::string_view, std::string_view) {};
+    s.listing.heading_line = false;
+    s.listing.file_names_listed = false;
+    s.pager.key_line = false;
+    s.data_manager.reduced = true;
 }
 
 }  // namespace zolm::hosts

@@ -4,18 +4,23 @@
 
 #include <cstdint>
 
+#include "flib/runtime/run/services.h"
+
 namespace zolm::hosts {
 
-// Connects the run-time hooks to the run's units, keyboard and screen, the
-// program body's set-up, the instruction reader's keyboard and editor
-// road, and the problem driver's save-file and group services. Called once
-// by main before anything is written.
-void compose_host();
+// The services of a group host: the listing, console and keyboard on the
+// run's units and screen, the program body's set-up, the instruction
+// reader's keyboard and editor road, the problem driver's save-file and
+// group services, the plot work files and the plot devices. reduced: the
+// reduced data-manager host's differences (use_reduced_host). Built and installed once by main,
+// before anything is written.
+Services host_services(bool reduced);
 
-// The reduced data-manager host's differences, after compose_host: no file
-// banner before the run, no page heading line at a page break, no key line
-// at the pager's prompt.
-void compose_reduced_host();
+// The reduced data-manager host's differences: no file banner before the
+// run, no page heading line at a page break and no file names at the head
+// of the listing, no key line at the pager's prompt, and its own listing
+// of a file's variables.
+void use_reduced_host(Services& s);
 
 // Draws the sign-on panel and makes the Text colour current; returns the
 // panel's row count.

@@ -5,7 +5,6 @@
 int main(int argc, char** argv) {
     const auto* host = zolm::hosts::find_host(ZOLM_HOST);
     if (host == nullptr) return 4;
-    zolm::hosts::compose_host();
-    if (host->dmpc) zolm::hosts::compose_reduced_host();
+    zolm::install_services(zolm::hosts::host_services(host->dmpc));
     return zolm::hosts::host_main(*host, argc, argv);
 }

@@ -78,7 +78,7 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         console_print("Outfile = " + trimmed(pc.OUTFILE));
         console_print("Nprob, Editmode =" + std::to_string(pcunits().problem_count()) + " " +
                       std::to_string(pc.EDITMODE));
-        runtime_hooks().wait_key();
+        services().runtime.wait_key();
     }
     // The editor needs a screen; without one the instructions are read.
     if (!run_has_screen()) return 0;
@@ -99,7 +99,6 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         set_editmode(1);
     } else {
         std::vector<std::int16_t> index(static_cast<std::size_t>(most) * static_cast<std::size_t>(units) * 4, 0);
-        sx_hooks().keep_program = true;
         SX(index, lines, code, group, unit);
         // Only "Run Analysis" chooses another program: the code comes
         // back in code, never through what the editor left in PGMID.

@@ -6,6 +6,6 @@
 #include "menu/compose.h"
 
 int main(int argc, char** argv) {
-    zolm::menu::compose_menu();
+    zolm::install_services(zolm::menu::menu_services());
     return zolm::launcher_main(std::vector<std::string>(argv + 1, argv + argc));
 }

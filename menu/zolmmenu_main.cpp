@@ -6,6 +6,6 @@
 #include "menu/mx2.h"
 
 int main(int argc, char** argv) {
-    zolm::menu::compose_menu();
+    zolm::install_services(zolm::menu::menu_services());
     return zolm::menu_main(std::vector<std::string>(argv + 1, argv + argc));
 }

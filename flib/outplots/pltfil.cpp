@@ -107,7 +107,7 @@ void PLTSFL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
             else if (!counting) f.put_image(k, symbol[0]);
             else if (f.in_image(k)) f.put(k, count_next(f.chr(k)));
         }
-        if (plot_work_files()) plot_file_hooks().pydata(f, xv, yv, symbol, "(PLTSFL)", 10);
+        if (plot_work_files()) services().plot_files.pydata(f.words(), xv, yv, symbol, "(PLTSFL)", 10);
     }
 }
 
@@ -142,7 +142,7 @@ void PLTMFL(PlotArray& f, std::span<const float> v, std::span<const std::int32_t
                 if (const char m = frame_mark(p, nx, ny)) f.put(k, m);
             }
         }
-        if (plot_work_files()) plot_file_hooks().pydata(f, xv, yv, sym(i), "(PLTMFL)", 10);
+        if (plot_work_files()) services().plot_files.pydata(f.words(), xv, yv, sym(i), "(PLTMFL)", 10);
     }
 }
 
@@ -260,7 +260,8 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
                 }
             }
         }
-        if (plot_work_files() && (mark || ordinary)) plot_file_hooks().pydata(f, xin, yin, symbol, "(PLTFIL)", 10);
+        if (plot_work_files() && (mark || ordinary))
+            services().plot_files.pydata(f.words(), xin, yin, symbol, "(PLTFIL)", 10);
     }
 }
 

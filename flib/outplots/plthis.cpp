@@ -48,7 +48,7 @@ void PLTHIS(PlotArray& f, std::span<const std::int32_t> count, std::int32_t nbar
     if (plot_work_files()) {
         const auto n =
             static_cast<std::size_t>(std::clamp<std::int64_t>(nbar, 0, static_cast<std::int64_t>(count.size())));
-        plot_file_hooks().pyhist(f, count.first(n), first, width, least_top);
+        services().plot_files.pyhist(f.words(), count.first(n), first, width, least_top);
     }
 }
 

@@ -336,7 +336,7 @@ void build(PlotArray& f, std::int32_t n, std::int32_t& ia, Frame& fr) {
         const float kept[4] = {f.F(5), f.F(6), f.F(7), f.F(8)};
         if (zero_x) f.set(5, 0), f.set(6, 1);
         if (zero_y) f.set(7, 0), f.set(8, 1);
-        plot_file_hooks().pyhead(f, xt, x.log, yt, y.log);
+        services().plot_files.pyhead(f.words(), xt, x.log, yt, y.log);
         for (int i = 0; i < 4; ++i) f.set(5 + i, kept[i]);
     }
 
@@ -432,7 +432,7 @@ void PLTXYS(PlotArray& f, std::span<const float> xv, std::span<const float> yv,
                 const std::int64_t col = cell_index((v - f.F(12)) / f.F(11) + 0.5);
                 if (col >= 0 && col <= nx + 1) {
                     if (character_plots()) f.put_image(cell + col + (top_right ? (ny + 1) * -c : c), s[0]);
-                    if (plot_work_files()) plot_file_hooks().pydata(f, v, 0, s, "(PLTXYS)", 10);
+                    if (plot_work_files()) services().plot_files.pydata(f.words(), v, 0, s, "(PLTXYS)", 10);
                 }
             }
         }
@@ -442,7 +442,7 @@ void PLTXYS(PlotArray& f, std::span<const float> xv, std::span<const float> yv,
                 const std::int64_t row = cell_index((v - f.F(14)) / f.F(13) + 0.5);
                 if (row >= 0 && row <= ny + 1) {
                     if (character_plots()) f.put_image(cell - row * c + (top_right ? nx + 1 : -1), s[0]);
-                    if (plot_work_files()) plot_file_hooks().pydata(f, 0, v, s, "(PLTXYS)", 10);
+                    if (plot_work_files()) services().plot_files.pydata(f.words(), 0, v, s, "(PLTXYS)", 10);
                 }
             }
         }

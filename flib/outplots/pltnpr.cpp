@@ -79,7 +79,7 @@ void PLTNPR(PlotArray& f, std::int32_t n, std::int32_t& ia, float xmin, float xm
         }
         if (plot_work_files()) {
             const float slope = s > 0 ? 1 / s : 0.0f, intercept = s > 0 ? -m / s : 0.0f;
-            plot_file_hooks().pydata(f, slope, intercept, {',', '1', '0', '2'}, "(PLTNPR)", 9);
+            services().plot_files.pydata(f.words(), slope, intercept, {',', '1', '0', '2'}, "(PLTNPR)", 9);
         }
     }
 

@@ -88,7 +88,7 @@ void PLTPRM(std::int32_t np, std::span<PlotArray* const> plots, std::int32_t iro
     const PlotArray& first = *plots[0];
     for (std::int32_t k = np; k >= 1; --k) {
         PlotArray& f = *plots[static_cast<std::size_t>(k - 1)];
-        if (plot_work_files()) plot_file_hooks().pydata(f, 0, 0, {0, 0, 0, 0}, "(PLTPRM)", -1);
+        if (plot_work_files()) services().plot_files.pydata(f.words(), 0, 0, {0, 0, 0, 0}, "(PLTPRM)", -1);
         if (failed(first, f)) return;
     }
     if (!character_plots()) return;

@@ -97,11 +97,11 @@ void offer(const std::vector<PlotArray*>& plots) {
                 console_line(std::string(12, ' ') + choices);
             }
             pcunits().page_lines() = 0;
-            const std::optional<std::string> key = plot_file_hooks().offer_key();
+            const std::optional<std::string> key = services().plot_files.offer_key();
             if (!key) return;
             const char c = key->empty() ? '\r' : (*key)[0];
             if (c == '\r' || c == '\n') {
-                plot_file_hooks().show_plot(number);
+                services().plot_files.show_plot(number);
                 break;
             }
             if (c == 'Q' || c == 'q') {
@@ -114,7 +114,7 @@ void offer(const std::vector<PlotArray*>& plots) {
 }
 
 void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, PlotArray* f2, std::int32_t answer) {
-    auto& h = plot_file_hooks();
+    auto& h = services().plot_files;
     const std::array<char, 4> none{0, 0, 0, 0};
     std::vector<PlotArray*> plots{&f1};
     if (n2 > 0 && f2 != nullptr) plots.push_back(f2);
@@ -127,9 +127,9 @@ void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, Plot
             console_line(" Press any key...");
             console_wait_key();
         }
-        h.pydata(*f, 0, 0, none, "(PLTPRT)", -1);
+        h.pydata(f->words(), 0, 0, none, "(PLTPRT)", -1);
     }
-    h.pydata(*plots.back(), 0, 0, none, "(PLTPRT)", 9999);
+    h.pydata(plots.back()->words(), 0, 0, none, "(PLTPRT)", 9999);
     h.reopen_data();
     if (ggluns().Kpdev == 0) {
         for (PlotArray* f : plots) {

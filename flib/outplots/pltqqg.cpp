@@ -92,7 +92,7 @@ void PLTQQG(PlotArray& f, std::span<const float> x, std::span<std::int32_t> ix, 
         PLTSFL(f, px, 1, py, 1, 1, kCountSymbol);
         if (unit > 0) {
             ggluns().LunGG = unit;
-            plot_file_hooks().pydata(f, xv, yv, {'1', '1', '0', '1'}, "(PLTQQG)", 10);
+            services().plot_files.pydata(f.words(), xv, yv, {'1', '1', '0', '1'}, "(PLTQQG)", 10);
             ggluns().LunGG = 0;
         }
     }
@@ -103,7 +103,7 @@ void PLTQQG(PlotArray& f, std::span<const float> x, std::span<std::int32_t> ix, 
         xq[l] = quantile(sx, kLevels[l]);
         yq[l] = quantile(sy, kLevels[l]);
         if (plot_work_files() && !std::isnan(xq[l]) && !std::isnan(yq[l]))
-            plot_file_hooks().pydata(f, xq[l], yq[l], kLevelSymbols[l], "(PLTQQG)", 8);
+            services().plot_files.pydata(f.words(), xq[l], yq[l], kLevelSymbols[l], "(PLTQQG)", 8);
     }
     PLTXYS(f, xq, yq, kLevelSymbols, 7);
 

@@ -143,7 +143,7 @@ void PLTSTA(PlotArray& f, std::int32_t istat) {
     // The statistics texts of the plot work file are stored with the plot's
     // titles, which that file's title writer keeps; the line goes as a record.
     if (plot_work_files() && line) {
-        plot_file_hooks().pydata(f, s.slope, s.intercept, {',', '1', '0', ' '}, "(PLTSTA)", 9);
+        services().plot_files.pydata(f.words(), s.slope, s.intercept, {',', '1', '0', ' '}, "(PLTSTA)", 9);
     }
 }
 

@@ -18,9 +18,6 @@ namespace zolm::dm {
 
 namespace {
 
-DMHOST g_host;
-const LibraryReset g_reset([] { g_host = DMHOST{}; });
-
 std::string I(std::int64_t v, std::size_t w) {
     std::string s = std::to_string(v);
     return s.size() > w ? std::string(w, '*') : std::string(w - s.size(), ' ') + s;
@@ -39,7 +36,7 @@ std::int32_t lines_of(std::int32_t n) { return n <= 0 ? 1 : (n - 1) / 5 + 1; }
 
 void summary(std::span<const Name8> filenames, std::span<const Name8> varnames, std::int32_t f, std::int32_t off,
              std::int32_t nv, std::int32_t l1, std::int32_t l2, std::int32_t role) {
-    const bool reduced = dmhost().reduced;
+    const bool reduced = services().data_manager.reduced;
     LINUP(lines_of(nv) + 6, 0);
     listing_line("");
     listing_line(" " + std::string(reduced ? 80 : 79, '-'));
@@ -93,8 +90,6 @@ void variable_table(std::int32_t off, std::int32_t nv, std::int32_t l1, std::int
 }
 
 }  // namespace
-
-DMHOST& dmhost() { return g_host; }
 
 void DAPNAM(std::span<const Name8> filenames, std::span<const Name8> typenames, std::span<const Name8> varnames,
             std::int32_t f, std::int32_t level, std::int32_t role) {
@@ -173,7 +168,7 @@ void ADFILE(std::int32_t dump) {
         }
     }
     // The reduced data-manager host never reads the argument.
-    if (dump != 0 && !dmhost().reduced) DMPCCN(2, "ADFILE  ");
+    if (dump != 0 && !services().data_manager.reduced) DMPCCN(2, "ADFILE  ");
     STRACE("ADFILE  ", 1);
 }
 

@@ -1,6 +1,7 @@
 // Listings of the work-file store: DAPNAM describes one work file, ADFILE
 // lists the whole store (a debug aid). The reduced data-manager host lists
-// a file's variables in its own layout; its set-up selects it.
+// a file's variables in its own layout; its services select it
+// (data_manager.reduced).
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,6 @@
 #include "flib/runtime/base/name8.h"
 
 namespace zolm::dm {
-
-// The host's listing layouts: the reduced data-manager host's or the
-// group host's (default).
-struct DMHOST {
-    bool reduced = false;
-};
-DMHOST& dmhost();
 
 // Describes work file F: with one record type a summary (role 0 "FILE
 // NAME :", -1 "INPUT FILE :", 1 "OUTPUT FILE :", else no name line), with

@@ -33,10 +33,10 @@ void NFCHEK(std::int32_t& answer, Name8& name, std::int32_t mode) {
         std::int32_t reply = 0;
         INQUIR(reply, "                Specify a different name?", 41, -1, 2);
         if (reply == 1) {
-            runtime_hooks().screen_write("      NEWFILE = ");
+            services().runtime.screen_write("      NEWFILE = ");
             // An input that has ended gives no new name: the old file is
             // replaced rather than asked for again and again.
-            if (const auto line = runtime_hooks().read_record(pcunits().instruction_unit())) {
+            if (const auto line = services().runtime.read_record(pcunits().instruction_unit())) {
                 proposed = name8(std::string_view(*line).substr(0, 8));
                 s = 0;
                 continue;

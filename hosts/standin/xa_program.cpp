@@ -54,7 +54,7 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
 
     std::string text;
     std::int32_t in = pcunits().instruction_unit();
-    if (auto first = runtime_hooks().read_record(in); first && opens_paragraph(*first)) {
+    if (auto first = services().runtime.read_record(in); first && opens_paragraph(*first)) {
         // The paragraph is loaded from the file's start and read by INCONT,
         // which may take the commands to another file.
         run_units().rewind(in);
@@ -65,7 +65,7 @@ extern "C" __attribute__((visibility("default"))) void ZOLMPGM() {
     } else if (first) {
         text = *first + '\n';
     }
-    while (const auto line = runtime_hooks().read_record(in)) {
+    while (const auto line = services().runtime.read_record(in)) {
         text += *line;
         text += '\n';
     }

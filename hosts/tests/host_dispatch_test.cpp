@@ -90,7 +90,7 @@ TEST(HostDispatch, CodesNotInTheListAreRefused) {
     for (const auto& c : cases) {
         std::string console;
         reset_library();
-        console_hooks().line = [&](std::string_view t) {
+        services().console.line = [&](std::string_view t) {
             console += t;
             console += '\n';
         };

@@ -17,10 +17,10 @@ namespace {
 TEST(ReducedHost, NoFileBannerAndNoPageHeading) {
     for (const bool reduced : {false, true}) {
         test::HostCapture cap;
-        if (reduced) compose_reduced_host();
-        console_hooks().file_banner("run.inp", "run.out", "");
+        if (reduced) use_reduced_host(services());
+        services().console.file_banner("run.inp", "run.out", "");
         EXPECT_EQ(cap.console.empty(), reduced) << cap.console;
-        EXPECT_EQ(dm::dmhost().reduced, reduced);
+        EXPECT_EQ(services().data_manager.reduced, reduced);
 
         PCUNITS& u = pcunits();
         u.set_program_code('X', 'A');

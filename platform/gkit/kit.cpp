@@ -49,12 +49,12 @@ int Kit::LoadDriverFile(const std::string& path) {
     return 0;
 }
 
-int Kit::InitPlot(const std::string& port) {
+int Kit::InitPlot(const std::string& port, const DeviceFactory& factory) {
     if (state_ == State::kNoDriver) return kKitNoDevice;
     CloseDevice();
     font_.reset();
-    if (factory_) {
-        device_ = factory_(geodev_, port);
+    if (factory) {
+        device_ = factory(geodev_, port);
     } else if (!geodev_.IsScreen() && !port.empty()) {
         const std::array<int, 4> area{geodev_.GdWord(13), geodev_.GdWord(14), geodev_.GdWord(15), geodev_.GdWord(16)};
         device_ = std::make_unique<PlotFileDevice>(geodev_.Signature(), port, area);

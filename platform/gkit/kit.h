@@ -113,16 +113,14 @@ public:
     using DeviceFactory = std::function<std::unique_ptr<Device>(const DriverImage& driver, const std::string& port)>;
     enum class State { kNoDriver, kLoaded, kOpen, kPicture };
 
-    // The factory that binds devices; the default one binds the device plot
-    // file device to a hardcopy driver and no device to a screen driver.
-    void SetDeviceFactory(DeviceFactory factory) { factory_ = std::move(factory); }
-
     // Closes the device (device open -> driver loaded); 0, or kKitCloseFailed.
     int CloseDevice();
     // Loads a driver file (lddrv): 0, kKitNoDriver or kKitBadDriver.
     int LoadDriverFile(const std::string& path);
-    // Opens the device on a port or file text (INITPLOT).
-    int InitPlot(const std::string& port);
+    // Opens the device on a port or file text (INITPLOT), bound by the
+    // factory; without one, the device plot file device is bound to a
+    // hardcopy driver and no device to a screen driver.
+    int InitPlot(const std::string& port, const DeviceFactory& factory = {});
     // Starts (PLOTS) and ends (PLOT 999) a picture. An end without a begun
     // picture writes nothing.
     void BeginPicture();
@@ -173,7 +171,6 @@ public:
     State state() const { return state_; }
 
 private:
-    DeviceFactory factory_;
     DriverImage geodev_;
     std::unique_ptr<Device> device_;
     State state_ = State::kNoDriver;

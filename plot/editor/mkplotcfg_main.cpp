@@ -9,7 +9,6 @@
 #include <string>
 
 #include "flib/runtime/base/records.h"
-#include "flib/runtime/base/reset.h"
 #include "platform/kit/files.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggconfig.h"
@@ -21,7 +20,6 @@ int main(int argc, char** argv) {
         return 4;
     }
     using namespace zolm;
-    reset_library();
     PXDEFINI();
     auto& n = ggnames();
     // The colour screen on the console, the HP-GL pen plotter on the first

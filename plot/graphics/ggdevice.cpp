@@ -8,6 +8,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
+#include "flib/runtime/run/services.h"
 #include "platform/kit/files.h"
 #include "platform/kit/scratch.h"
 #include "plot/graphics/ggconfig.h"
@@ -258,7 +259,7 @@ void GGLODDRV(std::int16_t kpdev) {
         const bool toFile = l.Kpdev == 3 || g.Qexport || (l.Kpdev == 2 && gg_plotter_on_port());
         const std::string port =
             toFile ? trimmed(n.GGhcfile) : trimmed(n.GGdevcode[static_cast<std::size_t>(l.Kpdev - 1)]);
-        const int s2 = s1 < 0 ? gkit::kKitNoDevice : kit.InitPlot(port);
+        const int s2 = s1 < 0 ? gkit::kKitNoDevice : kit.InitPlot(port, services().graphics.devices);
         if (s1 >= 0 && s2 >= 0) break;
         gg_clear_rows(0, 6);
         gg_lines(0, {" GGLODDRV Error: Cannot load driver --", " File = " + driver, " Port/Disk file = " + port,

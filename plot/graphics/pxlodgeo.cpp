@@ -79,9 +79,8 @@ bool usable_screen_driver() {
 }
 
 void draw_status_lines() {
-    SxHooks& h = sx_hooks();
-    if (h.status_line) h.status_line();
-    if (h.key_legend) h.key_legend(0);
+    sx_status_line();
+    sx_key_legend(0);
 }
 
 // Checks the driver of device i: loads it and opens its device. False
@@ -104,7 +103,7 @@ bool check_device(SetupWindow& w, int i) {
     }
     // The printer's device is its hardcopy work file.
     const std::string port = i == 3 ? trimmed(n.GGhcfile) : trimmed(n.GGdevcode[d]);
-    if (const int s = kit.InitPlot(port); s < 0) {
+    if (const int s = kit.InitPlot(port, services().graphics.devices); s < 0) {
         PXLODERR(2, i, s);
         return false;
     }

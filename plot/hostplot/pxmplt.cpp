@@ -47,7 +47,7 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
         console_line("");
         console_line(prompt + ":  (S)kip, (Q)uit Run, or ENTER to display ...");
         pcunits().page_lines() = 0;
-        const std::optional<std::string> key = plot_file_hooks().offer_key();
+        const std::optional<std::string> key = services().plot_files.offer_key();
         if (!key) return;
         const char c = key->empty() ? '\r' : (*key)[0];
         if (c == '\r' || c == '\n') {

@@ -1,9 +1,9 @@
 #include "plot/hostplot/pyhooks.h"
 
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/reader/instr_hooks.h"
 #include "flib/outplots/plot_hooks.h"
 #include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/services.h"
 #include "plot/editor/draw/pxtagpt.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/hostplot/pltmsg.h"
@@ -16,11 +16,23 @@
 
 namespace zolm::hostplot {
 
-void install_host_plots() {
-    PlotFileHooks& h = plot_file_hooks();
-    h.pyhead = PYHEAD;
-    h.pydata = PYDATA;
-    h.pyhist = PYHIST;
+void use_host_plots(Services& s) {
+    PlotFileServices& h = s.plot_files;
+    h.pyhead = [](std::span<std::int32_t> plot, std::string_view xtitle, std::int32_t xlog, std::string_view ytitle,
+                  std::int32_t ylog) {
+        PlotArray f(plot);
+        PYHEAD(f, xtitle, xlog, ytitle, ylog);
+    };
+    h.pydata = [](std::span<std::int32_t> plot, float x, float y, const std::array<char, 4>& symbol,
+                  std::string_view tag, std::int32_t code) {
+        PlotArray f(plot);
+        PYDATA(f, x, y, symbol, tag, code);
+    };
+    h.pyhist = [](std::span<std::int32_t> plot, std::span<const std::int32_t> counts, float first, float width,
+                  std::int32_t least_top) {
+        PlotArray f(plot);
+        PYHIST(f, counts, first, width, least_top);
+    };
     h.plot_count = [] { return pxglobal().Maxplt; };
     h.reopen_data = [] {
         auto& g = pxglobal();
@@ -34,12 +46,12 @@ void install_host_plots() {
         if (k.character == '\r' || k.character == '\n') return std::string();
         return std::string(1, static_cast<char>(k.character != 0 ? k.character : ' '));
     };
-    px_tag_routine() = PXTAGPT;
-    instruction_hooks().pxkeep = keep_problem_plots;
-    plinfo_hooks().pltmsg = PLTMSG;
+    s.graphics.tag_point = PXTAGPT;
+    s.instructions.pxkeep = keep_problem_plots;
+    s.plinfo.pltmsg = PLTMSG;
     // Graphics that cannot start leave the work files open: the plots are
     // kept in the plot file, not shown.
-    plinfo_hooks().pyinit = [](std::int32_t where) {
+    s.plinfo.pyinit = [](std::int32_t where) {
         bool qerror = false;
         PYINIT(where, qerror);
         if (!qerror) return PlotStart::started;

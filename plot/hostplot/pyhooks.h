@@ -4,14 +4,15 @@
 // note on them.
 #pragma once
 
+#include "flib/runtime/run/services.h"
+
 namespace zolm::hostplot {
 
-// Installs the work-file writer and the viewer in plot_file_hooks(), the
-// keep in
-// instruction_hooks().pxkeep, the note in plinfo_hooks().pltmsg and the
-// start of the work files and graphics in plinfo_hooks().pyinit, and the
-// viewer's tagging as the drawn plot's "T". Called by
-// a host's composition root.
-void install_host_plots();
+// Puts into a host's services the work-file writer and the viewer
+// (plot_files), the keep of the plots between problems
+// (instructions.pxkeep), the problem summary's note (plinfo.pltmsg), the
+// start of the work files and graphics (plinfo.pyinit), and the viewer's
+// tagging as the drawn plot's "T" (graphics.tag_point).
+void use_host_plots(Services& s);
 
 }  // namespace zolm::hostplot

@@ -5,6 +5,6 @@
 #include "plot/program/menus/zolmplot.h"
 
 int main(int argc, char** argv) {
-    zolm::compose_plot();
+    zolm::install_services(zolm::plot_services());
     return zolm::plot_main(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -31,15 +31,10 @@ constexpr int kLastColumn = 62;    // first record column at the far right
 const std::string kArrows = "    \x1B\x12\x1A PgUp PgDn,";
 constexpr std::string_view kRest = "  (H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more...";
 
-PagerHost& host_record() {
-    static PagerHost h;
-    return h;
-}
-
 std::int32_t text_colour() { return sxscreen().attr(kText); }
 
 void draw_prompt(int row, bool viewable) {
-    if (!host_record().key_line) return;
+    if (!services().pager.key_line) return;
     sx_put(row, 1, viewable ? kArrows : std::string(18, ' '), sxscreen().attr(kTitl));
     sx_put(row, 19, kRest, sxscreen().attr(kTitl));
 }
@@ -111,15 +106,6 @@ struct ScrollBack {
 
 }  // namespace
 
-PagerHost& pager_host() {
-    PagerHost& h = host_record();
-    if (!h.set_cwd) h.set_cwd = [](const std::string&) {};
-    return h;
-}
-
-static void reset_pager_host() { host_record() = PagerHost{}; }
-const LibraryReset pager_host_joins{reset_pager_host};
-
 std::int32_t screen_pager(std::int32_t unit) {
     std::int32_t answer = kPageContinue;
     PCPRTPAG(unit, answer);
@@ -154,7 +140,7 @@ void PCPRTPAG(std::int32_t unit, std::int32_t& answer) {
 
     int row = scr.cursor_row();
     if (scr.cursor_col() != 0) row = std::min(row + 1, kPromptRow);
-    if (host_record().key_line) {
+    if (services().pager.key_line) {
         if (row == kPromptRow) scr.scroll(0, 0, 24, 79, 1, static_cast<std::uint8_t>(text_colour()));
         row = kPromptRow;
     }
@@ -247,7 +233,7 @@ void PCBSYSTM() {
     const std::string line = screen_read_line();
     scr.set_window_attr(0, whole.attr);
     run_typed_command(line, " Press any key to continue ... ", false, a, saved);
-    pager_host().set_cwd(kit::current_directory());
+    services().pager.set_cwd(kit::current_directory());
 }
 
 }  // namespace zolm

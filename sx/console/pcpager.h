@@ -1,7 +1,7 @@
 // The screen pager of the paged listing: the pause at a page break with
 // scroll-back through the output written so far, the help box and DOS
-// commands. PRTPAG reaches it through the run's service hooks, which an
-// interactive program's set-up points at the screen routines below.
+// commands. PRTPAG reaches it through the program's services (listing),
+// which an interactive program points at the screen routines below.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace zolm {
+#include "flib/runtime/run/services.h"
 
-// What the pager needs beyond the listing's service hooks: the current
-// directory after a DOS command goes to CWD of the run's settings. The
-// output file name is OUTFILE of the run's settings; the console tee is the
-// run's.
-struct PagerHost {
-    std::function<void(const std::string&)> set_cwd;
-    // Whether the prompt shows its key line on the bottom row; without it
-    // (the reduced data-manager host) the prompt stays on the cursor's row.
-    bool key_line = true;
-};
-// The pager's connection to the run's settings; the default drops CWD.
-PagerHost& pager_host();
+namespace zolm {
 
 // Answers of the pager.
 inline constexpr std::int32_t kPageContinue = 1, kPageQuit = 2, kPageNoPause = 3;

@@ -1,6 +1,7 @@
 #include "sx/console/screen_console.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/kit/keys.h"
 #include "sx/core/sxscreen.h"
@@ -55,6 +56,20 @@ std::string screen_read_line(std::size_t max) {
             scr.beep();
         }
     }
+}
+
+void use_screen_console(Services& s) {
+    s.console.line = [](std::string_view text) {
+        if (kit::screen_is_open()) {
+            sx_kit().write_console(0, std::string(text) + "\r\n");
+            return;
+        }
+        std::string line(text);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    };
+    s.runtime.wait_key = [] { sx_kit().wait_key(); };
 }
 
 }  // namespace zolm

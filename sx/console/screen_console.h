@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "flib/runtime/run/services.h"
+
 namespace zolm {
 
 // Writes one listing record at the cursor as the console does: cc ' '
@@ -18,5 +20,11 @@ void screen_console_prompt(std::string_view text);
 // Reads a line of up to max characters typed at the cursor, with echo;
 // Backspace takes back the last character.
 std::string screen_read_line(std::size_t max = 80);
+
+// The console of a program that draws its own screens (the menu shell,
+// the launcher, the plot program): console lines go to the screen while it
+// is open, else to the standard output; key waits read the screen's
+// keyboard.
+void use_screen_console(Services& s);
 
 }  // namespace zolm

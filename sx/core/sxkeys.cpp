@@ -35,7 +35,7 @@ void unpack(const std::array<std::uint8_t, 82>& rec, SXSCREEN& s) {
 int read_macro_record(std::int32_t recno) {
     if (recno < 0) return 9;  // a damaged chain: no such record
     std::array<std::uint8_t, 82> rec{};
-    const int err = sx_hooks().read_work(static_cast<std::int64_t>(recno) * 82, rec);
+    const int err = sx_read_work_record(static_cast<std::int64_t>(recno) * 82, rec);
     if (err == 0) unpack(rec, sxscreen());
     return err;
 }
@@ -126,7 +126,7 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
                     s.Qfixit = true;
                     std::array<std::uint8_t, 82> rec{};
                     pack(s, rec);
-                    if (const int err = sx_hooks().write_work(pos, rec); err != 0) work_file_error("in SXGETKEY", err);
+                    if (const int err = sx_write_work_record(pos, rec); err != 0) work_file_error("in SXGETKEY", err);
                     return;
                 }
                 s.macbuf(1) = static_cast<std::int16_t>(next);
@@ -134,7 +134,7 @@ void SXGETKEY(std::uint8_t& character, int& code, int& function) {
                 std::array<std::uint8_t, 82> rec{};
                 pack(s, rec);
                 v.Macptr = 2;
-                if (const int err = sx_hooks().write_work(pos, rec); err != 0) {
+                if (const int err = sx_write_work_record(pos, rec); err != 0) {
                     work_file_error("in SXGETKEY", err);
                     return;
                 }
@@ -212,7 +212,7 @@ int sx_write_macro_record(std::int32_t recno) {
     if (recno < 0) return 9;
     std::array<std::uint8_t, 82> rec{};
     pack(sxscreen(), rec);
-    return sx_hooks().write_work(static_cast<std::int64_t>(recno) * 82, rec);
+    return sx_write_work_record(static_cast<std::int64_t>(recno) * 82, rec);
 }
 
 void SXBADKEY(int code, int function) {

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kEofError = 38;  // a read that found fewer bytes than asked
 
+constexpr int kNoWorkFile = 6;  // record access without a work file
+
 struct WorkFile {
     kit::WorkLock lock;  // the work file is this editor's while it runs
     kit::File file;
@@ -75,10 +77,19 @@ kit::Status sx_open_work() {
     }
     work().file = std::move(f);
     sxscreen().JALun = 1;
-    SxHooks& h = sx_hooks();
-    h.read_work = [](std::int64_t pos, std::span<std::uint8_t, 82> rec) { return sx_read_work(pos, rec); };
-    h.write_work = [](std::int64_t pos, std::span<const std::uint8_t, 82> rec) { return sx_write_work(pos, rec); };
     return kit::Status::success();
+}
+
+int sx_read_work_record(std::int64_t pos, std::span<std::uint8_t, kWorkRecord> rec) {
+    if (sx_work_open()) return sx_read_work(pos, rec);
+    if (const auto& f = services().editor.read_work) return f(pos, rec);
+    return kNoWorkFile;
+}
+
+int sx_write_work_record(std::int64_t pos, std::span<const std::uint8_t, kWorkRecord> rec) {
+    if (sx_work_open()) return sx_write_work(pos, rec);
+    if (const auto& f = services().editor.write_work) return f(pos, rec);
+    return kNoWorkFile;
 }
 
 void sx_close_work() {

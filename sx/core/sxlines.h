@@ -23,8 +23,8 @@ inline constexpr std::int32_t kMaxRecord = 32767;  // record numbers are 16-bit
 
 // The work file's name: SCRPATH + "ZOLMEDIT" + SCRTYPE of /PCSTUFF/.
 std::string sx_work_name();
-// Opens (creating, mode 0600) or closes the work file, and installs its
-// record access in sx_hooks().
+// Opens (creating, mode 0600) or closes the work file; while it is open,
+// the editor's record access goes to it.
 kit::Status sx_open_work();
 void sx_close_work();
 bool sx_work_open();
@@ -32,6 +32,11 @@ bool sx_work_open();
 // error code (a read that comes short gives 38, end of file).
 int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes);
 int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes);
+// The editor's record access (82-byte macro records): the work file while
+// it is open, else the program's services (editor.read_work, write_work),
+// else error 6.
+int sx_read_work_record(std::int64_t pos, std::span<std::uint8_t, kWorkRecord> rec);
+int sx_write_work_record(std::int64_t pos, std::span<const std::uint8_t, kWorkRecord> rec);
 
 // Takes the next free record for a new line or macro record: false, with
 // a message, when the record numbers are used up.

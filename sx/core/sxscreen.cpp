@@ -28,7 +28,6 @@ struct SxState {
     SXSCRC scrc;
     SXVIEW view;
     SXVIEWC viewc;
-    SxHooks hooks;
     kit::Screen* bound = nullptr;
 };
 
@@ -204,17 +203,14 @@ SXSCRC& sxscrc() { return state().scrc; }
 SXVIEW& sxview() { return state().view; }
 SXVIEWC& sxviewc() { return state().viewc; }
 
-SxHooks& sx_hooks() {
-    SxHooks& h = state().hooks;
-    if (!h.status_line) h.status_line = default_status_line;
-    if (!h.key_legend) h.key_legend = [](int) {};
-    if (!h.read_work) h.read_work = [](std::int64_t, std::span<std::uint8_t, 82>) { return 6; };
-    if (!h.write_work) h.write_work = [](std::int64_t, std::span<const std::uint8_t, 82>) { return 6; };
-    return h;
+void sx_status_line() {
+    if (const auto& f = services().editor.status_line) return f();
+    default_status_line();
 }
 
-static void reset_sx_hooks() { state().hooks = SxHooks{}; }
-const LibraryReset sx_hooks_joins{reset_sx_hooks};
+void sx_key_legend(int highlighted) {
+    if (const auto& f = services().editor.key_legend) f(highlighted);
+}
 
 kit::Screen& sx_kit() {
     kit::Screen* b = state().bound;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "flib/runtime/run/services.h"
 #include "platform/kit/screen.h"
 
 namespace zolm {
@@ -175,22 +176,10 @@ void unpack_charblock(std::span<const std::uint8_t, kCharBlockBytes> bytes, SXVI
 SXVIEW& sxview();
 SXVIEWC& sxviewc();
 
-// What the screen library needs from the editor: the status line and key
-// legend, and the records of its work file (82-byte macro records). The
-// defaults clear the status window and refuse work-file access.
-struct SxHooks {
-    std::function<void()> status_line;
-    std::function<void(int highlighted)> key_legend;
-    // Reads or writes 82 bytes at a byte position of the work file; 0 on
-    // success, else the error code.
-    std::function<int(std::int64_t pos, std::span<std::uint8_t, 82> rec)> read_work;
-    std::function<int(std::int64_t pos, std::span<const std::uint8_t, 82> rec)> write_work;
-    // The editor runs inside a group host for the instructions of its
-    // program: NeW, Open and the help's program choice leave PGMID as the
-    // running program's.
-    bool keep_program = false;
-};
-SxHooks& sx_hooks();
+// The editor's status line and key legend through the program's services;
+// without an editor's own, the status window is cleared and no legend shown.
+void sx_status_line();
+void sx_key_legend(int highlighted);
 
 // The screen the library draws on: the program's screen, unless a test
 // bound another (nullptr unbinds).

@@ -82,7 +82,7 @@ void SXMSGCLR() {
     SXSCREEN& s = sxscreen();
     s.Qfixit = true;
     s.Qwarn = false;
-    sx_hooks().status_line();
+    sx_status_line();
 }
 
 void SXANYKEY(std::string_view text) {
@@ -105,8 +105,8 @@ void SXREDRAW(kit::ImageSpan image) {
         SXERR(kept);
     } else {
         s.Qfixit = true;
-        sx_hooks().status_line();
-        sx_hooks().key_legend(0);
+        sx_status_line();
+        sx_key_legend(0);
     }
     scr.save(image);
 }

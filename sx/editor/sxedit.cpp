@@ -200,9 +200,9 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
     scr.scroll(0, 0, kit::kRows - 1, kit::kCols - 1, kit::kRows, static_cast<std::uint8_t>(s.attr(kText)));
     scr.set_cursor(0, 0);
     scr.show_cursor(true);
-    const SxHooks kept = sx_hooks();
-    sx_hooks().status_line = SXSTAT;
-    sx_hooks().key_legend = SXSTAT2;
+    // The editor's own status line and key legend while it runs.
+    const ServiceOverride status(services().editor.status_line, SXSTAT);
+    const ServiceOverride legend(services().editor.key_legend, SXSTAT2);
     s.Qfatal = false;
     if (pc.MENUMODE == 0) pc.INFILE.fill(' ');
     const bool has_input = !is_blank(pc.INFILE);
@@ -523,7 +523,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     SXREDRAW(image);
                     // Help on another program does not change the program
                     // that a host runs.
-                    if (sx_hooks().keep_program) pc.PGMID = running;
+                    if (services().editor.keep_program) pc.PGMID = running;
                     break;
                 }
                 case 30: {
@@ -576,7 +576,6 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
     pc.EDITMODE = v.Ippend > 0 ? 1 : 0;
     if (s.Qfatal) quitvalue = -1;
     sx_close_work();
-    sx_hooks() = kept;
     scr.restore(caller);
 }
 

@@ -120,7 +120,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             if (marked) refuse("Operation invalid with active Marked Region");
             else if (saved_first()) {
                 c.Fname.fill(' ');
-                if (!sx_hooks().keep_program) pc.PGMID.fill(' ');
+                if (!services().editor.keep_program) pc.PGMID.fill(' ');
                 SXCLRBUF(rx);
                 s.Qfilmod = false;
             }
@@ -138,7 +138,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
                 SXCLRBUF(rx);
                 ok = read_text(rx, name);
                 set_text(c.Fname, name);
-                if (!sx_hooks().keep_program) pc.PGMID.fill(' ');
+                if (!services().editor.keep_program) pc.PGMID.fill(' ');
                 s.Qfilmod = false;
             }
             break;

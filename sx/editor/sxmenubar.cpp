@@ -345,7 +345,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
         const int col = std::max(1, showkeys ? 10 * k - 18 : 10 * k - 13);
         int& current = positions[static_cast<std::size_t>(k - 1)];
         if (current < 1 || current > n) current = 1;
-        sx_hooks().key_legend(k);
+        sx_key_legend(k);
         int function = 0, code = 0;
         const std::array<int, 14> barkeys = bar_keys();
         WXTMENU(texts, n, hot, keys, true, showkeys, s.Maxrow - nrows, col, nrows, 1, s.attr(kMenu), barkeys,
@@ -433,7 +433,7 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
     }
 
     SXREDRAW(image);
-    if (mode == kRedefine) sx_hooks().key_legend(0);
+    if (mode == kRedefine) sx_key_legend(0);
     sx_kit().save(screen);
     s.Qrecord = recording;
     action = result;

@@ -54,8 +54,8 @@ TEST(ProgramScan, BadProgramFileIsReportedOnTheConsole) {
     put_text(pcstuff().PGMPATH, t.dir + "/");
     std::vector<std::string> lines;
     int waits = 0;
-    console_hooks().line = [&](std::string_view s) { lines.emplace_back(s); };
-    runtime_hooks().wait_key = [&] { ++waits; };
+    services().console.line = [&](std::string_view s) { lines.emplace_back(s); };
+    services().runtime.wait_key = [&] { ++waits; };
     std::array<InstalledEntry, 45> table{};
     std::int16_t count = 7;
     MXONLINE(table, 45, count);

@@ -194,20 +194,20 @@ TEST_F(Pager, PromptRowScrollsTheScreenAtTheBottom) {
 // Without the key line (the reduced data-manager host) the prompt shows no
 // text and the screen is not scrolled for it; the keys answer as before.
 TEST_F(Pager, WithoutKeyLineNothingIsDrawnOrScrolled) {
-    pager_host().key_line = false;
+    services().pager.key_line = false;
     full_screen("q");
     std::int32_t answer = 0;
     PCPRTPAG(11, answer);
     EXPECT_EQ(answer, kPageQuit);
     EXPECT_EQ(row_text(at_wait(0), 24, 0, 79), "last" + std::string(76, ' '));
-    pager_host().key_line = true;
+    services().pager.key_line = true;
 }
 
 TEST_F(Pager, DosCommandRunsThroughTheShell) {
     const std::string made = temp_name("made.txt");
     std::remove(made.c_str());
     std::string cwd;
-    pager_host().set_cwd = [&](const std::string& d) { cwd = d; };
+    services().pager.set_cwd = [&](const std::string& d) { cwd = d; };
     const std::string cmd = "echo ran >" + made;
     // Typing: a wrong letter, Backspace, the command; a key after it.
     EXPECT_EQ(pause("dZ<Bksp>" + cmd + "<Enter><Space>n", out), kPageNoPause);
@@ -260,7 +260,7 @@ protected:
         auto& u = pcunits();
         u.page_length() = 24;
         u.print_level() = 1;
-        ServiceHooks& h = service_hooks();
+        ListingServices& h = services().listing;
         h.pager = [this](std::int32_t unit) {
             answers.push_back(screen_pager(unit));
             return answers.back();

@@ -129,13 +129,13 @@ TEST_F(SxKeys, StandardKeysSurviveARebinding) {
 struct WorkFile {
     std::map<std::int64_t, std::array<std::uint8_t, 82>> recs;
     void attach() {
-        sx_hooks().read_work = [this](std::int64_t pos, std::span<std::uint8_t, 82> r) {
+        services().editor.read_work = [this](std::int64_t pos, std::span<std::uint8_t, 82> r) {
             auto it = recs.find(pos);
             if (it == recs.end()) return 5;
             std::copy(it->second.begin(), it->second.end(), r.begin());
             return 0;
         };
-        sx_hooks().write_work = [this](std::int64_t pos, std::span<const std::uint8_t, 82> r) {
+        services().editor.write_work = [this](std::int64_t pos, std::span<const std::uint8_t, 82> r) {
             std::copy(r.begin(), r.end(), recs[pos].begin());
             return 0;
         };

@@ -204,7 +204,7 @@ protected:
         s.macbuf(1) = 21;
         s.macbuf(2) = 'x', s.macbuf(3) = 'y', s.macbuf(4) = 'z', s.macbuf(5) = 201;
         v.Macptr = 5;
-        sx_hooks().write_work = [this](std::int64_t pos, std::span<const std::uint8_t, 82> r) {
+        services().editor.write_work = [this](std::int64_t pos, std::span<const std::uint8_t, 82> r) {
             writes[pos] = std::vector<std::uint8_t>(r.begin(), r.end());
             return error;
         };

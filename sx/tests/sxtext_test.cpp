@@ -118,7 +118,7 @@ TEST_F(SxMessage, RedrawShowsTheKeptMessageAgain) {
     EXPECT_EQ(img[2], 'K');
 
     int legends = 0;
-    sx_hooks().key_legend = [&](int h) { legends += 1 + h; };
+    services().editor.key_legend = [&](int h) { legends += 1 + h; };
     SXMSGCLR();
     SXREDRAW(img);
     EXPECT_EQ(legends, 1);

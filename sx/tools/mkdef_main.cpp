@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "flib/runtime/base/reset.h"
 #include "platform/kit/rewrite.h"
 #include "sx/editor/sxedit.h"
 
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sx_mkdef OUTPUT\n");
         return 4;
     }
-    reset_library();
     sx_standard_settings();
     sxview().Ippend = 2;  // start with the last contents
     std::vector<std::uint8_t> bytes;

@@ -37,12 +37,12 @@ std::int32_t instruction_line(std::int32_t unit, std::string& line) {
         if (r.kind == LineRead::Kind::error) return read_failure(r.text);
     }
     if (keyboard_data(unit)) {
-        auto typed = runtime_hooks().keyboard_line();
+        auto typed = services().runtime.keyboard_line();
         if (!typed) return -1;
         line = std::move(*typed);
         return 0;
     }
-    LineRead r = instruction_hooks().read_line(unit);
+    LineRead r = services().instructions.read_line(unit);
     if (r.kind == LineRead::Kind::end) return -1;
     if (r.kind == LineRead::Kind::error) return read_failure(r.text);
     line = std::move(r.text);
@@ -54,7 +54,7 @@ std::int32_t instruction_line(std::int32_t unit, std::string& line) {
 bool keyboard_data(std::int32_t unit) {
     if (unit != pcunits().instruction_unit()) return false;
     const auto& u = instruction_units();
-    return u.stack.empty() && (u.keyboard || instruction_hooks().keyboard_input());
+    return u.stack.empty() && (u.keyboard || services().instructions.keyboard_input());
 }
 
 std::int32_t read_data_line(std::int32_t unit, std::string& line) {

@@ -1,5 +1,5 @@
 // The save-file side of the INPUT paragraph, which PLINFO reaches through
-// its sfopen and sfirpt hooks (the save-file reader lies above the problem
+// the sfopen and sfirpt services (the save-file reader lies above the problem
 // driver).
 #pragma once
 

@@ -42,14 +42,14 @@ class ReaderBench {
 public:
     explicit ReaderBench(std::int32_t nvars = 1, std::int32_t reclen = 80) : nv(nvars), reclen(reclen) {
         reset_library();
-        auto& h = runtime_hooks();
+        auto& h = services().runtime;
         h.write_record = [this](std::int32_t, char cc, std::string_view text) {
             std::string s = std::string(1, cc) + std::string(text);
             s.erase(s.find_last_not_of(' ') + 1);
             listing.push_back(s);
         };
         h.keyboard_line = [this]() -> std::optional<std::string> { return next_line(); };
-        instruction_hooks().read_line = [this](std::int32_t) {
+        services().instructions.read_line = [this](std::int32_t) {
             LineRead r;
             if (auto l = next_line()) {
                 r.kind = LineRead::Kind::line;

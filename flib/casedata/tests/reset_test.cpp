@@ -39,7 +39,7 @@ TEST(LibraryReset, EveryLayerStartsAgain) {
     memory().words[5] = 7;
     pcmiss().word[0] = 1.0f;
     bool wrote = false;
-    runtime_hooks().write_record = [&wrote](std::int32_t, char, std::string_view) { wrote = true; };
+    services().runtime.write_record = [&wrote](std::int32_t, char, std::string_view) { wrote = true; };
     // Instruction records.
     probop().echo = true;
     ctlrdr().nchar = 40;

@@ -163,7 +163,7 @@ bool group_index(const GroupStore& g, std::span<const float> x, std::span<const 
             if (kind == 8 || std::fabs(xv) < miss) {
                 r = index_of(g, b, kind, xv);
                 if (r < 0) {
-                    if (instruction_hooks().iuserr(0) != 0) overflow_message(v, b.count);
+                    if (services().instructions.iuserr(0) != 0) overflow_message(v, b.count);
                     return false;
                 }
             }

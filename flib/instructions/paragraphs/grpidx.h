@@ -54,7 +54,7 @@ void GNAME(std::span<Name8> names, std::span<const std::int32_t> list, std::span
 
 // The category name of a value of variable v from the workspace's group
 // store; nullopt when v has no category names. This is the service the
-// case listing's category_name hook calls.
+// case listing's category_name service calls.
 std::optional<Name8> group_category_name(std::int32_t v, float value);
 
 }  // namespace zolm

@@ -126,7 +126,7 @@ void INIDNT(std::int32_t& code, std::span<const Name8> names, std::span<const st
                 }
             }
             GETSER(kError);
-            if (ended || instruction_hooks().iuserr(0) != 1) {
+            if (ended || services().instructions.iuserr(0) != 1) {
                 code = fallback;
                 return;
             }

@@ -8,7 +8,6 @@
 #include "flib/instructions/format/format_check.h"
 #include "flib/instructions/paragraphs/inctrl.h"
 #include "flib/instructions/paragraphs/plinfo.h"
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
 #include "flib/instructions/paragraphs/sfstat.h"
@@ -24,6 +23,7 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
 
 namespace zolm {
 
@@ -213,11 +213,11 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
         return false;
     }
     open_data(in);
-    in.sfunit = plinfo_hooks().sfopen(directory);
+    in.sfunit = services().plinfo.sfopen(directory);
     if (in.sfunit == 0 && !in.cases_given && probop().rewind && name_view(probch().input_content) == "DATA") {
         probch().input_content = name8("");
         REWINE(pr.input_unit);
-        in.sfunit = plinfo_hooks().sfopen(directory);
+        in.sfunit = services().plinfo.sfopen(directory);
     }
     // The cases are read with the paragraph's FORMAT text when it gave one.
     if (in.sfunit != 0 && !in.own_format.empty()) ws::assign_text(ws::FORM, in.own_format);

@@ -8,7 +8,6 @@
 #include "flib/instructions/paragraphs/inprint.h"
 #include "flib/instructions/paragraphs/plinfg.h"
 #include "flib/instructions/paragraphs/plinfo.h"
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
 #include "flib/instructions/reader/lodbuf.h"
@@ -25,6 +24,7 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
 #include "flib/runtime/run/stopit.h"
 
 namespace zolm {

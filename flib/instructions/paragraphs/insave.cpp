@@ -216,7 +216,7 @@ void read_save(const SaveReading& how) {
         if (!exists) {
             LINUP(3, 0);
             GETSEM(kError, "/ SPECIFY \"NEW\" IN THE SAVE PARAGRAPH, BECAUSE THE ZOLM FILE DOES NOT EXIST.//");
-            if (instruction_hooks().iuserr(0) != 1) return;
+            if (services().instructions.iuserr(0) != 1) return;
         }
     }
     // A NEW save file is not opened (and so not emptied) here: the request
@@ -247,7 +247,7 @@ void read_save(const SaveReading& how) {
         }
     }
     p.finish();
-    instruction_hooks().iuserr(0);
+    services().instructions.iuserr(0);
 }
 
 }  // namespace

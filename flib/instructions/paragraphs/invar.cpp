@@ -8,7 +8,6 @@
 #include "flib/instructions/paragraphs/inctrl.h"
 #include "flib/instructions/paragraphs/invar.h"
 #include "flib/instructions/paragraphs/plinfo.h"
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
 #include "flib/instructions/paragraphs/sfstat.h"
@@ -26,6 +25,7 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
 
 namespace zolm {
 
@@ -116,7 +116,7 @@ void summary(const std::vector<Name8>& vnam, bool takes_freq, bool takes_weight)
     if (pr.input_kind == 2) {
         listing_line(dots(" NUMBER OF CASES DESCRIBED BY INPUT FORMAT . . .", fmt_i(pr.format_cases, 8)));
     }
-    plinfo_hooks().pltmsg();
+    services().plinfo.pltmsg();
 }
 
 }  // namespace

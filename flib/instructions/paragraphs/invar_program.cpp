@@ -316,7 +316,7 @@ void INVAR(std::int32_t& vstat, std::int32_t& cunit) {
     p.finish();
 
     // A unit of 0 or less: the program keeps no cases yet.
-    if (vstat == kVarCodes && instruction_hooks().iuserr(0) != 0 && cunit > 0) pass_cases(cunit, xmis, xmax, xmin);
+    if (vstat == kVarCodes && services().instructions.iuserr(0) != 0 && cunit > 0) pass_cases(cunit, xmis, xmax, xmin);
     ws::resize(ws::TNAM, 0);
 }
 

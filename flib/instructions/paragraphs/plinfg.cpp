@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
@@ -16,6 +15,7 @@
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
 #include "platform/kit/bytesource.h"
 #include "platform/units/framing.h"
@@ -111,7 +111,7 @@ void error_b() {
 // Graphics that cannot start give the fall-back's note, and the plots still
 // go to the work files and the plot file, without being shown.
 bool start_plots() {
-    switch (plinfo_hooks().pyinit(1)) {
+    switch (services().plinfo.pyinit(1)) {
         case PlotStart::started:
             return true;
         case PlotStart::not_shown:

@@ -10,7 +10,7 @@
 namespace zolm {
 
 // Reads GRAPH (interactive runs only) and FILE (SFILE for the program XA)
-// of the paragraph para, starts the graphics through the PYINIT hook and
+// of the paragraph para, starts the graphics through the PYINIT service and
 // creates the plot file holding its end record.
 void PLINFG(const Name8& para);
 

@@ -13,7 +13,6 @@
 #include "flib/instructions/paragraphs/pcprog.h"
 #include "flib/instructions/paragraphs/plinfo_fields.h"
 #include "flib/instructions/paragraphs/plinfo_format.h"
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/problem_code.h"
 #include "flib/instructions/paragraphs/sfstat.h"
@@ -32,6 +31,7 @@
 #include "flib/runtime/print/plinsv.h"
 #include "flib/runtime/print/prthed.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
 
 namespace zolm {
 
@@ -50,7 +50,7 @@ TransformError& transform_error() {
 }
 
 // The error decision after a step: true to go on.
-bool decide() { return instruction_hooks().iuserr(0) == 1; }
+bool decide() { return services().instructions.iuserr(0) == 1; }
 
 // STACK of the GROUP paragraph, else of CATEG, as the sentence reader
 // gives it.
@@ -87,7 +87,7 @@ namespace {
 
 // The stacked variables go behind the current ones.
 void add_stacked(std::int32_t& added) {
-    auto names = plinfo_hooks().stack_names();
+    auto names = services().plinfo.stack_names();
     if (names.empty()) return;
     if (names.size() > 5) names.resize(5);
     auto vnam = ws::blanked_names(ws::VNAM);
@@ -164,7 +164,7 @@ void report_problem_transform() {
 
 void PLINFO() {
     auto& pr = problm();
-    auto& h = plinfo_hooks();
+    auto& h = services().plinfo;
     PLINF5();
     if (pcprog().reset_word == 1 || pr.status == 2) return;
     // A new problem: the case reader counts afresh and the user hook runs.

@@ -17,7 +17,7 @@ namespace zolm {
 
 namespace {
 
-bool go_on() { return instruction_hooks().iuserr(0) == 1; }
+bool go_on() { return services().instructions.iuserr(0) == 1; }
 
 // Characters one value holds: the widest A field.
 std::int32_t chars_per_value() { return pcunits()[1]; }

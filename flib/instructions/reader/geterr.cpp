@@ -186,7 +186,7 @@ void SHADOH(std::span<const Name8> names) {
               " - COMMAND OR PARAGRAPH NOT AVAILABLE IN THIS PROGRAM,", " - MUTUALLY EXCLUSIVE COMMANDS."}) {
             listing_line(l);
         }
-        for (int tries = 0; tries < 10 && instruction_hooks().iuserr(1) == -1; ++tries) {
+        for (int tries = 0; tries < 10 && services().instructions.iuserr(1) == -1; ++tries) {
         }
     }
     if (names.empty()) {

@@ -255,7 +255,7 @@ std::string macro_text(std::string_view line) {
 
 // The INCLUDE of a macro; nullopt after a reported error.
 std::optional<std::string> include_macro(const Name8& name) {
-    const auto lines = instruction_hooks().macro_lines();
+    const auto lines = services().instructions.macro_lines();
     std::string out;
     bool found = false;
     if (lines) {

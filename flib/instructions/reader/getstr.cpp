@@ -149,7 +149,7 @@ void IRIDNT(std::int32_t& result, std::span<const Name8> names, std::int32_t mod
             }
         }
         GETSER(3);
-        if (ended || instruction_hooks().iuserr(0) != 1) {
+        if (ended || services().instructions.iuserr(0) != 1) {
             result = def;
             return;
         }
@@ -178,7 +178,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
         BLMVCH(current, 46, static_cast<std::int32_t>(current.size()));
         BLMVCH("--->", 46 + std::max(width, 4) + 1, 4);
         BLNOCR(lu);
-        const auto got = runtime_hooks().keyboard_line();
+        const auto got = services().runtime.keyboard_line();
         if (!got) return;
         std::string ans = got->substr(0, std::min<std::size_t>(got->size(), 4));
         while (!ans.empty() && ans.back() == ' ') ans.pop_back();
@@ -190,7 +190,7 @@ void INDGET(std::int32_t& choice, std::string_view question, std::int32_t shown,
             viewmode = 1;
             PRTPAG();
             viewmode = view;
-            if (instruction_hooks().iuserr(0) == 0) {
+            if (services().instructions.iuserr(0) == 0) {
                 choice = 0;
                 return;
             }

@@ -11,49 +11,6 @@
 
 namespace zolm {
 
-namespace {
-
-InstructionHooks default_hooks() {
-    InstructionHooks h;
-    h.iuserr = [](std::int32_t mode) {
-        std::int32_t answer = 0;
-        IUSERR(answer, mode);
-        return answer;
-    };
-    h.read_line = [](std::int32_t unit) {
-        LineRead r;
-        std::string line;
-        const int st = run_units().read_line(unit, line);
-        if (st == 0) {
-            r.kind = LineRead::Kind::line;
-            r.text = std::move(line);
-        } else if (st > 0) {
-            r.kind = LineRead::Kind::error;
-            r.text = st == units::IOS_TOO_LONG ? long_line_text(run_units().file_name(unit))
-                                               : "I/O status " + std::to_string(st);
-        }
-        return r;
-    };
-    h.keyboard_input = [] { return false; };
-    h.terminal = [] { return false; };
-    h.run_command = [](std::string_view command) { service_hooks().run_command(command); };
-    h.zolmle = [](std::int32_t, std::int32_t) -> std::int32_t { return 0; };
-    h.run_file = [] { return std::string(); };
-    h.macro_lines = []() -> std::optional<std::vector<std::string>> { return std::nullopt; };
-    h.pxkeep = [] {};
-    return h;
-}
-
-}  // namespace
-
-InstructionHooks& instruction_hooks() {
-    static InstructionHooks h = default_hooks();
-    return h;
-}
-
-static void reset_instruction_hooks() { instruction_hooks() = default_hooks(); }
-const LibraryReset instruction_hooks_joins{reset_instruction_hooks};
-
 std::string delimited_text(std::initializer_list<std::string_view> lines) {
     char d = '/';
     for (const char cand : std::string_view("/@!&")) {

@@ -73,7 +73,7 @@ Outcome status_outcome(std::int32_t st) {
             return Outcome::editor;
         case kLoadFull:
             GETSER(4);
-            instruction_hooks().iuserr(0);
+            services().instructions.iuserr(0);
             PRTPAG();
             return Outcome::drop;
         case kLoadError:
@@ -145,7 +145,7 @@ Outcome bad_token(const Tok& t, std::int32_t& pos) {
           "    ADD A TRANSFORM PARAGRAPH TO YOUR INSTRUCTIONS, E.G.", "    /TRANS USE = KASE LE 100./"}) {
         listing_line(l);
     }
-    instruction_hooks().iuserr(0);
+    services().instructions.iuserr(0);
     PRTPAG();
     const auto keep = c.read_status;
     fresh_text();
@@ -191,7 +191,7 @@ Outcome scan_body(const Name8& name, TRANBK::Entry* tran, Tok& t, std::int32_t& 
         listing_line(std::string(17, ' ') + "PARENTHESES ARE NOT BALANCED.  BECAUSE OF THIS THE END");
         listing_line(std::string(17, ' ') + "OF THIS PARAGRAPH MAY NOT HAVE BEEN CORRECTLY LOCATED.");
         GETSER(2);
-        if (instruction_hooks().iuserr(0) != 1) return Outcome::drop;
+        if (services().instructions.iuserr(0) != 1) return Outcome::drop;
     }
     return Outcome::fit;
 }
@@ -291,7 +291,7 @@ Outcome editor_road() {
         GETSER(4);
         return Outcome::drop;
     }
-    const std::int32_t n = instruction_hooks().zolmle(kLineChars / kUnitChars, lines);
+    const std::int32_t n = services().instructions.zolmle(kLineChars / kUnitChars, lines);
     if (n < 0) stop_run("LODBUF", 0);
     if (n == 0) {
         runflg().from_file = 1;
@@ -299,7 +299,7 @@ Outcome editor_road() {
         return Outcome::fit;
     }
     kit::File f;
-    const std::string name = instruction_hooks().run_file();
+    const std::string name = services().instructions.run_file();
     if (const auto st = f.open(name, kit::Access::read); !st) {
         instr_message(4, {"THE INSTRUCTIONS FROM THE EDITOR CANNOT BE READ.", st.message});
         stop_run("LODBUF", 4);
@@ -332,7 +332,7 @@ void LODBUF(Name8& first) {
     auto& rf = runflg();
     probop().loading = false;
     rf.from_file = rf.editmode == 0 ? 1 : 0;
-    if (pcunits().problem_count() > 0) instruction_hooks().pxkeep();
+    if (pcunits().problem_count() > 0) services().instructions.pxkeep();
     bool editor_asked = false;
     for (;;) {
         first = name8("");
@@ -386,7 +386,7 @@ void LODBUF(Name8& first) {
             editor_asked = true;
             continue;
         }
-        if (o == Outcome::decide) o = instruction_hooks().iuserr(0) == 1 ? Outcome::fit : Outcome::drop;
+        if (o == Outcome::decide) o = services().instructions.iuserr(0) == 1 ? Outcome::fit : Outcome::drop;
         if (o == Outcome::drop || !fit_buffer()) {
             set_stored(0);
             continue;

@@ -65,16 +65,16 @@ Got next_line() {
         if (g.read.kind == LineRead::Kind::error) return g;
     }
     Got g;
-    if (u.keyboard || instruction_hooks().keyboard_input()) {
+    if (u.keyboard || services().instructions.keyboard_input()) {
         prompt();
         g.typed = true;
-        if (auto k = runtime_hooks().keyboard_line()) {
+        if (auto k = services().runtime.keyboard_line()) {
             g.read.kind = LineRead::Kind::line;
             g.read.text = std::move(*k);
         }
         return g;
     }
-    g.read = instruction_hooks().read_line(pcunits()[5]);
+    g.read = services().instructions.read_line(pcunits()[5]);
     return g;
 }
 
@@ -94,7 +94,7 @@ std::int32_t end_of_file() {
         return kLoadNoEnd;
     }
     auto& u = instruction_units();
-    if (QINTER() && !u.keyboard && instruction_hooks().iuserr(0) == 1) {
+    if (QINTER() && !u.keyboard && services().instructions.iuserr(0) == 1) {
         instr_message(3, {"THE END OF YOUR INSTRUCTIONS HAS NOT BEEN FOUND.  YOU MAY TYPE MORE "
                           "INSTRUCTIONS, BUT BE SURE THAT THEY END WITH"});
         const std::string_view tail = probop().end_required ? "/END" : "/";
@@ -125,7 +125,7 @@ std::int32_t command_line(const Got& g, std::string_view line) {
     const std::string_view rest = line.substr(first);
     const bool edit = rest.size() >= 2 && (rest[1] == 'E' || rest[1] == 'e') &&
                       (rest.size() == 2 || rest[2] == ' ' || rest[2] == '\t');
-    if (!g.typed || !instruction_hooks().terminal()) {
+    if (!g.typed || !services().instructions.terminal()) {
         instr_message(1, {"A LINE THAT BEGINS WITH ! IS A COMMAND ONLY WHEN TYPED AT THE ZOLM> PROMPT.",
                           "THE LINE IS NOT USED."});
         return kLoadOk;
@@ -134,7 +134,7 @@ std::int32_t command_line(const Got& g, std::string_view line) {
         runflg().editmode = 1;
         return kLoadEditor;
     }
-    instruction_hooks().run_command(rest.substr(1));
+    services().instructions.run_command(rest.substr(1));
     return kLoadOk;
 }
 
@@ -186,7 +186,7 @@ std::int32_t store_line(std::string_view line) {
     if (c.in_quote || !last_blank()) put(' ');
     if (c.in_quote && ++c.nquote % kQuoteLinesWarn == 0) {
         instr_message(3, {"YOU MAY HAVE LEFT OUT A QUOTATION MARK.", "THE LAST 20 LINES ARE INSIDE A QUOTATION MARK."});
-        if (instruction_hooks().iuserr(0) == 0) return kLoadError;
+        if (services().instructions.iuserr(0) == 0) return kLoadError;
     }
     return kLoadOk;
 }

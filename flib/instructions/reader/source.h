@@ -32,7 +32,7 @@ private:
 };
 
 struct InstructionUnits {
-    // Files stacked over the input unit (unit 5, read through the hooks).
+    // Files stacked over the input unit (unit 5, read through the program's services).
     std::vector<std::unique_ptr<TextSource>> stack;
     // After an unfinished file in an interactive run, lines come from the
     // keyboard.

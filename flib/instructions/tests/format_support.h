@@ -18,7 +18,7 @@ class FormatRun {
 public:
     FormatRun() {
         reset_library();
-        auto& h = runtime_hooks();
+        auto& h = services().runtime;
         h.write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             std::string s = std::string(1, cc) + std::string(text);
             s.erase(s.find_last_not_of(' ') + 1);

@@ -107,8 +107,8 @@ TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
     // An interactive run in which the question is answered no.
     QINTER() = true;
     std::string screen;
-    runtime_hooks().screen_write = [&](std::string_view text) { screen += text; };
-    runtime_hooks().read_record = [](std::int32_t) -> std::optional<std::string> { return "N"; };
+    services().runtime.screen_write = [&](std::string_view text) { screen += text; };
+    services().runtime.read_record = [](std::int32_t) -> std::optional<std::string> { return "N"; };
     s.feed("/PROBLEM FOR X = A. % /P N = X.\n/END\n");
     EXPECT_THROW(Session::load(), StopRun);
     EXPECT_EQ(screen.find("    CONTINUE THIS PROBLEM ?" + std::string(13, ' ') + " (Y/N)  \x10"), 0U) << screen;
@@ -121,7 +121,7 @@ TEST(Expansion, IncludeInsertsTheMacroLines) {
     std::string seq = "MYMACRO /PRINT LINESIZE=80.";
     seq.resize(72, ' ');
     seq += "00000010";
-    instruction_hooks().macro_lines = [&]() -> std::optional<std::vector<std::string>> {
+    services().instructions.macro_lines = [&]() -> std::optional<std::vector<std::string>> {
         return std::vector<std::string>{seq, "OTHER   /SAVE X=1.", "mymacro  PAGESIZE=59. # note", "MYMACRO  LEVEL=2."};
     };
     s.feed("/PROBLEM TITLE='T'.\nINCLUDE MYMACRO\n/END\n");

@@ -330,7 +330,7 @@ TEST(Location, IndgetTakesANumberOrAName) {
     Session s;
     QINTER() = true;
     std::deque<std::string> answers{"ZZZ", "BBBB"};
-    runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
+    services().runtime.keyboard_line = [&]() -> std::optional<std::string> {
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
         answers.pop_front();

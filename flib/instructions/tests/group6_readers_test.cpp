@@ -286,7 +286,7 @@ TEST_F(Group6, InidntPlacesTheNextParagraph) {
 TEST_F(Group6, InidntReportsAParagraphItCannotPlace) {
     const std::vector<Name8> names{name8("TABLE"), name8("END")};
     s.feed("/WHAT X = 1/\n/TABLE X = 1/\n");
-    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    services().instructions.iuserr = [](std::int32_t) { return 1; };
     std::int32_t code = 0;
     INIDNT(code, names, {}, cunit, vstat);
     EXPECT_EQ(code, 1) << "the run goes on with the next paragraph";

@@ -137,7 +137,7 @@ TEST_F(IndexTest, ImplicitCodesFillSlotsThenOverflow) {
     EXPECT_EQ(st.index(1, 97), 4);
     EXPECT_EQ(st.vals[2], 100.0f);
     s.listing.clear();
-    instruction_hooks().iuserr = [](std::int32_t mode) { return mode == 0 ? 1 : 0; };
+    services().instructions.iuserr = [](std::int32_t mode) { return mode == 0 ? 1 : 0; };
     EXPECT_EQ(st.index(1, 5), -9);  // output left unchanged
     EXPECT_EQ(s.listing,
               " \n"
@@ -147,7 +147,7 @@ TEST_F(IndexTest, ImplicitCodesFillSlotsThenOverflow) {
               " LESS THAN OR EQUAL TO   10.  MORE THAN   10 DISTINCT VALUES\n"
               " HAVE BEEN FOUND FOR VARIABLE     1\n");
     s.listing.clear();
-    instruction_hooks().iuserr = [](std::int32_t) { return 0; };
+    services().instructions.iuserr = [](std::int32_t) { return 0; };
     EXPECT_EQ(st.index(1, 6), -9);
     EXPECT_EQ(s.listing, "");
 }

@@ -194,7 +194,7 @@ TEST_F(GroupTest, ImplicitCodesForGroupingVariables) {
     EXPECT_EQ(kind(SEX), 2);
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(index(X, static_cast<float>(i * 7)), i);
     EXPECT_EQ(index(X, 14), 2);
-    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    services().instructions.iuserr = [](std::int32_t) { return 1; };
     EXPECT_EQ(index(X, 1), -9);
     EXPECT_NE(s.listing.find("MORE THAN   10 DISTINCT VALUES"), std::string::npos);
 }
@@ -323,8 +323,8 @@ namespace {
 
 TEST_F(GroupTest, CaseListingTakesCategoryNames) {
     EXPECT_EQ(read("/GROUP CODES(SEX) = 1, 2.  NAMES(SEX) = MALE, FEMALE.  CODES(X) = 1, 2."), 0);
-    case_listing_hooks().category_name = group_category_name;
-    const auto& hook = case_listing_hooks().category_name;
+    services().case_listing.category_name = group_category_name;
+    const auto& hook = services().case_listing.category_name;
     EXPECT_EQ(hook(SEX, 2), name8("FEMALE"));
     EXPECT_EQ(hook(SEX, 3), name8(""));     // no group: blanks
     EXPECT_EQ(hook(X, 1), name8(""));       // empty names

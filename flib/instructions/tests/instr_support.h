@@ -40,11 +40,11 @@ public:
         reset_library();
         // A fixed decision: a problem with an error of level 3 or more is
         // skipped, anything milder goes on.
-        instruction_hooks().iuserr = [](std::int32_t) -> std::int32_t {
+        services().instructions.iuserr = [](std::int32_t) -> std::int32_t {
             const std::int32_t hl = ctlerr().highest;
             return hl < 0 || hl >= 3 ? 0 : 1;
         };
-        auto& h = runtime_hooks();
+        auto& h = services().runtime;
         h.write_record = [this](std::int32_t, char cc, std::string_view text) {
             std::string t(text);
             while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -52,7 +52,7 @@ public:
             listing += t;
             listing += '\n';
         };
-        instruction_hooks().read_line = [this](std::int32_t) {
+        services().instructions.read_line = [this](std::int32_t) {
             LineRead r;
             if (read_error && lines.empty()) {
                 r.kind = LineRead::Kind::error;

@@ -181,7 +181,7 @@ TEST(Loader, MissingEndInABatchRunGivesTheChecklist) {
 
 TEST(Loader, MissingEndAcceptedWhenTheDecisionGoesOn) {
     Session s;
-    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    services().instructions.iuserr = [](std::int32_t) { return 1; };
     s.feed("/PROBLEM TITLE='ONE'.\n");
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ONE'. ");
@@ -190,9 +190,9 @@ TEST(Loader, MissingEndAcceptedWhenTheDecisionGoesOn) {
 TEST(Loader, UnfinishedFileInAnInteractiveRunGoesOnAtTheKeyboard) {
     Session s;
     QINTER() = true;
-    instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+    services().instructions.iuserr = [](std::int32_t) { return 1; };
     std::deque<std::string> typed{"/END"};
-    runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
+    services().runtime.keyboard_line = [&]() -> std::optional<std::string> {
         if (typed.empty()) return std::nullopt;
         auto l = typed.front();
         typed.pop_front();
@@ -262,8 +262,8 @@ TEST(Loader, OverlongNameIsAnUnfinishedProblem) {
 TEST(Loader, CommandLinesInAFileAreRefused) {
     Session s;
     bool ran = false;
-    instruction_hooks().run_command = [&](std::string_view) { ran = true; };
-    instruction_hooks().terminal = [] { return true; };
+    services().instructions.run_command = [&](std::string_view) { ran = true; };
+    services().instructions.terminal = [] { return true; };
     s.feed("!E\n/PROBLEM TITLE='T'.\n!rm -rf x\n/END\n");
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_FALSE(ran);
@@ -280,15 +280,15 @@ TEST(Loader, TypedCommandsRunAtATerminal) {
     Session s;
     std::deque<std::string> typed{"!ls -l", "/PROBLEM TITLE='T'.", "/END"};
     std::vector<std::string> ran;
-    runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
+    services().runtime.keyboard_line = [&]() -> std::optional<std::string> {
         if (typed.empty()) return std::nullopt;
         auto l = typed.front();
         typed.pop_front();
         return l;
     };
-    instruction_hooks().keyboard_input = [] { return true; };
-    instruction_hooks().terminal = [] { return true; };
-    instruction_hooks().run_command = [&](std::string_view c) { ran.emplace_back(c); };
+    services().instructions.keyboard_input = [] { return true; };
+    services().instructions.terminal = [] { return true; };
+    services().instructions.run_command = [&](std::string_view c) { ran.emplace_back(c); };
     EXPECT_EQ(Session::load(), "PROBLEM");
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran[0], "ls -l");
@@ -301,16 +301,16 @@ TEST(Loader, TypedCommandsRunAtATerminal) {
 TEST(Loader, TypedEditCommandEntersTheEditor) {
     Session s;
     std::deque<std::string> typed{"!E"};
-    runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
+    services().runtime.keyboard_line = [&]() -> std::optional<std::string> {
         if (typed.empty()) return std::nullopt;
         auto l = typed.front();
         typed.pop_front();
         return l;
     };
-    instruction_hooks().keyboard_input = [] { return true; };
-    instruction_hooks().terminal = [] { return true; };
+    services().instructions.keyboard_input = [] { return true; };
+    services().instructions.terminal = [] { return true; };
     int calls = 0;
-    instruction_hooks().zolmle = [&](std::int32_t units, std::int32_t lines) {
+    services().instructions.zolmle = [&](std::int32_t units, std::int32_t lines) {
         ++calls;
         EXPECT_EQ(units, 10);
         EXPECT_GE(lines, 10);
@@ -325,15 +325,15 @@ TEST(Loader, TypedEditCommandEntersTheEditor) {
 TEST(Loader, TypedEditCommandWithoutATerminalIsRefused) {
     Session s;
     std::deque<std::string> typed{"!E", "/END"};
-    runtime_hooks().keyboard_line = [&]() -> std::optional<std::string> {
+    services().runtime.keyboard_line = [&]() -> std::optional<std::string> {
         if (typed.empty()) return std::nullopt;
         auto l = typed.front();
         typed.pop_front();
         return l;
     };
-    instruction_hooks().keyboard_input = [] { return true; };
+    services().instructions.keyboard_input = [] { return true; };
     int calls = 0;
-    instruction_hooks().zolmle = [&](std::int32_t, std::int32_t) { return ++calls, -1; };
+    services().instructions.zolmle = [&](std::int32_t, std::int32_t) { return ++calls, -1; };
     EXPECT_EQ(Session::load(), "END");
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(s.has("IS A COMMAND ONLY WHEN TYPED"));
@@ -348,8 +348,8 @@ TEST(Loader, EditorRoadReadsTheRunFile) {
         std::fclose(f);
     }
     runflg().editmode = 1;
-    instruction_hooks().zolmle = [](std::int32_t, std::int32_t) { return 2; };
-    instruction_hooks().run_file = [&] { return name; };
+    services().instructions.zolmle = [](std::int32_t, std::int32_t) { return 2; };
+    services().instructions.run_file = [&] { return name; };
     EXPECT_EQ(Session::load(), "PROBLEM");
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='ED'. /END");
     std::remove(name.c_str());
@@ -362,8 +362,8 @@ TEST(Loader, RunFileLineLongerThanTheLimitStopsTheRun) {
     const std::string name = testing::TempDir() + "zolm_longline_" + std::to_string(::getpid()) + ".txt";
     std::ofstream(name, std::ios::binary) << std::string(zolm::units::kMaxLine + 1, 'A');
     runflg().editmode = 1;
-    instruction_hooks().zolmle = [](std::int32_t, std::int32_t) { return 2; };
-    instruction_hooks().run_file = [&] { return name; };
+    services().instructions.zolmle = [](std::int32_t, std::int32_t) { return 2; };
+    services().instructions.run_file = [&] { return name; };
     int code = -1;  // not stopped
     try {
         Session::load();
@@ -424,12 +424,12 @@ namespace {
 class WithRunTimeDecisions : public ::testing::Test {
 protected:
     void SetUp() override {
-        instruction_hooks().iuserr = [](std::int32_t mode) {
+        services().instructions.iuserr = [](std::int32_t mode) {
             std::int32_t answer = 0;
             IUSERR(answer, mode);
             return answer;
         };
-        instruction_hooks().read_line = [this](std::int32_t) {
+        services().instructions.read_line = [this](std::int32_t) {
             LineRead r;
             if (s.lines.empty()) return r;
             r.kind = LineRead::Kind::line;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "flib/instructions/paragraphs/plinfg.h"
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
+#include "flib/runtime/run/services.h"
 #include "para_support.h"
 
 using namespace zolm;
@@ -35,7 +35,7 @@ struct PlotRun : ParaRun {
         pcstuff().RUNMODE = interactive ? 1 : 2;
         put_text(pcstuff().PLTPATH, dir + "/");
         put_text(pcstuff().PLTTYPE, ".PLT");
-        plinfo_hooks().pyinit = [this, graphics, failure](std::int32_t mode) {
+        services().plinfo.pyinit = [this, graphics, failure](std::int32_t mode) {
             ++starts;
             EXPECT_EQ(mode, 1);
             if (graphics) ggluns().Kpdev = 1;  // the screen device

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "flib/instructions/paragraphs/plinfo.h"
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/instructions/reader/lodbuf.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/services.h"
 #include "para_support.h"
 
 using namespace zolm;
@@ -159,7 +159,7 @@ TEST(ParaSave, TwinReadsMissingBeforeTheForm) {
 
 TEST(ParaDriver, WholeProblemChecks) {
     ParaRun run;
-    plinfo_hooks().stack_names = [] { return std::vector<Name8>{name8("S1"), name8("S2"), name8("S3")}; };
+    services().plinfo.stack_names = [] { return std::vector<Name8>{name8("S1"), name8("S2"), name8("S3")}; };
     run.instructions(
         "/PROBLEM TITLE = 'WHOLE'. ERRORS = NONE.\n"
         "/INPUT VARIABLES = 3. FORMAT = FREE. CASES = 1.\n"
@@ -186,7 +186,7 @@ TEST(ParaDriver, StackedVariablesFromGroupElseCateg) {
          {Case{"/GROUP STACK = S1, S2. /CATEG STACK = C1.\n", {"S1", "S2"}},
           Case{"/GROUP CODES(1) = 1, 2. /CATEG STACK = C1.\n", {"C1"}}, Case{"/CATEG CODES(1) = 1.\n", {}}}) {
         ParaRun run;
-        plinfo_hooks().stack_names = read_stack_names;
+        services().plinfo.stack_names = read_stack_names;
         run.instructions(std::string("/PROBLEM TITLE = 'STACK'.\n/INPUT VARIABLES = 2. FORMAT = FREE. CASES = 1.\n"
                                      "/VARIABLE NAMES = X, Y.\n") +
                          c.paragraphs + "/END\n");
@@ -202,7 +202,7 @@ TEST(ParaDriver, StackedVariablesFromGroupElseCateg) {
 // names leaves the sentence to it.
 TEST(ParaDriver, StackedVariablesGetTheirCells) {
     ParaRun run;
-    plinfo_hooks().stack_names = read_stack_names;
+    services().plinfo.stack_names = read_stack_names;
     run.instructions(
         "/PROBLEM TITLE = 'STACK'.\n/INPUT VARIABLES = 2. FORMAT = FREE. CASES = 1.\n/VARIABLE NAMES = X, Y.\n"
         "/GROUP CODES(X) = 1, 2. CODES(Y) = 1, 2, 3. STACK = S. S = X, Y.\n/END\n");

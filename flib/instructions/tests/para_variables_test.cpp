@@ -190,7 +190,7 @@ TEST(ParaInput, RefusedVariableCountSizesNothingAfterTheDecision) {
         ParaRun run;
         run.write("cases.dat", "12\n");
         run.instructions(problem(input, ""));
-        instruction_hooks().iuserr = [](std::int32_t) { return 1; };
+        services().instructions.iuserr = [](std::int32_t) { return 1; };
         ASSERT_TRUE(run.plinfo()) << input;
         const std::string l = run.listing();
         EXPECT_NE(l.find("***  ERROR  ***"), std::string::npos) << input << "\n" << l;

@@ -34,13 +34,15 @@ struct WorkFiles {
 
     explicit WorkFiles(std::int32_t plots) {
         ggluns().LunGG = 32;
-        auto& h = plot_file_hooks();
-        h.pyhead = [this](PlotArray&, std::string_view xt, std::int32_t xl, std::string_view yt, std::int32_t yl) {
+        auto& h = services().plot_files;
+        h.pyhead = [this](std::span<std::int32_t>, std::string_view xt, std::int32_t xl, std::string_view yt,
+                          std::int32_t yl) {
             heads.push_back(std::string(xt) + "/" + std::to_string(xl) + " " + std::string(yt) + "/" +
                             std::to_string(yl));
         };
-        h.pydata = [this](PlotArray& f, float x, float y, const std::array<char, 4>& s, std::string_view tag,
-                          std::int32_t code) {
+        h.pydata = [this](std::span<std::int32_t> plot, float x, float y, const std::array<char, 4>& s,
+                          std::string_view tag, std::int32_t code) {
+            const PlotArray f(plot);
             records.push_back(std::to_string(code) + " " + std::string(tag) + " " + std::to_string(f.I(33)) + " " +
                               std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + " " +
                               (s[0] == 0 ? std::string("count") : std::string(1, s[0])));
@@ -48,12 +50,13 @@ struct WorkFiles {
         h.plot_count = [plots] { return plots; };
         h.reopen_data = [this] { ++reopened; };
         h.show_plot = [this](std::int32_t n) { shown.push_back(n); };
-        h.pyhist = [this](PlotArray&, std::span<const std::int32_t> c, float first, float width, std::int32_t top) {
+        h.pyhist = [this](std::span<std::int32_t>, std::span<const std::int32_t> c, float first, float width,
+                          std::int32_t top) {
             hists.push_back(std::to_string(c.size()) + " " + std::to_string(static_cast<int>(first)) + " " +
                             std::to_string(static_cast<int>(width)) + " " + std::to_string(top));
         };
-        console_hooks().line = [this](std::string_view t) { console.emplace_back(t); };
-        runtime_hooks().keyboard_line = [this]() -> std::optional<std::string> {
+        services().console.line = [this](std::string_view t) { console.emplace_back(t); };
+        services().runtime.keyboard_line = [this]() -> std::optional<std::string> {
             if (keys.empty()) return std::nullopt;
             std::string k = keys.front();
             keys.erase(keys.begin());

@@ -15,35 +15,9 @@ StopRun::StopRun(std::string routine, std::int32_t code)
       routine_(std::move(routine)),
       code_(code) {}
 
-namespace {
-
-RuntimeHooks default_hooks() {
-    RuntimeHooks h;
-    h.write_record = [](std::int32_t, char cc, std::string_view text) {
-        if (cc == '1') std::fputc('\f', stdout);
-        // An empty record may carry no text at all (a null pointer).
-        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputc('\n', stdout);
-    };
-    h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
-    h.screen_write = [](std::string_view) {};
-    h.keyboard_line = []() -> std::optional<std::string> { return std::nullopt; };
-    h.wait_key = [] {};
-    h.reset_seeds = [] {};
-    return h;
+void write_record(std::int32_t unit, char cc, std::string_view text) {
+    services().runtime.write_record(unit, cc, text);
 }
-
-}  // namespace
-
-RuntimeHooks& runtime_hooks() {
-    static RuntimeHooks hooks = default_hooks();
-    return hooks;
-}
-
-static void reset_runtime_hooks() { runtime_hooks() = default_hooks(); }
-const LibraryReset runtime_hooks_joins{reset_runtime_hooks};
-
-void write_record(std::int32_t unit, char cc, std::string_view text) { runtime_hooks().write_record(unit, cc, text); }
 
 void write_line(std::int32_t unit, std::string_view line) {
     if (line.empty()) {

@@ -1,8 +1,6 @@
-// Services the run-time core needs from other parts of the library: the
-// record writer of the unit layer, the message writers and the keyboard and
-// file prompts of the dump. Each is a replaceable function object; the
-// defaults suit tests and a plain console run (records go to standard
-// output).
+// The run-time core's records and stops: records go to a unit through the
+// program's services (runtime.write_record), the orderly stop ends the run
+// with StopRun, and output that could not be written is kept for the end.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "flib/runtime/base/services.h"
 
 namespace zolm {
 
@@ -30,26 +30,7 @@ private:
     std::int32_t code_;
 };
 
-struct RuntimeHooks {
-    // One formatted record to a unit: cc is its carriage-control character
-    // (blank next line, '1' new page, '+' overprint), text the rest.
-    std::function<void(std::int32_t unit, char cc, std::string_view text)> write_record;
-    // One record read from a unit; nullopt at end of file or on error.
-    std::function<std::optional<std::string>(std::int32_t unit)> read_record;
-    // Text written to the screen without a line end (a prompt).
-    std::function<void(std::string_view text)> screen_write;
-    // A line typed at the keyboard; nullopt at end of input.
-    std::function<std::optional<std::string>()> keyboard_line;
-    // Wait for a key at a "Press any key" prompt; the default never waits.
-    std::function<void()> wait_key;
-    // Gives the random-number seeds their start values (the program's set-up).
-    std::function<void()> reset_seeds;
-};
-
-// The hooks of this program; reset_library() restores the defaults.
-RuntimeHooks& runtime_hooks();
-
-// Writes one record to a unit through the hook.
+// Writes one record to a unit through the program's services.
 void write_record(std::int32_t unit, char cc, std::string_view text);
 // Writes a record given as a line of a plain output statement: its first
 // character is the carriage-control character ("" is an empty line).

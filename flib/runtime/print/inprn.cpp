@@ -25,14 +25,6 @@ using detail::Column;
 std::int32_t code_width(std::int32_t code) { return std::min(std::abs(code) / 10, 130); }
 std::int32_t code_decimals(std::int32_t code) { return std::abs(code) % 10; }
 
-CaseListingHooks default_case_listing_hooks() {
-    CaseListingHooks h;
-    h.problem = [] { return CaseListingProblem{}; };
-    h.clear_news = [] {};
-    h.category_name = [](std::int32_t, float) -> std::optional<Name8> { return std::nullopt; };
-    return h;
-}
-
 // Text right-aligned in the field of w + 1 columns after column c.
 void put_right(std::string_view text, std::int32_t c, std::int32_t w) {
     const auto n = static_cast<std::int32_t>(text.size());
@@ -71,7 +63,7 @@ void put_value(std::int32_t v, float x, std::int32_t code, std::int32_t c, bool 
         return;
     }
     if (categories) {
-        if (const auto nm = case_listing_hooks().category_name(v, x); nm && name_length(*nm) > 0) {
+        if (const auto nm = services().case_listing.category_name(v, x); nm && name_length(*nm) > 0) {
             std::string t(nm->data(), static_cast<std::size_t>(std::min(w, 8)));
             t.erase(t.find_last_not_of(std::string(" \0", 2)) + 1);
             put_right(t, c, w);
@@ -106,16 +98,8 @@ void put_value(std::int32_t v, float x, std::int32_t code, std::int32_t c, bool 
 
 }  // namespace
 
-CaseListingHooks& case_listing_hooks() {
-    static CaseListingHooks hooks = default_case_listing_hooks();
-    return hooks;
-}
-
-static void reset_case_listing_hooks() { case_listing_hooks() = default_case_listing_hooks(); }
-const LibraryReset case_listing_hooks_joins{reset_case_listing_hooks};
-
 void PRTCAS(std::int32_t ncase, std::span<const float> x, std::span<const std::int32_t> list, std::int32_t nvar) {
-    const CaseListingProblem p = case_listing_hooks().problem();
+    const CaseListingProblem p = services().case_listing.problem();
     const float miss = pcmiss().word[0];
     const auto value = [&](std::int32_t v) {
         return v >= 1 && static_cast<std::size_t>(v) <= x.size() ? x[static_cast<std::size_t>(v - 1)] : miss;
@@ -145,7 +129,7 @@ void PRTCAS(std::int32_t ncase, std::span<const float> x, std::span<const std::i
 
 void PRTCAL(std::span<const Name8> names, std::span<const std::int32_t> list, std::int32_t n, std::int32_t& nfit,
             std::int32_t hmode) {
-    const CaseListingProblem p = case_listing_hooks().problem();
+    const CaseListingProblem p = services().case_listing.problem();
     const std::int32_t s = detail::label_area(p);
     const std::int32_t ls = pcunits().line_size();
     const auto cols = detail::line_columns(p, list, n);

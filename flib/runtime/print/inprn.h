@@ -14,38 +14,9 @@
 #include <vector>
 
 #include "flib/runtime/print/prtpage.h"
+#include "flib/runtime/run/services.h"
 
 namespace zolm {
-
-// The problem's words and switches the case listing reads (PROBLM words 1,
-// 6-8, 22, 27, 28 and 32-34; the listing switches of PROBOP).
-struct CaseListingProblem {
-    std::int32_t cases = 0;                // CASES= (word 1)
-    std::array<std::int32_t, 3> labels{};  // label variable indices (words 6-8)
-    std::int32_t nv = 0;                   // values held on the main scratch unit (word 22)
-    std::int32_t word27 = 0;
-    std::int32_t word28 = 0;
-    std::array<std::int32_t, 3> leading{};  // variables listed before the list (words 32-34)
-    bool news = false;                      // news pending
-    bool kept = false;                      // cases were kept on the scratch units
-    bool list_missing = false;              // list cases with missing values
-    bool list_below = false;                // ... with values below the minimum
-    bool list_above = false;                // ... with values above the maximum
-    bool category_names = false;            // print category names (a group index exists)
-};
-
-// What the case listing reads of the problem records and the group index,
-// which lie above the run-time library; the defaults stand in until they
-// are plugged in.
-struct CaseListingHooks {
-    std::function<CaseListingProblem()> problem;
-    // Clears the problem's news request after the news was listed.
-    std::function<void()> clear_news;
-    // Category name of a value of variable v (GINDEX and GNAMES); nullopt
-    // when the variable has no category names.
-    std::function<std::optional<Name8>(std::int32_t v, float value)> category_name;
-};
-CaseListingHooks& case_listing_hooks();
 
 // Lists the cases: nlist entries of the workspace list jlist, names from
 // array jnames (its size is the record length), the case record in array

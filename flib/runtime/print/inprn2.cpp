@@ -75,7 +75,7 @@ bool read_case(std::int32_t unit2, std::int32_t unit1, bool both, std::int32_t n
 
 void INPRN2(std::int32_t nlist, std::int32_t mode, std::int32_t jlist, std::int32_t jnames, std::int32_t jdata,
             std::int32_t unit2, std::int32_t unit1) {
-    auto& h = case_listing_hooks();
+    auto& h = services().case_listing;
     STRACE("INPRN2", 0);
     CaseListingProblem p = h.problem();
     if (p.news) {

@@ -22,12 +22,6 @@ constexpr std::string_view kCreatedNote = "/ THE PROGRAM CREATED CATEGORY NAMES 
 constexpr std::string_view kStackNote = "/ FOR STACK VARIABLES, LEFTMOST INDEX CHANGES FASTEST.//";
 constexpr std::int32_t kMaxStacked = 5;
 
-CodebookHooks default_codebook_hooks() {
-    CodebookHooks h;
-    h.stated_values = [] { return true; };
-    return h;
-}
-
 template <typename T>
 std::optional<T> at(std::span<const T> a, std::int64_t i) {
     if (i < 1 || i > static_cast<std::int64_t>(a.size())) return std::nullopt;
@@ -102,7 +96,7 @@ public:
           nams_(nams),
           lnam_(lnam),
           miss_(pcmiss().word[0]),
-          stated_(codebook_hooks().stated_values()) {}
+          stated_(services().codebook.stated_values()) {}
 
     void print(std::span<const std::int32_t> list, std::int32_t n);
 
@@ -277,14 +271,6 @@ void Table::print(std::span<const std::int32_t> list, std::int32_t n) {
 }
 
 }  // namespace
-
-CodebookHooks& codebook_hooks() {
-    static CodebookHooks hooks = default_codebook_hooks();
-    return hooks;
-}
-
-static void reset_codebook_hooks() { codebook_hooks() = default_codebook_hooks(); }
-const LibraryReset codebook_hooks_joins{reset_codebook_hooks};
 
 void RITECB(std::int32_t n, std::span<const Name8> vnam, std::span<const float> xmin, std::span<const float> xmax,
             std::span<const float> xmis, std::span<const float> vals, std::span<const std::int32_t> lval,

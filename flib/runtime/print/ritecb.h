@@ -19,17 +19,9 @@
 #include <span>
 
 #include "flib/runtime/print/prtpage.h"
+#include "flib/runtime/run/services.h"
 
 namespace zolm {
-
-// What the variable table needs from the problem's records beyond its
-// arguments: the stated-values switch of the problem options (clear: only
-// grouping variables, no stated values, no stack section). The default
-// answers true until the problem records are plugged in.
-struct CodebookHooks {
-    std::function<bool()> stated_values;
-};
-CodebookHooks& codebook_hooks();
 
 // Prints the table for the n variable indices of list (0 entries skipped).
 // Codes and intervals without a category name get a created name beginning

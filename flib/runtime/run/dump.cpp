@@ -139,7 +139,7 @@ private:
 // One answer read from the input unit; the page line count starts afresh.
 std::string answer() {
     auto& u = pcunits();
-    auto r = runtime_hooks().read_record(u[5]);
+    auto r = services().runtime.read_record(u[5]);
     u.page_lines() = 0;
     return r ? *r : std::string();
 }
@@ -151,7 +151,7 @@ void selective(Dumper& out) {
         listing_line("");
         listing_line(" ENTER ARRAY NAME");
         auto& u = pcunits();
-        auto r = runtime_hooks().read_record(u[5]);
+        auto r = services().runtime.read_record(u[5]);
         u.page_lines() = 0;
         if (!r) return;
         std::string name = r->substr(0, 4);
@@ -207,7 +207,7 @@ void DUMPP() {
 }
 
 void DUMPA() {
-    auto& h = runtime_hooks();
+    auto& h = services().runtime;
     auto& u = pcunits();
     const auto& d = memdir();
     DUMPP();

@@ -70,7 +70,7 @@ units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::strin
 // The user's name must start with a character and fit the table. An
 // interactive run asks for a new name while the first character is a blank.
 bool check_name(std::string& name) {
-    RuntimeHooks& h = runtime_hooks();
+    RuntimeServices& h = services().runtime;
     while (name.empty() || name.front() == ' ') {
         const bool inter = QINTER();
         GETSEM(inter ? -1 : 3, "/ FILE NAME STARTS WITH A SPACE.//");

@@ -12,6 +12,7 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/services.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "platform/units/iostat.h"
@@ -107,6 +108,9 @@ FLUNIT& flunit() {
 }
 
 units::Units& run_units() { return *units_slot(); }
+
+// Every program that uses the run's unit table gets its standard services.
+const StandardServices run_services_joins{standard_run_services};
 
 static void reset_flunit() {
     flunit() = FLUNIT{};

@@ -40,13 +40,13 @@ bool read_answer(std::string& line) {
 void skip_problem(std::int32_t& answer) {
     auto& u = pcunits();
     auto& h = ctlerr().highest;
-    const bool sub = service_hooks().subproblem();
+    const bool sub = services().listing.subproblem();
     listing_line("");
     listing_line(std::string(" * * * BECAUSE OF AN ERROR, ABOVE, THIS") + (sub ? " SUB" : "    ") +
                  "PROBLEM WILL BE SKIPPED.");
     u.page_lines() += 2;
     if (QINTER()) {
-        runtime_hooks().screen_write(".. hit RETURN to continue ");
+        services().runtime.screen_write(".. hit RETURN to continue ");
         std::string line;
         read_answer(line);
         u.page_lines() = 0;
@@ -121,10 +121,10 @@ void GETSER(std::int32_t level) {
 void INQUIR(std::int32_t& reply, std::string_view question, std::int32_t width, std::int32_t preset,
             std::int32_t hint) {
     reply = preset;
-    auto& h = runtime_hooks();
+    auto& h = services().runtime;
     if (!QINTER()) return;
     LINUP(2, 0);
-    if (service_hooks().quiet()) return;
+    if (services().listing.quiet()) return;
     const std::string_view hint_text = (hint < 0 ? -hint : hint) == 2 ? " (Y/N)  " : " (Y/N/H)";
     std::string prompt(question.substr(0, static_cast<std::size_t>(std::clamp(width, 0, 60))));
     prompt.resize(static_cast<std::size_t>(std::clamp(width, 0, 60)), ' ');
@@ -163,7 +163,7 @@ void LREADI(std::int32_t unit, std::span<char> items, std::int32_t count, std::i
     const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
     const std::size_t size = std::min(items.size() / 8, n) * 8;
     std::fill(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(size), ' ');
-    auto line = runtime_hooks().read_record(unit);
+    auto line = services().runtime.read_record(unit);
     if (!line) {
         status = -1;
         return;

@@ -55,7 +55,7 @@ void LINUP(std::int32_t ndirect, std::int32_t nbuf) {
 
 void PRTPAG() {
     auto& u = pcunits();
-    auto& s = service_hooks();
+    auto& s = services().listing;
     if (u.page_lines() <= 3 && u.page_number() > 1) return;
     if (s.stop_flag()) return;
     u.page_number() += 1;

@@ -1,7 +1,7 @@
 // The paged listing: LINUP reserves lines on the current page and starts a
 // new one when they do not fit; PRTPAG numbers the new page, writes its
 // heading (page number, program code, title) and is where screen output
-// pauses (the pager of the service hooks) or moves from the file to the
+// pauses (the pager of the program's services) or moves from the file to the
 // screen when a key was pressed.
 #pragma once
 

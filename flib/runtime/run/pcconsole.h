@@ -1,24 +1,16 @@
 // Console lines and key waits of the start-up routines. A console line goes
 // to the screen: through the console unit while the listing shares it (so
 // that the two never cut into each other's lines), else straight out. Key
-// waits go through the run-time hooks (wait_key): a run without a terminal
-// never waits.
+// waits go through the program's services (runtime.wait_key): a run
+// without a terminal never waits.
 #pragma once
 
 #include <functional>
 #include <string_view>
 
-namespace zolm {
+#include "flib/runtime/run/services.h"
 
-struct ConsoleHooks {
-    // One line to the screen as it stands (no carriage control).
-    std::function<void(std::string_view text)> line;
-    // The run's input and output files shown for a moment before the run
-    // (input blank: none; input equal to runfile: the editor's copy; output
-    // "NUL": none). The default writes console lines.
-    std::function<void(std::string_view input, std::string_view output, std::string_view runfile)> file_banner;
-};
-ConsoleHooks& console_hooks();
+namespace zolm {
 
 // One line to the console as it stands.
 void console_line(std::string_view text);

@@ -140,9 +140,9 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     }
 
     if (!pc_tee_on()) {
-        console_hooks().file_banner(infile, outfile, runfile);
+        services().console.file_banner(infile, outfile, runfile);
     }
-    if (real_output && service_hooks().file_names_listed) {
+    if (real_output && services().listing.file_names_listed) {
         if (!infile.empty()) {
             listing_text("ZOLM Instruction File   : " + infile);
             listing_text("");
@@ -208,7 +208,7 @@ void SETUPS(std::int32_t, std::int32_t) {
     PCUNITS& u = pcunits();
     const bool restart = pcprogw()[14] != 0;
     if (restart && u.ndebug() > 2) listing_text("In SETUPS, IRSTRT<>0");
-    runtime_hooks().reset_seeds();  // 3429 and 502
+    services().runtime.reset_seeds();  // 3429 and 502
     trace().TRACEC = 1;
 
     if (!restart) {

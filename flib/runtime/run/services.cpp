@@ -8,46 +8,18 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/stopit.h"
 #include "flib/runtime/run/tee.h"
 #include "platform/kit/cp437.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
+#include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
 namespace zolm {
 
 namespace {
-
-ServiceHooks default_services() {
-    ServiceHooks s;
-    s.pager = [](std::int32_t) { return std::int32_t{1}; };
-    s.stop_flag = [] { return false; };
-    s.quiet = [] { return false; };
-    s.subproblem = [] { return false; };
-    // The keyboard and the screen, when the run has the screen open; a run
-    // without it (a batch run) never opens the terminal here.
-    s.key_waiting = [] { return kit::screen_is_open() && kit::screen().key_waiting(); };
-    s.discard_keys = [] {
-        if (kit::screen_is_open()) kit::screen().discard_keys();
-    };
-    s.show_heading = [](std::string_view text) {
-        if (!kit::screen_is_open()) return;
-        auto& screen = kit::screen();
-        const int row = screen.cursor_row();
-        const std::uint8_t attr = screen.window(0) ? screen.window(0)->attr : std::uint8_t{7};
-        screen.scroll(row, 0, row, kit::kCols - 1, 1, attr);
-        screen.write_at(0, row, 0, text);
-        screen.set_cursor(row, 0);
-    };
-    s.run_command = [](std::string_view command) {
-        const bool screen = kit::screen_is_open();
-        if (screen) kit::screen().suspend();
-        kit::run_user_command(command);
-        if (screen) kit::screen().resume();
-    };
-    return s;
-}
 
 // Text for the console: the PC characters other than plain ASCII shown as
 // their glyphs.
@@ -65,14 +37,6 @@ std::string console_text(std::string_view text) {
 }
 
 }  // namespace
-
-ServiceHooks& service_hooks() {
-    static ServiceHooks hooks = default_services();
-    return hooks;
-}
-
-static void reset_service_hooks() { service_hooks() = default_services(); }
-const LibraryReset service_hooks_joins{reset_service_hooks};
 
 void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text) {
     std::string line;
@@ -99,6 +63,38 @@ std::optional<std::string> read_unit_line(units::Units& table, std::int32_t unit
     std::string line;
     if (table.read_line(unit, line) != 0) return std::nullopt;
     return line;
+}
+
+void standard_run_services(Services& s) {
+    s.console.line = [](std::string_view text) {
+        if (run_units().file_name(units::kConsoleUnit).empty()) {
+            write_record(units::kConsoleUnit, ' ', text);
+            return;
+        }
+        std::string line(text);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    };
+    s.instructions.iuserr = [](std::int32_t mode) {
+        std::int32_t answer = 0;
+        IUSERR(answer, mode);
+        return answer;
+    };
+    s.instructions.read_line = [](std::int32_t unit) {
+        LineRead r;
+        std::string line;
+        const int st = run_units().read_line(unit, line);
+        if (st == 0) {
+            r.kind = LineRead::Kind::line;
+            r.text = std::move(line);
+        } else if (st > 0) {
+            r.kind = LineRead::Kind::error;
+            r.text = st == units::IOS_TOO_LONG ? long_line_text(run_units().file_name(unit))
+                                               : "I/O status " + std::to_string(st);
+        }
+        return r;
+    };
 }
 
 }  // namespace zolm

@@ -31,7 +31,7 @@ void report(std::string_view name, std::int32_t code) {
     if (code != 0 && u.problem_count() > 0) {
         listing_line("");
         listing_line(std::string(" NUMBER OF INTEGER WORDS OF STORAGE USED IN PRECEDING ") +
-                     (service_hooks().subproblem() ? "SUB" : "   ") + "PROBLEM" + detail::I(u.high_water(), 8));
+                     (services().listing.subproblem() ? "SUB" : "   ") + "PROBLEM" + detail::I(u.high_water(), 8));
         u.page_lines() += 2;
         u.high_water() = 0;
         float seconds = 0;
@@ -85,10 +85,10 @@ void BSYSTM(std::string_view line, std::int32_t& done) {
     }
     // A command cut short could do something other than what was typed.
     if (command.size() > kMaxCommand) {
-        runtime_hooks().screen_write(" COMMAND LONGER THAN 77 CHARACTERS: NOT RUN.\n");
+        services().runtime.screen_write(" COMMAND LONGER THAN 77 CHARACTERS: NOT RUN.\n");
         return;
     }
-    service_hooks().run_command(command);
+    services().listing.run_command(command);
 }
 
 // Declared in hooks.h: the run-time core stops the run from anywhere.

@@ -92,7 +92,7 @@ TEST(Dump, InteractiveAnswers) {
     std::deque<std::string> input;
     std::deque<std::string> keys;
     std::string screen;
-    auto& h = runtime_hooks();
+    auto& h = services().runtime;
     QINTER() = true;
     h.read_record = [&](std::int32_t unit) -> std::optional<std::string> {
         EXPECT_EQ(unit, 5);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         reset_library();
         cap_ = std::make_unique<Capture>();
-        auto& h = runtime_hooks();
+        auto& h = services().runtime;
         h.screen_write = [this](std::string_view t) { screen += t; };
         h.keyboard_line = [this]() -> std::optional<std::string> {
             if (typed.empty()) return std::nullopt;

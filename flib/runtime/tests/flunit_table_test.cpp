@@ -258,7 +258,7 @@ namespace {
 class FlunitHooks : public test::FlunitTest {};
 
 TEST_F(FlunitHooks, CoreUnitServicesUseTheTable) {
-    RuntimeHooks& h = runtime_hooks();
+    RuntimeServices& h = services().runtime;
     h.read_record = [](std::int32_t unit) { return read_unit_line(run_units(), unit); };
     auto ipclun = [](std::int32_t entry) {
         std::int32_t unit = -1;

@@ -193,7 +193,7 @@ TEST(HostSetups, SetupsDefaultsForBatchAndInteractive) {
         HostCapture cap;
         ScopedEnv news("DNEWS", "/opt/news\\");
         int seeds = 0;
-        runtime_hooks().reset_seeds = [&] { ++seeds; };
+        services().runtime.reset_seeds = [&] { ++seeds; };
         put_text(pcstuff().HOME, cwd.dir());
         QINTER() = c.interactive;
         pcunits().ndebug() = 2;  // from "/t": kept

@@ -48,12 +48,12 @@ public:
         close_run_files();
         FLINIT(kStandardUnits, kMaxKinds);
         BLINIT();
-        console_hooks().line = [this](std::string_view t) {
+        services().console.line = [this](std::string_view t) {
             console += t;
             console += '\n';
         };
-        runtime_hooks().wait_key = [this] { ++keys; };
-        runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
+        services().runtime.wait_key = [this] { ++keys; };
+        services().runtime.write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             listing += cc;
             listing += text;
             listing += '\n';

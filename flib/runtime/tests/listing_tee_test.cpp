@@ -113,7 +113,7 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
     ASSERT_EQ(table.open(20, other), 0);
 
     bool key = false;
-    auto& sv = service_hooks();
+    auto& sv = services().listing;
     pcstuff().VIEWMODE = 3;
     ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
     sv.key_waiting = [&key] { return key; };
@@ -129,7 +129,7 @@ TEST(ListingServices, AKeyMovesTheListingFromTheFileToTheScreen) {
     EXPECT_TRUE(console_tee().running());
     EXPECT_TRUE(table.file_name(6).empty()) << "the listing unit is back on the console";
     listing_line(" ON THE SCREEN AND IN THE FILE");
-    runtime_hooks().screen_write("A PROMPT IS NOT COPIED");
+    services().runtime.screen_write("A PROMPT IS NOT COPIED");
     try {
         stop_run("LODBUF", 0);
         ADD_FAILURE() << "no stop";

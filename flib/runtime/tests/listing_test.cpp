@@ -90,7 +90,7 @@ TEST(Listing, PrintLevelOne) {
         s.interactive = interactive;
         pcstuff().VIEWMODE = 1;
         int pauses = 0;
-        service_hooks().pager = [&pauses](std::int32_t) {
+        services().listing.pager = [&pauses](std::int32_t) {
             ++pauses;
             return std::int32_t{1};
         };
@@ -177,7 +177,7 @@ struct Pauses {
 };
 
 void watch(Pauses& p) {
-    auto& s = service_hooks();
+    auto& s = services().listing;
     s.pager = [&p](std::int32_t unit) {
         p.units.push_back(unit);
         return p.answer;
@@ -223,8 +223,8 @@ TEST(Listing, NoPauseInContinuousOutputUntilAKey) {
     watch(p);
     bool key = false;
     int discards = 0;
-    service_hooks().key_waiting = [&key] { return key; };
-    service_hooks().discard_keys = [&] {
+    services().listing.key_waiting = [&key] { return key; };
+    services().listing.discard_keys = [&] {
         ++discards;
         key = false;
     };
@@ -253,7 +253,7 @@ TEST(Listing, OutputToTheFileOnly) {
     listing.file = dir.file("listing.out");
     listing.carriage_control = true;
     ASSERT_EQ(run_units().open(6, listing), 0);
-    auto& sv = service_hooks();
+    auto& sv = services().listing;
     pcstuff().VIEWMODE = 3;
     sv.show_heading = [&shown](std::string_view t) { shown.emplace_back(t); };
     ASSERT_TRUE(put_text(pcstuff().OUTFILE, out));
@@ -284,7 +284,7 @@ TEST(Listing, StopFlagAndEmptyPages) {
     test::Services s;
     auto& u = pcunits();
     bool stop = true;
-    service_hooks().stop_flag = [&stop] { return stop; };
+    services().listing.stop_flag = [&stop] { return stop; };
     PRTPAG();
     EXPECT_EQ(u[11], 0);
     EXPECT_TRUE(s.records.empty());

@@ -149,7 +149,7 @@ TEST(Iuserr, AnswersToTheQuestion) {
 TEST(Iuserr, SkipListing) {
     for (const bool sub : {false, true}) {
         test::Services s;
-        service_hooks().subproblem = [sub] { return sub; };
+        services().listing.subproblem = [sub] { return sub; };
         pcunits()[20] = 1;
         ctlerr().highest = 3;
         pcunits().page_lines() = 10;
@@ -259,7 +259,7 @@ TEST(Inquir, BatchAndQuietRunsTakeThePreset) {
     EXPECT_EQ(pcunits().page_lines(), 0) << "a batch run reserves nothing";
 
     s.interactive = true;
-    service_hooks().quiet = [] { return true; };
+    services().listing.quiet = [] { return true; };
     INQUIR(reply, "QUESTION", 20, -1, 2);
     EXPECT_EQ(reply, -1);
     EXPECT_TRUE(s.reads.empty());
@@ -284,7 +284,7 @@ TEST(Inquir, PromptRepliesAndCommands) {
         s.interactive = true;
         s.keys.assign(c.keys.begin(), c.keys.end());
         std::vector<std::string> commands;
-        service_hooks().run_command = [&](std::string_view cmd) { commands.emplace_back(cmd); };
+        services().listing.run_command = [&](std::string_view cmd) { commands.emplace_back(cmd); };
         pcunits().page_lines() = 9;
         std::int32_t reply = 99;
         INQUIR(reply, "DO IT?", 10, 7, c.hint);

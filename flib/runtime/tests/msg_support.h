@@ -26,7 +26,7 @@ public:
     Services() {
         // Keyboard lines from the script, the screen text and the run mode;
         // records are still captured.
-        auto& h = runtime_hooks();
+        auto& h = services().runtime;
         h.read_record = [this](std::int32_t unit) -> std::optional<std::string> {
             reads.push_back(unit);
             if (keys.empty()) return std::nullopt;

@@ -79,7 +79,7 @@ protected:
         scratch.emplace();
         pcmiss().word[0] = kM;
         test::fresh_workspace({1, 4, 2});
-        auto& h = case_listing_hooks();
+        auto& h = services().case_listing;
         h.problem = [this] { return problem; };
         h.clear_news = [this] { problem.news = false; };
         h.category_name = [](std::int32_t v, float x) -> std::optional<Name8> {

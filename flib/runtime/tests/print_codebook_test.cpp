@@ -109,7 +109,7 @@ TEST_F(Codebook, TableWithStatedValuesCodesIntervalsAndStack) {
 }
 
 TEST_F(Codebook, SwitchClearListsOnlyGroupingVariables) {
-    codebook_hooks().stated_values = [] { return false; };
+    services().codebook.stated_values = [] { return false; };
     Listing out(test::kAsSetUp, 80);
     Store s = store();
     expect_golden("print_ritecb_nostated.txt", run({1, 2, 3, 4, 6}, s, out));

@@ -62,4 +62,30 @@ TEST(RunServices, StopClosesTheTableAndKeepsTheListing) {
     zolm::reset_library();
 }
 
+// A service replaced for a while comes back when the scope ends, also when
+// an exception ends it; the library's reset brings back the standard
+// services after a test replaced them.
+TEST(RunServices, OverrideAndResetBringBackTheServices) {
+    zolm::reset_library();
+    std::string shown;
+    zolm::services().console.line = [&shown](std::string_view t) { shown += "outer:" + std::string(t) + ";"; };
+    try {
+        const zolm::ServiceOverride inner(zolm::services().console.line,
+                                          [&shown](std::string_view t) { shown += "inner:" + std::string(t) + ";"; });
+        zolm::services().console.line("a");
+        throw std::runtime_error("leave");
+    } catch (const std::runtime_error&) {
+    }
+    zolm::services().console.line("b");
+    EXPECT_EQ(shown, "inner:a;outer:b;");
+
+    zolm::services().listing.heading_line = false;
+    zolm::reset_library();
+    EXPECT_TRUE(zolm::services().listing.heading_line);
+    ::testing::internal::CaptureStdout();
+    zolm::services().console.line("c");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "c\n");
+    EXPECT_EQ(shown, "inner:a;outer:b;");
+}
+
 }  // namespace

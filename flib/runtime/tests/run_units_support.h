@@ -13,7 +13,7 @@
 namespace zolm::test {
 
 inline void use_run_units(units::Units& table = run_units()) {
-    RuntimeHooks& h = runtime_hooks();
+    RuntimeServices& h = services().runtime;
     h.write_record = [&table](std::int32_t unit, char cc, std::string_view text) {
         write_listing_record(table, unit, cc, text);
     };

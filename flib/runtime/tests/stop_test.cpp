@@ -99,7 +99,7 @@ TEST(Stopit, ErrorStopReportsStorageTimeAndExitsFour) {
         // at timbas; the stop is taken again if the clock moved on during it.
         for (;;) {
             test::Services s;
-            service_hooks().subproblem = [&c] { return c.sub; };
+            services().listing.subproblem = [&c] { return c.sub; };
             pcunits()[10] = c.problems;
             pcunits().ndebug() = c.ndebug;
             pcunits().high_water() = 1234;
@@ -161,7 +161,7 @@ TEST(Stopit, AStopWhileStoppingStillClosesTheFiles) {
     // The reservation of STOPIT's lines reaches a page break, whose pager
     // stops the run again.
     pcstuff().VIEWMODE = 1;
-    service_hooks().pager = [](std::int32_t) -> std::int32_t { throw StopRun("PAGER", 9); };
+    services().listing.pager = [](std::int32_t) -> std::int32_t { throw StopRun("PAGER", 9); };
     pcunits()[11] = 3;
     pcunits().page_lines() = 58;
     const Stopped r = stop("IUSERR", 3);
@@ -238,7 +238,7 @@ TEST(Bsystm, OnlyBangLinesAreCommands) {
         test::Services s;
         s.interactive = c.interactive;
         std::vector<std::string> run;
-        service_hooks().run_command = [&run](std::string_view cmd) { run.emplace_back(cmd); };
+        services().listing.run_command = [&run](std::string_view cmd) { run.emplace_back(cmd); };
         std::int32_t done = 9;
         BSYSTM(c.line, done);
         EXPECT_EQ(done, c.done) << c.line;

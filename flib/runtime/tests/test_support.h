@@ -96,7 +96,7 @@ public:
 
 private:
     void install() {
-        runtime_hooks().write_record = [this](std::int32_t unit, char cc, std::string_view text) {
+        services().runtime.write_record = [this](std::int32_t unit, char cc, std::string_view text) {
             records.push_back({unit, cc, std::string(text), pcunits().page_lines()});
         };
         BLINIT();

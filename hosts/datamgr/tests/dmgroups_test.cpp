@@ -160,7 +160,7 @@ TEST(DmGroups, OnlyTheGroupHostsStoreListingChecksTheTables) {
         HostCapture cap;
         group_tables();
         ws::resize(ws::XMIN, 3);
-        dmhost().reduced = reduced;
+        services().data_manager.reduced = reduced;
         ADFILE(1);
         EXPECT_EQ(cap.listing.find("FROM ADFILE") == std::string::npos, reduced) << cap.listing;
     }

@@ -46,7 +46,7 @@ TEST_F(DmList, SummaryOfAFileWithOneRecordType) {
 }
 
 TEST_F(DmList, ReducedHostListsFourteenCharacterItems) {
-    dmhost().reduced = true;
+    services().data_manager.reduced = true;
     const std::int32_t f = add_file("PUPILS", {{"R", kSeven}}, 3);
     describe(f, 1);
     EXPECT_EQ(from("\n " + std::string(80, '-')),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "flib/runtime/run/services.h"
 #include "plot/editor/draw/pxmarker.h"
 #include "plot/editor/draw/pxmarkpt.h"
 #include "plot/editor/draw/pxmsgbar.h"
@@ -126,7 +127,11 @@ void PXEDPLOT(std::span<const std::int16_t> selection, std::span<std::int32_t> p
             continue;
         }
         if (c == 'T') {
-            px_tag_routine()(selection, ptcount, npick, thisplot, jdfirst, x, y);
+            if (const auto& tag = services().graphics.tag_point) {
+                tag(selection, ptcount, npick, thisplot, jdfirst, x, y);
+            } else {
+                PXTAGPT(selection, ptcount, npick, thisplot, jdfirst, x, y);
+            }
             continue;
         }
         if (c == 'L' || c == 'Z') {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "flib/runtime/base/numconv.h"
-#include "flib/runtime/base/reset.h"
 #include "plot/editor/draw/pxfindpt.h"
 #include "plot/editor/draw/pxmarker.h"
 #include "plot/editor/draw/pxmsgbar.h"
@@ -196,12 +195,5 @@ void PXTAGPT(std::span<const std::int16_t> selection, std::span<std::int32_t> pt
              std::int32_t jdfirst, float& x, float& y) {
     px_tag_point(selection, ptcount, npick, thisplot, jdfirst, x, y, TagAnswers::keep_on_empty);
 }
-
-PxTagRoutine& px_tag_routine() {
-    static PxTagRoutine r = PXTAGPT;
-    return r;
-}
-
-const LibraryReset px_tag_routine_joins{[] { px_tag_routine() = PXTAGPT; }};
 
 }  // namespace zolm

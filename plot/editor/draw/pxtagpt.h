@@ -32,12 +32,6 @@ enum class TagAnswers { keep_on_empty, erase_on_empty };
 void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick, int thisplot,
                   std::int32_t jdfirst, float& x, float& y, TagAnswers answers);
 
-// The tagging that "T" on a drawn plot runs: PXTAGPT unless the program
-// installs its own; the library reset puts PXTAGPT back.
-using PxTagRoutine = void (*)(std::span<const std::int16_t> selection, std::span<std::int32_t> ptcount, int npick,
-                              int thisplot, std::int32_t jdfirst, float& x, float& y);
-PxTagRoutine& px_tag_routine();
-
 // True for a placeholder tag: "(" first and ")" eighth.
 bool px_placeholder_tag(std::string_view tag);
 

@@ -22,9 +22,9 @@ class PxDrawTest : public PxTest {
 protected:
     void SetUp() override {
         PxTest::SetUp();
-        ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string&) {
+        services().graphics.devices = [this](const gkit::DriverImage&, const std::string&) {
             return std::make_unique<gkit::RecordingDevice>(log);
-        });
+        };
         const auto bytes = gkit::MakeDriverImage(gg_test::spec("VGA", 0, 999, 799));
         dir.put("s.drv", std::string(bytes.begin(), bytes.end()));
         put_text(ggnames().GGdriver[0], dir / "s.drv");
@@ -40,7 +40,7 @@ protected:
     }
     // Draws on the screen device from now on; the pictures shown go to shown.
     void on_screen() {
-        ggkit().SetDeviceFactory(gkit::StandardDevices([this](const kit::Raster& r) { shown = r; }));
+        services().graphics.devices = gkit::StandardDevices([this](const kit::Raster& r) { shown = r; });
         GGLODDRV(1);
         ASSERT_EQ(ggluns().Kpdev, 1);
     }

@@ -68,9 +68,9 @@ protected:
     }
     // Draws on the recording device from now on.
     void recording() {
-        ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string&) {
+        services().graphics.devices = [this](const gkit::DriverImage&, const std::string&) {
             return std::make_unique<gkit::RecordingDevice>(log);
-        });
+        };
         GGLODDRV(1);
         log.clear();
     }

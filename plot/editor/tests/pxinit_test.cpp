@@ -54,8 +54,9 @@ TEST_F(PxInitTest, WithoutAGraphicsConfigurationTheHardwareIsSetUp) {
         sx_define_windows();
         put_text(pcstuff().PGMPATH, dir.path() + "/");
         put_text(pcstuff().PLOTINI, dir / "ZOLMPLOT.CFG");
-        ggkit().SetDeviceFactory(
-            [&](const gkit::DriverImage&, const std::string&) { return std::make_unique<gkit::RecordingDevice>(log); });
+        services().graphics.devices = [&](const gkit::DriverImage&, const std::string&) {
+            return std::make_unique<gkit::RecordingDevice>(log);
+        };
     };
 
     prepare("<Enter><Esc><Enter>");  // the notice, Escape at the device menu, the closing screen

@@ -65,10 +65,10 @@ class GraphicsTest : public sx_test::SxScreenTest {
 protected:
     void SetUp() override {
         SxScreenTest::SetUp();
-        ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string& port) {
+        services().graphics.devices = [this](const gkit::DriverImage&, const std::string& port) {
             ports.push_back(port);
             return std::make_unique<gkit::RecordingDevice>(log);
-        });
+        };
     }
     // Writes a driver file and returns its path.
     std::string driver(const std::string& file, const gkit::DriverSpec& s) {

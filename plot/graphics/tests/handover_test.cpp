@@ -24,7 +24,7 @@ class HandoverTest : public GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        ggkit().SetDeviceFactory(nullptr);
+        services().graphics.devices = nullptr;
         ASSERT_TRUE(put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/"));
         ASSERT_TRUE(put_text(ggnames().GGhcfile, dir / "work"));
         entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
@@ -53,7 +53,7 @@ protected:
 // The picture on the screen device, written as a PNG.
 TEST_F(HandoverTest, ScreenPictureAsPng) {
     kit::Raster shown;
-    ggkit().SetDeviceFactory(gkit::StandardDevices([&shown](const kit::Raster& r) { shown = r; }));
+    services().graphics.devices = gkit::StandardDevices([&shown](const kit::Raster& r) { shown = r; });
     ggluns().Kpdev = 1;
     GGLODDRV(1);
     ASSERT_EQ(ggluns().Kpdev, 1);
@@ -73,7 +73,7 @@ TEST_F(HandoverTest, ScreenPictureAsPng) {
 TEST_F(HandoverTest, StrokeTextAsPng) {
     if (!std::filesystem::exists(std::string(ZOLM_BIN_DIR) + "/TR.FNT")) GTEST_SKIP() << "no stroke fonts";
     kit::Raster shown;
-    ggkit().SetDeviceFactory(gkit::StandardDevices([&shown](const kit::Raster& r) { shown = r; }));
+    services().graphics.devices = gkit::StandardDevices([&shown](const kit::Raster& r) { shown = r; });
     ggstate().FontID = font_id({'T', 'R'});
     ggluns().Kpdev = 1;
     GGLODDRV(1);

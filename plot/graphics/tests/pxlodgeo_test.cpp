@@ -130,10 +130,10 @@ TEST_F(SetupDialogTest, CancelKeepsThePreviousConfiguration) {
 // A screen whose device cannot be opened sends the user back to the
 // menus; a plotter that fails is dropped and the others stay.
 TEST_F(SetupDialogTest, FailedChecks) {
-    ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string& port) {
+    services().graphics.devices = [this](const gkit::DriverImage&, const std::string& port) {
         ports.push_back(port);
         return port == "CON:" ? nullptr : std::make_unique<gkit::RecordingDevice>(log);
-    });
+    };
     run("<Enter><Enter><Enter><Enter><Alt-S>"
         "<Enter><Enter>"  // cannot initialize, then the screen is required
         "<Esc><Enter>");
@@ -144,10 +144,10 @@ TEST_F(SetupDialogTest, FailedChecks) {
     EXPECT_TRUE(shown("-- Port name       : CON:"));
     EXPECT_TRUE(shown("A Screen (Graphics Card) driver is always required."));
 
-    ggkit().SetDeviceFactory([this](const gkit::DriverImage&, const std::string& port) {
+    services().graphics.devices = [this](const gkit::DriverImage&, const std::string& port) {
         ports.push_back(port);
         return port == "COM2:" ? nullptr : std::make_unique<gkit::RecordingDevice>(log);
-    });
+    };
     run("<Enter><Enter><Enter>"                     // the screen driver chosen before is usable
         "<Down><Enter><Enter><Enter><Down><Enter>"  // plotter on COM2:
         "<Down><Enter><Enter><Enter><Enter>"        // printer on LPT1:

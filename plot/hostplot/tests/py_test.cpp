@@ -89,18 +89,18 @@ protected:
         put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/");
         // The screen device counts the pictures it ends and notes the key
         // waits done before each showing.
-        ggkit().SetDeviceFactory(
-            [this](const gkit::DriverImage& d, const std::string& port) -> std::unique_ptr<gkit::Device> {
-                if (port != "CON:") return gkit::StandardDevices(nullptr)(d, port);
-                const std::array<int, 4> area{d.GdWord(13), d.GdWord(14), d.GdWord(15), d.GdWord(16)};
-                return std::make_unique<CountingScreen>(
-                    area,
-                    [this](const kit::Raster& r) {
-                        picture = r;
-                        shown_at_wait.push_back(backend->waits.size());
-                    },
-                    pictures);
-            });
+        services().graphics.devices = [this](const gkit::DriverImage& d,
+                                             const std::string& port) -> std::unique_ptr<gkit::Device> {
+            if (port != "CON:") return gkit::StandardDevices(nullptr)(d, port);
+            const std::array<int, 4> area{d.GdWord(13), d.GdWord(14), d.GdWord(15), d.GdWord(16)};
+            return std::make_unique<CountingScreen>(
+                area,
+                [this](const kit::Raster& r) {
+                    picture = r;
+                    shown_at_wait.push_back(backend->waits.size());
+                },
+                pictures);
+        };
         gkit::DriverSpec s;
         s.name.fill(' ');
         s.kind = 0;
@@ -258,8 +258,8 @@ TEST_F(PyTest, RedefineKeysRefusesAHelpTopic) {
 // interactive run's keyboard lines may be its instruction file, which the
 // offer must not read.
 TEST_F(PyTest, PrinterPlotOfferTakesAKeyOfTheScreen) {
-    hostplot::install_host_plots();
-    runtime_hooks().keyboard_line = []() -> std::optional<std::string> {
+    hostplot::use_host_plots(services());
+    services().runtime.keyboard_line = []() -> std::optional<std::string> {
         ADD_FAILURE() << "the keyboard's lines were read";
         return "/PROBLEM TITLE IS 'NEXT'.";
     };
@@ -337,7 +337,7 @@ TEST_F(PyTest, TitleAndLabelsEditsThePlotAndDrawsItAgain) {
 // installed: ENTER with nothing typed erases the nearest point's tag and
 // leaves it a plain point.
 TEST_F(PyTest, TaggingInTheViewerErasesOnAnEmptyAnswer) {
-    hostplot::install_host_plots();
+    hostplot::use_host_plots(services());
     PXPOINT p;
     ASSERT_TRUE(read_point_record(4, p));  // plot 2's first point, at (2, 2)
     p.Ptag = zolm::test::text<8>("old");
@@ -472,8 +472,8 @@ TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
     zolm::test::Plot p;
     // The answers are keys of the screen, never lines of the keyboard,
     // which may be the instruction file.
-    hostplot::install_host_plots();
-    runtime_hooks().keyboard_line = []() -> std::optional<std::string> {
+    hostplot::use_host_plots(services());
+    services().runtime.keyboard_line = []() -> std::optional<std::string> {
         ADD_FAILURE() << "the keyboard's lines were read";
         return std::nullopt;
     };
@@ -489,7 +489,7 @@ TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
-        console_hooks().line = [&](std::string_view t) { lines.emplace_back(t); };
+        services().console.line = [&](std::string_view t) { lines.emplace_back(t); };
         keys(c.keys);
         pictures = 0;
         p.f.set(33, c.first);

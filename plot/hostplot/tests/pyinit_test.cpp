@@ -2,10 +2,10 @@
 // import of a plot file into them.
 #include <gtest/gtest.h>
 
-#include "flib/instructions/paragraphs/plinfo_hooks.h"
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/services.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pyhooks.h"
 #include "plot/hostplot/pyinit.h"
@@ -25,7 +25,7 @@ protected:
         // The list is captured itself, not through the fixture: the hook also
         // runs with no file descriptor left, when the sanitizers cannot
         // check the fixture's type.
-        console_hooks().line = [&out = lines](std::string_view t) { out.emplace_back(t); };
+        services().console.line = [&out = lines](std::string_view t) { out.emplace_back(t); };
         put_text(pcstuff().SCRTYPE, ".TMP");
     }
     std::vector<std::string> lines;
@@ -45,8 +45,8 @@ TEST_F(PyInitTest, InABatchRunOnlyTheWorkFilesStart) {
         g.Nkept = 7;
         g.Qusedef = g.Qcommon = true;
         ggluns().Kpdev = 1;
-        hostplot::install_host_plots();
-        EXPECT_EQ(plinfo_hooks().pyinit(1), PlotStart::started) << mode;
+        hostplot::use_host_plots(services());
+        EXPECT_EQ(services().plinfo.pyinit(1), PlotStart::started) << mode;
         EXPECT_TRUE(run_units().is_open(GGLUN1));
         EXPECT_TRUE(run_units().is_open(GGLUN2));
         EXPECT_EQ(g.Maxplt, 0);

@@ -67,7 +67,7 @@ protected:
 TEST_F(PyKeepTest, TheProblemsPlotsReplaceTheEndRecord) {
     test::Listing l(test::kAsSetUp);
     std::vector<std::string> console;
-    console_hooks().line = [&](std::string_view t) { console.emplace_back(t); };
+    services().console.line = [&](std::string_view t) { console.emplace_back(t); };
     hostplot::keep_problem_plots();
     const auto got = file_bytes(path);
     EXPECT_EQ(got, appended(got, {3}, 2));

@@ -163,7 +163,7 @@ TEST_F(PyWriteTest, HistogramCountsAndCountAxis) {
 
 TEST_F(PyWriteTest, FailedPointWriteTurnsTheWorkFilesOff) {
     std::vector<std::string> lines;
-    console_hooks().line = [&](std::string_view t) { lines.emplace_back(t); };
+    services().console.line = [&](std::string_view t) { lines.emplace_back(t); };
     head();
     ggluns().LUNSAV = 33;
     ggluns().Kpdev = 1;
@@ -184,7 +184,7 @@ TEST_F(PyWriteTest, FailedPointWriteTurnsTheWorkFilesOff) {
 // the work files are turned off, the plots made kept for the plot file.
 TEST_F(PyWriteTest, PlotNumbersDoNotWrap) {
     std::vector<std::string> lines;
-    console_hooks().line = [&](std::string_view t) { lines.emplace_back(t); };
+    services().console.line = [&](std::string_view t) { lines.emplace_back(t); };
     ggluns().LUNSAV = 33;
     ggluns().Kpdev = 1;
     pxglobal().Maxplt = 32767;

@@ -15,13 +15,20 @@ namespace zolm {
 
 namespace {
 
-PTWORK g_work;
+// The chart work names blank, as a run starts.
+PTWORK fresh_chart_work() {
+    PTWORK w;
+    w.Cdev.fill(' ');
+    w.Cport.fill(' ');
+    return w;
+}
+
+PTWORK g_work = fresh_chart_work();
 PTCHART g_chart;
 PTLABS g_labs;
 
 void reset_chart_geometry() {
-    g_work.Cdev.fill(' ');
-    g_work.Cport.fill(' ');
+    g_work = fresh_chart_work();
     g_chart = PTCHART{};
     g_labs = PTLABS{};
 }

@@ -71,26 +71,30 @@ constexpr int kFirstPlotOnly = 12, kLastPlotOnly = 18;
 
 const std::string kSeparator(15, '_');
 
-PXMENUS g_menus;
-
-void set_item(int i, const MenuItem& m) {
+void set_menu_item(PXMENUS& menus, int i, const MenuItem& m) {
     const auto k = static_cast<std::size_t>(i);
     if (m.letter == 0) {
-        g_menus.text[k] = kSeparator;
-        g_menus.letter[k] = 0;
+        menus.text[k] = kSeparator;
+        menus.letter[k] = 0;
     } else {
-        g_menus.text[k] = m.text;
-        g_menus.text[k].resize(15, ' ');
-        g_menus.letter[k] = static_cast<int>(g_menus.text[k].find(m.letter)) + 1;
+        menus.text[k] = m.text;
+        menus.text[k].resize(15, ' ');
+        menus.letter[k] = static_cast<int>(menus.text[k].find(m.letter)) + 1;
     }
-    g_menus.function[k] = m.function;
+    menus.function[k] = m.function;
 }
 
-void reset_menus() {
-    g_menus = PXMENUS{};
-    for (int i = 1; i <= kMenuItems; ++i) set_item(i, kItems[static_cast<std::size_t>(i - 1)]);
-    g_menus.first = kFirst;
+// The menu table as a run starts.
+PXMENUS fresh_menus() {
+    PXMENUS menus;
+    for (int i = 1; i <= kMenuItems; ++i) set_menu_item(menus, i, kItems[static_cast<std::size_t>(i - 1)]);
+    menus.first = kFirst;
+    return menus;
 }
+
+PXMENUS g_menus = fresh_menus();
+
+void reset_menus() { g_menus = fresh_menus(); }
 
 const LibraryReset menus_joins{reset_menus};
 
@@ -100,7 +104,7 @@ PXMENUS& pxmenus() { return g_menus; }
 
 void prepare_file_menu(bool chart) {
     for (int i = kFirstPlotOnly; i <= kLastPlotOnly; ++i)
-        set_item(i, chart ? MenuItem{"", 0, -1} : kItems[static_cast<std::size_t>(i - 1)]);
+        set_menu_item(g_menus, i, chart ? MenuItem{"", 0, -1} : kItems[static_cast<std::size_t>(i - 1)]);
 }
 
 int bar_move(int m, int step, bool chart) {

@@ -3,12 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
-#include "flib/runtime/base/reset.h"
-#include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcgetcfg.h"
 #include "platform/gkit/raster_device.h"
 #include "platform/kit/screen.h"
@@ -21,6 +18,7 @@
 #include "plot/program/menus/pxloop.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"
+#include "sx/console/screen_console.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {
@@ -49,28 +47,19 @@ int finish(int status) {
 
 }  // namespace
 
-void compose_plot() {
-    // The program's records and hooks start as the library's reset leaves
-    // them (the menu table, the chart colours, blank names), then take the
-    // program's services.
-    reset_library();
-    // The chart scratch files and the hardcopy work file go on every way
-    // out, a signal or a closed terminal included.
-    guard_scratch_files();
-    console_hooks().line = [](std::string_view text) {
-        if (kit::screen_is_open()) {
-            sx_kit().write_console(0, std::string(text) + "\r\n");
-            return;
-        }
-        write_out(text);
-    };
-    runtime_hooks().wait_key = [] { sx_kit().wait_key(); };
+Services plot_services() {
+    Services s = standard_services();
+    use_screen_console(s);
     // Charts and plots are drawn on the screen device, shown on the text
     // screen's terminal; hardcopy goes through the device plot file.
-    ggkit().SetDeviceFactory(gkit::StandardDevices([](const kit::Raster& r) { sx_kit().show_raster(r); }));
+    s.graphics.devices = gkit::StandardDevices([](const kit::Raster& r) { sx_kit().show_raster(r); });
+    return s;
 }
 
 int plot_main(const std::vector<std::string>& args) {
+    // The chart scratch files and the hardcopy work file go on every way
+    // out, a signal or a closed terminal included.
+    guard_scratch_files();
     ptflags().Chartmode = false;
     pcunits().ndebug() = 1;
     const PlotArgs a = parse_plot_args(args);

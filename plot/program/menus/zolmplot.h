@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "flib/runtime/run/services.h"
+
 namespace zolm {
 
-// What the library needs from outside it, in one place: console lines go
-// to the screen while it is open, else to the standard output; key waits
-// read the screen's keyboard. Called once by main.
-void compose_plot();
+// What the library needs from outside it, in one place: the screen's
+// console of the menu shell (console lines on the screen while it is open,
+// else on the standard output; key waits on the screen's keyboard), and
+// charts and plots drawn on the screen device. Built and installed once by
+// main.
+Services plot_services();
 
-// The main routine: the command line, the start-up (configuration, work
-// files and graphics layer), then the key loop. Gives the program's exit
+// The main routine: the command line, the start-up (the scratch files'
+// guard, configuration, work files and graphics layer), then the key loop. Gives the program's exit
 // code: 0 after Quit, 4 after a bad command line, a failed start-up or a
 // graphics configuration that could not be written.
 int plot_main(const std::vector<std::string>& args);

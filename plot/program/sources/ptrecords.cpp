@@ -7,22 +7,43 @@ namespace zolm {
 
 namespace {
 
-PTVARS g_vars;
+// The records as a run starts: the chart colours, blank names and labels.
+PTVARS fresh_chart_vars() {
+    PTVARS v;
+    v.Pcolor = kChartColours;
+    return v;
+}
+PTCHAR fresh_chart_names() {
+    PTCHAR c;
+    c.Rawfile.fill(' ');
+    c.Varfile.fill(' ');
+    c.Datafile.fill(' ');
+    return c;
+}
+PTBUF fresh_chart_labels() {
+    PTBUF b;
+    for (auto& t : b.Label) t.fill(' ');
+    return b;
+}
+PTRAWKEEP fresh_raw_keep() {
+    PTRAWKEEP k;
+    k.Vars.fill(' ');
+    k.Cases.fill(' ');
+    return k;
+}
+
+PTVARS g_vars = fresh_chart_vars();
 PTOPTS g_opts;
-PTCHAR g_char;
-PTBUF g_buf;
-PTRAWKEEP g_rawkeep;
+PTCHAR g_char = fresh_chart_names();
+PTBUF g_buf = fresh_chart_labels();
+PTRAWKEEP g_rawkeep = fresh_raw_keep();
 
 void reset_chart_records() {
-    g_vars = PTVARS{};
-    g_vars.Pcolor = kChartColours;
+    g_vars = fresh_chart_vars();
     g_opts = PTOPTS{};
-    g_char.Rawfile.fill(' ');
-    g_char.Varfile.fill(' ');
-    g_char.Datafile.fill(' ');
-    for (auto& t : g_buf.Label) t.fill(' ');
-    g_rawkeep.Vars.fill(' ');
-    g_rawkeep.Cases.fill(' ');
+    g_char = fresh_chart_names();
+    g_buf = fresh_chart_labels();
+    g_rawkeep = fresh_raw_keep();
 }
 
 const LibraryReset chart_records_joins{reset_chart_records};

@@ -32,10 +32,10 @@ protected:
         ASSERT_TRUE(put_text(pcstuff().PGMPATH, std::string(ZOLM_BIN_DIR) + "/"));
         ASSERT_TRUE(put_text(ggnames().GGhcfile, dir / "work"));
         put_driver(1, "VGA12", 0, "SCREEN", "CON:");
-        ggkit().SetDeviceFactory(gkit::StandardDevices([this](const kit::Raster& r) {
+        services().graphics.devices = gkit::StandardDevices([this](const kit::Raster& r) {
             picture = r;
             ++pictures;
-        }));
+        });
         GGSTATE& g = ggstate();
         g.FontID = font_id({'B', 'M'});
         ggluns().Kpdev = 1;
