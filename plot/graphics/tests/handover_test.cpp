@@ -13,6 +13,7 @@
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/gghcopy.h"
 #include "plot/graphics/tests/gg_fixture.h"
+#include "testkit/files.h"
 
 namespace gg_test {
 namespace {
@@ -217,7 +218,7 @@ TEST_F(HandoverTest, PlotterOnAFileReportsAFailedWrite) {
             << screen;
         EXPECT_EQ(screen.find("Sending the plot"), std::string::npos) << screen;
         if (c.written) {
-            EXPECT_GT(kit_test::read_text(dir / c.target).size(), 100u);
+            EXPECT_GT(testkit::read_text(dir / c.target).size(), 100u);
         } else {
             EXPECT_FALSE(backend->waits.empty());  // the message waited for a key
         }
