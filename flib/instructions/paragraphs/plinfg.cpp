@@ -15,6 +15,7 @@
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "flib/runtime/run/pcsetups.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
 #include "platform/kit/bytesource.h"
@@ -242,10 +243,33 @@ std::array<std::uint8_t, 32> plot_file_end_record() {
     return r;
 }
 
+// Without a graphics configuration (none named, or the file named is gone)
+// plots can be neither shown nor kept. The paragraph's commands are still
+// read, so that none is listed as text not read, and a note says why they
+// do nothing.
+void without_configuration(const Name8& para) {
+    std::string pword(name_view(para));
+    while (!pword.empty() && pword.back() == ' ') pword.pop_back();
+    if (!para_present(pword)) return;
+    const auto code = pcunits().program_code();
+    const bool xa = code[0] == 'X' && code[1] == 'A';
+    bool given = false;
+    if (QINTER()) {
+        const Command c = read_command(pword, "GRAPH", 8, 2, -3, 2);
+        given = c.status == 0 && c.count > 0;
+    }
+    const Command f = read_command(pword, xa ? "SFILE" : "FILE", 64, 1, -3, 8);
+    if (f.status <= 0 && f.given()) given = true;
+    if (!given) return;
+    LINUP(2, 0);
+    GETSEM(-1, "/ No graphics configuration was found, so plots are neither shown nor kept.//");
+}
+
 void PLINFG(const Name8& para) {
     STRACE("PLINFG", 0);
     GGLUNS& g = ggluns();
     if (g.LunGG >= 0) read_commands(para);
+    else if (g.LunGG == kNoGraphicsConfiguration) without_configuration(para);
     if (pcstuff().RUNMODE == 2) g.Kpdev = 0;
     if (g.Kpdev == 0) g.Qttplt = true;
     STRACE("PLINFG", 1);

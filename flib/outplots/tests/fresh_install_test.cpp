@@ -4,30 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "testkit/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class FreshInstall : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zolmfreshXXXXXX";
-        root = ::mkdtemp(tmpl);
         // The program directory as the build lays it out, whole: linked
         // where the file system allows (it is large), else copied. The
         // package replaces files by renaming new ones over them, so a
@@ -45,14 +35,10 @@ protected:
               "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n"
               "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = 'x.plt'.\n/END\n/FINISH\n");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
     void write(const std::string& name, const std::string& text) const {
-        std::ofstream(root / "work" / name, std::ios::binary) << text;
+        testkit::write_text(root / "work" / name, text);
     }
-    std::string read(const std::string& name) const { return slurp_file(root / "work" / name); }
+    std::string read(const std::string& name) const { return testkit::read_text(root / "work" / name); }
     // Runs group 1's host from the program directory in the working
     // directory, with nothing of the package in the environment.
     int run(const std::string& env) {
@@ -69,7 +55,8 @@ protected:
         ASSERT_GE(file.size(), 34u);
         EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
     }
-    fs::path root;
+    testkit::TempDir tmp{"zolmfresh"};
+    fs::path root = tmp.path();
 };
 
 TEST_F(FreshInstall, ABatchRunKeepsThePlotsInTheFileNamed) {
@@ -98,6 +85,24 @@ TEST_F(FreshInstall, AnInteractiveRunOffersThePlotAndKeepsIt) {
     ASSERT_EQ(run("ZOLM_SCREEN=headless ZOLM_KEYS='<Enter><Enter>S<Enter>' ZOLM_SCREEN_DUMP=dump.txt"), 0)
         << read("console.txt");
     expect_kept_plot();
+}
+
+// A program directory whose graphics configuration is gone: the PLOT
+// paragraph's commands are read, and the listing says in words why no plot
+// is kept instead of listing them as text not read.
+TEST_F(FreshInstall, WithoutAGraphicsConfigurationTheListingSaysWhy) {
+    fs::remove(root / "pgm" / "ZOLMPLOT.CFG");
+    for (const char* init : {"ZA01G02R02V01M00E01D", "ZA01G01R02V00M00E01D"}) {
+        SCOPED_TRACE(init);
+        write("ZOLMINIT.INI", std::string(init) + "\nrun.inp\nrun.out\n");
+        EXPECT_NE(run("ZOLM_SCREEN=headless ZOLM_KEYS='<Enter><Enter><Enter><Enter>'"), -1) << read("console.txt");
+        const std::string out = read("run.out");
+        EXPECT_NE(out.find("No graphics configuration was found, so plots are neither shown nor kept."),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("WAS NOT READ"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(root / "work" / "x.plt"));
+    }
 }
 
 }  // namespace

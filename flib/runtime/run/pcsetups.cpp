@@ -156,7 +156,7 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     g.LUNSAV = 0;
     g.Kpdev = 0;
     const std::string plotini = trimmed(s.PLOTINI);
-    if (plotini.empty() || !kit::file_exists(plotini)) g.LunGG = -2;
+    if (plotini.empty() || !kit::file_exists(plotini)) g.LunGG = kNoGraphicsConfiguration;
     else g.LunGG = plot_capable(std::string_view(s.PGMID.data(), 2)) ? -1 : 0;
     g.plotfile.fill(' ');
     if (g.LunGG == 0) put_text(g.plotfile, " <No Plot File Active>");

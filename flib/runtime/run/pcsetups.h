@@ -30,4 +30,9 @@ void ENDTEE();
 // The eleven program codes that can draw plots.
 bool plot_capable(std::string_view code);
 
+// GGLUNS.LunGG as the set-up leaves it for a run without a graphics
+// configuration (none named, or its file missing); -1 is a program that
+// makes no plots.
+inline constexpr std::int32_t kNoGraphicsConfiguration = -2;
+
 }  // namespace zolm
