@@ -6,7 +6,6 @@
 
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
-#include "testkit/files.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pltdmp.h"

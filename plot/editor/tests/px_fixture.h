@@ -14,7 +14,6 @@
 #include "flib/outplots/tests/plotfile_support.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
-#include "testkit/files.h"
 #include "plot/editor/menus/pxinit.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"

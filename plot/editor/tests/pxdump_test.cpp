@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "flib/runtime/base/pcunits.h"
-#include "testkit/files.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxdump.h"
+#include "testkit/files.h"
 
 namespace px_test {
 namespace {

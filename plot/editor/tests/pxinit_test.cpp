@@ -8,7 +8,6 @@
 
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
-#include "testkit/files.h"
 #include "plot/editor/menus/pxinit.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "testkit/files.h"

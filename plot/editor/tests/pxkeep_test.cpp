@@ -5,7 +5,6 @@
 
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/records.h"
-#include "testkit/files.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxkeep.h"

@@ -6,7 +6,6 @@
 
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/records.h"
-#include "testkit/files.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/editor/work/pxload.h"
 #include "plot/graphics/pltset.h"

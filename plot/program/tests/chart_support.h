@@ -9,7 +9,6 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
-#include "testkit/files.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"
 #include "sx/tests/sx_test_util.h"

@@ -8,12 +8,12 @@
 #include "chart_support.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
-#include "testkit/files.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/program/menus/pxfmenu.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxscreen.h"
+#include "testkit/files.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "chart_support.h"
 #include "flib/runtime/base/pcstuff.h"
-#include "testkit/files.h"
 #include "plot/program/menus/pxraw.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxscreen.h"
+#include "testkit/files.h"
 
 namespace {
 
