@@ -102,8 +102,11 @@ void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<Pictu
     const std::uint8_t back = raster_background(r);
     for (const RasterLabel& l : r.labels) {
         const int c0 = to_col(l.x0), c1 = to_col(l.x1), r0 = to_row(l.y0), r1 = to_row(l.y1);
+        // The characters of a text written before stay: they may reach
+        // into this text's box, as characters are wider than the strokes.
         for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col) cell(row, col).glyph = " ";
+            for (int col = c0; col <= c1; ++col)
+                if (label[static_cast<std::size_t>(row * canvas.cols + col)] == 0) cell(row, col).glyph = " ";
         const int n = static_cast<int>(l.text.size());
         const int along = l.vertical ? canvas.rows : canvas.cols;
         const int centre = l.vertical ? to_row((l.y0 + l.y1) / 2) : to_col((l.x0 + l.x1) / 2);

@@ -195,6 +195,9 @@ TEST(TermGraphics, BrailleCellsCarryTwoByFourDots) {
     for (int x = 60; x < 100; ++x) texts.set(x, 41, 10);  // the strokes of "TITLE"
     texts.labels.push_back({60, 40, 99, 43, false, 10, "TITLE"});
     texts.labels.push_back({0, 40, 3, 59, true, 14, "Y"});
+    // A later text whose strokes' box covers the first one's characters
+    // (an axis title below tick numbers) leaves them standing.
+    texts.labels.push_back({40, 30, 119, 47, false, 12, "AXIS"});
     const std::string shown = term_picture(texts, TermCanvas{GraphicsMode::kBraille, 80, 25, 0, 0});
     const std::size_t row11 = shown.find("\x1b[11;1H");
     ASSERT_NE(row11, std::string::npos);
@@ -202,6 +205,7 @@ TEST(TermGraphics, BrailleCellsCarryTwoByFourDots) {
     EXPECT_NE(row.find("\x1b[0;92;40mTITLE"), std::string::npos) << row;
     EXPECT_EQ(row.find("\xE2"), std::string::npos) << row;  // no stroke dots left around it
     EXPECT_NE(shown.find("\x1b[13;1H\x1b[0;93;40mY"), std::string::npos);
+    EXPECT_NE(shown.find("\x1b[0;91;40mAXIS"), std::string::npos);
 
     // A larger terminal is covered whole.
     const std::string big = term_picture(r, TermCanvas{GraphicsMode::kBraille, 120, 40, 0, 0});
