@@ -72,8 +72,7 @@ TEST(FieldReading, OnePassAgreesOnAwkwardFields) {
                             "5..",
                             "1,5",
                             "٣",
-                            "\xA0"
-                            "12",
+                            "\xA0\x31\x32",  // a no-break space before 12
                             "+.",
                             "-1.",
                             "\t-12.5",

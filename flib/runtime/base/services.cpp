@@ -143,6 +143,12 @@ Services& services() {
 
 void install_services(Services s) { services() = std::move(s); }
 
+void stop_run(std::string_view routine, std::int32_t code) {
+    if (const auto& stop = services().runtime.stop) stop(routine, code);
+    // The run's stop throws; without the run layer the stop is thrown here.
+    throw StopRun(std::string(routine), code);
+}
+
 const LibraryReset services_joins{[] { services() = standard_services(); }};
 
 }  // namespace zolm

@@ -53,6 +53,13 @@ struct RuntimeServices {
     std::function<void()> wait_key;
     // Gives the random-number seeds their start values (the program's set-up).
     std::function<void()> reset_seeds;
+    // The run's stop (STOPIT), the workspace check (BCHECK) and the error
+    // stop (GETSER), which the run layer supplies to the workspace and the
+    // character routines below it. Without them a stop throws StopRun
+    // straight away and nothing is checked.
+    std::function<void(std::string_view routine, std::int32_t code)> stop;
+    std::function<void(std::int32_t id)> bcheck;
+    std::function<void(std::int32_t level)> getser;
 };
 
 // The listing, message and stop services: the screen pager, the keyboard

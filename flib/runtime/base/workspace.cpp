@@ -9,6 +9,7 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/services.h"
 #include "flib/runtime/base/wsdetail.h"
 
 namespace zolm {
@@ -26,6 +27,12 @@ constexpr Tag kLibTags[kLibraryArrays] = {
     make_tag("KEPT"), make_tag("KISS")};
 constexpr std::int32_t kLibTypes[kLibraryArrays] = {4, 2, 1, 2, 2, 2, 2, 4, 4, 1, 4, 1, 1, 4, 1, 1,
                                                     1, 2, 4, 4, 2, 2, 2, 4, 1, 1, 1, 2, 4, 1, 1, 2};
+
+// The run's check of the workspace after a change (BCHECK), when the run
+// layer supplies it.
+void workspace_check(std::int32_t id) {
+    if (const auto& bcheck = services().runtime.bcheck) bcheck(id);
+}
 
 std::int64_t round_words(std::int64_t n, std::int32_t s) {
     const std::int32_t a = align_words();
@@ -125,7 +132,7 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
     const bool checks = u.ndebug() > 1 && icheck != 3;
     const std::int32_t sign = jindex < 0 ? -1 : 1;
     const std::int64_t aj = jindex < 0 ? -static_cast<std::int64_t>(jindex) : jindex;
-    if (checks) BCHECK(static_cast<std::int32_t>(sign * (10 * aj + 1)));
+    if (checks) workspace_check(static_cast<std::int32_t>(sign * (10 * aj + 1)));
 
     // The table the array comes from: its row, program or library entry.
     const TableKind kind = icheck < 0 ? TableKind::Row : jindex > 0 ? TableKind::Program : TableKind::Library;
@@ -217,7 +224,7 @@ void RESYZE(std::int32_t jindex, std::int32_t neww, std::int32_t maxu, std::int3
     }
 
     note_zap(jindex, neww);
-    if (checks) BCHECK(static_cast<std::int32_t>(sign * (10 * aj + 2)));
+    if (checks) workspace_check(static_cast<std::int32_t>(sign * (10 * aj + 2)));
 }
 
 void RECORD(std::int32_t jindex, std::int32_t neww, std::int32_t icheck) {
@@ -338,7 +345,7 @@ std::int32_t MXLNTH(std::int32_t n, std::int32_t w, std::int32_t x) {
         listing_line(" INSUFFICIENT SPACE OR PROGRAM ERROR.");
         auto& u = pcunits();
         u.ndebug() = std::max(u.ndebug(), 3);
-        GETSER(3);
+        if (const auto& getser = services().runtime.getser) getser(3);
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(result, INT32_MIN, INT32_MAX));
 }

@@ -7,6 +7,7 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/workspace.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/stopit.h"
@@ -66,6 +67,9 @@ std::optional<std::string> read_unit_line(units::Units& table, std::int32_t unit
 }
 
 void standard_run_services(Services& s) {
+    s.runtime.stop = [](std::string_view routine, std::int32_t code) { STOPIT(routine, code); };
+    s.runtime.bcheck = [](std::int32_t id) { BCHECK(id); };
+    s.runtime.getser = [](std::int32_t level) { GETSER(level); };
     s.console.line = [](std::string_view text) {
         if (run_units().file_name(units::kConsoleUnit).empty()) {
             write_record(units::kConsoleUnit, ' ', text);

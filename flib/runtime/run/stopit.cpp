@@ -92,6 +92,5 @@ void BSYSTM(std::string_view line, std::int32_t& done) {
 }
 
 // Declared in hooks.h: the run-time core stops the run from anywhere.
-void stop_run(std::string_view routine, std::int32_t code) { STOPIT(routine, code); }
 
 }  // namespace zolm
