@@ -5,6 +5,7 @@
 // that they are found in the program directory wherever it lies.
 // Usage: zolm_mkplotcfg FILE
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     const bool written =
         out.open_path(argv[1], kit::Access::create) && out.write(std::as_bytes(std::span(bytes))) && out.close();
     if (!written) {
-        std::fprintf(stderr, "Cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "Cannot write %s: %s\n", argv[1], std::strerror(out.error()));
         return 4;
     }
     return 0;
