@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 
+#include "flib/outplots/plotfile_reader.h"
 #include "testkit/files.h"
 
 namespace {
@@ -63,6 +65,19 @@ TEST_F(FreshInstall, ABatchRunKeepsThePlotsInTheFileNamed) {
     write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
     ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
     expect_kept_plot();
+    // The plot carries the sizes and colours of the graphics configuration
+    // (up to its keep flag), as the plots of an interactive run do: a plot
+    // editor draws it as its own.
+    const std::string file = read("x.plt");
+    const auto plots = zolm::read_plot_file(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()),
+                                            zolm::PlotFileReadOptions{});
+    ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
+    ASSERT_EQ(plots.plots.size(), 1u);
+    const std::string config = testkit::read_text(root / "pgm" / "ZOLMPLOT.CFG");
+    ASSERT_EQ(config.size(), 644u);
+    const auto& set = plots.plots[0].PLOTSET;
+    EXPECT_EQ(std::string(set.begin(), set.begin() + zolm::kPlotSetKeepflag),
+              config.substr(546, zolm::kPlotSetKeepflag));
     const std::string out = read("run.out");
     EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE"), std::string::npos) << out;
     EXPECT_NE(out.find("--- Plot   1 has been added to PLOTFILE."), std::string::npos) << out;
