@@ -226,6 +226,19 @@ TEST(InteractiveRun, PromptThenEditor) {
     EXPECT_NE(listing.find("No more ZOLM instructions."), std::string::npos) << listing;
 }
 
+// A command typed at the prompt runs with the terminal handed over; its
+// output stays in view until a key, then the run's screen and the prompt
+// come back.
+TEST(InteractiveRun, CommandAtThePromptPausesBeforeThePromptComesBack) {
+    ScreenRun h("01R01V01M00E01D", "run.out");
+    EXPECT_EQ(h.run_keys("<Wait>!echo shown-by-echo<Enter>"), 3);
+    EXPECT_NE(h.console.find("shown-by-echo\n"), std::string::npos) << h.console;
+    EXPECT_EQ(h.row(0).substr(0, 31), " Press any key to continue ... ") << h.screen();
+    EXPECT_EQ(h.run_keys("<Wait>!echo shown-by-echo<Enter><Wait><Enter>"), 3);
+    EXPECT_NE(h.screen().find("ZOLM>"), std::string::npos) << h.screen();
+    EXPECT_EQ(h.screen().find("Press any key"), std::string::npos) << h.screen();
+}
+
 // The sign-on panel comes first; a set-up failure then shows its lines on
 // the screen and waits for a key there before the run ends with 4.
 TEST(InteractiveRun, SignOnThenSetUpFailure) {
