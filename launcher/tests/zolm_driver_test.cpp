@@ -92,8 +92,14 @@ TEST(Driver, ProgramsOutsideTheBuildGiveAMessageAndTheMenu) {
         {"KI", "zolm: ki is not part of this build"},
         {"BRISK", "zolm: COACH and BRISKSTEP are not part of the ZOLM system"},
     };
+    const std::string path = "PATH='" + elsewhere.dir + ":" + std::getenv("PATH") + "'";
     for (const Case& c : cases) {
-        EXPECT_EQ(d.zolm(c.args, "<Esc>", "PATH='" + elsewhere.dir + ":" + std::getenv("PATH") + "'"), 0) << c.args;
+        // The menu started next shows the message on its top row and waits
+        // for a key before it takes its own: Escape then ends it.
+        EXPECT_EQ(d.zolm(c.args, "", path), 3) << c.args;
+        const std::string top = d.read("dump.txt").substr(0, d.read("dump.txt").find('\n'));
+        EXPECT_NE(top.find(std::string(c.message) + "  <Press any key>"), std::string::npos) << top;
+        EXPECT_EQ(d.zolm(c.args, "<Enter><Esc>", path), 0) << c.args;
         EXPECT_NE(d.console.find(c.message), std::string::npos) << d.console;
         EXPECT_FALSE(d.work_has("ran-from-path")) << c.args;
     }
