@@ -136,7 +136,9 @@ TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
         fs::create_symlink(target, d.work.dir + "/ZOLM.LCK");
         EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /B", ""), 0) << d.console;
         EXPECT_EQ(fs::exists(target), !dangling) << dangling;
-        if (!dangling) EXPECT_EQ(read_text_file(target), "kept");
+        if (!dangling) {
+            EXPECT_EQ(read_text_file(target), "kept");
+        }
         const auto st = fs::symlink_status(d.work.dir + "/ZOLM.LCK");
         EXPECT_TRUE(fs::is_regular_file(st)) << dangling;
         EXPECT_EQ(st.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);

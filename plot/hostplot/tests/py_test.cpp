@@ -218,8 +218,9 @@ TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
     // numbers it covered stays beside it.
     for (const kit::CellBuffer& w : backend->waits) {
         const std::string top = row_text(w, 0);
-        if (top.find("not available.") != std::string::npos)
+        if (top.find("not available.") != std::string::npos) {
             EXPECT_EQ(top.substr(top.find('.') + 1).find_first_not_of(' '), std::string::npos) << top;
+        }
     }
     const std::string hpgl = testkit::read_text(out);
     EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl.substr(0, 80);
