@@ -27,7 +27,7 @@ struct SplitCase {
     const char* type;
 };
 
-TEST(Fnsplit, SplitsDosAndLinuxSpecificationsKeepingCase) {
+TEST(Fnsplit, SplitsDosAndLinuxFileNamesKeepingCase) {
     const SplitCase cases[] = {
         {"a:\\x\\y.dat", "/x/", "y", ".dat"},
         {".profile", "", "", ".profile"},
@@ -97,8 +97,8 @@ TEST_F(InTempDir, FnexpandCompletesTypedNamesFromTheDefaults) {
     }
 }
 
-// A specification is as long as the system takes; a longer one is refused.
-TEST(Fulspec, RefusesASpecificationLongerThanTheSystemTakes) {
+// A file name is as long as the system takes; a longer one is refused.
+TEST(Fulspec, RefusesAFileNameLongerThanTheSystemTakes) {
     std::string dir = "/data/";
     while (dir.size() < 250) dir += "projects of the department/";
     const std::string fits(4095 - dir.size() - 4, 'n');
