@@ -106,6 +106,8 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
         return askline(7, 10, 40, prompt, answer, 1, s.settings) == 1 ? answer : std::string();
     };
     if (auto st = setup_table(s); !st) return st;
+    if (s.read_only)
+        msgbox("Read-only directory: the data file is open for viewing; changes cannot be saved there.", s.settings);
     if (mode == 1) {
         // The notice feeds back Alt-A when it was left with it.
         numnote(s.settings);

@@ -71,7 +71,8 @@ struct RunState {
 // pushed is read first); ask shows a one-line question and gives the answer.
 struct Session {
     DataFile f;
-    kit::WorkLock owner;  // the data file is this session's while it is open
+    kit::WorkLock owner;     // the data file is this session's while it is open
+    bool read_only = false;  // the data file's directory cannot be written: opened for viewing
     CaseStore store;
     Settings settings;
     TableState t;

@@ -238,7 +238,8 @@ int editname(curses::Window* w, int row, int col, std::string& dest, int n, int 
     }
 }
 
-int askline(int row, int col, int width, std::string_view message, std::string& answer, int length, const Settings& s) {
+int askline(int row, int col, int width, std::string_view message, std::string& answer, int length, const Settings& s,
+            int shown) {
     const int rows = static_cast<int>(message.size()) / std::max(width - 2, 1) + 3;
     WinPair p = mkbox(rows, width, row, col, 1, s);
     if (!p) return 0;
@@ -246,8 +247,8 @@ int askline(int row, int col, int width, std::string_view message, std::string& 
     // The answer goes on the row below the message.
     const int at = std::max(1, (static_cast<int>(message.size()) + width - 1) / width);
     curses::mvwaddstr(p.win, at, 4, std::string(21, ' '));
-    puttext(p.win, at, 4, "", length + 1, 3, s);
-    const int r = getstr(p.win, at, 4, answer, length, 3, s);
+    puttext(p.win, at, 4, "", (shown > 0 ? shown - 1 : length) + 1, 3, s);
+    const int r = getstr(p.win, at, 4, answer, length, 3, s, shown);
     rmbox(p);
     return r;
 }

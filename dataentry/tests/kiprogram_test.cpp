@@ -520,6 +520,63 @@ TEST(KiProgram, ASecondKiOnTheSameDataFileIsRefused) {
     EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
 }
 
+// A data file opens by the user's own path: absolute, relative with "..",
+// a directory and the name, the backslash form; a path longer than the
+// field scrolls in it.
+TEST(KiProgram, OpensADataFileByTheUsersOwnPath) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string deep = "projects of the department/survey-2024/first.last";
+    fs::create_directories(ki.dir / deep);
+    for (const char* file : {"demo.DCH", "demo.KIA"}) fs::rename(ki.dir / file, ki.dir / (deep + "/" + file));
+    const std::string absolute = ki.dir / (deep + "/demo");
+    ASSERT_GT(absolute.size(), 24u);
+    for (const std::string& typed : {absolute, deep + "/demo", "projects of the department/../" + deep + "/demo",
+                                     std::string("projects of the department\\survey-2024\\first.last\\demo")}) {
+        EXPECT_EQ(ki.run("<Alt-O>" + typed + "<Enter>"), 3) << typed;
+        EXPECT_FALSE(ki.shows("MESSAGE")) << typed;
+        EXPECT_EQ(ki.row(0, 0, 6), "File: ") << typed;
+        EXPECT_EQ(ki.row(1, 0, 9), "age      ") << typed;
+    }
+    // The field shows the end of what is typed.
+    EXPECT_EQ(ki.run("<Alt-O>" + absolute), 3);
+    EXPECT_TRUE(ki.shows(absolute.substr(absolute.size() - 24))) << absolute;
+}
+
+// A data file in a directory that cannot be written (here a read-only
+// mount) opens for viewing, with a message that changes cannot be saved.
+TEST(KiProgram, ADataFileInAReadOnlyDirectoryOpensForViewing) {
+    if (std::system("unshare -m true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace for a read-only mount";
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.mkdir("ro");
+    for (const char* file : {"demo.DCH", "demo.KIA"}) fs::rename(ki.dir / file, ki.dir / (std::string("ro/") + file));
+    const auto run = [&](const std::string& keys) {
+        testkit::ProgramRun r;
+        r.dir = ki.dir / "ro";
+        const std::string ro = testkit::shell_quote(ki.dir / "ro");
+        r.command =
+            "unshare -m sh -c " + testkit::shell_quote("mount --bind -o ro " + ro + " " + ro + " && cd " + ro +
+                                                       " && exec " + testkit::shell_quote(testkit::program_path("ki")));
+        r.keys = keys;
+        r.env = "TMPDIR=" + testkit::shell_quote(ki.dir / "tmp");
+        r.keys_file = ki.dir / "keys.txt";
+        r.dump_file = ki.dir / "dump.txt";
+        r.console_file = ki.dir / "out.txt";
+        const int rc = testkit::run_program(r);
+        return std::make_pair(rc, testkit::ScreenDump::read(ki.dir / "dump.txt"));
+    };
+    auto [rc, shown] = run("<Alt-O>demo<Enter>");
+    EXPECT_EQ(rc, 3) << testkit::read_text(ki.dir / "out.txt");
+    EXPECT_TRUE(shown.shows("Read-only directory: the data file is open for")) << shown.text();
+    EXPECT_TRUE(shown.shows("viewing; changes cannot be saved there.")) << shown.text();
+    std::tie(rc, shown) = run("<Alt-O>demo<Enter><Enter>");
+    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(shown.row(0).substr(0, 10), "File: demo") << shown.text();
+    EXPECT_TRUE(shown.shows("30")) << shown.text();
+}
+
 // A definition file whose no-cases flag is set beside a case file that
 // holds cases is not opened: a save would have dropped the cases.
 TEST(KiProgram, ADefinitionFileThatHidesTheCasesIsNotOpened) {
