@@ -91,7 +91,10 @@ int launcher_main(const std::vector<std::string>& args) {
     }
     XVIDEO(x.Jvmode);
     MX2INIT();
-    if (kit::file_exists(trimmed(s.Initfile))) kit::delete_file(trimmed(s.Initfile));
+    // A start-up file left by an earlier run goes; the launcher writes its
+    // own before it ends and reports that write, so a file that cannot be
+    // removed here is no fault yet.
+    if (kit::file_exists(trimmed(s.Initfile))) (void)kit::delete_file(trimmed(s.Initfile));
 
     std::int32_t rowoff = 0;
     MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
