@@ -313,8 +313,10 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
     }
     status = 2;
     if (s.OUTFILE == s.Xoutfile) {
-        // Each run starts a fresh work output.
-        if (kit::file_exists(trimmed(s.Xoutfile))) kit::delete_file(trimmed(s.Xoutfile));
+        // Each run starts a fresh work output. One that cannot be removed
+        // gets the run's listing appended (the listing opens for append),
+        // so nothing is lost and there is nothing to ask the user.
+        if (kit::file_exists(trimmed(s.Xoutfile))) (void)kit::delete_file(trimmed(s.Xoutfile));
         return;
     }
     if (ask && !is_nul(trimmed(s.OUTFILE))) {

@@ -37,7 +37,9 @@ void put_le(std::vector<std::byte>& out, float v) {
 std::array<int, 2> g_chart_slots{-1, -1};
 
 void delete_named(Name<64>& field, int& slot) {
-    if (!is_blank(field)) kit::delete_file(trimmed(field));
+    // Clean-up of the program's own scratch file: one that cannot be
+    // removed is left in the temporary directory and nothing reads it again.
+    if (!is_blank(field)) (void)kit::delete_file(trimmed(field));
     field.fill(' ');
     forget_scratch_file(slot);
     slot = -1;
