@@ -5,10 +5,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
 #include "testkit/files.h"
@@ -125,6 +130,59 @@ TEST_F(FreshInstall, AppendingRunsNumberTheirPlotsOnFromTheFile) {
     ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
     EXPECT_EQ(plots.plots.size(), 6u);
     EXPECT_EQ(file.substr(file.size() - 33, 4), std::string("\x06\0\0\0", 4)) << "the end record names plot 6";
+}
+
+// A plot with a count axis (HIST, CUM) keeps the count axis and its
+// points with their data values, the i-th smallest counted i, as one curve.
+TEST_F(FreshInstall, CountAxisPlotsKeepTheirCountsAndDataValues) {
+    const std::vector<float> data{165.5f, 148.5f, 152.7f, 150.2f, 171.0f, 158.0f, 151.0f};
+    std::string lines;
+    for (float v : data) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%6.1f\n", static_cast<double>(v));
+        lines += buf;
+    }
+    write("h.dat", lines);
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    std::vector<float> sorted = data;
+    std::sort(sorted.begin(), sorted.end());
+    for (const char* kind : {"HIST", "CUM"}) {
+        SCOPED_TRACE(kind);
+        fs::remove(root / "work" / "h.plt");
+        write("run.inp",
+              "/PROBLEM TITLE IS 'COUNTS'.\n/INPUT VARIABLES = 1. FORMAT IS '(F6.1)'. FILE IS 'h.dat'.\n"
+              "/VARIABLE NAMES = HEIGHT.\n/PLOT XVAR = HEIGHT. " +
+                  std::string(kind) + ". FILE = 'h.plt'.\n/END\n/FINISH\n");
+        ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+        const std::string file = read("h.plt");
+        const auto plots = zolm::read_plot_file(
+            std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()), zolm::PlotFileReadOptions{});
+        ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
+        ASSERT_EQ(plots.plots.size(), 1u);
+        const auto& h = plots.plots[0];
+        EXPECT_EQ(std::string(h.Ylabel.begin(), h.Ylabel.begin() + h.Lylab), "COUNT");
+        EXPECT_EQ(h.Axis[15 + 4], 1.0f) << "count axis from 1";
+        EXPECT_EQ(h.Axis[15 + 5], 7.0f) << "to the number of points";
+        EXPECT_LE(h.Axis[15 + 0], 1.0f);
+        EXPECT_GE(h.Axis[15 + 1], 7.0f);
+        std::vector<float> xs, ys;
+        std::set<std::string> symbols;
+        for (const auto& p : plots.points) {
+            if (p.Linecode != 10) continue;
+            xs.push_back(p.Xval);
+            ys.push_back(p.Yval);
+            symbols.insert(std::string(p.Psymb.begin(), p.Psymb.end()));
+        }
+        std::vector<std::pair<float, float>> got;
+        for (std::size_t i = 0; i < xs.size(); ++i) got.emplace_back(xs[i], ys[i]);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), data.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, sorted[i]) << i;
+            EXPECT_EQ(got[i].second, static_cast<float>(i + 1)) << i;
+        }
+        EXPECT_EQ(symbols.size(), 1u) << "one curve";
+    }
 }
 
 // A program directory whose graphics configuration is gone: the PLOT
