@@ -16,11 +16,47 @@
 #include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
+#include "platform/kit/raster.h"
 #include "testkit/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether a picture shows a whole frame: two vertical and two horizontal
+// lines that run across more than half of it (neighbouring ones counted as
+// one), none on the picture's border, where a frame cut by it would end.
+// What is wrong goes to why.
+bool whole_frame(const fs::path& png, std::string& why) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> rgb;
+    if (!zolm::kit::read_png_rgb(png.string(), w, h, rgb) || w == 0 || h == 0) {
+        why = "no picture " + png.string();
+        return false;
+    }
+    const auto ink = [&](int x, int y) { return rgb[static_cast<std::size_t>(y * w + x)] != rgb[0]; };
+    const auto lines = [&](int along, int across, bool vertical) {
+        std::vector<int> at;
+        bool before = false;
+        for (int i = 0; i < along; ++i) {
+            int n = 0;
+            for (int j = 0; j < across; ++j) n += (vertical ? ink(i, j) : ink(j, i)) ? 1 : 0;
+            const bool line = n > across / 2;
+            if (line && !before) at.push_back(i);
+            before = line;
+        }
+        return at;
+    };
+    const std::vector<int> v = lines(w, h, true), r = lines(h, w, false);
+    const auto inside = [](const std::vector<int>& at, int size) {
+        return at.size() == 2 && at[0] > 3 && at[1] < size - 4;
+    };
+    why = "vertical lines at";
+    for (int x : v) why += " " + std::to_string(x);
+    why += ", horizontal lines at";
+    for (int y : r) why += " " + std::to_string(y);
+    return inside(v, w) && inside(r, h);
+}
 
 class FreshInstall : public ::testing::Test {
 protected:
@@ -89,6 +125,27 @@ TEST_F(FreshInstall, ABatchRunKeepsThePlotsInTheFileNamed) {
     EXPECT_EQ(out.find("WAS NOT READ"), std::string::npos) << out;
     // Nothing was set up in the program directory for it.
     EXPECT_FALSE(fs::exists(root / "pgm" / "ZOLM90.CFG"));
+}
+
+// The shipped graphics configuration shows the whole plot: the plot a
+// batch run keeps, drawn by the plot program, and the plot an interactive
+// run offers, drawn by the viewer, each with the four edges of its frame.
+TEST_F(FreshInstall, ThePlotEditorAndTheViewerShowTheWholePlot) {
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+    const std::string cmd = "cd '" + (root / "work").string() +
+                            "' && timeout 60 env -u DNEWS -u ZOLMCFG -u ZOLM_GRAPHICS ZOLM_SCREEN=headless "
+                            "ZOLM_KEYS='<Enter>x.plt<Enter><F6>' ZOLM_SCREEN_DUMP=editor.txt '" +
+                            (root / "pgm" / "zolmplot").string() + "' < /dev/null > console.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << read("console.txt");
+    std::string why;
+    EXPECT_TRUE(whole_frame(root / "work" / "editor.txt.png", why)) << why;
+
+    write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
+    ASSERT_EQ(run("ZOLM_SCREEN=headless ZOLM_KEYS='<Enter><Enter><Enter>' ZOLM_SCREEN_DUMP=viewer.txt"), 3)
+        << read("console.txt");
+    EXPECT_TRUE(whole_frame(root / "work" / "viewer.txt.png", why)) << why;
 }
 
 // An interactive run offers the plot on the graphics screen and, the
