@@ -107,8 +107,9 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
     };
     if (auto st = setup_table(s); !st) return st;
     if (mode == 1) {
-        // The notice feeds back Alt-A when it was left with it.
-        numnote(s.settings);
+        // The notice feeds back Alt-A when it was left with it: the
+        // variables are defined one form after the other.
+        s.defining = numnote(s.settings) == 1;
         s.t.append = true;
         s.t.rec = s.blank_record();
         s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);
