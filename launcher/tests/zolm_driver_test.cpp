@@ -123,6 +123,32 @@ TEST(Driver, SecondRunInTheSameDirectoryIsRefused) {
     EXPECT_FALSE(d.work_has("example.out"));
 }
 
+// The driver's lock file is its own: a link planted under its name is
+// replaced (its target neither made nor written), the file is private, and
+// a second run is told which process holds the directory.
+TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
+    if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
+    for (const bool dangling : {true, false}) {
+        Driver d;
+        TempFiles elsewhere{{}};
+        const std::string target = elsewhere.dir + "/victim";
+        if (!dangling) testkit::write_text(target, "kept");
+        fs::create_symlink(target, d.work.dir + "/ZOLM.LCK");
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /B", ""), 0) << d.console;
+        EXPECT_EQ(fs::exists(target), !dangling) << dangling;
+        if (!dangling) EXPECT_EQ(read_text_file(target), "kept");
+        const auto st = fs::symlink_status(d.work.dir + "/ZOLM.LCK");
+        EXPECT_TRUE(fs::is_regular_file(st)) << dangling;
+        EXPECT_EQ(st.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    Driver d;
+    testkit::write_text(d.work.dir + "/ZOLM.LCK", "4242\n");
+    EXPECT_EQ(d.run_line("flock ZOLM.LCK " + d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B", "", d.work.dir),
+              4);
+    EXPECT_NE(d.console.find("zolm: another ZOLM run (process 4242) is using " + d.work.dir), std::string::npos)
+        << d.console;
+}
+
 // The example's instructions typed into the editor, line by line.
 std::string typed_example() {
     std::string keys;
