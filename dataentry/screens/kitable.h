@@ -83,6 +83,7 @@ struct Session {
     int view = 0;  // 0 table view, 1 standard-form view
     bool running = true;
     bool return_to_form = false;
+    bool defining = false;  // a new file's variables are being defined, one form after the other
     FormState form;
     int moves = 0, move_mark = 0, last_row = 0;  // the autosave counter
     bool mark_set = false;
