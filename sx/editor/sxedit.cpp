@@ -272,9 +272,13 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 }
                 retried = true;
                 // The state as the failure left it, for diagnosis; then
-                // start again (SXINIT sees Qfatal).
-                SXUPDATR(rx, 1, s.Maxrow);
-                SXDUMPR(rx);
+                // start again (SXINIT sees Qfatal). A work file the disk
+                // failed (said so already, with the reason) is no fault of
+                // the editor's: nothing to diagnose.
+                if (!sx_take_work_failure()) {
+                    SXUPDATR(rx, 1, s.Maxrow);
+                    SXDUMPR(rx);
+                }
                 break;
             }
             SXSTAT();
