@@ -132,15 +132,30 @@ TEST(TraxRun, ConvertsToAPortableFile) {
         EXPECT_EQ(port.substr(8, 8), keys.starts_with(kDbase) ? "OUT     " : "AB      ") << keys;
     }
     // An SPSS portable file goes through the data manager with the
-    // command file it is given.
+    // command file it is given; the data manager's notes on what the file
+    // gives that the package does not keep are shown in a box first.
     TraxRun t;
-    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>ABC<Del><Del><Enter>"), 3);
-    EXPECT_TRUE(t.shows(done));
+    const std::string transfer = kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>ABC<Del><Del><Enter>";
+    EXPECT_EQ(t.run(transfer), 3);
+    EXPECT_TRUE(t.shows("NOTES OF THE CONVERSION"));
+    EXPECT_TRUE(t.shows("THE TEXTS OF NAME ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT."));
+    TraxRun t2;
+    EXPECT_EQ(t2.run(transfer + "<Enter>"), 3);
+    EXPECT_TRUE(t2.shows(done));
     EXPECT_EQ(t.read("ZOLMTRAX.INP"),
               "READ SFILE IS 'PEOPLE.POR'. FORMAT IS SPSS./\r\n"
               "SAVE SFILE IS 'OUT.POR'. PORT. CODE = ABC     ./\r\n"
               "finish/\r\n");
     EXPECT_GT(t.read("OUT.POR").size(), 20u);
+}
+
+// A message longer than the form's message line is shown whole in a box:
+// the reason at its end is not lost.
+TEST(TraxRun, LongMessagesAreShownWhole) {
+    TraxRun t;
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>nodir/out<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("CONVERSION FAILED"));
+    EXPECT_TRUE(t.shows("beside nodir/out.POR: No such file or directory)"));
 }
 
 TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
