@@ -316,13 +316,16 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
             pr.save_file = fresh;
         }
     }
-    // The scratch file goes whatever happens.
+    // The scratch file goes whatever happens; the listing names the user's
+    // file, not the scratch file.
     struct Remove {
         const std::string& name;
         ~Remove() {
             if (!name.empty()) std::remove(name.c_str());
+            sf::sfwork().shown_name.clear();
         }
     } remove_fresh{fresh};
+    if (old_path) sf::sfwork().shown_name = c.file;
     const std::int32_t errors = ctlerr().highest;
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;

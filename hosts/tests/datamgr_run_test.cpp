@@ -455,6 +455,10 @@ TEST(DataManagerRun, SaveKeepsTheOtherDataSetsOfTheFile) {
         ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'PUPILS  '.", "'S.SAV'. CODE = " + std::string(code) + "."), 0)
             << code << x.read("ZOLMTRAX.OUT");
     EXPECT_EQ(codes(), (std::vector<std::string>{"TWO     ", "ONE     "}));
+    // The listing names the user's file, not the scratch file the data set
+    // was written to before the file's other data sets joined it.
+    EXPECT_NE(x.read("ZOLMTRAX.OUT").find("FILE NAME IS     S.SAV"), std::string::npos) << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("zolmdm"), std::string::npos) << x.read("ZOLMTRAX.OUT");
     for (const char* code : {"'ONE     '", "'TWO     '"}) {
         ASSERT_EQ(x.convert("'S.SAV'. CODE IS " + std::string(code) + ".", "'B.POR'. PORT. CODE = B."), 0)
             << code << x.read("ZOLMTRAX.OUT");
@@ -733,6 +737,39 @@ TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
         EXPECT_EQ(v[7], 1.5f);
         EXPECT_EQ(v[8], 2.25f);
     }
+}
+
+// A data set of 140 variables whose values F13.6 cannot keep (1.5E-7)
+// goes to a portable file with a short format of repeat counts, so every
+// digit is kept and no note says otherwise.
+TEST(DataManagerRun, WideDataSetsKeepTheirDigits) {
+    constexpr int kVars = 142;
+    DataStepRun d;
+    std::string data;
+    Cases want(2);
+    for (int c = 0; c < 2; ++c) {
+        for (int v = 0; v < kVars; ++v) {
+            const double x = (v + 1) * 1.5e-7 * (c + 1);
+            want[static_cast<std::size_t>(c)].push_back(x);
+            char b[32];
+            std::snprintf(b, sizeof b, "%.9E", x);
+            data += b;
+            data += v % 4 == 3 ? "\n" : " ";
+        }
+        data += "\n";
+    }
+    d.write("w.dat", data);
+    d.write("run.inp", "/PROBLEM TITLE IS 'WIDE'.\n/INPUT VARIABLES ARE " + std::to_string(kVars) +
+                           ". FORMAT IS FREE. FILE IS 'w.dat'.\n/SAVE FILE IS 'w.sav'. NEW. CODE IS WIDE.\n/END\n"
+                           "/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    DataManagerRun x;
+    x.write("W.SAV", d.read("w.sav"));
+    ASSERT_EQ(x.convert("'W.SAV'. CODE IS 'WIDE    '.", "'W.POR'. PORT. CODE = WIDE."), 0) << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("WRITTEN F13.6"), std::string::npos) << x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(x.read("W.POR").find("(27(5E16.9/),5E16.9/2E16.9)"), std::string::npos) << x.read("W.POR");
+    ASSERT_EQ(x.convert("'W.POR'. PORT. CODE IS 'WIDE    '.", "'B.SAV'. CODE = B."), 0) << x.read("ZOLMTRAX.OUT");
+    expect_cases(save_file_cases(x.read("B.SAV")), want, "142 variables through W.POR");
 }
 
 }  // namespace
