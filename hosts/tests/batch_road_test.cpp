@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -77,6 +78,39 @@ TEST(BatchRoad, EachProblemPlotsOnItsOwnRanges) {
     EXPECT_NE(out.find("N =   20"), std::string::npos) << out;
     EXPECT_NE(out.find("N =   40"), std::string::npos) << out;
     EXPECT_EQ(out.find("N =    0"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+bool holds_float(const std::string& bytes, float v) {
+    char b[4];
+    std::memcpy(b, &v, 4);
+    return bytes.find(std::string(b, 4)) != std::string::npos;
+}
+
+// The portable file keeps every value: a variable whose values F13.6 would
+// round gets a field that keeps all its digits, and a missing text is
+// written as asterisks, which read back as missing. Read back and saved
+// again as a binary save file, the values are the same floats.
+TEST(BatchRoad, PortableFileKeepsEveryValue) {
+    DataStepRun h;
+    h.write("d.dat", "0.0001234 1234567.5 2.5 ABC\n1 -0.5 3 *\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 4. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+            "/VARIABLE NAMES ARE SMALL, LARGE, PLAIN, T. LABEL = T.\n"
+            "/SAVE FILE IS 'p.por'. NEW. CODE IS P. PORT.\n/END\n"
+            "/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'p.por'. CODE IS P. PORT.\n"
+            "/SAVE FILE IS 'b.sav'. NEW. CODE IS B.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string port = h.read("p.por");
+    EXPECT_NE(port.find("(E16.9,E16.9,F13.6,9X,A4,(6F13.6))"), std::string::npos) << port;
+    EXPECT_NE(port.find(" 0.123399994E-03 0.123456750E+07     2.500000         ABC \n"), std::string::npos) << port;
+    EXPECT_NE(port.find("         ****\n"), std::string::npos) << port;
+    for (const char c : port) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
+    const std::string saved = h.read("b.sav");
+    for (const float v : {0.0001234f, 1234567.5f, 2.5f, -0.5f}) EXPECT_TRUE(holds_float(saved, v)) << v;
 }
 
 }  // namespace
