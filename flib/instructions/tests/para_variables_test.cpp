@@ -143,6 +143,21 @@ TEST(ParaInput, UnitAndZeroVariables) {
         << run.listing();
 }
 
+// A misspelt INPUT paragraph is no INPUT paragraph: the listing names the
+// paragraph it cannot recognize, not the rule for a count of zero.
+TEST(ParaInput, MisspeltParagraphIsNamed) {
+    ParaRun run;
+    run.instructions(
+        "/PROBLEM TITLE = 'SPELLING'.\n/IMPUT VARIABLES = 2. FORMAT = FREE. CASES = 3.\n"
+        "/VARIABLE NAMES = A, B.\n/END\n");
+    run.plinfo();
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("***  ERROR  *** NO INPUT PARAGRAPH WAS FOUND."), std::string::npos) << l;
+    EXPECT_NE(l.find("\n                PARAGRAPH IMPUT CANNOT BE RECOGNIZED."), std::string::npos) << l;
+    EXPECT_EQ(l.find("VARIABLE CANNOT BE RECOGNIZED"), std::string::npos) << l;
+    EXPECT_EQ(l.find("IF THE NUMBER OF INPUT VARIABLES IS ZERO"), std::string::npos) << l;
+}
+
 // A number of variables that the case vector (10000 values) or the
 // workspace cannot hold is refused at once with the INPUT paragraph's
 // message, before any per-variable array grows; the problem is skipped.
