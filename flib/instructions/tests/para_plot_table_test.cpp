@@ -35,10 +35,13 @@ struct TableRun {
     std::vector<float>& minima = a.minima;
     std::vector<float>& maxima = a.maxima;
 
-    TableRun(const std::string& plot, std::vector<std::int32_t> options = {0, 0, 0}, std::int32_t capacity = 50)
+    // go_on: the error setting NONE lets the problem go on after an error.
+    TableRun(const std::string& plot, std::vector<std::int32_t> options = {0, 0, 0}, std::int32_t capacity = 50,
+             bool go_on = false)
         : options_(std::move(options)) {
         run.instructions(problem(plot));
         EXPECT_TRUE(run.plinfo()) << run.listing();
+        if (go_on) pcunits().errlev() = 1;
         SETPLT(132, 59);
         a.names = ws::blanked_names(ws::VNAM);
         a.names.push_back(name8("CASENO"));
@@ -189,6 +192,43 @@ TEST(PlotTable, BoundsAndAbsentParagraph) {
     EXPECT_EQ(t.maxima[1], -kM);
     // The work column is left unset.
     for (std::int32_t i = 0; i < t.n; ++i) EXPECT_EQ(t.minima[static_cast<std::size_t>(t.n + i)], kM);
+}
+
+// A value the command does not allow is reported with the command and the
+// value, and not used: the scale stays linear, the bounds unset.
+TEST(PlotTable, ValuesNotAllowedAreReported) {
+    struct Case {
+        const char* plot;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"XVAR = A. YVAR = B. XSCALE = CUBE.",
+         {"*** ERROR IN THE XSCALE COMMAND OF THE PLOT PARAGRAPH.",
+          "'CUBE'  IS NOT AN ACCEPTABLE VALUE.  THE SCALE IS LINEAR, SQUARE, SQRT, LN,",
+          "EXP OR LOG.  A LINEAR SCALE IS USED."}},
+        {"XVAR = A. YVAR = B. YSCALE = LOGS.", {"*** ERROR IN THE YSCALE COMMAND OF THE PLOT PARAGRAPH."}},
+        {"XVAR = A. YVAR = B. STATISTICS = COR, MEAN.",
+         {"*** ERROR IN THE STATISTICS COMMAND OF THE PLOT PARAGRAPH.",
+          "'MEAN'  IS NOT AN ACCEPTABLE VALUE.  THE STATISTICS ARE COR, REG,", "LINE AND TILE."}},
+        {"XVAR = A. YVAR = B. XMIN = 5. XMAX = 1.",
+         {"*** ERROR IN THE XMIN COMMAND OF THE PLOT PARAGRAPH.", "THE MINIMUM 5 IS ABOVE THE MAXIMUM 1 OF A."}},
+        {"XVAR = A. YVAR = B, C. YMIN = 0, 2.5. YMAX = 9, 0.5.",
+         {"*** ERROR IN THE YMIN COMMAND OF THE PLOT PARAGRAPH.", "THE MINIMUM 2.5 IS ABOVE THE MAXIMUM 0.5 OF C."}},
+    };
+    for (const Case& c : cases) {
+        TableRun t(c.plot, {0, 0, 0}, 50, true);
+        const std::string l = t.run.listing();
+        for (const char* line : c.lines) EXPECT_NE(l.find(line), std::string::npos) << line << l;
+        const auto r = t.rows();
+        ASSERT_FALSE(r.empty()) << c.plot;
+        EXPECT_EQ(r[0][10], 1) << c.plot;
+        EXPECT_EQ(r[0][11], 1) << c.plot;
+        for (std::int32_t i = 0; i < t.n; ++i) {
+            if (i == 1 && std::string(c.plot).find("YMIN") != std::string::npos) continue;  // B's bounds stand
+            EXPECT_EQ(t.minima[static_cast<std::size_t>(i)], kM) << c.plot << " " << i;
+            EXPECT_EQ(t.maxima[static_cast<std::size_t>(i)], -kM) << c.plot << " " << i;
+        }
+    }
 }
 
 TEST(PlotTable, UnlimitedListsStayInsideTheWorkColumns) {
