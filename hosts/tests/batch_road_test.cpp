@@ -111,6 +111,8 @@ TEST(BatchRoad, PortableFileKeepsEveryValue) {
     for (const char c : port) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
     const std::string saved = h.read("b.sav");
     for (const float v : {0.0001234f, 1234567.5f, 2.5f, -0.5f}) EXPECT_TRUE(holds_float(saved, v)) << v;
+    // The asterisks were read as missing, not as the text "****".
+    EXPECT_EQ(saved.find("****"), std::string::npos);
 }
 
 }  // namespace
