@@ -116,3 +116,21 @@ TEST(BatchRoad, PortableFileKeepsEveryValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data file given with CODE that is no save file is reported as such,
+// and nothing is said of a count of variables the file never gave.
+TEST(BatchRoad, FileThatIsNoSaveFile) {
+    DataStepRun h;
+    h.write("d.dat", "1 2\n3 4\n");
+    h.write("run.inp", "/PROBLEM TITLE IS 'CODE'.\n/INPUT FILE IS 'd.dat'. CODE IS 'NOPE'.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 4);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("INPUT FILE IS NOT A ZOLM FILE."), std::string::npos) << out;
+    EXPECT_NE(out.find("ZOLM FILE, OR A PORT FILE (AND YOU DID NOT SPECIFY PORT),"), std::string::npos) << out;
+    EXPECT_EQ(out.find("BAD RECORD READ"), std::string::npos) << out;
+    EXPECT_EQ(out.find("IF THE NUMBER OF INPUT VARIABLES IS ZERO"), std::string::npos) << out;
+}
+
+}  // namespace

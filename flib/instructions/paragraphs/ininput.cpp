@@ -456,7 +456,8 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         GETSER(kWarning);
         set_input_type("DATA");
     }
-    if (pr.ncases <= 0 && pr.ninput <= 0) {
+    // A save file that gave no variables has had its own message.
+    if (pr.ncases <= 0 && pr.ninput <= 0 && pr.input_kind != 1) {
         // Without an INPUT paragraph the likely cause is a misspelt
         // paragraph name: such names are reported instead.
         const std::vector<std::string> unknown = p.present() ? std::vector<std::string>{} : unknown_paragraphs();
