@@ -8,7 +8,6 @@
 #include "flib/instructions/reader/getstr.h"
 #include "flib/runtime/base/chars.h"
 #include "flib/runtime/base/hooks.h"
-#include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/listing.h"
 
 namespace zolm {
@@ -74,7 +73,6 @@ void command_error(std::string_view para, std::string_view command, std::initial
     listing_line("");
     listing_line(" *** ERROR IN THE " + std::string(command) + " COMMAND OF THE " + std::string(para) + " PARAGRAPH.");
     for (const std::string& l : lines) listing_line(l);
-    GETSER(kMistake);
 }
 
 std::string value_text(float v) {

@@ -45,9 +45,9 @@ std::optional<std::int32_t> read_choice(std::string_view para, std::string_view 
 bool para_present(std::string_view para);
 
 // An error in the values of a command that the sentence reader took: the
-// heading naming the command and the paragraph, then the lines, at the
-// level of the sentence reader's errors (a mistake: the problem goes on
-// unless the error setting is strict).
+// heading naming the command and the paragraph, then the lines. As with
+// the sentence reader's own errors in a value, the command is not used and
+// the problem goes on.
 void command_error(std::string_view para, std::string_view command, std::initializer_list<std::string> lines);
 // A number as a message shows it: as few digits as give it back, no
 // padding.

@@ -35,13 +35,10 @@ struct TableRun {
     std::vector<float>& minima = a.minima;
     std::vector<float>& maxima = a.maxima;
 
-    // go_on: the error setting NONE lets the problem go on after an error.
-    TableRun(const std::string& plot, std::vector<std::int32_t> options = {0, 0, 0}, std::int32_t capacity = 50,
-             bool go_on = false)
+    TableRun(const std::string& plot, std::vector<std::int32_t> options = {0, 0, 0}, std::int32_t capacity = 50)
         : options_(std::move(options)) {
         run.instructions(problem(plot));
         EXPECT_TRUE(run.plinfo()) << run.listing();
-        if (go_on) pcunits().errlev() = 1;
         SETPLT(132, 59);
         a.names = ws::blanked_names(ws::VNAM);
         a.names.push_back(name8("CASENO"));
@@ -216,7 +213,7 @@ TEST(PlotTable, ValuesNotAllowedAreReported) {
          {"*** ERROR IN THE YMIN COMMAND OF THE PLOT PARAGRAPH.", "THE MINIMUM 2.5 IS ABOVE THE MAXIMUM 0.5 OF C."}},
     };
     for (const Case& c : cases) {
-        TableRun t(c.plot, {0, 0, 0}, 50, true);
+        TableRun t(c.plot);
         const std::string l = t.run.listing();
         for (const char* line : c.lines) EXPECT_NE(l.find(line), std::string::npos) << line << l;
         const auto r = t.rows();
