@@ -9,6 +9,7 @@
 #include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
@@ -89,7 +90,11 @@ void MXKI() {
             if (auto k = kidef_read(*text)) kept = *k;
         }
     }
-    if (!kit::rewrite_file(name, kidef_format(kept)).ok) SXERR("Can't create Data Entry Init file: " + name);
+    // A hand-over file: a link under its name is replaced, never written
+    // through, and a new one is the user's alone.
+    const kit::WorkFileHold own(name);
+    if (!own.status() || !kit::rewrite_file(name, kidef_format(kept)).ok)
+        SXERR("Can't create Data Entry Init file: " + name);
 }
 
 }  // namespace zolm

@@ -110,13 +110,9 @@ void TraxForm::Fail(int field, const std::string& message) {
 
 int TraxForm::Run() {
     filters::DFileStartup(0, 0);
-    if (const kit::Status st = WriteStartupFile(); !st) {
-        forms::ShowAt(screen_, 0, 0, st.message);
-        forms::ShowAt(screen_, 1, 0, "* Hit ANY key to return.");
-        keys_.wait();
-        filters::DFileShutdown();
-        return 4;
-    }
+    // The data manager gets a start-up file of its own at each transfer:
+    // the working directory's "ZOLMINIT.INI" is left to the runs of the
+    // menu and the launcher there.
     std::error_code ec;
     fs::remove(kListingFile, ec);
     help_.HelpSetUp(screen_, keys_, "TRAX.HLP", program_dir_, "*TRAX", colours_[forms::colour::kHelp],
@@ -151,7 +147,6 @@ int TraxForm::Run() {
     }
     screen_.set_window_attr(0, colours_[forms::colour::kDos]);
     screen_.clear_window(0);
-    fs::remove(kStartupFile, ec);
     filters::DFileShutdown();
     return 0;
 }

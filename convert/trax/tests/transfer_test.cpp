@@ -142,8 +142,8 @@ TEST(Transfer, OverwriteWarningThenOneOverwrite) {
     EXPECT_EQ(got.message(), kDone);
     const std::string command =
         "READ SFILE IS 'in.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'out.por'. PORT. CODE = ABC     ./\r\nfinish/\r\n";
-    EXPECT_EQ(t.read(kCommandFile), command);
     EXPECT_EQ(t.read("out.por"), command);
+    EXPECT_FALSE(fs::exists(t.dir() / kCommandFile));  // it goes with the transfer
     EXPECT_EQ(state.code_name, "ABC     ");
 
     // The warning comes back for the next overwrite.
@@ -196,10 +196,9 @@ TEST(Transfer, FailedDataManagerIsNeverSuccess) {
         EXPECT_FALSE(got.status.ok) << c.message;
         EXPECT_EQ(got.field, 0);
         EXPECT_EQ(got.message(), c.message);
-        // The command file stays for the user to look at.
-        EXPECT_EQ(t.read(kCommandFile),
-                  "READ SFILE IS 'in.SAS'. FORMAT IS SAS./\r\nSAVE SFILE IS 'out.POR'. PORT. CODE = ABC     ./\r\n"
-                  "finish/\r\n");
+        // The command file goes with the transfer, failed or not: another
+        // converter in the directory may take the name next.
+        EXPECT_FALSE(fs::exists(t.dir() / kCommandFile));
     }
 }
 
@@ -215,16 +214,12 @@ std::vector<std::vector<float>> read_back(const std::string& bytes, cases::DataS
 TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     InTempDir t;
     t.write("people.por", trax_test::slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por"));
-    ASSERT_TRUE(WriteStartupFile());
     Answers ask;
     ask.code = "PEOPLE";
     TransferState state;
     auto r = request("SPSS", "people", "ZOLM", "out");
     const TransferResult got = Transfer(r, state, ask, {ZOLM_BIN_DIR, nullptr});
     ASSERT_TRUE(got.status.ok) << got.message() << t.read(kListingFile);
-    EXPECT_EQ(t.read(kCommandFile),
-              "READ SFILE IS 'people.POR'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'out.POR'. PORT. CODE = PEOPLE  ./\r\n"
-              "finish/\r\n");
     EXPECT_NE(t.read(kListingFile).find("4 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
     std::string code;
     ASSERT_TRUE(ReadPortCode("out.POR", code));
@@ -241,9 +236,6 @@ TEST(Transfer, SpssPortableFileThroughTheDataManager) {
     auto back = request("ZOLM", "out", "SAS", "again");
     const TransferResult written = Transfer(back, state, ask, {ZOLM_BIN_DIR, nullptr});
     EXPECT_TRUE(written.status.ok) << written.message() << t.read(kListingFile);
-    EXPECT_EQ(t.read(kCommandFile),
-              "READ SFILE IS 'out.POR'. PORT. CODE IS 'PEOPLE  './\r\nSAVE SFILE IS 'again.SAS'. FORMAT IS SAS./\r\n"
-              "finish/\r\n");
     // The listing is this run's alone.
     EXPECT_EQ(t.read(kListingFile).find("4 CASES CONVERTED."), t.read(kListingFile).rfind("4 CASES CONVERTED."));
     const std::string sas = t.read("again.SAS");

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> framed_end_record() {
     return out;
 }
 
-// Whether the file already ends with the end record.
+// Whether the file already ends with an end record, whatever plot number
+// it names (that of the last plot kept, which the next plots follow).
 bool ends_with_end_record(const std::string& path) {
     const std::vector<std::uint8_t> tail = framed_end_record();
     const auto in = kit::open_read_source(path);
@@ -48,9 +49,12 @@ bool ends_with_end_record(const std::string& path) {
     const std::int64_t size = in->size();
     if (size < static_cast<std::int64_t>(tail.size())) return false;
     in->seek(size - static_cast<std::int64_t>(tail.size()));
-    std::vector<char> got(tail.size());
-    if (in->read(got.data(), got.size()) != got.size()) return false;
-    return std::memcmp(got.data(), tail.data(), tail.size()) == 0;
+    std::vector<std::uint8_t> got(tail.size());
+    if (in->read(reinterpret_cast<char*>(got.data()), got.size()) != got.size()) return false;
+    // The plot and curve numbers (the record's first 8 bytes) may differ.
+    const std::size_t lead = tail.size() - plot_file_end_record().size() - 1;
+    for (std::size_t k = lead; k < lead + 8; ++k) got[k] = tail[k];
+    return got == tail;
 }
 
 bool starts_with(const Name8& w, std::string_view s) { return std::string_view(w.data(), s.size()) == s; }

@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 
+#include "flib/outplots/plotfile_reader.h"
 #include "testkit/files.h"
 
 namespace {
@@ -63,6 +65,19 @@ TEST_F(FreshInstall, ABatchRunKeepsThePlotsInTheFileNamed) {
     write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
     ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
     expect_kept_plot();
+    // The plot carries the sizes and colours of the graphics configuration
+    // (up to its keep flag), as the plots of an interactive run do: a plot
+    // editor draws it as its own.
+    const std::string file = read("x.plt");
+    const auto plots = zolm::read_plot_file(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()),
+                                            zolm::PlotFileReadOptions{});
+    ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
+    ASSERT_EQ(plots.plots.size(), 1u);
+    const std::string config = testkit::read_text(root / "pgm" / "ZOLMPLOT.CFG");
+    ASSERT_EQ(config.size(), 644u);
+    const auto& set = plots.plots[0].PLOTSET;
+    EXPECT_EQ(std::string(set.begin(), set.begin() + zolm::kPlotSetKeepflag),
+              config.substr(546, zolm::kPlotSetKeepflag));
     const std::string out = read("run.out");
     EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE"), std::string::npos) << out;
     EXPECT_NE(out.find("--- Plot   1 has been added to PLOTFILE."), std::string::npos) << out;
@@ -85,6 +100,31 @@ TEST_F(FreshInstall, AnInteractiveRunOffersThePlotAndKeepsIt) {
     ASSERT_EQ(run("ZOLM_SCREEN=headless ZOLM_KEYS='<Enter><Enter>S<Enter>' ZOLM_SCREEN_DUMP=dump.txt"), 0)
         << read("console.txt");
     expect_kept_plot();
+}
+
+// Runs that add their plots to one plot file: each listing names the
+// number the run's first plot gets there, after the plots kept before.
+TEST_F(FreshInstall, AppendingRunsNumberTheirPlotsOnFromTheFile) {
+    write("plot.dat", "   1 2.1 5\n   2 3.9 4\n   3 6.2 3\n   4 7.8 2\n   510.1 1\n   612.2 0\n");
+    write("run.inp",
+          "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
+          "/INPUT VARIABLES = 3. FORMAT IS '(2F4.0,F2.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y, Z.\n"
+          "/PLOT XVAR = X, X. YVAR = Y, Z. SIZE = 30, 12. FILE = 'x.plt'.\n/END\n/FINISH\n");
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    for (const char* first : {"1", "3", "5"}) {
+        fs::remove(root / "work" / "run.out");
+        ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+        const std::string out = read("run.out");
+        EXPECT_NE(out.find("\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       " + std::string(first) + "\n"),
+                  std::string::npos)
+            << out;
+    }
+    const std::string file = read("x.plt");
+    const auto plots = zolm::read_plot_file(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()),
+                                            zolm::PlotFileReadOptions{});
+    ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
+    EXPECT_EQ(plots.plots.size(), 6u);
+    EXPECT_EQ(file.substr(file.size() - 33, 4), std::string("\x06\0\0\0", 4)) << "the end record names plot 6";
 }
 
 // A program directory whose graphics configuration is gone: the PLOT

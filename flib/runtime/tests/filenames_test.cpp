@@ -27,7 +27,7 @@ struct SplitCase {
     const char* type;
 };
 
-TEST(Fnsplit, SplitsDosAndLinuxSpecificationsKeepingCase) {
+TEST(Fnsplit, SplitsDosAndLinuxFileNamesKeepingCase) {
     const SplitCase cases[] = {
         {"a:\\x\\y.dat", "/x/", "y", ".dat"},
         {".profile", "", "", ".profile"},
@@ -97,7 +97,7 @@ TEST_F(InTempDir, FnexpandCompletesTypedNamesFromTheDefaults) {
     }
 }
 
-TEST(Fulspec, RefusesASpecificationLongerThan64Characters) {
+TEST(Fulspec, RefusesAFileNameLongerThan64Characters) {
     const std::string dir = "/data/";
     const std::string fits(64 - dir.size() - 4, 'n');
     std::string result;
