@@ -119,6 +119,16 @@ void data_field(const units::FmtCode& c, int scale, const float& x, float missin
             units::edit_general(v, c.w, c.d, scale, out);
             break;
         default: {  // A: the value's 4 characters
+            // A missing text is no four characters: its code's bytes would
+            // put zero and control bytes into a text file. It is written
+            // as asterisks, which the readers take as missing.
+            const auto m = static_cast<double>(missing);
+            if (m > 0 && (v == m || std::fabs(v) == 2.0 * m)) {
+                const int w = c.has_width ? c.w : 4;
+                out.assign(static_cast<std::size_t>(std::max(w - 4, 0)), ' ');
+                out.append(static_cast<std::size_t>(std::min(w, 4)), '*');
+                break;
+            }
             const std::string_view s = real_chars(x);
             if (!c.has_width) {
                 out.assign(s);
@@ -594,6 +604,11 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     const std::int32_t r = at(i + 1), w = at(i + 2);
                     for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
                         take(w);
+                        if (missing_text(field)) {
+                            out.push_back(missing_);
+                            idle = 0;
+                            continue;
+                        }
                         char c[4] = {' ', ' ', ' ', ' '};
                         std::memcpy(c, field.data(), std::min<std::size_t>(4, field.size()));
                         float v;

@@ -78,7 +78,8 @@ struct SFWORK {
     std::string fout_text;  // output FORMAT text that fout was compiled from
     units::Format fout;
     bool fout_ok = false;
-    std::vector<float> values;  // one record's values
+    std::vector<float> values;       // one record's values
+    std::vector<std::int32_t> wide;  // variables F13.6 cannot keep, for a portable file's default FORMAT
     // Reader.
     std::vector<std::uint8_t> in;
     std::int32_t weight = 7;  // mismatch weight of the last search
