@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/files.h"
 #include "platform/kit/rewrite.h"
 #include "plot/graphics/ggdevice.h"
@@ -110,6 +111,21 @@ int gg_config_take(std::span<const std::uint8_t> bytes) {
     ggsizes() = sizes;
     static_cast<GGSIZES&>(g) = sizes;
     return 0;
+}
+
+bool gg_config_sizes() {
+    const std::string name = trimmed(pcstuff().PLOTINI);
+    if (name.empty()) return false;
+    const auto text = kit::read_regular_file(name, kGgconfigBytes);
+    if (!text || text->size() < kGgconfigBytes) return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
+    GGSIZES sizes = unpack_ggsizes(std::span(bytes + kBlock3At, kGgsizesBytes).first<kGgsizesBytes>());
+    if (!sizes_valid(sizes)) return false;
+    sizes.Keepflag = 2;
+    sizes.Sizeflag = 2;
+    ggsizes() = sizes;
+    static_cast<GGSIZES&>(ggstate()) = sizes;
+    return true;
 }
 
 namespace {

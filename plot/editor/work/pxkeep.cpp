@@ -80,9 +80,10 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         return;
     }
 
-    Text<64> name64;
-    put_text(name64, file.substr(0, std::min<std::size_t>(file.size(), 64)));
-    const std::string name = trimmed(name64);
+    // The whole name, without trailing blanks.
+    Name<64> whole;
+    put_text(whole, file);
+    const std::string name = trimmed(whole);
     PlotFileOutput out;
     std::int32_t base = 0;
     if (!append) {
