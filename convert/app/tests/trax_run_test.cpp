@@ -244,10 +244,11 @@ TEST(TraxRun, ASignalDuringATransferLeavesNothing) {
         r.dir = t.dir.path();
         r.keys = kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>";
         r.env = "TMPDIR=" + testkit::shell_quote(t.dir.path() + "/tmp");
-        r.command = "sh -c " + testkit::shell_quote(testkit::shell_quote(t.program) +
-                                                    " & while [ ! -s dm.pid ]; do sleep 0.05; done; kill -" + signal +
-                                                    " $!; wait $!; echo $? > trax.rc; ps -o stat= -p $(cat dm.pid) "
-                                                    "> dm.state; exit 0");
+        r.command =
+            "sh -c " + testkit::shell_quote(testkit::shell_quote(t.program) +
+                                            " & while [ ! -s dm.pid ]; do sleep 0.05; done; kill -" + signal +
+                                            " $!; wait $!; echo $? > trax.rc; if [ -e /proc/$(cat dm.pid) ]; then "
+                                            "echo alive > dm.state; fi; exit 0");
         r.timeout = 60;
         EXPECT_EQ(testkit::run_program(r), 0) << signal;
         EXPECT_NE(t.read("trax.rc"), "0\n") << signal;
