@@ -1,5 +1,6 @@
 #include "platform/kit/process.h"
 
+#include "platform/kit/ending.h"
 #include "platform/kit/environ.h"
 
 #include <fcntl.h>
@@ -49,6 +50,9 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    // Before interrupt and quit are ignored below: the handlers see them as
+    // the program had them.
+    watch_ending_signals();
     // While the child runs, an interrupt or quit typed at the terminal is
     // the child's: we ignore them (as system() does) and restore our own
     // handling afterwards. The child gets them back at their default, and
@@ -81,7 +85,14 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     }
 
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    int rc = 0;
+    {
+        // A signal that ends us is passed on to the child, which is waited
+        // for (ending.h): it is known before such a signal can come.
+        ExitSignalsHeld held;
+        rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+        if (rc == 0) child_running(pid);
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     int status = 0;
@@ -94,6 +105,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
             }
         }
     }
+    child_running(0);
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
     if (rc != 0) return not_started(argv[0], std::strerror(rc));
