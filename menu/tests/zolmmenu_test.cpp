@@ -233,6 +233,21 @@ TEST(MenuEditor, TypedTextSurvivesTheWrap) {
     EXPECT_EQ(kept_lines(m), (std::vector<std::string>{letters(80), "XY"}));
 }
 
+// The menu ended by a signal while its editor runs (here from the editor's
+// own DOS command) keeps the text: the next start resumes with it.
+TEST(MenuEditor, ASignalKeepsTheTextForTheNextStart) {
+    for (const char* sig : {"TERM", "HUP"}) {
+        SCOPED_TRACE(sig);
+        MenuRun m;
+        const int rc = m.run("1", std::string(kEdit) + "hello<Enter>world<Alt-D>kill -" + sig + " $PPID<Enter>q");
+        EXPECT_EQ(rc, 128 + (sig[0] == 'T' ? SIGTERM : SIGHUP));
+        EXPECT_EQ(kept_lines(m), (std::vector<std::string>{"hello", "world"}));
+        EXPECT_EQ(m.run("1", std::string(kEdit)), 3);
+        EXPECT_EQ(m.dump_row(1).substr(0, 5), "hello");
+        EXPECT_EQ(m.dump_row(2).substr(0, 5), "world");
+    }
+}
+
 // Reset Defaults (OPTIONS, Customize) changes the settings only: the text
 // stays changed, so QUIT asks whether to save it, and the next start
 // shows it again.
