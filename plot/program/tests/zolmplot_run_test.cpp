@@ -4,6 +4,7 @@
 // hardware set-up first.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +185,13 @@ TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
         EXPECT_EQ(run(open_plots() + c.key), 3) << slurp(dir / "console.txt");
         EXPECT_NE(dump().find(c.shows), std::string::npos) << dump().substr(0, 2100);
     }
+}
+
+// A FIFO under the plot file's name is opened without waiting for a
+// writer: it reads as an empty file, and the program goes on.
+TEST_F(PlotFileRun, AFifoIsNeverWaitedOn) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.plt").c_str(), 0600), 0);
+    EXPECT_EQ(run("<Enter>fifo.plt<Enter>"), 3) << slurp(dir / "console.txt");
 }
 
 // List Data shows the one curve as curve 1 for every point and changes
