@@ -28,8 +28,9 @@ void DbaseMemoFile::ReadHeader() {
     }
 }
 
-bool DbaseMemoFile::Text(std::uint64_t block, std::string& out) {
+bool DbaseMemoFile::Text(std::uint64_t block, std::string& out, bool& cut) {
     out.clear();
+    cut = false;
     if (!src_ || block == 0 || !src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
     std::uint8_t head[8];
     const std::size_t got = src_->read(head, sizeof head);
@@ -45,12 +46,17 @@ bool DbaseMemoFile::Text(std::uint64_t block, std::string& out) {
         length = kScanLimit;
     }
     std::uint8_t buf[4096];
-    while (out.size() < static_cast<std::size_t>(kMaxText) && length > 0) {
+    constexpr auto most = static_cast<std::size_t>(kMaxCellText);
+    while (length > 0) {
         const std::size_t n = src_->read(buf, static_cast<std::size_t>(std::min<std::uint64_t>(length, sizeof buf)));
         if (n == 0) break;
         length -= n;
-        for (std::size_t i = 0; i < n && out.size() < static_cast<std::size_t>(kMaxText); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             if (ends_at_mark && buf[i] == 0x1A) return true;
+            if (out.size() == most) {
+                cut = true;
+                return !src_->failed();
+            }
             out += static_cast<char>(buf[i]);
         }
     }

@@ -21,9 +21,10 @@ public:
     // The memo file's bytes from a source (tests, fuzzing).
     explicit DbaseMemoFile(std::unique_ptr<kit::ByteSource> src);
     bool open() const { return src_ != nullptr; }
-    // The memo of block n, at most kMaxText characters; false when it
-    // cannot be read.
-    bool Text(std::uint64_t block, std::string& out);
+    // The memo of block n, whatever the number of blocks it runs over, at
+    // most kMaxCellText characters (cut: cut is set); false when it cannot
+    // be read.
+    bool Text(std::uint64_t block, std::string& out, bool& cut);
 
 private:
     void ReadHeader();

@@ -236,14 +236,20 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c) {
 }
 
 // A memo field's value: the memo's text (empty for a blank field or a block
-// the memo file does not hold).
-void MemoValue(const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c) {
+// the memo file does not hold). A memo longer than a cell holds is cut,
+// and the caller is told.
+void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c) {
     c.type = kCellEmpty;
     double block = 0;
     std::string text;
+    bool cut = false;
     if (!ReadNumber(Trimmed(p, fd.length), &block) || block < 1 || block > 4e9 ||
-        !memo.Text(static_cast<std::uint64_t>(block), text))
+        !memo.Text(static_cast<std::uint64_t>(block), text, cut))
         return;
+    if (cut)
+        DFileNote(h->fileName + ": the memo of field " + fd.name + ", record " + std::to_string(c.row + 1) +
+                  " (block " + std::to_string(static_cast<std::uint64_t>(block)) + ") is cut to its first " +
+                  std::to_string(kMaxCellText) + " characters");
     std::copy(text.begin(), text.end(), c.text);
     c.text[text.size()] = '\0';
     c.type = kCellText;
@@ -395,7 +401,7 @@ int DbaseRead(DFileHandle* h) {
                 cell.decimals = static_cast<std::int16_t>(fd.decimals);
                 cell.flags = fd.flags | deleted;
                 if (fd.memo) {
-                    MemoValue(fd, rec + fd.offset, memo, cell);
+                    MemoValue(h, fd, rec + fd.offset, memo, cell);
                 } else {
                     FieldValue(fd, rec + fd.offset, cell);
                 }

@@ -29,7 +29,7 @@ class SaveOnEnding {
 public:
     explicit SaveOnEnding(Session& s)
         : id_(kit::add_ending_action([&s] {
-              if (!s.store.modified() && s.f.changed != 1) return;
+              if (s.read_only || (!s.store.modified() && s.f.changed != 1)) return;
               (void)save_command(s.f, &s.store, s.settings);
           })) {}
     ~SaveOnEnding() { kit::drop_ending_action(id_); }
@@ -126,9 +126,12 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
     };
     if (auto st = setup_table(s); !st) return st;
     const SaveOnEnding keep(s);
+    if (s.read_only)
+        msgbox("Read-only directory: the data file is open for viewing; changes cannot be saved there.", s.settings);
     if (mode == 1) {
-        // The notice feeds back Alt-A when it was left with it.
-        numnote(s.settings);
+        // The notice feeds back Alt-A when it was left with it: the
+        // variables are defined one form after the other.
+        s.defining = numnote(s.settings) == 1;
         s.t.append = true;
         s.t.rec = s.blank_record();
         s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);

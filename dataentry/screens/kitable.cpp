@@ -8,6 +8,7 @@
 #include "dataentry/screens/kifit.h"
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/store/kidch.h"
+#include "platform/kit/files.h"
 #include "platform/kit/names.h"
 
 namespace zolm::ki {
@@ -95,7 +96,14 @@ kit::Status setup_table(Session& s) {
     // A second ki on the same data file would lose one session's changes
     // to the other's save: it is refused, naming the file.
     const auto base = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
-    if (auto st = take_data_file(s.owner, s.owner, f.name); !st) return st;
+    if (auto st = take_data_file(s.owner, s.owner, f.name); !st) {
+        // In a directory that cannot be written (a read-only file system, a
+        // directory of someone else's) no program can change the files
+        // either: they are opened for viewing.
+        const auto dch = kit::local_name(definition_path(f));
+        if (s.owner.holder() != 0 || !dch || kit::directory_writable(*dch)) return st;
+        s.read_only = true;
+    }
     if (f.no_cases) {
         // A definition file that says there are no cases beside a case file
         // that holds some is damaged: the next save would drop the cases.

@@ -260,7 +260,11 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
                 }
             }
         }
-        if (plot_work_files() && (mark || ordinary))
+        // A plot with a count axis keeps its points inside the range with
+        // their data values; they are counted along that axis once all are
+        // placed (PLTPPP).
+        const bool counted = kx == 1 || kx == 2 || ky == 1 || ky == 2;
+        if (plot_work_files() && (counted ? inside : (mark || ordinary)))
             services().plot_files.pydata(f.words(), xin, yin, symbol, "(PLTFIL)", 10);
     }
 }

@@ -83,14 +83,22 @@ void restore_terminal_now() noexcept {
     ::tcsetattr(fd, TCSANOW, &g_term_modes);
 }
 
-// ------------------------------------------------ child program
+// ------------------------------------------------ child programs
 
-std::atomic<pid_t> g_child{0};
-std::atomic<pid_t> g_child_parent{0};
+// The children waited for; 0 marks a free slot.
+constexpr std::size_t kChildSlots = 8;
+struct ChildSlot {
+    std::atomic<pid_t> pid{0};
+    std::atomic<pid_t> owner{0};
+};
+std::array<ChildSlot, kChildSlots> g_children;
 
-void pass_to_child(int sig) noexcept {
-    const pid_t child = g_child.load();
-    if (child > 0 && g_child_parent.load() == ::getpid()) ::kill(child, sig);
+void pass_to_children(int sig) noexcept {
+    const pid_t self = ::getpid();
+    for (ChildSlot& c : g_children) {
+        const pid_t pid = c.pid.load();
+        if (pid > 0 && c.owner.load() == self) ::kill(pid, sig);
+    }
 }
 
 // Waits up to ticks times 10 ms for the child to end: true when it did.
@@ -105,20 +113,24 @@ bool child_ended(pid_t child, int ticks) noexcept {
     return false;
 }
 
-// Passes the signal on and waits for the child to end: a little while,
+// Passes the signal on and waits for each child to end: a little while,
 // then it is killed. A hang-up or an interrupt from the terminal reached
-// the child as well: it is given a moment to end in its own order first.
-void end_child(int sig) noexcept {
-    const pid_t child = g_child.load();
-    if (child <= 0 || g_child_parent.load() != ::getpid()) return;
-    g_child.store(0);
-    if ((sig == SIGHUP || sig == SIGINT) && child_ended(child, 100)) return;
-    ::kill(child, sig);
-    ::kill(child, SIGCONT);
-    if (child_ended(child, 200)) return;
-    ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+// the children as well: they are given a moment to end in their own order
+// first.
+void end_children(int sig) noexcept {
+    const pid_t self = ::getpid();
+    for (ChildSlot& c : g_children) {
+        const pid_t child = c.pid.load();
+        if (child <= 0 || c.owner.load() != self) continue;
+        c.pid.store(0);
+        if ((sig == SIGHUP || sig == SIGINT) && child_ended(child, 100)) continue;
+        ::kill(child, sig);
+        ::kill(child, SIGCONT);
+        if (child_ended(child, 200)) continue;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
 }
 
@@ -150,7 +162,7 @@ int signal_index(int sig) {
 // one that was there before us, or the default that ends the program.
 void clean_up_for(int sig) noexcept {
     restore_terminal_now();
-    end_child(sig == SIGHUP || sig == SIGINT || sig == SIGQUIT || sig == SIGTERM ? sig : SIGTERM);
+    end_children(sig == SIGHUP || sig == SIGINT || sig == SIGQUIT || sig == SIGTERM ? sig : SIGTERM);
     unlink_registered();
 }
 
@@ -169,7 +181,7 @@ void on_signal(int sig) {
         // The program ends at its next key wait, after its actions (or
         // after those already running).
         g_pending = sig;
-        pass_to_child(sig);
+        pass_to_children(sig);
         if (g_running_actions.load() == 0) ::alarm(kOrderlySeconds);
         errno = saved;
         return;
@@ -334,10 +346,24 @@ void forget_terminal() {
 
 // ------------------------------------------------ child program
 
-void child_running(pid_t pid) {
+void wait_child_at_exit(long pid) {
+    if (pid <= 0) return;
     watch_ending_signals();
-    g_child_parent.store(::getpid());
-    g_child.store(pid);
+    for (ChildSlot& c : g_children) {
+        pid_t free = 0;
+        if (c.pid.compare_exchange_strong(free, static_cast<pid_t>(pid))) {
+            c.owner.store(::getpid());  // registered with the signals held (see run_program)
+            return;
+        }
+    }
+}
+
+void forget_child(long pid) {
+    if (pid <= 0) return;
+    for (ChildSlot& c : g_children) {
+        pid_t mine = static_cast<pid_t>(pid);
+        c.pid.compare_exchange_strong(mine, 0);
+    }
 }
 
 // ------------------------------------------------ orderly ending

@@ -59,8 +59,13 @@ void watch_terminal(int fd, const termios& modes, std::string_view leave);
 void restore_terminal_on(bool on);
 void forget_terminal();
 
-// A child program runs (pid), or none (0).
-void child_running(pid_t pid);
+// A child program this one waits for: when a signal ends this program
+// meanwhile, the signal is passed on to the child (SIGKILL when it has not
+// ended after two seconds) and the child is waited for, so that it is
+// neither left running nor left unreaped. The child process runner
+// registers every child it starts; forget_child once it was waited for.
+void wait_child_at_exit(long pid);
+void forget_child(long pid);
 
 // Registers an orderly ending action; returns its number for
 // drop_ending_action. Actions run newest first, each once.

@@ -2,6 +2,7 @@
 
 #include "platform/kit/ending.h"
 #include "platform/kit/environ.h"
+#include "platform/kit/workfile.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -91,7 +92,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
         // for (ending.h): it is known before such a signal can come.
         ExitSignalsHeld held;
         rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-        if (rc == 0) child_running(pid);
+        if (rc == 0) wait_child_at_exit(pid);
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
@@ -105,7 +106,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
             }
         }
     }
-    child_running(0);
+    if (rc == 0) forget_child(pid);
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
     if (rc != 0) return not_started(argv[0], std::strerror(rc));

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -204,6 +205,16 @@ void WorkLock::release() {
     fd_ = -1;
     file_.clear();
     lock_.clear();
+}
+
+WorkFileHold::WorkFileHold(std::string_view name) {
+    const auto path = local_name(name);
+    if (!path) {
+        status_ = Status::failure("cannot use a work file without a name");
+        return;
+    }
+    if (owned_work_file(*path)) return;
+    status_ = lock_.take(*path);
 }
 
 namespace {

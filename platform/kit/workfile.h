@@ -63,6 +63,21 @@ private:
     std::string file_, lock_;
 };
 
+// Holds a work file with a fixed name (a run file, a hand-over file) as
+// this program's for its lifetime, unless the program holds it already: a
+// rewrite meanwhile replaces a link under the name, never writing through
+// it, and makes a new file with mode 0600. A file another program holds is
+// refused (status() names it and that program).
+class WorkFileHold {
+public:
+    explicit WorkFileHold(std::string_view name);
+    const Status& status() const { return status_; }
+
+private:
+    WorkLock lock_;
+    Status status_ = Status::success();
+};
+
 // Whether path names a file this program holds a WorkLock on.
 bool owned_work_file(const std::string& path);
 // Whether a rewrite of path replaces a link under its name (a file being

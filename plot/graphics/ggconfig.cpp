@@ -8,11 +8,13 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/files.h"
 #include "platform/kit/rewrite.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
+#include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {
@@ -89,13 +91,17 @@ int gg_config_take(std::span<const std::uint8_t> bytes) {
     if (!sizes_valid(sizes)) return kGgcfgBlock3;
 
     // The screen's units and colours stay those of the package configuration.
-    SXSCREEN& s = sxscreen();
+    // A key table whose key words name no key, or give one key to two
+    // commands, is damage.
+    SXSCREEN s = sxscreen();
     const auto alun = s.JALun, blun = s.JBLun;
     const auto colours = s.WXattr;
     unpack_sxscreen(bytes.subspan(kBlock2At).first<kSxscreenBytes>(), s);
+    if (!sx_key_table_ok(s)) return kGgcfgBlock2;
     s.JALun = alun;
     s.JBLun = blun;
     s.WXattr = colours;
+    sxscreen() = s;
 
     ggnames() = names;
     GGSTATE& g = ggstate();
@@ -105,6 +111,21 @@ int gg_config_take(std::span<const std::uint8_t> bytes) {
     ggsizes() = sizes;
     static_cast<GGSIZES&>(g) = sizes;
     return 0;
+}
+
+bool gg_config_sizes() {
+    const std::string name = trimmed(pcstuff().PLOTINI);
+    if (name.empty()) return false;
+    const auto text = kit::read_regular_file(name, kGgconfigBytes);
+    if (!text || text->size() < kGgconfigBytes) return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
+    GGSIZES sizes = unpack_ggsizes(std::span(bytes + kBlock3At, kGgsizesBytes).first<kGgsizesBytes>());
+    if (!sizes_valid(sizes)) return false;
+    sizes.Keepflag = 2;
+    sizes.Sizeflag = 2;
+    ggsizes() = sizes;
+    static_cast<GGSIZES&>(ggstate()) = sizes;
+    return true;
 }
 
 namespace {

@@ -34,4 +34,11 @@ int gg_config_take(std::span<const std::uint8_t> bytes);
 // aside (".BAD"); a written file replaces the old one only when complete.
 void GGCONFIG(std::int32_t mode, bool& qerror);
 
+// Takes only the plot-element settings (GGSIZES, and GGSTATE's copy) of
+// the file PLOTINI names, without a word on the screen and without
+// touching the other records: for a run that keeps plots but draws none.
+// False, and nothing taken, when the file cannot be read or its settings
+// are damaged.
+bool gg_config_sizes();
+
 }  // namespace zolm

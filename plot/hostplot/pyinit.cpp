@@ -13,7 +13,9 @@
 #include "platform/kit/files.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
+#include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggrecords.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
@@ -68,9 +70,17 @@ void PYINIT(std::int32_t where, bool& qerror) {
         g.Qcommon = false;
     }
     // The viewer is offered only on the screen of an interactive run: a
-    // terminal, or the headless screen of the tests.
+    // terminal, or the headless screen of the tests. Elsewhere the plots
+    // still reach the work files and the plot file, and carry the sizes
+    // and colours of the graphics configuration (the factory ones when it
+    // cannot be read), as the plots of an interactive run do.
     if (pcstuff().RUNMODE != 1 || !run_has_screen()) {
         ggluns().Kpdev = 0;
+        if (!gg_config_sizes()) {
+            const GGSIZES s = plot_factory_sizes();
+            ggsizes() = s;
+            static_cast<GGSIZES&>(ggstate()) = s;
+        }
         return;
     }
     const std::string config = trimmed(pcstuff().PLOTINI);

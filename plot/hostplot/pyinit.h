@@ -12,7 +12,8 @@ namespace zolm::hostplot {
 // cannot be opened or the graphics layer cannot start (the messages shown,
 // Kpdev 0). A batch run or a run without a terminal never starts the
 // graphics: Kpdev 0 and no error, so that the plots still reach the work
-// files and the plot file.
+// files and the plot file; it takes the plot settings of the graphics
+// configuration, which every plot it keeps carries.
 void PYINIT(std::int32_t where, bool& qerror);
 
 // The name a host's work file is shown with: the scratch path, then

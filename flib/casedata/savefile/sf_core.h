@@ -69,6 +69,7 @@ struct SFWORK {
     kit::SafeRewrite rewrite;  // a NEW file written beside the old one
     bool rewriting = false;
     std::string target;          // the name the NEW file replaces
+    std::string shown_name;      // the name the listing gives it (empty: its own)
     std::int32_t io_status = 0;  // first failure while writing the data set
     std::int32_t kind = 0;       // kind of the data set being written (1..4)
     cases::SaveFileWriter writer;

@@ -15,6 +15,7 @@
 #include "flib/instructions/reader/problem_variables.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
@@ -110,7 +111,7 @@ void open_data(Input& in) {
 // routine ends.
 bool read_file(ParaReader& p, Input& in) {
     auto& pr = problm();
-    const auto name = read_text(p, "FILE", 64);
+    const auto name = read_text(p, "FILE", static_cast<std::int32_t>(kFileSpecWidth));
     if (!name || name->empty()) return true;
     if (upper(*name).substr(0, 7) == "CONTROL") {
         std::int32_t next = 5;
@@ -133,7 +134,7 @@ bool read_file(ParaReader& p, Input& in) {
     std::string full;
     if (!complete_data_name(*name, full)) {
         LINUP(2, 0);
-        GETSEM(kError, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        GETSEM(kError, kFileSpecTooLong);
         return false;
     }
     std::string current;

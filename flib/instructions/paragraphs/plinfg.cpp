@@ -40,7 +40,8 @@ std::vector<std::uint8_t> framed_end_record() {
     return out;
 }
 
-// Whether the file already ends with the end record.
+// Whether the file already ends with an end record, whatever plot number
+// it names (that of the last plot kept, which the next plots follow).
 bool ends_with_end_record(const std::string& path) {
     const std::vector<std::uint8_t> tail = framed_end_record();
     const auto in = kit::open_read_source(path);
@@ -48,9 +49,12 @@ bool ends_with_end_record(const std::string& path) {
     const std::int64_t size = in->size();
     if (size < static_cast<std::int64_t>(tail.size())) return false;
     in->seek(size - static_cast<std::int64_t>(tail.size()));
-    std::vector<char> got(tail.size());
-    if (in->read(got.data(), got.size()) != got.size()) return false;
-    return std::memcmp(got.data(), tail.data(), tail.size()) == 0;
+    std::vector<std::uint8_t> got(tail.size());
+    if (in->read(reinterpret_cast<char*>(got.data()), got.size()) != got.size()) return false;
+    // The plot and curve numbers (the record's first 8 bytes) may differ.
+    const std::size_t lead = tail.size() - plot_file_end_record().size() - 1;
+    for (std::size_t k = lead; k < lead + 8; ++k) got[k] = tail[k];
+    return got == tail;
 }
 
 bool starts_with(const Name8& w, std::string_view s) { return std::string_view(w.data(), s.size()) == s; }
@@ -188,14 +192,14 @@ void read_commands(const Name8& para) {
     }
     if (absent) return;
 
-    const Command f = read_command(pword, cmd, 64, 1, type, 8);
+    const Command f = read_command(pword, cmd, static_cast<std::int32_t>(kFileSpecWidth), 1, type, 8);
     if (f.status > 0 || !f.given()) return;
-    const std::string typed = f.text(64);
+    const std::string typed = f.text(kFileSpecWidth);
     if (typed.empty()) return;
     std::string full;
     const std::string defaults = trimmed(pcstuff().PLTPATH) + "*" + trimmed(pcstuff().PLTTYPE);
     if (!FNEXPAND(typed, defaults, full) || full.empty()) {
-        GETSEM(3, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        GETSEM(3, kFileSpecTooLong);
         return;
     }
     if (g.LUNSAV > 0) {
@@ -258,7 +262,7 @@ void without_configuration(const Name8& para) {
         const Command c = read_command(pword, "GRAPH", 8, 2, -3, 2);
         given = c.status == 0 && c.count > 0;
     }
-    const Command f = read_command(pword, xa ? "SFILE" : "FILE", 64, 1, -3, 8);
+    const Command f = read_command(pword, xa ? "SFILE" : "FILE", static_cast<std::int32_t>(kFileSpecWidth), 1, -3, 8);
     if (f.status <= 0 && f.given()) given = true;
     if (!given) return;
     LINUP(2, 0);

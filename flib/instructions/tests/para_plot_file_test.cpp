@@ -153,6 +153,15 @@ TEST(PlotParagraph, SameFileAgainAndANewOne) {
 
 TEST(PlotParagraph, ExistingFileIsNotEmptied) {
     PlotRun run(false, true);
+    // A file that holds four plots ends with the end record naming plot 4:
+    // it is left as it is, so the next plots are numbered from 5.
+    std::string four = framed_end();
+    four[1] = 4;
+    four[5] = 4;
+    run.write("kept.PLT", "earlier plots" + four);
+    run.instructions(problem("FILE = kept."));
+    ASSERT_TRUE(run.plinfo()) << run.listing();
+    EXPECT_EQ(test::read_file(run.dir + "/kept.PLT"), "earlier plots" + four);
     run.write("old.PLT", "earlier plots" + framed_end());
     run.write("other.PLT", "not a plot file");
     run.instructions(problem("FILE = old.") + problem("FILE = other."));

@@ -148,6 +148,26 @@ const std::array<std::int16_t, 82>& plot_default_fkeys() {
     return keys;
 }
 
+GGSIZES plot_factory_sizes() {
+    GGSIZES s{};
+    s.Xfactor = 0.8f;
+    s.Hchar.fill(0.18285714f);
+    s.hchar(1) = s.hchar(1) * 0.5f;
+    s.Vspace = s.hchar(4) * 0.5f;
+    s.axsiz(3, 2) = 0.1f;
+    s.axsiz(1, 2) = s.hchar(1) + s.hchar(2) + s.hchar(3) + 3 * s.Vspace;
+    s.axsiz(2, 2) = 7.98f - 2 * s.axsiz(3, 2) - s.axsiz(1, 2) - s.hchar(4) - s.hchar(1) - 3 * s.Vspace;
+    s.axsiz(1, 1) = 7 * s.hchar(2) * 0.68359375f;
+    s.axsiz(3, 1) = 0.1f;
+    s.axsiz(2, 1) = 9.98f - 2 * (s.hchar(1) * 0.68359375f + s.axsiz(3, 1)) - s.axsiz(1, 1);
+    s.Titloc = 1;
+    s.FontID = font_id(Text<2>{'S', 'R'});
+    s.Keepflag = 2;
+    s.HCflag = 0;
+    s.Sizeflag = 2;
+    return s;
+}
+
 void PXDEFINI() {
     auto& sx = sxscreen();
     sx.FKEY = plot_default_fkeys();
@@ -169,22 +189,7 @@ void PXDEFINI() {
     for (auto& d : names.GGdevcode) d.fill(' ');
     for (auto& f : names.Fonts) f = {'S', 'R'};
 
-    GGSIZES s{};
-    s.Xfactor = 0.8f;
-    s.Hchar.fill(0.18285714f);
-    s.hchar(1) = s.hchar(1) * 0.5f;
-    s.Vspace = s.hchar(4) * 0.5f;
-    s.axsiz(3, 2) = 0.1f;
-    s.axsiz(1, 2) = s.hchar(1) + s.hchar(2) + s.hchar(3) + 3 * s.Vspace;
-    s.axsiz(2, 2) = 7.98f - 2 * s.axsiz(3, 2) - s.axsiz(1, 2) - s.hchar(4) - s.hchar(1) - 3 * s.Vspace;
-    s.axsiz(1, 1) = 7 * s.hchar(2) * 0.68359375f;
-    s.axsiz(3, 1) = 0.1f;
-    s.axsiz(2, 1) = 9.98f - 2 * (s.hchar(1) * 0.68359375f + s.axsiz(3, 1)) - s.axsiz(1, 1);
-    s.Titloc = 1;
-    s.FontID = font_id(names.Fonts[0]);
-    s.Keepflag = 2;
-    s.HCflag = 0;
-    s.Sizeflag = 2;
+    const GGSIZES s = plot_factory_sizes();
     ggsizes() = s;
     static_cast<GGSIZES&>(ggstate()) = s;
 }

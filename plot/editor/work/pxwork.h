@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "plot/editor/work/pxglobal.h"
+#include "plot/graphics/ggrecords.h"
 
 namespace zolm {
 
@@ -44,5 +45,8 @@ const std::array<std::int16_t, 82>& plot_default_fkeys();
 // The plot program's factory settings of the screen record and the
 // graphics records, for a run without a usable graphics configuration.
 void PXDEFINI();
+// The factory plot-element settings alone (those PXDEFINI puts into
+// GGSIZES), for the stroke font "SR".
+GGSIZES plot_factory_sizes();
 
 }  // namespace zolm

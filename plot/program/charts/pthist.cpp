@@ -38,8 +38,7 @@ Intervals count_on(std::span<const float> values, float start, float width, std:
         ++r.valid;
         sum += x;
         for (std::int32_t j = 0; j < r.n; ++j) {
-            const float lower = start + width * static_cast<float>(j), upper = lower + width;
-            if (lower < x && x <= upper) {
+            if (r.edge(j) < x && x <= r.edge(j + 1)) {
                 r.freq[static_cast<std::size_t>(j)] += 1;
                 break;
             }
@@ -166,7 +165,7 @@ void UFREQ(std::int32_t pos, std::int32_t nintv, float, float, std::int32_t, std
         for (std::int32_t j = 0; j < r.n; ++j) {
             const float f = r.freq[static_cast<std::size_t>(j)];
             if (f == 0) continue;
-            const float x0 = c.ux(r.start + r.width * static_cast<float>(j)), x1 = c.ux(r.start + r.width * (j + 1.0f));
+            const float x0 = c.ux(r.edge(j)), x1 = c.ux(r.edge(j + 1));
             const float y0 = c.uy(ya.start), y1 = c.uy(f);
             if (ptflags().Inhard && !ptflags().Topost) {
                 c.pen(9);
@@ -214,7 +213,7 @@ void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x) {
     for (std::int32_t j = 0; j < r.n; ++j) {
         const float f = r.freq[static_cast<std::size_t>(j)];
         if (f == 0) continue;
-        const float x0 = c.ux(r.start + r.width * static_cast<float>(j)), x1 = c.ux(r.start + r.width * (j + 1.0f));
+        const float x0 = c.ux(r.edge(j)), x1 = c.ux(r.edge(j + 1));
         c.fill_rectangle(x0, c.uy(0), x1, c.uy(f), 14);
         c.pen(chart_ink());
         c.rectangle(x0, c.uy(0), x1, c.uy(f));

@@ -32,6 +32,10 @@ std::vector<std::array<float, 2>> pie_slices(std::span<const float> counts, std:
 struct Intervals {
     float start = 0, width = 1;
     std::int32_t n = 0;
+    // Edge j (0..n): the lower edge of interval j + 1 and the upper edge of
+    // interval j. Counting and drawing take every edge from here, so that
+    // the upper edge of one interval is the lower edge of the next.
+    float edge(std::int32_t j) const { return start + width * static_cast<float>(j); }
     std::vector<float> freq;
     std::int32_t valid = 0;
     double mean = 0, sd = 0;

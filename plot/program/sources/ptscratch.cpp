@@ -34,11 +34,12 @@ void put_le(std::vector<std::byte>& out, float v) {
 }
 
 // A file of /PTCHAR/ goes, and leaves the files the end of the program
-// removes.
-void delete_named(Text<64>& field) {
+// removes. Clean-up of the program's own scratch file: one that cannot be
+// removed is left in the temporary directory and nothing reads it again.
+void delete_named(Name<64>& field) {
     if (!is_blank(field)) {
         const std::string name = trimmed(field);
-        kit::delete_file(name);
+        (void)kit::delete_file(name);
         kit::keep_at_exit(name);
     }
     field.fill(' ');
@@ -57,7 +58,7 @@ kit::Status ChartScratch::begin(std::int32_t nvar) {
     const std::string dir = scratch_directory();
     if (kit::Status st = var_.create("VAR&&&", ".TMP", dir); !st) return st;
     if (kit::Status st = data_.create("DATA&&", ".TMP", dir); !st) return st;
-    Text<64> probe{};
+    Name<64> probe{};
     if (!put_text(probe, var_.name()) || !put_text(probe, data_.name()))
         return kit::Status::failure("the scratch directory's name is too long: " + dir);
     return kit::Status::success();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -169,6 +170,32 @@ TEST(ChartCounts, HistogramIntervalsIncludeTheirUpperEdge) {
     EXPECT_LE(c.start, 3.0f);
     EXPECT_GE(c.start + c.width * static_cast<float>(c.n), 5.0f);
     EXPECT_EQ(c.sd, 0);
+}
+
+// Every valid value falls in exactly one interval, also a value on an
+// edge that the interval width reaches only approximately in single
+// precision: 1..20 with the default intervals (0, 1.8, ..., 21.6).
+TEST(ChartCounts, HistogramCountsEveryValueOnce) {
+    std::vector<float> v;
+    for (int i = 1; i <= 20; ++i) v.push_back(static_cast<float>(i));
+    const Intervals r = count_intervals(v, default_intervals(20));
+    ASSERT_EQ(r.n, 12);
+    EXPECT_FLOAT_EQ(r.start, 0);
+    EXPECT_FLOAT_EQ(r.width, 1.8f);
+    std::vector<int> counts;
+    float sum = 0;
+    for (float f : r.freq) {
+        counts.push_back(static_cast<int>(std::lround(f * 20)));
+        sum += f;
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 2, 2, 2, 1, 2, 2, 2, 2, 1, 1}));
+    EXPECT_FLOAT_EQ(sum, 1.0f);
+    // Each edge between two intervals lies in the lower one.
+    for (std::int32_t j = 1; j < r.n; ++j) {
+        const float edge = r.edge(j);
+        const Intervals one = count_intervals(std::vector<float>{edge}, ChartAxis{r.start, r.width, r.n});
+        EXPECT_FLOAT_EQ(one.freq[static_cast<std::size_t>(j - 1)], 1.0f) << j;
+    }
 }
 
 class ChartDraw : public chart_test::ChartDrawTest {
