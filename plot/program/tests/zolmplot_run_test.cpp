@@ -4,6 +4,7 @@
 // hardware set-up first.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +185,13 @@ TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
         EXPECT_EQ(run(open_plots() + c.key), 3) << slurp(dir / "console.txt");
         EXPECT_NE(dump().find(c.shows), std::string::npos) << dump().substr(0, 2100);
     }
+}
+
+// A FIFO under the plot file's name is opened without waiting for a
+// writer: it reads as an empty file, and the program goes on.
+TEST_F(PlotFileRun, AFifoIsNeverWaitedOn) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.plt").c_str(), 0600), 0);
+    EXPECT_EQ(run("<Enter>fifo.plt<Enter>"), 3) << slurp(dir / "console.txt");
 }
 
 // List Data shows the one curve as curve 1 for every point and changes
@@ -442,6 +450,38 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir / "scratch")) left.push_back(e.path().filename().string());
     EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// Started under nohup, the program takes no hang-up: its chart scratch
+// files stay while it runs on (the printer command lists them after the
+// hang-up), and go at its end.
+TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
+    const testkit::TempDir tmp("zolmplotnohup");
+    const fs::path dir = tmp.path();
+    const fs::path bin = ZOLM_BIN_DIR;
+    for (const char* f : {"zolmplot", "VGA.DRV", "LASER.DRV", "HP7475.DRV", "ZOLMPLOT.CFG"})
+        fs::copy_file(bin / f, dir / f);
+    std::ofstream(dir / "devout") << "#!/bin/sh\nkill -HUP $PPID\nsleep 0.3\nls scratch > seen.txt\n";
+    fs::permissions(dir / "devout", fs::perms::owner_all);
+    fs::create_directory(dir / "scratch");
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nSCRPATH:" << (dir / "scratch").string() << "/\n";
+    fs::copy_file(fs::path(ZOLM_TEST_DATA) / "charts.por", dir / "charts.por");
+    std::string keys = "<Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    testkit::ProgramRun r;
+    r.dir = dir.string();
+    r.command = "sh -c \"trap '' HUP; exec ./zolmplot\"";  // as nohup starts it
+    r.keys = keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>";
+    r.env = "ZOLMCFG=ZOLM90.CFG";
+    r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
+    r.timeout = 60;
+    r.dump_file = "";
+    r.console_file = "console.txt";
+    EXPECT_EQ(testkit::run_program(r), 3) << slurp(dir / "console.txt");
+    const std::string seen = slurp(dir / "seen.txt");
+    EXPECT_NE(seen.find("DATA&&"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("VAR&&&"), std::string::npos) << seen;
+    EXPECT_TRUE(fs::is_empty(dir / "scratch"));
 }
 
 }  // namespace
