@@ -178,6 +178,8 @@ TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
         {"<Alt-D>", "DOS Command>"},
         {"<Alt-K>", "To change a ZOLM PLOT keystroke definition"},
         {"<F9>", "Single Frame for multiple selections"},
+        // The configuration's screen driver lies in the program directory:
+        // the set-up goes straight to the devices.
         {"<Alt-F5>", "Select the Device Type."},
     };
     for (const auto& c : table) {
