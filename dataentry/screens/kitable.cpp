@@ -7,6 +7,7 @@
 #include "dataentry/logic/kiverify.h"
 #include "dataentry/screens/kifit.h"
 #include "dataentry/screens/kikeys.h"
+#include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kidch.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
@@ -114,8 +115,27 @@ kit::Status setup_table(Session& s) {
             return kit::Status::failure(base(definition_path(f)) + " says there are no cases, but " + base(*found) +
                                         " holds " + std::to_string(size) + " bytes of cases: the file is not opened.");
     }
-    bool opened = false;
+    // A definition file that says there are cases beside a case file that
+    // is missing or empty: the cases may be elsewhere (a copy not made, a
+    // disk not mounted), so the file is opened read-only until the user
+    // chooses to go on with no cases. (A case file of part records is the
+    // fitting's, below.)
+    std::string missing_cases;  // why the file is read-only, for a refusal
     if (!f.no_cases && s.store.file().empty()) {
+        std::error_code ec;
+        const auto found = kit::resolve_name(file);
+        const auto size = found ? std::filesystem::file_size(*found, ec) : 0;
+        if (!found || ec || size == 0) missing_cases = found ? base(*found) + " is empty" : base(file) + " is missing";
+    }
+    if (!missing_cases.empty()) {
+        msgbox(base(definition_path(f)) + " says there are cases, but " + missing_cases +
+                   ": the file is opened read-only.",
+               s.settings);
+        const std::string answer = s.ask ? s.ask("Change it, with no cases? (y/n)") : std::string();
+        if (answer == "y" || answer == "Y") missing_cases.clear();
+    }
+    bool opened = false;
+    if (!f.no_cases && s.store.file().empty() && missing_cases.empty()) {
         if (auto st = fit_cases(s, file, opened); !st) return st;
         if (f.vars.empty()) return kit::Status::failure("The data file has no variables.");
     }
@@ -127,10 +147,12 @@ kit::Status setup_table(Session& s) {
     t.copy = t.rec;
     if (!f.no_cases) {
         if (!opened && s.store.file().empty()) {
-            const int r = s.store.isopen(file, f.reclen, s.settings.workdir, s.settings.workext);
+            const int r =
+                s.store.isopen(file, f.reclen, s.settings.workdir, s.settings.workext, !missing_cases.empty());
             if (r < 0) return kit::Status::failure(s.store.message());
             if (r == 0 && s.store.isnew(file, f.reclen, s.settings.workdir, s.settings.workext) < 0)
                 return kit::Status::failure(s.store.message());
+            if (!missing_cases.empty()) s.store.set_read_only(missing_cases + ": the file is read-only.");
         }
         const std::string_view text = f.selection;
         bool selected = false;

@@ -176,6 +176,34 @@ TEST(KiKeeping, DisagreeingFilesOpenWithWhatFits) {
     }
 }
 
+// A definition file that says there are cases beside a case file that is
+// missing or empty: ki says so, and the file is read-only (a case keyed is
+// refused, nothing is written) unless the user chooses to go on with no
+// cases.
+TEST(KiKeeping, MissingCasesOpenReadOnlyUntilTheUserChooses) {
+    for (const bool empty : {false, true}) {
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        fs::remove(ki.dir / "demo.KIA");
+        if (empty) ki.dir.put("demo.KIA", "");
+        const std::string missing = empty ? "demo.KIA is empty" : "demo.KIA is missing";
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find("demo.DCH says there are cases, but " + missing +
+                                  ": the file is opened read-only. Press any key to continue"),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>"), 3);
+        EXPECT_EQ(ki.row(1, 0, 22), "age        score      ");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>33<Enter>4<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find(missing + ": the file is read-only."), std::string::npos) << ki.boxed();
+        EXPECT_EQ(fs::exists(ki.dir / "demo.KIA"), empty);
+        EXPECT_EQ(case_bytes(ki, "demo"), 0u);
+        // Chosen: the file takes cases again.
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xy<Enter>33<Enter>4<Enter><Alt-S><Esc><Esc>"), 0);
+        EXPECT_EQ(case_bytes(ki, "demo"), 18u);
+    }
+}
+
 // The id flag set in the attribute form is kept in the definition file.
 TEST(KiKeeping, IdFlagIsSaved) {
     KiRun ki;
@@ -278,7 +306,7 @@ TEST(KiKeeping, OpeningAFileAnotherProgramHoldsKeepsTheOpenOne) {
 // year 00 is 1900, no leap year) are refused; 2/29/88 is taken.
 TEST(KiEntry, RefusedValuesSayWhy) {
     KiRun ki;
-    fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
+    ki.survey_without_cases();
     const struct {
         const char* keys;
         const char* bottom;
