@@ -160,6 +160,21 @@ protected:
     std::string dump() const { return slurp(dir / "dump.txt"); }
 };
 
+// A chart printed where no print command is (no ZOLMPRINT, no lpr): after
+// the printer's prompt the screen says that it was not printed and names
+// the file that keeps the page.
+TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
+    env = "ZOLMPRINT= PATH=" + dir.string() + " TMPDIR=" + dir.string();
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter>P<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::string dump = slurp(dir / "dump.txt");
+    EXPECT_NE(dump.find("Not printed: no print command; output for"), std::string::npos) << dump.substr(0, 2100);
+    std::string kept;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".prn") kept = e.path().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(dump.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
+}
+
 // Each command key of the default key table reaches its own menu item
 // (the table of the key words themselves is in the plot editor's tests).
 TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
