@@ -84,6 +84,20 @@ TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
     expect_chart_menu();
 }
 
+// File > Open given up (Escape at the file type, or at the file's name)
+// leaves the data file open: its menu bar, and F6 opens the charts.
+TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary)
+        << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
+    for (const char* give_up : {"<F2>O<Esc>", "<F2>O<Enter><Esc>"}) {
+        SCOPED_TRACE(give_up);
+        EXPECT_EQ(run(open_charts() + "<Esc>" + give_up + "<F6>"), 3) << slurp(dir / "console.txt");
+        expect_chart_menu();
+        const std::string dump = slurp(dir / "dump.txt");
+        EXPECT_EQ(dump.find("Select"), std::string::npos) << dump.substr(0, 2100);
+    }
+}
+
 // Without a graphics configuration the program first runs the hardware
 // set-up: the notice, the screen chosen by device type, maker and model,
 // Alt-S saves; the driver checks report, and the configuration written
