@@ -18,10 +18,14 @@
 
 #include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
+#include "platform/kit/headless.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/raster.h"
 #include "platform/kit/term_graphics.h"
 #include "platform/kit/tests/sixel_reader.h"
+#include "plot/graphics/ggconfig.h"
 #include "plot/graphics/pltndx.h"
+#include "sx/core/sxscreen.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
 
@@ -187,6 +191,18 @@ TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
         if (e.path().extension() == ".prn") kept = e.path().string();
     ASSERT_FALSE(kept.empty());
     EXPECT_NE(dump.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
+}
+
+// A key given in Redefine Keys is kept in the graphics configuration at the
+// end, as Plot Defaults are: the next run has it.
+TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
+    EXPECT_EQ(run(open_plots() + "<F5>KL<Alt-Z><Esc><F7><Enter>"), 0) << slurp(dir / "console.txt");
+    const std::string cfg = slurp(dir / "ZOLMPLOT.CFG");
+    ASSERT_EQ(cfg.size(), zolm::kGgconfigBytes);
+    zolm::reset_library();
+    EXPECT_EQ(zolm::gg_config_take(std::vector<std::uint8_t>(cfg.begin(), cfg.end())), 0);
+    EXPECT_EQ(zolm::sxscreen().fkey(36), zolm::kit::key_code(zolm::kit::parse_key_script("<Alt-Z>").keys.at(0)));
+    zolm::reset_library();
 }
 
 // Each command key of the default key table reaches its own menu item
