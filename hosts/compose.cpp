@@ -26,6 +26,7 @@
 #include "sx/console/screen_console.h"
 #include "sx/console/startup_screens.h"
 #include "sx/core/sxscreen.h"
+#include "sx/widgets/sxdoscmd.h"
 
 namespace zolm::hosts {
 
@@ -94,6 +95,14 @@ Services host_services(bool reduced) {
     sv.discard_keys = [console] { screens_shown() ? screen_discard_keys() : console.discard_keys(); };
     sv.show_heading = [console](std::string_view text) {
         screens_shown() ? screen_show_heading(text) : console.show_heading(text);
+    };
+    // A command typed at the prompt keeps its output in view until a key,
+    // then the run's screen comes back.
+    sv.run_command = [console](std::string_view command) {
+        if (!screens_shown()) return console.run_command(command);
+        kit::ScreenImage saved{};
+        sx_kit().save(saved);
+        run_typed_command(command, " Press any key to continue ... ", false, sxscreen().attr(kText), saved);
     };
     ConsoleServices& con = s.console;
     con.line = [lines = con.line](std::string_view text) {

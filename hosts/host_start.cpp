@@ -57,7 +57,7 @@ int run(const HostDef& host, const std::string& args) {
     pcunits().ndebug() = std::max(pcunits().ndebug(), level);
     if (pcunits().ndebug() > 2) PCINIDMP("After PCinifil()...");
     if (bad) {
-        console_print("Bad or missing initialization file: " + trimmed(s.Initfile));
+        console_print("Bad or missing initialization file: " + pc_initfile_name());
         console_print(" ");
         console_print("Usage:");
         console_print("  ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/I|/Q} {/N}");

@@ -69,6 +69,21 @@ void announce(std::int32_t lines) {
     scr.flush();
 }
 
+// The editor's text runs with its listing on the screen, as a run of an
+// input file does: the listing unit leaves its file for the console and
+// the tee copies what the console shows into the output file. Output off
+// (VIEWMODE 3) keeps the listing in its file.
+void show_listing_on_screen(bool nul) {
+    const PCSTUFF& pc = pcstuff();
+    if (nul || pc.VIEWMODE == 3 || pc_tee_on()) return;
+    const std::int32_t unit = pcunits().listing_unit();
+    if (run_units().file_name(unit).empty()) return;
+    const std::string outfile = trimmed(pc.OUTFILE);
+    close_unit_checked(run_units(), unit);
+    // Without its tee the listing goes back to its file, never lost.
+    if (!pc_start_tee(outfile)) pc_open_listing(outfile);
+}
+
 }  // namespace
 
 std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
@@ -97,6 +112,7 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         // the edited text.
         lines = 1;
         set_editmode(1);
+        show_listing_on_screen(nul);
     } else {
         std::vector<std::int16_t> index(static_cast<std::size_t>(most) * static_cast<std::size_t>(units) * 4, 0);
         SX(index, lines, code, group, unit);
@@ -107,6 +123,7 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         if (runlog().log_unit == 0) runlog().log_unit = pc_open_log(log);
         runflg().editmode = pc.EDITMODE;
         if (pc.EDITMODE == 0) runflg().from_file = 1;
+        if (lines > 0) show_listing_on_screen(nul);
         if (!nul && lines > 0) {
             LINUP(3, 0);
             listing_line("");

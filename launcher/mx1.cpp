@@ -91,7 +91,9 @@ int launcher_main(const std::vector<std::string>& args) {
     }
     XVIDEO(x.Jvmode);
     MX2INIT();
-    if (kit::file_exists(trimmed(s.Initfile))) kit::delete_file(trimmed(s.Initfile));
+    // The start-up file of the last run is left as it is until a program is
+    // about to run (it is rewritten whole then): the menu's VIEW reads the
+    // last run's output name from it.
 
     std::int32_t rowoff = 0;
     MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
@@ -115,7 +117,7 @@ int launcher_main(const std::vector<std::string>& args) {
             // A word is shown in full only while it fits the box.
             const std::string shown = split.refused.size() > 30 ? split.refused.substr(0, 27) + "..." : split.refused;
             r.error_line1 = "Invalid Command Line Argument \"" + shown + "\"";
-            r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 64 characters.";
+            r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 4095 characters.";
         } else {
             r = mx1_read_command(split.words,
                                  std::span<const InstalledEntry>(installed.data(), static_cast<std::size_t>(count)),
@@ -128,8 +130,11 @@ int launcher_main(const std::vector<std::string>& args) {
             mx1_reset_after_error(r);
         }
     }
-
     mx1_run_modes(r);
+    // A command line that runs nothing (an error box, an empty line, "/D",
+    // nothing installed) writes nothing: neither a start-up file nor the
+    // removal of the last run's work output.
+    if (r.exit_code <= 10) return finish(r.exit_code, r.running, rowoff);
     std::int16_t status = 2;
     MXSETINI(settings, signon, true, status);
     if (status == 1) return finish(4, r.running, rowoff);

@@ -14,6 +14,7 @@
 #include "menu/mxki.h"
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
+#include "platform/kit/environ.h"
 #include "platform/kit/files.h"
 #include "platform/kit/screen.h"
 #include "sx/console/startup_screens.h"
@@ -94,6 +95,7 @@ struct Menu {
     kit::ScreenImage signon{};
     kit::ScreenImage buffer{};
     std::string pending;  // a message for the message line once the menu shows
+    std::string notice;   // the driver's message, read before the menu takes a key
 
     void sign_on() {
         kit::Screen& scr = sx_kit();
@@ -145,6 +147,10 @@ struct Menu {
             int item = kRun;
             if (!to_run) {
                 SXREDRAW(buffer);
+                if (!notice.empty()) {
+                    SXANYKEY(notice);
+                    notice.clear();
+                }
                 if (!pending.empty()) {
                     SXERR(pending);
                     pending.clear();
@@ -375,7 +381,10 @@ int menu_main(const std::vector<std::string>& args) {
         pcunits().ndebug() = std::max(level, pcunits().ndebug());
         if (error) return fatal_exit();
     }
-    if (kit::file_exists(trimmed(s.Initfile))) kit::delete_file(trimmed(s.Initfile));
+    // A start-up file left by an earlier run goes. The menu writes a new one
+    // (and reports that write) before it starts a program, so a file that
+    // cannot be removed here is never taken for this run's.
+    if (kit::file_exists(trimmed(s.Initfile))) (void)kit::delete_file(trimmed(s.Initfile));
     if (parsed->digit == 3) {
         m.code = std::string(s.PGMID.data(), 2);
     } else {
@@ -389,6 +398,8 @@ int menu_main(const std::vector<std::string>& args) {
     s.EDITMODE = s.RUNMODE == 1 ? 1 : 0;
     s.MENUMODE = 1;
 
+    // The batch driver's message about the program it could not start.
+    if (const auto notice = kit::get_env("ZOLM_NOTICE")) m.notice = notice->substr(0, 60);
     XVIDEO(x.Jvmode);
     sx_kit().show_cursor(false);
     MX2INIT();

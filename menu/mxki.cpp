@@ -9,6 +9,7 @@
 #include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
@@ -16,7 +17,8 @@ namespace zolm {
 namespace {
 
 constexpr std::size_t kMaxBytes = 64 * 1024;
-constexpr std::size_t kNameWidth = 64;
+// The data file's name: as long as the system takes.
+constexpr std::size_t kNameWidth = kit::kMaxPathName;
 
 std::optional<std::string_view> next_line(std::string_view& text) {
     if (text.empty()) return std::nullopt;
@@ -89,7 +91,11 @@ void MXKI() {
             if (auto k = kidef_read(*text)) kept = *k;
         }
     }
-    if (!kit::rewrite_file(name, kidef_format(kept)).ok) SXERR("Can't create Data Entry Init file: " + name);
+    // A hand-over file: a link under its name is replaced, never written
+    // through, and a new one is the user's alone.
+    const kit::WorkFileHold own(name);
+    if (!own.status() || !kit::rewrite_file(name, kidef_format(kept)).ok)
+        SXERR("Can't create Data Entry Init file: " + name);
 }
 
 }  // namespace zolm

@@ -67,6 +67,14 @@ void help() {
     SXANYKEY("Press any key to continue...");
 }
 
+// A copy that failed: the message names the system's reason.
+void write_failed(bool opened, const std::string& target, const kit::Status& st) {
+    const std::size_t at = st.message.rfind(": ");
+    const std::string reason = at == std::string::npos ? st.message : st.message.substr(at + 2);
+    SXERR((opened ? std::string("I/O Error writing Output") : "Can't open " + target) +
+          (reason.empty() ? std::string() : ": " + reason));
+}
+
 // Copies the marked range to target; a printer device gets it through a
 // scratch file handed to the printer.
 void copy_range(ViewerPage& page, const std::string& target, bool append) {
@@ -78,8 +86,8 @@ void copy_range(ViewerPage& page, const std::string& target, bool append) {
             return;
         }
         bool opened = false;
-        if (!page.write_range(scratch, false, &opened).ok) {
-            SXERR(opened ? "I/O Error writing Output" : "Can't open " + target);
+        if (const kit::Status st = page.write_range(scratch, false, &opened); !st) {
+            write_failed(opened, target, st);
         } else {
             const kit::PrintResult printed = kit::hand_to_printer(scratch, device.device);
             // Not printed (no print command, or it failed) is said, with
@@ -90,8 +98,7 @@ void copy_range(ViewerPage& page, const std::string& target, bool append) {
         return;
     }
     bool opened = false;
-    if (!page.write_range(target, append, &opened).ok)
-        SXERR(opened ? "I/O Error writing Output" : "Can't open " + target);
+    if (const kit::Status st = page.write_range(target, append, &opened); !st) write_failed(opened, target, st);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
@@ -86,18 +88,23 @@ std::string CommandFileText(const CommandSides& s) {
            "'. " + SaveClause(s) + "/\r\n" + "finish/\r\n";
 }
 
-kit::Status WriteCommandFile(std::string_view text) {
-    // The command file is this converter's from its first transfer to its
-    // end: another converter in the same directory is refused, and a link
-    // under the name is replaced, never written through.
-    static kit::WorkLock owner;
-    if (!owner.held()) {
+CommandFile::~CommandFile() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    kit::keep_at_exit(path_);
+}
+
+kit::Status CommandFile::write(std::string_view text) {
+    if (!owner_.held()) {
         const auto path = kit::local_name(kCommandFile);
-        if (!path || !owner.take(*path)) {
-            const long other = owner.holder();
+        if (!path || !owner_.take(*path)) {
+            const long other = owner_.holder();
             return kit::Status::failure(std::string("The file \"") + kCommandFile + "\" is in use by another program" +
                                         (other > 0 ? " (process " + std::to_string(other) + ")." : "."));
         }
+        path_ = *path;
+        kit::remove_at_exit(path_);
     }
     if (kit::rewrite_file(kCommandFile, text)) return kit::Status::success();
     return kit::Status::failure(std::string("Error in opening the file \"") + kCommandFile + "\". File may not exist.");
@@ -105,15 +112,6 @@ kit::Status WriteCommandFile(std::string_view text) {
 
 std::string StartupFileText() {
     return std::string("XA 4G 2R 3V 1M 0E 1D\r\n") + kCommandFile + "\r\n" + kListingFile + "\r\n";
-}
-
-kit::Status WriteStartupFile() {
-    kit::SafeRewrite out;
-    if (!out.begin(kStartupFile))
-        return kit::Status::failure(std::string("* Unable to open/create \"") + kStartupFile + "\". (from trax).");
-    if (!out.file().write(StartupFileText()) || !out.commit())
-        return kit::Status::failure(std::string("* Unable to write to \"") + kStartupFile + "\". (from trax).");
-    return kit::Status::success();
 }
 
 }  // namespace zolm::convert

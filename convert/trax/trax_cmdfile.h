@@ -1,8 +1,7 @@
 // The files the converter hands to the data manager: the command file
 // "ZOLMTRAX.INP" (a read sentence, a save sentence and "finish/") and the
-// start-up file "ZOLMINIT.INI" that runs the data manager in batch with
-// output off. Both are written whole, with CR LF lines, through a new file
-// renamed over the old one. Names and codes written into the command file
+// text of the start-up file that runs the data manager in batch with
+// output off. Both are written whole, with CR LF lines. Names and codes written into the command file
 // are checked first, so that nothing the user typed can change a sentence.
 #pragma once
 
@@ -10,11 +9,11 @@
 #include <string_view>
 
 #include "platform/kit/status.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::convert {
 
 inline constexpr const char* kCommandFile = "ZOLMTRAX.INP";
-inline constexpr const char* kStartupFile = "ZOLMINIT.INI";
 inline constexpr const char* kListingFile = "ZOLMTRAX.OUT";
 inline constexpr std::size_t kCodeLength = 8;
 
@@ -53,16 +52,33 @@ struct CommandSides {
 // The three lines of the command file, each ended by CR LF.
 std::string CommandFileText(const CommandSides& sides);
 
-// Writes text as the command file; a failure gives the message
-// "Error in opening the file "ZOLMTRAX.INP". File may not exist."
-kit::Status WriteCommandFile(std::string_view text);
+// The command file of one transfer: it belongs to this converter from
+// write() until the holder goes (another converter in the same directory
+// is refused it meanwhile, with a message naming this one), and goes with
+// it, removed on every way out, signals included. An idle converter holds
+// nothing.
+class CommandFile {
+public:
+    CommandFile() = default;
+    ~CommandFile();
+    CommandFile(const CommandFile&) = delete;
+    CommandFile& operator=(const CommandFile&) = delete;
+
+    // Takes the file and writes text as its contents, through a new file
+    // renamed over the old one (a link under the name is replaced, never
+    // written through). A failure gives the message naming the other
+    // converter, or "Error in opening the file "ZOLMTRAX.INP". File may
+    // not exist."
+    kit::Status write(std::string_view text);
+
+private:
+    kit::WorkLock owner_;
+    std::string path_;
+};
 
 // The start-up file's text: program XA of group 4 in batch (RUNMODE 2)
 // with output off (VIEWMODE 3), reading "ZOLMTRAX.INP" and listing to
 // "ZOLMTRAX.OUT".
 std::string StartupFileText();
-// Writes the start-up file; the failure messages name the step that failed
-// ("* Unable to open/create ..." or "* Unable to write to ...").
-kit::Status WriteStartupFile();
 
 }  // namespace zolm::convert

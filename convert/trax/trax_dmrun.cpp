@@ -1,15 +1,39 @@
 #include "convert/trax/trax_dmrun.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
 #include "platform/kit/bytesource.h"
+#include "platform/kit/environ.h"
+#include "platform/kit/process.h"
+#include "platform/kit/scratch.h"
+#include "platform/kit/screen.h"
 #include "platform/overlay/overlay.h"
 
 namespace zolm::convert {
 
-int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen, std::string& message) {
+namespace {
+
+// The lines of a text file that hold more than blanks, at most `most` of
+// them: the first 25 rows of a screen dump are its text.
+void AddLines(const std::string& name, std::size_t rows, std::size_t most, std::vector<std::string>& out) {
+    kit::SourceStream in(kit::open_read_source(name));
+    std::string line;
+    for (std::size_t n = 0; n < rows && out.size() < most && std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+        if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+    }
+}
+
+}  // namespace
+
+int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said) {
     std::error_code ec;
     std::filesystem::remove(kListingFile, ec);
     SwapOverwriteFile(1);
@@ -17,18 +41,44 @@ int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen
     SwapSaveScreen(1);
     SwapUseEMS(1);
     SwapUseXMS(1);
+    swapdata().exit_code = -1;
     const std::filesystem::path host =
         program_dir.empty() ? std::filesystem::path() : overlay::FindProgramFile(program_dir, "zolmdmpc");
-    // A missing host gets the status of a program that was not found.
-    const int status = host.empty() ? kSwapNotFound : SwapRun("", 0, {host.string(), "XA", kCommandFile}, screen);
-    if (status != 0) {
+    const auto not_run = [&message](int status) {
         message =
             std::string("* Error in running \"") + kDataManagerCommand + "\". (error=" + std::to_string(status) + ").";
         return status;
+    };
+    // A missing host gets the status of a program that was not found.
+    if (host.empty()) return not_run(kSwapNotFound);
+    kit::ScratchFile startup, console, dump;
+    if (!startup.create("zolmtrax", ".ini") || !startup.file().write(StartupFileText()) || !startup.file().sync() ||
+        !console.create("zolmtrax", ".txt") || !dump.create("zolmtrax", ".scr"))
+        return not_run(kSwapBadFormat);
+    kit::ChildResult r;
+    {
+        const kit::EnvironmentSet env{{"ZOLMINIT", startup.name()},
+                                      {"ZOLM_SCREEN", "headless"},
+                                      {"ZOLM_KEYS", ""},
+                                      {"ZOLM_SCREEN_DUMP", dump.name()}};
+        r = kit::run_program(std::vector<std::string>{host.string(), "XA", kCommandFile}, &console.name());
+    }
+    switch (r.how) {
+        case kit::ChildResult::How::exited:
+            swapdata().exit_code = r.exit_code;
+            break;
+        case kit::ChildResult::How::signalled:
+            swapdata().exit_code = 128 + r.signal;
+            break;
+        case kit::ChildResult::How::not_started:
+            return not_run(kSwapBadFormat);
     }
     const int code = SwapExitCode();
     if (code != 0) {
         message = "* Error in conversion. Check the import/export files. (error=" + std::to_string(code) + ")";
+        constexpr std::size_t kMost = 12;
+        AddLines(console.name(), SIZE_MAX, kMost, said);
+        AddLines(dump.name(), kit::kRows, kMost, said);
         return code;
     }
     return 0;

@@ -1,7 +1,10 @@
 // The data-manager run: the host zolmdmpc of the program directory carries
-// out the command file "ZOLMTRAX.INP" as program XA, with its settings from
-// the start-up file "ZOLMINIT.INI" in the current directory; its listing
-// stays in "ZOLMTRAX.OUT".
+// out the command file "ZOLMTRAX.INP" as program XA; its listing stays in
+// "ZOLMTRAX.OUT". The host is given a start-up file of its own (batch,
+// output off), never the "ZOLMINIT.INI" of the working directory, which
+// belongs to the runs the menu and the launcher start there. It runs off
+// the terminal: a screen of its that waits for a key ends it instead, and
+// what it said is kept to tell why a conversion failed.
 #pragma once
 
 #include <filesystem>
@@ -19,15 +22,16 @@ inline constexpr const char* kDataManagerCommand = "zolmdmpc XA ZOLMTRAX.INP";
 
 // Runs zolmdmpc from program_dir with the arguments "XA" and
 // "ZOLMTRAX.INP", the swap executor's options on as the converter sets
-// them, the terminal handed over to it and the screen restored afterwards.
-// 0 when it ended with exit code 0. Otherwise message holds
-// "* Error in running "..." (error=N)." with the executor's status when it
-// could not start (the status is returned), or "* Error in conversion.
-// Check the import/export files. (error=N)" with its exit code (128 plus
-// the signal for a child a signal ended; that code is returned).
+// them, and waits for it. 0 when it ended with exit code 0. Otherwise
+// message holds "* Error in running "..." (error=N)." with the executor's
+// status when it could not start (the status is returned), or "* Error in
+// conversion. Check the import/export files. (error=N)" with its exit code
+// (128 plus the signal for a child a signal ended; that code is returned),
+// and said the lines it wrote to its console and screen (its start-up
+// errors, which come before its listing).
 // The listing of an earlier run is removed first, so that what the
 // listing holds afterwards is this run's.
-int RunDataManager(const std::filesystem::path& program_dir, kit::Screen* screen, std::string& message);
+int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said);
 
 // The error and note lines of the data manager's listing "ZOLMTRAX.OUT"
 // (without their markers), for the screen: why a conversion failed, and

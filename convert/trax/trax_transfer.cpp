@@ -71,12 +71,17 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         if (auto stop = AskCode(r, state, ask)) return *stop;
         sides.target_port_code = state.code_name;
     }
-    if (const kit::Status written = WriteCommandFile(CommandFileText(sides)); !written)
+    CommandFile command;  // this transfer's, and gone with it
+    if (const kit::Status written = command.write(CommandFileText(sides)); !written)
         return {written, kFieldSourceFormat, true, {}};
     std::string message;
-    if (RunDataManager(setting.program_dir, setting.screen, message) != 0) {
+    std::vector<std::string> said;
+    if (RunDataManager(setting.program_dir, message, said) != 0) {
         TransferResult failed = Refuse(kFieldSourceFormat, message);
+        // Why it failed: its listing says, or, when it stopped before its
+        // listing began, what it said on its console or screen.
         failed.details = ListingDetails();
+        if (failed.details.empty()) failed.details = std::move(said);
         return failed;
     }
     return Done(ListingDetails());

@@ -120,6 +120,46 @@ TEST(InteractiveRun, TypedProblemGoesThroughTwoPageBreaksAndQuits) {
     }
 }
 
+// Every road into the editor's run shows the listing on the screen page by
+// page, as the output file holds it: the text typed in the host's editor
+// and run (F6), the input file given to the editor (the launcher's /I, the
+// menu's RUN), and the run file written by the menu's editor ("Run
+// Analysis"). At the second pause the screen holds the end of the case
+// listing and the count of cases read above the pager's prompt.
+TEST(InteractiveRun, EditorRunsShowTheirListingPageByPage) {
+    const std::vector<std::string> paged = {"/PROBLEM TITLE IS 'PAGED'.",
+                                            "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'run.dat'.",
+                                            "/VARIABLE NAMES = X, Y.", "/PRINT CASES = 11.", "/END"};
+    std::string cases;
+    for (int i = 1; i <= 11; ++i) cases += "   " + std::to_string(i % 10) + "   " + std::to_string(i % 7) + "\n";
+    std::string typed = "<Wait>";
+    for (const std::string& l : paged) typed += l + "<Enter>";
+    typed += "<F6>";
+    const struct {
+        const char* road;
+        const char* modes;
+        const char* input;  // the start-up file's input line, written with the text
+        std::string keys;   // up to the first pause
+    } roads[] = {
+        {"typed in the editor", "01R01V01M01E01D", "", typed},
+        {"input file", "01R01V01M02E01D", "run.inp", ""},
+        {"menu's editor", "01R01V00M02E01D", "ZOLMRUN&.TMP", ""},
+    };
+    for (const auto& r : roads) {
+        ScreenRun h("01R01V01M01E01D", "run.out");
+        h.write("ZOLMINIT.INI", std::string("ZA01G") + r.modes + "\n" + (*r.input ? r.input : " ") + "\nrun.out\n");
+        if (*r.input) h.write(r.input, lines_of(paged));
+        h.write("run.dat", cases);
+        EXPECT_EQ(h.run_keys(r.keys + "<Wait><Enter>"), 3) << r.road;
+        const std::string screen = h.screen();
+        EXPECT_EQ(h.row(5), std::string("   11    1    4") + std::string(65, ' ')) << r.road << "\n" << screen;
+        EXPECT_EQ(h.row(7).substr(0, 55), "NUMBER OF CASES READ. . . . . . . . . . . . . .      11") << r.road;
+        EXPECT_NE(h.row(24).find("(H)elp,  (Q)uit,  (N)oPause"), std::string::npos) << r.road << "\n" << screen;
+        // The file holds what the screen showed.
+        EXPECT_NE(h.read("run.out").find("   11    1    4 \n"), std::string::npos) << r.road;
+    }
+}
+
 // The editor's FILE Open reads the file named in its dialog; the keys
 // typed once it waits again go into the text read.
 TEST(InteractiveRun, KeysAfterTheEditorsFileOpenAreKept) {
@@ -184,6 +224,19 @@ TEST(InteractiveRun, PromptThenEditor) {
     EXPECT_NE(listing.rfind("NUMBER OF CASES READ", appended), std::string::npos) << listing;
     EXPECT_NE(listing.find("NUMBER OF CASES READ", appended), std::string::npos) << listing;
     EXPECT_NE(listing.find("No more ZOLM instructions."), std::string::npos) << listing;
+}
+
+// A command typed at the prompt runs with the terminal handed over; its
+// output stays in view until a key, then the run's screen and the prompt
+// come back.
+TEST(InteractiveRun, CommandAtThePromptPausesBeforeThePromptComesBack) {
+    ScreenRun h("01R01V01M00E01D", "run.out");
+    EXPECT_EQ(h.run_keys("<Wait>!echo shown-by-echo<Enter>"), 3);
+    EXPECT_NE(h.console.find("shown-by-echo\n"), std::string::npos) << h.console;
+    EXPECT_EQ(h.row(0).substr(0, 31), " Press any key to continue ... ") << h.screen();
+    EXPECT_EQ(h.run_keys("<Wait>!echo shown-by-echo<Enter><Wait><Enter>"), 3);
+    EXPECT_NE(h.screen().find("ZOLM>"), std::string::npos) << h.screen();
+    EXPECT_EQ(h.screen().find("Press any key"), std::string::npos) << h.screen();
 }
 
 // The sign-on panel comes first; a set-up failure then shows its lines on

@@ -46,6 +46,25 @@ int edit_and_run(const fs::path& d) {
     return run_in(d, keys, "./zolmgrp1", {"DNEWS", "ZOLMCFG"});
 }
 
+// The menu's EDIT: the same lines typed, then Run Analysis of program ZA
+// (the menu ends with 11 for group 1's host).
+int menu_edit_run(const fs::path& d) {
+    for (const char* p : {"zolmmenu", "zolmgrp1", "zolmza1.ovl"}) fs::copy_file(fs::path(kBin) / p, d / p);
+    spit(d / "ZOLM90.CFG", kConfig);
+    std::string keys = "<Down><Enter>";
+    for (std::size_t at = 0, end; (end = kLines.find('\n', at)) != std::string::npos; at = end + 1)
+        keys += kLines.substr(at, end - at) + "<Enter>";
+    return run_in(d, keys + "<F6><Enter>", "./zolmmenu 1", {"ZOLMCFG"}, "DNEWS=" + testkit::shell_quote(kBin));
+}
+
+// The menu's DATA ENTRY: the hand-over file for ki, then exit code 20.
+int menu_data_entry(const fs::path& d) {
+    for (const char* p : {"zolmmenu", "zolmgrp1", "zolmza1.ovl"}) fs::copy_file(fs::path(kBin) / p, d / p);
+    spit(d / "ZOLM90.CFG", kConfig);
+    return run_in(d, "<Down><Down><Down><Down><Enter>", "./zolmmenu 1", {"ZOLMCFG"},
+                  "DNEWS=" + testkit::shell_quote(kBin));
+}
+
 // ki: a data file made, keyed and saved; then opened, changed and saved.
 const std::string kMakeDemo =
     "<Alt-N>demo<Down>2<Alt-S><Esc><Alt-A><Del><Del><Del><Del><Del>age<Enter><Alt-S><Right>"
@@ -72,12 +91,17 @@ int convert(const fs::path& d) {
 }
 
 TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
+    // What stands under the name afterwards: a file of the program's own,
+    // one the user alone may read (a new work file), or nothing (a file
+    // that lives only while the program works on it).
+    enum class Left { own, private_file, nothing };
     struct Row {
         const char* file;
         std::function<void(const fs::path&)> before;  // what exists before the link is planted
         std::function<int(const fs::path&)> run;
         int code;
         std::function<bool(const fs::path&)> done;  // the program did its work
+        Left left = Left::own;
     };
     std::string cases;
     const Row rows[] = {
@@ -95,7 +119,12 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
          [](const fs::path& d) { return ki(d, "<Alt-O>demo<Enter>31<Enter><Alt-S><Esc><Esc>"); }, 0,
          [&](const fs::path& d) { return slurp(d / "demo.BAK") == cases && slurp(d / "demo.KIA") != cases; }},
         {"ZOLMTRAX.INP", nullptr, convert, 3,
-         [](const fs::path& d) { return slurp(d / "seen.txt").rfind("READ SFILE IS 'PEOPLE.POR'.", 0) == 0; }},
+         [](const fs::path& d) { return slurp(d / "seen.txt").rfind("READ SFILE IS 'PEOPLE.POR'.", 0) == 0; },
+         Left::nothing},
+        {"ZOLMRUN&.TMP", nullptr, menu_edit_run, 11,
+         [](const fs::path& d) { return slurp(d / "ZOLMRUN&.TMP") == kLines; }, Left::private_file},
+        {"KIDEF.KI", nullptr, menu_data_entry, 20,
+         [](const fs::path& d) { return slurp(d / "KIDEF.KI").rfind("     0 ", 0) == 0; }, Left::private_file},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
@@ -107,7 +136,15 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
         EXPECT_EQ(r.run(d), r.code) << slurp(d / "out.txt");
         EXPECT_TRUE(r.done(d));
         EXPECT_EQ(slurp(d / "victim.txt"), "precious");
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / r.file)));
+        const fs::file_status left = fs::symlink_status(d / r.file);
+        if (r.left == Left::nothing) {
+            EXPECT_FALSE(fs::exists(left));
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(left));
+        }
+        if (r.left == Left::private_file) {
+            EXPECT_EQ(left.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
     }
 }
 

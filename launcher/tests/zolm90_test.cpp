@@ -22,8 +22,10 @@ struct Launch : ProgramDir {
 constexpr const char* kUsage = "ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/Q|/I} {/N}";
 constexpr const char* kArgLine2 = "-- IN= and/or OUT= files specified incorrectly.";
 constexpr const char* kOptLine2 = "Invalid or Conflicting Options stated.";
-// The start-up file after an error box: no program, an interactive run.
-constexpr const char* kReset = "  00G01R01V01M01E01D\n \n<D>/ZOLMOUT&.OUT\n";
+// The last run's start-up file: a command line that runs no statistical
+// program (an error box, data entry, plots) leaves it as it was, so that
+// the menu's VIEW still finds that run's output.
+constexpr const char* kKept = "ZA01G02R01V01M00E01D\nold.inp\nold.out\n";
 
 TEST(Launcher, CommandLines) {
     struct Case {
@@ -33,7 +35,7 @@ TEST(Launcher, CommandLines) {
         const char* line1;    // the error box's lines; nullptr: no box
         const char* line2;
     };
-    const std::string long_word(65, 'A');
+    const std::string long_word(4096, 'A');
     const Case cases[] = {
         {"XA", 13, "XA03G01R01V01M01E01D\n \n<D>/ZOLMOUT&.OUT\n", nullptr, nullptr},
         {"xa RUN1", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
@@ -42,37 +44,35 @@ TEST(Launcher, CommandLines) {
         {"XA RUN1/Q/N", 13, "XA03G02R02V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
         {"XA RUN1 /Q /N", 13, "XA03G02R02V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
         {"XA/T RUN1 /N", 13, "XA03G02R02V01M00E02D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
-        {"XA IN A OUT B", 0, kReset, "Cannot access Input (Instruction) File --", "  <D>/A.INP"},
+        {"XA IN A OUT B", 0, kKept, "Cannot access Input (Instruction) File --", "  <D>/A.INP"},
         {"XA IN RUN1 OUT B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
         {"XA IN=RUN1 OUT=B /B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
         {"XA RUN1,B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
         {"XA OUT B RUN1", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
-        {"XA/B", 0, kReset, "Error in Command Line Options: \"/B\"", kOptLine2},
-        {"XA /Q", 0, kReset, "Error in Command Line Options: \"/Q\"", kOptLine2},
-        {"XA /B /I", 0, kReset, "Error in Command Line Options: \"/B\", \"/I\"", kOptLine2},
+        {"XA/B", 0, kKept, "Error in Command Line Options: \"/B\"", kOptLine2},
+        {"XA /Q", 0, kKept, "Error in Command Line Options: \"/Q\"", kOptLine2},
+        {"XA /B /I", 0, kKept, "Error in Command Line Options: \"/B\", \"/I\"", kOptLine2},
         // The /M override outlives the reset after the box.
-        {"XA RUN1 /M/B", 0, "  00G01R01V01M00E01D\n \n<D>/ZOLMOUT&.OUT\n", "Error in Command Line Options: \"/M/B\"",
-         kOptLine2},
-        {"XA /X", 0, kReset, "Error in Command Line Options: \"/X\"", kOptLine2},
-        {"XA IN", 0, kReset, "Invalid Command Line Argument \"IN\"", kArgLine2},
-        {"XA IN=", 0, kReset, "Invalid Command Line Argument \"IN=\"", kArgLine2},
-        {"XA IN /B RUN1", 0, kReset, "Invalid Command Line Argument \"/B\"", kArgLine2},
-        {"XA OUT IN RUN1", 0, kReset, "Invalid Command Line Argument \"IN\"", kArgLine2},
-        {"XA RUN1 A B", 0, kReset, "Invalid Command Line Argument \"B\"", kArgLine2},
-        {"XA RUN2", 0, kReset, "Cannot access Input (Instruction) File --", "  <D>/RUN2.INP"},
-        {"ZZ RUN1", 0, kReset, "Invalid ZOLM Program Name \"ZZ\", or Program Not Installed", nullptr},
-        {"XAB", 0, kReset, "Invalid ZOLM Program Name \"XAB\", or Program Not Installed", nullptr},
-        {"KI/D", 21, nullptr, nullptr, nullptr},
-        {"KI /D", 20, nullptr, nullptr, nullptr},
-        {"PLOT", 30, nullptr, nullptr, nullptr},
-        {"plot/d", 31, nullptr, nullptr, nullptr},
-        {"BRISKER", 40, nullptr, nullptr, nullptr},
-        {"", 0, kReset, nullptr, nullptr},
-        {"XA 1 2 3 4 5 6 7 8 9", 0, kReset, "Invalid Command Line Argument \"9\"", "-- More than 9 words given."},
+        {"XA RUN1 /M/B", 0, kKept, "Error in Command Line Options: \"/M/B\"", kOptLine2},
+        {"XA /X", 0, kKept, "Error in Command Line Options: \"/X\"", kOptLine2},
+        {"XA IN", 0, kKept, "Invalid Command Line Argument \"IN\"", kArgLine2},
+        {"XA IN=", 0, kKept, "Invalid Command Line Argument \"IN=\"", kArgLine2},
+        {"XA IN /B RUN1", 0, kKept, "Invalid Command Line Argument \"/B\"", kArgLine2},
+        {"XA OUT IN RUN1", 0, kKept, "Invalid Command Line Argument \"IN\"", kArgLine2},
+        {"XA RUN1 A B", 0, kKept, "Invalid Command Line Argument \"B\"", kArgLine2},
+        {"XA RUN2", 0, kKept, "Cannot access Input (Instruction) File --", "  <D>/RUN2.INP"},
+        {"ZZ RUN1", 0, kKept, "Invalid ZOLM Program Name \"ZZ\", or Program Not Installed", nullptr},
+        {"XAB", 0, kKept, "Invalid ZOLM Program Name \"XAB\", or Program Not Installed", nullptr},
+        {"KI/D", 21, kKept, nullptr, nullptr},
+        {"KI /D", 20, kKept, nullptr, nullptr},
+        {"PLOT", 30, kKept, nullptr, nullptr},
+        {"plot/d", 31, kKept, nullptr, nullptr},
+        {"BRISKER", 40, kKept, nullptr, nullptr},
+        {"", 0, kKept, nullptr, nullptr},
+        {"XA 1 2 3 4 5 6 7 8 9", 0, kKept, "Invalid Command Line Argument \"9\"", "-- More than 9 words given."},
     };
     for (const Case& c : cases) {
         Launch l;
-        // Whatever a run left is gone when the launcher starts.
         l.write("ZOLMINIT.INI", "ZA01G02R01V01M00E01D\nold.inp\nold.out\n");
         EXPECT_EQ(l.run("zolm90", c.args, "<Enter>"), c.code) << c.args << "\n" << l.console;
         if (c.startup == nullptr) {
@@ -102,13 +102,13 @@ TEST(Launcher, CommandLines) {
     Launch l;
     EXPECT_EQ(l.run("zolm90", "XA " + long_word, "<Enter>"), 0);
     EXPECT_EQ(l.dump_row(15), "          Invalid Command Line Argument \"" + std::string(27, 'A') + "...\"");
-    EXPECT_EQ(l.dump_row(16), "          -- Word longer than 64 characters.");
+    EXPECT_EQ(l.dump_row(16), "          -- Word longer than 4095 characters.");
 }
 
 TEST(Launcher, DebugWordDumpsTheSettingsAtTheEnd) {
     Launch l;
     EXPECT_EQ(l.run("zolm90", "/D", "<Enter>"), 0);
-    EXPECT_EQ(l.startup(), "  00G01R01V01M01E04D\n \n<D>/ZOLMOUT&.OUT\n");
+    EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
     EXPECT_NE(l.read("dump.txt").find("At end of MX1..."), std::string::npos) << l.read("dump.txt");
     EXPECT_EQ(l.dump_row(13), "") << "no error box";
 }
@@ -127,7 +127,7 @@ TEST(Launcher, ScanResults) {
         // Nothing installed: exit code 2 without reading the command line.
         ProgramDir none({"zolm90"}, {});
         EXPECT_EQ(none.run("zolm90", "XA/B", ""), 2);
-        EXPECT_EQ(none.read("ZOLMINIT.INI").substr(0, 21), "  00G01R01V01M01E01D\n");
+        EXPECT_FALSE(none.exists("ZOLMINIT.INI"));
     }
     {
         // A program file whose name holds no code and group: the scan's

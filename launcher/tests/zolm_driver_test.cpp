@@ -92,8 +92,14 @@ TEST(Driver, ProgramsOutsideTheBuildGiveAMessageAndTheMenu) {
         {"KI", "zolm: ki is not part of this build"},
         {"BRISK", "zolm: COACH and BRISKSTEP are not part of the ZOLM system"},
     };
+    const std::string path = "PATH='" + elsewhere.dir + ":" + std::getenv("PATH") + "'";
     for (const Case& c : cases) {
-        EXPECT_EQ(d.zolm(c.args, "<Esc>", "PATH='" + elsewhere.dir + ":" + std::getenv("PATH") + "'"), 0) << c.args;
+        // The menu started next shows the message on its top row and waits
+        // for a key before it takes its own: Escape then ends it.
+        EXPECT_EQ(d.zolm(c.args, "", path), 3) << c.args;
+        const std::string top = d.read("dump.txt").substr(0, d.read("dump.txt").find('\n'));
+        EXPECT_NE(top.find(std::string(c.message) + "  <Press any key>"), std::string::npos) << top;
+        EXPECT_EQ(d.zolm(c.args, "<Enter><Esc>", path), 0) << c.args;
         EXPECT_NE(d.console.find(c.message), std::string::npos) << d.console;
         EXPECT_FALSE(d.work_has("ran-from-path")) << c.args;
     }
@@ -115,6 +121,34 @@ TEST(Driver, SecondRunInTheSameDirectoryIsRefused) {
     EXPECT_NE(d.console.find("zolm: cannot create the lock file ZOLM.LCK in " + d.work.dir), std::string::npos)
         << d.console;
     EXPECT_FALSE(d.work_has("example.out"));
+}
+
+// The driver's lock file is its own: a link planted under its name is
+// replaced (its target neither made nor written), the file is private, and
+// a second run is told which process holds the directory.
+TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
+    if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
+    for (const bool dangling : {true, false}) {
+        Driver d;
+        TempFiles elsewhere{{}};
+        const std::string target = elsewhere.dir + "/victim";
+        if (!dangling) testkit::write_text(target, "kept");
+        fs::create_symlink(target, d.work.dir + "/ZOLM.LCK");
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /B", ""), 0) << d.console;
+        EXPECT_EQ(fs::exists(target), !dangling) << dangling;
+        if (!dangling) {
+            EXPECT_EQ(read_text_file(target), "kept");
+        }
+        const auto st = fs::symlink_status(d.work.dir + "/ZOLM.LCK");
+        EXPECT_TRUE(fs::is_regular_file(st)) << dangling;
+        EXPECT_EQ(st.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    Driver d;
+    testkit::write_text(d.work.dir + "/ZOLM.LCK", "4242\n");
+    EXPECT_EQ(d.run_line("flock ZOLM.LCK " + d.prog("zolm") + " ZA IN=example.inp OUT=example.out /B", "", d.work.dir),
+              4);
+    EXPECT_NE(d.console.find("zolm: another ZOLM run (process 4242) is using " + d.work.dir), std::string::npos)
+        << d.console;
 }
 
 // The example's instructions typed into the editor, line by line.
@@ -148,6 +182,19 @@ TEST(Driver, MenuEditRunAnalysisAndView) {
     const std::string viewer = d.dump_text("dump.3");
     EXPECT_NE(viewer.find("ZOLMOUT&.OUT"), std::string::npos) << viewer;
     EXPECT_NE(viewer.find("STAND-IN FOR PROGRAM ZA"), std::string::npos) << viewer;
+}
+
+// On the same road the host shows the listing page by page: at its
+// second pause the screen holds the count of cases read above the
+// pager's prompt.
+TEST(Driver, MenuEditRunAnalysisPagesTheListingOnTheScreen) {
+    Driver d;
+    d.key_script_per_start({"zolmmenu", "zolmgrp1"},
+                           {"<Down><Enter>" + typed_example() + "<F6><Enter>", "<Space><Enter>"});
+    EXPECT_EQ(d.zolm("", ""), 3) << d.console;
+    const std::string host = d.dump_text("dump.2");
+    EXPECT_NE(host.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12"), std::string::npos) << host;
+    EXPECT_NE(host.find("(H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more..."), std::string::npos) << host;
 }
 
 // A host whose editor chose another program ends with 10 + that program's

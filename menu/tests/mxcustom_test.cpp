@@ -13,7 +13,7 @@ protected:
         SettingsFormTest::SetUp();
         PCSTUFF& s = pcstuff();
         put_text(s.HOME, dir.dir + "/home/");
-        for (Text<48>* d : {&s.SCRPATH, &s.INPPATH, &s.OUTPATH, &s.PLTPATH}) put_text(*d, "");
+        for (Name<48>* d : {&s.SCRPATH, &s.INPPATH, &s.OUTPATH, &s.PLTPATH}) put_text(*d, "");
         put_text(pcstufx().DATPATH, "");
         colours = sxscreen().WXattr;
     }
@@ -106,9 +106,11 @@ TEST_F(ProgramDefaultsForm, HelpAndInvalidKeysAreAnsweredAndTheFieldStays) {
     const auto& w = backend->waits;
     ASSERT_GE(w.size(), 7u);
     EXPECT_NE(row_text(w[3], 0).find("\"x\" invalid in this context"), std::string::npos) << row_text(w[3], 0);
-    bool help = false;
-    for (int r = 0; r < 25; ++r) help = help || row_text(w[4], r).find("The Menu Shell") != std::string::npos;
-    EXPECT_TRUE(help);
+    // The help on the colour cells, not a topic of the whole menu.
+    std::string help;
+    for (int r = 0; r < 25; ++r) help += row_text(w[4], r) + "\n";
+    EXPECT_NE(help.find("Screen Colors"), std::string::npos) << help;
+    EXPECT_NE(help.find("ENTER on a sample opens the colour grid"), std::string::npos) << help;
     // The form is back as it stood before the help.
     for (int r = 1; r < 25; ++r) EXPECT_EQ(row_text(w[5], r), row_text(w[3], r)) << r;
     EXPECT_NE(row_text(w[6], 4).find("\"Normal Text \""), std::string::npos) << row_text(w[6], 4);

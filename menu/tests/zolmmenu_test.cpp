@@ -144,7 +144,9 @@ TEST(MenuProgram, ConfigurationThatCannotBeWrittenIsReported) {
     EXPECT_EQ(m.run("1", std::string("<Enter><End><Up><Up><Enter>") + "<Enter><Enter><Enter><Enter><Enter><Enter><Esc>",
                     "ZOLMCFG=" + m.dir.dir + "/none/my.cfg"),
               3);
-    EXPECT_NE(m.dump_row(0).find("Error updating " + m.dir.dir + "/none/my.cfg"), std::string::npos) << m.dump_row(0);
+    EXPECT_NE(m.dump_row(0).find("Error updating " + m.dir.dir + "/none/my.cfg: No such file or directory"),
+              std::string::npos)
+        << m.dump_row(0);
     EXPECT_NE(m.dump_row(10).find("RUN"), std::string::npos) << m.dump_row(10);
 }
 
@@ -186,6 +188,32 @@ TEST(MenuProgram, HelpOnAProgramLine) {
     EXPECT_NE(m.read("dump.txt").find("Program Overview"), std::string::npos) << m.read("dump.txt");
     EXPECT_EQ(m.run("1", "<Enter><F1><Esc><Enter>"), 11);
     EXPECT_EQ(m.read("ZOLMINIT.INI").substr(0, 5), "ZA01G");
+}
+
+// F1 on a menu item, HELP, and F1 on a settings form's field show topics
+// that describe the screen as it is: the menu's own items and keys, the
+// field's choices.
+TEST(MenuProgram, HelpTopicsOfTheItemsAndTheFormFields) {
+    MenuRun m;
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMHELP.HLP", fs::path(m.dir.dir) / "ZOLMHELP.HLP");
+    struct Case {
+        const char* keys;
+        std::vector<const char*> shown;
+    };
+    const Case cases[] = {
+        {"<F1>", {"RUN shows the programs installed", "Ctrl-Home and Ctrl-End"}},
+        {"<Down><Down><F1>", {"VIEW shows a text file"}},
+        {"<Up><Up><Up><Up><Enter>",
+         {"Typing a letter moves the highlight", "ESCAPE, like EXIT, leaves the package", "EXIT                leave"}},
+        {"<Up><Up><Up><F1>", {"SINGLE CONFIGURE", "Tab and Shift-Tab move between the fields"}},
+        {"<Up><Up><Up><Enter><Down><Down><Down><Down><F1>", {"View Mode", "Page Pauses   the output stops"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m.run("1", c.keys), 3) << c.keys;
+        const std::string screen = m.read("dump.txt").substr(0, 25 * 81);
+        for (const char* text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.keys << "\n" << screen;
+        EXPECT_EQ(screen.find("type its first letter"), std::string::npos) << c.keys;
+    }
 }
 
 // The menu's EDIT item opens the editor; keys for it, and the text the

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <sstream>
 
 #include "platform/forms/window.h"
+#include "platform/kit/bytesource.h"
 
 namespace zolm::forms {
 
@@ -23,14 +23,12 @@ bool key_line(std::string_view line) {
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
+// The help file's text; nothing when it is not a regular file, cannot be
+// read or is larger than kMaxHelpBytes.
 std::optional<std::string> read_file(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) > kMaxHelpBytes || ec) return std::nullopt;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    auto text = kit::read_regular_file(p.string(), kMaxHelpBytes + 1);
+    if (!text || text->size() > kMaxHelpBytes) return std::nullopt;
+    return text;
 }
 
 void wait_notice(kit::Screen& screen, Keys& keys, std::initializer_list<std::string_view> lines) {

@@ -2,8 +2,9 @@
 #include "platform/gkit/driver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
+
+#include "platform/kit/bytesource.h"
 
 namespace zolm::gkit {
 
@@ -55,17 +56,12 @@ void DriverImage::SetWord(std::size_t offset, int value) {
 }
 
 int LoadDriver(const std::string& path, DriverImage& image) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "rb"));
-    if (!f) return kDriverMissing;
+    const auto in = kit::open_read_source(path);
+    if (!in) return kDriverMissing;
     // One byte more than a driver may hold, so that an oversize file shows.
-    std::vector<std::uint8_t> bytes(kDriverMaxSize + 1);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
-    if (std::ferror(f.get())) return kDriverBad;
-    bytes.resize(got);
-    return image.Load(bytes);
+    const auto text = kit::read_rest(*in, kDriverMaxSize + 1);
+    if (!text) return kDriverBad;
+    return image.Load(std::vector<std::uint8_t>(text->begin(), text->end()));
 }
 
 std::vector<std::uint8_t> MakeDriverImage(const DriverSpec& spec) {

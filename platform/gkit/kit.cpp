@@ -2,8 +2,8 @@
 #include "platform/gkit/kit.h"
 
 #include <algorithm>
-#include <fstream>
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/files.h"
 #include "platform/kit/rewrite.h"
 
@@ -82,14 +82,13 @@ void Kit::EndPicture() {
 }
 
 int Kit::LoadFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    const auto in = kit::open_read_source(path);
     if (!in) return kKitNoFont;
-    std::string text(kMaxFontBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // One byte more than a font may hold, so that an oversize file shows.
+    const auto text = kit::read_rest(*in, kMaxFontBytes + 1);
     StrokeFont font;
     std::string error;
-    if (in.bad() || !ReadStrokeFont(text, font, error)) return kKitBadFont;
+    if (!text || !ReadStrokeFont(*text, font, error)) return kKitBadFont;
     font_ = std::move(font);
     return 0;
 }

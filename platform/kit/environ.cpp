@@ -43,6 +43,20 @@ std::optional<std::string> get_env(std::string_view name) {
     return std::string(value);
 }
 
+EnvironmentSet::EnvironmentSet(std::initializer_list<std::pair<std::string, std::string>> settings) {
+    for (const auto& [name, value] : settings) {
+        old_.emplace_back(name, get_env(name));
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+EnvironmentSet::~EnvironmentSet() {
+    for (auto it = old_.rbegin(); it != old_.rend(); ++it) {
+        if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        else ::unsetenv(it->first.c_str());
+    }
+}
+
 std::string current_directory() {
     std::vector<char> buf(4096);
     for (;;) {

@@ -3,14 +3,30 @@
 
 #include "platform/kit/status.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zolm::kit {
 
 // The value of an environment variable; nothing when it is not set.
 std::optional<std::string> get_env(std::string_view name);
+
+// Sets environment variables for as long as it lives (for a child program
+// started meanwhile) and puts back what they were when it goes.
+class EnvironmentSet {
+public:
+    EnvironmentSet(std::initializer_list<std::pair<std::string, std::string>> settings);
+    ~EnvironmentSet();
+    EnvironmentSet(const EnvironmentSet&) = delete;
+    EnvironmentSet& operator=(const EnvironmentSet&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> old_;
+};
 
 // The current directory as an absolute path; empty when it cannot be read
 // (for instance after it was removed).

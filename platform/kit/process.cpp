@@ -1,6 +1,7 @@
 #include "platform/kit/process.h"
 
 #include "platform/kit/environ.h"
+#include "platform/kit/workfile.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -81,7 +82,15 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     }
 
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    int rc = 0;
+    {
+        // A terminating signal that ends us while the child runs ends the
+        // child too and reaps it: no signal comes between its start and its
+        // registration.
+        ExitSignalsHeld held;
+        rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+        if (rc == 0) wait_child_at_exit(pid);
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     int status = 0;
@@ -94,6 +103,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
             }
         }
     }
+    if (rc == 0) forget_child(pid);
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
     if (rc != 0) return not_started(argv[0], std::strerror(rc));

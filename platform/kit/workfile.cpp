@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -54,8 +55,42 @@ void unlink_registered() noexcept {
         if (s.used.load() == 1 && s.owner.load() == self) ::unlink(s.path);
 }
 
+// The children waited for; 0 marks a free slot.
+constexpr std::size_t kChildSlots = 8;
+struct ChildSlot {
+    std::atomic<pid_t> pid{0};
+    std::atomic<pid_t> owner{0};
+};
+std::array<ChildSlot, kChildSlots> g_children;
+
+// Ends and reaps the children of this process (async-signal-safe).
+void end_children() noexcept {
+    const pid_t self = ::getpid();
+    for (ChildSlot& c : g_children) {
+        const pid_t pid = c.pid.load();
+        if (pid <= 0 || c.owner.load() != self) continue;
+        ::kill(pid, SIGTERM);
+        bool ended = false;
+        for (int i = 0; i < 200 && !ended; ++i) {
+            const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+            ended = r == pid || (r < 0 && errno != EINTR);
+            if (!ended) {
+                const struct timespec tick { 0, 10'000'000 };
+                ::nanosleep(&tick, nullptr);
+            }
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        c.pid.store(0);
+    }
+}
+
 void on_exit_signal(int sig) {
     const int saved = errno;
+    end_children();  // first: a child may still write the files removed next
     unlink_registered();
     // The action that was there before: the terminal's restore, or the
     // default that ends the program.
@@ -196,6 +231,26 @@ void remove_registered_files() {
         if (s.owner.load() == self) s.used.store(0);
 }
 
+void wait_child_at_exit(long pid) {
+    if (pid <= 0) return;
+    install_exit_removal();
+    for (ChildSlot& c : g_children) {
+        pid_t free = 0;
+        if (c.pid.compare_exchange_strong(free, static_cast<pid_t>(pid))) {
+            c.owner.store(::getpid());  // registered with the signals held (see run_program)
+            return;
+        }
+    }
+}
+
+void forget_child(long pid) {
+    if (pid <= 0) return;
+    for (ChildSlot& c : g_children) {
+        pid_t mine = static_cast<pid_t>(pid);
+        c.pid.compare_exchange_strong(mine, 0);
+    }
+}
+
 ExitSignalsHeld::ExitSignalsHeld() {
     install_exit_removal();
     sigset_t block;
@@ -300,6 +355,16 @@ void WorkLock::release() {
     fd_ = -1;
     file_.clear();
     lock_.clear();
+}
+
+WorkFileHold::WorkFileHold(std::string_view name) {
+    const auto path = local_name(name);
+    if (!path) {
+        status_ = Status::failure("cannot use a work file without a name");
+        return;
+    }
+    if (owned_work_file(*path)) return;
+    status_ = lock_.take(*path);
 }
 
 namespace {

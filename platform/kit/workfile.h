@@ -35,6 +35,14 @@ void keep_at_exit(const std::string& path);
 // Removes every registered file now and forgets them (what exit does).
 void remove_registered_files();
 
+// A child program this one waits for: when a terminating signal ends this
+// program meanwhile, the child is asked to end (SIGTERM, SIGKILL when it
+// has not ended after two seconds) and waited for, so that it is neither
+// left running nor left unreaped. The child process runner registers every
+// child it starts; forget_child when it has been waited for.
+void wait_child_at_exit(long pid);
+void forget_child(long pid);
+
 // Holds off the terminating signals for its lifetime: a file is made and
 // registered under it, so that no signal comes between the two. A signal
 // that came meanwhile is taken when it goes.
@@ -83,6 +91,21 @@ private:
     int fd_ = -1;
     long holder_ = 0;
     std::string file_, lock_;
+};
+
+// Holds a work file with a fixed name (a run file, a hand-over file) as
+// this program's for its lifetime, unless the program holds it already: a
+// rewrite meanwhile replaces a link under the name, never writing through
+// it, and makes a new file with mode 0600. A file another program holds is
+// refused (status() names it and that program).
+class WorkFileHold {
+public:
+    explicit WorkFileHold(std::string_view name);
+    const Status& status() const { return status_; }
+
+private:
+    WorkLock lock_;
+    Status status_ = Status::success();
 };
 
 // Whether path names a file this program holds a WorkLock on.

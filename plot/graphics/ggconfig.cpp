@@ -14,6 +14,7 @@
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
+#include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {
@@ -90,13 +91,17 @@ int gg_config_take(std::span<const std::uint8_t> bytes) {
     if (!sizes_valid(sizes)) return kGgcfgBlock3;
 
     // The screen's units and colours stay those of the package configuration.
-    SXSCREEN& s = sxscreen();
+    // A key table whose key words name no key, or give one key to two
+    // commands, is damage.
+    SXSCREEN s = sxscreen();
     const auto alun = s.JALun, blun = s.JBLun;
     const auto colours = s.WXattr;
     unpack_sxscreen(bytes.subspan(kBlock2At).first<kSxscreenBytes>(), s);
+    if (!sx_key_table_ok(s)) return kGgcfgBlock2;
     s.JALun = alun;
     s.JBLun = blun;
     s.WXattr = colours;
+    sxscreen() = s;
 
     ggnames() = names;
     GGSTATE& g = ggstate();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "sx/core/sxkeys.h"
+#include "sx/core/sxscreen.h"
 
 namespace zolm {
 namespace {
@@ -90,6 +91,30 @@ std::string SXKEYCOD(int code) {
             return "Alt-???";
         }
     }
+}
+
+namespace {
+
+bool key_word_ok(std::int32_t code) {
+    if (code == -1) return true;
+    if (code < 0 || code / 1000 > 10) return false;
+    const int c = code % 1000;
+    if (c / 200 == 0 && c < 32) return false;
+    const std::string name = SXKEYCOD(c);
+    return !name.empty() && name.find("??") == std::string::npos;
+}
+
+}  // namespace
+
+bool sx_key_table_ok(const SXSCREEN& s, int fixed) {
+    for (int f = 1; f <= 80; ++f) {
+        const std::int16_t k = s.FKEY[static_cast<std::size_t>(f)];
+        if (!key_word_ok(k)) return false;
+        if (k == -1 || f == fixed) continue;
+        for (int g = f + 1; g <= 80; ++g)
+            if (g != fixed && s.FKEY[static_cast<std::size_t>(g)] == k) return false;
+    }
+    return true;
 }
 
 }  // namespace zolm

@@ -9,6 +9,8 @@
 
 namespace zolm {
 
+struct SXSCREEN;
+
 // Function codes the library tests by number.
 namespace fn {
 inline constexpr int kEscape = 1, kEnter = 2, kHome = 3, kUp = 4, kPgUp = 5, kLeft = 6, kRight = 7, kEnd = 8, kDown = 9,
@@ -34,6 +36,12 @@ bool QISHELP(int function);
 // The name of a key code as menus and messages show it (the thousands of
 // a macro code are ignored; negative codes have no name).
 std::string SXKEYCOD(int code);
+// Whether a configuration's key table, the key words of functions 1 to 80,
+// can stand: each names a key (or is -1, no key), and no key is given to
+// two functions (one of them would never be reached). The key of function
+// `fixed` (0: none) is set by the program whatever the file says, so it
+// clashes with nothing.
+bool sx_key_table_ok(const SXSCREEN& s, int fixed = 0);
 // A macro key: refused while recording, else turned into "play macro".
 void SXSETMAC(int& function, int& code);
 // Action 31 starts recording a macro; 32 plays macro code / 1000.

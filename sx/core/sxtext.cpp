@@ -59,13 +59,10 @@ void SXERR(std::string_view text) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = sxscreen();
     const std::string kept(text.substr(0, std::min<std::size_t>(text.size(), 80)));
-    if (s.Qwarn) {
-        if (const auto st = scr.window(wunit::kStatus)) {
-            scr.set_window_attr(wunit::kMessage, st->attr);
-            scr.clear_window(wunit::kMessage);
-        }
-    }
     if (const auto st = scr.window(wunit::kStatus)) {
+        // The message takes the row: nothing the row showed before (a
+        // longer message, a file name) stays beside it.
+        scr.clear_window(wunit::kStatus);
         const auto n = static_cast<int>(sx_trim(text).size());
         const int right = std::min(st->right, st->left + n + 2);
         scr.define_window(wunit::kMessage, st->top, st->left, st->bottom, right,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
@@ -96,6 +98,29 @@ Next quit(LineIndex rx) {
     return Next::leave;
 }
 
+// While a message shows, the status fields that lie to its right (the
+// flags, the line and the column) are written as they now stand, so that
+// the row tells the truth beside the message.
+void status_beside_message() {
+    const SXSCREEN& s = S();
+    const SXVIEW& v = V();
+    kit::Screen& scr = sx_kit();
+    const auto message = scr.window(wunit::kMessage);
+    const int after = message ? message->right + 1 : 0;
+    char line[8], col[8];
+    std::snprintf(line, sizeof line, "%-5d", static_cast<int>((v.Row + v.Offset) % 100000));
+    std::snprintf(col, sizeof col, "%5d", static_cast<int>(v.Col));
+    const std::pair<int, std::string> fields[] = {{50, s.Qinsert ? "INS" : "OVR"},
+                                                  {54, v.Qselect ? "MARK" : "    "},
+                                                  {59, s.Qfilmod ? "*" : " "},
+                                                  {61, "LINE:"},
+                                                  {68, line},
+                                                  {73, "COL:"},
+                                                  {78, std::string(col + 3, 2)}};
+    for (const auto& [at, text] : fields)
+        if (at > after) WXBLDW(-wunit::kStatus, 0, at, text, 0);
+}
+
 }  // namespace
 
 void SXEDWIN() {
@@ -118,9 +143,7 @@ void SXSTAT() {
             else if (s.Qmacro) WXBLDW(wunit::kStatus, 0, 0, " Executing Macro ...  ", s.attr(kErr));
             else
                 WXBLDW(wunit::kStatus, 0, 1,
-                       "ZOLM " + full_text(pcstuff().PGMID) +
-                           "  File: " + std::string(sx_trim(std::string_view(sxviewc().Fname.data(), 64))),
-                       0);
+                       "ZOLM " + full_text(pcstuff().PGMID) + "  File: " + trimmed(sxviewc().Fname), 0);
             WXBLDW(wunit::kStatus, 0, 61, "LINE:", 0);
             WXBLDW(wunit::kStatus, 0, 73, "COL:", 0);
             std::string flags(40, ' ');
@@ -131,7 +154,7 @@ void SXSTAT() {
         } else if (plot_kind) {
             static constexpr std::string_view kCaption[] = {
                 "ZOLM PLOT File: ", "ZOLM SAVE File: ", "RAW DATA File: ", "ZOLM PORT File: "};
-            const std::string name(sx_trim(std::string_view(sxviewc().Fname.data(), 64)));
+            const std::string name = trimmed(sxviewc().Fname);
             WXBLDW(wunit::kStatus, 0, 0, std::string(kCaption[kind - 5]) + name, 0);
             if (kind == 5) {
                 std::string field(21, ' ');
@@ -151,6 +174,7 @@ void SXSTAT() {
     if (kind == 2) {
         v.Oldline = v.Row + v.Offset;
         v.Oldcol = v.Col;
+        if (s.Qwarn && !s.Qmacro) status_beside_message();
         if (!s.Qwarn && !s.Qmacro) {
             char line[8], col[8];
             std::snprintf(line, sizeof line, "%-5d", static_cast<int>(v.Oldline % 100000));
@@ -248,9 +272,13 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 }
                 retried = true;
                 // The state as the failure left it, for diagnosis; then
-                // start again (SXINIT sees Qfatal).
-                SXUPDATR(rx, 1, s.Maxrow);
-                SXDUMPR(rx);
+                // start again (SXINIT sees Qfatal). A work file the disk
+                // failed (said so already, with the reason) is no fault of
+                // the editor's: nothing to diagnose.
+                if (!sx_take_work_failure()) {
+                    SXUPDATR(rx, 1, s.Maxrow);
+                    SXDUMPR(rx);
+                }
                 break;
             }
             SXSTAT();

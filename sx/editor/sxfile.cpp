@@ -28,6 +28,13 @@ std::string field(int n, int width) {
 
 std::string quoted(std::string_view name) { return "\"" + std::string(sx_trim(name)) + "\""; }
 
+// The system's reason at the end of a message ("cannot write x: No space
+// left on device"), for a message line that names the file itself.
+std::string system_reason(const std::string& message) {
+    const std::size_t at = message.rfind(": ");
+    return at == std::string::npos ? message : message.substr(at + 2);
+}
+
 // True when ESCAPE was pressed since the last test; any other key waiting
 // is taken and dropped.
 bool escape_pressed() {
@@ -207,7 +214,7 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
     kit::ScratchFile scratch;
     const kit::Status opened = printer ? scratch.create("zolmprt", ".txt") : rewrite.begin(target);
     if (!opened) {
-        SXERR("Cannot open " + quoted(name));
+        SXERR("Cannot open " + quoted(name) + ": " + system_reason(opened.message));
         return;
     }
     kit::File& out = printer ? scratch.file() : rewrite.file();
@@ -222,7 +229,11 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         last = std::min<int>(b.first, v.Filsiz);
         col2 = b.second;
     }
-    auto fail_write = [&] { SXERR("Error writing " + target + " at line" + field(count, 4)); };
+    // The old file stays as it was; the message says why the new one could
+    // not be written.
+    auto fail_write = [&] {
+        SXERR("Error writing " + target + " at line" + field(count, 4) + ": " + out.error_text());
+    };
     for (int line = first; line <= last; ++line) {
         if (s.Qfatal) return;
         std::string text = SXGETLIN(rx, line);
@@ -242,9 +253,10 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
             return;
         }
     }
+    const auto fail_finish = [&](const std::string& why) { SXERR("Error writing " + target + ": " + why); };
     if (printer) {
         if (!out.close()) {
-            fail_write();
+            fail_finish(out.error_text());
             return;
         }
         const kit::PrintResult r = kit::hand_to_printer(scratch.name(), device.device);
@@ -254,7 +266,7 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         }
         if (!r.printed) SXERR(r.message);
     } else if (const kit::Status done = rewrite.commit(); !done) {
-        fail_write();
+        fail_finish(system_reason(done.message));
         return;
     }
     if (report) SXERR(field(count, 4) + " lines output to " + target);

@@ -5,6 +5,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files.h"
+#include "platform/kit/workfile.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/editor/sxfile.h"
@@ -17,6 +18,16 @@ namespace {
 template <std::size_t N>
 std::string text_of(const std::array<char, N>& field) {
     return std::string(sx_trim(std::string_view(field.data(), N)));
+}
+
+template <std::size_t N>
+std::string text_of(const Name<N>& name) {
+    return std::string(sx_trim(name.text));
+}
+
+template <std::size_t N>
+void set_text(Name<N>& name, std::string_view value) {
+    put_text(name, value);
 }
 
 template <std::size_t N>
@@ -216,7 +227,16 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             if (v.Ippend == 1 && !saved_first()) break;
             {
                 // The run file is replaced only once the new text is complete;
-                // the lines written are what the editor hands to the run.
+                // the lines written are what the editor hands to the run. It
+                // is a work file: a link under its name is replaced, a new
+                // one is the user's alone, and one a running program holds
+                // is not taken from it.
+                const kit::WorkFileHold own(text_of(pc.Runfile));
+                if (!own.status()) {
+                    refuse(own.status().message);
+                    ok = false;
+                    break;
+                }
                 int lines = 0;
                 ok = write_text(rx, text_of(pc.Runfile), false, &lines);
                 if (ok) quit = lines;

@@ -20,6 +20,9 @@
 namespace zolm {
 namespace {
 
+// The state dump: its key is always Alt-F10.
+constexpr int kStateDumpFunction = 24;
+
 constexpr std::uint16_t kValidMark = 21845;
 constexpr std::size_t kCfgHead = 478;  // bytes before the first macro record
 constexpr std::size_t kMaxCfgBytes = kCfgHead + std::size_t{kWorkRecord} * kMaxRecord;
@@ -66,15 +69,6 @@ bool ippend_ok(std::int32_t p) { return p != 0 && p >= -5 && p <= 5; }
 
 // A key word of the key map: -1 (no key), or a key the keyboard gives
 // (a macro key carries its slot 1..10 in the thousands), one with a name.
-bool key_word_ok(std::int32_t code) {
-    if (code == -1) return true;
-    if (code < 0 || code / 1000 > 10) return false;
-    const int c = code % 1000;
-    if (c / 200 == 0 && c < 32) return false;
-    const std::string name = SXKEYCOD(c);
-    return !name.empty() && name.find("??") == std::string::npos;
-}
-
 void config_error(int status, int slot, int err, bool writing, const std::string& reason) {
     const SXVIEW& v = sxview();
     const std::string name = trimmed(pcstuff().EDITINI);
@@ -209,9 +203,10 @@ int sx_parse_config(std::span<const std::uint8_t> bytes, SxConfigImage& out, int
     unpack_sxscreen(std::span<const std::uint8_t, kSxscreenBytes>(bytes.first<kSxscreenBytes>()), s);
     if (!sx_geometry_ok(s)) return 8001;
     // A key word that names no key would leave its function (QUIT among
-    // them) without a key.
-    for (int f = 1; f <= 80; ++f)
-        if (!key_word_ok(s.fkey(f))) return 8001;
+    // them) without a key; a key given to two functions would reach only
+    // one of them (QUIT may be the one lost): the key definition never
+    // makes such a file.
+    if (!sx_key_table_ok(s, kStateDumpFunction)) return 8001;
     if (bytes.size() < kCfgHead) return 8009;
     std::copy_n(bytes.begin() + kSxscreenBytes, 150, out.macname.begin());
     out.ippend = i16_at(bytes, 474);
@@ -433,7 +428,7 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
     s.Qfixit = true;
     s.Qwarn = false;
     s.Jcontext = 2;
-    s.fkey(24) = 313;
+    s.fkey(kStateDumpFunction) = 313;  // Alt-F10, whatever the configuration says
     s.Jvmode = jvmode;
 }
 

@@ -126,6 +126,10 @@ void MXPGMLST(std::string& code, std::int16_t& group, std::int16_t mode, std::st
             }
             continue;
         }
+        // The list's first and last programs; the menu moves off the
+        // headings when it is drawn again.
+        if (function == fn::kCtrlHome || function == fn::kCtrlPgUp) current = 1;
+        if (function == fn::kCtrlEnd || function == fn::kCtrlPgDn) current = n;
         if (function != fn::kEnter) continue;
         const std::size_t line = static_cast<std::size_t>(current - 2);  // index into list
         if (current < 2 || line >= list.lines.size()) continue;

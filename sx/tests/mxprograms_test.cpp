@@ -156,6 +156,39 @@ TEST_F(ProgramPick, ChoosingFromTheList) {
     EXPECT_EQ(row_text(shown, 4, 25, 54), "ZOLM Programs Currently Loaded");
 }
 
+// Ctrl-Home and Ctrl-PgUp go to the list's first program, Ctrl-End and
+// Ctrl-PgDn to its last, which the list scrolls into view.
+TEST_F(ProgramPick, ControlKeysGoToTheFirstAndTheLastProgram) {
+    // ZA and XD are installed: they come first in catalogue order, the
+    // programs not installed after them.
+    std::string first, last;
+    for (const CatalogEntry& e : program_catalog()) {
+        const bool installed = e.code == "ZA" || e.code == "XD";
+        if (installed && first.empty()) first = e.code;
+        if (!installed) last = e.code;
+    }
+    struct Case {
+        const char* keys;
+        std::string code;
+    };
+    for (const Case& c : {Case{"<Ctrl-End><Enter>", last}, Case{"<Ctrl-PgDn><Enter>", last},
+                          Case{"<Down><Ctrl-Home><Enter>", first}, Case{"<Ctrl-End><Ctrl-PgUp><Enter>", first}}) {
+        start(c.keys);
+        std::string code = "XD";
+        std::int16_t group = 9, status = 0;
+        MXPGMLST(code, group, 2, "Select Program to Run", status);
+        EXPECT_EQ(code, c.code) << c.keys;
+        EXPECT_EQ(status, 2) << c.keys;
+        EXPECT_EQ(backend->left(), 0u) << c.keys;
+        // The chosen program's row is highlighted where ENTER was read.
+        const kit::CellBuffer& shown = backend->waits.back();
+        int highlighted = -1;
+        for (int r = 0; r < 25; ++r)
+            if (row_text(shown, r, 7, 8) == c.code && shown.at(r, 7).attr != shown.at(r, 5).attr) highlighted = r;
+        EXPECT_GE(highlighted, 0) << c.keys;
+    }
+}
+
 TEST_F(ProgramPick, NothingInstalledInModeThree) {
     put_text(pcstuff().PGMPATH, "/nonexistent/");
     std::string code = "ZA";

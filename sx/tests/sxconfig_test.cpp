@@ -118,6 +118,10 @@ TEST_F(SxConfig, DamagedFilesAreRefused) {
         {"no key", 186, -1, 0, 0},
         {"Shift-F3", 186, 286, 0, 0},
         {"a macro key of slot 3", 186, 3265, 0, 0},
+        // One key for two functions: Run Analysis (FKEY(68), bytes 184-185)
+        // on QUIT's F7, or QUIT on Run Analysis's F6.
+        {"Run Analysis on F7 too", 184, 265, 0, 8001},
+        {"QUIT on F6 too", 186, 264, 0, 8001},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> b = good;

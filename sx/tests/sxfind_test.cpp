@@ -220,5 +220,41 @@ TEST_F(SxFindKeys, TypingWhileMarkingStretchesToTheCharacter) {
     EXPECT_EQ(read_saved(work()).lines, (Lines{"xyQ xy"}));
 }
 
+// After Find, Replace with Rest and Revert the status line gives the
+// cursor's line and column and the flags as they now are, beside the
+// command's message; nothing of a longer text stays on the row.
+TEST_F(SxFindKeys, StatusLineAfterFindReplaceAndRevert) {
+    const std::string typed = "alpha<Enter>beta aa<Enter>gamma weight aa<Ctrl-Home>";
+    // The status row where the key after the command was read.
+    const auto row_at = [&](std::size_t from_end) {
+        return row_text(backend->waits.at(backend->waits.size() - from_end), 0, 0, 79);
+    };
+
+    edit(typed + "<Alt-f>weight<Enter><Enter><F7>n");
+    const std::string found = row_at(2);
+    EXPECT_NE(found.find("search for \"weight\""), std::string::npos) << found;
+    // The occurrence found stays marked until the next key.
+    EXPECT_EQ(found.substr(52, 28), "  MARK * LINE:  3    COL: 13") << found;
+
+    fresh();
+    edit(typed + "<Alt-r>aa<Enter>bb<Enter><Enter><Right><Right><Enter><F7>n");
+    const std::string replaced = row_at(2);
+    // No block is marked once the rest are replaced; the cursor is back
+    // after the first replacement.
+    EXPECT_EQ(replaced.substr(0, 26), "     2 replaced so far ...") << replaced;
+    EXPECT_EQ(replaced.substr(49, 31), " INS      * LINE:  2    COL:  8") << replaced;
+
+    fresh();
+    const std::string file = dir + "rev.inp";
+    testkit::write_text(file, "one\ntwo\nthree\n");
+    put_text(pcstuff().INFILE, file);
+    edit("<Down><Down><End>X<Alt-v>n<F7>");
+    const std::string reverted = row_at(1);
+    // The text is as saved again: no "*".
+    EXPECT_EQ(reverted.substr(0, 22), "    3 lines read from ") << reverted;
+    EXPECT_EQ(reverted.substr(49, 31), " INS        LINE:  1    COL:  1") << reverted;
+    EXPECT_EQ(read_saved(work()).lines, (Lines{"one", "two", "three", ""}));
+}
+
 }  // namespace
 }  // namespace sx_test

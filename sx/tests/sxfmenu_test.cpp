@@ -89,13 +89,15 @@ TEST_F(SxFileMenu, FailedSaveKeepsTheOldFileAndTheChangedMark) {
     EXPECT_EQ(quit, 0);
     EXPECT_TRUE(sxscreen().Qfilmod);
     EXPECT_EQ(read_text_file(f), "old text\n");
+    // The message names the system's reason.
+    EXPECT_EQ(message(), "Error writing " + f + " at line   4: File too large");
 
     // Directories that cannot be written to: one that is not there, and
     // one that is read-only even for the superuser.
     for (const std::string& name : {dir + "nodir/a.inp", std::string("/proc/zolm_save.inp")}) {
         set_name(name);
         EXPECT_EQ(command(58), 1);
-        EXPECT_EQ(message(), "Cannot open \"" + name + "\"");
+        EXPECT_EQ(message(), "Cannot open \"" + name + "\": No such file or directory");
         EXPECT_TRUE(sxscreen().Qfilmod);
     }
 }

@@ -1,7 +1,7 @@
 // The program trax run whole on the headless screen by key scripts: views,
 // conversions by the converter and through the data manager, the
-// overwrite warning, a failed data-manager run and a start-up that cannot
-// write its start-up file.
+// overwrite warning, a failed data-manager run and a signal during a
+// transfer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,16 +131,43 @@ TEST(TraxRun, ConvertsToAPortableFile) {
         ASSERT_GT(port.size(), 20u) << keys;
         EXPECT_EQ(port.substr(8, 8), keys.starts_with(kDbase) ? "OUT     " : "AB      ") << keys;
     }
-    // An SPSS portable file goes through the data manager with the
-    // command file it is given.
+    // An SPSS portable file goes through the data manager, which gets the
+    // command file and a start-up file of its own; both go with the
+    // transfer, and the start-up file of the directory (a batch run's,
+    // here) is neither read nor changed. The data manager's notes on what
+    // the file gives that the package does not keep are shown in a box,
+    // which a key closes.
+    const std::string batch = "ZA01G02R02V01M00E01D\r\nRUN.INP\r\nRUN.OUT\r\n";
+    const std::string keys = kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>ABC<Del><Del><Enter>";
+    TraxRun notes;
+    EXPECT_EQ(notes.run(keys), 3);
+    EXPECT_TRUE(notes.shows("NOTES OF THE CONVERSION"));
+    EXPECT_TRUE(notes.shows("THE TEXTS OF NAME ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT."));
     TraxRun t;
-    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>ABC<Del><Del><Enter>"), 3);
-    EXPECT_TRUE(t.shows(done));
-    EXPECT_EQ(t.read("ZOLMTRAX.INP"),
+    t.dir.put("ZOLMINIT.INI", batch);
+    EXPECT_EQ(t.run(keys + "<Enter><F7>"), 0);
+    EXPECT_GT(t.read("OUT.POR").size(), 20u);
+    EXPECT_EQ(t.read("ZOLMINIT.INI"), batch);
+    for (const char* gone : {"ZOLMTRAX.INP", ".ZOLMTRAX.INP.lock"}) EXPECT_FALSE(fs::exists(t.dir / gone)) << gone;
+    TraxRun seen;
+    seen.fake_data_manager("cp ZOLMTRAX.INP seen.inp; cp \"$ZOLMINIT\" seen.ini");
+    EXPECT_EQ(seen.run(keys), 3);
+    EXPECT_TRUE(seen.shows(done));
+    EXPECT_EQ(seen.read("seen.inp"),
               "READ SFILE IS 'PEOPLE.POR'. FORMAT IS SPSS./\r\n"
               "SAVE SFILE IS 'OUT.POR'. PORT. CODE = ABC     ./\r\n"
               "finish/\r\n");
-    EXPECT_GT(t.read("OUT.POR").size(), 20u);
+    EXPECT_EQ(seen.read("seen.ini"), "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    EXPECT_FALSE(fs::exists(seen.dir / "ZOLMINIT.INI"));
+}
+
+// A message longer than the form's message line is shown whole in a box:
+// the reason at its end is not lost.
+TEST(TraxRun, LongMessagesAreShownWhole) {
+    TraxRun t;
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>nodir/out<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("CONVERSION FAILED"));
+    EXPECT_TRUE(t.shows("beside nodir/out.POR: No such file or directory)"));
 }
 
 TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {
@@ -181,12 +208,53 @@ TEST(TraxRun, AFailedDataManagerIsReported) {
         EXPECT_TRUE(t.shows(c.message)) << c.body;
         EXPECT_FALSE(t.shows("successfully")) << c.body;
     }
-    // The reason the data manager gives in its listing is shown in a box.
-    TraxRun t;
-    t.fake_data_manager("echo ' *** ERROR *** INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ.' >> ZOLMTRAX.OUT\nexit 4");
-    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
-    EXPECT_TRUE(t.shows("CONVERSION FAILED"));
-    EXPECT_TRUE(t.shows("INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ."));
+    // The reason the data manager gives is shown in a box: from its
+    // listing, or, when it stopped before its listing, what it said on its
+    // console. It never waits for a key behind the form: the key it asks
+    // for is not taken from the converter's keys.
+    struct Said {
+        const char* body;
+        const char* reason;
+    } said[] = {
+        {"echo ' *** ERROR *** INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ.' >> ZOLMTRAX.OUT\nexit 4",
+         "INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ."},
+        {"echo 'Unexpected Fatal error Open/Read   program startup file: X'\n"
+         "echo 'Press any key to continue ...'\nread key && echo \"took $key\" > took.txt\nexit 4",
+         "Unexpected Fatal error Open/Read   program startup file: X"},
+    };
+    for (const Said& c : said) {
+        TraxRun t;
+        t.fake_data_manager(c.body);
+        EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3) << c.body;
+        EXPECT_TRUE(t.shows("CONVERSION FAILED")) << c.body;
+        EXPECT_TRUE(t.shows(c.reason)) << c.body;
+        EXPECT_FALSE(fs::exists(t.dir / "took.txt")) << c.body;
+    }
+}
+
+// A converter ended by a signal while the data manager runs leaves
+// nothing: the data manager is ended and waited for, and the command file,
+// its lock and the data manager's start-up file are gone.
+TEST(TraxRun, ASignalDuringATransferLeavesNothing) {
+    for (const char* signal : {"TERM", "HUP"}) {
+        TraxRun t;
+        fs::create_directories(t.dir / "tmp");
+        t.fake_data_manager("echo $$ > dm.pid\nexec sleep 30");
+        testkit::ProgramRun r;
+        r.dir = t.dir.path();
+        r.keys = kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>";
+        r.env = "TMPDIR=" + testkit::shell_quote(t.dir.path() + "/tmp");
+        r.command = "sh -c " + testkit::shell_quote(testkit::shell_quote(t.program) +
+                                                    " & while [ ! -s dm.pid ]; do sleep 0.05; done; kill -" + signal +
+                                                    " $!; wait $!; echo $? > trax.rc; ps -o stat= -p $(cat dm.pid) "
+                                                    "> dm.state; exit 0");
+        r.timeout = 60;
+        EXPECT_EQ(testkit::run_program(r), 0) << signal;
+        EXPECT_NE(t.read("trax.rc"), "0\n") << signal;
+        EXPECT_EQ(t.read("dm.state"), "") << signal << ": the data manager is left running or unreaped";
+        for (const char* gone : {"ZOLMTRAX.INP", ".ZOLMTRAX.INP.lock"}) EXPECT_FALSE(fs::exists(t.dir / gone)) << gone;
+        EXPECT_TRUE(fs::is_empty(t.dir / "tmp")) << signal;
+    }
 }
 
 // Two converters in one directory: a second one, started while the first
@@ -223,14 +291,6 @@ TEST(TraxRun, PrintAndShellKeys) {
     EXPECT_FALSE(fs::exists(t.dir / "shell.txt"));
     EXPECT_EQ(t.run("<F5>x<F7>", "SHELL=./shell.sh"), 0);
     EXPECT_EQ(t.read("shell.txt"), "ran\n");
-}
-
-TEST(TraxRun, AStartUpFileThatCannotBeWrittenEndsTheRunWithExitCode4) {
-    TraxRun t;
-    fs::create_directories(t.dir / "ZOLMINIT.INI");  // a directory cannot be replaced by the file
-    EXPECT_EQ(t.run("<Enter>"), 4);
-    EXPECT_TRUE(t.shows("* Hit ANY key to return."));
-    EXPECT_TRUE(fs::is_directory(t.dir / "ZOLMINIT.INI"));
 }
 
 }  // namespace

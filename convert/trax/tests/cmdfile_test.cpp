@@ -68,13 +68,18 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
     InTempDir t;
     t.write(kCommandFile, "an older, longer command file that must go entirely\r\n");
     for (const auto& c : cases) {
-        ASSERT_TRUE(WriteCommandFile(CommandFileText(c.sides)));
-        EXPECT_EQ(t.read(kCommandFile), c.want);
+        {
+            CommandFile file;
+            ASSERT_TRUE(file.write(CommandFileText(c.sides)));
+            EXPECT_EQ(t.read(kCommandFile), c.want);
+        }
+        // The file goes with its holder.
+        EXPECT_FALSE(fs::exists(t.dir() / kCommandFile));
     }
     // A command file that cannot be written (a directory stands there).
-    fs::remove(t.dir() / kCommandFile);
     fs::create_directory(t.dir() / kCommandFile);
-    const kit::Status failed = WriteCommandFile(CommandFileText(cases[0].sides));
+    CommandFile file;
+    const kit::Status failed = file.write(CommandFileText(cases[0].sides));
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.message, "Error in opening the file \"ZOLMTRAX.INP\". File may not exist.");
 }
@@ -132,21 +137,12 @@ TEST(CommandFile, PortableFileCodeFromTheHeader) {
     EXPECT_FALSE(ReadPortCode("none.por", code));
 }
 
-TEST(StartupFile, WrittenForTheDataManagerAndReplacedWhole) {
-    InTempDir t;
-    t.write(kStartupFile, std::string(200, 'x'));
-    ASSERT_TRUE(WriteStartupFile());
-    EXPECT_EQ(t.read(kStartupFile), "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+TEST(StartupFile, TheDataManagerRunsInBatchWithOutputOff) {
+    EXPECT_EQ(StartupFileText(), "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
     // The data manager's reader takes it: group 4, batch, output off.
-    ASSERT_EQ(pc_parse_initfile(t.read(kStartupFile)), std::optional<std::int16_t>(4));
+    ASSERT_EQ(pc_parse_initfile(StartupFileText()), std::optional<std::int16_t>(4));
     EXPECT_EQ(pcstuff().RUNMODE, 2);
     EXPECT_EQ(pcstuff().VIEWMODE, 3);
-
-    fs::remove(t.dir() / kStartupFile);
-    fs::create_directory(t.dir() / kStartupFile);
-    const kit::Status failed = WriteStartupFile();
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(failed.message, "* Unable to open/create \"ZOLMINIT.INI\". (from trax).");
 }
 
 }  // namespace

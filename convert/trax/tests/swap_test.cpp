@@ -111,7 +111,7 @@ TEST(RunDataManager, ArgumentsDirectoryAndResults) {
         const char* message;
     } cases[] = {
         {"exit 0", 0, ""},
-        {"exit 1", 1, "* Error in conversion. Check the import/export files. (error=1)"},
+        {"echo; echo ' why it failed '; exit 1", 1, "* Error in conversion. Check the import/export files. (error=1)"},
         {"exit 4", 4, "* Error in conversion. Check the import/export files. (error=4)"},
         {"kill -KILL $$", 137, "* Error in conversion. Check the import/export files. (error=137)"},
         {nullptr, 2, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\". (error=2)."},
@@ -121,17 +121,21 @@ TEST(RunDataManager, ArgumentsDirectoryAndResults) {
         fs::create_directories(t.dir() / "bin");
         if (c.body) t.script("zolmdmpc", "printf '%s|' \"$@\" > args.txt; pwd >> args.txt; " + std::string(c.body));
         std::string message;
-        EXPECT_EQ(RunDataManager(t.dir() / "bin", nullptr, message), c.result) << c.message;
+        std::vector<std::string> said;
+        EXPECT_EQ(RunDataManager(t.dir() / "bin", message, said), c.result) << c.message;
         EXPECT_EQ(message, c.message);
         if (c.body) {
             EXPECT_EQ(t.read("args.txt"), "XA|ZOLMTRAX.INP|" + fs::current_path().string() + "\n");
         }
+        // What it said on its console, without blank lines and margins.
+        EXPECT_EQ(said, c.result == 1 ? std::vector<std::string>{"why it failed"} : std::vector<std::string>{});
     }
     const SWAPDATA& s = swapdata();
     EXPECT_TRUE(s.use_ems && s.use_xms && s.overwrite_file && s.restore_dir && s.save_screen);
     EXPECT_FALSE(s.use_partner);
     std::string message;
-    EXPECT_EQ(RunDataManager({}, nullptr, message), 2);
+    std::vector<std::string> said;
+    EXPECT_EQ(RunDataManager({}, message, said), 2);
     EXPECT_EQ(message, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\". (error=2).");
 }
 

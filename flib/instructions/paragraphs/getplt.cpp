@@ -98,6 +98,17 @@ void Reader::bounds(std::string_view lo_key, std::string_view hi_key, int col, s
     }
     for (std::int32_t i = 1; i <= n_; ++i) {
         const std::int32_t k = i <= std::min(count, m_) ? pos(col, i) : 0;
+        // A minimum above its maximum would leave no range to plot: both
+        // are refused.
+        if (lo(2, i) != big_ && hi(2, i) != -big_ && lo(2, i) > hi(2, i)) {
+            const std::string var =
+                k > 0 && k <= n_ ? std::string(name_view(w_.names[static_cast<std::size_t>(k - 1)])) : std::string();
+            command_error("PLOT", lo_key,
+                          {" THE MINIMUM " + value_text(lo(2, i)) + " IS ABOVE THE MAXIMUM " + value_text(hi(2, i)) +
+                           (var.empty() ? "" : " OF " + var) + "."});
+            lo(2, i) = big_;
+            hi(2, i) = -big_;
+        }
         if (k > 0 && k <= n_) {
             if (lo(2, i) != big_) lo(1, k) = lo(2, i);
             if (hi(2, i) != -big_) hi(1, k) = hi(2, i);
@@ -114,6 +125,9 @@ std::int32_t Reader::scale(std::string_view key) {
     const std::string_view v = name_view(c.tv[0]);
     for (std::size_t i = 0; i < std::size(kScales); ++i)
         if (v == kScales[i]) return static_cast<std::int32_t>(i + 1);
+    command_error("PLOT", key == "XSCA" ? "XSCALE" : "YSCALE",
+                  {" '" + std::string(v) + "'  IS NOT AN ACCEPTABLE VALUE.  THE SCALE IS LINEAR, SQUARE, SQRT, LN,",
+                   " EXP OR LOG.  A LINEAR SCALE IS USED."});
     return 1;
 }
 
@@ -190,7 +204,7 @@ Name8 Reader::mark_label(std::int32_t index, std::int32_t x, std::int32_t y, std
 }
 
 void Reader::run() {
-    // Step 1: RESET locates and checks the paragraph.
+    // RESET first: it clears the kept bounds before the columns are set up.
     bool absent = !p_.present();
     if (!absent) {
         const Command r = read_command(kPara, "RESET", 0, 1, p_.type());
@@ -203,7 +217,8 @@ void Reader::run() {
     for (int k = 6; k <= 12; ++k) lp_[k] = 0;
     w_.rows = 0;
     w_.highest = 0;
-    // Step 3: the bounds columns.
+    // The bounds columns: the stated XMIN and XMAX of variables not kept from
+    // an earlier paragraph, and empty observed bounds.
     for (std::int32_t i = 1; i <= n_; ++i) {
         lo(2, i) = big_;
         hi(2, i) = -big_;
@@ -230,7 +245,7 @@ void Reader::run() {
     lp_[7] = ny;
     bounds("YMIN", "YMAX", kY, ny);
 
-    // Step 6: the grouping variable and its groups.
+    // The grouping variable and its groups.
     gv_ = list("GV", names, 0 + kGroups) > 0 ? pos(kGroups, 1) : 0;
     if (gv_ > 0) pos(kGroups, 1) = 0;
     w_.highest = gv_;
@@ -253,7 +268,7 @@ void Reader::run() {
     }
     const std::int32_t ng = lp_[8];
 
-    // Steps 7 to 9: pairing and the common axis.
+    // Pairing and the common axis: only one of XCOM, YCOM, GCOM holds.
     if (auto v = logical("PAIR")) lp_.set_flag(14, *v);
     lp_.set_flag(15, !lp_.flag(14));
     if (auto v = logical("CROSS")) lp_.set_flag(15, *v);
@@ -280,7 +295,7 @@ void Reader::run() {
     if (lp_.flag(13) || c_ == 1 || c_ == 2) lp_.set_flag(15, true);
     lp_.set_flag(14, !lp_.flag(15));
 
-    // Step 10: loop order (inner, middle, outer).
+    // The order the plots are made in: inner, middle and outer loop.
     int e = c_;
     if (e == 0) {
         e = 3;
@@ -289,7 +304,7 @@ void Reader::run() {
     }
     static constexpr int kOrder[4][3] = {{kX, kY, kGroups}, {kX, kGroups, kY}, {kY, kX, kGroups}, {kGroups, kX, kY}};
 
-    // Steps 11 and 12: scales and distributions.
+    // Scales and the distribution plots (normal, histogram, cumulative).
     const std::int32_t xs = scale("XSCA"), ys = scale("YSCA");
     const auto option = [&](std::size_t i) { return i <= w_.options.size() ? w_.options[i - 1] : 0; };
     std::int32_t d = 0, ax = -1, ay = -1;
@@ -324,7 +339,7 @@ void Reader::run() {
         ax = ay = 0;
     }
 
-    // Steps 13 and 14: the marked dimension and the marks.
+    // The dimension whose members get their own mark, and the marks.
     s_ = ng > 1 ? kGroups : (ny > 1 ? kY : kX);
     if (c_ > 0) s_ = c_;
     const std::int32_t count_of[4] = {0, nx, ny, ng};
@@ -357,7 +372,7 @@ void Reader::run() {
         }
     }
 
-    // Step 15: size and statistics.
+    // Plot size and the statistics printed under the plots.
     const Command siz = read_command(kPara, "SIZ", 1, 2, p_.type(), 2);
     if (siz.given()) {
         lp_[1] = siz.iv[0];
@@ -372,10 +387,14 @@ void Reader::run() {
             else if (v.starts_with("REG")) lp_[3] = 2;
             else if (v.starts_with("LINE")) lp_[4] = 3;
             else if (v.starts_with("TILE")) lp_[5] = 4;
+            else
+                command_error("PLOT", "STATISTICS",
+                              {" '" + std::string(v) + "'  IS NOT AN ACCEPTABLE VALUE.  THE STATISTICS ARE COR, REG,",
+                               " LINE AND TILE."});
         }
     }
 
-    // Step 16: the pairing check.
+    // Unpaired lists of different lengths are cut to the shorter one.
     const bool paired = lp_.flag(14) || d > 0;
     if (d == 0 && !lp_.flag(16) && !lp_.flag(17) && !lp_.flag(15)) {
         if (nx != ny) {
@@ -395,7 +414,7 @@ void Reader::run() {
     lp_[6] = nx;
     lp_[7] = ny;
 
-    // Step 17: the X-Y rows.
+    // One row per plot: its X and Y variables, group and mark.
     const std::int32_t cnt[4] = {0, nx, ny, ng};
     const int* order = kOrder[e];
     const auto loops = [&](int dim) {

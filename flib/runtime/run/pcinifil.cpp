@@ -11,6 +11,7 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/bytesource.h"
+#include "platform/kit/environ.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
@@ -31,11 +32,11 @@ std::optional<std::string_view> next_line(std::string_view& text) {
     return line;
 }
 
-void failure(std::string_view phase) {
+void startup_failure(std::string_view phase, const std::string& name) {
     std::string p(phase);
     p.resize(10, ' ');
     console_line("");
-    console_line("Unexpected Fatal error " + p + " program startup file: " + trimmed(pcstuff().Initfile));
+    console_line("Unexpected Fatal error " + p + " program startup file: " + name);
     console_line("Press any key to continue ...");
     console_wait_key();
 }
@@ -52,6 +53,11 @@ constexpr std::array<FieldRange, 6> kFieldRanges = {{{1, 8}, {1, 2}, {1, 3}, {0,
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
+
+std::string pc_initfile_name() {
+    if (auto own = kit::get_env("ZOLMINIT"); own && !own->empty()) return *own;
+    return trimmed(pcstuff().Initfile);
+}
 
 PCINIMOD& pcinimod() {
     static PCINIMOD record;
@@ -116,7 +122,8 @@ std::optional<std::string> pc_format_initfile(std::int16_t group) {
 
 void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& error) {
     error = true;
-    const std::string name = trimmed(pcstuff().Initfile);
+    const std::string name = pc_initfile_name();
+    const auto failure = [&name](std::string_view phase) { startup_failure(phase, name); };
     if (mode == 0) {
         auto local = kit::usable_name(name) ? kit::resolve_name(name) : std::nullopt;
         const auto in = local ? kit::open_read_source(*local) : nullptr;

@@ -17,7 +17,13 @@ struct PCINIMOD {
 };
 PCINIMOD& pcinimod();
 
-// MODE 0 reads Initfile (group out), any other mode writes it (group in).
+// The start-up file of this run: the file the environment variable ZOLMINIT
+// names, when it is set (a program that starts a host for itself gives it a
+// start-up file of its own, so that it never takes the one of the working
+// directory), else Initfile.
+std::string pc_initfile_name();
+
+// MODE 0 reads the start-up file (group out), any other mode writes it (group in).
 // Writing applies PCINIMOD to /PCSTUFF/ first. UNIT is the caller's logical unit; the file is read and written whole.
 // ERROR is true, after the message and a key wait, on any failure.
 void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& error);

@@ -149,4 +149,20 @@ TEST(FormsHelp, FileFromProgramDirectoryThenPath) {
     EXPECT_EQ(row_text(s, 10, 0, 80), std::string(80, ' '));
 }
 
+// The help file is read whole up to 1 MiB; a larger one is refused with the
+// notice, as a missing one is.
+TEST(FormsHelp, FileIsReadUpToItsLimit) {
+    testkit::TempDir dir;
+    const std::string text = "*TRAX\r\nline 1\r\n*END\r\n";
+    for (const std::size_t size : {text.size(), std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+        dir.put("prog/TRAX.HLP", text + std::string(size - text.size(), ' '));
+        kit::Screen s = headless("<Enter>");
+        Keys keys(s);
+        Help h;
+        h.HelpSetUp(s, keys, "TRAX.HLP", dir / "prog", "*TRAX", 0x70, 0x70);
+        EXPECT_EQ(h.available(), size <= (std::size_t{1} << 20)) << size;
+        EXPECT_EQ(h.buffer().line(0), h.available() ? "line 1" : "Help file not availiable.") << size;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/gkit/font.h"
+#include "platform/gkit/kit.h"
+#include "testkit/files.h"
 
 namespace zolm::gkit {
 namespace {
@@ -43,6 +46,28 @@ TEST(StrokeFont, DamagedFilesNameTheLine) {
         std::string error;
         EXPECT_FALSE(ReadStrokeFont(text, font, error)) << text.substr(0, 30);
         EXPECT_EQ(error, message);
+    }
+}
+
+// The kit loads a font from a regular file of at most kMaxFontBytes: a
+// directory or a FIFO is no font file (and a FIFO never holds the program
+// up waiting for a writer).
+TEST(StrokeFont, KitLoadsOnlyARegularFileWithinTheSize) {
+    testkit::TempDir dir;
+    const std::string good = std::string(kFontHeader) + "\n65 MWRFNU RRFVU\n";
+    dir.put("good.FNT", good);
+    dir.put("big.FNT", good + std::string(kMaxFontBytes, ' '));
+    dir.mkdir("dir.FNT");
+    ASSERT_EQ(::mkfifo((dir / "fifo.FNT").c_str(), 0600), 0);
+    const std::pair<const char*, int> cases[] = {{"none.FNT", kKitNoFont},
+                                                 {"dir.FNT", kKitNoFont},
+                                                 {"fifo.FNT", kKitNoFont},
+                                                 {"big.FNT", kKitBadFont},
+                                                 {"good.FNT", 0}};
+    for (const auto& [name, result] : cases) {
+        Kit kit;
+        EXPECT_EQ(kit.LoadFont(dir / name), result) << name;
+        EXPECT_EQ(kit.Font() != nullptr, result == 0) << name;
     }
 }
 

@@ -124,6 +124,12 @@ TEST_F(ConfigTest, DamagedFilesAreRefusedAndKeptAside) {
     put16(badDevice, 640, 7);
     std::string badSize = good;
     put32(badSize, 546, 0x7fc00000);  // not a number
+    // The key table of the screen block (FKEY(f) at 222 + 50 + 2 (f - 1)):
+    // command 68 given command 69's key, and a key word that names no key.
+    std::string twoKeys = good;
+    put16(twoKeys, 222 + 50 + 2 * 67, 265);
+    std::string noKey = good;
+    put16(noKey, 222 + 50 + 2 * 68, 999);
     struct Case {
         std::string bytes;
         int code;
@@ -138,6 +144,8 @@ TEST_F(ConfigTest, DamagedFilesAreRefusedAndKeptAside) {
         {badText, 801, "bad field"},
         {badDevice, 803, "bad field"},
         {badSize, 803, "bad field"},
+        {twoKeys, 802, "bad field"},
+        {noKey, 802, "bad field"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(name + ".BAD");

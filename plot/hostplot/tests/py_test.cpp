@@ -207,12 +207,21 @@ TEST_F(PyTest, TheMenusShowTheStatusLineAndTheBar) {
 TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
     const std::string out = dir / "view.hpg";
     put_text(ggnames().GGhcfile, dir / "work");  // the hardcopy work file of the run
+    put_text(ggluns().plotfile, "/data/results/run.PLT");
     // Each FILE item draws the plot again, which ENTER leaves for the menus.
     show(1, std::string("<Enter><Down><Down><Enter><Enter>") + "<Down><Down><Down><Down><Down><Enter><Enter>" +
                 "<Down><Down><Down><Down><Down><Down><Down><Enter>" + out + "<Enter><Enter><Enter>" + kQuit);
     EXPECT_TRUE(shown_anywhere("SAVE not available."));
     EXPECT_TRUE(shown_anywhere("REVERT TO SAVED not available."));
     EXPECT_TRUE(shown_anywhere("Name for HPGL File:"));
+    // A message takes the status row: nothing of the file name and plot
+    // numbers it covered stays beside it.
+    for (const kit::CellBuffer& w : backend->waits) {
+        const std::string top = row_text(w, 0);
+        if (top.find("not available.") != std::string::npos) {
+            EXPECT_EQ(top.substr(top.find('.') + 1).find_first_not_of(' '), std::string::npos) << top;
+        }
+    }
     const std::string hpgl = testkit::read_text(out);
     EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl.substr(0, 80);
     EXPECT_FALSE(ggstate().Qexport);

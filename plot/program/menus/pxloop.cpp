@@ -100,7 +100,7 @@ void plot_key_loop() {
     int function = 56, key = 0;
     file_menu(st, function);
     for (;;) {
-        function = 1;  // step 1: no key yet
+        function = 1;  // no key read yet
     resume:
         if (function == 1) {
             function = st.resume;
