@@ -19,10 +19,14 @@
 
 #include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
+#include "platform/kit/headless.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/raster.h"
 #include "platform/kit/term_graphics.h"
 #include "platform/kit/tests/sixel_reader.h"
+#include "plot/graphics/ggconfig.h"
 #include "plot/graphics/pltndx.h"
+#include "sx/core/sxscreen.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
 
@@ -83,6 +87,20 @@ TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
         << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
     EXPECT_EQ(run(open_charts()), 3) << slurp(dir / "console.txt");
     expect_chart_menu();
+}
+
+// File > Open given up (Escape at the file type, or at the file's name)
+// leaves the data file open: its menu bar, and F6 opens the charts.
+TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary)
+        << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
+    for (const char* give_up : {"<F2>O<Esc>", "<F2>O<Enter><Esc>"}) {
+        SCOPED_TRACE(give_up);
+        EXPECT_EQ(run(open_charts() + "<Esc>" + give_up + "<F6>"), 3) << slurp(dir / "console.txt");
+        expect_chart_menu();
+        const std::string dump = slurp(dir / "dump.txt");
+        EXPECT_EQ(dump.find("Select"), std::string::npos) << dump.substr(0, 2100);
+    }
 }
 
 // Without a graphics configuration the program first runs the hardware
@@ -160,6 +178,33 @@ protected:
     static std::string open_plots() { return "<Enter>plots.plt<Enter>"; }
     std::string dump() const { return slurp(dir / "dump.txt"); }
 };
+
+// A chart printed where no print command is (no ZOLMPRINT, no lpr): after
+// the printer's prompt the screen says that it was not printed and names
+// the file that keeps the page.
+TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
+    env = "ZOLMPRINT= PATH=" + dir.string() + " TMPDIR=" + dir.string();
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter>P<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::string dump = slurp(dir / "dump.txt");
+    EXPECT_NE(dump.find("Not printed: no print command; output for"), std::string::npos) << dump.substr(0, 2100);
+    std::string kept;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".prn") kept = e.path().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(dump.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
+}
+
+// A key given in Redefine Keys is kept in the graphics configuration at the
+// end, as Plot Defaults are: the next run has it.
+TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
+    EXPECT_EQ(run(open_plots() + "<F5>KL<Alt-Z><Esc><F7><Enter>"), 0) << slurp(dir / "console.txt");
+    const std::string cfg = slurp(dir / "ZOLMPLOT.CFG");
+    ASSERT_EQ(cfg.size(), zolm::kGgconfigBytes);
+    zolm::reset_library();
+    EXPECT_EQ(zolm::gg_config_take(std::vector<std::uint8_t>(cfg.begin(), cfg.end())), 0);
+    EXPECT_EQ(zolm::sxscreen().fkey(36), zolm::kit::key_code(zolm::kit::parse_key_script("<Alt-Z>").keys.at(0)));
+    zolm::reset_library();
+}
 
 // Each command key of the default key table reaches its own menu item
 // (the table of the key words themselves is in the plot editor's tests).
