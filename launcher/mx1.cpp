@@ -117,7 +117,7 @@ int launcher_main(const std::vector<std::string>& args) {
             // A word is shown in full only while it fits the box.
             const std::string shown = split.refused.size() > 30 ? split.refused.substr(0, 27) + "..." : split.refused;
             r.error_line1 = "Invalid Command Line Argument \"" + shown + "\"";
-            r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 64 characters.";
+            r.error_line2 = split.too_many ? "-- More than 9 words given." : "-- Word longer than 4095 characters.";
         } else {
             r = mx1_read_command(split.words,
                                  std::span<const InstalledEntry>(installed.data(), static_cast<std::size_t>(count)),

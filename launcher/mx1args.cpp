@@ -15,7 +15,8 @@ namespace zolm {
 namespace {
 
 constexpr std::size_t kMaxWords = 9;
-constexpr std::size_t kMaxWord = 64;
+// A word may be a path as long as the system takes.
+constexpr std::size_t kMaxWord = kit::kMaxPathName;
 // An option token's number is its position here divided by 3.
 constexpr std::string_view kOptionTable = ",,/B,/Q,/I,/N,/T,/D,/M,";
 enum Option { kBad = 0, kBatch, kQuiet, kInteractive, kContinuous, kTrace, kDebug, kNoEdit };

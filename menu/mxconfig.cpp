@@ -62,13 +62,17 @@ void MXCONFIG(std::int16_t& cancelled) {
         if (i < 2) {
             std::string& name = names[static_cast<std::size_t>(i)];
             std::string text = name;
-            int len = static_cast<int>(text.size());
+            int len = std::min(static_cast<int>(text.size()), kNameWidth);
             text.resize(kNameWidth, ' ');
+            const std::string offered = text;
             WXINPUT(kFormWindow, row_of(i), kEntry, kNameWidth, WXFLIP(colour), text, len, 1, function, key);
             const std::string typed(sx_trim(text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, kNameWidth)))));
-            if (function != fn::kEscape) {
+            // A name longer than the field, left as it was shown, stays whole.
+            if (text == offered && name.size() > static_cast<std::size_t>(kNameWidth)) {
+                // unchanged
+            } else if (function != fn::kEscape) {
                 std::string stored;
-                if (mx_setting_name(typed, kNameWidth, stored)) name = stored;
+                if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
                 else SXERR("Invalid File Name: " + typed);
             }
             draw();

@@ -17,7 +17,8 @@ namespace zolm {
 namespace {
 
 constexpr std::size_t kMaxBytes = 64 * 1024;
-constexpr std::size_t kNameWidth = 64;
+// The data file's name: as long as the system takes.
+constexpr std::size_t kNameWidth = kit::kMaxPathName;
 
 std::optional<std::string_view> next_line(std::string_view& text) {
     if (text.empty()) return std::nullopt;

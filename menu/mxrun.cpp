@@ -116,12 +116,16 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
         bool again = false;  // edit the same field again
         int go_to = -1;      // a field to continue at
         if (f.kind == kInput || f.kind == kOutput) {
-            std::string text = f.kind == kInput ? shown_input() : shown_output();
-            int len = static_cast<int>(text.size());
+            const std::string whole = f.kind == kInput ? shown_input() : shown_output();
+            std::string text = whole;
+            int len = std::min(static_cast<int>(text.size()), kNameWidth);
             text.resize(kNameWidth, ' ');
+            const std::string offered = text;
             WXINPUT(kDialogWindow, r + 1, f.entry, kNameWidth, WXFLIP(colour), text, len, 1, function, key);
+            // A name longer than the field, left as it was shown, stays whole.
+            const bool untouched = text == offered && whole.size() > static_cast<std::size_t>(kNameWidth);
             text = text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, kNameWidth)));
-            text = std::string(sx_trim(text));
+            text = untouched ? whole : std::string(sx_trim(text));
             if (function != fn::kEscape && !QISHELP(function)) {
                 int row = 0, col = 0;
                 std::int32_t a = 0;
@@ -288,7 +292,7 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
             const std::size_t p = std::min(in.find('.', start), in.size());
             if (p > start) {
                 if (!put_text(s.OUTFILE, in.substr(0, p) + trimmed(s.OUTTYPE))) {
-                    SXERR("Output file name is longer than 64 characters");
+                    SXERR("Output file name is longer than 4095 characters");
                     status = 1;
                     return;
                 }
@@ -323,7 +327,7 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
         if (result == 1) {
             status = 1;
         } else if (!put_text(s.OUTFILE, name)) {
-            SXERR("Output file name is longer than 64 characters");
+            SXERR("Output file name is longer than 4095 characters");
             status = 1;
         }
         SXREDRAW(screen);

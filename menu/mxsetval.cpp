@@ -27,7 +27,9 @@ std::string_view trim(std::string_view s) {
 // The current directory as the default of an expansion.
 std::string cwd_default() { return trimmed(pcstuff().CWD); }
 
-constexpr std::size_t kDirWidth = 48;
+// A directory may be as long as the system takes; the configuration file's
+// lines take it whole.
+constexpr std::size_t kDirWidth = kit::kMaxPathName;
 constexpr std::size_t kTypeWidth = 4;
 
 }  // namespace
@@ -84,17 +86,19 @@ std::string mx_colors_text(std::span<const std::int32_t, 7> colors) {
 void mx_fill_blank_dirs() {
     PCSTUFF& s = pcstuff();
     if (is_blank(s.SCRPATH)) s.SCRPATH = s.HOME;
-    for (Text<48>* dir : {&s.INPPATH, &s.OUTPATH, &s.PLTPATH})
+    for (Name<48>* dir : {&s.INPPATH, &s.OUTPATH, &s.PLTPATH})
         if (is_blank(*dir)) *dir = s.CWD;
 }
 
 void mx_write_configuration() {
     const std::string name = trimmed(pcstuff().CFGFILE);
     SXERR("Updating " + name);
+    // A failed write keeps the settings for this run and the old file, and
+    // says so with the system's reason.
     bool error = false;
-    PCMAKCFG(1, error);
-    // A failed write keeps the settings for this run and says so.
-    if (error) SXERR("Error updating " + name);
+    std::string reason;
+    PCMAKCFG(1, error, &reason);
+    if (error) SXERR("Error updating " + name + (reason.empty() ? std::string() : ": " + reason));
     else SXMSGCLR();
 }
 

@@ -256,10 +256,12 @@ public:
         }
     }
     bool open() const { return src_ != nullptr; }
-    // The memo of block n, at most kMaxText characters; false when it
-    // cannot be read.
-    bool Text(std::uint64_t block, std::string& out) {
+    // The memo of block n, whatever the number of blocks it runs over, at
+    // most kMaxCellText characters (cut: cut is set); false when it cannot
+    // be read.
+    bool Text(std::uint64_t block, std::string& out, bool& cut) {
         out.clear();
+        cut = false;
         if (!src_ || block == 0 || !src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
         std::uint8_t head[8];
         const std::size_t got = src_->read(head, sizeof head);
@@ -275,13 +277,18 @@ public:
             length = kScanLimit;
         }
         std::uint8_t buf[4096];
-        while (out.size() < static_cast<std::size_t>(kMaxText) && length > 0) {
+        constexpr auto most = static_cast<std::size_t>(kMaxCellText);
+        while (length > 0) {
             const std::size_t n =
                 src_->read(buf, static_cast<std::size_t>(std::min<std::uint64_t>(length, sizeof buf)));
             if (n == 0) break;
             length -= n;
-            for (std::size_t i = 0; i < n && out.size() < static_cast<std::size_t>(kMaxText); ++i) {
+            for (std::size_t i = 0; i < n; ++i) {
                 if (ends_at_mark && buf[i] == 0x1A) return true;
+                if (out.size() == most) {
+                    cut = true;
+                    return !src_->failed();
+                }
                 out += static_cast<char>(buf[i]);
             }
         }
@@ -296,14 +303,20 @@ private:
 };
 
 // A memo field's value: the memo's text (empty for a blank field or a block
-// the memo file does not hold).
-void MemoValue(const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c) {
+// the memo file does not hold). A memo longer than a cell holds is cut,
+// and the caller is told.
+void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c) {
     c.type = kCellEmpty;
     double block = 0;
     std::string text;
+    bool cut = false;
     if (!ReadNumber(Trimmed(p, fd.length), &block) || block < 1 || block > 4e9 ||
-        !memo.Text(static_cast<std::uint64_t>(block), text))
+        !memo.Text(static_cast<std::uint64_t>(block), text, cut))
         return;
+    if (cut)
+        DFileNote(h->fileName + ": the memo of field " + fd.name + ", record " + std::to_string(c.row + 1) +
+                  " (block " + std::to_string(static_cast<std::uint64_t>(block)) + ") is cut to its first " +
+                  std::to_string(kMaxCellText) + " characters");
     std::copy(text.begin(), text.end(), c.text);
     c.text[text.size()] = '\0';
     c.type = kCellText;
@@ -455,7 +468,7 @@ int DbaseRead(DFileHandle* h) {
                 cell.decimals = static_cast<std::int16_t>(fd.decimals);
                 cell.flags = fd.flags | deleted;
                 if (fd.memo) {
-                    MemoValue(fd, rec + fd.offset, memo, cell);
+                    MemoValue(h, fd, rec + fd.offset, memo, cell);
                 } else {
                     FieldValue(fd, rec + fd.offset, cell);
                 }

@@ -243,7 +243,14 @@ void change_attributes(Session& s) {
     if (commitkeep(s) != 1) return;
     const int reclen = s.f.reclen;
     const Variable old = s.f.vars[at];
-    const int bits = attrform(s.f, at, s.store.count() == 0 ? 1 : 0, s.settings);
+    bool next = false;
+    const int bits = attrform(s.f, at, s.store.count() == 0 ? 1 : 0, s.settings, &next);
+    if (s.defining && !next) {
+        // The definitions of a new file are done: the first case is keyed
+        // from its first variable on.
+        s.defining = false;
+        s.push(key::kHome);
+    }
     if (bits == 0) return;
     Variable edited = s.f.vars[at];
     s.f.vars[at] = old;
@@ -527,7 +534,10 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     s.view = 0;
     if (!set_up_again(s)) return;
     if (s.debug_level() == 2) debugout("switch file", "in ALT_N 1.2\n");
-    if (key == key::kAltN && numnote(s.settings) == 1) s.push(key::kAltA);
+    if (key == key::kAltN && numnote(s.settings) == 1) {
+        s.defining = true;
+        s.push(key::kAltA);
+    }
     if (key == key::kAltF9 && s.port_state > 0) s.push(key::kAltJ);
 }
 

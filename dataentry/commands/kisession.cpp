@@ -106,9 +106,12 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
         return askline(7, 10, 40, prompt, answer, 1, s.settings) == 1 ? answer : std::string();
     };
     if (auto st = setup_table(s); !st) return st;
+    if (s.read_only)
+        msgbox("Read-only directory: the data file is open for viewing; changes cannot be saved there.", s.settings);
     if (mode == 1) {
-        // The notice feeds back Alt-A when it was left with it.
-        numnote(s.settings);
+        // The notice feeds back Alt-A when it was left with it: the
+        // variables are defined one form after the other.
+        s.defining = numnote(s.settings) == 1;
         s.t.append = true;
         s.t.rec = s.blank_record();
         s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);

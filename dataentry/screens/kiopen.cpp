@@ -5,6 +5,7 @@
 #include "dataentry/logic/kidatafile.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/names.h"
 
 namespace zolm::ki {
 
@@ -28,7 +29,11 @@ std::optional<DataFile> openname(std::string_view name, const Settings& s) {
 
 std::optional<std::string> choosefile(const Settings& s) {
     std::string typed;
-    if (askline(7, 10, 40, "Enter file name or directory name:", typed, 24, s) != 1) return std::nullopt;
+    // The field is 24 columns wide; a path of the user's may be as long as
+    // the system takes, and scrolls in it.
+    if (askline(7, 10, 40, "Enter file name or directory name:", typed, static_cast<int>(kit::kMaxPathName), s, 25) !=
+        1)
+        return std::nullopt;
     if (fncheck(typed) > 0) msgbox("File name is modified because of error.", s);
     FileList list;
     int found = 0;

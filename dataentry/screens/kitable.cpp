@@ -8,6 +8,7 @@
 #include "dataentry/screens/kifit.h"
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/store/kidch.h"
+#include "platform/kit/files.h"
 #include "platform/kit/names.h"
 
 namespace zolm::ki {
@@ -84,9 +85,14 @@ kit::Status setup_table(Session& s) {
     const auto base = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
     if (const auto dch = kit::local_name(definition_path(f))) {
         if (auto st = s.owner.take(*dch); !st) {
-            if (s.owner.holder() == 0) return st;
-            return kit::Status::failure(base(*dch) + " is in use by another program (process " +
-                                        std::to_string(s.owner.holder()) + ").");
+            if (s.owner.holder() != 0)
+                return kit::Status::failure(base(*dch) + " is in use by another program (process " +
+                                            std::to_string(s.owner.holder()) + ").");
+            // In a directory that cannot be written (a read-only file
+            // system, a directory of someone else's) no program can change
+            // the files either: they are opened for viewing.
+            if (kit::directory_writable(*dch)) return st;
+            s.read_only = true;
         }
     }
     if (f.no_cases) {

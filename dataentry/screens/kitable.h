@@ -71,7 +71,8 @@ struct RunState {
 // pushed is read first); ask shows a one-line question and gives the answer.
 struct Session {
     DataFile f;
-    kit::WorkLock owner;  // the data file is this session's while it is open
+    kit::WorkLock owner;     // the data file is this session's while it is open
+    bool read_only = false;  // the data file's directory cannot be written: opened for viewing
     CaseStore store;
     Settings settings;
     TableState t;
@@ -82,6 +83,7 @@ struct Session {
     int view = 0;  // 0 table view, 1 standard-form view
     bool running = true;
     bool return_to_form = false;
+    bool defining = false;  // a new file's variables are being defined, one form after the other
     FormState form;
     int moves = 0, move_mark = 0, last_row = 0;  // the autosave counter
     bool mark_set = false;

@@ -28,33 +28,45 @@ int fncheck(std::string& name) {
         name.clear();
         return -1;
     }
+    const auto sep = [](char c) { return c == '\\' || c == '/'; };
     std::string out;
     int result = 0;
-    int count = 0;  // characters of the current part
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '\\') {
-            if (!out.empty() && out.back() == '\\') {
-                result = 1;
-                continue;
-            }
-            out += c;
-            count = 0;
+    // The directories before the last separator are the user's own ("/" or
+    // "\" separated, absolute or relative, "." and ".."): kept as typed, a
+    // doubled separator dropped.
+    const std::size_t last = s.find_last_of("\\/");
+    const std::size_t from = last == std::string::npos ? 0 : last + 1;
+    for (std::size_t i = 0; i < from; ++i) {
+        if (sep(s[i]) && !out.empty() && sep(out.back())) {
+            result = 1;
             continue;
         }
+        out += s[i];
+    }
+    // The file's own name: at most 8 characters, no blank, a ":" only as
+    // the drive's; "." or ".." is a directory; a "." keeps up to three
+    // characters after it, which end the name.
+    const std::string_view part = std::string_view(s).substr(from);
+    if (part == "." || part == "..") {
+        name = out + std::string(part);
+        return result;
+    }
+    int count = 0;
+    for (std::size_t i = from; i < s.size(); ++i) {
+        const char c = s[i];
         if (c == '.') {
             out += s.substr(i, 4);
             name = out;
             return 0;
         }
-        if (count >= 8 || c == ' ' || c == '/' || (c == ':' && i != 1)) {
+        if (count >= 8 || c == ' ' || (c == ':' && i != 1)) {
             result = 1;
             continue;
         }
         out += c;
         ++count;
     }
-    if (!out.empty() && out.back() == '\\') {
+    if (out.size() > 1 && sep(out.back())) {
         out.pop_back();
         result = 2;
     }
@@ -86,7 +98,15 @@ bool leaves_field(int k) {
 // The loop both field editors share; accept says which printable keys the
 // field takes.
 int field_entry(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s,
-                bool digits) {
+                bool digits, int shown = 0) {
+    // A text longer than the field shows its end, the cursor after it.
+    const auto scroll = [&] {
+        const auto room = static_cast<std::size_t>(shown - 1);
+        const std::string tail = text.size() > room ? text.substr(text.size() - room) : text;
+        curses::mvwaddstr(w, row, col, tail + std::string(static_cast<std::size_t>(shown) - tail.size(), ' '));
+        curses::wmove(w, row, col + static_cast<int>(tail.size()));
+    };
+    const auto scrolls = [&] { return shown > 1 && static_cast<int>(text.size()) >= shown - 1; };
     curses::wattrset(w, static_cast<std::uint8_t>(attribute(text_style(s, kind))));
     curses::curs_set(1);
     text.clear();
@@ -94,13 +114,21 @@ int field_entry(curses::Window* w, int row, int col, std::string& text, int maxl
     for (;;) {
         const int k = curses::wgetch(w);
         if (k == ck::kEnter || k == ck::kLineFeed) return 1;
+        // Tab leaves the field for the next one, as Down does.
+        if (k == ck::kTab) {
+            curses::ungetch(ck::kDown);
+            return 1;
+        }
         if (leaves_field(k)) {
             curses::ungetch(k);
             return 1;
         }
         if (k == ck::kEsc) return 0;
         if (k == ck::kBackspace || k == ck::kLeft) {
-            if (!text.empty()) {
+            if (!text.empty() && scrolls()) {
+                text.pop_back();
+                scroll();
+            } else if (!text.empty()) {
                 text.pop_back();
                 curses::mvwaddch(w, row, col + static_cast<int>(text.size()), ' ');
                 curses::wmove(w, row, col + static_cast<int>(text.size()));
@@ -113,6 +141,11 @@ int field_entry(curses::Window* w, int row, int col, std::string& text, int maxl
             kibell(s);
             continue;
         }
+        if (scrolls()) {
+            text += static_cast<char>(k);
+            scroll();
+            continue;
+        }
         curses::mvwaddch(w, row, col + static_cast<int>(text.size()), static_cast<std::uint8_t>(k));
         text += static_cast<char>(k);
     }
@@ -120,8 +153,8 @@ int field_entry(curses::Window* w, int row, int col, std::string& text, int maxl
 
 }  // namespace
 
-int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s) {
-    return field_entry(w, row, col, text, maxlen, kind, s, false);
+int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s, int shown) {
+    return field_entry(w, row, col, text, maxlen, kind, s, false, shown);
 }
 
 long getnum(curses::Window* w, int row, int col, int maxdigits, int kind, const Settings& s, int& accepted) {

@@ -27,11 +27,13 @@ EditModes& edit_modes();
 // new extension appended.
 std::string chext(std::string_view path, std::string_view ext);
 
-// Tidies a typed file name (trailing blanks off; blanks, "/" and a ":"
-// other than the second character dropped; at most 8 characters a part;
-// "\" kept, doubled ones dropped; a "." kept with up to three characters,
-// which end the name). -1 an empty name, 0 unchanged (always when a "."
-// ended it), 1 changed, 2 a trailing "\" was removed.
+// Tidies a typed file name: trailing blanks off; the directories before
+// the last "\" or "/" kept as typed (absolute, relative, "." and ".."),
+// doubled separators dropped; in the file's own name blanks and a ":"
+// other than the second character dropped, at most 8 characters, and a
+// "." kept with up to three characters, which end the name. -1 an empty
+// name, 0 unchanged (always when a "." ended it), 1 changed, 2 a trailing
+// separator was removed.
 int fncheck(std::string& name);
 
 // The base names (without their type) of the files that match the DOS
@@ -47,8 +49,10 @@ void kibell(const Settings& s);
 // text. Enter gives 1; Alt-S, Down, Up (and PgDn in PgDn mode) are pushed
 // back and give 1; Esc gives 0; Backspace and Left take back the last
 // character; a character past maxlen sounds the bell; other keys are
-// passed over.
-int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s);
+// passed over. With shown above 0 the field is that many columns wide and
+// a longer text shows its end.
+int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s,
+           int shown = 0);
 
 // Number field editor: as getstr with digits only, up to maxdigits; the
 // result is the number typed (0 for none), accepted 1, or 0 after Esc.

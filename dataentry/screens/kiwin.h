@@ -70,8 +70,10 @@ int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int v
 int editname(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s);
 
 // Prompt box: the message and an answer field of up to length characters;
-// 1 confirmed, 0 cancelled. answer receives the text typed.
-int askline(int row, int col, int width, std::string_view message, std::string& answer, int length, const Settings& s);
+// 1 confirmed, 0 cancelled. answer receives the text typed. With shown
+// above 0 the field is that many columns wide (a longer answer scrolls).
+int askline(int row, int col, int width, std::string_view message, std::string& answer, int length, const Settings& s,
+            int shown = 0);
 // Number box: the prompt and a 20-column number field; confirmed receives
 // the editor's result; the whole number typed (0 when not confirmed).
 long asknum(std::string_view prompt, int& confirmed, const Settings& s);

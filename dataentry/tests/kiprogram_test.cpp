@@ -243,6 +243,83 @@ TEST(KiProgram, PrintedReports) {
     ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
 }
 
+// A text variable in upper case: the table, the text export (Alt-F3), the
+// table listing (Alt-F6) and the port file (Alt-F4) all give "SMITH" for
+// "smith" as typed.
+TEST(KiProgram, TextStyleRulesEveryTextWritten) {
+    KiPrint ki;
+    DataFile f;
+    f.name = ki.dir / "names";
+    Variable name;
+    name.name = "name";
+    name.type = kText;
+    name.style = 1;
+    name.length = 6;
+    name.width = 7;
+    f.vars = {name};
+    f.reclen = setslots(f);
+    const auto written = putchk(f);
+    ASSERT_TRUE(written.ok) << written.message;
+    const std::string listing = ki.print(
+        "<Alt-O>names<Enter>smith<Enter><Alt-S><Alt-F3>names.txt<Enter><Alt-F4>names.zp<Enter><Enter><Alt-F6>");
+    EXPECT_EQ(ki.row(2, 0, 6), "SMITH ");
+    EXPECT_NE(listing.find(" SMITH"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("smith"), std::string::npos) << listing;
+    EXPECT_EQ(testkit::read_text(ki.dir / "names.txt"), " SMITH \n");
+    const std::string port = testkit::read_text(ki.dir / "names.zp");
+    EXPECT_NE(port.find("      SMIT      H  "), std::string::npos) << port;
+}
+
+// The help on cross checks gives the condition for a category as it is
+// written, and a cross check written so catches the case keyed.
+TEST(KiProgram, CrossCheckHelpGivesTheFormThatWorks) {
+    KiRun ki;
+    DataFile f;
+    f.name = ki.dir / "people";
+    Variable sex;
+    sex.name = "sex";
+    sex.type = kCategory;
+    sex.width = 11;
+    for (std::string item : {"female = 1", "male = 2"}) {
+        item.resize(kItemWidth, ' ');
+        sex.items.push_back(item);
+    }
+    f.vars = {sex};
+    f.reclen = setslots(f);
+    CrossCheck check;
+    check.cond = "sex = cate(\"female\")";
+    check.cond.resize(320, ' ');
+    check.message = "A woman keyed";
+    f.checks = {check};
+    const auto written = putchk(f);
+    ASSERT_TRUE(written.ok) << written.message;
+
+    fs::copy_file(testkit::program_path("kihlp.hlp"), ki.dir / "kihlp.hlp");
+    EXPECT_EQ(ki.run("<Alt-O>people<Enter><F1><Down><Down><Down><Down><Down><Down><Down><Enter>"), 3);
+    EXPECT_TRUE(ki.shows("compared through cate(), as in  sex = cate(\"female\")")) << ki.rows[10];
+    EXPECT_EQ(ki.run("<Alt-O>people<Enter>female<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("A woman keyed"));
+}
+
+// A new file's variables defined one form after the other (the notice
+// left with Alt-A, PgDn to the next variable, Alt-S on the last): keying
+// starts on the first variable. Tab moves between the fields of the new
+// file's dialog as Down does.
+TEST(KiProgram, NewFileKeyingStartsOnTheFirstVariable) {
+    KiRun ki;
+    EXPECT_EQ(ki.run("<Alt-N>demo<Tab>2<Alt-S><Alt-A><Del><Del><Del><Del><Del>age<Enter><PgDn>"
+                     "<Del><Del><Del><Del><Del>score<Enter><Alt-S>30<Enter>5<Enter>"),
+              3);
+    EXPECT_EQ(ki.row(1, 0, 16), "age        score");
+    EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+    // From the count back to the name with Tab.
+    EXPECT_EQ(ki.run("<Alt-N><Down>3<Tab>other<Alt-S>"), 3);
+    DataFile f;
+    f.name = ki.dir / "other";
+    ASSERT_TRUE(getchk(f).ok);
+    EXPECT_EQ(f.vars.size(), 3u);
+}
+
 // Without a print command to take the printer copy (none named and none on
 // the PATH, or the one named missing) the printer is not ready: its
 // question decides whether the report goes on, to be kept in a file.
@@ -518,6 +595,63 @@ TEST(KiProgram, ASecondKiOnTheSameDataFileIsRefused) {
     EXPECT_FALSE(fs::exists(ki.dir / ".demo.DCH.lock"));
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
     EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+}
+
+// A data file opens by the user's own path: absolute, relative with "..",
+// a directory and the name, the backslash form; a path longer than the
+// field scrolls in it.
+TEST(KiProgram, OpensADataFileByTheUsersOwnPath) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string deep = "projects of the department/survey-2024/first.last";
+    fs::create_directories(ki.dir / deep);
+    for (const char* file : {"demo.DCH", "demo.KIA"}) fs::rename(ki.dir / file, ki.dir / (deep + "/" + file));
+    const std::string absolute = ki.dir / (deep + "/demo");
+    ASSERT_GT(absolute.size(), 24u);
+    for (const std::string& typed : {absolute, deep + "/demo", "projects of the department/../" + deep + "/demo",
+                                     std::string("projects of the department\\survey-2024\\first.last\\demo")}) {
+        EXPECT_EQ(ki.run("<Alt-O>" + typed + "<Enter>"), 3) << typed;
+        EXPECT_FALSE(ki.shows("MESSAGE")) << typed;
+        EXPECT_EQ(ki.row(0, 0, 6), "File: ") << typed;
+        EXPECT_EQ(ki.row(1, 0, 9), "age      ") << typed;
+    }
+    // The field shows the end of what is typed.
+    EXPECT_EQ(ki.run("<Alt-O>" + absolute), 3);
+    EXPECT_TRUE(ki.shows(absolute.substr(absolute.size() - 24))) << absolute;
+}
+
+// A data file in a directory that cannot be written (here a read-only
+// mount) opens for viewing, with a message that changes cannot be saved.
+TEST(KiProgram, ADataFileInAReadOnlyDirectoryOpensForViewing) {
+    if (std::system("unshare -m true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace for a read-only mount";
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.mkdir("ro");
+    for (const char* file : {"demo.DCH", "demo.KIA"}) fs::rename(ki.dir / file, ki.dir / (std::string("ro/") + file));
+    const auto run = [&](const std::string& keys) {
+        testkit::ProgramRun r;
+        r.dir = ki.dir / "ro";
+        const std::string ro = testkit::shell_quote(ki.dir / "ro");
+        r.command =
+            "unshare -m sh -c " + testkit::shell_quote("mount --bind -o ro " + ro + " " + ro + " && cd " + ro +
+                                                       " && exec " + testkit::shell_quote(testkit::program_path("ki")));
+        r.keys = keys;
+        r.env = "TMPDIR=" + testkit::shell_quote(ki.dir / "tmp");
+        r.keys_file = ki.dir / "keys.txt";
+        r.dump_file = ki.dir / "dump.txt";
+        r.console_file = ki.dir / "out.txt";
+        const int rc = testkit::run_program(r);
+        return std::make_pair(rc, testkit::ScreenDump::read(ki.dir / "dump.txt"));
+    };
+    auto [rc, shown] = run("<Alt-O>demo<Enter>");
+    EXPECT_EQ(rc, 3) << testkit::read_text(ki.dir / "out.txt");
+    EXPECT_TRUE(shown.shows("Read-only directory: the data file is open for")) << shown.text();
+    EXPECT_TRUE(shown.shows("viewing; changes cannot be saved there.")) << shown.text();
+    std::tie(rc, shown) = run("<Alt-O>demo<Enter><Enter>");
+    EXPECT_EQ(rc, 3);
+    EXPECT_EQ(shown.row(0).substr(0, 10), "File: demo") << shown.text();
+    EXPECT_TRUE(shown.shows("30")) << shown.text();
 }
 
 // A definition file whose no-cases flag is set beside a case file that

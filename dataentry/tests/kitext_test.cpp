@@ -33,6 +33,14 @@ TEST(FileNames, TypedNamesAreTidied) {
         {"DATA.TXTX", "DATA.TXT", 0},
         {"   ", "", -1},
         {"survey  ", "survey", 0},
+        // The user's own directories stay as typed.
+        {"/srv/projects/statistics/demo3", "/srv/projects/statistics/demo3", 0},
+        {"../first.last/demo3", "../first.last/demo3", 0},
+        {"data dir/demo3", "data dir/demo3", 0},
+        {"./demo3.dch", "./demo3.dch", 0},
+        {"/srv//data/", "/srv/data", 2},
+        {"..", "..", 0},
+        {"/srv/ABCDEFGHIJ", "/srv/ABCDEFGH", 1},
     };
     for (const auto& c : cases) {
         std::string name = c.typed;

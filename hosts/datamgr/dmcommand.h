@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kit/names.h"
+
 namespace zolm::dm {
 
 enum class Verb { read, save, finish };
@@ -28,8 +30,8 @@ struct Command {
     std::int32_t line = 0;
 };
 
-// Longest file name a sentence may give (the unit table's name width).
-inline constexpr std::size_t kMaxCommandFile = 64;
+// Longest file name a sentence may give: as long as the system takes.
+inline constexpr std::size_t kMaxCommandFile = kit::kMaxPathName;
 
 // Reads the whole command text (lines ended by LF or CR LF, a byte-order
 // mark skipped). Returns "" and the commands, or the message of the first

@@ -35,7 +35,7 @@ TEST(Launcher, CommandLines) {
         const char* line1;    // the error box's lines; nullptr: no box
         const char* line2;
     };
-    const std::string long_word(65, 'A');
+    const std::string long_word(4096, 'A');
     const Case cases[] = {
         {"XA", 13, "XA03G01R01V01M01E01D\n \n<D>/ZOLMOUT&.OUT\n", nullptr, nullptr},
         {"xa RUN1", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/RUN1.OUT\n", nullptr, nullptr},
@@ -102,7 +102,7 @@ TEST(Launcher, CommandLines) {
     Launch l;
     EXPECT_EQ(l.run("zolm90", "XA " + long_word, "<Enter>"), 0);
     EXPECT_EQ(l.dump_row(15), "          Invalid Command Line Argument \"" + std::string(27, 'A') + "...\"");
-    EXPECT_EQ(l.dump_row(16), "          -- Word longer than 64 characters.");
+    EXPECT_EQ(l.dump_row(16), "          -- Word longer than 4095 characters.");
 }
 
 TEST(Launcher, DebugWordDumpsTheSettingsAtTheEnd) {

@@ -184,6 +184,19 @@ TEST(Driver, MenuEditRunAnalysisAndView) {
     EXPECT_NE(viewer.find("STAND-IN FOR PROGRAM ZA"), std::string::npos) << viewer;
 }
 
+// On the same road the host shows the listing page by page: at its
+// second pause the screen holds the count of cases read above the
+// pager's prompt.
+TEST(Driver, MenuEditRunAnalysisPagesTheListingOnTheScreen) {
+    Driver d;
+    d.key_script_per_start({"zolmmenu", "zolmgrp1"},
+                           {"<Down><Enter>" + typed_example() + "<F6><Enter>", "<Space><Enter>"});
+    EXPECT_EQ(d.zolm("", ""), 3) << d.console;
+    const std::string host = d.dump_text("dump.2");
+    EXPECT_NE(host.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12"), std::string::npos) << host;
+    EXPECT_NE(host.find("(H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more..."), std::string::npos) << host;
+}
+
 // A host whose editor chose another program ends with 10 + that program's
 // group: the driver starts that group's host on the start-up file, which
 // runs the run file; then the menu follows.

@@ -13,7 +13,7 @@ protected:
         SettingsFormTest::SetUp();
         PCSTUFF& s = pcstuff();
         put_text(s.HOME, dir.dir + "/home/");
-        for (Text<48>* d : {&s.SCRPATH, &s.INPPATH, &s.OUTPATH, &s.PLTPATH}) put_text(*d, "");
+        for (Name<48>* d : {&s.SCRPATH, &s.INPPATH, &s.OUTPATH, &s.PLTPATH}) put_text(*d, "");
         put_text(pcstufx().DATPATH, "");
         colours = sxscreen().WXattr;
     }

@@ -42,10 +42,15 @@ TEST_F(SettingValues, DirectoriesAreExpandedAgainstCwdAndEndInASeparator) {
     }
 }
 
+// A directory is as long as the system takes, its separator included; a
+// longer one is refused and leaves the value as it was.
 TEST_F(SettingValues, TooLongADirectoryIsRefusedAndLeavesTheValue) {
     std::string stored = "/old/";
-    // 48 characters fit the field, but the added separator would make 49.
-    const std::string typed = "/" + std::string(47, 'a');
+    const std::string deep = "/" + std::string(300, 'a');
+    EXPECT_TRUE(mx_setting_dir(deep, stored));
+    EXPECT_EQ(stored, deep + "/");
+    stored = "/old/";
+    const std::string typed = "/" + std::string(4094, 'a');  // 4095 with the separator added: 4096
     EXPECT_FALSE(mx_setting_dir(typed, stored));
     EXPECT_EQ(stored, "/old/");
 }

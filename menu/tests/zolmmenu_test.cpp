@@ -144,7 +144,9 @@ TEST(MenuProgram, ConfigurationThatCannotBeWrittenIsReported) {
     EXPECT_EQ(m.run("1", std::string("<Enter><End><Up><Up><Enter>") + "<Enter><Enter><Enter><Enter><Enter><Enter><Esc>",
                     "ZOLMCFG=" + m.dir.dir + "/none/my.cfg"),
               3);
-    EXPECT_NE(m.dump_row(0).find("Error updating " + m.dir.dir + "/none/my.cfg"), std::string::npos) << m.dump_row(0);
+    EXPECT_NE(m.dump_row(0).find("Error updating " + m.dir.dir + "/none/my.cfg: No such file or directory"),
+              std::string::npos)
+        << m.dump_row(0);
     EXPECT_NE(m.dump_row(10).find("RUN"), std::string::npos) << m.dump_row(10);
 }
 

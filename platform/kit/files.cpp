@@ -30,6 +30,15 @@ bool file_exists(std::string_view name) {
     return resolve_name(name).has_value();
 }
 
+bool directory_writable(std::string_view name) {
+    const std::string local = local_name(name).value_or(dos_to_local(name));
+    const std::size_t slash = local.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".")
+                            : slash == 0               ? std::string("/")
+                                                       : local.substr(0, slash);
+    return ::access(dir.c_str(), W_OK) == 0;
+}
+
 Status delete_file(std::string_view name) {
     if (Status s = refuse_device(name); !s) return s;
     auto path = resolve_name(name);

@@ -19,6 +19,10 @@ namespace zolm::kit {
 // Whether a file (or directory) of that name exists.
 bool file_exists(std::string_view name);
 
+// Whether files can be made beside the named file, in its directory: false
+// on a read-only file system or in a directory the user may not write.
+bool directory_writable(std::string_view name);
+
 // Deletes a file; a directory or a device is refused.
 Status delete_file(std::string_view name);
 

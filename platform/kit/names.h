@@ -6,6 +6,7 @@
 // upper-cased.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace zolm::kit {
 char fold_case(char c);
 // Whether two names are equal without regard to ASCII case.
 bool same_name_nocase(std::string_view a, std::string_view b);
+
+// The longest path name the system takes (PATH_MAX less its terminator):
+// every name the package is given or makes may be this long.
+inline constexpr std::size_t kMaxPathName = 4095;
 
 // A name fit to hand to the system: not empty and free of NUL bytes.
 bool usable_name(std::string_view name);

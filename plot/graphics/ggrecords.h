@@ -62,11 +62,11 @@ struct GGSTATE : GGSIZES {
 
 struct GGNAMES {
     std::array<Text<64>, 3> GGdriver{};
-    Text<64> GGhcfile{};
-    Text<64> GGhpglfile{};
+    Name<64> GGhcfile{};
+    Name<64> GGhpglfile{};
     std::array<Text<8>, 3> GGdevcode{};
     std::array<Text<2>, 3> Fonts{};
-    Text<64> GGpsfile{};
+    Name<64> GGpsfile{};
 };
 
 // The font code held in FontID, and back.

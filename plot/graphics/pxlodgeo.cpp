@@ -74,7 +74,7 @@ private:
 
 // Whether a screen driver is named and its file exists.
 bool usable_screen_driver() {
-    const std::string d = trimmed(ggnames().GGdriver[0]);
+    const std::string d = gg_driver_file(1);
     return !d.empty() && kit::file_exists(d);
 }
 
@@ -88,7 +88,8 @@ void draw_status_lines() {
 bool check_device(SetupWindow& w, int i) {
     GGNAMES& n = ggnames();
     const auto d = static_cast<std::size_t>(i - 1);
-    const std::string driver = trimmed(n.GGdriver[d]);
+    // A driver named without a directory is one of the program directory.
+    const std::string driver = trimmed(n.GGdriver[d]).empty() ? std::string() : gg_driver_file(i);
     if (driver.empty()) {
         if (i == 1) return false;
         w.line(device_word(i) + " driver not defined.");

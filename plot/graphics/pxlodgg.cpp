@@ -234,6 +234,14 @@ void PXLODGG1(std::int16_t& status) {
             const std::string port = device == 1 ? std::string("CON:") : choose_port(device);
             GGNAMES& n = ggnames();
             const auto d = static_cast<std::size_t>(device - 1);
+            // A driver of the program directory is named without it (the
+            // program directory is where such a name is looked for), so the
+            // configuration file's 64-character field holds it however long
+            // the program directory's path is.
+            const std::string pgm = trimmed(pcstuff().PGMPATH);
+            if (!pgm.empty() && fileName.starts_with(pgm) &&
+                fileName.find_first_of("/\\", pgm.size()) == std::string::npos)
+                fileName.erase(0, pgm.size());
             if (!put_text(n.GGdriver[d], fileName)) {
                 SXANYKEY("Driver file name longer than 64 characters: " + fileName);
                 status = 1;

@@ -111,7 +111,7 @@ public:
 
 private:
     std::int16_t context_;
-    std::array<char, 64> fname_;
+    Name<64> fname_;
 };
 
 }  // namespace

@@ -79,9 +79,10 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     const bool nothing =
         g.Maxplt <= 0 || g.Maxdata <= 1 || (end_of_problem && (lun.LUNSAV == 0 || g.Nkept == g.Maxplt));
     if (!nothing) {
-        Text<64> name64;
-        put_text(name64, file.substr(0, std::min<std::size_t>(file.size(), 64)));
-        const std::string name = trimmed(name64);
+        // The whole name, without trailing blanks.
+        Name<64> whole;
+        put_text(whole, file);
+        const std::string name = trimmed(whole);
         const bool quiet = pcstuff().VIEWMODE == 3;
         PlotFileOutput out;
         std::int32_t base = -1;

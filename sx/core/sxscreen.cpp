@@ -169,7 +169,12 @@ std::array<std::uint8_t, kCharBlockBytes> pack_charblock(const SXVIEWC& c) {
     std::array<std::uint8_t, kCharBlockBytes> b{};
     std::size_t at = 0;
     each_text(c, [&](const auto& t) {
-        for (char ch : t) b[at++] = static_cast<std::uint8_t>(ch);
+        if constexpr (requires { t.text; }) {
+            const std::string field = t.fits() ? full_text(t) : std::string(t.width, ' ');
+            for (char ch : field) b[at++] = static_cast<std::uint8_t>(ch);
+        } else {
+            for (char ch : t) b[at++] = static_cast<std::uint8_t>(ch);
+        }
     });
     return b;
 }
@@ -177,7 +182,12 @@ std::array<std::uint8_t, kCharBlockBytes> pack_charblock(const SXVIEWC& c) {
 void unpack_charblock(std::span<const std::uint8_t, kCharBlockBytes> bytes, SXVIEWC& c) {
     std::size_t at = 0;
     each_text(c, [&](auto& t) {
-        for (char& ch : t) ch = static_cast<char>(bytes[at++]);
+        if constexpr (requires { t.text; }) {
+            put_text(t, std::string_view(reinterpret_cast<const char*>(&bytes[at]), t.width));
+            at += t.width;
+        } else {
+            for (char& ch : t) ch = static_cast<char>(bytes[at++]);
+        }
     });
 }
 

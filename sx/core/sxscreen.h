@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/services.h"
 #include "platform/kit/screen.h"
 
@@ -146,15 +147,17 @@ void unpack_sxview(std::span<const std::uint8_t, kSxviewBytes> bytes, SXVIEW& v)
 
 // The editor's texts (576 bytes), blank-padded.
 struct SXVIEWC {
-    std::array<char, 80> RBUF;     // the row buffer
-    std::array<char, 80> Dline;    // the deleted-line buffer
-    std::array<char, 80> Dword;    // the deleted-word buffer
-    std::array<char, 80> Doscmd;   // the last DOS command
-    std::array<char, 32> Fstr;     // the search text
-    std::array<char, 32> Rstr;     // the replacement text
-    std::array<char, 64> Fname;    // the current file name
-    std::array<char, 64> Insname;  // the last inserted file
-    std::array<char, 64> Savname;  // the last "save as" name
+    std::array<char, 80> RBUF;    // the row buffer
+    std::array<char, 80> Dline;   // the deleted-line buffer
+    std::array<char, 80> Dword;   // the deleted-word buffer
+    std::array<char, 80> Doscmd;  // the last DOS command
+    std::array<char, 32> Fstr;    // the search text
+    std::array<char, 32> Rstr;    // the replacement text
+    // The file names, kept whole; the saved state's 64-character fields
+    // hold a name that fits them (a longer one is not kept there).
+    Name<64> Fname;    // the current file name
+    Name<64> Insname;  // the last inserted file
+    Name<64> Savname;  // the last "save as" name
     SXVIEWC() { clear(); }
     void clear() {
         for (auto* t : {RBUF.data(), Dline.data(), Dword.data(), Doscmd.data()}) std::fill_n(t, 80, ' ');

@@ -144,9 +144,7 @@ void SXSTAT() {
             else if (s.Qmacro) WXBLDW(wunit::kStatus, 0, 0, " Executing Macro ...  ", s.attr(kErr));
             else
                 WXBLDW(wunit::kStatus, 0, 1,
-                       "ZOLM " + full_text(pcstuff().PGMID) +
-                           "  File: " + std::string(sx_trim(std::string_view(sxviewc().Fname.data(), 64))),
-                       0);
+                       "ZOLM " + full_text(pcstuff().PGMID) + "  File: " + trimmed(sxviewc().Fname), 0);
             WXBLDW(wunit::kStatus, 0, 61, "LINE:", 0);
             WXBLDW(wunit::kStatus, 0, 73, "COL:", 0);
             std::string flags(40, ' ');
@@ -157,7 +155,7 @@ void SXSTAT() {
         } else if (plot_kind) {
             static constexpr std::string_view kCaption[] = {
                 "ZOLM PLOT File: ", "ZOLM SAVE File: ", "RAW DATA File: ", "ZOLM PORT File: "};
-            const std::string name(sx_trim(std::string_view(sxviewc().Fname.data(), 64)));
+            const std::string name = trimmed(sxviewc().Fname);
             WXBLDW(wunit::kStatus, 0, 0, std::string(kCaption[kind - 5]) + name, 0);
             if (kind == 5) {
                 std::string field(21, ' ');
@@ -275,9 +273,13 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 }
                 retried = true;
                 // The state as the failure left it, for diagnosis; then
-                // start again (SXINIT sees Qfatal).
-                SXUPDATR(rx, 1, s.Maxrow);
-                SXDUMPR(rx);
+                // start again (SXINIT sees Qfatal). A work file the disk
+                // failed (said so already, with the reason) is no fault of
+                // the editor's: nothing to diagnose.
+                if (!sx_take_work_failure()) {
+                    SXUPDATR(rx, 1, s.Maxrow);
+                    SXDUMPR(rx);
+                }
                 break;
             }
             SXSTAT();

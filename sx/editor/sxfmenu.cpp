@@ -22,6 +22,16 @@ std::string text_of(const std::array<char, N>& field) {
 }
 
 template <std::size_t N>
+std::string text_of(const Name<N>& name) {
+    return std::string(sx_trim(name.text));
+}
+
+template <std::size_t N>
+void set_text(Name<N>& name, std::string_view value) {
+    put_text(name, value);
+}
+
+template <std::size_t N>
 void set_text(std::array<char, N>& field, std::string_view value) {
     field.fill(' ');
     value.substr(0, N).copy(field.data(), std::min(value.size(), N));

@@ -12,6 +12,7 @@
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
@@ -92,7 +93,7 @@ void length_note() {
 }  // namespace
 
 void read_macro(ParaReader& p, std::string_view missing) {
-    const auto name = read_text(p, "MAC", 64);
+    const auto name = read_text(p, "MAC", static_cast<std::int32_t>(kFileSpecWidth));
     if (!name || name->empty()) return;
     bool exists = false;
     FLQXST(*name, exists);
@@ -114,7 +115,7 @@ void read_macro(ParaReader& p, std::string_view missing) {
 }
 
 void read_control_file(ParaReader& p, std::string_view key, std::string_view missing) {
-    const auto name = read_text(p, key, 64);
+    const auto name = read_text(p, key, static_cast<std::int32_t>(kFileSpecWidth));
     if (!name || name->empty()) return;
     const std::int32_t old = control_unit();
     std::int32_t next = old;

@@ -16,6 +16,7 @@
 #include "flib/instructions/reader/instr_hooks.h"
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
@@ -102,7 +103,7 @@ void read_save(const SaveReading& how) {
     pr.nkept = pr.append_len = pr.nappend = pr.nsave_missing = 0;
     ParaReader p("SAV");
     if (!p.present()) return;
-    const auto file = read_text(p, "FILE", 64);
+    const auto file = read_text(p, "FILE", static_cast<std::int32_t>(kFileSpecWidth));
     if (!file || file->empty()) {
         LINUP(2, 0);
         GETSEM(kMistake, "/ INCLUDE A \"FILE\" COMMAND IN THE SAVE PARAGRAPH.//");
@@ -111,7 +112,7 @@ void read_save(const SaveReading& how) {
     std::string full;
     if (!complete_data_name(*file, full)) {
         LINUP(2, 0);
-        GETSEM(kMistake, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        GETSEM(kMistake, kFileSpecTooLong);
         return;
     }
     if (read_int(p, "UNIT")) {

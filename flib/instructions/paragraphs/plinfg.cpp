@@ -192,14 +192,14 @@ void read_commands(const Name8& para) {
     }
     if (absent) return;
 
-    const Command f = read_command(pword, cmd, 64, 1, type, 8);
+    const Command f = read_command(pword, cmd, static_cast<std::int32_t>(kFileSpecWidth), 1, type, 8);
     if (f.status > 0 || !f.given()) return;
-    const std::string typed = f.text(64);
+    const std::string typed = f.text(kFileSpecWidth);
     if (typed.empty()) return;
     std::string full;
     const std::string defaults = trimmed(pcstuff().PLTPATH) + "*" + trimmed(pcstuff().PLTTYPE);
     if (!FNEXPAND(typed, defaults, full) || full.empty()) {
-        GETSEM(3, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+        GETSEM(3, kFileSpecTooLong);
         return;
     }
     if (g.LUNSAV > 0) {
@@ -262,7 +262,7 @@ void without_configuration(const Name8& para) {
         const Command c = read_command(pword, "GRAPH", 8, 2, -3, 2);
         given = c.status == 0 && c.count > 0;
     }
-    const Command f = read_command(pword, xa ? "SFILE" : "FILE", 64, 1, -3, 8);
+    const Command f = read_command(pword, xa ? "SFILE" : "FILE", static_cast<std::int32_t>(kFileSpecWidth), 1, -3, 8);
     if (f.status <= 0 && f.given()) given = true;
     if (!given) return;
     LINUP(2, 0);

@@ -6,18 +6,21 @@
 // case-sensitive); "\" and "/" both separate directories and every
 // directory produced ends with "/"; a leading drive ("C:") is accepted and
 // dropped, so the drive part is always blank. A full file name longer
-// than 64 characters is refused, never cut.
+// than the system takes (kit::kMaxPathName) is refused, never cut.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/kit/names.h"
+
 namespace zolm {
 
-inline constexpr std::size_t kFileSpecWidth = 64;
+inline constexpr std::size_t kFileSpecWidth = kit::kMaxPathName;
 
-// The message for a file name that does not fit its 64 characters.
-inline constexpr std::string_view kFileSpecTooLong = "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//";
+// The message for a file name longer than the system takes.
+inline constexpr std::string_view kFileSpecTooLong = "/ FILE NAME IS LONGER THAN 4095 CHARACTERS.//";
+static_assert(kFileSpecWidth == 4095, "the message names the limit");
 
 // The current directory: drive blank (there are no drives), directory the
 // absolute path ending with "/" ("/" for the root; "./" when the current
@@ -31,14 +34,14 @@ void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, 
 
 // Completes the typed text from the parts of a default file name and
 // the current directory. Returns false, with result blank, when the full
-// file name would be longer than 64 characters.
+// file name would be longer than kFileSpecWidth.
 bool FULSPEC(std::string_view typed, std::string& result, std::string_view drive, std::string_view directory,
              std::string_view name, std::string_view type);
 
 // The entry for programs and file dialogs: blank when the defaults have no
 // name and nothing was typed; a DOS device name typed alone (prn, LPT1,
 // nul, ...) in upper case; else FULSPEC of the defaults' parts. Returns
-// false, with result blank, for a file name over 64 characters.
+// false, with result blank, for a file name over kFileSpecWidth.
 bool FNEXPAND(std::string_view typed, std::string_view defaults, std::string& result);
 
 }  // namespace zolm

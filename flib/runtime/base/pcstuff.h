@@ -1,7 +1,8 @@
 // The configuration and hand-over record /PCSTUFF/ with its companion
 // PCSTUFX, the news record PCNEWS and the run's log words RUNLOG. Texts are
-// fixed-width and blank-padded; a name that does not fit its field is
-// refused, never cut.
+// fixed-width and blank-padded; a text that does not fit its field is
+// refused, never cut. Directory and file names are kept whole, of any
+// length the system takes (Name below).
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/kit/names.h"
 
 namespace zolm {
 
@@ -44,6 +47,48 @@ bool is_blank(const Text<N>& field) {
     return true;
 }
 
+// A directory or file name kept whole, up to kit::kMaxPathName characters
+// (without trailing blanks). N is the width that fixed layouts give the
+// name (a record of a file, a field of a form): the name is never cut to
+// it; a writer of such a layout asks fits() and refuses a name that does
+// not fit with a message naming the width.
+template <std::size_t N>
+struct Name {
+    static constexpr std::size_t width = N;
+    std::string text;
+
+    // Blanks the name (the character is a blank wherever a field is filled).
+    void fill(char) { text.clear(); }
+    bool fits() const { return text.size() <= N; }
+    bool operator==(const Name&) const = default;
+};
+
+// Puts a name in; false (name unchanged) when the value without trailing
+// blanks is longer than the system takes.
+template <std::size_t N>
+bool put_text(Name<N>& name, std::string_view value) {
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    if (value.size() > kit::kMaxPathName) return false;
+    name.text.assign(value);
+    return true;
+}
+// The name blank-padded to its layout's width (longer when it is), and
+// without its trailing blanks.
+template <std::size_t N>
+std::string full_text(const Name<N>& name) {
+    std::string s = name.text;
+    if (s.size() < N) s.resize(N, ' ');
+    return s;
+}
+template <std::size_t N>
+std::string trimmed(const Name<N>& name) {
+    return name.text;
+}
+template <std::size_t N>
+bool is_blank(const Name<N>& name) {
+    return name.text.find_first_not_of(' ') == std::string::npos;
+}
+
 struct PCSTUFF {
     Text<2> PGMID;
     Text<4> PRINTER;
@@ -53,21 +98,21 @@ struct PCSTUFF {
     Text<4> SCRTYPE;
     Text<8> BUILDDATE;
     Text<12> Initfile;
-    Text<48> CWD;
-    Text<48> HOME;
-    Text<48> INPPATH;
-    Text<48> OUTPATH;
-    Text<48> PLTPATH;
-    Text<48> SCRPATH;
-    Text<48> PGMPATH;
-    Text<48> EDITINI;
-    Text<48> PLOTINI;
+    Name<48> CWD;
+    Name<48> HOME;
+    Name<48> INPPATH;
+    Name<48> OUTPATH;
+    Name<48> PLTPATH;
+    Name<48> SCRPATH;
+    Name<48> PGMPATH;
+    Name<48> EDITINI;
+    Name<48> PLOTINI;
     Text<64> COLORS;
-    Text<64> INFILE;
-    Text<64> OUTFILE;
-    Text<64> CFGFILE;
-    Text<64> Xoutfile;
-    Text<64> Runfile;
+    Name<64> INFILE;
+    Name<64> OUTFILE;
+    Name<64> CFGFILE;
+    Name<64> Xoutfile;
+    Name<64> Runfile;
     std::array<std::int16_t, 8> SETRUN;
     std::int16_t RUNMODE;
     std::int16_t VIEWMODE;
@@ -76,13 +121,13 @@ struct PCSTUFF {
 };
 
 struct PCSTUFX {
-    Text<48> DATPATH;
+    Name<48> DATPATH;
     Text<4> DATTYPE;
 };
 
 // The news file: its name and its unit (0 while it is not open).
 struct PCNEWS {
-    Text<64> name;
+    Name<64> name;
     std::int32_t unit;
 };
 

@@ -57,7 +57,7 @@ struct GGLUNS {
     std::int32_t LUNSAV = 0;
     std::int32_t Kpdev = 0;
     bool Qttplt = false;
-    Text<64> plotfile{};
+    Name<64> plotfile{};
 };
 // The plot program's chart flags.
 struct PTFLAGS {

@@ -2,6 +2,7 @@
 // table's printout.
 #include <optional>
 
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -67,7 +68,7 @@ units::OpenSpec open_spec(std::int32_t kind, std::int32_t form, const std::strin
     return s;
 }
 
-// The user's name must start with a character and fit the table. An
+// The user's name must start with a character and be one the system takes. An
 // interactive run asks for a new name while the first character is a blank.
 bool check_name(std::string& name) {
     RuntimeServices& h = services().runtime;
@@ -82,8 +83,8 @@ bool check_name(std::string& name) {
         if (!line) return false;
         name = rtrim(*line);
     }
-    if (name.size() > kFileNameWidth) {
-        GETSEM(3, "/ FILE NAME IS LONGER THAN 64 CHARACTERS.//");
+    if (name.size() > kFileSpecWidth) {
+        GETSEM(3, kFileSpecTooLong);
         FLPRNT(name);
         return false;
     }

@@ -20,7 +20,7 @@ namespace zolm {
 
 inline constexpr std::int32_t kMaxKinds = 21;       // entries of the table
 inline constexpr std::int32_t kFirstPoolKind = 15;  // first scratch pool entry
-inline constexpr std::size_t kFileNameWidth = 64;   // width of a name in the table
+inline constexpr std::size_t kFileNameWidth = 64;   // width of a name in the printed table
 
 // Standard units of kinds 1 to 21 as the host gives them to FLINIT.
 inline constexpr std::array<std::int32_t, kMaxKinds> kStandardUnits = {2,  3,  4,  7,  8,  9,  10, 11, 12, 13, 14,

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <iterator>
 
 #include "flib/runtime/base/filenames.h"
@@ -23,6 +22,14 @@ namespace {
 constexpr std::string_view kCfgName = "ZOLM90.CFG";
 // A configuration file is a few lines; anything larger is not one.
 constexpr std::size_t kMaxCfgBytes = 64 * 1024;
+// A value is at most 64 characters, but a directory or file name may be as
+// long as the system takes.
+constexpr std::size_t kCfgValueWidth = 64;
+
+bool names_tag(std::string_view tag) {
+    return tag == "INPPATH:" || tag == "OUTPATH:" || tag == "PLTPATH:" || tag == "SCRPATH:" || tag == "EDITINI:" ||
+           tag == "PLOTINI:" || tag == "DATPATH:";
+}
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
@@ -57,10 +64,10 @@ bool read_fields(std::string_view text, int width, int skip, std::span<std::int3
     return true;
 }
 
+// A directory setting: a separator is added after its last character.
 template <std::size_t N>
-bool set_path(Text<N>& field, std::string value) {
-    if (value.size() > N) return false;
-    if (!value.empty() && !is_sep(value.back()) && value.size() < N) {
+bool set_path(Name<N>& field, std::string value) {
+    if (!value.empty() && !is_sep(value.back())) {
         // Keep the separator the value itself uses.
         bool dos = value.find('\\') != std::string::npos && value.find('/') == std::string::npos;
         value += dos ? '\\' : '/';
@@ -111,15 +118,14 @@ bool apply_setting(std::string_view tag, const std::string& value) {
 std::string current_directory_setting() {
     std::string drive, cwd;
     GETCWD(' ', drive, cwd);
-    // A directory too long for its field is still the current directory.
-    if (cwd.empty() || cwd.size() > 48) return "./";
+    if (cwd.empty()) return "./";
     return cwd;
 }
 
 std::string program_directory_setting(const std::string& cwd) {
     std::string dir = overlay::ExecutableDirectory().string();
     dir = with_separator(dir);
-    if (dir.empty() || dir.size() > 48) return cwd;
+    if (dir.empty()) return cwd;
     return dir;
 }
 
@@ -145,31 +151,6 @@ std::optional<std::string> read_file(const std::string& name) {
 
 bool exists(const std::string& name) { return kit::resolve_name(name).has_value(); }
 
-// The file name in dir for a 48-character field: the whole path when it
-// fits, else the path from the working directory (the programs never
-// change it), so that a long directory does not leave the name blank.
-// Blank (none) only when neither fits.
-void put_in_directory(Text<48>& field, const std::string& dir, const std::string& name) {
-    if (put_text(field, dir + name)) return;
-    std::string rel;
-    if (dir != "./") {
-        std::string d = dir;
-        while (d.size() > 1 && d.back() == '/') d.pop_back();
-        const std::string cwd = kit::current_directory();
-        if (cwd.empty() || d.empty() || d.front() != '/') {
-            field.fill(' ');
-            return;
-        }
-        rel = std::filesystem::path(d).lexically_relative(cwd).string();
-        if (rel.empty()) {
-            field.fill(' ');
-            return;
-        }
-        rel = rel == "." ? std::string() : rel + "/";
-    }
-    if (!put_text(field, rel + name)) field.fill(' ');
-}
-
 }  // namespace
 
 void pc_standard_settings(std::string_view dir) {
@@ -185,8 +166,8 @@ void pc_standard_settings(std::string_view dir) {
     s.PLTPATH = s.HOME;
     s.SCRPATH = s.HOME;
     put_text(s.COLORS, kStandardColors);
-    put_in_directory(s.EDITINI, d, "ZOLMEDIT.CFG");
-    put_in_directory(s.PLOTINI, d, "ZOLMPLOT.CFG");
+    put_text(s.EDITINI, d + "ZOLMEDIT.CFG");
+    put_text(s.PLOTINI, d + "ZOLMPLOT.CFG");
     s.INFILE.fill(' ');
     s.OUTFILE.fill(' ');
     s.SETRUN = {2, 2, 2, 2, 0, 0, 0, 0};
@@ -209,7 +190,7 @@ std::optional<CfgFormatError> pc_read_config(std::string_view text) {
         std::string tag(line.substr(0, std::min<std::size_t>(8, line.size())));
         tag.resize(8, ' ');
         std::string value = line.size() > 8 ? rtrim(line.substr(8)) : std::string{};
-        if (value.size() > 64) return CfgFormatError{number, tag};
+        if (value.size() > (names_tag(tag) ? kit::kMaxPathName : kCfgValueWidth)) return CfgFormatError{number, tag};
         if (value.starts_with("CWD:")) value.erase(0, 4);
         if (value.starts_with("HOME:")) value = home + value.substr(5);
         if (value.find_first_not_of(' ') == std::string::npos) continue;
@@ -225,7 +206,6 @@ bool pc_read_colors(std::string_view text, std::span<std::int32_t> colors, std::
 void pc_derive_work_names() {
     PCSTUFF& s = pcstuff();
     put_text(s.Initfile, "ZOLMINIT.INI");
-    // OUTPATH and SCRPATH hold at most 48 characters, so these fit 64.
     put_text(s.Xoutfile, trimmed(s.OUTPATH) + "ZOLMOUT&" + trimmed(s.OUTTYPE));
     put_text(s.Runfile, trimmed(s.SCRPATH) + "ZOLMRUN&" + trimmed(s.SCRTYPE));
 }
@@ -281,7 +261,8 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
         if (!put_text(s.CFGFILE, *env)) {
             clear_warning_rows();
             console_line("WARNING: Environment Name ZOLMCFG = " + *env);
-            console_line("         names a configuration file longer than 64 characters.");
+            console_line("         names a configuration file longer than " + std::to_string(kit::kMaxPathName) +
+                         " characters.");
             console_line("         Program will use standard settings.  Press any key to continue...");
             console_wait_key();
             missing = true;
@@ -303,7 +284,7 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
         if (exists(pgmpath + std::string(kCfgName)) && (text = read_file(pgmpath + std::string(kCfgName)))) {
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
         } else if (auto found = kit::find_on_path(kCfgName);
-                   found && found->size() <= 64 && (text = read_file(*found))) {
+                   found && found->size() <= kit::kMaxPathName && (text = read_file(*found))) {
             put_text(s.CFGFILE, *found);
         } else {
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));

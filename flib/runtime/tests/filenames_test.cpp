@@ -97,19 +97,23 @@ TEST_F(InTempDir, FnexpandCompletesTypedNamesFromTheDefaults) {
     }
 }
 
-TEST(Fulspec, RefusesAFileNameLongerThan64Characters) {
-    const std::string dir = "/data/";
-    const std::string fits(64 - dir.size() - 4, 'n');
+// A file name is as long as the system takes; a longer one is refused.
+TEST(Fulspec, RefusesAFileNameLongerThanTheSystemTakes) {
+    std::string dir = "/data/";
+    while (dir.size() < 250) dir += "projects of the department/";
+    const std::string fits(4095 - dir.size() - 4, 'n');
     std::string result;
+    EXPECT_TRUE(FNEXPAND("run", dir + "*.INP", result));
+    EXPECT_EQ(result, dir + "run.INP");
     EXPECT_TRUE(FNEXPAND(fits, dir + "*.INP", result));
     EXPECT_EQ(result, dir + fits + ".INP");
-    EXPECT_EQ(result.size(), 64u);
+    EXPECT_EQ(result.size(), 4095u);
 
     result = "junk";
     EXPECT_FALSE(FNEXPAND(fits + "n", dir + "*.INP", result));
     EXPECT_EQ(result, "");
     result = "junk";
-    EXPECT_FALSE(FULSPEC(std::string(80, 'x'), result, "", "/d/", "*", ".INP"));
+    EXPECT_FALSE(FULSPEC(std::string(4096, 'x'), result, "", "/d/", "*", ".INP"));
     EXPECT_EQ(result, "");
 }
 

@@ -159,13 +159,23 @@ TEST_F(FlopenTest, NameStartingWithABlank) {
     EXPECT_EQ(unit, -1);
 }
 
-TEST_F(FlopenTest, NameLongerThanTheTableIsRefusedNotCut) {
-    const std::string longname(65, 'a');
-    EXPECT_EQ(open(longname, 5), -1);
-    EXPECT_EQ(count(" ***  ERROR  *** FILE NAME IS LONGER THAN 64 CHARACTERS."), 1) << listing();
+// A name is as long as the system takes: a file deep in directories of
+// long names opens; a longer name is refused, never cut.
+TEST_F(FlopenTest, NamesOfAnyLengthTheSystemTakes) {
+    std::string dir = ".";
+    while (dir.size() < 300) dir += "/directory-of-a-long-name";
+    std::filesystem::create_directories(dir);
+    write_file(dir + "/cases.dat", "1 2\n");
+    EXPECT_EQ(open(dir + "/cases.dat", 4), 7) << listing();
+    EXPECT_EQ(open(dir + "/kept.sav", 5), 8) << listing();
+    EXPECT_EQ(listing(), "");
+
+    const std::string longname(4096, 'a');
+    EXPECT_EQ(open(longname, 6), -1);
+    EXPECT_EQ(count(" ***  ERROR  *** FILE NAME IS LONGER THAN 4095 CHARACTERS."), 1) << listing();
     EXPECT_EQ(count(" *** "), 1) << "one message";
+    std::filesystem::remove_all("directory-of-a-long-name");
     EXPECT_TRUE(std::filesystem::is_empty("."));
-    EXPECT_EQ(open(std::string(64, 'a'), 5), 8);
 }
 
 TEST_F(FlopenTest, DevicesAndBadNames) {

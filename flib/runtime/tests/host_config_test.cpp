@@ -102,51 +102,46 @@ TEST(HostConfig, EveryTagAndThePrefixes) {
     EXPECT_EQ(trimmed(s.Runfile), "/var/tmp/ZOLMRUN&.SCR");
 }
 
-TEST(HostConfig, FullWidthPathKeepsItsLastCharacter) {
+// A directory is kept whole, with its separator, however long it is.
+TEST(HostConfig, DirectoriesOfAnyLengthAreKeptWhole) {
     CfgRun r;
-    const std::string path48(48, 'p');
-    r.cwd.write("ZOLM90.CFG", "INPPATH:" + path48 + "\nOUTPATH:" + path48.substr(1) + "\n");
+    const std::string path48(48, 'p'), path300 = "/srv/" + std::string(295, 'q');
+    r.cwd.write("ZOLM90.CFG", "INPPATH:" + path48 + "\nOUTPATH:" + path300 + "\nEDITINI:" + path300 + "/my.cfg\n");
     r.run();
-    EXPECT_EQ(full_text(pcstuff().INPPATH), path48);
-    EXPECT_EQ(full_text(pcstuff().OUTPATH), path48.substr(1) + "/");
+    EXPECT_EQ(r.cap.console, "");
+    EXPECT_EQ(trimmed(pcstuff().INPPATH), path48 + "/");
+    EXPECT_EQ(trimmed(pcstuff().OUTPATH), path300 + "/");
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), path300 + "/my.cfg");
+    EXPECT_EQ(trimmed(pcstuff().Xoutfile), path300 + "/ZOLMOUT&.OUT");
 }
 
-// The editor's and the plot program's configuration names hold 48
-// characters: a directory of up to 36 gives a whole path; a longer one, the
-// working directory among them, gives the name from the working directory,
-// never a blank name (which left the editor unable to save its settings).
-TEST(HostConfig, LongDirectoriesNeverLeaveTheConfigurationNamesBlank) {
+// The working directory and the configuration names in a directory are
+// whole names at any depth, never blank and never relative to the
+// directory the program started in.
+TEST(HostConfig, DeepDirectoriesGiveWholeNames) {
     TempCwd cwd;
-    const std::string base = cwd.dir();  // ends with "/"
-    ASSERT_LT(base.size(), 30u);
-    const auto dir_of_length = [&](std::size_t n, char c) {
-        return base + std::string(n - base.size() - 1, c) + "/";  // n characters with the "/"
-    };
-    struct Case {
-        std::string dir;
-        std::string editini;
-        bool elsewhere = false;  // the working directory is another one
-    };
-    const std::string at36 = dir_of_length(36, 'a'), at37 = dir_of_length(37, 'b'), at48 = dir_of_length(48, 'c');
-    const Case cases[] = {
-        {at36, at36 + "ZOLMEDIT.CFG"},
-        {at37, "ZOLMEDIT.CFG"},
-        {at48, "ZOLMEDIT.CFG"},
-        {"./", "./ZOLMEDIT.CFG", true},
-        {dir_of_length(48, 'd'), "../" + std::string(48 - base.size() - 1, 'd') + "/ZOLMEDIT.CFG", true},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::create_directories(c.dir);
-        std::filesystem::current_path(c.elsewhere ? at37 : c.dir);
-        pc_standard_settings(c.dir);
-        EXPECT_EQ(trimmed(pcstuff().EDITINI), c.editini) << c.dir;
-        EXPECT_EQ(trimmed(pcstuff().PLOTINI), c.editini.substr(0, c.editini.size() - 12) + "ZOLMPLOT.CFG") << c.dir;
-    }
+    std::string deep = cwd.dir();
+    while (deep.size() < 220) deep += "projects of the department/";
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    ScopedEnv cfg{"ZOLMCFG", std::nullopt};
+    ScopedEnv path{"PATH", deep + "nowhere"};
+    HostCapture cap;
+    std::array<std::int32_t, 7> colors{};
+    PCGETCFG(colors, 7);
+    const PCSTUFF& s = pcstuff();
+    EXPECT_EQ(trimmed(s.CWD), deep);
+    EXPECT_EQ(trimmed(s.HOME), deep);
+    EXPECT_EQ(trimmed(s.SCRPATH), deep);
+    EXPECT_EQ(trimmed(s.Runfile), deep + "ZOLMRUN&.TMP");
+    pc_standard_settings(deep);
+    EXPECT_EQ(trimmed(s.EDITINI), deep + "ZOLMEDIT.CFG");
+    EXPECT_EQ(trimmed(s.PLOTINI), deep + "ZOLMPLOT.CFG");
 }
 
 TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
     struct Case {
-        const char* bad_line;
+        std::string bad_line;
         const char* tag;
     };
     const Case cases[] = {
@@ -156,7 +151,8 @@ TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
         {"SETRUN : a", "SETRUN :"},        // unreadable run setting
         {"FOOBAR: x", "FOOBAR: "},         // unknown tag
         {"OUTTYPE:.LISTING", "OUTTYPE:"},  // type too long for its field
-        {"INPPATH:/a/very/long/directory/name/that/does/not/fit/48/", "INPPATH:"},
+        {"COLORS : 31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err   and more than 64 characters", "COLORS :"},
+        {"INPPATH:/" + std::string(4095, 'd'), "INPPATH:"},  // longer than the system takes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad_line);

@@ -55,6 +55,28 @@ TEST(HostInitfile, WriteAndReadBack) {
     EXPECT_EQ(cap.console, "");
 }
 
+// The start-up file's lines take names longer than the record's fields.
+TEST(HostInitfile, LongNamesAreWrittenAndReadWhole) {
+    TempCwd cwd;
+    HostCapture cap;
+    setup_record();
+    std::string dir = "/home/first.last";
+    while (dir.size() < 250) dir += "/projects of the department";
+    put_text(pcstuff().INFILE, dir + "/run.inp");
+    put_text(pcstuff().OUTFILE, dir + "/run.out");
+    std::int16_t group = 1;
+    bool error = true;
+    PCINIFIL(1, 1, group, error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(cwd.read("ZOLMINIT.INI"), "ZA01G01R02V01M00E01D\n" + dir + "/run.inp\n" + dir + "/run.out\n");
+    reset_library();
+    put_text(pcstuff().Initfile, "ZOLMINIT.INI");
+    PCINIFIL(0, 1, group, error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(trimmed(pcstuff().INFILE), dir + "/run.inp");
+    EXPECT_EQ(trimmed(pcstuff().OUTFILE), dir + "/run.out");
+}
+
 TEST(HostInitfile, BlankInputNameIsOneBlankAndReadsBlank) {
     TempCwd cwd;
     HostCapture cap;
@@ -116,7 +138,7 @@ TEST(HostInitfile, EveryFailurePhaseHasItsMessage) {
         int mode;
         const char* phase;
     };
-    const std::string long_name(65, 'n');
+    const std::string long_name(4096, 'n');
     const Case cases[] = {
         {"missing file", "ZOLMINIT.INI", std::nullopt, 0, "Open/Read "},
         {"letters for digits", "ZOLMINIT.INI", "ZA0xG01R02V01M00E01D\na\nb\n", 0, "Reading   "},
@@ -226,7 +248,7 @@ TEST(HostInitfile, FailedReadLeavesTheRecordAlone) {
     TempCwd cwd;
     HostCapture cap;
     setup_record();
-    cwd.write("ZOLMINIT.INI", "XB01G01R02V01M00E01D\n" + std::string(70, 'i') + "\nout\n");
+    cwd.write("ZOLMINIT.INI", "XB01G01R02V01M00E01D\n" + std::string(4096, 'i') + "\nout\n");
     std::int16_t group = 0;
     bool error = false;
     PCINIFIL(0, 1, group, error);

@@ -74,9 +74,9 @@ TEST(DmCommand, FaultsAreNamed) {
         EXPECT_EQ(read_commands(c.text, out), c.message) << c.text;
     }
     std::vector<Command> out;
-    EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(65, 'a') + "'./finish/", out),
-              "COMMAND 1: THE FILE NAME IS LONGER THAN 64 CHARACTERS.");
-    EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(64, 'a') + "'./finish/", out), "");
+    EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(4096, 'a') + "'./finish/", out),
+              "COMMAND 1: THE FILE NAME IS LONGER THAN 4095 CHARACTERS.");
+    EXPECT_EQ(read_commands("READ SFILE IS '" + std::string(4095, 'a') + "'./finish/", out), "");
 }
 
 }  // namespace

@@ -502,8 +502,8 @@ void PXMATRIX(std::span<const std::int16_t> pindex, const PxMatrixLayout& layout
     px_load_stroke_font();
     const bool screen = !g.Qexport && device == 1;
     // An export of several pages writes one file per page.
-    Text<64>& exported = ptflags().Topost ? ggnames().GGpsfile : ggnames().GGhpglfile;
-    const Text<64> exportName = exported;
+    Name<64>& exported = ptflags().Topost ? ggnames().GGpsfile : ggnames().GGhpglfile;
+    const Name<64> exportName = exported;
     const int files = (m.nplot - 1) / (m.nppx * m.nppy) + 1;
     std::string name = trimmed(exported), extension;
     int position = 0;

@@ -22,7 +22,7 @@ namespace {
 
 // Asks for an export file's name, offering the previous one; false when
 // the dialog was cancelled or the name does not fit.
-bool export_name(kit::ImageSpan work, const char* type, const char* prompt, Text<64>& file) {
+bool export_name(kit::ImageSpan work, const char* type, const char* prompt, Name<64>& file) {
     const std::string spec = trimmed(pcstuff().PLTPATH) + "*." + type;
     sx_kit().save(work);
     // The previous export's name, else the plot directory and type.

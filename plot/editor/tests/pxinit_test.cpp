@@ -73,7 +73,9 @@ TEST_F(PxInitTest, WithoutAGraphicsConfigurationTheHardwareIsSetUp) {
     EXPECT_FALSE(qerror);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_TRUE(std::filesystem::exists(dir / "ZOLMPLOT.CFG"));
-    EXPECT_EQ(trimmed(ggnames().GGdriver[0]), dir / "ZPLOTSC1.DRV");
+    // The driver made in the program directory is named without it.
+    EXPECT_EQ(trimmed(ggnames().GGdriver[0]), "ZPLOTSC1.DRV");
+    EXPECT_TRUE(std::filesystem::exists(dir / "ZPLOTSC1.DRV"));
     EXPECT_FLOAT_EQ(ggsizes().Xfactor, 0.8f);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_TRUE(run_units().is_open(GGLUN1));

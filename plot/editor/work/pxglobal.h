@@ -16,7 +16,7 @@ inline constexpr int GGLUN2 = 31;  // point work file
 struct PXGLOBAL {
     std::int32_t Maxplt = 0;   // plots in the header work file
     std::int32_t Maxdata = 1;  // next free record of the point work file
-    Text<64> Plotfile{};       // the current plot file
+    Name<64> Plotfile{};       // the current plot file
     std::int32_t LastPlot = 0;
     std::int32_t Nkept = 0;  // plots in the work files at the last save
     bool Qusedef = false;    // plots take the default settings when loaded

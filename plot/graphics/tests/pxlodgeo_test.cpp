@@ -24,7 +24,7 @@ protected:
     }
     // The records as a program has them after its start-up.
     void prepare() {
-        ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+        ASSERT_TRUE(put_text(pcstuff().PGMPATH, (pgm.empty() ? dir.path() : pgm) + "/"));
         ASSERT_TRUE(put_text(pcstuff().PLOTINI, dir / "zolmplot.cfg"));
         ASSERT_TRUE(put_text(ggnames().GGhcfile, dir / "hc.tmp"));
     }
@@ -45,6 +45,7 @@ protected:
     std::string port_of(int device) const { return trimmed(ggnames().GGdevcode[static_cast<std::size_t>(device - 1)]); }
 
     std::int16_t status = 0;
+    std::string pgm;  // the program directory when not dir
 };
 
 // A first set-up: all three devices chosen (the screen adapted to 1024 by
@@ -67,20 +68,37 @@ TEST_F(SetupDialogTest, FirstSetupOfAllThreeDevices) {
     EXPECT_TRUE(shown("Select the Hardware Port for this Plotter"));
     EXPECT_TRUE(shown("Checking Screen driver file: " + (dir / "ZPLOT002.DRV") + " ... OK"));
     EXPECT_TRUE(shown("Which Hardcopy Device for PRINT Command?"));
-    EXPECT_EQ(entry_of(1), dir / "ZPLOT002.DRV");
+    // Drivers made in the program directory are named without it.
+    EXPECT_EQ(entry_of(1), "ZPLOT002.DRV");
     EXPECT_EQ(port_of(1), "CON:");
-    EXPECT_EQ(entry_of(2), dir / "ZPLOTHP1.DRV");
+    EXPECT_EQ(entry_of(2), "ZPLOTHP1.DRV");
     EXPECT_EQ(port_of(2), "COM1:");
-    EXPECT_EQ(entry_of(3), dir / "ZPLOTPS1.DRV");
+    EXPECT_EQ(entry_of(3), "ZPLOTPS1.DRV");
     EXPECT_EQ(port_of(3), "LPT1:");
     gkit::DriverImage image;
-    ASSERT_EQ(gkit::LoadDriver(entry_of(1), image), 0);
+    ASSERT_EQ(gkit::LoadDriver(dir / entry_of(1), image), 0);
     EXPECT_EQ(image.GdWord(15), 1023);  // adapted by the index
     EXPECT_EQ(ggstate().Hardcopy, 3);
     EXPECT_TRUE(ggcfgflags().changed);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_NEAR(ggsizes().Hchar[1], ggstate().HCsize[1] / 43, 1e-6);
     EXPECT_EQ(ggsizes().Sizeflag, 2);
+}
+
+// A program directory of any depth: the driver made there is named
+// without it, so the configuration's 64-character entry holds it.
+TEST_F(SetupDialogTest, ProgramDirectoryOfAnyDepth) {
+    pgm = dir.path();
+    while (pgm.size() < 200) pgm += "/projects of the department";
+    std::filesystem::create_directories(pgm);
+    for (const char* f : {"DRIVERS.LST", "DRIVERS.DRV", "DRIVERS.NDX"})
+        std::filesystem::copy_file(dir / f, pgm + "/" + f);
+    run("<Enter><Enter><Enter><Enter><Alt-S>"
+        "<Enter><Enter><Enter>");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_EQ(entry_of(1), "ZPLOTSC1.DRV");
+    EXPECT_TRUE(std::filesystem::exists(pgm + "/ZPLOTSC1.DRV"));
 }
 
 // Only a screen: no question about the PRINT device, a 10 by 8 inch page.
@@ -92,7 +110,7 @@ TEST_F(SetupDialogTest, OnlyAScreen) {
     EXPECT_TRUE(shown("Plotter driver not defined."));
     EXPECT_TRUE(shown("Printer driver not defined."));
     EXPECT_FALSE(shown("Which Hardcopy Device"));
-    EXPECT_EQ(entry_of(1), dir / "ZPLOTSC1.DRV");
+    EXPECT_EQ(entry_of(1), "ZPLOTSC1.DRV");
     EXPECT_EQ(ggstate().Hardcopy, 0);
     EXPECT_FLOAT_EQ(ggstate().HCsize[0], 10);
     EXPECT_FLOAT_EQ(ggstate().HCsize[1], 8);

@@ -93,7 +93,7 @@ void COVDEV(const std::string& driver, const std::string& port, int device) {
     PTWORK& w = g_work;
     if (ggstate().Qexport) {
         put_text(w.Cdev, ptflags().Topost ? "PS1" : "HPGL1");
-        const Text<64>& file = ptflags().Topost ? ggnames().GGpsfile : ggnames().GGhpglfile;
+        const Name<64>& file = ptflags().Topost ? ggnames().GGpsfile : ggnames().GGhpglfile;
         w.Cport = file;
         return;
     }

@@ -14,7 +14,7 @@ namespace zolm {
 
 struct PTWORK {
     Text<8> Cdev{};    // the kit's device (driver) name
-    Text<64> Cport{};  // the port or output file handed to the kit
+    Name<64> Cport{};  // the port or output file handed to the kit
 };
 
 // Page geometry in plotter inches.

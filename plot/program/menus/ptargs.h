@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/names.h"
+
 namespace zolm {
 
-// The longest word the command line takes.
-inline constexpr std::size_t kMaxPlotArgument = 48;
+// The longest word the command line takes: a plot file's name may be as
+// long as the system takes.
+inline constexpr std::size_t kMaxPlotArgument = kit::kMaxPathName;
 
 struct PlotArgs {
     bool ok = true;
@@ -19,7 +22,7 @@ struct PlotArgs {
 
 // Each word is examined in turn: one whose first two characters, upper-cased,
 // are "/D" or "/T" is a switch; the first other word is the plot file; a
-// second such word, or a word longer than 48 characters, is refused.
+// second such word, or a word longer than kMaxPlotArgument, is refused.
 PlotArgs parse_plot_args(const std::vector<std::string>& words);
 
 // The two lines shown for a refused command line.

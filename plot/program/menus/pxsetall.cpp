@@ -181,7 +181,7 @@ void PXPS(kit::ImageSpan screen, int& action) {
     bool draw = device_configured(action);
     if (draw && (hpgl || post)) {
         f.Inhard = true;
-        Text<64>& field = hpgl ? ggnames().GGhpglfile : ggnames().GGpsfile;
+        Name<64>& field = hpgl ? ggnames().GGhpglfile : ggnames().GGpsfile;
         const std::string spec = trimmed(pcstuff().PLTPATH) + (hpgl ? "*.HGL" : "*.PS");
         // The previous export's name, else the plot directory and type.
         std::string name = is_blank(field) ? spec : trimmed(field);

@@ -47,9 +47,9 @@ struct PTOPTS {
 };
 
 struct PTCHAR {
-    Text<64> Rawfile{};   // the raw-data file
-    Text<64> Varfile{};   // the variable-name scratch file (blank: none yet)
-    Text<64> Datafile{};  // the case scratch file (blank: none yet)
+    Name<64> Rawfile{};   // the raw-data file
+    Name<64> Varfile{};   // the variable-name scratch file (blank: none yet)
+    Name<64> Datafile{};  // the case scratch file (blank: none yet)
 };
 
 struct PTBUF {

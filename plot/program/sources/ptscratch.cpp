@@ -36,7 +36,7 @@ void put_le(std::vector<std::byte>& out, float v) {
 // The slots that name the files of /PTCHAR/ for deletion on any way out.
 std::array<int, 2> g_chart_slots{-1, -1};
 
-void delete_named(Text<64>& field, int& slot) {
+void delete_named(Name<64>& field, int& slot) {
     // Clean-up of the program's own scratch file: one that cannot be
     // removed is left in the temporary directory and nothing reads it again.
     if (!is_blank(field)) (void)kit::delete_file(trimmed(field));
@@ -60,7 +60,7 @@ kit::Status ChartScratch::begin(std::int32_t nvar) {
     var_slot_ = name_scratch_file(var_.name());
     if (kit::Status st = data_.create("DATA&&", ".TMP", dir); !st) return st;
     data_slot_ = name_scratch_file(data_.name());
-    Text<64> probe{};
+    Name<64> probe{};
     if (!put_text(probe, var_.name()) || !put_text(probe, data_.name()))
         return kit::Status::failure("the scratch directory's name is too long: " + dir);
     return kit::Status::success();

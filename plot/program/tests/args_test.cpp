@@ -20,7 +20,7 @@ TEST(PlotArgs, SwitchesAndTheFileName) {
         std::int32_t ndebug;
         std::string plotfile, bad;
     };
-    const std::string w48(48, 'a'), w49(49, 'b');
+    const std::string w48(kMaxPlotArgument, 'a'), w49(kMaxPlotArgument + 1, 'b');
     const std::vector<Case> table{
         {{}, true, 1, "", ""},
         {{"/t"}, true, 2, "", ""},
@@ -45,7 +45,7 @@ TEST(PlotArgs, SwitchesAndTheFileName) {
 
 // The program refuses a bad command line with the two lines and exit code 4.
 TEST(PlotArgs, ProgramRefusesABadCommandLine) {
-    const std::string w49(49, 'x');
+    const std::string w49(kMaxPlotArgument + 1, 'x');
     for (const std::string& args : {std::string("a.plt b.plt"), w49}) {
         const std::string cmd = std::string(ZOLM_BIN_DIR) + "/zolmplot " + args + " 2>&1";
         FILE* p = ::popen(cmd.c_str(), "r");

@@ -274,6 +274,32 @@ TEST_F(PlotFileRun, TheAxisDialogRedrawsItsFieldsWhole) {
 
 // A key that means nothing here is named in the message, the space bar as
 // "Space".
+// File > Save As onto a disk that is full, or into a directory that is
+// not there: the message names the file and the system's reason and stays
+// until a key; the old file stays as it was and, after the key, the status
+// line keeps the old name.
+TEST_F(PlotFileRun, AFailedSaveAsSaysWhyAndKeepsTheOldName) {
+    // A full disk: a name that stands for the device that is always full.
+    fs::create_symlink("/dev/full", dir / "full.plt");
+    struct Case {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"full.plt<Enter>y", "No space left on device"},
+        {"nodir/new.plt<Enter>", "nodir/new.plt: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(open_plots() + "<F2>A" + c.keys), 3) << c.keys;
+        EXPECT_NE(dump().find(c.message), std::string::npos) << c.keys << "\n" << dump().substr(0, 2100);
+    }
+    EXPECT_EQ(run(open_plots() + "<F2>A" + cases[0].keys + "<Enter>"), 3);
+    const std::string status = testkit::ScreenDump::read((dir / "dump.txt").string()).row(0);
+    EXPECT_NE(status.find("ZOLM PLOT File: " + (dir / "plots.plt").string().substr(0, 20)), std::string::npos)
+        << status;
+    EXPECT_EQ(status.find("full"), std::string::npos) << status;
+    EXPECT_FALSE(fs::exists(dir / "nodir"));
+}
+
 TEST_F(PlotFileRun, AWrongKeyIsNamed) {
     EXPECT_EQ(run(open_plots() + "<Space>"), 3);
     EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
