@@ -74,6 +74,19 @@ void readrow(Session& s) {
     t.line = rowline(s.f.vars, static_cast<std::size_t>(t.length), t.rec);
 }
 
+kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const std::string& name) {
+    DataFile probe;
+    probe.name = name;
+    const auto dch = kit::local_name(definition_path(probe));
+    if (!dch || held.holds(*dch)) return kit::Status::success();
+    if (auto st = lock.take(*dch); !st) {
+        if (lock.holder() == 0) return st;
+        return kit::Status::failure(std::filesystem::path(*dch).filename().string() +
+                                    " is in use by another program (process " + std::to_string(lock.holder()) + ").");
+    }
+    return kit::Status::success();
+}
+
 kit::Status setup_table(Session& s) {
     TableState& t = s.t;
     DataFile& f = s.f;
@@ -84,17 +97,13 @@ kit::Status setup_table(Session& s) {
     // A second ki on the same data file would lose one session's changes
     // to the other's save: it is refused, naming the file.
     const auto base = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
-    if (const auto dch = kit::local_name(definition_path(f))) {
-        if (auto st = s.owner.take(*dch); !st) {
-            if (s.owner.holder() != 0)
-                return kit::Status::failure(base(*dch) + " is in use by another program (process " +
-                                            std::to_string(s.owner.holder()) + ").");
-            // In a directory that cannot be written (a read-only file
-            // system, a directory of someone else's) no program can change
-            // the files either: they are opened for viewing.
-            if (kit::directory_writable(*dch)) return st;
-            s.read_only = true;
-        }
+    if (auto st = take_data_file(s.owner, s.owner, f.name); !st) {
+        // In a directory that cannot be written (a read-only file system, a
+        // directory of someone else's) no program can change the files
+        // either: they are opened for viewing.
+        const auto dch = kit::local_name(definition_path(f));
+        if (s.owner.holder() != 0 || !dch || kit::directory_writable(*dch)) return st;
+        s.read_only = true;
     }
     if (f.no_cases) {
         // A definition file that says there are no cases beside a case file

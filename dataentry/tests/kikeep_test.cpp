@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
+#include "platform/kit/workfile.h"
 #include "testkit/files.h"
 
 namespace {
@@ -260,6 +262,43 @@ TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"demo.DDDDDD.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP"}));
     EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+}
+
+// ki ended by a signal (a kill, its window closed) after cases were keyed
+// and their rows left keeps them: the data file is saved as Alt-S saves it,
+// the old case file kept as .BAK, and the work files go.
+TEST(KiKeeping, ASignalSavesTheKeyedCases) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        const std::string kill = "kill -" + std::to_string(sig) + " $PPID\n";
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter>70<Enter>4<Enter><Alt-D>", "", kill),
+                  128 + sig);
+        EXPECT_EQ(case_bytes(ki, "demo"), 5u * 18);
+        EXPECT_EQ(fs::file_size(ki.dir / "demo.BAK"), 3u * 18);
+        EXPECT_TRUE(ki.temp_files().empty());
+        EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
+        EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
+    }
+}
+
+// Alt-O onto a data file that another program holds says so before the
+// open file is let go: its unsaved cases stay in the session.
+TEST(KiKeeping, OpeningAFileAnotherProgramHoldsKeepsTheOpenOne) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ASSERT_EQ(ki.run("<Alt-N>other<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S><Esc><Esc>"), 0);
+    zolm::kit::WorkLock held;
+    ASSERT_TRUE(held.take(ki.dir / "other.DCH"));
+    const std::string keyed = "<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-O>n<Enter>other<Enter>";
+    EXPECT_EQ(ki.run(keyed), 3);
+    const std::string held_by = "other.DCH is in use by another program (process " + std::to_string(::getpid()) + ").";
+    EXPECT_NE(ki.boxed().find(held_by), std::string::npos) << ki.boxed();
+    EXPECT_EQ(ki.run(keyed + "<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(case_bytes(ki, "demo"), 4u * 18);
 }
 
 // A refused value says why on the bottom line until a key is pressed, so
