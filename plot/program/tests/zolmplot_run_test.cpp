@@ -177,7 +177,7 @@ TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
         {"<Alt-D>", "DOS Command>"},
         {"<Alt-K>", "To change a ZOLM PLOT keystroke definition"},
         {"<F9>", "Single Frame for multiple selections"},
-        {"<Alt-F5>", "You must select a screen (graphics card) driver"},
+        {"<Alt-F5>", "Select the Device Type."},  // Set Hardware
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.key);
