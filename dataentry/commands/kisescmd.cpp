@@ -488,10 +488,17 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     // What comes next is asked for before the open file is let go.
     std::string name;
     int count = 0;
+    kit::WorkLock next_owner;
     if (key == key::kAltO) {
         auto chosen = choosefile(s.settings);
         if (!chosen) return;
         name = *chosen;
+        // A file another program holds is refused before the open one is
+        // saved or let go: its unsaved cases stay in the session.
+        if (auto st = take_data_file(next_owner, s.owner, name); !st && next_owner.holder() != 0) {
+            s.msgbox(st.message);
+            return;
+        }
     } else if (key == key::kAltN) {
         DataFile asked;
         if (newfile(w.data, asked, s.settings) != 1) return;
@@ -528,6 +535,7 @@ void switch_file(Session& s, const KiWindows& w, int key) {
         return;
     }
     verclose(s);
+    if (next_owner.held()) s.owner = std::move(next_owner);
     // A new store: the table set-up opens the new file's cases in it.
     s.store = CaseStore();
     s.f = std::move(*next);

@@ -129,6 +129,11 @@ std::string header_line(const std::vector<Variable>& vars, int length);
 // failure to open the case file is returned.
 kit::Status setup_table(Session& s);
 
+// Takes lock on the data file name for this session, unless held holds it
+// already; a file another program holds is refused, naming the file and
+// that program's process.
+kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const std::string& name);
+
 // 1 when a column at colpos of width fits on the screen from offset.
 bool fits(int offset, int colpos, int width);
 // Makes variable v visible: 1 when the view had to scroll (the layout is

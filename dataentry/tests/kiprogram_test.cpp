@@ -47,7 +47,7 @@ TEST(KiProgram, ResumeOpensTheLastSessionsFile) {
     EXPECT_EQ(ki.row(11, 17, 30), "The file from the last session");
 
     // Line 2 names the file, with its CR LF cut off.
-    fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
+    ki.survey_without_cases();
     ki.dir.put("kidef.def", "1 1\r\nSURVEY\r\n");
     EXPECT_EQ(ki.run("<Down><Up><Enter>"), 3);
     EXPECT_EQ(ki.row(0, 0, 12), "File: SURVEY");  // the session's table view
@@ -82,7 +82,7 @@ TEST(KiProgram, CreateMakesTheDefinitionFile) {
 
 TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     KiRun ki;
-    fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
+    ki.survey_without_cases();
     ki.dir.put("OTHER.DCH", "");
     EXPECT_EQ(ki.run("<Alt-O><Enter><Down>"), 3);
     EXPECT_EQ(ki.row(5, 5, 41), "            Data File List               ");

@@ -15,12 +15,6 @@ namespace {
 
 using namespace host_test;
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 // n cases of two variables, (from + i, from + 2i mod 7) for i = 0..n-1, in
 // free format.
 std::string pairs(int n, int from) {

@@ -8,6 +8,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
+#include "platform/kit/ending.h"
 #include "platform/kit/files.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxjoin.h"
@@ -71,6 +72,34 @@ int file_command(LineIndex rx, int f, std::int32_t& leaving) {
 }
 
 enum class Next { go_on, leave };
+
+// While the editor runs, a signal that ends the program (its window
+// closed, a kill) keeps the text: the state is saved in the work file as
+// at the editor's end, and the next start resumes from it. The window's
+// rows are part of the text: the screen as the editor last waited for a
+// command is put back first, should a menu, a dialog or a command's
+// output cover it now.
+class SaveOnEnding {
+public:
+    explicit SaveOnEnding(LineIndex rx)
+        : id_(kit::add_ending_action([this, rx] {
+              if (!sx_work_open() || S().Qfatal) return;
+              sx_kit().restore(shown_);
+              std::int16_t step = 0;
+              SXFINISH(rx, step);
+          })) {
+        note_screen();
+    }
+    ~SaveOnEnding() { kit::drop_ending_action(id_); }
+    SaveOnEnding(const SaveOnEnding&) = delete;
+    SaveOnEnding& operator=(const SaveOnEnding&) = delete;
+    // The editor waits for a command: the screen shows its window.
+    void note_screen() { sx_kit().save(shown_); }
+
+private:
+    kit::ScreenImage shown_{};
+    int id_;
+};
 
 // QUIT: keys, macros or settings changed are written to the configuration
 // file (asked when one exists); then the state is saved for the next start.
@@ -243,6 +272,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         bool toobig = false;
         SXINIT(rx, unit, toobig);
         if (s.Qfatal) break;
+        SaveOnEnding keep(rx);
         v.Pastline = 0;
         SXSTAT();
         SXSTAT2(0);
@@ -291,6 +321,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 code = pending_code != 0 ? pending_code : (f >= 1 && f <= 80 ? s.fkey(f) : 0);
                 pending = pending_code = 0;
             } else {
+                keep.note_screen();
                 SXGETKEY(ch, code, f);
             }
             if (s.Qwarn) SXMSGCLR();

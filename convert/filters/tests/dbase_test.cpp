@@ -5,6 +5,7 @@
 #include "test_util.h"
 
 #include "convert/filters/values.h"
+#include "testkit/files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -152,8 +153,8 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
 // Without its memo file a dBASE file still reads: a memo field holds the
 // number of its block.
 TEST_F(Dbase, MemoFieldWithoutItsMemoFileIsItsBlockNumber) {
-    const std::string dir = ::testing::TempDir() + "dbase_no_memo";
-    std::filesystem::create_directories(dir);
+    const testkit::TempDir scratch("dbase_no_memo");
+    const std::string dir = scratch.path();
     std::filesystem::copy_file(std::string(ZOLM_TEST_DATA) + "/dbase/vin_dbase_8b.dbf", dir + "/memo.dbf",
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(dir + "/memo.dbt");

@@ -613,7 +613,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                         std::memcpy(c, field.data(), std::min<std::size_t>(4, field.size()));
                         float v;
                         std::memcpy(&v, c, 4);
-                        out.push_back(missing_text(field) ? missing_ : v);
+                        out.push_back(v);
                         idle = 0;
                     }
                     i += 3;

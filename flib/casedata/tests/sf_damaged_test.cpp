@@ -120,7 +120,9 @@ TEST(SaveFileDamaged, SearchMessages) {
         const std::string l = run.listing();
         EXPECT_NE(l.find(c.message), std::string::npos) << l;
         // The unit follows its word, not padded across the line.
-        if (const auto u = l.find("UNIT="); u != std::string::npos) EXPECT_NE(std::isdigit(l[u + 5]), 0) << l;
+        if (const auto u = l.find("UNIT="); u != std::string::npos) {
+            EXPECT_NE(std::isdigit(l[u + 5]), 0) << l;
+        }
         EXPECT_NE(l.find("FILE NAME IS"), std::string::npos) << l;
         EXPECT_EQ(sfstat().read_unit, 0);
         EXPECT_EQ(ws::blanked_names(ws::TNAM), std::vector<Name8>{name8("OLD")});

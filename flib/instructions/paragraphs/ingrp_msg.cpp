@@ -71,8 +71,9 @@ void values_twice(const Name8& para, const Name8& var) {
 }
 
 void code_twice(const Name8& cmd, const Name8& para, const Name8& var, float code) {
-    write({" *** ERROR   *** IN THE " + f8(cmd).substr(0, 5) + " SENTENCE OF THE " + f8(para) + " PARAGRAPH,",
-           b17 + "THE CODE " + value_text(code) + " IS STATED TWICE FOR VARIABLE " + f8(var) + "."});
+    write(
+        {" *** ERROR   *** IN THE " + f8(cmd).substr(0, 5) + " SENTENCE OF THE " + f8(para) + " PARAGRAPH,",
+         b17 + "THE CODE " + value_text(code) + " IS STATED TWICE FOR VARIABLE " + std::string(name_view(var)) + "."});
 }
 
 void names_twice(const Name8& para, const Name8& var) {

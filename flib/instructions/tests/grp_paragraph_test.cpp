@@ -193,10 +193,10 @@ TEST_F(GroupTest, CodeStatedTwice) {
     const Case cases[] = {
         {"/GROUP CODES(SEX) ARE 1, 1.",
          " *** ERROR   *** IN THE CODE  SENTENCE OF THE GROUP    PARAGRAPH,\n"
-         "                 THE CODE 1 IS STATED TWICE FOR VARIABLE SEX     .\n"},
+         "                 THE CODE 1 IS STATED TWICE FOR VARIABLE SEX.\n"},
         {"/GROUP CODES(SEX) ARE 1, 2.5, 3, 2.5.",
          " *** ERROR   *** IN THE CODE  SENTENCE OF THE GROUP    PARAGRAPH,\n"
-         "                 THE CODE 2.5 IS STATED TWICE FOR VARIABLE SEX     .\n"},
+         "                 THE CODE 2.5 IS STATED TWICE FOR VARIABLE SEX.\n"},
     };
     for (const Case& c : cases) {
         SetUp();

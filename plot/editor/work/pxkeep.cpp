@@ -64,7 +64,7 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     };
     // A failed write is said so that it stays in view until a key: the
     // screen redrawn after the command would take a message line away.
-    auto keep_failed = [&](const std::string& message) {
+    auto write_failed = [&](const std::string& message) {
         if (quiet) SXERR(message);
         else SXANYKEY(message);
         sx.Qfatal = true;
@@ -87,10 +87,10 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     PlotFileOutput out;
     std::int32_t base = 0;
     if (!append) {
-        if (const kit::Status begun = out.begin_new(kPlotKeepUnit, name); !begun) return keep_failed(begun.message);
+        if (const kit::Status begun = out.begin_new(kPlotKeepUnit, name); !begun) return write_failed(begun.message);
     } else {
         base = g.LastPlot % kLastPlotFlush;
-        if (!out.begin_append(lunsav, base)) return keep_failed(kWriteError);
+        if (!out.begin_append(lunsav, base)) return write_failed(kWriteError);
         console("");
         console(" Copying Plots from workfile to " + trimmed(g.Plotfile) + " ...");
         console("");
