@@ -55,7 +55,6 @@ void run_session(ki::DataFile& f, ki::Settings& s, int mode) {
 int main() {
     std::string dir = overlay::ExecutableDirectory().string();
     ki::set_program_dir(dir);
-    ki::watch_work_files();
     curses::initscr();
     keep_screen_copy();
 

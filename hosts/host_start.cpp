@@ -19,6 +19,7 @@
 #include "hosts/dispatch.h"
 #include "hosts/host_exit.h"
 #include "platform/kit/cp437.h"
+#include "platform/kit/ending.h"
 #include "platform/kit/screen.h"
 #include "platform/units/units.h"
 #include "sx/core/sxscreen.h"
@@ -121,6 +122,13 @@ int host_main(const HostDef& host, int argc, char** argv) {
     int code = 4;
     std::string last;
     bool ended = false;  // the run ran to its end or was stopped
+    // A signal that ends the run (its window closed at a pause, a kill)
+    // keeps the listing and the log written so far: the files are closed
+    // as at the end of a run.
+    const int keep = kit::add_ending_action([] {
+        ENDTEE();
+        close_run_files();
+    });
     try {
         code = run(host, args);
         ended = true;
@@ -140,6 +148,7 @@ int host_main(const HostDef& host, int argc, char** argv) {
     // terminal, as a console keeps them: the lines written after the plot
     // viewer or a pause would otherwise go with the screen.
     const std::string console = ended && last.empty() && console_is_screen() ? screen_lines() : std::string();
+    kit::drop_ending_action(keep);
     ENDTEE();
     close_run_files();
     if (!last.empty()) {

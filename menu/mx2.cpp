@@ -381,7 +381,10 @@ int menu_main(const std::vector<std::string>& args) {
         pcunits().ndebug() = std::max(level, pcunits().ndebug());
         if (error) return fatal_exit();
     }
-    if (kit::file_exists(trimmed(s.Initfile))) kit::delete_file(trimmed(s.Initfile));
+    // A start-up file left by an earlier run goes. The menu writes a new one
+    // (and reports that write) before it starts a program, so a file that
+    // cannot be removed here is never taken for this run's.
+    if (kit::file_exists(trimmed(s.Initfile))) (void)kit::delete_file(trimmed(s.Initfile));
     if (parsed->digit == 3) {
         m.code = std::string(s.PGMID.data(), 2);
     } else {

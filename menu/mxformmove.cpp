@@ -39,33 +39,33 @@ int grid_row_down(int field) {
 FormMove mx_form_move(SettingsForm form, int code) {
     if (QISHELP(code)) return FormMove::help;
     switch (code) {
-        case 1:
+        case fn::kEscape:
             return FormMove::cancel;
-        case 2:
+        case fn::kEnter:
             return FormMove::enter;
-        case 3:
-        case 15:
+        case fn::kHome:
+        case fn::kCtrlHome:
             return FormMove::first;
-        case 4:
-        case 16:
+        case fn::kUp:
+        case fn::kCtrlPgUp:
             return form == SettingsForm::custom ? FormMove::row_up : FormMove::previous;
-        case 5:
+        case fn::kPgUp:
             return form == SettingsForm::run ? FormMove::first : FormMove::previous;
-        case 6:
-        case 17:
-        case 25:
+        case fn::kLeft:
+        case fn::kCtrlLeft:
+        case fn::kBackTab:
             return FormMove::previous;
-        case 7:
-        case 18:
-        case 21:
+        case fn::kRight:
+        case fn::kCtrlRight:
+        case fn::kTab:
             return FormMove::next;
-        case 8:
-        case 19:
+        case fn::kEnd:
+        case fn::kCtrlEnd:
             return FormMove::last;
-        case 9:
-        case 20:
+        case fn::kDown:
+        case fn::kCtrlPgDn:
             return form == SettingsForm::custom ? FormMove::row_down : FormMove::next;
-        case 10:
+        case fn::kPgDn:
             return form == SettingsForm::run ? FormMove::last : FormMove::next;
         default:
             return FormMove::invalid;

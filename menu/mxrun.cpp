@@ -177,28 +177,28 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
                 if (i == n - 1) return true;
                 ++i;
                 break;
-            case 7:
-            case 9:
-            case 18:
-            case 20:
-            case 21:
+            case fn::kRight:
+            case fn::kDown:
+            case fn::kCtrlRight:
+            case fn::kCtrlPgDn:
+            case fn::kTab:
                 i = (i + 1) % n;
                 break;
-            case 4:
-            case 6:
-            case 16:
-            case 17:
-            case 25:
+            case fn::kUp:
+            case fn::kLeft:
+            case fn::kCtrlPgUp:
+            case fn::kCtrlLeft:
+            case fn::kBackTab:
                 i = (i + n - 1) % n;
                 break;
-            case 3:
-            case 5:
-            case 15:
+            case fn::kHome:
+            case fn::kPgUp:
+            case fn::kCtrlHome:
                 i = 0;
                 break;
-            case 8:
-            case 10:
-            case 19:
+            case fn::kEnd:
+            case fn::kPgDn:
+            case fn::kCtrlEnd:
                 i = n - 1;
                 break;
             default:
@@ -313,8 +313,10 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
     }
     status = 2;
     if (s.OUTFILE == s.Xoutfile) {
-        // Each run starts a fresh work output.
-        if (kit::file_exists(trimmed(s.Xoutfile))) kit::delete_file(trimmed(s.Xoutfile));
+        // Each run starts a fresh work output. One that cannot be removed
+        // gets the run's listing appended (the listing opens for append),
+        // so nothing is lost and there is nothing to ask the user.
+        if (kit::file_exists(trimmed(s.Xoutfile))) (void)kit::delete_file(trimmed(s.Xoutfile));
         return;
     }
     if (ask && !is_nul(trimmed(s.OUTFILE))) {

@@ -93,10 +93,12 @@ void mx_fill_blank_dirs() {
 void mx_write_configuration() {
     const std::string name = trimmed(pcstuff().CFGFILE);
     SXERR("Updating " + name);
+    // A failed write keeps the settings for this run and the old file, and
+    // says so with the system's reason.
     bool error = false;
-    PCMAKCFG(1, error);
-    // A failed write keeps the settings for this run and says so.
-    if (error) SXERR("Error updating " + name);
+    std::string reason;
+    PCMAKCFG(1, error, &reason);
+    if (error) SXERR("Error updating " + name + (reason.empty() ? std::string() : ": " + reason));
     else SXMSGCLR();
 }
 

@@ -65,11 +65,15 @@ std::string pc_format_config(const kit::DateTime& when) {
 
 kit::Status pc_write_config() { return kit::rewrite_file(trimmed(pcstuff().CFGFILE), pc_format_config(kit::now())); }
 
-void PCMAKCFG(std::int32_t /*unit*/, bool& error) {
+void PCMAKCFG(std::int32_t /*unit*/, bool& error, std::string* reason) {
     const bool debug = pcunits().ndebug() > 2;
     if (debug) console_line("PCMAKCFG creating " + trimmed(pcstuff().CFGFILE));
     const kit::Status st = pc_write_config();
     error = !st.ok;
+    if (reason != nullptr) {
+        const std::size_t at = st.message.rfind(": ");
+        *reason = at == std::string::npos ? st.message : st.message.substr(at + 2);
+    }
     if (debug) console_line(std::string("PCMAKCFG exiting.  QERROR =") + (error ? " T" : " F"));
 }
 

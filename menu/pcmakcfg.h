@@ -21,7 +21,8 @@ std::string pc_format_config(const kit::DateTime& when);
 kit::Status pc_write_config();
 
 // Writes the configuration file on the caller's unit number; error true on
-// failure (nothing partial is left behind).
-void PCMAKCFG(std::int32_t unit, bool& error);
+// failure (nothing partial is left behind), with the system's reason in
+// reason when it is given.
+void PCMAKCFG(std::int32_t unit, bool& error, std::string* reason = nullptr);
 
 }  // namespace zolm

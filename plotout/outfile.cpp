@@ -1,6 +1,7 @@
 // Output files replaced by rename once complete.
 #include "plotout/outfile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/kit/names.h"
@@ -17,6 +18,7 @@ void OutputFile::Discard() {
     rewrite_.abandon();
     printout_ = kit::ScratchFile();
     device_.clear();
+    straight_ = false;
 }
 
 bool OutputFile::Open(const std::string& path) {
@@ -24,6 +26,19 @@ bool OutputFile::Open(const std::string& path) {
     printMessage_.clear();
     if (path.empty()) return false;
     const kit::DeviceName device = kit::device_name(path);
+    if (device.kind == kit::DeviceKind::null || device.kind == kit::DeviceKind::console) {
+        // NUL and CON are the null device and the screen, never files.
+        const int fd = device.kind == kit::DeviceKind::null ? ::open(kit::null_device_path, O_WRONLY | O_CLOEXEC)
+                                                            : ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0) file_ = ::fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        device_ = device.device;
+        straight_ = true;
+        return true;
+    }
     if (device.kind == kit::DeviceKind::printer) {
         if (!printout_.create("plotout-", ".prn")) return false;
         device_ = device.device;
@@ -50,6 +65,10 @@ bool OutputFile::Commit() {
     if (!written || !closed) {
         Discard();
         return false;
+    }
+    if (straight_) {
+        Discard();
+        return true;
     }
     if (!device_.empty()) {
         const kit::PrintResult printed = kit::hand_to_printer(printout_.name(), device_);

@@ -3,6 +3,7 @@
 // named as the output is written straight through (see platform/kit/rewrite.h).
 // A printer (PRN, LPT1..LPT4, COM1..COM4, AUX) is not a file: the output
 // goes to a scratch file that is handed to the print command when complete.
+// NUL is the null device and CON the screen (the standard output).
 #pragma once
 
 #include "platform/kit/printer.h"
@@ -39,7 +40,8 @@ private:
     void Discard();
     kit::SafeRewrite rewrite_;
     kit::ScratchFile printout_;  // the output for a printer
-    std::string device_;         // that printer, empty for a file
+    std::string device_;         // that printer (or NUL, CON), empty for a file
+    bool straight_ = false;      // NUL or CON: written straight to the device
     std::string printMessage_;
     std::FILE* file_ = nullptr;
 };

@@ -102,10 +102,17 @@ void TraxForm::ClearMessageLine() {
     forms::ShowAt(screen_, 0, 57, std::string(23, ' '));
 }
 
-void TraxForm::Fail(int field, const std::string& message) {
+void TraxForm::Fail(int field, const std::string& message, std::vector<std::string> details, const char* title) {
     if (field < 0) return;
     form_.FieldMessage(field, message);
     form_.go_to(field);
+    if (message.size() > static_cast<std::size_t>(kit::kCols)) details.insert(details.begin(), message);
+    if (!details.empty()) ShowDetails(title, details);
+}
+
+void TraxForm::ShowRow0(const std::string& text) {
+    forms::ShowAt(screen_, 0, 0, text.substr(0, kit::kCols));
+    if (text.size() > static_cast<std::size_t>(kit::kCols)) ShowDetails(kMessageTitle, {text});
 }
 
 int TraxForm::Run() {
@@ -331,15 +338,15 @@ void TraxForm::DoTransfer() {
     ShowKeys(false);
     if (result.message().empty()) return;
     if (result.on_row0) {
-        forms::ShowAt(screen_, 0, 0, result.message());
+        ShowRow0(result.message());
         form_.go_to(result.field < 0 ? form_.current() : result.field);
         return;
     }
-    Fail(result.field, result.message());
-    if (!result.details.empty()) ShowDetails(result.status.ok, result.details);
+    Fail(result.field, result.message(), result.details,
+         result.status.ok ? " NOTES OF THE CONVERSION " : " CONVERSION FAILED ");
 }
 
-void TraxForm::ShowDetails(bool succeeded, const std::vector<std::string>& details) {
+void TraxForm::ShowDetails(const char* title, const std::vector<std::string>& details) {
     // Long lines are broken at a blank so that the box fits the screen.
     constexpr std::size_t kWidth = kit::kCols - 6;
     std::vector<std::string> lines;
@@ -352,8 +359,8 @@ void TraxForm::ShowDetails(bool succeeded, const std::vector<std::string>& detai
         }
         lines.push_back(rest);
     }
-    forms::MessageBox(screen_, keys_, -1, -1, lines, succeeded ? " NOTES OF THE CONVERSION " : " CONVERSION FAILED ",
-                      forms::BoxKind::any_key_note, colours_[forms::colour::kBox]);
+    forms::MessageBox(screen_, keys_, -1, -1, lines, title, forms::BoxKind::any_key_note,
+                      colours_[forms::colour::kBox]);
 }
 
 std::optional<std::string> TraxForm::AskPortCode(const std::string& target) {
@@ -416,7 +423,7 @@ void TraxForm::Print() {
         return;
     }
     const kit::PrintResult printed = kit::hand_to_printer(file.name(), "PRN");
-    forms::ShowAt(screen_, 0, 0, printed.message.substr(0, kit::kCols));
+    ShowRow0(printed.message);
 }
 
 void TraxForm::Dos() {

@@ -49,11 +49,19 @@ private:
     void DoTransfer();
     void Print();
     void Dos();
-    // The data manager's reasons or notes, in a box that waits for a key.
-    void ShowDetails(bool succeeded, const std::vector<std::string>& details);
+    // Lines (the data manager's reasons or notes, a long message) in a box
+    // with the title, broken to fit the screen; waits for a key.
+    void ShowDetails(const char* title, const std::vector<std::string>& details);
+    // A text on row 0; one longer than the row is shown whole in a box too.
+    void ShowRow0(const std::string& text);
     void SysInfo();
     void ClearMessageLine();
-    void Fail(int field, const std::string& message);
+    // The message on the field's message line, the cursor to the field;
+    // a message longer than the line is shown whole in a box, above the
+    // details when there are any.
+    void Fail(int field, const std::string& message, std::vector<std::string> details = {},
+              const char* title = kMessageTitle);
+    static constexpr const char* kMessageTitle = " MESSAGE ";
 
     kit::Screen& screen_;
     forms::Keys& keys_;

@@ -9,6 +9,7 @@
 // them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
+#include "convert/filters/dbase_memo.h"
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
 #include "convert/filters/values.h"
@@ -234,76 +235,21 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c) {
     }
 }
 
-// The memo file beside a dBASE file (its name with the extension "DBT", in
-// any case): the texts of the memo fields by their block numbers. A dBASE
-// III memo runs from the start of its block to the byte 0x1A; a dBASE IV
-// block starts with FF FF 08 00 and the memo's length (these 8 bytes
-// included), and the block size stands at offset 20 of the file.
-class DbaseMemoFile {
-public:
-    explicit DbaseMemoFile(const std::string& dbfName) {
-        if (dbfName.empty()) return;
-        const auto dot = dbfName.find_last_of('.');
-        const auto slash = dbfName.find_last_of('/');
-        const std::string stem =
-            dot == std::string::npos || (slash != std::string::npos && dot < slash) ? dbfName : dbfName.substr(0, dot);
-        const auto path = kit::resolve_name(stem + ".dbt");
-        if (path) src_ = kit::open_read_source(*path);
-        std::uint8_t head[22] = {};
-        if (src_ && src_->read(head, sizeof head) == sizeof head) {
-            const unsigned size = head[20] | (head[21] << 8);
-            if (size >= 64 && size % 64 == 0) blockSize_ = size;
-        }
-    }
-    bool open() const { return src_ != nullptr; }
-    // The memo of block n, at most kMaxText characters; false when it
-    // cannot be read.
-    bool Text(std::uint64_t block, std::string& out) {
-        out.clear();
-        if (!src_ || block == 0 || !src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
-        std::uint8_t head[8];
-        const std::size_t got = src_->read(head, sizeof head);
-        std::uint64_t length = 0;
-        bool ends_at_mark = true;
-        if (got == 8 && head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
-            length = static_cast<std::uint64_t>(head[4]) | (head[5] << 8) | (head[6] << 16) |
-                     (static_cast<std::uint64_t>(head[7]) << 24);
-            length = length >= 8 ? length - 8 : 0;
-            ends_at_mark = false;
-        } else {
-            if (!src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
-            length = kScanLimit;
-        }
-        std::uint8_t buf[4096];
-        while (out.size() < static_cast<std::size_t>(kMaxText) && length > 0) {
-            const std::size_t n =
-                src_->read(buf, static_cast<std::size_t>(std::min<std::uint64_t>(length, sizeof buf)));
-            if (n == 0) break;
-            length -= n;
-            for (std::size_t i = 0; i < n && out.size() < static_cast<std::size_t>(kMaxText); ++i) {
-                if (ends_at_mark && buf[i] == 0x1A) return true;
-                out += static_cast<char>(buf[i]);
-            }
-        }
-        return !src_->failed();
-    }
-
-private:
-    // How far a dBASE III memo is searched for its end mark.
-    static constexpr std::uint64_t kScanLimit = 1 << 20;
-    std::unique_ptr<kit::FdSource> src_;
-    std::uint64_t blockSize_ = 512;
-};
-
 // A memo field's value: the memo's text (empty for a blank field or a block
-// the memo file does not hold).
-void MemoValue(const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c) {
+// the memo file does not hold). A memo longer than a cell holds is cut,
+// and the caller is told.
+void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c) {
     c.type = kCellEmpty;
     double block = 0;
     std::string text;
+    bool cut = false;
     if (!ReadNumber(Trimmed(p, fd.length), &block) || block < 1 || block > 4e9 ||
-        !memo.Text(static_cast<std::uint64_t>(block), text))
+        !memo.Text(static_cast<std::uint64_t>(block), text, cut))
         return;
+    if (cut)
+        DFileNote(h->fileName + ": the memo of field " + fd.name + ", record " + std::to_string(c.row + 1) +
+                  " (block " + std::to_string(static_cast<std::uint64_t>(block)) + ") is cut to its first " +
+                  std::to_string(kMaxCellText) + " characters");
     std::copy(text.begin(), text.end(), c.text);
     c.text[text.size()] = '\0';
     c.type = kCellText;
@@ -455,7 +401,7 @@ int DbaseRead(DFileHandle* h) {
                 cell.decimals = static_cast<std::int16_t>(fd.decimals);
                 cell.flags = fd.flags | deleted;
                 if (fd.memo) {
-                    MemoValue(fd, rec + fd.offset, memo, cell);
+                    MemoValue(h, fd, rec + fd.offset, memo, cell);
                 } else {
                     FieldValue(fd, rec + fd.offset, cell);
                 }

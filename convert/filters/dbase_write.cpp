@@ -222,7 +222,7 @@ bool PutField(char* place, const OutField& fd, const DFileCell& c) {
     switch (fd.type) {
         case 'C': {
             std::string text;
-            if (c.type == kCellText) text.assign(c.text, strnlen(c.text, kMaxText));
+            if (c.type == kCellText) text.assign(c.text, strnlen(c.text, kMaxCellText));
             else if (c.type == kCellInteger || c.type == kCellDouble) text = CellToText(c);
             std::memcpy(place, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(fd.length)));
             return true;

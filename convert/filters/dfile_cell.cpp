@@ -99,14 +99,14 @@ int DFileCellSetDouble(DFileHandle* h, double value) {
 int DFileCellGetText(DFileHandle* h, char* buffer, int length) {
     DFileCell* c = Typed(h, kCellText);
     if (c == nullptr) return 0;
-    DFileCopyText(buffer, c->text, std::min(length, kMaxText + 1));
+    DFileCopyText(buffer, c->text, std::min(length, kMaxCellText + 1));
     return 1;
 }
 
 int DFileCellSetText(DFileHandle* h, const char* text) {
     DFileCell* c = Typed(h, kCellText);
     if (c == nullptr) return 0;
-    DFileCopyText(c->text, text, kMaxText + 1);
+    DFileCopyText(c->text, text, kMaxCellText + 1);
     h->dirty = 1;
     return 1;
 }

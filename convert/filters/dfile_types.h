@@ -54,6 +54,10 @@ enum : std::uint32_t {
 constexpr int kMaxColumns = 256;
 constexpr int kMaxRows = 64000;
 constexpr int kMaxText = 511;
+// A cell holds a text of up to kMaxText characters from a spreadsheet or
+// a text field, and a memo of up to kMaxCellText (a block of the store's
+// smallest page).
+constexpr int kMaxCellText = 2047;
 constexpr int kMaxRanges = 16;
 
 // Error numbers of the library.
@@ -109,7 +113,7 @@ struct DFileCell {
     std::uint32_t flags = 0;
     std::int16_t intValue = 0;
     double doubleValue = 0.0;
-    char text[kMaxText + 1] = {};
+    char text[kMaxCellText + 1] = {};
 };
 
 struct DFileColumn {

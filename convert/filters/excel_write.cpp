@@ -199,7 +199,7 @@ void Biff2Cell(Out& out, const DFileCell& c) {
         b.f64(SheetNumber(c));
         out.record(0x0003, b);
     } else if (c.type == kCellText) {
-        const std::size_t n = std::min(strnlen(c.text, kMaxText), kMaxLabel);
+        const std::size_t n = std::min(strnlen(c.text, kMaxCellText), kMaxLabel);
         b.u8(static_cast<unsigned>(n));
         b.text(std::string_view(c.text, n));
         out.record(0x0004, b);
@@ -449,7 +449,7 @@ void Biff34Cell(Out& out, const DFileCell& c) {
         b.f64(SheetNumber(c));
         out.record(0x0203, b);
     } else if (c.type == kCellText) {
-        const std::size_t n = std::min(strnlen(c.text, kMaxText), kMaxLabel);
+        const std::size_t n = std::min(strnlen(c.text, kMaxCellText), kMaxLabel);
         b.u16(static_cast<unsigned>(n));
         b.text(std::string_view(c.text, n));
         out.record(0x0204, b);

@@ -114,7 +114,7 @@ int DFileStoreCell(DFileHandle* h, const DFileCell& c) {
     }
     if (oldText != 0) PMFFree(pool, oldText);
     if (c.type == kCellText) {
-        const std::size_t len = strnlen(c.text, kMaxText);
+        const std::size_t len = strnlen(c.text, kMaxCellText);
         const std::uint32_t text = PMFAlloc(pool, static_cast<unsigned>(len + 1));
         std::uint8_t* t = text != 0 ? PMFLock(pool, text) : nullptr;
         std::uint8_t* p = t != nullptr ? PMFLock(pool, block) : nullptr;
@@ -180,7 +180,7 @@ int DFileLoadCell(DFileHandle* h, DFileCell& c) {
             const std::uint8_t* t = PMFLock(pool, text);
             if (t == nullptr) return DFileError(kErrLock);
             // The block's size sits in its header, just before its bytes.
-            const std::size_t size = std::min<std::size_t>(PMFGet16(t - 4), kMaxText);
+            const std::size_t size = std::min<std::size_t>(PMFGet16(t - 4), kMaxCellText);
             std::size_t n = 0;
             while (n < size && t[n] != 0) {
                 c.text[n] = static_cast<char>(t[n]);

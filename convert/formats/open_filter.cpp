@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kUnrecognizable =
     "< File format unrecognizable (or format not supported by this program). >";
+constexpr std::string_view kTooLarge = "< File too large: the converter reads at most 65,536 rows and 256 columns. >";
 // The longest wrong-format message, as the form's message line shows it.
 constexpr std::size_t kMessageWidth = 76;
 
@@ -46,7 +47,10 @@ int OpenWithFilter(const std::string& name, std::string_view wanted, std::span<c
     }
     filters::DFileHandle* h = nullptr;
     if (filters::DFileOpenRead(&h, name.c_str(), nullptr, 0) != 1 || !h) {
-        message = kUnrecognizable;
+        // A file the library knows but cannot hold is said to be so.
+        int error = 0;
+        filters::DFileGetLastError(&error);
+        message = error == filters::kErrDimensions ? std::string(kTooLarge) : std::string(kUnrecognizable);
         return -1;
     }
     char filter[64] = {}, code[64] = {};

@@ -33,7 +33,7 @@ bool FilterSource::cell(std::uint32_t row, std::uint32_t col, PortCell& out) {
         filters::DFileCellGetDouble(h_, &out.number);
         out.kind = PortCell::Kind::number;
     } else if (type == filters::kCellText) {
-        char text[filters::kMaxText + 1] = {};
+        char text[filters::kMaxCellText + 1] = {};
         filters::DFileCellGetText(h_, text, sizeof text);
         out.kind = PortCell::Kind::text;
         out.text = text;
@@ -106,6 +106,25 @@ kit::Result<bool> FilterSource::next_case(std::vector<PortCell>& cells) {
     return true;
 }
 
+int OpenFilterFile(const std::string& name, const std::string& code, filters::DFileHandle** out) {
+    *out = nullptr;
+    if (code.rfind("DBF", 0) == 0) {
+        // The format check takes any dBASE variant for any dBASE choice:
+        // the file is read as the variant it is.
+        filters::DFileHandle* h = nullptr;
+        if (filters::DFileOpenRead(&h, name.c_str(), nullptr, 0) == 1 && h) {
+            char filter[64] = {};
+            if (filters::DFileGetFilter1(h, nullptr, filter, nullptr, nullptr) == 1 &&
+                std::string_view(filter).starts_with("DBF")) {
+                *out = h;
+                return 1;
+            }
+            filters::DFileClose(h);
+        }
+    }
+    return filters::DFileOpenRead(out, name.c_str(), code.c_str(), 0) == 1 && *out ? 1 : 0;
+}
+
 int WritePortFile(const std::string& source, const std::string& target, const std::string& code,
                   std::string_view code_name, bool names_row, std::string& message, Progress* progress) {
     const std::time_t t = std::time(nullptr);
@@ -134,7 +153,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         return WritePortFile(table, target, code_name, message, stamp, progress);
     }
     filters::DFileHandle* h = nullptr;
-    if (filters::DFileOpenRead(&h, source.c_str(), code.c_str(), 0) != 1 || !h) {
+    if (OpenFilterFile(source, code, &h) != 1) {
         char said[256] = {};
         filters::DFileGetLastErrorText(said, sizeof said);
         message = cannot + (said[0] ? std::string(" ") + said : std::string());

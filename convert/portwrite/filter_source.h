@@ -30,6 +30,12 @@ private:
     std::uint32_t rows_ = 0, cols_ = 0, next_ = 0;
 };
 
+// Opens the file name through the filter library as format code: 1 with
+// the handle in out, else 0 (the library's last error says why). A dBASE
+// code opens whichever dBASE variant the file is, as the format check
+// accepts any variant for any dBASE choice.
+int OpenFilterFile(const std::string& name, const std::string& code, filters::DFileHandle** out);
+
 // The converter's conversion of the file source, of format code (as the
 // filter library names it, "SPSS" or "WQ1"), to the portable file target:
 // names_row tells whether the first row holds the names (a dBASE file

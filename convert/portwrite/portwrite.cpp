@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/record_channel.h"
@@ -54,6 +55,28 @@ std::array<char, 40> stamp(const std::tm* now) {
 }
 
 }  // namespace
+
+void unique_port_names(std::vector<std::string>& names) {
+    const auto cut = [](std::string n) {
+        n = n.substr(0, 8);
+        n.erase(n.find_last_not_of(' ') + 1);
+        return n;
+    };
+    std::set<std::string> given, used;
+    for (const std::string& n : names) given.insert(cut(n));
+    for (std::string& n : names) {
+        n = cut(n);
+        if (used.insert(n).second) continue;
+        for (int k = 2;; ++k) {
+            const std::string number = std::to_string(k);
+            std::string other = n.substr(0, 8 - number.size()) + number;
+            if (given.count(other) == 0 && used.insert(other).second) {
+                n = std::move(other);
+                break;
+            }
+        }
+    }
+}
 
 std::int32_t PortColumn::field_width() const {
     std::int32_t w = 0;
@@ -157,6 +180,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     std::vector<PortColumn> cols;
     std::vector<std::string> names;
     if (const int r = source.describe(cols, names, message); r != 1) return r;
+    unique_port_names(names);
     for (std::size_t c = 0; c < names.size(); ++c) {
         show_status(shown, "Processing2 (0," + std::to_string(c) + ")");
         if (shown.escape()) {
@@ -175,6 +199,10 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     std::copy_n(std::string(code).append(8, ' ').begin(), 8, d.code.begin());
     d.content = name8("DATA");
     d.label = stamp(now);
+    if (const std::optional<std::string> label = source.label()) {
+        d.label.fill(' ');
+        std::copy_n(label->begin(), std::min(label->size(), d.label.size()), d.label.begin());
+    }
     for (std::size_t i = 0; i < cols.size(); ++i) {
         d.numbers.push_back(static_cast<std::int32_t>(i + 1));
         d.names.push_back(name8(i < names.size() ? names[i] : "X(" + std::to_string(i + 1) + ")"));

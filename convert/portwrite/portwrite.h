@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ std::string cell_field(const PortColumn& col, const PortCell& cell);
 // none): the text, or the number as its field, cut to 8 characters; an
 // empty name or one of "*" only becomes X(c + 1).
 std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c);
+// Makes the names all different, as the package's readers want them: a
+// name cut to 8 characters that an earlier column has already is changed
+// to its first characters and the number 2, 3, ... ("Point_ID" a second
+// time becomes "Point_I2"), a number no other column's name holds.
+void unique_port_names(std::vector<std::string>& names);
 // The data FORMAT of the columns: descriptors separated by "," and by "/"
 // where a record of 80 columns is full, padded with blanks to a multiple
 // of 4 characters.
@@ -69,6 +75,10 @@ public:
     // The next case's cells: true with them, false at the end; a failure
     // says why.
     virtual kit::Result<bool> next_case(std::vector<PortCell>& cells) = 0;
+    // The data set's label (up to 40 characters kept) when the source has
+    // one, read by describe(); nothing: the header's label holds the date
+    // and time of the conversion.
+    virtual std::optional<std::string> label() const { return std::nullopt; }
 
     // Where describe() shows the source's size and the cell it measures;
     // none: nothing shown.

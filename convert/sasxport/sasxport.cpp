@@ -83,6 +83,13 @@ int SasTransportReader::is_SASFile(std::int32_t& nvars) {
     }
     if (!r.starts_with(kHeader)) return -9;
     if (!record(kSasRecord, r) || !r.starts_with("SAS")) return -9;
+    // The second record of the member descriptor: the data set's label in
+    // columns 33-72.
+    label_.clear();
+    if (record(6 * kSasRecord, r) && r.size() >= 72) {
+        label_ = r.substr(32, 40);
+        label_.erase(label_.find_last_not_of(' ') + 1);
+    }
     if (!record(7 * kSasRecord, r)) return -9;
     // Columns 55-58 of the descriptor-header record: the number of variables.
     const std::string count = r.substr(54, 4);

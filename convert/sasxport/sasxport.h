@@ -48,6 +48,9 @@ public:
     // is_SASFile gave 1). False with message().
     bool SASgetFileInfo();
     const std::vector<SasVariable>& variables() const { return vars_; }
+    // The data set's label (from the member descriptor), without its
+    // trailing blanks.
+    const std::string& label() const { return label_; }
     // The next observation: 1 read, 0 the end of the data, -1 an error.
     int next_observation(std::vector<SasValue>& out);
     const std::string& message() const { return message_; }
@@ -62,6 +65,7 @@ private:
     std::int64_t next_ = 0;  // where the next observation starts
     std::int64_t obs_length_ = 0;
     bool done_ = false;
+    std::string label_;
     std::string message_;
 };
 

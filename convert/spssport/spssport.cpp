@@ -288,6 +288,7 @@ bool SpssPortReader::read_dictionary() {
                 if (c == 'C') {
                     vars_.back().label = counted(kSpssMaxString);
                 } else {
+                    vars_.back().user_missing = true;
                     skip_value(vars_.back());
                     if (c == 'B' && good()) skip_value(vars_.back());
                 }

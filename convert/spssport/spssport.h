@@ -30,6 +30,7 @@ struct SpssVariable {
     std::int32_t width = 0;  // 0 numeric, else the string's length
     std::int32_t print_type = 0, print_width = 0, print_decimals = 0;
     std::string label;
+    bool user_missing = false;  // the file gives it missing values of its own
     bool is_string() const { return width > 0; }
 };
 

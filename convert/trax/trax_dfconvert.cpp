@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "convert/filters/dfile.h"
+#include "convert/portwrite/filter_source.h"
 #include "platform/kit/names.h"
 
 namespace zolm::convert {
@@ -65,7 +66,7 @@ bool CopyCell(DFileHandle* from, DFileHandle* to) {
             return DFileCellGetDouble(from, &v) && DFileCellSetDouble(to, v);
         }
         case kCellText: {
-            std::array<char, kMaxText + 2> text{};
+            std::array<char, kMaxCellText + 2> text{};
             return DFileCellGetText(from, text.data(), static_cast<int>(text.size())) &&
                    DFileCellSetText(to, text.data());
         }
@@ -118,7 +119,7 @@ int ConvertDFile(const std::string& source, const std::string& scode, const std:
     const std::string in_name = kit::resolve_name(source).value_or(source);
     const std::string out_name = kit::local_name(target).value_or(target);
     DFileHandle* in = nullptr;
-    if (DFileOpenRead(&in, in_name.c_str(), scode.c_str(), 0) != 1 || in == nullptr) {
+    if (OpenFilterFile(in_name, scode, &in) != 1) {
         message = "Error in opening the file \"" + source + "\". File may not exist. " + LastErrorText();
         return -1;
     }

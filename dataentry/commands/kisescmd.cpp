@@ -243,7 +243,14 @@ void change_attributes(Session& s) {
     if (commitkeep(s) != 1) return;
     const int reclen = s.f.reclen;
     const Variable old = s.f.vars[at];
-    const int bits = attrform(s.f, at, s.store.count() == 0 ? 1 : 0, s.settings);
+    bool next = false;
+    const int bits = attrform(s.f, at, s.store.count() == 0 ? 1 : 0, s.settings, &next);
+    if (s.defining && !next) {
+        // The definitions of a new file are done: the first case is keyed
+        // from its first variable on.
+        s.defining = false;
+        s.push(key::kHome);
+    }
     if (bits == 0) return;
     Variable edited = s.f.vars[at];
     s.f.vars[at] = old;
@@ -481,10 +488,17 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     // What comes next is asked for before the open file is let go.
     std::string name;
     int count = 0;
+    kit::WorkLock next_owner;
     if (key == key::kAltO) {
         auto chosen = choosefile(s.settings);
         if (!chosen) return;
         name = *chosen;
+        // A file another program holds is refused before the open one is
+        // saved or let go: its unsaved cases stay in the session.
+        if (auto st = take_data_file(next_owner, s.owner, name); !st && next_owner.holder() != 0) {
+            s.msgbox(st.message);
+            return;
+        }
     } else if (key == key::kAltN) {
         DataFile asked;
         if (newfile(w.data, asked, s.settings) != 1) return;
@@ -521,13 +535,17 @@ void switch_file(Session& s, const KiWindows& w, int key) {
         return;
     }
     verclose(s);
+    if (next_owner.held()) s.owner = std::move(next_owner);
     // A new store: the table set-up opens the new file's cases in it.
     s.store = CaseStore();
     s.f = std::move(*next);
     s.view = 0;
     if (!set_up_again(s)) return;
     if (s.debug_level() == 2) debugout("switch file", "in ALT_N 1.2\n");
-    if (key == key::kAltN && numnote(s.settings) == 1) s.push(key::kAltA);
+    if (key == key::kAltN && numnote(s.settings) == 1) {
+        s.defining = true;
+        s.push(key::kAltA);
+    }
     if (key == key::kAltF9 && s.port_state > 0) s.push(key::kAltJ);
 }
 

@@ -9,6 +9,7 @@
 #include "dataentry/screens/kirows.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kisave.h"
+#include "platform/kit/ending.h"
 
 namespace zolm::ki {
 
@@ -20,6 +21,24 @@ void hand_over_pushed(Session& s) {
     for (int k : s.pushed) curses::ungetch(k);
     s.pushed.clear();
 }
+
+// While a session runs, a signal that ends the program (the terminal
+// closed, a kill) or a terminal that goes away keeps what was stored: the
+// data file is saved as Alt-S saves it, the old case file kept as .BAK.
+class SaveOnEnding {
+public:
+    explicit SaveOnEnding(Session& s)
+        : id_(kit::add_ending_action([&s] {
+              if (s.read_only || (!s.store.modified() && s.f.changed != 1)) return;
+              (void)save_command(s.f, &s.store, s.settings);
+          })) {}
+    ~SaveOnEnding() { kit::drop_ending_action(id_); }
+    SaveOnEnding(const SaveOnEnding&) = delete;
+    SaveOnEnding& operator=(const SaveOnEnding&) = delete;
+
+private:
+    int id_;
+};
 
 }  // namespace
 
@@ -106,11 +125,13 @@ kit::Status session_loop(const DataFile& f, Settings& settings, const KiWindows&
         return askline(7, 10, 40, prompt, answer, 1, s.settings) == 1 ? answer : std::string();
     };
     if (auto st = setup_table(s); !st) return st;
+    const SaveOnEnding keep(s);
     if (s.read_only)
         msgbox("Read-only directory: the data file is open for viewing; changes cannot be saved there.", s.settings);
     if (mode == 1) {
-        // The notice feeds back Alt-A when it was left with it.
-        numnote(s.settings);
+        // The notice feeds back Alt-A when it was left with it: the
+        // variables are defined one form after the other.
+        s.defining = numnote(s.settings) == 1;
         s.t.append = true;
         s.t.rec = s.blank_record();
         s.t.line = rowline(s.f.vars, static_cast<std::size_t>(s.t.length), s.t.rec);

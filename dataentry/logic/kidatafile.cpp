@@ -108,8 +108,11 @@ kit::Status makedata(std::string_view name, int count, DataFile& out) {
     if (!empty.close()) return kit::Status::failure(kit::system_message("cannot write", path, empty.error()));
     f.changed = 1;
     if (kit::Status s = putchk(f); !s) {
-        kit::delete_file(path);
-        kit::delete_file(previous_copy(path, ".DAK"));
+        // The files of the half-made data file go; the reason the file
+        // could not be made is what the user is told, so a removal that
+        // fails as well is not reported over it.
+        (void)kit::delete_file(path);
+        (void)kit::delete_file(previous_copy(path, ".DAK"));
         return s;
     }
     f.changed = 0;

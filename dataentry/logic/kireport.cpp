@@ -91,7 +91,7 @@ std::string table_field(const Variable& v, const std::string& rec) {
     const char* missing = v.missing_code.c_str();
     switch (v.type) {
         case kText:
-            return format(" %-*s", v.length, has ? slot_body(v, rec).c_str() : missing);
+            return format(" %-*s", v.length, has ? styled_text(v, slot_body(v, rec)).c_str() : missing);
         case kDate:
             return format(" %-*s", datecolw(v.style),
                           has ? showdate(v.style, slot_body(v, rec).substr(0, 8)).c_str() : missing);

@@ -44,14 +44,6 @@ std::string slot_body(const Variable& v, const std::string& rec) {
     return rec.substr(static_cast<std::size_t>(v.slot) + 1, static_cast<std::size_t>(slot_size(v) - 1));
 }
 
-std::string styled_text(const Variable& v, std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(v.style == 1   ? std::toupper(static_cast<unsigned char>(c))
-                              : v.style == 2 ? std::tolower(static_cast<unsigned char>(c))
-                                             : c);
-    return text;
-}
-
 std::string catshow(const Variable& v, std::string_view item) {
     const auto pieces = item_pieces(item);
     return std::string(v.style != 0 ? (pieces.size() > 1 ? pieces[1] : std::string_view{}) : pieces[0]);

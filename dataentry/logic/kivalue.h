@@ -38,9 +38,6 @@ int storeval(const Variable& v, std::string& rec, std::string_view typed, std::s
 bool slot_present(const Variable& v, const std::string& rec);
 // The bytes of the variable's slot after its status byte.
 std::string slot_body(const Variable& v, const std::string& rec);
-// A text value as the variable's text style shows it: as typed, upper or
-// lower case.
-std::string styled_text(const Variable& v, std::string text);
 // The category item's name, or its code when the display choice is not 0
 // (empty when the item has no code piece).
 std::string catshow(const Variable& v, std::string_view item);

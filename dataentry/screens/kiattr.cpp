@@ -186,7 +186,8 @@ void commline(const Variable& v, const Settings& s) {
     curses::scr_restore(under, 24, 0, 24, 79);
 }
 
-int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s) {
+int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, bool* next_variable) {
+    if (next_variable) *next_variable = false;
     if (index >= f.vars.size()) return 0;
     Variable v = f.vars[index];
     WinPair p = attrwin(v, s);
@@ -375,6 +376,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s) 
                 if (k == ck::kPgDn) {
                     curses::ungetch(ck::alt('A'));
                     curses::ungetch(ck::kRight);
+                    if (next_variable) *next_variable = true;
                 }
                 return DialogKey::kClose;
             } else if (k == ck::kF11) {

@@ -24,8 +24,9 @@ inline constexpr int kAttrName = 1, kAttrWidth = 2, kAttrType = 4, kAttrProps = 
 // change flags (at least 1). may_retype allows changing the type (the table
 // view gives the file's no-cases flag, the add and insert commands 1).
 // After a save with PgDn the keys Right and Alt-A are fed back, so that the
-// session moves on and opens the form on the next variable.
-int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s);
+// session moves on and opens the form on the next variable; *next_variable
+// (when given) then becomes true.
+int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, bool* next_variable = nullptr);
 
 // The form's window with its texts and v's fields, field 0 current.
 WinPair attrwin(const Variable& v, const Settings& s);

@@ -7,6 +7,7 @@
 #include "dataentry/logic/kiverify.h"
 #include "dataentry/screens/kifit.h"
 #include "dataentry/screens/kikeys.h"
+#include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kidch.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
@@ -73,6 +74,19 @@ void readrow(Session& s) {
     t.line = rowline(s.f.vars, static_cast<std::size_t>(t.length), t.rec);
 }
 
+kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const std::string& name) {
+    DataFile probe;
+    probe.name = name;
+    const auto dch = kit::local_name(definition_path(probe));
+    if (!dch || held.holds(*dch)) return kit::Status::success();
+    if (auto st = lock.take(*dch); !st) {
+        if (lock.holder() == 0) return st;
+        return kit::Status::failure(std::filesystem::path(*dch).filename().string() +
+                                    " is in use by another program (process " + std::to_string(lock.holder()) + ").");
+    }
+    return kit::Status::success();
+}
+
 kit::Status setup_table(Session& s) {
     TableState& t = s.t;
     DataFile& f = s.f;
@@ -83,17 +97,13 @@ kit::Status setup_table(Session& s) {
     // A second ki on the same data file would lose one session's changes
     // to the other's save: it is refused, naming the file.
     const auto base = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
-    if (const auto dch = kit::local_name(definition_path(f))) {
-        if (auto st = s.owner.take(*dch); !st) {
-            if (s.owner.holder() != 0)
-                return kit::Status::failure(base(*dch) + " is in use by another program (process " +
-                                            std::to_string(s.owner.holder()) + ").");
-            // In a directory that cannot be written (a read-only file
-            // system, a directory of someone else's) no program can change
-            // the files either: they are opened for viewing.
-            if (kit::directory_writable(*dch)) return st;
-            s.read_only = true;
-        }
+    if (auto st = take_data_file(s.owner, s.owner, f.name); !st) {
+        // In a directory that cannot be written (a read-only file system, a
+        // directory of someone else's) no program can change the files
+        // either: they are opened for viewing.
+        const auto dch = kit::local_name(definition_path(f));
+        if (s.owner.holder() != 0 || !dch || kit::directory_writable(*dch)) return st;
+        s.read_only = true;
     }
     if (f.no_cases) {
         // A definition file that says there are no cases beside a case file
@@ -105,8 +115,27 @@ kit::Status setup_table(Session& s) {
             return kit::Status::failure(base(definition_path(f)) + " says there are no cases, but " + base(*found) +
                                         " holds " + std::to_string(size) + " bytes of cases: the file is not opened.");
     }
-    bool opened = false;
+    // A definition file that says there are cases beside a case file that
+    // is missing or empty: the cases may be elsewhere (a copy not made, a
+    // disk not mounted), so the file is opened read-only until the user
+    // chooses to go on with no cases. (A case file of part records is the
+    // fitting's, below.)
+    std::string missing_cases;  // why the file is read-only, for a refusal
     if (!f.no_cases && s.store.file().empty()) {
+        std::error_code ec;
+        const auto found = kit::resolve_name(file);
+        const auto size = found ? std::filesystem::file_size(*found, ec) : 0;
+        if (!found || ec || size == 0) missing_cases = found ? base(*found) + " is empty" : base(file) + " is missing";
+    }
+    if (!missing_cases.empty()) {
+        msgbox(base(definition_path(f)) + " says there are cases, but " + missing_cases +
+                   ": the file is opened read-only.",
+               s.settings);
+        const std::string answer = s.ask ? s.ask("Change it, with no cases? (y/n)") : std::string();
+        if (answer == "y" || answer == "Y") missing_cases.clear();
+    }
+    bool opened = false;
+    if (!f.no_cases && s.store.file().empty() && missing_cases.empty()) {
         if (auto st = fit_cases(s, file, opened); !st) return st;
         if (f.vars.empty()) return kit::Status::failure("The data file has no variables.");
     }
@@ -118,10 +147,12 @@ kit::Status setup_table(Session& s) {
     t.copy = t.rec;
     if (!f.no_cases) {
         if (!opened && s.store.file().empty()) {
-            const int r = s.store.isopen(file, f.reclen, s.settings.workdir, s.settings.workext);
+            const int r =
+                s.store.isopen(file, f.reclen, s.settings.workdir, s.settings.workext, !missing_cases.empty());
             if (r < 0) return kit::Status::failure(s.store.message());
             if (r == 0 && s.store.isnew(file, f.reclen, s.settings.workdir, s.settings.workext) < 0)
                 return kit::Status::failure(s.store.message());
+            if (!missing_cases.empty()) s.store.set_read_only(missing_cases + ": the file is read-only.");
         }
         const std::string_view text = f.selection;
         bool selected = false;

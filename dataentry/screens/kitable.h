@@ -83,6 +83,7 @@ struct Session {
     int view = 0;  // 0 table view, 1 standard-form view
     bool running = true;
     bool return_to_form = false;
+    bool defining = false;  // a new file's variables are being defined, one form after the other
     FormState form;
     int moves = 0, move_mark = 0, last_row = 0;  // the autosave counter
     bool mark_set = false;
@@ -127,6 +128,11 @@ std::string header_line(const std::vector<Variable>& vars, int length);
 // in its verification report (the bell when it cannot be written). A
 // failure to open the case file is returned.
 kit::Status setup_table(Session& s);
+
+// Takes lock on the data file name for this session, unless held holds it
+// already; a file another program holds is refused, naming the file and
+// that program's process.
+kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const std::string& name);
 
 // 1 when a column at colpos of width fits on the screen from offset.
 bool fits(int offset, int colpos, int width);

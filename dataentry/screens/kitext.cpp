@@ -114,6 +114,11 @@ int field_entry(curses::Window* w, int row, int col, std::string& text, int maxl
     for (;;) {
         const int k = curses::wgetch(w);
         if (k == ck::kEnter || k == ck::kLineFeed) return 1;
+        // Tab leaves the field for the next one, as Down does.
+        if (k == ck::kTab) {
+            curses::ungetch(ck::kDown);
+            return 1;
+        }
         if (leaves_field(k)) {
             curses::ungetch(k);
             return 1;

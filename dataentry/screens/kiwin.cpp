@@ -176,7 +176,8 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
         show_field(w, row, col, buf, pos, vis, first);
         const int k = curses::wgetch(w);
         const bool cross = edit_modes().crosscheck != 0;
-        if (k == ck::kEnter || k == ck::kLineFeed) {
+        // Tab ends the field as Enter does, so that it moves on.
+        if (k == ck::kEnter || k == ck::kLineFeed || k == ck::kTab) {
             dest = buf;
             if (!cross) return kEditConfirmed;
             continue;
@@ -214,7 +215,7 @@ int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int v
     for (;;) {
         show_field(w, row, col, buf, pos, vis, first);
         const int k = curses::wgetch(w);
-        if (k == ck::kEnter || k == ck::kLineFeed || k == ck::alt('S')) {
+        if (k == ck::kEnter || k == ck::kLineFeed || k == ck::kTab || k == ck::alt('S')) {
             if (buf.find_first_not_of(' ') == std::string::npos) return kEditCancelled;
             if (k == ck::alt('S')) curses::ungetch(k);
             dest = rtrim(buf);
@@ -348,7 +349,7 @@ int newfile(curses::Window* main, DataFile& f, const Settings& s) {
     for (;;) {
         newfld(p.win, name, count, field, s);
         const int k = curses::wgetch(p.win);
-        if (k == ck::kUp || k == ck::kDown) {
+        if (k == ck::kUp || k == ck::kDown || k == ck::kTab || k == ck::kShiftTab) {
             field = 1 - field;
         } else if (field == 0 && ((k >= 33 && k <= 126) || k == ck::kRight || k == ck::kDel)) {
             puttext(p.win, 2, 23, "", 10, 3, s);

@@ -167,7 +167,8 @@ std::string case_fields(const DataFile& f, const std::vector<PortVar>& out, cons
             default: {
                 const auto piece = static_cast<std::size_t>(o.part) * 4;
                 const auto n = std::min<std::size_t>(4, static_cast<std::size_t>(v.length) - piece);
-                field = "      " + (present ? left(value(piece, n), 4) : std::string("****"));
+                field =
+                    "      " + (present ? left(styled_text(v, std::string(value(piece, n))), 4) : std::string("****"));
             }
         }
         lines.field(field);

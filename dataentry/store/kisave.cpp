@@ -27,6 +27,7 @@ kit::Status keep_previous(const std::string& target, const char* type) {
 }  // namespace
 
 kit::Status save_files(DataFile* f, CaseStore* store) {
+    if (store && !store->read_only().empty()) return kit::Status::failure(store->read_only());
     const bool defs = f && f->changed == 1;
     const bool cases = store && store->modified();
     kit::SafeRewrite dch, kia;

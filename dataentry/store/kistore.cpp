@@ -116,6 +116,7 @@ int CaseStore::put(std::int64_t physical, const std::string& buf) {
 }
 
 int CaseStore::isins(const std::string& buf, std::int64_t n) {
+    if (!read_only_.empty()) return fail(read_only_);
     if (n > count() || n < 0 || (n == 0 && count() > 0)) return -1;
     if (put(next_phys_, buf) < 0) return -1;
     const std::size_t at = n == 0 ? 0 : static_cast<std::size_t>(n - 1);
@@ -126,6 +127,7 @@ int CaseStore::isins(const std::string& buf, std::int64_t n) {
 }
 
 int CaseStore::isapp(const std::string& buf) {
+    if (!read_only_.empty()) return fail(read_only_);
     if (put(next_phys_, buf) < 0) return -1;
     phys_.push_back(next_phys_++);
     current_ = count();
@@ -134,6 +136,7 @@ int CaseStore::isapp(const std::string& buf) {
 }
 
 int CaseStore::isrewr(const std::string& buf, std::int64_t n) {
+    if (!read_only_.empty()) return fail(read_only_);
     if (n < 1 || n > count()) return -1;
     if (put(physical(n), buf) < 0) return -1;
     current_ = n;
@@ -142,6 +145,7 @@ int CaseStore::isrewr(const std::string& buf, std::int64_t n) {
 }
 
 int CaseStore::isdel(std::int64_t n) {
+    if (!read_only_.empty()) return fail(read_only_);
     if (n < 1 || n > count()) return -1;
     phys_.erase(phys_.begin() + static_cast<std::ptrdiff_t>(n - 1));
     // The next record takes the deleted one's place; after the last one
@@ -164,6 +168,7 @@ int CaseStore::write_cases(kit::File& out) {
 }
 
 int CaseStore::issav1() {
+    if (!read_only_.empty()) return fail(read_only_);
     if (!modified_) return 1;
     if (auto s = save_files(nullptr, this); !s) return fail(s.message);
     return 1;
@@ -175,6 +180,7 @@ void CaseStore::isclose() {
     current_ = 0;
     next_phys_ = 1;
     modified_ = false;
+    read_only_.clear();
 }
 
 int CaseStore::issave() {
@@ -184,6 +190,7 @@ int CaseStore::issave() {
 }
 
 int CaseStore::relayout(int newlen, const std::function<void(const std::string&, std::string&)>& make) {
+    if (!read_only_.empty()) return fail(read_only_);
     if (newlen < 1) return fail("The case record length " + std::to_string(newlen) + " is not valid.");
     WorkFile fresh;
     if (auto s = fresh.create(work_prefix(file_), ext_, workdir_); !s) return fail(s.message);

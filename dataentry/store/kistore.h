@@ -75,6 +75,12 @@ public:
     void set_modified(bool m) { modified_ = m; }
     const std::string& record() const { return record_; }
     const std::string& message() const { return message_; }
+    // A store opened read-only (its case file missing or shorter than its
+    // definition file says): every change and every save is refused with
+    // why as the message, so that nothing is written over what may come
+    // back. An empty why allows changes again.
+    void set_read_only(std::string why) { read_only_ = std::move(why); }
+    const std::string& read_only() const { return read_only_; }
 
 private:
     int start(std::string file, int reclen, std::string_view workdir, std::string_view ext);
@@ -91,6 +97,7 @@ private:
     bool modified_ = false;
     std::string record_;  // the current record
     std::string message_;
+    std::string read_only_;
 };
 
 }  // namespace zolm::ki

@@ -1,6 +1,7 @@
 #include "dataentry/store/kivars.h"
 
 #include <bit>
+#include <cctype>
 #include <cstdint>
 
 namespace zolm::ki {
@@ -69,5 +70,13 @@ std::string_view stylnam(int style) {
 }
 
 std::string_view yesno(int flag) { return flag == 1 ? "yes" : "no "; }
+
+std::string styled_text(const Variable& v, std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(v.style == 1   ? std::toupper(static_cast<unsigned char>(c))
+                              : v.style == 2 ? std::tolower(static_cast<unsigned char>(c))
+                                             : c);
+    return text;
+}
 
 }  // namespace zolm::ki

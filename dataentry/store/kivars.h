@@ -86,4 +86,8 @@ std::string_view typnam(int type);
 std::string_view stylnam(int style);
 std::string_view yesno(int flag);
 
+// A text value as the variable's text style gives it: as typed, upper or
+// lower case. Every view, listing and file written shows a text so.
+std::string styled_text(const Variable& v, std::string text);
+
 }  // namespace zolm::ki

@@ -4,51 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "platform/kit/dirsearch.h"
+#include "platform/kit/ending.h"
 
 namespace zolm::ki {
 
 namespace {
-
-// The names to remove on the way out. A signal handler can reach nothing
-// else, so the table is kept at file scope, with room for the names in
-// place: nothing is allocated while a handler reads it.
-constexpr std::size_t kWorkNameRoom = 4096;
-struct WorkSlot {
-    volatile std::sig_atomic_t used = 0;
-    char path[kWorkNameRoom] = {};
-};
-std::array<WorkSlot, 16> g_work_slots;
-
-constexpr std::array<int, 9> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV,
-                                               SIGBUS, SIGFPE, SIGILL,  SIGABRT};
-std::array<struct sigaction, kEndingSignals.size()> g_work_old_actions{};
-bool g_work_watched = false;
-
-// Only calls that are safe in a signal handler.
-void remove_work_files() {
-    for (auto& slot : g_work_slots) {
-        if (slot.used) {
-            slot.used = 0;
-            ::unlink(slot.path);
-        }
-    }
-}
-
-void on_work_signal(int sig) {
-    remove_work_files();
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-        if (kEndingSignals[i] == sig) ::sigaction(sig, &g_work_old_actions[i], nullptr);
-    ::raise(sig);
-}
 
 // A regular file of ours that no running program holds locked, left open
 // (and locked) for the caller; a file that is not open otherwise.
@@ -69,38 +36,6 @@ std::string work_file_path(const std::string& name) {
 
 }  // namespace
 
-int remove_on_exit(const std::string& path) {
-    if (path.empty() || path.size() >= kWorkNameRoom) return -1;
-    for (std::size_t i = 0; i < g_work_slots.size(); ++i) {
-        WorkSlot& slot = g_work_slots[i];
-        if (slot.used) continue;
-        std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.used = 1;
-        return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void forget_on_exit(int slot) {
-    if (slot >= 0 && static_cast<std::size_t>(slot) < g_work_slots.size())
-        g_work_slots[static_cast<std::size_t>(slot)].used = 0;
-}
-
-void watch_work_files() {
-    if (g_work_watched) return;
-    g_work_watched = true;
-    std::atexit(remove_work_files);
-    struct sigaction sa {};
-    sa.sa_handler = on_work_signal;
-    sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-        ::sigaction(kEndingSignals[i], nullptr, &g_work_old_actions[i]);
-        // A signal the program was started to ignore stays ignored.
-        if (g_work_old_actions[i].sa_handler == SIG_IGN) continue;
-        ::sigaction(kEndingSignals[i], &sa, nullptr);
-    }
-}
-
 void sweep_work_files(std::string_view suffix, std::string_view dir) {
     if (suffix.find('/') != std::string_view::npos) return;
     std::string where = dir.empty() ? kit::temp_directory() : std::string(dir);
@@ -117,34 +52,26 @@ void sweep_work_files(std::string_view suffix, std::string_view dir) {
 
 WorkFile::~WorkFile() { release(); }
 
-WorkFile::WorkFile(WorkFile&& other) noexcept : scratch_(std::move(other.scratch_)), slot_(other.slot_) {
-    other.slot_ = -1;
-}
+WorkFile::WorkFile(WorkFile&& other) noexcept : scratch_(std::move(other.scratch_)) {}
 
 WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
     if (this != &other) {
         release();
         scratch_ = std::move(other.scratch_);
-        slot_ = other.slot_;
-        other.slot_ = -1;
     }
     return *this;
 }
 
-void WorkFile::release() {
-    forget_on_exit(slot_);
-    slot_ = -1;
-    scratch_ = kit::ScratchFile();
-}
+void WorkFile::release() { scratch_ = kit::ScratchFile(); }
 
 kit::Status WorkFile::create(std::string_view prefix, std::string_view suffix, std::string_view dir) {
     release();
     kit::ScratchFile fresh;
     if (auto s = fresh.create(std::string(prefix) + "ki", suffix, dir); !s) return s;
     // Held while it is in use, so that a sweep leaves it alone.
+    // The scratch file is removed on every way out (ending.h).
     (void)::flock(fresh.file().descriptor(), LOCK_EX | LOCK_NB);
     scratch_ = std::move(fresh);
-    slot_ = remove_on_exit(work_file_path(scratch_.name()));
     return {};
 }
 
@@ -152,6 +79,7 @@ ScreenCopy::~ScreenCopy() { remove(); }
 
 bool ScreenCopy::write(std::string_view bytes, const std::string& name) {
     remove();
+    const kit::ExitSignalsHeld held;  // made and registered before a signal can end the program
     kit::File file;
     for (int attempt = 0; attempt < 3 && !file.is_open(); ++attempt) {
         if (file.open_path(name, kit::Access::create_new)) break;
@@ -172,7 +100,7 @@ bool ScreenCopy::write(std::string_view bytes, const std::string& name) {
     (void)::flock(file.descriptor(), LOCK_EX | LOCK_NB);
     file_ = std::move(file);
     name_ = work_file_path(name);
-    slot_ = remove_on_exit(name_);
+    kit::remove_at_exit(name_);
     if (!file_.write(bytes)) {
         remove();
         return false;
@@ -182,11 +110,14 @@ bool ScreenCopy::write(std::string_view bytes, const std::string& name) {
 
 void ScreenCopy::remove() {
     if (!file_.is_open()) return;
-    // At exit the table may have removed it already.
-    const bool gone = slot_ >= 0 && !g_work_slots[static_cast<std::size_t>(slot_)].used;
-    forget_on_exit(slot_);
-    slot_ = -1;
-    if (!gone) ::unlink(name_.c_str());
+    kit::keep_at_exit(name_);
+    // Only our own copy goes: at exit it may be gone already, and another
+    // ki may have made one of its own under the name since.
+    struct stat ours {
+    }, now{};
+    if (::fstat(file_.descriptor(), &ours) == 0 && ::lstat(name_.c_str(), &now) == 0 && ours.st_dev == now.st_dev &&
+        ours.st_ino == now.st_ino)
+        ::unlink(name_.c_str());
     file_.close();
 }
 

@@ -14,7 +14,7 @@ namespace zolm::ki {
 
 // A work file: a scratch file named <prefix>ki<unique part><suffix>, locked
 // while it is open and removed when it goes, at exit, or when a signal ends
-// the program.
+// the program (platform/kit/ending.h).
 class WorkFile {
 public:
     WorkFile() = default;
@@ -32,18 +32,7 @@ public:
 private:
     void release();
     kit::ScratchFile scratch_;
-    int slot_ = -1;
 };
-
-// Makes the removal happen at exit and on the signals that end a program;
-// the handlers that were there before run after it. Called once, early.
-void watch_work_files();
-
-// Removes a file by name on every way out, as for a work file; forgotten
-// again with forget_on_exit. The name is copied; at most a few at a time.
-// -1 when no place was free.
-int remove_on_exit(const std::string& path);
-void forget_on_exit(int slot);
 
 // Removes the work files with the suffix in dir (the temporary directory
 // when empty) that no running program holds and that were left for more
@@ -65,7 +54,6 @@ public:
 
 private:
     kit::File file_;
-    int slot_ = -1;
     std::string name_;
 };
 

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
+#include "platform/kit/workfile.h"
 #include "testkit/files.h"
 
 namespace {
@@ -174,6 +176,34 @@ TEST(KiKeeping, DisagreeingFilesOpenWithWhatFits) {
     }
 }
 
+// A definition file that says there are cases beside a case file that is
+// missing or empty: ki says so, and the file is read-only (a case keyed is
+// refused, nothing is written) unless the user chooses to go on with no
+// cases.
+TEST(KiKeeping, MissingCasesOpenReadOnlyUntilTheUserChooses) {
+    for (const bool empty : {false, true}) {
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        fs::remove(ki.dir / "demo.KIA");
+        if (empty) ki.dir.put("demo.KIA", "");
+        const std::string missing = empty ? "demo.KIA is empty" : "demo.KIA is missing";
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find("demo.DCH says there are cases, but " + missing +
+                                  ": the file is opened read-only. Press any key to continue"),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>"), 3);
+        EXPECT_EQ(ki.row(1, 0, 22), "age        score      ");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter>33<Enter>4<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find(missing + ": the file is read-only."), std::string::npos) << ki.boxed();
+        EXPECT_EQ(fs::exists(ki.dir / "demo.KIA"), empty);
+        EXPECT_EQ(case_bytes(ki, "demo"), 0u);
+        // Chosen: the file takes cases again.
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xy<Enter>33<Enter>4<Enter><Alt-S><Esc><Esc>"), 0);
+        EXPECT_EQ(case_bytes(ki, "demo"), 18u);
+    }
+}
+
 // The id flag set in the attribute form is kept in the definition file.
 TEST(KiKeeping, IdFlagIsSaved) {
     KiRun ki;
@@ -234,12 +264,49 @@ TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
     EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
 }
 
+// ki ended by a signal (a kill, its window closed) after cases were keyed
+// and their rows left keeps them: the data file is saved as Alt-S saves it,
+// the old case file kept as .BAK, and the work files go.
+TEST(KiKeeping, ASignalSavesTheKeyedCases) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        const std::string kill = "kill -" + std::to_string(sig) + " $PPID\n";
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter>70<Enter>4<Enter><Alt-D>", "", kill),
+                  128 + sig);
+        EXPECT_EQ(case_bytes(ki, "demo"), 5u * 18);
+        EXPECT_EQ(fs::file_size(ki.dir / "demo.BAK"), 3u * 18);
+        EXPECT_TRUE(ki.temp_files().empty());
+        EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
+        EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
+    }
+}
+
+// Alt-O onto a data file that another program holds says so before the
+// open file is let go: its unsaved cases stay in the session.
+TEST(KiKeeping, OpeningAFileAnotherProgramHoldsKeepsTheOpenOne) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ASSERT_EQ(ki.run("<Alt-N>other<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S><Esc><Esc>"), 0);
+    zolm::kit::WorkLock held;
+    ASSERT_TRUE(held.take(ki.dir / "other.DCH"));
+    const std::string keyed = "<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-O>n<Enter>other<Enter>";
+    EXPECT_EQ(ki.run(keyed), 3);
+    const std::string held_by = "other.DCH is in use by another program (process " + std::to_string(::getpid()) + ").";
+    EXPECT_NE(ki.boxed().find(held_by), std::string::npos) << ki.boxed();
+    EXPECT_EQ(ki.run(keyed + "<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(case_bytes(ki, "demo"), 4u * 18);
+}
+
 // A refused value says why on the bottom line until a key is pressed, so
 // that the keys typed next do not go into the cell. "1-2" and 2/29/00 (a
 // year 00 is 1900, no leap year) are refused; 2/29/88 is taken.
 TEST(KiEntry, RefusedValuesSayWhy) {
     KiRun ki;
-    fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
+    ki.survey_without_cases();
     const struct {
         const char* keys;
         const char* bottom;

@@ -47,7 +47,7 @@ TEST(KiProgram, ResumeOpensTheLastSessionsFile) {
     EXPECT_EQ(ki.row(11, 17, 30), "The file from the last session");
 
     // Line 2 names the file, with its CR LF cut off.
-    fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
+    ki.survey_without_cases();
     ki.dir.put("kidef.def", "1 1\r\nSURVEY\r\n");
     EXPECT_EQ(ki.run("<Down><Up><Enter>"), 3);
     EXPECT_EQ(ki.row(0, 0, 12), "File: SURVEY");  // the session's table view
@@ -82,7 +82,7 @@ TEST(KiProgram, CreateMakesTheDefinitionFile) {
 
 TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     KiRun ki;
-    fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / "SURVEY.DCH");
+    ki.survey_without_cases();
     ki.dir.put("OTHER.DCH", "");
     EXPECT_EQ(ki.run("<Alt-O><Enter><Down>"), 3);
     EXPECT_EQ(ki.row(5, 5, 41), "            Data File List               ");
@@ -241,6 +241,83 @@ TEST(KiProgram, PrintedReports) {
     // Sixty variables: a page of the form holds 56 lines.
     ASSERT_EQ(ki.run("<Alt-N>wide<Down>60<Alt-S><Esc>7<Enter><Alt-S><Esc><Esc>"), 0);
     ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
+}
+
+// A text variable in upper case: the table, the text export (Alt-F3), the
+// table listing (Alt-F6) and the port file (Alt-F4) all give "SMITH" for
+// "smith" as typed.
+TEST(KiProgram, TextStyleRulesEveryTextWritten) {
+    KiPrint ki;
+    DataFile f;
+    f.name = ki.dir / "names";
+    Variable name;
+    name.name = "name";
+    name.type = kText;
+    name.style = 1;
+    name.length = 6;
+    name.width = 7;
+    f.vars = {name};
+    f.reclen = setslots(f);
+    const auto written = putchk(f);
+    ASSERT_TRUE(written.ok) << written.message;
+    const std::string listing = ki.print(
+        "<Alt-O>names<Enter>smith<Enter><Alt-S><Alt-F3>names.txt<Enter><Alt-F4>names.zp<Enter><Enter><Alt-F6>");
+    EXPECT_EQ(ki.row(2, 0, 6), "SMITH ");
+    EXPECT_NE(listing.find(" SMITH"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("smith"), std::string::npos) << listing;
+    EXPECT_EQ(testkit::read_text(ki.dir / "names.txt"), " SMITH \n");
+    const std::string port = testkit::read_text(ki.dir / "names.zp");
+    EXPECT_NE(port.find("      SMIT      H  "), std::string::npos) << port;
+}
+
+// The help on cross checks gives the condition for a category as it is
+// written, and a cross check written so catches the case keyed.
+TEST(KiProgram, CrossCheckHelpGivesTheFormThatWorks) {
+    KiRun ki;
+    DataFile f;
+    f.name = ki.dir / "people";
+    Variable sex;
+    sex.name = "sex";
+    sex.type = kCategory;
+    sex.width = 11;
+    for (std::string item : {"female = 1", "male = 2"}) {
+        item.resize(kItemWidth, ' ');
+        sex.items.push_back(item);
+    }
+    f.vars = {sex};
+    f.reclen = setslots(f);
+    CrossCheck check;
+    check.cond = "sex = cate(\"female\")";
+    check.cond.resize(320, ' ');
+    check.message = "A woman keyed";
+    f.checks = {check};
+    const auto written = putchk(f);
+    ASSERT_TRUE(written.ok) << written.message;
+
+    fs::copy_file(testkit::program_path("kihlp.hlp"), ki.dir / "kihlp.hlp");
+    EXPECT_EQ(ki.run("<Alt-O>people<Enter><F1><Down><Down><Down><Down><Down><Down><Down><Enter>"), 3);
+    EXPECT_TRUE(ki.shows("compared through cate(), as in  sex = cate(\"female\")")) << ki.rows[10];
+    EXPECT_EQ(ki.run("<Alt-O>people<Enter>female<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("A woman keyed"));
+}
+
+// A new file's variables defined one form after the other (the notice
+// left with Alt-A, PgDn to the next variable, Alt-S on the last): keying
+// starts on the first variable. Tab moves between the fields of the new
+// file's dialog as Down does.
+TEST(KiProgram, NewFileKeyingStartsOnTheFirstVariable) {
+    KiRun ki;
+    EXPECT_EQ(ki.run("<Alt-N>demo<Tab>2<Alt-S><Alt-A><Del><Del><Del><Del><Del>age<Enter><PgDn>"
+                     "<Del><Del><Del><Del><Del>score<Enter><Alt-S>30<Enter>5<Enter>"),
+              3);
+    EXPECT_EQ(ki.row(1, 0, 16), "age        score");
+    EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+    // From the count back to the name with Tab.
+    EXPECT_EQ(ki.run("<Alt-N><Down>3<Tab>other<Alt-S>"), 3);
+    DataFile f;
+    f.name = ki.dir / "other";
+    ASSERT_TRUE(getchk(f).ok);
+    EXPECT_EQ(f.vars.size(), 3u);
 }
 
 // Without a print command to take the printer copy (none named and none on

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dataentry/store/kidch.h"
 #include "dataentry/tests/kiscreen.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
@@ -71,6 +72,17 @@ struct KiRun {
     }
     std::string row(int r, std::size_t c, std::size_t n) const {
         return r < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(r)].substr(c, n) : "";
+    }
+    // The survey's definition file (the fixture says its file has cases)
+    // without a case file, marked as holding none: a file whose cases were
+    // never keyed, which opens for keying at once.
+    void survey_without_cases() {
+        std::filesystem::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", dir / "SURVEY.DCH");
+        zolm::ki::DataFile f;
+        f.name = dir / "SURVEY";
+        ASSERT_TRUE(zolm::ki::getchk(f).ok);
+        f.no_cases = 1;
+        ASSERT_TRUE(zolm::ki::putchk(f).ok);
     }
     // The names in the temporary directory ki was given.
     std::vector<std::string> temp_files() const {

@@ -246,6 +246,9 @@ void MAKPLT(std::int32_t j1, std::int32_t j2, std::int32_t j3, std::int32_t jtab
     LPPLOT& lp = lpplot();
     const std::vector<PlotEntry> entries = plot_entries(ws::ints(jtab));
     const std::vector<Name8> names = ws::blanked_names(j1);
+    // The ranges found in the data serve this call's sections only: the
+    // arrays keep the stated bounds alone, so that the next problem's
+    // plots are scaled on its own data.
     std::vector<float> minima = ws::floats(j2), maxima = ws::floats(j3);
     const bool matrix_on_entry = lp.flag(13);
     const bool debug = pcunits().ndebug() > 2;
@@ -318,8 +321,6 @@ void MAKPLT(std::int32_t j1, std::int32_t j2, std::int32_t j3, std::int32_t jtab
         s.height = ktall;
         s.matrix = lp.flag(13);
         PLTSCA(s);
-        ws::store_floats(j2, minima);
-        ws::store_floats(j3, maxima);
     }
     lp.set_flag(13, matrix_on_entry);
     for (std::int32_t j : {j6, j5, jtab})

@@ -23,7 +23,8 @@ struct PlotEntry {
 std::vector<PlotEntry> plot_entries(std::span<const std::int32_t> table);
 
 // Workspace arrays: j1 the names, j2 and j3 the minima and maxima (a
-// minimum above its maximum: still to be found), jtab the table, j5 the
+// minimum above its maximum: still to be found, in the data, for this call
+// only: the arrays are not changed), jtab the table, j5 the
 // case buffer and j6 the plot images (both sized here). lun1 holds the
 // cases (the case scratch records), lun2 nv2 further values per case
 // (nv2 > 0); lcase is the case buffer's length, its last element the case

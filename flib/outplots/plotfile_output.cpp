@@ -9,6 +9,7 @@ namespace zolm {
 kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {
     append_ = false;
     unit_ = unit;
+    error_ = 0;
     if (kit::Status s = rewrite_.begin(name); !s || rewrite_.write_name().empty()) {
         rewrite_.abandon();
         return kit::Status::failure(s.message.empty() ? "Cannot create " + std::string(name) : s.message);
@@ -27,35 +28,46 @@ kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {
 kit::Status PlotFileOutput::begin_append(int unit, std::int32_t plots) {
     append_ = true;
     unit_ = unit;
+    error_ = 0;
     plots_ = plots;
     if (run_units().position(unit, start_) == units::IOS_OK) return kit::Status::success();
     return kit::Status::failure("The plot file cannot be positioned at its end.");
 }
 
 bool PlotFileOutput::write(std::span<const std::uint8_t> record, bool open_marker) {
-    return run_units().write_record(unit_, record, open_marker) == units::IOS_OK;
+    if (run_units().write_record(unit_, record, open_marker) == units::IOS_OK) return true;
+    if (error_ == 0) error_ = run_units().system_error(unit_);
+    return false;
 }
 
 kit::Status PlotFileOutput::finish(bool ok) {
-    const kit::Status write_failed = kit::Status::failure("");
     auto& u = run_units();
-    if (ok) ok = u.flush(unit_) == units::IOS_OK;
+    if (ok) {
+        ok = u.flush(unit_) == units::IOS_OK;
+        if (!ok && error_ == 0) error_ = u.system_error(unit_);
+    }
+    // The system's reason, when it gave one; the caller words the rest.
+    const std::string target = append_ || rewrite_.target().empty() ? std::string("the plot file") : rewrite_.target();
+    const auto write_failed = [this, &target] {
+        return kit::Status::failure(error_ != 0 ? kit::system_message("cannot write", target, error_) : "");
+    };
     if (!append_) {
         int err = 0;
         const bool closed = u.close(unit_, &err) == units::IOS_OK;
+        if (!closed && error_ == 0) error_ = err;
         if (!ok || !closed) {
             rewrite_.abandon();
-            return write_failed;
+            return write_failed();
         }
         return rewrite_.commit();
     }
-    if (ok) return u.backspace(unit_) == units::IOS_OK ? kit::Status::success() : write_failed;
+    if (ok) return u.backspace(unit_) == units::IOS_OK ? kit::Status::success() : write_failed();
     // Take back the records of this call and put the end record back.
     const auto end = plot_end_record(plots_);
     if (u.reposition(unit_, start_) == units::IOS_OK && u.write_record(unit_, end) == units::IOS_OK &&
         u.flush(unit_) == units::IOS_OK)
         u.backspace(unit_);
-    return write_failed;
+    return write_failed();
 }
 
 }  // namespace zolm

@@ -28,9 +28,9 @@ public:
     // when `ok`, else dropped. An appended file is stepped back over the end
     // record just written; after a failure what was written is taken back
     // and the end record written again where it was. False when the file
-    // could not be completed: with the reason when the finished file could
-    // not be put in place, without one when a write failed (the caller
-    // says so in its own words).
+    // could not be completed, with the system's reason when it gave one
+    // (a write, the closing, the renaming over the target); without one the
+    // caller says so in its own words.
     kit::Status finish(bool ok);
 
 private:
@@ -38,6 +38,7 @@ private:
     bool append_ = false;
     std::int64_t start_ = 0;
     std::int32_t plots_ = 0;
+    int error_ = 0;  // the errno of the first failed write, 0 when none
     kit::SafeRewrite rewrite_;
 };
 

@@ -204,19 +204,20 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
         if (ky > 0) yv = (f.F(7) + 2.0 * f.F(8)) / 2;
         const double tx = TPOINT(to_real(xv), f.I(31));
         const double ty = TPOINT(to_real(yv), f.I(32));
-        // Below the range (or not transformable) is column -1; above it, or
-        // missing, is column NX, the last data column, where it is marked.
-        // A point placed on the last column or row by its value is marked
-        // "H" too and, like the points outside, is not counted.
+        // Below the range (or not transformable) is column -1, on the left
+        // border; above it, or missing, is column NX + 1, on the right
+        // border. The frame has NX + 1 data columns (0..NX) and NY + 1 data
+        // rows: a point on the last one lies inside, is drawn and counted,
+        // as the other point writers count it.
         const auto locate = [&](double v, double t, float lo, float hi, float origin, float step, std::int64_t top) {
             if (v < lo || t < -big) return std::int64_t{-1};
-            if (v > hi || t >= big) return top;
+            if (v > hi || t >= big) return top + 1;
             if (step == 0) return std::int64_t{0};
             return position((t - origin) / step + 0.5 + 10000) - 10000;
         };
         const std::int64_t col = locate(xv, tx, f.F(5), f.F(6), f.F(12), f.F(11), nx);
         const std::int64_t row = locate(yv, ty, f.F(7), f.F(8), f.F(14), f.F(13), ny);
-        const bool inside = col >= 0 && col < nx && row >= 0 && row < ny;
+        const bool inside = col >= 0 && col <= nx && row >= 0 && row <= ny;
         if (inside) {
             f.add(26, 1);
             add_moments(f, tx, ty);
@@ -239,7 +240,7 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
         const std::int64_t k = cell_of(f, col, row);
         char mark = 0;
         if (col == -1 || row == -1) mark = 'L';
-        if (col == nx || row == ny) mark = 'H';
+        if (col == nx + 1 || row == ny + 1) mark = 'H';
         if (tx == big || ty == big) mark = 'M';
         const bool ordinary = kx == -1 && ky == -1;
         if (character_plots()) {
@@ -249,7 +250,7 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
                 if (llen == 0) {
                     if (f.in_image(k)) f.put(k, count_next(f.chr(k)));
                 } else {
-                    const std::int64_t cells = std::min<std::int64_t>(llen, nx - col);
+                    const std::int64_t cells = std::min<std::int64_t>(llen, nx + 1 - col);
                     for (std::int64_t j = 0; j < cells; ++j) {
                         if (!f.in_image(k + j)) break;
                         const char want = label[static_cast<std::size_t>(j)];
@@ -260,7 +261,11 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
                 }
             }
         }
-        if (plot_work_files() && (mark || ordinary))
+        // A plot with a count axis keeps its points inside the range with
+        // their data values; they are counted along that axis once all are
+        // placed (PLTPPP).
+        const bool counted = kx == 1 || kx == 2 || ky == 1 || ky == 2;
+        if (plot_work_files() && (counted ? inside : (mark || ordinary)))
             services().plot_files.pydata(f.words(), xin, yin, symbol, "(PLTFIL)", 10);
     }
 }

@@ -8,10 +8,13 @@
 
 #include "flib/numerics/normal.h"
 #include "flib/numerics/tdist.h"
+#include "flib/outplots/plot_hooks.h"
 #include "flib/outplots/pltfil.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltqqq.h"
 #include "flib/outplots/tscale.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/records.h"
 
 namespace zolm {
 
@@ -84,6 +87,13 @@ void PLTPPP(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view
     for (int w = 15; w <= 19; ++w) f.set(w, 0);
     for (int w = 22; w <= 30; ++w) f.set(w, 0);
 
+    // On a count axis the work file holds the points with their data values
+    // already: the points placed below are only drawn, and the work file's
+    // points are counted along the axis.
+    const std::int32_t work_unit = ggluns().LunGG;
+    const bool count_axis = k <= 2 && plot_work_files();
+    if (count_axis) ggluns().LunGG = 0;
+
     const auto count = [&](std::int64_t j) {
         return static_cast<std::int64_t>(std::clamp(f.F(tally + j), 0.0f, static_cast<float>(n)));
     };
@@ -117,6 +127,10 @@ void PLTPPP(PlotArray& f, std::int32_t mark, std::int32_t llen, std::string_view
     }
     f.set(da.mean, mean);
     f.set(da.ss, ss);
+    if (count_axis) {
+        ggluns().LunGG = work_unit;
+        services().plot_files.pycount(f.words(), prob_x ? 1 : 2);
+    }
 }
 
 }  // namespace zolm

@@ -217,8 +217,8 @@ bool fits_default_field(float x, float missing) {
 // six F13.6 fields to a line) when F13.6 gives every value back; else
 // every number is written E16.9, which keeps all the digits of a single-
 // precision value and the codes above the maximum and below the minimum,
-// and a text variable 12X,A4, five fields to a line. False when the work
-// file's rows cannot be read.
+// and a text variable 12X,A4, five fields to a line, with repeat counts.
+// False when the work file's rows cannot be read.
 bool exact_port_format(const Conversion& in, std::string& format) {
     format.clear();
     const auto nv = static_cast<std::int32_t>(in.names.size());
@@ -237,10 +237,33 @@ bool exact_port_format(const Conversion& in, std::string& format) {
             exact = is_text(i) || fits_default_field(as_real(row[static_cast<std::size_t>(i)]), missing);
     }
     if (exact) return true;
+    // Five fields of 16 columns to a line; runs of one field within a line
+    // and of one line are written with repeat counts, so that a wide data
+    // set keeps a short format ("27(5E16.9/),5E16.9/3E16.9").
+    std::vector<std::string> lines;
+    for (std::int32_t first = 1; first <= nv; first += 5) {
+        std::string line;
+        for (std::int32_t i = first; i <= std::min(nv, first + 4);) {
+            std::int32_t run = 1;
+            while (i + run <= std::min(nv, first + 4) && is_text(i + run) == is_text(i)) ++run;
+            if (!line.empty()) line += ",";
+            if (is_text(i)) line += run > 1 ? std::to_string(run) + "(12X,A4)" : "12X,A4";
+            else line += (run > 1 ? std::to_string(run) : "") + "E16.9";
+            i += run;
+        }
+        lines.push_back(line);
+    }
     std::string text = "(";
-    for (std::int32_t i = 1; i <= nv; ++i) {
-        if (i > 1) text += (i - 1) % 5 == 0 ? "/" : ",";
-        text += is_text(i) ? "12X,A4" : "E16.9";
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t run = 1;
+        while (i + run < lines.size() && lines[i + run] == lines[i]) ++run;
+        if (i > 0) text += "/";
+        // The last line of a run stands alone: a group ending in "/" at
+        // the format's end would call for one more record.
+        if (run > 2) text += std::to_string(run - 1) + "(" + lines[i] + "/),";
+        else if (run == 2) text += lines[i] + "/";
+        text += lines[i];
+        i += run;
     }
     format = text + ")";
     return true;
@@ -293,13 +316,16 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
             pr.save_file = fresh;
         }
     }
-    // The scratch file goes whatever happens.
+    // The scratch file goes whatever happens; the listing names the user's
+    // file, not the scratch file.
     struct Remove {
         const std::string& name;
         ~Remove() {
             if (!name.empty()) std::remove(name.c_str());
+            sf::sfwork().shown_name.clear();
         }
     } remove_fresh{fresh};
+    if (old_path) sf::sfwork().shown_name = c.file;
     const std::int32_t errors = ctlerr().highest;
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;
@@ -348,7 +374,7 @@ Conversion convert(const std::vector<Command>& commands) {
             out.message = "NO SCRATCH FILE FOR " + read->file + ": " + s.message;
             return out;
         }
-        ForeignRead foreign = foreign_to_portable(*read, temp);
+        ForeignRead foreign = foreign_to_portable(*read, temp, pcmiss().word[0]);
         out.message = std::move(foreign.message);
         out.notes = std::move(foreign.notes);
         if (out.message.empty()) {

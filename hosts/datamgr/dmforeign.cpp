@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "convert/portwrite/portwrite.h"
 #include "convert/sasxport/sasxport.h"
@@ -24,7 +25,7 @@ constexpr std::int32_t kPlainPrint = 82;
 
 std::string shown_value(double v) {
     char b[40];
-    std::snprintf(b, sizeof b, "%.6G", v);
+    std::snprintf(b, sizeof b, "%.8G", v);
     return b;
 }
 
@@ -32,14 +33,21 @@ std::string shown_value(double v) {
 // them. A number beyond single precision becomes an empty cell and a note.
 class ForeignSource : public convert::PortSource {
 public:
-    ForeignSource(kit::ByteSource& src, bool sas, std::vector<std::string>& notes)
-        : src_(src), sas_(sas), notes_(notes) {}
+    ForeignSource(kit::ByteSource& src, bool sas, float missing, std::vector<std::string>& notes)
+        : src_(src), sas_(sas), missing_(missing), notes_(notes) {}
+
+    std::optional<std::string> label() const override {
+        // An SPSS portable file has no label.
+        if (!sas_ || !sas_reader_ || sas_reader_->label().empty()) return std::nullopt;
+        return sas_reader_->label();
+    }
 
     int describe(std::vector<convert::PortColumn>& cols, std::vector<std::string>& names,
                  std::string& message) override {
         cols.clear();
         names.clear();
         if (!start(message)) return -1;
+        note_set_aside();
         if (sas_) {
             for (const auto& v : sas_reader_->variables()) {
                 names.push_back(v.name);
@@ -89,16 +97,59 @@ public:
         for (std::size_t i = 0; i < cells.size(); ++i) {
             auto& c = cells[i];
             if (c.kind != convert::PortCell::Kind::number) continue;
-            if (std::isfinite(c.number) && std::fabs(c.number) <= std::numeric_limits<float>::max()) continue;
-            notes_.push_back("CASE " + std::to_string(case_) + ", VARIABLE " + name(i) + ": THE VALUE " +
-                             shown_value(c.number) +
-                             " IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
-            c = convert::PortCell{};
+            const double x = c.number;
+            const auto at = [&](const std::string& what) {
+                notes_.push_back("CASE " + std::to_string(case_) + ", VARIABLE " + name(i) + ": THE VALUE " +
+                                 shown_value(x) + what);
+            };
+            if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) {
+                at(" IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
+                c = convert::PortCell{};
+            } else if (std::fabs(static_cast<float>(x)) >= missing_) {
+                // The missing code and the codes above the maximum and below
+                // the minimum are not values.
+                at(" IS AT OR ABOVE THE PACKAGE'S MISSING CODE " + shown_value(missing_) + " AND IS SET MISSING.");
+                c = convert::PortCell{};
+            } else if (x != 0 && std::fabs(x) < std::numeric_limits<float>::min()) {
+                at(" IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.");
+                c.number = 0;
+            }
         }
         return true;
     }
 
 private:
+    // One note for the data set on what its file gives that the package
+    // does not keep: SPSS's own missing values, and texts longer than the
+    // package's 4 characters.
+    void note_set_aside() {
+        std::vector<std::string> own_missing, long_texts;
+        if (sas_) {
+            for (const auto& v : sas_reader_->variables())
+                if (v.type == 2 && v.length > 4) long_texts.push_back(v.name);
+        } else {
+            for (const auto& v : spss_reader_->variables()) {
+                if (v.user_missing) own_missing.push_back(v.name);
+                if (v.is_string() && v.width > 4) long_texts.push_back(v.name);
+            }
+        }
+        if (!own_missing.empty())
+            notes_.push_back("THE MISSING VALUES THE FILE GIVES " + listed(own_missing) +
+                             " ARE READ AS ORDINARY VALUES: ONLY THE SYSTEM-MISSING VALUE IS MISSING.");
+        if (!long_texts.empty())
+            notes_.push_back("THE TEXTS OF " + listed(long_texts) +
+                             " ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT.");
+    }
+
+    // Names for a note: up to 8, then how many more.
+    static std::string listed(const std::vector<std::string>& names) {
+        constexpr std::size_t kShown = 8;
+        std::string out;
+        for (std::size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? ", " : "") + names[i];
+        if (names.size() > kShown) out += " AND " + std::to_string(names.size() - kShown) + " MORE";
+        return out;
+    }
+
     static convert::PortColumn column(bool text, std::int32_t print) {
         convert::PortColumn c;
         c.descriptor = text ? "A4" : kExactNumber;
@@ -165,6 +216,7 @@ private:
 
     kit::ByteSource& src_;
     bool sas_;
+    float missing_;
     std::vector<std::string>& notes_;
     std::unique_ptr<convert::SasTransportReader> sas_reader_;
     std::unique_ptr<convert::SpssPortReader> spss_reader_;
@@ -173,7 +225,7 @@ private:
 
 }  // namespace
 
-ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {
+ForeignRead foreign_to_portable(const Command& c, const std::string& temp, float missing) {
     ForeignRead out;
     const auto path = kit::resolve_name(c.file);
     std::unique_ptr<kit::FdSource> src = path ? kit::open_read_source(*path) : nullptr;
@@ -181,7 +233,7 @@ ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {
         out.message = "INPUT FILE " + c.file + " CANNOT BE OPENED: IT MAY NOT EXIST.";
         return out;
     }
-    ForeignSource source(*src, c.kind == FileKind::sas, out.notes);
+    ForeignSource source(*src, c.kind == FileKind::sas, missing, out.notes);
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     std::string message;

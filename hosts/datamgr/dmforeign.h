@@ -18,8 +18,13 @@ struct ForeignRead {
     std::vector<std::string> notes;  // values set missing
 };
 
-// Writes the portable file temp (code "DATA") from the READ sentence's
-// outside file.
-ForeignRead foreign_to_portable(const Command& c, const std::string& temp);
+// Writes the portable file temp (code "DATA", the file's label) from the
+// READ sentence's outside file. missing is the package's missing code M: a
+// value at or above it (M, 2 M and -2 M are codes, not values) becomes
+// missing with a note, as does one beyond single precision; one below the
+// smallest single-precision number becomes 0 with a note. A note for the
+// data set names the variables whose own missing values (SPSS) are read as
+// values and those whose texts are cut to 4 characters.
+ForeignRead foreign_to_portable(const Command& c, const std::string& temp, float missing);
 
 }  // namespace zolm::dm

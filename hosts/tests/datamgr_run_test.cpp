@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <regex>
@@ -310,15 +311,17 @@ void expect_cases(const Cases& got, const Cases& want, const std::string& what, 
 // date variable (seconds since 1582), a print format of 32 columns, long
 // fractions, a missing-value range up to HIGHEST, and 1E40, which single
 // precision cannot hold. wide.xpt: 1E74 in case 6, values beyond the
-// decimals of any print format.
+// decimals of any print format; 3E38 and -3E38, which a single-precision
+// number holds but the package takes for the code above its maximum or
+// below its minimum, become missing with a note.
 const Cases kWidePor = {
     {1, 12906777600.0, 0.3333333333333333 / 7, -483.7, -5.25, kMissing, 1.1234567 / 9e5},
     {2, 13166064000.0, 0.002 / 7, 12.49, -0.5, 2.5, 2.1234567 / 9e5},
     {3, 13928544000.0, 2.718281828459045 / 7, 999, -7, -1e-3, 3.1234567 / 9e5},
 };
 const Cases kWideXpt = {
-    {1, 1.0, -483.7, 12898000000.0},    {2, 2.5, 1.0 / 7, 13000000000.0}, {3, -1e-30, 0.002, kMissing},
-    {4, 3e38, 99999.25, 12345678912.0}, {5, -3e38, -0.0001, 0.0},         {6, kMissing, 1234567.875, 1.0},
+    {1, 1.0, -483.7, 12898000000.0},        {2, 2.5, 1.0 / 7, 13000000000.0}, {3, -1e-30, 0.002, kMissing},
+    {4, kMissing, 99999.25, 12345678912.0}, {5, kMissing, -0.0001, 0.0},      {6, kMissing, 1234567.875, 1.0},
 };
 
 std::string fixture(const std::string& name) { return slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/" + name); }
@@ -452,6 +455,10 @@ TEST(DataManagerRun, SaveKeepsTheOtherDataSetsOfTheFile) {
         ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'PUPILS  '.", "'S.SAV'. CODE = " + std::string(code) + "."), 0)
             << code << x.read("ZOLMTRAX.OUT");
     EXPECT_EQ(codes(), (std::vector<std::string>{"TWO     ", "ONE     "}));
+    // The listing names the user's file, not the scratch file the data set
+    // was written to before the file's other data sets joined it.
+    EXPECT_NE(x.read("ZOLMTRAX.OUT").find("FILE NAME IS     S.SAV"), std::string::npos) << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("zolmdm"), std::string::npos) << x.read("ZOLMTRAX.OUT");
     for (const char* code : {"'ONE     '", "'TWO     '"}) {
         ASSERT_EQ(x.convert("'S.SAV'. CODE IS " + std::string(code) + ".", "'B.POR'. PORT. CODE = B."), 0)
             << code << x.read("ZOLMTRAX.OUT");
@@ -494,6 +501,275 @@ TEST(DataManagerRun, LabelAndLimitCodesComeThrough) {
     for (const char* row :
          {"    2     1.0   160.5  GT MAX", "    3     2.0   149.0  LT MIN", "    4     2.0   155.5 MISSING"})
         EXPECT_NE(out.find(row), std::string::npos) << row << out;
+}
+
+// A value as the table of conversions shows it: a number (%g of its
+// single-precision value), "." for a missing value of an outside reader,
+// MISSING, GT MAX and LT MIN for the package's codes, and a text quoted
+// without its trailing blanks.
+std::string shown_text(std::string t) {
+    t.erase(t.find_last_not_of(' ') + 1);
+    return "'" + t + "'";
+}
+std::string shown_number(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", static_cast<double>(static_cast<float>(v)));
+    return b;
+}
+
+// The cases of a save file's first data set as the table shows them;
+// texts[v] tells whether variable v is a text variable.
+std::vector<std::string> package_rows(const std::string& bytes, const std::vector<bool>& texts) {
+    zolm::kit::MemorySource src{std::string_view(bytes)};
+    zolm::cases::ByteChannel ch(src, true);
+    std::vector<std::uint8_t> rec;
+    std::vector<std::string> out;
+    std::int32_t n = -1;
+    const auto word = [&](std::size_t i) {
+        std::int32_t w;
+        std::memcpy(&w, rec.data() + 4 * i, 4);
+        return w;
+    };
+    const float m = std::ldexp(1.0f, 108);
+    while (ch.read_record(rec) == 0 && rec.size() >= 4) {
+        if (n < 0 && rec.size() == 72 && word(0) >= 1 && word(0) <= 4) n = word(1);
+        if (n > 0 && word(0) == -1) break;
+        if (n <= 0 || word(0) != 0 || rec.size() != 8 + 4 * static_cast<std::size_t>(n)) continue;
+        std::string row;
+        for (std::int32_t i = 0; i < n; ++i) {
+            float f;
+            std::memcpy(&f, rec.data() + 8 + 4 * i, 4);
+            if (i > 0) row += " ";
+            if (f == m) row += "MISSING";
+            else if (f == 2 * m) row += "GT MAX";
+            else if (f == -2 * m) row += "LT MIN";
+            else if (static_cast<std::size_t>(i) < texts.size() && texts[static_cast<std::size_t>(i)])
+                row += shown_text(std::string(reinterpret_cast<const char*>(&f), 4));
+            else row += shown_number(f);
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The cases as an outside reader gives them (see outside_cases), as the
+// table shows them; nothing when the reader is not installed.
+std::optional<std::vector<std::string>> outside_rows(const HostRun& x, const std::string& file, bool sas,
+                                                     const std::vector<bool>& texts) {
+    const std::string in = x.path(file), csv = x.path("outside.csv");
+    const std::string cmd =
+        sas ? "/usr/bin/python3 -c \"import pandas,sys; pandas.read_sas(sys.argv[1], format='xport', "
+              "encoding='latin-1').to_csv(sys.argv[2], index=False)\" '" +
+                  in + "' '" + csv + "' 2>/dev/null"
+            : "pspp-convert '" + in + "' '" + csv + "' 2>/dev/null";
+    const std::string probe =
+        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
+    if (std::system(probe.c_str()) != 0) return std::nullopt;
+    fs::remove(csv);
+    std::vector<std::string> out;
+    if (std::system(cmd.c_str()) != 0) return out;
+    std::istringstream lines(x.read("outside.csv"));
+    std::string line;
+    std::getline(lines, line);  // the names
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string row;
+        std::istringstream fields(line + ",");
+        std::size_t v = 0;
+        for (std::string f; std::getline(fields, f, ','); ++v) {
+            if (!row.empty()) row += " ";
+            if (v < texts.size() && texts[v]) row += shown_text(f);
+            else if (f.find_first_not_of(' ') == std::string::npos) row += ".";
+            else row += shown_number(std::strtod(f.c_str(), nullptr));
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Every source into every target the data manager takes, with a data set
+// of ordinary values, a missing value, the codes above the maximum and
+// below the minimum, a missing and an empty text: the package's codes stay
+// codes in its own files and are the format's missing value in the others,
+// and a missing text is blank there, never "****". Each target is read
+// back by the package and, for SPSS and SAS targets, by PSPP and pandas
+// when they are installed. The table's rows are printed.
+TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
+    DataStepRun d;
+    // X above its maximum (50) in case 3 and below its minimum in case 4;
+    // T missing ("*") in case 2 and blank in case 3.
+    d.write("c.dat", "   1    12.5 ABCD\n   2       * *\n   3    99.0\n   4   -99.0 WXYZ\n");
+    const std::string input =
+        "/INPUT VARIABLES ARE 3. FORMAT IS '(F4.0,F8.1,1X,A4)'. FILE IS 'c.dat'.\n"
+        "/VARIABLE NAMES ARE ID, X, T. MAXIMUM ARE 9, 50. MINIMUM ARE 0, -50.\n";
+    d.write("run.inp", "/PROBLEM TITLE IS 'CODES'.\n" + input +
+                           "/SAVE FILE IS 'c.por'. NEW. CODE IS CODES. PORT.\n/END\n"
+                           "/PROBLEM TITLE IS 'CODES'.\n" +
+                           input + "/SAVE FILE IS 'c.sav'. NEW. CODE IS CODES.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    const std::vector<bool> texts = {false, false, true};
+    struct Side {
+        const char* name;
+        const char* file;
+        std::string read, save;
+    };
+    const Side sides[] = {
+        {"ZOLM portable", "Z.POR", "PORT. CODE IS 'CODES   '.", "PORT. CODE = CODES."},
+        {"ZOLM save", "Z.SAV", "CODE IS 'CODES   '.", "CODE = CODES."},
+        {"SPSS portable", "S.POR", "FORMAT IS SPSS.", "FORMAT IS SPSS."},
+        {"SAS transport", "X.XPT", "FORMAT IS SAS.", "FORMAT IS SAS."},
+    };
+    DataManagerRun x;
+    x.write("Z.POR", d.read("c.por"));
+    x.write("Z.SAV", d.read("c.sav"));
+    x.write("S.POR", fixture("spssport/tests/data/codes.por"));
+    x.write("X.XPT", fixture("sasxport/tests/data/codes.xpt"));
+    const std::vector<std::string> package_source = {"1 12.5 'ABCD'", "2 MISSING MISSING", "3 GT MAX ''",
+                                                     "4 LT MIN 'WXYZ'"};
+    const std::vector<std::string> outside_source = {"1 12.5 'ABCD'", "2 MISSING MISSING", "3 99 MISSING",
+                                                     "4 -99 'WXYZ'"};
+    const std::vector<std::string> package_outside = {"1 12.5 'ABCD'", "2 . ''", "3 . ''", "4 . 'WXYZ'"};
+    const std::vector<std::string> outside_outside = {"1 12.5 'ABCD'", "2 . ''", "3 99 ''", "4 -99 'WXYZ'"};
+    bool skipped = false;
+    for (std::size_t s = 0; s < 4; ++s) {
+        for (std::size_t t = 0; t < 4; ++t) {
+            const Side& from = sides[s];
+            const Side& to = sides[t];
+            const bool own_source = s < 2, own_target = t < 2;
+            const std::string what = std::string(from.name) + " to " + to.name;
+            const std::string out = t == 1 ? "OUT.SAV" : t == 3 ? "OUT.XPT" : "OUT.POR";
+            fs::remove(x.path(out));
+            fs::remove(x.path("BACK.SAV"));
+            ASSERT_EQ(x.convert("'" + std::string(from.file) + "'. " + from.read, "'" + out + "'. " + to.save), 0)
+                << what << x.console << x.read("ZOLMTRAX.OUT");
+            // Back into a save file of the package, read as it stands.
+            if (t != 1) {
+                ASSERT_EQ(x.convert("'" + out + "'. " + (t == 0 ? "PORT. CODE IS 'CODES   '." : to.read),
+                                    "'BACK.SAV'. CODE = BACK."),
+                          0)
+                    << what << x.read("ZOLMTRAX.OUT");
+            }
+            const auto package = package_rows(x.read(t == 1 ? out : "BACK.SAV"), texts);
+            // A package file keeps the codes; an outside file has none.
+            std::vector<std::string> want = own_source ? package_source : outside_source;
+            if (own_source && !own_target)
+                want = {"1 12.5 'ABCD'", "2 MISSING MISSING", "3 MISSING MISSING", "4 MISSING 'WXYZ'"};
+            EXPECT_EQ(package, want) << what << ", read by the package";
+            for (const auto& row : package) std::cout << "[ " << what << " | package ] " << row << "\n";
+            if (own_target) continue;
+            const auto outside = outside_rows(x, out, t == 3, texts);
+            if (!outside) {
+                skipped = true;
+                continue;
+            }
+            EXPECT_EQ(*outside, own_source ? package_outside : outside_outside)
+                << what << ", read by " << (t == 3 ? "pandas" : "PSPP");
+            for (const auto& row : *outside)
+                std::cout << "[ " << what << " | " << (t == 3 ? "pandas" : "PSPP") << " ] " << row << "\n";
+        }
+    }
+    if (skipped) GTEST_SKIP() << "GNU PSPP (pspp) or python3-pandas is not installed: outside readers not run";
+}
+
+// Values of outside files that the package's numbers cannot hold as they
+// are each get a note naming case and variable: at or above the missing
+// code (which would turn them into MISSING, GT MAX or LT MIN) and beyond
+// single precision they are set missing, below the smallest single-
+// precision number they are 0. Once per data set the listing names the
+// variables whose own missing values are read as values and whose texts
+// are cut. The data set's label comes along.
+TEST(DataManagerRun, ValuesThePackageCannotHoldAreNoted) {
+    const struct {
+        const char* fixture;
+        const char* clause;
+        const char* tiny;  // case 6's value as the note shows it
+        const char* label;
+        std::vector<std::string> once;
+    } cases[] = {
+        {"spssport/tests/data/limits.por",
+         "FORMAT IS SPSS.",
+         "1E-300",
+         nullptr,
+         {"THE MISSING VALUES THE FILE GIVES V ARE READ AS ORDINARY VALUES: ONLY THE SYSTEM-MISSING VALUE IS "
+          "MISSING.",
+          "THE TEXTS OF NAME ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT."}},
+        {"sasxport/tests/data/limits.xpt",
+         "FORMAT IS SAS.",
+         "1E-60",
+         nullptr,
+         {"THE TEXTS OF NAME ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT."}},
+        {"sasxport/tests/data/codes.xpt", "FORMAT IS SAS.", nullptr, "Codes", {}},
+    };
+    for (const auto& c : cases) {
+        DataManagerRun x;
+        x.write("IN.DAT", fixture(c.fixture));
+        ASSERT_EQ(x.convert("'IN.DAT'. " + std::string(c.clause), "'W.POR'. PORT. CODE = W."), 0)
+            << c.fixture << x.read("ZOLMTRAX.OUT");
+        const std::string out = x.read("ZOLMTRAX.OUT");
+        const auto count = [&](const std::string& s) {
+            std::size_t n = 0;
+            for (auto at = out.find(s); at != std::string::npos; at = out.find(s, at + 1)) ++n;
+            return n;
+        };
+        for (const std::string& note : c.once) EXPECT_EQ(count("*** NOTE *** " + note), 1u) << note << out;
+        if (c.label) {
+            EXPECT_NE(x.read("W.POR").find(c.label), std::string::npos) << x.read("W.POR");
+            EXPECT_NE(out.find(c.label), std::string::npos) << out;
+            continue;
+        }
+        const std::string above = " IS AT OR ABOVE THE PACKAGE'S MISSING CODE 3.2451855E+32 AND IS SET MISSING.";
+        for (const std::string& note : std::vector<std::string>{
+                 "CASE 1, VARIABLE V: THE VALUE 3.2451855E+32" + above,
+                 "CASE 2, VARIABLE V: THE VALUE 6.49E+32" + above, "CASE 3, VARIABLE V: THE VALUE 1E+33" + above,
+                 "CASE 4, VARIABLE V: THE VALUE -6.49E+32" + above, "CASE 5, VARIABLE V: THE VALUE 3E+38" + above,
+                 "CASE 6, VARIABLE V: THE VALUE " + std::string(c.tiny) +
+                     " IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.",
+                 std::string("CASE 7, VARIABLE V: THE VALUE 5.4E-79 IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS "
+                             "SET TO 0.")})
+            EXPECT_EQ(count("*** NOTE *** " + note), 1u) << note << "\n" << out;
+        ASSERT_EQ(x.convert("'W.POR'. PORT. CODE IS 'W       '.", "'W.SAV'. CODE = W."), 0) << x.read("ZOLMTRAX.OUT");
+        std::vector<float> v;
+        for (const auto& row : save_file_cases(x.read("W.SAV"))) v.push_back(static_cast<float>(row.at(1)));
+        ASSERT_EQ(v.size(), 9u) << c.fixture;
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(std::isnan(v[i])) << c.fixture << " case " << i + 1;
+        EXPECT_EQ(v[5], 0.0f);
+        EXPECT_EQ(v[6], 0.0f);
+        EXPECT_EQ(v[7], 1.5f);
+        EXPECT_EQ(v[8], 2.25f);
+    }
+}
+
+// A data set of 140 variables whose values F13.6 cannot keep (1.5E-7)
+// goes to a portable file with a short format of repeat counts, so every
+// digit is kept and no note says otherwise.
+TEST(DataManagerRun, WideDataSetsKeepTheirDigits) {
+    constexpr int kVars = 142;
+    DataStepRun d;
+    std::string data;
+    Cases want(2);
+    for (int c = 0; c < 2; ++c) {
+        for (int v = 0; v < kVars; ++v) {
+            const double x = (v + 1) * 1.5e-7 * (c + 1);
+            want[static_cast<std::size_t>(c)].push_back(x);
+            char b[32];
+            std::snprintf(b, sizeof b, "%.9E", x);
+            data += b;
+            data += v % 4 == 3 ? "\n" : " ";
+        }
+        data += "\n";
+    }
+    d.write("w.dat", data);
+    d.write("run.inp", "/PROBLEM TITLE IS 'WIDE'.\n/INPUT VARIABLES ARE " + std::to_string(kVars) +
+                           ". FORMAT IS FREE. FILE IS 'w.dat'.\n/SAVE FILE IS 'w.sav'. NEW. CODE IS WIDE.\n/END\n"
+                           "/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    DataManagerRun x;
+    x.write("W.SAV", d.read("w.sav"));
+    ASSERT_EQ(x.convert("'W.SAV'. CODE IS 'WIDE    '.", "'W.POR'. PORT. CODE = WIDE."), 0) << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("ZOLMTRAX.OUT").find("WRITTEN F13.6"), std::string::npos) << x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(x.read("W.POR").find("(27(5E16.9/),5E16.9/2E16.9)"), std::string::npos) << x.read("W.POR");
+    ASSERT_EQ(x.convert("'W.POR'. PORT. CODE IS 'WIDE    '.", "'B.SAV'. CODE = B."), 0) << x.read("ZOLMTRAX.OUT");
+    expect_cases(save_file_cases(x.read("B.SAV")), want, "142 variables through W.POR");
 }
 
 }  // namespace

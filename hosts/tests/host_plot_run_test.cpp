@@ -3,6 +3,7 @@
 // is kept in the run's plot file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "hosts/tests/graphics_config.h"
 #include "hosts/tests/host_run.h"
 #include "platform/kit/raster.h"
+#include "testkit/program_pty.h"
 
 namespace {
 
@@ -123,6 +125,28 @@ TEST(PlotRun, ADamagedGraphicsConfigurationTurnsTheViewerOff) {
     const std::string file = h.read("run.PLT");
     EXPECT_NE(file.find("SHOWN PLOT"), std::string::npos);
     EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+}
+
+// A run that has shown its listing and waits at its plot offer, its window
+// closed (the terminal hangs up) or the run killed: the output file and the
+// log keep the listing the user read.
+TEST(PlotRun, ASignalAtThePlotOfferKeepsTheListing) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        PlotRun h;
+        testkit::PtyProgram run;
+        if (!run.start(h.path(""), {h.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
+        ASSERT_TRUE(run.wait_for("ENTER to display")) << run.output();
+        ASSERT_TRUE(h.read("run.out").empty());  // the listing waits in the program
+        if (sig == SIGHUP) run.hang_up();
+        else run.signal(sig);
+        EXPECT_EQ(run.wait_end(), 128 + sig);
+        const std::string out = h.read("run.out");
+        EXPECT_NE(out.find("SHOWN PLOT"), std::string::npos) << out;
+        EXPECT_NE(out.find("/PLOT XVAR = X."), std::string::npos) << out;
+        EXPECT_NE(h.read("ZOLM.LOG").find("SHOWN PLOT"), std::string::npos) << h.read("ZOLM.LOG");
+    }
 }
 
 }  // namespace

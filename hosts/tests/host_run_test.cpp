@@ -142,8 +142,7 @@ TEST(HostRun, BatchPlotsGoToTheListingAndThePlotFile) {
 
 // A plot per group named in the PLOT paragraph, each of its group's cases
 // only: the case of the group not named is in no plot. Case 6 of group TWO
-// holds the largest Y, which lies on the last data row: it is marked "H"
-// there and not counted.
+// holds the largest Y, which lies on the last data row: it is counted.
 TEST(HostRun, GroupedPlotsTakeTheirGroupsCases) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
@@ -154,7 +153,7 @@ TEST(HostRun, GroupedPlotsTakeTheirGroupsCases) {
             "/PLOT XVAR = X. YVAR = Y. GVAR = G. GROUP = ONE, TWO. STATISTICS = CORRELATION.\n/END\n/FINISH\n");
     ASSERT_EQ(h.run(), 0);
     const std::string out = h.read("run.out");
-    EXPECT_TRUE(std::regex_search(out, std::regex("N =    3 +N =    1\n"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("N =    3 +N =    2\n"))) << out;
 }
 
 // STACK of the GROUP paragraph adds its variables behind the input ones.

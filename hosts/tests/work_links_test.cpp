@@ -142,8 +142,9 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
         } else {
             EXPECT_TRUE(fs::is_regular_file(left));
         }
-        if (r.left == Left::private_file)
+        if (r.left == Left::private_file) {
             EXPECT_EQ(left.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
     }
 }
 

@@ -136,7 +136,9 @@ TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
         fs::create_symlink(target, d.work.dir + "/ZOLM.LCK");
         EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /B", ""), 0) << d.console;
         EXPECT_EQ(fs::exists(target), !dangling) << dangling;
-        if (!dangling) EXPECT_EQ(read_text_file(target), "kept");
+        if (!dangling) {
+            EXPECT_EQ(read_text_file(target), "kept");
+        }
         const auto st = fs::symlink_status(d.work.dir + "/ZOLM.LCK");
         EXPECT_TRUE(fs::is_regular_file(st)) << dangling;
         EXPECT_EQ(st.permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -180,6 +182,19 @@ TEST(Driver, MenuEditRunAnalysisAndView) {
     const std::string viewer = d.dump_text("dump.3");
     EXPECT_NE(viewer.find("ZOLMOUT&.OUT"), std::string::npos) << viewer;
     EXPECT_NE(viewer.find("STAND-IN FOR PROGRAM ZA"), std::string::npos) << viewer;
+}
+
+// On the same road the host shows the listing page by page: at its
+// second pause the screen holds the count of cases read above the
+// pager's prompt.
+TEST(Driver, MenuEditRunAnalysisPagesTheListingOnTheScreen) {
+    Driver d;
+    d.key_script_per_start({"zolmmenu", "zolmgrp1"},
+                           {"<Down><Enter>" + typed_example() + "<F6><Enter>", "<Space><Enter>"});
+    EXPECT_EQ(d.zolm("", ""), 3) << d.console;
+    const std::string host = d.dump_text("dump.2");
+    EXPECT_NE(host.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12"), std::string::npos) << host;
+    EXPECT_NE(host.find("(H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more..."), std::string::npos) << host;
 }
 
 // A host whose editor chose another program ends with 10 + that program's

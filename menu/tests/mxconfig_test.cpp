@@ -1,6 +1,8 @@
 #include "menu/mxconfig.h"
 
 #include "menu/tests/settings_form_fixture.h"
+#include "sx/tests/sxfile_fixture.h"
+#include "testkit/files.h"
 
 namespace sx_test {
 namespace {
@@ -55,7 +57,17 @@ TEST_F(ConfigFilesForm, AFailedWriteKeepsTheNamesAndSaysSo) {
     put_text(pcstuff().CFGFILE, name);
     EXPECT_EQ(form("ed.ini<Enter><Enter><Enter>"), 0);
     EXPECT_EQ(trimmed(pcstuff().EDITINI), dir.dir + "/ed.ini");
-    EXPECT_EQ(message(), "Error updating " + name);
+    EXPECT_EQ(message(), "Error updating " + name + ": No such file or directory");
+    // A full disk: the old file stays, and the message says why.
+    const std::string full = dir.dir + "/ZOLM90.CFG";
+    testkit::write_text(full, "old settings\n");
+    put_text(pcstuff().CFGFILE, full);
+    {
+        const FileSizeLimit limit(4);
+        EXPECT_EQ(form("ed.ini<Enter><Enter><Enter>"), 0);
+    }
+    EXPECT_EQ(message(), "Error updating " + full + ": File too large; the old file is kept");
+    EXPECT_EQ(testkit::read_text(full), "old settings\n");
 }
 
 }  // namespace

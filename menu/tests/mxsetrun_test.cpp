@@ -57,7 +57,7 @@ TEST_F(RunSettingsForm, AFailedWriteKeepsTheSettingsAndSaysSo) {
     put_text(pcstuff().CFGFILE, name);
     EXPECT_EQ(form(std::string(kChangeInput) + "<Enter>"), 1);
     EXPECT_NE(pcstuff().SETRUN, standard);
-    EXPECT_EQ(message(), "Error updating " + name);
+    EXPECT_EQ(message(), "Error updating " + name + ": No such file or directory");
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "menu/mxview.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/rewrite.h"
 #include "sx/tests/sx_test_util.h"
@@ -119,6 +124,18 @@ TEST_F(Viewer, EscapeAtTheNamePromptLeavesAndTheScreenIsRestored) {
     MXVIEW();
     EXPECT_EQ(row(5), before);
     EXPECT_EQ(backend->waits.size(), 1u);
+}
+
+// A FIFO under the listing's name is never waited on: with nothing
+// writing to it the viewer shows it empty, and F7 leaves.
+TEST_F(Viewer, AFifoIsShownEmptyWithoutWaiting) {
+    std::filesystem::remove(listing);
+    ASSERT_EQ(::mkfifo(listing.c_str(), 0600), 0);
+    ::alarm(20);  // a wait for a writer would end the tests here
+    view("<Enter><F7>");
+    ::alarm(0);
+    ASSERT_EQ(backend->waits.size(), 2u);
+    EXPECT_EQ(row_text(backend->waits[1], kFirst), std::string(80, ' '));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The menu shell run whole: a copy of zolmmenu in a temporary program
 // directory with stand-in host and program files, on the headless screen
 // and in a real terminal under tmux.
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/kit/environ.h"
 #include "sx/tests/sxedit_fixture.h"
@@ -144,7 +148,9 @@ TEST(MenuProgram, ConfigurationThatCannotBeWrittenIsReported) {
     EXPECT_EQ(m.run("1", std::string("<Enter><End><Up><Up><Enter>") + "<Enter><Enter><Enter><Enter><Enter><Enter><Esc>",
                     "ZOLMCFG=" + m.dir.dir + "/none/my.cfg"),
               3);
-    EXPECT_NE(m.dump_row(0).find("Error updating " + m.dir.dir + "/none/my.cfg"), std::string::npos) << m.dump_row(0);
+    EXPECT_NE(m.dump_row(0).find("Error updating " + m.dir.dir + "/none/my.cfg: No such file or directory"),
+              std::string::npos)
+        << m.dump_row(0);
     EXPECT_NE(m.dump_row(10).find("RUN"), std::string::npos) << m.dump_row(10);
 }
 
@@ -255,6 +261,21 @@ TEST(MenuEditor, TypedTextSurvivesTheWrap) {
     EXPECT_EQ(kept_lines(m), (std::vector<std::string>{letters(80), "XY"}));
 }
 
+// The menu ended by a signal while its editor runs (here from the editor's
+// own DOS command) keeps the text: the next start resumes with it.
+TEST(MenuEditor, ASignalKeepsTheTextForTheNextStart) {
+    for (const char* sig : {"TERM", "HUP"}) {
+        SCOPED_TRACE(sig);
+        MenuRun m;
+        const int rc = m.run("1", std::string(kEdit) + "hello<Enter>world<Alt-D>kill -" + sig + " $PPID<Enter>q");
+        EXPECT_EQ(rc, 128 + (sig[0] == 'T' ? SIGTERM : SIGHUP));
+        EXPECT_EQ(kept_lines(m), (std::vector<std::string>{"hello", "world"}));
+        EXPECT_EQ(m.run("1", std::string(kEdit)), 3);
+        EXPECT_EQ(m.dump_row(1).substr(0, 5), "hello");
+        EXPECT_EQ(m.dump_row(2).substr(0, 5), "world");
+    }
+}
+
 // Reset Defaults (OPTIONS, Customize) changes the settings only: the text
 // stays changed, so QUIT asks whether to save it, and the next start
 // shows it again.
@@ -300,6 +321,37 @@ TEST(MenuProgram, RunInATerminal) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(m.read("rc.txt"), "11\n");
     EXPECT_EQ(m.read("ZOLMINIT.INI").substr(0, 21), "ZA01G01R01V01M01E01D\n");
+}
+
+// Started under nohup, the menu takes no hang-up: it runs on in its screen
+// mode, and its keys (Enter, Down) keep working.
+TEST(MenuProgram, UnderNohupAHangUpChangesNothing) {
+    if (!kit::find_program("tmux")) GTEST_SKIP() << "tmux is not installed: terminal test skipped";
+    MenuRun m;
+    const std::string pane = m.dir.dir + "/pane.txt";
+    Tmux t("menunohup");
+    m.write("nohup.sh",
+            "trap '' HUP\n"
+            "sh -c 'echo $$ > pid.txt; exec env -u ZOLM_SCREEN -u ZOLMCFG TERM=xterm-256color ./zolmmenu 1'\n"
+            "echo $? > rc.txt\nsleep 60\n");
+    ASSERT_TRUE(t.tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30", "sh", "-c",
+                        "cd '" + m.dir.dir + "' && sh nohup.sh"}));
+    std::string seen;
+    ASSERT_TRUE(t.wait_for("Run a ZOLM Program", pane, &seen)) << seen;
+    const std::string pid = m.read("pid.txt");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(::kill(std::stoi(pid), SIGHUP), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    t.tmux({"send-keys", "-t", "demo", "Enter"});
+    ASSERT_TRUE(t.wait_for("Select Program to Run", pane, &seen)) << seen;
+    t.tmux({"send-keys", "-t", "demo", "Down"});
+    t.tmux({"send-keys", "-t", "demo", "Enter"});
+    ASSERT_TRUE(t.wait_for("Running XD ...", pane, &seen)) << seen;
+    EXPECT_EQ(seen.find("^["), std::string::npos) << seen;
+    for (int i = 0; i < 100 && m.read("rc.txt").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(m.read("rc.txt"), "11\n");
+    EXPECT_EQ(m.read("ZOLMINIT.INI").substr(0, 21), "XD01G01R01V01M01E01D\n");
 }
 
 }  // namespace

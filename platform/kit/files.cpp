@@ -192,7 +192,9 @@ Status File::open_descriptor(const std::string& path, Access access, unsigned op
             break;
     }
     if (options & no_follow) flags |= O_NOFOLLOW;
-    if (options & no_wait) flags |= O_NONBLOCK;
+    // The open never waits: a FIFO without a writer opens at once (and
+    // reads as empty), one without a reader is refused.
+    flags |= O_NONBLOCK;
     const bool private_mode = access == Access::open_create_private || access == Access::create_new;
     const int fd = ::open(path.c_str(), flags, private_mode ? 0600 : 0666);
     if (fd < 0) {
@@ -206,10 +208,7 @@ Status File::open_descriptor(const std::string& path, Access access, unsigned op
         return Status::failure(system_message("cannot open", name_, error_));
     }
     // Only the open was not to wait: reads and writes wait as usual.
-    if (options & no_wait) {
-        const int fl = ::fcntl(fd, F_GETFL);
-        if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    }
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     fd_ = fd;
     owned_ = true;
     return Status::success();

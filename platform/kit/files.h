@@ -47,11 +47,13 @@ enum class Access {
                           // one, nor through a link), readable by its owner only
 };
 
-// How open_path treats what it finds under the name.
+// How open_path treats what it finds under the name. No open waits (on a
+// FIFO without a writer or reader): a FIFO without a writer reads as empty,
+// one without a reader is refused.
 enum OpenOption : unsigned {
-    open_plain = 0,  // links followed, the open may wait
+    open_plain = 0,  // links followed
     no_follow = 1,   // a symbolic link as the last component is refused (ELOOP)
-    no_wait = 2,     // the open never waits (on a FIFO without a writer or reader)
+    no_wait = 2,     // what every open does; kept for the callers that say so
 };
 
 // An open file, closed when the handle goes. Failures keep the system's

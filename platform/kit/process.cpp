@@ -1,5 +1,6 @@
 #include "platform/kit/process.h"
 
+#include "platform/kit/ending.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/workfile.h"
 
@@ -50,6 +51,9 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    // Before interrupt and quit are ignored below: the handlers see them as
+    // the program had them.
+    watch_ending_signals();
     // While the child runs, an interrupt or quit typed at the terminal is
     // the child's: we ignore them (as system() does) and restore our own
     // handling afterwards. The child gets them back at their default, and
@@ -84,9 +88,8 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     pid_t pid = 0;
     int rc = 0;
     {
-        // A terminating signal that ends us while the child runs ends the
-        // child too and reaps it: no signal comes between its start and its
-        // registration.
+        // A signal that ends us is passed on to the child, which is waited
+        // for (ending.h): it is known before such a signal can come.
         ExitSignalsHeld held;
         rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
         if (rc == 0) wait_child_at_exit(pid);

@@ -1,5 +1,7 @@
 #include "platform/kit/screen.h"
 
+#include "platform/kit/ending.h"
+
 #include <algorithm>
 
 namespace zolm::kit {
@@ -268,6 +270,9 @@ Key Screen::note_key(Key k) {
 }
 
 Key Screen::wait_key() {
+    // A terminating signal that came meanwhile ends the program here, in
+    // order (ending.h).
+    end_if_signalled();
     if (waiting_) {
         const Key k = *waiting_;
         waiting_.reset();
@@ -278,6 +283,7 @@ Key Screen::wait_key() {
 }
 
 bool Screen::key_waiting() {
+    end_if_signalled();
     if (waiting_) return true;
     flush();
     if (auto k = backend_->poll_key()) waiting_ = note_key(*k);

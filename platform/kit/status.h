@@ -1,4 +1,6 @@
 // Outcome of a kit service: success, or failure with a message fit to show.
+// Both outcome types are [[nodiscard]]: a caller either handles a failure or
+// discards it with a cast to void and a word on why it may.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 
 namespace zolm::kit {
 
-struct Status {
+struct [[nodiscard]] Status {
     bool ok = true;
     std::string message;  // empty on success
 
@@ -22,7 +24,7 @@ struct Status {
 // but brings no value is kept as a failure, so that a missing value never
 // passes for success.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Status failed) : status_(std::move(failed)) {
@@ -56,7 +58,7 @@ enum class ReadUnit { byte, line };
 // How a reader of an outside file ended: ok, or an error kind (the reader's
 // own error number, 0 when it has none) with a message that names the file
 // and the place where the reading stopped.
-struct ReadStatus : Status {
+struct [[nodiscard]] ReadStatus : Status {
     int kind = 0;
 };
 

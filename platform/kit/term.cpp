@@ -1,5 +1,7 @@
 #include "platform/kit/term.h"
 
+#include "platform/kit/ending.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,39 +16,14 @@
 namespace zolm::kit {
 namespace {
 
-// What the signal handlers need to put the terminal back. Signal handlers
-// can reach nothing else, so this is kept at file scope; only one terminal
-// back end is open at a time.
+// A resize is noticed at the next key wait. The signals that end a program
+// put the terminal back through ending.h.
 volatile std::sig_atomic_t g_resized = 0;
-volatile std::sig_atomic_t g_active = 0;
-int g_fd = -1;
-termios g_saved{};
-
-constexpr std::array<int, 9> kFatalSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV,
-                                              SIGBUS, SIGFPE, SIGILL,  SIGABRT};
-std::array<struct sigaction, kFatalSignals.size()> g_old_actions{};
 struct sigaction g_old_winch {};
-
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-
-void on_fatal_signal(int sig) {
-    if (g_active) {
-        g_active = 0;
-        (void)!::write(g_fd, kLeave, sizeof kLeave - 1);
-        ::tcsetattr(g_fd, TCSANOW, &g_saved);
-    }
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        if (kFatalSignals[i] == sig) ::sigaction(sig, &g_old_actions[i], nullptr);
-    ::raise(sig);
-}
 
 void on_resize(int) { g_resized = 1; }
 
-void install_handlers() {
-    struct sigaction sa {};
-    sa.sa_handler = on_fatal_signal;
-    sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &sa, &g_old_actions[i]);
+void watch_resize() {
     struct sigaction wa {};
     // Other calls restart; poll() returns all the same, so a key wait
     // notices the resize and redraws.
@@ -54,17 +31,6 @@ void install_handlers() {
     wa.sa_flags = SA_RESTART;
     sigemptyset(&wa.sa_mask);
     ::sigaction(SIGWINCH, &wa, &g_old_winch);
-}
-
-void remove_handlers() {
-    // A handler set after ours (one that removes scratch files) chains to
-    // ours and stays: only our own is put back to what it replaced.
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-        struct sigaction now {};
-        ::sigaction(kFatalSignals[i], nullptr, &now);
-        if (now.sa_handler == on_fatal_signal) ::sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
-    }
-    ::sigaction(SIGWINCH, &g_old_winch, nullptr);
 }
 
 bool terminal_size(int fd, int& cols, int& rows) {
@@ -120,15 +86,17 @@ TerminalBackend::TerminalBackend() {
     if (!error_.empty()) return;
     source_ = std::make_unique<FdKeyStream>(fd_);
     decoder_ = std::make_unique<KeyDecoder>(*source_, saved_.c_cc[VERASE]);
-    g_fd = fd_;
-    g_saved = saved_;
-    install_handlers();
+    watch_terminal(fd_, saved_, TermWriter::leave());
+    watch_resize();
     enter_raw();
 }
 
 TerminalBackend::~TerminalBackend() {
     if (active_) leave_raw();
-    if (source_) remove_handlers();
+    if (source_) {
+        forget_terminal();
+        ::sigaction(SIGWINCH, &g_old_winch, nullptr);
+    }
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -160,11 +128,11 @@ void TerminalBackend::enter_raw() {
     set_raw_modes();
     write_all(writer_.enter());
     active_ = true;
-    g_active = 1;
+    restore_terminal_on(true);
 }
 
 void TerminalBackend::leave_raw() {
-    g_active = 0;
+    restore_terminal_on(false);
     active_ = false;
     write_all(TermWriter::leave());
     ::tcsetattr(fd_, TCSADRAIN, &saved_);
@@ -229,14 +197,23 @@ Key TerminalBackend::wait_key(CellBuffer& cells) {
         // is typed, and the terminal stays as the command left it.
         set_raw_modes();
         std::optional<Key> k;
-        while (!k && !decoder_->ended()) k = decoder_->next(-1);
+        while (!k && !decoder_->ended()) {
+            end_if_signalled();
+            k = decoder_->next(-1);
+        }
         ::tcsetattr(fd_, TCSADRAIN, &saved_);
         if (k) return *k;
     }
     for (;;) {
+        end_if_signalled();
         check_resize(cells);
         if (auto k = decoder_->next(-1)) return *k;
         if (decoder_->ended()) {
+            // A hang-up comes as the signal too: it ends the program in
+            // order. Without it (ignored) the user's work is kept all the same.
+            end_if_signalled();
+            run_ending_actions();
+            end_if_signalled();  // the hang-up came while they ran
             leave_raw();
             std::fprintf(stderr, "The terminal was closed.\n");
             std::exit(4);

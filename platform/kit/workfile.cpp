@@ -28,99 +28,6 @@ namespace zolm::kit {
 
 namespace {
 
-// ------------------------------------------------ removal on the way out
-//
-// The signal handler can reach only what is at file scope, and may call
-// only async-signal-safe functions: the names live in fixed slots, each
-// marked used once its name is complete.
-
-constexpr std::size_t kExitSlots = 128;
-constexpr std::size_t kExitPathMax = PATH_MAX;
-
-struct ExitSlot {
-    std::atomic<int> used{0};
-    std::atomic<pid_t> owner{0};  // a forked child never removes its parent's files
-    char path[kExitPathMax] = {};
-};
-
-std::array<ExitSlot, kExitSlots> g_exit_slots;
-std::mutex g_exit_mutex;  // guards registration, not the handler
-
-constexpr std::array<int, 4> kExitSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-std::array<struct sigaction, kExitSignals.size()> g_exit_old{};
-
-void unlink_registered() noexcept {
-    const pid_t self = ::getpid();
-    for (ExitSlot& s : g_exit_slots)
-        if (s.used.load() == 1 && s.owner.load() == self) ::unlink(s.path);
-}
-
-// The children waited for; 0 marks a free slot.
-constexpr std::size_t kChildSlots = 8;
-struct ChildSlot {
-    std::atomic<pid_t> pid{0};
-    std::atomic<pid_t> owner{0};
-};
-std::array<ChildSlot, kChildSlots> g_children;
-
-// Ends and reaps the children of this process (async-signal-safe).
-void end_children() noexcept {
-    const pid_t self = ::getpid();
-    for (ChildSlot& c : g_children) {
-        const pid_t pid = c.pid.load();
-        if (pid <= 0 || c.owner.load() != self) continue;
-        ::kill(pid, SIGTERM);
-        bool ended = false;
-        for (int i = 0; i < 200 && !ended; ++i) {
-            const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
-            ended = r == pid || (r < 0 && errno != EINTR);
-            if (!ended) {
-                const struct timespec tick { 0, 10'000'000 };
-                ::nanosleep(&tick, nullptr);
-            }
-        }
-        if (!ended) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
-        c.pid.store(0);
-    }
-}
-
-void on_exit_signal(int sig) {
-    const int saved = errno;
-    end_children();  // first: a child may still write the files removed next
-    unlink_registered();
-    // The action that was there before: the terminal's restore, or the
-    // default that ends the program.
-    for (std::size_t i = 0; i < kExitSignals.size(); ++i)
-        if (kExitSignals[i] == sig) ::sigaction(sig, &g_exit_old[i], nullptr);
-    errno = saved;
-    ::raise(sig);
-}
-
-void at_exit_removal() { remove_registered_files(); }
-
-void install_exit_removal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::atexit(at_exit_removal);
-        struct sigaction sa {};
-        sa.sa_handler = on_exit_signal;
-        sigemptyset(&sa.sa_mask);
-        for (int sig : kExitSignals) sigaddset(&sa.sa_mask, sig);
-        for (std::size_t i = 0; i < kExitSignals.size(); ++i) {
-            struct sigaction old {};
-            ::sigaction(kExitSignals[i], nullptr, &old);
-            g_exit_old[i] = old;
-            // A signal the program was started ignoring stays ignored.
-            if (old.sa_handler == SIG_IGN) continue;
-            ::sigaction(kExitSignals[i], &sa, &g_exit_old[i]);
-        }
-    });
-}
-
 std::string absolute_name(const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
     std::vector<char> buf(PATH_MAX);
@@ -200,67 +107,6 @@ int sweep_matching(const std::string& dir, int grace, Match match) {
 
 }  // namespace
 
-void remove_at_exit(const std::string& path) {
-    const std::string name = absolute_name(path);
-    if (name.empty() || name.size() >= kExitPathMax) return;
-    install_exit_removal();
-    std::lock_guard<std::mutex> hold(g_exit_mutex);
-    for (ExitSlot& s : g_exit_slots)
-        if (s.used.load() == 1 && name == s.path) return;
-    for (ExitSlot& s : g_exit_slots) {
-        if (s.used.load() != 0) continue;
-        std::memcpy(s.path, name.c_str(), name.size() + 1);
-        s.owner.store(::getpid());
-        s.used.store(1);
-        return;
-    }
-}
-
-void keep_at_exit(const std::string& path) {
-    const std::string name = absolute_name(path);
-    std::lock_guard<std::mutex> hold(g_exit_mutex);
-    for (ExitSlot& s : g_exit_slots)
-        if (s.used.load() == 1 && name == s.path) s.used.store(0);
-}
-
-void remove_registered_files() {
-    std::lock_guard<std::mutex> hold(g_exit_mutex);
-    unlink_registered();
-    const pid_t self = ::getpid();
-    for (ExitSlot& s : g_exit_slots)
-        if (s.owner.load() == self) s.used.store(0);
-}
-
-void wait_child_at_exit(long pid) {
-    if (pid <= 0) return;
-    install_exit_removal();
-    for (ChildSlot& c : g_children) {
-        pid_t free = 0;
-        if (c.pid.compare_exchange_strong(free, static_cast<pid_t>(pid))) {
-            c.owner.store(::getpid());  // registered with the signals held (see run_program)
-            return;
-        }
-    }
-}
-
-void forget_child(long pid) {
-    if (pid <= 0) return;
-    for (ChildSlot& c : g_children) {
-        pid_t mine = static_cast<pid_t>(pid);
-        c.pid.compare_exchange_strong(mine, 0);
-    }
-}
-
-ExitSignalsHeld::ExitSignalsHeld() {
-    install_exit_removal();
-    sigset_t block;
-    sigemptyset(&block);
-    for (int sig : kExitSignals) sigaddset(&block, sig);
-    ::pthread_sigmask(SIG_BLOCK, &block, &old_);
-}
-
-ExitSignalsHeld::~ExitSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
 bool hold_file(int fd) { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 // ------------------------------------------------ WorkLock
@@ -339,6 +185,10 @@ Status WorkLock::take(const std::string& given) {
         return Status::success();
     }
     return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");
+}
+
+bool WorkLock::holds(const std::string& given) const {
+    return held() && !given.empty() && file_ == absolute_name(given);
 }
 
 void WorkLock::release() {

@@ -3,8 +3,7 @@
 // file open in data entry) and the scratch files it makes.
 //
 // - Removal on every way out: a registered file is removed when the program
-//   ends, by exit or by SIGHUP, SIGINT, SIGQUIT or SIGTERM (the signal then
-//   ends the program as it would have without us).
+//   ends, by exit or by a signal (ending.h).
 // - Ownership: a WorkLock on a file is a lock file beside it, locked with
 //   flock() and holding the owner's process number; a second program that
 //   asks for the same file is refused with a message naming the file and
@@ -17,45 +16,14 @@
 //   program left (see sweep_stale_files).
 #pragma once
 
+#include "platform/kit/ending.h"
 #include "platform/kit/files.h"
 #include "platform/kit/status.h"
-
-#include <signal.h>
 
 #include <string>
 #include <string_view>
 
 namespace zolm::kit {
-
-// Removes path when the program ends (exit or a terminating signal), unless
-// keep_at_exit(path) was called first. Names are kept as given: a relative
-// name is removed relative to the working directory at the end.
-void remove_at_exit(const std::string& path);
-void keep_at_exit(const std::string& path);
-// Removes every registered file now and forgets them (what exit does).
-void remove_registered_files();
-
-// A child program this one waits for: when a terminating signal ends this
-// program meanwhile, the child is asked to end (SIGTERM, SIGKILL when it
-// has not ended after two seconds) and waited for, so that it is neither
-// left running nor left unreaped. The child process runner registers every
-// child it starts; forget_child when it has been waited for.
-void wait_child_at_exit(long pid);
-void forget_child(long pid);
-
-// Holds off the terminating signals for its lifetime: a file is made and
-// registered under it, so that no signal comes between the two. A signal
-// that came meanwhile is taken when it goes.
-class ExitSignalsHeld {
-public:
-    ExitSignalsHeld();
-    ~ExitSignalsHeld();
-    ExitSignalsHeld(const ExitSignalsHeld&) = delete;
-    ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
-
-private:
-    sigset_t old_;
-};
 
 // Takes an exclusive lock on an open descriptor without waiting: true when
 // this program now holds it. A scratch file holds one for its lifetime, so
@@ -80,6 +48,8 @@ public:
     // Lets the lock go and removes the lock file.
     void release();
     bool held() const { return fd_ >= 0; }
+    // Whether the lock is held on the file given (named as for take()).
+    bool holds(const std::string& given) const;
     // The process that held the file when take() was last refused (0 when
     // it was not, or its number was not known).
     long holder() const { return holder_; }

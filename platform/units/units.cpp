@@ -162,14 +162,24 @@ int Units::open(int unit, const OpenSpec& spec) {
         u->name = path;
     } else {
         const char* name = spec.file.c_str();
-        int flags = O_RDWR | O_CLOEXEC;
+        // The open never waits (O_NONBLOCK, cleared once open). A FIFO is
+        // opened for the one way it is used, so that its end is seen: read,
+        // or written when appended to (refused while nothing reads it).
+        int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK;
+        struct stat kind {};
+        const bool fifo = ::stat(name, &kind) == 0 && S_ISFIFO(kind.st_mode);
+        if (fifo) {
+            flags = (spec.append ? O_WRONLY : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+            u->readonly = !spec.append;
+            u->readonly_err = EBADF;
+        }
         if (spec.status == Status::New) flags |= O_CREAT | O_EXCL;
-        if (spec.status == Status::Unknown) flags |= O_CREAT;
+        if (spec.status == Status::Unknown && !fifo) flags |= O_CREAT;
         fd = ::open(name, flags, 0666);
         if (fd < 0 && spec.status != Status::New && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
             // A file we may only read (the news file, a shared data file).
             int keep = errno;
-            fd = ::open(name, O_RDONLY | O_CLOEXEC);
+            fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0) errno = keep;
             u->readonly = fd >= 0;
             u->readonly_err = keep;
@@ -184,6 +194,7 @@ int Units::open(int unit, const OpenSpec& spec) {
             ::close(fd);
             return sys_fail(*u, EISDIR);
         }
+        if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
         u->name = spec.file;
     }
     if (int e = u->file.attach(fd, true)) return sys_fail(*u, e);

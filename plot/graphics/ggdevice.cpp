@@ -14,7 +14,6 @@
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/gghcopy.h"
 #include "plot/graphics/ggrecords.h"
-#include "plot/graphics/ggscratch.h"
 #include "plot/graphics/ggscreen.h"
 
 namespace zolm {
@@ -306,17 +305,8 @@ void GGINIT(bool qload, bool& qerror) {
     GGNAMES& n = ggnames();
     // The hardcopy work file: a private scratch file of the kit.
     kit::ScratchFile& work = gghcwork();
-    if (work.name().empty()) {
-        // Named for deletion on every way out (the slot of a file that an
-        // earlier start made and the library's reset deleted is freed).
-        static int slot = -1;
-        forget_scratch_file(slot);
-        slot = -1;
-        if (work.create("ZOLMPLOT", ".tmp")) {
-            guard_scratch_files();
-            slot = name_scratch_file(work.name());
-        }
-    }
+    // Removed on every way out, as every scratch file of the kit.
+    if (work.name().empty()) (void)work.create("ZOLMPLOT", ".tmp");
     if (!put_text(n.GGhcfile, work.name())) n.GGhcfile.fill(' ');
     n.GGhpglfile.fill(' ');
     g.Hardcopy = 0;

@@ -1,10 +1,15 @@
 // Hardcopy and export hand-over.
 #include "plot/graphics/gghcopy.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
+#include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/process.h"
+#include "platform/kit/scratch.h"
 #include "platform/kit/workfile.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
@@ -70,23 +75,62 @@ bool GGFLUSH(bool topost) {
         gg_write(r + 3, 1, shown + ")");
     }
     bool ok = closed;
+    // What the output program says goes to the screen, not to a terminal
+    // the screen covers: a plot that could not reach a printer and was kept
+    // in a file instead is reported with that file's name.
+    std::vector<std::string> told;
     if (!closed) {
-        gg_write(r + 3, 1, "Cannot write the hardcopy work file " + trimmed(n.GGhcfile));
+        told.push_back("Cannot write the hardcopy work file " + trimmed(n.GGhcfile));
     } else {
+        kit::ScratchFile said;
+        const bool capture = static_cast<bool>(said.create("ZOLMSAID", ".tmp"));
         screen.suspend();
-        const kit::ChildResult result = kit::run_program(command);
+        const kit::ChildResult result = kit::run_program(command, capture ? &said.name() : nullptr);
         screen.resume();
-        ok = result.succeeded();
-        if (!ok) {
+        std::string last;
+        if (capture) {
+            std::istringstream in(kit::read_regular_file(said.name(), 4096).value_or(std::string()));
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty()) last = line;
+        }
+        // devout says something only when the output did not reach the
+        // printer (it names the file that keeps it then).
+        ok = result.succeeded() && (g.Qexport || last.empty());
+        if (!result.succeeded()) {
             const std::string why = result.how == kit::ChildResult::How::exited
                                         ? "exit code " + std::to_string(result.exit_code)
                                         : result.message;
-            gg_write(r + 3, 1, command[0] + " failed: " + why);
+            told.push_back(command[0] + " failed: " + why);
+            if (!last.empty()) told.push_back(last);
+        } else if (!last.empty()) {
+            told.push_back(g.Qexport ? last : "Not printed: " + last);
         }
     }
-    gg_write(r + 4, 1, "Press any key to continue ...");
+    // Each message broken into rows between words, so that a file's name
+    // stays whole on its row.
+    std::vector<std::string> rows;
+    for (const std::string& t : told) {
+        std::istringstream words(t);
+        std::string line;
+        for (std::string w; words >> w;) {
+            if (!line.empty() && line.size() + 1 + w.size() > 78) {
+                rows.push_back(line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + w;
+        }
+        rows.push_back(line);
+    }
+    int row = r + 3;
+    if (!told.empty() && !g.Qexport && ggluns().Kpdev == 2) row = r + 2;  // over "Sending the plot ..."
+    for (const std::string& line : rows) {
+        gg_clear_rows(row, row);
+        gg_write(row++, 1, line);
+    }
+    row = std::max(row, r + 4);
+    gg_write(row, 1, "Press any key to continue ...");
     GGBEEP(true);
-    gg_clear_rows(r + 1, r + 4);
+    gg_clear_rows(r + 1, row);
     screen.set_cursor(r, c);
     return ok;
 }

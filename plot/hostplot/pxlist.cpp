@@ -15,17 +15,18 @@ namespace {
 
 constexpr int kPageLines = 20;  // rows 2-21
 
-bool end_record(const PXPOINT& p) {
-    const std::string s(p.Psymb.begin(), p.Psymb.end());
-    return s == "$EOD" || s == "$EOF";
-}
+bool symbol_is(const PXPOINT& p, const char* s) { return std::string(p.Psymb.begin(), p.Psymb.end()) == s; }
 
-// The point records of plot h, from its first record up to its closing one.
+// The point records of plot h, from its first record up to its closing one
+// or the end of the work file. The points of plots placed case by case lie
+// between its own: they are passed over.
 std::vector<PXPOINT> plot_points(const PXHEADER& h) {
     std::vector<PXPOINT> points;
     for (std::int32_t rec = std::max(h.Npdata, 1); rec < pxglobal().Maxdata; ++rec) {
         PXPOINT p;
-        if (!read_point_record(rec, p) || end_record(p) || p.Plotnum != h.Nplot) break;
+        if (!read_point_record(rec, p) || symbol_is(p, "$EOF")) break;
+        if (p.Plotnum != h.Nplot) continue;
+        if (symbol_is(p, "$EOD")) break;
         points.push_back(p);
     }
     return points;

@@ -15,6 +15,7 @@
 #include "plot/editor/menus/pxinit.h"
 #include "plot/editor/menus/pxmodmen.h"
 #include "plot/editor/menus/pxsort.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
@@ -165,7 +166,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
         ViewerScreen::plots(selection, count);
         const int action = pending != 0 ? std::exchange(pending, 0) : PYMENU(open);
         switch (action) {
-            case 1:
+            case fn::kEscape:
             case kPlotData:
                 redraw = true;
                 break;
@@ -173,16 +174,16 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             case kHpglExport:
                 redraw = PXDOPLOT(action, selection, count) != 0;
                 break;
-            case 56:
-            case 57:
-            case 58:
-            case 59:
-            case 60:
-            case 61:
+            case pxfn::kOpen:
+            case pxfn::kInclude:
+            case pxfn::kSave:
+            case pxfn::kSaveAs:
+            case pxfn::kSaveSelected:
+            case pxfn::kRevert:
                 PYFMENU(action, std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count);
                 redraw = s.Qfixit;
                 break;
-            case 66: {
+            case pxfn::kSelect: {
                 std::int16_t line = 1, offset = static_cast<std::int16_t>(-selection[0]);
                 int function = 0, key = 0;
                 std::int16_t marked = count > 1 ? count : 0;
@@ -196,21 +197,21 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 redraw = true;
                 break;
             }
-            case 45:
-            case 46:
-            case 47:
+            case pxfn::kMatrixCommon:
+            case pxfn::kApplyDefaults:
+            case pxfn::kForceDefaults:
                 PXMODMEN(action);
                 redraw = true;
                 break;
-            case 29:
+            case fn::kDosCommand:
                 SXDOSCMD(screen);
                 break;
-            case 36:
+            case pxfn::kListData:
                 PXLIST();
                 break;
-            case 41:
-            case 43:
-            case 44: {
+            case pxfn::kAxisValues:
+            case pxfn::kLinesSymbols:
+            case pxfn::kColorsSizes: {
                 // The dialog works on the first selected plot; accepted, its
                 // group of settings goes to the other selected plots.
                 PXGETBUF(selection[0]);
@@ -220,11 +221,11 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 redraw = key != fn::kEscape;
                 break;
             }
-            case 30:
-            case 48:
+            case pxfn::kResetFields:
+            case pxfn::kMatrixZoom:
                 if (SXHELP(5, action == 30 ? "EDIT" : "MODE", action == 30 ? "PX30" : "PX48")) redraw = true;
                 break;
-            case 37:
+            case pxfn::kSortData:
                 if (count > 1) {
                     SXERR("Only one plot can be selected for this option");
                     break;
@@ -232,7 +233,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 PXGETBUF(selection[0]);
                 PXSORT();
                 break;
-            case 39: {
+            case pxfn::kPlotDefaults: {
                 int key = 0;
                 PXEDSIZE(screen, ggsizes(), kSizesDefault, key);
                 // Accepted, the new defaults belong in the graphics configuration.
@@ -240,16 +241,16 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 redraw = key != fn::kEscape;
                 break;
             }
-            case 35:
+            case fn::kRedefineKeys:
                 redefine_keys();
                 break;
-            case 42: {
+            case pxfn::kTitles: {
                 int key = 0;
                 PXEDTITL(std::span<const std::int16_t>(selection).first(static_cast<std::size_t>(count)), count, key);
                 redraw = key != fn::kEscape;
                 break;
             }
-            case 69: {
+            case pxfn::kQuit: {
                 std::string file = trimmed(g.Plotfile);
                 std::int16_t result = 2;
                 PXSAVCUR(file, result);

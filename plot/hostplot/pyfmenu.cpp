@@ -8,6 +8,7 @@
 #include "flib/runtime/base/records.h"
 #include "plot/editor/menus/pxfname.h"
 #include "plot/editor/menus/pxsavcur.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxload.h"
 #include "plot/hostplot/pykeep.h"
@@ -79,7 +80,7 @@ void PXFNINP(std::string_view prompt, std::string& name, std::int16_t& result) {
 void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t count) {
     auto& g = pxglobal();
     switch (item) {
-        case 56: {
+        case pxfn::kOpen: {
             std::int16_t result = 2;
             std::string file = trimmed(g.Plotfile);
             if (sxscreen().Qchanged) PXSAVCUR(file, result);
@@ -89,7 +90,7 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
             g.LastPlot = g.LastPlot % kPurge + kPurge;
             break;
         }
-        case 57: {
+        case pxfn::kInclude: {
             std::string name;
             std::int16_t result = 2;
             PXFNINP(" Name of Plot File to Import for Viewing:", name, result);
@@ -98,16 +99,16 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
             PXLOAD(true);
             break;
         }
-        case 58:
+        case pxfn::kSave:
             SXERR("SAVE not available.");
             break;
-        case 59:
+        case pxfn::kSaveAs:
             save_as(" Save ALL Plots as File:", {}, 0);
             break;
-        case 60:
+        case pxfn::kSaveSelected:
             save_as(" Save Marked Plots as File:", selection, count);
             break;
-        case 61:
+        case pxfn::kRevert:
             SXERR("REVERT TO SAVED not available.");
             break;
         default:

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggscale.h"
+#include "plot/graphics/pltset.h"
 #include "plot/hostplot/pxtext.h"
 #include "plot/hostplot/pywrite.h"
 
@@ -51,6 +54,38 @@ void PYHIST(PlotArray& f, std::span<const std::int32_t> counts, float first, flo
     for (std::size_t i = 0; i < last; ++i)
         PYDATA(f, static_cast<float>(i) * width + first, static_cast<float>(counts[i]), {'*', ' ', ' ', ' '},
                "(PYHIST)", 10);
+}
+
+void PYCOUNT(PlotArray& f, std::int32_t axis_no) {
+    const int a = axis_no == 1 ? 1 : 2;
+    const std::int32_t nplot = f.I(33);
+    PXGETBUF(nplot);
+    auto& h = pxheader();
+    // The plot's points, by their value on the data axis: the i-th
+    // smallest is counted i.
+    std::vector<std::pair<float, std::int32_t>> points;
+    for (std::int32_t rec = std::max(h.Npdata, 1); rec < pxglobal().Maxdata; ++rec) {
+        PXPOINT p;
+        if (!read_point_record(rec, p)) break;
+        if (p.Plotnum != nplot || p.Dataflag != 1 || p.Linecode != 10) continue;
+        points.emplace_back(a == 1 ? p.Yval : p.Xval, rec);
+    }
+    std::stable_sort(points.begin(), points.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        PXPOINT p;
+        if (!read_point_record(points[i].second, p)) continue;
+        (a == 1 ? p.Xval : p.Yval) = static_cast<float>(i + 1);
+        write_point_record(points[i].second, p);
+    }
+
+    using pxtext::axis;
+    if (a == 1) h.Lxlab = pxtext::put_cut(h.Xlabel, "COUNT", 5);
+    else h.Lylab = pxtext::put_cut(h.Ylabel, "COUNT", 5);
+    axis(h, 4, a) = 0.0f;
+    axis(h, 5, a) = 1.0f;
+    axis(h, 6, a) = static_cast<float>(std::max<std::size_t>(points.size(), 1));
+    PLTSET(h.Axis, h.TICLAB);
+    PXPUTBUF(nplot);
 }
 
 }  // namespace zolm

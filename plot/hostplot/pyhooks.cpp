@@ -33,6 +33,10 @@ void use_host_plots(Services& s) {
         PlotArray f(plot);
         PYHIST(f, counts, first, width, least_top);
     };
+    h.pycount = [](std::span<std::int32_t> plot, std::int32_t axis) {
+        PlotArray f(plot);
+        PYCOUNT(f, axis);
+    };
     h.plot_count = [] { return pxglobal().Maxplt; };
     h.reopen_data = [] {
         auto& g = pxglobal();

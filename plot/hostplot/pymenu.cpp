@@ -154,20 +154,20 @@ int PYMENU(int open, bool redefine) {
             continue;
         }
         switch (function) {
-            case 1:
+            case barkey::kHelp:
                 SXERR("Help for " + topic(chosen.text) + " is not available");
                 break;
-            case 10:
+            case barkey::kLeft:
                 k = k == 0 ? 7 : k - 1;
                 break;
-            case 11:
-            case 14:
+            case barkey::kRight:
+            case barkey::kTab:
                 k = k == 7 ? 0 : k + 1;
                 break;
-            case 12:
+            case barkey::kCtrlLeft:
                 k = 0;
                 break;
-            case 13:
+            case barkey::kCtrlRight:
                 k = 7;
                 break;
             default:

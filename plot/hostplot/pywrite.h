@@ -32,6 +32,12 @@ void PYDATA(PlotArray& f, float x, float y, const std::array<char, 4>& symbol, s
 // from 0 in at most ten round steps, its top at least least_top.
 void PYHIST(PlotArray& f, std::span<const std::int32_t> counts, float first, float width, std::int32_t least_top);
 
+// Gives the plot numbered in element 33 a count axis (axis_no 1 the
+// horizontal axis, 2 the vertical one) titled "COUNT": its points, as
+// placed with their data values, are counted along it from the smallest
+// data value up (the i-th smallest at i), and the axis runs over 1..n.
+void PYCOUNT(PlotArray& f, std::int32_t axis_no);
+
 // Rewrites the header block of the plot numbered in element 33: JCODE 0
 // the title, 1 and 3 the fixed titles of the probability and
 // quantile-quantile plots, 2 the regression note, 4 the legends of the

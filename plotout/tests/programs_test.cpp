@@ -1,6 +1,8 @@
 // The three programs as a user runs them: exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -144,6 +146,29 @@ TEST_F(Programs, OutputThroughLinksDevicesAndFifos) {
         for (const char* name : {"plain", "link", "dangling", "fifo", "null", "sub/made"})
             std::filesystem::remove(dir / name);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5) << "nothing left beside";
+    }
+}
+
+// NUL and CON name the null device and the screen, never files in the
+// working directory: the output goes nowhere, or to the standard output.
+TEST_F(Programs, NulAndConAreDevices) {
+    WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
+    const auto run = [&](const std::string& command, const std::string& out) {
+        return RunCommand("cd " + dir.path() + " && " + bin + "/" + command + " " + out, dir / "log");
+    };
+    for (const std::string command : {"penout p.dev hp.drv", "pageout ps.dev"}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(run(command, "plain"), 0) << ReadFile(dir / "log");
+        const std::string want = ReadFile(dir / "plain");
+        for (const char* device : {"NUL", "nul", "CON", "con:"}) {
+            EXPECT_EQ(run(command, device), 0) << device << ReadFile(dir / "log");
+            EXPECT_EQ(ReadFile(dir / "log"), std::toupper(device[0]) == 'C' ? want : "") << device;
+        }
+        std::filesystem::remove(dir / "plain");
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"hp.drv", "log", "p.dev", "ps.dev"}));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
@@ -24,6 +26,7 @@ constexpr int kNoWorkFile = 6;  // record access without a work file
 struct WorkFile {
     kit::WorkLock lock;  // the work file is this editor's while it runs
     kit::File file;
+    bool failed = false;  // a read or write of the file failed since last asked
 };
 
 WorkFile& work() {
@@ -34,13 +37,19 @@ WorkFile& work() {
 void reset_work() {
     work().file = kit::File{};
     work().lock.release();
+    work().failed = false;
 }
 const LibraryReset work_joins{reset_work};
 
 void work_error(int code, const char* where) {
     char buf[64];
     std::snprintf(buf, sizeof buf, " Work file error (%d) in %s", code, where);
-    SXANYKEY(buf);
+    // What the system said (a full disk, an I/O error), or what was wrong.
+    const std::string reason = code == kEofError     ? "the work file is shorter than its index"
+                               : code == kNoWorkFile ? "no work file is open"
+                                                     : std::strerror(code);
+    SXANYKEY(buf + (": " + reason));
+    work().failed = true;
     sxscreen().Qfatal = true;
 }
 
@@ -97,6 +106,8 @@ void sx_close_work() {
     work().lock.release();
 }
 bool sx_work_open() { return work().file.is_open(); }
+
+bool sx_take_work_failure() { return std::exchange(work().failed, false); }
 
 int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes) {
     kit::File& f = work().file;

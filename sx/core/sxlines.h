@@ -28,6 +28,9 @@ std::string sx_work_name();
 kit::Status sx_open_work();
 void sx_close_work();
 bool sx_work_open();
+// Whether a read or write of the work file failed (the disk, not the
+// editor, stopped it) since this was last asked; clears the mark.
+bool sx_take_work_failure();
 // Reads or writes bytes at a position of the work file: 0, or the system's
 // error code (a read that comes short gives 38, end of file).
 int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes);

@@ -8,7 +8,9 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
+#include "platform/kit/ending.h"
 #include "platform/kit/files.h"
+#include "sx/core/sxfunctions.h"
 #include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxprim.h"
@@ -70,6 +72,34 @@ int file_command(LineIndex rx, int f, std::int32_t& leaving) {
 }
 
 enum class Next { go_on, leave };
+
+// While the editor runs, a signal that ends the program (its window
+// closed, a kill) keeps the text: the state is saved in the work file as
+// at the editor's end, and the next start resumes from it. The window's
+// rows are part of the text: the screen as the editor last waited for a
+// command is put back first, should a menu, a dialog or a command's
+// output cover it now.
+class SaveOnEnding {
+public:
+    explicit SaveOnEnding(LineIndex rx)
+        : id_(kit::add_ending_action([this, rx] {
+              if (!sx_work_open() || S().Qfatal) return;
+              sx_kit().restore(shown_);
+              std::int16_t step = 0;
+              SXFINISH(rx, step);
+          })) {
+        note_screen();
+    }
+    ~SaveOnEnding() { kit::drop_ending_action(id_); }
+    SaveOnEnding(const SaveOnEnding&) = delete;
+    SaveOnEnding& operator=(const SaveOnEnding&) = delete;
+    // The editor waits for a command: the screen shows its window.
+    void note_screen() { sx_kit().save(shown_); }
+
+private:
+    kit::ScreenImage shown_{};
+    int id_;
+};
 
 // QUIT: keys, macros or settings changed are written to the configuration
 // file (asked when one exists); then the state is saved for the next start.
@@ -242,6 +272,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         bool toobig = false;
         SXINIT(rx, unit, toobig);
         if (s.Qfatal) break;
+        SaveOnEnding keep(rx);
         v.Pastline = 0;
         SXSTAT();
         SXSTAT2(0);
@@ -272,9 +303,13 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 }
                 retried = true;
                 // The state as the failure left it, for diagnosis; then
-                // start again (SXINIT sees Qfatal).
-                SXUPDATR(rx, 1, s.Maxrow);
-                SXDUMPR(rx);
+                // start again (SXINIT sees Qfatal). A work file the disk
+                // failed (said so already, with the reason) is no fault of
+                // the editor's: nothing to diagnose.
+                if (!sx_take_work_failure()) {
+                    SXUPDATR(rx, 1, s.Maxrow);
+                    SXDUMPR(rx);
+                }
                 break;
             }
             SXSTAT();
@@ -286,6 +321,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 code = pending_code != 0 ? pending_code : (f >= 1 && f <= 80 ? s.fkey(f) : 0);
                 pending = pending_code = 0;
             } else {
+                keep.note_screen();
                 SXGETKEY(ch, code, f);
             }
             if (s.Qwarn) SXMSGCLR();
@@ -312,7 +348,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 }
             };
             switch (f) {
-                case 0:
+                case fn::kCharacter:
                     if (v.Qselect) {
                         // The character becomes the search text: the
                         // block stretches to its next occurrence.
@@ -414,7 +450,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     if (!past_end) SXCURSOR(rx, row, col - 1);
                     SXDELCHR(rx);
                     break;
-                case 22:
+                case fn::kScrollDown:
                     if (v.Offset == 0) {
                         SXCURSOR(rx, row - 1, v.Lastc);
                     } else {
@@ -422,7 +458,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                         v.Col = std::min(v.Col, v.rlen(v.Row) + 1);
                     }
                     break;
-                case 23:
+                case fn::kScrollUp:
                     if (v.Offset + s.Maxrow >= v.Filsiz) {
                         SXCURSOR(rx, row + 1, v.Lastc);
                     } else {
@@ -434,16 +470,16 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 case fn::kPlayMacro:
                     SXMACRO(code, f);
                     break;
-                case 24:
+                case fn::kDumpState:
                     SXUPDATR(rx, 1, s.Maxrow);
                     SXDUMPR(rx);
                     break;
-                case 36:
+                case fn::kEraseAll:
                     SXCLRBUF(rx);
                     break;
-                case 38:
-                case 39:
-                case 40: {
+                case fn::kFindReplace:
+                case fn::kFindNext:
+                case fn::kFind: {
                     const bool marking = v.Qselect;
                     SXFIND(rx, f);
                     // An occurrence marked by the search stays marked
@@ -452,33 +488,33 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     changed = f == 38;
                     break;
                 }
-                case 41:
+                case fn::kPaste:
                     SXPASTE(rx);
                     break;
-                case 42:
-                case 43:
-                case 44:
-                case 45:
+                case fn::kCopyAppend:
+                case fn::kCopy:
+                case fn::kCutAppend:
+                case fn::kCut:
                     SXCUT(rx, f <= 43 ? 1 : 2, f == 42 || f == 44);
                     break;
-                case 46:
+                case fn::kReselect:
                     SXRESEL(rx);
                     break;
-                case 47:
+                case fn::kMark:
                     SXSELECT();
                     break;
-                case 37:
+                case fn::kGotoLine:
                     go_line(rx);
                     break;
-                case 48:
-                case 49:
-                case 50:
-                case 51:
-                case 52:
-                case 53:
+                case fn::kOpenLine:
+                case fn::kUndeleteLine:
+                case fn::kDelLineLeft:
+                case fn::kDelLineRight:
+                case fn::kDeleteLine:
+                case fn::kUndeleteWord:
                     SXDELETE(rx, 56 - f);
                     break;
-                case 54:
+                case fn::kDelWordLeft:
                     if (col == 1) {
                         if (row + v.Offset == 1) break;
                         SXCURSOR(rx, row, 0);
@@ -487,43 +523,43 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                         SXDELETE(rx, 2);
                     }
                     break;
-                case 55:
+                case fn::kDelWordRight:
                     if (col > v.rlen(row)) SXDELCHR(rx);
                     else SXDELETE(rx, 1);
                     break;
-                case 29: {
+                case fn::kDosCommand: {
                     kit::ScreenImage image{};
                     scr.save(image);
                     SXDOSCMD(image);
                     changed = false;
                     break;
                 }
-                case 56:
-                case 57:
-                case 58:
-                case 59:
-                case 60:
-                case 61:
-                case 62:
-                case 63: {
+                case fn::kNew:
+                case fn::kOpen:
+                case fn::kSave:
+                case fn::kSaveAs:
+                case fn::kRevert:
+                case fn::kPrint:
+                case fn::kInsertFile:
+                case fn::kBlockSave: {
                     std::int32_t leaving = 0;
                     file_command(rx, f, leaving);
                     changed = false;
                     break;
                 }
-                case 28:
-                case 34:
-                case 35:
-                case 64:
-                case 65:
-                case 66:
-                case 67:
-                case 70:
+                case fn::kHelpMenu:
+                case fn::kListMacros:
+                case fn::kRedefineKeys:
+                case fn::kFileMenu:
+                case fn::kEditMenu:
+                case fn::kSearchMenu:
+                case fn::kOptionsMenu:
+                case fn::kMiscMenu:
                     open_menu(f);
                     changed = false;
                     break;
-                case 26:
-                case 27: {
+                case fn::kContextHelp:
+                case fn::kProgramHelp: {
                     // Help on the instruction at the cursor (26) or the
                     // program overview (27), for a program asked for first
                     // when none is chosen.
@@ -550,15 +586,15 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     if (services().editor.keep_program) pc.PGMID = running;
                     break;
                 }
-                case 30: {
+                case fn::kCustomize: {
                     const int maxrow = s.Maxrow;
                     kit::ScreenImage image{};
                     SXSETUP(rx, image);
                     if (s.Maxrow != maxrow) SXPAGE(rx, -6, v.Row + v.Offset);
                     break;
                 }
-                case 68:
-                case 69: {
+                case fn::kRun:
+                case fn::kQuit: {
                     changed = false;
                     std::string chosen = pgmcode;
                     std::int16_t chosen_group = 0;

@@ -6,6 +6,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files.h"
 #include "platform/kit/workfile.h"
+#include "sx/core/sxfunctions.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/editor/sxfile.h"
@@ -127,7 +128,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
     int command = action;
     if ((command == 58 || command == 59) && marked) command = 63;
     switch (command) {
-        case 56:
+        case fn::kNew:
             if (marked) refuse("Operation invalid with active Marked Region");
             else if (saved_first()) {
                 c.Fname.fill(' ');
@@ -136,7 +137,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
                 s.Qfilmod = false;
             }
             break;
-        case 57:
+        case fn::kOpen:
             if (marked) refuse("Operation invalid with active Marked Region");
             else if (saved_first()) {
                 std::string name;
@@ -153,7 +154,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
                 s.Qfilmod = false;
             }
             break;
-        case 58: {
+        case fn::kSave: {
             std::string name = text_of(c.Fname);
             if (name.empty()) {
                 int a = 2;
@@ -170,7 +171,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             }
             break;
         }
-        case 59: {
+        case fn::kSaveAs: {
             std::string name = text_of(c.Savname);
             ok = save_as(rx, "Save Current File as:", name, false);
             if (ok) {
@@ -180,7 +181,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             }
             break;
         }
-        case 60: {
+        case fn::kRevert: {
             const std::string name = text_of(c.Fname);
             if (name.empty()) refuse("Can't REVERT -- No Current File.");
             else if (!kit::file_exists(name)) refuse("Can't REVERT -- Can't find " + name);
@@ -192,10 +193,10 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             }
             break;
         }
-        case 61:
+        case fn::kPrint:
             ok = write_text(rx, text_of(pc.PRINTER), marked);
             break;
-        case 62: {
+        case fn::kInsertFile: {
             if (marked) {
                 refuse("Operation invalid with active Marked Region");
                 break;
@@ -213,7 +214,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             s.Qfilmod = true;
             break;
         }
-        case 63: {
+        case fn::kBlockSave: {
             if (!marked) {
                 refuse("No Block currently Marked");
                 break;
@@ -223,7 +224,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             if (ok) set_text(c.Savname, name);
             break;
         }
-        case 68:
+        case fn::kRun:
             if (v.Ippend == 1 && !saved_first()) break;
             {
                 // The run file is replaced only once the new text is complete;
@@ -242,7 +243,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
                 if (ok) quit = lines;
                 break;
             }
-        case 69:
+        case fn::kQuit:
             if (saved_first()) quit = -1;
             break;
         default: {

@@ -396,23 +396,23 @@ void SXMENU(kit::ImageSpan screen, std::span<int, 8> positions, int& action, int
             }
         }
         switch (function) {
-            case 1: {  // the help key: help on the highlighted item
+            case barkey::kHelp: {  // the help key: help on the highlighted item
                 char sub[8];
                 std::snprintf(sub, sizeof sub, "E%02d", chosen.function % 100);
                 menu_help(first_word(kItems[k + 3].text), sub);
                 break;
             }
-            case 10:
+            case barkey::kLeft:
                 k = k == 1 ? 8 : k - 1;
                 break;
-            case 11:
-            case 14:
+            case barkey::kRight:
+            case barkey::kTab:
                 k = k == 8 ? 1 : k + 1;
                 break;
-            case 12:
+            case barkey::kCtrlLeft:
                 k = 1;
                 break;
-            case 13:
+            case barkey::kCtrlRight:
                 k = 8;
                 break;
             default:

@@ -32,6 +32,12 @@ std::span<const SxMenuItem> sx_pulldown(std::span<const SxMenuItem, 81> items, i
 // (functions 64 to 70), then LEFT (10), RIGHT (11), CTRL+LEFT (12),
 // CTRL+RIGHT (13) and TAB (14) by their standard keys.
 std::array<int, 14> sx_bar_keys(int first);
+// The places in sx_bar_keys of the keys that end a pulldown as bar keys:
+// WXTMENU gives the place of the key pressed as its function. Places 2 to
+// 8 are the bar's menus.
+namespace barkey {
+inline constexpr int kHelp = 1, kLeft = 10, kRight = 11, kCtrlLeft = 12, kCtrlRight = 13, kTab = 14;
+}  // namespace barkey
 
 // Runs the menus opened by action (28, 34 or 64 to 70). action out: the
 // chosen function, 1 after ESCAPE, 2 after a refused request; key out: the

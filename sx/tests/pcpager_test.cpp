@@ -247,7 +247,9 @@ protected:
     }
     void TearDown() override {
         run_units().close(kind_unit());
+        run_units().close(6);
         std::remove(instructions.c_str());
+        std::remove(temp_name("listing.txt").c_str());
         Pager::TearDown();
     }
     void run(const std::string& keys, std::int32_t viewmode, int lines, std::size_t ahead = 0) {

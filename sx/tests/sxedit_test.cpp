@@ -6,6 +6,7 @@
 #include "sx/core/sxprim.h"
 #include "sx/editor/sxedit.h"
 #include "sx/tests/sxedit_fixture.h"
+#include "sx/tests/sxfile_fixture.h"
 
 namespace sx_test {
 namespace {
@@ -206,6 +207,41 @@ TEST_F(SxEdit, LineStoreRefusesLinesAndRecordsOutOfRange) {
     EXPECT_EQ(v.Nexrec, 32767);
     EXPECT_EQ(SXGETLIN(idx, 1), "abc");
     sx_close_work();
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// The work file on a full disk (no file may grow past 1 KB): the editor
+// says so with the system's reason, as a failure of the disk and not of
+// the program: no dump of its internals. It then starts again (the key
+// script's Esc keys answer whatever it asks meanwhile).
+TEST_F(SxEdit, AWorkFileThatCannotGrowIsAFullDiskNotABug) {
+    std::string keys;
+    for (int i = 0; i < 30; ++i) keys += "line " + std::to_string(i) + "<Enter>";
+    keys += "<F7>n";
+    for (int i = 0; i < 20; ++i) keys += "<Esc>";
+    try {
+        const FileSizeLimit full(1024);
+        start(keys);
+        index.assign(4000, 0);
+        std::int32_t quit = 0;
+        SX(index, quit, pgmcode, group, 7);
+    } catch (const std::exception&) {
+        // the script ran out: the screens shown so far are what counts
+    }
+    bool reason = false, dump = false;
+    for (const kit::CellBuffer& screen : backend->waits)
+        for (int r = 0; r < 25; ++r) {
+            const std::string t = row_text(screen, r);
+            reason = reason || t.find("Work file error (27) in SXPUTLIN: File too large") != std::string::npos;
+            dump = dump || t.find("Debugging Dump of Editor Internals") != std::string::npos;
+        }
+    EXPECT_TRUE(reason);
+    EXPECT_FALSE(dump);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "sx/widgets/sxform.h"
 
+#include "sx/core/sxfunctions.h"
 #include "sx/core/sxkeys.h"
 
 namespace zolm {
+
+namespace {
+// Function 30 on a form: Reset Fields in the plot dialogs that use these forms.
+constexpr int kResetFields = 30;
+}  // namespace
 
 FormMove sx_form_move(int f) {
     switch (f) {
@@ -30,13 +36,13 @@ FormMove sx_form_move(int f) {
         case fn::kEnd:
         case fn::kCtrlEnd:
             return FormMove::last;
-        case 30:
+        case kResetFields:
             return FormMove::reset;
         case fn::kEscape:
             return FormMove::escape;
-        case 26:
-        case 27:
-        case 28:
+        case fn::kContextHelp:
+        case fn::kProgramHelp:
+        case fn::kHelpMenu:
             return FormMove::help;
         default:
             return f == 24 || f == 29 || f > 30 ? FormMove::accept : FormMove::bad;

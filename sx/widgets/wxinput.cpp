@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sx/core/sxfunctions.h"
 #include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -126,29 +127,29 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
             case fn::kCtrlRight:
                 kstr = std::min(word_right(t, kstr), size);
                 break;
-            case 49:  // undelete line
+            case fn::kUndeleteLine:  // undelete line
                 t = deleted_line.substr(0, static_cast<std::size_t>(size));
                 kstr = 1;
                 break;
-            case 50:  // delete to the left
+            case fn::kDelLineLeft:  // delete to the left
                 deleted_line = t;
                 t.erase(0, static_cast<std::size_t>(std::min(kstr - 1, len)));
                 kstr = 1;
                 break;
-            case 51:  // delete to the right
+            case fn::kDelLineRight:  // delete to the right
                 deleted_line = t;
                 if (kstr <= len) t.erase(static_cast<std::size_t>(kstr - 1));
                 break;
-            case 52:  // delete the whole text
+            case fn::kDeleteLine:  // delete the whole text
                 deleted_line = t;
                 t.clear();
                 kstr = 1;
                 break;
-            case 53:  // undelete word
+            case fn::kUndeleteWord:  // undelete word
                 if (kstr - 1 <= len && static_cast<int>(t.size() + deleted_word.size()) <= size)
                     t.insert(static_cast<std::size_t>(kstr - 1), deleted_word);
                 break;
-            case 54: {  // delete word left
+            case fn::kDelWordLeft: {  // delete word left
                 const int from = word_left(t, kstr);
                 const int upto = std::min(kstr - 1, len);
                 if (upto >= from) {
@@ -159,7 +160,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
                 }
                 break;
             }
-            case 55: {  // delete word right
+            case fn::kDelWordRight: {  // delete word right
                 if (kstr <= len) {
                     const int upto = std::min(word_right(t, kstr), len + 1);
                     deleted_word = t.substr(static_cast<std::size_t>(kstr - 1), static_cast<std::size_t>(upto - kstr));
@@ -179,9 +180,9 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
             case fn::kCtrlPgDn:
             case fn::kTab:
             case fn::kBackTab:
-            case 26:
-            case 27:
-            case 28:
+            case fn::kContextHelp:
+            case fn::kProgramHelp:
+            case fn::kHelpMenu:
                 function = f;
                 return SxStep::leave;
             default:

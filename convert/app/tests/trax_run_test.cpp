@@ -134,12 +134,18 @@ TEST(TraxRun, ConvertsToAPortableFile) {
     // An SPSS portable file goes through the data manager, which gets the
     // command file and a start-up file of its own; both go with the
     // transfer, and the start-up file of the directory (a batch run's,
-    // here) is neither read nor changed.
+    // here) is neither read nor changed. The data manager's notes on what
+    // the file gives that the package does not keep are shown in a box,
+    // which a key closes.
     const std::string batch = "ZA01G02R02V01M00E01D\r\nRUN.INP\r\nRUN.OUT\r\n";
     const std::string keys = kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>ABC<Del><Del><Enter>";
+    TraxRun notes;
+    EXPECT_EQ(notes.run(keys), 3);
+    EXPECT_TRUE(notes.shows("NOTES OF THE CONVERSION"));
+    EXPECT_TRUE(notes.shows("THE TEXTS OF NAME ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT."));
     TraxRun t;
     t.dir.put("ZOLMINIT.INI", batch);
-    EXPECT_EQ(t.run(keys + "<F7>"), 0);
+    EXPECT_EQ(t.run(keys + "<Enter><F7>"), 0);
     EXPECT_GT(t.read("OUT.POR").size(), 20u);
     EXPECT_EQ(t.read("ZOLMINIT.INI"), batch);
     for (const char* gone : {"ZOLMTRAX.INP", ".ZOLMTRAX.INP.lock"}) EXPECT_FALSE(fs::exists(t.dir / gone)) << gone;
@@ -153,6 +159,15 @@ TEST(TraxRun, ConvertsToAPortableFile) {
               "finish/\r\n");
     EXPECT_EQ(seen.read("seen.ini"), "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
     EXPECT_FALSE(fs::exists(seen.dir / "ZOLMINIT.INI"));
+}
+
+// A message longer than the form's message line is shown whole in a box:
+// the reason at its end is not lost.
+TEST(TraxRun, LongMessagesAreShownWhole) {
+    TraxRun t;
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>nodir/out<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("CONVERSION FAILED"));
+    EXPECT_TRUE(t.shows("beside nodir/out.POR: No such file or directory)"));
 }
 
 TEST(TraxRun, AnExistingTargetIsOverwrittenOnlyAtASecondF6) {

@@ -5,6 +5,7 @@
 #include "test_util.h"
 
 #include "convert/filters/values.h"
+#include "testkit/files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -108,8 +109,8 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
             EXPECT_EQ(name, rows[0][k].text);
         }
         // A memo field holds the memo's text from the memo file beside the
-        // file (its line ends as the file has them, at most 511
-        // characters); a blank memo field is empty.
+        // file (its line ends as the file has them); a blank memo field
+        // is empty.
         for (int m : c.memoColumns) {
             for (std::size_t r = 1; r < rows.size(); ++r) {
                 const std::string& want = rows[r][static_cast<std::size_t>(m) + c.skipColumns].text;
@@ -138,14 +139,12 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
                 const auto end = [](std::string& s) { s.erase(s.find_last_not_of(" \n") + 1); };
                 end(got);
                 end(listed);
-                const std::size_t raw = std::strlen(cell.text);
                 EXPECT_EQ(listed.substr(0, got.size()), got) << "row " << r;
-                // The whole memo, or its first 511 characters. The listing
-                // reads a dBASE IV memo on past the length its block gives
-                // ("Fifth memo" is listed "Fifth memoo"): by two at most.
-                if (raw < static_cast<std::size_t>(kMaxText)) {
-                    EXPECT_LE(listed.size(), got.size() + 2) << "row " << r;
-                }
+                // The whole memo, over as many blocks as it takes. The
+                // listing reads a dBASE IV memo on past the length its
+                // block gives ("Fifth memo" is listed "Fifth memoo"): by two
+                // at most.
+                EXPECT_LE(listed.size(), got.size() + 2) << "row " << r << ": " << std::strlen(cell.text);
             }
         }
     }
@@ -154,8 +153,8 @@ TEST_F(Dbase, ReadsFilesOfOtherProgramsCellForCell) {
 // Without its memo file a dBASE file still reads: a memo field holds the
 // number of its block.
 TEST_F(Dbase, MemoFieldWithoutItsMemoFileIsItsBlockNumber) {
-    const std::string dir = ::testing::TempDir() + "dbase_no_memo";
-    std::filesystem::create_directories(dir);
+    const testkit::TempDir scratch("dbase_no_memo");
+    const std::string dir = scratch.path();
     std::filesystem::copy_file(std::string(ZOLM_TEST_DATA) + "/dbase/vin_dbase_8b.dbf", dir + "/memo.dbf",
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(dir + "/memo.dbt");

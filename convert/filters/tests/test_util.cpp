@@ -48,7 +48,7 @@ int Writer(DFileHandle* h) {
             cell.row = static_cast<std::uint16_t>(r);
             cell.column = static_cast<std::uint16_t>(c);
             if (!DFileLoadCell(h, cell)) return 0;
-            char line[600];
+            char line[kMaxCellText + 64];
             if (cell.type == kCellText && std::strcmp(cell.text, "FAIL") == 0) return DFileError(kErrRecordLong);
             if (cell.type == kCellText) std::snprintf(line, sizeof line, "%u %u '%s\n", r, c, cell.text);
             else if (cell.type == kCellDouble)

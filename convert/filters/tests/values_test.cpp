@@ -138,7 +138,8 @@ TEST(Values, CellToText) {
     DFileCell text;
     text.type = kCellText;
     std::memset(text.text, 'x', sizeof text.text);  // no terminating zero
-    EXPECT_EQ(CellToText(text).size(), sizeof text.text);
+    // Read to the buffer's end, and cut to the 1023 characters a text shows.
+    EXPECT_EQ(CellToText(text).size(), std::min<std::size_t>(sizeof text.text, 1023));
     DFileCell huge;
     huge.type = kCellDouble;
     huge.doubleValue = 1e308;

@@ -204,4 +204,31 @@ TEST_F(FormatChecks, OwnFormatsAndThePortableHeader) {
     EXPECT_EQ(is_PortFile(path("long.por"), message), 0);
 }
 
+// A dBASE file of more records than the filter library's 65,536 rows is
+// refused with a message that names the limit, never as a file of a format
+// that cannot be recognised; its record count is read at full width.
+TEST_F(FormatChecks, TooManyRecordsNameTheLimit) {
+    constexpr std::uint32_t records = 70000;
+    std::string dbf(32, '\0');
+    dbf[0] = 0x03;
+    for (int i = 0; i < 4; ++i) dbf[4 + static_cast<std::size_t>(i)] = static_cast<char>((records >> (8 * i)) & 0xFF);
+    dbf[8] = 65;  // the header: 32 bytes, one descriptor, the end mark
+    dbf[10] = 2;  // the record: its deletion mark and one character
+    std::string field(32, '\0');
+    field[0] = 'A';
+    field[11] = 'C';
+    field[16] = 1;
+    dbf += field + "\r";
+    for (std::uint32_t r = 0; r < records; ++r) dbf += " x";
+    dbf += "\x1A";
+    { std::ofstream(path("big.dbf"), std::ios::binary) << dbf; }
+    const std::string too_large = "< File too large: the converter reads at most 65,536 rows and 256 columns. >";
+    std::string message;
+    EXPECT_EQ(CheckSourceFormat(path("big.dbf"), "DBF3", message), 0);
+    EXPECT_EQ(message, too_large);
+    message.clear();
+    CheckFileFormat(path("big.dbf"), "SPSS", message);
+    EXPECT_EQ(message, too_large);
+}
+
 }  // namespace

@@ -144,10 +144,9 @@ TEST_F(PortWrite, TableReadsBackWithTheSameValues) {
     char ann[4];
     std::memcpy(ann, &got[0][24], 4);
     EXPECT_EQ(std::string(ann, 3), "Ann");
-    // A missing text is a field of asterisks, which an A field reads as
-    // its text.
-    std::memcpy(ann, &got[1][24], 4);
-    EXPECT_EQ(std::string(ann, 4), "*** ");
+    // A missing text is a field of asterisks, which the package's readers
+    // take as the missing code.
+    EXPECT_EQ(got[1][24], kMissing);
 }
 
 // PSPP's portable file through the writer: its print formats become the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "convert/filters/dfile.h"
 #include "convert/portwrite/tests/port_read_back.h"
@@ -289,13 +290,16 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
 
 // Every source of the form whose only target is the package's portable
 // file, each from a file another program wrote: converted by the converter
-// itself and read back by the package's reader.
+// itself and read back by the package's reader. A dBASE file of another
+// variant than the one chosen (vin_dbase_02, version byte 2, chosen as
+// dBASE III) is read as the variant it is, as the format check accepts it.
 TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
     InTempDir t;
     ASSERT_EQ(filters::DFileStartup(0, 0), 1);
     const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/";
     t.write("shapes.dbf", trax_test::slurp(data + "dbase/shapelib_03.dbf"));
     t.write("plus.dbf", trax_test::slurp(data + "dbase/vin_dbase_03.dbf"));
+    t.write("emp.dbf", trax_test::slurp(data + "dbase/vin_dbase_02.dbf"));
     t.write("memo.dbf", trax_test::slurp(data + "dbase/vin_dbase_8b.dbf"));
     t.write("memo.dbt", trax_test::slurp(data + "dbase/vin_dbase_8b.dbt"));
     t.write("book3.xls", trax_test::slurp(data + "excel/vin_excel3_poi.xls"));
@@ -307,8 +311,9 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
         const char* code;
         const char* name;
         int asked_names;
-    } cases[] = {{"DBF3", "shapes", 0}, {"DBF3PLUS", "plus", 0}, {"DBF4", "memo", 0},  {"XLS3", "book3", 1},
-                 {"XLS4", "book4", 1},  {"WK1", "sheet", 1},     {"WK3", "sheet3", 1}, {"WQ1", "people", 1}};
+    } cases[] = {{"DBF3", "shapes", 0}, {"DBF3PLUS", "plus", 0}, {"DBF4", "memo", 0},
+                 {"DBF3", "emp", 0},    {"XLS3", "book3", 1},    {"XLS4", "book4", 1},
+                 {"WK1", "sheet", 1},   {"WK3", "sheet3", 1},    {"WQ1", "people", 1}};
     for (const auto& c : cases) {
         Answers ask;
         ask.code = "DATA";
@@ -323,6 +328,14 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
         const auto rows = read_back(t.read(std::string(c.name) + ".por"), d);
         EXPECT_GT(d.variables(), 0u) << c.code;
         EXPECT_GT(rows.size(), 0u) << c.code;
+        // The names are all different, as the package's readers want them
+        // (vin_dbase_03 has two fields Point_ID: the second is Point_I2).
+        std::set<std::string> names;
+        for (const auto& n : d.names) names.insert(std::string(n.begin(), n.end()));
+        EXPECT_EQ(names.size(), d.names.size()) << c.name;
+        if (std::string(c.name) == "plus") {
+            EXPECT_EQ(names.count("Point_I2"), 1u);
+        }
     }
     filters::DFileShutdown();
 }

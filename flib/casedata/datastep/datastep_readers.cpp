@@ -46,6 +46,7 @@ public:
         st.vnam = ws::names(ws::VNAM);
         st.suse = ws::ints(ws::SUSE);
         st.pending_unit = 0;
+        st.long_record_reported = false;
         start_formst();
         formst().record_words = st.words_per_record;
         describe_problem();
@@ -157,7 +158,7 @@ class FreeReader final : public RawDataReader {
         FREERC(x, stat, caseno, st.rec, st.mark, std::max(st.words_per_record, 1), pr.ninput, pr.input_unit,
                pr.label[0], pr.label[1], pr.input_kind, pr.format_cases, pr.reclen, pr.column, pr.error_count,
                pr.errlim, pr.mchar, pcmiss().word[0], u[2], u[5], u[6], u[7], st.pending_unit, u[28], probop().qinter,
-               pr.ntotal, st.tind, st.ints, pr.timing);
+               pr.ntotal, st.tind, st.ints, pr.timing, &st.long_record_reported);
     }
 };
 

@@ -43,8 +43,9 @@ struct CASERD {
     std::vector<std::int32_t> ints;  // read formats (negative: text)
     std::vector<std::int32_t> forq;  // the compiled input format
     std::vector<Name8> vnam;
-    std::vector<std::int32_t> suse;  // save-file input: position of each value read
-    std::int32_t pending_unit = 0;   // a data unit to read before the instruction input
+    std::vector<std::int32_t> suse;     // save-file input: position of each value read
+    std::int32_t pending_unit = 0;      // a data unit to read before the instruction input
+    bool long_record_reported = false;  // a record longer than the record length was reported
     std::unique_ptr<cases::CaseReader> reader;
     TransRun trans;  // the problem's transformations, made ready at its first case
 };

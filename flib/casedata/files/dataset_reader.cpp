@@ -71,9 +71,13 @@ bool DataSetReader::header(DataSet& d, bool& end_of_file) {
 
 bool DataSetReader::search(const WantedSet& wanted, std::int32_t& weight, DataSet& d) {
     std::int32_t number = 0;
-    for (;;) {
+    // A file whose very first record cannot be read is no save file (a text
+    // file read as a binary one, or the other way round), not a damaged one.
+    const bool at_start = !searched_;
+    searched_ = true;
+    for (bool first = at_start;; first = false) {
         if (binary_) {
-            if (!record()) return false;
+            if (!record()) return first ? not_save() : false;
             std::int32_t w = 0;
             if (!first_word(rec_, w)) return lost(units::IOS_DAMAGED);
             if (w == -2) return false;
@@ -81,7 +85,7 @@ bool DataSetReader::search(const WantedSet& wanted, std::int32_t& weight, DataSe
             if (w != -1) return not_save();
         }
         bool end = false;
-        if (!header(d, end)) return false;
+        if (!header(d, end)) return first && !binary_ && fail != ReadFail::not_save ? not_save() : false;
         if (end) return false;
         ++number;
         std::int32_t score = 0;

@@ -94,6 +94,7 @@ private:
     std::vector<std::uint8_t> rec_;
     std::int64_t at_ = -1;  // start of the record or line being read
     bool header_seen_ = false, any_header_ = false;
+    bool searched_ = false;  // a search has read from the file
 };
 
 // Compiles a data FORMAT text into the words FormatReader follows; false

@@ -119,6 +119,16 @@ void data_field(const units::FmtCode& c, int scale, const float& x, float missin
             units::edit_general(v, c.w, c.d, scale, out);
             break;
         default: {  // A: the value's 4 characters
+            // A missing text is no four characters: its code's bytes would
+            // put zero and control bytes into a text file. It is written
+            // as asterisks, which the readers take as missing.
+            const auto m = static_cast<double>(missing);
+            if (m > 0 && (v == m || std::fabs(v) == 2.0 * m)) {
+                const int w = c.has_width ? c.w : 4;
+                out.assign(static_cast<std::size_t>(std::max(w - 4, 0)), ' ');
+                out.append(static_cast<std::size_t>(std::min(w, 4)), '*');
+                break;
+            }
             const std::string_view s = real_chars(x);
             if (!c.has_width) {
                 out.assign(s);
@@ -497,6 +507,33 @@ bool all_stars(std::string_view f) {
     return f.substr(first, last - first + 1).find_first_not_of('*') == std::string_view::npos;
 }
 
+// A number read back as the case reader takes it: the writer puts the
+// code M as asterisks or a number near M, and the codes 2M and -2M (above
+// the maximum, below the minimum) as a power of ten beyond them; a value
+// within M / 1000 of M is M, and one from 2M - M / 1000 on is 2M, with its
+// sign.
+float code_read(float v, float missing) {
+    const double m = missing, a = std::fabs(static_cast<double>(v));
+    if (m <= 0 || a <= 0.99 * m) return v;
+    const double tolerance = m / 1000.0;
+    float code = v;
+    if (std::fabs(a - m) <= tolerance) {
+        code = missing;
+    } else if (a >= 2.0 * m - tolerance) {
+        code = 2.0f * missing;
+    } else {
+        return v;
+    }
+    return v < 0 ? -code : code;
+}
+
+// A text field whose first character other than a blank is "*" is a
+// missing text, as the case reader takes it.
+bool missing_text(std::string_view f) {
+    const auto first = f.find_first_not_of(' ');
+    return first != std::string_view::npos && f[first] == '*';
+}
+
 }  // namespace
 
 int FormatReader::read(std::int64_t n, std::vector<float>& out) {
@@ -554,6 +591,8 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                             v = missing_;
                         } else if (int st = units::read_real_field(field, d, k, v)) {
                             return st;
+                        } else {
+                            v = code_read(v, missing_);
                         }
                         out.push_back(v);
                         idle = 0;
@@ -565,6 +604,11 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     const std::int32_t r = at(i + 1), w = at(i + 2);
                     for (std::int32_t j = 0; j < r && static_cast<std::int64_t>(out.size()) < n; ++j) {
                         take(w);
+                        if (missing_text(field)) {
+                            out.push_back(missing_);
+                            idle = 0;
+                            continue;
+                        }
                         char c[4] = {' ', ' ', ' ', ' '};
                         std::memcpy(c, field.data(), std::min<std::size_t>(4, field.size()));
                         float v;

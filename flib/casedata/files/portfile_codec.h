@@ -108,7 +108,10 @@ public:
     FormatReader(std::span<const std::int32_t> words, RecordChannel& c, float missing)
         : w_(words), c_(c), missing_(missing) {}
     // One READ of n values (a character field gives the 4 bytes of its
-    // text as the value). Returns the channel's status: 0, -1 at the end
+    // text as the value). Missing values and codes are read as the case
+    // reader takes them: a field of asterisks or a text field that starts
+    // with "*" is M, a number near M is M, and one at 2M or beyond is 2M
+    // (-2M below). Returns the channel's status: 0, -1 at the end
     // of the file, or an error (also for damaged format words).
     int read(std::int64_t n, std::vector<float>& out);
 

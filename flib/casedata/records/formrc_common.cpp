@@ -73,7 +73,7 @@ void list_area(std::int32_t lu, std::span<const char> area, std::int32_t line_si
     }
 }
 
-Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool reserve) {
+Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool reserve, std::string_view* whole) {
     const bool from_instructions = src.unit == src.instruction;
     if (src.qinter && from_instructions) {
         if (reserve) LINUP(1, 0);
@@ -84,7 +84,7 @@ Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool res
     if (src.unit == -2) return Read::failure;
     const bool typed = keyboard_data(src.unit);
     std::int32_t st = 0;
-    LREADD(src.unit, rec, nw, st);
+    LREADD(src.unit, rec, nw, st, whole);
     if (st > 0) return Read::failure;
     if (st < 0) return Read::end_of_file;
     if (from_instructions && !typed && echo_instruction_records()) {

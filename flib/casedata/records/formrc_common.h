@@ -118,8 +118,10 @@ enum class Read { record, end_of_file, failure };
 // Reads the next record into rec (8 x nw characters): the "..." prompt for
 // data typed in an interactive run (with a reserved line when reserve is
 // set), the echo of a record taken from the instruction input, and a fresh
-// page count for keyboard data.
-Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool reserve);
+// page count for keyboard data. whole, when given, receives the whole line
+// read (valid until the next read), also what did not fit in rec.
+Read next_record(DataSource& src, std::span<char> rec, std::int32_t nw, bool reserve,
+                 std::string_view* whole = nullptr);
 
 // The end of a data unit: a data file of its own is closed; the pending
 // unit, when it was the one read, is closed too and the reading goes on at

@@ -50,6 +50,7 @@ struct FreeArgs {
     std::span<const std::int32_t> tind;
     std::span<const std::int32_t> ints;
     bool text_rules;
+    bool* long_reported;
 };
 
 class Scan {
@@ -112,6 +113,8 @@ private:
     void text();
     void bad(std::int32_t p);
     void flush_bad_record();
+    void long_record(std::string_view whole);
+    void cut_value();
     bool count_error();
     bool over_limit();
     void delete_for_records(std::int32_t due);
@@ -136,6 +139,7 @@ private:
     std::int32_t case_records_ = 0;
     bool bad_record_ = false;  // the current record has bad values
     bool counted_ = false;     // the case already added to the data-error count
+    bool cut_ = false;         // the record's last value runs on past the record length
     bool done_ = false;        // the call returns
 };
 
@@ -229,8 +233,9 @@ bool Scan::fetch() {
         return false;
     }
     DataSource src{a_.unit, a_.pending, a_.instruction_unit, a_.listing_unit, a_.qinter};
+    std::string_view whole;
     for (;;) {
-        const Read r = next_record(src, a_.rec, a_.nw, true);
+        const Read r = next_record(src, a_.rec, a_.nw, true, &whole);
         if (r == Read::record) break;
         if (r == Read::failure) {
             a_.stat = kReadFailure;
@@ -242,7 +247,46 @@ bool Scan::fetch() {
     }
     have_ = true;
     pos_ = 0;
+    long_record(whole);
     return true;
+}
+
+// A record longer than the record length is read up to that length: the
+// first such record of the file is reported with the length to give, and a
+// value cut by the record's end is a bad value of its case (cut_).
+void Scan::long_record(std::string_view whole) {
+    cut_ = false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::size_t length = whole.size();
+    while (length > 0 && blank(whole[length - 1])) --length;
+    const auto limit = static_cast<std::size_t>(std::max(limit_, 0));
+    if (length <= limit) return;
+    const auto sep = [&](char c) { return blank(c) || c == ','; };
+    cut_ = limit > 0 && !sep(whole[limit]) && !sep(area_[limit - 1]);
+    bool local = false;
+    bool& reported = a_.long_reported != nullptr ? *a_.long_reported : local;
+    if (reported) return;
+    reported = true;
+    message(3, {"",
+                " *** WARNING *** A DATA RECORD HAS " + std::to_string(length) +
+                    " CHARACTERS, MORE THAN THE RECORD LENGTH " + std::to_string(limit) + ".",
+                " ONLY THE FIRST " + std::to_string(limit) + " CHARACTERS OF EACH RECORD ARE READ.  STATE RECLEN = " +
+                    std::to_string(length) + " IN THE INPUT PARAGRAPH."});
+}
+
+// A number the record length cuts: a data error of the case, the value
+// missing.
+void Scan::cut_value() {
+    message(2, {" *** DATA ERROR *** THE LAST VALUE OF A RECORD OF CASE " + std::to_string(a_.caseno) +
+                    " RUNS ON PAST THE RECORD LENGTH " + std::to_string(limit_) + ".",
+                " IT IS TAKEN AS MISSING."});
+    set(i_, a_.missing);
+    if (a_.stat == kCaseRead) a_.stat = kCaseWithErrors;
+    if (!bad_record_ && !counted_) {
+        ++a_.errors;
+        counted_ = true;
+    }
+    have_ = false;
 }
 
 // A bad value: marked, missing, and skipped to its end with every further
@@ -327,8 +371,10 @@ void Scan::number() {
         }
         return bad(pos_);
     }
-    // A sign or a point without digits is no number.
+    // A sign or a point without digits is no number; a number the record
+    // length cuts is not the number written.
     if (!mantissa) return bad(first);
+    if (c == kEndOfRecord && cut_) return cut_value();
     const double v = scaled(n.digits, static_cast<std::int64_t>(n.scale) + n.signed_exponent());
     // A value no 32-bit real can hold is refused rather than made infinite.
     if (!(v <= FLT_MAX)) return bad(first);
@@ -559,7 +605,7 @@ void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
             std::int32_t max_errors, std::int32_t mchar, float missing, std::int32_t /*ncpd*/,
             std::int32_t instruction_unit, std::int32_t listing_unit, std::int32_t line_size, std::int32_t& pending,
             std::int32_t /*ncpv*/, bool qinter, std::int32_t nt, std::span<const std::int32_t> tind,
-            std::span<const std::int32_t> ints, std::int32_t timing) {
+            std::span<const std::int32_t> ints, std::int32_t timing, bool* long_reported) {
     stat = kCaseRead;
     nw = std::max(nw, 1);
     const std::size_t area = static_cast<std::size_t>(nw) * 8;
@@ -593,7 +639,8 @@ void FREERC(std::span<float> x, std::int32_t& stat, std::int32_t caseno, std::sp
                nt,
                tind,
                ints,
-               timing != 2};
+               timing != 2,
+               long_reported};
     if (kind == kFreeBinary) return binary_case(a);
     if (caseno == 1 && reclen <= line_size) std::fill(a.mark.begin(), a.mark.end(), ' ');
     if (a.nv == 0) return;

@@ -64,11 +64,12 @@ std::int32_t read_data_line(std::int32_t unit, std::string& line) {
     return st == 0 ? 0 : st < 0 ? -1 : 1;
 }
 
-void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status) {
+void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status, std::string_view* whole) {
     // One buffer for every record keeps the read free of allocations.
     static std::string line;
     status = read_data_line(unit, line);
     if (status != 0) return;
+    if (whole != nullptr) *whole = line;
     const std::size_t area = std::min(rec.size(), static_cast<std::size_t>(std::max(nw, 0)) * 8);
     const std::size_t n = std::min(area, line.size());
     std::memcpy(rec.data(), line.data(), n);

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace zolm {
 
 // Reads one record of unit into rec: its first 8 x nw characters (fewer
 // when rec is shorter), blank-filled after the end of the line. status 0
-// read, -1 end of file, 1 read failure.
-void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status);
+// read, -1 end of file, 1 read failure. whole, when given, receives the
+// whole line read, valid until the next read.
+void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status,
+            std::string_view* whole = nullptr);
 
 // One line of a data unit without its line end; the status as LREADD's.
 std::int32_t read_data_line(std::int32_t unit, std::string& line);

@@ -83,6 +83,7 @@ static void reset_sfwork() {
     w.kind = 0;
     w.fout_text.clear();
     w.fout_ok = false;
+    w.wide.clear();
     w.weight = 7;
 }
 const LibraryReset sfwork_joins{reset_sfwork};

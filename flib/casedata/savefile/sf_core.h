@@ -69,6 +69,7 @@ struct SFWORK {
     kit::SafeRewrite rewrite;  // a NEW file written beside the old one
     bool rewriting = false;
     std::string target;          // the name the NEW file replaces
+    std::string shown_name;      // the name the listing gives it (empty: its own)
     std::int32_t io_status = 0;  // first failure while writing the data set
     std::int32_t kind = 0;       // kind of the data set being written (1..4)
     cases::SaveFileWriter writer;
@@ -77,7 +78,8 @@ struct SFWORK {
     std::string fout_text;  // output FORMAT text that fout was compiled from
     units::Format fout;
     bool fout_ok = false;
-    std::vector<float> values;  // one record's values
+    std::vector<float> values;       // one record's values
+    std::vector<std::int32_t> wide;  // variables F13.6 cannot keep, for a portable file's default FORMAT
     // Reader.
     std::vector<std::uint8_t> in;
     std::int32_t weight = 7;  // mismatch weight of the last search

@@ -80,7 +80,7 @@ bool open_new(std::int32_t form) {
     t.unit[i] = unit;
     t.open[i] = 1;
     t.form[i] = form;
-    t.name[i] = pr.save_file;
+    t.name[i] = w.shown_name.empty() ? pr.save_file : w.shown_name;
     t.path[i] = flunit_detail::file_key(spec.file);
     pr.save_unit = unit;
     w.rewriting = true;

@@ -35,12 +35,8 @@ using cases::DataSet;
 
 const Name8 kZeroName{};
 
-std::string padded(std::string text, std::size_t col, std::int32_t value, std::size_t w) {
-    text.resize(col - 1, ' ');
-    std::string v = std::to_string(value);
-    if (v.size() > w) v.assign(w, '*');
-    return text + std::string(w - v.size(), ' ') + v + "//";
-}
+// The message text with the unit number right after it.
+std::string with_unit(std::string text, std::int32_t unit) { return text + std::to_string(unit) + ".//"; }
 
 // "*" and k written with as many digits as it has.
 Name8 star_name(std::int64_t k) { return name8("*" + std::to_string(k)); }
@@ -107,11 +103,11 @@ void report(Fail fail, std::int32_t unit, bool binary) {
             break;
         case Fail::end:
             LINUP(0, 3);
-            GETSEM(kError, padded("/ UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT=", 66, unit, 6));
+            GETSEM(kError, with_unit("/ UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT=", unit));
             break;
         case Fail::bad:
             LINUP(0, 3);
-            GETSEM(kError, padded("/ BAD RECORD READ FROM ZOLM INPUT FILE, UNIT=", 61, unit, 6));
+            GETSEM(kError, with_unit("/ BAD RECORD READ FROM ZOLM INPUT FILE, UNIT=", unit));
             break;
         case Fail::not_save:
             LINUP(0, 7);

@@ -197,7 +197,15 @@ void sftout(std::int32_t nv, std::int32_t l1, std::int32_t l2, std::span<const s
                                             : (c.has_list ? (k < list.size() ? list[k] : 0) : i));
             }
         }
-        ws::assign_text(ws::FOUT, sf::default_format(vars));
+        std::string format = sf::default_format(vars, sf::sfwork().wide);
+        if (format.size() > 4 * static_cast<std::size_t>(kMaxFormatWords)) {
+            format = sf::default_format(vars);
+            LINUP(0, 3);
+            GETSEM(kWarning,
+                   "/ THE PORTABLE FILE HOLDS TOO MANY VARIABLES FOR A FORMAT THAT KEEPS EVERY DIGIT./"
+                   " ITS VALUES ARE WRITTEN F13.6.//");
+        }
+        ws::assign_text(ws::FOUT, format);
         built = true;
     }
     std::vector<Name8> list_names(names2.begin(), names2.end());

@@ -128,7 +128,33 @@ void print_formats(Desc& d) {
     if (d.seqn) formats.push_back(kDefaultPrintFormat);
 }
 
-std::string default_format(std::span<const std::int32_t> vars) {
+namespace {
+
+// The output FORMAT with a field for each variable: E16.9 for those whose
+// values F13.6 cannot keep, F13.6 or 9X,A4 for the others, as many to a
+// line as fit in 80 columns. Values beyond the list (SEQN) take F13.6.
+std::string exact_format(std::span<const std::int32_t> vars, std::span<const std::int32_t> wide, const auto& is_char) {
+    std::string text = "(";
+    std::size_t columns = 0;
+    for (std::size_t k = 0; k < vars.size(); ++k) {
+        const std::int32_t v = vars[k];
+        const bool text_var = is_char(v);
+        const bool exact = !text_var && std::find(wide.begin(), wide.end(), v) != wide.end();
+        const std::size_t width = exact ? 16 : 13;
+        if (k > 0) {
+            const bool fits = columns + width <= 80;
+            text += fits ? "," : "/";
+            if (!fits) columns = 0;
+        }
+        text += text_var ? "9X,A4" : exact ? "E16.9" : "F13.6";
+        columns += width;
+    }
+    return text + ",(6F13.6))";
+}
+
+}  // namespace
+
+std::string default_format(std::span<const std::int32_t> vars, std::span<const std::int32_t> wide) {
     static constexpr std::string_view kGroup = "F13.6,F13.6,F13.6,F13.6,F13.6,F13.6/";
     const std::int32_t nints = ws::size(ws::INTS);
     const auto& pr = problm();
@@ -136,6 +162,10 @@ std::string default_format(std::span<const std::int32_t> vars) {
         if (v >= 1 && v <= nints) return wint(ws::INTS, v) < 0;
         return v > nints && (v == pr.label[0] || v == pr.label[1]);
     };
+    if (std::any_of(vars.begin(), vars.end(), [&](std::int32_t v) {
+            return !is_char(v) && std::find(wide.begin(), wide.end(), v) != wide.end();
+        }))
+        return exact_format(vars, wide, is_char);
     std::string text = "(";
     std::size_t kept_to = 0;  // end of the last group that holds a character variable
     for (std::size_t g = 0; g < vars.size(); g += 6) {

@@ -28,7 +28,9 @@ void table_groups(Desc& d, std::int32_t ng, bool portable);
 void print_formats(Desc& d);
 
 // The output FORMAT of a portable file saved without one: (6F13.6), with
-// 9X,A4 in place of F13.6 for character variables among the first w.
-std::string default_format(std::span<const std::int32_t> vars);
+// 9X,A4 in place of F13.6 for character variables among the first w. The
+// variables of `wide`, whose values F13.6 cannot keep, get E16.9, which
+// keeps every digit of a single-precision value.
+std::string default_format(std::span<const std::int32_t> vars, std::span<const std::int32_t> wide = {});
 
 }  // namespace zolm::sf

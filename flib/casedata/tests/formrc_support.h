@@ -104,7 +104,7 @@ public:
         FREERC(x, stat, caseno, rec, mark, formst().record_words, nv, unit, label1, label2, kind, records, reclen,
                column, errors, max_errors, mchar, kM, 8, pcunits().instruction_unit(), pcunits().listing_unit(),
                pcunits().line_size(), pending, 4, qinter, static_cast<std::int32_t>(std::max(tind.size(), ints.size())),
-               tind, ints, timing);
+               tind, ints, timing, &long_reported);
         return stat;
     }
 
@@ -128,6 +128,7 @@ public:
     std::int32_t kind = kFreeRecords;
     std::int32_t detail = 1;
     std::int32_t timing = 0;
+    bool long_reported = false;  // a record longer than reclen was reported
     std::string type_word = "DATA";
     bool qinter = false;
     std::vector<std::int32_t> tind, ints;

@@ -178,6 +178,34 @@ TEST(FreeValues, EndOfFile) {
     EXPECT_TRUE(q.listing.empty());
 }
 
+// A record longer than the record length is read up to it: the first such
+// record of the file is reported with the length to give, and a number the
+// record's end cuts is a data error of its case, not a shorter number.
+TEST(FreeKinds, RecordLongerThanTheRecordLength) {
+    ReaderBench b(2);
+    b.data = {std::string(77, ' ') + "1234 56", "7", std::string(78, ' ') + "12 34 5", "6"};
+    const Cases got = read_all(b);
+    ASSERT_GE(got.stats.size(), 2u);
+    EXPECT_EQ(got.stats[0], kCaseWithErrors);
+    EXPECT_EQ(got.values[0], (std::vector<float>{kM, 7}));
+    // The cut falls between two values: no data error, the rest unread.
+    EXPECT_EQ(got.stats[1], kCaseRead);
+    EXPECT_EQ(got.values[1], (std::vector<float>{12, 6}));
+    EXPECT_EQ(b.errors, 1);
+    EXPECT_EQ(b.listing,
+              (std::vector<std::string>{
+                  "", " *** WARNING *** A DATA RECORD HAS 84 CHARACTERS, MORE THAN THE RECORD LENGTH 80.",
+                  " ONLY THE FIRST 80 CHARACTERS OF EACH RECORD ARE READ.  STATE RECLEN = 84 IN THE INPUT PARAGRAPH.",
+                  " *** DATA ERROR *** THE LAST VALUE OF A RECORD OF CASE 1 RUNS ON PAST THE RECORD LENGTH 80.",
+                  " IT IS TAKEN AS MISSING."}));
+    // With the length given, the same records read whole.
+    ReaderBench whole(2, 84);
+    whole.data = {std::string(77, ' ') + "1234 56"};
+    EXPECT_EQ(whole.freerc(1), kCaseRead);
+    EXPECT_EQ(whole.values(), (std::vector<float>{1234, 56}));
+    EXPECT_TRUE(whole.listing.empty());
+}
+
 TEST(FreeKinds, RecordsPerCase) {
     // Case 1 takes two records; case 2 would need a third and is deleted,
     // the record it would need starting case 3, whose last record holds

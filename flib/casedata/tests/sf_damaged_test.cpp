@@ -3,6 +3,8 @@
 // and the problem's records as they were.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "flib/casedata/savefile/sfdir.h"
 #include "flib/casedata/savefile/sfread.h"
 #include "flib/instructions/paragraphs/probch.h"
@@ -91,7 +93,9 @@ TEST(SaveFileDamaged, SearchMessages) {
          file_of({minus1(), framed(header(1, 1).b, false), framed(Data().i(1).i(5000).t("A", 8).b, true)}),
          "TOO MANY VARIABLES ON ZOLM FILE."},
         {"a binary file read as portable", false, file_of({minus1(), framed(header(1, 3).b, false), names3}),
-         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+         "ZOLM FILE, OR A BINARY FILE (AND YOU SPECIFIED PORT),"},
+        {"a text file read as a binary one", true, text("1 2 3\n4 5 6\n"),
+         "ZOLM FILE, OR A PORT FILE (AND YOU DID NOT SPECIFY PORT),"},
         {"portable count beyond the file", false, text(port_header(1, 50, 2, 4) + "   1   1   2\n"),
          "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
         {"portable kind out of range", false, text(port_header(12, 3, 2, 4)), "INPUT FILE IS NOT A ZOLM FILE."},
@@ -115,6 +119,10 @@ TEST(SaveFileDamaged, SearchMessages) {
         SFOPEN(nvars, positions, names, file_names, weight);
         const std::string l = run.listing();
         EXPECT_NE(l.find(c.message), std::string::npos) << l;
+        // The unit follows its word, not padded across the line.
+        if (const auto u = l.find("UNIT="); u != std::string::npos) {
+            EXPECT_NE(std::isdigit(l[u + 5]), 0) << l;
+        }
         EXPECT_NE(l.find("FILE NAME IS"), std::string::npos) << l;
         EXPECT_EQ(sfstat().read_unit, 0);
         EXPECT_EQ(ws::blanked_names(ws::TNAM), std::vector<Name8>{name8("OLD")});

@@ -234,6 +234,37 @@ TEST(SaveFileWriter, PortableDefaultFormat) {
     }
 }
 
+// Variables whose values F13.6 cannot keep get E16.9, as many fields to a
+// line as fit in 80 columns; a list too long for a FORMAT falls back to
+// F13.6 with a warning.
+TEST(SaveFileWriter, PortableFormatThatKeepsEveryDigit) {
+    struct Case {
+        std::size_t nv;
+        std::vector<std::int32_t> ints;  // print formats of the first variables; negative: character
+        std::vector<std::int32_t> wide;
+        std::string fout;
+    };
+    const Case cases[] = {
+        {3, {82, 82, 82}, {2}, "(F13.6,E16.9,F13.6,(6F13.6))"},
+        {6, {82, -40, 82, 82, 82, 82}, {1, 2, 3, 4, 5, 6}, "(E16.9,9X,A4,E16.9,E16.9,E16.9/E16.9,(6F13.6))"},
+        {140, {}, {140}, "(6F13.6)"},
+    };
+    for (const Case& c : cases) {
+        SfRun run;
+        std::vector<std::string> vars;
+        for (std::size_t i = 0; i < c.nv; ++i) vars.push_back("V" + std::to_string(i + 1));
+        run.problem(vars, "out.por", 6);
+        if (!c.ints.empty()) ws::assign(ws::INTS, c.ints);
+        sf::sfwork().wide = c.wide;
+        if (c.nv == 140)
+            for (std::int32_t v = 1; v < 140; ++v) sf::sfwork().wide.push_back(v);
+        SFTDOT();
+        EXPECT_EQ(ws::text(ws::FOUT), c.fout) << c.nv;
+        EXPECT_EQ(run.listing().find("WRITTEN F13.6") != std::string::npos, c.nv == 140) << run.listing();
+        SFREPO();
+    }
+}
+
 TEST(SaveFileWriter, OutputFormatLimits) {
     SfRun run;
     run.problem({"A"}, "long.por", 6);

@@ -98,6 +98,17 @@ void Reader::bounds(std::string_view lo_key, std::string_view hi_key, int col, s
     }
     for (std::int32_t i = 1; i <= n_; ++i) {
         const std::int32_t k = i <= std::min(count, m_) ? pos(col, i) : 0;
+        // A minimum above its maximum would leave no range to plot: both
+        // are refused.
+        if (lo(2, i) != big_ && hi(2, i) != -big_ && lo(2, i) > hi(2, i)) {
+            const std::string var =
+                k > 0 && k <= n_ ? std::string(name_view(w_.names[static_cast<std::size_t>(k - 1)])) : std::string();
+            command_error("PLOT", lo_key,
+                          {" THE MINIMUM " + value_text(lo(2, i)) + " IS ABOVE THE MAXIMUM " + value_text(hi(2, i)) +
+                           (var.empty() ? "" : " OF " + var) + "."});
+            lo(2, i) = big_;
+            hi(2, i) = -big_;
+        }
         if (k > 0 && k <= n_) {
             if (lo(2, i) != big_) lo(1, k) = lo(2, i);
             if (hi(2, i) != -big_) hi(1, k) = hi(2, i);
@@ -114,6 +125,9 @@ std::int32_t Reader::scale(std::string_view key) {
     const std::string_view v = name_view(c.tv[0]);
     for (std::size_t i = 0; i < std::size(kScales); ++i)
         if (v == kScales[i]) return static_cast<std::int32_t>(i + 1);
+    command_error("PLOT", key == "XSCA" ? "XSCALE" : "YSCALE",
+                  {" '" + std::string(v) + "'  IS NOT AN ACCEPTABLE VALUE.  THE SCALE IS LINEAR, SQUARE, SQRT, LN,",
+                   " EXP OR LOG.  A LINEAR SCALE IS USED."});
     return 1;
 }
 
@@ -373,6 +387,10 @@ void Reader::run() {
             else if (v.starts_with("REG")) lp_[3] = 2;
             else if (v.starts_with("LINE")) lp_[4] = 3;
             else if (v.starts_with("TILE")) lp_[5] = 4;
+            else
+                command_error("PLOT", "STATISTICS",
+                              {" '" + std::string(v) + "'  IS NOT AN ACCEPTABLE VALUE.  THE STATISTICS ARE COR, REG,",
+                               " LINE AND TILE."});
         }
     }
 

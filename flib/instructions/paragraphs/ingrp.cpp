@@ -287,6 +287,17 @@ void GroupReader::values(Key key, std::int32_t v, std::span<const float> rv, std
         return;
     }
     const bool cut = key == kCutp;
+    // A code stated twice would make two categories of the same cases, the
+    // second of which no case can reach.
+    for (std::int32_t i = 1; !cut && i < n; ++i) {
+        const float b = rv[static_cast<std::size_t>(i)];
+        for (std::int32_t j = 0; j < i; ++j) {
+            if (rv[static_cast<std::size_t>(j)] != b) continue;
+            grpmsg::code_twice(keys_[key], para_, vname(v), b);
+            fail(-(1000 + v));
+            return;
+        }
+    }
     const std::int32_t cats = cut ? n + 1 : n;
     const std::int32_t p = new_vblock(v, cut ? cats : -cats, cats);
     if (p == 0) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/listing.h"
@@ -67,6 +68,12 @@ void alpha_alike(const Name8& cmd, const Name8& para, const Name8& a, const Name
 
 void values_twice(const Name8& para, const Name8& var) {
     write({" *** ERROR   *** " + f8(para) + " VALUES ARE STATED TWICE FOR VARIABLE " + f8(var)});
+}
+
+void code_twice(const Name8& cmd, const Name8& para, const Name8& var, float code) {
+    write(
+        {" *** ERROR   *** IN THE " + f8(cmd).substr(0, 5) + " SENTENCE OF THE " + f8(para) + " PARAGRAPH,",
+         b17 + "THE CODE " + value_text(code) + " IS STATED TWICE FOR VARIABLE " + std::string(name_view(var)) + "."});
 }
 
 void names_twice(const Name8& para, const Name8& var) {

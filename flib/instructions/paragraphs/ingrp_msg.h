@@ -17,6 +17,7 @@ void component_order(const Name8& para, const Name8& comp, const Name8& var);
 void few_categories(const Name8& para, const Name8& comp, const Name8& var);
 void alpha_alike(const Name8& cmd, const Name8& para, const Name8& a, const Name8& b);
 void values_twice(const Name8& para, const Name8& var);
+void code_twice(const Name8& cmd, const Name8& para, const Name8& var, float code);
 void names_twice(const Name8& para, const Name8& var);
 void category_count(std::int32_t categories, std::int32_t names, const Name8& var, const Name8& para);
 void old_names_repeated(const Name8& var);

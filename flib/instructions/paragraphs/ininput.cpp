@@ -2,7 +2,9 @@
 // read) and the VARIABLE paragraph's RESET and ADD.
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flib/instructions/format/format_check.h"
@@ -228,6 +230,23 @@ bool save_file_input(ParaReader& p, Input& in, bool directory, bool code_given) 
     return in.sfunit == 0;
 }
 
+// The names of the problem's paragraphs that are none of the paragraphs
+// the package reads (a program's own paragraphs come after the INPUT
+// paragraph's problem frame and are not looked for here).
+std::vector<std::string> unknown_paragraphs() {
+    static constexpr std::string_view kKnown[] = {"PROB", "INP", "VAR", "TRAN", "CONT", "GR",  "CAT",
+                                                  "PRIN", "SAV", "PL",  "END",  "FIN",  "REM", "COM"};
+    std::vector<std::string> out;
+    for (const Name8& n : pbuf().ppnm) {
+        const std::string_view name = name_view(n);
+        if (name.empty()) continue;
+        const bool known = std::any_of(std::begin(kKnown), std::end(kKnown),
+                                       [&](std::string_view k) { return CMPCHR(name8(k), n, 8); });
+        if (!known) out.emplace_back(name);
+    }
+    return out;
+}
+
 // The added count is left as the caller passed it (a number given as ADD
 // has cleared it); a change in the number of input variables is not turned
 // into a count of added variables, which would be negative for a problem
@@ -438,9 +457,20 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         GETSER(kWarning);
         set_input_type("DATA");
     }
-    if (pr.ncases <= 0 && pr.ninput <= 0) {
-        LINUP(2, 0);
-        GETSEM(kError, "/ IF THE NUMBER OF INPUT VARIABLES IS ZERO, THE NUMBER OF CASES MUST BE STATED EXPLICITLY.//");
+    // A save file that gave no variables has had its own message.
+    if (pr.ncases <= 0 && pr.ninput <= 0 && pr.input_kind != 1) {
+        // Without an INPUT paragraph the likely cause is a misspelt
+        // paragraph name: such names are reported instead.
+        const std::vector<std::string> unknown = p.present() ? std::vector<std::string>{} : unknown_paragraphs();
+        if (unknown.empty()) {
+            LINUP(2, 0);
+            GETSEM(kError,
+                   "/ IF THE NUMBER OF INPUT VARIABLES IS ZERO, THE NUMBER OF CASES MUST BE STATED EXPLICITLY.//");
+        } else {
+            LINUP(static_cast<std::int32_t>(unknown.size()) + 2, 0);
+            GETSEM(kError, "/ NO INPUT PARAGRAPH WAS FOUND.//");
+            for (const std::string& name : unknown) GETSEM(0, "/ PARAGRAPH " + name + " CANNOT BE RECOGNIZED.//");
+        }
     }
     finish(ninput_before, added);
 }

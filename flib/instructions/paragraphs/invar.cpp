@@ -220,6 +220,16 @@ void PLINF2(std::int32_t nadd) {
         codes = read_variable_values(p, "MIS", xmis, total);
         codes = read_variable_values(p, "MAX", xmax, total) || codes;
         codes = read_variable_values(p, "MIN", xmin, total) || codes;
+        // A minimum above its maximum would make every value out of range:
+        // both limits of the variable are refused.
+        for (std::size_t i = 0; i < static_cast<std::size_t>(total) && i < xmin.size() && i < xmax.size(); ++i) {
+            if (!(xmin[i] > xmax[i])) continue;
+            command_error("VARIABLE", "MINIMUM",
+                          {" THE MINIMUM " + value_text(xmin[i]) + " OF " + std::string(name_view(names[i])) +
+                           " IS ABOVE ITS MAXIMUM " + value_text(xmax[i]) + ".  NEITHER LIMIT IS USED."});
+            xmax[i] = 2 * mark();
+            xmin[i] = -2 * mark();
+        }
         if (const auto b = read_choice(p, "BL", {"ZER", "MIS"})) pr.blank = *b;
         if (takes_m) {
             const std::string code = program_code();

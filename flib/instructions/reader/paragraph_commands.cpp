@@ -1,11 +1,14 @@
 #include "flib/instructions/reader/paragraph_commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/getstr.h"
 #include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/hooks.h"
+#include "flib/runtime/run/listing.h"
 
 namespace zolm {
 
@@ -61,7 +64,24 @@ std::optional<std::int32_t> read_choice(std::string_view para, std::string_view 
         const auto n = static_cast<std::int32_t>(w.size());
         if (CMPCHR(entry, c.tv[0], -n) || CMPCHR(c.tv[0], entry, -n)) return k;
     }
+    command_error(para, key, {" '" + std::string(name_view(c.tv[0])) + "'  IS NOT AN ACCEPTABLE VALUE."});
     return std::nullopt;
+}
+
+void command_error(std::string_view para, std::string_view command, std::initializer_list<std::string> lines) {
+    LINUP(static_cast<std::int32_t>(lines.size()) + 2, 0);
+    listing_line("");
+    listing_line(" *** ERROR IN THE " + std::string(command) + " COMMAND OF THE " + std::string(para) + " PARAGRAPH.");
+    for (const std::string& l : lines) listing_line(l);
+}
+
+std::string value_text(float v) {
+    char b[32];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    std::string s(b, r.ptr);
+    for (char& ch : s)
+        if (ch == 'e') ch = 'E';
+    return s;
 }
 
 bool para_present(std::string_view para) {

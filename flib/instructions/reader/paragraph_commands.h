@@ -38,9 +38,19 @@ std::optional<bool> read_yes(std::string_view para, std::string_view key, std::i
 std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
                                      std::int32_t type);
 // One word of the choices (position 1.. returned), compared by its first
-// letters; nullopt when absent or not one of them.
+// letters; nullopt when absent or not one of them. A word that is none of
+// them is reported (command_error) and the command left as not given.
 std::optional<std::int32_t> read_choice(std::string_view para, std::string_view key,
                                         std::initializer_list<std::string_view> choices, std::int32_t type);
 bool para_present(std::string_view para);
+
+// An error in the values of a command that the sentence reader took: the
+// heading naming the command and the paragraph, then the lines. As with
+// the sentence reader's own errors in a value, the command is not used and
+// the problem goes on.
+void command_error(std::string_view para, std::string_view command, std::initializer_list<std::string> lines);
+// A number as a message shows it: as few digits as give it back, no
+// padding.
+std::string value_text(float v);
 
 }  // namespace zolm

@@ -183,6 +183,33 @@ TEST_F(GroupTest, StatedTwice) {
     EXPECT_NE(s.listing.find(" *** ERROR   *** CATEG    NAMES ARE STATED TWICE FOR VARIABLE SEX\n"), std::string::npos);
 }
 
+// A code stated twice leaves a category no case can reach: the sentence is
+// refused with the value named. Cut points need not rise.
+TEST_F(GroupTest, CodeStatedTwice) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/GROUP CODES(SEX) ARE 1, 1.",
+         " *** ERROR   *** IN THE CODE  SENTENCE OF THE GROUP    PARAGRAPH,\n"
+         "                 THE CODE 1 IS STATED TWICE FOR VARIABLE SEX.\n"},
+        {"/GROUP CODES(SEX) ARE 1, 2.5, 3, 2.5.",
+         " *** ERROR   *** IN THE CODE  SENTENCE OF THE GROUP    PARAGRAPH,\n"
+         "                 THE CODE 2.5 IS STATED TWICE FOR VARIABLE SEX.\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::size_t before = s.listing.size();
+        EXPECT_LT(read(c.text), 0) << c.text;
+        const std::string l = s.listing.substr(before);
+        EXPECT_EQ(l.substr(l.find(" ***")), c.message) << c.text;
+    }
+    SetUp();
+    EXPECT_EQ(read("/GROUP CODES(SEX) ARE 1, 2. CUTPOINTS(X) ARE 10, 5."), 0);
+    EXPECT_EQ(index(SEX, 2), 2);
+}
+
 TEST_F(GroupTest, MissingSubscript) {
     EXPECT_EQ(read("/GROUP CODES = 1, 2."), kGrpSubscript);
     EXPECT_EQ(messages(), " *** ERROR   *** SUBSCRIPT FOR CODE     IN PARAGRAPH GROUP    MUST BE STATED.\n");

@@ -191,6 +191,43 @@ TEST(PlotTable, BoundsAndAbsentParagraph) {
     for (std::int32_t i = 0; i < t.n; ++i) EXPECT_EQ(t.minima[static_cast<std::size_t>(t.n + i)], kM);
 }
 
+// A value the command does not allow is reported with the command and the
+// value, and not used: the scale stays linear, the bounds unset.
+TEST(PlotTable, ValuesNotAllowedAreReported) {
+    struct Case {
+        const char* plot;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"XVAR = A. YVAR = B. XSCALE = CUBE.",
+         {"*** ERROR IN THE XSCALE COMMAND OF THE PLOT PARAGRAPH.",
+          "'CUBE'  IS NOT AN ACCEPTABLE VALUE.  THE SCALE IS LINEAR, SQUARE, SQRT, LN,",
+          "EXP OR LOG.  A LINEAR SCALE IS USED."}},
+        {"XVAR = A. YVAR = B. YSCALE = LOGS.", {"*** ERROR IN THE YSCALE COMMAND OF THE PLOT PARAGRAPH."}},
+        {"XVAR = A. YVAR = B. STATISTICS = COR, MEAN.",
+         {"*** ERROR IN THE STATISTICS COMMAND OF THE PLOT PARAGRAPH.",
+          "'MEAN'  IS NOT AN ACCEPTABLE VALUE.  THE STATISTICS ARE COR, REG,", "LINE AND TILE."}},
+        {"XVAR = A. YVAR = B. XMIN = 5. XMAX = 1.",
+         {"*** ERROR IN THE XMIN COMMAND OF THE PLOT PARAGRAPH.", "THE MINIMUM 5 IS ABOVE THE MAXIMUM 1 OF A."}},
+        {"XVAR = A. YVAR = B, C. YMIN = 0, 2.5. YMAX = 9, 0.5.",
+         {"*** ERROR IN THE YMIN COMMAND OF THE PLOT PARAGRAPH.", "THE MINIMUM 2.5 IS ABOVE THE MAXIMUM 0.5 OF C."}},
+    };
+    for (const Case& c : cases) {
+        TableRun t(c.plot);
+        const std::string l = t.run.listing();
+        for (const char* line : c.lines) EXPECT_NE(l.find(line), std::string::npos) << line << l;
+        const auto r = t.rows();
+        ASSERT_FALSE(r.empty()) << c.plot;
+        EXPECT_EQ(r[0][10], 1) << c.plot;
+        EXPECT_EQ(r[0][11], 1) << c.plot;
+        for (std::int32_t i = 0; i < t.n; ++i) {
+            if (i == 1 && std::string(c.plot).find("YMIN") != std::string::npos) continue;  // B's bounds stand
+            EXPECT_EQ(t.minima[static_cast<std::size_t>(i)], kM) << c.plot << " " << i;
+            EXPECT_EQ(t.maxima[static_cast<std::size_t>(i)], -kM) << c.plot << " " << i;
+        }
+    }
+}
+
 TEST(PlotTable, UnlimitedListsStayInsideTheWorkColumns) {
     // No X list: XMIN has no limit, and its values past the work column are
     // not stored.

@@ -82,6 +82,29 @@ TEST(ParaVariables, NamesRangeIsRefused) {
     }
 }
 
+// A minimum above the maximum of a variable, and a word none of a
+// command's choices, are reported with the command and the values; the
+// limits are not used, the choice keeps its default.
+TEST(ParaVariables, ValuesNotAllowedAreReported) {
+    ParaRun run;
+    run.instructions(problem("VARIABLES = 2. FORMAT = FREE. CASES = 3.",
+                             "NAMES = A, B. MAXIMUM = 1, 100. MINIMUM = 5, 0. BLANK = NOTHING."));
+    run.plinfo();
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("*** ERROR IN THE MINIMUM COMMAND OF THE VARIABLE PARAGRAPH.\n"
+                     "THE MINIMUM 5 OF A IS ABOVE ITS MAXIMUM 1.  NEITHER LIMIT IS USED.\n"),
+              std::string::npos)
+        << l;
+    EXPECT_EQ(l.find(" OF B IS ABOVE"), std::string::npos) << l;
+    EXPECT_NE(l.find("*** ERROR IN THE BL COMMAND OF THE VAR PARAGRAPH.\n'NOTHING'  IS NOT AN ACCEPTABLE VALUE.\n"),
+              std::string::npos)
+        << l;
+    EXPECT_EQ(ws::floats(ws::XMAX)[0], 2 * pcmiss().word[0]);
+    EXPECT_EQ(ws::floats(ws::XMIN)[0], -2 * pcmiss().word[0]);
+    EXPECT_EQ(ws::floats(ws::XMAX)[1], 100.0f);
+    EXPECT_EQ(problm().blank, 2);
+}
+
 // Names without a directory get the configured data path, names without a
 // type the configured type; a name with a directory is used as written.
 TEST(ParaInput, FileNameCompletionAndKinds) {
@@ -141,6 +164,21 @@ TEST(ParaInput, UnitAndZeroVariables) {
                                  "EXPLICITLY."),
               std::string::npos)
         << run.listing();
+}
+
+// A misspelt INPUT paragraph is no INPUT paragraph: the listing names the
+// paragraph it cannot recognize, not the rule for a count of zero.
+TEST(ParaInput, MisspeltParagraphIsNamed) {
+    ParaRun run;
+    run.instructions(
+        "/PROBLEM TITLE = 'SPELLING'.\n/IMPUT VARIABLES = 2. FORMAT = FREE. CASES = 3.\n"
+        "/VARIABLE NAMES = A, B.\n/END\n");
+    run.plinfo();
+    const std::string l = run.listing();
+    EXPECT_NE(l.find("***  ERROR  *** NO INPUT PARAGRAPH WAS FOUND."), std::string::npos) << l;
+    EXPECT_NE(l.find("\n                PARAGRAPH IMPUT CANNOT BE RECOGNIZED."), std::string::npos) << l;
+    EXPECT_EQ(l.find("VARIABLE CANNOT BE RECOGNIZED"), std::string::npos) << l;
+    EXPECT_EQ(l.find("IF THE NUMBER OF INPUT VARIABLES IS ZERO"), std::string::npos) << l;
 }
 
 // A number of variables that the case vector (10000 values) or the

@@ -3,6 +3,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/tests/case_names.h"
 
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -139,6 +140,7 @@ TEST(TransformErrors, NumberZeroLinesAndTheErrorsOwnLinesOnly) {
         << s.listing;
     EXPECT_FALSE(s.has("UNFINISHED"));
     EXPECT_FALSE(s.has("not a message"));
+    std::remove(file.c_str());
 }
 
 TEST(TransformErrors, MissingNewsFileIsReported) {

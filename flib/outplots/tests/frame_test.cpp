@@ -80,14 +80,12 @@ TEST(PlotImage, CountAxisAndTallies) {
     const float y[] = {10, 10, 20, 39.9f, 50};
     const float x[] = {0, 0, 0, 0, 0};
     PLTFIL(p.f, x, 1, y, 1, 5, 0, "");
-    // 39.9 lies on the last data row (40): marked "H" and, like 50 above
-    // the range, not counted.
-    EXPECT_EQ(p.f.I(26), 3);
+    EXPECT_EQ(p.f.I(26), 4);
     // The vertical values are tallied, 10 cells a step (10 steps).
     const std::int64_t t = static_cast<std::int64_t>(p.f.I(3) + 4) * p.f.I(4) + 41;
     float total = 0;
     for (std::int64_t k = t; k < t + 100; ++k) total += p.f.F(k);
-    EXPECT_EQ(total, 3);
+    EXPECT_EQ(total, 4);
     // A count axis is finished by the plot kinds before printing: the
     // printing leaves it out.
     EXPECT_EQ(printed(l, p.f), "");

@@ -5,17 +5,58 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
+#include "platform/kit/raster.h"
 #include "testkit/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether a picture shows a whole frame: two vertical and two horizontal
+// lines that run across more than half of it (neighbouring ones counted as
+// one), none on the picture's border, where a frame cut by it would end.
+// What is wrong goes to why.
+bool whole_frame(const fs::path& png, std::string& why) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> rgb;
+    if (!zolm::kit::read_png_rgb(png.string(), w, h, rgb) || w == 0 || h == 0) {
+        why = "no picture " + png.string();
+        return false;
+    }
+    const auto ink = [&](int x, int y) { return rgb[static_cast<std::size_t>(y * w + x)] != rgb[0]; };
+    const auto lines = [&](int along, int across, bool vertical) {
+        std::vector<int> at;
+        bool before = false;
+        for (int i = 0; i < along; ++i) {
+            int n = 0;
+            for (int j = 0; j < across; ++j) n += (vertical ? ink(i, j) : ink(j, i)) ? 1 : 0;
+            const bool line = n > across / 2;
+            if (line && !before) at.push_back(i);
+            before = line;
+        }
+        return at;
+    };
+    const std::vector<int> v = lines(w, h, true), r = lines(h, w, false);
+    const auto inside = [](const std::vector<int>& at, int size) {
+        return at.size() == 2 && at[0] > 3 && at[1] < size - 4;
+    };
+    why = "vertical lines at";
+    for (int x : v) why += " " + std::to_string(x);
+    why += ", horizontal lines at";
+    for (int y : r) why += " " + std::to_string(y);
+    return inside(v, w) && inside(r, h);
+}
 
 class FreshInstall : public ::testing::Test {
 protected:
@@ -86,6 +127,27 @@ TEST_F(FreshInstall, ABatchRunKeepsThePlotsInTheFileNamed) {
     EXPECT_FALSE(fs::exists(root / "pgm" / "ZOLM90.CFG"));
 }
 
+// The shipped graphics configuration shows the whole plot: the plot a
+// batch run keeps, drawn by the plot program, and the plot an interactive
+// run offers, drawn by the viewer, each with the four edges of its frame.
+TEST_F(FreshInstall, ThePlotEditorAndTheViewerShowTheWholePlot) {
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+    const std::string cmd = "cd '" + (root / "work").string() +
+                            "' && timeout 60 env -u DNEWS -u ZOLMCFG -u ZOLM_GRAPHICS ZOLM_SCREEN=headless "
+                            "ZOLM_KEYS='<Enter>x.plt<Enter><F6>' ZOLM_SCREEN_DUMP=editor.txt '" +
+                            (root / "pgm" / "zolmplot").string() + "' < /dev/null > console.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << read("console.txt");
+    std::string why;
+    EXPECT_TRUE(whole_frame(root / "work" / "editor.txt.png", why)) << why;
+
+    write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
+    ASSERT_EQ(run("ZOLM_SCREEN=headless ZOLM_KEYS='<Enter><Enter><Enter>' ZOLM_SCREEN_DUMP=viewer.txt"), 3)
+        << read("console.txt");
+    EXPECT_TRUE(whole_frame(root / "work" / "viewer.txt.png", why)) << why;
+}
+
 // An interactive run offers the plot on the graphics screen and, the
 // offer skipped, keeps it all the same.
 TEST_F(FreshInstall, AnInteractiveRunOffersThePlotAndKeepsIt) {
@@ -125,6 +187,59 @@ TEST_F(FreshInstall, AppendingRunsNumberTheirPlotsOnFromTheFile) {
     ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
     EXPECT_EQ(plots.plots.size(), 6u);
     EXPECT_EQ(file.substr(file.size() - 33, 4), std::string("\x06\0\0\0", 4)) << "the end record names plot 6";
+}
+
+// A plot with a count axis (HIST, CUM) keeps the count axis and its
+// points with their data values, the i-th smallest counted i, as one curve.
+TEST_F(FreshInstall, CountAxisPlotsKeepTheirCountsAndDataValues) {
+    const std::vector<float> data{165.5f, 148.5f, 152.7f, 150.2f, 171.0f, 158.0f, 151.0f};
+    std::string lines;
+    for (float v : data) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%6.1f\n", static_cast<double>(v));
+        lines += buf;
+    }
+    write("h.dat", lines);
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    std::vector<float> sorted = data;
+    std::sort(sorted.begin(), sorted.end());
+    for (const char* kind : {"HIST", "CUM"}) {
+        SCOPED_TRACE(kind);
+        fs::remove(root / "work" / "h.plt");
+        write("run.inp",
+              "/PROBLEM TITLE IS 'COUNTS'.\n/INPUT VARIABLES = 1. FORMAT IS '(F6.1)'. FILE IS 'h.dat'.\n"
+              "/VARIABLE NAMES = HEIGHT.\n/PLOT XVAR = HEIGHT. " +
+                  std::string(kind) + ". FILE = 'h.plt'.\n/END\n/FINISH\n");
+        ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+        const std::string file = read("h.plt");
+        const auto plots = zolm::read_plot_file(
+            std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()), zolm::PlotFileReadOptions{});
+        ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
+        ASSERT_EQ(plots.plots.size(), 1u);
+        const auto& h = plots.plots[0];
+        EXPECT_EQ(std::string(h.Ylabel.begin(), h.Ylabel.begin() + h.Lylab), "COUNT");
+        EXPECT_EQ(h.Axis[15 + 4], 1.0f) << "count axis from 1";
+        EXPECT_EQ(h.Axis[15 + 5], 7.0f) << "to the number of points";
+        EXPECT_LE(h.Axis[15 + 0], 1.0f);
+        EXPECT_GE(h.Axis[15 + 1], 7.0f);
+        std::vector<float> xs, ys;
+        std::set<std::string> symbols;
+        for (const auto& p : plots.points) {
+            if (p.Linecode != 10) continue;
+            xs.push_back(p.Xval);
+            ys.push_back(p.Yval);
+            symbols.insert(std::string(p.Psymb.begin(), p.Psymb.end()));
+        }
+        std::vector<std::pair<float, float>> got;
+        for (std::size_t i = 0; i < xs.size(); ++i) got.emplace_back(xs[i], ys[i]);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), data.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, sorted[i]) << i;
+            EXPECT_EQ(got[i].second, static_cast<float>(i + 1)) << i;
+        }
+        EXPECT_EQ(symbols.size(), 1u) << "one curve";
+    }
 }
 
 // A program directory whose graphics configuration is gone: the PLOT

@@ -84,22 +84,27 @@ TEST(PlotPoints, TransformedPointsAndLabels) {
     PlotListing l;
     Plot p;
     frame(p);
-    // A point on column NX (the top of the range) is marked "H" and not
-    // counted; a point above the range goes on column NX too, not on the
-    // border; a missing value is marked "M" there.
+    // Column NX and row NY (the top of each range) are inside: counted and
+    // not marked; above the range is the border, marked "H"; a missing
+    // value is marked "M" on the border.
     const float x[] = {10, 10.5f, 3, 3};
-    const float y[] = {5, 4, 4, 4};
+    const float y[] = {5, 5, 4, 4};
     PLTFIL(p.f, x, 1, y, 1, 1, 0, "");
-    EXPECT_EQ(cell(p, 10, 5), 'H');
-    EXPECT_EQ(p.f.I(26), 0);
+    EXPECT_EQ(cell(p, 10, 5), '1');
+    EXPECT_EQ(p.f.I(26), 1);
     PLTFIL(p.f, std::span<const float>(x).subspan(1), 1, std::span<const float>(y).subspan(1), 1, 1, 0, "");
-    EXPECT_EQ(cell(p, 10, 4), 'H');
-    EXPECT_EQ(cell(p, 11, 4), '-');
+    EXPECT_EQ(cell(p, 11, 5), 'H');
+    EXPECT_EQ(p.f.I(26), 1);
+    const float xt[] = {2};
+    const float yt[] = {10};
+    PLTFIL(p.f, xt, 1, yt, 1, 1, 0, "");
+    EXPECT_EQ(cell(p, 2, 10), '1');
+    EXPECT_EQ(p.f.I(26), 2);
     const float xm[] = {kBig};
     const float ym[] = {2};
     PLTFIL(p.f, xm, 1, ym, 1, 1, 0, "");
-    EXPECT_EQ(cell(p, 10, 2), 'M');
-    EXPECT_EQ(p.f.I(26), 0);
+    EXPECT_EQ(cell(p, 11, 2), 'M');
+    EXPECT_EQ(p.f.I(26), 2);
     // A label runs right from its point; another label over it shows "*"
     // where the characters differ.
     PLTFIL(p.f, std::span<const float>(x).subspan(2), 1, std::span<const float>(y).subspan(2), 1, 1, 3, "ABC");
@@ -107,13 +112,12 @@ TEST(PlotPoints, TransformedPointsAndLabels) {
     EXPECT_EQ(cell(p, 3, 4), 'A');
     EXPECT_EQ(cell(p, 4, 4), '*');
     EXPECT_EQ(cell(p, 5, 4), 'C');
-    // A label is cut before the last data column.
-    const float xe[] = {8};
+    // A label at the last column is cut at the frame.
+    const float xe[] = {10};
     const float ye[] = {1};
     PLTFIL(p.f, xe, 1, ye, 1, 1, 3, "XYZ");
-    EXPECT_EQ(cell(p, 8, 1), 'X');
-    EXPECT_EQ(cell(p, 9, 1), 'Y');
-    EXPECT_EQ(cell(p, 10, 1), ' ');
+    EXPECT_EQ(cell(p, 10, 1), 'X');
+    EXPECT_EQ(cell(p, 11, 1), '-');
 }
 
 TEST(PlotPoints, Tpoint) {

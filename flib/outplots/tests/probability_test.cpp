@@ -149,12 +149,10 @@ TEST(RankMarks, TalliedPlotIntoQuantilePairs) {
         y.push_back(static_cast<float>(i * 2));
     }
     PLTFIL(p.f, x, 1, y, 1, 20, 0, "");
-    // The points on the last data row or column are marked "H" and not
-    // counted.
-    ASSERT_EQ(p.f.I(26), 18);
+    ASSERT_EQ(p.f.I(26), 20);
     PLTQQQ(p.f, 1, 0, "");
     EXPECT_EQ(p.f.I(1), 2);
-    EXPECT_LE(p.f.I(26), 18);
+    EXPECT_EQ(p.f.I(26), 20);
     EXPECT_GT(p.f.F(19), 0.0f);  // the pairs rise together
     expect_golden("quantile_tallies.txt", image_text(p.f));
     const std::string top = image_text(p.f).substr(0, image_text(p.f).find('\n'));
@@ -168,23 +166,20 @@ namespace zolm {
 namespace {
 
 // A frame 20 by 20 with one probability or count axis whose 40 data values
-// 1..40 (in scrambled order) have been tallied along the other axis; 39
-// and 40 lie on the last data position (40), where the point writer marks
-// them "H" and leaves them out.
+// 1..40 (in scrambled order) have been tallied along the other axis.
 void tallied_probability_plot(test::Plot& p, std::int32_t kx, std::int32_t ky) {
     std::int32_t ia = 0;
     PLTINI(p.f, p.f.size(), ia, kx, ky, 0, 40, 20, "X", 1, 1, 0, 40, 20, "Y", 1, 1);
     std::vector<float> v;
     for (int i = 1; i <= 40; ++i) v.push_back(static_cast<float>((i * 17) % 40 + 1));
     PLTFIL(p.f, v, 1, v, 1, 40, 0, "");
-    ASSERT_EQ(p.f.I(26), 38);
+    ASSERT_EQ(p.f.I(26), 40);
 }
 
 float correlation(const PlotArray& f) { return f.F(19) / std::sqrt(f.F(17) * f.F(18)); }
 
 // A count axis is rescaled to 1..n with its own ticks, and the i-th
-// smallest value is placed at i: the points lie on a straight line (the
-// 38 values counted inside; n is the last one and marked "H").
+// smallest value is placed at i: the points lie on a straight line.
 TEST(ProbabilityCompletion, CountAxisTakesTheRanks) {
     PlotListing l;
     test::Plot p;
@@ -193,17 +188,16 @@ TEST(ProbabilityCompletion, CountAxisTakesTheRanks) {
     PLTPPP(p.f, 0, 0, "");
     EXPECT_EQ(p.f.I(1), 2);
     EXPECT_EQ(p.f.F(5), 1.0f);
-    EXPECT_EQ(p.f.F(6), 38.0f);
-    EXPECT_EQ(p.f.I(26), 38);
-    EXPECT_NEAR(p.f.F(15), 19.5f, 1e-3);
+    EXPECT_EQ(p.f.F(6), 40.0f);
+    EXPECT_EQ(p.f.I(26), 40);
+    EXPECT_NEAR(p.f.F(15), 20.5f, 1e-3);
     EXPECT_GT(correlation(p.f), 0.99f);
     expect_golden("count_axis.txt", image_text(p.f));
 }
 
 // Expected normal values against the data: a rising line; with the rank
-// marks the 10th smallest and 10th largest of the 19 points counted (20 is
-// on the last data position) are one point, the only "M" on the top border
-// (vertical probability axis) or the right border (horizontal).
+// marks the 10th smallest and 10th largest of 20 points get "M" on the top
+// border (vertical probability axis) or the right border (horizontal).
 TEST(ProbabilityCompletion, NormalAxisWithRankMarks) {
     PlotListing l;
     for (const bool vertical : {true, false}) {
@@ -215,7 +209,7 @@ TEST(ProbabilityCompletion, NormalAxisWithRankMarks) {
         PLTFIL(p.f, v, 1, v, 1, 20, 0, "");
         PLTPPP(p.f, 1, 0, "");
         EXPECT_EQ(p.f.I(1), 2);
-        EXPECT_EQ(p.f.I(26), 19);
+        EXPECT_EQ(p.f.I(26), 20);
         EXPECT_GT(correlation(p.f), 0.95f);
         const std::string img = image_text(p.f);
         std::string border;
@@ -225,7 +219,7 @@ TEST(ProbabilityCompletion, NormalAxisWithRankMarks) {
             if (vertical && border.empty()) border = line;
             if (!vertical && line.size() > 31) border += line[31];
         }
-        EXPECT_EQ(std::count(border.begin(), border.end(), 'M'), 1) << vertical << "\n" << img;
+        EXPECT_EQ(std::count(border.begin(), border.end(), 'M'), 2) << vertical << "\n" << img;
         for (const char m : {'H', 'E', 'Q'}) EXPECT_EQ(std::count(border.begin(), border.end(), m), 2) << m << img;
         if (vertical) expect_golden("normal_axis_marks.txt", img);
     }

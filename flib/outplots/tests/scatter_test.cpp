@@ -128,11 +128,10 @@ TEST(ScatterPlots, SixPlotsInPairs) {
     const std::string text = l.text();
     for (const char* name : {"V1", "V2", "V3"}) EXPECT_EQ(count_of(text, name), 2u) << name;
     // V2's known range leaves three of its cases outside the frame; a case
-    // on a plot's last data column or row is marked there and not counted.
-    const std::int32_t counted[] = {4, 2, 4, 2, 1, 2};
+    // on a plot's last data column or row is inside and counted.
     for (std::size_t k = 0; k < 6; ++k) {
         const PlotArray f(std::span<std::int32_t>(s.images).subspan(k * 1500, 1500));
-        EXPECT_EQ(f.I(26), counted[k]) << k;
+        EXPECT_EQ(f.I(26), k % 3 == 1 ? 2 : 5) << k;
     }
 }
 
@@ -146,7 +145,7 @@ TEST(ScatterPlots, MissingValuesStayOutOfTheRange) {
     EXPECT_EQ(s.minima[0], 1.0f);
     EXPECT_EQ(s.maxima[0], 3.0f);
     const PlotArray f(std::span<std::int32_t>(s.images).first(1500));
-    EXPECT_EQ(f.I(26), 1);  // (3, 14) is on the last data column
+    EXPECT_EQ(f.I(26), 2);  // (3, 14) is on the last data column
     EXPECT_EQ(count_of(test::image_text(f), "M"), 1u);
 }
 
@@ -177,7 +176,7 @@ TEST(ScatterPlots, MatrixRows) {
     const std::string text = l.text();
     EXPECT_EQ(l.pages(), 0);
     EXPECT_NE(text.find("-  N     R\n"), std::string::npos) << text;
-    for (const char* stats : {"   4 -1.00\n", "   5 -0.99\n", "   4 -0.36\n"})
+    for (const char* stats : {"   5 -1.00\n", "   5 -0.99\n", "   5 -0.73\n"})
         EXPECT_NE(text.find(stats), std::string::npos) << stats << text;
 }
 
@@ -211,7 +210,8 @@ namespace {
 // The whole table from the workspace: with the matrix setting on, the
 // first section (three X variables against one Y) is printed as a matrix
 // row and the second section as a pair of plots; the setting is back as it
-// was, the ranges found are kept and the work arrays are released.
+// was, the ranges found in the data are not kept as bounds (a later
+// problem's plots find their own) and the work arrays are released.
 TEST(ScatterPlots, MatrixSectionThenPairs) {
     PlotListing l;
     ScratchCases sc(kCases);
@@ -243,11 +243,11 @@ TEST(ScatterPlots, MatrixSectionThenPairs) {
     MAKPLT(1, 2, 3, 4, 5, 6, kUnit, 0, 0, 6);
     const std::string text = l.text();
     EXPECT_EQ(count_of(text, "  N     R"), 1u) << text;
-    EXPECT_EQ(count_of(text, "N =    "), 2u) << text;
+    EXPECT_EQ(count_of(text, "N =    5"), 2u) << text;
     EXPECT_EQ(l.pages(), 1);
     EXPECT_TRUE(lp.flag(13));
-    EXPECT_EQ(ws::floats(2)[0], 1.0f);
-    EXPECT_EQ(ws::floats(3)[4], 2.0f);
+    EXPECT_EQ(ws::floats(2)[0], test::kBig);
+    EXPECT_EQ(ws::floats(3)[4], -test::kBig);
     for (std::int32_t j : {4, 5, 6}) EXPECT_EQ(ws::size(j), 0) << j;
 }
 

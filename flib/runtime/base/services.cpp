@@ -99,6 +99,7 @@ PlotFileServices standard_plot_files() {
     h.pyhead = [](std::span<std::int32_t>, std::string_view, std::int32_t, std::string_view, std::int32_t) {};
     h.pydata = [](std::span<std::int32_t>, float, float, const std::array<char, 4>&, std::string_view, std::int32_t) {};
     h.pyhist = [](std::span<std::int32_t>, std::span<const std::int32_t>, float, float, std::int32_t) {};
+    h.pycount = [](std::span<std::int32_t>, std::int32_t) {};
     h.plot_count = [] { return 0; };
     h.reopen_data = [] {};
     h.show_plot = [](std::int32_t) {};

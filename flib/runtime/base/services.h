@@ -219,6 +219,9 @@ struct PlotFileServices {
     std::function<void(std::span<std::int32_t> plot, std::span<const std::int32_t> counts, float first, float width,
                        std::int32_t least_top)>
         pyhist;
+    // A count axis for the plot (PYCOUNT): axis 1 horizontal, 2 vertical;
+    // its points, placed with their data values, are counted along it.
+    std::function<void(std::span<std::int32_t> plot, std::int32_t axis)> pycount;
     // Plots in the work file (Maxplt).
     std::function<std::int32_t()> plot_count;
     // Lowers the data work file's record counter by one, so that the next

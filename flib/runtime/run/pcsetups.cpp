@@ -170,7 +170,9 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     runlog().log_unit = 0;
     if (QINTER()) {
         const std::string log = trimmed(s.HOME) + "ZOLM.LOG";
-        if (kit::file_exists(log)) kit::delete_file(log);
+        // Each interactive run starts its own log. A log that cannot be
+        // removed is appended to below, which loses nothing.
+        if (kit::file_exists(log)) (void)kit::delete_file(log);
         runlog().log_unit = pc_open_log(log);
     }
 

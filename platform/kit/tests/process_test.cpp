@@ -1,4 +1,5 @@
 #include "platform/kit/process.h"
+#include "platform/kit/ending.h"
 #include "platform/kit/printer.h"
 
 #include "testkit/files.h"
@@ -51,7 +52,9 @@ TEST(RunProgram, ExitCodesAndFailures) {
 TEST(RunProgram, InterruptWhileAChildRunsIsTheChilds) {
     // The interrupt reaches this process too (as from the terminal): it must
     // survive it, and handle interrupts as before once the child is done
-    // (by default, or by the handler that removes scratch files).
+    // (by the handler of the signals that end a program, which a child's
+    // start installs).
+    watch_ending_signals();
     struct sigaction before {};
     ::sigaction(SIGINT, nullptr, &before);
     ASSERT_NE(before.sa_handler, SIG_IGN);

@@ -27,10 +27,12 @@ bool canonical(int fd) {
 
 // Child side: the pty becomes its controlling terminal, then a screen runs:
 // a key, a hand-over to a "command", a key; or, with die set, a fatal
-// signal while the screen is up.
-[[noreturn]] void run_child(int master, const char* slave_name, bool die) {
+// signal while the screen is up; or, with nohup set, a hang-up it was
+// started ignoring while the screen is up, then a key.
+[[noreturn]] void run_child(int master, const char* slave_name, bool die, bool nohup = false) {
     ::close(master);  // only the parent holds the terminal's other end
     ::setsid();
+    if (nohup) ::signal(SIGHUP, SIG_IGN);
     const int fd = ::open(slave_name, O_RDWR);  // becomes the controlling tty
     if (fd < 0) ::_exit(5);
     {
@@ -41,6 +43,16 @@ bool canonical(int fd) {
         if (die) {
             scr.flush();
             ::raise(SIGTERM);
+        }
+        if (nohup) {
+            ::raise(SIGHUP);
+            scr.write_at(0, 5, 2, "HUP TAKEN");
+            scr.flush();
+            const Key k = scr.wait_key();
+            scr.write_at(0, 6, 2, "NOHUP GOT " + std::to_string(key_code(k)));
+            scr.flush();
+            scr.wait_key();
+            ::_exit(9);
         }
         const Key k = scr.wait_key();
         scr.write_at(0, 4, 2, "GOT " + std::to_string(key_code(k)));
@@ -139,6 +151,28 @@ TEST(TerminalPty, FatalSignalRestoresTheTerminal) {
         EXPECT_EQ(WTERMSIG(status), SIGTERM);
     }
     EXPECT_TRUE(canonical(pty.master));  // the pty's modes are back
+}
+
+// Started under nohup: the hang-up is ignored, the screen stays in its
+// mode (keys are read one by one, without echo) and keys still come.
+TEST(TerminalPty, AnIgnoredHangUpLeavesTheScreenAsItIs) {
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) run_child(pty.master, pty.slave.c_str(), false, true);
+    std::string buf;
+    EXPECT_TRUE(read_until(pty.master, buf, "HUP TAKEN"));
+    EXPECT_FALSE(canonical(pty.master));
+    const std::string down = "\x1b[B";
+    EXPECT_EQ(::write(pty.master, down.data(), down.size()), static_cast<ssize_t>(down.size()));
+    std::string got;
+    EXPECT_TRUE(read_until(pty.master, buf, "NOHUP GOT ", &got));
+    EXPECT_TRUE(read_until(pty.master, buf, "480"));
+    EXPECT_EQ(got.find("^["), std::string::npos);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
 
 TEST(TerminalPty, HangUpEndsTheProgramInsteadOfWaiting) {

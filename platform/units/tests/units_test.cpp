@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <filesystem>
@@ -425,6 +426,24 @@ TEST_F(UnitsTest, OpenStatuses) {
     EXPECT_EQ(rec, (Bytes{1, 2}));
     ASSERT_EQ(u_.close(12), IOS_OK);
     EXPECT_FALSE(fs::exists(n12));
+}
+
+// A FIFO under a file's name is opened without waiting for the other end:
+// with no writer it reads as ended at once; appended to with no reader it
+// is refused.
+TEST_F(UnitsTest, AFifoNeverWaits) {
+    const std::string f = path("fifo");
+    ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    ::alarm(20);  // a wait for the other end would end the tests here
+    ASSERT_EQ(u_.open(10, text(f, Status::Old)), IOS_OK);
+    std::string line;
+    EXPECT_EQ(u_.read_line(10, line), IOS_END);
+    EXPECT_EQ(u_.close(10), IOS_OK);
+    OpenSpec out = text(f, Status::Old);
+    out.append = true;
+    EXPECT_EQ(u_.open(11, out), IOS_SYSTEM);
+    ::alarm(0);
+    EXPECT_EQ(fs::status(f).type(), fs::file_type::fifo);
 }
 
 TEST_F(UnitsTest, FormattedTransferOnUnits) {

@@ -7,6 +7,7 @@
 #include "flib/runtime/base/numconv.h"
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxstat.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/graphics/ggscale.h"
 #include "plot/graphics/pltset.h"
 #include "sx/core/sxkeys.h"
@@ -291,14 +292,14 @@ void PXEDAXIS(kit::ImageSpan screen, std::array<float, 30>& Axis, std::array<Tex
         if (move == PxMove::last) field = d.seek(kFields, -1);
         if (move != PxMove::none) continue;
         switch (f) {
-            case 26:
-            case 27:
-            case 28: {
+            case fn::kContextHelp:
+            case fn::kProgramHelp:
+            case fn::kHelpMenu: {
                 const int k = (field - 1) / kPerAxis + 1, j = field - kPerAxis * (k - 1);
                 px_dialog_help("EDAXIS", j <= 3 ? "RANGE" : "TICLABEL");
                 break;
             }
-            case 30:
+            case pxfn::kResetFields:
                 PLTSET(Axis, TICLAB);
                 d.variable();
                 break;

@@ -12,6 +12,7 @@
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxedtitl.h"
 #include "plot/editor/dialogs/pxstat.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -311,9 +312,9 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
             continue;
         }
         switch (f) {
-            case 26:
-            case 27:
-            case 28:
+            case fn::kContextHelp:
+            case fn::kProgramHelp:
+            case fn::kHelpMenu:
                 px_dialog_help("EDSIZE", sf.help);
                 break;
             case kReset:

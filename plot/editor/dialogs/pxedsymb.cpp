@@ -6,6 +6,7 @@
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxedtitl.h"
 #include "plot/editor/dialogs/pxstat.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/pltndx.h"
@@ -420,9 +421,9 @@ void PXEDSYMB(kit::ImageSpan screen, std::array<std::int16_t, 192>& Symbol, std:
         if (move == PxMove::last) r = n - 1, cell = kLineColourCell;
         if (move != PxMove::none) continue;
         switch (f) {
-            case 26:
-            case 27:
-            case 28:
+            case fn::kContextHelp:
+            case fn::kProgramHelp:
+            case fn::kHelpMenu:
                 px_dialog_help("EDSYMB", kCells[static_cast<std::size_t>(cell)].help);
                 break;
             case kReset:

@@ -8,6 +8,7 @@
 
 #include "plot/editor/dialogs/pxdialog.h"
 #include "plot/editor/dialogs/pxstat.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -115,12 +116,12 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
             continue;
         }
         switch (function) {
-            case 26:
-            case 27:
-            case 28:
+            case fn::kContextHelp:
+            case fn::kProgramHelp:
+            case fn::kHelpMenu:
                 px_dialog_help("EDTITLE", f.help);
                 break;
-            case 30:
+            case pxfn::kResetFields:
                 fill();
                 break;
             case fn::kEscape:

@@ -1,5 +1,6 @@
 #include "plot/editor/dialogs/pxkeydef.h"
 
+#include "plot/graphics/ggrecords.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/editor/sxdefkey.h"
@@ -24,7 +25,12 @@ void PXKEYDEF(int mode, kit::ImageSpan screen, std::span<std::string> names, std
     }
     // The plot program has no keyboard macros: their slots lie past the
     // menu's items, so a macro key is refused like any key of no function.
-    if (mode == 2) SXDEFKEY(2, screen, names, codes, count, count, item);
+    if (mode != 2) return;
+    const auto keys = sxscreen().FKEY;
+    SXDEFKEY(2, screen, names, codes, count, count, item);
+    // A key given another function changes the graphics configuration,
+    // which keeps the key table: it is written at the end.
+    if (sxscreen().FKEY != keys) ggcfgflags().changed = true;
 }
 
 }  // namespace zolm

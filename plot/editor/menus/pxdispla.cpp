@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxselect.h"
 #include "plot/editor/work/pxwork.h"
@@ -264,14 +265,14 @@ void PXDISPLA(std::span<std::int16_t> selection, std::int16_t capacity, std::int
             case fn::kBackspace:
                 SXBADKEY(k.code, k.function);
                 return SxStep::keep;
-            case 26:
+            case fn::kContextHelp:
                 SXERR("No Help at this level");
                 return SxStep::keep;
-            case 66:
+            case pxfn::kSelect:
                 if (maxplt == 0) return SxStep::leave;
                 mark_plots(selected_at(pick) == 0);
                 return SxStep::redraw;
-            case 0:
+            case fn::kCharacter:
                 if (maxplt > 0 && (k.character == '+' || k.character == '-')) {
                     mark_plots(k.character == '+');
                     return SxStep::redraw;

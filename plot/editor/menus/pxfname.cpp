@@ -28,13 +28,20 @@ std::string expand(std::string_view typed, std::string_view defspec) {
 
 // Whether name can be written: an existing file is opened for writing
 // without a change; a new one is created and removed again.
-bool can_write(const std::string& name, bool exists) {
+// Whether name can be written; the failure names the system's reason.
+kit::Status can_write(const std::string& name, bool exists) {
     kit::File f;
-    if (exists) return f.open(name, kit::Access::read_write).ok;
-    if (kit::is_device_name(name)) return f.open(name, kit::Access::append).ok;
-    if (!f.open(name, kit::Access::append).ok) return false;
+    if (exists) return f.open(name, kit::Access::read_write);
+    if (kit::is_device_name(name)) return f.open(name, kit::Access::append);
+    if (kit::Status st = f.open(name, kit::Access::append); !st) return st;
     f.close();
-    return kit::delete_file(name).ok;
+    return kit::delete_file(name);
+}
+
+// The system's reason at the end of a message ("...: Permission denied").
+std::string reason_of(const kit::Status& st) {
+    const std::size_t at = st.message.rfind(": ");
+    return at == std::string::npos ? st.message : st.message.substr(at + 2);
 }
 
 // Opens name on unit lun and tells a plot file by its first record: the
@@ -137,8 +144,8 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
                 return FileCheck::ask_again;
             }
         }
-        if (!can_write(full, exists)) {
-            SXERR("Can't create " + full);
+        if (const kit::Status st = can_write(full, exists); !st) {
+            SXERR("Can't create " + full + (st.message.empty() ? std::string() : ": " + reason_of(st)));
             return FileCheck::ask_again;
         }
         return FileCheck::take;

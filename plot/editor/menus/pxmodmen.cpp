@@ -1,5 +1,6 @@
 #include "plot/editor/menus/pxmodmen.h"
 
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
@@ -13,14 +14,14 @@ void PXMODMEN(int item) {
     PXGLOBAL& g = pxglobal();
     SXSCREEN& s = sxscreen();
     switch (item) {
-        case 45:
+        case pxfn::kMatrixCommon:
             g.Qcommon = !g.Qcommon;
             s.Stcommon = g.Qcommon ? 1 : 0;
             s.Qfixit = true;
             SXSTAT();
             SXERR(g.Qcommon ? "Single Frame for multiple selections" : "Plot Matrix for multiple selections");
             break;
-        case 46: {
+        case pxfn::kApplyDefaults: {
             GGSTATE& st = ggstate();
             static_cast<GGSIZES&>(st) = ggsizes();
             st.Keepflag = 2;
@@ -30,7 +31,7 @@ void PXMODMEN(int item) {
             SXERR("Size/Color/Font set to default.");
             break;
         }
-        case 47:
+        case pxfn::kForceDefaults:
             g.Qusedef = !g.Qusedef;
             s.Stdefault = g.Qusedef ? 1 : 0;
             s.Qfixit = true;

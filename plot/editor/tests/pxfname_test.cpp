@@ -69,7 +69,7 @@ TEST_F(PxFileName, OutputNameIsCheckedBeforeItIsTaken) {
         {"old<Enter>y", false, d + "old.plt", ""},
         {"old<Enter><Enter>new<Enter>", false, d + "new.plt", ""},  // No is preselected
         {"old<Enter><Esc>", false, "(cancelled)", ""},
-        {"none/x<Enter><Esc>", false, "(cancelled)", "Can't create " + d + "none/x.plt"},
+        {"none/x<Enter><Esc>", false, "(cancelled)", "Can't create " + d + "none/x.plt: No such file or directory"},
         {"<F1><Esc>", false, "(cancelled)", "No Help at this level"},
     };
     for (const auto& c : cases) {

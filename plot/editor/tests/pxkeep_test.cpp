@@ -128,6 +128,7 @@ TEST_F(PxKeepTest, AFailedNewFileKeepsTheOldOne) {
     store(keep);
     const std::string path = dir / "full.plt";
     dir.put("full.plt", "old contents");
+    keys("x");
     {
         FileSizeLimit limit(500);
         PXKEEP(path, {}, 0, 0, false);
@@ -135,7 +136,8 @@ TEST_F(PxKeepTest, AFailedNewFileKeepsTheOldOne) {
     EXPECT_EQ(file_bytes(path),
               std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-    EXPECT_EQ(sxscrc().text, "I/O Error Writing Plot File -- Disk Full?");
+    // The system's reason stays in view until a key.
+    EXPECT_TRUE(seen("cannot write " + path + ": File too large")) << row(0);
     EXPECT_TRUE(sxscreen().Qfatal);
 }
 
@@ -167,6 +169,7 @@ TEST_F(PxKeepTest, AFailedAppendLeavesAReadableFile) {
     open_for_append(path);
     const auto before = file_bytes(path);
     pxglobal().Nkept = 1;
+    keys("x");
     {
         FileSizeLimit limit(before.size() + 300);
         PXKEEP(path, {}, 0, 0, true);

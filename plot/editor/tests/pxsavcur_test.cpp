@@ -74,7 +74,7 @@ TEST_F(PxSave, AFailedSaveKeepsThePlotsUnsaved) {
     zolm::test::Keep keep;
     keep.plots(3);
     store(keep);
-    keys("<Enter>big<Enter>");
+    keys("<Enter>big<Enter>x");
     sxscreen().Qchanged = true;
     std::string file = trimmed(pxglobal().Plotfile);
     std::int16_t result = 0;

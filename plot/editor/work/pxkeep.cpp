@@ -62,6 +62,14 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         g.Nkept = g.Maxplt;
         g.Qusedef = usedef;
     };
+    // A failed write is said so that it stays in view until a key: the
+    // screen redrawn after the command would take a message line away.
+    auto write_failed = [&](const std::string& message) {
+        if (quiet) SXERR(message);
+        else SXANYKEY(message);
+        sx.Qfatal = true;
+        done();
+    };
     if (g.Maxplt <= 0 || g.Maxdata <= 1 || (append && (lunsav == 0 || g.Nkept == g.Maxplt))) {
         if (g.LastPlot >= kLastPlotFlush) {
             g.LastPlot = 0;
@@ -79,20 +87,10 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     PlotFileOutput out;
     std::int32_t base = 0;
     if (!append) {
-        if (const kit::Status begun = out.begin_new(kPlotKeepUnit, name); !begun) {
-            SXERR(begun.message);
-            sx.Qfatal = true;
-            done();
-            return;
-        }
+        if (const kit::Status begun = out.begin_new(kPlotKeepUnit, name); !begun) return write_failed(begun.message);
     } else {
         base = g.LastPlot % kLastPlotFlush;
-        if (!out.begin_append(lunsav, base)) {
-            SXERR(kWriteError);
-            sx.Qfatal = true;
-            done();
-            return;
-        }
+        if (!out.begin_append(lunsav, base)) return write_failed(kWriteError);
         console("");
         console(" Copying Plots from workfile to " + trimmed(g.Plotfile) + " ...");
         console("");
@@ -130,7 +128,8 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     const kit::Status finished = out.finish(ok);
     const bool written = finished.ok;
     if (!written) {
-        SXERR(!finished.message.empty() ? finished.message : kWriteError);
+        if (quiet) SXERR(!finished.message.empty() ? finished.message : kWriteError);
+        else SXANYKEY(!finished.message.empty() ? finished.message : kWriteError);
         sx.Qfatal = true;
     }
     if (append) {

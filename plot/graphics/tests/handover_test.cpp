@@ -189,6 +189,43 @@ TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
     EXPECT_EQ(copy, testkit::read_text(dir / "work"));
 }
 
+// Without a print command (no ZOLMPRINT, no lpr) a printed page or a
+// plotter on a port does not reach a printer: the screen says so and names
+// the file that keeps the output, and the hand-over is not a success.
+TEST_F(HandoverTest, OutputThatReachesNoPrinterIsReportedWithItsFile) {
+    const char* path = std::getenv("PATH");
+    const std::string was = path != nullptr ? path : "";
+    ::unsetenv("ZOLMPRINT");
+    ::setenv("PATH", dir.path().c_str(), 1);  // no lpr there
+    ::setenv("TMPDIR", dir.path().c_str(), 1);
+    gkit::DriverSpec printer = spec("ZPLOTHP1", 1, 10299, 7649);
+    printer.device = "HPGL";
+    entry(3, driver("p.drv", printer), "LPT1:");
+    for (const int device : {2, 3}) {
+        SCOPED_TRACE(device);
+        start("<Enter><Enter><Enter>");
+        ggluns().Kpdev = device;
+        picture();
+        EXPECT_FALSE(GGFLUSH(false));
+        ASSERT_FALSE(backend->waits.empty());
+        std::string screen;
+        for (int r = 0; r < 25; ++r) screen += row_text(backend->waits.back(), r) + "\n";
+        EXPECT_NE(screen.find("Not printed: no print command; output for "), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Sending the plot"), std::string::npos) << screen;
+        bool named = false;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().string();
+            if (name.find(".prn") != std::string::npos && screen.find(name) != std::string::npos) {
+                named = true;
+                std::filesystem::remove(e.path());
+            }
+        }
+        EXPECT_TRUE(named) << screen;
+    }
+    ::setenv("PATH", was.c_str(), 1);
+    ::unsetenv("TMPDIR");
+}
+
 // A plotter that writes a file of its own (a name of up to 8 characters):
 // the picture is in the file once it ends; a file that cannot be written
 // (a full device behind a link, a directory gone meanwhile) is reported,

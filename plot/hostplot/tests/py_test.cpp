@@ -218,8 +218,9 @@ TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
     // numbers it covered stays beside it.
     for (const kit::CellBuffer& w : backend->waits) {
         const std::string top = row_text(w, 0);
-        if (top.find("not available.") != std::string::npos)
+        if (top.find("not available.") != std::string::npos) {
             EXPECT_EQ(top.substr(top.find('.') + 1).find_first_not_of(' '), std::string::npos) << top;
+        }
     }
     const std::string hpgl = testkit::read_text(out);
     EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl.substr(0, 80);
@@ -326,6 +327,34 @@ TEST_F(PyTest, ListDataShowsThePlotsPoints) {
     EXPECT_TRUE(shown_at(at, "   2  1  11            3            9  tag"));
     EXPECT_TRUE(shown_at(at, "No more data.  Press any key to continue"));
     EXPECT_EQ(pictures, 1);
+}
+
+// The points of two plots placed case by case lie interleaved in the point
+// work file: List Data lists every point of the plot shown.
+TEST_F(PyTest, ListDataListsInterleavedPointsOfThePlot) {
+    workspace_startup(false, kWorkspaceWords, {}, {});
+    ggluns().LunGG = GGLUN1;
+    zolm::test::Plot p, q;
+    for (auto* f : {&p.f, &q.f}) {
+        f->set(5, 0);
+        f->set(6, 4);
+        f->set(7, 0);
+        f->set(8, 20);
+        PYHEAD(*f, "X", 0, "Y", 0);
+    }
+    for (int i = 0; i <= 4; ++i) {
+        PYDATA(p.f, static_cast<float>(i), static_cast<float>(i * i), {'A', '1', '1', ' '}, "(PLTFIL)", 10);
+        PYDATA(q.f, static_cast<float>(i), static_cast<float>(2 * i), {'B', '1', '1', ' '}, "(PLTFIL)", 10);
+    }
+    PYDATA(p.f, 0, 0, {0, 0, 0, 0}, "(PLTPRT)", -1);
+    PYDATA(q.f, 0, 0, {0, 0, 0, 0}, "(PLTPRT)", -1);
+    show(p.f.I(33), std::string("<Enter><Right><Right><Down><Enter>y") + kQuit);
+    EXPECT_EQ(backend->left(), 0u);
+    const std::size_t at = 5;  // the listing's key wait
+    EXPECT_TRUE(shown_at(at, "   1  1  10            0            0"));
+    EXPECT_TRUE(shown_at(at, "   5  1  10            4           16"));
+    EXPECT_FALSE(shown_at(at, "   6  1  10"));
+    EXPECT_TRUE(shown_at(at, "No more data.  Press any key to continue"));
 }
 
 // EDIT "Title & Labels" stores the edited label and draws the plot again;

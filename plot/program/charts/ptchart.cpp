@@ -124,17 +124,17 @@ void INIPLT() {
     l.Gorig = c.Porig;
     l.Goff = {0.1f * c.Porig[0], 0.1f * c.Porig[1]};
     switch (v.Ptype) {
-        case 5:
-        case 6:
+        case kBoxPlot:
+        case kErrorBarChart:
             l.Gsize = {v.Nx > 0 ? 8.0f / static_cast<float>(v.Nx) : 8.0f, 6.0f};
             break;
-        case 1:
-        case 2:
-        case 10:
+        case kLineGraph:
+        case kBarChart:
+        case kHistogram:
             l.Gsize = {8.0f, 6.0f};
             break;
-        case 7:
-        case 8:
+        case kNormalProbability:
+        case kQuantilePlot:
             // One row of panels: these charts have no second list.
             l.Gsize = {v.Nx > 0 ? 8.0f / static_cast<float>(v.Nx) : 8.0f, 6.0f};
             break;

@@ -58,6 +58,14 @@ void GETERR() {
     e.Ngrp = 0;
     e.Nbar = std::clamp(v.Nx, 0, 4);
     if (e.Nbar == 0) return chart_no_data();
+    // Variables without a valid value have no mean to show: with none that
+    // has one, the chart says so as every other chart does.
+    bool any = false;
+    for (int k = 0; k < e.Nbar; ++k) {
+        const auto column = chart_column(v.Xvars[static_cast<std::size_t>(k)]);
+        any = any || std::any_of(column.begin(), column.end(), [](float x) { return chart_valid(x); });
+    }
+    if (!any) return chart_no_data();
     for (int k = 0; k < e.Nbar; ++k) {
         const auto [m, s] = mean_and_error(chart_column(v.Xvars[static_cast<std::size_t>(k)]));
         e.Emean[static_cast<std::size_t>(k)] = m;

@@ -361,20 +361,20 @@ void DOLABL(ChartCanvas& c, int i, int j) {
     auto label = [](int k) { return trimmed(ptbuf().Label[static_cast<std::size_t>(std::clamp(k, 1, 8) - 1)]); };
     std::string xt, yt;
     switch (v.Ptype) {
-        case 1:
+        case kLineGraph:
             xt = "CASE NUMBER";
             break;
-        case 2:
-        case 10:
+        case kBarChart:
+        case kHistogram:
             xt = label(std::max(v.Pcur, 1));
             yt = "FREQUENCY";
             break;
-        case 3:
+        case kPieChart:
             break;
-        case 8:
+        case kQuantilePlot:
             yt = label(std::max(i, 1));
             break;
-        case 7:
+        case kNormalProbability:
             xt = label(std::max(i, 1));
             yt = "Expected Normal Value";
             break;

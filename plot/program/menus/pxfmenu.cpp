@@ -41,25 +41,49 @@ bool choose_file(bool include, int& function) {
     PCSTUFF& pc = pcstuff();
     SXSCREEN& s = sxscreen();
     PTFLAGS& f = ptflags();
+    // What is open now: a choice given up leaves it open, unless a data
+    // file that was refused may have replaced part of the data already.
+    struct Before {
+        bool chartmode, fileopen;
+        std::int16_t jcontext;
+        std::int16_t psource;
+        decltype(sxviewc().Fname) fname;
+        decltype(pxglobal().Plotfile) plotfile;
+    };
+    const Before before{f.Chartmode, f.Fileopen, s.Jcontext, ptvars().Psource, sxviewc().Fname, pxglobal().Plotfile};
+    bool data_refused = false;
+    const auto give_up = [&] {
+        if (data_refused && before.chartmode) {
+            f.Chartmode = false;
+            f.Fileopen = false;
+            ptvars().Psource = kSourceNone;
+            sxviewc().Fname.fill(' ');
+            pxglobal().Plotfile.fill(' ');
+        } else {
+            f.Chartmode = before.chartmode;
+            f.Fileopen = before.fileopen;
+            s.Jcontext = before.jcontext;
+            ptvars().Psource = before.psource;
+            sxviewc().Fname = before.fname;
+            pxglobal().Plotfile = before.plotfile;
+        }
+        function = 1;
+        return false;
+    };
     for (;;) {
-        f.Chartmode = false;
+        // The file-type choice starts from the kind of file open before.
+        f.Chartmode = before.chartmode;
         std::string pattern;
         std::int16_t kind = 1;
         PXOPNTYP(pattern, kind, function);
-        if (function == 1) return false;
+        if (function == 1) return give_up();
         std::string name;
         const std::string mask = trimmed(pc.PLTPATH) + pattern;
         std::int16_t result = 1;
         static constexpr const char* kPrompts[] = {
             "Name of Plot File:", "Name of Port File:", "Name of Save File:", "Name of Raw Data File:"};
         PXFNINP(kPrompts[kind - 1], name, mask, result);
-        if (result == 1) {
-            ptvars().Psource = kSourceNone;
-            f.Chartmode = false;
-            sxviewc().Fname.fill(' ');
-            function = 1;
-            return false;
-        }
+        if (result == 1) return give_up();
         if (kind == 1) {
             s.Jcontext = kStatusPlot;
             f.Fileopen = true;
@@ -79,10 +103,7 @@ bool choose_file(bool include, int& function) {
             std::int16_t length = 0;
             int accepted = 1;
             PXRAW(format, length, accepted, ok);
-            if (accepted == 1) {
-                function = 1;
-                return false;
-            }
+            if (accepted == 1) return give_up();
             refusal = " is not a RAW DATA file";
         } else if (kind == 2) {
             s.Jcontext = kStatusPort;
@@ -101,6 +122,7 @@ bool choose_file(bool include, int& function) {
             return true;
         }
         SXERR(trim_name(name) + refusal);
+        data_refused = true;
         pxglobal().Plotfile.fill(' ');
     }
 }
@@ -188,9 +210,12 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 function = 1;
                 break;
             }
-            line = 1;
-            count = 0;
-            if (!choose_file(false, function)) function = 1;
+            if (choose_file(false, function)) {
+                line = 1;
+                count = 0;
+            } else {
+                function = 1;
+            }
             break;
         }
     }

@@ -14,6 +14,7 @@
 #include "plot/editor/menus/pxsavcur.h"
 #include "plot/editor/menus/pxsort.h"
 #include "plot/editor/work/pxdump.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
@@ -144,17 +145,17 @@ void plot_key_loop() {
         direct = false;
         if (ptflags().Chartmode && !chart_function(function)) continue;
         switch (function) {
-            case 24:
+            case pxfn::kDump:
                 PXDUMP();
                 goto redraw;
-            case 26:
-            case 27:
-            case 28:
-            case 35:
-            case 64:
-            case 65:
-            case 67:
-            case 70:
+            case fn::kContextHelp:
+            case fn::kProgramHelp:
+            case fn::kHelpMenu:
+            case fn::kRedefineKeys:
+            case pxfn::kFileMenu:
+            case pxfn::kEditMenu:
+            case pxfn::kOptionsMenu:
+            case pxfn::kModeMenu:
                 if (ptvars().Psource < 0) {
                     SXERR("Please Select A File First");
                     function = 56;
@@ -163,31 +164,31 @@ void plot_key_loop() {
                 }
                 PXMENU(st.current, st.resume, function, key);
                 goto resume;
-            case 29:
+            case fn::kDosCommand:
                 SXDOSCMD(st.work);
                 continue;
-            case 45:
-            case 46:
-            case 47:
+            case pxfn::kMatrixCommon:
+            case pxfn::kApplyDefaults:
+            case pxfn::kForceDefaults:
                 PXMODMEN(function);
                 goto redraw;
-            case 56:
-            case 57:
-            case 58:
-            case 59:
-            case 60:
-            case 61:
+            case pxfn::kOpen:
+            case pxfn::kInclude:
+            case pxfn::kSave:
+            case pxfn::kSaveAs:
+            case pxfn::kSaveSelected:
+            case pxfn::kRevert:
                 file_menu(st, function);
                 continue;
-            case 66:
+            case pxfn::kSelect:
                 goto redraw;
-            case 30:
-            case 48:
+            case pxfn::kResetFields:
+            case pxfn::kMatrixZoom:
                 menu_help(function == 30 ? "EDIT" : "MODE", "PX" + std::to_string(function));
                 continue;
-            case 36:
-            case 37:
-            case 55:
+            case pxfn::kListData:
+            case pxfn::kSortData:
+            case pxfn::kSaveCoordinates:
                 if (!one_plot(st)) goto redraw;
                 if (function == 37) {
                     PXSORT();
@@ -198,26 +199,26 @@ void plot_key_loop() {
                 // The function that closed them goes on in the loop.
                 function = key;
                 goto resume;
-            case 39:
+            case pxfn::kPlotDefaults:
                 PXEDSIZE(st.work, ggsizes(), kSizesDefault, key);
                 if (key != fn::kEscape) ggcfgflags().changed = true;
                 function = key == 65 ? 1 : key;
                 goto resume;
-            case 40: {
+            case pxfn::kSetHardware: {
                 if (pxglobal().Maxplt > 0 && pxheader().Nplot > 0) PXPUTBUF(pxheader().Nplot);
                 std::int16_t status = 1;
                 PXLODGEO(status);
                 continue;
             }
-            case 41:
-            case 42:
-            case 43:
-            case 44:
+            case pxfn::kAxisValues:
+            case pxfn::kTitles:
+            case pxfn::kLinesSymbols:
+            case pxfn::kColorsSizes:
                 function = edit_dialog(st, function);
                 goto resume;
-            case 38:
-            case 62:
-            case 63:
+            case pxfn::kHpglExport:
+            case pxfn::kPrint:
+            case pxfn::kPostscriptExport:
                 if (ptflags().Chartmode) {
                     if (ptvars().Ptype == 0 && function != 62) {
                         SXERR("NO PLOT TO SAVE/PRINT");
@@ -227,7 +228,7 @@ void plot_key_loop() {
                     goto redraw;
                 }
                 [[fallthrough]];
-            case 68:
+            case pxfn::kPlot:
                 if (ptflags().Chartmode) {
                     PXMENU(st.current, st.resume, function, key);
                     goto resume;
@@ -240,7 +241,7 @@ void plot_key_loop() {
                 }
                 plot_command(st, function);
                 goto resume;
-            case 69:
+            case pxfn::kQuit:
                 if (!ptflags().Chartmode && s.Qchanged) {
                     std::string file = trimmed(pxglobal().Plotfile);
                     std::int16_t answer = 2;

@@ -24,21 +24,21 @@ constexpr std::uint8_t kSelectAttr = 0x6F;
 
 const char* heading(std::int32_t type) {
     switch (type) {
-        case 2:
+        case kBarChart:
             return "";
-        case 3:
+        case kPieChart:
             return "Select Variable for PIE CHART ...";
-        case 4:
+        case kScatterplot:
             return "Select Variables for Scatterplot ...";
-        case 5:
+        case kBoxPlot:
             return "Select Variables for BOX PLOT ...";
-        case 6:
+        case kErrorBarChart:
             return "Select Variables for ERROR BAR ...";
-        case 7:
+        case kNormalProbability:
             return "Select Variables for NORMAL PROBABILITY PLOT ...";
-        case 8:
+        case kQuantilePlot:
             return "Select Variables for QUANTILE PLOT ...";
-        case 9:
+        case kQQPlot:
             return "Select Variables for QUANTILE-QUANTILE PLOT ...";
         default:
             return "Select Variables for LINE GRAPH ...";
@@ -128,15 +128,15 @@ void DOPLOT() {
     chart_device(ggluns().Kpdev);
     INIPLT();
     switch (v.Ptype) {
-        case 2:
-        case 6:
+        case kBarChart:
+        case kErrorBarChart:
             return;
-        case 3:
+        case kPieChart:
             title("PIE CHART");
             v.Pcur = 1;
             FREQ(v.Xvars[0], 0);
             return;
-        case 4:
+        case kScatterplot:
             if (v.Nx == 1 && v.Ny == 1 && v.Xvars[0] == v.Yvars[0]) {
                 title("HISTOGRAM");
                 v.Ptype = 10;
@@ -148,20 +148,20 @@ void DOPLOT() {
                 SCATPT();
             }
             return;
-        case 5:
+        case kBoxPlot:
             title("BOX PLOT");
             GETBOX();
             BOXPT();
             return;
-        case 7:
+        case kNormalProbability:
             title("NORMAL PROBABILITY PLOT");
             NPPLOT();
             return;
-        case 8:
+        case kQuantilePlot:
             title("QUANTILE PLOT");
             QPLOT();
             return;
-        case 9:
+        case kQQPlot:
             title("QUANTILE-QUANTILE PLOT");
             QQPLOT();
             return;
@@ -218,7 +218,7 @@ void PXPS(kit::ImageSpan screen, int& action) {
             v.Pcur = 1;
         };
         switch (v.Ptype) {
-            case 2:
+            case kBarChart:
                 redraw();
                 if (o.Layout > 1) {
                     MFREQ(v.Xvars[0], v.Yvars[0]);
@@ -226,7 +226,7 @@ void PXPS(kit::ImageSpan screen, int& action) {
                     FREQ(v.Xvars[0], 0);
                 }
                 break;
-            case 6:
+            case kErrorBarChart:
                 redraw();
                 if (o.Layout == 1) {
                     GETERR();
@@ -234,7 +234,7 @@ void PXPS(kit::ImageSpan screen, int& action) {
                     GETMRR(v.Yvars[0]);
                 }
                 break;
-            case 10:
+            case kHistogram:
                 redraw();
                 UFREQ(v.Xvars[0], o.Layout == 1 ? 0 : o.Nintv, 0, 0, 0, 0);
                 break;

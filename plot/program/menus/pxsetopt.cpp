@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flib/runtime/base/records.h"
+#include "plot/editor/work/pxfunctions.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/program/charts/ptchart.h"
 #include "plot/program/charts/ptcharts.h"
@@ -76,29 +77,29 @@ public:
             return;
         }
         switch (function) {
-            case 2:
-            case 7:
-            case 9:
-            case 18:
-            case 20:
-            case 21:
+            case fn::kEnter:
+            case fn::kRight:
+            case fn::kDown:
+            case fn::kCtrlRight:
+            case fn::kCtrlPgDn:
+            case fn::kTab:
                 current = current % n + 1;
                 return;
-            case 4:
-            case 6:
-            case 16:
-            case 17:
-            case 25:
+            case fn::kUp:
+            case fn::kLeft:
+            case fn::kCtrlPgUp:
+            case fn::kCtrlLeft:
+            case fn::kBackTab:
                 current = current == 1 ? n : current - 1;
                 return;
-            case 3:
-            case 5:
-            case 15:
+            case fn::kHome:
+            case fn::kPgUp:
+            case fn::kCtrlHome:
                 current = 1;
                 return;
-            case 8:
-            case 10:
-            case 19:
+            case fn::kEnd:
+            case fn::kPgDn:
+            case fn::kCtrlEnd:
                 current = n;
                 return;
             default:

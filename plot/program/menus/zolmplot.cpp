@@ -13,7 +13,6 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggrecords.h"
-#include "plot/graphics/ggscratch.h"
 #include "plot/program/menus/ptargs.h"
 #include "plot/program/menus/pxloop.h"
 #include "plot/program/sources/ptrecords.h"
@@ -58,8 +57,7 @@ Services plot_services() {
 
 int plot_main(const std::vector<std::string>& args) {
     // The chart scratch files and the hardcopy work file go on every way
-    // out, a signal or a closed terminal included.
-    guard_scratch_files();
+    // out, a signal or a closed terminal included (platform/kit/ending.h).
     ptflags().Chartmode = false;
     pcunits().ndebug() = 1;
     const PlotArgs a = parse_plot_args(args);

@@ -21,6 +21,12 @@ enum ChartSource : std::int16_t {
     kSourceRawData = 3,
 };
 
+// The chart types of PTVARS::Ptype, in the order of the MODE menu (its
+// functions 71 to 80 are 70 plus the type).
+inline constexpr std::int32_t kLineGraph = 1, kBarChart = 2, kPieChart = 3, kScatterplot = 4, kBoxPlot = 5,
+                              kErrorBarChart = 6, kNormalProbability = 7, kQuantilePlot = 8, kQQPlot = 9,
+                              kHistogram = 10;
+
 struct PTVARS {
     std::int16_t Psource = kSourceNone;
     std::int32_t Nvar = 0;                // values in each case record of the data scratch file

@@ -9,9 +9,9 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
+#include "platform/kit/ending.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
-#include "plot/graphics/ggscratch.h"
 #include "plot/program/sources/ptrecords.h"
 
 namespace zolm {
@@ -33,14 +33,16 @@ void put_le(std::vector<std::byte>& out, float v) {
     for (int s = 0; s < 32; s += 8) out.push_back(static_cast<std::byte>((u >> s) & 0xFFu));
 }
 
-// The slots that name the files of /PTCHAR/ for deletion on any way out.
-std::array<int, 2> g_chart_slots{-1, -1};
-
-void delete_named(Name<64>& field, int& slot) {
-    if (!is_blank(field)) kit::delete_file(trimmed(field));
+// A file of /PTCHAR/ goes, and leaves the files the end of the program
+// removes. Clean-up of the program's own scratch file: one that cannot be
+// removed is left in the temporary directory and nothing reads it again.
+void delete_named(Name<64>& field) {
+    if (!is_blank(field)) {
+        const std::string name = trimmed(field);
+        (void)kit::delete_file(name);
+        kit::keep_at_exit(name);
+    }
     field.fill(' ');
-    forget_scratch_file(slot);
-    slot = -1;
 }
 
 }  // namespace
@@ -55,9 +57,7 @@ kit::Status ChartScratch::begin(std::int32_t nvar) {
     failed_ = false;
     const std::string dir = scratch_directory();
     if (kit::Status st = var_.create("VAR&&&", ".TMP", dir); !st) return st;
-    var_slot_ = name_scratch_file(var_.name());
     if (kit::Status st = data_.create("DATA&&", ".TMP", dir); !st) return st;
-    data_slot_ = name_scratch_file(data_.name());
     Name<64> probe{};
     if (!put_text(probe, var_.name()) || !put_text(probe, data_.name()))
         return kit::Status::failure("the scratch directory's name is too long: " + dir);
@@ -89,28 +89,29 @@ kit::Status ChartScratch::commit() {
     if (!var_.file().close() || !data_.file().close()) failed_ = true;
     if (failed_) return kit::Status::failure("cannot write the chart scratch files in " + scratch_directory());
     PTCHAR& c = ptchar();
-    delete_named(c.Varfile, g_chart_slots[0]);
-    delete_named(c.Datafile, g_chart_slots[1]);
+    delete_named(c.Varfile);
+    delete_named(c.Datafile);
     put_text(c.Varfile, var_.name());
     put_text(c.Datafile, data_.name());
-    // The files now belong to /PTCHAR/ (and stay named for deletion).
-    var_.keep();
-    data_.keep();
-    g_chart_slots = {std::exchange(var_slot_, -1), std::exchange(data_slot_, -1)};
+    // The files now belong to /PTCHAR/, and stay named for removal on
+    // every way out.
+    for (kit::ScratchFile* f : {&var_, &data_}) {
+        const std::string name = f->name();
+        f->keep();
+        *f = kit::ScratchFile();
+        kit::remove_at_exit(name);
+    }
     ptvars().Nvar = nvar_;
     ptvars().Ncase = ncase_;
     return kit::Status::success();
 }
 
-ChartScratch::~ChartScratch() {
-    // Files not committed go with their handles.
-    forget_scratch_file(var_slot_);
-    forget_scratch_file(data_slot_);
-}
+// Files not committed go with their handles.
+ChartScratch::~ChartScratch() = default;
 
 void remove_chart_scratch() {
-    delete_named(ptchar().Varfile, g_chart_slots[0]);
-    delete_named(ptchar().Datafile, g_chart_slots[1]);
+    delete_named(ptchar().Varfile);
+    delete_named(ptchar().Datafile);
 }
 
 std::vector<float> read_chart_variable(std::int32_t pos) {

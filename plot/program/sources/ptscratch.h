@@ -51,7 +51,6 @@ private:
     std::vector<std::byte> buf_;
     std::int32_t nvar_ = 0, ncase_ = 0;
     bool failed_ = false;
-    int var_slot_ = -1, data_slot_ = -1;  // named for deletion on any way out
 };
 
 // Deletes the chart scratch files named in /PTCHAR/ (at the end of the

@@ -435,6 +435,12 @@ TEST_F(ChartDraw, NoData) {
     keys("");
     DOPLOT();
     EXPECT_TRUE(shown("no data"));
+    // The error-bar chart of a variable without a valid value (drawn by its
+    // dialog) shows no bar of 0 +- 0.
+    choose(6, {1});
+    keys("");
+    GETERR();
+    EXPECT_TRUE(shown("no data"));
     EXPECT_EQ(pictures, 0);
     EXPECT_FALSE(ptflags().Inhard);
 }

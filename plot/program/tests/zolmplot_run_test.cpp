@@ -4,6 +4,7 @@
 // hardware set-up first.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +19,14 @@
 
 #include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
+#include "platform/kit/headless.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/raster.h"
 #include "platform/kit/term_graphics.h"
 #include "platform/kit/tests/sixel_reader.h"
+#include "plot/graphics/ggconfig.h"
 #include "plot/graphics/pltndx.h"
+#include "sx/core/sxscreen.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
 
@@ -81,6 +86,20 @@ TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     EXPECT_EQ(run(open_charts()), 3) << slurp(dir / "console.txt");
     expect_chart_menu();
+}
+
+// File > Open given up (Escape at the file type, or at the file's name)
+// leaves the data file open: its menu bar, and F6 opens the charts.
+TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary)
+        << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
+    for (const char* give_up : {"<F2>O<Esc>", "<F2>O<Enter><Esc>"}) {
+        SCOPED_TRACE(give_up);
+        EXPECT_EQ(run(open_charts() + "<Esc>" + give_up + "<F6>"), 3) << slurp(dir / "console.txt");
+        expect_chart_menu();
+        const std::string dump = slurp(dir / "dump.txt");
+        EXPECT_EQ(dump.find("Select"), std::string::npos) << dump.substr(0, 2100);
+    }
 }
 
 // Without a graphics configuration the program first runs the hardware
@@ -159,6 +178,33 @@ protected:
     std::string dump() const { return slurp(dir / "dump.txt"); }
 };
 
+// A chart printed where no print command is (no ZOLMPRINT, no lpr): after
+// the printer's prompt the screen says that it was not printed and names
+// the file that keeps the page.
+TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
+    env = "ZOLMPRINT= PATH=" + dir.string() + " TMPDIR=" + dir.string();
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter>P<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::string dump = slurp(dir / "dump.txt");
+    EXPECT_NE(dump.find("Not printed: no print command; output for"), std::string::npos) << dump.substr(0, 2100);
+    std::string kept;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".prn") kept = e.path().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(dump.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
+}
+
+// A key given in Redefine Keys is kept in the graphics configuration at the
+// end, as Plot Defaults are: the next run has it.
+TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
+    EXPECT_EQ(run(open_plots() + "<F5>KL<Alt-Z><Esc><F7><Enter>"), 0) << slurp(dir / "console.txt");
+    const std::string cfg = slurp(dir / "ZOLMPLOT.CFG");
+    ASSERT_EQ(cfg.size(), zolm::kGgconfigBytes);
+    zolm::reset_library();
+    EXPECT_EQ(zolm::gg_config_take(std::vector<std::uint8_t>(cfg.begin(), cfg.end())), 0);
+    EXPECT_EQ(zolm::sxscreen().fkey(36), zolm::kit::key_code(zolm::kit::parse_key_script("<Alt-Z>").keys.at(0)));
+    zolm::reset_library();
+}
+
 // Each command key of the default key table reaches its own menu item
 // (the table of the key words themselves is in the plot editor's tests).
 TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
@@ -185,6 +231,13 @@ TEST_F(PlotFileRun, CommandKeysReachTheirItems) {
         EXPECT_EQ(run(open_plots() + c.key), 3) << slurp(dir / "console.txt");
         EXPECT_NE(dump().find(c.shows), std::string::npos) << dump().substr(0, 2100);
     }
+}
+
+// A FIFO under the plot file's name is opened without waiting for a
+// writer: it reads as an empty file, and the program goes on.
+TEST_F(PlotFileRun, AFifoIsNeverWaitedOn) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.plt").c_str(), 0600), 0);
+    EXPECT_EQ(run("<Enter>fifo.plt<Enter>"), 3) << slurp(dir / "console.txt");
 }
 
 // List Data shows the one curve as curve 1 for every point and changes
@@ -275,6 +328,32 @@ TEST_F(PlotFileRun, TheAxisDialogRedrawsItsFieldsWhole) {
 
 // A key that means nothing here is named in the message, the space bar as
 // "Space".
+// File > Save As onto a disk that is full, or into a directory that is
+// not there: the message names the file and the system's reason and stays
+// until a key; the old file stays as it was and, after the key, the status
+// line keeps the old name.
+TEST_F(PlotFileRun, AFailedSaveAsSaysWhyAndKeepsTheOldName) {
+    // A full disk: a name that stands for the device that is always full.
+    fs::create_symlink("/dev/full", dir / "full.plt");
+    struct Case {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"full.plt<Enter>y", "No space left on device"},
+        {"nodir/new.plt<Enter>", "nodir/new.plt: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(open_plots() + "<F2>A" + c.keys), 3) << c.keys;
+        EXPECT_NE(dump().find(c.message), std::string::npos) << c.keys << "\n" << dump().substr(0, 2100);
+    }
+    EXPECT_EQ(run(open_plots() + "<F2>A" + cases[0].keys + "<Enter>"), 3);
+    const std::string status = testkit::ScreenDump::read((dir / "dump.txt").string()).row(0);
+    EXPECT_NE(status.find("ZOLM PLOT File: " + (dir / "plots.plt").string().substr(0, 20)), std::string::npos)
+        << status;
+    EXPECT_EQ(status.find("full"), std::string::npos) << status;
+    EXPECT_FALSE(fs::exists(dir / "nodir"));
+}
+
 TEST_F(PlotFileRun, AWrongKeyIsNamed) {
     EXPECT_EQ(run(open_plots() + "<Space>"), 3);
     EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
@@ -416,6 +495,38 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir / "scratch")) left.push_back(e.path().filename().string());
     EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// Started under nohup, the program takes no hang-up: its chart scratch
+// files stay while it runs on (the printer command lists them after the
+// hang-up), and go at its end.
+TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
+    const testkit::TempDir tmp("zolmplotnohup");
+    const fs::path dir = tmp.path();
+    const fs::path bin = ZOLM_BIN_DIR;
+    for (const char* f : {"zolmplot", "VGA.DRV", "LASER.DRV", "HP7475.DRV", "ZOLMPLOT.CFG"})
+        fs::copy_file(bin / f, dir / f);
+    std::ofstream(dir / "devout") << "#!/bin/sh\nkill -HUP $PPID\nsleep 0.3\nls scratch > seen.txt\n";
+    fs::permissions(dir / "devout", fs::perms::owner_all);
+    fs::create_directory(dir / "scratch");
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nSCRPATH:" << (dir / "scratch").string() << "/\n";
+    fs::copy_file(fs::path(ZOLM_TEST_DATA) / "charts.por", dir / "charts.por");
+    std::string keys = "<Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    testkit::ProgramRun r;
+    r.dir = dir.string();
+    r.command = "sh -c \"trap '' HUP; exec ./zolmplot\"";  // as nohup starts it
+    r.keys = keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>";
+    r.env = "ZOLMCFG=ZOLM90.CFG";
+    r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
+    r.timeout = 60;
+    r.dump_file = "";
+    r.console_file = "console.txt";
+    EXPECT_EQ(testkit::run_program(r), 3) << slurp(dir / "console.txt");
+    const std::string seen = slurp(dir / "seen.txt");
+    EXPECT_NE(seen.find("DATA&&"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("VAR&&&"), std::string::npos) << seen;
+    EXPECT_TRUE(fs::is_empty(dir / "scratch"));
 }
 
 }  // namespace

@@ -111,9 +111,45 @@ WIDE_ROWS = [
 ]
 
 
+# Ordinary values, a missing value and blank texts; the data set's label.
+CODES_VARS = [
+    (b"ID", b"", 1, 8),
+    (b"X", b"", 1, 8),
+    (b"T", b"", 2, 4),
+]
+CODES_ROWS = [
+    (1, 12.5, b"ABCD"),
+    (2, None, b""),
+    (3, 99.0, b""),
+    (4, -99.0, b"WXYZ"),
+]
+# Values the package's single-precision numbers cannot hold as they are:
+# at or above its missing code 2**108, beyond single precision, below the
+# smallest normal single-precision number (1e-300 is beyond the format
+# too); and a text longer than 4.
+LIMITS_VARS = [
+    (b"ID", b"", 1, 8),
+    (b"V", b"", 1, 8),
+    (b"NAME", b"", 2, 12),
+]
+LIMITS_ROWS = [
+    (1, 3.2451855e32, b"Ann"),
+    (2, 6.49e32, b"Bob Smith"),
+    (3, 1e33, b""),
+    (4, -6.49e32, b"Dee"),
+    (5, 3e38, b"Eve"),
+    (6, 1e-60, b"Fay"),
+    (7, 5.4e-79, b"Gil"),
+    (8, 1.5, b"Hal"),
+    (9, 2.25, b"Ivy"),
+]
+
+
 def main():
     write("people", b"PEOPLE", VARS, ROWS)
     write("wide", b"WIDE", WIDE_VARS, WIDE_ROWS)
+    write("codes", b"CODES", CODES_VARS, CODES_ROWS)
+    write("limits", b"LIMITS", LIMITS_VARS, LIMITS_ROWS)
 
 
 main()

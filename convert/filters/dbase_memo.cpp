@@ -1,0 +1,66 @@
+#include "convert/filters/dbase_memo.h"
+
+#include <algorithm>
+
+#include "convert/filters/dfile_types.h"
+#include "platform/kit/names.h"
+
+namespace zolm::filters {
+
+DbaseMemoFile::DbaseMemoFile(const std::string& dbfName) {
+    if (dbfName.empty()) return;
+    const auto dot = dbfName.find_last_of('.');
+    const auto slash = dbfName.find_last_of('/');
+    const std::string stem =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? dbfName : dbfName.substr(0, dot);
+    const auto path = kit::resolve_name(stem + ".dbt");
+    if (path) src_ = kit::open_read_source(*path);
+    ReadHeader();
+}
+
+DbaseMemoFile::DbaseMemoFile(std::unique_ptr<kit::ByteSource> src) : src_(std::move(src)) { ReadHeader(); }
+
+void DbaseMemoFile::ReadHeader() {
+    std::uint8_t head[22] = {};
+    if (src_ && src_->read(head, sizeof head) == sizeof head) {
+        const unsigned size = head[20] | (head[21] << 8);
+        if (size >= 64 && size % 64 == 0) blockSize_ = size;
+    }
+}
+
+bool DbaseMemoFile::Text(std::uint64_t block, std::string& out, bool& cut) {
+    out.clear();
+    cut = false;
+    if (!src_ || block == 0 || !src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
+    std::uint8_t head[8];
+    const std::size_t got = src_->read(head, sizeof head);
+    std::uint64_t length = 0;
+    bool ends_at_mark = true;
+    if (got == 8 && head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
+        length = static_cast<std::uint64_t>(head[4]) | (head[5] << 8) | (head[6] << 16) |
+                 (static_cast<std::uint64_t>(head[7]) << 24);
+        length = length >= 8 ? length - 8 : 0;
+        ends_at_mark = false;
+    } else {
+        if (!src_->seek(static_cast<std::int64_t>(block * blockSize_))) return false;
+        length = kScanLimit;
+    }
+    std::uint8_t buf[4096];
+    constexpr auto most = static_cast<std::size_t>(kMaxCellText);
+    while (length > 0) {
+        const std::size_t n = src_->read(buf, static_cast<std::size_t>(std::min<std::uint64_t>(length, sizeof buf)));
+        if (n == 0) break;
+        length -= n;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ends_at_mark && buf[i] == 0x1A) return true;
+            if (out.size() == most) {
+                cut = true;
+                return !src_->failed();
+            }
+            out += static_cast<char>(buf[i]);
+        }
+    }
+    return !src_->failed();
+}
+
+}  // namespace zolm::filters

@@ -1,0 +1,37 @@
+// The memo file beside a dBASE file (its name with the extension "DBT", in
+// any case): the texts of the memo fields by their block numbers. A dBASE
+// III memo runs from the start of its block to the byte 0x1A; a dBASE IV
+// block starts with FF FF 08 00 and the memo's length (these 8 bytes
+// included), and the block size stands at offset 20 of the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/kit/bytesource.h"
+
+namespace zolm::filters {
+
+class DbaseMemoFile {
+public:
+    // The memo file of the dBASE file dbfName (none when the name is empty
+    // or no memo file is there).
+    explicit DbaseMemoFile(const std::string& dbfName);
+    // The memo file's bytes from a source (tests, fuzzing).
+    explicit DbaseMemoFile(std::unique_ptr<kit::ByteSource> src);
+    bool open() const { return src_ != nullptr; }
+    // The memo of block n, whatever the number of blocks it runs over, at
+    // most kMaxCellText characters (cut: cut is set); false when it cannot
+    // be read.
+    bool Text(std::uint64_t block, std::string& out, bool& cut);
+
+private:
+    void ReadHeader();
+    // How far a dBASE III memo is searched for its end mark.
+    static constexpr std::uint64_t kScanLimit = 1 << 20;
+    std::unique_ptr<kit::ByteSource> src_;
+    std::uint64_t blockSize_ = 512;
+};
+
+}  // namespace zolm::filters

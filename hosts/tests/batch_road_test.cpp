@@ -1,0 +1,130 @@
+// Instruction files run through a host as a user runs them in batch: the
+// printer plots count every point and take each problem's own ranges, and
+// the values, names and records a run cannot take are reported.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "hosts/tests/host_run.h"
+
+namespace {
+
+using namespace host_test;
+
+// n cases of two variables, (from + i, from + 2i mod 7) for i = 0..n-1, in
+// free format.
+std::string pairs(int n, int from) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(from + i) + " " + std::to_string(from + (2 * i) % 7) + "\n";
+    return s;
+}
+
+// A batch run of group 1's stand-in program ZA.
+struct GroupOne : HostRun {
+    GroupOne() : HostRun("zolmgrp1", {"zolmza1.ovl"}) {
+        write("ZOLM90.CFG", kConfig);
+        write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    }
+};
+
+// The largest values lie on the last data column and row of a plot: they
+// are inside, counted and drawn, so a matrix plot of 20 cases counts 20
+// and no point is marked "H".
+TEST(BatchRoad, MatrixPlotCountsEveryCase) {
+    GroupOne h;
+    h.write("m.dat", pairs(20, 1));
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'MATRIX'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'm.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/PLOT XVAR = X, Y. YVAR = Y. CROSS. MATRIX. STATISTICS = COR.\n/END\n"
+            "/FINISH\n");
+    ASSERT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    // The counts of the two plots of the matrix row.
+    const std::regex count_line("[-+]  +(\\d+)  +-?\\d*\\.\\d\\d\n");
+    std::vector<std::string> counts;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), count_line); it != std::sregex_iterator(); ++it)
+        counts.push_back((*it)[1]);
+    EXPECT_EQ(counts, (std::vector<std::string>{"20", "20"})) << out;
+    // No point is marked above a range inside the frames.
+    const auto from = out.find("  N     R"), to = out.find("PROGRAM ZA IS A STAND-IN");
+    ASSERT_LT(from, to) << out;
+    EXPECT_EQ(out.substr(from, to - from).find('H'), std::string::npos) << out;
+}
+
+// A later problem's plots are scaled on its own data: the second problem's
+// variables lie far above the first's, and all its cases are counted in
+// its plot without RESET.
+TEST(BatchRoad, EachProblemPlotsOnItsOwnRanges) {
+    GroupOne h;
+    h.write("a.dat", pairs(20, 1));
+    h.write("b.dat", pairs(40, 31));
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'FIRST'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'a.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. STATISTICS = COR.\n/END\n"
+            "/PROBLEM TITLE IS 'SECOND'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'b.dat'.\n"
+            "/VARIABLE NAMES = Z, W.\n/PLOT XVAR = Z. YVAR = W. SIZE = 30, 12. STATISTICS = COR.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("N =   20"), std::string::npos) << out;
+    EXPECT_NE(out.find("N =   40"), std::string::npos) << out;
+    EXPECT_EQ(out.find("N =    0"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+bool holds_float(const std::string& bytes, float v) {
+    char b[4];
+    std::memcpy(b, &v, 4);
+    return bytes.find(std::string(b, 4)) != std::string::npos;
+}
+
+// The portable file keeps every value: a variable whose values F13.6 would
+// round gets a field that keeps all its digits, and a missing text is
+// written as asterisks, which read back as missing. Read back and saved
+// again as a binary save file, the values are the same floats.
+TEST(BatchRoad, PortableFileKeepsEveryValue) {
+    DataStepRun h;
+    h.write("d.dat", "0.0001234 1234567.5 2.5 ABC\n1 -0.5 3 *\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 4. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+            "/VARIABLE NAMES ARE SMALL, LARGE, PLAIN, T. LABEL = T.\n"
+            "/SAVE FILE IS 'p.por'. NEW. CODE IS P. PORT.\n/END\n"
+            "/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'p.por'. CODE IS P. PORT.\n"
+            "/SAVE FILE IS 'b.sav'. NEW. CODE IS B.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string port = h.read("p.por");
+    EXPECT_NE(port.find("(E16.9,E16.9,F13.6,9X,A4,(6F13.6))"), std::string::npos) << port;
+    EXPECT_NE(port.find(" 0.123399994E-03 0.123456750E+07     2.500000         ABC \n"), std::string::npos) << port;
+    EXPECT_NE(port.find("         ****\n"), std::string::npos) << port;
+    for (const char c : port) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
+    const std::string saved = h.read("b.sav");
+    for (const float v : {0.0001234f, 1234567.5f, 2.5f, -0.5f}) EXPECT_TRUE(holds_float(saved, v)) << v;
+    // The asterisks were read as missing, not as the text "****".
+    EXPECT_EQ(saved.find("****"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A data file given with CODE that is no save file is reported as such,
+// and nothing is said of a count of variables the file never gave.
+TEST(BatchRoad, FileThatIsNoSaveFile) {
+    DataStepRun h;
+    h.write("d.dat", "1 2\n3 4\n");
+    h.write("run.inp", "/PROBLEM TITLE IS 'CODE'.\n/INPUT FILE IS 'd.dat'. CODE IS 'NOPE'.\n/END\n/FINISH\n");
+    EXPECT_EQ(h.run(), 4);
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("INPUT FILE IS NOT A ZOLM FILE."), std::string::npos) << out;
+    EXPECT_NE(out.find("ZOLM FILE, OR A PORT FILE (AND YOU DID NOT SPECIFY PORT),"), std::string::npos) << out;
+    EXPECT_EQ(out.find("BAD RECORD READ"), std::string::npos) << out;
+    EXPECT_EQ(out.find("IF THE NUMBER OF INPUT VARIABLES IS ZERO"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// How a program ends, in one place for every program of the package: the
+// signals that end a program (SIGHUP, SIGINT, SIGQUIT and SIGTERM, and the
+// faults SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT) and exit. Each program
+// registers what it needs:
+//
+// - Files removed on every way out (scratch files, lock files, new files
+//   not yet renamed into place).
+// - The terminal put back as it was (the screen's back end).
+// - A child program: a signal that ends us is passed on to it, and it is
+//   waited for, so nothing is left running or unreaped behind us.
+// - Orderly ending actions (write the stored cases, flush a listing): what
+//   a program does before SIGHUP, SIGINT or SIGTERM ends it. They cannot
+//   run inside a signal handler, so the handler only marks the signal; the
+//   program's next key wait (or a call of end_if_signalled) runs them and
+//   then ends the program as the signal would have. A second signal while
+//   one is pending ends the program at once.
+//
+// A signal that was ignored when the program started (nohup) stays
+// ignored. A forked child never removes its parent's files, restores its
+// parent's terminal or runs its parent's actions. Handlers keep errno.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+// Removes path when the program ends (exit or a signal), unless
+// keep_at_exit(path) was called first. A relative name is kept as an
+// absolute one.
+void remove_at_exit(const std::string& path);
+void keep_at_exit(const std::string& path);
+// Removes every registered file now and forgets them (what exit does).
+void remove_registered_files();
+
+// Holds off the terminating signals for its lifetime: a file is made and
+// registered under it, so that no signal comes between the two. A signal
+// that came meanwhile is taken when it goes.
+class ExitSignalsHeld {
+public:
+    ExitSignalsHeld();
+    ~ExitSignalsHeld();
+    ExitSignalsHeld(const ExitSignalsHeld&) = delete;
+    ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// The terminal on fd is put back to modes, after leave (the bytes that
+// leave screen mode) is written, when a signal ends the program while
+// restore_terminal_on(true) is in force. At most one terminal.
+void watch_terminal(int fd, const termios& modes, std::string_view leave);
+void restore_terminal_on(bool on);
+void forget_terminal();
+
+// A child program this one waits for: when a signal ends this program
+// meanwhile, the signal is passed on to the child (SIGKILL when it has not
+// ended after two seconds) and the child is waited for, so that it is
+// neither left running nor left unreaped. The child process runner
+// registers every child it starts; forget_child once it was waited for.
+void wait_child_at_exit(long pid);
+void forget_child(long pid);
+
+// Registers an orderly ending action; returns its number for
+// drop_ending_action. Actions run newest first, each once.
+int add_ending_action(std::function<void()> action);
+void drop_ending_action(int id);
+
+// The terminating signal that came and waits for the orderly end (0 when
+// none).
+int pending_signal();
+// Where the program may stop (a key wait): when a terminating signal came,
+// runs the ending actions and ends the program as the signal would have.
+void end_if_signalled();
+// Runs the ending actions now, once (a program that ends for another
+// reason that loses its user's work, such as a closed terminal).
+void run_ending_actions();
+
+// Installs the handlers; every call above does it on first use.
+void watch_ending_signals();
+
+}  // namespace zolm::kit

@@ -1,0 +1,171 @@
+#include "testkit/program_pty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+extern char** environ;
+
+namespace testkit {
+
+namespace {
+
+int exit_code(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+PtyProgram::~PtyProgram() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+}
+
+bool PtyProgram::start(const std::string& dir, const std::vector<std::string>& argv,
+                       const std::vector<std::string>& env, bool ignore_hangup) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return false;
+    const std::string slave = ::ptsname(master_);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> vars;
+    const auto taken_out = [&](std::string_view v) {
+        for (const char* name : {"ZOLM_SCREEN=", "ZOLM_KEYS=", "ZOLM_SCREEN_DUMP=", "TERM="})
+            if (v.starts_with(name)) return true;
+        for (const std::string& e : env) {
+            const std::string name = e.substr(0, e.find('=')) + "=";
+            if (v.starts_with(name)) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e)
+        if (!taken_out(*e)) vars.emplace_back(*e);
+    vars.emplace_back("TERM=xterm");
+    for (const std::string& v : env)
+        if (v.find('=') != std::string::npos) vars.push_back(v);
+    std::vector<char*> envp, args;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argcopy = argv;
+    for (std::string& a : argcopy) args.push_back(a.data());
+    args.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        ::setsid();
+        const int fd = ::open(slave.c_str(), O_RDWR);  // the controlling terminal
+        if (fd < 0) ::_exit(126);
+        ::ioctl(fd, TIOCSCTTY, 0);
+        ::dup2(fd, 0);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        if (fd > 2) ::close(fd);
+        struct sigaction sa {};
+        sa.sa_handler = ignore_hangup ? SIG_IGN : SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGHUP, &sa, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    return true;
+}
+
+bool PtyProgram::read_some(int timeout_ms) {
+    if (master_ < 0) return false;
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
+    char chunk[4096];
+    const ssize_t n = ::read(master_, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    output_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtyProgram::wait_for(std::string_view text, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (output_.find(text) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        if (!read_some(static_cast<int>(left)) && !running()) return output_.find(text) != std::string::npos;
+    }
+    return true;
+}
+
+void PtyProgram::drain(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return;
+        read_some(static_cast<int>(left));
+    }
+}
+
+void PtyProgram::type(std::string_view bytes) {
+    if (master_ >= 0) (void)!::write(master_, bytes.data(), bytes.size());
+}
+
+void PtyProgram::signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
+void PtyProgram::hang_up() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+}
+
+bool PtyProgram::running() {
+    if (pid_ <= 0) return false;
+    // Looked at without reaping it: wait_end takes its status.
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+int PtyProgram::wait_end(int seconds) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    for (int i = 0; i < seconds * 100; ++i) {
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            pid_ = -1;
+            return exit_code(status);
+        }
+        // Reading keeps a program that writes to a full terminal going.
+        if (master_ < 0 || !read_some(10)) ::usleep(10000);
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return -1;
+}
+
+bool PtyProgram::line_mode() const {
+    termios t{};
+    return master_ >= 0 && ::tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
+
+}  // namespace testkit

@@ -1,0 +1,61 @@
+// A program of the package run on a pseudo-terminal, as a person runs it in
+// a terminal window: the window's end is the test's, which reads what the
+// program draws, types keys, sends signals or closes the window.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testkit {
+
+class PtyProgram {
+public:
+    PtyProgram() = default;
+    // Ends a program still running (SIGKILL) and closes the window.
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    // Starts argv (argv[0] a path) in dir on an 80 x 25 terminal whose
+    // controlling process it is, with env (NAME=value) set in ours, a NAME
+    // alone in env taken out, and ZOLM_SCREEN and ZOLM_KEYS taken out. With ignore_hangup the program
+    // starts with SIGHUP ignored, as nohup starts it. False when there is no
+    // pseudo-terminal here.
+    bool start(const std::string& dir, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+               bool ignore_hangup = false);
+    // Reads what the program writes until it has written text, for up to
+    // seconds; the bytes read so far are in output().
+    bool wait_for(std::string_view text, int seconds = 10);
+    // Reads whatever comes within the next milliseconds.
+    void drain(int milliseconds);
+    // Types bytes at the terminal.
+    void type(std::string_view bytes);
+    void signal(int sig);
+    // Closes the window: the terminal hangs up.
+    void hang_up();
+    // Waits for the program to end: its exit code, or 128 + the signal
+    // that ended it; -1 when it was still running after seconds (it is
+    // then killed).
+    int wait_end(int seconds = 10);
+    // Whether the terminal is in its line mode (canonical, echoing), as a
+    // shell wants it.
+    bool line_mode() const;
+    bool running();
+
+    const std::string& output() const { return output_; }
+    // Forgets what was read so far (wait_for then looks only at what comes).
+    void clear_output() { output_.clear(); }
+    pid_t pid() const { return pid_; }
+
+private:
+    bool read_some(int timeout_ms);
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string output_;
+};
+
+}  // namespace testkit
