@@ -2,6 +2,7 @@
 // hardware set-up writes it, for host runs that show plots.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "flib/runtime/base/records.h"
@@ -13,14 +14,16 @@
 namespace host_test {
 
 // The configuration's bytes: the screen driver file screen_driver (a full
-// name) on the console, no plotter or printer, the stroke font "SR" and
-// the plot editor's default sizes in pen 14. The library's records are
-// reset before and after.
+// name, or a name of the program directory) on the console, no plotter or
+// printer, the stroke font "SR" and the plot editor's default sizes in pen
+// 14. The library's records are reset before and after. A name longer than
+// the configuration's 64-character entry is a fault of the test.
 inline std::string graphics_config(const std::string& screen_driver) {
     using namespace zolm;
     reset_library();
     PXDEFINI();
-    put_text(ggnames().GGdriver[0], screen_driver);
+    if (!put_text(ggnames().GGdriver[0], screen_driver))
+        throw std::invalid_argument("a driver entry holds 64 characters: " + screen_driver);
     put_text(ggnames().GGdevcode[0], "CON:");
     ggsizes().Pencode.fill(14);
     ggstate().Hardcopy = 0;

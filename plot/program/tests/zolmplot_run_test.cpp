@@ -83,8 +83,7 @@ protected:
 };
 
 TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
-    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary)
-        << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     EXPECT_EQ(run(open_charts()), 3) << slurp(dir / "console.txt");
     expect_chart_menu();
 }
@@ -448,8 +447,7 @@ TEST_F(PlotFileRun, TheGraphicsScreenIsDrawnAsTheTerminalAllows) {
 // A histogram of HEIGHT with the normal curve: the frequency axis reaches
 // above the curve's peak and the curve stays inside the frame.
 TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
-    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary)
-        << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     // Histogram, HEIGHT in 3 intervals (whose bars lie below the curve's
     // peak), the normal curve.
     EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Right><Enter>3<Enter><Right><Enter>"), 3)
