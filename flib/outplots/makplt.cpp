@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "flib/instructions/paragraphs/grpidx.h"
+#include "flib/outplots/plot_hooks.h"
 #include "flib/outplots/pltfil.h"
 #include "flib/outplots/pltini.h"
 #include "flib/outplots/pltprm.h"
@@ -157,6 +158,9 @@ void PLTSCA(const ScatterSection& s) {
         return s.entries[static_cast<std::size_t>(plot * s.per_plot + j)];
     };
 
+    // The matrix's plots in the work file: the first one's number and how
+    // many were opened there.
+    std::int32_t first_number = 0, numbered = 0;
     for (std::int32_t first = 0; first < s.total; first += s.kplot) {
         const std::int32_t count = std::min(s.kplot, s.total - first);
         // Frames: each plot's entries joined over their ranges.
@@ -179,6 +183,10 @@ void PLTSCA(const ScatterSection& s) {
             std::int32_t ia = 0;
             PLTINI(f, f.size(), ia, e0.kx, e0.ky, xlo, xhi, s.width, name_of(s, e0.x), 8, e0.itrx, ylo, yhi, s.height,
                    name_of(s, e0.y), 8, e0.itry);
+            if (f.I(33) > 0) {
+                if (first_number == 0) first_number = f.I(33);
+                ++numbered;
+            }
         }
         // Points: every case in every plot of the pass that takes its group.
         CaseScan scan(s);
@@ -238,6 +246,20 @@ void PLTSCA(const ScatterSection& s) {
                 PLTP10(row, np, s.images.subspan(static_cast<std::size_t>(k * s.wpp)), s.wpp, set, e.llen, e.label);
             }
         }
+    }
+    // The whole matrix goes to the viewer as one group, row by row as it
+    // was printed; a matrix whose last row is short, or one some of whose
+    // plots could not be opened, goes as a single row.
+    if (s.matrix && plot_work_files() && numbered > 0) {
+        const std::int32_t per_line = std::max(1, s.per_line);
+        std::int32_t across = numbered, down = 1;
+        if (numbered == s.total && s.total % per_line == 0) {
+            across = per_line;
+            down = s.total / per_line;
+        }
+        PlotArray f = plot_at(0);
+        f.set(33, first_number);
+        services().plot_files.close_matrix(f.words(), across, down, s.width);
     }
 }
 

@@ -36,13 +36,13 @@ const char* kInput = "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.d
 // An interactive run of group 1 whose PLOT paragraph asks for a plot and
 // a plot file, driven by a key script.
 struct PlotRun : HostRun {
-    PlotRun() : HostRun("zolmgrp1", {"zolmza1.ovl", "VGA.DRV", "SR.FNT"}) {
+    explicit PlotRun(const std::string& plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n")
+        : HostRun("zolmgrp1", {"zolmza1.ovl", "VGA.DRV", "SR.FNT"}) {
         write("ZOLM90.CFG", kConfig);
         write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
         write("ZOLMPLOT.CFG", graphics_config(path("VGA.DRV")));
         write("plot.dat", kData);
-        write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") + kInput +
-                             "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n/END\n/FINISH\n");
+        write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") + kInput + plot + "/END\n/FINISH\n");
     }
     int run_keys(const std::string& keys) {
         write("keys.txt", keys);
@@ -97,6 +97,38 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
     const std::string file = h.read("run.PLT");
     EXPECT_NE(file.find("SHOWN PLOT"), std::string::npos);
     EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+}
+
+// A plot matrix drawn only for the screen (GRAPH = HIRES) is offered as
+// one group: ENTER shows its plots together in the viewer, S goes on with
+// the run, and the plots are kept in the plot file.
+TEST(PlotRun, APlotMatrixIsOfferedAsOneGroup) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    const std::string matrix = "/PLOT XVAR = X, Y. YVAR = X, Y. MAT. GRAPH = HIRES. SIZE = 30, 12. FILE = run.\n";
+    {
+        // The listing fits one page: the offer follows the file banner.
+        PlotRun offer(matrix);
+        EXPECT_EQ(offer.run_keys("<Enter>"), 3) << offer.console;
+        const std::string dump = offer.read("dump.txt");
+        EXPECT_NE(dump.find("\n Plots   1 to   4:  (S)kip, (Q)uit Run, or ENTER to display ..."), std::string::npos)
+            << dump;
+    }
+    {
+        // ENTER at the offer, the viewer asks how many frames a row holds
+        // (all four by default), ENTER on the drawn matrix: the menus.
+        PlotRun shown(matrix);
+        EXPECT_EQ(shown.run_keys("<Enter><Enter>"), 3) << shown.console;
+        EXPECT_NE(shown.read("dump.txt").find("There are 4 plot frames to display."), std::string::npos)
+            << shown.read("dump.txt");
+        EXPECT_EQ(shown.run_keys("<Enter><Enter><Enter><Enter>"), 3) << shown.console;
+        const std::string dump = shown.read("dump.txt");
+        EXPECT_EQ(dump.substr(0, 16 + shown.path("run.PLT").size()), "ZOLM PLOT File: " + shown.path("run.PLT"))
+            << dump;
+    }
+    PlotRun h(matrix);
+    ASSERT_EQ(h.run_keys("<Enter>S<Enter>"), 0) << h.read("dump.txt");
+    EXPECT_NE(h.console.find("Copying plot  4 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    EXPECT_EQ(h.console.find("Copying plot  5"), std::string::npos) << h.console;
 }
 
 // A damaged graphics configuration is renamed aside with a message; the

@@ -7,6 +7,7 @@
 #include "plot/editor/draw/pxtagpt.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/hostplot/pltmsg.h"
+#include "plot/hostplot/pxmplt.h"
 #include "plot/hostplot/pxtagpt.h"
 #include "plot/hostplot/py.h"
 #include "plot/hostplot/pyinit.h"
@@ -43,6 +44,10 @@ void use_host_plots(Services& s) {
         if (g.Maxdata > 1) --g.Maxdata;
     };
     h.show_plot = show_plot;
+    h.close_matrix = [](std::span<std::int32_t> plot, std::int32_t across, std::int32_t down, std::int32_t width) {
+        PlotArray f(plot);
+        PXMPLT(1, f, across, down, width);
+    };
     // The offers are answered on the screen: the keyboard's lines may be
     // the instruction file.
     h.offer_key = []() -> std::optional<std::string> {

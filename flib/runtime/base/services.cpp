@@ -103,6 +103,7 @@ PlotFileServices standard_plot_files() {
     h.plot_count = [] { return 0; };
     h.reopen_data = [] {};
     h.show_plot = [](std::int32_t) {};
+    h.close_matrix = [](std::span<std::int32_t>, std::int32_t, std::int32_t, std::int32_t) {};
     h.offer_key = [] { return services().runtime.keyboard_line(); };
     return h;
 }

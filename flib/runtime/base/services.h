@@ -230,6 +230,11 @@ struct PlotFileServices {
     // Shows plot number n of the work file in the plot viewer (PY), the
     // screen saved before and restored after.
     std::function<void(std::int32_t n)> show_plot;
+    // Closes a plot matrix in the work file and reports or offers it
+    // (PXMPLT): the matrix starts at the plot numbered in the plot array's
+    // word 33 and holds across * down plots; width is the plots' width.
+    std::function<void(std::span<std::int32_t> plot, std::int32_t across, std::int32_t down, std::int32_t width)>
+        close_matrix;
     // The answer to an offer of the viewer: the key typed, as a line (empty
     // for ENTER); nullopt when no key can be had. The default reads a line
     // of the keyboard.
