@@ -91,8 +91,7 @@ TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
 // File > Open given up (Escape at the file type, or at the file's name)
 // leaves the data file open: its menu bar, and F6 opens the charts.
 TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
-    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary)
-        << host_test::graphics_config((fs::path(ZOLM_BIN_DIR) / "VGA.DRV").string());
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     for (const char* give_up : {"<F2>O<Esc>", "<F2>O<Enter><Esc>"}) {
         SCOPED_TRACE(give_up);
         EXPECT_EQ(run(open_charts() + "<Esc>" + give_up + "<F6>"), 3) << slurp(dir / "console.txt");
