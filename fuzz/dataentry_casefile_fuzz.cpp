@@ -38,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zolm::ki;
     if (size < 2) return 0;
     const std::size_t dch = std::min<std::size_t>(data[0] | std::size_t{data[1]} << 8, size - 2);
+    // An empty case file beside a definition file that counts cases is
+    // shown in a message box that waits for the user; the program's tests
+    // take that road on the headless screen.
+    if (size - 2 - dch == 0) return 0;
     const std::string& dir = casefile_dir();
     put_casefile_part(dir + "/CASES.DCH", data + 2, dch);
     put_casefile_part(dir + "/CASES.KIA", data + 2 + dch, size - 2 - dch);
