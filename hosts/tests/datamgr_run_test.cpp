@@ -256,11 +256,11 @@ Cases save_file_cases(const std::string& bytes) {
     return out;
 }
 
-// The cases as an outside program reads them (CSV of one row of names and
-// a row per case; an empty or blank field is missing): GNU PSPP's converter for an
-// SPSS portable file, python3-pandas for a SAS transport file. Nothing when
-// the program is not installed.
-std::optional<Cases> outside_cases(const HostRun& x, const std::string& file, bool sas) {
+// The data rows (names left out, line ends trimmed) of the CSV an outside
+// reader makes of file: GNU PSPP's converter for an SPSS portable file,
+// python3-pandas for a SAS transport file; none when the reader fails.
+// Nothing when the reader is not installed.
+std::optional<std::vector<std::string>> outside_csv(const HostRun& x, const std::string& file, bool sas) {
     const std::string in = x.path(file), csv = x.path("outside.csv");
     const std::string cmd =
         sas ? "/usr/bin/python3 -c \"import pandas,sys; pandas.read_sas(sys.argv[1], format='xport', "
@@ -271,13 +271,27 @@ std::optional<Cases> outside_cases(const HostRun& x, const std::string& file, bo
         sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
     if (std::system(probe.c_str()) != 0) return std::nullopt;
     fs::remove(csv);
-    if (std::system(cmd.c_str()) != 0) return Cases{};
-    Cases out;
+    std::vector<std::string> rows;
+    if (std::system(cmd.c_str()) != 0) return rows;
     std::istringstream lines(x.read("outside.csv"));
     std::string line;
     std::getline(lines, line);  // the names
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// The cases as an outside program reads them (CSV of one row of names and
+// a row per case; an empty or blank field is missing): GNU PSPP's converter for an
+// SPSS portable file, python3-pandas for a SAS transport file. Nothing when
+// the program is not installed.
+std::optional<Cases> outside_cases(const HostRun& x, const std::string& file, bool sas) {
+    const auto lines = outside_csv(x, file, sas);
+    if (!lines) return std::nullopt;
+    Cases out;
+    for (const std::string& line : *lines) {
         std::vector<double> c;
         std::istringstream fields(line + ",");
         for (std::string f; std::getline(fields, f, ',');)
@@ -556,23 +570,10 @@ std::vector<std::string> package_rows(const std::string& bytes, const std::vecto
 // table shows them; nothing when the reader is not installed.
 std::optional<std::vector<std::string>> outside_rows(const HostRun& x, const std::string& file, bool sas,
                                                      const std::vector<bool>& texts) {
-    const std::string in = x.path(file), csv = x.path("outside.csv");
-    const std::string cmd =
-        sas ? "/usr/bin/python3 -c \"import pandas,sys; pandas.read_sas(sys.argv[1], format='xport', "
-              "encoding='latin-1').to_csv(sys.argv[2], index=False)\" '" +
-                  in + "' '" + csv + "' 2>/dev/null"
-            : "pspp-convert '" + in + "' '" + csv + "' 2>/dev/null";
-    const std::string probe =
-        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
-    if (std::system(probe.c_str()) != 0) return std::nullopt;
-    fs::remove(csv);
+    const auto lines = outside_csv(x, file, sas);
+    if (!lines) return std::nullopt;
     std::vector<std::string> out;
-    if (std::system(cmd.c_str()) != 0) return out;
-    std::istringstream lines(x.read("outside.csv"));
-    std::string line;
-    std::getline(lines, line);  // the names
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : *lines) {
         std::string row;
         std::istringstream fields(line + ",");
         std::size_t v = 0;
