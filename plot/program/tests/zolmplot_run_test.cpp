@@ -470,19 +470,26 @@ TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
     EXPECT_GT(curveTop, top);
 }
 
+// A copy of the plot program in dir with its drivers and configuration,
+// the chart data file charts.por, scratch files in dir/scratch and the
+// printer command devout the given shell script.
+void plot_program_with_printer(const fs::path& dir, const std::string& devout) {
+    const fs::path bin = ZOLM_BIN_DIR;
+    for (const char* f : {"zolmplot", "VGA.DRV", "LASER.DRV", "HP7475.DRV", "ZOLMPLOT.CFG"})
+        fs::copy_file(bin / f, dir / f);
+    std::ofstream(dir / "devout") << devout;
+    fs::permissions(dir / "devout", fs::perms::owner_all);
+    fs::create_directory(dir / "scratch");
+    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nSCRPATH:" << (dir / "scratch").string() << "/\n";
+    fs::copy_file(fs::path(ZOLM_TEST_DATA) / "charts.por", dir / "charts.por");
+}
+
 // The chart scratch files go when the program is ended by a signal (here
 // the printer command hangs the session up while a chart is printed).
 TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     const testkit::TempDir tmp("zolmplotsig");
     const fs::path dir = tmp.path();
-    const fs::path bin = ZOLM_BIN_DIR;
-    for (const char* f : {"zolmplot", "VGA.DRV", "LASER.DRV", "HP7475.DRV", "ZOLMPLOT.CFG"})
-        fs::copy_file(bin / f, dir / f);
-    std::ofstream(dir / "devout") << "#!/bin/sh\nkill -HUP $PPID\nsleep 5\n";
-    fs::permissions(dir / "devout", fs::perms::owner_all);
-    fs::create_directory(dir / "scratch");
-    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nSCRPATH:" << (dir / "scratch").string() << "/\n";
-    fs::copy_file(fs::path(ZOLM_TEST_DATA) / "charts.por", dir / "charts.por");
+    plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 5\n");
     // The portable file, a histogram of HEIGHT, P to print it, ENTER at the
     // printer's prompt.
     std::string keys = "<Right><Enter><End>";
@@ -502,14 +509,7 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
 TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     const testkit::TempDir tmp("zolmplotnohup");
     const fs::path dir = tmp.path();
-    const fs::path bin = ZOLM_BIN_DIR;
-    for (const char* f : {"zolmplot", "VGA.DRV", "LASER.DRV", "HP7475.DRV", "ZOLMPLOT.CFG"})
-        fs::copy_file(bin / f, dir / f);
-    std::ofstream(dir / "devout") << "#!/bin/sh\nkill -HUP $PPID\nsleep 0.3\nls scratch > seen.txt\n";
-    fs::permissions(dir / "devout", fs::perms::owner_all);
-    fs::create_directory(dir / "scratch");
-    std::ofstream(dir / "ZOLM90.CFG") << "# ZOLM configuration\nSCRPATH:" << (dir / "scratch").string() << "/\n";
-    fs::copy_file(fs::path(ZOLM_TEST_DATA) / "charts.por", dir / "charts.por");
+    plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 0.3\nls scratch > seen.txt\n");
     std::string keys = "<Right><Enter><End>";
     for (int i = 0; i < 40; ++i) keys += "<Bksp>";
     testkit::ProgramRun r;
