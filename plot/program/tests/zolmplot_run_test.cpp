@@ -357,6 +357,86 @@ TEST_F(PlotFileRun, AnEmptyPlotSaysSoInItsOwnFrameOnly) {
     }
 }
 
+// A dump row with one character a column: any character outside ASCII
+// (frame lines, marks) as "#".
+std::string columns(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c >= 0xC0) {
+            out += '#';
+        }
+    }
+    return out;
+}
+
+// The variable list of a chart over a raw data file of 25 variables: the
+// list shows 20 of them and scrolls. Home and End go to the first and last
+// variable shown, PgUp and PgDn by 20, Ctrl-Home and Ctrl-End to the first
+// and last variable of the list; the list scrolls to keep the highlight in
+// view, with "More PgUp" and "More PgDn" on its frame while variables lie
+// above or below; a variable scrolled into view is marked as any other.
+TEST_F(PlotProgramRun, TheVariableListReachesEveryVariable) {
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", dir / "ZOLMPLOT.CFG");
+    std::ofstream data(dir / "vars.dat");
+    for (int c = 0; c < 3; ++c)
+        for (int v = 1; v <= 25; ++v) data << c * 100 + v << (v < 25 ? " " : "\n");
+    data.close();
+    // Raw Data File, its name, 25 variables, 3 cases, free format; the Plot
+    // menu, Line Graph: its variable list is open.
+    std::string open = "<Right><Right><Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) open += "<Bksp>";
+    open += "vars.dat<Enter>25<Enter>3<Enter>*<Enter><F6>L";
+    const struct Case {
+        const char* keys;
+        int first;  // the first variable shown (20 are)
+        int lit;    // the highlighted one
+    } table[] = {
+        {"", 1, 1},
+        {"<End>", 1, 20},
+        {"<End><End>", 1, 20},
+        {"<End><Down>", 2, 21},
+        {"<Ctrl-End>", 6, 25},
+        {"<Ctrl-PgDn>", 6, 25},
+        {"<Ctrl-End><Home>", 6, 6},
+        {"<Ctrl-End><End>", 6, 25},
+        {"<Ctrl-End><Ctrl-Home>", 1, 1},
+        {"<PgDn>", 2, 21},
+        {"<PgDn><PgDn>", 6, 25},
+        {"<PgDn><PgDn><PgUp>", 5, 5},
+        {"<Up>", 6, 25},
+        {"<Ctrl-End><Down>", 1, 1},
+        {"<Ctrl-End><Space>", 6, 25},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(open + c.keys), 3) << slurp(dir / "console.txt");
+        const testkit::ScreenDump d = testkit::ScreenDump::read((dir / "dump.txt").string());
+        std::vector<std::string> shown;
+        std::string lit;
+        for (int r = 1; r < 24; ++r) {
+            const std::string row = columns(d.row(r));
+            if (row.size() < 66 || row.compare(53, 3, "VAR") != 0) continue;
+            shown.push_back(row.substr(53, 12));
+            // The item's colour differs from its frame's when highlighted.
+            const std::string& a = d.attrs.at(static_cast<std::size_t>(r));
+            if (a.substr(53 * 2, 2) != a.substr(51 * 2, 2)) lit = row.substr(53, 12);
+        }
+        ASSERT_EQ(shown.size(), 20u) << d.text();
+        const auto name = [](const std::string& item) { return item.substr(0, item.find(' ')); };
+        EXPECT_EQ(name(shown.front()), "VAR" + std::to_string(c.first)) << d.text();
+        EXPECT_EQ(name(shown.back()), "VAR" + std::to_string(c.first + 19)) << d.text();
+        const bool marked = std::string(c.keys).find("<Space>") != std::string::npos;
+        std::string want = "VAR" + std::to_string(c.lit);
+        want.resize(11, ' ');
+        EXPECT_EQ(lit, want + (marked ? "@" : " ")) << d.text();
+        EXPECT_EQ(d.shows("More PgUp"), c.first > 1) << d.text();
+        EXPECT_EQ(d.shows("More PgDn"), c.first < 6) << d.text();
+    }
+}
+
 // The text rows of the dump.
 std::vector<std::string> dump_rows(const std::string& dump) {
     std::vector<std::string> rows;
