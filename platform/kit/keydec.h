@@ -62,6 +62,7 @@ private:
     void decode_escape();
     void decode_csi(bool ss3);
     void decode_utf8(int lead);
+    void meta_key(int b);  // a byte with the eighth bit set as an Alt key
     void decode_byte(int b);
     void push(const Key& k) { pending_.push_back(k); }
 
