@@ -58,7 +58,10 @@ bool PtyProgram::start(const std::string& dir, const std::vector<std::string>& a
     };
     for (char** e = environ; *e != nullptr; ++e)
         if (!taken_out(*e)) vars.emplace_back(*e);
-    vars.emplace_back("TERM=xterm");
+    // A terminal window sets TERM; a test may set another or take it out.
+    bool term_given = false;
+    for (const std::string& e : env) term_given = term_given || e == "TERM" || e.starts_with("TERM=");
+    if (!term_given) vars.emplace_back("TERM=xterm");
     for (const std::string& v : env)
         if (v.find('=') != std::string::npos) vars.push_back(v);
     std::vector<char*> envp, args;
@@ -152,6 +155,9 @@ int PtyProgram::wait_end(int seconds) {
         const pid_t r = ::waitpid(pid_, &status, WNOHANG);
         if (r == pid_) {
             pid_ = -1;
+            // What it wrote last may still wait in the terminal.
+            while (read_some(50)) {
+            }
             return exit_code(status);
         }
         // Reading keeps a program that writes to a full terminal going.

@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,10 @@ private:
     int len_ = 0, pos_ = 0;
 };
 
+// The message for a terminal type (TERM) the screen cannot be shown on:
+// none set, one without a screen (dumb), or one not known to take xterm's
+// sequences. Empty for a known one.
+std::string terminal_type_message(const char* term);
 // The message for a terminal too small for the screen; empty when it fits.
 std::string terminal_size_message(int cols, int rows);
 
@@ -59,13 +64,24 @@ private:
     void enter_raw();
     void leave_raw();
     void check_resize(CellBuffer& cells);
+    // Whether the terminal is now too small for the screen (the size
+    // unknown counts as fitting).
+    bool too_small() const;
+    // Shows why nothing else is shown while the terminal is too small.
+    void show_too_small();
+    // The terminal's input has ended: the program ends in order.
+    [[noreturn]] void input_ended();
+    // A key from the terminal; keys typed while it is too small wait.
+    std::optional<Key> next_key(int timeout_ms);
     // How the terminal shows a picture now; the terminal is asked once.
     TermCanvas canvas();
 
     int fd_ = -1;
     std::string error_;
     termios saved_{};
-    bool active_ = false;  // in screen mode
+    bool active_ = false;   // in screen mode
+    bool small_ = false;    // in screen mode, but too small to show it
+    std::deque<Key> held_;  // keys typed while too small
     std::unique_ptr<FdKeyStream> source_;
     std::unique_ptr<KeyDecoder> decoder_;
     TermWriter writer_;
