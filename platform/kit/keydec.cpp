@@ -72,7 +72,19 @@ void KeyDecoder::decode_byte(int b) {
 
 // After an Esc: a control sequence, an Alt key, or Esc alone.
 void KeyDecoder::decode_escape() {
-    const int b = more();
+    int b = more();
+    // rxvt sends Alt with a cursor or function key as Esc before the key's
+    // sequence ("Esc Esc [ 1 5 ~" is Alt-F5); Esc before anything else is
+    // Esc typed, and what follows is read on its own.
+    while (b == 27) {
+        const int c = more();
+        if (c == '[' || c == 'O') {
+            decode_csi(c == 'O', kAltHeld);
+            return;
+        }
+        push(key_from_char(27));
+        b = c;
+    }
     if (b < 0) {
         push(key_from_char(27));
     } else if (b == '[') {
@@ -191,12 +203,13 @@ std::uint8_t keypad_char(int final_byte) {
 }  // namespace
 
 // "Esc [" (CSI) or "Esc O" (SS3) has been read: parameters, then a final.
-void KeyDecoder::decode_csi(bool ss3) {
+void KeyDecoder::decode_csi(bool ss3, int held_before) {
     std::array<int, 4> params{};
     std::size_t nparams = 0, length = 0;
     bool digits = false;
     int b = more();
     if (b < 0) {  // the sequence introducer alone: Alt-O, or Esc and "["
+        if (held_before != 0) push(key_from_char(27));
         if (ss3) {
             push(*key_alt('O'));
         } else {
@@ -207,7 +220,7 @@ void KeyDecoder::decode_csi(bool ss3) {
     }
     if (!ss3 && b == '[') {  // Linux console F1..F5: "Esc [ [ A".."E"
         const int f = more();
-        if (f >= 'A' && f <= 'E') push(key_modified(static_cast<std::uint8_t>(scan::kF1 + f - 'A'), 0));
+        if (f >= 'A' && f <= 'E') push(key_modified(static_cast<std::uint8_t>(scan::kF1 + f - 'A'), held_before));
         return;
     }
     while (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
@@ -227,7 +240,7 @@ void KeyDecoder::decode_csi(bool ss3) {
     }
     if (length > kMaxSequence) return;  // too long to be a key: dropped whole
     // Modifier parameter: xterm sends 1 + (Shift 1, Alt 2, Ctrl 4).
-    auto modifiers = [&](std::size_t i) { return (nparams > i && params[i] >= 2) ? params[i] - 1 : 0; };
+    auto modifiers = [&](std::size_t i) { return ((nparams > i && params[i] >= 2) ? params[i] - 1 : 0) | held_before; };
     if ((b == '~' || b == '^' || b == '@') && !ss3) {
         // rxvt ends a key with Ctrl held by '^', with Ctrl and Shift by '@'.
         const int held = modifiers(1) | (b == '~' ? 0 : b == '^' ? 4 : 5);
@@ -248,7 +261,7 @@ void KeyDecoder::decode_csi(bool ss3) {
         push(key_from_char(c));
     } else if (b >= 'a' && b <= 'd') {
         // rxvt's cursor keys with Shift ("Esc [ a") or Ctrl ("Esc O a").
-        push(key_modified(final_key(b - 'a' + 'A'), ss3 ? 4 : 1));
+        push(key_modified(final_key(b - 'a' + 'A'), (ss3 ? 4 : 1) | held_before));
     } else if (const std::uint8_t base = final_key(b)) {
         // "Esc [ 1 ; 5 A"; SS3 forms may carry the modifier alone: "Esc O 5 P".
         push(key_modified(base, ss3 && nparams == 1 ? modifiers(0) : modifiers(1)));

@@ -77,7 +77,12 @@ TEST(KeyDecoder, ByteSequencesGiveThePackageKeyCodes) {
         {"Alt-O (SS3 alone)", {"\x1bO"}, {824}},
         // Esc timeout and odd sequences.
         {"Esc, pause, x", {"\x1b", "x"}, {427, 120}},
-        {"Esc then sequence", {"\x1b\x1b[A"}, {427, 472}},
+        {"Esc then Esc", {"\x1b\x1b"}, {427, 427}},
+        {"Esc then Alt-x", {"\x1b\x1bx"}, {427, 845}},
+        {"rxvt Alt-F5, Alt-F10, Alt-Up (Esc before the sequence)",
+         {"\x1b\x1b[15~\x1b\x1b[21~\x1b\x1b[A"},
+         {308, 313, 552}},
+        {"Esc, Esc [ alone", {"\x1b\x1b["}, {427, 427, 91}},
         {"Esc then comma", {"\x1b,"}, {427, 44}},
         {"Esc [ alone", {"\x1b["}, {427, 91}},
         {"unknown tilde key dropped", {"\x1b[99~a"}, {97}},
