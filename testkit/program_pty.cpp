@@ -41,8 +41,8 @@ bool PtyProgram::start(const std::string& dir, const std::vector<std::string>& a
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return false;
     const std::string slave = ::ptsname(master_);
     winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
     ::ioctl(master_, TIOCSWINSZ, &ws);
 
     // Everything the child needs is made before the fork.
@@ -130,6 +130,16 @@ void PtyProgram::drain(int milliseconds) {
 
 void PtyProgram::type(std::string_view bytes) {
     if (master_ >= 0) (void)!::write(master_, bytes.data(), bytes.size());
+}
+
+void PtyProgram::resize(int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
+    if (master_ < 0) return;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 void PtyProgram::signal(int sig) {

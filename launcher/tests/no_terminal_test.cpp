@@ -43,11 +43,15 @@ TEST(NoTerminal, ATerminalThatCannotShowTheScreenIsNamedAndTheProgramEnds) {
     struct Term {
         std::string env;  // "TERM" alone takes it out
         std::string message;
+        int cols = 80, rows = 25;
     };
     const std::vector<Term> terms = {
         {"TERM", "The screen needs a terminal: TERM is not set."},
         {"TERM=dumb", "The screen needs a terminal that can show a screen; TERM=dumb cannot."},
         {"TERM=vt52", "The screen needs an xterm-like terminal; TERM=vt52 is not one it knows."},
+        {"TERM=xterm-256color",
+         "The screen needs a terminal of at least 80 columns and 25 rows; this one has 79 columns and 25 rows.", 79,
+         25},
     };
     ScreenPrograms d;
     for (const auto& start : kStarts) {
@@ -56,6 +60,7 @@ TEST(NoTerminal, ATerminalThatCannotShowTheScreenIsNamedAndTheProgramEnds) {
             std::vector<std::string> argv = start;
             argv[0] = d.path(argv[0]);
             testkit::PtyProgram p;
+            p.resize(t.cols, t.rows);
             const auto started = std::chrono::steady_clock::now();
             if (!p.start(d.dir.dir, argv, {t.env, "DNEWS=" + d.dir.dir, "ZOLMCFG"}))
                 GTEST_SKIP() << "no pseudo-terminals here";
@@ -84,6 +89,30 @@ TEST(NoTerminal, WithoutATerminalTheProgramSaysSoAndNothingGoesToItsOutput) {
             << shown(start) << ": " << d.read("err.txt");
         EXPECT_EQ(d.read("out.txt").find('\x1b'), std::string::npos) << shown(start) << ": " << d.read("out.txt");
     }
+}
+
+// The menu's terminal made smaller while it waits shows a note, not the
+// menu wrapped and scrolled; enlarged again it shows the menu, and only
+// then takes a key typed meanwhile.
+TEST(NoTerminal, AMenuInATerminalMadeSmallerWaitsUntilItIsEnlarged) {
+    ScreenPrograms d;
+    testkit::PtyProgram p;
+    if (!p.start(d.dir.dir, {d.path("zolmmenu"), "1"}, {"TERM=xterm-256color", "DNEWS=" + d.dir.dir, "ZOLMCFG"}))
+        GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_TRUE(p.wait_for("Run a ZOLM Program")) << p.output();
+    p.drain(300);
+    p.clear_output();
+    p.resize(70, 20);
+    EXPECT_TRUE(p.wait_for("Enlarge it to go on.")) << p.output();
+    EXPECT_NE(p.output().find("this terminal has 70 x 20."), std::string::npos) << p.output();
+    p.type("\x1b");  // Escape, which ends the menu, typed while nothing can be seen
+    p.drain(300);
+    EXPECT_TRUE(p.running()) << "a key acted on out of sight";
+    EXPECT_EQ(p.output().find("Run a ZOLM Program"), std::string::npos) << "the menu drawn into the small terminal";
+    p.clear_output();
+    p.resize(80, 25);
+    EXPECT_TRUE(p.wait_for("Run a ZOLM Program")) << p.output();
+    EXPECT_EQ(p.wait_end(10), 0) << p.output();
 }
 
 // A batch run started in a terminal that cannot show the screen (an
