@@ -173,9 +173,26 @@ void TerminalBackend::leave_raw() {
 }
 
 void TerminalBackend::show(CellBuffer& cells) {
-    // Handed over, or too small: the changes wait for resume() or for the
-    // terminal to be enlarged.
-    if (!active_ || small_) return;
+    if (!active_) return;  // handed over: the changes wait for resume()
+    if (g_resized) {
+        g_resized = 0;
+        // Drawn into a smaller terminal the screen would wrap and scroll
+        // into a jumble: a short note stands instead until it is enlarged.
+        small_ = too_small();
+        if (small_) {
+            show_too_small();
+            return;
+        }
+        write_all(writer_.enter());
+        // A picture still in view is drawn again, to the new size.
+        if (picture_ && !cells.any_changed()) {
+            write_all(writer_.raster(*picture_, canvas()));
+            return;
+        }
+        cells.mark_all();
+    }
+    if (small_) return;  // the changes wait for the terminal to be enlarged
+    picture_.reset();
     write_all(writer_.update(cells));
 }
 
@@ -215,6 +232,7 @@ TermCanvas TerminalBackend::canvas() {
 }
 
 void TerminalBackend::show_raster(const Raster& raster) {
+    picture_ = raster;
     if (!active_ || small_) return;
     write_all(writer_.raster(raster, canvas()));
 }
@@ -233,18 +251,7 @@ void TerminalBackend::show_too_small() {
 }
 
 void TerminalBackend::check_resize(CellBuffer& cells) {
-    if (!g_resized || !active_) return;
-    g_resized = 0;
-    // Drawn into a smaller terminal the screen would wrap and scroll into
-    // a jumble: a short note stands instead until it is enlarged.
-    small_ = too_small();
-    if (small_) {
-        show_too_small();
-        return;
-    }
-    write_all(writer_.enter());
-    cells.mark_all();
-    show(cells);
+    if (g_resized) show(cells);
 }
 
 void TerminalBackend::input_ended() {
@@ -322,6 +329,7 @@ void TerminalBackend::resume(CellBuffer& cells) {
     // The terminal may have been resized while the command had it.
     small_ = too_small();
     if (small_) show_too_small();
+    picture_.reset();
     show(cells);
 }
 

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/kit/keydec.h"
@@ -63,6 +64,10 @@ private:
     void set_raw_modes();  // the terminal modes only, the screen untouched
     void enter_raw();
     void leave_raw();
+    // After a resize: redraws the screen (or the picture in view), or the
+    // note when the terminal is now too small. show() does it too when a
+    // resize came meanwhile, so output between key waits never goes into
+    // a terminal too small for it.
     void check_resize(CellBuffer& cells);
     // Whether the terminal is now too small for the screen (the size
     // unknown counts as fitting).
@@ -82,6 +87,8 @@ private:
     bool active_ = false;   // in screen mode
     bool small_ = false;    // in screen mode, but too small to show it
     std::deque<Key> held_;  // keys typed while too small
+    // The picture in view (no text shown since), drawn again after a resize.
+    std::optional<Raster> picture_;
     std::unique_ptr<FdKeyStream> source_;
     std::unique_ptr<KeyDecoder> decoder_;
     TermWriter writer_;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/kit/raster.h"
 #include "platform/kit/screen.h"
 #include "platform/kit/term.h"
 
@@ -84,6 +85,23 @@ bool read_until(int fd, std::string& buf, const std::string& want, std::string* 
     if (got != nullptr) *got = buf.substr(0, at + want.size());
     buf.erase(0, at + want.size());
     return true;
+}
+
+// Whatever fd gives within the next milliseconds.
+std::string drain(int fd, int milliseconds) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return got;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) return got;
+        got.append(chunk, static_cast<std::size_t>(n));
+    }
 }
 
 struct Pty {
@@ -326,6 +344,86 @@ TEST(TerminalPty, ATerminalMadeTooSmallShowsANoteUntilEnlarged) {
     EXPECT_NE(got.find("PTY READY"), std::string::npos) << "the screen is drawn again whole";
     EXPECT_EQ(::write(pty.master, "b", 1), 1);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 98"));
+    EXPECT_EQ(child_end(child, 5), 0);
+}
+
+// Output written between key waits (a listing running on) does not go
+// into a terminal made too small for it either.
+TEST(TerminalPty, OutputBetweenKeyWaitsWaitsForTheTerminalToBeEnlarged) {
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pty.master);
+        ::setsid();
+        if (::open(pty.slave.c_str(), O_RDWR) < 0) ::_exit(5);
+        ::setenv("TERM", "xterm-256color", 1);
+        Screen scr(terminal_or_exit());
+        for (int i = 0; i < 200; ++i) {
+            // Each on cells of its own, so that each is sent whole.
+            scr.write_at(0, i % 25, 10 * (i / 25), "LINE " + std::to_string(i));
+            scr.flush();
+            ::usleep(20000);
+        }
+        scr.wait_key();
+        ::_exit(0);
+    }
+    std::string buf;
+    ASSERT_TRUE(read_until(pty.master, buf, "LINE 3"));
+    winsize ws{};
+    ws.ws_col = 60;
+    ws.ws_row = 20;
+    ::ioctl(pty.master, TIOCSWINSZ, &ws);
+    const auto resized = std::chrono::steady_clock::now();
+    ASSERT_TRUE(read_until(pty.master, buf, "Enlarge it to go on."));
+    // At the next output, not only at the next key wait (some 4 s on).
+    EXPECT_LT(std::chrono::steady_clock::now() - resized, std::chrono::seconds(1));
+    const std::string after = buf + drain(pty.master, 500);
+    EXPECT_EQ(after.find("LINE"), std::string::npos) << after;
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ::ioctl(pty.master, TIOCSWINSZ, &ws);
+    EXPECT_TRUE(read_until(pty.master, buf, "LINE 199"));
+    EXPECT_EQ(::write(pty.master, "q", 1), 1);
+    EXPECT_EQ(child_end(child, 5), 0);
+}
+
+// A picture in view when the terminal is resized is drawn again, to the
+// new size, not replaced by the text cells under it.
+TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pty.master);
+        ::setsid();
+        if (::open(pty.slave.c_str(), O_RDWR) < 0) ::_exit(5);
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("ZOLM_GRAPHICS", "blocks", 1);
+        Screen scr(terminal_or_exit());
+        scr.write_at(0, 3, 2, "TEXT UNDER THE PICTURE");
+        scr.flush();
+        Raster picture(64, 48);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) picture.set(x, y, y % 2 == 0 ? 14 : 1);
+        scr.show_raster(picture);
+        scr.wait_key();
+        ::_exit(0);
+    }
+    const std::string half_block = "\xe2\x96\x80";
+    std::string buf;
+    ASSERT_TRUE(read_until(pty.master, buf, half_block)) << buf;
+    drain(pty.master, 300);  // the rest of the picture
+    winsize ws{};
+    ws.ws_col = 100;
+    ws.ws_row = 30;
+    ::ioctl(pty.master, TIOCSWINSZ, &ws);
+    const std::string after = drain(pty.master, 500);
+    EXPECT_NE(after.find(half_block), std::string::npos) << after;
+    EXPECT_EQ(after.find("TEXT UNDER THE PICTURE"), std::string::npos) << "the text drew over the picture";
+    EXPECT_EQ(::write(pty.master, "q", 1), 1);
     EXPECT_EQ(child_end(child, 5), 0);
 }
 
