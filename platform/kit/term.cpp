@@ -18,12 +18,17 @@
 namespace zolm::kit {
 namespace {
 
-// A resize is noticed at the next key wait. The signals that end a program
-// put the terminal back through ending.h.
+// A resize, or a continue after the program was stopped (the shell then
+// had the terminal and set its own modes), is noticed at the next output or
+// key wait. The signals that end a program put the terminal back through
+// ending.h.
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_continued = 0;
 struct sigaction g_old_winch {};
+struct sigaction g_old_cont {};
 
 void on_resize(int) { g_resized = 1; }
+void on_continue(int) { g_continued = 1; }
 
 void watch_resize() {
     struct sigaction wa {};
@@ -33,6 +38,8 @@ void watch_resize() {
     wa.sa_flags = SA_RESTART;
     sigemptyset(&wa.sa_mask);
     ::sigaction(SIGWINCH, &wa, &g_old_winch);
+    wa.sa_handler = on_continue;
+    ::sigaction(SIGCONT, &wa, &g_old_cont);
 }
 
 // Families of terminals that take xterm's sequences (TERM up to its first
@@ -130,6 +137,7 @@ TerminalBackend::~TerminalBackend() {
     if (source_) {
         forget_terminal();
         ::sigaction(SIGWINCH, &g_old_winch, nullptr);
+        ::sigaction(SIGCONT, &g_old_cont, nullptr);
     }
     if (fd_ >= 0) ::close(fd_);
 }
@@ -174,6 +182,13 @@ void TerminalBackend::leave_raw() {
 
 void TerminalBackend::show(CellBuffer& cells) {
     if (!active_) return;  // handed over: the changes wait for resume()
+    if (g_continued) {
+        // Stopped and continued: the modes and the screen are set again.
+        g_continued = 0;
+        set_raw_modes();
+        write_all(TermWriter::keyboard_modes());
+        g_resized = 1;
+    }
     if (g_resized) {
         g_resized = 0;
         // Drawn into a smaller terminal the screen would wrap and scroll
@@ -251,7 +266,7 @@ void TerminalBackend::show_too_small() {
 }
 
 void TerminalBackend::check_resize(CellBuffer& cells) {
-    if (g_resized) show(cells);
+    if (g_resized || g_continued) show(cells);
 }
 
 void TerminalBackend::input_ended() {

@@ -64,7 +64,8 @@ private:
     void set_raw_modes();  // the terminal modes only, the screen untouched
     void enter_raw();
     void leave_raw();
-    // After a resize: redraws the screen (or the picture in view), or the
+    // After a resize, or a stop and continue: sets the modes again (after a
+    // continue) and redraws the screen (or the picture in view), or the
     // note when the terminal is now too small. show() does it too when a
     // resize came meanwhile, so output between key waits never goes into
     // a terminal too small for it.

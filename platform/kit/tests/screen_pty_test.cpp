@@ -389,6 +389,35 @@ TEST(TerminalPty, OutputBetweenKeyWaitsWaitsForTheTerminalToBeEnlarged) {
     EXPECT_EQ(child_end(child, 5), 0);
 }
 
+// Stopped and continued (the shell sets its own modes meanwhile), the
+// program takes its modes back and draws the screen again: a key needs
+// no Enter.
+TEST(TerminalPty, AProgramContinuedAfterAStopTakesItsTerminalBack) {
+    Pty pty;
+    if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) run_screen_child(pty.master, pty.slave.c_str(), "xterm-256color");
+    std::string buf;
+    ASSERT_TRUE(read_until(pty.master, buf, "PTY READY"));
+    ::kill(child, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    termios shell{};
+    ::tcgetattr(pty.master, &shell);
+    shell.c_lflag |= ICANON | ECHO;
+    ::tcsetattr(pty.master, TCSANOW, &shell);
+    buf.clear();
+    ::kill(child, SIGCONT);
+    EXPECT_TRUE(read_until(pty.master, buf, "PTY READY")) << "the screen is drawn again";
+    EXPECT_FALSE(canonical(pty.master));
+    EXPECT_EQ(::write(pty.master, "a", 1), 1);
+    EXPECT_TRUE(read_until(pty.master, buf, "GOT 97")) << buf;
+    EXPECT_EQ(::write(pty.master, "b", 1), 1);
+    EXPECT_EQ(child_end(child, 5), 0);
+}
+
 // A picture in view when the terminal is resized is drawn again, to the
 // new size, not replaced by the text cells under it.
 TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
