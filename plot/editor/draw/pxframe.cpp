@@ -87,7 +87,7 @@ float px_xlabel_baseline(const PxFrame& f) {
     return yl;
 }
 
-bool px_frame_texts(const PxFrame& f, unsigned parts) {
+bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& rooms) {
     GGSTATE& g = ggstate();
     PXHEADER& h = pxheader();
     for (int i = 1; i <= 2; ++i) {
@@ -98,8 +98,8 @@ bool px_frame_texts(const PxFrame& f, unsigned parts) {
             ticks.emplace_back(t.begin(), t.end());
         }
         const float step = px_axis(h, 3, i) * g.GGdel[static_cast<std::size_t>(i - 1)];
-        GGAXLB(f.origin[0], f.origin[1], g.axsiz(2, i), step, i == 1 ? -1 : 2, g.axsiz(3, i), ticks,
-               whole(px_axis(h, 9, i)), whole(px_axis(h, 10, i)));
+        gg_axis_labels(f.origin[0], f.origin[1], g.axsiz(2, i), step, i == 1 ? -1 : 2, g.axsiz(3, i), ticks,
+                       whole(px_axis(h, 9, i)), whole(px_axis(h, 10, i)), rooms[static_cast<std::size_t>(i - 1)]);
         if (px_escape_waiting()) return false;
     }
     if (parts & kTextLegend) {
