@@ -552,6 +552,45 @@ TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
     EXPECT_GT(curveTop, top);
 }
 
+// A bar chart of ten categories 12000.5 .. 21000.5 (bars narrower than an
+// inch, so the labels are no longer upright) on the shipped screen: every
+// category label stays on the picture, and the X-axis title is drawn
+// below the lowest of them.
+TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    std::ofstream data(dir / "bars.dat");
+    for (int i = 1; i <= 30; ++i) data << 12000 + 1000 * (i % 10) << ".5 " << i % 3 << "\n";
+    data.close();
+    std::string keys = "<Right><Right><Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    // The raw data file: 2 variables, 30 cases, free format; Bar Chart,
+    // vertical, no groups, the first variable.
+    keys += "bars.dat<Enter>2<Enter>30<Enter>*<Enter><F6><Down><Enter><Enter><Down><Enter><Space><Enter>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    const std::uint32_t label = zolm::kit::kPcPalette[2], ink = zolm::kit::kPcPalette[15];
+    // The plot area's bottom: the lowest long line in the labels' colour.
+    int bottom = -1;
+    for (int y = 0; y < s.height; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < s.width; ++x) longest = std::max(longest, run = s.at(x, y) == label ? run + 1 : 0);
+        if (longest > 400) bottom = y;
+    }
+    ASSERT_GT(bottom, 0);
+    // Under it, right of the Y axis' numbers: the labels, then the title.
+    int labelsEnd = -1, titleTop = s.height, titleEnd = -1;
+    for (int y = bottom + 1; y < s.height; ++y)
+        for (int x = 80; x < s.width - 8; ++x) {
+            if (s.at(x, y) == label) labelsEnd = y;
+            if (s.at(x, y) == ink) titleTop = std::min(titleTop, y), titleEnd = y;
+        }
+    ASSERT_GT(labelsEnd, bottom);
+    ASSERT_GT(titleEnd, 0);
+    EXPECT_LT(labelsEnd, titleTop);
+    EXPECT_LT(titleEnd, s.height - 2);
+}
+
 // A copy of the plot program in dir with its drivers and configuration,
 // the chart data file charts.por, scratch files in dir/scratch and the
 // printer command devout the given shell script.
