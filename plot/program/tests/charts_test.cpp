@@ -354,26 +354,28 @@ std::vector<std::string> crowded_texts(const kit::Raster& r) {
 // The numbers and labels beside the axes, and the axis titles, neither run
 // into each other nor off the picture: wide Y numbers with the Y title,
 // the numbers of neighbouring panels in a matrix, category labels of
-// narrow bars with the X title below them, long labels of horizontal bars.
+// narrow bars with the X title below them, long labels of horizontal bars,
+// the group labels of many error bars with the group variable's name.
 TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 16; ++k)
         rows.push_back({static_cast<float>(k), -0.00003f * static_cast<float>(k),
                         static_cast<float>(12000 + 1000 * (k % 10)), 148 + 1.75f * static_cast<float>(k),
-                        40 + 1.5f * static_cast<float>(k)});
-    data({"K", "SMALL", "CODE", "HEIGHT", "WEIGHT"}, rows);
+                        40 + 1.5f * static_cast<float>(k), static_cast<float>(12000 + 1000 * k)});
+    data({"K", "SMALL", "CODE", "HEIGHT", "WEIGHT", "GROUP"}, rows);
     const struct {
         const char* name;
         std::int32_t type, orient;
         std::vector<std::int32_t> x, y;
     } cases[] = {
-        {"small numbers", 4, 1, {1}, {2}}, {"matrix", 4, 1, {4, 5}, {4, 5}},   {"quantiles", 8, 1, {4, 5}, {}},
-        {"narrow bars", 2, 1, {3}, {}},    {"horizontal bars", 2, 2, {3}, {}},
+        {"small numbers", 4, 1, {1}, {2}},  {"matrix", 4, 1, {4, 5}, {4, 5}},
+        {"quantiles", 8, 1, {4, 5}, {}},    {"narrow bars", 2, 1, {3}, {}},
+        {"horizontal bars", 2, 2, {3}, {}}, {"error bars of 16 groups", 6, 1, {4}, {6}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ptopts().Orient = static_cast<std::int16_t>(c.orient);
-        ptopts().Layout = 1;
+        ptopts().Layout = c.type == 6 ? 2 : 1;
         choose(c.type, c.x, c.y);
         // Axis titles wider than the gaps between the labels.
         put_text(ptbuf().Label[0], "CATEGORY CODE");
@@ -382,11 +384,11 @@ TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
         draw_on_screen();
         ASSERT_EQ(pictures, 1);
         EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
-        // Every number and label of the chart is written: the narrow bars
-        // and the horizontal ones carry all ten categories.
+        // Every category of the bars (12000.0 ..) and group of the error
+        // bars (13000.00 ..) is labelled.
         std::size_t categories = 0;
-        for (const auto& l : picture.labels) categories += l.text.size() == 7 && l.text.ends_with("000.0");
-        EXPECT_EQ(categories, c.type == 2 ? 10u : 0u);
+        for (const auto& l : picture.labels) categories += l.text.find("000.0") == 2;
+        EXPECT_EQ(categories, c.type == 2 ? 10u : c.type == 6 ? 16u : 0u);
     }
 }
 
