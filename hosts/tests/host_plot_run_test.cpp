@@ -138,6 +138,25 @@ std::vector<int> frames_per_row(const std::string& png) {
     return rows;
 }
 
+// A plot draws the same on every display unless a setting changed: its
+// Colors & Sizes passed through field by field and accepted as they came
+// leave the picture as it was first drawn.
+TEST(PlotRun, SizesAcceptedUnchangedDrawThePlotAsBefore) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun first;
+    ASSERT_EQ(first.run_keys("<Enter><Enter><Enter>"), 3) << first.console;
+    const std::string drawn = first.read("dump.txt.png");
+    ASSERT_FALSE(drawn.empty());
+    // ENTER on the plot opens FILE; EDIT's fourth item is Colors & Sizes.
+    std::string keys = "<Enter><Enter><Enter><Enter><Right><Down><Down><Down><Enter>";
+    for (int field = 1; field < 16; ++field) keys += "<Enter>";
+    PlotRun again;
+    ASSERT_EQ(again.run_keys(keys), 3) << again.console;
+    EXPECT_NE(again.read("dump.txt").find("Values for Selected Plot(s)"), std::string::npos) << again.read("dump.txt");
+    ASSERT_EQ(again.run_keys(keys + "<F3>"), 3) << again.console;
+    EXPECT_TRUE(again.read("dump.txt.png") == drawn) << "the plot drawn again differs from its first display";
+}
+
 // A plot matrix drawn only for the screen (GRAPH = HIRES) is offered as
 // one group: ENTER shows its plots together in the viewer, in the shape
 // the listing prints them (two across, two down), S goes on with the run,
