@@ -140,11 +140,13 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
         if (lo < drawnEnd + apart || lo < room.lo || hi > room.hi) continue;
         drawnEnd = hi;
         // Across the side a label stays on the picture: one wider than the
-        // margin starts at the picture's edge, whole.
+        // margin starts at the picture's edge (or right of the axis label
+        // there), whole.
         float x = px;
         int j = just;
         if (vertical) {
-            if (dir > 0 && x - box[0] < 0) x = 0, j = -1;
+            const float edge = hi > room.keepLo && lo < room.keepHi ? room.keepRight : 0;
+            if (dir > 0 && x - box[0] < edge) x = edge, j = -1;
             if (dir < 0 && g.GGsize[0] > 0 && x + box[0] > g.GGsize[0]) x = g.GGsize[0], j = 1;
         } else if (g.GGsize[0] > 0) {
             x = std::clamp(x, box[0] / 2, std::max(box[0] / 2, g.GGsize[0] - box[0] / 2));

@@ -18,10 +18,13 @@ void GGAXLB(float x0, float y0, float len, float spacing, std::int32_t dir, floa
 
 // The stretch (inches, along the side: x for a horizontal side, y for a
 // vertical one) the tick labels of a side may take, so that they keep clear
-// of the labels of a neighbouring frame.
+// of the labels of a neighbouring frame; and a text at the picture's left
+// edge (the Y-axis label) from y = keepLo to keepHi, reaching x = keepRight,
+// that left-side labels level with it keep clear of.
 struct AxisLabelRoom {
     float lo = -1.0e30f;
     float hi = 1.0e30f;
+    float keepLo = 0, keepHi = 0, keepRight = 0;
 };
 // The width and height of a text at height h, as GGTEXT draws it.
 std::array<float, 2> gg_text_box(std::string_view text, float h);
