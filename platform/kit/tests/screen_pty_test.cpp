@@ -36,6 +36,7 @@ bool canonical(int fd) {
     if (nohup) ::signal(SIGHUP, SIG_IGN);
     const int fd = ::open(slave_name, O_RDWR);  // becomes the controlling tty
     if (fd < 0) ::_exit(5);
+    ::setenv("TERM", "xterm", 1);  // as a terminal window sets it
     {
         auto backend = std::make_unique<TerminalBackend>();
         if (!backend->error().empty()) ::_exit(6);
