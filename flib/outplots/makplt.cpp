@@ -40,20 +40,27 @@ public:
         REWINE(s.lun1);
         if (s.nv2 > 0 && s.lun2 > 0) REWINE(s.lun2);
     }
+    // The next case the problem uses: a case whose use value is 0 or less
+    // (USE, DELETE, OMIT) is kept in the scratch file for the case listing
+    // but is neither plotted nor counted in a range.
     bool next() {
         auto& u = run_units();
-        std::fill(x_.begin(), x_.end(), plot_big());
-        if (u.read_record(s_.lun1, rec_) != units::IOS_OK || rec_.size() < 12) return false;
-        std::int32_t caseno = 0;
-        float use = 0;
-        std::memcpy(&caseno, rec_.data() + 4, 4);
-        std::memcpy(&use, rec_.data() + 8, 4);
-        if (use <= kEndOfCases) return false;
-        copy(rec_, 12, 0, s_.nvalues);
-        if (s_.nv2 > 0 && s_.lun2 > 0 && u.read_record(s_.lun2, rec_) == units::IOS_OK)
-            copy(rec_, 0, s_.nvalues, s_.nv2);
-        x_.back() = static_cast<float>(caseno);
-        return true;
+        for (;;) {
+            std::fill(x_.begin(), x_.end(), plot_big());
+            if (u.read_record(s_.lun1, rec_) != units::IOS_OK || rec_.size() < 12) return false;
+            std::int32_t caseno = 0;
+            float use = 0;
+            std::memcpy(&caseno, rec_.data() + 4, 4);
+            std::memcpy(&use, rec_.data() + 8, 4);
+            if (use <= kEndOfCases) return false;
+            // The second unit holds a record for every case, used or not.
+            const bool more = s_.nv2 > 0 && s_.lun2 > 0 && u.read_record(s_.lun2, rec2_) == units::IOS_OK;
+            if (!(use > 0)) continue;
+            copy(rec_, 12, 0, s_.nvalues);
+            if (more) copy(rec2_, 0, s_.nvalues, s_.nv2);
+            x_.back() = static_cast<float>(caseno);
+            return true;
+        }
     }
     // Variable v (from 1); missing outside the buffer.
     float value(std::int32_t v) const {
@@ -72,7 +79,7 @@ private:
     }
     const ScatterSection& s_;
     std::vector<float> x_;
-    std::vector<std::uint8_t> rec_;
+    std::vector<std::uint8_t> rec_, rec2_;
 };
 
 bool range_missing(const ScatterSection& s, std::int32_t v) {
