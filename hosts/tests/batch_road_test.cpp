@@ -159,6 +159,12 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
          problem("DEL", "a.dat", "X, Y", "/TRANSFORM DELETE = 1, 20.\n" + plot) + problem("ALL", "a.dat", "X, Y", plot),
          {"N =   18", "N =   20"},
          {}},
+        {"a count plot after a scatter plot has a correlation of at most 1",
+         problem("SCATTER", "a.dat", "X, Y", plot) +
+             problem("COUNTS", "a.dat", "X, Y",
+                     "/PLOT XVAR = X. CUM. SIZE = 30, 12. XMIN = 0. XMAX = 40. STATISTICS = REG.\n"),
+         {"R = .091", "R = 1.00", "Y=-.06391 +1.0061*X    0.0000"},
+         {"R = 1.01"}},
         {"a variable of an earlier, larger problem is no plot name",
          problem("FOUR", "w.dat", "A, B, C, D", "/PLOT XVAR = A. YVAR = B.\n") +
              problem("TWO", "a.dat", "X, Y", "/PLOT XVAR = C. YVAR = X.\n"),
