@@ -165,6 +165,14 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
                      "/PLOT XVAR = X. CUM. SIZE = 30, 12. XMIN = 0. XMAX = 40. STATISTICS = REG.\n"),
          {"R = .091", "R = 1.00", "Y=-.06391 +1.0061*X    0.0000"},
          {"R = 1.01"}},
+        {"a common group axis kept from an earlier problem leaves the points of a plot without groups visible",
+         problem("GROUPS", "g.dat", "X, Y, G",
+                 "/GROUP CODES(G) = 1, 2. NAMES(G) = ONE, TWO.\n"
+                 "/PLOT XVAR = X. YVAR = Y. GV = G. GCOM. SIZE = 30, 12.\n") +
+             problem("PLAIN", "g.dat", "X, Y, G", "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.\n"),
+         {"ZA GROUPS", "         - O         T         O         -", "ZA PLAIN",
+          "         - 1         1         1         -"},
+         {}},
         {"a variable of an earlier, larger problem is no plot name",
          problem("FOUR", "w.dat", "A, B, C, D", "/PLOT XVAR = A. YVAR = B.\n") +
              problem("TWO", "a.dat", "X, Y", "/PLOT XVAR = C. YVAR = X.\n"),
@@ -176,6 +184,11 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
         GroupOne h;
         h.write("a.dat", pairs(20, 1));
         h.write("w.dat", "1 2 3 4\n5 6 7 8\n9 1 2 3\n");
+        std::string grouped;
+        for (int i = 0; i < 20; ++i)
+            grouped +=
+                std::to_string(1 + i) + " " + std::to_string(1 + (2 * i) % 7) + " " + std::to_string(1 + i % 2) + "\n";
+        h.write("g.dat", grouped);
         h.write("run.inp", s.instructions + "/FINISH\n");
         EXPECT_EQ(h.run(), 0) << h.read("run.out");
         const std::string out = h.read("run.out");
