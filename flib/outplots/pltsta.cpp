@@ -8,6 +8,7 @@
 
 #include "flib/numerics/fdist.h"
 #include "flib/outplots/plot_hooks.h"
+#include "flib/outplots/tscale.h"
 #include "flib/runtime/base/numconv.h"
 
 namespace zolm {
@@ -148,7 +149,11 @@ void PLTSTA(PlotArray& f, std::int32_t istat) {
     }
     // The statistics texts of the plot work file are stored with the plot's
     // titles, which that file's title writer keeps; the line goes as a record.
-    if (plot_work_files() && line) {
+    // The kept plot's axes are linear or logarithmic in exponents of ten
+    // (PLTFIL): on an axis of another transformation the fitted line is no
+    // straight line of the kept plot, and is left out.
+    const auto straight = [](std::int32_t t) { return t == kLinear || t == kLog; };
+    if (plot_work_files() && line && straight(f.I(31)) && straight(f.I(32))) {
         services().plot_files.pydata(f.words(), s.slope, s.intercept, {',', '1', '0', ' '}, "(PLTSTA)", 9);
     }
 }
