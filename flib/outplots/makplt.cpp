@@ -120,6 +120,18 @@ std::string name_of(const ScatterSection& s, std::int32_t v) {
     return std::string(n.data(), 8);
 }
 
+// The mark of the points a completed plot places again from its tallies
+// (a count, probability or quantile axis), which no longer tell one entry's
+// cases from another's: the entries' common label, or the counting marks
+// when the entries of the plots (a GCOM or XCOM plot, a matrix row) are
+// labelled differently.
+PlotEntry completion_mark(std::span<const PlotEntry> entries) {
+    PlotEntry e = entries.front();
+    for (const PlotEntry& o : entries)
+        if (o.llen != e.llen || o.label != e.label) return PlotEntry{};
+    return e;
+}
+
 std::string f9(float v) {
     char b[32];
     std::snprintf(b, sizeof b, "%9.2f", static_cast<double>(v));
@@ -223,8 +235,12 @@ void PLTSCA(const ScatterSection& s) {
                     if (answer == 0) return;
                 }
                 const bool two = k + 1 < count;
-                const PlotEntry& a = entry(first + k, 0);
-                const PlotEntry& b = entry(first + (two ? k + 1 : k), 0);
+                const auto entries_of = [&](std::int32_t plot) {
+                    return s.entries.subspan(static_cast<std::size_t>(plot * s.per_plot),
+                                             static_cast<std::size_t>(s.per_plot));
+                };
+                const PlotEntry a = completion_mark(entries_of(first + k));
+                const PlotEntry b = completion_mark(entries_of(first + (two ? k + 1 : k)));
                 PLTPRA(1, plots[static_cast<std::size_t>(k)], a.llen, a.label, two ? 1 : 0,
                        two ? &plots[static_cast<std::size_t>(k + 1)] : nullptr, b.llen, b.label, set);
             }
@@ -238,6 +254,8 @@ void PLTSCA(const ScatterSection& s) {
                 // A row alone is printed whole, as the last row.
                 const std::int32_t row = at + np >= s.total ? 3 : (at == 0 ? 1 : 2);
                 const PlotEntry& e = entry(at, 0);
+                const PlotEntry mark = completion_mark(s.entries.subspan(static_cast<std::size_t>(at * s.per_plot),
+                                                                         static_cast<std::size_t>(np * s.per_plot)));
                 if (debug) {
                     LINUP(1, 0);
                     listing_line(" PLOTS PER ROW" + fmt_i(np, 3) + "  PLOT NUMBER" + fmt_i(at + 1, 3) + "   YVAR" +
@@ -250,7 +268,8 @@ void PLTSCA(const ScatterSection& s) {
                     listing_line(l1);
                     listing_line(l2);
                 }
-                PLTP10(row, np, s.images.subspan(static_cast<std::size_t>(k * s.wpp)), s.wpp, set, e.llen, e.label);
+                PLTP10(row, np, s.images.subspan(static_cast<std::size_t>(k * s.wpp)), s.wpp, set, mark.llen,
+                       mark.label);
             }
         }
     }

@@ -173,6 +173,12 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
          {"ZA GROUPS", "         - O         T         O         -", "ZA PLAIN",
           "         - 1         1         1         -"},
          {}},
+        {"a count plot of two groups on one axis marks its points with counts, not with one group's label",
+         problem("COUNTS", "g.dat", "X, Y, G",
+                 "/GROUP CODES(G) = 1, 2. NAMES(G) = ONE, TWO.\n"
+                 "/PLOT XVAR = X. HIST. GV = G. GCOM. SIZE = 30, 12.\n"),
+         {"ZA COUNTS", "         -                           11  -", "         - 1 1                           -"},
+         {}},
         {"a variable of an earlier, larger problem is no plot name",
          problem("FOUR", "w.dat", "A, B, C, D", "/PLOT XVAR = A. YVAR = B.\n") +
              problem("TWO", "a.dat", "X, Y", "/PLOT XVAR = C. YVAR = X.\n"),
