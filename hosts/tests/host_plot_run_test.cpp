@@ -195,6 +195,31 @@ TEST(PlotRun, APlotMatrixIsOfferedAsOneGroup) {
     EXPECT_EQ(h.console.find("Copying plot  5"), std::string::npos) << h.console;
 }
 
+// Q at the offer of a plot quits the run: the instructions the run reads
+// from its input file are skipped, so the second problem is neither run
+// nor offered, and the run ends in order with the first problem's plot
+// kept.
+TEST(PlotRun, QuitAtTheOfferEndsTheRun) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun h;
+    h.write("run.inp", std::string("/PROBLEM TITLE IS 'FIRST'.\n") + kInput +
+                           "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n/END\n"
+                           "/PROBLEM TITLE IS 'SECOND'.\n" +
+                           kInput + "/PLOT XVAR = Y. YVAR = X. SIZE = 30, 12.\n/END\n/FINISH\n");
+    // ENTER at the file banner and at the page pause: the first plot's
+    // offer.
+    ASSERT_EQ(h.run_keys("<Enter><Enter>"), 3) << h.console;
+    ASSERT_NE(h.read("dump.txt").find(" Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."), std::string::npos)
+        << h.read("dump.txt");
+    // Q there, ENTER at the last page pause: the run ends.
+    ASSERT_EQ(h.run_keys("<Enter><Enter>Q<Enter>"), 0) << h.read("dump.txt");
+    const std::string dump = h.read("dump.txt");
+    EXPECT_NE(dump.find("PROGRAM TERMINATED"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("Plot   2"), std::string::npos) << dump;
+    EXPECT_EQ(h.read("run.out").find("SECOND"), std::string::npos) << h.read("run.out");
+    EXPECT_NE(h.console.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
+}
+
 // A damaged graphics configuration is renamed aside with a message; the
 // run says the graphics are off and goes on with character plots, and
 // keeps its plots in the plot file.

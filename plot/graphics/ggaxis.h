@@ -29,8 +29,9 @@ struct AxisLabelRoom {
 // The width and height of a text at height h, as GGTEXT draws it.
 std::array<float, 2> gg_text_box(std::string_view text, float h);
 // GGAXLB within a room. Every side's labels keep one character's room from
-// each other (a label that would touch the one before it is left out) and
-// stay on the picture across the side.
+// each other (every second, third ... label is shown from the first, the
+// smallest step that keeps them apart) and stay on the picture across the
+// side.
 void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
                     const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp,
                     const AxisLabelRoom& room);

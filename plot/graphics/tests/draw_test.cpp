@@ -316,15 +316,24 @@ TEST_F(DrawTest, AxisLabelsStayApartAndWhole) {
         {1e30f, {"M 100 250", "M 200 250", "M 300 250", "M 400 250"}},  // every other one
         {3.2f, {"M 100 250", "M 200 250"}},                             // "300" would reach 3.315
     };
+    // A label's anchor: a move to a tick's place on the label line.
+    const auto anchors_of = [&](int every) {
+        std::vector<std::string> anchors;
+        for (const auto& l : log)
+            if (l[0] == 'M' && l.ends_with(" 250") && std::stoi(l.substr(2)) % every == 0) anchors.push_back(l);
+        return anchors;
+    };
     for (const auto& c : cases) {
         log.clear();
         gg_axis_labels(1, 3, 3, 0.5f, -1, 0, hundreds, 7, 0, AxisLabelRoom{-1e30f, c.roomEnd});
-        // A label's anchor: a move to a tick's place on the label line.
-        std::vector<std::string> anchors;
-        for (const auto& l : log)
-            if (l[0] == 'M' && l.ends_with(" 250") && std::stoi(l.substr(2)) % 50 == 0) anchors.push_back(l);
-        EXPECT_EQ(anchors, c.anchors) << c.roomEnd;
+        EXPECT_EQ(anchors_of(50), c.anchors) << c.roomEnd;
     }
+    // Labels of unequal widths stay evenly spaced: with ticks 0.75 in
+    // apart, "9" (one cell) leaves room for "10.8" after it, but the labels
+    // shown are every second one from the first.
+    log.clear();
+    gg_axis_labels(1, 3, 3.75f, 0.75f, -1, 0, {"1.80", "3.60", "5.40", "7.20", "9", "10.8"}, 6, 0, AxisLabelRoom{});
+    EXPECT_EQ(anchors_of(25), (std::vector<std::string>{"M 100 250", "M 250 250", "M 400 250"}));
     // A Y label of 8 characters (1.68 in) left of a side 0.3 in from the
     // picture's edge starts at the edge; one on the right side ends at the
     // picture's other edge (10 in).

@@ -372,7 +372,9 @@ TEST_F(PlotFileRun, MatrixTickLabelsKeepApart) {
     EXPECT_GE(runs.size(), 8u);
     for (std::size_t k = 0; k < runs.size(); ++k) {
         EXPECT_LE(runs[k].second - runs[k].first + 1, 21) << runs[k].first;
-        if (k > 0) EXPECT_GE(runs[k].first - runs[k - 1].second - 1, 6) << runs[k].first;
+        if (k > 0) {
+            EXPECT_GE(runs[k].first - runs[k - 1].second - 1, 6) << runs[k].first;
+        }
     }
 }
 
