@@ -43,10 +43,13 @@ void watch_resize() {
 }
 
 // Families of terminals that take xterm's sequences (TERM up to its first
-// '-' or '.', without regard to case).
+// '-' or '.', without regard to case), and the ANSI terminals (vt100 on)
+// whose cursor sequences the screen uses: those without colours show it in
+// one colour.
 constexpr const char* kXtermLike[] = {
-    "xterm",     "screen", "tmux",    "linux",  "rxvt",   "putty", "konsole", "gnome", "vte",    "st",      "foot",
-    "alacritty", "kitty",  "wezterm", "mintty", "cygwin", "iterm", "iterm2",  "eterm", "mlterm", "contour", "ms"};
+    "xterm",   "screen",    "tmux",  "linux",   "rxvt",   "putty",  "konsole", "gnome",  "vte",   "st",
+    "foot",    "alacritty", "kitty", "wezterm", "mintty", "cygwin", "iterm",   "iterm2", "eterm", "mlterm",
+    "contour", "ms",        "vt100", "vt102",   "vt220",  "vt320",  "vt420",   "vt510",  "vt520", "ansi"};
 
 bool terminal_size(int fd, int& cols, int& rows) {
     winsize ws{};

@@ -109,8 +109,9 @@ TEST(TermWriter, LeaveRestoresTheTerminal) {
 }
 
 TEST(Terminal, TerminalTypesWithoutXtermSequencesGetAMessage) {
-    for (const char* known : {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color", "linux",
-                              "rxvt-unicode-256color", "Eterm", "st-256color", "alacritty", "xterm-kitty"})
+    for (const char* known :
+         {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color", "linux", "rxvt-unicode-256color",
+          "Eterm", "st-256color", "alacritty", "xterm-kitty", "vt100", "vt220", "ansi"})
         EXPECT_EQ(terminal_type_message(known), "") << known;
     EXPECT_EQ(terminal_type_message("vt52"),
               "The screen needs an xterm-like terminal; TERM=vt52 is not one it knows. Set TERM to the "
