@@ -277,7 +277,10 @@ TEST(InteractiveRun, ASecondEditingRunInTheSameScratchDirectoryIsRefused) {
     const std::string second = h.read("second.out") + h.read("second.dump");
     EXPECT_NE(second.find("ZOLMGRP1: another ZOLM run (process"), std::string::npos) << second;
     EXPECT_EQ(h.read("other.rc"), "4\n");
-    const std::string other = h.read("other.out") + h.read("other.dump");
+    // The message names the run file by its whole path: the screen may
+    // break it over two rows.
+    std::string other = h.read("other.out") + h.read("other.dump");
+    std::erase(other, '\n');
     EXPECT_NE(other.find("ZOLMRUN&.TMP is in use by another program (process"), std::string::npos) << other;
     EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(lines));
     EXPECT_NE(h.read("run.out").find("NUMBER OF CASES READ"), std::string::npos);
