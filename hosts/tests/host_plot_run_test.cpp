@@ -40,7 +40,7 @@ struct PlotRun : HostRun {
         : HostRun("zolmgrp1", {"zolmza1.ovl", "VGA.DRV", "SR.FNT"}) {
         write("ZOLM90.CFG", kConfig);
         write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
-        write("ZOLMPLOT.CFG", graphics_config(path("VGA.DRV")));
+        write("ZOLMPLOT.CFG", graphics_config("VGA.DRV"));
         write("plot.dat", kData);
         write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") + kInput + plot + "/END\n/FINISH\n");
     }

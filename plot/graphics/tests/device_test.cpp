@@ -144,7 +144,8 @@ TEST_F(DeviceTest, FontsFallBackToBitmap) {
 // ended by a key.
 TEST_F(DeviceTest, DebugDump) {
     start("<Enter><Enter>");
-    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    const std::string name = driver("s.drv", spec("VGA", 0, 639, 479));
+    entry(1, name);
     pcunits().ndebug() = 3;
     put_text(pcstuff().BUILDDATE, "04/09/91");
     GGLODDRV(1);
@@ -156,7 +157,7 @@ TEST_F(DeviceTest, DebugDump) {
     EXPECT_EQ(pages[0][9], " GGres(2)      :    64.0000   60.0000");
     EXPECT_EQ(pages[0][7], " GGdel(3)      :            1           1           1");
     EXPECT_EQ(pages[0].back(), " Press any key to continue...");
-    EXPECT_EQ(pages[1][2], " GGdriver(SCR) : " + (dir / "s.drv"));
+    EXPECT_EQ(pages[1][2], " GGdriver(SCR) : " + name);
     EXPECT_EQ(pages[1][5], " Fonts(3)      : SR SR SR");
 }
 
