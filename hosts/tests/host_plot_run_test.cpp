@@ -50,6 +50,15 @@ struct PlotRun : HostRun {
     }
 };
 
+// Whether the status line of the plot menus names the plot file: whole,
+// or its end after "..." when the whole path does not fit.
+bool names_plot_file(const std::string& status, const std::string& path) {
+    if (status.rfind("ZOLM PLOT File: ", 0) != 0) return false;
+    std::string shown = status.substr(16);
+    shown.resize(shown.find(' '));
+    return shown == path || (shown.size() > 20 && shown.starts_with("...") && path.ends_with(shown.substr(3)));
+}
+
 // The stroke font the run's plot is drawn with is built only when the
 // Hershey font data (hershey-fonts-data) is installed.
 bool stroke_font_built() { return std::filesystem::exists(std::string(ZOLM_BIN_DIR) + "/SR.FNT"); }
@@ -70,8 +79,7 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
         PlotRun menus;
         EXPECT_EQ(menus.run_keys("<Enter><Enter><Enter><Enter>"), 3) << menus.console;
         const std::string dump = menus.read("dump.txt");
-        EXPECT_EQ(dump.substr(0, 16 + menus.path("run.PLT").size()), "ZOLM PLOT File: " + menus.path("run.PLT"))
-            << dump;
+        EXPECT_TRUE(names_plot_file(dump, menus.path("run.PLT"))) << dump;
         EXPECT_NE(dump.find("    Help      File      Edit"), std::string::npos) << dump;
     }
     PlotRun h;
@@ -90,8 +98,11 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
     for (const std::uint32_t p : rgb) inked += p != rgb.front();
     EXPECT_GT(inked, 2000u);
     // The console lines written after the viewer was left stay on the
-    // terminal when the run ends and gives the screen back.
-    EXPECT_NE(h.console.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    // terminal when the run ends and gives the screen back (a long name
+    // runs on over the next row).
+    std::string unbroken = h.console;
+    std::erase(unbroken, '\n');
+    EXPECT_NE(unbroken.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
     EXPECT_NE(h.console.find("PROGRAM TERMINATED"), std::string::npos) << h.console;
     // The plot is kept in the plot file at the end of the run.
     const std::string file = h.read("run.PLT");
@@ -122,12 +133,13 @@ TEST(PlotRun, APlotMatrixIsOfferedAsOneGroup) {
             << shown.read("dump.txt");
         EXPECT_EQ(shown.run_keys("<Enter><Enter><Enter><Enter>"), 3) << shown.console;
         const std::string dump = shown.read("dump.txt");
-        EXPECT_EQ(dump.substr(0, 16 + shown.path("run.PLT").size()), "ZOLM PLOT File: " + shown.path("run.PLT"))
-            << dump;
+        EXPECT_TRUE(names_plot_file(dump, shown.path("run.PLT"))) << dump;
     }
     PlotRun h(matrix);
     ASSERT_EQ(h.run_keys("<Enter>S<Enter>"), 0) << h.read("dump.txt");
-    EXPECT_NE(h.console.find("Copying plot  4 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    std::string unbroken = h.console;  // a long name runs on over the next row
+    std::erase(unbroken, '\n');
+    EXPECT_NE(unbroken.find("Copying plot  4 to " + h.path("run.PLT")), std::string::npos) << h.console;
     EXPECT_EQ(h.console.find("Copying plot  5"), std::string::npos) << h.console;
 }
 

@@ -83,6 +83,22 @@ TEST_F(SxMessage, LongMessageSpansToTheRightEdgeOnly) {
     EXPECT_EQ(sxscrc().text, msg);
 }
 
+// A message longer than the row (a file of a deep directory named in it)
+// shows its end, which says why, after "...".
+TEST_F(SxMessage, AMessageLongerThanTheRowShowsItsEnd) {
+    const std::string msg = "cannot write /" + std::string(90, 'd') + "/full.plt: File too large";
+    SXERR(msg);
+    const std::string shown = "..." + msg.substr(msg.size() - 76);
+    EXPECT_EQ(row(0), " " + shown);
+    EXPECT_EQ(sxscrc().text, shown);
+    EXPECT_EQ(scr->window(wunit::kMessage)->right, 79);
+    start("x");
+    sx_define_windows();
+    SXANYKEY(msg);
+    ASSERT_EQ(backend->waits.size(), 1u);
+    EXPECT_EQ(row_text(backend->waits[0], 0, 0, 79), " ..." + (msg + "  <Press any key>").substr(msg.size() + 17 - 76));
+}
+
 TEST_F(SxMessage, SecondMessageLeavesNoTailOfTheFirst) {
     SXERR("A rather long first message");
     SXERR("Short");

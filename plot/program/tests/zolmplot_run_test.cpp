@@ -347,8 +347,9 @@ TEST_F(PlotFileRun, AFailedSaveAsSaysWhyAndKeepsTheOldName) {
     }
     EXPECT_EQ(run(open_plots() + "<F2>A" + cases[0].keys + "<Enter>"), 3);
     const std::string status = testkit::ScreenDump::read((dir / "dump.txt").string()).row(0);
-    EXPECT_NE(status.find("ZOLM PLOT File: " + (dir / "plots.plt").string().substr(0, 20)), std::string::npos)
-        << status;
+    // The name's end when the whole path does not fit.
+    EXPECT_EQ(status.substr(0, 16), "ZOLM PLOT File: ") << status;
+    EXPECT_NE(status.find("/plots.plt "), std::string::npos) << status;
     EXPECT_EQ(status.find("full"), std::string::npos) << status;
     EXPECT_FALSE(fs::exists(dir / "nodir"));
 }
