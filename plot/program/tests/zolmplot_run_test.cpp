@@ -106,7 +106,12 @@ TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
 // Alt-S saves; the driver checks report, and the configuration written
 // reads back with the chosen screen driver. Then the program goes on.
 TEST_F(PlotProgramRun, TheHardwareSetUpComesFirstWithoutAConfiguration) {
-    EXPECT_EQ(run("<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>" + open_charts()), 3)
+    // The set-up makes its screen driver in the program directory: a copy
+    // of the build's, which stays as the build made it.
+    testkit::copy_program_directory(dir / "pgm");
+    EXPECT_EQ(run_zolmplot(dir, "<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>" + open_charts(), "dump.txt",
+                           env, testkit::shell_quote((dir / "pgm" / "zolmplot").string())),
+              3)
         << slurp(dir / "console.txt");
     expect_chart_menu();
     const std::string cfg = slurp(dir / "ZOLMPLOT.CFG");
