@@ -84,11 +84,11 @@ TEST_F(SxMessage, LongMessageSpansToTheRightEdgeOnly) {
 }
 
 // A message longer than the row (a file of a deep directory named in it)
-// shows its end, which says why, after "...".
-TEST_F(SxMessage, AMessageLongerThanTheRowShowsItsEnd) {
+// keeps its start and its end, which says why, with "..." between.
+TEST_F(SxMessage, AMessageLongerThanTheRowKeepsItsStartAndEnd) {
     const std::string msg = "cannot write /" + std::string(90, 'd') + "/full.plt: File too large";
     SXERR(msg);
-    const std::string shown = "..." + msg.substr(msg.size() - 76);
+    const std::string shown = msg.substr(0, 32) + "..." + msg.substr(msg.size() - 44);
     EXPECT_EQ(row(0), " " + shown);
     EXPECT_EQ(sxscrc().text, shown);
     EXPECT_EQ(scr->window(wunit::kMessage)->right, 79);
@@ -96,7 +96,9 @@ TEST_F(SxMessage, AMessageLongerThanTheRowShowsItsEnd) {
     sx_define_windows();
     SXANYKEY(msg);
     ASSERT_EQ(backend->waits.size(), 1u);
-    EXPECT_EQ(row_text(backend->waits[0], 0, 0, 79), " ..." + (msg + "  <Press any key>").substr(msg.size() + 17 - 76));
+    const std::string waiting = msg + "  <Press any key>";
+    EXPECT_EQ(row_text(backend->waits[0], 0, 0, 79),
+              " " + msg.substr(0, 32) + "..." + waiting.substr(waiting.size() - 44));
 }
 
 TEST_F(SxMessage, SecondMessageLeavesNoTailOfTheFirst) {

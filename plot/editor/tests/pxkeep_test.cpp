@@ -136,11 +136,13 @@ TEST_F(PxKeepTest, AFailedNewFileKeepsTheOldOne) {
     EXPECT_EQ(file_bytes(path),
               std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-    // The system's reason stays in view until a key: the message's end,
-    // when the file's path makes it longer than the row.
+    // The system's reason stays in view until a key (the message's start
+    // and end, when the file's path makes it longer than the row).
     const std::string message = "cannot write " + path + ": File too large";
     const std::string waiting = message + "  <Press any key>";
-    EXPECT_TRUE(seen(waiting.size() <= 79 ? message : "..." + waiting.substr(waiting.size() - 76))) << row(0);
+    EXPECT_TRUE(
+        seen(waiting.size() <= 79 ? message : message.substr(0, 32) + "..." + waiting.substr(waiting.size() - 44)))
+        << row(0);
     EXPECT_TRUE(sxscreen().Qfatal);
 }
 
