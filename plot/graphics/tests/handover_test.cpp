@@ -31,9 +31,11 @@ protected:
         entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
         gkit::DriverSpec plotter = spec("ZPLOTHP1", 2, 10299, 7649);
         plotter.device = "HPGL";
-        entry(2, driver("hp.drv", plotter), "COM1:");
+        plotter_driver = driver("hp.drv", plotter);
+        entry(2, plotter_driver, "COM1:");
         ggstate().FontID = font_id({'B', 'M'});
     }
+    std::string plotter_driver;  // its name in the driver entry
     // A frame, a diagonal, a symbol and a text with an exponent.
     void picture() {
         GGON();
@@ -101,7 +103,7 @@ TEST_F(HandoverTest, CommandsByOutput) {
     // writes the file itself.
     ggluns().Kpdev = 2;
     EXPECT_EQ(gg_handover_command(false),
-              (std::vector<std::string>{bin + "devout", dir / "work", dir / "hp.drv", "COM1:"}));
+              (std::vector<std::string>{bin + "devout", dir / "work", plotter_driver, "COM1:"}));
     put_text(ggnames().GGdevcode[1], "plot.out");
     EXPECT_TRUE(gg_handover_command(false).empty());
     ggluns().Kpdev = 3;
@@ -183,7 +185,7 @@ TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
     EXPECT_EQ(rows(1, 1)[0], " Press ENTER when Plotter is ready or ESCAPE to cancel...");
     EXPECT_TRUE(GGFLUSH(false));
     EXPECT_EQ(backend->left(), 0u);
-    EXPECT_EQ(testkit::read_text(dir / "args"), (dir / "work") + " " + (dir / "hp.drv") + " COM1:\n");
+    EXPECT_EQ(testkit::read_text(dir / "args"), (dir / "work") + " " + plotter_driver + " COM1:\n");
     const std::string copy = testkit::read_text(dir / "copy");
     EXPECT_GT(copy.size(), 100u);
     EXPECT_EQ(copy, testkit::read_text(dir / "work"));
