@@ -36,6 +36,12 @@ protected:
         ggstate().FontID = font_id({'B', 'M'});
     }
     std::string plotter_driver;  // its name in the driver entry
+    // A text row without its leading and trailing blanks.
+    static std::string solid_row(const std::string& text) {
+        const std::size_t from = text.find_first_not_of(' ');
+        if (from == std::string::npos) return {};
+        return text.substr(from, text.find_last_not_of(' ') - from + 1);
+    }
     // A frame, a diagonal, a symbol and a text with an exponent.
     void picture() {
         GGON();
@@ -167,10 +173,11 @@ TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
     ggluns().Kpdev = 3;
     picture();
     EXPECT_FALSE(GGFLUSH(false));
-    bool reported = false;
-    for (int r = 0; r < 25; ++r)
-        reported = reported || row_text(backend->waits.back(), r).find("devout failed") != std::string::npos;
-    EXPECT_TRUE(reported);
+    // The message goes on over the rows a long name needs.
+    std::string joined;
+    for (int r = 0; r < 25; ++r) joined += solid_row(row_text(backend->waits.back(), r));
+    std::erase(joined, ' ');
+    EXPECT_NE(joined.find("devoutfailed"), std::string::npos) << joined;
 }
 
 // A plotter on a port: the picture goes into the work file after the
@@ -210,14 +217,18 @@ TEST_F(HandoverTest, OutputThatReachesNoPrinterIsReportedWithItsFile) {
         picture();
         EXPECT_FALSE(GGFLUSH(false));
         ASSERT_FALSE(backend->waits.empty());
-        std::string screen;
-        for (int r = 0; r < 25; ++r) screen += row_text(backend->waits.back(), r) + "\n";
+        std::string screen, joined;  // joined: the rows without their blanks, one after the other
+        for (int r = 0; r < 25; ++r) {
+            const std::string text = row_text(backend->waits.back(), r);
+            screen += text + "\n";
+            joined += solid_row(text);
+        }
         EXPECT_NE(screen.find("Not printed: no print command; output for "), std::string::npos) << screen;
         EXPECT_EQ(screen.find("Sending the plot"), std::string::npos) << screen;
         bool named = false;
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
             const std::string name = e.path().string();
-            if (name.find(".prn") != std::string::npos && screen.find(name) != std::string::npos) {
+            if (name.find(".prn") != std::string::npos && joined.find(name) != std::string::npos) {
                 named = true;
                 std::filesystem::remove(e.path());
             }
