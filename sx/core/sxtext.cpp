@@ -63,7 +63,7 @@ void SXERR(std::string_view given) {
     // what happened, and its end, which says why, with "..." in place of
     // its middle: written whole it would run over the row and leave only
     // its last words.
-    constexpr std::size_t kRow = 79, kHead = 32;
+    constexpr std::size_t kRow = 79, kHead = 20;
     const std::string_view trimmed_text = sx_trim(given);
     const std::string shown = trimmed_text.size() > kRow
                                   ? std::string(trimmed_text.substr(0, kHead)) + "..." +

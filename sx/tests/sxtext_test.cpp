@@ -88,7 +88,7 @@ TEST_F(SxMessage, LongMessageSpansToTheRightEdgeOnly) {
 TEST_F(SxMessage, AMessageLongerThanTheRowKeepsItsStartAndEnd) {
     const std::string msg = "cannot write /" + std::string(90, 'd') + "/full.plt: File too large";
     SXERR(msg);
-    const std::string shown = msg.substr(0, 32) + "..." + msg.substr(msg.size() - 44);
+    const std::string shown = msg.substr(0, 20) + "..." + msg.substr(msg.size() - 56);
     EXPECT_EQ(row(0), " " + shown);
     EXPECT_EQ(sxscrc().text, shown);
     EXPECT_EQ(scr->window(wunit::kMessage)->right, 79);
@@ -98,7 +98,7 @@ TEST_F(SxMessage, AMessageLongerThanTheRowKeepsItsStartAndEnd) {
     ASSERT_EQ(backend->waits.size(), 1u);
     const std::string waiting = msg + "  <Press any key>";
     EXPECT_EQ(row_text(backend->waits[0], 0, 0, 79),
-              " " + msg.substr(0, 32) + "..." + waiting.substr(waiting.size() - 44));
+              " " + msg.substr(0, 20) + "..." + waiting.substr(waiting.size() - 56));
 }
 
 TEST_F(SxMessage, SecondMessageLeavesNoTailOfTheFirst) {

@@ -141,7 +141,7 @@ TEST_F(PxKeepTest, AFailedNewFileKeepsTheOldOne) {
     const std::string message = "cannot write " + path + ": File too large";
     const std::string waiting = message + "  <Press any key>";
     EXPECT_TRUE(
-        seen(waiting.size() <= 79 ? message : message.substr(0, 32) + "..." + waiting.substr(waiting.size() - 44)))
+        seen(waiting.size() <= 79 ? message : message.substr(0, 20) + "..." + waiting.substr(waiting.size() - 56)))
         << row(0);
     EXPECT_TRUE(sxscreen().Qfatal);
 }
