@@ -87,6 +87,9 @@ void PXPLOT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptc
             PXHEADER& h = pxheader();
             const std::array<float, 4> range{px_axis(h, 1, 1), px_axis(h, 2, 1), px_axis(h, 1, 2), px_axis(h, 2, 2)};
             const int from = thisplot > 0 ? thisplot : 1, to = thisplot > 0 ? thisplot : npick;
+            // The plots share the frame: it says it is empty only when none
+            // of them drew a point, never across another plot's points.
+            PointsShown shown = PointsShown::none;
             for (int i = from; i <= to && !cancelled; ++i) {
                 if (px_escape_waiting()) {
                     cancelled = true;
@@ -100,7 +103,7 @@ void PXPLOT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptc
                 px_axis(p, 1, 2) = range[2];
                 px_axis(p, 2, 2) = range[3];
                 const std::int16_t ncurve = p.Ncurve, numpts = p.Numpts;
-                PXPLTPTS(p.Ncurve == 0, f.origin, f.size);
+                shown = px_frame_points(shown, px_plot_points(p.Ncurve == 0, f.origin, f.size));
                 px_axis(p, 1, 1) = own[0];
                 px_axis(p, 2, 1) = own[1];
                 px_axis(p, 1, 2) = own[2];
@@ -113,6 +116,7 @@ void PXPLOT(std::span<const std::int16_t> selection, std::span<std::int32_t> ptc
                 }
                 jdfirst = std::min(jdfirst, p.Npdata);
             }
+            if (!cancelled) px_points_message(shown);
             PXGETBUF(first);
             if (!cancelled) cancelled = !px_frame_texts(f, kTextAll);
         }

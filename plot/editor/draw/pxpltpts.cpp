@@ -137,6 +137,22 @@ void centre_text(std::string_view text) {
 }  // namespace
 
 void PXPLTPTS(bool noCurveTable, const std::array<float, 2>& origin, const std::array<float, 2>& size) {
+    px_points_message(px_plot_points(noCurveTable, origin, size));
+}
+
+PointsShown px_frame_points(PointsShown frame, PointsShown plot) {
+    if (frame == PointsShown::stopped || plot == PointsShown::stopped) return PointsShown::stopped;
+    if (frame == PointsShown::some || plot == PointsShown::some) return PointsShown::some;
+    if (frame == PointsShown::outside || plot == PointsShown::outside) return PointsShown::outside;
+    return PointsShown::none;
+}
+
+void px_points_message(PointsShown shown) {
+    if (shown == PointsShown::none) centre_text("NO DATA TO PLOT");
+    if (shown == PointsShown::outside) centre_text("NO POINTS IN RANGE");
+}
+
+PointsShown px_plot_points(bool noCurveTable, const std::array<float, 2>& origin, const std::array<float, 2>& size) {
     GGSTATE& g = ggstate();
     PXHEADER& h = pxheader();
     const float big = pcmiss().word[0] > 0 ? pcmiss().word[0] : kDefaultMissing;
@@ -161,7 +177,7 @@ void PXPLTPTS(bool noCurveTable, const std::array<float, 2>& origin, const std::
             if (h.Numpts == 0) break;
             centre_text("ERROR ON WORK FILE -- Press any key to continue");
             gg_wait_key();
-            return;
+            return PointsShown::stopped;
         }
         if (p.Linecode == 9999) break;
         if (p.Plotnum != h.Nplot) continue;
@@ -253,15 +269,9 @@ void PXPLTPTS(bool noCurveTable, const std::array<float, 2>& origin, const std::
         }
     }
 
-    if (h.Numpts == 0) {
-        centre_text("NO DATA TO PLOT");
-        return;
-    }
-    if (drawn == 0) {
-        centre_text("NO POINTS IN RANGE");
-        return;
-    }
-    if (!placeLegend) return;
+    if (h.Numpts == 0) return PointsShown::none;
+    if (drawn == 0) return PointsShown::outside;
+    if (!placeLegend) return PointsShown::some;
     // Each corner is taken a symbol height inwards (towards its nearest
     // point, not beyond it); the box reaches from there to its inner
     // corner b, sized by the distance to the nearest point.
@@ -280,7 +290,7 @@ void PXPLTPTS(bool noCurveTable, const std::array<float, 2>& origin, const std::
             cornerY = y;
         }
     }
-    if (best == 0 || !(size[0] > 0) || !(size[1] > 0)) return;
+    if (best == 0 || !(size[0] > 0) || !(size[1] > 0)) return PointsShown::some;
     const float r = std::sqrt(bestD2 / 18);
     const bool left = best == 1 || best == 4, bottom = best == 3 || best == 4;
     const float bx = left ? 9 * r : size[0] - 9 * r;
@@ -295,6 +305,7 @@ void PXPLTPTS(bool noCurveTable, const std::array<float, 2>& origin, const std::
     } else {
         px_axis(h, 7, 1) = std::max(px_axis(h, 7, 1), 0.75f);
     }
+    return PointsShown::some;
 }
 
 }  // namespace zolm

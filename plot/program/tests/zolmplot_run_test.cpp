@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flib/outplots/tests/plotfile_support.h"
@@ -25,6 +27,7 @@
 #include "platform/kit/term_graphics.h"
 #include "platform/kit/tests/sixel_reader.h"
 #include "plot/graphics/ggconfig.h"
+#include "plot/graphics/ggscale.h"
 #include "plot/graphics/pltndx.h"
 #include "sx/core/sxscreen.h"
 #include "testkit/files.h"
@@ -123,25 +126,50 @@ TEST_F(PlotProgramRun, TheHardwareSetUpComesFirstWithoutAConfiguration) {
     zolm::reset_library();
 }
 
-// A plot file of n plots as a statistical program writes them: the plot
-// editor's default settings, and one curve "A" of 12 points drawn with a
-// solid line from its curve table, while the points' own codes carry no
-// line digit (the curves are not counted yet: Numpts 0).
-std::string one_curve_plots(int n) {
+// A plot file as a statistical program writes it, one plot for each list
+// of points: the plot editor's default settings, X 0..12 and Y 0..150
+// shown, and one curve "A" drawn with a solid line from its curve table,
+// while the points' own codes carry no line digit (the curves are not
+// counted yet: Numpts 0). Another X axis (from x0 by step to x1) comes with
+// its tick labels and the sizes of the shipped graphics configuration, as
+// a statistical program keeps them.
+using Points = std::vector<std::pair<float, float>>;
+struct XAxis {
+    float x0 = 0, x1 = 12, step = 2;
+};
+std::string curve_plots(const std::vector<Points>& plots, const XAxis& xa = {}) {
     using namespace zolm;
     reset_library();
     PXDEFINI();
     ggsizes().Pencode.fill(14);
     static_cast<GGSIZES&>(ggstate()) = ggsizes();
+    const bool shipped = xa.x0 != 0 || xa.x1 != 12 || xa.step != 2;
+    if (shipped) {
+        const std::string cfg = slurp(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG");
+        EXPECT_EQ(cfg.size(), kGgconfigBytes);
+        std::array<std::uint8_t, kGgsizesBytes> sizes{};
+        std::copy_n(cfg.end() - kGgsizesBytes, kGgsizesBytes, sizes.begin());
+        static_cast<GGSIZES&>(ggstate()) = unpack_ggsizes(sizes);
+    }
     test::Keep keep;
-    for (int p = 1; p <= n; ++p) {
+    for (std::size_t p = 1; p <= plots.size(); ++p) {
         const auto plot = static_cast<std::int16_t>(p);
         PXHEADER h = test::header(plot, static_cast<std::int32_t>(keep.points.size()) + 1, "Plot " + std::to_string(p));
         h.PLOTSET = plotset_from_state();
         h.Axis.fill(0);
-        const float x[] = {0, 12, 2, 0, 0, 12}, y[] = {0, 150, 25, 0, 0, 150};
+        const float x[] = {xa.x0, xa.x1, xa.step, 0, xa.x0, xa.x1}, y[] = {0, 150, 25, 0, 0, 150};
         for (int r = 0; r < 6; ++r)
             h.Axis[static_cast<std::size_t>(r)] = x[r], h.Axis[static_cast<std::size_t>(15 + r)] = y[r];
+        if (shipped) {
+            for (std::size_t a = 0; a < 2; ++a) {
+                AxisColumn column{};
+                std::copy_n(h.Axis.begin() + 15 * a, 15, column.begin());
+                TickLabels labels;
+                GGTICK(column, labels);
+                std::copy_n(column.begin(), 15, h.Axis.begin() + 15 * a);
+                for (std::size_t k = 0; k < 16; ++k) put_text(h.TICLAB[16 * a + k], labels[k]);
+            }
+        }
         h.Symbol.fill(0);
         const auto slot = static_cast<std::size_t>(curve_slot('A') - 1);
         h.Symbol[slot] = 1 * 512 + 1;  // symbol 1, curve 1, a solid line
@@ -149,13 +177,30 @@ std::string one_curve_plots(int n) {
         h.Ncurve = 1;
         h.Numpts = 0;
         keep.headers.push_back(h);
-        for (int i = 1; i <= 12; ++i) keep.points.push_back(test::point(plot, 10, static_cast<float>(i), i * i * 1.0f));
+        for (const auto& [px, py] : plots[p - 1]) keep.points.push_back(test::point(plot, 10, px, py));
         keep.points.push_back(test::point(plot, -1, 0, 0));
     }
     keep.write_all();
     reset_library();
     return std::string(keep.file.begin(), keep.file.end());
 }
+
+// Twelve points (i, i x i), all within the range shown.
+Points squares() {
+    Points p;
+    for (int i = 1; i <= 12; ++i) p.emplace_back(static_cast<float>(i), static_cast<float>(i * i));
+    return p;
+}
+
+// Twelve points (147 + 2 i, i x i), over the X axis 148 .. 176.
+Points heights() {
+    Points p;
+    for (int i = 1; i <= 12; ++i) p.emplace_back(147 + 2.0f * static_cast<float>(i), static_cast<float>(i * i));
+    return p;
+}
+
+// n plots of the twelve squares.
+std::string one_curve_plots(int n) { return curve_plots(std::vector<Points>(static_cast<std::size_t>(n), squares())); }
 
 // The picture the screen showed last, as RGB pixels.
 struct Shown {
@@ -276,6 +321,216 @@ TEST_F(PlotFileRun, AMatrixIsShownAtTheFirstShow) {
             if (s.at(x, y) != s.at(0, 0)) (x < s.width / 2 ? left : right) += 1;
     EXPECT_GT(left, 500u);
     EXPECT_GT(right, 500u);
+}
+
+// The runs of ink columns in rows y0..y1 of a picture: each run the
+// columns of one text, characters joined over gaps of at most join pixels.
+std::vector<std::pair<int, int>> ink_runs(const Shown& s, int y0, int y1, int join) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < s.width; ++x) {
+        bool ink = false;
+        for (int y = y0; y <= y1 && !ink; ++y) ink = s.at(x, y) != s.at(0, 0);
+        if (!ink) continue;
+        if (!runs.empty() && x - runs.back().second <= join + 1) {
+            runs.back().second = x;
+        } else {
+            runs.emplace_back(x, x);
+        }
+    }
+    return runs;
+}
+
+// Whether row y of a picture holds ink.
+bool inked_row(const Shown& s, int y) {
+    for (int x = 0; x < s.width; ++x)
+        if (s.at(x, y) != s.at(0, 0)) return true;
+    return false;
+}
+
+// Four plots side by side whose X axes run 148 to 176 by 4: the tick
+// labels of each frame, and of neighbouring frames, keep apart ("176148"
+// was drawn as one text).
+TEST_F(PlotFileRun, MatrixTickLabelsKeepApart) {
+    std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc)
+        << curve_plots(std::vector<Points>(4, heights()), XAxis{148, 176, 4});
+    EXPECT_EQ(run(open_plots() + "++++<F6><Enter>"), 3) << dump().substr(0, 2100);
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    // The frames' bottom: the lowest row with a line across most of the
+    // page; under it the tick marks, then, after a blank row, the labels.
+    int bottom = -1;
+    for (int y = 0; y < s.height; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < s.width; ++x) longest = std::max(longest, run = s.at(x, y) != s.at(0, 0) ? run + 1 : 0);
+        if (longest > 400) bottom = y;
+    }
+    ASSERT_GT(bottom, 0);
+    int y0 = bottom + 1;
+    while (y0 < s.height && inked_row(s, y0)) ++y0;
+    while (y0 < s.height && !inked_row(s, y0)) ++y0;
+    int y1 = y0;
+    while (y1 + 1 < s.height && inked_row(s, y1 + 1)) ++y1;
+    ASSERT_LT(y1, s.height - 1);
+    // Characters of a label are 1 or 2 pixels apart; labels at least a
+    // character (7 pixels) apart. No run is wider than "176" (3 cells).
+    const auto runs = ink_runs(s, y0, y1, 3);
+    EXPECT_GE(runs.size(), 8u);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        EXPECT_LE(runs[k].second - runs[k].first + 1, 21) << runs[k].first;
+        if (k > 0) {
+            EXPECT_GE(runs[k].first - runs[k - 1].second - 1, 6) << runs[k].first;
+        }
+    }
+}
+
+// The 25 rows a terminal shows after the bytes the graphics screen sent
+// it (cursor moves and colours followed), each character one column, any
+// character outside ASCII (braille dots, blocks) as "#".
+std::vector<std::string> terminal_rows(const std::string& term) {
+    std::vector<std::string> rows(25, std::string(80, ' '));
+    int row = 0, col = 0;
+    for (std::size_t i = 0; i < term.size();) {
+        const auto c = static_cast<unsigned char>(term[i]);
+        if (c == 0x1B && i + 1 < term.size() && term[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < term.size() && (term[end] < 0x40 || term[end] > 0x7E)) ++end;
+            if (end < term.size() && term[end] == 'H') {
+                int r = 1, k = 1;
+                std::sscanf(term.substr(i + 2, end - i - 2).c_str(), "%d;%d", &r, &k);
+                row = r - 1;
+                col = k - 1;
+            }
+            i = end + 1;
+            continue;
+        }
+        const std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (row >= 0 && row < 25 && col >= 0 && col < 80)
+            rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c < 0x80 ? static_cast<char>(c) : '#';
+        ++col;
+        i += len;
+    }
+    return rows;
+}
+
+// Several plots drawn in one frame (COMMON) share it: it says "NO POINTS
+// IN RANGE" or "NO DATA TO PLOT" only when none of them drew a point, never
+// across the points another plot drew there. In a matrix each frame speaks
+// for its own plot, in its own place.
+TEST_F(PlotFileRun, AnEmptyPlotSaysSoInItsOwnFrameOnly) {
+    const Points out{{1, 1000}, {2, 2000}}, none;
+    const struct Case {
+        const char* what;
+        std::vector<Points> plots;
+        const char* mode;  // keys that choose COMMON, or none
+        const char* says;  // the message shown, or none
+        int column;        // its first column (0: anywhere)
+    } table[] = {
+        {"the second plot out of the range", {squares(), out}, "<F9>", nullptr, 0},
+        {"the first plot without points", {none, squares()}, "<F9>", nullptr, 0},
+        {"no point in range", {out, out}, "<F9>", "NO POINTS IN RANGE", 0},
+        {"points out of range and none", {none, out}, "<F9>", "NO POINTS IN RANGE", 0},
+        {"no points", {none, none}, "<F9>", "NO DATA TO PLOT", 0},
+        {"a matrix: in the second frame", {squares(), out}, "", "NO POINTS IN RANGE", 40},
+    };
+    env = "TERM=xterm ZOLM_SCREEN_TERMINAL=plain";
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc) << curve_plots(c.plots);
+        fs::remove(dir / "dump.txt.term");
+        EXPECT_EQ(run(open_plots() + c.mode + "++<F6>" + (*c.mode ? "" : "<Enter>")), 3) << slurp(dir / "console.txt");
+        std::string shown;
+        for (const std::string& r : terminal_rows(slurp(dir / "dump.txt.term"))) shown += r + "\n";
+        for (const char* message : {"NO POINTS IN RANGE", "NO DATA TO PLOT"}) {
+            const auto at = shown.find(message);
+            if (c.says == nullptr || std::string(c.says) != message) {
+                EXPECT_EQ(at, std::string::npos) << message << "\n" << shown;
+                continue;
+            }
+            ASSERT_NE(at, std::string::npos) << shown;
+            EXPECT_EQ(shown.find(message, at + 1), std::string::npos) << shown;
+            EXPECT_GE(static_cast<int>(at % 81), c.column) << shown;
+        }
+    }
+}
+
+// A dump row with one character a column: any character outside ASCII
+// (frame lines, marks) as "#".
+std::string columns(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c >= 0xC0) {
+            out += '#';
+        }
+    }
+    return out;
+}
+
+// The variable list of a chart over a raw data file of 25 variables: the
+// list shows 20 of them and scrolls. Home and End go to the first and last
+// variable shown, PgUp and PgDn by 20, Ctrl-Home and Ctrl-End to the first
+// and last variable of the list; the list scrolls to keep the highlight in
+// view, with "More PgUp" and "More PgDn" on its frame while variables lie
+// above or below; a variable scrolled into view is marked as any other.
+TEST_F(PlotProgramRun, TheVariableListReachesEveryVariable) {
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", dir / "ZOLMPLOT.CFG");
+    std::ofstream data(dir / "vars.dat");
+    for (int c = 0; c < 3; ++c)
+        for (int v = 1; v <= 25; ++v) data << c * 100 + v << (v < 25 ? " " : "\n");
+    data.close();
+    // Raw Data File, its name, 25 variables, 3 cases, free format; the Plot
+    // menu, Line Graph: its variable list is open.
+    std::string open = "<Right><Right><Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) open += "<Bksp>";
+    open += "vars.dat<Enter>25<Enter>3<Enter>*<Enter><F6>L";
+    const struct Case {
+        const char* keys;
+        int first;  // the first variable shown (20 are)
+        int lit;    // the highlighted one
+    } table[] = {
+        {"", 1, 1},
+        {"<End>", 1, 20},
+        {"<End><End>", 1, 20},
+        {"<End><Down>", 2, 21},
+        {"<Ctrl-End>", 6, 25},
+        {"<Ctrl-PgDn>", 6, 25},
+        {"<Ctrl-End><Home>", 6, 6},
+        {"<Ctrl-End><End>", 6, 25},
+        {"<Ctrl-End><Ctrl-Home>", 1, 1},
+        {"<PgDn>", 2, 21},
+        {"<PgDn><PgDn>", 6, 25},
+        {"<PgDn><PgDn><PgUp>", 5, 5},
+        {"<Up>", 6, 25},
+        {"<Ctrl-End><Down>", 1, 1},
+        {"<Ctrl-End><Space>", 6, 25},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(open + c.keys), 3) << slurp(dir / "console.txt");
+        const testkit::ScreenDump d = testkit::ScreenDump::read((dir / "dump.txt").string());
+        std::vector<std::string> shown;
+        std::string lit;
+        for (int r = 1; r < 24; ++r) {
+            const std::string row = columns(d.row(r));
+            if (row.size() < 66 || row.compare(53, 3, "VAR") != 0) continue;
+            shown.push_back(row.substr(53, 12));
+            // The item's colour differs from its frame's when highlighted.
+            const std::string& a = d.attrs.at(static_cast<std::size_t>(r));
+            if (a.substr(53 * 2, 2) != a.substr(51 * 2, 2)) lit = row.substr(53, 12);
+        }
+        ASSERT_EQ(shown.size(), 20u) << d.text();
+        const auto name = [](const std::string& item) { return item.substr(0, item.find(' ')); };
+        EXPECT_EQ(name(shown.front()), "VAR" + std::to_string(c.first)) << d.text();
+        EXPECT_EQ(name(shown.back()), "VAR" + std::to_string(c.first + 19)) << d.text();
+        const bool marked = std::string(c.keys).find("<Space>") != std::string::npos;
+        std::string want = "VAR" + std::to_string(c.lit);
+        want.resize(11, ' ');
+        EXPECT_EQ(lit, want + (marked ? "@" : " ")) << d.text();
+        EXPECT_EQ(d.shows("More PgUp"), c.first > 1) << d.text();
+        EXPECT_EQ(d.shows("More PgDn"), c.first < 6) << d.text();
+    }
 }
 
 // The text rows of the dump.
@@ -474,6 +729,45 @@ TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
     ASSERT_GT(top, 0);
     EXPECT_GT(curvePixels, 200);
     EXPECT_GT(curveTop, top);
+}
+
+// A bar chart of ten categories 12000.5 .. 21000.5 (bars narrower than an
+// inch, so the labels are no longer upright) on the shipped screen: every
+// category label stays on the picture, and the X-axis title is drawn
+// below the lowest of them.
+TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    std::ofstream data(dir / "bars.dat");
+    for (int i = 1; i <= 30; ++i) data << 12000 + 1000 * (i % 10) << ".5 " << i % 3 << "\n";
+    data.close();
+    std::string keys = "<Right><Right><Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    // The raw data file: 2 variables, 30 cases, free format; Bar Chart,
+    // vertical, no groups, the first variable.
+    keys += "bars.dat<Enter>2<Enter>30<Enter>*<Enter><F6><Down><Enter><Enter><Down><Enter><Space><Enter>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    const std::uint32_t label = zolm::kit::kPcPalette[2], ink = zolm::kit::kPcPalette[15];
+    // The plot area's bottom: the lowest long line in the labels' colour.
+    int bottom = -1;
+    for (int y = 0; y < s.height; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < s.width; ++x) longest = std::max(longest, run = s.at(x, y) == label ? run + 1 : 0);
+        if (longest > 400) bottom = y;
+    }
+    ASSERT_GT(bottom, 0);
+    // Under it, right of the Y axis' numbers: the labels, then the title.
+    int labelsEnd = -1, titleTop = s.height, titleEnd = -1;
+    for (int y = bottom + 1; y < s.height; ++y)
+        for (int x = 80; x < s.width - 8; ++x) {
+            if (s.at(x, y) == label) labelsEnd = y;
+            if (s.at(x, y) == ink) titleTop = std::min(titleTop, y), titleEnd = y;
+        }
+    ASSERT_GT(labelsEnd, bottom);
+    ASSERT_GT(titleEnd, 0);
+    EXPECT_LT(labelsEnd, titleTop);
+    EXPECT_LT(titleEnd, s.height - 2);
 }
 
 // A copy of the plot program in dir with its drivers and configuration,
