@@ -229,7 +229,9 @@ TEST(PlotRun, QuitAtTheOfferEndsTheRun) {
     EXPECT_NE(dump.find("PROGRAM TERMINATED"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("Plot   2"), std::string::npos) << dump;
     EXPECT_EQ(h.read("run.out").find("SECOND"), std::string::npos) << h.read("run.out");
-    EXPECT_NE(h.console.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    std::string unbroken = h.console;  // a long name runs on over the next row
+    std::erase(unbroken, '\n');
+    EXPECT_NE(unbroken.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
 }
 
 // A damaged graphics configuration is renamed aside with a message; the
