@@ -112,7 +112,7 @@ void MXFNVIEW(std::string& name, std::string_view defspec, int mode, std::int16_
     for (;;) {
         int function = 0, key = 0;
         std::int32_t value = 0;
-        SXINPSTR("File Name:", text, value, 60, 1, function, key);
+        SXINPSTR("File Name:", text, value, 60, 1, function, key, static_cast<int>(kit::kMaxPathName));
         if (function != fn::kEnter) break;
         std::string chosen = text;
         std::int16_t result = 1;

@@ -5,6 +5,7 @@
 
 #include "dataentry/screens/kitext.h"
 #include "platform/kit/environ.h"
+#include "platform/kit/fieldview.h"
 #include "platform/kit/names.h"
 
 namespace zolm::ki {
@@ -40,8 +41,7 @@ void show(WinPair& p) {
 void show_field(curses::Window* w, int row, int col, const std::string& buf, int pos, int vis, int& first) {
     const int n = static_cast<int>(buf.size());
     const int at = std::min(pos, n - 1);
-    if (at < first) first = at;
-    if (at >= first + vis) first = at - vis + 1;
+    first = kit::field_first(first, at, vis);
     curses::mvwaddnstr(w, row, col, fitted(std::string_view(buf).substr(static_cast<std::size_t>(first)), vis), vis);
     curses::wmove(w, row, col + at - first);
     curses::wrefresh(w);

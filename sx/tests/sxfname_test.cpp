@@ -1,5 +1,6 @@
 // The editor's file-name dialogs and file list.
 #include <filesystem>
+#include <fstream>
 
 #include "platform/kit/names.h"
 #include "sx/core/sxtext.h"
@@ -73,6 +74,39 @@ TEST_F(SxFileName, OpenDialogListsPatternsAndRefusesMissingFiles) {
         EXPECT_EQ(open(c.keys, c.offered), c.want) << c.offered << c.keys;
         EXPECT_EQ(message(), c.message) << c.offered << c.keys;
     }
+}
+
+// A directory whose name is longer than the 60-column name field: the
+// offered pattern and a typed name stay whole, and the field scrolls over
+// them as the cursor moves (the prompt box's field: row 12, columns 10-69).
+TEST_F(SxFileName, NamesLongerThanTheFieldStayWholeAndScroll) {
+    const std::string deep = files.dir + "/" + std::string(40, 'd') + "/" + std::string(40, 'e');
+    std::filesystem::create_directories(deep);
+    std::ofstream(deep + "/deep.inp") << "x\n";
+    const std::string pattern = deep + "/*.inp";
+    auto open_deep = [&](const std::string& keys) {
+        start(keys);
+        sx_define_windows();
+        std::string name;
+        int action = 0;
+        SXFNINP("Name of File to Open:", name, pattern, action);
+        EXPECT_EQ(backend->left(), 0u) << keys;
+        return action == 1 ? "(cancelled)" : name;
+    };
+    auto field = [&](std::size_t wait) { return row_text(backend->waits.at(wait), 12, 10, 69); };
+
+    // The offered pattern lists the directory's file.
+    EXPECT_EQ(open_deep("<Enter><Enter>"), deep + "/deep.inp");
+    EXPECT_EQ(field(0), pattern.substr(0, 60));
+    // End shows the pattern's end; Home its start again.
+    EXPECT_EQ(open_deep("<End><Home><Esc>"), "(cancelled)");
+    EXPECT_EQ(field(1), pattern.substr(pattern.size() - 59) + " ");
+    EXPECT_EQ(field(2), pattern.substr(0, 60));
+    // The pattern's end edited into the file's own name.
+    EXPECT_EQ(open_deep("<End><Bksp><Bksp><Bksp><Bksp><Bksp>deep<Enter>"), deep + "/deep.inp");
+    // A name typed whole, longer than the field.
+    EXPECT_EQ(open_deep(deep + "/deep.inp<Enter>"), deep + "/deep.inp");
+    EXPECT_EQ(field(backend->waits.size() - 1), (deep + "/deep.inp").substr(deep.size() + 9 - 59) + " ");
 }
 
 TEST_F(SxFileName, ListHoldsTheFirst75SortedAndSaysSo) {

@@ -24,7 +24,7 @@ bool sx_is_file(std::string_view name) {
 int sx_ask_file_name(std::string_view prompt, std::string& typed) {
     std::int32_t value = 0;
     int function = 0, key = 0;
-    SXINPSTR(prompt, typed, value, 64, 1, function, key);
+    SXINPSTR(prompt, typed, value, 64, 1, function, key, static_cast<int>(kit::kMaxPathName));
     return function;
 }
 namespace {

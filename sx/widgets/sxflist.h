@@ -17,8 +17,9 @@ namespace zolm {
 
 // Whether an existing file (not a directory or device) has that name.
 bool sx_is_file(std::string_view name);
-// The name field of the file-name dialogs: the prompt box of SXINPSTR, 64
-// columns; the function that ended it.
+// The name field of the file-name dialogs: the prompt box of SXINPSTR, 60
+// columns shown over a name of up to kit::kMaxPathName characters; the
+// function that ended it.
 int sx_ask_file_name(std::string_view prompt, std::string& typed);
 
 // The files a pattern matched.

@@ -69,14 +69,17 @@ int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span
 // Edits text in a one-row field of size columns at window position (r, c)
 // of window unit; length in and out is the number of characters in use.
 // Mode (absolute value): 1 text, 2 upper case, 3 signed whole number,
-// 4 display only, 5 overtype; negative: return unhandled functions.
+// 4 display only, 5 overtype; negative: return unhandled functions. With
+// hold above size the field takes up to hold characters and scrolls its
+// text under the size columns it shows.
 void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string& text, int& length, int mode,
-             int& function, int& key);
+             int& function, int& key, int hold = 0);
 
 // A prompt box (window 110) with one input field of width columns (at
 // most 60). Type 3 asks for a whole number shown from and read back into
-// value; other types edit text (type 2 in upper case).
+// value; other types edit text (type 2 in upper case), up to hold
+// characters when hold is above width (a file's name: kit::kMaxPathName).
 void SXINPSTR(std::string_view prompt, std::string& text, std::int32_t& value, int width, int type, int& function,
-              int& key);
+              int& key, int hold = 0);
 
 }  // namespace zolm

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/kit/fieldview.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"
@@ -22,7 +23,7 @@ int word_right(const std::string& t, int k) { return SXWORD(t, k, 4); }
 }  // namespace
 
 void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string& text, int& length, int mode,
-             int& function, int& key) {
+             int& function, int& key, int hold) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = sxscreen();
     size = std::clamp(size, 1, 80);
@@ -37,15 +38,20 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
         return;
     }
     size = right - col + 1;
+    // The field shows size columns and holds cap characters; a longer text
+    // scrolls under it as the cursor moves.
+    const int cap = std::max(hold, size);
     const std::size_t width = text.size();
-    std::string t = text.substr(0, static_cast<std::size_t>(std::clamp(length, 0, size)));
-    if (static_cast<int>(t.size()) > size) t.resize(static_cast<std::size_t>(size));
-    int kstr = 1;
+    std::string t = text.substr(0, static_cast<std::size_t>(std::clamp(length, 0, cap)));
+    int kstr = 1, first = 0;
 
     auto show = [&] {
+        first = kit::field_first(first, kstr - 1, size);
         scr.clear_window(wunit::kField);
-        scr.write_at(wunit::kField, 0, 0, t);
-        scr.set_window_cursor(wunit::kField, 0, kstr - 1);
+        if (static_cast<std::size_t>(first) < t.size())
+            scr.write_at(wunit::kField, 0, 0,
+                         t.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(size)));
+        scr.set_window_cursor(wunit::kField, 0, kstr - 1 - first);
     };
     scr.show_cursor(true);
 
@@ -82,7 +88,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
             fresh = false;
             const auto pos = static_cast<std::size_t>(kstr - 1);
             if (s.Qinsert && pos < t.size()) {
-                if (static_cast<int>(t.size()) >= size) {
+                if (static_cast<int>(t.size()) >= cap) {
                     scr.beep();  // the field is full
                     return SxStep::keep;
                 }
@@ -92,7 +98,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
             } else {
                 t.push_back(static_cast<char>(ch));
             }
-            kstr = std::min(kstr + 1, size);
+            kstr = std::min(kstr + 1, cap);
             return SxStep::redraw;
         }
         fresh = false;
@@ -104,10 +110,10 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
                 kstr = std::max(kstr - 1, 1);
                 break;
             case fn::kRight:
-                if (kstr < size && kstr <= len) ++kstr;
+                if (kstr < cap && kstr <= len) ++kstr;
                 break;
             case fn::kEnd:
-                kstr = std::min(len + 1, size);
+                kstr = std::min(len + 1, cap);
                 break;
             case fn::kIns:
                 s.Qinsert = scr.insert_state();
@@ -125,10 +131,10 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
                 kstr = word_left(t, kstr);
                 break;
             case fn::kCtrlRight:
-                kstr = std::min(word_right(t, kstr), size);
+                kstr = std::min(word_right(t, kstr), cap);
                 break;
             case fn::kUndeleteLine:  // undelete line
-                t = deleted_line.substr(0, static_cast<std::size_t>(size));
+                t = deleted_line.substr(0, static_cast<std::size_t>(cap));
                 kstr = 1;
                 break;
             case fn::kDelLineLeft:  // delete to the left
@@ -146,7 +152,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
                 kstr = 1;
                 break;
             case fn::kUndeleteWord:  // undelete word
-                if (kstr - 1 <= len && static_cast<int>(t.size() + deleted_word.size()) <= size)
+                if (kstr - 1 <= len && static_cast<int>(t.size() + deleted_word.size()) <= cap)
                     t.insert(static_cast<std::size_t>(kstr - 1), deleted_word);
                 break;
             case fn::kDelWordLeft: {  // delete word left
@@ -193,7 +199,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
                 SXBADKEY(code, f);
                 break;
         }
-        if (kstr < 1 || kstr > size || kstr > static_cast<int>(t.size()) + 1) {
+        if (kstr < 1 || kstr > cap || kstr > static_cast<int>(t.size()) + 1) {
             char buf[96];
             std::snprintf(buf, sizeof buf, "WXINPUT BUG: KSTR=%5d,  NSTR=%5d,  INPSIZ=%5d", kstr,
                           static_cast<int>(t.size()), size);
@@ -217,7 +223,7 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
 }
 
 void SXINPSTR(std::string_view prompt, std::string& text, std::int32_t& value, int width, int type, int& function,
-              int& key) {
+              int& key, int hold) {
     kit::Screen& scr = sx_kit();
     const SXSCREEN& s = sxscreen();
     const int fw = std::clamp(width, 1, 60);
@@ -227,7 +233,7 @@ void SXINPSTR(std::string_view prompt, std::string& text, std::int32_t& value, i
         WXITOA(value, field, len);
     } else {
         field = std::string(sx_trim(text));
-        len = std::min<int>(static_cast<int>(field.size()), fw);
+        len = std::min<int>(static_cast<int>(field.size()), std::max(hold, fw));
     }
     const std::string_view p = prompt.substr(0, std::min<std::size_t>(prompt.size(), 76));
     const int inner = std::max(static_cast<int>(p.size()), fw) + 2;
@@ -240,7 +246,7 @@ void SXINPSTR(std::string_view prompt, std::string& text, std::int32_t& value, i
                           kit::kFrameSingle);
         scr.clear_window(wunit::kPrompt);
         scr.write_at(wunit::kPrompt, 0, 1, p);
-        WXINPUT(wunit::kPrompt, 1, 1, fw, WXFLIP(s.attr(kMenu)), field, len, mode, function, key);
+        WXINPUT(wunit::kPrompt, 1, 1, fw, WXFLIP(s.attr(kMenu)), field, len, mode, function, key, type == 3 ? 0 : hold);
         const std::string answer = field.substr(0, static_cast<std::size_t>(len));
         if (function != fn::kEnter) break;
         if (type != 3) {

@@ -104,6 +104,22 @@ TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
     }
 }
 
+// From a directory whose name is longer than the 60-column name field the
+// offered pattern stays whole: Enter lists the directory's portable file,
+// and the one chosen opens.
+TEST_F(PlotProgramRun, APortFileOpensFromADirectoryLongerThanTheField) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    const fs::path deep = dir / std::string(40, 'd') / std::string(40, 'e');
+    fs::create_directories(deep);
+    fs::copy_file(dir / "charts.por", deep / "charts.por");
+    fs::copy_file(dir / "ZOLM90.CFG", deep / "ZOLM90.CFG");
+    EXPECT_EQ(run_zolmplot(deep, "<Right><Enter><End><Enter><Enter><F6>", "dump.txt", env), 3)
+        << slurp(deep / "console.txt");
+    const std::string dump = slurp(deep / "dump.txt");
+    EXPECT_NE(dump.find("ZOLM PORT File: "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Line Graph"), std::string::npos) << dump.substr(0, 2100);
+}
+
 // Without a graphics configuration the program first runs the hardware
 // set-up: the notice, the screen chosen by device type, maker and model,
 // Alt-S saves; the driver checks report, and the configuration written
