@@ -165,7 +165,8 @@ TEST_F(ChartSetup, ExportCancelledDrawsNothing) {
     PXPS(screen, action);
     EXPECT_EQ(action, 1);
     EXPECT_TRUE(shown("Name for HPGL File:"));
-    EXPECT_TRUE(shown(trimmed(pcstuff().PLTPATH) + "*.HGL"));
+    // The field shows the first 60 characters of a longer name.
+    EXPECT_TRUE(shown((trimmed(pcstuff().PLTPATH) + "*.HGL").substr(0, 60)));
     EXPECT_EQ(ggluns().Kpdev, 1);
 }
 

@@ -39,6 +39,14 @@ namespace fs = std::filesystem;
 
 std::string slurp(const fs::path& p) { return testkit::read_text(p); }
 
+// End and the backspaces that erase the name the open dialog offers in dir
+// (its directory and a pattern), at any depth of dir.
+std::string erase_offered(const fs::path& dir) {
+    std::string keys = "<End>";
+    for (std::size_t i = 0; i < dir.string().size() + 16; ++i) keys += "<Bksp>";
+    return keys;
+}
+
 // Runs zolmplot of the program directory in dir with the package's
 // configuration there, on the keys (dump: the screen dump's file, or none).
 int run_zolmplot(const fs::path& dir, const std::string& keys, const std::string& dump, const std::string& env = "",
@@ -69,11 +77,7 @@ protected:
     int run(const std::string& keys) { return run_zolmplot(dir, keys, "dump.txt", env); }
     // The Port File type, the offered name erased and charts.por typed,
     // then F6: the keys run out at the open Plot menu.
-    static std::string open_charts() {
-        std::string keys = "<Right><Enter><End>";
-        for (int i = 0; i < 40; ++i) keys += "<Bksp>";
-        return keys + "charts.por<Enter><F6>";
-    }
+    std::string open_charts() const { return "<Right><Enter>" + erase_offered(dir) + "charts.por<Enter><F6>"; }
     void expect_chart_menu() const {
         const std::string dump = slurp(dir / "dump.txt");
         EXPECT_NE(dump.find("ZOLM PORT File: "), std::string::npos) << dump;
@@ -498,8 +502,7 @@ TEST_F(PlotProgramRun, TheVariableListReachesEveryVariable) {
     data.close();
     // Raw Data File, its name, 25 variables, 3 cases, free format; the Plot
     // menu, Line Graph: its variable list is open.
-    std::string open = "<Right><Right><Right><Enter><End>";
-    for (int i = 0; i < 40; ++i) open += "<Bksp>";
+    std::string open = "<Right><Right><Right><Enter>" + erase_offered(dir);
     open += "vars.dat<Enter>25<Enter>3<Enter>*<Enter><F6>L";
     const struct Case {
         const char* keys;
@@ -756,8 +759,7 @@ TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
     std::ofstream data(dir / "bars.dat");
     for (int i = 1; i <= 30; ++i) data << 12000 + 1000 * (i % 10) << ".5 " << i % 3 << "\n";
     data.close();
-    std::string keys = "<Right><Right><Right><Enter><End>";
-    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    std::string keys = "<Right><Right><Right><Enter>" + erase_offered(dir);
     // The raw data file: 2 variables, 30 cases, free format; Bar Chart,
     // vertical, no groups, the first variable.
     keys += "bars.dat<Enter>2<Enter>30<Enter>*<Enter><F6><Down><Enter><Enter><Down><Enter><Space><Enter>";
@@ -808,8 +810,7 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
     plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 5\n");
     // The portable file, a histogram of HEIGHT, P to print it, ENTER at the
     // printer's prompt.
-    std::string keys = "<Right><Enter><End>";
-    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    std::string keys = "<Right><Enter>" + erase_offered(dir);
     EXPECT_EQ(run_zolmplot(dir, keys + "charts.por<Enter><F6>H<Enter><Space><Enter><Enter><Enter>P<Enter>", "", "",
                            "./zolmplot"),
               128 + SIGHUP)
@@ -826,8 +827,7 @@ TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     const testkit::TempDir tmp("zolmplotnohup");
     const fs::path dir = tmp.path();
     plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 0.3\nls scratch > seen.txt\n");
-    std::string keys = "<Right><Enter><End>";
-    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    std::string keys = "<Right><Enter>" + erase_offered(dir);
     testkit::ProgramRun r;
     r.dir = dir.string();
     r.command = "sh -c \"trap '' HUP; exec ./zolmplot\"";  // as nohup starts it
