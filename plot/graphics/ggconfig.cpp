@@ -143,8 +143,7 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
     if (renamed) lines.push_back("    Renamed to " + name + ".BAD");
     lines.push_back(" ");
     lines.push_back("Press any key to continue...");
-    int row = 0;
-    for (const auto& l : lines) gg_write(row++, 0, l);
+    gg_lines(0, lines);
     gg_wait_key();
     gg_clear_rows(0, 24);
 }

@@ -110,24 +110,8 @@ bool GGFLUSH(bool topost) {
     // stays whole on its row; a name longer than a row (a file of a deep
     // temporary directory) goes on over the rows it needs.
     std::vector<std::string> rows;
-    for (const std::string& t : told) {
-        std::istringstream words(t);
-        std::string line;
-        for (std::string w; words >> w;) {
-            while (w.size() > 78) {
-                if (!line.empty()) rows.push_back(line);
-                line.clear();
-                rows.push_back(w.substr(0, 78));
-                w.erase(0, 78);
-            }
-            if (!line.empty() && line.size() + 1 + w.size() > 78) {
-                rows.push_back(line);
-                line.clear();
-            }
-            line += (line.empty() ? "" : " ") + w;
-        }
-        rows.push_back(line);
-    }
+    for (const std::string& t : told)
+        for (std::string& line : gg_break_rows(t)) rows.push_back(std::move(line));
     int row = r + 3;
     if (!told.empty() && !g.Qexport && ggluns().Kpdev == 2) row = r + 2;  // over "Sending the plot ..."
     for (const std::string& line : rows) {

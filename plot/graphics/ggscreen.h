@@ -2,7 +2,11 @@
 // messages, written at rows of the text screen, and the key waits after them.
 #pragma once
 
+#include <initializer_list>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm {
 
@@ -10,8 +14,15 @@ namespace zolm {
 void gg_clear_rows(int top, int bottom);
 // Writes a text at a row and column.
 void gg_write(int row, int col, std::string_view text);
-// Writes lines from a row on, one per row.
-void gg_lines(int row, std::initializer_list<std::string_view> lines);
+// A text broken into rows of at most width characters between words, so
+// that a file's name stays whole on its row; a word longer than a row (the
+// name of a file in a deep directory) is broken after a "/" or "\\" where
+// it can be, else at the row's end, and goes on over the rows it needs.
+std::vector<std::string> gg_break_rows(std::string_view text, std::size_t width = 78);
+// Writes lines from a row on, each broken into rows as gg_break_rows does;
+// the row after the last one written.
+int gg_lines(int row, std::initializer_list<std::string_view> lines);
+int gg_lines(int row, std::span<const std::string> lines);
 // Waits for a key; true for Escape. An open picture is shown first.
 bool gg_wait_key();
 // Shows the open picture as drawn so far, before a key is awaited on it.

@@ -29,7 +29,8 @@ constexpr std::string_view kAnyKey = "Press any key to continue...";
 std::string device_word(int idev) { return std::string(kDeviceWords[static_cast<std::size_t>(idev - 1)]); }
 
 // A framed window across the screen, titled, holding lines; a line longer
-// than the window goes on in the next row.
+// than the window is broken between words (a long name after a "/") and
+// goes on in the next rows.
 class SetupWindow {
 public:
     SetupWindow(std::string_view title, int rows) {
@@ -43,9 +44,11 @@ public:
     }
     // Writes text from the start of the next row.
     void line(std::string_view text) {
-        col_ = 0;
-        ++row_;
-        append(text);
+        for (const std::string& part : gg_break_rows(text, kWidth)) {
+            col_ = 0;
+            ++row_;
+            append(part);
+        }
     }
     // Writes text after what the current row holds.
     void append(std::string_view text) {

@@ -6,6 +6,7 @@
 #include "flib/runtime/base/records.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggscreen.h"
 #include "plot/graphics/tests/gg_fixture.h"
 
 namespace gg_test {
@@ -33,14 +34,21 @@ protected:
         sxscreen().Maxrow = 20;
     }
     // The failure message as shown at the key wait.
-    std::vector<std::string> message() const {
+    std::vector<std::string> message(int rows = 6) const {
         std::vector<std::string> out;
         const auto& cells = backend->waits.back();
-        for (int r = 0; r < 6; ++r) {
+        for (int r = 0; r < rows; ++r) {
             std::string s = row_text(cells, r);
             while (!s.empty() && s.back() == ' ') s.pop_back();
             out.push_back(s);
         }
+        return out;
+    }
+    // The rows lines take on the screen: a long name is broken over rows.
+    static std::vector<std::string> rows_of(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            for (const auto& r : gg_break_rows(l)) out.push_back(r);
         return out;
     }
     std::string name;
@@ -156,12 +164,11 @@ TEST_F(ConfigTest, DamagedFilesAreRefusedAndKeptAside) {
         bool qerror = false;
         GGCONFIG(0, qerror);
         EXPECT_TRUE(qerror);
-        EXPECT_EQ(message(),
-                  (std::vector<std::string>{
-                      "GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name,
-                      " -- File corrupt or possible program bug. Codes = " + std::to_string(c.code) + " " + c.why,
-                      "    Renamed to " + name + ".BAD", "", "Press any key to continue..."}))
-            << c.bytes.size();
+        const auto want =
+            rows_of({"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name,
+                     " -- File corrupt or possible program bug. Codes = " + std::to_string(c.code) + " " + c.why,
+                     "    Renamed to " + name + ".BAD", "", "Press any key to continue..."});
+        EXPECT_EQ(message(static_cast<int>(want.size())), want) << c.bytes.size();
         EXPECT_FALSE(std::filesystem::exists(name));
         EXPECT_EQ(testkit::read_text(name + ".BAD"), c.bytes);
         EXPECT_TRUE(is_blank(ggnames().GGdriver[0]));
@@ -171,22 +178,37 @@ TEST_F(ConfigTest, DamagedFilesAreRefusedAndKeptAside) {
 }
 
 TEST_F(ConfigTest, MissingFileAndFailedWrite) {
-    start("<Enter><Enter>");
+    start("<Enter>");
     bool qerror = false;
     GGCONFIG(0, qerror);
     EXPECT_TRUE(qerror);
-    EXPECT_EQ(message()[2], " -- Cannot open file");
-    EXPECT_EQ(message()[3], "");
+    const auto want = rows_of({"GGCONFIG: Error Accessing ZOLM Graphics Configuration", "          File: " + name,
+                               " -- Cannot open file", ""});
+    EXPECT_EQ(message(static_cast<int>(want.size())), want);
     EXPECT_FALSE(std::filesystem::exists(name + ".BAD"));
 
-    // A write that cannot be made is a failure, not a success.
-    const std::string inMissingDir = dir / "none/zolmplot.cfg";
-    ASSERT_TRUE(put_text(pcstuff().PLOTINI, inMissingDir));
-    qerror = false;
-    GGCONFIG(1, qerror);
-    EXPECT_TRUE(qerror);
-    EXPECT_EQ(message()[1], "          File: " + inMissingDir);
-    EXPECT_TRUE(message()[2].starts_with(" -- File corrupt or possible program bug. Codes = 804 ")) << message()[2];
+    // A write that cannot be made is a failure, not a success. The name of
+    // a directory deeper than a row is broken after a "/" over the rows it
+    // needs, each row indented as the first, and stays whole.
+    for (const std::string& sub : {std::string(), "/" + std::string(60, 'd') + "/" + std::string(60, 'e')}) {
+        const std::string inMissingDir = std::string(dir / "none") + sub + "/zolmplot.cfg";
+        ASSERT_TRUE(put_text(pcstuff().PLOTINI, inMissingDir));
+        start("<Enter>");
+        qerror = false;
+        GGCONFIG(1, qerror);
+        EXPECT_TRUE(qerror);
+        const std::vector<std::string> rows = message(12);
+        std::string whole = rows[1].substr(16);
+        std::size_t r = 2;
+        for (; r < rows.size() && rows[r].starts_with(std::string(10, ' ')); ++r) {
+            EXPECT_TRUE(rows[r - 1].ends_with("/")) << rows[r - 1];
+            whole += rows[r].substr(10);
+        }
+        EXPECT_EQ(rows[1].substr(0, 16), "          File: ");
+        EXPECT_EQ(whole, inMissingDir);
+        ASSERT_LT(r, rows.size());
+        EXPECT_TRUE(rows[r].starts_with(" -- File corrupt or possible program bug. Codes = 804 ")) << rows[r];
+    }
 }
 
 // Start-up: no configuration means no device; a configuration naming a

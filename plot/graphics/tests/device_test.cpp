@@ -5,6 +5,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
 #include "plot/graphics/ggdevice.h"
+#include "plot/graphics/ggscreen.h"
 #include "plot/graphics/tests/gg_fixture.h"
 
 namespace gg_test {
@@ -127,7 +128,9 @@ TEST_F(DeviceTest, FontsFallBackToBitmap) {
     EXPECT_EQ(trimmed(ggnames().Fonts[0]), "BM");
     EXPECT_EQ(font_code(ggstate().FontID), (Text<2>{'B', 'M'}));
     EXPECT_EQ(rows(0, 3)[0], " GGLODDRV Error: Cannot load selected font --");
-    EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -1 : " + dir.path() + "/TR.FNT");
+    // The font's name whole, over the rows it needs.
+    const auto tr_rows = gg_break_rows(" LDFONT()    = -1 : " + dir.path() + "/TR.FNT");
+    EXPECT_EQ(rows(2, 1 + static_cast<int>(tr_rows.size())), tr_rows);
     EXPECT_EQ(backend->left(), 0u);
     // A code outside the font table (a plot file's blank settings block)
     // takes the configuration's font without a message.
@@ -186,7 +189,9 @@ TEST_F(DeviceTest, StrokeFontFiles) {
     ggstate().FontID = font_id({'D', 'R'});
     GGLODDRV(1);
     EXPECT_EQ(trimmed(ggnames().Fonts[0]), "BM");
-    EXPECT_EQ(rows(0, 3)[2], " LDFONT()    = -2 : " + dir.path() + "/DR.FNT");
+    // The font's name whole, over the rows it needs.
+    const auto dr_rows = gg_break_rows(" LDFONT()    = -2 : " + dir.path() + "/DR.FNT");
+    EXPECT_EQ(rows(2, 1 + static_cast<int>(dr_rows.size())), dr_rows);
 }
 
 }  // namespace

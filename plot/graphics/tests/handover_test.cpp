@@ -12,6 +12,7 @@
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/gghcopy.h"
+#include "plot/graphics/ggscreen.h"
 #include "plot/graphics/tests/gg_fixture.h"
 #include "testkit/files.h"
 
@@ -295,6 +296,28 @@ TEST_F(HandoverTest, DebugRunShowsTheCommand) {
     bool shown = false;
     for (int r = 0; r < 25; ++r) shown = shown || row_text(backend->waits.back(), r).find(line) != std::string::npos;
     EXPECT_TRUE(shown) << line;
+}
+
+// The rows a message of the graphics layer takes: whole when it fits,
+// else broken between words, a long name after a "/" (its rows indented as
+// the message), and a word with no place to break at the row's end.
+TEST(GgBreakRows, BreaksBetweenWordsAndAfterSeparators) {
+    using Rows = std::vector<std::string>;
+    const std::string d40(40, 'd'), e30(30, 'e');
+    const struct Case {
+        std::string text;
+        std::size_t width;
+        Rows want;
+    } cases[] = {
+        {"Driver Name      : HIDMP", 78, {"Driver Name      : HIDMP"}},
+        {"", 78, {""}},
+        {"Not printed: output for PRN is in file", 20, {"Not printed: output", "for PRN is in file"}},
+        {" File = /" + d40 + "/" + e30 + "/x.plt", 40, {" File = /", " " + d40.substr(1), " d/" + e30 + "/x.plt"}},
+        {" File = /" + e30 + "/" + e30 + "/x.plt", 40, {" File = /" + e30 + "/", " " + e30 + "/x.plt"}},
+        {"Copying to /" + e30 + "/" + e30, 30, {"Copying to /", e30, "/" + e30.substr(1), "e"}},
+        {std::string(50, 'x'), 20, {std::string(20, 'x'), std::string(20, 'x'), std::string(10, 'x')}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gg_break_rows(c.text, c.width), c.want) << c.text;
 }
 
 }  // namespace

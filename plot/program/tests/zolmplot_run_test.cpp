@@ -259,7 +259,15 @@ TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().extension() == ".prn") kept = e.path().string();
     ASSERT_FALSE(kept.empty());
-    EXPECT_NE(dump.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
+    // The notice breaks a long name over rows: the screen's rows joined.
+    std::string joined;
+    std::istringstream rows(dump);
+    std::string line;
+    for (int r = 0; r < 25 && std::getline(rows, line); ++r) {
+        const auto a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
+        if (a != std::string::npos) joined += line.substr(a, b - a + 1);
+    }
+    EXPECT_NE(joined.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
 }
 
 // A key given in Redefine Keys is kept in the graphics configuration at the
