@@ -94,6 +94,20 @@ protected:
             if (shown_at(w, text)) return true;
         return false;
     }
+    // Whether the screen showed text at any key wait, broken over rows or
+    // not: the blanks of the text and of the screen are left out.
+    bool seen_whole(const std::string& text) const {
+        auto solid = [](std::string t) {
+            std::erase(t, ' ');
+            return t;
+        };
+        for (const auto& cells : backend->waits) {
+            std::string all;
+            for (int r = 0; r < 25; ++r) all += row_text(cells, r);
+            if (solid(all).find(solid(text)) != std::string::npos) return true;
+        }
+        return false;
+    }
     // Answers on the input unit, the console on a file of dir.
     void console(const std::string& answers) {
         dir.put("answers", answers);

@@ -136,7 +136,8 @@ TEST_F(PxDoPlot, RefusalsAndTheScreen) {
     ggstate().Hardcopy = 3;
     EXPECT_EQ(command(kDoExportHpgl, "<Esc>"), kPlotCancel);
     EXPECT_TRUE(seen("Name for HPGL File:"));
-    EXPECT_TRUE(seen(trimmed(pcstuff().PLTPATH) + "*.HGL"));
+    // The field shows the first 60 characters of a longer name.
+    EXPECT_TRUE(seen((trimmed(pcstuff().PLTPATH) + "*.HGL").substr(0, 60)));
     EXPECT_EQ(ggstate().Hardcopy, 3);
     EXPECT_FALSE(ggstate().Qexport);
     // A command this routine does not know.
@@ -272,7 +273,7 @@ TEST_F(PxDoPlot, MatrixHpglExportOfThreePages) {
     small_plots(6);
     EXPECT_EQ(command(kDoExportHpgl, "mat<Enter>2<Enter>1<Enter><Enter><Enter><Enter><Enter>", 6), kPlotLeave);
     EXPECT_TRUE(seen("The  6 miniplot frames will be produced as  3 HPGL files."));
-    EXPECT_TRUE(seen("to " + dir / "mat3.HGL"));
+    EXPECT_TRUE(seen_whole("to " + dir / "mat3.HGL"));
     EXPECT_EQ(trimmed(ggnames().GGhpglfile), dir / "mat.HGL");
     EXPECT_FALSE(std::filesystem::exists(dir / "mat.HGL"));
     for (const char* page : {"mat1", "mat2", "mat3"}) {
@@ -282,6 +283,19 @@ TEST_F(PxDoPlot, MatrixHpglExportOfThreePages) {
     }
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_FALSE(ggstate().Qexport);
+}
+
+// The files' names of a directory deeper than a row are shown whole, over
+// the rows they need.
+TEST_F(PxDoPlot, MatrixHpglExportNamesDeepFilesWhole) {
+    plotter();
+    small_plots(6);
+    const std::string sub = std::string(50, 'd') + "/" + std::string(50, 'e');
+    std::filesystem::create_directories(dir / sub.c_str());
+    EXPECT_EQ(command(kDoExportHpgl, sub + "/mat<Enter>2<Enter>1<Enter><Enter><Enter><Enter><Enter>", 6), kPlotLeave);
+    EXPECT_TRUE(seen_whole("The files will be named " + dir / (sub + "/mat1.HGL").c_str()));
+    EXPECT_TRUE(seen_whole("to " + dir / (sub + "/mat3.HGL").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(dir / (sub + "/mat3.HGL").c_str()));
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ void PXHPGLNM(int frames, int files, std::string& name, int& position, std::stri
         last = path + head + extension;
         if (k == 1) first = last;
     }
-    gg_write(2, 0, "The files will be named  " + first);
-    if (files > 1) gg_write(3, 0, "to " + last);
-    gg_write(5, 0, "Press any key to continue ...");
+    // A name of a deep directory goes on over the rows it needs.
+    int row = gg_lines(2, {"The files will be named  " + first});
+    if (files > 1) row = gg_lines(row, {"to " + last});
+    gg_write(row + 1, 0, "Press any key to continue ...");
     gg_wait_key();
     name = first;
 }
