@@ -94,6 +94,15 @@ protected:
             if (shown_at(w, text)) return true;
         return false;
     }
+    // A message as the one-row message line shows it (a long one with its
+    // middle left out); the message line is cleared again.
+    static std::string as_message_line(const std::string& text) {
+        zolm::SXERR(text);
+        const std::string shown = zolm::sxscrc().text;
+        zolm::sxscreen().Qwarn = false;
+        zolm::sxscrc().text.clear();
+        return shown;
+    }
     // Whether the screen showed text at any key wait, broken over rows or
     // not: the blanks of the text and of the screen are left out.
     bool seen_whole(const std::string& text) const {

@@ -75,7 +75,8 @@ TEST_F(PxFileName, OutputNameIsCheckedBeforeItIsTaken) {
     for (const auto& c : cases) {
         clear_message();
         EXPECT_EQ(save_as(c.keys, c.qsame), c.want) << c.keys;
-        EXPECT_EQ(message(), c.message) << c.keys;
+        const std::string shown = message();
+        EXPECT_EQ(shown, as_message_line(c.message)) << c.keys;
     }
     // No file is left created, and an existing one stays for the writer.
     EXPECT_FALSE(std::filesystem::exists(d + "new.plt"));
@@ -105,7 +106,8 @@ TEST_F(PxFileName, InputNameMustBeAPlotFileUnlessForAChart) {
         ptflags().Chartmode = c.chart;
         run_units().close(lun);
         EXPECT_EQ(open(c.keys, c.offered), c.want) << c.offered << c.keys;
-        EXPECT_EQ(message(), c.message) << c.offered << c.keys;
+        const std::string shown = message();
+        EXPECT_EQ(shown, as_message_line(c.message)) << c.offered << c.keys;
         // Only a plot file stays open, at its first record.
         const bool plot = c.want.ends_with("two.plt") || c.want.ends_with("older.plt");
         EXPECT_EQ(run_units().is_open(lun), plot) << c.offered << c.keys;

@@ -95,7 +95,8 @@ TEST_F(PxLoadTest, AFileThatIsNoPlotFileChangesNothing) {
     open_plot_file(file_with(bytes));
     PXLOAD(false);
     EXPECT_EQ(pxglobal().Maxplt, 2);
-    EXPECT_EQ(sxscrc().text, dir / "f.plt" + " is not a ZOLM PLOTFILE.");
+    const std::string refused = sxscrc().text;
+    EXPECT_EQ(refused, as_message_line(dir / "f.plt" + " is not a ZOLM PLOTFILE."));
     EXPECT_FALSE(run_units().is_open(33));
 
     // A file larger than the reader holds is refused before it is read.
@@ -103,7 +104,8 @@ TEST_F(PxLoadTest, AFileThatIsNoPlotFileChangesNothing) {
     open_plot_file(dir / "f.plt");
     PXLOAD(false);
     EXPECT_EQ(pxglobal().Maxplt, 2);
-    EXPECT_EQ(sxscrc().text, dir / "f.plt" + " is too large to load.");
+    const std::string too_large = sxscrc().text;
+    EXPECT_EQ(too_large, as_message_line(dir / "f.plt" + " is too large to load."));
 }
 
 TEST_F(PxLoadTest, ADamagedFileKeepsThePlotsReadWhole) {
