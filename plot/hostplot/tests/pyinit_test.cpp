@@ -126,7 +126,8 @@ TEST_F(PxTest, ImportedPlotsFollowTheRunsPlotsAndAreNotKeptAtTheEnd) {
     dir.put("text.plt", "no plots here\n");
     put_text(pxglobal().Plotfile, dir / "text.plt");
     hostplot::PXLOAD(true);
-    EXPECT_EQ(sxscrc().text, dir / "text.plt" + " is not a ZOLM PLOTFILE.");
+    const std::string refused = sxscrc().text;
+    EXPECT_EQ(refused, as_message_line(dir / "text.plt" + " is not a ZOLM PLOTFILE."));
     EXPECT_EQ(pxglobal().Maxplt, 5);
 }
 

@@ -123,7 +123,8 @@ TEST_F(PyKeepTest, RefusalsLeaveTheFile) {
         const auto old = file_bytes(path);
         hostplot::PXKEEP(path, {}, 0, hostplot::kKeepAll, c.end_of_problem);
         EXPECT_EQ(file_bytes(path), old) << c.what;
-        EXPECT_EQ(sxscrc().text, c.message) << c.what;
+        const std::string shown = sxscrc().text;
+        EXPECT_EQ(shown, as_message_line(c.message)) << c.what;
         EXPECT_FALSE(run_units().is_open(40)) << c.what;
     }
 }
