@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "dataentry/screens/kitext.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/fieldview.h"
 #include "platform/kit/names.h"
+#include "platform/kit/textrows.h"
 
 namespace zolm::ki {
 
@@ -268,24 +270,21 @@ long asknum(std::string_view prompt, int& confirmed, const Settings& s) {
 
 void msgbox(std::string_view message, const Settings& s) {
     curses::curs_set(0);
-    WinPair p = mkbox(4, 50, 10, 15, 2, s);
+    // The message from column 1 in rows broken between words, a file's
+    // name after a "/", so that it shows whole; the box is as tall as the
+    // rows need (rising from row 10 when it would pass the screen's end).
+    constexpr std::size_t kLine = 49;
+    constexpr std::size_t kMostRows = 19;
+    std::vector<std::string> lines = kit::break_rows(message, kLine);
+    // Two rows at least, as the box always had.
+    lines.resize(std::clamp<std::size_t>(lines.size(), 2, kMostRows));
+    const int n = static_cast<int>(lines.size());
+    WinPair p = mkbox(n + 2, 50, std::min(10, 23 - (n + 2)), 15, 2, s);
     if (p) {
         curses::mvwaddstr(p.win, 0, 22, "MESSAGE");
-        // Two lines from column 1, broken at a blank; a message that does
-        // not fit so runs on from the first line's end as it is.
-        constexpr std::size_t kLine = 49;
-        const std::size_t cut = message.size() <= kLine ? std::string_view::npos : message.rfind(' ', kLine);
-        const std::size_t rest =
-            cut == std::string_view::npos ? std::string_view::npos : message.find_first_not_of(' ', cut);
-        if (message.size() <= kLine || cut == 0 || cut == std::string_view::npos ||
-            (rest != std::string_view::npos && message.size() - rest > kLine)) {
-            curses::mvwaddnstr(p.win, 1, 1, message, 2 * 50 - 1);
-        } else {
-            curses::mvwaddnstr(p.win, 1, 1, message.substr(0, cut), static_cast<int>(kLine));
-            if (rest != std::string_view::npos)
-                curses::mvwaddnstr(p.win, 2, 1, message.substr(rest), static_cast<int>(kLine));
-        }
-        curses::mvwaddstr(p.win, 3, 1, "Press any key to continue");
+        for (int i = 0; i < n; ++i)
+            curses::mvwaddnstr(p.win, 1 + i, 1, lines[static_cast<std::size_t>(i)], static_cast<int>(kLine));
+        curses::mvwaddstr(p.win, n + 1, 1, "Press any key to continue");
         curses::wrefresh(p.win);
     }
     kibell(s);

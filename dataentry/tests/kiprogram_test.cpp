@@ -335,7 +335,12 @@ TEST(KiProgram, PrinterNotReadyAsks) {
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>", "ZOLMPRINT=/nonexistent/print"), 3);
     EXPECT_TRUE(ki.shows("cannot start /nonexistent/print"));
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>x", "ZOLMPRINT=/nonexistent/print"), 3);
-    const std::string box = ki.row(11, 16, 49) + ki.row(12, 15, 50);  // the message, wrapped at the frame
+    std::string box;  // the message's rows, joined (a long name is broken after a "/")
+    for (int r = 11; r < 24; ++r) {
+        const std::string t = ki.row(r, 16, 49);
+        const auto a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+        if (a != std::string::npos) box += t.substr(a, b - a + 1);
+    }
     bool whole = false;
     for (const auto& e : fs::directory_iterator(ki.dir / "tmp"))
         whole = whole || (e.path().extension() == ".prn" && box.find(e.path().string()) != std::string::npos);

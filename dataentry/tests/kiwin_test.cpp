@@ -147,6 +147,23 @@ TEST_F(Windows, MessageBoxWaitsForAKeyAndRings) {
     EXPECT_EQ(row(11, 0, 79), std::string(80, ' '));
 }
 
+// A message naming a file of a deep directory: the box grows by the rows
+// the name needs, broken after a "/", and the name shows whole.
+TEST_F(Windows, MessageBoxShowsALongNameWhole) {
+    const std::string name =
+        "/tmp/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/" + std::string(30, 'c') + "/zolm-prn-x.prn";
+    keys("");
+    const auto shown = shown_at_end([&] { msgbox("Not printed: output for PRN is in " + name, settings); });
+    std::string joined;
+    for (int r = 11; r < 25; ++r) {
+        const std::string t = shown.at(static_cast<std::size_t>(r)).substr(16, 49);
+        const auto a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+        if (a != std::string::npos) joined += t.substr(a, b - a + 1);
+    }
+    std::erase(joined, ' ');
+    EXPECT_NE(joined.find("Notprinted:outputforPRNisin" + name + "Pressanykeytocontinue"), std::string::npos) << joined;
+}
+
 TEST_F(Windows, NoticeFeedsBackAltA) {
     keys("<Alt-A>z");
     EXPECT_EQ(numnote(settings), 1);

@@ -8,17 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kit/textrows.h"
+
 namespace zolm {
 
 // Blanks screen rows top..bottom.
 void gg_clear_rows(int top, int bottom);
 // Writes a text at a row and column.
 void gg_write(int row, int col, std::string_view text);
-// A text broken into rows of at most width characters between words, so
-// that a file's name stays whole on its row; a word longer than a row (the
-// name of a file in a deep directory) is broken after a "/" or "\\" where
-// it can be, else at the row's end, and goes on over the rows it needs.
-std::vector<std::string> gg_break_rows(std::string_view text, std::size_t width = 78);
+// A message broken into rows between words so that a file's name stays
+// whole (kit::break_rows), 78 columns by default.
+inline std::vector<std::string> gg_break_rows(std::string_view text, std::size_t width = 78) {
+    return kit::break_rows(text, width);
+}
 // Writes lines from a row on, each broken into rows as gg_break_rows does;
 // the row after the last one written.
 int gg_lines(int row, std::initializer_list<std::string_view> lines);
