@@ -9,6 +9,7 @@
 #include "menu/mx2.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
+#include "platform/kit/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -61,16 +62,13 @@ void MXCONFIG(std::int16_t& cancelled) {
         int function = 0, key = 0;
         if (i < 2) {
             std::string& name = names[static_cast<std::size_t>(i)];
+            // The field shows kNameWidth columns of a name of any length.
             std::string text = name;
-            int len = std::min(static_cast<int>(text.size()), kNameWidth);
-            text.resize(kNameWidth, ' ');
-            const std::string offered = text;
-            WXINPUT(kFormWindow, row_of(i), kEntry, kNameWidth, WXFLIP(colour), text, len, 1, function, key);
-            const std::string typed(sx_trim(text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, kNameWidth)))));
-            // A name longer than the field, left as it was shown, stays whole.
-            if (text == offered && name.size() > static_cast<std::size_t>(kNameWidth)) {
-                // unchanged
-            } else if (function != fn::kEscape) {
+            int len = static_cast<int>(text.size());
+            WXINPUT(kFormWindow, row_of(i), kEntry, kNameWidth, WXFLIP(colour), text, len, 1, function, key,
+                    static_cast<int>(kit::kMaxPathName));
+            const std::string typed(sx_trim(text.substr(0, static_cast<std::size_t>(std::max(len, 0)))));
+            if (function != fn::kEscape) {
                 std::string stored;
                 if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
                 else SXERR("Invalid File Name: " + typed);

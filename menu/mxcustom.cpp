@@ -10,6 +10,7 @@
 #include "menu/mxcolor.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
+#include "platform/kit/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -165,16 +166,14 @@ void MXCUSTOM(std::int16_t& cancelled) {
             const int column = i < kFileFields && type ? kTypeColumn : kDirColumn;
             const int shown = i < kFileFields && !type ? kDirShown : kTypeWidth;
             std::string& value = values.of(i);
-            std::string text = value.substr(0, static_cast<std::size_t>(shown));
+            // A directory's field shows its columns of a name of any length.
+            const int hold = shown == kDirShown ? static_cast<int>(kit::kMaxPathName) : shown;
+            std::string text = value.substr(0, static_cast<std::size_t>(hold));
             int len = static_cast<int>(text.size());
-            text.resize(static_cast<std::size_t>(shown), ' ');
-            WXINPUT(kFormWindow, row, column, shown, WXFLIP(x.attr(kMenu)), text, len, 1, function, key);
-            const std::string typed(sx_trim(text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, shown)))));
-            // A directory longer than the field is shown cut; left as shown
-            // it keeps its full text.
-            const bool untouched = value.size() > static_cast<std::size_t>(shown) &&
-                                   typed == sx_trim(value.substr(0, static_cast<std::size_t>(shown)));
-            if (function != fn::kEscape && !untouched && !typed.empty()) accept_typed(i, typed, value);
+            text.resize(std::max(text.size(), static_cast<std::size_t>(shown)), ' ');
+            WXINPUT(kFormWindow, row, column, shown, WXFLIP(x.attr(kMenu)), text, len, 1, function, key, hold);
+            const std::string typed(sx_trim(text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, hold)))));
+            if (function != fn::kEscape && !typed.empty()) accept_typed(i, typed, value);
             if (function != fn::kEscape && typed.empty()) value.clear();
             draw();
         } else {

@@ -8,6 +8,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "menu/mxfname.h"
 #include "platform/kit/files.h"
+#include "platform/kit/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -117,15 +118,12 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
         int go_to = -1;      // a field to continue at
         if (f.kind == kInput || f.kind == kOutput) {
             const std::string whole = f.kind == kInput ? shown_input() : shown_output();
+            // The field shows kNameWidth columns of a name of any length.
             std::string text = whole;
-            int len = std::min(static_cast<int>(text.size()), kNameWidth);
-            text.resize(kNameWidth, ' ');
-            const std::string offered = text;
-            WXINPUT(kDialogWindow, r + 1, f.entry, kNameWidth, WXFLIP(colour), text, len, 1, function, key);
-            // A name longer than the field, left as it was shown, stays whole.
-            const bool untouched = text == offered && whole.size() > static_cast<std::size_t>(kNameWidth);
-            text = text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, kNameWidth)));
-            text = untouched ? whole : std::string(sx_trim(text));
+            int len = static_cast<int>(text.size());
+            WXINPUT(kDialogWindow, r + 1, f.entry, kNameWidth, WXFLIP(colour), text, len, 1, function, key,
+                    static_cast<int>(kit::kMaxPathName));
+            text = std::string(sx_trim(text.substr(0, static_cast<std::size_t>(std::max(len, 0)))));
             if (function != fn::kEscape && !QISHELP(function)) {
                 int row = 0, col = 0;
                 std::int32_t a = 0;

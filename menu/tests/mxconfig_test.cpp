@@ -34,6 +34,16 @@ TEST_F(ConfigFilesForm, YesStoresTheExpandedNamesAndWritesTheFile) {
         << "rebuilt from the colours";
 }
 
+// A name longer than the 48-column field is typed whole, and an offered
+// one edited at its end keeps its start.
+TEST_F(ConfigFilesForm, NamesLongerThanTheFieldAreTypedAndEditedWhole) {
+    const std::string deep = dir.dir + "/" + std::string(40, 'd') + "/" + std::string(40, 'e');
+    EXPECT_EQ(form(deep + "/ed.ini<Enter><Enter><Enter>"), 0);
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), deep + "/ed.ini");
+    EXPECT_EQ(form("<End><Bksp><Bksp><Bksp>cfg<Enter><Enter><Enter>"), 0);
+    EXPECT_EQ(trimmed(pcstuff().EDITINI), deep + "/ed.cfg");
+}
+
 TEST_F(ConfigFilesForm, NoCancelAndEscapeChangeNothing) {
     struct Case {
         const char* keys;

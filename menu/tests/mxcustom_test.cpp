@@ -1,5 +1,7 @@
 #include "menu/mxcustom.h"
 
+#include <filesystem>
+
 #include "menu/tests/settings_form_fixture.h"
 
 namespace sx_test {
@@ -85,6 +87,11 @@ TEST_F(ProgramDefaultsForm, LongDirectoryLeftAsShownKeepsItsFullText) {
     put_text(pcstuff().SCRPATH, longdir);
     EXPECT_EQ(form("<Enter><Up><Up><Down><Enter>"), 0);
     EXPECT_EQ(trimmed(pcstuff().SCRPATH), longdir);
+    // A directory longer than the field typed whole is taken whole.
+    const std::string typed = dir.dir + "/" + std::string(60, 'w') + "/";
+    std::filesystem::create_directories(typed);
+    EXPECT_EQ(form(typed + "<Enter><Up><Up><Down><Enter>"), 0);
+    EXPECT_EQ(trimmed(pcstuff().SCRPATH), typed);
 }
 
 TEST_F(ProgramDefaultsForm, TypeTooLongWithItsDotIsRefusedAndKept) {

@@ -1,6 +1,7 @@
 #include "menu/mxrun.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "menu/mx2.h"
@@ -253,6 +254,21 @@ TEST_F(RunDialog, EveryPromptedSettingAnswered) {
         for (int r = 0; r < 25; ++r)
             offered = offered || row_text(w, r).find("Read ZOLM Program Instructions from:") != std::string::npos;
     EXPECT_TRUE(offered);
+}
+
+// An instruction file of a directory longer than the 64-column field:
+// its name typed whole is taken whole.
+TEST_F(RunDialog, AnInputNameLongerThanTheFieldIsTakenWhole) {
+    const std::string deep = dir.dir + "/" + std::string(40, 'd') + "/" + std::string(40, 'e');
+    std::filesystem::create_directories(deep);
+    std::ofstream(deep + "/deep.inp") << "x\n";
+    start("<Enter>" + deep + "/deep<Enter><Enter><Right><Enter><Left><Enter>");
+    sx_define_windows();
+    std::string code = "  ";
+    std::int16_t group = 0, status = 0;
+    MXRUN(code, group, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(trimmed(pcstuff().INFILE), deep + "/deep.inp");
 }
 
 TEST_F(RunDialog, BatchWithoutInputIsRefusedAndEscapeCancels) {
