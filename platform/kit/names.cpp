@@ -96,33 +96,78 @@ bool same_name_nocase(std::string_view a, std::string_view b) {
 bool usable_name(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
 
 std::string dos_to_local(std::string_view name) {
-    std::string out(name.substr(drive_prefix(name)));
-    for (char& c : out)
+    // A leading part up to a "/" that is an existing directory as written
+    // is a Linux folder's own name ("/home/a\\b/", "C:x/"): it is kept.
+    std::size_t kept = 0;
+    if (drive_prefix(name) != 0 || name.find('\\') != std::string_view::npos) {
+        for (std::size_t p = name.rfind('/'); p != std::string_view::npos && kept == 0;
+             p = p == 0 ? std::string_view::npos : name.rfind('/', p - 1)) {
+            const std::string_view front = name.substr(0, p + 1);
+            if (front.find('\\') == std::string_view::npos && drive_prefix(front) == 0) break;
+            struct stat st {};
+            if (::stat(std::string(front).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) kept = p + 1;
+        }
+    }
+    std::string out(name.substr(0, kept));
+    std::string rest(name.substr(kept == 0 ? drive_prefix(name) : kept));
+    for (char& c : rest)
         if (c == '\\') c = '/';
-    return out;
+    return out + rest;
 }
 
 std::optional<std::string> resolve_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     std::string given(name);
     if (entry_exists(given)) return given;
+    // Read as a Linux name first: only "/" separates, so a folder named
+    // "a\b" or "C:x" is found by its own name.
+    {
+        Split sp = split_local(given);
+        if (!sp.parts.empty())
+            if (auto found = resolve_parts(sp, sp.parts.size())) return found;
+    }
     std::string local = dos_to_local(name);
+    if (local == given) return std::nullopt;
     if (local.empty()) return std::string(".");  // "C:" alone: the current directory
     Split sp = split_local(local);
     return resolve_parts(sp, sp.parts.size());
 }
 
+std::optional<ResolvedSplit> split_resolved(std::string_view name) {
+    if (!usable_name(name)) return std::nullopt;
+    // A name whose own last part holds no "\" and that has no drive is read
+    // as a Linux name first: its directories as written (a folder "a\b"
+    // stays one folder). Else the DOS reading comes first, and the Linux one
+    // is taken only for a name whose directory exists as written ("C:x/y").
+    auto read = [](std::string_view text, bool with_directory = false) -> std::optional<ResolvedSplit> {
+        Split sp = split_local(text);
+        if (sp.parts.empty() || text.back() == '/') return std::nullopt;
+        if (with_directory && sp.parts.size() == 1) return std::nullopt;
+        ResolvedSplit out;
+        out.last = std::string(sp.parts.back());
+        if (sp.parts.size() == 1) {
+            if (sp.absolute) out.directory = "/";
+            return out;
+        }
+        auto dir = resolve_parts(sp, sp.parts.size() - 1);
+        if (!dir) return std::nullopt;
+        out.directory = *dir;
+        return out;
+    };
+    const std::size_t slash = name.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (drive_prefix(name) == 0 && last.find('\\') == std::string_view::npos)
+        if (auto linux_name = read(name)) return linux_name;
+    if (auto dos_name = read(dos_to_local(name))) return dos_name;
+    return read(name, true);
+}
+
 std::optional<std::string> local_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     if (auto found = resolve_name(name)) return found;
+    if (auto split = split_resolved(name)) return join(split->directory, split->last);
     std::string local = dos_to_local(name);
-    if (local.empty() || local.back() == '/') return local.empty() ? std::string(".") : local;
-    Split sp = split_local(local);
-    if (sp.parts.empty()) return local;
-    auto dir = resolve_parts(sp, sp.parts.size() - 1);
-    if (!dir) return local;
-    if (sp.parts.size() == 1 && !sp.absolute) return std::string(sp.parts.back());
-    return join(*dir, sp.parts.back());
+    return local.empty() ? std::string(".") : local;
 }
 
 DeviceName device_name(std::string_view name) {

@@ -25,7 +25,10 @@ inline constexpr std::size_t kMaxPathName = 4095;
 // A name fit to hand to the system: not empty and free of NUL bytes.
 bool usable_name(std::string_view name);
 
-// Purely textual: drops a leading "X:" and turns every "\" into "/".
+// Drops a leading "X:" and turns every "\" into "/", except in a leading
+// part up to a "/" that is an existing directory as written: a Linux folder
+// whose name holds "\" or starts like a drive ("/home/a\b/x", "C:x/y")
+// is kept as it is.
 std::string dos_to_local(std::string_view name);
 
 // The existing file or directory the name stands for: the exact name when it
@@ -33,9 +36,22 @@ std::string dos_to_local(std::string_view name);
 // regard to case. Nothing when no such entry exists.
 std::optional<std::string> resolve_name(std::string_view name);
 
+// A name's last component and its directory, resolved as resolve_name does
+// ("" for a name without a directory, "/" for one in the root). A name
+// whose last component holds no "\" and that has no drive is read as a
+// Linux name first (only "/" separates: a folder "a\b" is one folder),
+// else DOS-style. Nothing when the directory does not exist or the name
+// ends with a separator.
+struct ResolvedSplit {
+    std::string directory;
+    std::string last;
+};
+std::optional<ResolvedSplit> split_resolved(std::string_view name);
+
 // The name to use for a file that is to be written: the existing entry when
 // there is one; else the directories resolved as above with the last
-// component kept as given. Nothing for an unusable name.
+// component kept as given; else the name in local form. Nothing for an
+// unusable name.
 std::optional<std::string> local_name(std::string_view name);
 
 // DOS device names: NUL, CON, PRN, LPT1..LPT4, COM1..COM4, AUX, in any case,
