@@ -170,6 +170,11 @@ std::optional<std::string> local_name(std::string_view name) {
     return local.empty() ? std::string(".") : local;
 }
 
+bool has_wildcards(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    return name.find_first_of("*?", slash == std::string_view::npos ? 0 : slash + 1) != std::string_view::npos;
+}
+
 DeviceName device_name(std::string_view name) {
     // Only a bare device name is the device: "nul", "LPT1", "CON:" (with
     // blanks around it trimmed). A name with a drive, a directory or a type

@@ -54,6 +54,10 @@ std::optional<ResolvedSplit> split_resolved(std::string_view name);
 // unusable name.
 std::optional<std::string> local_name(std::string_view name);
 
+// Whether the file's own name (after the last "/") holds "*" or "?": a
+// folder so named is a folder, not a pattern.
+bool has_wildcards(std::string_view name);
+
 // DOS device names: NUL, CON, PRN, LPT1..LPT4, COM1..COM4, AUX, in any case,
 // given alone, with or without a trailing ":" ("nul", "LPT1:"). A name that
 // only starts like one ("nul.sav", "C:\TEMP\NUL", "out/con") is a file.

@@ -101,6 +101,15 @@ TEST(LocalName, FoldersWithLinuxOnlyNames) {
     EXPECT_EQ(local_name("C:drive/Data.inp"), "C:drive/Data.Inp");
 }
 
+TEST(HasWildcards, OnlyTheFilesOwnNameIsAPattern) {
+    EXPECT_TRUE(has_wildcards("*.INP"));
+    EXPECT_TRUE(has_wildcards("/data/SURVEY?.DAT"));
+    EXPECT_TRUE(has_wildcards("sub\\*.INP"));
+    EXPECT_FALSE(has_wildcards("/home/u/*star?/example.INP"));
+    EXPECT_FALSE(has_wildcards("/home/u/a?b/"));
+    EXPECT_FALSE(has_wildcards("plain.inp"));
+}
+
 TEST(DeviceName, Table) {
     struct Case {
         const char* name;
