@@ -1,5 +1,7 @@
 #include "platform/kit/names.h"
 
+#include "platform/kit/cp437.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -82,7 +84,34 @@ std::size_t drive_prefix(std::string_view s) {
     return 0;
 }
 
+// The length of the UTF-8 character starting at s[i], or 0 when the bytes
+// there are not one.
+std::size_t utf8_length(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
 }  // namespace
+
+std::string typed_to_local(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        if (static_cast<unsigned char>(name[i]) < 0x80) {
+            out += name[i++];
+        } else if (const std::size_t n = utf8_length(name, i); n != 0) {
+            out.append(name.substr(i, n));
+            i += n;
+        } else {
+            cp437_append_utf8(static_cast<std::uint8_t>(name[i++]), out);
+        }
+    }
+    return out;
+}
 
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -117,8 +146,11 @@ std::string dos_to_local(std::string_view name) {
 
 std::optional<std::string> resolve_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
-    std::string given(name);
-    if (entry_exists(given)) return given;
+    if (entry_exists(std::string(name))) return std::string(name);
+    // Letters typed on the package's screens are CP437 bytes: the file
+    // system's names are UTF-8.
+    const std::string given = typed_to_local(name);
+    if (given != name && entry_exists(given)) return given;
     // Read as a Linux name first: only "/" separates, so a folder named
     // "a\b" or "C:x" is found by its own name.
     {
@@ -126,15 +158,17 @@ std::optional<std::string> resolve_name(std::string_view name) {
         if (!sp.parts.empty())
             if (auto found = resolve_parts(sp, sp.parts.size())) return found;
     }
-    std::string local = dos_to_local(name);
+    std::string local = dos_to_local(given);
     if (local == given) return std::nullopt;
     if (local.empty()) return std::string(".");  // "C:" alone: the current directory
     Split sp = split_local(local);
     return resolve_parts(sp, sp.parts.size());
 }
 
-std::optional<ResolvedSplit> split_resolved(std::string_view name) {
-    if (!usable_name(name)) return std::nullopt;
+std::optional<ResolvedSplit> split_resolved(std::string_view typed) {
+    if (!usable_name(typed)) return std::nullopt;
+    const std::string local = typed_to_local(typed);
+    const std::string_view name = local;
     // A name whose own last part holds no "\" and that has no drive is read
     // as a Linux name first: its directories as written (a folder "a\b"
     // stays one folder). Else the DOS reading comes first, and the Linux one
@@ -166,7 +200,7 @@ std::optional<std::string> local_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     if (auto found = resolve_name(name)) return found;
     if (auto split = split_resolved(name)) return join(split->directory, split->last);
-    std::string local = dos_to_local(name);
+    std::string local = dos_to_local(typed_to_local(name));
     return local.empty() ? std::string(".") : local;
 }
 

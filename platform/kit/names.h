@@ -31,9 +31,14 @@ bool usable_name(std::string_view name);
 // is kept as it is.
 std::string dos_to_local(std::string_view name);
 
+// A name typed on the package's screens in local form: bytes that are not
+// part of a UTF-8 character are CP437 letters ("donn\x82es") and become
+// UTF-8 ("données"); UTF-8 characters stay.
+std::string typed_to_local(std::string_view name);
+
 // The existing file or directory the name stands for: the exact name when it
-// exists, else the first (in byte order) whose components match without
-// regard to case. Nothing when no such entry exists.
+// exists, else the name in local form (typed_to_local) when it exists, else the first (in byte order) whose components
+// match without regard to case. Nothing when no such entry exists.
 std::optional<std::string> resolve_name(std::string_view name);
 
 // A name's last component and its directory, resolved as resolve_name does

@@ -115,8 +115,14 @@ TEST_F(InTempDir, FnexpandKeepsFoldersWithLinuxOnlyNames) {
         EXPECT_EQ(d, dir);
         EXPECT_EQ(name + type, "survey.dat");
     }
-    // A folder that does not exist is still read DOS-style.
+    // Letters typed on the screens (CP437) name the UTF-8 folder.
     std::string result;
+    EXPECT_TRUE(FNEXPAND("r\x82sum\x82",
+                         dir_ + "/donn\x82"
+                                "es/Umfrage-\x9A/.INP",
+                         result));
+    EXPECT_EQ(result, dir_ + "/données/Umfrage-Ü/résumé.INP");
+    // A folder that does not exist is still read DOS-style.
     EXPECT_TRUE(FNEXPAND("SUB\\TEST", dir_ + "/back\\slash/*.INP", result));
     EXPECT_EQ(result, dir_ + "/back\\slash/SUB/TEST.INP");
 }

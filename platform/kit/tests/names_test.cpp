@@ -110,6 +110,25 @@ TEST(HasWildcards, OnlyTheFilesOwnNameIsAPattern) {
     EXPECT_FALSE(has_wildcards("plain.inp"));
 }
 
+// Letters typed on the package's screens are CP437 bytes; the files are
+// named in UTF-8.
+TEST(LocalName, TypedLettersFindUtf8Names) {
+    TempDir t;
+    t.put("données/Umfrage-\xC3\x9C.inp");
+    ScopedCwd cwd(t.path());
+    EXPECT_EQ(typed_to_local("donn\x82"
+                             "es"),
+              "données");
+    EXPECT_EQ(typed_to_local("données \x82"), "données é");  // UTF-8 kept, a CP437 byte beside it
+    EXPECT_EQ(resolve_name("donn\x82"
+                           "es/umfrage-\x9A.INP"),
+              "données/Umfrage-\xC3\x9C.inp");
+    EXPECT_EQ(local_name("donn\x82"
+                         "es/r\x82sum\x82.out"),
+              "données/résumé.out");
+    EXPECT_EQ(local_name("\x82t\x82.out"), "été.out");
+}
+
 TEST(DeviceName, Table) {
     struct Case {
         const char* name;
