@@ -40,20 +40,27 @@ public:
         REWINE(s.lun1);
         if (s.nv2 > 0 && s.lun2 > 0) REWINE(s.lun2);
     }
+    // The next case the problem uses: a case whose use value is 0 or less
+    // (USE, DELETE, OMIT) is kept in the scratch file for the case listing
+    // but is neither plotted nor counted in a range.
     bool next() {
         auto& u = run_units();
-        std::fill(x_.begin(), x_.end(), plot_big());
-        if (u.read_record(s_.lun1, rec_) != units::IOS_OK || rec_.size() < 12) return false;
-        std::int32_t caseno = 0;
-        float use = 0;
-        std::memcpy(&caseno, rec_.data() + 4, 4);
-        std::memcpy(&use, rec_.data() + 8, 4);
-        if (use <= kEndOfCases) return false;
-        copy(rec_, 12, 0, s_.nvalues);
-        if (s_.nv2 > 0 && s_.lun2 > 0 && u.read_record(s_.lun2, rec_) == units::IOS_OK)
-            copy(rec_, 0, s_.nvalues, s_.nv2);
-        x_.back() = static_cast<float>(caseno);
-        return true;
+        for (;;) {
+            std::fill(x_.begin(), x_.end(), plot_big());
+            if (u.read_record(s_.lun1, rec_) != units::IOS_OK || rec_.size() < 12) return false;
+            std::int32_t caseno = 0;
+            float use = 0;
+            std::memcpy(&caseno, rec_.data() + 4, 4);
+            std::memcpy(&use, rec_.data() + 8, 4);
+            if (use <= kEndOfCases) return false;
+            // The second unit holds a record for every case, used or not.
+            const bool more = s_.nv2 > 0 && s_.lun2 > 0 && u.read_record(s_.lun2, rec2_) == units::IOS_OK;
+            if (!(use > 0)) continue;
+            copy(rec_, 12, 0, s_.nvalues);
+            if (more) copy(rec2_, 0, s_.nvalues, s_.nv2);
+            x_.back() = static_cast<float>(caseno);
+            return true;
+        }
     }
     // Variable v (from 1); missing outside the buffer.
     float value(std::int32_t v) const {
@@ -72,7 +79,7 @@ private:
     }
     const ScatterSection& s_;
     std::vector<float> x_;
-    std::vector<std::uint8_t> rec_;
+    std::vector<std::uint8_t> rec_, rec2_;
 };
 
 bool range_missing(const ScatterSection& s, std::int32_t v) {
@@ -111,6 +118,18 @@ std::string name_of(const ScatterSection& s, std::int32_t v) {
     if (v < 1 || v > static_cast<std::int32_t>(s.names.size())) return std::string(8, ' ');
     const Name8& n = s.names[static_cast<std::size_t>(v - 1)];
     return std::string(n.data(), 8);
+}
+
+// The mark of the points a completed plot places again from its tallies
+// (a count, probability or quantile axis), which no longer tell one entry's
+// cases from another's: the entries' common label, or the counting marks
+// when the entries of the plots (a GCOM or XCOM plot, a matrix row) are
+// labelled differently.
+PlotEntry completion_mark(std::span<const PlotEntry> entries) {
+    PlotEntry e = entries.front();
+    for (const PlotEntry& o : entries)
+        if (o.llen != e.llen || o.label != e.label) return PlotEntry{};
+    return e;
 }
 
 std::string f9(float v) {
@@ -216,8 +235,12 @@ void PLTSCA(const ScatterSection& s) {
                     if (answer == 0) return;
                 }
                 const bool two = k + 1 < count;
-                const PlotEntry& a = entry(first + k, 0);
-                const PlotEntry& b = entry(first + (two ? k + 1 : k), 0);
+                const auto entries_of = [&](std::int32_t plot) {
+                    return s.entries.subspan(static_cast<std::size_t>(plot * s.per_plot),
+                                             static_cast<std::size_t>(s.per_plot));
+                };
+                const PlotEntry a = completion_mark(entries_of(first + k));
+                const PlotEntry b = completion_mark(entries_of(first + (two ? k + 1 : k)));
                 PLTPRA(1, plots[static_cast<std::size_t>(k)], a.llen, a.label, two ? 1 : 0,
                        two ? &plots[static_cast<std::size_t>(k + 1)] : nullptr, b.llen, b.label, set);
             }
@@ -231,6 +254,8 @@ void PLTSCA(const ScatterSection& s) {
                 // A row alone is printed whole, as the last row.
                 const std::int32_t row = at + np >= s.total ? 3 : (at == 0 ? 1 : 2);
                 const PlotEntry& e = entry(at, 0);
+                const PlotEntry mark = completion_mark(s.entries.subspan(static_cast<std::size_t>(at * s.per_plot),
+                                                                         static_cast<std::size_t>(np * s.per_plot)));
                 if (debug) {
                     LINUP(1, 0);
                     listing_line(" PLOTS PER ROW" + fmt_i(np, 3) + "  PLOT NUMBER" + fmt_i(at + 1, 3) + "   YVAR" +
@@ -243,7 +268,8 @@ void PLTSCA(const ScatterSection& s) {
                     listing_line(l1);
                     listing_line(l2);
                 }
-                PLTP10(row, np, s.images.subspan(static_cast<std::size_t>(k * s.wpp)), s.wpp, set, e.llen, e.label);
+                PLTP10(row, np, s.images.subspan(static_cast<std::size_t>(k * s.wpp)), s.wpp, set, mark.llen,
+                       mark.label);
             }
         }
     }

@@ -264,9 +264,13 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
         // A plot with a count axis keeps its points inside the range with
         // their data values; they are counted along that axis once all are
         // placed (PLTPPP).
+        // On a common-logarithmic axis the work file takes the exponent of
+        // ten, as its axis does; a value that has none (0 or less) goes
+        // below every range.
         const bool counted = kx == 1 || kx == 2 || ky == 1 || ky == 2;
+        const float xw = f.I(31) == kLog ? to_real(tx) : xin, yw = f.I(32) == kLog ? to_real(ty) : yin;
         if (plot_work_files() && (counted ? inside : (mark || ordinary)))
-            services().plot_files.pydata(f.words(), xin, yin, symbol, "(PLTFIL)", 10);
+            services().plot_files.pydata(f.words(), xw, yw, symbol, "(PLTFIL)", 10);
     }
 }
 

@@ -290,6 +290,8 @@ void build(PlotArray& f, std::int32_t n, std::int32_t& ia, Frame& fr) {
             else
                 TSCALE(a->lo, a->hi, a->n, tmin, tmax, a->s.orig, a->s.endv, a->s.step, a->s.iphase, a->s.iwid, 8,
                        a->nlab, a->trans);
+            a->s.tmin = tmin;
+            a->s.tmax = tmax;
         }
         if (x.s.step == 0) {
             zero_x = true;
@@ -334,6 +336,11 @@ void build(PlotArray& f, std::int32_t n, std::int32_t& ia, Frame& fr) {
         const std::string xt = zero_x ? "DATA HAVE ZERO RANGE" : file_title(x.file_name, 64);
         const std::string yt = zero_y ? "DATA HAVE ZERO RANGE" : file_title(y.file_name, 24);
         const float kept[4] = {f.F(5), f.F(6), f.F(7), f.F(8)};
+        // A common-logarithmic axis of the work file holds exponents of
+        // ten: its range is the logarithms of the data range, as the
+        // printer plot's scale found them (PLTFIL sends the points so).
+        if (!zero_x && x.trans == kLog) f.set(5, x.s.tmin), f.set(6, x.s.tmax);
+        if (!zero_y && y.trans == kLog) f.set(7, y.s.tmin), f.set(8, y.s.tmax);
         if (zero_x) f.set(5, 0), f.set(6, 1);
         if (zero_y) f.set(7, 0), f.set(8, 1);
         services().plot_files.pyhead(f.words(), xt, x.log, yt, y.log);

@@ -1,5 +1,6 @@
 #include "flib/outplots/pltsta.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -7,6 +8,7 @@
 
 #include "flib/numerics/fdist.h"
 #include "flib/outplots/plot_hooks.h"
+#include "flib/outplots/tscale.h"
 #include "flib/runtime/base/numconv.h"
 
 namespace zolm {
@@ -83,10 +85,15 @@ PlotRegression plot_regression(const PlotArray& f) {
         s.slope = sxy / sxx;
     }
     if (syy > 0 && s.n > 1) s.sy = std::sqrt(syy / (n - 1));
-    if (sxx > 0 && syy > 0) s.r = sxy / std::sqrt(sxx * syy);
+    // A plot completed on a probability or count axis keeps the sums of
+    // squares of its data values but sums its cross-products over the
+    // placed points, and rounding in the running sums can also carry a
+    // correlation past 1: neither may show a correlation above 1 or a
+    // negative residual mean square.
+    if (sxx > 0 && syy > 0) s.r = std::clamp(sxy / std::sqrt(sxx * syy), -1.0f, 1.0f);
     if (std::fabs(s.r) < 1e-8f) s.r = 0;
     s.intercept = ybar - s.slope * xbar;
-    if (s.n > 2) s.resms = (syy - sxy * s.slope) / (n - 2);
+    if (s.n > 2) s.resms = std::max(0.0f, (syy - sxy * s.slope) / (n - 2));
     if (s.n > 2 && std::fabs(s.r) < 1) {
         const float fv = (n - 2) * s.r * s.r / (1 - s.r * s.r);
         s.p = FTAIL(fv, 1, s.n - 2);
@@ -142,7 +149,11 @@ void PLTSTA(PlotArray& f, std::int32_t istat) {
     }
     // The statistics texts of the plot work file are stored with the plot's
     // titles, which that file's title writer keeps; the line goes as a record.
-    if (plot_work_files() && line) {
+    // The kept plot's axes are linear or logarithmic in exponents of ten
+    // (PLTFIL): on an axis of another transformation the fitted line is no
+    // straight line of the kept plot, and is left out.
+    const auto straight = [](std::int32_t t) { return t == kLinear || t == kLog; };
+    if (plot_work_files() && line && straight(f.I(31)) && straight(f.I(32))) {
         services().plot_files.pydata(f.words(), s.slope, s.intercept, {',', '1', '0', ' '}, "(PLTSTA)", 9);
     }
 }

@@ -3,6 +3,7 @@
 // the values, names and records a run cannot take are reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <regex>
@@ -125,6 +126,88 @@ TEST(BatchRoad, FileThatIsNoSaveFile) {
     EXPECT_NE(out.find("ZOLM FILE, OR A PORT FILE (AND YOU DID NOT SPECIFY PORT),"), std::string::npos) << out;
     EXPECT_EQ(out.find("BAD RECORD READ"), std::string::npos) << out;
     EXPECT_EQ(out.find("IF THE NUMBER OF INPUT VARIABLES IS ZERO"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// One run of several problems: each problem's plots show the cases it uses
+// and only its own variables, whatever the problems before it left behind.
+struct Sequence {
+    const char* what;
+    std::string instructions;
+    std::vector<std::string> shown;   // in the listing, in this order
+    std::vector<std::string> absent;  // nowhere in the listing
+};
+
+std::string problem(const std::string& title, const std::string& file, const std::string& names,
+                    const std::string& more) {
+    const int count = static_cast<int>(std::count(names.begin(), names.end(), ',')) + 1;
+    return "/PROBLEM TITLE IS '" + title + "'.\n/INPUT VARIABLES = " + std::to_string(count) +
+           ". FORMAT IS FREE. FILE IS '" + file + "'.\n/VARIABLE NAMES = " + names + ".\n" + more + "/END\n";
+}
+
+TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
+    const std::string plot = "/PLOT XVAR = X. YVAR = Y. STATISTICS = COR.\n";
+    const Sequence table[] = {
+        {"cases USE leaves out are not plotted",
+         problem("SOME", "a.dat", "X, Y", "/TRANSFORM USE = X GT 10.\n" + plot) + problem("ALL", "a.dat", "X, Y", plot),
+         {"N =   10", "N =   20"},
+         {}},
+        {"deleted cases are not plotted",
+         problem("DEL", "a.dat", "X, Y", "/TRANSFORM DELETE = 1, 20.\n" + plot) + problem("ALL", "a.dat", "X, Y", plot),
+         {"N =   18", "N =   20"},
+         {}},
+        {"a count plot after a scatter plot has a correlation of at most 1",
+         problem("SCATTER", "a.dat", "X, Y", plot) +
+             problem("COUNTS", "a.dat", "X, Y",
+                     "/PLOT XVAR = X. CUM. SIZE = 30, 12. XMIN = 0. XMAX = 40. STATISTICS = REG.\n"),
+         {"R = .091", "R = 1.00", "Y=-.06391 +1.0061*X    0.0000"},
+         {"R = 1.01"}},
+        {"a common group axis kept from an earlier problem leaves the points of a plot without groups visible",
+         problem("GROUPS", "g.dat", "X, Y, G",
+                 "/GROUP CODES(G) = 1, 2. NAMES(G) = ONE, TWO.\n"
+                 "/PLOT XVAR = X. YVAR = Y. GV = G. GCOM. SIZE = 30, 12.\n") +
+             problem("PLAIN", "g.dat", "X, Y, G", "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.\n"),
+         {"ZA GROUPS", "         - O         T         O         -", "ZA PLAIN",
+          "         - 1         1         1         -"},
+         {}},
+        {"a count plot of two groups on one axis marks its points with counts, not with one group's label",
+         problem("COUNTS", "g.dat", "X, Y, G",
+                 "/GROUP CODES(G) = 1, 2. NAMES(G) = ONE, TWO.\n"
+                 "/PLOT XVAR = X. HIST. GV = G. GCOM. SIZE = 30, 12.\n"),
+         {"ZA COUNTS", "         -                           11  -", "         - 1 1                           -"},
+         {}},
+        {"a variable of an earlier, larger problem is no plot name",
+         problem("FOUR", "w.dat", "A, B, C, D", "/PLOT XVAR = A. YVAR = B.\n") +
+             problem("TWO", "a.dat", "X, Y", "/PLOT XVAR = C. YVAR = X.\n"),
+         {"'C'  IS NOT AN ACCEPTABLE LIST ELEMENT.", " X        Y        CASENO"},
+         {"ZERO RANGE"}},
+    };
+    for (const Sequence& s : table) {
+        SCOPED_TRACE(s.what);
+        GroupOne h;
+        h.write("a.dat", pairs(20, 1));
+        h.write("w.dat", "1 2 3 4\n5 6 7 8\n9 1 2 3\n");
+        std::string grouped;
+        for (int i = 0; i < 20; ++i)
+            grouped +=
+                std::to_string(1 + i) + " " + std::to_string(1 + (2 * i) % 7) + " " + std::to_string(1 + i % 2) + "\n";
+        h.write("g.dat", grouped);
+        h.write("run.inp", s.instructions + "/FINISH\n");
+        EXPECT_EQ(h.run(), 0) << h.read("run.out");
+        const std::string out = h.read("run.out");
+        std::size_t at = 0;
+        for (const std::string& text : s.shown) {
+            at = out.find(text, at);
+            if (at == std::string::npos) {
+                ADD_FAILURE() << text << "\n" << out;
+                break;
+            }
+        }
+        for (const std::string& text : s.absent) EXPECT_EQ(out.find(text), std::string::npos) << text << "\n" << out;
+    }
 }
 
 }  // namespace

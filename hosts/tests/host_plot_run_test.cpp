@@ -3,8 +3,10 @@
 // is kept in the run's plot file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,9 +101,66 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
     EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
 }
 
+// The frames of a picture, row by row: how many stand side by side in
+// each row. A frame's sides are vertical lines longer than an eighth of
+// the picture; frames of one row share their sides' span, and frames side
+// by side touch, so a row of n frames shows n + 1 such lines.
+std::vector<int> frames_per_row(const std::string& png) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> rgb;
+    if (!zolm::kit::read_png_rgb(png, w, h, rgb) || w == 0 || h == 0) return {};
+    struct Side {
+        int x, top, bottom;
+    };
+    std::vector<Side> sides;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h;) {
+            int end = y;
+            while (end < h && rgb[static_cast<std::size_t>(end * w + x)] != rgb[0]) ++end;
+            // A side drawn two pixels wide is one side.
+            const bool beside = std::any_of(sides.begin(), sides.end(),
+                                            [&](const Side& s) { return s.x >= x - 2 && std::abs(s.top - y) <= 2; });
+            if (end - y > h / 8 && !beside) sides.push_back({x, y, end});
+            y = end + 1;
+        }
+    }
+    std::vector<int> rows;
+    std::vector<int> tops;
+    for (const Side& s : sides) {
+        std::size_t r = 0;
+        while (r < tops.size() && std::abs(tops[r] - s.top) > 2) ++r;
+        if (r == tops.size()) {
+            tops.push_back(s.top);
+            rows.push_back(-1);
+        }
+        ++rows[r];
+    }
+    return rows;
+}
+
+// A plot draws the same on every display unless a setting changed: its
+// Colors & Sizes passed through field by field and accepted as they came
+// leave the picture as it was first drawn.
+TEST(PlotRun, SizesAcceptedUnchangedDrawThePlotAsBefore) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun first;
+    ASSERT_EQ(first.run_keys("<Enter><Enter><Enter>"), 3) << first.console;
+    const std::string drawn = first.read("dump.txt.png");
+    ASSERT_FALSE(drawn.empty());
+    // ENTER on the plot opens FILE; EDIT's fourth item is Colors & Sizes.
+    std::string keys = "<Enter><Enter><Enter><Enter><Right><Down><Down><Down><Enter>";
+    for (int field = 1; field < 16; ++field) keys += "<Enter>";
+    PlotRun again;
+    ASSERT_EQ(again.run_keys(keys), 3) << again.console;
+    EXPECT_NE(again.read("dump.txt").find("Values for Selected Plot(s)"), std::string::npos) << again.read("dump.txt");
+    ASSERT_EQ(again.run_keys(keys + "<F3>"), 3) << again.console;
+    EXPECT_TRUE(again.read("dump.txt.png") == drawn) << "the plot drawn again differs from its first display";
+}
+
 // A plot matrix drawn only for the screen (GRAPH = HIRES) is offered as
-// one group: ENTER shows its plots together in the viewer, S goes on with
-// the run, and the plots are kept in the plot file.
+// one group: ENTER shows its plots together in the viewer, in the shape
+// the listing prints them (two across, two down), S goes on with the run,
+// and the plots are kept in the plot file.
 TEST(PlotRun, APlotMatrixIsOfferedAsOneGroup) {
     if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
     const std::string matrix = "/PLOT XVAR = X, Y. YVAR = X, Y. MAT. GRAPH = HIRES. SIZE = 30, 12. FILE = run.\n";
@@ -114,13 +173,18 @@ TEST(PlotRun, APlotMatrixIsOfferedAsOneGroup) {
             << dump;
     }
     {
-        // ENTER at the offer, the viewer asks how many frames a row holds
-        // (all four by default), ENTER on the drawn matrix: the menus.
+        // ENTER at the offer: the viewer offers the matrix in its shape,
+        // two frames a row and two rows a page.
         PlotRun shown(matrix);
         EXPECT_EQ(shown.run_keys("<Enter><Enter>"), 3) << shown.console;
-        EXPECT_NE(shown.read("dump.txt").find("There are 4 plot frames to display."), std::string::npos)
-            << shown.read("dump.txt");
+        const std::string layout = shown.read("dump.txt");
+        EXPECT_NE(layout.find("There is a matrix of 2 by 2 plots to display."), std::string::npos) << layout;
+        EXPECT_NE(layout.find("2 row(s), each row containing 2 plot frames."), std::string::npos) << layout;
+        // The defaults taken, the matrix is drawn so.
         EXPECT_EQ(shown.run_keys("<Enter><Enter><Enter><Enter>"), 3) << shown.console;
+        EXPECT_EQ(frames_per_row(shown.path("dump.txt.png")), (std::vector<int>{2, 2}));
+        // ENTER on the drawn matrix: the menus.
+        EXPECT_EQ(shown.run_keys("<Enter><Enter><Enter><Enter><Enter>"), 3) << shown.console;
         const std::string dump = shown.read("dump.txt");
         EXPECT_EQ(dump.substr(0, 16 + shown.path("run.PLT").size()), "ZOLM PLOT File: " + shown.path("run.PLT"))
             << dump;
@@ -129,6 +193,31 @@ TEST(PlotRun, APlotMatrixIsOfferedAsOneGroup) {
     ASSERT_EQ(h.run_keys("<Enter>S<Enter>"), 0) << h.read("dump.txt");
     EXPECT_NE(h.console.find("Copying plot  4 to " + h.path("run.PLT")), std::string::npos) << h.console;
     EXPECT_EQ(h.console.find("Copying plot  5"), std::string::npos) << h.console;
+}
+
+// Q at the offer of a plot quits the run: the instructions the run reads
+// from its input file are skipped, so the second problem is neither run
+// nor offered, and the run ends in order with the first problem's plot
+// kept.
+TEST(PlotRun, QuitAtTheOfferEndsTheRun) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun h;
+    h.write("run.inp", std::string("/PROBLEM TITLE IS 'FIRST'.\n") + kInput +
+                           "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n/END\n"
+                           "/PROBLEM TITLE IS 'SECOND'.\n" +
+                           kInput + "/PLOT XVAR = Y. YVAR = X. SIZE = 30, 12.\n/END\n/FINISH\n");
+    // ENTER at the file banner and at the page pause: the first plot's
+    // offer.
+    ASSERT_EQ(h.run_keys("<Enter><Enter>"), 3) << h.console;
+    ASSERT_NE(h.read("dump.txt").find(" Plot   1:  (S)kip, (Q)uit Run, or ENTER to display ..."), std::string::npos)
+        << h.read("dump.txt");
+    // Q there, ENTER at the last page pause: the run ends.
+    ASSERT_EQ(h.run_keys("<Enter><Enter>Q<Enter>"), 0) << h.read("dump.txt");
+    const std::string dump = h.read("dump.txt");
+    EXPECT_NE(dump.find("PROGRAM TERMINATED"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("Plot   2"), std::string::npos) << dump;
+    EXPECT_EQ(h.read("run.out").find("SECOND"), std::string::npos) << h.read("run.out");
+    EXPECT_NE(h.console.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
 }
 
 // A damaged graphics configuration is renamed aside with a message; the

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "plot/graphics/ggdraw.h"
 #include "plot/graphics/ggrecords.h"
@@ -45,6 +47,13 @@ void side_point(float x0, float y0, std::int32_t dir, float u, float v, float& x
 }
 
 }  // namespace
+
+std::array<float, 2> gg_text_box(std::string_view text, float h) {
+    float box[2] = {0, 0};
+    std::vector<float> adv;
+    GGTXTBOX(text, static_cast<int>(text.size()), 0, h, box, adv);
+    return {box[0], box[1]};
+}
 
 void GGAXIS(float x0, float y0, float len, float spacing, std::int32_t dir, float offset, bool qlog) {
     const auto [s, nt] = major_ticks(len, spacing);
@@ -87,11 +96,18 @@ void GGAXIS(float x0, float y0, float len, float spacing, std::int32_t dir, floa
 
 void GGAXLB(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
             const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp) {
+    gg_axis_labels(x0, y0, len, spacing, dir, offset, labels, nlab, iexp, AxisLabelRoom{});
+}
+
+void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
+                    const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp,
+                    const AxisLabelRoom& room) {
     const auto [s, nt] = major_ticks(len, spacing);
     const GGSTATE& g = ggstate();
     std::int64_t stride = 1;
     if (nlab > 1 && nlab < nt) stride = (nt - 1) / (nlab - 1);
     const float gap = g.Hchar[0] + g.Vspace;
+    const float h = g.Hchar[1];
     const bool vertical = std::abs(dir) == 2;
     int just = 0, vjust = 0;
     float dx = 0, dy = 0;
@@ -102,18 +118,61 @@ void GGAXLB(float x0, float y0, float len, float spacing, std::int32_t dir, floa
         dx = dir > 0 ? -GGWIDTH(gap) : GGWIDTH(gap);
         just = dir > 0 ? 1 : -1;
     }
+    // Labels keep this much room from each other along the side: one
+    // character across a horizontal side, half a line up a vertical one.
+    const float apart = vertical ? 0.5f * h : gg_text_box("0", h)[0];
+    struct Placed {
+        float px, py, lo, hi;
+        std::array<float, 2> box;
+        std::string text;
+        std::int32_t n;
+    };
+    std::vector<Placed> placed;
     float px = x0 + dx, py = y0 + dy;
     std::size_t k = 0;
     for (std::int64_t i = 1; i <= nt && k < labels.size() && k < 16; i += stride, ++k) {
         const float along = offset + static_cast<float>(i - 1) * s;
         px = (vertical ? x0 : x0 + along) + dx;
         py = (vertical ? y0 + along : y0) + dy;
-        const std::string text = labels[k].substr(0, 16);
+        std::string text = labels[k].substr(0, 16);
         const std::int32_t n = GGSTRLEN(text, static_cast<std::int32_t>(text.size()));
-        if (n > 0) {
-            GGMOVE(px, py, 0);
-            GGTEXT(g.Hchar[1], 0, g.Pencode[1], text, n, just, vjust);
+        if (n <= 0) continue;
+        const auto box = gg_text_box(std::string_view(text).substr(0, static_cast<std::size_t>(n)), h);
+        // The label's extent along the side; one out of the room given is
+        // left out.
+        const float centre = vertical ? py : px;
+        const float extent = vertical ? box[1] : box[0];
+        const float lo = centre - extent / 2, hi = centre + extent / 2;
+        if (lo < room.lo || hi > room.hi) continue;
+        placed.push_back({px, py, lo, hi, box, std::move(text), n});
+    }
+    // Every label, or every second, third ... from the first: the smallest
+    // such step whose labels keep apart, so the labels shown stay evenly
+    // spaced.
+    std::size_t step = 1;
+    const auto keep_apart = [&](std::size_t m) {
+        for (std::size_t a = 0; a + m < placed.size(); a += m) {
+            if (placed[a + m].lo < placed[a].hi + apart) return false;
         }
+        return true;
+    };
+    while (step < placed.size() && !keep_apart(step)) ++step;
+    for (std::size_t a = 0; a < placed.size(); a += step) {
+        const Placed& l = placed[a];
+        // Across the side a label stays on the picture: one wider than the
+        // margin starts at the picture's edge (or right of the axis label
+        // there), whole.
+        float x = l.px;
+        int j = just;
+        if (vertical) {
+            const float edge = l.hi > room.keepLo && l.lo < room.keepHi ? room.keepRight : 0;
+            if (dir > 0 && x - l.box[0] < edge) x = edge, j = -1;
+            if (dir < 0 && g.GGsize[0] > 0 && x + l.box[0] > g.GGsize[0]) x = g.GGsize[0], j = 1;
+        } else if (g.GGsize[0] > 0) {
+            x = std::clamp(x, l.box[0] / 2, std::max(l.box[0] / 2, g.GGsize[0] - l.box[0] / 2));
+        }
+        GGMOVE(x, l.py, 0);
+        GGTEXT(h, 0, g.Pencode[1], l.text, l.n, j, vjust);
     }
     if (iexp != 0) {
         const std::string factor = GGS10X(iexp, false);

@@ -4,8 +4,10 @@
 // below or right. Lengths in inches.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zolm {
@@ -13,5 +15,25 @@ namespace zolm {
 void GGAXIS(float x0, float y0, float len, float spacing, std::int32_t dir, float offset, bool qlog);
 void GGAXLB(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
             const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp);
+
+// The stretch (inches, along the side: x for a horizontal side, y for a
+// vertical one) the tick labels of a side may take, so that they keep clear
+// of the labels of a neighbouring frame; and a text at the picture's left
+// edge (the Y-axis label) from y = keepLo to keepHi, reaching x = keepRight,
+// that left-side labels level with it keep clear of.
+struct AxisLabelRoom {
+    float lo = -1.0e30f;
+    float hi = 1.0e30f;
+    float keepLo = 0, keepHi = 0, keepRight = 0;
+};
+// The width and height of a text at height h, as GGTEXT draws it.
+std::array<float, 2> gg_text_box(std::string_view text, float h);
+// GGAXLB within a room. Every side's labels keep one character's room from
+// each other (every second, third ... label is shown from the first, the
+// smallest step that keeps them apart) and stay on the picture across the
+// side.
+void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t dir, float offset,
+                    const std::vector<std::string>& labels, std::int32_t nlab, std::int32_t iexp,
+                    const AxisLabelRoom& room);
 
 }  // namespace zolm

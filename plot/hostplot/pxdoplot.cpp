@@ -18,7 +18,7 @@
 
 namespace zolm::hostplot {
 
-int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count) {
+int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count, std::int16_t columns) {
     GGSTATE& g = ggstate();
     auto& lun = ggluns();
     switch (action) {
@@ -75,11 +75,12 @@ int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count) {
     int function = 0;
     if (count > 0) {
         // Several plots outside the common frame are a matrix of small
-        // plots, its layout asked for first.
+        // plots, its layout asked for first: a matrix of fixed shape is
+        // offered in that shape.
         kit::ScreenImage work{};
         const auto plots = list.first(std::min(static_cast<std::size_t>(count), list.size()));
         std::vector<std::int32_t> ptcount(plots.size(), 0);
-        std::int16_t keep = 0, maxppx = 0;
+        std::int16_t keep = 0, maxppx = columns > 0 && count % columns == 0 ? columns : 0;
         if (!px_draw_selection(work, plots, ptcount, count, keep, maxppx, function)) function = 0;
     }
     if (g.Qexport || lun.Kpdev != 1) {

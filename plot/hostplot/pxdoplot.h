@@ -25,6 +25,9 @@ inline constexpr int kPlotData = 68;    // PLOT "Plot Data"
 // cancel, 2 after ENTER or a hardcopy, or the key function of 24 and
 // above that left the command loop), or 0 when nothing was drawn (a
 // message says why, or the matrix layout was cancelled); any other action is a program fault, reported.
-int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count);
+// columns: the plots across a row when list(1..count) is a matrix of
+// fixed shape (a run's plot matrix, row by row), whose layout dialog then
+// offers that shape; 0 lets the user lay the plots out freely.
+int PXDOPLOT(int action, std::span<std::int16_t> list, std::int16_t& count, std::int16_t columns = 0);
 
 }  // namespace zolm::hostplot

@@ -127,9 +127,13 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
         if (p >= 1 && p <= g.Maxplt && count < kViewerPlots)
             selection[static_cast<std::size_t>(count++)] = static_cast<std::int16_t>(p);
     };
+    // The run's matrix: its plots, row by row, and the plots across a row.
+    // It is shown in that shape for as long as they are the selected plots.
+    std::vector<std::int16_t> matrix;
+    std::int16_t across = 0;
     if (mode == 2) {
         if (list.size() < 5) return;
-        const std::int32_t across = std::clamp<std::int32_t>(list[2], 1, kViewerPlots);
+        across = static_cast<std::int16_t>(std::clamp<std::int32_t>(list[2], 1, kViewerPlots));
         std::int32_t down = std::max<std::int32_t>(list[3], 1);
         std::int32_t n = across * std::min<std::int32_t>(down, kViewerPlots);
         if (static_cast<std::int64_t>(across) * down > kViewerPlots) {
@@ -138,12 +142,20 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             matrix_warning(down, n);
         }
         for (std::int32_t i = 0; i < n; ++i) add(list[1] + i);
+        // A matrix some of whose plots are not in the work files has lost
+        // its shape.
+        if (count == n) matrix.assign(selection.begin(), selection.begin() + count);
     } else {
         for (std::int32_t i = 0; i < n1 && static_cast<std::size_t>(i) < list.size(); ++i)
             add(list[static_cast<std::size_t>(i)]);
     }
     if (count == 0) return;
     PXGETBUF(selection[0]);
+    const auto columns = [&]() -> std::int16_t {
+        const bool same = !matrix.empty() && static_cast<std::size_t>(count) == matrix.size() &&
+                          std::equal(matrix.begin(), matrix.end(), selection.begin());
+        return same ? across : 0;
+    };
 
     kit::ScreenImage screen{};
     sx_kit().save(screen);
@@ -158,7 +170,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
             // The command loop on the drawn plot ends with a key: the key
             // of a menu item carries it out, a menu bar key opens its
             // pulldown, any other FILE.
-            const int function = PXDOPLOT(kPlotData, selection, count);
+            const int function = PXDOPLOT(kPlotData, selection, count, columns());
             open = function >= 64 && function <= 70 ? function : 64;
             if (py_item_action(function)) pending = function;
             if (function != 0) sx_kit().restore(screen);
@@ -172,7 +184,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             case kPrint:
             case kHpglExport:
-                redraw = PXDOPLOT(action, selection, count) != 0;
+                redraw = PXDOPLOT(action, selection, count, columns()) != 0;
                 break;
             case pxfn::kOpen:
             case pxfn::kInclude:

@@ -13,9 +13,10 @@ inline constexpr int kViewerPlots = 225;
 // Mode 1 shows the plots list(1..n1) (the printer plots pass their one
 // plot); mode 2 a matrix described by list = {matrix word, first plot,
 // plots across, plots down, width}, cut to its first rows when it holds
-// more than 225 plots (after a warning). The listed plots are selected
-// and drawn; then the menus run until "Quit Program", and the question
-// about unsaved plots is asked before leaving. Returns at once when the
+// more than 225 plots (after a warning), and drawn in its shape, plots
+// across by rows down, whenever its plots are the selected ones. The
+// listed plots are selected and drawn; then the menus run until "Quit
+// Program", and the question about unsaved plots is asked before leaving. Returns at once when the
 // graphics screen is not in use (Kpdev 0). The caller saves and restores
 // the text screen.
 void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, std::int32_t mode);

@@ -139,7 +139,10 @@ std::int32_t Reader::nchar_of(const Name8& label) const {
     switch (mark_) {
         case Mark::chars:
         case Mark::name_default:
-            return 1;
+            // A blank first character would mark nothing: the points of
+            // such a row (a group of 0 under a common-group axis kept from
+            // an earlier paragraph) count in their cells instead.
+            return label[0] != ' ' ? 1 : 0;
         case Mark::name_given:
         case Mark::text:
             return LNBC(label, 8);

@@ -9,6 +9,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/listing.h"
@@ -41,7 +42,12 @@ void print_table(std::span<const std::int32_t> table, std::int32_t rows) {
 void PINPLT(std::int32_t names_j, std::int32_t minima_j, std::int32_t maxima_j, std::int32_t table_j,
             std::int32_t extra_j, std::int32_t& nnames, std::int32_t& extras, std::span<const std::int32_t> options,
             std::int32_t& rows) {
-    const std::vector<Name8> vnam = ws::blanked_names(ws::VNAM);
+    // VNAM keeps room for the largest problem of the run, and the names of
+    // an earlier problem's variables beyond this problem's count stay in
+    // it: only this problem's variables can be plotted.
+    std::vector<Name8> vnam = ws::blanked_names(ws::VNAM);
+    if (problm().ntotal >= 0 && vnam.size() > static_cast<std::size_t>(problm().ntotal))
+        vnam.resize(static_cast<std::size_t>(problm().ntotal));
     const std::vector<Name8> extra = extra_j != 0 ? ws::blanked_names(extra_j) : std::vector<Name8>{};
     const auto nv = static_cast<std::int32_t>(vnam.size());
     extras = static_cast<std::int32_t>(extra.size());

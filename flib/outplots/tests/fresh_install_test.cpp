@@ -242,6 +242,60 @@ TEST_F(FreshInstall, CountAxisPlotsKeepTheirCountsAndDataValues) {
     }
 }
 
+// A plot on a common-logarithmic axis keeps that axis as the plot editor
+// draws one, in exponents of ten: the range is the logarithms of the data,
+// and so is each point and the fitted line; a value without a logarithm (0
+// or less) lies below every range. The linear axis and the next problem's
+// plot keep their values; on a square-root axis, which the kept plot draws
+// linear, no fitted line is kept.
+TEST_F(FreshInstall, ALogarithmicAxisIsKeptInExponentsOfTen) {
+    write("g.dat", "0 1\n1 2\n10 3\n100 4\n1000 5\n");
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    const std::string input = "/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'g.dat'.\n/VARIABLE NAMES = X, Y.\n";
+    write("run.inp", "/PROBLEM TITLE IS 'LOG'.\n" + input +
+                         "/PLOT XVAR = X. YVAR = Y. XSCALE = LOG. STATISTICS = LINE. FILE = 'g.plt'.\n/END\n"
+                         "/PROBLEM TITLE IS 'LINEAR'.\n" +
+                         input + "/PLOT XVAR = X. YVAR = Y.\n/END\n/PROBLEM TITLE IS 'ROOT'.\n" + input +
+                         "/PLOT XVAR = X. YVAR = Y. YSCALE = SQRT.\n/END\n/FINISH\n");
+    ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+    const std::string file = read("g.plt");
+    const auto plots = zolm::read_plot_file(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()),
+                                            zolm::PlotFileReadOptions{});
+    ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
+    ASSERT_EQ(plots.plots.size(), 3u);
+    const auto& log = plots.plots[0].Axis;
+    EXPECT_EQ(log[3], 1.0f) << "a logarithmic X axis";
+    EXPECT_FLOAT_EQ(log[5], 3.0f) << "up to 10 to the 3rd";
+    EXPECT_LE(log[4], 0.0f);
+    EXPECT_GE(log[4], -3.0f);
+    EXPECT_EQ(log[15 + 3], 0.0f) << "a linear Y axis";
+    EXPECT_EQ(log[15 + 5], 5.0f);
+    const auto& linear = plots.plots[1].Axis;
+    EXPECT_EQ(linear[3], 0.0f);
+    EXPECT_EQ(linear[4], 0.0f);
+    EXPECT_EQ(linear[5], 1000.0f);
+    std::vector<std::pair<float, float>> first, second, lines;
+    for (const auto& p : plots.points) {
+        if (p.Linecode == 9) lines.emplace_back(p.Plotnum, p.Yval);
+        if (p.Linecode != 10) continue;
+        if (p.Plotnum == 1) first.emplace_back(p.Xval, p.Yval);
+        if (p.Plotnum == 2) second.emplace_back(p.Xval, p.Yval);
+    }
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_LT(first[0].first, -1e30f) << "0 has no logarithm";
+    for (std::size_t i = 1; i < first.size(); ++i) {
+        EXPECT_FLOAT_EQ(first[i].first, static_cast<float>(i - 1)) << i;
+        EXPECT_EQ(first[i].second, static_cast<float>(i + 1)) << i;
+    }
+    EXPECT_EQ(second, (std::vector<std::pair<float, float>>{{0, 1}, {1, 2}, {10, 3}, {100, 4}, {1000, 5}}));
+    // The line Y = 2 + LOG(X) (its intercept is kept as the Y value); the
+    // statistics carry to the linear plot, not to the square-root one.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, 1.0f);
+    EXPECT_NEAR(lines[0].second, 2.0f, 1e-4f);
+    EXPECT_EQ(lines[1].first, 2.0f);
+}
+
 // A program directory whose graphics configuration is gone: the PLOT
 // paragraph's commands are read, and the listing says in words why no plot
 // is kept instead of listing them as text not read.

@@ -134,6 +134,13 @@ public:
                 return function;
             }
             std::string typed = edited.substr(0, static_cast<std::size_t>(std::max(len, 0)));
+            // A field left as it was shown keeps its value: read back from
+            // its rounded text it would move the plot's sizes a little each
+            // time the dialog is passed through.
+            if (trim(typed) == trim(text)) {
+                field(f, value, unit, 4);
+                return function;
+            }
             if (f == kFactorField) {
                 const std::string t = trim(typed);
                 char* end = nullptr;
@@ -336,6 +343,10 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
                 return;
             default:
                 if (px_leaves_dialog(f)) {
+                    // The line space follows the label and title heights
+                    // when one of them changed; kept otherwise, so that a
+                    // plot accepted as it came draws as before.
+                    const bool spacing = record.hchar(3) != value[2] || record.hchar(4) != value[3];
                     for (std::size_t i = 0; i < 5; ++i) {
                         record.Hchar[i] = value[i];
                         record.Hunits[i] = unit[i];
@@ -349,7 +360,7 @@ void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key) {
                     }
                     record.FontID = unit[kFontField - 1];
                     record.Xfactor = value[kFactorField - 1];
-                    record.Vspace = std::max(record.hchar(3), record.hchar(4)) / 3;
+                    if (spacing) record.Vspace = std::max(record.hchar(3), record.hchar(4)) / 3;
                     key = f;
                     s.Ndialog = 0;
                     return;

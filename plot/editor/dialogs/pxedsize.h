@@ -19,7 +19,8 @@ inline constexpr int kSizesOfPlot = 44, kSizesDefault = 46;
 // receives the text screen on entry. key returns the key function that
 // ended it: 1 (Escape) stores nothing; a leaving function (24, 29, above
 // 30 but 46) stores the fields, sets Sizeflag 1 when a frame dimension
-// changed, and Vspace from the label and title heights. "Set to Default"
+// changed, and Vspace from the label and title heights when one of them
+// changed; a field left as shown keeps its exact value. "Set to Default"
 // (46) takes GGSIZES' values (first made from the device for code 46)
 // and sets Sizeflag 2 at once.
 void PXEDSIZE(kit::ImageSpan screen, GGSIZES& record, int code, int& key);

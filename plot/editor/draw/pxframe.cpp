@@ -87,9 +87,23 @@ float px_xlabel_baseline(const PxFrame& f) {
     return yl;
 }
 
-bool px_frame_texts(const PxFrame& f, unsigned parts) {
+bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& given) {
     GGSTATE& g = ggstate();
     PXHEADER& h = pxheader();
+    // The Y-axis label stands upward at the picture's left edge, centred
+    // on the Y axis: Y tick labels too wide for the margin start right of it.
+    const float ylabelX = g.GGres[0] > 0 ? 1 / g.GGres[0] : 0;
+    const float ylabelY = f.origin[1] + g.axsiz(3, 2) + 0.5f * g.axsiz(2, 2);
+    const std::string ylabel = px_used(h.Ylabel);
+    std::array<AxisLabelRoom, 2> rooms = given;
+    if ((parts & kTextYLabel) && !ylabel.empty()) {
+        float box[2] = {0, 0};
+        std::vector<float> adv;
+        GGTXTBOX(ylabel, static_cast<int>(ylabel.size()), 3, g.hchar(3), box, adv);
+        rooms[1].keepLo = ylabelY - box[1] / 2;
+        rooms[1].keepHi = ylabelY + box[1] / 2;
+        rooms[1].keepRight = ylabelX + box[0] + gg_text_box("0", g.hchar(2))[0];
+    }
     for (int i = 1; i <= 2; ++i) {
         if (!(parts & (i == 1 ? kTextXTicks : kTextYTicks))) continue;
         std::vector<std::string> ticks;
@@ -98,8 +112,8 @@ bool px_frame_texts(const PxFrame& f, unsigned parts) {
             ticks.emplace_back(t.begin(), t.end());
         }
         const float step = px_axis(h, 3, i) * g.GGdel[static_cast<std::size_t>(i - 1)];
-        GGAXLB(f.origin[0], f.origin[1], g.axsiz(2, i), step, i == 1 ? -1 : 2, g.axsiz(3, i), ticks,
-               whole(px_axis(h, 9, i)), whole(px_axis(h, 10, i)));
+        gg_axis_labels(f.origin[0], f.origin[1], g.axsiz(2, i), step, i == 1 ? -1 : 2, g.axsiz(3, i), ticks,
+                       whole(px_axis(h, 9, i)), whole(px_axis(h, 10, i)), rooms[static_cast<std::size_t>(i - 1)]);
         if (px_escape_waiting()) return false;
     }
     if (parts & kTextLegend) {
@@ -125,9 +139,7 @@ bool px_frame_texts(const PxFrame& f, unsigned parts) {
         px_label(xl, yt, g.hchar(4), 0, g.pencode(4), px_used(h.Title), 0, 1);
     }
     if (parts & kTextYLabel) {
-        const float xy = g.GGres[0] > 0 ? 1 / g.GGres[0] : 0;
-        px_label(xy, f.origin[1] + g.axsiz(3, 2) + 0.5f * g.axsiz(2, 2), g.hchar(3), 3, g.pencode(3), px_used(h.Ylabel),
-                 -1, 0);
+        px_label(ylabelX, ylabelY, g.hchar(3), 3, g.pencode(3), ylabel, -1, 0);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plot/editor/work/pxglobal.h"
+#include "plot/graphics/ggaxis.h"
 #include "plot/graphics/gglegend.h"
 
 namespace zolm {
@@ -57,7 +58,9 @@ enum PxFrameText : unsigned {
     kTextAll = 63,
 };
 // Draws them for the plot in /PXHEADER/; false when Escape stopped it.
-bool px_frame_texts(const PxFrame& f, unsigned parts);
+// The X and Y tick labels keep within rooms[0] and rooms[1] (a matrix
+// keeps them clear of the neighbouring frames' labels).
+bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& rooms = {});
 
 // The baseline of the X-axis label under the frame.
 float px_xlabel_baseline(const PxFrame& f);

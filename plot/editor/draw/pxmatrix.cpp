@@ -279,8 +279,7 @@ public:
                 if (k > m_.nplot) return pick;
                 pick = k;
                 last_ = {k, p11, ppx, ppy, ipx, ipy};
-                const bool lastRow = ipy == m_.nppy || ppy + ipy - 1 == m_.maxppy || k + m_.maxppx > m_.nplot;
-                if (!frame(ppx, ppy, ipx, ipy, k, lastRow)) return 0;
+                if (!frame(ppx, ppy, ipx, ipy, k, last_row(ppy, ipy, k))) return 0;
             }
         }
         return pick;
@@ -296,6 +295,37 @@ public:
     std::array<float, 2> first_frame_centre() const { return {left_ + 0.5f * width_, bottom_ + 0.5f * height_}; }
 
 private:
+    // Whether the frame of index k in page row ipy is the last of its
+    // matrix column on the page: it carries the X tick labels.
+    bool last_row(int ppy, int ipy, int k) const {
+        return ipy == m_.nppy || ppy + ipy - 1 == m_.maxppy || k + m_.maxppx > m_.nplot;
+    }
+    // The rooms of a frame's tick labels: its X labels end one character
+    // before the first X label of the frame to its right, and its Y labels
+    // half a line below the first Y label of the frame above, so that the
+    // labels of neighbouring frames never run together.
+    std::array<AxisLabelRoom, 2> label_rooms(int ppx, int ppy, int ipx, int ipy, int k) const {
+        GGSTATE& g = ggstate();
+        const float h = g.Hchar[1];
+        std::array<AxisLabelRoom, 2> rooms{};
+        PXHEADER next;
+        const bool right = ipx < m_.nppx && ppx + ipx <= m_.maxppx && k + 1 <= m_.nplot && last_row(ppy, ipy, k + 1);
+        const std::int16_t column = pindex_[static_cast<std::size_t>(ppx + ipx - 1)];
+        if (right && column >= 1 && column <= pxglobal().Maxplt && read_header_record(column, next)) {
+            const auto& t = next.TICLAB[0];
+            std::string first(t.begin(), t.end());
+            first.erase(first.find_last_not_of(' ') + 1);
+            if (!first.empty()) {
+                const float tick = static_cast<float>(ipx) * width_ + left_ + g.axsiz(3, 1);
+                rooms[0].hi = tick - gg_text_box(first, h)[0] / 2 - gg_text_box("0", h)[0];
+            }
+        }
+        if (ipy > 1) {
+            const float tick = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ + xband_ + g.axsiz(3, 2);
+            rooms[1].hi = tick - gg_text_box("0", h)[1] / 2 - 0.5f * h;
+        }
+        return rooms;
+    }
     bool read(int index, PXHEADER& h) const {
         const std::int16_t n = pindex_[static_cast<std::size_t>(index - 1)];
         if (n >= 1 && n <= pxglobal().Maxplt && read_header_record(n, h)) return true;
@@ -335,7 +365,7 @@ private:
         if (ipx == 1) parts |= kTextYTicks | kTextYLabel;
         if (lastRow) parts |= kTextXTicks | kTextXLabel;
         if (ipy == 1) parts |= kTextLegend;
-        px_frame_texts(f, parts);
+        px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
         if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow);
         if (ipy == 1 && ipx == 1) heading(f);
         // The plot keeps its own axes and settings; curves counted now

@@ -183,7 +183,7 @@ TEST_F(PxDoPlot, ProgramMatrixHeading) {
     }
     EXPECT_EQ(command(kDoShow, "<Enter><Esc>", 4), kPlotCancel);
     EXPECT_TRUE(seen("There are 4 plot frames to display."));
-    EXPECT_EQ(shown_hash("program.png"), 406189884841780149u);
+    EXPECT_EQ(shown_hash("program.png"), 3359998089867598709u);  // tick labels apart
 }
 
 // At debug level 3 the matrix writes its layout on the console.

@@ -62,7 +62,8 @@ TEST_F(PxEdSize, FieldsTypedAndMessages) {
          -1, 0.8f, 2},
         {"empty expansion", "<Ctrl-End><Del><Del><Del><Del><Del><Enter><Esc>", 1, "Positive Number less than 10",
          &GGSIZES::Xfactor, -1, 0.8f, 2},
-        {"Vspace from the heights", "<F3>", 65, "", &GGSIZES::Vspace, -1, 0.1f, 2},
+        {"Vspace from the heights", "<Tab><Tab><Tab>0.27IN<F3>", 65, "", &GGSIZES::Vspace, -1, 0.1f, 2},
+        {"Vspace kept while they stay", "<F3>", 65, "", &GGSIZES::Vspace, -1, 0.05f, 2},
         {"reset drops the edits", "<Ctrl-End>5<Enter><Alt-R><F3>", 65, "", &GGSIZES::Xfactor, -1, 0.8f, 2},
     };
     for (const Case& c : cases) {
@@ -93,6 +94,24 @@ TEST_F(PxEdSize, FieldsTypedAndMessages) {
     EXPECT_EQ(r.Hunits[0], kUnitCm);
     EXPECT_TRUE(seen("Values for Selected Plot(s)"));
     EXPECT_TRUE(seen("X-axis    25.4CM :") || seen("X-axis  10.00IN :"));
+}
+
+// A dialog passed through field by field and accepted as it came leaves
+// the plot's settings as they were, though its fields show them rounded.
+TEST_F(PxEdSize, AcceptedUnchangedKeepsEverySetting) {
+    GGSIZES r = sizes();
+    r.Hchar = {4.0f / 43, 8.0f / 43, 8.0f / 43, 8.0f / 43, 8.0f / 43};
+    r.Axsiz = {1.3125f, 8.1588f, 0.1667f, 0.9302f, 7.8123f, 0.1860f};
+    r.Vspace = 4.0f / 43;
+    r.Xfactor = 0.8125f;
+    const GGSIZES before = r;
+    // Through the heights, colours and frame fields; then the expansion
+    // factor (the font field between them opens its list).
+    std::string keys;
+    for (int f = 1; f < 16; ++f) keys += "<Enter>";
+    EXPECT_EQ(dialog(keys + "<F3>", r), 65);
+    EXPECT_EQ(dialog("<Ctrl-End><F3>", r), 65);
+    EXPECT_EQ(pack_ggsizes(r), pack_ggsizes(before));
 }
 
 // Set to Default in the defaults dialog: the device's factory sizes go

@@ -28,6 +28,31 @@ TEST_F(PxPlot, StepsBarsMarkersAndLegendOnTheScreen) {
     EXPECT_GT(px_axis(h, 8, 1), px_axis(h, 7, 1));
 }
 
+// Y tick labels wider than a narrow left margin are drawn whole, right
+// of the Y-axis label at the picture's edge: no text leaves the picture
+// or runs into another.
+TEST_F(PxPlot, WideYTickLabelsKeepClearOfTheAxisLabel) {
+    steps_and_bars();
+    PXHEADER h = stored(1);
+    h.Ylabel = text<24>("Y");
+    for (std::size_t k = 0; k < 16; ++k) h.TICLAB[16 + k] = text<8>(k % 2 ? "-1.25" : "-12.5");
+    ASSERT_TRUE(write_header_record(1, h));
+    ggstate().axsiz(1, 1) = 0.2f;  // the frame 0.2 in from the picture's left edge
+    on_screen();
+    EXPECT_EQ(run("<Enter>"), kPlotLeave);
+    const auto& t = shown.labels;
+    std::size_t ticks = 0;
+    for (std::size_t a = 0; a < t.size(); ++a) {
+        EXPECT_GE(t[a].x0, 0) << t[a].text;
+        ticks += t[a].text == "-12.5";
+        for (std::size_t b = a + 1; b < t.size(); ++b)
+            EXPECT_TRUE(t[a].x1 <= t[b].x0 + 1 || t[b].x1 <= t[a].x0 + 1 || t[a].y1 <= t[b].y0 + 1 ||
+                        t[b].y1 <= t[a].y0 + 1)
+                << t[a].text << " runs into " << t[b].text;
+    }
+    EXPECT_GT(ticks, 0u);
+}
+
 // On the recording device: one picture per drawing, the frame's four
 // sides, the points, and nothing left in graphics mode afterwards.
 TEST_F(PxPlot, CallLogOfOneDrawing) {

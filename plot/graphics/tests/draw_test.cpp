@@ -288,6 +288,65 @@ TEST_F(DrawTest, AxisLabelsAndFactor) {
     EXPECT_EQ(log, (std::vector<std::string>{"M 100 100"}));
 }
 
+// The smallest and largest device x any pen position of the log reaches.
+std::pair<int, int> x_reach(const std::vector<std::string>& log) {
+    int lo = 1 << 30, hi = -(1 << 30);
+    for (const auto& l : log) {
+        if (l.size() < 3 || (l[0] != 'M' && l[0] != 'D')) continue;
+        const int x = std::stoi(l.substr(2));
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return {lo, hi};
+}
+
+// Tick labels never run together and are never cut: a label that would
+// touch the one before it (or leave the room a matrix gives it) is left out,
+// and a label wider than the margin starts at the picture's edge, whole.
+TEST_F(DrawTest, AxisLabelsStayApartAndWhole) {
+    // Cells of 0.21 in: a 3-character label is 0.63 in wide, the ticks
+    // 0.5 in apart; labels are anchored 0.5 in below the side (y 250).
+    ggstate().Hchar = {0.25f, 0.25f, 0.25f, 0.25f, 0.25f};
+    ggstate().Vspace = 0.25f;
+    const std::vector<std::string> hundreds{"100", "200", "300", "400", "500", "600", "700"};
+    const struct {
+        float roomEnd;
+        std::vector<std::string> anchors;
+    } cases[] = {
+        {1e30f, {"M 100 250", "M 200 250", "M 300 250", "M 400 250"}},  // every other one
+        {3.2f, {"M 100 250", "M 200 250"}},                             // "300" would reach 3.315
+    };
+    // A label's anchor: a move to a tick's place on the label line.
+    const auto anchors_of = [&](int every) {
+        std::vector<std::string> anchors;
+        for (const auto& l : log)
+            if (l[0] == 'M' && l.ends_with(" 250") && std::stoi(l.substr(2)) % every == 0) anchors.push_back(l);
+        return anchors;
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        gg_axis_labels(1, 3, 3, 0.5f, -1, 0, hundreds, 7, 0, AxisLabelRoom{-1e30f, c.roomEnd});
+        EXPECT_EQ(anchors_of(50), c.anchors) << c.roomEnd;
+    }
+    // Labels of unequal widths stay evenly spaced: with ticks 0.75 in
+    // apart, "9" (one cell) leaves room for "10.8" after it, but the labels
+    // shown are every second one from the first.
+    log.clear();
+    gg_axis_labels(1, 3, 3.75f, 0.75f, -1, 0, {"1.80", "3.60", "5.40", "7.20", "9", "10.8"}, 6, 0, AxisLabelRoom{});
+    EXPECT_EQ(anchors_of(25), (std::vector<std::string>{"M 100 250", "M 250 250", "M 400 250"}));
+    // A Y label of 8 characters (1.68 in) left of a side 0.3 in from the
+    // picture's edge starts at the edge; one on the right side ends at the
+    // picture's other edge (10 in).
+    log.clear();
+    GGAXLB(0.3f, 1, 2, 0, 2, 0, {"-0.00036"}, 1, 0);
+    EXPECT_GE(x_reach(log).first, 0);
+    EXPECT_GT(x_reach(log).second, 150);  // whole: all eight cells drawn
+    log.clear();
+    GGAXLB(9.7f, 1, 2, 0, -2, 0, {"-0.00036"}, 1, 0);
+    EXPECT_LE(x_reach(log).second, 999);
+    EXPECT_LT(x_reach(log).first, 999 - 150);
+}
+
 // The plotter waits for the user; Escape leaves graphics off.
 TEST_F(DrawTest, PlotterPrompt) {
     start("<Esc><Enter>");

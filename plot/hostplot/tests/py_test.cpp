@@ -484,6 +484,43 @@ TEST_F(PyTest, EscapeAtTheSaveQuestionStaysInTheViewer) {
     EXPECT_FALSE(sxscreen().Qchanged);
 }
 
+// A run's matrix is laid out in its own shape on every road that draws
+// it (the first display, an HP-GL export, SELECT left with its plots still
+// selected in their order); once its plots change, the user lays the new
+// selection out freely.
+TEST_F(PyTest, TheRunsMatrixKeepsItsShapeWhileItsPlotsAreSelected) {
+    put_text(ggnames().GGhcfile, dir / "work");
+    const std::string out = dir / "matrix.hpg";
+    // The layout's defaults, one frame a row and three rows, then ENTER
+    // on the drawn matrix opens FILE. The export's layout is taken as it
+    // comes, and a key after the file is written.
+    const std::string shown = "<Enter><Enter><Enter>";
+    const std::string select = "<Right><Right><Enter>";
+    keys(shown + "<Down><Down><Down><Down><Down><Down><Down><Enter>" + out + "<Enter><Enter><Enter><Enter>" + shown +
+         select + "<Right><Esc>" + select + "-<Right><Esc>" + kQuit);
+    const std::array<std::int32_t, 5> matrix{1, 1, 1, 3, 4};
+    try {
+        hostplot::PY(matrix, 5, 5, 2);
+    } catch (const std::runtime_error& e) {
+        dump();
+        FAIL() << e.what();
+    }
+    EXPECT_EQ(backend->left(), 0u);
+    // The layout box's first line at each wait that shows it, once a box.
+    std::vector<std::string> layouts;
+    bool before = false;
+    for (const kit::CellBuffer& w : backend->waits) {
+        const std::string line = row_text(w, 15).substr(15, 52);
+        const bool box = line.starts_with("There ");
+        if (box && !before) layouts.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        before = box;
+    }
+    const std::string fixed = "There is a matrix of 1 by 3 plots to display.";
+    EXPECT_EQ(layouts, (std::vector<std::string>{fixed, fixed, fixed, fixed,
+                                                 "There are 2 plot frames to display.  \"Frames per"}));
+    EXPECT_NE(testkit::read_text(out).find("PD"), std::string::npos);
+}
+
 TEST_F(PyTest, AMatrixOfMoreThan225PlotsShowsItsFirstRows) {
     zolm::test::Keep many;
     many.plots(230);

@@ -46,16 +46,50 @@ void bar(ChartCanvas& c, float x0, float y0, float x1, float y1, int colour, int
     c.rectangle(x0, y0, x1, y1);
 }
 
-// Places the category label of a bar: under it (vertical) or left of the
-// plot area (horizontal).
-void category_label(ChartCanvas& c, bool vertical, float centre, float value, bool upright) {
+// How the category labels of narrow bars are written: upward, in a text
+// height that leaves room under the tallest for the X title on the page;
+// where the device draws no text that small, upright in two staggered
+// rows (odd and even categories), which leave the room.
+struct CategoryLayout {
+    float h = 0.1f;
+    bool staggered = false;
+};
+
+CategoryLayout category_layout(const ChartCanvas& c, std::span<const float> values, bool vertical, bool upright) {
+    CategoryLayout l;
+    if (!vertical || upright) return l;
+    auto tallest = [&](float h) {
+        float t = 0;
+        for (float v : values) t = std::max(t, c.text_size(value_text(v), h, 90)[1]);
+        return t;
+    };
+    // Under the axis: the labels from 0.05 down, then half a character,
+    // the title and the page's margin.
+    const float room = 1 - 0.05f - 0.05f - c.text_size("0", l.h)[0] - c.text_size("0", l.h)[1];
+    const float t = tallest(l.h);
+    if (t <= room) return l;
+    l.h *= room / t;
+    l.staggered = tallest(l.h) > room;
+    if (l.staggered) l.h = 0.1f;
+    return l;
+}
+
+// Places the label of category k in the layout: under its bar (vertical)
+// or left of the plot area (horizontal); the axis titles keep clear of it.
+void category_label(ChartCanvas& c, bool vertical, float centre, int k, float value, bool upright,
+                    const CategoryLayout& l) {
     c.pen(2);
+    const std::string s = value_text(value);
     if (!vertical) {
-        c.text(1 - 0.2f, 1 + centre, value_text(value), 0.1f, 0, 1, 0);
-    } else if (upright) {
-        c.text(1 + centre, 1 - 0.1f, value_text(value), 0.1f, 0, 0, 1);
+        left_label(c, 1, 1 - 0.2f, 1 + centre, s, l.h);
+    } else if (upright || l.staggered) {
+        const float line = c.text_size(s, l.h)[1] + c.text_size("0", l.h)[0] / 2;
+        const float down = 0.1f + (l.staggered && k % 2 == 0 ? line : 0);
+        c.text(1 + centre, 1 - down, s, l.h, 0, 0, 1);
+        keep_x_title_below(down + c.text_size(s, l.h)[1]);
     } else {
-        c.text(1 + centre, 1 - 0.05f, value_text(value), 0.1f, 90, 1, 0);
+        c.text(1 + centre, 1 - 0.05f, s, l.h, 90, 1, 0);
+        keep_x_title_below(0.05f + c.text_size(s, l.h, 90)[1]);
     }
 }
 
@@ -104,6 +138,8 @@ void BARPT(std::span<const float> counts, std::int32_t n, std::span<const float>
         if (n > kMaxBars) {
             too_many(c, "TOO MANY CATEGORIES IN BAR CHART. MAXIMUM IS 16 BARS.");
         } else {
+            const CategoryLayout layout = category_layout(
+                c, values.first(std::min(values.size(), static_cast<std::size_t>(std::max(n, 0)))), vertical, fixed);
             for (std::int32_t k = 1; k <= n; ++k) {
                 const float count = counts[static_cast<std::size_t>(k - 1)];
                 if (count == 0) continue;
@@ -114,7 +150,7 @@ void BARPT(std::span<const float> counts, std::int32_t n, std::span<const float>
                 } else {
                     bar(c, 1, 1 + centre - width / 2, 1 + 8 * len, 1 + centre + width / 2, 9, 1, 1);
                 }
-                category_label(c, vertical, centre, values[static_cast<std::size_t>(k - 1)], fixed);
+                category_label(c, vertical, centre, k, values[static_cast<std::size_t>(k - 1)], fixed, layout);
             }
         }
         if (vertical) {
@@ -178,6 +214,7 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
             too_many(c, "TOO MANY CATEGORIES/GROUPS IN BAR CHART. MAXIMUM IS 16.");
         } else {
             const bool hard = ptflags().Inhard;
+            const CategoryLayout layout = category_layout(c, cats.values, vertical, fixed);
             for (std::int32_t k = 1; k <= n; ++k) {
                 float base = 0;
                 float centre = 0;
@@ -207,7 +244,7 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
                     }
                     if (stacked) base += t;
                 }
-                category_label(c, vertical, centre, cats.values[static_cast<std::size_t>(k - 1)], fixed);
+                category_label(c, vertical, centre, k, cats.values[static_cast<std::size_t>(k - 1)], fixed, layout);
             }
             c.limit(1, 1, 8, 6);
             LEGNDD(c, groups.values, m);

@@ -31,8 +31,12 @@ struct PTCHART {
 struct PTLABS {
     std::array<float, 2> Gorig{};  // lower-left corner of the grid
     std::array<float, 2> Gsize{};  // one panel's width and height
-    std::array<float, 2> Goff{};   // offsets of the axis labels
-    std::array<float, 2> Gaxis{};  // written by the axis drawer
+    // How far the numbers and labels beside the axes reach, below the X
+    // axis and left of the Y axis: the axis titles go beyond them.
+    std::array<float, 2> Goff{};
+    // Written by the axis drawer for the next panel: where the last X
+    // number of the row ended, where the lowest Y number of the column began.
+    std::array<float, 2> Gaxis{};
 };
 
 PTWORK& ptwork();

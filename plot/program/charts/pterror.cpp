@@ -167,12 +167,25 @@ void ERRPT(std::span<const float> groups, std::int32_t ngroups) {
             }
         }
         c.pen(2);
+        // The labels under the slots; where the widest would come within a
+        // character of its neighbour they stand in two staggered rows.
+        std::vector<std::string> texts;
+        float widest = 0;
+        for (int s = 1; s <= slots; ++s) {
+            texts.push_back(ngroups == 0 ? trimmed(ptbuf().Label[static_cast<std::size_t>(s - 1)])
+                                         : number_text(groups[static_cast<std::size_t>(s - 1)]));
+            widest = std::max(widest, c.text_size(texts.back(), 0.1f)[0]);
+        }
+        const std::array<float, 2> cell = c.text_size("0", 0.1f);
+        const bool staggered = widest + cell[0] > c.ux(p.Porig[0] + 3 * w) - c.ux(p.Porig[0]);
+        const float line = cell[1] + cell[0] / 2;
         for (int s = 1; s <= slots; ++s) {
             const float x = c.ux(p.Porig[0] + w * static_cast<float>(3 * s - 1));
-            const std::string text = ngroups == 0 ? trimmed(ptbuf().Label[static_cast<std::size_t>(s - 1)])
-                                                  : number_text(groups[static_cast<std::size_t>(s - 1)]);
-            c.text(x, p.Porig[1] - 0.15f, text, 0.1f, 0, 0, 1);
+            const float down = 0.15f + (staggered && s % 2 == 0 ? line : 0);
+            c.text(x, p.Porig[1] - down, texts[static_cast<std::size_t>(s - 1)], 0.1f, 0, 0, 1);
         }
+        // The group variable's name goes below them.
+        const float below = std::max(0.35f, 0.15f + (staggered ? line : 0) + cell[1] + cell[0] / 2);
         if (ngroups > 0) {
             const float gx = c.ux(p.Porig[0] + 0.5f * (p.Psize[0] - p.Porig[0]));
             const std::int32_t type = v.Ptype;
@@ -182,7 +195,7 @@ void ERRPT(std::span<const float> groups, std::int32_t ngroups) {
             v.Ptype = type;
             c.limit(1, 1, 8, 6);
             c.pen(2);
-            c.text(gx, p.Porig[1] - 0.35f, trimmed(ptbuf().Label[4]), 0.1f, 0, 0, 1);
+            c.text(gx, p.Porig[1] - below, trimmed(ptbuf().Label[4]), 0.1f, 0, 0, 1);
         }
         MAKELB(c, ChartAxis{0, 1, 0}, ya, 0, 0);
     });

@@ -25,6 +25,12 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kMarkHeight = 0.1f;
+// Texts beside the axes are this high; the axis titles too.
+constexpr float kLabelHeight = 0.1f;
+// Nothing is drawn nearer the page's edge than this.
+constexpr float kPageMargin = 0.05f;
+// The titles' least distances from the axes.
+constexpr float kXTitleBelow = 0.45f, kYTitleLeft = 0.65f;
 
 // The page is 10 by 8 inches; the device shows it on its drawable area.
 float page_x() { return ggstate().GGsize[0] > 0 ? ggstate().GGsize[0] / 10.0f : 1.0f; }
@@ -63,6 +69,7 @@ std::vector<std::array<float, 2>> sector_outline(float cx, float cy, float r, fl
 
 bool ChartCanvas::open() {
     GGSTATE& g = ggstate();
+    ptlabs().Goff = {0.1f * ptchart().Porig[0], 0.1f * ptchart().Porig[1]};
     GGON(ptflags().Topost);
     if (ggluns().Kpdev == 0 || !g.Qgraph) {
         console_line("*** DEVICE SETUP ERROR ***");
@@ -154,6 +161,13 @@ void ChartCanvas::text(float x, float y, std::string_view s, float h, int angle,
     } else {
         GGTEXT(h * page_y(), 0, static_cast<std::int16_t>(pen_), s, n, just, vjust);
     }
+}
+
+std::array<float, 2> ChartCanvas::text_size(std::string_view s, float h, int angle) const {
+    float box[2] = {0, 0};
+    std::vector<float> adv;
+    GGTXTBOX(s, static_cast<int>(s.size()), angle == 90 ? 1 : 0, h * page_y(), box, adv);
+    return {box[0] / page_x(), box[1] / page_y()};
 }
 
 void ChartCanvas::rectangle(float x0, float y0, float x1, float y1) {
@@ -287,7 +301,27 @@ std::array<float, 4> panel_box(const ChartCanvas& c, int i, int j) {
     return {at[0], at[1], ptlabs().Gsize[0], ptlabs().Gsize[1]};
 }
 
+// Half a character: the room kept between texts that must not touch.
+float half_gap(const ChartCanvas& c) { return c.text_size("0", kLabelHeight)[0] / 2; }
+
 }  // namespace
+
+void keep_x_title_below(float reach) { ptlabs().Goff[0] = std::max(ptlabs().Goff[0], reach); }
+void keep_y_title_left(float reach) { ptlabs().Goff[1] = std::max(ptlabs().Goff[1], reach); }
+
+float left_label_edge(const ChartCanvas& c) {
+    return kPageMargin + c.text_size("W", kLabelHeight, 90)[0] + 2 * half_gap(c);
+}
+
+void left_label(ChartCanvas& c, float axis, float xEnd, float y, const std::string& s, float h) {
+    const float w = c.text_size(s, h)[0], edge = left_label_edge(c);
+    if (xEnd - w >= edge) {
+        c.text(xEnd, y, s, h, 0, 1, 0);
+    } else {
+        c.text(edge, y, s, h, 0, -1, 0);
+    }
+    keep_y_title_left(axis - std::max(xEnd - w, edge));
+}
 
 void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j) {
     const std::array<float, 4> box = panel_box(c, i, j);
@@ -297,22 +331,43 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     // column only, where they do not run into the neighbouring panels.
     const bool xNumbers = i == 0 || j == std::max(ptvars().Ny, 1);
     const bool yNumbers = i <= 1;
+    // The panels of a row are drawn from the left, those of a column from
+    // the top: Gaxis keeps where the last X number of the row ended and
+    // where the lowest Y number of the column began, so that the next
+    // panel's numbers keep a character's room from them.
+    PTLABS& l = ptlabs();
+    if (i <= 1) l.Gaxis[0] = -1.0e30f;
+    if (j <= 1) l.Gaxis[1] = 1.0e30f;
+    const float apart = 2 * half_gap(c);
     c.pen(0);
     c.pen(chart_ink());
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         c.move_in(px, at[1]);
         c.draw_in(px, at[1] - 0.15f);
-        if (xNumbers) c.text(px, at[1] - 0.225f, label_text(x.start + x.step * static_cast<float>(k)), 0.1f, 0, 0, 1);
+        if (!xNumbers) continue;
+        const std::string s = label_text(x.start + x.step * static_cast<float>(k));
+        const std::array<float, 2> size = c.text_size(s, kLabelHeight);
+        if (px - size[0] / 2 < l.Gaxis[0] + apart) continue;
+        c.text(px, at[1] - 0.225f, s, kLabelHeight, 0, 0, 1);
+        l.Gaxis[0] = px + size[0] / 2;
+        keep_x_title_below(0.225f + size[1]);
     }
+    float top = -1.0e30f, lowest = l.Gaxis[1];
     for (int k = 0; y.steps > 0 && k <= y.steps; ++k) {
         const float py = at[1] + h * static_cast<float>(k) / static_cast<float>(y.steps);
         c.move_in(at[0], py);
         c.draw_in(at[0] - 0.15f, py);
+        if (!yNumbers) continue;
         // Upright numbers: the layer stacks upward text letter by letter.
-        if (yNumbers) c.text(at[0] - 0.2f, py, label_text(y.start + y.step * static_cast<float>(k)), 0.1f, 0, 1, 0);
+        const std::string s = label_text(y.start + y.step * static_cast<float>(k));
+        const float half = c.text_size(s, kLabelHeight)[1] / 2;
+        if (py - half < top + apart / 2 || py + half > l.Gaxis[1] - apart / 2) continue;
+        left_label(c, at[0], at[0] - 0.2f, py, s, kLabelHeight);
+        top = py + half;
+        lowest = std::min(lowest, py - half);
     }
-    ptlabs().Gaxis = {at[0], at[1]};
+    l.Gaxis[1] = lowest;
 }
 
 void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
@@ -384,9 +439,17 @@ void DOLABL(ChartCanvas& c, int i, int j) {
             break;
     }
     if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
+    // The titles go beyond the numbers and labels beside the axes (a
+    // half character's room), but stay on the page.
+    const PTLABS& l = ptlabs();
+    const float gap = half_gap(c);
+    const float xBelow =
+        std::min(std::max(kXTitleBelow, l.Goff[0] + gap), at[1] - kPageMargin - c.text_size("0", kLabelHeight)[1]);
+    const float yLeft =
+        std::min(std::max(kYTitleLeft, l.Goff[1] + gap), at[0] - kPageMargin - c.text_size("W", kLabelHeight, 90)[0]);
     c.pen(chart_ink());
-    if (i == 0 || j == std::max(v.Ny, 1)) c.text(at[0] + w / 2, at[1] - 0.45f, xt, 0.1f, 0, 0, 1);
-    if (i <= 1) c.text(at[0] - 0.65f, at[1] + h / 2, yt, 0.1f, 90, 0, -1);
+    if (i == 0 || j == std::max(v.Ny, 1)) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
+    if (i <= 1) c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);
     c.pen(0);
 }
 

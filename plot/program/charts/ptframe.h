@@ -56,6 +56,10 @@ public:
     void fill_sector(float cx, float cy, float r, float a, float b, int colour);
     void hatch_sector(float cx, float cy, float r, float a, float b, int pattern);
 
+    // The width and height in inches of a text at height h, angle 0 or 90
+    // (upward: the height is its length up the page).
+    std::array<float, 2> text_size(std::string_view s, float h, int angle = 0) const;
+
     // User units to inches.
     float ux(float x) const;
     float uy(float y) const;
@@ -101,6 +105,19 @@ void DOLABL(ChartCanvas& c, int i, int j);
 void DOTITL(ChartCanvas& c);
 // The inch corner of panel (i, j) of the grid.
 std::array<float, 2> panel_corner(int i, int j);
+
+// The axis titles keep clear of the numbers and category labels beside
+// the axes: these report how far they reach, below the X axis and left of
+// the Y axis (inches from the axis, kept in PTLABS's Goff for the picture).
+void keep_x_title_below(float reach);
+void keep_y_title_left(float reach);
+// The left edge of the room the numbers and labels left of the plot area
+// may take: the page's edge, less the room of the Y title.
+float left_label_edge(const ChartCanvas& c);
+// Writes a text that ends at xEnd (inches), level with y, in height h,
+// left of the Y axis at x = axis; one too wide for the room left of it
+// starts at left_label_edge instead, whole. The Y title keeps clear of it.
+void left_label(ChartCanvas& c, float axis, float xEnd, float y, const std::string& s, float h);
 
 // The pen of texts, axes and outlines: white on the screen, 1 on hardcopy.
 int chart_ink();

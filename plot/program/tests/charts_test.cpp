@@ -274,7 +274,7 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 11092750057720313763u);
+    EXPECT_EQ(check("matrix"), 2938846792045806455u);
 }
 
 TEST_F(ChartDraw, PieChart) {
@@ -297,7 +297,7 @@ TEST_F(ChartDraw, BoxPlot) {
 
 TEST_F(ChartDraw, NormalProbabilityPlot) {
     choose(7, {1, 4});
-    EXPECT_EQ(check("normal"), 8981210122085708076u);
+    EXPECT_EQ(check("normal"), 7153311249386367916u);
 }
 
 TEST_F(ChartDraw, QuantilePlot) {
@@ -330,7 +330,66 @@ TEST_F(ChartDraw, BarCharts) {
     choose(2, {3}, {3});
     EXPECT_EQ(check("bar-stacked"), 15117383419915754380u);
     ptopts().Layout = 3;
-    EXPECT_EQ(check("bar-parallel"), 1061955183641234700u);
+    EXPECT_EQ(check("bar-parallel"), 17830538638913701356u);
+}
+
+// The texts of a picture that run into each other or off the picture:
+// their boxes overlap (by more than a pixel) or leave the raster.
+std::vector<std::string> crowded_texts(const kit::Raster& r) {
+    std::vector<std::string> out;
+    const auto& t = r.labels;
+    for (std::size_t a = 0; a < t.size(); ++a) {
+        if (t[a].x0 < 0 || t[a].y0 < 0 || t[a].x1 >= r.width || t[a].y1 >= r.height)
+            out.push_back("\"" + t[a].text + "\" leaves the picture");
+        for (std::size_t b = a + 1; b < t.size(); ++b) {
+            // (x0, y0) is a box's top left corner, (x1, y1) its bottom right.
+            const bool apart =
+                t[a].x1 <= t[b].x0 + 1 || t[b].x1 <= t[a].x0 + 1 || t[a].y1 <= t[b].y0 + 1 || t[b].y1 <= t[a].y0 + 1;
+            if (!apart) out.push_back("\"" + t[a].text + "\" runs into \"" + t[b].text + "\"");
+        }
+    }
+    return out;
+}
+
+// The numbers and labels beside the axes, and the axis titles, neither run
+// into each other nor off the picture: wide Y numbers with the Y title,
+// the numbers of neighbouring panels in a matrix, category labels of
+// narrow bars with the X title below them, long labels of horizontal bars,
+// the group labels of many error bars with the group variable's name.
+TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
+    std::vector<std::vector<float>> rows;
+    for (int k = 1; k <= 16; ++k)
+        rows.push_back({static_cast<float>(k), -0.00003f * static_cast<float>(k),
+                        static_cast<float>(12000 + 1000 * (k % 10)), 148 + 1.75f * static_cast<float>(k),
+                        40 + 1.5f * static_cast<float>(k), static_cast<float>(12000 + 1000 * k)});
+    data({"K", "SMALL", "CODE", "HEIGHT", "WEIGHT", "GROUP"}, rows);
+    const struct {
+        const char* name;
+        std::int32_t type, orient;
+        std::vector<std::int32_t> x, y;
+    } cases[] = {
+        {"small numbers", 4, 1, {1}, {2}},  {"matrix", 4, 1, {4, 5}, {4, 5}},
+        {"quantiles", 8, 1, {4, 5}, {}},    {"narrow bars", 2, 1, {3}, {}},
+        {"horizontal bars", 2, 2, {3}, {}}, {"error bars of 16 groups", 6, 1, {4}, {6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptopts().Orient = static_cast<std::int16_t>(c.orient);
+        ptopts().Layout = c.type == 6 ? 2 : 1;
+        choose(c.type, c.x, c.y);
+        // Axis titles wider than the gaps between the labels.
+        put_text(ptbuf().Label[0], "CATEGORY CODE");
+        put_text(ptbuf().Label[4], "SMALL VALUES OF THE RUN");
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
+        // Every category of the bars (12000.0 ..) and group of the error
+        // bars (13000.00 ..) is labelled.
+        std::size_t categories = 0;
+        for (const auto& l : picture.labels) categories += l.text.find("000.0") == 2;
+        EXPECT_EQ(categories, c.type == 2 ? 10u : c.type == 6 ? 16u : 0u);
+    }
 }
 
 // P after a chart prints it once on the printer (here a stand-in for the

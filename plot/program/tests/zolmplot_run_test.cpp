@@ -27,6 +27,7 @@
 #include "platform/kit/term_graphics.h"
 #include "platform/kit/tests/sixel_reader.h"
 #include "plot/graphics/ggconfig.h"
+#include "plot/graphics/ggscale.h"
 #include "plot/graphics/pltndx.h"
 #include "sx/core/sxscreen.h"
 #include "testkit/files.h"
@@ -124,23 +125,46 @@ TEST_F(PlotProgramRun, TheHardwareSetUpComesFirstWithoutAConfiguration) {
 // of points: the plot editor's default settings, X 0..12 and Y 0..150
 // shown, and one curve "A" drawn with a solid line from its curve table,
 // while the points' own codes carry no line digit (the curves are not
-// counted yet: Numpts 0).
+// counted yet: Numpts 0). Another X axis (from x0 by step to x1) comes with
+// its tick labels and the sizes of the shipped graphics configuration, as
+// a statistical program keeps them.
 using Points = std::vector<std::pair<float, float>>;
-std::string curve_plots(const std::vector<Points>& plots) {
+struct XAxis {
+    float x0 = 0, x1 = 12, step = 2;
+};
+std::string curve_plots(const std::vector<Points>& plots, const XAxis& xa = {}) {
     using namespace zolm;
     reset_library();
     PXDEFINI();
     ggsizes().Pencode.fill(14);
     static_cast<GGSIZES&>(ggstate()) = ggsizes();
+    const bool shipped = xa.x0 != 0 || xa.x1 != 12 || xa.step != 2;
+    if (shipped) {
+        const std::string cfg = slurp(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG");
+        EXPECT_EQ(cfg.size(), kGgconfigBytes);
+        std::array<std::uint8_t, kGgsizesBytes> sizes{};
+        std::copy_n(cfg.end() - kGgsizesBytes, kGgsizesBytes, sizes.begin());
+        static_cast<GGSIZES&>(ggstate()) = unpack_ggsizes(sizes);
+    }
     test::Keep keep;
     for (std::size_t p = 1; p <= plots.size(); ++p) {
         const auto plot = static_cast<std::int16_t>(p);
         PXHEADER h = test::header(plot, static_cast<std::int32_t>(keep.points.size()) + 1, "Plot " + std::to_string(p));
         h.PLOTSET = plotset_from_state();
         h.Axis.fill(0);
-        const float x[] = {0, 12, 2, 0, 0, 12}, y[] = {0, 150, 25, 0, 0, 150};
+        const float x[] = {xa.x0, xa.x1, xa.step, 0, xa.x0, xa.x1}, y[] = {0, 150, 25, 0, 0, 150};
         for (int r = 0; r < 6; ++r)
             h.Axis[static_cast<std::size_t>(r)] = x[r], h.Axis[static_cast<std::size_t>(15 + r)] = y[r];
+        if (shipped) {
+            for (std::size_t a = 0; a < 2; ++a) {
+                AxisColumn column{};
+                std::copy_n(h.Axis.begin() + 15 * a, 15, column.begin());
+                TickLabels labels;
+                GGTICK(column, labels);
+                std::copy_n(column.begin(), 15, h.Axis.begin() + 15 * a);
+                for (std::size_t k = 0; k < 16; ++k) put_text(h.TICLAB[16 * a + k], labels[k]);
+            }
+        }
         h.Symbol.fill(0);
         const auto slot = static_cast<std::size_t>(curve_slot('A') - 1);
         h.Symbol[slot] = 1 * 512 + 1;  // symbol 1, curve 1, a solid line
@@ -160,6 +184,13 @@ std::string curve_plots(const std::vector<Points>& plots) {
 Points squares() {
     Points p;
     for (int i = 1; i <= 12; ++i) p.emplace_back(static_cast<float>(i), static_cast<float>(i * i));
+    return p;
+}
+
+// Twelve points (147 + 2 i, i x i), over the X axis 148 .. 176.
+Points heights() {
+    Points p;
+    for (int i = 1; i <= 12; ++i) p.emplace_back(147 + 2.0f * static_cast<float>(i), static_cast<float>(i * i));
     return p;
 }
 
@@ -285,6 +316,66 @@ TEST_F(PlotFileRun, AMatrixIsShownAtTheFirstShow) {
             if (s.at(x, y) != s.at(0, 0)) (x < s.width / 2 ? left : right) += 1;
     EXPECT_GT(left, 500u);
     EXPECT_GT(right, 500u);
+}
+
+// The runs of ink columns in rows y0..y1 of a picture: each run the
+// columns of one text, characters joined over gaps of at most join pixels.
+std::vector<std::pair<int, int>> ink_runs(const Shown& s, int y0, int y1, int join) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < s.width; ++x) {
+        bool ink = false;
+        for (int y = y0; y <= y1 && !ink; ++y) ink = s.at(x, y) != s.at(0, 0);
+        if (!ink) continue;
+        if (!runs.empty() && x - runs.back().second <= join + 1) {
+            runs.back().second = x;
+        } else {
+            runs.emplace_back(x, x);
+        }
+    }
+    return runs;
+}
+
+// Whether row y of a picture holds ink.
+bool inked_row(const Shown& s, int y) {
+    for (int x = 0; x < s.width; ++x)
+        if (s.at(x, y) != s.at(0, 0)) return true;
+    return false;
+}
+
+// Four plots side by side whose X axes run 148 to 176 by 4: the tick
+// labels of each frame, and of neighbouring frames, keep apart ("176148"
+// was drawn as one text).
+TEST_F(PlotFileRun, MatrixTickLabelsKeepApart) {
+    std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc)
+        << curve_plots(std::vector<Points>(4, heights()), XAxis{148, 176, 4});
+    EXPECT_EQ(run(open_plots() + "++++<F6><Enter>"), 3) << dump().substr(0, 2100);
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    // The frames' bottom: the lowest row with a line across most of the
+    // page; under it the tick marks, then, after a blank row, the labels.
+    int bottom = -1;
+    for (int y = 0; y < s.height; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < s.width; ++x) longest = std::max(longest, run = s.at(x, y) != s.at(0, 0) ? run + 1 : 0);
+        if (longest > 400) bottom = y;
+    }
+    ASSERT_GT(bottom, 0);
+    int y0 = bottom + 1;
+    while (y0 < s.height && inked_row(s, y0)) ++y0;
+    while (y0 < s.height && !inked_row(s, y0)) ++y0;
+    int y1 = y0;
+    while (y1 + 1 < s.height && inked_row(s, y1 + 1)) ++y1;
+    ASSERT_LT(y1, s.height - 1);
+    // Characters of a label are 1 or 2 pixels apart; labels at least a
+    // character (7 pixels) apart. No run is wider than "176" (3 cells).
+    const auto runs = ink_runs(s, y0, y1, 3);
+    EXPECT_GE(runs.size(), 8u);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        EXPECT_LE(runs[k].second - runs[k].first + 1, 21) << runs[k].first;
+        if (k > 0) {
+            EXPECT_GE(runs[k].first - runs[k - 1].second - 1, 6) << runs[k].first;
+        }
+    }
 }
 
 // The 25 rows a terminal shows after the bytes the graphics screen sent
@@ -632,6 +723,45 @@ TEST_F(PlotProgramRun, HistogramCurveStaysInsideTheFrame) {
     ASSERT_GT(top, 0);
     EXPECT_GT(curvePixels, 200);
     EXPECT_GT(curveTop, top);
+}
+
+// A bar chart of ten categories 12000.5 .. 21000.5 (bars narrower than an
+// inch, so the labels are no longer upright) on the shipped screen: every
+// category label stays on the picture, and the X-axis title is drawn
+// below the lowest of them.
+TEST_F(PlotProgramRun, BarChartTitleGoesBelowItsCategoryLabels) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    std::ofstream data(dir / "bars.dat");
+    for (int i = 1; i <= 30; ++i) data << 12000 + 1000 * (i % 10) << ".5 " << i % 3 << "\n";
+    data.close();
+    std::string keys = "<Right><Right><Right><Enter><End>";
+    for (int i = 0; i < 40; ++i) keys += "<Bksp>";
+    // The raw data file: 2 variables, 30 cases, free format; Bar Chart,
+    // vertical, no groups, the first variable.
+    keys += "bars.dat<Enter>2<Enter>30<Enter>*<Enter><F6><Down><Enter><Enter><Down><Enter><Space><Enter>";
+    EXPECT_EQ(run(keys), 3) << slurp(dir / "console.txt");
+    const Shown s = shown_png(dir / "dump.txt.png");
+    ASSERT_EQ(s.width, 640);
+    const std::uint32_t label = zolm::kit::kPcPalette[2], ink = zolm::kit::kPcPalette[15];
+    // The plot area's bottom: the lowest long line in the labels' colour.
+    int bottom = -1;
+    for (int y = 0; y < s.height; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < s.width; ++x) longest = std::max(longest, run = s.at(x, y) == label ? run + 1 : 0);
+        if (longest > 400) bottom = y;
+    }
+    ASSERT_GT(bottom, 0);
+    // Under it, right of the Y axis' numbers: the labels, then the title.
+    int labelsEnd = -1, titleTop = s.height, titleEnd = -1;
+    for (int y = bottom + 1; y < s.height; ++y)
+        for (int x = 80; x < s.width - 8; ++x) {
+            if (s.at(x, y) == label) labelsEnd = y;
+            if (s.at(x, y) == ink) titleTop = std::min(titleTop, y), titleEnd = y;
+        }
+    ASSERT_GT(labelsEnd, bottom);
+    ASSERT_GT(titleEnd, 0);
+    EXPECT_LT(labelsEnd, titleTop);
+    EXPECT_LT(titleEnd, s.height - 2);
 }
 
 // A copy of the plot program in dir with its drivers and configuration,
