@@ -1,6 +1,6 @@
 // The package in folders named as Linux users name them: blanks, UTF-8
-// letters, quotes, shell characters, a leading "-", a backslash, a "C:",
-// wildcards. The program directory, the temporary directory and the
+// letters, quotes, shell characters, a leading "-", a backslash (also at
+// the end), a "C:", wildcards. The program directory, the temporary directory and the
 // working directories all carry such names; the batch driver, the menu's
 // first start and the plot program run in them.
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ protected:
     }
 
     testkit::TempDir tmp{"zolmname"};
-    fs::path pgm = fs::path(tmp.path()) / "My Programs/zolm ünïcode #1/it's \"here\" $HOME & ;x/-bin\\dos~ C:*?";
+    fs::path pgm = fs::path(tmp.path()) / "My Programs/zolm ünïcode #1/it's \"here\" $HOME & ;x/-bin\\dos~ C:*?\\";
     fs::path tmpdir = fs::path(tmp.path()) / "tmp dir/é #$'&\\";
     std::string console, dump;
 };

@@ -129,6 +129,9 @@ std::string dos_to_local(std::string_view name) {
     // is a Linux folder's own name ("/home/a\\b/", "C:x/"): it is kept.
     std::size_t kept = 0;
     if (drive_prefix(name) != 0 || name.find('\\') != std::string_view::npos) {
+        // So is the whole name, when it exists as written.
+        struct stat whole {};
+        if (::stat(std::string(name).c_str(), &whole) == 0) return std::string(name);
         for (std::size_t p = name.rfind('/'); p != std::string_view::npos && kept == 0;
              p = p == 0 ? std::string_view::npos : name.rfind('/', p - 1)) {
             const std::string_view front = name.substr(0, p + 1);

@@ -26,9 +26,10 @@ inline constexpr std::size_t kMaxPathName = 4095;
 bool usable_name(std::string_view name);
 
 // Drops a leading "X:" and turns every "\" into "/", except in a leading
-// part up to a "/" that is an existing directory as written: a Linux folder
-// whose name holds "\" or starts like a drive ("/home/a\b/x", "C:x/y")
-// is kept as it is.
+// part up to a "/" that is an existing directory as written, or in the
+// whole name when it exists as written: a Linux folder whose name holds a
+// "\" or starts like a drive ("/home/a\b/x", "C:x/y", "/home/draft\") is
+// kept as it is.
 std::string dos_to_local(std::string_view name);
 
 // A name typed on the package's screens in local form: bytes that are not
