@@ -34,12 +34,6 @@ bool names_tag(std::string_view tag) {
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-// A directory with its final separator (as the package keeps directories).
-std::string with_separator(std::string dir) {
-    if (!dir.empty() && !is_sep(dir.back())) dir += '/';
-    return dir;
-}
-
 std::string rtrim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
     return std::string(s);
