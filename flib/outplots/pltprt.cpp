@@ -105,10 +105,7 @@ void offer(const std::vector<PlotArray*>& plots) {
                 break;
             }
             if (c == 'Q' || c == 'q') {
-                // The rest of the instructions is skipped so that the run
-                // ends: the editor's instruction work file, or else the
-                // instruction file the run reads directly.
-                if (!FLSKIP(10)) FLSKIP(-pcunits().instruction_unit());
+                skip_rest_of_run();
                 return;
             }
             if (c == 'S' || c == 's') break;

@@ -60,7 +60,7 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
             return;
         }
         if (c == 'Q' || c == 'q') {
-            FLSKIP(10);
+            skip_rest_of_run();
             return;
         }
         if (c == 'S' || c == 's') return;
