@@ -20,6 +20,8 @@
 #include "hosts/host_exit.h"
 #include "platform/kit/cp437.h"
 #include "platform/kit/ending.h"
+#include "platform/kit/environ.h"
+#include "platform/kit/runlock.h"
 #include "platform/kit/screen.h"
 #include "platform/units/units.h"
 #include "sx/core/sxscreen.h"
@@ -51,6 +53,18 @@ int run(const HostDef& host, const std::string& args) {
     // The screen colours Text, Mark, Menu, Brit, Flip, Titl, Err.
     auto& colors = sxscreen().WXattr;
     PCGETCFG(colors, 7);
+
+    // The working directory's start-up file and run file are one run's at
+    // a time: beside another run of this directory the host does not start.
+    // A start-up file of its own (ZOLMINIT, given by a program that starts
+    // the host for itself) is nobody else's.
+    kit::RunLock lock;
+    if (const auto own = kit::get_env("ZOLMINIT"); !own || own->empty()) {
+        if (const kit::Status held = lock.take(); !held) {
+            console_print(std::string(host.name) + ": " + held.message);
+            return 4;
+        }
+    }
 
     std::int16_t group = 0;
     bool bad = false;

@@ -12,6 +12,7 @@
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
 #include "platform/kit/files.h"
+#include "platform/kit/runlock.h"
 #include "sx/console/startup_screens.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -135,6 +136,14 @@ int launcher_main(const std::vector<std::string>& args) {
     // nothing installed) writes nothing: neither a start-up file nor the
     // removal of the last run's work output.
     if (r.exit_code <= 10) return finish(r.exit_code, r.running, rowoff);
+    // The start-up file and the last run's work output are one run's at a
+    // time: beside another run of this directory nothing is written.
+    kit::RunLock lock;
+    if (const kit::Status held = lock.take(); !held) {
+        const int code = finish(4, "", rowoff);
+        std::fprintf(stderr, "zolm90: %s\n", held.message.c_str());
+        return code;
+    }
     std::int16_t status = 2;
     MXSETINI(settings, signon, true, status);
     if (status == 1) return finish(4, r.running, rowoff);

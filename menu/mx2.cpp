@@ -16,6 +16,7 @@
 #include "menu/pcmakcfg.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/files.h"
+#include "platform/kit/runlock.h"
 #include "platform/kit/screen.h"
 #include "sx/console/startup_screens.h"
 #include "sx/core/sxkeys.h"
@@ -362,6 +363,16 @@ int menu_main(const std::vector<std::string>& args) {
     };
     if (!parsed) return fatal_exit();
     pcunits().ndebug() = parsed->ndebug;
+    // The start-up file, the run file and the data-entry hand-over file of
+    // the working directory are one run's at a time: beside another run of
+    // this directory the menu does not start.
+    kit::RunLock lock;
+    if (const kit::Status held = lock.take(); !held) {
+        m.exit_code = 4;
+        const int code = finish(m, "");
+        std::fprintf(stderr, "zolmmenu: %s\n", held.message.c_str());
+        return code;
+    }
 
     PCGETCFG(x.WXattr, 7);
     if (!kit::file_exists(trimmed(s.CFGFILE))) {

@@ -69,4 +69,11 @@ ScopedCwd::~ScopedCwd() {
     fs::current_path(old_, ec);
 }
 
+std::string fitting_name(const TempDir& dir, std::string_view rel, std::size_t width, std::optional<ScopedCwd>& cwd) {
+    const std::string whole = dir / rel;
+    if (whole.size() <= width) return whole;
+    if (!cwd) cwd.emplace(dir.path());
+    return "./" + std::string(rel);
+}
+
 }  // namespace testkit

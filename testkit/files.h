@@ -66,6 +66,12 @@ private:
     std::filesystem::path old_;
 };
 
+// The name a test gives the file rel of dir in a field of width characters
+// (a driver entry of a graphics configuration): the whole path while it
+// fits; from a deeper temporary directory, "./" + rel, with dir made the
+// working directory for as long as cwd holds it.
+std::string fitting_name(const TempDir& dir, std::string_view rel, std::size_t width, std::optional<ScopedCwd>& cwd);
+
 // A fresh temporary directory that is the working directory for a scope.
 class TempCwd : public TempDir {
 public:

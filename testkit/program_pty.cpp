@@ -41,8 +41,8 @@ bool PtyProgram::start(const std::string& dir, const std::vector<std::string>& a
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return false;
     const std::string slave = ::ptsname(master_);
     winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
     ::ioctl(master_, TIOCSWINSZ, &ws);
 
     // Everything the child needs is made before the fork.
@@ -58,7 +58,10 @@ bool PtyProgram::start(const std::string& dir, const std::vector<std::string>& a
     };
     for (char** e = environ; *e != nullptr; ++e)
         if (!taken_out(*e)) vars.emplace_back(*e);
-    vars.emplace_back("TERM=xterm");
+    // A terminal window sets TERM; a test may set another or take it out.
+    bool term_given = false;
+    for (const std::string& e : env) term_given = term_given || e == "TERM" || e.starts_with("TERM=");
+    if (!term_given) vars.emplace_back("TERM=xterm");
     for (const std::string& v : env)
         if (v.find('=') != std::string::npos) vars.push_back(v);
     std::vector<char*> envp, args;
@@ -129,6 +132,16 @@ void PtyProgram::type(std::string_view bytes) {
     if (master_ >= 0) (void)!::write(master_, bytes.data(), bytes.size());
 }
 
+void PtyProgram::resize(int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
+    if (master_ < 0) return;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+}
+
 void PtyProgram::signal(int sig) {
     if (pid_ > 0) ::kill(pid_, sig);
 }
@@ -152,6 +165,9 @@ int PtyProgram::wait_end(int seconds) {
         const pid_t r = ::waitpid(pid_, &status, WNOHANG);
         if (r == pid_) {
             pid_ = -1;
+            // What it wrote last may still wait in the terminal.
+            while (read_some(50)) {
+            }
             return exit_code(status);
         }
         // Reading keeps a program that writes to a full terminal going.

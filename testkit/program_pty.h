@@ -19,11 +19,13 @@ public:
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
 
-    // Starts argv (argv[0] a path) in dir on an 80 x 25 terminal whose
-    // controlling process it is, with env (NAME=value) set in ours, a NAME
-    // alone in env taken out, and ZOLM_SCREEN and ZOLM_KEYS taken out. With ignore_hangup the program
-    // starts with SIGHUP ignored, as nohup starts it. False when there is no
-    // pseudo-terminal here.
+    // Starts argv (argv[0] a path) in dir on an 80 x 25 terminal (or the
+    // size given to resize) whose controlling process it is, with env
+    // (NAME=value) set in ours, a NAME alone in env taken out, and
+    // ZOLM_SCREEN and ZOLM_KEYS taken out. TERM is xterm unless env sets it
+    // or takes it out. With ignore_hangup the program starts with SIGHUP
+    // ignored, as nohup starts it. False when there is no pseudo-terminal
+    // here.
     bool start(const std::string& dir, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                bool ignore_hangup = false);
     // Reads what the program writes until it has written text, for up to
@@ -33,6 +35,9 @@ public:
     void drain(int milliseconds);
     // Types bytes at the terminal.
     void type(std::string_view bytes);
+    // Gives the window another size (before start: the size it starts
+    // with); a running program is told by SIGWINCH.
+    void resize(int cols, int rows);
     void signal(int sig);
     // Closes the window: the terminal hangs up.
     void hang_up();
@@ -54,6 +59,7 @@ private:
     bool read_some(int timeout_ms);
 
     int master_ = -1;
+    int cols_ = 80, rows_ = 25;
     pid_t pid_ = -1;
     std::string output_;
 };

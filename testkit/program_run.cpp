@@ -28,6 +28,33 @@ std::string trimmed(std::string row) {
 
 std::string program_path(std::string_view name) { return std::string(ZOLM_BIN_DIR) + "/" + std::string(name); }
 
+namespace {
+
+// Whether a file of the program directory is one that runs write there.
+bool written_by_runs(const std::string& name) {
+    static const char* const kRunFiles[] = {"ZOLM90.CFG", "ZOLMEDIT.CFG", "ZOLMINIT.INI", "ZOLM.LOG", "ZOLM.LCK"};
+    for (const char* f : kRunFiles)
+        if (name == f) return true;
+    // The hardware set-up's drivers "ZPLOTSC1.DRV" ...; the shipped ones
+    // have names of their own.
+    if (name.size() == 12 && name.starts_with("ZPLOT") && name.ends_with(".DRV")) return true;
+    return name.front() == '.' || name.ends_with(".BAD");
+}
+
+}  // namespace
+
+void copy_program_directory(const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const fs::directory_entry& e : fs::directory_iterator(ZOLM_BIN_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || written_by_runs(name)) continue;
+        std::error_code ec;
+        fs::create_hard_link(e.path(), to / name, ec);
+        if (ec) fs::copy_file(e.path(), to / name, fs::copy_options::overwrite_existing);
+    }
+}
+
 std::string shell_quote(std::string_view text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

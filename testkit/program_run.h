@@ -3,6 +3,7 @@
 // output and errors kept in a file and the last screen in a dump.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,16 @@ namespace testkit {
 
 // The path of a program (or data file) of the build's program directory.
 std::string program_path(std::string_view name);
+
+// Lays out at to (a new directory) the program directory as the build makes
+// it: each file of the build's program directory, hard-linked where the
+// file system allows, else copied (the package replaces a file by renaming
+// a new one over it, so a link is never written through). What runs write
+// into a program directory is left out (the configuration files a first
+// start writes, a driver the hardware set-up made, files put aside as
+// ".BAD", lock and new files): a test starts from a fresh installation
+// whatever a person ran from the build's program directory.
+void copy_program_directory(const std::filesystem::path& to);
 
 // text in single quotes for the shell.
 std::string shell_quote(std::string_view text);

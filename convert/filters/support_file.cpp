@@ -1,6 +1,8 @@
 // Temporary files, file objects and the line reader of the support layer.
 #include "convert/filters/support.h"
 
+#include "platform/kit/scratch.h"
+
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -11,8 +13,9 @@ namespace zolm::filters {
 std::string DFileTempDir() {
     const char* v = std::getenv("TEMP");
     if (v == nullptr || *v == '\0') v = std::getenv("TMP");
-    if (v == nullptr || *v == '\0') v = "/tmp";
-    std::string dir(v, std::min<std::size_t>(std::strlen(v), 127));
+    // Else the system's temporary directory (TMPDIR, else /tmp). The name
+    // is taken whole, at any depth.
+    std::string dir = v == nullptr || *v == '\0' ? kit::temp_directory() : std::string(v);
     for (int i = 0; i < 2 && !dir.empty(); ++i)
         if (dir.back() == ';' || dir.back() == '/' || dir.back() == '\\') dir.pop_back();
     if (!dir.empty()) dir += '/';

@@ -45,8 +45,11 @@ TEST(Shell, TheLoopRunsLinesUntilExitOrTheEndOfInput) {
     testkit::ScopedEnv path("PATH", dir.path());  // no print command: the copy is kept
     testkit::ScopedEnv tmp("TMPDIR", dir.path());
     dir.put("notes.txt", "line one\nline two\n");
-    std::istringstream in("ls\r\nprint " + (dir / "missing.txt") + "\nprint\nprint " + (dir / "notes.txt") + "\n" +
-                          std::string(100, 'y') + "\nEXIT\n   exit\nnot run\n");
+    // The files by names of the working directory: a line holds 79
+    // characters, less than a deep temporary directory's names take.
+    const testkit::ScopedCwd in_dir(dir.path());
+    std::istringstream in("ls\r\nprint missing.txt\nprint\nprint notes.txt\n" + std::string(100, 'y') +
+                          "\nEXIT\n   exit\nnot run\n");
     std::ostringstream out;
     std::vector<std::string> ran;
     dosshell(in, out, [&](const std::string& cmd) { ran.push_back(cmd); });

@@ -42,7 +42,7 @@ struct PlotRun : HostRun {
         : HostRun("zolmgrp1", {"zolmza1.ovl", "VGA.DRV", "SR.FNT"}) {
         write("ZOLM90.CFG", kConfig);
         write("ZOLMINIT.INI", "ZA01G01R02V00M00E01D\nrun.inp\nrun.out\n");
-        write("ZOLMPLOT.CFG", graphics_config(path("VGA.DRV")));
+        write("ZOLMPLOT.CFG", graphics_config("VGA.DRV"));
         write("plot.dat", kData);
         write("run.inp", std::string("/PROBLEM TITLE IS 'SHOWN PLOT'.\n") + kInput + plot + "/END\n/FINISH\n");
     }
@@ -51,6 +51,15 @@ struct PlotRun : HostRun {
         return run("", "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt");
     }
 };
+
+// Whether the status line of the plot menus names the plot file: whole,
+// or its end after "..." when the whole path does not fit.
+bool names_plot_file(const std::string& status, const std::string& path) {
+    if (status.rfind("ZOLM PLOT File: ", 0) != 0) return false;
+    std::string shown = status.substr(16);
+    shown.resize(shown.find(' '));
+    return shown == path || (shown.size() > 20 && shown.starts_with("...") && path.ends_with(shown.substr(3)));
+}
 
 // The stroke font the run's plot is drawn with is built only when the
 // Hershey font data (hershey-fonts-data) is installed.
@@ -72,8 +81,7 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
         PlotRun menus;
         EXPECT_EQ(menus.run_keys("<Enter><Enter><Enter><Enter>"), 3) << menus.console;
         const std::string dump = menus.read("dump.txt");
-        EXPECT_EQ(dump.substr(0, 16 + menus.path("run.PLT").size()), "ZOLM PLOT File: " + menus.path("run.PLT"))
-            << dump;
+        EXPECT_TRUE(names_plot_file(dump, menus.path("run.PLT"))) << dump;
         EXPECT_NE(dump.find("    Help      File      Edit"), std::string::npos) << dump;
     }
     PlotRun h;
@@ -92,8 +100,11 @@ TEST(PlotRun, TheViewerShowsTheKeptPlotAndIsLeft) {
     for (const std::uint32_t p : rgb) inked += p != rgb.front();
     EXPECT_GT(inked, 2000u);
     // The console lines written after the viewer was left stay on the
-    // terminal when the run ends and gives the screen back.
-    EXPECT_NE(h.console.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    // terminal when the run ends and gives the screen back (a long name
+    // runs on over the next row).
+    std::string unbroken = h.console;
+    std::erase(unbroken, '\n');
+    EXPECT_NE(unbroken.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
     EXPECT_NE(h.console.find("PROGRAM TERMINATED"), std::string::npos) << h.console;
     // The plot is kept in the plot file at the end of the run.
     const std::string file = h.read("run.PLT");
@@ -186,12 +197,13 @@ TEST(PlotRun, APlotMatrixIsOfferedAsOneGroup) {
         // ENTER on the drawn matrix: the menus.
         EXPECT_EQ(shown.run_keys("<Enter><Enter><Enter><Enter><Enter>"), 3) << shown.console;
         const std::string dump = shown.read("dump.txt");
-        EXPECT_EQ(dump.substr(0, 16 + shown.path("run.PLT").size()), "ZOLM PLOT File: " + shown.path("run.PLT"))
-            << dump;
+        EXPECT_TRUE(names_plot_file(dump, shown.path("run.PLT"))) << dump;
     }
     PlotRun h(matrix);
     ASSERT_EQ(h.run_keys("<Enter>S<Enter>"), 0) << h.read("dump.txt");
-    EXPECT_NE(h.console.find("Copying plot  4 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    std::string unbroken = h.console;  // a long name runs on over the next row
+    std::erase(unbroken, '\n');
+    EXPECT_NE(unbroken.find("Copying plot  4 to " + h.path("run.PLT")), std::string::npos) << h.console;
     EXPECT_EQ(h.console.find("Copying plot  5"), std::string::npos) << h.console;
 }
 
@@ -217,7 +229,9 @@ TEST(PlotRun, QuitAtTheOfferEndsTheRun) {
     EXPECT_NE(dump.find("PROGRAM TERMINATED"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("Plot   2"), std::string::npos) << dump;
     EXPECT_EQ(h.read("run.out").find("SECOND"), std::string::npos) << h.read("run.out");
-    EXPECT_NE(h.console.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
+    std::string unbroken = h.console;  // a long name runs on over the next row
+    std::erase(unbroken, '\n');
+    EXPECT_NE(unbroken.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
 }
 
 // Q on the other roads that offer to quit quits the run as well: the

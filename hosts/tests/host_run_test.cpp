@@ -876,8 +876,16 @@ TEST(HostRun, LineWithoutEndNamesTheFile) {
         h.write(c.file, endless);
         if (c.instructions) h.write("run.inp", c.instructions);
         EXPECT_EQ(h.run(), 4) << c.file;
-        const std::string out = h.normal(h.read("run.out"));
-        EXPECT_NE(out.find(std::string("A LINE OF FILE ") + c.named + " IS LONGER THAN 1048576 CHARACTERS."),
+        // The listing breaks a long name (a deep temporary directory) over
+        // its lines: compared without the blanks and line ends.
+        const auto solid = [](std::string t) {
+            std::erase_if(t, [](char c) { return c == ' ' || c == '\n'; });
+            return t;
+        };
+        const std::string out = h.read("run.out");
+        std::string named = c.named;
+        if (named.starts_with("<DIR>/")) named.replace(0, 6, h.path(""));
+        EXPECT_NE(solid(out).find(solid("A LINE OF FILE " + named + " IS LONGER THAN 1048576 CHARACTERS.")),
                   std::string::npos)
             << out;
     }

@@ -251,14 +251,22 @@ TEST(InteractiveRun, SignOnThenSetUpFailure) {
 
 // Two runs that edit in one scratch directory: while the first one's
 // editor holds 40 typed lines, a second run started from its DOS command
-// is refused at its set-up, naming the run file; the first one's editor
-// goes on and runs its own lines. A batch run is not held up.
+// is refused: in the same working directory by the directory's run lock,
+// naming the first run; from another working directory whose scratch
+// directory is the first one's, at its set-up, naming the run file. The
+// first one's editor goes on and runs its own lines.
 TEST(InteractiveRun, ASecondEditingRunInTheSameScratchDirectoryIsRefused) {
     ScreenRun h(kEditorModes, "run.out");
     h.write("second.txt", "<Space><Space>");
+    h.mkdir("other");
+    h.write("other/ZOLM90.CFG", std::string(kConfig) + "SCRPATH:" + h.path("") + "\n");
+    h.write("other/ZOLMINIT.INI", "ZA01G" + std::string(kEditorModes) + "\n \nother.out\n");
     h.write("second.sh",
             "ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump ./zolmgrp1 > second.out 2>&1 < /dev/null\n"
-            "echo $? > second.rc\n");
+            "echo $? > second.rc\n"
+            "cd other && ZOLM_KEYS=../second.txt ZOLM_SCREEN_DUMP=../other.dump ../zolmgrp1 > ../other.out 2>&1 "
+            "< /dev/null\n"
+            "echo $? > ../other.rc\n");
     std::vector<std::string> lines;
     for (int i = 1; lines.size() + kEdited.size() < 40; ++i) lines.push_back("# LINE " + std::to_string(i));
     lines.insert(lines.end(), kEdited.begin(), kEdited.end());
@@ -267,7 +275,13 @@ TEST(InteractiveRun, ASecondEditingRunInTheSameScratchDirectoryIsRefused) {
     EXPECT_EQ(h.run_keys(keys), 0) << h.console;
     EXPECT_EQ(h.read("second.rc"), "4\n");
     const std::string second = h.read("second.out") + h.read("second.dump");
-    EXPECT_NE(second.find("ZOLMRUN&.TMP is in use by another program (process"), std::string::npos) << second;
+    EXPECT_NE(second.find("ZOLMGRP1: another ZOLM run (process"), std::string::npos) << second;
+    EXPECT_EQ(h.read("other.rc"), "4\n");
+    // The message names the run file by its whole path: the screen may
+    // break it over two rows.
+    std::string other = h.read("other.out") + h.read("other.dump");
+    std::erase(other, '\n');
+    EXPECT_NE(other.find("ZOLMRUN&.TMP is in use by another program (process"), std::string::npos) << other;
     EXPECT_EQ(h.read("ZOLMRUN&.TMP"), lines_of(lines));
     EXPECT_NE(h.read("run.out").find("NUMBER OF CASES READ"), std::string::npos);
     EXPECT_FALSE(fs::exists(h.path(".ZOLMRUN&.TMP.lock")));

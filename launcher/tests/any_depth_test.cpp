@@ -28,17 +28,8 @@ fs::path deep_directory(const fs::path& root, std::size_t length) {
 class AnyDepth : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The program directory as the build lays it out, linked where the
-        // file system allows, else copied.
-        std::error_code ec;
-        fs::copy(ZOLM_BIN_DIR, pgm, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-        if (ec) {
-            fs::remove_all(pgm);
-            fs::copy(ZOLM_BIN_DIR, pgm, fs::copy_options::recursive);
-        }
-        // What a run leaves in the build's program directory is not part of
-        // an installation.
-        fs::remove(pgm / "ZOLM90.CFG");
+        // The program directory as the build lays it out.
+        testkit::copy_program_directory(pgm);
         fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples/example.inp", work / "example.inp");
         fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples/example.dat", work / "example.dat");
     }

@@ -3,11 +3,14 @@
 // from a separate working directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/environ.h"
 #include "sx/tests/tmux_session.h"
+#include "testkit/program_pty.h"
 
 namespace launch_test {
 namespace {
@@ -68,6 +71,10 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid ZOLM Program Name \"QQ\", or Program Not Installed"), std::string::npos)
         << d.console;
     EXPECT_NE(d.console.find("Press any key for ZOLM Menu"), std::string::npos) << d.console;
+    // A refused output file ends the launcher with 4: its message goes to
+    // the errors too.
+    EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=*.out /Q", "", d.work.dir), 4) << d.console;
+    EXPECT_NE(d.console.find("Invalid File Name: " + d.work.dir + "/*.out"), std::string::npos) << d.console;
 }
 
 TEST(Driver, NothingInstalledEndsWithTwo) {
@@ -149,6 +156,100 @@ TEST(Driver, TheLockFileIsPrivateAndNamesItsHolder) {
               4);
     EXPECT_NE(d.console.find("zolm: another ZOLM run (process 4242) is using " + d.work.dir), std::string::npos)
         << d.console;
+}
+
+// Programs started by hand, not through the driver, keep to the run lock
+// of the directory as the driver does: while another run holds it (here
+// the flock command), the launcher, the menu and a host each say which run
+// holds the directory, write nothing and take no start-up file; without
+// it, the launcher and the host started by hand run as before.
+TEST(Driver, ProgramsStartedByHandKeepToTheDirectorysLock) {
+    if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
+    Driver d;
+    // The start-up file of the run that holds the directory.
+    const std::string theirs = "ZA01G02R02V01M00E01D\nexample.inp\ntheirs.out\n";
+    struct Case {
+        const char* command;
+        const char* name;
+    } cases[] = {
+        {"zolm90 ZA IN=example.inp OUT=mine.out /B", "zolm90"},
+        {"zolmmenu 3", "zolmmenu"},  // would read the start-up file, then remove it
+        {"zolmgrp1", "ZOLMGRP1"},    // would run it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        testkit::write_text(d.work.dir + "/ZOLMINIT.INI", theirs);
+        testkit::write_text(d.work.dir + "/ZOLM.LCK", "4242\n");
+        EXPECT_EQ(d.run_line("flock -n ZOLM.LCK " + d.dir.dir + "/" + c.command, "<Enter>", d.work.dir,
+                             "DNEWS='" + d.dir.dir + "'"),
+                  4)
+            << d.console;
+        EXPECT_NE(d.console.find(std::string(c.name) + ": another ZOLM run (process 4242) is using " + d.work.dir),
+                  std::string::npos)
+            << d.console;
+        EXPECT_EQ(d.in_work("ZOLMINIT.INI"), theirs);
+        EXPECT_FALSE(d.work_has("mine.out"));
+        EXPECT_FALSE(d.work_has("theirs.out"));
+    }
+    // The directory free again: the launcher writes its start-up file and
+    // the host runs it, each started by hand.
+    EXPECT_EQ(d.run_line(d.prog("zolm90") + " ZA IN=example.inp OUT=mine.out /B", "", d.work.dir), 11) << d.console;
+    EXPECT_EQ(d.in_work("ZOLMINIT.INI").substr(0, 21), "ZA01G02R01V01M00E01D\n");
+    EXPECT_EQ(d.run_line(d.prog("zolmgrp1"), "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 0) << d.console;
+    EXPECT_NE(d.in_work("mine.out").find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos);
+}
+
+// The process number a run wrote into the directory's lock file, waited
+// for up to ten seconds.
+bool lock_names(const std::string& dir, pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        if (std::atol(testkit::read_text(dir + "/ZOLM.LCK").c_str()) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Two runs in one directory at once, each in a terminal window. While a
+// run through the driver waits in its menu, the start-up file a launcher
+// left for its host is taken by no host started by hand, and a launcher
+// started by hand writes none; while a host started by hand runs, a run
+// through the driver is refused. Each names the other's process.
+TEST(Driver, ARunByHandAndADriverRunTakeNothingOfEachOther) {
+    if (!zolm::kit::find_program("flock")) GTEST_SKIP() << "flock is not installed";
+    Driver d;
+    {
+        testkit::PtyProgram menu;
+        if (!menu.start(d.work.dir, {d.path("zolm")}, {"ZOLMCFG", "DNEWS=" + d.dir.dir}))
+            GTEST_SKIP() << "no pseudo-terminals";
+        ASSERT_TRUE(lock_names(d.work.dir, menu.pid())) << menu.output();
+        // The menu shown: it removed the last run's start-up file as it began.
+        ASSERT_TRUE(menu.wait_for("CONFIGURE")) << menu.output();
+        const std::string theirs = "ZA01G02R02V01M00E01D\nexample.inp\ntheirs.out\n";
+        testkit::write_text(d.work.dir + "/ZOLMINIT.INI", theirs);
+        const std::string held =
+            ": another ZOLM run (process " + std::to_string(menu.pid()) + ") is using " + d.work.dir;
+        EXPECT_EQ(d.run_line(d.prog("zolmgrp1"), "", d.work.dir, "DNEWS='" + d.dir.dir + "'"), 4) << d.console;
+        EXPECT_NE(d.console.find("ZOLMGRP1" + held), std::string::npos) << d.console;
+        EXPECT_EQ(d.run_line(d.prog("zolm90") + " ZA IN=example.inp OUT=mine.out /B", "", d.work.dir), 4) << d.console;
+        EXPECT_NE(d.console.find("zolm90" + held), std::string::npos) << d.console;
+        EXPECT_EQ(d.in_work("ZOLMINIT.INI"), theirs);
+        EXPECT_FALSE(d.work_has("theirs.out"));
+        EXPECT_FALSE(d.work_has("mine.out"));
+        menu.type("\x1b");  // Escape ends the menu, and the driver with it
+        EXPECT_EQ(menu.wait_end(), 0) << menu.output();
+    }
+    // An interactive run by hand, waiting at its first screen.
+    testkit::write_text(d.work.dir + "/ZOLMINIT.INI", "ZA01G01R01V01M00E00D\nexample.inp\nmine.out\n");
+    testkit::PtyProgram host;
+    ASSERT_TRUE(host.start(d.work.dir, {d.path("zolmgrp1")}, {"ZOLMCFG", "DNEWS=" + d.dir.dir}));
+    ASSERT_TRUE(lock_names(d.work.dir, host.pid())) << host.output();
+    EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=theirs.out /B", ""), 4) << d.console;
+    EXPECT_NE(
+        d.console.find("zolm: another ZOLM run (process " + std::to_string(host.pid()) + ") is using " + d.work.dir),
+        std::string::npos)
+        << d.console;
+    EXPECT_EQ(d.in_work("ZOLMINIT.INI"), "ZA01G01R01V01M00E00D\nexample.inp\nmine.out\n");
+    EXPECT_FALSE(d.work_has("theirs.out"));
 }
 
 // The example's instructions typed into the editor, line by line.

@@ -103,11 +103,13 @@ TEST_F(Viewer, PrintHandsTheMarkedRangeToThePrinterOrWritesTheFileItNames) {
         EXPECT_EQ(read_text_file(dir.dir + "/printed"), marked);
     }
     {
-        // A print command that fails is reported, with where the output is kept.
+        // A print command that fails is reported, with where the output is
+        // kept (the message's end, when it is longer than the row).
         testkit::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/fail.sh");
         view("<Enter><Down>mt<F7>");
         const std::string line = row_text(backend->waits.back(), 0);
-        EXPECT_NE(line.find("code 1; output for PRN is in " + dir.dir + "/zolm-prn-"), std::string::npos) << line;
+        EXPECT_EQ(line.substr(0, 21), " /bin/sh " + (dir.dir + "/fail.sh").substr(0, 12)) << line;
+        EXPECT_NE(line.find("PRN is in " + dir.dir + "/zolm-prn-"), std::string::npos) << line;
     }
     {
         // PRINTER naming a file: the range is written to it.

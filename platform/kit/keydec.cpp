@@ -1,6 +1,7 @@
 #include "platform/kit/keydec.h"
 
 #include <array>
+#include <string_view>
 
 #include "platform/kit/cp437.h"
 
@@ -71,7 +72,19 @@ void KeyDecoder::decode_byte(int b) {
 
 // After an Esc: a control sequence, an Alt key, or Esc alone.
 void KeyDecoder::decode_escape() {
-    const int b = more();
+    int b = more();
+    // rxvt sends Alt with a cursor or function key as Esc before the key's
+    // sequence ("Esc Esc [ 1 5 ~" is Alt-F5); Esc before anything else is
+    // Esc typed, and what follows is read on its own.
+    while (b == 27) {
+        const int c = more();
+        if (c == '[' || c == 'O') {
+            decode_csi(c == 'O', kAltHeld);
+            return;
+        }
+        push(key_from_char(27));
+        b = c;
+    }
     if (b < 0) {
         push(key_from_char(27));
     } else if (b == '[') {
@@ -158,15 +171,45 @@ std::uint8_t tilde_key(int n) {
     }
 }
 
+// rxvt and the Linux console send Shift-F3..Shift-F10 as "Esc [ n ~" with
+// n from 25 to 34: the base scan code of F3..F10, 0 for another n.
+std::uint8_t shifted_tilde_key(int n) {
+    switch (n) {
+        case 25:
+        case 26:
+            return static_cast<std::uint8_t>(scan::kF1 + n - 23);
+        case 28:
+        case 29:
+            return static_cast<std::uint8_t>(scan::kF1 + n - 24);
+        case 31:
+        case 32:
+        case 33:
+        case 34:
+            return static_cast<std::uint8_t>(scan::kF1 + n - 25);
+        default:
+            return 0;
+    }
+}
+
+// The character of a keypad key in the keypad's application mode
+// ("Esc O p" is 0 ... "Esc O y" is 9), 0 for another final.
+std::uint8_t keypad_char(int final_byte) {
+    constexpr std::string_view kFinals = "jklmnopqrstuvwxyX";
+    constexpr std::string_view kChars = "*+,-./0123456789=";
+    const auto at = kFinals.find(static_cast<char>(final_byte));
+    return at == std::string_view::npos ? 0 : static_cast<std::uint8_t>(kChars[at]);
+}
+
 }  // namespace
 
 // "Esc [" (CSI) or "Esc O" (SS3) has been read: parameters, then a final.
-void KeyDecoder::decode_csi(bool ss3) {
+void KeyDecoder::decode_csi(bool ss3, int held_before) {
     std::array<int, 4> params{};
     std::size_t nparams = 0, length = 0;
     bool digits = false;
     int b = more();
     if (b < 0) {  // the sequence introducer alone: Alt-O, or Esc and "["
+        if (held_before != 0) push(key_from_char(27));
         if (ss3) {
             push(*key_alt('O'));
         } else {
@@ -177,7 +220,7 @@ void KeyDecoder::decode_csi(bool ss3) {
     }
     if (!ss3 && b == '[') {  // Linux console F1..F5: "Esc [ [ A".."E"
         const int f = more();
-        if (f >= 'A' && f <= 'E') push(key_modified(static_cast<std::uint8_t>(scan::kF1 + f - 'A'), 0));
+        if (f >= 'A' && f <= 'E') push(key_modified(static_cast<std::uint8_t>(scan::kF1 + f - 'A'), held_before));
         return;
     }
     while (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
@@ -197,17 +240,36 @@ void KeyDecoder::decode_csi(bool ss3) {
     }
     if (length > kMaxSequence) return;  // too long to be a key: dropped whole
     // Modifier parameter: xterm sends 1 + (Shift 1, Alt 2, Ctrl 4).
-    auto modifiers = [&](std::size_t i) { return (nparams > i && params[i] >= 2) ? params[i] - 1 : 0; };
-    if (b == '~' && !ss3) {
-        if (const std::uint8_t base = tilde_key(params[0])) push(key_modified(base, modifiers(1)));
+    auto modifiers = [&](std::size_t i) { return ((nparams > i && params[i] >= 2) ? params[i] - 1 : 0) | held_before; };
+    if ((b == '~' || b == '^' || b == '@') && !ss3) {
+        // rxvt ends a key with Ctrl held by '^', with Ctrl and Shift by '@'.
+        const int held = modifiers(1) | (b == '~' ? 0 : b == '^' ? 4 : 5);
+        if (const std::uint8_t base = tilde_key(params[0])) {
+            push(key_modified(base, held));
+        } else if (const std::uint8_t shifted = shifted_tilde_key(params[0])) {
+            push(key_modified(shifted, held | 1));
+        }
     } else if (b == 'Z' && !ss3) {
         push(key_from_scan(scan::kTab));
+    } else if (b == 'M' && !ss3 && nparams == 0 && length == 0) {
+        // A mouse report of the old kind: three bytes follow that are not
+        // keys (a terminal left with mouse reports on by another program).
+        for (int i = 0; i < 3; ++i) more();
     } else if (b == 'M' && ss3) {
         push(key_from_char(13));  // keypad Enter
+    } else if (const std::uint8_t c = ss3 ? keypad_char(b) : 0) {
+        push(key_from_char(c));
+    } else if (b >= 'a' && b <= 'd') {
+        // rxvt's cursor keys with Shift ("Esc [ a") or Ctrl ("Esc O a").
+        push(key_modified(final_key(b - 'a' + 'A'), (ss3 ? 4 : 1) | held_before));
     } else if (const std::uint8_t base = final_key(b)) {
         // "Esc [ 1 ; 5 A"; SS3 forms may carry the modifier alone: "Esc O 5 P".
         push(key_modified(base, ss3 && nparams == 1 ? modifiers(0) : modifiers(1)));
     }
+}
+
+void KeyDecoder::meta_key(int b) {
+    if (auto alt = key_alt(static_cast<char>(b & 0x7F))) push(*alt);
 }
 
 void KeyDecoder::decode_utf8(int lead) {
@@ -220,10 +282,17 @@ void KeyDecoder::decode_utf8(int lead) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         extra = 3, cp = lead & 0x07;
     } else {
-        return;  // not a lead byte
+        meta_key(lead);  // not a lead byte: Alt as the eighth bit, or nothing
+        return;
     }
     for (int i = 0; i < extra; ++i) {
         const int b = more();
+        if (b < 0 && i == 0) {
+            // A lead byte alone: a terminal that sends Alt as the eighth bit
+            // (Alt-a as 0xE1), the rest of a character would have come with it.
+            meta_key(lead);
+            return;
+        }
         if (b < 0x80 || b > 0xBF) {
             if (b >= 0) unread_ = b;
             return;

@@ -60,8 +60,11 @@ public:
 private:
     int more();  // a further byte of a sequence, with the Esc timeout
     void decode_escape();
-    void decode_csi(bool ss3);
+    // held_before: modifiers held by a prefix (kAltHeld after an extra Esc).
+    void decode_csi(bool ss3, int held_before = 0);
+    static constexpr int kAltHeld = 2;  // as xterm's modifier parameter less 1
     void decode_utf8(int lead);
+    void meta_key(int b);  // a byte with the eighth bit set as an Alt key
     void decode_byte(int b);
     void push(const Key& k) { pending_.push_back(k); }
 

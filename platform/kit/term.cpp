@@ -7,21 +7,28 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace zolm::kit {
 namespace {
 
-// A resize is noticed at the next key wait. The signals that end a program
-// put the terminal back through ending.h.
+// A resize, or a continue after the program was stopped (the shell then
+// had the terminal and set its own modes), is noticed at the next output or
+// key wait. The signals that end a program put the terminal back through
+// ending.h.
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_continued = 0;
 struct sigaction g_old_winch {};
+struct sigaction g_old_cont {};
 
 void on_resize(int) { g_resized = 1; }
+void on_continue(int) { g_continued = 1; }
 
 void watch_resize() {
     struct sigaction wa {};
@@ -31,7 +38,18 @@ void watch_resize() {
     wa.sa_flags = SA_RESTART;
     sigemptyset(&wa.sa_mask);
     ::sigaction(SIGWINCH, &wa, &g_old_winch);
+    wa.sa_handler = on_continue;
+    ::sigaction(SIGCONT, &wa, &g_old_cont);
 }
+
+// Families of terminals that take xterm's sequences (TERM up to its first
+// '-' or '.', without regard to case), and the ANSI terminals (vt100 on)
+// whose cursor sequences the screen uses: those without colours show it in
+// one colour.
+constexpr const char* kXtermLike[] = {
+    "xterm",   "screen",    "tmux",  "linux",   "rxvt",   "putty",  "konsole", "gnome",  "vte",   "st",
+    "foot",    "alacritty", "kitty", "wezterm", "mintty", "cygwin", "iterm",   "iterm2", "eterm", "mlterm",
+    "contour", "ms",        "vt100", "vt102",   "vt220",  "vt320",  "vt420",   "vt510",  "vt520", "ansi"};
 
 bool terminal_size(int fd, int& cols, int& rows) {
     winsize ws{};
@@ -64,6 +82,30 @@ int FdKeyStream::read_byte(int timeout_ms) {
     return kEnd;
 }
 
+std::string terminal_type_message(const char* term) {
+    const std::string_view t = term != nullptr ? term : "";
+    if (t.empty())
+        return "The screen needs a terminal: TERM is not set. Set it to the terminal's type (as "
+               "TERM=xterm-256color) and start again.";
+    // What TERM holds goes into the message only as plain characters.
+    std::string shown;
+    for (const char c : t.substr(0, 40)) shown += (c > ' ' && c < 127) ? c : '?';
+    if (t == "dumb" || t == "unknown" || t == "network" || t == "dialup")
+        return "The screen needs a terminal that can show a screen; TERM=" + shown +
+               " cannot. Start the program in a terminal window.";
+    // The family is the name up to its first '-' or '.' (xterm-256color,
+    // screen.xterm-256color, rxvt-unicode).
+    std::string family;
+    for (const char c : t) {
+        if (c == '-' || c == '.') break;
+        family += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* known : kXtermLike)
+        if (family == known) return {};
+    return "The screen needs an xterm-like terminal; TERM=" + shown +
+           " is not one it knows. Set TERM to the terminal's type (as TERM=xterm-256color) and start again.";
+}
+
 std::string terminal_size_message(int cols, int rows) {
     if (cols >= kCols && rows >= kRows) return {};
     return "The screen needs a terminal of at least 80 columns and 25 rows; "
@@ -81,6 +123,8 @@ TerminalBackend::TerminalBackend() {
         error_ = "The screen needs a terminal: /dev/tty is not one.";
         return;
     }
+    error_ = terminal_type_message(std::getenv("TERM"));
+    if (!error_.empty()) return;
     int cols = kCols, rows = kRows;
     if (terminal_size(fd_, cols, rows)) error_ = terminal_size_message(cols, rows);
     if (!error_.empty()) return;
@@ -96,6 +140,7 @@ TerminalBackend::~TerminalBackend() {
     if (source_) {
         forget_terminal();
         ::sigaction(SIGWINCH, &g_old_winch, nullptr);
+        ::sigaction(SIGCONT, &g_old_cont, nullptr);
     }
     if (fd_ >= 0) ::close(fd_);
 }
@@ -126,7 +171,7 @@ void TerminalBackend::set_raw_modes() {
 
 void TerminalBackend::enter_raw() {
     set_raw_modes();
-    write_all(writer_.enter());
+    write_all(TermWriter::keyboard_modes() + writer_.enter());
     active_ = true;
     restore_terminal_on(true);
 }
@@ -140,6 +185,32 @@ void TerminalBackend::leave_raw() {
 
 void TerminalBackend::show(CellBuffer& cells) {
     if (!active_) return;  // handed over: the changes wait for resume()
+    if (g_continued) {
+        // Stopped and continued: the modes and the screen are set again.
+        g_continued = 0;
+        set_raw_modes();
+        write_all(TermWriter::keyboard_modes());
+        g_resized = 1;
+    }
+    if (g_resized) {
+        g_resized = 0;
+        // Drawn into a smaller terminal the screen would wrap and scroll
+        // into a jumble: a short note stands instead until it is enlarged.
+        small_ = too_small();
+        if (small_) {
+            show_too_small();
+            return;
+        }
+        write_all(writer_.enter());
+        // A picture still in view is drawn again, to the new size.
+        if (picture_ && !cells.any_changed()) {
+            write_all(writer_.raster(*picture_, canvas()));
+            return;
+        }
+        cells.mark_all();
+    }
+    if (small_) return;  // the changes wait for the terminal to be enlarged
+    picture_.reset();
     write_all(writer_.update(cells));
 }
 
@@ -179,16 +250,51 @@ TermCanvas TerminalBackend::canvas() {
 }
 
 void TerminalBackend::show_raster(const Raster& raster) {
-    if (!active_) return;
+    picture_ = raster;
+    if (!active_ || small_) return;
     write_all(writer_.raster(raster, canvas()));
 }
 
+bool TerminalBackend::too_small() const {
+    int cols = kCols, rows = kRows;
+    return terminal_size(fd_, cols, rows) && !terminal_size_message(cols, rows).empty();
+}
+
+void TerminalBackend::show_too_small() {
+    int cols = kCols, rows = kRows;
+    terminal_size(fd_, cols, rows);
+    // Short lines, so that even a narrow terminal shows them whole.
+    write_all("\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + std::string("The screen needs 80 x 25;\r\nthis terminal has ") +
+              std::to_string(cols) + " x " + std::to_string(rows) + ".\r\nEnlarge it to go on.");
+}
+
 void TerminalBackend::check_resize(CellBuffer& cells) {
-    if (!g_resized || !active_) return;
-    g_resized = 0;
-    write_all(writer_.enter());
-    cells.mark_all();
-    show(cells);
+    if (g_resized || g_continued) show(cells);
+}
+
+void TerminalBackend::input_ended() {
+    // A hang-up comes as the signal too: it ends the program in order.
+    // Without it (ignored) the user's work is kept all the same.
+    end_if_signalled();
+    run_ending_actions();
+    end_if_signalled();  // the hang-up came while they ran
+    leave_raw();
+    std::fprintf(stderr, "The terminal was closed.\n");
+    std::exit(4);
+}
+
+std::optional<Key> TerminalBackend::next_key(int timeout_ms) {
+    if (!small_ && !held_.empty()) {
+        const Key k = held_.front();
+        held_.pop_front();
+        return k;
+    }
+    auto k = decoder_->next(timeout_ms);
+    if (k && small_) {
+        held_.push_back(*k);
+        return std::nullopt;
+    }
+    return k;
 }
 
 Key TerminalBackend::wait_key(CellBuffer& cells) {
@@ -207,23 +313,20 @@ Key TerminalBackend::wait_key(CellBuffer& cells) {
     for (;;) {
         end_if_signalled();
         check_resize(cells);
-        if (auto k = decoder_->next(-1)) return *k;
-        if (decoder_->ended()) {
-            // A hang-up comes as the signal too: it ends the program in
-            // order. Without it (ignored) the user's work is kept all the same.
-            end_if_signalled();
-            run_ending_actions();
-            end_if_signalled();  // the hang-up came while they ran
-            leave_raw();
-            std::fprintf(stderr, "The terminal was closed.\n");
-            std::exit(4);
-        }
+        if (auto k = next_key(-1)) return *k;
+        if (decoder_->ended()) input_ended();
     }
 }
 
-std::optional<Key> TerminalBackend::poll_key() { return decoder_->next(0); }
+std::optional<Key> TerminalBackend::poll_key() {
+    auto k = next_key(0);
+    // A program that only looks for keys would otherwise look for ever.
+    if (!k && decoder_->ended()) input_ended();
+    return k;
+}
 
 void TerminalBackend::discard_keys() {
+    held_.clear();
     decoder_->discard();
     while (decoder_->next(0)) {
     }
@@ -241,6 +344,10 @@ void TerminalBackend::resume(CellBuffer& cells) {
     if (active_) return;
     enter_raw();
     cells.mark_all();
+    // The terminal may have been resized while the command had it.
+    small_ = too_small();
+    if (small_) show_too_small();
+    picture_.reset();
     show(cells);
 }
 

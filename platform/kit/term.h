@@ -6,7 +6,9 @@
 
 #include <termios.h>
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/kit/keydec.h"
@@ -32,6 +34,10 @@ private:
     int len_ = 0, pos_ = 0;
 };
 
+// The message for a terminal type (TERM) the screen cannot be shown on:
+// none set, one without a screen (dumb), or one not known to take xterm's
+// sequences. Empty for a known one.
+std::string terminal_type_message(const char* term);
 // The message for a terminal too small for the screen; empty when it fits.
 std::string terminal_size_message(int cols, int rows);
 
@@ -58,14 +64,32 @@ private:
     void set_raw_modes();  // the terminal modes only, the screen untouched
     void enter_raw();
     void leave_raw();
+    // After a resize, or a stop and continue: sets the modes again (after a
+    // continue) and redraws the screen (or the picture in view), or the
+    // note when the terminal is now too small. show() does it too when a
+    // resize came meanwhile, so output between key waits never goes into
+    // a terminal too small for it.
     void check_resize(CellBuffer& cells);
+    // Whether the terminal is now too small for the screen (the size
+    // unknown counts as fitting).
+    bool too_small() const;
+    // Shows why nothing else is shown while the terminal is too small.
+    void show_too_small();
+    // The terminal's input has ended: the program ends in order.
+    [[noreturn]] void input_ended();
+    // A key from the terminal; keys typed while it is too small wait.
+    std::optional<Key> next_key(int timeout_ms);
     // How the terminal shows a picture now; the terminal is asked once.
     TermCanvas canvas();
 
     int fd_ = -1;
     std::string error_;
     termios saved_{};
-    bool active_ = false;  // in screen mode
+    bool active_ = false;   // in screen mode
+    bool small_ = false;    // in screen mode, but too small to show it
+    std::deque<Key> held_;  // keys typed while too small
+    // The picture in view (no text shown since), drawn again after a resize.
+    std::optional<Raster> picture_;
     std::unique_ptr<FdKeyStream> source_;
     std::unique_ptr<KeyDecoder> decoder_;
     TermWriter writer_;

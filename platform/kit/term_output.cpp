@@ -33,7 +33,9 @@ std::string TermWriter::enter() {
     return "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
 }
 
-std::string TermWriter::leave() { return "\x1b[0m\x1b[?25h\x1b[?1049l"; }
+std::string TermWriter::keyboard_modes() { return "\x1b[?1036;1039s\x1b[?1036;1039h"; }
+
+std::string TermWriter::leave() { return "\x1b[?1036;1039r\x1b[0m\x1b[?25h\x1b[?1049l"; }
 
 void TermWriter::invalidate() {
     known_ = false;

@@ -20,7 +20,12 @@ public:
 
     // Enters screen mode: alternate screen, cleared; forgets what is shown.
     std::string enter();
-    // Leaves screen mode: normal colours, cursor shown, normal screen.
+    // The keyboard modes screen mode wants: an xterm's Alt (Meta) keys sent
+    // as Esc and the key, as other terminals send them, not as a character
+    // with the eighth bit set; the terminal's own settings saved first.
+    static std::string keyboard_modes();
+    // Leaves screen mode: normal colours, cursor shown, normal screen, the
+    // keyboard modes as they were.
     static std::string leave();
     // The bytes for the changed cells that differ from the terminal and for
     // the cursor; clears the buffer's changes.

@@ -107,12 +107,19 @@ bool GGFLUSH(bool topost) {
         }
     }
     // Each message broken into rows between words, so that a file's name
-    // stays whole on its row.
+    // stays whole on its row; a name longer than a row (a file of a deep
+    // temporary directory) goes on over the rows it needs.
     std::vector<std::string> rows;
     for (const std::string& t : told) {
         std::istringstream words(t);
         std::string line;
         for (std::string w; words >> w;) {
+            while (w.size() > 78) {
+                if (!line.empty()) rows.push_back(line);
+                line.clear();
+                rows.push_back(w.substr(0, 78));
+                w.erase(0, 78);
+            }
             if (!line.empty() && line.size() + 1 + w.size() > 78) {
                 rows.push_back(line);
                 line.clear();

@@ -33,8 +33,9 @@ TEST(Consumers, Hp2xxRendersPenoutOutput) {
     WriteFile(dir / "p.dev", SmallPlot(kHpglSig, kHpglText1, kHpglText2));
     std::ostringstream err;
     ASSERT_EQ(RunPenout({dir / "p.dev", dir / "hp.drv", dir / "p.hpgl"}, err), 0);
-    ASSERT_EQ(Shell("hp2xx -m png -f " + (dir / "p.png") + " " + (dir / "p.hpgl"), dir / "log"), 0)
-        << ReadFile(dir / "log");
+    // hp2xx overflows a buffer on a long name: it is given the names in
+    // its working directory.
+    ASSERT_EQ(Shell("cd " + dir.path() + " && hp2xx -m png -f p.png p.hpgl", dir / "log"), 0) << ReadFile(dir / "log");
     const std::string log = ReadFile(dir / "log");
     EXPECT_NE(log.find("HPGL command(s) ignored: 0"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(dir / "p.png").substr(1, 3), "PNG");

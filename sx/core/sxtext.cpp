@@ -55,10 +55,22 @@ void WXITOA(std::int32_t n, std::string& text, int& len) {
     len = static_cast<int>(text.size());
 }
 
-void SXERR(std::string_view text) {
+void SXERR(std::string_view given) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = sxscreen();
-    const std::string kept(text.substr(0, std::min<std::size_t>(text.size(), 80)));
+    // The row holds 79 characters after its blank. A longer message (a
+    // file name of a deep directory in it) keeps its start, which says
+    // what happened, and its end, which says why, with "..." in place of
+    // its middle: written whole it would run over the row and leave only
+    // its last words.
+    constexpr std::size_t kRow = 79, kHead = 20;
+    const std::string_view trimmed_text = sx_trim(given);
+    const std::string shown = trimmed_text.size() > kRow
+                                  ? std::string(trimmed_text.substr(0, kHead)) + "..." +
+                                        std::string(trimmed_text.substr(trimmed_text.size() - (kRow - kHead - 3)))
+                                  : std::string(given.substr(0, std::min<std::size_t>(given.size(), 80)));
+    const std::string_view text = shown;
+    const std::string& kept = shown;
     if (const auto st = scr.window(wunit::kStatus)) {
         // The message takes the row: nothing the row showed before (a
         // longer message, a file name) stays beside it.

@@ -153,6 +153,15 @@ void status_beside_message() {
 
 }  // namespace
 
+// A file name in width columns of the status line: whole while it fits,
+// else its end after "...", where the file's own name stands (a deep
+// directory would otherwise leave only its first directories in view).
+std::string name_in(const std::string& name, std::size_t width) {
+    if (name.size() <= width) return name;
+    if (width <= 3) return std::string(width, '.');
+    return "..." + name.substr(name.size() - (width - 3));
+}
+
 void SXEDWIN() {
     const SXSCREEN& s = S();
     sx_kit().define_window(wunit::kEdit, s.ULrow, s.ULcol, s.ULrow + s.Maxrow - 1, s.ULcol + s.Maxcol - 1,
@@ -173,7 +182,7 @@ void SXSTAT() {
             else if (s.Qmacro) WXBLDW(wunit::kStatus, 0, 0, " Executing Macro ...  ", s.attr(kErr));
             else
                 WXBLDW(wunit::kStatus, 0, 1,
-                       "ZOLM " + full_text(pcstuff().PGMID) + "  File: " + trimmed(sxviewc().Fname), 0);
+                       "ZOLM " + full_text(pcstuff().PGMID) + "  File: " + name_in(trimmed(sxviewc().Fname), 33), 0);
             WXBLDW(wunit::kStatus, 0, 61, "LINE:", 0);
             WXBLDW(wunit::kStatus, 0, 73, "COL:", 0);
             std::string flags(40, ' ');
@@ -185,7 +194,8 @@ void SXSTAT() {
             static constexpr std::string_view kCaption[] = {
                 "ZOLM PLOT File: ", "ZOLM SAVE File: ", "RAW DATA File: ", "ZOLM PORT File: "};
             const std::string name = trimmed(sxviewc().Fname);
-            WXBLDW(wunit::kStatus, 0, 0, std::string(kCaption[kind - 5]) + name, 0);
+            const std::string_view caption = kCaption[kind - 5];
+            if (kind != 5) WXBLDW(wunit::kStatus, 0, 0, std::string(caption) + name_in(name, 80 - caption.size()), 0);
             if (kind == 5) {
                 std::string field(21, ' ');
                 if (s.Stdefault != 0) field.replace(0, 9, " DEFAULTS");
@@ -197,6 +207,8 @@ void SXSTAT() {
                 // The field starts at column 45 unless its text would run
                 // past the right edge; then it moves left to end there.
                 const int col = std::min(45, kit::kCols - static_cast<int>(field.size()));
+                WXBLDW(wunit::kStatus, 0, 0,
+                       std::string(caption) + name_in(name, static_cast<std::size_t>(col) - caption.size()), 0);
                 WXBLDW(wunit::kStatus, 0, col, field, 0);
             }
         }

@@ -17,6 +17,7 @@
 #include "sx/console/listing_reader.h"
 #include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
+#include "testkit/files.h"
 
 namespace sx_test {
 namespace {
@@ -208,7 +209,10 @@ TEST_F(Pager, DosCommandRunsThroughTheShell) {
     std::remove(made.c_str());
     std::string cwd;
     services().pager.set_cwd = [&](const std::string& d) { cwd = d; };
-    const std::string cmd = "echo ran >" + made;
+    // The command line is short: the file's name, of a temporary directory
+    // of any depth, comes from the environment.
+    const testkit::ScopedEnv named("ZOLM_TEST_MADE", made);
+    const std::string cmd = "echo ran >$ZOLM_TEST_MADE";
     // Typing: a wrong letter, Backspace, the command; a key after it.
     EXPECT_EQ(pause("dZ<Bksp>" + cmd + "<Enter><Space>n", out), kPageNoPause);
     EXPECT_EQ(read_text_file(made), "ran\n");

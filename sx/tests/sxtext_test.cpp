@@ -83,6 +83,24 @@ TEST_F(SxMessage, LongMessageSpansToTheRightEdgeOnly) {
     EXPECT_EQ(sxscrc().text, msg);
 }
 
+// A message longer than the row (a file of a deep directory named in it)
+// keeps its start and its end, which says why, with "..." between.
+TEST_F(SxMessage, AMessageLongerThanTheRowKeepsItsStartAndEnd) {
+    const std::string msg = "cannot write /" + std::string(90, 'd') + "/full.plt: File too large";
+    SXERR(msg);
+    const std::string shown = msg.substr(0, 20) + "..." + msg.substr(msg.size() - 56);
+    EXPECT_EQ(row(0), " " + shown);
+    EXPECT_EQ(sxscrc().text, shown);
+    EXPECT_EQ(scr->window(wunit::kMessage)->right, 79);
+    start("x");
+    sx_define_windows();
+    SXANYKEY(msg);
+    ASSERT_EQ(backend->waits.size(), 1u);
+    const std::string waiting = msg + "  <Press any key>";
+    EXPECT_EQ(row_text(backend->waits[0], 0, 0, 79),
+              " " + msg.substr(0, 20) + "..." + waiting.substr(waiting.size() - 56));
+}
+
 TEST_F(SxMessage, SecondMessageLeavesNoTailOfTheFirst) {
     SXERR("A rather long first message");
     SXERR("Short");

@@ -1,9 +1,12 @@
 #include "convert/filters/support.h"
+#include "platform/kit/scratch.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include <vector>
 
@@ -115,7 +118,16 @@ TEST(Support, TempFilesAreNewPrivateAndUnique) {
     fb.close();
     ::unsetenv("TEMP");
     ::unsetenv("TMP");
-    EXPECT_EQ(DFileTempDir(), "/tmp/");
+    EXPECT_EQ(DFileTempDir(), zolm::kit::temp_directory() + "/");
+    // A deep directory is taken whole.
+    const std::string deep = dir.path() + "/" + std::string(100, 'd') + "/" + std::string(100, 'e');
+    std::filesystem::create_directories(deep);
+    ::setenv("TEMP", deep.c_str(), 1);
+    EXPECT_EQ(DFileTempDir(), deep + "/");
+    std::string in_deep;
+    EXPECT_TRUE(DFileTempCreate(nullptr, "PMF", ".TMP", in_deep).is_open());
+    EXPECT_EQ(in_deep.substr(0, deep.size() + 1), deep + "/");
+    ::unsetenv("TEMP");
     std::string none;
     EXPECT_FALSE(DFileTempCreate("/nonexistent-dir/", "PMF", ".TMP", none).is_open());
 }

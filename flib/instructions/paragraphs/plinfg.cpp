@@ -1,5 +1,7 @@
 #include "flib/instructions/paragraphs/plinfg.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -211,7 +213,8 @@ void read_commands(const Name8& para) {
             const std::string indent(17, ' ');
             listing_line(indent + "is the same as that from a previous paragraph.  Plots from");
             listing_line(indent + "this paragraph will be added to those already saved.");
-            listing_line(indent + "File:" + padded(kept, 64));
+            // The name whole: a longer one than its 64 columns is never cut.
+            listing_line(indent + "File:" + padded(kept, std::max<std::size_t>(kept.size(), 64)));
             return;
         }
         std::int32_t old = g.LUNSAV;

@@ -372,7 +372,15 @@ TEST(Loader, RunFileLineLongerThanTheLimitStopsTheRun) {
     }
     EXPECT_EQ(code, 4);
     EXPECT_TRUE(s.has("THE INSTRUCTIONS CANNOT BE READ.")) << s.listing;
-    EXPECT_TRUE(s.has("A LINE OF FILE " + name + " IS LONGER THAN 1048576 CHARACTERS.")) << s.listing;
+    // The listing breaks a long name (a deep temporary directory) over its
+    // lines: compared without the blanks and line ends.
+    const auto solid = [](std::string t) {
+        std::erase_if(t, [](char c) { return c == ' ' || c == '\n'; });
+        return t;
+    };
+    EXPECT_NE(solid(s.listing).find(solid("A LINE OF FILE " + name + " IS LONGER THAN 1048576 CHARACTERS.")),
+              std::string::npos)
+        << s.listing;
     std::remove(name.c_str());
 }
 

@@ -145,7 +145,14 @@ TEST(PlotParagraph, SameFileAgainAndANewOne) {
     EXPECT_NE(l.find("*** WARNING *** Filename given in the FILE  command of the PLOT     paragraph"),
               std::string::npos)
         << l;
-    EXPECT_NE(l.find("File:<DIR>/first.PLT"), std::string::npos) << l;
+    // The listing breaks a long name (a deep temporary directory) over its
+    // lines: compared without the blanks and line ends.
+    const auto solid = [](std::string t) {
+        std::erase_if(t, [](char c) { return c == ' ' || c == '\n'; });
+        return t;
+    };
+    EXPECT_NE(solid(test::read_file(run.dir + "/run.out")).find("File:" + run.dir + "/first.PLT"), std::string::npos)
+        << l;
     ASSERT_TRUE(run.plinfo()) << run.listing();
     EXPECT_EQ(trimmed(ggluns().plotfile), run.dir + "/second.PLT");
     EXPECT_EQ(test::read_file(run.dir + "/second.PLT"), framed_end());

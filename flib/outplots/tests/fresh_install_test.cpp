@@ -18,6 +18,7 @@
 #include "flib/outplots/plotfile_reader.h"
 #include "platform/kit/raster.h"
 #include "testkit/files.h"
+#include "testkit/program_run.h"
 
 namespace {
 
@@ -61,16 +62,8 @@ bool whole_frame(const fs::path& png, std::string& why) {
 class FreshInstall : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The program directory as the build lays it out, whole: linked
-        // where the file system allows (it is large), else copied. The
-        // package replaces files by renaming new ones over them, so a
-        // link is never written through.
-        std::error_code ec;
-        fs::copy(ZOLM_BIN_DIR, root / "pgm", fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-        if (ec) {
-            fs::remove_all(root / "pgm");
-            fs::copy(ZOLM_BIN_DIR, root / "pgm", fs::copy_options::recursive);
-        }
+        // The program directory as the build lays it out, whole.
+        testkit::copy_program_directory(root / "pgm");
         fs::create_directory(root / "work");
         write("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n");
         write("run.inp",

@@ -257,7 +257,7 @@ void DUMPA() {
         std::size_t lead = n.find_first_not_of(" \t");
         if (lead == std::string::npos) break;
         n = n.substr(lead);
-        if (n.size() > 64) continue;  // longer than a file name may be: ask again
+        if (n.size() > kit::kMaxPathName) continue;  // longer than a file name may be: ask again
         std::int32_t fu = -1;
         IPCLUN(fu, 6);
         if (open_print_unit(fu, n)) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "flib/runtime/base/hooks.h"
@@ -11,6 +12,7 @@
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
 #include "platform/kit/screen.h"
+#include "platform/kit/term.h"
 #include "platform/kit/workfile.h"
 
 namespace zolm {
@@ -20,7 +22,9 @@ namespace {
 bool has_terminal() {
     auto screen = kit::get_env("ZOLM_SCREEN");
     if (screen && *screen == "headless") return false;
-    return isatty(0) && isatty(1);
+    // A terminal that cannot show a screen (TERM=dumb, unset or unknown)
+    // gets the run as a file would: no screens, no sequences.
+    return isatty(0) && isatty(1) && kit::terminal_type_message(std::getenv("TERM")).empty();
 }
 
 std::string local(std::string_view name) {

@@ -134,13 +134,16 @@ TEST(Dump, InteractiveAnswers) {
     EXPECT_EQ(pcunits().page_lines(), 0);
     EXPECT_TRUE(input.empty());
 
-    // Full dump into a file after a name that cannot be opened.
+    // Full dump into a file after a name that cannot be opened; the file
+    // lies in a directory of any depth.
     cap.records.clear();
     screen.clear();
     input = {"F"};
-    keys = {dir.file("none/bad"), "  " + dir.file("dump.lst") + "  "};
+    const std::string deep = dir.file(std::string(70, 'd'));
+    std::filesystem::create_directory(deep);
+    keys = {dir.file("none/bad"), "  " + deep + "/dump.lst  "};
     DUMPA();
-    EXPECT_TRUE(std::filesystem::exists(dir.file("dump.lst")));
+    EXPECT_TRUE(std::filesystem::exists(deep + "/dump.lst"));
     EXPECT_FALSE(run_units().is_open(dump_unit));
     EXPECT_EQ(screen, "Write output to (ENTER = Screen): Write output to (ENTER = Screen): ");
     std::string file;

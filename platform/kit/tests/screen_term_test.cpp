@@ -104,7 +104,25 @@ TEST(TermWriter, RasterInHalfBlocks) {
     EXPECT_NE(back.find(std::string(80, ' ')), std::string::npos);
 }
 
-TEST(TermWriter, LeaveRestoresTheTerminal) { EXPECT_EQ(TermWriter::leave(), "\x1b[0m\x1b[?25h\x1b[?1049l"); }
+TEST(TermWriter, LeaveRestoresTheTerminal) {
+    EXPECT_EQ(TermWriter::leave(), "\x1b[?1036;1039r\x1b[0m\x1b[?25h\x1b[?1049l");
+}
+
+TEST(Terminal, TerminalTypesWithoutXtermSequencesGetAMessage) {
+    for (const char* known :
+         {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color", "linux", "rxvt-unicode-256color",
+          "Eterm", "st-256color", "alacritty", "xterm-kitty", "vt100", "vt220", "ansi"})
+        EXPECT_EQ(terminal_type_message(known), "") << known;
+    EXPECT_EQ(terminal_type_message("vt52"),
+              "The screen needs an xterm-like terminal; TERM=vt52 is not one it knows. Set TERM to the "
+              "terminal's type (as TERM=xterm-256color) and start again.");
+    // What TERM holds is shown as plain characters only, and not at length.
+    EXPECT_EQ(terminal_type_message("a\x1b]0;x\a"),
+              "The screen needs an xterm-like terminal; TERM=a?]0;x? is not one it knows. Set TERM to the "
+              "terminal's type (as TERM=xterm-256color) and start again.");
+    EXPECT_NE(terminal_type_message(std::string(200, 'q').c_str()).find("TERM=" + std::string(40, 'q') + " is"),
+              std::string::npos);
+}
 
 TEST(Terminal, TooSmallGetsAClearMessage) {
     EXPECT_EQ(terminal_size_message(80, 25), "");

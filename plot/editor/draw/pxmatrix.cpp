@@ -309,8 +309,12 @@ private:
         const float h = g.Hchar[1];
         std::array<AxisLabelRoom, 2> rooms{};
         PXHEADER next;
-        const bool right = ipx < m_.nppx && ppx + ipx <= m_.maxppx && k + 1 <= m_.nplot && last_row(ppy, ipy, k + 1);
-        const std::int16_t column = pindex_[static_cast<std::size_t>(ppx + ipx - 1)];
+        // The first plot of the next matrix column, whose labels the frame
+        // to the right writes.
+        const auto next_column = static_cast<std::size_t>(ppx + ipx - 1);
+        const bool right = ipx < m_.nppx && ppx + ipx <= m_.maxppx && k + 1 <= m_.nplot && last_row(ppy, ipy, k + 1) &&
+                           next_column < pindex_.size() && next_column < static_cast<std::size_t>(m_.nplot);
+        const std::int16_t column = right ? pindex_[next_column] : 0;
         if (right && column >= 1 && column <= pxglobal().Maxplt && read_header_record(column, next)) {
             const auto& t = next.TICLAB[0];
             std::string first(t.begin(), t.end());

@@ -27,7 +27,7 @@ protected:
         };
         const auto bytes = gkit::MakeDriverImage(gg_test::spec("VGA", 0, 999, 799));
         dir.put("s.drv", std::string(bytes.begin(), bytes.end()));
-        put_text(ggnames().GGdriver[0], dir / "s.drv");
+        put_text(ggnames().GGdriver[0], driver_name("s.drv"));
         put_text(ggnames().GGdevcode[0], "CON:");
         GGSTATE& g = ggstate();
         g.FontID = font_id({'B', 'M'});

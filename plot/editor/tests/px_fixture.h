@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,11 @@ protected:
         EXPECT_TRUE(read_header_record(n, h));
         return h;
     }
+    // The name of a driver file of dir as a driver entry (64 characters)
+    // holds it, from a temporary directory of any depth.
+    std::string driver_name(const std::string& file) { return testkit::fitting_name(dir, file, 64, in_dir); }
     testkit::TempDir dir;
+    std::optional<testkit::ScopedCwd> in_dir;
 };
 
 }  // namespace px_test

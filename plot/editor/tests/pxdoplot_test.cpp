@@ -35,7 +35,7 @@ protected:
         const auto bytes = gkit::MakeDriverImage(s);
         const std::string file = std::string(name) + ".drv";
         dir.put(file, std::string(bytes.begin(), bytes.end()));
-        put_text(ggnames().GGdriver[static_cast<std::size_t>(device - 1)], dir / file);
+        put_text(ggnames().GGdriver[static_cast<std::size_t>(device - 1)], driver_name(file));
         put_text(ggnames().GGdevcode[static_cast<std::size_t>(device - 1)], port);
     }
     void plotter() { hardcopy_driver(2, "ZPLOTHP1", 2, "HPGL", "COM1:"); }

@@ -47,7 +47,7 @@ protected:
         s.pens = n;
         const auto bytes = gkit::MakeDriverImage(s);
         dir.put("c.drv", std::string(bytes.begin(), bytes.end()));
-        put_text(ggnames().GGdriver[0], dir / "c.drv");
+        put_text(ggnames().GGdriver[0], driver_name("c.drv"));
         GGLODDRV(1);
         ASSERT_EQ(px_colour_count(), n);
     }

@@ -136,8 +136,13 @@ TEST_F(PxKeepTest, AFailedNewFileKeepsTheOldOne) {
     EXPECT_EQ(file_bytes(path),
               std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
-    // The system's reason stays in view until a key.
-    EXPECT_TRUE(seen("cannot write " + path + ": File too large")) << row(0);
+    // The system's reason stays in view until a key (the message's start
+    // and end, when the file's path makes it longer than the row).
+    const std::string message = "cannot write " + path + ": File too large";
+    const std::string waiting = message + "  <Press any key>";
+    EXPECT_TRUE(
+        seen(waiting.size() <= 79 ? message : message.substr(0, 20) + "..." + waiting.substr(waiting.size() - 56)))
+        << row(0);
     EXPECT_TRUE(sxscreen().Qfatal);
 }
 

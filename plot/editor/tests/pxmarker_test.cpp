@@ -49,7 +49,7 @@ TEST_F(PxMarker, PaletteKeyCyclesWhenTheDeviceHasPalettes) {
     s.palette = 3;
     const auto bytes = gkit::MakeDriverImage(s);
     dir.put("p.drv", std::string(bytes.begin(), bytes.end()));
-    put_text(ggnames().GGdriver[0], dir / "p.drv");
+    put_text(ggnames().GGdriver[0], driver_name("p.drv"));
     GGLODDRV(1);
     keys("<Ctrl-P><Ctrl-P><Ctrl-P><Ctrl-P><Enter>");
     float x2, y2;

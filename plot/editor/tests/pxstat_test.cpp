@@ -57,6 +57,23 @@ TEST_F(PxStatus, StatusLineShowsTheFileAndThePlotCounts) {
     }
 }
 
+// A name longer than its room shows its end, the file's own name, up to
+// the field of the plot counts.
+TEST_F(PxStatus, ALongNameShowsItsEnd) {
+    const std::string deep = "/" + std::string(60, 'd') + "/survey/plots.plt";
+    put_text(sxviewc().Fname, deep);
+    auto& s = sxscreen();
+    s.Stlist = 0, s.Stcur = 5, s.Stnplot = 12, s.Stdefault = 0, s.Stcommon = 0;
+    s.Qfixit = true;
+    SXSTAT();
+    EXPECT_EQ(row(0),
+              line({{0, "ZOLM PLOT File: ..." + deep.substr(deep.size() - 26)}, {57, "MATRIX"}, {66, "Plot 5 of 12"}}));
+    s.Jcontext = 8;
+    s.Qfixit = true;
+    SXSTAT();
+    EXPECT_EQ(row(0), "ZOLM PORT File: ..." + deep.substr(deep.size() - 61));
+}
+
 TEST_F(PxStatus, AMessageKeepsTheStatusLineDueUntilItIsCleared) {
     SXERR("Something to say");
     SXSTAT();

@@ -64,12 +64,13 @@ TEST_F(DeviceTest, BadResolutionOrTypeLeavesNoDevice) {
     start("<Enter><Enter>");
     gkit::DriverSpec hidmp = spec("HIDMP", 1, 8000, 10000);
     hidmp.resolutionCode = {'C', '9'};
-    entry(3, driver("p.drv", hidmp));
+    const std::string name = driver("p.drv", hidmp);
+    entry(3, name);
     GGLODDRV(3);
     EXPECT_EQ(ggluns().Kpdev, 0);
     const auto shown = rows(0, 8);
     EXPECT_EQ(shown[0], " GGLODDRV Error: Bad HIDMP Resolution --");
-    EXPECT_EQ(shown[1], " File = " + (dir / "p.drv"));
+    EXPECT_EQ(shown[1], " File = " + name);
     EXPECT_EQ(shown[2], "Driver Name      : HIDMP");
     EXPECT_EQ(shown[7], " GDbuf(50)       :14659 \"C9\"");
     EXPECT_EQ(shown[8], " Press any key....");
@@ -86,17 +87,17 @@ TEST_F(DeviceTest, BadResolutionOrTypeLeavesNoDevice) {
 TEST_F(DeviceTest, FailedLoadFallsBackToTheScreen) {
     start("<Enter><Enter>");
     entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
-    entry(2, dir / "missing.drv", "plot.out");
+    const std::string missing = testkit::fitting_name(dir, "missing.drv", 64, in_dir);
+    entry(2, missing, "plot.out");
     ggstate().Hardcopy = 2;
     GGLODDRV(2);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_EQ(ggstate().Hardcopy, 0);
     EXPECT_FLOAT_EQ(ggstate().GGres[0], 64);
-    EXPECT_EQ(rows(0, 3),
-              (std::vector<std::string>{" GGLODDRV Error: Cannot load driver --", " File = " + (dir / "missing.drv"),
-                                        " Port/Disk file = plot.out", " lddrv(), initplot() =   -1   -3"}));
+    EXPECT_EQ(rows(0, 3), (std::vector<std::string>{" GGLODDRV Error: Cannot load driver --", " File = " + missing,
+                                                    " Port/Disk file = plot.out", " lddrv(), initplot() =   -1   -3"}));
 
-    entry(1, dir / "nothing.drv");
+    entry(1, testkit::fitting_name(dir, "nothing.drv", 64, in_dir));
     GGLODDRV(1);
     EXPECT_EQ(ggluns().Kpdev, 0);
     EXPECT_EQ(backend->left(), 0u);
@@ -144,7 +145,8 @@ TEST_F(DeviceTest, FontsFallBackToBitmap) {
 // ended by a key.
 TEST_F(DeviceTest, DebugDump) {
     start("<Enter><Enter>");
-    entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
+    const std::string name = driver("s.drv", spec("VGA", 0, 639, 479));
+    entry(1, name);
     pcunits().ndebug() = 3;
     put_text(pcstuff().BUILDDATE, "04/09/91");
     GGLODDRV(1);
@@ -156,7 +158,7 @@ TEST_F(DeviceTest, DebugDump) {
     EXPECT_EQ(pages[0][9], " GGres(2)      :    64.0000   60.0000");
     EXPECT_EQ(pages[0][7], " GGdel(3)      :            1           1           1");
     EXPECT_EQ(pages[0].back(), " Press any key to continue...");
-    EXPECT_EQ(pages[1][2], " GGdriver(SCR) : " + (dir / "s.drv"));
+    EXPECT_EQ(pages[1][2], " GGdriver(SCR) : " + name);
     EXPECT_EQ(pages[1][5], " Fonts(3)      : SR SR SR");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,15 @@ inline ::testing::AssertionResult rendered_outside(const std::string& file, cons
         [&] { GTEST_SKIP() << tool << " is not installed: " << file << " was not rendered"; }();
         return ::testing::AssertionSuccess();
     }
+    // hp2xx overflows a buffer on a long name (a deep temporary directory):
+    // it is given the names in its working directory, the file's.
+    const std::filesystem::path in(file), out(png);
     const auto r = postscript ? kit::run_program(std::vector<std::string>{"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
                                                                           "-sDEVICE=png16m", "-r30", "-o", png, file})
-                              : kit::run_program(std::vector<std::string>{"hp2xx", "-q", "-m", "png", "-f", png, file});
+                              : kit::run_program(std::vector<std::string>{
+                                    "/bin/sh", "-c", "cd \"$1\" && exec hp2xx -q -m png -f \"$2\" \"$3\"", "hp2xx",
+                                    in.parent_path().string(),
+                                    std::filesystem::relative(out, in.parent_path()).string(), in.filename().string()});
     if (!r.succeeded()) return ::testing::AssertionFailure() << tool << " failed: " << r.message;
     std::error_code ec;
     const auto size = std::filesystem::file_size(png, ec);
@@ -70,11 +77,12 @@ protected:
             return std::make_unique<gkit::RecordingDevice>(log);
         };
     }
-    // Writes a driver file and returns its path.
+    // Writes a driver file and returns its name as a driver entry (64
+    // characters) holds it, from a temporary directory of any depth.
     std::string driver(const std::string& file, const gkit::DriverSpec& s) {
         const auto bytes = gkit::MakeDriverImage(s);
         dir.put(file, std::string(bytes.begin(), bytes.end()));
-        return dir / file;
+        return testkit::fitting_name(dir, file, 64, in_dir);
     }
     // Names a driver file as the entry of device 1..3.
     void entry(int device, const std::string& path, const std::string& port = "CON:") {
@@ -93,6 +101,7 @@ protected:
     }
 
     testkit::TempDir dir;
+    std::optional<testkit::ScopedCwd> in_dir;
     std::vector<std::string> log;
     std::vector<std::string> ports;
 };

@@ -31,8 +31,16 @@ protected:
         entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
         gkit::DriverSpec plotter = spec("ZPLOTHP1", 2, 10299, 7649);
         plotter.device = "HPGL";
-        entry(2, driver("hp.drv", plotter), "COM1:");
+        plotter_driver = driver("hp.drv", plotter);
+        entry(2, plotter_driver, "COM1:");
         ggstate().FontID = font_id({'B', 'M'});
+    }
+    std::string plotter_driver;  // its name in the driver entry
+    // A text row without its leading and trailing blanks.
+    static std::string solid_row(const std::string& text) {
+        const std::size_t from = text.find_first_not_of(' ');
+        if (from == std::string::npos) return {};
+        return text.substr(from, text.find_last_not_of(' ') - from + 1);
     }
     // A frame, a diagonal, a symbol and a text with an exponent.
     void picture() {
@@ -101,7 +109,7 @@ TEST_F(HandoverTest, CommandsByOutput) {
     // writes the file itself.
     ggluns().Kpdev = 2;
     EXPECT_EQ(gg_handover_command(false),
-              (std::vector<std::string>{bin + "devout", dir / "work", dir / "hp.drv", "COM1:"}));
+              (std::vector<std::string>{bin + "devout", dir / "work", plotter_driver, "COM1:"}));
     put_text(ggnames().GGdevcode[1], "plot.out");
     EXPECT_TRUE(gg_handover_command(false).empty());
     ggluns().Kpdev = 3;
@@ -165,10 +173,11 @@ TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
     ggluns().Kpdev = 3;
     picture();
     EXPECT_FALSE(GGFLUSH(false));
-    bool reported = false;
-    for (int r = 0; r < 25; ++r)
-        reported = reported || row_text(backend->waits.back(), r).find("devout failed") != std::string::npos;
-    EXPECT_TRUE(reported);
+    // The message goes on over the rows a long name needs.
+    std::string joined;
+    for (int r = 0; r < 25; ++r) joined += solid_row(row_text(backend->waits.back(), r));
+    std::erase(joined, ' ');
+    EXPECT_NE(joined.find("devoutfailed"), std::string::npos) << joined;
 }
 
 // A plotter on a port: the picture goes into the work file after the
@@ -183,7 +192,7 @@ TEST_F(HandoverTest, PlotterOnAPortIsHandedOver) {
     EXPECT_EQ(rows(1, 1)[0], " Press ENTER when Plotter is ready or ESCAPE to cancel...");
     EXPECT_TRUE(GGFLUSH(false));
     EXPECT_EQ(backend->left(), 0u);
-    EXPECT_EQ(testkit::read_text(dir / "args"), (dir / "work") + " " + (dir / "hp.drv") + " COM1:\n");
+    EXPECT_EQ(testkit::read_text(dir / "args"), (dir / "work") + " " + plotter_driver + " COM1:\n");
     const std::string copy = testkit::read_text(dir / "copy");
     EXPECT_GT(copy.size(), 100u);
     EXPECT_EQ(copy, testkit::read_text(dir / "work"));
@@ -208,14 +217,18 @@ TEST_F(HandoverTest, OutputThatReachesNoPrinterIsReportedWithItsFile) {
         picture();
         EXPECT_FALSE(GGFLUSH(false));
         ASSERT_FALSE(backend->waits.empty());
-        std::string screen;
-        for (int r = 0; r < 25; ++r) screen += row_text(backend->waits.back(), r) + "\n";
+        std::string screen, joined;  // joined: the rows without their blanks, one after the other
+        for (int r = 0; r < 25; ++r) {
+            const std::string text = row_text(backend->waits.back(), r);
+            screen += text + "\n";
+            joined += solid_row(text);
+        }
         EXPECT_NE(screen.find("Not printed: no print command; output for "), std::string::npos) << screen;
         EXPECT_EQ(screen.find("Sending the plot"), std::string::npos) << screen;
         bool named = false;
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
             const std::string name = e.path().string();
-            if (name.find(".prn") != std::string::npos && screen.find(name) != std::string::npos) {
+            if (name.find(".prn") != std::string::npos && joined.find(name) != std::string::npos) {
                 named = true;
                 std::filesystem::remove(e.path());
             }

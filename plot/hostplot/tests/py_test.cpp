@@ -110,7 +110,7 @@ protected:
         for (std::size_t i = 0; i < s.penTable.size(); ++i) s.penTable[i] = static_cast<std::uint8_t>(i & 15);
         const auto bytes = gkit::MakeDriverImage(s);
         dir.put("screen.drv", std::string(bytes.begin(), bytes.end()));
-        put_text(ggnames().GGdriver[0], dir / "screen.drv");
+        put_text(ggnames().GGdriver[0], driver_name("screen.drv"));
         put_text(ggnames().GGdevcode[0], "CON:");
         ggstate().GGsize = {10.0f, 7.5f};
         GGLODDRV(1);

@@ -55,7 +55,7 @@ protected:
         s.device = impl;
         const auto bytes = gkit::MakeDriverImage(s);
         dir.put(name + ".DRV", std::string(bytes.begin(), bytes.end()));
-        put_text(ggnames().GGdriver[static_cast<std::size_t>(device - 1)], dir / (name + ".DRV"));
+        put_text(ggnames().GGdriver[static_cast<std::size_t>(device - 1)], driver_name(name + ".DRV"));
         put_text(ggnames().GGdevcode[static_cast<std::size_t>(device - 1)], port);
     }
     void plotter() { put_driver(2, "ZPLOTHP1", 2, "HPGL", "COM1:"); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,12 @@ protected:
             if (row(r).find(text) != std::string::npos) return true;
         return false;
     }
+    // The name of a driver file of dir as a driver entry (64 characters)
+    // holds it, from a temporary directory of any depth.
+    std::string driver_name(const std::string& file) { return testkit::fitting_name(dir, file, 64, in_dir); }
 
     testkit::TempDir dir;
+    std::optional<testkit::ScopedCwd> in_dir;
 };
 
 }  // namespace chart_test

@@ -109,7 +109,12 @@ TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
 // Alt-S saves; the driver checks report, and the configuration written
 // reads back with the chosen screen driver. Then the program goes on.
 TEST_F(PlotProgramRun, TheHardwareSetUpComesFirstWithoutAConfiguration) {
-    EXPECT_EQ(run("<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>" + open_charts()), 3)
+    // The set-up makes its screen driver in the program directory: a copy
+    // of the build's, which stays as the build made it.
+    testkit::copy_program_directory(dir / "pgm");
+    EXPECT_EQ(run_zolmplot(dir, "<Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter>" + open_charts(), "dump.txt",
+                           env, testkit::shell_quote((dir / "pgm" / "zolmplot").string())),
+              3)
         << slurp(dir / "console.txt");
     expect_chart_menu();
     const std::string cfg = slurp(dir / "ZOLMPLOT.CFG");
@@ -602,8 +607,9 @@ TEST_F(PlotFileRun, AFailedSaveAsSaysWhyAndKeepsTheOldName) {
     }
     EXPECT_EQ(run(open_plots() + "<F2>A" + cases[0].keys + "<Enter>"), 3);
     const std::string status = testkit::ScreenDump::read((dir / "dump.txt").string()).row(0);
-    EXPECT_NE(status.find("ZOLM PLOT File: " + (dir / "plots.plt").string().substr(0, 20)), std::string::npos)
-        << status;
+    // The name's end when the whole path does not fit.
+    EXPECT_EQ(status.substr(0, 16), "ZOLM PLOT File: ") << status;
+    EXPECT_NE(status.find("/plots.plt "), std::string::npos) << status;
     EXPECT_EQ(status.find("full"), std::string::npos) << status;
     EXPECT_FALSE(fs::exists(dir / "nodir"));
 }
