@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zolm::FNSPLIT(path, drive, dir, name, type);
         // The parts put together give the name in local form again.
         check(drive.empty());
-        check(dir + name + type == zolm::kit::dos_to_local(rtrim(path)));
+        check(dir + name + type == zolm::kit::dos_to_local(zolm::kit::typed_to_local(rtrim(path))));
         check(dir.empty() || dir.back() == '/');
         check(name.find('/') == std::string::npos && type.find('/') == std::string::npos);
         check(type.empty() || type.front() == '.');

@@ -203,6 +203,34 @@ private:
     std::string options_text_ = "\"";
 };
 
+// The words of one argument, split at commas. The shell has taken away
+// the user's quoting: a quote is a plain character of a name ("it's.inp"),
+// unless it encloses a whole word ('a,b.inp'), which keeps its commas.
+std::vector<std::string> split_at_commas(std::string_view arg) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < arg.size()) {
+        if (arg[i] == ',') {
+            ++i;
+            continue;
+        }
+        const char q = arg[i];
+        if (q == '"' || q == '\'') {
+            const std::size_t close = arg.find(q, i + 1);
+            if (close != std::string_view::npos && (close + 1 == arg.size() || arg[close + 1] == ',')) {
+                words.emplace_back(arg.substr(i + 1, close - i - 1));
+                i = close + 1;
+                continue;
+            }
+        }
+        std::size_t end = arg.find(',', i);
+        if (end == std::string_view::npos) end = arg.size();
+        words.emplace_back(arg.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
 }  // namespace
 
 SplitWords mx1_split_words(const std::vector<std::string>& args) {
@@ -210,7 +238,7 @@ SplitWords mx1_split_words(const std::vector<std::string>& args) {
     std::vector<std::string> words;
     // The shell has split the command line at blanks already.
     for (const std::string& a : args)
-        for (std::string& w : mx_split_tail(a, ",")) words.push_back(std::move(w));
+        for (std::string& w : split_at_commas(a)) words.push_back(std::move(w));
     for (const std::string& w : words) {
         if (out.words.size() == kMaxWords) {
             out.refused = w;

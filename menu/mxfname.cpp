@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kListLimit = 75;
 
-bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
-
 std::string expand(std::string_view typed, std::string_view defspec) {
     std::string out;
     FNEXPAND(sx_trim(typed), sx_trim(defspec), out);
@@ -44,7 +42,7 @@ void MXFLIST(int top, int column, std::string& pattern, std::int16_t& result) {
 
 void MXFNINP(std::string& name, std::string_view defspec, int top, int column, std::int16_t& result) {
     std::string text = expand(name, defspec);
-    if (has_wildcards(text)) {
+    if (kit::has_wildcards(text)) {
         kit::ScreenImage saved{};
         sx_kit().save(saved);
         const int w = column + static_cast<int>(sx_trim(name).size()) + 2;
@@ -66,7 +64,7 @@ void MXFNINP(std::string& name, std::string_view defspec, int top, int column, s
 void MXFNOUT(std::string& name, std::string_view defspec, int row, int column, std::int16_t& result) {
     const std::string text = expand(name, defspec);
     result = 2;
-    if (text.empty() || has_wildcards(text)) {
+    if (text.empty() || kit::has_wildcards(text)) {
         SXERR("Invalid File Name: " + std::string(sx_trim(name)));
         result = 1;
         return;

@@ -49,7 +49,8 @@ bool mx_setting_name(std::string_view typed, std::size_t width, std::string& sto
 bool mx_setting_dir(std::string_view typed, std::string& stored) {
     std::string full;
     if (!mx_setting_name(typed, kDirWidth, full)) return false;
-    if (!full.empty() && full.back() != '/' && full.back() != '\\') {
+    // The name is in local form: a "\" left at its end is a folder's own.
+    if (!full.empty() && full.back() != '/') {
         if (full.size() + 1 > kDirWidth) return false;
         full += '/';
     }

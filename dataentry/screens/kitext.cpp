@@ -98,7 +98,7 @@ bool leaves_field(int k) {
 // The loop both field editors share; accept says which printable keys the
 // field takes.
 int field_entry(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s,
-                bool digits, int shown = 0) {
+                bool digits, int shown = 0, bool letters = false) {
     // A text longer than the field shows its end, the cursor after it.
     const auto scroll = [&] {
         const auto room = static_cast<std::size_t>(shown - 1);
@@ -135,7 +135,7 @@ int field_entry(curses::Window* w, int row, int col, std::string& text, int maxl
             }
             continue;
         }
-        const bool takes = digits ? (k >= '0' && k <= '9') : (k >= 32 && k <= 126);
+        const bool takes = digits ? (k >= '0' && k <= '9') : (k >= 32 && k <= 126) || (letters && k >= 128 && k <= 255);
         if (!takes) continue;
         if (static_cast<int>(text.size()) >= maxlen) {
             kibell(s);
@@ -153,8 +153,9 @@ int field_entry(curses::Window* w, int row, int col, std::string& text, int maxl
 
 }  // namespace
 
-int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s, int shown) {
-    return field_entry(w, row, col, text, maxlen, kind, s, false, shown);
+int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s, int shown,
+           bool letters) {
+    return field_entry(w, row, col, text, maxlen, kind, s, false, shown, letters);
 }
 
 long getnum(curses::Window* w, int row, int col, int maxdigits, int kind, const Settings& s, int& accepted) {

@@ -50,9 +50,11 @@ void kibell(const Settings& s);
 // back and give 1; Esc gives 0; Backspace and Left take back the last
 // character; a character past maxlen sounds the bell; other keys are
 // passed over. With shown above 0 the field is that many columns wide and
-// a longer text shows its end.
+// a longer text shows its end. The characters taken are 32..126, and with
+// letters also the screen's letters 128..255 ("é", "Ü"), which a name of
+// the user's folders may hold.
 int getstr(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s,
-           int shown = 0);
+           int shown = 0, bool letters = false);
 
 // Number field editor: as getstr with digits only, up to maxdigits; the
 // result is the number typed (0 for none), accepted 1, or 0 after Esc.

@@ -251,7 +251,8 @@ int askline(int row, int col, int width, std::string_view message, std::string& 
     const int at = std::max(1, (static_cast<int>(message.size()) + width - 1) / width);
     curses::mvwaddstr(p.win, at, 4, std::string(21, ' '));
     puttext(p.win, at, 4, "", (shown > 0 ? shown - 1 : length) + 1, 3, s);
-    const int r = getstr(p.win, at, 4, answer, length, 3, s, shown);
+    // File names are asked here: a folder's name may hold letters past ASCII.
+    const int r = getstr(p.win, at, 4, answer, length, 3, s, shown, true);
     rmbox(p);
     return r;
 }

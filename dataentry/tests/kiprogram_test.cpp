@@ -623,6 +623,16 @@ TEST(KiProgram, OpensADataFileByTheUsersOwnPath) {
     // The field shows the end of what is typed.
     EXPECT_EQ(ki.run("<Alt-O>" + absolute), 3);
     EXPECT_TRUE(ki.shows(absolute.substr(absolute.size() - 24))) << absolute;
+    // Folders named with letters past ASCII, quotes and shell characters.
+    const std::string odd = "données/Umfrage-Ü it's #1 $x & ;y";
+    fs::create_directories(ki.dir / odd);
+    for (const char* file : {"demo.DCH", "demo.KIA"})
+        fs::copy_file(ki.dir / (deep + "/" + file), ki.dir / (odd + "/" + file));
+    for (const std::string& typed : {odd + "/demo", std::string(ki.dir / odd) + "/demo"}) {
+        EXPECT_EQ(ki.run("<Alt-O>" + typed + "<Enter>"), 3) << typed;
+        EXPECT_FALSE(ki.shows("MESSAGE")) << typed << ": " << ki.boxed();
+        EXPECT_EQ(ki.row(1, 0, 9), "age      ") << typed;
+    }
 }
 
 // A data file in a directory that cannot be written (here a read-only

@@ -18,15 +18,18 @@ namespace zolm {
 namespace {
 
 // The row's part of image line `line` of plot k (0 the first plot): the
-// whole line of the first, columns 11..NX+12 of the others.
-std::string part(const PlotArray& f, std::size_t k, std::int64_t line, bool cut_labels) {
+// whole line of the first, columns 11..NX+12 of the others; `before` is the
+// character the line so far ends with.
+std::string part(const PlotArray& f, std::size_t k, std::int64_t line, bool cut_labels, char before) {
     const std::int64_t nx = f.I(9);
     std::string s = image_chars(f, line, k == 0 ? 1 : 11, nx + 12);
     // A tick label that begins left of the plot's first printed column
-    // would be cut: its remnant is blanked.
+    // would be cut, and one that begins right after the label of the plot
+    // on its left would read as one number with it: it is blanked.
     if (k > 0 && cut_labels) {
         const std::string left = image_chars(f, line, 9, 10);
-        if (left.find_first_not_of(' ') != std::string::npos) {
+        const bool touches = before != ' ' && !s.empty() && s[0] != ' ';
+        if (left.find_first_not_of(' ') != std::string::npos || touches) {
             for (std::size_t i = 0; i < 6 && i < s.size() && s[i] != ' '; ++i) s[i] = ' ';
         }
     }
@@ -111,7 +114,8 @@ void PLTPRM(std::int32_t np, std::span<PlotArray* const> plots, std::int32_t iro
     const auto print = [&](std::int64_t line, bool labels, std::int64_t stats_piece) {
         std::string text;
         for (std::int32_t k = 0; k < np; ++k)
-            text += part(*plots[static_cast<std::size_t>(k)], static_cast<std::size_t>(k), line, labels);
+            text += part(*plots[static_cast<std::size_t>(k)], static_cast<std::size_t>(k), line, labels,
+                         text.empty() ? ' ' : text.back());
         if (stats) {
             std::string piece(10, ' ');
             if (stats_piece >= 0 && stats_piece <= np)

@@ -105,10 +105,7 @@ void offer(const std::vector<PlotArray*>& plots) {
                 break;
             }
             if (c == 'Q' || c == 'q') {
-                // The rest of the instructions is skipped so that the run
-                // ends: the editor's instruction work file, or else the
-                // instruction file the run reads directly.
-                if (!FLSKIP(10)) FLSKIP(-pcunits().instruction_unit());
+                skip_rest_of_run();
                 return;
             }
             if (c == 'S' || c == 's') break;
@@ -136,8 +133,14 @@ void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, Plot
     h.reopen_data();
     if (ggluns().Kpdev == 0) {
         for (PlotArray* f : plots) {
+            // The number the user finds the plot under in the plot file,
+            // as the problem summary's FROM PLOT NUMBER counts. With no plot
+            // file named the summary says the plots are not kept, and no
+            // line claims otherwise.
+            const std::int32_t in_file = h.file_number(f->I(33));
+            if (in_file <= 0) continue;
             LINUP(1, 0);
-            listing_line(" --- Plot" + fmt_i(f->I(33), 4) + " has been added to PLOTFILE.");
+            listing_line(" --- Plot" + fmt_i(in_file, 4) + " has been added to PLOTFILE.");
         }
     } else if (answer != 0) {
         offer(plots);

@@ -234,6 +234,42 @@ TEST(PlotRun, QuitAtTheOfferEndsTheRun) {
     EXPECT_NE(unbroken.find("Copying plot  1 to " + h.path("run.PLT")), std::string::npos) << h.console;
 }
 
+// Q on the other roads that offer to quit quits the run as well: the
+// pager's (Q)uit at a page pause and the Q at the offer of a plot matrix.
+// The second problem is neither run nor offered, and the run ends in order.
+TEST(PlotRun, QuitAtThePagerOrAMatrixOfferEndsTheRun) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    struct Road {
+        const char* what;
+        std::string plot;    // the first problem's PLOT paragraph
+        std::string keys;    // up to the quit
+        const char* prompt;  // on the screen where Q is typed
+    };
+    const std::vector<Road> roads = {
+        // ENTER at the file banner, Q at the page pause, S at the plot's
+        // offer (the problem in hand ends).
+        {"the pager", "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = run.\n", "<Enter>", "(Q)uit"},
+        // ENTER at the file banner: the matrix's offer.
+        {"a matrix offer", "/PLOT XVAR = X, Y. YVAR = X, Y. MAT. GRAPH = HIRES. SIZE = 30, 12. FILE = run.\n",
+         "<Enter>", " Plots   1 to   4:  (S)kip, (Q)uit Run, or ENTER to display ..."},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.what);
+        PlotRun h;
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'FIRST'.\n") + kInput + r.plot +
+                               "/END\n/PROBLEM TITLE IS 'SECOND'.\n" + kInput +
+                               "/PLOT XVAR = Y. YVAR = X. SIZE = 30, 12.\n/END\n/FINISH\n");
+        ASSERT_EQ(h.run_keys(r.keys), 3) << h.console;
+        ASSERT_NE(h.read("dump.txt").find(r.prompt), std::string::npos) << h.read("dump.txt");
+        EXPECT_EQ(h.run_keys(r.keys + "QS<Enter><Enter>"), 0) << h.read("dump.txt");
+        const std::string dump = h.read("dump.txt");
+        EXPECT_NE(dump.find("PROGRAM TERMINATED"), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("Plot   5"), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("Plot   2"), std::string::npos) << dump;
+        EXPECT_EQ(h.read("run.out").find("SECOND"), std::string::npos) << h.read("run.out");
+    }
+}
+
 // A damaged graphics configuration is renamed aside with a message; the
 // run says the graphics are off and goes on with character plots, and
 // keeps its plots in the plot file.

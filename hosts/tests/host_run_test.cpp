@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/outplots/plotfile_codec.h"
 #include "hosts/tests/host_run.h"
 #include "platform/kit/tests/file_kinds.h"
 
@@ -138,6 +139,93 @@ TEST(HostRun, BatchPlotsGoToTheListingAndThePlotFile) {
     EXPECT_LT(first, second);
     ASSERT_GE(file.size(), 34u);
     EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+}
+
+// The text of plot n of a plot file: its records' bytes, one after another.
+std::string plot_in_file(const std::string& file, std::int32_t n) {
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    std::string text;
+    for (const zolm::PlotFileRecord& r : zolm::split_plot_records(bytes).records) {
+        const zolm::PlotRecordKey key = zolm::plot_record_key(r.data);
+        if (key.PLOT == n && key.KODE != zolm::kPlotEndKode) text.append(r.data.begin(), r.data.end());
+    }
+    return text;
+}
+
+// The listing names each kept plot by the number it has in the plot file
+// the user opens, counted as FROM PLOT NUMBER counts: after the plots the
+// file held before the run, and from the first plot of the problems that
+// name the file. A plot kept in no file is not said to be added.
+TEST(HostRun, TheListingNumbersPlotsAsThePlotFileDoes) {
+    const std::string plot = "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12.";
+    const std::string matrix = "/PLOT XVAR = X, Y. YVAR = X, Y. MAT. SIZE = 30, 12. FILE = run.\n/END\n";
+    auto problem = [](const std::string& title, const std::string& paragraph) {
+        return "/PROBLEM TITLE IS '" + title + "'.\n" + kPlotInput + paragraph;
+    };
+    struct Row {
+        const char* what;
+        std::vector<std::string> runs;  // the instructions of each run, in turn
+        // The last run's listing: FROM PLOT NUMBER of each problem that
+        // names the file, the lines saying what was added, and the titles
+        // of the plots under the numbers those lines give.
+        std::vector<int> from;
+        std::vector<std::string> added;
+        std::vector<std::pair<int, std::string>> kept;
+    };
+    const std::vector<Row> rows = {
+        {"one problem",
+         {problem("ONLY", plot + " FILE = run.\n/END\n") + "/FINISH\n"},
+         {1},
+         {"--- Plot   1 has been added to PLOTFILE."},
+         {{1, "ONLY"}}},
+        // The file named stays the problems' file until another is named.
+        {"a file named from the second problem on, a new one in the third",
+         {problem("UNKEPT", plot + "\n/END\n") + problem("OTHER FILE", plot + " FILE = other.\n/END\n") +
+          problem("KEPT", plot + " FILE = run.\n/END\n") + problem("AFTER", plot + "\n/END\n") + "/FINISH\n"},
+         {1, 1, 2},
+         {"--- Plot   1 has been added to PLOTFILE.", "--- Plot   1 has been added to PLOTFILE.",
+          "--- Plot   2 has been added to PLOTFILE."},
+         {{1, "KEPT"}, {2, "AFTER"}}},
+        {"a run appending to a file of two plots",
+         {problem("FIRST RUN", plot + " FILE = run.\n/END\n") + problem("FIRST RUN", plot + " FILE = run.\n/END\n") +
+              "/FINISH\n",
+          problem("APPENDED", plot + " FILE = run.\n/END\n") + problem("MATRIX", matrix) + "/FINISH\n"},
+         {3, 4},
+         {"--- Plot   3 has been added to PLOTFILE.", "Plots above added to Plot File as plot numbers   4 to   7"},
+         {{3, "APPENDED"}, {4, "MATRIX"}, {7, "MATRIX"}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("ZOLMPLOT.CFG", "");
+        h.write("plot.dat", kPlotData);
+        for (const std::string& run : r.runs) {
+            // Each run's listing on its own: the output file is appended to.
+            fs::remove(h.path("run.out"));
+            h.write("run.inp", run);
+            ASSERT_EQ(h.run(), 0) << h.console;
+        }
+        const std::string out = h.read("run.out");
+        std::vector<int> from;
+        std::vector<std::string> added;
+        const std::regex from_line("FROM PLOT NUMBER[ .]+ +([0-9]+)\n");
+        for (auto m = std::sregex_iterator(out.begin(), out.end(), from_line); m != std::sregex_iterator(); ++m) {
+            from.push_back(std::stoi((*m)[1]));
+        }
+        const std::regex added_line("(--- Plot .*|Plots above added .*)\n");
+        for (auto m = std::sregex_iterator(out.begin(), out.end(), added_line); m != std::sregex_iterator(); ++m) {
+            added.push_back((*m)[1]);
+        }
+        EXPECT_EQ(from, r.from) << out;
+        EXPECT_EQ(added, r.added) << out;
+        const std::string file = h.read("run.PLT");
+        for (const auto& [n, title] : r.kept) {
+            EXPECT_NE(plot_in_file(file, n).find(title), std::string::npos) << "plot " << n << " is not " << title;
+        }
+        EXPECT_EQ(plot_in_file(file, r.kept.back().first + 1), "") << "more plots in the file than the listing says";
+    }
 }
 
 // A plot per group named in the PLOT paragraph, each of its group's cases

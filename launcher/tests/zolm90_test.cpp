@@ -9,7 +9,9 @@ namespace launch_test {
 namespace {
 
 struct Launch : ProgramDir {
-    Launch() : ProgramDir({"zolm90"}, {"zolmgrp3", "zolmxa3.ovl", "RUN1.INP"}) {}
+    Launch()
+        : ProgramDir({"zolm90"},
+                     {"zolmgrp3", "zolmxa3.ovl", "RUN1.INP", "it's \"here\".INP", "a,b.INP", "données Ü.INP"}) {}
     // The start-up file with the directory written as <D>.
     std::string startup() const {
         std::string t = read("ZOLMINIT.INI");
@@ -48,6 +50,13 @@ TEST(Launcher, CommandLines) {
         {"XA IN RUN1 OUT B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
         {"XA IN=RUN1 OUT=B /B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
         {"XA RUN1,B", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
+        // Names as the shell hands them over: quotes, blanks and UTF-8
+        // letters are the name's own; quotes around a whole word keep its
+        // commas.
+        {"XA \"it's \\\"here\\\"\"", 13, "XA03G02R01V01M00E01D\n<D>/it's \"here\".INP\n<D>/it's \"here\".OUT\n",
+         nullptr, nullptr},
+        {"XA \"'a,b'\" /B", 13, "XA03G02R01V01M00E01D\n<D>/a,b.INP\n<D>/a,b.OUT\n", nullptr, nullptr},
+        {"XA 'données Ü',B", 13, "XA03G02R01V01M00E01D\n<D>/données Ü.INP\n<D>/B.OUT\n", nullptr, nullptr},
         {"XA OUT B RUN1", 13, "XA03G02R01V01M00E01D\n<D>/RUN1.INP\n<D>/B.OUT\n", nullptr, nullptr},
         {"XA/B", 0, kKept, "Error in Command Line Options: \"/B\"", kOptLine2},
         {"XA /Q", 0, kKept, "Error in Command Line Options: \"/Q\"", kOptLine2},

@@ -71,6 +71,10 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid ZOLM Program Name \"QQ\", or Program Not Installed"), std::string::npos)
         << d.console;
     EXPECT_NE(d.console.find("Press any key for ZOLM Menu"), std::string::npos) << d.console;
+    // A refused output file ends the launcher with 4: its message goes to
+    // the errors too.
+    EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=*.out /Q", "", d.work.dir), 4) << d.console;
+    EXPECT_NE(d.console.find("Invalid File Name: " + d.work.dir + "/*.out"), std::string::npos) << d.console;
 }
 
 TEST(Driver, NothingInstalledEndsWithTwo) {

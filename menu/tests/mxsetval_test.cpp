@@ -8,6 +8,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcgetcfg.h"
+#include "testkit/files.h"
 
 namespace {
 
@@ -40,6 +41,18 @@ TEST_F(SettingValues, DirectoriesAreExpandedAgainstCwdAndEndInASeparator) {
         EXPECT_TRUE(mx_setting_dir(c.typed, stored)) << c.typed;
         EXPECT_EQ(stored, c.stored) << c.typed;
     }
+}
+
+// A folder whose name ends in a backslash keeps it; a DOS-style final
+// backslash is this system's separator.
+TEST_F(SettingValues, AFolderEndingInABackslashKeepsIt) {
+    testkit::TempDir t;
+    t.mkdir("draft\\");
+    std::string stored;
+    EXPECT_TRUE(mx_setting_dir(t.path() + "/draft\\", stored));
+    EXPECT_EQ(stored, t.path() + "/draft\\/");
+    EXPECT_TRUE(mx_setting_dir("D:\\DATA\\", stored));
+    EXPECT_EQ(stored, "/DATA/");
 }
 
 // A directory is as long as the system takes, its separator included; a

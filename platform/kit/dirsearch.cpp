@@ -90,23 +90,14 @@ bool dos_match(std::string_view pattern, std::string_view name) {
 std::vector<DirEntry> find_files(std::string_view spec, bool with_directories) {
     std::vector<DirEntry> out;
     if (!usable_name(spec)) return out;
-    std::string local = dos_to_local(spec);
-    std::size_t slash = local.rfind('/');
-    std::string pattern = slash == std::string::npos ? local : local.substr(slash + 1);
-    if (pattern.empty()) return out;
-
-    std::string dir_given;   // directory part as it is put before each name
-    std::string dir_opened;  // the directory actually listed
-    if (slash == std::string::npos) {
-        dir_opened = ".";
-    } else {
-        std::string dir_part = local.substr(0, slash + 1);
-        auto resolved = resolve_name(dir_part);
-        if (!resolved) return out;
-        dir_opened = *resolved;
-        dir_given = *resolved;
-        if (dir_given.back() != '/') dir_given += '/';
-    }
+    // The directory is read as resolve_name reads one: a folder whose own
+    // name holds a backslash stays one folder.
+    auto split = split_resolved(spec);
+    if (!split || split->last.empty()) return out;
+    const std::string& pattern = split->last;
+    std::string dir_given = split->directory;                            // directory part as it is put before each name
+    const std::string dir_opened = dir_given.empty() ? "." : dir_given;  // the directory actually listed
+    if (!dir_given.empty() && dir_given.back() != '/') dir_given += '/';
 
     std::unique_ptr<DIR, DirCloser> d(::opendir(dir_opened.c_str()));
     if (!d) return out;

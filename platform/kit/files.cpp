@@ -30,6 +30,11 @@ bool file_exists(std::string_view name) {
     return resolve_name(name).has_value();
 }
 
+bool is_directory(std::string_view name) {
+    struct stat st {};
+    return usable_name(name) && ::stat(std::string(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool directory_writable(std::string_view name) {
     const std::string local = local_name(name).value_or(dos_to_local(name));
     const std::size_t slash = local.rfind('/');

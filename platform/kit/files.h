@@ -18,6 +18,9 @@ namespace zolm::kit {
 
 // Whether a file (or directory) of that name exists.
 bool file_exists(std::string_view name);
+// Whether the name, exactly as given, is an existing directory (or a link
+// to one).
+bool is_directory(std::string_view name);
 
 // Whether files can be made beside the named file, in its directory: false
 // on a read-only file system or in a directory the user may not write.

@@ -1,5 +1,7 @@
 #include "platform/kit/names.h"
 
+#include "platform/kit/cp437.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -82,7 +84,34 @@ std::size_t drive_prefix(std::string_view s) {
     return 0;
 }
 
+// The length of the UTF-8 character starting at s[i], or 0 when the bytes
+// there are not one.
+std::size_t utf8_length(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
 }  // namespace
+
+std::string typed_to_local(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        if (static_cast<unsigned char>(name[i]) < 0x80) {
+            out += name[i++];
+        } else if (const std::size_t n = utf8_length(name, i); n != 0) {
+            out.append(name.substr(i, n));
+            i += n;
+        } else {
+            cp437_append_utf8(static_cast<std::uint8_t>(name[i++]), out);
+        }
+    }
+    return out;
+}
 
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -96,33 +125,91 @@ bool same_name_nocase(std::string_view a, std::string_view b) {
 bool usable_name(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
 
 std::string dos_to_local(std::string_view name) {
-    std::string out(name.substr(drive_prefix(name)));
-    for (char& c : out)
+    // A leading part up to a "/" that is an existing directory as written
+    // is a Linux folder's own name ("/home/a\\b/", "C:x/"): it is kept.
+    std::size_t kept = 0;
+    if (drive_prefix(name) != 0 || name.find('\\') != std::string_view::npos) {
+        // So is the whole name, when it exists as written.
+        struct stat whole {};
+        if (::stat(std::string(name).c_str(), &whole) == 0) return std::string(name);
+        for (std::size_t p = name.rfind('/'); p != std::string_view::npos && kept == 0;
+             p = p == 0 ? std::string_view::npos : name.rfind('/', p - 1)) {
+            const std::string_view front = name.substr(0, p + 1);
+            if (front.find('\\') == std::string_view::npos && drive_prefix(front) == 0) break;
+            struct stat st {};
+            if (::stat(std::string(front).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) kept = p + 1;
+        }
+    }
+    std::string out(name.substr(0, kept));
+    std::string rest(name.substr(kept == 0 ? drive_prefix(name) : kept));
+    for (char& c : rest)
         if (c == '\\') c = '/';
-    return out;
+    return out + rest;
 }
 
 std::optional<std::string> resolve_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
-    std::string given(name);
-    if (entry_exists(given)) return given;
-    std::string local = dos_to_local(name);
+    if (entry_exists(std::string(name))) return std::string(name);
+    // Letters typed on the package's screens are CP437 bytes: the file
+    // system's names are UTF-8.
+    const std::string given = typed_to_local(name);
+    if (given != name && entry_exists(given)) return given;
+    // Read as a Linux name first: only "/" separates, so a folder named
+    // "a\b" or "C:x" is found by its own name.
+    {
+        Split sp = split_local(given);
+        if (!sp.parts.empty())
+            if (auto found = resolve_parts(sp, sp.parts.size())) return found;
+    }
+    std::string local = dos_to_local(given);
+    if (local == given) return std::nullopt;
     if (local.empty()) return std::string(".");  // "C:" alone: the current directory
     Split sp = split_local(local);
     return resolve_parts(sp, sp.parts.size());
 }
 
+std::optional<ResolvedSplit> split_resolved(std::string_view typed) {
+    if (!usable_name(typed)) return std::nullopt;
+    const std::string local = typed_to_local(typed);
+    const std::string_view name = local;
+    // A name whose own last part holds no "\" and that has no drive is read
+    // as a Linux name first: its directories as written (a folder "a\b"
+    // stays one folder). Else the DOS reading comes first, and the Linux one
+    // is taken only for a name whose directory exists as written ("C:x/y").
+    auto read = [](std::string_view text, bool with_directory = false) -> std::optional<ResolvedSplit> {
+        Split sp = split_local(text);
+        if (sp.parts.empty() || text.back() == '/') return std::nullopt;
+        if (with_directory && sp.parts.size() == 1) return std::nullopt;
+        ResolvedSplit out;
+        out.last = std::string(sp.parts.back());
+        if (sp.parts.size() == 1) {
+            if (sp.absolute) out.directory = "/";
+            return out;
+        }
+        auto dir = resolve_parts(sp, sp.parts.size() - 1);
+        if (!dir) return std::nullopt;
+        out.directory = *dir;
+        return out;
+    };
+    const std::size_t slash = name.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    if (drive_prefix(name) == 0 && last.find('\\') == std::string_view::npos)
+        if (auto linux_name = read(name)) return linux_name;
+    if (auto dos_name = read(dos_to_local(name))) return dos_name;
+    return read(name, true);
+}
+
 std::optional<std::string> local_name(std::string_view name) {
     if (!usable_name(name)) return std::nullopt;
     if (auto found = resolve_name(name)) return found;
-    std::string local = dos_to_local(name);
-    if (local.empty() || local.back() == '/') return local.empty() ? std::string(".") : local;
-    Split sp = split_local(local);
-    if (sp.parts.empty()) return local;
-    auto dir = resolve_parts(sp, sp.parts.size() - 1);
-    if (!dir) return local;
-    if (sp.parts.size() == 1 && !sp.absolute) return std::string(sp.parts.back());
-    return join(*dir, sp.parts.back());
+    if (auto split = split_resolved(name)) return join(split->directory, split->last);
+    std::string local = dos_to_local(typed_to_local(name));
+    return local.empty() ? std::string(".") : local;
+}
+
+bool has_wildcards(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    return name.find_first_of("*?", slash == std::string_view::npos ? 0 : slash + 1) != std::string_view::npos;
 }
 
 DeviceName device_name(std::string_view name) {

@@ -31,6 +31,23 @@ std::int32_t last_plot_in_file(std::span<const std::uint8_t> file) {
     return 0;
 }
 
+namespace {
+
+// The run's plot file's last plot number, 0 when it holds none or cannot be
+// read (a new file).
+std::int32_t last_plot_of_run_file() {
+    const std::string text = kit::read_regular_file(trimmed(ggluns().plotfile)).value_or(std::string());
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    return last_plot_in_file(bytes);
+}
+
+}  // namespace
+
+std::int32_t plot_number_in_file(std::int32_t n) {
+    if (ggluns().LUNSAV <= 0) return 0;
+    return last_plot_of_run_file() + n - std::max(pxglobal().Nkept, 0);
+}
+
 void PLTMSG() {
     const auto& lun = ggluns();
     if (lun.LunGG <= 0) return;
@@ -40,12 +57,10 @@ void PLTMSG() {
         listing_line(" PLOTS OF THIS PROBLEM ARE NOT KEPT: NO PLOT FILE IS NAMED.");
         return;
     }
-    const std::string name = trimmed(lun.plotfile);
-    const std::string text = kit::read_regular_file(name).value_or(std::string());
-    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    const std::int32_t first = last_plot_in_file(bytes) + std::max(g.Maxplt - g.Nkept, 0) + 1;
+    // The problem's first plot will be the work file's next one.
+    const std::int32_t first = plot_number_in_file(std::max(g.Maxplt, g.Nkept) + 1);
     LINUP(2, 0);
-    listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + name);
+    listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + trimmed(lun.plotfile));
     listing_line(" FROM PLOT NUMBER. . . . . . . . . . . . . . . ." + fmt_i(first, 8));
 }
 

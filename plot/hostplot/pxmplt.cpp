@@ -13,6 +13,7 @@
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "plot/editor/work/pxglobal.h"
+#include "plot/hostplot/pltmsg.h"
 #include "plot/hostplot/py.h"
 #include "plot/hostplot/pywrite.h"
 #include "sx/core/sxscreen.h"
@@ -37,9 +38,14 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
         return;
     }
     if (ggluns().Kpdev == 0) {
+        // The numbers the plots will have in the plot file; with none named
+        // they are kept nowhere and nothing is claimed.
+        const std::int32_t first_in_file = hostplot::plot_number_in_file(p1);
+        if (first_in_file <= 0) return;
         LINUP(2, 0);
         listing_line("");
-        listing_line(" Plots above added to Plot File as plot numbers" + fmt_i(p1, 4) + " to" + fmt_i(last, 4));
+        listing_line(" Plots above added to Plot File as plot numbers" + fmt_i(first_in_file, 4) + " to" +
+                     fmt_i(first_in_file + last - p1, 4));
         return;
     }
     const std::string prompt = last == p1 ? " Plot" + fmt_i(p1, 4) : " Plots" + fmt_i(p1, 4) + " to" + fmt_i(last, 4);
@@ -60,7 +66,7 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
             return;
         }
         if (c == 'Q' || c == 'q') {
-            FLSKIP(10);
+            skip_rest_of_run();
             return;
         }
         if (c == 'S' || c == 's') return;

@@ -39,6 +39,7 @@ void use_host_plots(Services& s) {
         PYCOUNT(f, axis);
     };
     h.plot_count = [] { return pxglobal().Maxplt; };
+    h.file_number = plot_number_in_file;
     h.reopen_data = [] {
         auto& g = pxglobal();
         if (g.Maxdata > 1) --g.Maxdata;

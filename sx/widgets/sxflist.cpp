@@ -64,8 +64,6 @@ std::string count3(int n) {
     return buf;
 }
 
-bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
 }  // namespace
 
 FileListing list_files(std::string_view pattern, int limit, bool mark_bare) {
@@ -198,7 +196,7 @@ bool run_file_name_dialog(const FileNameDialog& dialog, std::string& name) {
             continue;
         }
         std::string text = dialog.complete ? dialog.complete(typed) : typed;
-        if (dialog.pick && has_wildcards(text)) {
+        if (dialog.pick && kit::has_wildcards(text)) {
             kit::ScreenImage saved{};
             sx_kit().save(saved);
             const std::optional<std::string> chosen = dialog.pick(text, typed);

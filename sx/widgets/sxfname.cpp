@@ -23,8 +23,6 @@ std::string expand(std::string_view typed, std::string_view defaults) {
     return std::string(sx_trim(out));
 }
 
-bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
-
 }  // namespace
 
 void SXFSORT(std::span<std::string> names) { sort_file_names(names); }
@@ -78,7 +76,7 @@ void SXFNOUT(std::string_view prompt, std::string& name, std::string_view deftyp
     d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, deftype); };
     d.accept = [](std::string& text) {
-        if (text.empty() || has_wildcards(text)) {
+        if (text.empty() || kit::has_wildcards(text)) {
             SXERR("File name required.");
             return FileCheck::ask_again;
         }

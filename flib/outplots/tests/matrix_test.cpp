@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,34 @@ TEST(PlotMatrixRow, FirstMiddleAndLastRowsWithStatistics) {
     EXPECT_NE(first.find("-   4  0.77\n"), std::string::npos);
     // A middle row ends with the last data line: 9 data lines and its top border.
     EXPECT_EQ(std::count(middle.begin(), middle.end(), '\n'), 10);
+}
+
+// The tick labels of neighbouring plots in a row keep a blank between
+// them: the right label of one plot ("10", "1.0") and the left label of the
+// next ("0.") never read as one number ("100.", "1.00."). The label that
+// would touch is left out, as one cut at the plot's edge is.
+TEST(PlotMatrixRow, NeighbouringTickLabelsKeepApart) {
+    const std::vector<std::vector<float>> rows = {{8, 8}, {1, 10}, {8, 8, 8}};
+    for (const auto& tops : rows) {
+        PlotListing l;
+        Row row(tops);
+        l.clear();
+        PLTPRM(static_cast<std::int32_t>(tops.size()), row.arrays, 3);
+        std::istringstream in(l.text());
+        std::string line;
+        const auto width = static_cast<std::size_t>(row.arrays[0]->I(9) + 2);
+        int label_lines = 0;
+        while (std::getline(in, line)) {
+            if (line.find_first_of("+-") != std::string::npos) continue;  // the frame and data lines
+            ++label_lines;
+            // The first plot takes the leading blank and NX+12 characters,
+            // every further one NX+2.
+            for (std::size_t at = 1 + width + 10; at < line.size(); at += width) {
+                EXPECT_TRUE(line[at - 1] == ' ' || line[at] == ' ') << "[" << line << "] at " << at;
+            }
+        }
+        EXPECT_GE(label_lines, 2);
+    }
 }
 
 TEST(PlotMatrixRow, RefusedRows) {

@@ -84,14 +84,17 @@ TEST(PlotWorkFile, HeadersPointsAndClosing) {
     PLTSFL(a.f, x, 1, y, 1, 1, kCountSymbol);
     PLTFIL(a.f, x, 1, y, 1, 1, 2, "QR");
     l.clear();
+    // The listing names the plots by their numbers in the plot file; one
+    // kept in no file is not said to be added.
+    services().plot_files.file_number = [](std::int32_t n) { return n == 1 ? 7 : 0; };
     PLTPRT(1, a.f, 1, &b.f);
     EXPECT_EQ(wf.records,
               (std::vector<std::string>{"10 (PLTSFL) 1 2 4 count", "10 (PLTFIL) 1 2 4 Q", "-1 (PLTPRT) 1 0 0 count",
                                         "-1 (PLTPRT) 2 0 0 count", "9999 (PLTPRT) 2 0 0 count"}));
     EXPECT_EQ(wf.reopened, 1);
     const std::string t = l.text();
-    EXPECT_NE(t.find(" --- Plot   1 has been added to PLOTFILE.\n"), std::string::npos) << t;
-    EXPECT_NE(t.find(" --- Plot   2 has been added to PLOTFILE.\n"), std::string::npos) << t;
+    EXPECT_NE(t.find(" --- Plot   7 has been added to PLOTFILE.\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("has been added"), t.rfind("has been added")) << t;
     EXPECT_NE(t.find("DATA TO BE PLOTTED ON HORIZONTAL AXIS HAVE ZERO RANGE."), std::string::npos) << t;
 }
 

@@ -16,7 +16,7 @@ bool ends_with_separator(std::string_view s) { return !s.empty() && (s.back() ==
 
 // A directory part in local form, ending with "/" unless it is blank.
 std::string as_directory(std::string_view dir) {
-    std::string d = kit::dos_to_local(rtrim(dir));
+    std::string d = kit::dos_to_local(kit::typed_to_local(rtrim(dir)));
     if (!d.empty() && d.back() != '/') d += '/';
     return d;
 }
@@ -37,8 +37,9 @@ void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, 
     directory.clear();
     name.clear();
     type.clear();
-    // A leading drive is dropped; "\" becomes "/".
-    const std::string local = kit::dos_to_local(rtrim(path));
+    // A leading drive is dropped; "\" becomes "/"; letters typed on the
+    // screens (CP437 bytes) become UTF-8, as the file system names them.
+    const std::string local = kit::dos_to_local(kit::typed_to_local(rtrim(path)));
     const std::size_t slash = local.rfind('/');
     std::size_t start = 0;
     if (slash != std::string::npos) {

@@ -101,6 +101,7 @@ PlotFileServices standard_plot_files() {
     h.pyhist = [](std::span<std::int32_t>, std::span<const std::int32_t>, float, float, std::int32_t) {};
     h.pycount = [](std::span<std::int32_t>, std::int32_t) {};
     h.plot_count = [] { return 0; };
+    h.file_number = [](std::int32_t n) { return n; };
     h.reopen_data = [] {};
     h.show_plot = [](std::int32_t) {};
     h.close_matrix = [](std::span<std::int32_t>, std::int32_t, std::int32_t, std::int32_t) {};

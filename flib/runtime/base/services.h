@@ -224,6 +224,11 @@ struct PlotFileServices {
     std::function<void(std::span<std::int32_t> plot, std::int32_t axis)> pycount;
     // Plots in the work file (Maxplt).
     std::function<std::int32_t()> plot_count;
+    // The number plot n of the work file, a plot of the problem in hand,
+    // takes in the run's plot file when the problem's plots are kept there;
+    // 0 when no plot file is named (the plot is kept nowhere). The default
+    // answers n.
+    std::function<std::int32_t(std::int32_t n)> file_number;
     // Lowers the data work file's record counter by one, so that the next
     // point record overwrites the closing record.
     std::function<void()> reopen_data;

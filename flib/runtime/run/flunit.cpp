@@ -8,6 +8,7 @@
 
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit_detail.h"
@@ -241,6 +242,12 @@ bool FLSKIP(std::int32_t unit_or_kind) {
     while (u.read_line(unit, line) == 0) {
     }
     return true;
+}
+
+bool skip_rest_of_run() {
+    constexpr std::int32_t kEditorWorkFile = 10;
+    if (QINTER() && FLSKIP(kEditorWorkFile)) return true;
+    return FLSKIP(-pcunits().instruction_unit());
 }
 
 void FLQXST(std::string_view name, bool& exists) { exists = kit::file_exists(rtrim(name)); }

@@ -99,6 +99,13 @@ bool close_unit_checked(units::Units& table, int unit);
 // unit, a positive one a kind. Returns whether anything was skipped; the
 // caller then marks the rest of the problem for a quiet skip.
 bool FLSKIP(std::int32_t unit_or_kind);
+// The user quit the run (the pager's Q, the Q at an offer of the plot
+// viewer): the rest of its instructions is skipped, so the run ends in
+// order after the problem in hand. In an interactive run that is the
+// editor's instruction work file (kind 10) when it is open, else, and in a
+// batch run, the instruction file the run reads.
+// Returns whether anything was skipped.
+bool skip_rest_of_run();
 
 // Queries.
 void FLQXST(std::string_view name, bool& exists);

@@ -21,7 +21,6 @@ namespace zolm {
 namespace {
 
 constexpr std::int32_t kPagerUnitKind = 11;
-constexpr std::int32_t kSkipKindInteractive = 10;
 
 // The first n characters of the problem title (blank-padded past the end
 // of the title array); empty when there is no title array.
@@ -94,7 +93,7 @@ void PRTPAG() {
             IPCLUN(back, kPagerUnitKind);
             const std::int32_t answer = s.pager(back);
             if (answer == 2) {
-                FLSKIP(QINTER() ? kSkipKindInteractive : -u.instruction_unit());
+                skip_rest_of_run();
             } else if (answer == 3) {
                 viewmode = 2;
             }

@@ -12,6 +12,7 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/bytesource.h"
 #include "platform/kit/environ.h"
+#include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "platform/overlay/overlay.h"
 
@@ -32,12 +33,6 @@ bool names_tag(std::string_view tag) {
 }
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
-
-// A directory with its final separator (as the package keeps directories).
-std::string with_separator(std::string dir) {
-    if (!dir.empty() && !is_sep(dir.back())) dir += '/';
-    return dir;
-}
 
 std::string rtrim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
@@ -67,7 +62,9 @@ bool read_fields(std::string_view text, int width, int skip, std::span<std::int3
 // A directory setting: a separator is added after its last character.
 template <std::size_t N>
 bool set_path(Name<N>& field, std::string value) {
-    if (!value.empty() && !is_sep(value.back())) {
+    // A final "\" ends a DOS-style directory, unless a folder has that very
+    // name ("/home/u/draft\").
+    if (!value.empty() && (!is_sep(value.back()) || (value.back() == '\\' && kit::is_directory(value)))) {
         // Keep the separator the value itself uses.
         bool dos = value.find('\\') != std::string::npos && value.find('/') == std::string::npos;
         value += dos ? '\\' : '/';
@@ -124,7 +121,8 @@ std::string current_directory_setting() {
 
 std::string program_directory_setting(const std::string& cwd) {
     std::string dir = overlay::ExecutableDirectory().string();
-    dir = with_separator(dir);
+    // The system's own name: a final "\" is part of a folder's name.
+    if (!dir.empty() && dir.back() != '/') dir += '/';
     if (dir.empty()) return cwd;
     return dir;
 }

@@ -223,8 +223,13 @@ void SETUPS(std::int32_t, std::int32_t) {
             listing_text("Fatal Initialization Error - DNEWS not in Environment");
         } else {
             std::string dir = *dnews;
-            while (!dir.empty() && dir.back() == ' ') dir.pop_back();
-            if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+            // Trailing blanks and a final "\" go, unless a folder has that
+            // very name (a Linux folder may end in either).
+            if (!kit::is_directory(dir)) {
+                while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+                if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+            }
+            if (!dir.empty() && dir.back() == '/') dir.pop_back();
             if (!put_text(pcnews().name, dir + "/NEWS.FIL")) {
                 write_record(u.listing_unit(), ' ', "");
                 listing_text("DNEWS names a directory too long for the news file: news not used");

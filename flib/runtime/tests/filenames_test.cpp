@@ -97,6 +97,36 @@ TEST_F(InTempDir, FnexpandCompletesTypedNamesFromTheDefaults) {
     }
 }
 
+// The configured directories are the working directory by standard: one
+// whose folders hold a backslash, a drive-like "C:", blanks, quotes or UTF-8
+// letters completes a typed name as it stands, as does a typed name in it.
+TEST_F(InTempDir, FnexpandKeepsFoldersWithLinuxOnlyNames) {
+    for (const char* f : {"back\\slash", "C:drive", "my docs/it's \"here\" #1", "données/Umfrage-Ü", "-x~;$&"}) {
+        SCOPED_TRACE(f);
+        const std::string dir = dir_ + "/" + f + "/";
+        std::filesystem::create_directories(dir);
+        std::string result;
+        EXPECT_TRUE(FNEXPAND("example", dir + ".INP", result));
+        EXPECT_EQ(result, dir + "example.INP");
+        EXPECT_TRUE(FNEXPAND(dir + "survey.dat", "/data/*.INP", result));
+        EXPECT_EQ(result, dir + "survey.dat");
+        std::string drive, d, name, type;
+        FNSPLIT(dir + "survey.dat", drive, d, name, type);
+        EXPECT_EQ(d, dir);
+        EXPECT_EQ(name + type, "survey.dat");
+    }
+    // Letters typed on the screens (CP437) name the UTF-8 folder.
+    std::string result;
+    EXPECT_TRUE(FNEXPAND("r\x82sum\x82",
+                         dir_ + "/donn\x82"
+                                "es/Umfrage-\x9A/.INP",
+                         result));
+    EXPECT_EQ(result, dir_ + "/données/Umfrage-Ü/résumé.INP");
+    // A folder that does not exist is still read DOS-style.
+    EXPECT_TRUE(FNEXPAND("SUB\\TEST", dir_ + "/back\\slash/*.INP", result));
+    EXPECT_EQ(result, dir_ + "/back\\slash/SUB/TEST.INP");
+}
+
 // A file name is as long as the system takes; a longer one is refused.
 TEST(Fulspec, RefusesAFileNameLongerThanTheSystemTakes) {
     std::string dir = "/data/";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/tests/host_support.h"
@@ -113,6 +114,18 @@ TEST(HostConfig, DirectoriesOfAnyLengthAreKeptWhole) {
     EXPECT_EQ(trimmed(pcstuff().OUTPATH), path300 + "/");
     EXPECT_EQ(trimmed(pcstuff().EDITINI), path300 + "/my.cfg");
     EXPECT_EQ(trimmed(pcstuff().Xoutfile), path300 + "/ZOLMOUT&.OUT");
+}
+
+// A directory named with a final "\" keeps it when a folder has that very
+// name; else the "\" ends a DOS-style directory.
+TEST(HostConfig, FolderEndingInABackslash) {
+    CfgRun r;
+    std::filesystem::create_directories(r.cwd.dir() + "draft\\");
+    r.cwd.write("ZOLM90.CFG", "INPPATH:" + r.cwd.dir() + "draft\\\nOUTPATH:C:\\NODATA\\\n");
+    r.run();
+    EXPECT_EQ(r.cap.console, "");
+    EXPECT_EQ(trimmed(pcstuff().INPPATH), r.cwd.dir() + "draft\\/");
+    EXPECT_EQ(trimmed(pcstuff().OUTPATH), "C:\\NODATA\\");
 }
 
 // The working directory and the configuration names in a directory are

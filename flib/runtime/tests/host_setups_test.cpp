@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/run/pcsetups.h"
@@ -180,6 +181,23 @@ TEST(HostSetups, GraphicsState) {
         EXPECT_EQ(ggluns().LunGG, c.lungg) << c.code;
         EXPECT_EQ(trimmed(ggluns().plotfile), c.plotfile);
         EXPECT_TRUE(ggluns().Qttplt);
+    }
+}
+
+// The news directory is taken whole when a folder has that very name: a
+// Linux folder may end in a "\" or a blank.
+TEST(HostSetups, NewsDirectoryEndingInABackslashOrABlank) {
+    for (const char* folder : {"news\\", "news "}) {
+        TempCwd cwd;
+        HostCapture cap;
+        const std::string dir = cwd.dir() + folder;
+        std::filesystem::create_directories(dir);
+        ScopedEnv news("DNEWS", dir);
+        put_text(pcstuff().HOME, cwd.dir());
+        QINTER() = false;
+        SETUPS(0, 0);
+        EXPECT_EQ(trimmed(pcnews().name), dir + "/NEWS.FIL") << folder;
+        EXPECT_EQ(cap.listing, "") << folder;
     }
 }
 

@@ -129,15 +129,16 @@ TEST(Listing, LinupCountsOnlyDirectLines) {
 }
 
 // The pager's answer to "quit" skips the rest of the instructions: those of
-// kind 10 of the unit table in an interactive run, else those of the
-// instruction unit (7 here). Both hold lines still to be read.
+// kind 10 of the unit table (the editor's work file) in an interactive run
+// that has it open, else those of the instruction unit (7 here). Both hold
+// lines still to be read.
 class Instructions {
 public:
     static constexpr std::int32_t kKind = 10, kUnit = 7;
 
-    Instructions() {
+    explicit Instructions(bool editor_file = true) {
         FLINIT(kStandardUnits, kMaxKinds);
-        flunit().open[flunit().at(kKind)] = 1;
+        flunit().open[flunit().at(kKind)] = editor_file ? 1 : 0;
         open(kind_unit(), "KIND.INP");
         open(kUnit, "UNIT.INP");
         pcunits().instruction_unit() = kUnit;
@@ -190,11 +191,14 @@ TEST(Listing, PagerAnswers) {
         std::int32_t answer;
         std::vector<std::int32_t> skips;
         std::int32_t viewmode_after;
+        bool editor_file = true;
     };
     const Case cases[] = {
         {true, 1, {}, 1},
         {true, 2, {Instructions::kKind}, 1},
         {false, 2, {-Instructions::kUnit}, 1},
+        // An interactive run that reads its instruction file directly.
+        {true, 2, {-Instructions::kUnit}, 1, false},
         {true, 3, {}, 2},
     };
     for (const auto& c : cases) {
@@ -203,7 +207,7 @@ TEST(Listing, PagerAnswers) {
         Pauses p;
         p.answer = c.answer;
         watch(p);
-        Instructions files;
+        Instructions files(c.editor_file);
         pcstuff().VIEWMODE = 1;
         PRTPAG();
         EXPECT_TRUE(p.units.empty()) << "the first page never pauses";

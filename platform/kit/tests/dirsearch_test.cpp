@@ -103,4 +103,20 @@ TEST(FindFiles, PathsCarryTheResolvedDirectory) {
     EXPECT_EQ(hits[0].size, 5u);
 }
 
+// A program directory whose folders hold a backslash, blanks, quotes or a
+// wildcard is listed as it stands.
+TEST(FindFiles, DirectoriesWithLinuxOnlyNames) {
+    TempDir t;
+    for (const char* f : {"back\\slash", "my docs/it's", "*star?", "C:drive"}) {
+        SCOPED_TRACE(f);
+        t.put(std::string(f) + "/zolmgrp1");
+        t.put(std::string(f) + "/zolmza1.ovl");
+        const std::string dir = t.path() + "/" + f + "/";
+        auto hits = find_files(dir + "ZOLMGRP?");
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].path, dir + "zolmgrp1");
+        EXPECT_EQ(names(find_files(dir + "ZOLM???.OVL")), std::vector<std::string>{"zolmza1.ovl"});
+    }
+}
+
 }  // namespace

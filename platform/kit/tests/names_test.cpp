@@ -77,6 +77,58 @@ TEST(LocalName, NewFilesKeepTheirNameInResolvedDirectories) {
     EXPECT_FALSE(local_name(std::string("x\0y", 3)).has_value());
 }
 
+// Folders with names DOS never had: a backslash, a drive-like "C:", blanks,
+// quotes, shell characters and UTF-8 letters. Each is one folder whose
+// files are found, case-matched, written and listed by their own names.
+TEST(LocalName, FoldersWithLinuxOnlyNames) {
+    TempDir t;
+    const char* const folders[] = {"back\\slash", "C:drive", "my docs", "it's \"here\"", "#1 $HOME & ;x",
+                                   "-lead",       "tilde~",  "données", "Umfrage-Ü",     "*star?"};
+    for (const char* f : folders) {
+        SCOPED_TRACE(f);
+        const std::string dir = t.path() + "/" + f;
+        t.put(std::string(f) + "/Data.Inp");
+        EXPECT_EQ(resolve_name(dir + "/data.inp"), dir + "/Data.Inp");
+        EXPECT_EQ(local_name(dir + "/data.inp"), dir + "/Data.Inp");
+        EXPECT_EQ(local_name(dir + "/new.out"), dir + "/new.out");
+        auto split = split_resolved(dir + "/new.out");
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->directory, dir);
+        EXPECT_EQ(split->last, "new.out");
+    }
+    ScopedCwd cwd(t.path());
+    EXPECT_EQ(local_name("back\\slash/new.out"), "back\\slash/new.out");
+    EXPECT_EQ(local_name("C:drive/Data.inp"), "C:drive/Data.Inp");
+}
+
+TEST(HasWildcards, OnlyTheFilesOwnNameIsAPattern) {
+    EXPECT_TRUE(has_wildcards("*.INP"));
+    EXPECT_TRUE(has_wildcards("/data/SURVEY?.DAT"));
+    EXPECT_TRUE(has_wildcards("sub\\*.INP"));
+    EXPECT_FALSE(has_wildcards("/home/u/*star?/example.INP"));
+    EXPECT_FALSE(has_wildcards("/home/u/a?b/"));
+    EXPECT_FALSE(has_wildcards("plain.inp"));
+}
+
+// Letters typed on the package's screens are CP437 bytes; the files are
+// named in UTF-8.
+TEST(LocalName, TypedLettersFindUtf8Names) {
+    TempDir t;
+    t.put("données/Umfrage-\xC3\x9C.inp");
+    ScopedCwd cwd(t.path());
+    EXPECT_EQ(typed_to_local("donn\x82"
+                             "es"),
+              "données");
+    EXPECT_EQ(typed_to_local("données \x82"), "données é");  // UTF-8 kept, a CP437 byte beside it
+    EXPECT_EQ(resolve_name("donn\x82"
+                           "es/umfrage-\x9A.INP"),
+              "données/Umfrage-\xC3\x9C.inp");
+    EXPECT_EQ(local_name("donn\x82"
+                         "es/r\x82sum\x82.out"),
+              "données/résumé.out");
+    EXPECT_EQ(local_name("\x82t\x82.out"), "été.out");
+}
+
 TEST(DeviceName, Table) {
     struct Case {
         const char* name;

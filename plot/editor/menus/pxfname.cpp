@@ -123,7 +123,7 @@ void PXFNOUT(std::string_view prompt, std::string& name, std::string_view defspe
     d.ask = [&](std::string& typed) { return sx_ask_file_name(prompt, typed); };
     d.complete = [&](const std::string& typed) { return expand(typed, defspec); };
     d.accept = [&](std::string& full) {
-        if (full.empty() || full.find_first_of("*?") != std::string::npos) {
+        if (full.empty() || kit::has_wildcards(full)) {
             SXERR("Invalid File Name: " + full);
             return FileCheck::ask_again;
         }

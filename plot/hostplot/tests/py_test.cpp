@@ -579,14 +579,24 @@ TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
         EXPECT_EQ(lines.size(), 2 * c.offers) << c.keys;
     }
 
-    // Without the graphics screen the plots are only reported.
+    // Without the graphics screen the plots are only reported, under the
+    // numbers they will have in the plot file: a new file here, into which
+    // the work file's plots from the fourth on go.
     p.f.set(33, 4);
     ggluns().LunGG = GGLUN1;
     {
         ggluns().Kpdev = 0;
+        put_text(ggluns().plotfile, "/nonexistent/run.PLT");
+        ggluns().LUNSAV = 1;
+        pxglobal().Nkept = 3;
         test::Listing l(test::kAsSetUp);
         PXMPLT(1, p.f, 2, 3, 4);
-        EXPECT_EQ(l.text(), " \n Plots above added to Plot File as plot numbers   4 to   9\n");
+        EXPECT_EQ(l.text(), " \n Plots above added to Plot File as plot numbers   1 to   6\n");
+        // With no plot file named they are kept nowhere, and not said to be.
+        l.clear();
+        ggluns().LUNSAV = 0;
+        PXMPLT(1, p.f, 2, 3, 4);
+        EXPECT_EQ(l.text(), "");
         EXPECT_EQ(p.f.I(33), 4);
         // The closing record is overwritten by the next point.
         EXPECT_EQ(pxglobal().Maxdata, maxdata);

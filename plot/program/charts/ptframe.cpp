@@ -155,9 +155,18 @@ void ChartCanvas::text(float x, float y, std::string_view s, float h, int angle,
     move_in(x, y);
     const auto n = static_cast<int>(s.size());
     if (angle == 90) {
-        // The layer places upward text by its start along y and by its
-        // width across x.
-        GGTEXT(h * page_y(), 1, static_cast<std::int16_t>(pen_), s, n, -vjust, just + 2);
+        // Upright text stands in a column that reads from the top down, as
+        // the plot editor writes its Y title (the layer's path 3). The
+        // layer places such a column by its first (top) character; the
+        // column takes the place an upward one would (path 1, placed by its
+        // bottom character): its top is one character step below the place
+        // the layer gives the first character of a column of that length.
+        float box[2] = {0, 0};
+        std::vector<float> adv;
+        GGTXTBOX(s, std::min(n, 80), 3, h * page_y(), box, adv);
+        const std::array<float, 2> at = ggstate().GGxy;
+        GGMOVE(at[0], at[1] - box[1] / static_cast<float>(std::min(n, 80)), 0);
+        GGTEXT(h * page_y(), 3, static_cast<std::int16_t>(pen_), s, n, -vjust, just);
     } else {
         GGTEXT(h * page_y(), 0, static_cast<std::int16_t>(pen_), s, n, just, vjust);
     }

@@ -269,12 +269,12 @@ TEST_F(ChartDraw, LineGraph) {
 
 TEST_F(ChartDraw, Scatterplot) {
     choose(4, {1}, {2});
-    EXPECT_EQ(check("scatter"), 17383343259767512048u);
+    EXPECT_EQ(check("scatter"), 6496171027454147040u);
 }
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 2938846792045806455u);
+    EXPECT_EQ(check("matrix"), 5139776833818696623u);
 }
 
 TEST_F(ChartDraw, PieChart) {
@@ -284,7 +284,7 @@ TEST_F(ChartDraw, PieChart) {
 
 TEST_F(ChartDraw, Histogram) {
     choose(4, {1}, {1});
-    EXPECT_EQ(check("histogram"), 3851739293508760637u);
+    EXPECT_EQ(check("histogram"), 9825092501283141129u);
     EXPECT_EQ(ptvars().Ptype, 10);
 }
 
@@ -297,17 +297,17 @@ TEST_F(ChartDraw, BoxPlot) {
 
 TEST_F(ChartDraw, NormalProbabilityPlot) {
     choose(7, {1, 4});
-    EXPECT_EQ(check("normal"), 7153311249386367916u);
+    EXPECT_EQ(check("normal"), 8545120058351846072u);
 }
 
 TEST_F(ChartDraw, QuantilePlot) {
     choose(8, {2});
-    EXPECT_EQ(check("quantile"), 11996574443070713836u);
+    EXPECT_EQ(check("quantile"), 7468710916146607508u);
 }
 
 TEST_F(ChartDraw, QuantileQuantilePlot) {
     choose(9, {1}, {2});
-    EXPECT_EQ(check("qq"), 14487750397193471112u);
+    EXPECT_EQ(check("qq"), 2993727411946616840u);
 }
 
 TEST_F(ChartDraw, ErrorBars) {
@@ -321,16 +321,16 @@ TEST_F(ChartDraw, ErrorBars) {
 
 TEST_F(ChartDraw, BarCharts) {
     choose(2, {3});
-    EXPECT_EQ(check("bar"), 16621524393638660313u);
+    EXPECT_EQ(check("bar"), 14050190170860235257u);
     ptopts().Orient = 2;
-    EXPECT_EQ(check("bar-horizontal"), 2463363500634890477u);
+    EXPECT_EQ(check("bar-horizontal"), 5526376658810644717u);
     ptopts().Orient = 1;
     ptopts().Layout = 2;
     put_text(ptbuf().Label[4], "GROUP");
     choose(2, {3}, {3});
-    EXPECT_EQ(check("bar-stacked"), 15117383419915754380u);
+    EXPECT_EQ(check("bar-stacked"), 12965548464586733100u);
     ptopts().Layout = 3;
-    EXPECT_EQ(check("bar-parallel"), 17830538638913701356u);
+    EXPECT_EQ(check("bar-parallel"), 14354155114319656532u);
 }
 
 // The texts of a picture that run into each other or off the picture:
@@ -389,6 +389,40 @@ TEST_F(ChartDraw, TextsBesideTheAxesKeepApart) {
         std::size_t categories = 0;
         for (const auto& l : picture.labels) categories += l.text.find("000.0") == 2;
         EXPECT_EQ(categories, c.type == 2 ? 10u : c.type == 6 ? 16u : 0u);
+    }
+}
+
+// A vertical axis title reads from the top down, as the plot editor writes
+// its Y title: of the title "W." the heavy W stands above the dot in the
+// box the title takes on the picture; the title keeps its place beside the
+// axis, clear of the numbers.
+TEST_F(ChartDraw, VerticalTitlesReadFromTheTopDown) {
+    const struct {
+        const char* name;
+        std::int32_t type;
+        std::vector<std::int32_t> x, y;
+    } cases[] = {{"scatterplot", 4, {1}, {2}}, {"quantile plot", 8, {2}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.type, c.x, c.y);
+        // The scatterplot's Y title, the quantile plot's variable label.
+        put_text(ptbuf().Label[4], "W.");
+        put_text(ptbuf().Label[0], "W.");
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        const auto title = std::find_if(picture.labels.begin(), picture.labels.end(),
+                                        [](const kit::RasterLabel& l) { return l.vertical && l.text == "W."; });
+        ASSERT_NE(title, picture.labels.end());
+        const int middle = (title->y0 + title->y1) / 2;
+        std::array<int, 2> ink{0, 0};  // above and below the middle
+        for (int y = title->y0; y <= title->y1; ++y) {
+            for (int x = title->x0; x <= title->x1; ++x) {
+                if (picture.at(x, y) == title->colour) ++ink[y <= middle ? 0 : 1];
+            }
+        }
+        EXPECT_GT(ink[0], 2 * ink[1]) << "ink above and below the middle: " << ink[0] << ", " << ink[1];
+        EXPECT_EQ(crowded_texts(picture), std::vector<std::string>{});
     }
 }
 
@@ -451,7 +485,7 @@ TEST_F(ChartDraw, TooManyCategories) {
     EXPECT_EQ(shown_hash("pie17.png"), 18357009215656260917u);
     choose(2, {1});
     draw_on_screen();
-    EXPECT_EQ(shown_hash("bar17.png"), 2584577663838458135u);
+    EXPECT_EQ(shown_hash("bar17.png"), 7649583153980923991u);
     EXPECT_EQ(pictures, 3);
 }
 
