@@ -35,10 +35,22 @@ protected:
         PXLODGEO(status);
     }
     // Whether text was on the screen at some key wait.
+    // Whether the screen showed text at a key wait, on a row or broken over
+    // the rows of the set-up's window (a long name): inside the frame, the
+    // blanks of the text and of the rows left out.
     bool shown(const std::string& text) const {
-        for (const auto& cells : backend->waits)
-            for (int r = 0; r < 25; ++r)
+        auto solid = [](std::string t) {
+            std::erase(t, ' ');
+            return t;
+        };
+        for (const auto& cells : backend->waits) {
+            std::string inside;
+            for (int r = 0; r < 25; ++r) {
                 if (row_text(cells, r).find(text) != std::string::npos) return true;
+                inside += row_text(cells, r, 1, 78);
+            }
+            if (solid(inside).find(solid(text)) != std::string::npos) return true;
+        }
         return false;
     }
     std::string entry_of(int device) const { return trimmed(ggnames().GGdriver[static_cast<std::size_t>(device - 1)]); }
