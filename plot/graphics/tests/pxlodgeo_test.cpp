@@ -8,6 +8,7 @@
 #include "plot/graphics/pxlodgeo.h"
 #include "plot/graphics/tests/gg_fixture.h"
 #include "sx/core/sxscreen.h"
+#include "sx/core/sxtext.h"
 
 namespace gg_test {
 namespace {
@@ -52,6 +53,15 @@ protected:
             if (solid(inside).find(solid(text)) != std::string::npos) return true;
         }
         return false;
+    }
+    // A refusal as the message line shows it while it waits for a key (a
+    // long one with its middle left out); the message line is cleared again.
+    static std::string on_message_line(const std::string& text) {
+        zolm::SXERR(text + "  <Press any key>");
+        std::string row = zolm::sxscrc().text;
+        zolm::SXMSGCLR();
+        row.erase(row.find("  <Press any key>") == std::string::npos ? row.size() : row.find("  <Press any key>"));
+        return row;
     }
     std::string entry_of(int device) const { return trimmed(ggnames().GGdriver[static_cast<std::size_t>(device - 1)]); }
     std::string port_of(int device) const { return trimmed(ggnames().GGdevcode[static_cast<std::size_t>(device - 1)]); }
@@ -195,7 +205,7 @@ TEST_F(SetupDialogTest, DriverFilesMissingOrDamaged) {
     std::filesystem::remove(dir / "DRIVERS.NDX");
     run("<Enter><Enter><Enter><Down><Enter><Enter><Enter>");
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(shown("Can't access " + (dir / "DRIVERS.NDX")));
+    EXPECT_TRUE(shown(on_message_line("Can't access " + (dir / "DRIVERS.NDX"))));
 
     dir.put("DRIVERS.LST", "--- One\nh\n---\n--- Two\nh\n---\n");
     run("<Enter><Enter><Enter>");
@@ -206,7 +216,7 @@ TEST_F(SetupDialogTest, DriverFilesMissingOrDamaged) {
     run("<Enter><Enter><Enter>");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(backend->left(), 0u);
-    EXPECT_TRUE(shown("Can't access " + (dir / "DRIVERS.LST")));
+    EXPECT_TRUE(shown(on_message_line("Can't access " + (dir / "DRIVERS.LST"))));
 }
 
 }  // namespace
