@@ -112,15 +112,36 @@ struct Pty {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
         slave = ::ptsname(master);
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        ::ioctl(master, TIOCSWINSZ, &ws);
+        resize(80, 25);
     }
     ~Pty() {
         if (master >= 0) ::close(master);
     }
+    // The window's size changed: the terminal tells its program.
+    void resize(int cols, int rows) const {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master, TIOCSWINSZ, &ws);
+    }
 };
+
+// In a forked child: the pseudo-terminal becomes the child's terminal, as
+// a window's is (its messages go there too), with TERM set to term (unset
+// for none).
+void enter_terminal(int master, const char* slave_name, const char* term, bool nohup = false) {
+    ::close(master);
+    ::setsid();
+    if (nohup) ::signal(SIGHUP, SIG_IGN);
+    const int fd = ::open(slave_name, O_RDWR);
+    if (fd < 0) ::_exit(5);
+    ::dup2(fd, 2);
+    if (term != nullptr) {
+        ::setenv("TERM", term, 1);
+    } else {
+        ::unsetenv("TERM");
+    }
+}
 
 TEST(TerminalPty, DrawsReadsKeysHandsOverAndRestores) {
     Pty pty;
@@ -226,17 +247,7 @@ TEST(TerminalPty, HangUpEndsTheProgramInsteadOfWaiting) {
 // ("GOT n"), or, with polling set, only looks for keys over and over.
 [[noreturn]] void run_screen_child(int master, const char* slave_name, const char* term, bool polling = false,
                                    bool nohup = false) {
-    ::close(master);
-    ::setsid();
-    if (nohup) ::signal(SIGHUP, SIG_IGN);
-    const int fd = ::open(slave_name, O_RDWR);
-    if (fd < 0) ::_exit(5);
-    ::dup2(fd, 2);  // the message goes to the terminal, as in a window
-    if (term != nullptr) {
-        ::setenv("TERM", term, 1);
-    } else {
-        ::unsetenv("TERM");
-    }
+    enter_terminal(master, slave_name, term, nohup);
     Screen scr(terminal_or_exit());
     scr.write_at(0, 3, 2, "PTY READY");
     scr.flush();
@@ -321,13 +332,7 @@ TEST(TerminalPty, ATerminalMadeTooSmallShowsANoteUntilEnlarged) {
     if (child == 0) run_screen_child(pty.master, pty.slave.c_str(), "xterm-256color");
     std::string buf, got;
     ASSERT_TRUE(read_until(pty.master, buf, "PTY READY"));
-    auto resize = [&](int cols, int rows) {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ::ioctl(pty.master, TIOCSWINSZ, &ws);  // the terminal tells its program
-    };
-    resize(60, 20);
+    pty.resize(60, 20);
     EXPECT_TRUE(read_until(pty.master, buf, "Enlarge it to go on.", &got)) << buf;
     EXPECT_NE(got.find("this terminal has 60 x 20."), std::string::npos) << got;
     EXPECT_EQ(::write(pty.master, "a", 1), 1);
@@ -340,7 +345,7 @@ TEST(TerminalPty, ATerminalMadeTooSmallShowsANoteUntilEnlarged) {
         if (n > 0) buf.append(chunk, static_cast<std::size_t>(n));
     }
     EXPECT_EQ(buf.find("GOT"), std::string::npos) << buf;
-    resize(100, 30);
+    pty.resize(100, 30);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 97", &got)) << buf;
     EXPECT_NE(got.find("PTY READY"), std::string::npos) << "the screen is drawn again whole";
     EXPECT_EQ(::write(pty.master, "b", 1), 1);
@@ -356,10 +361,7 @@ TEST(TerminalPty, OutputBetweenKeyWaitsWaitsForTheTerminalToBeEnlarged) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::close(pty.master);
-        ::setsid();
-        if (::open(pty.slave.c_str(), O_RDWR) < 0) ::_exit(5);
-        ::setenv("TERM", "xterm-256color", 1);
+        enter_terminal(pty.master, pty.slave.c_str(), "xterm-256color");
         Screen scr(terminal_or_exit());
         for (int i = 0; i < 200; ++i) {
             // Each on cells of its own, so that each is sent whole.
@@ -372,19 +374,14 @@ TEST(TerminalPty, OutputBetweenKeyWaitsWaitsForTheTerminalToBeEnlarged) {
     }
     std::string buf;
     ASSERT_TRUE(read_until(pty.master, buf, "LINE 3"));
-    winsize ws{};
-    ws.ws_col = 60;
-    ws.ws_row = 20;
-    ::ioctl(pty.master, TIOCSWINSZ, &ws);
+    pty.resize(60, 20);
     const auto resized = std::chrono::steady_clock::now();
     ASSERT_TRUE(read_until(pty.master, buf, "Enlarge it to go on."));
     // At the next output, not only at the next key wait (some 4 s on).
     EXPECT_LT(std::chrono::steady_clock::now() - resized, std::chrono::seconds(1));
     const std::string after = buf + drain(pty.master, 500);
     EXPECT_EQ(after.find("LINE"), std::string::npos) << after;
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ::ioctl(pty.master, TIOCSWINSZ, &ws);
+    pty.resize(80, 25);
     EXPECT_TRUE(read_until(pty.master, buf, "LINE 199"));
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
     EXPECT_EQ(child_end(child, 5), 0);
@@ -427,10 +424,7 @@ TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::close(pty.master);
-        ::setsid();
-        if (::open(pty.slave.c_str(), O_RDWR) < 0) ::_exit(5);
-        ::setenv("TERM", "xterm-256color", 1);
+        enter_terminal(pty.master, pty.slave.c_str(), "xterm-256color");
         ::setenv("ZOLM_GRAPHICS", "blocks", 1);
         Screen scr(terminal_or_exit());
         scr.write_at(0, 3, 2, "TEXT UNDER THE PICTURE");
@@ -446,10 +440,7 @@ TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
     std::string buf;
     ASSERT_TRUE(read_until(pty.master, buf, half_block)) << buf;
     drain(pty.master, 300);  // the rest of the picture
-    winsize ws{};
-    ws.ws_col = 100;
-    ws.ws_row = 30;
-    ::ioctl(pty.master, TIOCSWINSZ, &ws);
+    pty.resize(100, 30);
     const std::string after = drain(pty.master, 500);
     EXPECT_NE(after.find(half_block), std::string::npos) << after;
     EXPECT_EQ(after.find("TEXT UNDER THE PICTURE"), std::string::npos) << "the text drew over the picture";
