@@ -23,9 +23,11 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/base/workspace.h"
+#include "flib/runtime/run/flunit.h"
 #include "hosts/datamgr/dmread.h"
 #include "hosts/datamgr/dmstore.h"
 #include "instruction_fuzz_support.h"
+#include "platform/kit/scratch.h"
 
 using namespace zolm;
 
@@ -57,7 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (in_macros ? macros.push_back(line) : lines.push_back(line));
     fuzz::serve_lines(lines);
-    services().instructions.macro_lines = [&macros]() -> std::optional<std::vector<std::string>> { return macros; };
+    // The macro file is read on its unit, as the CONTROL paragraph opens it.
+    kit::ScratchFile macro_file;
+    if (in_macros && macro_file.create("zolmfuzz", ".mac")) {
+        std::string bytes;
+        for (const std::string& m : macros) bytes += m + "\n";
+        std::string name = macro_file.name();
+        std::int32_t unit = -1;
+        FLINIT(kStandardUnits, kMaxKinds);
+        if (macro_file.file().write(bytes) && FLOPEN(name, 7, 2, unit)) pcunits().macro_unit() = unit;
+    }
 
     const std::vector<Name8> names{name8("AGE"), name8("SEX"), name8("WEIGHT"), name8("END")};
     // A data-manager store of two work files for its paragraph readers.

@@ -33,6 +33,7 @@ constexpr int kDirColumn = 23, kDirShown = 40;
 constexpr int kTypeColumn = 65, kTypeWidth = 4;
 constexpr int kColourRow = 16, kFirstColourColumn = 18, kColourStep = 8;
 constexpr int kSaveRow = 19, kSaveMargin = 23;
+constexpr int kNoteRow = 17;  // the file the form writes
 
 constexpr std::array<const char*, 5> kFileLabels = {
     "Program Work Files  :", "Program Input Files :", "Program Output Files:", "Plot Files          :",
@@ -143,6 +144,7 @@ void MXCUSTOM(std::int16_t& cancelled) {
         for (int c = kFirstColour; c < kSave; ++c)
             WXBLDW(kFormWindow, kColourRow, colour_column(c), kSamples[static_cast<std::size_t>(c - kFirstColour)],
                    x.WXattr[static_cast<std::size_t>(c - kFirstColour)]);
+        WXBLDW(kFormWindow, kNoteRow, 1, mx_config_file_note(kRight - kLeft - 3), 0);
         WXBLDW(kFormWindow, kSaveRow, 1, "Save These Settings :", 0);
         int function = 0, key = 0;
         save_buttons(4, function, key);

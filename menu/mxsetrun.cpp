@@ -88,6 +88,7 @@ void MXSETRUN(std::int16_t& go_on) {
             int function = 0, key = 0;
             button(i, 4, function, key);
         }
+        WXBLDW(kFormWindow, kBottom - kTop - 3, 1, mx_config_file_note(kRight - kLeft - 3), 0);
         WXBLDW(kFormWindow, kBottom - kTop - 2, 1, "Press F1 for Context-Sensitive Help", 0);
     };
     draw();

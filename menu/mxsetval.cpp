@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -49,6 +50,10 @@ bool mx_setting_name(std::string_view typed, std::size_t width, std::string& sto
 bool mx_setting_dir(std::string_view typed, std::string& stored) {
     std::string full;
     if (!mx_setting_name(typed, kDirWidth, full)) return false;
+    // "." and ".." steps are taken out, so that a directory typed as "."
+    // is the current directory itself (which a shared configuration leaves
+    // to each run's own), not a name of one folder.
+    if (!full.empty()) full = std::filesystem::path(full).lexically_normal().string();
     // The name is in local form: a "\" left at its end is a folder's own.
     if (!full.empty() && full.back() != '/') {
         if (full.size() + 1 > kDirWidth) return false;
@@ -89,6 +94,19 @@ void mx_fill_blank_dirs() {
     if (is_blank(s.SCRPATH)) s.SCRPATH = s.HOME;
     for (Name<48>* dir : {&s.INPPATH, &s.OUTPATH, &s.PLTPATH})
         if (is_blank(*dir)) *dir = s.CWD;
+}
+
+std::string mx_config_file_note(std::size_t width) {
+    const std::string file = trimmed(pcstuff().CFGFILE);
+    const std::string dir = std::filesystem::path(file).parent_path().string() + "/";
+    const bool shared = dir != trimmed(pcstuff().CWD);
+    const std::string tail = shared ? " (shared by other folders)" : "";
+    std::string head = "Saved in: ";
+    // A long name shows its end, where the file's own name is.
+    const std::size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
+    std::string name = file;
+    if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : std::string();
+    return head + name + tail;
 }
 
 void mx_write_configuration() {

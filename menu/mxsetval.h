@@ -3,6 +3,7 @@
 // rebuilt from the seven screen attributes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -31,6 +32,11 @@ std::string mx_colors_text(std::span<const std::int32_t, 7> colors);
 // After the configuration is stored: a blank work directory holds HOME and
 // blank input, output and plot directories hold CWD, in memory only.
 void mx_fill_blank_dirs();
+
+// The line a settings form shows about the file its "Yes" writes: "Saved
+// in: " and CFGFILE (its end, when it is longer than width allows), and
+// whether other folders share it (it is not in the current directory).
+std::string mx_config_file_note(std::size_t width);
 
 // Writes the configuration file: "Updating " CFGFILE on the message line,
 // then the line cleared, or "Error updating " CFGFILE when the file could

@@ -51,7 +51,7 @@ std::string pc_format_config(const kit::DateTime& when) {
     path("PLTPATH:", trimmed(s.PLTPATH));
     line("PRINTER:", trimmed(s.PRINTER));
     unless_blank("DATTYPE:", trimmed(x.DATTYPE));
-    unless_blank("DATPATH:", trimmed(x.DATPATH));
+    path("DATPATH:", trimmed(x.DATPATH));
     line("COLORS :", trimmed(s.COLORS));
     line("EDITINI:", trimmed(s.EDITINI));
     line("PLOTINI:", trimmed(s.PLOTINI));

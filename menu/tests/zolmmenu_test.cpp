@@ -12,6 +12,7 @@
 #include "platform/kit/environ.h"
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"
+#include "testkit/files.h"
 #include "testkit/program_run.h"
 
 namespace sx_test {
@@ -181,6 +182,41 @@ TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
             EXPECT_NE(dump.find("NETWORK CONFIGURE"), std::string::npos) << c.keys << dump;
         }
     }
+}
+
+// In a folder without a configuration of its own the settings forms write
+// the program directory's, which every such folder shares, and say so. A
+// work directory typed as "." is the current directory: the shared file
+// leaves it to each run's own folder rather than naming this one.
+TEST(MenuProgram, SharedConfigurationKeepsTheCurrentDirectory) {
+    testkit::TempDir t{"zolm-shared"};
+    testkit::copy_program_directory(t / "bin");
+    t.mkdir("work");
+    const auto run = [&](const std::string& keys) {
+        testkit::ProgramRun r;
+        r.dir = t / "work";
+        r.command = testkit::shell_quote(t / "bin/zolmmenu") + " 1";
+        r.keys = keys;
+        r.unset = {"ZOLMCFG"};
+        return testkit::run_program(r);
+    };
+    const std::string single = "<End><Up><Up><Enter>", run_yes = "<Enter><Enter><Enter><Enter><Enter><Enter>";
+    // The run settings' narrower form shows the name's end.
+    const std::string file = t / "bin/ZOLM90.CFG";
+    for (const std::string& keys : {single, single + run_yes}) {
+        EXPECT_EQ(run(keys), 3);
+        const auto dump = testkit::ScreenDump::read(t / "work/dump.txt");
+        EXPECT_TRUE(dump.shows(keys == single ? std::string("ZOLM90.CFG (shared by other folders)")
+                                              : "Saved in: " + file + " (shared by other folders)"))
+            << dump.text();
+    }
+    for (const char* typed : {".", "./", "../work"}) {
+        EXPECT_EQ(run(single + run_yes + typed + "<Enter><Up><Up><Enter>"), 3) << typed;
+        const std::string cfg = testkit::read_text(t / "bin/ZOLM90.CFG");
+        EXPECT_NE(cfg.find("\nSETRUN :"), std::string::npos) << typed << cfg;
+        EXPECT_EQ(cfg.find("PATH:"), std::string::npos) << typed << cfg;
+    }
+    EXPECT_FALSE(fs::exists(t / "work/ZOLM90.CFG"));
 }
 
 // The help key on a line of RUN's program list shows that program's

@@ -2,6 +2,7 @@
 
 #include "platform/kit/ending.h"
 #include "platform/kit/environ.h"
+#include "platform/kit/launch.h"
 #include "platform/kit/workfile.h"
 
 #include <fcntl.h>
@@ -50,6 +51,12 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The child gets the environment the batch driver would give it.
+    const std::vector<std::string> env_text = child_environment();
+    std::vector<char*> env;
+    env.reserve(env_text.size() + 1);
+    for (const std::string& e : env_text) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
 
     // Before interrupt and quit are ignored below: the handlers see them as
     // the program had them.
@@ -91,7 +98,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
         // A signal that ends us is passed on to the child, which is waited
         // for (ending.h): it is known before such a signal can come.
         ExitSignalsHeld held;
-        rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+        rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), env.data());
         if (rc == 0) wait_child_at_exit(pid);
     }
     posix_spawn_file_actions_destroy(&actions);

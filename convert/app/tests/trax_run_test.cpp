@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "testkit/files.h"
 #include "testkit/program_run.h"
@@ -28,7 +30,8 @@ const std::string kDbase = pick(1), kLotus = pick(6), kSpss = pick(10);
 struct TraxRun {
     testkit::TempDir dir;
     std::string program = std::string(ZOLM_BIN_DIR) + "/trax";
-    testkit::ScreenDump screen;  // the last screen
+    testkit::ScreenDump screen;      // the last screen
+    std::vector<std::string> unset;  // variables taken out of the environment
 
     TraxRun() {
         fs::copy_file(kData + "filters/tests/data/dbase/dbf_deleted_03.dbf", dir / "DB.DBF");
@@ -53,6 +56,7 @@ struct TraxRun {
         r.command = testkit::shell_quote(program);
         r.keys = keys;
         r.env = env;
+        r.unset = unset;
         const int rc = testkit::run_program(r);
         screen = testkit::ScreenDump::read(dir / "dump.txt");
         return rc;
@@ -159,6 +163,17 @@ TEST(TraxRun, ConvertsToAPortableFile) {
               "finish/\r\n");
     EXPECT_EQ(seen.read("seen.ini"), "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
     EXPECT_FALSE(fs::exists(seen.dir / "ZOLMINIT.INI"));
+}
+
+// trax started by hand, without DNEWS, starts the data manager as the batch
+// driver would: its listing has no note that DNEWS is missing.
+TEST(TraxRun, TheDataManagerGetsTheNewsDirectory) {
+    TraxRun t;
+    t.unset = {"DNEWS"};
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Home>ABC<Del><Del><Enter><Enter><F7>"), 0);
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    ASSERT_NE(listing.find("FILE NAME IS     OUT.POR"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("DNEWS"), std::string::npos) << listing;
 }
 
 // A message longer than the form's message line is shown whole in a box:

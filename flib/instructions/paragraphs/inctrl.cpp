@@ -74,7 +74,7 @@ std::optional<std::int32_t> read_choice(ParaReader& p, std::string_view key,
 }
 
 std::int32_t& control_unit() { return pcunits()[5]; }
-std::int32_t& macro_unit() { return pcunits()[30]; }
+std::int32_t& macro_unit() { return pcunits().macro_unit(); }
 std::int32_t& echo_units() { return pcunits()[21]; }
 
 bool interactive() { return probop().qinter; }

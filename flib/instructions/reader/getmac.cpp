@@ -16,8 +16,12 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/workspace.h"
+#include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/units/iostat.h"
+#include "platform/units/units.h"
 
 namespace zolm {
 
@@ -253,19 +257,46 @@ std::string macro_text(std::string_view line) {
     return text;
 }
 
+// The lines of the macro file, read from its start on the macro unit
+// through the unit table; none when no macro file is open. A file that
+// cannot be read is reported (level 3) and gives nullopt.
+std::optional<std::vector<std::string>> macro_file_lines() {
+    std::vector<std::string> lines;
+    const std::int32_t unit = pcunits().macro_unit();
+    bool open = false;
+    if (unit > 0) FLQUOP(unit, open);
+    if (!open) return lines;
+    REWINE(unit);
+    units::Units& table = run_units();
+    for (std::string line;;) {
+        const int st = table.read_line(unit, line);
+        if (st < 0) return lines;
+        if (st > 0) {
+            const std::string file = table.file_name(unit);
+            instr_message(3, {"THE MACRO FILE CANNOT BE READ: " + file,
+                              st == units::IOS_TOO_LONG ? long_line_text(file) : "I/O status " + std::to_string(st)});
+            return std::nullopt;
+        }
+        lines.push_back(line);
+    }
+}
+
 // The INCLUDE of a macro; nullopt after a reported error.
 std::optional<std::string> include_macro(const Name8& name) {
-    const auto lines = services().instructions.macro_lines();
+    const auto lines = macro_file_lines();
+    if (!lines) {
+        GETSER(3);
+        ctlrdr().load_status = kFailed;
+        return std::nullopt;
+    }
     std::string out;
     bool found = false;
-    if (lines) {
-        for (const auto& l : *lines) {
-            const Name8 head = name8(std::string_view(l).substr(0, std::min<std::size_t>(l.size(), kMacroColumn)));
-            if (!CMPCHR(head, name, -8)) continue;
-            found = true;
-            out += macro_text(l);
-            out += ' ';
-        }
+    for (const auto& l : *lines) {
+        const Name8 head = name8(std::string_view(l).substr(0, std::min<std::size_t>(l.size(), kMacroColumn)));
+        if (!CMPCHR(head, name, -8)) continue;
+        found = true;
+        out += macro_text(l);
+        out += ' ';
     }
     if (!found) {
         LINUP(2, 0);

@@ -2,8 +2,10 @@
 
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/flunit.h"
 #include "instr_support.h"
 #include "platform/kit/tests/case_names.h"
+#include "testkit/files.h"
 
 using namespace zolm;
 using test::Session;
@@ -116,24 +118,43 @@ TEST(Expansion, OpenBodyAtTheEndAsksToContinue) {
                       std::string(17, ' ') + "IF THIS IS NOT WHAT YOU INTENDED, CHECK FOR A MISSING % SIGN.\n"));
 }
 
+// The macro file is read from its start on the macro unit, through the unit
+// table, at every INCLUDE.
 TEST(Expansion, IncludeInsertsTheMacroLines) {
     Session s;
+    testkit::TempDir dir{"zolm-macro"};
     std::string seq = "MYMACRO /PRINT LINESIZE=80.";
     seq.resize(72, ' ');
     seq += "00000010";
-    services().instructions.macro_lines = [&]() -> std::optional<std::vector<std::string>> {
-        return std::vector<std::string>{seq, "OTHER   /SAVE X=1.", "mymacro  PAGESIZE=59. # note", "MYMACRO  LEVEL=2."};
-    };
-    s.feed("/PROBLEM TITLE='T'.\nINCLUDE MYMACRO\n/END\n");
+    dir.put("mac.txt", seq + "\r\nOTHER   /SAVE X=1.\nmymacro  PAGESIZE=59. # note\nMYMACRO  LEVEL=2.\n");
+    FLINIT(kStandardUnits, kMaxKinds);
+    std::string name = dir / "mac.txt";
+    std::int32_t unit = -1;
+    ASSERT_TRUE(FLOPEN(name, 7, 2, unit));
+    pcunits().macro_unit() = unit;
+    s.feed("/PROBLEM TITLE='T'.\nINCLUDE MYMACRO\n/END\n/PROBLEM. INCL OTHER\n/END\n");
     Session::load();
     EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='T'. /PRINT LINESIZE=80. PAGESIZE=59. LEVEL=2. /END") << s.listing;
+    Session::load();
+    EXPECT_EQ(Session::stored(), "/PROBLEM. /SAVE X=1. /END") << s.listing;
 }
 
 TEST(Expansion, MissingMacroIsReported) {
-    Session s;
-    s.feed("INCL NOSUCH\n/END\n");
-    EXPECT_THROW(Session::load(), StopRun);
-    EXPECT_TRUE(s.has(" *** ERROR   *** MACRO NOSUCH IS NOT ON THE MACRO FILE.\n")) << s.listing;
+    for (const bool file : {false, true}) {
+        Session s;
+        testkit::TempDir dir{"zolm-macro"};
+        if (file) {
+            dir.put("mac.txt", "OTHER   /SAVE X=1.\n");
+            FLINIT(kStandardUnits, kMaxKinds);
+            std::string name = dir / "mac.txt";
+            std::int32_t unit = -1;
+            ASSERT_TRUE(FLOPEN(name, 7, 2, unit));
+            pcunits().macro_unit() = unit;
+        }
+        s.feed("INCL NOSUCH\n/END\n");
+        EXPECT_THROW(Session::load(), StopRun);
+        EXPECT_TRUE(s.has(" *** ERROR   *** MACRO NOSUCH IS NOT ON THE MACRO FILE.\n")) << s.listing;
+    }
 }
 
 TEST(Expansion, ExpandedTextGoesThroughAScratchFile) {

@@ -45,6 +45,9 @@ struct PCUNITS {
         (*this)[22] = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(first)) |
                                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(second)) << 8));
     }
+    // The unit of the macro file the CONTROL paragraph opened (word 30); 0
+    // when there is none.
+    std::int32_t& macro_unit() { return (*this)[30]; }
     // Workspace words per element of type 1..4 (words 23 to 26).
     std::int32_t type_size(int type) const { return (*this)[22 + type]; }
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/process.h"
 #include "platform/kit/screen.h"
@@ -89,7 +90,6 @@ InstructionServices standard_instructions() {
     h.run_command = [](std::string_view command) { services().listing.run_command(command); };
     h.zolmle = [](std::int32_t, std::int32_t) -> std::int32_t { return 0; };
     h.run_file = [] { return std::string(); };
-    h.macro_lines = []() -> std::optional<std::vector<std::string>> { return std::nullopt; };
     h.pxkeep = [] {};
     return h;
 }
@@ -134,7 +134,12 @@ Services standard_services() {
     s.plinfo.pltmsg = [] {};
     s.plinfo.stack_names = [] { return std::vector<Name8>{}; };
     s.plot_files = standard_plot_files();
-    s.pager.set_cwd = [](const std::string&) {};
+    // After a command the pager ran, the run's settings name the current
+    // directory (CWD), as the editor's DOS command leaves them.
+    s.pager.set_cwd = [](const std::string& dir) {
+        if (dir.empty()) return;
+        put_text(pcstuff().CWD, dir.back() == '/' ? dir : dir + '/');
+    };
     for (void (*fill)(Services&) : standard_fills()) fill(s);
     return s;
 }

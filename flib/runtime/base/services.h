@@ -151,7 +151,7 @@ struct LineRead {
 
 // The instruction reader: the error decision, the line source of the
 // instruction unit, the editor road, the command runner of the "ZOLM>"
-// prompt, the macro file and the plot keeping between problems. The
+// prompt and the plot keeping between problems. The
 // defaults suit a batch run and the tests.
 struct InstructionServices {
     // The error decision after a message: 1 go on, 0 skip the problem,
@@ -170,8 +170,6 @@ struct InstructionServices {
     std::function<std::int32_t(std::int32_t units_per_line, std::int32_t lines)> zolmle;
     // Name of the run file into which the editor saves the instructions.
     std::function<std::string()> run_file;
-    // The lines of the macro file; nullopt when there is none.
-    std::function<std::optional<std::vector<std::string>>()> macro_lines;
     // Keeps the plots of the previous problem.
     std::function<void()> pxkeep;
 };

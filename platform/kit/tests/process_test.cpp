@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 using namespace zolm::kit;
 using testkit::read_text;
@@ -73,6 +75,25 @@ TEST(RunProgram, ArgumentsAreNotInterpretedByAShell) {
     ASSERT_TRUE(r.succeeded()) << r.message;
     EXPECT_EQ(read_text(out), "a; touch injected");
     EXPECT_FALSE(std::filesystem::exists("injected"));
+}
+
+// A child sees DNEWS as under the batch driver: the program directory
+// unless the user named a directory of his own.
+TEST(RunProgram, ChildrenHaveTheNewsDirectory) {
+    const std::string here = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    struct Case {
+        std::optional<std::string> set;
+        std::string seen;
+    } cases[] = {{std::nullopt, here}, {"", here}, {"/my/news", "/my/news"}};
+    for (const Case& c : cases) {
+        TempDir t;
+        const std::string out = t / "env.txt";
+        ScopedEnv news("DNEWS", c.set);
+        ASSERT_TRUE(run_program({"/bin/sh", "-c", "printf '%s' \"$DNEWS\" > \"$1\"", "sh", out}).succeeded());
+        EXPECT_EQ(read_text(out), c.seen) << c.set.value_or("(not set)");
+        ASSERT_TRUE(run_user_command("printf '%s' \"$DNEWS\" > '" + out + "'").succeeded());
+        EXPECT_EQ(read_text(out), c.seen) << c.set.value_or("(not set)");
+    }
 }
 
 TEST(RunUserCommand, UsesShellVariableElseBinSh) {
