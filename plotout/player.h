@@ -17,7 +17,7 @@ inline constexpr int kPlayReadError = -7;  // the plot file could not be read
 // key, below -1 a key.
 using PauseFn = std::function<void(int seconds)>;
 
-struct PlayResult {
+struct [[nodiscard]] PlayResult {
     int status = 0;  // 0, a device's negative result, or the codes above
     int opcode = 0;  // the bad opcode for kPlayBadOpcode
 };

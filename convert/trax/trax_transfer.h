@@ -58,7 +58,7 @@ struct TransferState {
     char names_answer = 'Y';
 };
 
-struct TransferResult {
+struct [[nodiscard]] TransferResult {
     // Done, or why not; a cancelled question fails without a message.
     kit::Status status = kit::Status::failure("");
     // The field the message belongs to and the cursor goes to; -1 leaves

@@ -27,7 +27,7 @@ inline constexpr const char* kFormScratch = "dataform.fil";
 // Lines of a page of the standard-form listing.
 inline constexpr int kFormPage = 56;
 
-struct ReportResult {
+struct [[nodiscard]] ReportResult {
     int result = 0;                     // 1 done, -1 failed, 0 nothing done
     std::vector<std::string> messages;  // for the message box, in order
 };

@@ -14,7 +14,19 @@ namespace ck = curses::key;
 
 namespace {
 
-constexpr int kFields = 9;
+// The form's fields, top to bottom.
+enum Field : int {
+    kName,
+    kType,
+    kProperties,
+    kWidth,
+    kMissingAllowed,
+    kMissingCode,
+    kId,
+    kLongName,
+    kComments,
+    kFields
+};
 constexpr int kValueCol = 24;
 constexpr int kRow[kFields] = {2, 3, 4, 5, 7, 8, 10, 11, 12};
 constexpr const char* kLabel[kFields] = {"       Variable name:", "           Data type:", "     Data properties:",
@@ -44,8 +56,8 @@ int name_width(const Variable& v) { return std::clamp(v.width, 1, 24); }
 int next_field(int field, int step, const Variable& v, int may_retype) {
     for (;;) {
         field = (field + step + kFields) % kFields;
-        if (field == 1 && may_retype == 0) continue;
-        if (field == 5 && v.missing_ok != 1) continue;
+        if (field == kType && may_retype == 0) continue;
+        if (field == kMissingCode && v.missing_ok != 1) continue;
         return field;
     }
 }
@@ -68,23 +80,23 @@ void attrfld(curses::Window* w, const Variable& v, int field, bool current, cons
     const int row = kRow[field];
     char num[16];
     switch (field) {
-        case 0:
+        case kName:
             puttext(w, row, kValueCol, v.name, name_width(v), ts, s);
             break;
-        case 1:
+        case kType:
             puttext(w, row, kValueCol, typnam(v.type), 10, ts, s);
             break;
-        case 3:
+        case kWidth:
             std::snprintf(num, sizeof num, "%-3d", v.width - 1);
             puttext(w, row, kValueCol, num, 3, ts, s);
             break;
-        case 4:
+        case kMissingAllowed:
             puttext(w, row, kValueCol, yesno(v.missing_ok), 3, ts, s);
             break;
-        case 5:
+        case kMissingCode:
             if (v.missing_ok == 1) puttext(w, row, kValueCol, v.missing_code, 10, ts, s);
             break;
-        case 6:
+        case kId:
             puttext(w, row, kValueCol, yesno(v.id), 3, ts, s);
             break;
         default:  // the properties, the long name and the comment open pages
@@ -205,7 +217,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
     };
     auto go = [&](int to) {
         attrfld(w, v, field, false, s);
-        if (field == 3) {
+        if (field == kWidth) {
             puttext(w, kRow[0], kValueCol, "", 24, 2, s);
             attrfld(w, v, 0, false, s);
         }
@@ -222,9 +234,10 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
             if (k == ck::kDown || k == ck::kUp) {
                 go(next_field(field, k == ck::kDown ? 1 : -1, v, may_retype));
             } else if (k == ck::kEnter || k == ck::kLineFeed || printable(k) || k == ck::kRight || k == ck::kDel) {
-                if (k == ck::kLineFeed && (field == 0 || field == 3 || field == 5)) return DialogKey::kNext;
+                if (k == ck::kLineFeed && (field == kName || field == kWidth || field == kMissingCode))
+                    return DialogKey::kNext;
                 switch (field) {
-                    case 0: {
+                    case kName: {
                         curses::ungetch(k);
                         // Names take 20 characters; a longer one read from a file
                         // is edited whole rather than cut.
@@ -257,7 +270,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         redraw();
                         break;
                     }
-                    case 1:
+                    case kType:
                         if (v.type == kNumeric) {
                             v.type = kText;
                             v.style = 0;
@@ -281,7 +294,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         flags |= kAttrType;
                         attrfld(w, v, 1, true, s);
                         break;
-                    case 2: {
+                    case kProperties: {
                         if (v.type == kNumeric) {
                             if (numprop(v, s) & kPropChanged) flags |= kAttrProps;
                         } else if (v.type == kText) {
@@ -299,7 +312,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         redraw();
                         break;
                     }
-                    case 3: {
+                    case kWidth: {
                         curses::ungetch(k);
                         attrfld(w, v, 3, true, s);
                         int accepted = 0;
@@ -316,7 +329,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         redraw();
                         break;
                     }
-                    case 4:
+                    case kMissingAllowed:
                         v.missing_ok = v.missing_ok == 1 ? 0 : 1;
                         attrfld(w, v, 4, true, s);
                         if (v.missing_ok == 1) {
@@ -325,7 +338,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                             puttext(w, kRow[5], kValueCol, "", 10, 1, s);
                         }
                         break;
-                    case 5: {
+                    case kMissingCode: {
                         curses::ungetch(k);
                         puttext(w, kRow[5], kValueCol, "", 10, 3, s);
                         std::string typed;
@@ -340,12 +353,12 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         attrfld(w, v, 5, true, s);
                         break;
                     }
-                    case 6:
+                    case kId:
                         v.id = v.id == 1 ? 0 : 1;
                         flags |= kAttrId;
                         attrfld(w, v, 6, true, s);
                         break;
-                    case 7:
+                    case kLongName:
                         popedit(v.longname, 20, 15, s);
                         redraw();
                         break;

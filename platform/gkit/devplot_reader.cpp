@@ -5,10 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+#include "platform/kit/bytesource.h"
 
 namespace zolm::gkit {
 
@@ -16,14 +13,6 @@ namespace {
 // Operand bytes by opcode 0..18; opcode 18 adds its text after the length byte.
 constexpr std::array<int, kDevMaxOpcode + 1> kOperandSizes = {0, 0, 0, 0, 0, 4, 4, 2, 2, 2, 2, 8, 4, 4, 0, 0, 0, 0, 1};
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-// A plot file on a descriptor. A pipe, FIFO or terminal is read in order
-// and cannot go back to an earlier picture, so a seek on it is refused.
-class PlotFileSource : public kit::FdSource {
-public:
-    using kit::FdSource::FdSource;
-    bool seek(std::int64_t pos) override { return ::lseek(fd(), 0, SEEK_CUR) >= 0 && kit::FdSource::seek(pos); }
-};
 }  // namespace
 
 int DevOperandSize(int opcode) {
@@ -31,19 +20,9 @@ int DevOperandSize(int opcode) {
     return kOperandSizes[static_cast<std::size_t>(opcode)];
 }
 
-std::unique_ptr<kit::ByteSource> OpenPlotFile(const std::string& path) {
-    int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
-    // A directory opens but cannot be read: refuse it here.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<PlotFileSource>(fd);
-}
+// A pipe, FIFO or terminal is read in order and cannot go back to an
+// earlier picture: the source refuses a seek on it.
+std::unique_ptr<kit::ByteSource> OpenPlotFile(const std::string& path) { return kit::open_stream_source(path); }
 
 std::int16_t DevPlotRecord::Word(std::size_t i) const {
     const std::size_t at = 2 * i;

@@ -109,6 +109,30 @@ std::unique_ptr<FdSource> open_read_source(const std::string& name) {
     return std::make_unique<FdSource>(fd);
 }
 
+namespace {
+// A descriptor that may be a pipe: a seek is refused where the descriptor
+// cannot be positioned.
+class StreamSource : public FdSource {
+public:
+    using FdSource::FdSource;
+    bool seek(std::int64_t pos) override { return ::lseek(fd(), 0, SEEK_CUR) >= 0 && FdSource::seek(pos); }
+};
+}  // namespace
+
+std::unique_ptr<FdSource> open_stream_source(const std::string& name) {
+    int fd;
+    do fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return std::make_unique<StreamSource>(fd);
+}
+
 std::unique_ptr<FdSource> open_update_source(const std::string& name) {
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;

@@ -81,6 +81,10 @@ private:
 // Opens an existing regular file read-only (never a device, FIFO or
 // directory). Gives null and sets errno on failure.
 std::unique_ptr<FdSource> open_read_source(const std::string& name);
+// Opens any file but a directory read-only: a regular file, or a pipe,
+// FIFO or terminal, which is read in order and refuses a seek to another
+// place. Gives null and sets errno on failure (EISDIR for a directory).
+std::unique_ptr<FdSource> open_stream_source(const std::string& name);
 // Opens a file (the name as it stands) for reading and writing, created
 // when missing, its contents kept. Gives null and sets errno on failure.
 std::unique_ptr<FdSource> open_update_source(const std::string& name);

@@ -14,7 +14,7 @@
 
 namespace zolm::kit {
 
-struct PrintResult {
+struct [[nodiscard]] PrintResult {
     bool printed = false;   // handed to a print command that exited with 0
     std::string command;    // the print command tried, empty when none
     std::string kept_file;  // the copy left in the temporary directory, when made

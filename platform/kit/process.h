@@ -9,7 +9,7 @@
 
 namespace zolm::kit {
 
-struct ChildResult {
+struct [[nodiscard]] ChildResult {
     enum class How { exited, signalled, not_started };
     How how = How::not_started;
     int exit_code = -1;   // the exit code when the child exited, else -1

@@ -1,14 +1,12 @@
 #include "platform/overlay/elfcheck.h"
 
 #include <elf.h>
-#include <fcntl.h>
 #include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "platform/kit/bytesource.h"
 
 namespace zolm::overlay {
 
@@ -30,20 +28,6 @@ constexpr const char* kUnreadable = "file cannot be read";
 bool within(std::uint64_t offset, std::uint64_t count, std::uint64_t each, std::uint64_t size) {
     if (offset > size) return false;
     return each == 0 || count <= (size - offset) / each;
-}
-
-// Reads from a descriptor with pread, going on after short reads.
-bool read_fd(int fd, std::uint64_t offset, void* into, std::size_t n) {
-    auto* at = static_cast<char*>(into);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, at, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        at += got;
-        offset += static_cast<std::uint64_t>(got);
-        n -= static_cast<std::size_t>(got);
-    }
-    return true;
 }
 
 }  // namespace
@@ -90,17 +74,12 @@ std::string ProgramImageFault(std::string_view bytes) {
 }
 
 std::string ProgramFileFault(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return kUnreadable;
-    struct stat st {};
-    std::string fault;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) fault = kUnreadable;
-    else
-        fault = ProgramImageFault(
-            static_cast<std::uint64_t>(st.st_size),
-            [fd](std::uint64_t offset, void* into, std::size_t n) { return read_fd(fd, offset, into, n); });
-    ::close(fd);
-    return fault;
+    const auto src = kit::open_read_source(path);
+    if (!src) return kUnreadable;
+    return ProgramImageFault(static_cast<std::uint64_t>(src->size()),
+                             [&src](std::uint64_t offset, void* into, std::size_t n) {
+                                 return src->seek(static_cast<std::int64_t>(offset)) && src->read(into, n) == n;
+                             });
 }
 
 }  // namespace zolm::overlay

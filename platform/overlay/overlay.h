@@ -17,7 +17,7 @@ namespace zolm::overlay {
 inline constexpr const char* kEntrySymbol = "ZOLMPGM";
 
 // Outcome of a call into a program file.
-struct CallResult {
+struct [[nodiscard]] CallResult {
     int status = 0;       // 0 the entry ran and returned; 4 the file or its entry is missing
     std::string message;  // what went wrong, for the console, when status is 4
 };

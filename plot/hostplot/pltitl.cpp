@@ -131,47 +131,44 @@ void PLTITL(PlotArray& f, std::string_view text, std::int32_t ltext, std::string
     PXHEADER h = unpack_pxheader(std::span<const std::uint8_t, kPxHeaderBytes>(data.data(), kPxHeaderBytes));
 
     switch (jcode) {
-        case 0:
+        case pltitl::kTitle:
             h.Title.fill(' ');
             h.Ltitle = static_cast<std::int16_t>(std::clamp(ltext, 0, 64));
             put_at(h.Title, 0, chars(text, 0, h.Ltitle));
             break;
-        case 1:
+        case pltitl::kNormalProbability:
             put_field(h.Title, "Values from the Normal Distribution lie on the line");
             h.Ltitle = 51;
             break;
-        case 2:
+        case pltitl::kRegressionNote:
             regression_note(h, text, ltext);
             break;
-        case 3: {
+        case pltitl::kQuantileQuantile: {
             std::string title = "Quantile-Quantile Plot  (Based on     Points)";
             ITOA(std::span<char>(title.data(), title.size()), ltext, 34, 4);
             put_field(h.Title, title);
             h.Ltitle = 45;
             break;
         }
-        case 4:
+        case pltitl::kSymbolLegends:
             for (std::int32_t i = 1; i <= ltext; ++i)
                 add_legend(h, chars(xlab, static_cast<std::size_t>(i - 1), 1)[0],
                            chars(text, 20 * static_cast<std::size_t>(i - 1), 20), false);
             axis(h, 7, 1) = axis(h, 8, 1) = axis(h, 7, 2) = axis(h, 8, 2) = 0.0f;
             h.Numpts = 0;
             break;
-        case 5:
+        case pltitl::kCorrespondenceAxes:
             correspondence_axis(h);
             break;
-        case -1:
-        case -2:
-        case -3:
-        case -4:
-        case -5:
-            if (!group_plot(h, text, ltext, xlab, lxlab, ylab, -jcode)) return;
-            break;
         default:
+            if (jcode >= pltitl::kFirstGroupPlot && jcode <= pltitl::kLastGroupPlot) {
+                if (!group_plot(h, text, ltext, xlab, lxlab, ylab, -jcode)) return;
+                break;
+            }
             GETSEM(kFailure, "/ Bad JCODE in PLTITL -->" + fmt_i(jcode, 6) + "//");
             return;
     }
-    if (jcode >= 0) {
+    if (jcode >= pltitl::kTitle) {
         if (lxlab > 0) {
             h.Lxlab = static_cast<std::int16_t>(std::min(lxlab, 64));
             put_field(h.Xlabel, chars(xlab, 0, h.Lxlab));

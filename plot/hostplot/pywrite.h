@@ -48,4 +48,18 @@ void PYCOUNT(PlotArray& f, std::int32_t axis_no);
 void PLTITL(PlotArray& f, std::string_view text, std::int32_t ltext, std::string_view xlab, std::int32_t lxlab,
             std::string_view ylab, std::int32_t lylab, std::int32_t jcode);
 
+// The JCODE values of PLTITL.
+namespace pltitl {
+enum JCode : std::int32_t {
+    kTitle = 0,
+    kNormalProbability = 1,
+    kRegressionNote = 2,
+    kQuantileQuantile = 3,
+    kSymbolLegends = 4,
+    kCorrespondenceAxes = 5,
+    kLastGroupPlot = -1,  // -1..-5: a plot of a group of plots
+    kFirstGroupPlot = -5,
+};
+}  // namespace pltitl
+
 }  // namespace zolm

@@ -13,6 +13,7 @@
 #include "flib/casedata/datastep/xreads.h"
 #include "flib/instructions/tests/para_support.h"
 #include "flib/runtime/base/memory.h"
+#include "flib/runtime/base/services.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/print/prthed.h"
 
@@ -24,6 +25,8 @@ inline constexpr float kM = 3.2451855e32f;  // 2^108
 enum : std::int32_t { DATA = 1, NCNT, SUMW, MEAN, SSD, XMIN, CMIN, XMAX, CMAX, CPD };
 
 struct DataStepRun : ParaRun {
+    std::function<kit::DateTime()> kept_clock_ = services().listing.now;
+
     explicit DataStepRun(int precision = 2) {
         const std::array<Tag, 10> tags{make_tag("DATA"), make_tag("NCNT"), make_tag("SUMW"), make_tag("MEAN"),
                                        make_tag("SSD "), make_tag("XMIN"), make_tag("CMIN"), make_tag("XMAX"),
@@ -31,14 +34,14 @@ struct DataStepRun : ParaRun {
         const std::int32_t r = precision + 1;
         const std::array<std::int32_t, 10> types{2, 2, 2, r, r, 2, 1, 2, 1, r};
         workspace_startup(false, kWorkspaceWords, tags, types);
-        set_heading_clock([] {
+        services().listing.now = [] {
             kit::DateTime t;
             t.year = 2026, t.month = 12, t.day = 1, t.hour = 9, t.minute = 30;
             return t;
-        });
+        };
         pcmiss().word[0] = kM;
     }
-    ~DataStepRun() { set_heading_clock(nullptr); }
+    ~DataStepRun() { services().listing.now = kept_clock_; }
 
     // Writes the cases into the run's directory as a data file in free
     // format, one case a line, each value exactly as a float.

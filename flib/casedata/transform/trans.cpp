@@ -379,13 +379,6 @@ void Machine<Real, Wide>::run() {
                 break;
             case kOpen:
             case kClose:
-            case 89:
-            case 90:
-            case 91:
-            case 92:
-            case 93:
-            case 94:
-            case 95:
                 special_ = false;
                 break;
             case kAssign: {
@@ -407,7 +400,9 @@ void Machine<Real, Wide>::run() {
                 --sp_;
                 break;
             default:
-                if ((c >= kFirstOneArg && c <= kLastOneArg) || c == kNeg) {
+                if (c >= kFirstUnassigned && c <= kLastUnassigned) {
+                    special_ = false;  // an unassigned code does nothing
+                } else if ((c >= kFirstOneArg && c <= kLastOneArg) || c == kNeg) {
                     if (!unary(k, c)) return;
                 } else if (c >= kFirstList && c <= kOrd) {
                     if (!list(k, c)) return;
@@ -656,50 +651,50 @@ void Machine<Real, Wide>::apply_unary(std::int32_t c, const Real b, Real& out) {
         out = m_;
     };
     switch (c) {
-        case 17:  // LN
-        case 18:  // LOG
+        case kLn:
+        case kLog:
             if (b <= 0) return bad(td::kLog);
-            out = c == 17 ? std::log(b) : std::log10(b);
+            out = c == kLn ? std::log(b) : std::log10(b);
             break;
-        case 19:  // SQRT
+        case kSqrt:
             if (b < 0) return bad(td::kSqrt);
             out = std::sqrt(b);
             break;
-        case 20:  // EXP
+        case kExp:
             if (b >= log_m_) return bad(td::kExp, 4);
             out = b < -log_m_ ? Real(0) : std::exp(b);
             break;
-        case 21:
+        case kAbs:
             out = std::fabs(b);
             break;
-        case 22:  // INT
+        case kInt:
             if (std::fabs(b) > kIntLimit) return bad(td::kInt);
             out = std::trunc(b);
             break;
-        case 23:
+        case kSign:
             out = static_cast<Real>((b > 0) - (b < 0));
             break;
-        case 24:
+        case kSin:
             out = std::sin(b);
             break;
-        case 25:
+        case kCos:
             out = std::cos(b);
             break;
-        case 26: {  // TAN
+        case kTan: {
             const Real cb = std::cos(b);
             if (cb == 0) return bad(td::kTan);
             out = std::sin(b) / cb;
             break;
         }
-        case 27:  // ASIN
+        case kAsin:
             if (std::fabs(b) > 1) return bad(td::kAsin);
             out = std::fabs(b) == 1 ? std::copysign(half_pi, b) : std::atan(b / std::sqrt(1 - b * b));
             break;
-        case 28:  // ACOS
+        case kAcos:
             if (std::fabs(b) > 1) return bad(td::kAcos);
             out = b == 0 ? half_pi : std::atan2(std::sqrt(1 - b * b), b);
             break;
-        case 29:
+        case kAtan:
             out = std::atan(b);
             break;
         case kNonb: {

@@ -171,7 +171,7 @@ void PLINF2(std::int32_t nadd) {
         const auto range = std::find(c.tv.begin(), c.tv.begin() + std::max(c.count, 0), name8("...TO..."));
         if (c.given() && range != c.tv.begin() + c.count) {
             const Name8 after = range + 1 != c.tv.begin() + c.count ? *(range + 1) : name8("");
-            GETERR(name8("VARIABLE"), name8("NAMES"), after, 0, 1000);
+            GETERR(name8("VARIABLE"), name8("NAMES"), after, 0, geterr::kToIndex);
             GETSER(kError);
         } else if (c.given()) {
             for (std::int32_t i = 0; i < c.count && i < total; ++i)

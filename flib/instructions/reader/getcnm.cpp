@@ -141,7 +141,7 @@ void GETCNM(const Name8& para, const Name8& key, std::int32_t& sub, std::int32_t
     if (n > room) {
         list.set(1, room);
         ierr = 9;
-        GETERR(para, key, room >= 1 ? list.name(1) : kNullName, room, 9);
+        GETERR(para, key, room >= 1 ? list.name(1) : kNullName, room, geterr::kTooManyEntries);
         GETSER(2);
         return;
     }
@@ -266,7 +266,7 @@ void GETCNM(const Name8& para, const Name8& key, std::int32_t& sub, std::int32_t
                 for (std::int32_t j = i + 1; j <= n; ++j) {
                     const std::int32_t v = list.p(i);
                     if (v == 0 || list.p(j) != v) continue;
-                    GETERR(para, key, v >= 1 && v <= tlen ? list.tname(v) : kNullName, v, 12);
+                    GETERR(para, key, v >= 1 && v <= tlen ? list.tname(v) : kNullName, v, geterr::kTwice);
                     twice = true;
                 }
             }

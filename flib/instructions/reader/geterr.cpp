@@ -32,7 +32,8 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
     if (error == 0) return;
     const std::string p = trimmed(para), nm = trimmed(name);
     const std::string ch = std::string(1, name[0]);
-    if (error == 800 || error == 1400 || error == 1500 || error == 1600) {
+    using namespace geterr;
+    if (error == kAtEnd || error == kSpecialChar || error == kValueTimes || error == kValueToValue) {
         LINUP(3, 0);
         listing_line(" *** ERROR DETECTED WHEN READING AT THE END OF THE ");
         listing_line(" ABOVE TEXT.  THE ERROR MAY HAVE OCCURRED BEFORE THIS POINT. ");
@@ -48,77 +49,77 @@ void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int
         listing_line(" *** ERROR IN THE " + trimmed(keyword) + " COMMAND OF THE " + p + " PARAGRAPH.");
     }
     switch (error) {
-        case 7:
+        case kToTooMany:
             listing_line(" IMPROPER USE OF 'TO' CAUSED TOO MANY ENTRIES IN THE LIST.");
             listing_line(" THE ERROR IS AT OR BEFORE   . . . TO " + nm);
             return;
-        case 8:
+        case kToReduces:
             listing_line(" A 'NAME1 TO NAME2' OR 'NAME1 TO NAME2 BY NUMBER' LIST");
             listing_line(" REDUCES TO 'NAME1'.  THE ERROR IS AT OR BEFORE   . . . " + nm);
             return;
-        case 9:
+        case kTooManyEntries:
             listing_line(" AT MOST " + num(number, 4) + " ENTRIES MAY BE STATED.");
             return;
-        case 10:
+        case kNotListElement:
             listing_line(" '" + nm + "'  IS NOT AN ACCEPTABLE LIST ELEMENT.");
             return;
-        case 11:
+        case kIntegerRange:
             listing_line(" INTEGER OUT OF RANGE --" + num(number, 6));
             return;
-        case 12:
+        case kTwice:
             listing_line(" '" + nm + "'  APPEARS TWICE IN THE LIST.");
             return;
-        case 13:
+        case kSubscript:
             listing_line(" SUBSCRIPT IS NOT PERMITTED -" + num(number, 6));
             listing_line(" TAB (RIGHT OF EQUAL SIGN) MAY HAVE BEEN INTENDED.");
             return;
-        case 200:
+        case kFraction:
             listing_line(" A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED.");
             return;
-        case 300:
+        case kNoEqualSign:
             listing_line(" MISSING EQUAL SIGN.");
             return;
-        case 400:
+        case kCharForNumber:
             listing_line(" THE CHARACTER '" + ch + "' WAS FOUND WHERE A NUMBER IS REQUIRED.");
             return;
-        case 500:
+        case kNegative:
             listing_line(" A NON-NEGATIVE VALUE IS REQUIRED.");
             return;
-        case 600:
+        case kAsterisk:
             listing_line(" ASTERISK (*) USED ILLEGALLY.");
             return;
-        case 700:
+        case kNotPositive:
             listing_line(" A POSITIVE VALUE IS REQUIRED.");
             return;
-        case 900:
+        case kNumberForName:
             listing_line(" A NUMBER WAS FOUND WHERE A NAME OR NON-NUMERIC TEXT IS REQUIRED.");
             return;
-        case 1000:
+        case kToIndex:
             listing_line(" ILLEGAL USE OF 'TO' AND/OR 'BY'.");
             listing_line(" 'NAME TO INDEX' IS NOT ALLOWED .");
             return;
-        case 1100:
+        case kByWithoutTo:
             listing_line(" 'BY' NOT PRECEDED BY 'TO'.");
             return;
-        case 1200:
+        case kBadSubscript:
             listing_line(" ILLEGAL SUBSCRIPT.");
             return;
-        case 1700:
+        case kTabValue:
             listing_line(" TAB VALUE MUST BE A SINGLE INTEGER.");
             return;
-        case 1800:
+        case kLogicalPeriod:
             listing_line(" PERIOD MUST FOLLOW LOGICAL COMMAND.");
             return;
         default:
             break;
     }
-    if (error > 800 && error < 900) {
+    if (in_family(error, kPunctuation)) {
         listing_line(" MISSING OR EXTRA PUNCTUATION, EQUAL SIGN, NUMBER, OR NAME.");
-    } else if (error > 1400 && error < 1500) {
+    } else if (in_family(error, kSpecialChar)) {
         listing_line(" ILLEGAL USE OF SPECIAL CHARACTER  " + ch);
-    } else if (error > 1500 && error < 1600) {
+    } else if (in_family(error, kValueTimes)) {
         listing_line(" 'VALUE*NUMBER' APPEARS IN COMPOUND STATEMENT.");
-    } else if (error > 1600 && error < 1700) {
+    } else if (in_family(error, kValueToValue)) {
         listing_line(" 'VALUE TO VALUE BY VALUE' IN COMPOUND STATEMENT");
         listing_line(" OR 'VALUE TO NAME' STATED.");
     }

@@ -32,6 +32,40 @@ void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std
 // paragraph.
 bool locate_paragraph(const Name8& para);
 
+// The error numbers of the list and sentence readers. The scanner's own
+// errors come as 100 times their number; 801..899, 1401..1499, 1501..1599
+// and 1601..1699 are families that share one message.
+namespace geterr {
+enum Code : std::int32_t {
+    kToTooMany = 7,         // 'TO' made the list too long
+    kToReduces = 8,         // 'NAME1 TO NAME2' reduces to 'NAME1'
+    kTooManyEntries = 9,    // more entries than the command takes
+    kNotListElement = 10,   // a name that is not in the list
+    kIntegerRange = 11,     // an integer out of range
+    kTwice = 12,            // a name given twice
+    kSubscript = 13,        // a subscript where none is taken
+    kFraction = 200,        // a fraction where an integer is required
+    kNoEqualSign = 300,     // missing equal sign
+    kCharForNumber = 400,   // a character where a number is required
+    kNegative = 500,        // a negative value
+    kAsterisk = 600,        // an asterisk used illegally
+    kNotPositive = 700,     // a value not positive
+    kAtEnd = 800,           // an error found at the end of the text
+    kPunctuation = 800,     // 801..899: punctuation, sign, number or name
+    kNumberForName = 900,   // a number where a name is required
+    kToIndex = 1000,        // 'NAME TO INDEX'
+    kByWithoutTo = 1100,    // 'BY' without 'TO'
+    kBadSubscript = 1200,   // an illegal subscript
+    kSpecialChar = 1400,    // 1401..1499: a special character used illegally
+    kValueTimes = 1500,     // 1501..1599: 'VALUE*NUMBER' in a compound statement
+    kValueToValue = 1600,   // 1601..1699: 'VALUE TO VALUE BY VALUE'
+    kTabValue = 1700,       // a tab value that is not a single integer
+    kLogicalPeriod = 1800,  // a logical command without its period
+};
+// An error of the family that starts at base (base + 1 .. base + 99).
+inline bool in_family(std::int32_t error, Code base) { return error > base && error < base + 100; }
+}  // namespace geterr
+
 // Prints the message for an error number (0 prints nothing) under the
 // heading that names the command and paragraph.
 void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number, std::int32_t error);

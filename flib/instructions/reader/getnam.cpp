@@ -114,7 +114,7 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
         if (w[0] == 'X' && w[1] == '(' && w[2] == ' ') {
             const auto v = whole_clamped(values[static_cast<std::size_t>(i)], kMinWhole, kMaxWhole);
             if (v < 1 || v > static_cast<std::int32_t>(names.size())) {
-                GETERR(para, keyword, w, v, 11);
+                GETERR(para, keyword, w, v, geterr::kIntegerRange);
                 status = 11;
                 return 0;
             }
@@ -124,7 +124,7 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
             const float f = values[static_cast<std::size_t>(i)];
             const auto v = whole_clamped(f, -1000000000, 1000000000);
             if (v < 1 || v > static_cast<std::int32_t>(names.size()) || f != static_cast<float>(v)) {
-                GETERR(para, keyword, w, v, 11);
+                GETERR(para, keyword, w, v, geterr::kIntegerRange);
                 status = 11;
                 return 0;
             }
@@ -134,7 +134,7 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
             const bool hit = match < 0 ? CMPCHR(names[k], w, 8) : CMPCHR(names[k], w, -8);
             if (hit) return static_cast<std::int32_t>(k + 1);
         }
-        GETERR(para, keyword, w, 0, 10);
+        GETERR(para, keyword, w, 0, geterr::kNotListElement);
         show_words(keyword, names);
         status = 10;
         return 0;
@@ -147,12 +147,12 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
             const std::int32_t z = position(i + 2);
             if (z == 0) return;
             if (z <= a) {
-                GETERR(para, keyword, item(i), 0, 8);
+                GETERR(para, keyword, item(i), 0, geterr::kToReduces);
                 status = 8;
                 return;
             }
             if (npos + (z - a + 1) > room) {
-                GETERR(para, keyword, item(i + 2), 0, 7);
+                GETERR(para, keyword, item(i + 2), 0, geterr::kToTooMany);
                 status = 7;
                 return;
             }
@@ -161,7 +161,7 @@ void GETNAM(const Name8& para, const Name8& keyword, std::int32_t& subscript, st
             continue;
         }
         if (npos >= room) {
-            GETERR(para, keyword, item(i), room, 9);
+            GETERR(para, keyword, item(i), room, geterr::kTooManyEntries);
             status = 9;
             return;
         }

@@ -51,11 +51,15 @@ ListingServices standard_listing() {
         screen.write_at(0, row, 0, text);
         screen.set_cursor(row, 0);
     };
+    s.now = [] { return kit::now(); };
     s.run_command = [](std::string_view command) {
         const bool screen = kit::screen_is_open();
         if (screen) kit::screen().suspend();
-        kit::run_user_command(command);
+        const kit::ChildResult r = kit::run_user_command(command);
         if (screen) kit::screen().resume();
+        // A shell that could not start says why; a command that ran has
+        // said what it had to say itself.
+        if (r.how == kit::ChildResult::How::not_started && !r.message.empty()) services().console.line(" " + r.message);
     };
     return s;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "flib/runtime/base/name8.h"
+#include "platform/kit/clock.h"
 
 namespace zolm {
 
@@ -88,6 +89,9 @@ struct ListingServices {
 
     // Runs a command the user typed; blank runs the command processor.
     std::function<void(std::string_view command)> run_command;
+
+    // The moment the page heading and TIMEV take as now. Default: the clock.
+    std::function<kit::DateTime()> now;
 
     // Whether a page break writes the page heading line (page number,
     // program code, title); the reduced data-manager host writes none and

@@ -8,12 +8,11 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
+#include "flib/runtime/base/services.h"
 
 namespace zolm {
 
 namespace {
-
-kit::DateTime (*heading_now)() = kit::now;
 
 constexpr std::array<std::string_view, 9> kBanner = {
     "******************************************************************",
@@ -31,8 +30,6 @@ void line(std::string_view text) { write_record(pcunits().listing_unit(), ' ', t
 
 }  // namespace
 
-void set_heading_clock(kit::DateTime (*now)()) { heading_now = now ? now : kit::now; }
-
 void timev_at(const kit::DateTime& t, std::span<char, 12> time, std::span<char, 20> date, std::int32_t& clock) {
     std::fill(time.begin(), time.end(), ' ');
     std::fill(date.begin(), date.end(), ' ');
@@ -46,7 +43,7 @@ void timev_at(const kit::DateTime& t, std::span<char, 12> time, std::span<char, 
 }
 
 void TIMEV(std::span<char, 12> time, std::span<char, 20> date, std::int32_t& clock) {
-    timev_at(heading_now(), time, date, clock);
+    timev_at(services().listing.now(), time, date, clock);
 }
 
 void PRTHED() {

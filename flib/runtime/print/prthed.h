@@ -30,7 +30,4 @@ void PRTNWS();
 // values), NLEFT5 after unused grouping values, NLEFT6 after zero weights.
 void PRTNOC(std::int32_t nleft4, std::int32_t nleft5, std::int32_t nleft6);
 
-// The moment PRTHED takes as now; the default reads the clock.
-void set_heading_clock(kit::DateTime (*now)());
-
 }  // namespace zolm

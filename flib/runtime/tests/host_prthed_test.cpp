@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flib/runtime/base/problm.h"
+#include "flib/runtime/base/services.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/print/prthed.h"
 #include "flib/runtime/tests/host_support.h"
@@ -27,9 +28,8 @@ kit::DateTime midnight() {
     return t;
 }
 
-struct ClockScope {
-    explicit ClockScope(kit::DateTime (*f)()) { set_heading_clock(f); }
-    ~ClockScope() { set_heading_clock(nullptr); }
+struct ClockScope : ServiceOverride<std::function<kit::DateTime()>> {
+    explicit ClockScope(kit::DateTime (*f)()) : ServiceOverride(services().listing.now, f) {}
 };
 
 TEST(HostPrthed, Timev) {

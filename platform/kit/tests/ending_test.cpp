@@ -189,7 +189,8 @@ TEST(Ending, AChildProgramIsEndedAndWaitedFor) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const std::string pidfile = t / "child.pid";
-        run_program(std::vector<std::string>{"/bin/sh", "-c", "echo $$ > '" + pidfile + "'; exec sleep 30"});
+        // The child is ended from outside: its outcome is not what is tested.
+        (void)run_program(std::vector<std::string>{"/bin/sh", "-c", "echo $$ > '" + pidfile + "'; exec sleep 30"});
         ::_exit(0);
     }
     for (int i = 0; i < 500 && read_text(t / "child.pid").empty(); ++i) ::usleep(10000);
