@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kit::MemorySource src(bytes);
         plotout::PlotFileCopyDevice copy(driver);
         copy.Open(1);
-        plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
+        // Only that playing never crashes is checked: any outcome will do.
+        (void)plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
         copy.Close();
     }
     {
@@ -62,13 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gkit::testing::FailingSource src(std::string(bytes.begin(), bytes.end()), size / 2);
         plotout::PlotFileCopyDevice copy(driver);
         copy.Open(1);
-        plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
+        // Only that playing never crashes is checked: any outcome will do.
+        (void)plotout::Play(src, driver.Signature(), copy, false, 0, [](int) {});
     }
     {
         kit::MemorySource src(bytes);
         plotout::PsDevice ps;
         ps.Open(4);
-        plotout::Play(src, driver.Signature(), ps, false, 0, [](int) {});
+        // Only that playing never crashes is checked: any outcome will do.
+        (void)plotout::Play(src, driver.Signature(), ps, false, 0, [](int) {});
     }
     return 0;
 }
