@@ -54,10 +54,9 @@ std::string count_lines(const std::string& listing, const std::string& into) {
 TEST(EditorRoads, TheInputFileStaysInTheEditorAfterEachRun) {
     Roads d;
     const std::string into_editor = "<Wait><Enter><Wait><Enter><Wait>";  // the banner, the page pause
-    const std::string run = "<F6><Wait><Enter><Wait><Enter><Wait>";       // the run's two pauses
-    d.key_script_per_start({"zolmgrp1"},
-                           {into_editor + "<Alt-D>" + count_lines("example.OUT", "at-editor.txt") + "<Wait><Enter><Wait>" + run +
-                            run});
+    const std::string run = "<F6><Wait><Enter><Wait><Enter><Wait>";      // the run's two pauses
+    d.key_script_per_start({"zolmgrp1"}, {into_editor + "<Alt-D>" + count_lines("example.OUT", "at-editor.txt") +
+                                          "<Wait><Enter><Wait>" + run + run});
     EXPECT_EQ(d.zolm("ZA example.inp /I"), 3) << d.console;
     const std::vector<std::string> rows = d.rows(1);
     ASSERT_EQ(rows.size(), 25u);
@@ -65,7 +64,8 @@ TEST(EditorRoads, TheInputFileStaysInTheEditorAfterEachRun) {
     EXPECT_EQ(rows[0].substr(0, status.size()), status) << rows[0];
     const std::vector<std::string> lines = example_lines();
     for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(rows[i + 1].substr(0, lines[i].size()), lines[i]) << testkit::ScreenDump::read(d.path("dump.1")).text();
+        EXPECT_EQ(rows[i + 1].substr(0, lines[i].size()), lines[i])
+            << testkit::ScreenDump::read(d.path("dump.1")).text();
     // Each F6 ran the problem (and the FINISH after it brought the editor
     // back rather than ending the run).
     const std::string listing = d.in_work("example.OUT");
@@ -87,16 +87,17 @@ TEST(EditorRoads, PromptAndItsEditorKeepTheListingAndTheText) {
     for (const std::string& l : example_lines())
         if (l != "/FINISH") typed += l + "<Enter>";
     const std::string pauses = "<Wait><Enter><Wait><Enter><Wait><Enter><Wait>";
-    d.key_script_per_start({"zolmgrp1"}, {"<Wait>" + typed + pauses + "!" +
-                                          count_lines("'ZOLMOUT&.OUT'", "at-prompt.txt") +
-                                          "<Wait><Enter><Wait>!E<Enter><Wait>" + typed + "<F6>" + pauses});
+    d.key_script_per_start({"zolmgrp1"},
+                           {"<Wait>" + typed + pauses + "!" + count_lines("'ZOLMOUT&.OUT'", "at-prompt.txt") +
+                            "<Wait><Enter><Wait>!E<Enter><Wait>" + typed + "<F6>" + pauses});
     EXPECT_EQ(d.zolm("ZA /M"), 3) << d.console;
     EXPECT_EQ(counted(d.work.dir + "/at-prompt.txt"), "ZOLMOUT&.OUT=57 ZOLM.LOG=6 ");
     const std::vector<std::string> rows = d.rows(1);
     ASSERT_EQ(rows.size(), 25u);
     const std::vector<std::string> lines = example_lines();
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        EXPECT_EQ(rows[i + 1].substr(0, lines[i].size()), lines[i]) << testkit::ScreenDump::read(d.path("dump.1")).text();
+        EXPECT_EQ(rows[i + 1].substr(0, lines[i].size()), lines[i])
+            << testkit::ScreenDump::read(d.path("dump.1")).text();
     const std::string listing = d.in_work("ZOLMOUT&.OUT");
     EXPECT_NE(listing.find("--- Following output appended to"), std::string::npos) << listing;
 }
