@@ -62,7 +62,9 @@ void replace_all(LineIndex rx, std::string text, std::string_view search, int di
         const int m = forward ? v.Col - nfs : v.Col;  // the occurrence's first column
         bool replace = true;
         if (ask) {
-            // The status line stands at the occurrence asked about.
+            // The status line stands at the occurrence asked about, its
+            // flags (the occurrence marked) redrawn.
+            s.Qfixit = true;
             SXSTAT();
             int choice = 1, function = 0, key = 0;
             SXREPL(choice, function, key);
