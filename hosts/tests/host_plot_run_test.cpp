@@ -309,7 +309,8 @@ TEST(PlotRun, ASignalAtThePlotOfferKeepsTheListing) {
         testkit::PtyProgram run;
         if (!run.start(h.path(""), {h.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
         ASSERT_TRUE(run.wait_for("ENTER to display")) << run.output();
-        ASSERT_TRUE(h.read("run.out").empty());  // the listing waits in the program
+        // While the offer waits, the listing on disk holds what was shown.
+        EXPECT_NE(h.read("run.out").find("/PLOT XVAR = X."), std::string::npos) << h.read("run.out");
         if (sig == SIGHUP) run.hang_up();
         else run.signal(sig);
         EXPECT_EQ(run.wait_end(), 128 + sig);
