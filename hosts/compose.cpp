@@ -139,6 +139,38 @@ Services host_services(bool reduced) {
     // terminal; hardcopy goes to the device plot file.
     s.graphics.devices = gkit::StandardDevices([](const kit::Raster& r) { sx_kit().show_raster(r); });
 
+    // Whatever waits for the person (the prompt, a key, the pager's pause,
+    // the plot offer) or hands the terminal to a command first writes out
+    // the listing and the log: a look at the files meanwhile, from a
+    // command or another window, finds everything shown so far. The editor
+    // does the same as it starts (ZOLMLE).
+    h.keyboard_line = [read = h.keyboard_line] {
+        pc_flush_output();
+        return read();
+    };
+    // A record of the input unit on the console is a line the person types
+    // (an answer to a question); records of a file are not waited for.
+    h.read_record = [read = h.read_record](std::int32_t unit) {
+        if (unit == units::kInputUnit && run_units().file_name(unit).empty()) pc_flush_output();
+        return read(unit);
+    };
+    h.wait_key = [wait = h.wait_key] {
+        pc_flush_output();
+        wait();
+    };
+    sv.pager = [pause = sv.pager](std::int32_t unit) {
+        pc_flush_output();
+        return pause(unit);
+    };
+    sv.run_command = [run = sv.run_command](std::string_view command) {
+        pc_flush_output();
+        run(command);
+    };
+    s.plot_files.offer_key = [offer = s.plot_files.offer_key] {
+        pc_flush_output();
+        return offer();
+    };
+
     if (reduced) use_reduced_host(s);
     return s;
 }

@@ -114,6 +114,7 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         set_editmode(1);
         show_listing_on_screen(nul);
     } else {
+        pc_flush_output();
         std::vector<std::int16_t> index(static_cast<std::size_t>(most) * static_cast<std::size_t>(units) * 4, 0);
         SX(index, lines, code, group, unit);
         // Only "Run Analysis" chooses another program: the code comes

@@ -309,7 +309,8 @@ TEST(PlotRun, ASignalAtThePlotOfferKeepsTheListing) {
         testkit::PtyProgram run;
         if (!run.start(h.path(""), {h.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
         ASSERT_TRUE(run.wait_for("ENTER to display")) << run.output();
-        ASSERT_TRUE(h.read("run.out").empty());  // the listing waits in the program
+        // While the offer waits, the listing on disk holds what was shown.
+        EXPECT_NE(h.read("run.out").find("/PLOT XVAR = X."), std::string::npos) << h.read("run.out");
         if (sig == SIGHUP) run.hang_up();
         else run.signal(sig);
         EXPECT_EQ(run.wait_end(), 128 + sig);
@@ -318,6 +319,56 @@ TEST(PlotRun, ASignalAtThePlotOfferKeepsTheListing) {
         EXPECT_NE(out.find("/PLOT XVAR = X."), std::string::npos) << out;
         EXPECT_NE(h.read("ZOLM.LOG").find("SHOWN PLOT"), std::string::npos) << h.read("ZOLM.LOG");
     }
+}
+
+// An input file run with /I whose three problems each keep a plot (a
+// scatter by groups, a histogram, a cumulative count plot): the problems
+// run in turn and each offers its own plot; then the editor comes back,
+// and its RUN runs all three again. The script answers each offer with
+// "S" and each page pause with ENTER until the editor shows.
+TEST(PlotRun, EveryProblemOfAnInteractiveRunOffersItsPlot) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    std::string grouped;
+    for (int i = 0; i < 12; ++i)
+        grouped +=
+            std::to_string(1 + i) + " " + std::to_string(1 + (3 * i) % 7) + " " + std::to_string(1 + i % 2) + "\n";
+    const auto problem = [](const std::string& title, const std::string& plot) {
+        return "/PROBLEM TITLE IS '" + title + "'.\n/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'g.dat'.\n" +
+               "/VARIABLE NAMES = X, Y, G.\n/GROUP CODES(G) = 1, 2. NAMES(G) = ONE, TWO.\n" + plot + "/END\n";
+    };
+    const std::string text = problem("SCATTER", "/PLOT XVAR = X. YVAR = Y. GV = G. SIZE = 30, 12. FILE = run.\n") +
+                             problem("HISTOGRAM", "/PLOT XVAR = X. HIST. SIZE = 30, 12.\n") +
+                             problem("CUMULATIVE", "/PLOT XVAR = X. CUM. SIZE = 30, 12.\n") + "/FINISH\n";
+    // One pass: the page pauses take ENTER, each offer "S"; the scatter by
+    // groups keeps two plots.
+    const std::string pages = "<Wait><Enter><Wait><Enter><Wait><Enter><Wait><Enter>";
+    const std::string pass =
+        "<Wait><Enter><Wait><Enter><Wait>S<Wait>S" + pages + "<Wait>S" + pages + "<Wait>S<Wait><Enter>";
+    const std::string script = "<Wait><Enter>" + pass + "<Wait><F6><Wait><Enter><Wait><Enter>" + pass;
+    const auto run = [&](const std::string& keys) {
+        PlotRun h;
+        h.write("ZOLMINIT.INI", "ZA01G01R01V01M02E01D\nrun.inp\nrun.out\n");
+        h.write("g.dat", grouped);
+        h.write("run.inp", text);
+        EXPECT_EQ(h.run_keys(keys + "<Wait>"), 3) << h.console;
+        return testkit::ScreenDump::read(h.path("dump.txt"));
+    };
+    // Where the script stops at its n-th "S", the run waits at plot n's offer.
+    std::size_t at = 0;
+    for (int n = 1; n <= 8; ++n) {
+        at = script.find("<Wait>S", at) + 1;
+        if (n != 3 && n != 4 && n != 8) continue;
+        const testkit::ScreenDump shown = run(script.substr(0, at - 1));
+        std::string last;  // the last row that shows text
+        for (int r = 0; r < 25; ++r)
+            if (!shown.trimmed_row(r).empty()) last = shown.trimmed_row(r);
+        EXPECT_EQ(last, " Plot   " + std::to_string(n) + ":  (S)kip, (Q)uit Run, or ENTER to display ...")
+            << shown.text();
+    }
+    // After the first pass the editor holds the three problems read.
+    const testkit::ScreenDump shown = run("<Wait><Enter>" + pass);
+    EXPECT_EQ(shown.trimmed_row(0).substr(0, 29), "   19 lines read from run.inp") << shown.text();
+    EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM TITLE IS 'SCATTER'.") << shown.text();
 }
 
 }  // namespace

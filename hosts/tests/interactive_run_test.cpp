@@ -334,4 +334,24 @@ TEST(InteractiveRun, NewAndHelpKeepTheHostsProgram) {
     EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .       3"), std::string::npos) << listing;
 }
 
+// Find/Replace in the host's editor: at each "Replace this one?" the status
+// line stands at the occurrence asked about (the cursor after it, the
+// block marked), beside the count of replacements once there is one.
+TEST(InteractiveRun, TheStatusLineFollowsEachOccurrenceOfReplace) {
+    const std::string typed = "<Wait>alpha<Enter>gamma weight and weight<Ctrl-Home><Alt-r>weight<Enter>w<Enter><Enter>";
+    const struct {
+        std::string keys;
+        const char* status;  // columns 49 on of the status line
+    } cuts[] = {
+        {typed, " INS MARK * LINE:  2    COL: 13"},
+        {typed + "<Wait><Enter>", " INS MARK * LINE:  2    COL: 19"},
+    };
+    for (const auto& c : cuts) {
+        ScreenRun h(kEditorModes, "run.out");
+        EXPECT_EQ(h.run_keys(c.keys + "<Wait>"), 3) << c.keys;
+        EXPECT_NE(h.screen().find("Replace this one?"), std::string::npos) << h.screen();
+        EXPECT_EQ(h.row(0).substr(49), c.status) << c.keys << "\n" << h.screen();
+    }
+}
+
 }  // namespace

@@ -269,6 +269,8 @@ void SXCLRBUF(LineIndex rx) {
     v.Rcut = static_cast<std::int32_t>(rx.size()) + 1;
     v.Qselect = false;
     s.Qfilmod = false;
+    // The status line names the file and shows the changed mark: both went.
+    s.Qfixit = true;
     kit::Screen& scr = sx_kit();
     if (scr.window(wunit::kEdit)) scr.clear_window(wunit::kEdit);
     if (s.Qwarn) SXMSGCLR();

@@ -291,6 +291,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         if (!(v.Ippend == 2 && !has_input)) SXCLRBUF(rx);
         // Shown after the buffer is emptied, which clears the message line.
         if (toobig) SXERR("Previous file too big for edit buffer");
+        // A fresh editor empties its text at its first start only, whatever
+        // it starts with: from then on it keeps the last contents, so that
+        // the text read from the input file is there after each run.
+        const bool fresh = v.Ippend == 5;
+        if (fresh) v.Ippend = 2;
         int pending = 0, pending_code = 0;
         bool unmark = false;
         if (has_input) {
@@ -302,9 +307,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             put_text(sxviewc().Fname, trimmed(pc.HOME) + "ZOLM.LOG");
             pending = 60;
             s.Qfilmod = false;
-        } else if (v.Ippend == 5) {
-            v.Ippend = 2;
-        } else {
+        } else if (!fresh) {
             SXPAGE(rx, -6, v.Row + v.Offset);
         }
         for (;;) {

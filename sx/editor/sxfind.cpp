@@ -11,6 +11,7 @@
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/editor/sxcut.h"
+#include "sx/editor/sxedit.h"
 #include "sx/widgets/sxmenu.h"
 
 namespace zolm {
@@ -61,6 +62,10 @@ void replace_all(LineIndex rx, std::string text, std::string_view search, int di
         const int m = forward ? v.Col - nfs : v.Col;  // the occurrence's first column
         bool replace = true;
         if (ask) {
+            // The status line stands at the occurrence asked about, its
+            // flags (the occurrence marked) redrawn.
+            s.Qfixit = true;
+            SXSTAT();
             int choice = 1, function = 0, key = 0;
             SXREPL(choice, function, key);
             if (v.Qselect) SXSELECT();

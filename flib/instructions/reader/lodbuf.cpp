@@ -284,6 +284,7 @@ Outcome editor_road() {
     auto& u = instruction_units();
     u.stack.clear();
     u.keyboard = false;
+    u.editor_text = false;
     probop().qinter = true;
     const std::int32_t lines = pbuf().capacity / kLineChars;
     if (lines < kEditorMinLines) {
@@ -305,6 +306,7 @@ Outcome editor_road() {
         stop_run("LODBUF", 4);
     }
     u.stack.push_back(std::make_unique<TextSource>(std::move(f)));
+    u.editor_text = true;
     return Outcome::fit;
 }
 
@@ -356,11 +358,23 @@ void LODBUF(Name8& first) {
             }
         }
         b.kept.clear();
-        if ((rf.editmode != 0 && !continued) || editor_asked) {
+        // The editor's text runs problem after problem; the editor comes
+        // back when it is used up (LODINP).
+        auto& units = instruction_units();
+        if ((rf.editmode != 0 && !continued && !units.editor_text) || editor_asked) {
             editor_asked = false;
             if (editor_road() == Outcome::drop) continue;
         }
+        const bool from_editor = units.editor_text;
         Outcome o = scan_problem(first);
+        if (from_editor && o != Outcome::editor && matches("FINISH", first, 7)) {
+            // FINISH in the editor's text ends the text, not the run: the
+            // editor comes back (its Quit ends the run).
+            units.stack.clear();
+            units.editor_text = false;
+            b.kept.clear();
+            o = Outcome::editor;
+        }
         if (o == Outcome::rescan) {
             bool expanded = false;
             std::string text;

@@ -35,8 +35,9 @@ bool pending_text() { return LNBC(pbuf().text, ctlrdr().nchar) > 0; }
 
 struct Got {
     LineRead read;
-    bool typed = false;    // typed at the "ZOLM>" prompt
-    bool scratch = false;  // from the expansion scratch file
+    bool typed = false;        // typed at the "ZOLM>" prompt
+    bool scratch = false;      // from the expansion scratch file
+    bool editor_done = false;  // the editor's text is used up between problems
 };
 
 void prompt() {
@@ -63,6 +64,16 @@ Got next_line() {
         // Used up (or unreadable): back to the unit read before it.
         u.stack.pop_back();
         if (g.read.kind == LineRead::Kind::error) return g;
+        if (u.stack.empty() && u.editor_text) {
+            // The last problem of the editor's text has run: the editor
+            // takes the next one. A problem left unfinished in it reads on
+            // as an unfinished file does.
+            u.editor_text = false;
+            if (!pending_text()) {
+                g.editor_done = true;
+                return g;
+            }
+        }
     }
     Got g;
     if (u.keyboard || services().instructions.keyboard_input()) {
@@ -199,6 +210,7 @@ std::int32_t read_and_store() {
         instr_message(4, {"THE INSTRUCTIONS CANNOT BE READ.", g.read.text});
         stop_run("LODINP", 4);
     }
+    if (g.editor_done) return kLoadEditor;
     if (g.read.kind == LineRead::Kind::end) return end_of_file();
     std::string_view line = g.read.text;
     if (const auto st = command_line(g, line); st >= 0) return st;

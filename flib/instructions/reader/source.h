@@ -37,6 +37,10 @@ struct InstructionUnits {
     // After an unfinished file in an interactive run, lines come from the
     // keyboard.
     bool keyboard = false;
+    // The first file of the stack is the run file the editor saved: its
+    // problems run one after another, and once it is used up the editor
+    // comes back.
+    bool editor_text = false;
 };
 
 InstructionUnits& instruction_units();

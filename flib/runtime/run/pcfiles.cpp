@@ -8,6 +8,7 @@
 
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/tee.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
@@ -87,6 +88,15 @@ bool pc_open_listing(std::string_view name) {
 bool pc_start_tee(std::string_view name) { return console_tee().start(name); }
 
 void pc_stop_tee() { console_tee().stop(); }
+
+void pc_flush_output() {
+    console_tee().flush();
+    units::Units& u = run_units();
+    const std::int32_t listing = pcunits().listing_unit();
+    if (!u.file_name(listing).empty()) check_unit_write(u, listing, u.flush(listing));
+    const std::int32_t log = runlog().log_unit;
+    if (log > 0 && u.is_open(log)) check_unit_write(u, log, u.flush(log));
+}
 
 bool pc_tee_on() { return console_tee().running(); }
 

@@ -33,6 +33,12 @@ bool pc_tee_on();
 // unit, or 0 when it cannot be opened.
 std::int32_t pc_open_log(std::string_view name);
 
+// Writes out the listing (its file, or the tee's copy of the screen) and
+// the log as far as they go: called whenever the run waits for the person
+// or hands the terminal to a command, so that whatever looks at the files
+// meanwhile finds everything shown so far.
+void pc_flush_output();
+
 // Whether the run has a terminal to show screens on and take keys from
 // (never under the headless screen of the tests).
 bool run_has_terminal();

@@ -54,6 +54,10 @@ void ConsoleTee::copy(char cc, std::string_view text) {
     check_unit_write(*table_, kTeeUnit, table_->write_line(kTeeUnit, line));
 }
 
+void ConsoleTee::flush() {
+    if (running_) check_unit_write(*table_, kTeeUnit, table_->flush(kTeeUnit));
+}
+
 ConsoleTee& console_tee() {
     static ConsoleTee tee;
     return tee;

@@ -35,6 +35,9 @@ public:
     const std::string& file() const { return file_; }
     // Copies one listing record: its carriage-control character and text.
     void copy(char cc, std::string_view text);
+    // Writes out what is copied so far, so that the file holds every line
+    // shown; a failure is kept as lost output, as for a line.
+    void flush();
 
 private:
     void end(bool report);

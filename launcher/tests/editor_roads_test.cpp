@@ -1,0 +1,106 @@
+// The host's editor reached through the driver as a person reaches it: the
+// instructions it ran are there again after each run, and the listing and
+// the log on disk hold what the screen showed whenever the host waits.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "launcher/tests/launch_support.h"
+
+namespace launch_test {
+namespace {
+
+struct Roads : ProgramDir {
+    Roads() : ProgramDir({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL"}, {}) {
+        for (const char* f : {"example.inp", "example.dat"})
+            fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples" / f, fs::path(work.dir) / f);
+    }
+    int zolm(const std::string& args) {
+        return run_line(prog("zolm") + " " + args, "", work.dir, "DNEWS='" + dir.dir + "'");
+    }
+    std::string in_work(const std::string& name) const { return read_text_file(work.dir + "/" + name); }
+    // The text rows of a start's last screen.
+    std::vector<std::string> rows(int start) const {
+        return testkit::ScreenDump::read(path("dump." + std::to_string(start))).rows;
+    }
+    TempFiles work{{}};
+};
+
+std::vector<std::string> example_lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(read_text_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.inp"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// Line counts of the files as a command run from the host saw them.
+std::string counted(const std::string& file) {
+    std::string text;
+    std::ifstream in(file);
+    for (std::string name, n; in >> n >> name;)
+        if (name != "total") text += name + "=" + n + " ";
+    return text;
+}
+
+std::string count_lines(const std::string& listing, const std::string& into) {
+    return "wc -l " + listing + " ZOLM.LOG > " + into + "<Enter>";
+}
+
+// `zolm ZA example.inp /I`: the file runs, then the editor shows it; its RUN
+// runs it again and the editor comes back with the same text and the file
+// named on the status line, run after run. A command from the editor (Alt-D)
+// sees the whole listing so far and the instructions logged.
+TEST(EditorRoads, TheInputFileStaysInTheEditorAfterEachRun) {
+    Roads d;
+    const std::string into_editor = "<Wait><Enter><Wait><Enter><Wait>";  // the banner, the page pause
+    const std::string run = "<F6><Wait><Enter><Wait><Enter><Wait>";      // the run's two pauses
+    d.key_script_per_start({"zolmgrp1"}, {into_editor + "<Alt-D>" + count_lines("example.OUT", "at-editor.txt") +
+                                          "<Wait><Enter><Wait>" + run + run});
+    EXPECT_EQ(d.zolm("ZA example.inp /I"), 3) << d.console;
+    const std::vector<std::string> rows = d.rows(1);
+    ASSERT_EQ(rows.size(), 25u);
+    const std::string status = " ZOLM ZA  File: " + d.work.dir + "/example.inp";
+    EXPECT_EQ(rows[0].substr(0, status.size()), status) << rows[0];
+    const std::vector<std::string> lines = example_lines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(rows[i + 1].substr(0, lines[i].size()), lines[i])
+            << testkit::ScreenDump::read(d.path("dump.1")).text();
+    // Each F6 ran the problem (and the FINISH after it brought the editor
+    // back rather than ending the run).
+    const std::string listing = d.in_work("example.OUT");
+    std::size_t runs = 0;
+    for (auto at = listing.find("NUMBER OF CASES READ"); at != std::string::npos;
+         at = listing.find("NUMBER OF CASES READ", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 3u) << listing;
+    EXPECT_EQ(counted(d.work.dir + "/at-editor.txt"), "example.OUT=47 ZOLM.LOG=7 ");
+}
+
+// The ZOLM> prompt of an interactive run without input (`zolm ZA /M`): the
+// problem typed there runs, and a command typed at the next prompt sees the
+// whole listing and the log; "!E" then takes the editor, whose text runs
+// and is there again when the editor comes back.
+TEST(EditorRoads, PromptAndItsEditorKeepTheListingAndTheText) {
+    Roads d;
+    std::string typed;
+    for (const std::string& l : example_lines())
+        if (l != "/FINISH") typed += l + "<Enter>";
+    const std::string pauses = "<Wait><Enter><Wait><Enter><Wait><Enter><Wait>";
+    d.key_script_per_start({"zolmgrp1"},
+                           {"<Wait>" + typed + pauses + "!" + count_lines("'ZOLMOUT&.OUT'", "at-prompt.txt") +
+                            "<Wait><Enter><Wait>!E<Enter><Wait>" + typed + "<F6>" + pauses});
+    EXPECT_EQ(d.zolm("ZA /M"), 3) << d.console;
+    EXPECT_EQ(counted(d.work.dir + "/at-prompt.txt"), "ZOLMOUT&.OUT=57 ZOLM.LOG=6 ");
+    const std::vector<std::string> rows = d.rows(1);
+    ASSERT_EQ(rows.size(), 25u);
+    const std::vector<std::string> lines = example_lines();
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(rows[i + 1].substr(0, lines[i].size()), lines[i])
+            << testkit::ScreenDump::read(d.path("dump.1")).text();
+    const std::string listing = d.in_work("ZOLMOUT&.OUT");
+    EXPECT_NE(listing.find("--- Following output appended to"), std::string::npos) << listing;
+}
+
+}  // namespace
+}  // namespace launch_test
