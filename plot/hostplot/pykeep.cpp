@@ -14,7 +14,6 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
-#include "platform/kit/screen.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxkeep.h"
@@ -36,17 +35,13 @@ std::string i3(std::int32_t n) {
     return s;
 }
 
-// A message of the end-of-problem keep: on the message line while the run
-// shows its screen; else (a batch run, a run without a terminal) on the
-// console, never opening a screen, and the run ends as a failure.
+// A message of the keep. A batch run shows no screen (with or without a
+// terminal): the message of its end-of-problem keep goes to the console.
+// Plots a problem could not keep make the run end as a failure.
 void keep_message(bool end_of_problem, const std::string& text, const std::string& name) {
-    if (!end_of_problem || kit::screen_is_open()) {
-        SXERR(text);
-        if (!end_of_problem) return;
-    } else {
-        console_line(" " + text);
-    }
-    note_lost_output("The plots of this problem were not kept in " + name + ": " + text);
+    if (end_of_problem && pcstuff().RUNMODE == 2) console_line(" " + text);
+    else SXERR(text);
+    if (end_of_problem) note_lost_output("The plots of this problem were not kept in " + name + ": " + text);
 }
 
 // Opens the run's plot file on its unit and places it on its end record;
