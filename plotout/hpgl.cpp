@@ -93,10 +93,10 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
         status = PenoutTranslate(reader, driver, out, plotName, err);
         if (!out.Flush()) status = -1;
     }
-    // A plot file that could not be read to its end gives no output: the
-    // temporary file goes and an old output stays as it was.
-    if (reader.Failed()) return 4;
-    // What was translated before a bad record is kept, as far as it goes.
+    // A plot file that could not be read to its end, or that was refused
+    // at a bad record, gives no output (nor a printout): the temporary file
+    // goes and an old output stays as it was.
+    if (reader.Failed() || status == 4) return 4;
     if (status < 0 || !outFile.Commit()) {
         err << "ERROR: Cannot write output file \"" << outName << "\"\n";
         return 4;

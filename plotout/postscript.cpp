@@ -138,11 +138,12 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
         status = PageoutTranslate(reader, out, plotName, err);
         written = out.Flush();
     }
-    // A plot file that could not be read to its end gives no output file:
-    // the temporary file goes and an old output stays as it was.
+    // A plot file that could not be read to its end, or that was refused
+    // at a bad record, gives no output file (nor a printout): the temporary
+    // file goes and an old output stays as it was.
     if (reader.Failed()) return 4;
     if (toFile) {
-        // What was translated before a bad record is kept, as far as it goes.
+        if (status != 0) return status;
         if (!written || !outFile.Commit()) {
             err << "ERROR: cannot write output file \"" << args[1] << "\"\n";
             return 4;

@@ -65,6 +65,15 @@ int menu_data_entry(const fs::path& d) {
                   "DNEWS=" + testkit::shell_quote(kBin));
 }
 
+// The launcher given program ZA and an instruction file, in batch: the
+// start-up file for group 1's host, then exit code 11.
+int launch(const fs::path& d) {
+    for (const char* p : {"zolm90", "zolmgrp1", "zolmza1.ovl"}) fs::copy_file(fs::path(kBin) / p, d / p);
+    spit(d / "ZOLM90.CFG", kConfig);
+    spit(d / "run.inp", "/PROBLEM TITLE IS 'LINKS'.\n/END\n");
+    return run_in(d, "", "./zolm90 ZA run.inp /Q", {"ZOLMCFG", "DNEWS"});
+}
+
 // ki: a data file made, keyed and saved; then opened, changed and saved.
 const std::string kMakeDemo =
     "<Alt-N>demo<Down>2<Alt-S><Esc><Alt-A><Del><Del><Del><Del><Del>age<Enter><Alt-S><Right>"
@@ -123,6 +132,10 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
          Left::nothing},
         {"ZOLMRUN&.TMP", nullptr, menu_edit_run, 11,
          [](const fs::path& d) { return slurp(d / "ZOLMRUN&.TMP") == kLines; }, Left::private_file},
+        {"ZOLMINIT.INI", nullptr, launch, 11,
+         [](const fs::path& d) { return slurp(d / "ZOLMINIT.INI").rfind("ZA01G02R03V01M00E01D\n", 0) == 0; }},
+        {"ZOLMINIT.INI", nullptr, menu_edit_run, 11,
+         [](const fs::path& d) { return slurp(d / "ZOLMINIT.INI").rfind("ZA01G", 0) == 0; }},
         {"KIDEF.KI", nullptr, menu_data_entry, 20,
          [](const fs::path& d) { return slurp(d / "KIDEF.KI").rfind("     0 ", 0) == 0; }, Left::private_file},
     };

@@ -77,6 +77,58 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid File Name: " + d.work.dir + "/*.out"), std::string::npos) << d.console;
 }
 
+// A PLOT paragraph's FILE names the plot file in another case than it has
+// on disk: a batch run without a terminal finds that file (as every name is
+// found), adds the problem's plot after the plots it holds, says so in the
+// listing, and asks for no terminal.
+TEST(Driver, PlotFileNamedInAnotherCaseWithoutATerminal) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL", "ZOLMPLOT.CFG"});
+    const auto plot_run = [&](const std::string& title, const std::string& file) {
+        testkit::write_text(d.work.dir + "/plot.inp",
+                            "/PROBLEM TITLE IS '" + title +
+                                "'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. FILE IS 'example.dat'.\n"
+                                "/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n"
+                                "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. SIZE = 30, 12. FILE = '" +
+                                file + "'.\n/END\n/FINISH\n");
+        fs::remove(d.work.dir + "/plot.out");
+        const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+        return d.run_line(detached + " ZA IN=plot.inp OUT=plot.out /Q", "", d.work.dir);
+    };
+    ASSERT_EQ(plot_run("FIRST PLOT", "p3.plt"), 0) << d.console;
+    EXPECT_EQ(plot_run("SECOND PLOT", "P3.PLT"), 0) << d.console;
+    EXPECT_EQ(d.console.find("needs a terminal"), std::string::npos) << d.console;
+    EXPECT_FALSE(d.work_has("P3.PLT"));
+    const std::string file = d.in_work("p3.plt");
+    EXPECT_NE(file.find("FIRST PLOT"), std::string::npos);
+    EXPECT_NE(file.find("SECOND PLOT"), std::string::npos);
+    const std::string out = d.in_work("plot.out");
+    const std::string kept = d.work.dir + "/p3.plt";
+    EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + kept +
+                       "\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       2\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Copying Plots from workfile to " + kept + " ..."), std::string::npos) << out;
+}
+
+// The start-up file is the run's hand-over file: a link planted under its
+// name is replaced by the launcher's own file, and the file the link named
+// is neither read nor written.
+TEST(Driver, StartUpFileReplacesALinkPlantedUnderItsName) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    TempFiles elsewhere{{}};
+    const std::string victim = elsewhere.dir + "/victim";
+    testkit::write_text(victim, "precious");
+    fs::create_symlink(victim, d.work.dir + "/ZOLMINIT.INI");
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=example.out /Q", "", d.work.dir), 0) << d.console;
+    EXPECT_NE(d.in_work("example.out").find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos);
+    EXPECT_EQ(read_text_file(victim), "precious");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d.work.dir + "/ZOLMINIT.INI")));
+    EXPECT_EQ(d.in_work("ZOLMINIT.INI").substr(0, 21), "ZA01G02R03V01M00E01D\n");
+}
+
 TEST(Driver, NothingInstalledEndsWithTwo) {
     Driver d({"zolm", "zolm90"});
     EXPECT_EQ(d.zolm("ZA IN=example.inp /B", ""), 2);

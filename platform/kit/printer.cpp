@@ -14,13 +14,16 @@ namespace zolm::kit {
 
 namespace {
 
-std::string join_words(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
+// The print command's words, or why ZOLMPRINT names none.
+CommandWords command_words() {
+    const std::string named = get_env("ZOLMPRINT").value_or("");
+    CommandWords words = split_command(named);
+    if (!words.ok()) {
+        words.error = "ZOLMPRINT=" + named + ": " + words.error;
+    } else if (words.words.empty()) {
+        if (auto lpr = find_program("lpr")) words.words.push_back(*lpr);
     }
-    return out;
+    return words;
 }
 
 // Copies file into a new scratch file named after the device.
@@ -67,13 +70,7 @@ std::string last_line(const std::string& file) {
 
 }  // namespace
 
-std::vector<std::string> print_command() {
-    std::vector<std::string> argv = split_words(get_env("ZOLMPRINT").value_or(""));
-    if (argv.empty()) {
-        if (auto lpr = find_program("lpr")) argv.push_back(*lpr);
-    }
-    return argv;
-}
+std::vector<std::string> print_command() { return command_words().words; }
 
 bool printer_ready() {
     const std::vector<std::string> argv = print_command();
@@ -88,11 +85,13 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
         return r;
     }
 
-    std::vector<std::string> argv = print_command();
+    const CommandWords words = command_words();
+    std::vector<std::string> argv = words.words;
+    r.failure = words.error;
     if (!argv.empty()) {
         // A name beginning with "-" would be read as an option.
         argv.push_back(argument_name(*path));
-        r.command = join_words(argv);
+        r.command = join_command(argv);
         // What the command writes goes to a file, not over the screen of
         // the program that prints; its last line says why it failed.
         ScratchFile log;

@@ -1,7 +1,8 @@
 // Printed output: PRN, LPT1..LPT4, COM1..COM4 and AUX are not files. A
 // finished file meant for one of them is handed to the print command named
-// by ZOLMPRINT (a program and its arguments separated by blanks; the file
-// name is added as the last argument), else to "lpr" when it is on PATH,
+// by ZOLMPRINT (a program and its arguments, split into words as a shell
+// splits them: quotes and backslashes, nothing expanded; the file name is
+// added as the last argument), else to "lpr" when it is on PATH,
 // else copied to a file in the temporary directory whose name is returned
 // for the caller to show. No shell is involved.
 #pragma once
@@ -24,7 +25,8 @@ struct [[nodiscard]] PrintResult {
 };
 
 // The print command a file would be handed to: ZOLMPRINT's words, else
-// "lpr" when it is on PATH; empty when there is none.
+// "lpr" when it is on PATH; empty when there is none (or ZOLMPRINT holds a
+// quote left open).
 std::vector<std::string> print_command();
 
 // True when the print command's program is there to take a file (the

@@ -29,17 +29,92 @@ ChildResult not_started(const std::string& program, const std::string& why) {
 
 }  // namespace
 
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        std::size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-        if (j > i) words.emplace_back(text.substr(i, j - i));
-        i = j;
+CommandWords split_command(std::string_view text) {
+    CommandWords out;
+    std::string word;
+    bool in_word = false;  // a word has begun (an empty quoted word counts)
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (in_word) out.words.push_back(std::move(word));
+            word.clear();
+            in_word = false;
+            continue;
+        }
+        const bool began = in_word;
+        in_word = true;
+        if (c == '\\') {
+            if (i + 1 == text.size()) {
+                word += c;  // a backslash at the very end stands for itself
+            } else if (text[++i] != '\n') {
+                word += text[i];
+            } else {
+                in_word = began;  // a joined line adds nothing to a word
+            }
+        } else if (c == '\'') {
+            const std::size_t close = text.find('\'', i + 1);
+            if (close == std::string_view::npos) {
+                out.error = "a single quote is not closed";
+                break;
+            }
+            word.append(text.substr(i + 1, close - i - 1));
+            i = close;
+        } else if (c == '"') {
+            bool closed = false;
+            for (++i; i < text.size(); ++i) {
+                const char d = text[i];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i + 1 < text.size()) {
+                    const char e = text[i + 1];
+                    if (e == '\n') {
+                        ++i;
+                        continue;
+                    }
+                    if (e == '\\' || e == '"' || e == '$' || e == '`') {
+                        word += e;
+                        ++i;
+                        continue;
+                    }
+                }
+                word += d;
+            }
+            if (!closed) {
+                out.error = "a double quote is not closed";
+                break;
+            }
+        } else {
+            word += c;
+        }
     }
-    return words;
+    if (!out.error.empty()) {
+        out.words.clear();
+        return out;
+    }
+    if (in_word) out.words.push_back(std::move(word));
+    return out;
+}
+
+std::string join_command(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) {
+        if (!out.empty()) out += ' ';
+        if (!w.empty() && w.find_first_of(" \t\n'\"\\") == std::string::npos) {
+            out += w;
+            continue;
+        }
+        // Single quotes keep everything but a single quote, which is
+        // closed, escaped and opened again.
+        out += '\'';
+        for (char c : w) {
+            if (c == '\'') out += "'\\''";
+            else out += c;
+        }
+        out += '\'';
+    }
+    return out;
 }
 
 ChildResult run_program(std::span<const std::string> argv, const std::string* output) {
@@ -139,7 +214,7 @@ ChildResult run_program(std::span<const std::string> argv, const std::string* ou
 ChildResult run_user_command(std::string_view command) {
     std::string shell = get_env("SHELL").value_or("");
     if (shell.empty()) shell = "/bin/sh";
-    bool blank = split_words(command).empty();
+    const bool blank = command.find_first_not_of(" \t\n") == std::string_view::npos;
     if (blank) return run_program(std::vector<std::string>{shell});
     return run_program(std::vector<std::string>{shell, "-c", std::string(command)});
 }

@@ -1,5 +1,6 @@
 // Child processes, started by argument vector (never through a shell unless
-// the user typed the command), waited for, with their outcome.
+// the user typed the command), waited for, with their outcome; and the words
+// of a command named in the environment.
 #pragma once
 
 #include <span>
@@ -34,8 +35,24 @@ inline ChildResult run_program(const std::vector<std::string>& argv, const std::
 // "-c"; a blank command starts the shell itself for the user to work in.
 ChildResult run_user_command(std::string_view command);
 
-// The words of a command given as text, split at blanks and tabs (no
-// quoting, no shell).
-std::vector<std::string> split_words(std::string_view text);
+// The words of a command given as text (a print command named in the
+// environment), split as a shell splits words, without running one: blanks,
+// tabs and line ends separate words; within single quotes every character
+// stands for itself; within double quotes a backslash keeps only "\", "\"",
+// "$" and "`" (and joins lines); elsewhere a backslash keeps the character
+// after it. Nothing is expanded: "$", "*", ";" and the like are ordinary
+// characters of a word. A quote left open is an error, and so the command
+// is none.
+struct CommandWords {
+    std::vector<std::string> words;
+    std::string error;  // why the text is no command; empty when it is one
+    bool ok() const { return error.empty(); }
+};
+CommandWords split_command(std::string_view text);
+
+// Words joined into one line for a message, each written so that
+// split_command gives it back (quoted where it holds a blank, a quote or a
+// backslash, or is empty).
+std::string join_command(const std::vector<std::string>& words);
 
 }  // namespace zolm::kit

@@ -13,6 +13,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/files.h"
+#include "platform/kit/names.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxkeep.h"
@@ -34,18 +35,28 @@ std::string i3(std::int32_t n) {
     return s;
 }
 
+// A message of the keep. A batch run shows no screen (with or without a
+// terminal): the message of its end-of-problem keep goes to the console.
+// Plots a problem could not keep make the run end as a failure.
+void keep_message(bool end_of_problem, const std::string& text, const std::string& name) {
+    if (end_of_problem && pcstuff().RUNMODE == 2) console_line(" " + text);
+    else SXERR(text);
+    if (end_of_problem) note_lost_output("The plots of this problem were not kept in " + name + ": " + text);
+}
+
 // Opens the run's plot file on its unit and places it on its end record;
 // the number of the last plot in it, or -1 when the file has no end
 // record (the message shown) or cannot be read.
 std::int32_t open_at_end_record(int unit, const std::string& name) {
     auto& u = run_units();
     units::OpenSpec spec;
-    spec.file = name;
+    // The file the name stands for, found as every program finds one.
+    spec.file = kit::resolve_name(name).value_or(name);
     spec.status = units::Status::Old;
     spec.form = units::Form::Unformatted;
     if (u.is_open(unit)) u.close(unit);
     if (u.open(unit, spec) != units::IOS_OK) {
-        SXERR(kWriteError);
+        keep_message(true, kWriteError, name);
         return -1;
     }
     std::vector<std::uint8_t> record;
@@ -62,7 +73,7 @@ std::int32_t open_at_end_record(int unit, const std::string& name) {
         return plots ? std::clamp(key.PLOT, 0, kMaxPlotNumber) : 0;
     }
     u.close(unit);
-    SXERR("Plot file has no end-of-file record.");
+    keep_message(true, "Plot file has no end-of-file record.", name);
     return -1;
 }
 
@@ -95,7 +106,7 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             unit = lun.LUNSAV;
             base = open_at_end_record(unit, name);
             if (base >= 0 && !out.begin_append(unit, base)) {
-                SXERR(kWriteError);
+                keep_message(true, kWriteError, name);
                 run_units().close(unit);
                 base = -1;
             }
@@ -138,7 +149,8 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             const kit::Status finished = out.finish(ok);
             written = finished.ok;
             if (end_of_problem) run_units().close(unit);
-            if (!written) SXERR(!finished.message.empty() ? finished.message : kWriteError);
+            if (!written)
+                keep_message(end_of_problem, !finished.message.empty() ? finished.message : kWriteError, name);
             if (end_of_problem && written) g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + writer.base();
         }
     }

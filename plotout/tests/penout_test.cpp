@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "plotout/hpgl.h"
@@ -42,27 +43,34 @@ TEST(Penout, SignatureAloneAndPenTable) {
     EXPECT_EQ(ReadFile(p.out), "SP1;PU;SP5;PU;SP5;PU;SP127;");
 }
 
-TEST(Penout, DamagedPlotFilesKeepWhatWasTranslated) {
+// A plot file refused at a bad record leaves no output file, and an old one
+// as it was.
+TEST(Penout, DamagedPlotFilesLeaveNoOutput) {
     struct Case {
         std::string tail;
         std::string message;
-        std::string output;
     };
     const std::vector<Case> cases = {
-        {std::string("\x05\x01\x00\x02\x00\x13", 6), "ERROR: Unrecognized command (19).\n", "SP1;PU1,2;"},
-        {std::string("\x06\x01\x00\x02", 4), "ERROR: Unexpected end of file while reading \"$\"\n", "SP1;"},
+        {std::string("\x05\x01\x00\x02\x00\x13", 6), "ERROR: Unrecognized command (19).\n"},
+        {std::string("\x06\x01\x00\x02", 4), "ERROR: Unexpected end of file while reading \"$\"\n"},
         {std::string("\x12\x04"
                      "LB",
                      4),
-         "ERROR: Unexpected end of file while reading \"$\"\n", "SP1;"},
+         "ERROR: Unexpected end of file while reading \"$\"\n"},
     };
-    for (const Case& c : cases) {
-        Penout p;
-        EXPECT_EQ(p.Run(kSig + c.tail), 4);
-        std::string message = c.message;
-        if (auto at = message.find('$'); at != std::string::npos) message.replace(at, 1, p.plot);
-        EXPECT_EQ(p.err.str(), message);
-        EXPECT_EQ(ReadFile(p.out), c.output);
+    for (const bool old : {false, true}) {
+        for (const Case& c : cases) {
+            Penout p;
+            if (old) WriteFile(p.out, "old output");
+            EXPECT_EQ(p.Run(kSig + c.tail), 4);
+            std::string message = c.message;
+            if (auto at = message.find('$'); at != std::string::npos) message.replace(at, 1, p.plot);
+            EXPECT_EQ(p.err.str(), message);
+            if (old) EXPECT_EQ(ReadFile(p.out), "old output");
+            else EXPECT_FALSE(std::filesystem::exists(p.out));
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.dir.path()), {}), old ? 3 : 2)
+                << "nothing left beside";
+        }
     }
 }
 

@@ -73,6 +73,9 @@ TEST_F(Programs, DevoutDrawsOnTheScreen) {
 
 TEST_F(Programs, ExitCodesAndOutputs) {
     WriteFile(dir / "bad.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x13");
+    WriteFile(dir / "cut.dev", std::string(kHpglSig.begin(), kHpglSig.end()) + "\x02\x05\x01");
+    WriteFile(dir / "old.hpgl", "old");
+    WriteFile(dir / "old.ps", "old");
     struct Case {
         std::string command;
         int rc;
@@ -87,6 +90,11 @@ TEST_F(Programs, ExitCodesAndOutputs) {
         {"penout p.dev hp.drv p.hpgl", 0, ""},
         {"penout bad.dev hp.drv bad.hpgl", 4, "ERROR: Unrecognized command (19).\n"},
         {"pageout bad.dev bad.ps", 4, "ERROR: invalid sequence in plot file \"bad.dev\"\n"},
+        {"devout bad.dev hp.drv bad.copy", 4, "ERROR: Unrecognized command (19).\n"},
+        {"penout bad.dev hp.drv old.hpgl", 4, "ERROR: Unrecognized command (19).\n"},
+        {"pageout bad.dev old.ps", 4, "ERROR: invalid sequence in plot file \"bad.dev\"\n"},
+        {"pageout cut.dev cut.ps", 4, "ERROR: unexpected end of file \"cut.dev\"\n"},
+        {"penout cut.dev hp.drv cut.hpgl", 4, "ERROR: Unexpected end of file while reading \"cut.dev\"\n"},
         {"pageout .", 4, "ERROR: cannot open plot file \".\"\n"},
     };
     // A file that opens but cannot be read (its first page is never mapped):
@@ -103,9 +111,12 @@ TEST_F(Programs, ExitCodesAndOutputs) {
         EXPECT_EQ(ReadFile(dir / "log"), c.log) << c.command;
     }
     EXPECT_EQ(ReadFile(dir / "copy.dev").size(), ReadFile(dir / "p.dev").size() - 8);
-    EXPECT_EQ(ReadFile(dir / "bad.ps"), "%!PS-Adobe-3.0\nsave\n.01 setlinewidth\n");
     EXPECT_EQ(ReadFile(dir / "p.hpgl"), ReadFile(ZOLM_TEST_DATA "/golden.hpgl"));
-    for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps"}) EXPECT_FALSE(std::filesystem::exists(dir / name));
+    // A refused plot file leaves no output behind, and an old one as it was.
+    for (const char* name : {"mem.dev", "mem.hpgl", "mem.ps", "bad.ps", "bad.hpgl", "bad.copy", "cut.ps", "cut.hpgl"})
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_EQ(ReadFile(dir / "old.hpgl"), "old");
+    EXPECT_EQ(ReadFile(dir / "old.ps"), "old");
 }
 
 // An output named through a link goes to the file the link names; a device
@@ -206,6 +217,12 @@ TEST_F(Programs, PrinterOutputGoesToThePrintCommand) {
         EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
         std::filesystem::remove(dir / "plain");
     }
+    // ZOLMPRINT's words are split as a shell splits them, quotes and all.
+    WriteFile(dir / "args.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n");
+    ::chmod((dir / "args.sh").c_str(), 0755);
+    EXPECT_EQ(run("ZOLMPRINT=\"" + (dir / "args.sh") + " -o 'a b' c\\ d\"", "pageout ps.dev PRN"), 0)
+        << ReadFile(dir / "log");
+    EXPECT_EQ(ReadFile(dir / "args").rfind("-o|a b|c d|", 0), 0u) << ReadFile(dir / "args");
 }
 
 // A plot file is read from a pipe or a FIFO as from a plain file; a

@@ -21,6 +21,7 @@
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
 #include "platform/kit/bytesource.h"
+#include "platform/kit/names.h"
 #include "platform/units/framing.h"
 
 namespace zolm {
@@ -204,6 +205,10 @@ void read_commands(const Name8& para) {
         GETSEM(3, kFileSpecTooLong);
         return;
     }
+    // The file the name stands for, found as every program finds one (the
+    // exact name, else without regard to case): the run keeps its plots in
+    // that file and names it so, and the same file named again is known.
+    if (const auto found = kit::local_name(full)) full = *found;
     if (g.LUNSAV > 0) {
         if (full == kept) {
             LINUP(5, 0);

@@ -14,6 +14,7 @@
 #include "platform/kit/environ.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm {
 
@@ -142,11 +143,12 @@ void PCINIFIL(std::int32_t mode, std::int32_t unit, std::int16_t& group, bool& e
         pcstuff().RUNMODE = 1;
         pcstuff().EDITMODE = 0;
     }
-    kit::SafeRewrite out;
-    if (!out.begin(name).ok) return failure("Open/Write");
-    auto text = pc_format_initfile(group);
-    if (!text || !out.file().write(*text)) return failure("Writing");
-    if (!out.commit().ok) return failure("Closing");
+    const auto text = pc_format_initfile(group);
+    if (!text) return failure("Writing");
+    // The start-up file is the run's hand-over file in the working
+    // directory: a link found under its name is replaced by a file of the
+    // run's own, never written through.
+    if (!kit::rewrite_own_file(name, *text).ok) return failure("Open/Write");
     error = false;
 }
 

@@ -111,10 +111,38 @@ TEST(RunUserCommand, UsesShellVariableElseBinSh) {
     }
 }
 
-TEST(SplitWords, BlanksAndTabs) {
-    EXPECT_EQ(split_words("  lp  -d\tlaser  "), (std::vector<std::string>{"lp", "-d", "laser"}));
-    EXPECT_TRUE(split_words(" \t ").empty());
-    EXPECT_EQ(split_words("a;b 'c d'"), (std::vector<std::string>{"a;b", "'c", "d'"}));
+// A command named in the environment is split as a shell splits words, and
+// nothing in it is run or expanded.
+TEST(SplitCommand, WordsAsAShellSplitsThem) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"  lp  -d\tlaser  ", {"lp", "-d", "laser"}},
+        {" \t \n", {}},
+        {"prog -o 'a b'", {"prog", "-o", "a b"}},
+        {"prog \"a b\" c\\ d", {"prog", "a b", "c d"}},
+        {"a;b $HOME `x` *", {"a;b", "$HOME", "`x`", "*"}},
+        {"'' \"\" x", {"", "", "x"}},
+        {"'it'\\''s'", {"it's"}},
+        {"\"q\\\"d\\$x\\y\"", {"q\"d$x\\y"}},
+        {"a\\\nb c\\", {"ab", "c\\"}},
+        {"x'y'\"z\"w", {"xyzw"}},
+    };
+    for (const Case& c : cases) {
+        const CommandWords got = split_command(c.text);
+        EXPECT_TRUE(got.ok()) << c.text << ": " << got.error;
+        EXPECT_EQ(got.words, c.words) << c.text;
+        // Written back for a message, the words split the same again.
+        EXPECT_EQ(split_command(join_command(c.words)).words, c.words) << join_command(c.words);
+    }
+    for (const char* open : {"prog 'a b", "prog \"a b", "\"a\\\""}) {
+        const CommandWords got = split_command(open);
+        EXPECT_FALSE(got.ok()) << open;
+        EXPECT_TRUE(got.words.empty()) << open;
+    }
+    EXPECT_EQ(split_command("prog 'a").error, "a single quote is not closed");
 }
 
 class PrinterTest : public ::testing::Test {
@@ -130,12 +158,28 @@ protected:
 
 TEST_F(PrinterTest, ZolmPrintCommandGetsItsWordsAndTheFile) {
     t_.put("print.sh", "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n");
-    ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "print.sh") + "  -o  x;y");
+    ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "print.sh") + "  -o  x;y 'a b' \"c\\\"d\" e\\ f");
     PrintResult r = hand_to_printer(t_ / "REPORT.LST", "LPT1");
     EXPECT_TRUE(r.printed);
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.kept_file.empty());
-    EXPECT_EQ(read_text(t_ / "args"), "-o|x;y|" + t_.path() + "/Report.Lst|");
+    EXPECT_EQ(read_text(t_ / "args"), "-o|x;y|a b|c\"d|e f|" + t_.path() + "/Report.Lst|");
+    EXPECT_EQ(r.command, "/bin/sh " + (t_ / "print.sh") + " -o x;y 'a b' 'c\"d' 'e f' " + t_.path() + "/Report.Lst");
+}
+
+// A print command with a quote left open is none: nothing is run, the
+// output is kept, and the message says what is wrong with ZOLMPRINT.
+TEST_F(PrinterTest, OpenQuoteInZolmPrintKeepsTheOutput) {
+    t_.put("print.sh", "touch \"$(dirname \"$0\")/ran\"\n");
+    ScopedEnv print("ZOLMPRINT", "/bin/sh " + (t_ / "print.sh") + " -o 'a b");
+    EXPECT_FALSE(printer_ready());
+    PrintResult r = hand_to_printer(t_ / "Report.Lst", "PRN");
+    EXPECT_FALSE(r.printed);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(std::filesystem::exists(t_ / "ran"));
+    EXPECT_EQ(read_text(r.kept_file), "page one\f");
+    EXPECT_EQ(r.message, "ZOLMPRINT=/bin/sh " + (t_ / "print.sh") +
+                             " -o 'a b: a single quote is not closed; output for PRN is in " + r.kept_file);
 }
 
 TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory) {

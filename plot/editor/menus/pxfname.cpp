@@ -11,6 +11,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
 #include "plot/editor/work/pxglobal.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -26,16 +27,18 @@ std::string expand(std::string_view typed, std::string_view defspec) {
     return std::string(sx_trim(out));
 }
 
-// Whether name can be written: an existing file is opened for writing
-// without a change; a new one is created and removed again.
-// Whether name can be written; the failure names the system's reason.
+// Whether name can be written; the failure names the system's reason. An
+// existing file is opened for writing without a change. For a new one the
+// save's own new file is made beside it and removed again: nothing is
+// made or removed under the name itself (a dangling link there stays).
 kit::Status can_write(const std::string& name, bool exists) {
     kit::File f;
-    if (exists) return f.open(name, kit::Access::read_write);
-    if (kit::is_device_name(name)) return f.open(name, kit::Access::append);
-    if (kit::Status st = f.open(name, kit::Access::append); !st) return st;
-    f.close();
-    return kit::delete_file(name);
+    if (exists || kit::is_device_name(name))
+        return f.open(name, exists ? kit::Access::read_write : kit::Access::append);
+    kit::SafeRewrite probe;
+    kit::Status st = probe.begin(name);
+    probe.abandon();
+    return st;
 }
 
 // The system's reason at the end of a message ("...: Permission denied").
@@ -107,6 +110,15 @@ void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspe
     run_plot_input_dialog(
         prompt, name, defspec,
         [&](std::string& full) {
+            // The file the typed name stands for, found as every program
+            // finds one (exact, then without regard to case): what is read
+            // later is the file found here.
+            const auto found = sx_is_file(full) ? kit::resolve_name(full) : std::nullopt;
+            if (!found) {
+                SXERR("Can't access \"" + full + "\"");
+                return FileCheck::ask_again;
+            }
+            full = *found;
             if (open_plot_file(full, lun)) return FileCheck::take;
             // A data file for a chart need not be a plot file.
             if (ptflags().Chartmode) return FileCheck::take;

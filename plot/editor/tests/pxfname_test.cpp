@@ -94,11 +94,12 @@ TEST_F(PxFileName, InputNameMustBeAPlotFileUnlessForAChart) {
         {false, "", "<Enter><Down><Enter>", d + "older.plt", ""},  // the pattern lists the files sorted
         {false, "*", "<Enter><Down><Down><Down><Down><Enter>", d + "two.plt", ""},
         {false, "text", "<Enter><Esc>", "(cancelled)", d + "text.plt is NOT a ZOLM Plot File"},
-        {false, "none", "<Enter><Esc>", "(cancelled)", d + "none.plt is NOT a ZOLM Plot File"},
+        {false, "none", "<Enter><Esc>", "(cancelled)", "Can't access \"" + d + "none.plt\""},
+        {false, "TWO.PLT", "<Enter>", d + "two.plt", ""},  // found without regard to case
         {false, "none*", "<Enter><Esc>", "(cancelled)", "No files matching " + d + "none*.plt"},
         {false, "two", "<F1><Esc>", "(cancelled)", "No Help at this level"},
         {true, "text", "<Enter>", d + "text.plt", ""},
-        {true, "none", "<Enter>", d + "none.plt", ""},
+        {true, "none", "<Enter><Esc>", "(cancelled)", "Can't access \"" + d + "none.plt\""},
     };
     const int lun = ggluns().LunGG;
     for (const auto& c : cases) {

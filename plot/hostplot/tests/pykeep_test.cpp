@@ -9,6 +9,7 @@
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/tests/print_support.h"
+#include "platform/kit/screen.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pltmsg.h"
 #include "plot/hostplot/pykeep.h"
@@ -127,6 +128,21 @@ TEST_F(PyKeepTest, RefusalsLeaveTheFile) {
         EXPECT_EQ(shown, as_message_line(c.message)) << c.what;
         EXPECT_FALSE(run_units().is_open(40)) << c.what;
     }
+}
+
+// A batch run shows no screen: a refused end-of-problem keep says why on
+// the console, never on a message line, and the run ends as a failure.
+TEST_F(PyKeepTest, ABatchKeepSaysWhyWithoutAScreen) {
+    pcstuff().RUNMODE = 2;
+    write(std::vector<std::uint8_t>(before.begin(), before.end() - 34));
+    const auto old = file_bytes(path);
+    sxscrc().text.clear();
+    hostplot::keep_problem_plots();
+    EXPECT_EQ(file_bytes(path), old);
+    EXPECT_EQ(sxscrc().text, "");
+    EXPECT_FALSE(zolm::kit::screen_is_open());
+    EXPECT_EQ(lost_output(), std::vector<std::string>{"The plots of this problem were not kept in " + path +
+                                                      ": Plot file has no end-of-file record."});
 }
 
 TEST_F(PyKeepTest, ViewerSavesDoNotStopTheAppend) {

@@ -641,6 +641,29 @@ TEST_F(PlotFileRun, AFailedSaveAsSaysWhyAndKeepsTheOldName) {
     EXPECT_FALSE(fs::exists(dir / "nodir"));
 }
 
+// File > Open finds the plot file the name stands for as every program
+// finds a name (the exact name, else without regard to case); a name that
+// stands for no file says so, and a file that is not a plot file says that.
+TEST_F(PlotFileRun, OpenFindsTheTypedNameAndSaysWhatIsWrong) {
+    EXPECT_EQ(run("<Enter>PLOTS.PLT<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::string status = testkit::ScreenDump::read((dir / "dump.txt").string()).row(0);
+    EXPECT_EQ(status.substr(0, 16), "ZOLM PLOT File: ") << status;
+    EXPECT_NE(status.find("/plots.plt "), std::string::npos) << status;
+    struct Case {
+        const char* typed;
+        std::string message;
+    } cases[] = {
+        {"none.plt", "Can't access \"" + (dir / "none.plt").string() + "\""},
+        {"CHARTS.POR", (dir / "charts.por").string() + " is NOT a ZOLM Plot File"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(std::string("<Enter>") + c.typed + "<Enter>"), 3) << c.typed;
+        // The message line.
+        const std::string row = testkit::ScreenDump::read((dir / "dump.txt").string()).trimmed_row(0);
+        EXPECT_EQ(row, " " + c.message) << c.typed << "\n" << dump().substr(0, 2100);
+    }
+}
+
 TEST_F(PlotFileRun, AWrongKeyIsNamed) {
     EXPECT_EQ(run(open_plots() + "<Space>"), 3);
     EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);
