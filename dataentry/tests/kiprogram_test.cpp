@@ -723,12 +723,8 @@ TEST(KiProgram, NamesOfAnyLengthOpenWhole) {
             const bool fits = folders || n + 4 <= 255;
             if (fits) {
                 // The survey's definitions, marked as holding no cases yet.
-                fs::copy_file(std::string(ZOLM_TEST_DATA) + "/SURVEY.DCH", ki.dir / (name + ".DCH"));
-                DataFile f;
-                f.name = ki.dir / name;
-                ASSERT_TRUE(getchk(f).ok);
-                f.no_cases = 1;
-                ASSERT_TRUE(putchk(f).ok);
+                ki.survey_without_cases();
+                fs::rename(ki.dir / "SURVEY.DCH", ki.dir / (name + ".DCH"));
             }
             EXPECT_EQ(ki.run("<Alt-O>" + name + "<Enter>"), 3);
             if (!fits) {
@@ -736,9 +732,8 @@ TEST(KiProgram, NamesOfAnyLengthOpenWhole) {
                 continue;
             }
             EXPECT_EQ(ki.row(1, 0, 15), "age       town ");
-            const std::string whole = ki.dir / name;
             EXPECT_EQ(ki.row(0, 0, 32),
-                      "File: " + whole.substr(0, 5) + "..." + whole.substr(whole.size() - 11) + " Case:");
+                      "File: " + name.substr(0, 5) + "..." + name.substr(name.size() - 11) + " Case: ");
         }
     }
 }

@@ -379,7 +379,8 @@ TEST(MenuEditor, TheFirstKeyOnAFieldReplacesItsText) {
         MenuRun m;
         EXPECT_EQ(m.run("1", find + "<Alt-f>" + c.keys + "<Enter><Enter>"), 3) << c.keys;
         const std::string shown = m.read("dump.txt");
-        EXPECT_NE(shown.find("search for \"" + std::string(c.searched) + "\""), std::string::npos) << c.keys << shown;
+        // The message names the text searched for ("... search for", "No matches for").
+        EXPECT_NE(shown.find(" for \"" + std::string(c.searched) + "\""), std::string::npos) << c.keys << shown;
     }
 }
 
