@@ -13,6 +13,7 @@
 #include "platform/kit/names.h"
 #include "platform/kit/printer.h"
 #include "platform/kit/scratch.h"
+#include "platform/kit/textrows.h"
 
 namespace zolm::convert {
 
@@ -90,10 +91,12 @@ void TraxForm::BuildScreen() {
     form_.set_fixed_text({{{0, 1}, "IMPORT(SOURCE):"}, {{4, 1}, "EXPORT(TARGET):"}});
     form_.add({"*Format1", 1, 4, "File Format: ", kNameWidth, kFormatHelp, false, kNoFormat, ""});
     form_.add({"*File1", 2, 4, "  File Name: ", kNameWidth,
-               "< Type in a file name and path if necessary, that you want to transfer. >", true, "", ""});
+               "< Type in a file name and path if necessary, that you want to transfer. >", true, "", "",
+               kit::kMaxPathName});
     form_.add({"*Format2", 5, 4, "File Format: ", kNameWidth, kFormatHelp, false, kNoFormat, ""});
     form_.add({"*File2", 6, 4, "  File Name: ", kNameWidth,
-               "< Type in a file name for the target file that you want to transfer to. >", true, "", ""});
+               "< Type in a file name for the target file that you want to transfer to. >", true, "", "",
+               kit::kMaxPathName});
     Placeholder();
 }
 
@@ -347,18 +350,12 @@ void TraxForm::DoTransfer() {
 }
 
 void TraxForm::ShowDetails(const char* title, const std::vector<std::string>& details) {
-    // Long lines are broken at a blank so that the box fits the screen.
+    // Long lines are broken between words, a file's name after a path
+    // separator, so that the box fits the screen.
     constexpr std::size_t kWidth = kit::kCols - 6;
     std::vector<std::string> lines;
-    for (std::string rest : details) {
-        while (rest.size() > kWidth) {
-            std::size_t cut = rest.rfind(' ', kWidth);
-            if (cut == std::string::npos || cut == 0) cut = kWidth;
-            lines.push_back(rest.substr(0, cut));
-            rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ', cut)));
-        }
-        lines.push_back(rest);
-    }
+    for (const std::string& detail : details)
+        for (std::string& row : kit::break_rows(detail, kWidth)) lines.push_back(std::move(row));
     forms::MessageBox(screen_, keys_, -1, -1, lines, title, forms::BoxKind::any_key_note,
                       colours_[forms::colour::kBox]);
 }

@@ -26,6 +26,7 @@
 #include "dataentry/store/kiport.h"
 #include "dataentry/store/kisave.h"
 #include "platform/kit/files.h"
+#include "platform/kit/names.h"
 #include "platform/kit/printer.h"
 #include "platform/kit/rewrite.h"
 
@@ -329,7 +330,9 @@ void save_as(Session& s) {
         return;
     }
     std::string name;
-    if (askline(7, 10, 40, "Enter a file name:", name, 21, s.settings) != 1 || name.empty()) return;
+    if (askline(7, 10, 40, "Enter a file name:", name, static_cast<int>(kit::kMaxPathName), s.settings, 25) != 1 ||
+        name.empty())
+        return;
     if (const auto dot = name.find('.'); dot != std::string::npos) {
         s.msgbox("File name's extension is truncated.");
         name.erase(dot);
@@ -371,11 +374,13 @@ void report_command(Session& s, int key) {
     std::string name;
     switch (key) {
         case key::kAltF2:
-            if (askline(7, 10, 40, "Enter name of description file:", name, 25, s.settings) == 1)
+            if (askline(7, 10, 40, "Enter name of description file:", name, static_cast<int>(kit::kMaxPathName),
+                        s.settings, 25) == 1)
                 show_result(s, descask(s.f, name));
             break;
         case key::kAltF3:
-            if (askline(7, 10, 40, "Enter a file name:", name, 25, s.settings) == 1)
+            if (askline(7, 10, 40, "Enter a file name:", name, static_cast<int>(kit::kMaxPathName), s.settings, 25) ==
+                1)
                 show_result(s, saveascii(s.f, &s.store, name, s.cond(), s.env));
             break;
         case key::kAltF4: {
@@ -408,7 +413,10 @@ namespace {
 // appended when a data file of that name exists. Empty when cancelled.
 std::string ask_port_source(Session& s) {
     std::string port;
-    if (askline(7, 10, 40, "Enter name of zolm port file:", port, 25, s.settings) != 1 || port.empty()) return {};
+    if (askline(7, 10, 40, "Enter name of zolm port file:", port, static_cast<int>(kit::kMaxPathName), s.settings,
+                25) != 1 ||
+        port.empty())
+        return {};
     const int checked = fncheck(port);
     if (checked < 0 || port.empty()) {
         s.msgbox("File name is not given.");
@@ -576,7 +584,9 @@ void import_cases(Session& s) {
     std::string name = s.port_name;
     if (!port_mode) {
         name.clear();
-        if (askline(7, 10, 40, "Enter name of import file:", name, 25, s.settings) != 1) return;
+        if (askline(7, 10, 40, "Enter name of import file:", name, static_cast<int>(kit::kMaxPathName), s.settings,
+                    25) != 1)
+            return;
         const int checked = fncheck(name);
         if (checked < 0 || name.empty()) {
             s.msgbox("File name is not given.");

@@ -7,6 +7,7 @@
 #include "dataentry/screens/kilabel.h"
 #include "dataentry/screens/kiprops.h"
 #include "dataentry/screens/kitext.h"
+#include "platform/kit/lineedit.h"
 
 namespace zolm::ki {
 
@@ -139,48 +140,27 @@ void popedit(std::string& text, int n, int row, const Settings& s) {
     WinPair p = mkbox(3, width, row, 40 + (-2 - n) / 2, 1, s);
     if (!p) return;
     curses::Window* w = p.win;
-    const std::string old = text;
-    std::string buf = text;
-    buf.resize(static_cast<std::size_t>(n), ' ');
+    std::string kept = text;
+    kept.resize(static_cast<std::size_t>(n), ' ');
+    kept.erase(kept.find_last_not_of(' ') + 1);
+    kit::LineEdit edit(kept, static_cast<std::size_t>(n));
     puttext(w, 2, 0, " <Alt><S> to save and quit", width, 2, s);
-    int pos = 0;
     for (;;) {
-        puttext(w, 0, 1, buf, n, 2, s);
-        curses::wmove(w, 0, 1 + std::min(pos, n - 1));
+        puttext(w, 0, 1, edit.view(static_cast<std::size_t>(n)), n, 2, s);
+        curses::wmove(w, 0, 1 + static_cast<int>(edit.cursor_column()));
         curses::wrefresh(w);
         const int k = curses::wgetch(w);
         if (k == ck::kEsc) {
-            buf = old;
+            edit.set_text(kept);
             break;
         }
         if (k == ck::alt('S')) break;
-        if (k == ck::kRight) {
-            if (pos < n) {
-                ++pos;
-            } else {
-                kibell(s);
-            }
-        } else if (k == ck::kLeft) {
-            if (pos > 0) --pos;
-        } else if (k == ck::kDel) {
-            if (pos < n) {
-                buf.erase(static_cast<std::size_t>(pos), 1);
-                buf += ' ';
-            }
-        } else if (k == ck::kBackspace) {
-            if (pos > 0) {
-                buf.erase(static_cast<std::size_t>(--pos), 1);
-                buf += ' ';
-            }
-        } else if (printable(k)) {
-            if (pos < n) {
-                buf.insert(static_cast<std::size_t>(pos++), 1, static_cast<char>(k));
-                buf.pop_back();
-            } else {
-                kibell(s);
-            }
-        }
+        const kit::EditKey e = curses::edit_key(k);
+        const bool takes = e != kit::EditKey::none && (e != kit::EditKey::character || printable(k));
+        const kit::Edited done = takes ? edit.apply(e, static_cast<char>(k)) : kit::Edited::kept;
+        if (done == kit::Edited::full || (k == ck::kRight && done == kit::Edited::kept)) kibell(s);
     }
+    std::string buf = edit.text();
     buf.resize(static_cast<std::size_t>(n), ' ');
     text = buf;
     rmbox(p);

@@ -5,6 +5,7 @@
 
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/logic/kiverify.h"
+#include "platform/kit/textfit.h"
 
 namespace zolm::ki {
 
@@ -71,7 +72,9 @@ void drawstatus(const Session& s, const KiWindows& w, bool autosave) {
     const TableState& t = s.t;
     std::string status(kScreenWidth, ' ');
     status.replace(0, 39, "File:                     Case:        ");
-    std::string name = s.f.name.substr(0, 20);
+    // A long path keeps its start and its own name, and a blank before
+    // "Case:".
+    std::string name = kit::fit_middle(s.f.name, 19);
     name.resize(20, ' ');
     status.replace(6, 20, name);
     if (s.store.count() > 0 || t.append) {

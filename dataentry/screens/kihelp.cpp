@@ -5,6 +5,7 @@
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
 #include "platform/kit/bytesource.h"
+#include "platform/kit/textrows.h"
 
 namespace zolm::ki {
 
@@ -26,10 +27,9 @@ std::vector<std::string> helplines(std::string_view text) {
         std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         at = end == std::string_view::npos ? text.size() : end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        do {
-            out.emplace_back(line.substr(0, kHelpLine));
-            line.remove_prefix(std::min(line.size(), kHelpLine));
-        } while (!line.empty());
+        // A line wider than the viewer goes on over rows, broken between
+        // words, so that it shows whole.
+        for (std::string& row : kit::break_rows(line, kHelpLine)) out.push_back(std::move(row));
     }
     return out;
 }

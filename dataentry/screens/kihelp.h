@@ -17,11 +17,12 @@
 
 namespace zolm::ki {
 
-inline constexpr std::size_t kHelpLine = 79;          // characters of a help line
+inline constexpr std::size_t kHelpLine = 70;          // characters of a help line: the viewer's width
 inline constexpr std::size_t kHelpFileMax = 1 << 20;  // bytes read of a help file
 inline constexpr int kHelpPageLines = 16;
 
-// The lines of a help file's text (LF or CR LF ends, long lines split).
+// The lines of a help file's text (LF or CR LF ends), a line wider than
+// the viewer broken between words over rows.
 std::vector<std::string> helplines(std::string_view text);
 // The topic list of the lines.
 std::vector<std::string> helptopics(const std::vector<std::string>& lines);

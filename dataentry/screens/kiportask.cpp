@@ -2,12 +2,13 @@
 
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/names.h"
 
 namespace zolm::ki {
 
 int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const Settings& s) {
     std::string name;
-    if (askline(7, 10, 40, "Enter name of port file:", name, 25, s) != 1) return 0;
+    if (askline(7, 10, 40, "Enter name of port file:", name, static_cast<int>(kit::kMaxPathName), s, 25) != 1) return 0;
     const int checked = fncheck(name);
     if (checked < 0) {
         msgbox("File name is not given.", s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kit/dirsearch.h"
+#include "platform/kit/lineedit.h"
 
 namespace zolm::ki {
 
@@ -43,28 +44,26 @@ int fncheck(std::string& name) {
         }
         out += s[i];
     }
-    // The file's own name: at most 8 characters, no blank, a ":" only as
-    // the drive's; "." or ".." is a directory; a "." keeps up to three
-    // characters after it, which end the name.
+    // The file's own name, as long as the system takes: no blank, a ":"
+    // only as the drive's; "." or ".." is a directory; from a "." on the
+    // name is kept as typed.
     const std::string_view part = std::string_view(s).substr(from);
     if (part == "." || part == "..") {
         name = out + std::string(part);
         return result;
     }
-    int count = 0;
     for (std::size_t i = from; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '.') {
-            out += s.substr(i, 4);
+            out += s.substr(i);
             name = out;
             return 0;
         }
-        if (count >= 8 || c == ' ' || (c == ':' && i != 1)) {
+        if (c == ' ' || (c == ':' && i != 1)) {
             result = 1;
             continue;
         }
         out += c;
-        ++count;
     }
     if (out.size() > 1 && sep(out.back())) {
         out.pop_back();
@@ -95,24 +94,23 @@ bool leaves_field(int k) {
     return k == ck::alt('S') || k == ck::kDown || k == ck::kUp || (k == ck::kPgDn && edit_modes().pgdn != 0);
 }
 
-// The loop both field editors share; accept says which printable keys the
-// field takes.
+// The loop both field editors share: a field that starts blank and takes
+// characters at its end (Backspace and Left take the last one back); a
+// text longer than the field shows its end, the cursor after it.
 int field_entry(curses::Window* w, int row, int col, std::string& text, int maxlen, int kind, const Settings& s,
                 bool digits, int shown = 0, bool letters = false) {
-    // A text longer than the field shows its end, the cursor after it.
-    const auto scroll = [&] {
-        const auto room = static_cast<std::size_t>(shown - 1);
-        const std::string tail = text.size() > room ? text.substr(text.size() - room) : text;
-        curses::mvwaddstr(w, row, col, tail + std::string(static_cast<std::size_t>(shown) - tail.size(), ' '));
-        curses::wmove(w, row, col + static_cast<int>(tail.size()));
-    };
-    const auto scrolls = [&] { return shown > 1 && static_cast<int>(text.size()) >= shown - 1; };
+    const int width = shown > 0 ? shown : maxlen + 1;
+    // One place more than the field holds: the cursor stands after a full
+    // text, and the limit is checked here.
+    kit::LineEdit edit("", static_cast<std::size_t>(std::max(maxlen, 0)) + 1);
     curses::wattrset(w, static_cast<std::uint8_t>(attribute(text_style(s, kind))));
     curses::curs_set(1);
     text.clear();
-    curses::wmove(w, row, col);
     for (;;) {
+        curses::mvwaddnstr(w, row, col, edit.view(static_cast<std::size_t>(width)), width);
+        curses::wmove(w, row, col + static_cast<int>(edit.cursor_column()));
         const int k = curses::wgetch(w);
+        text = edit.text();
         if (k == ck::kEnter || k == ck::kLineFeed) return 1;
         // Tab leaves the field for the next one, as Down does.
         if (k == ck::kTab) {
@@ -125,29 +123,16 @@ int field_entry(curses::Window* w, int row, int col, std::string& text, int maxl
         }
         if (k == ck::kEsc) return 0;
         if (k == ck::kBackspace || k == ck::kLeft) {
-            if (!text.empty() && scrolls()) {
-                text.pop_back();
-                scroll();
-            } else if (!text.empty()) {
-                text.pop_back();
-                curses::mvwaddch(w, row, col + static_cast<int>(text.size()), ' ');
-                curses::wmove(w, row, col + static_cast<int>(text.size()));
-            }
+            edit.apply(kit::EditKey::backspace);
             continue;
         }
         const bool takes = digits ? (k >= '0' && k <= '9') : (k >= 32 && k <= 126) || (letters && k >= 128 && k <= 255);
         if (!takes) continue;
-        if (static_cast<int>(text.size()) >= maxlen) {
+        if (static_cast<int>(edit.text().size()) >= maxlen) {
             kibell(s);
             continue;
         }
-        if (scrolls()) {
-            text += static_cast<char>(k);
-            scroll();
-            continue;
-        }
-        curses::mvwaddch(w, row, col + static_cast<int>(text.size()), static_cast<std::uint8_t>(k));
-        text += static_cast<char>(k);
+        edit.apply(kit::EditKey::character, static_cast<char>(k));
     }
 }
 

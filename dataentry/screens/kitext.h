@@ -30,8 +30,8 @@ std::string chext(std::string_view path, std::string_view ext);
 // Tidies a typed file name: trailing blanks off; the directories before
 // the last "\" or "/" kept as typed (absolute, relative, "." and ".."),
 // doubled separators dropped; in the file's own name blanks and a ":"
-// other than the second character dropped, at most 8 characters, and a
-// "." kept with up to three characters, which end the name. -1 an empty
+// other than the second character dropped, its length as the system takes
+// it (never cut), and from a "." on kept as typed. -1 an empty
 // name, 0 unchanged (always when a "." ended it), 1 changed, 2 a trailing
 // separator was removed.
 int fncheck(std::string& name);

@@ -6,7 +6,7 @@
 
 #include "dataentry/screens/kitext.h"
 #include "platform/kit/environ.h"
-#include "platform/kit/fieldview.h"
+#include "platform/kit/lineedit.h"
 #include "platform/kit/names.h"
 #include "platform/kit/textrows.h"
 
@@ -39,13 +39,10 @@ void show(WinPair& p) {
     curses::wrefresh(p.win);
 }
 
-// The part of a line editor's buffer that shows, and the cursor in it.
-void show_field(curses::Window* w, int row, int col, const std::string& buf, int pos, int vis, int& first) {
-    const int n = static_cast<int>(buf.size());
-    const int at = std::min(pos, n - 1);
-    first = kit::field_first(first, at, vis);
-    curses::mvwaddnstr(w, row, col, fitted(std::string_view(buf).substr(static_cast<std::size_t>(first)), vis), vis);
-    curses::wmove(w, row, col + at - first);
+// The field as it shows now, and the cursor in it.
+void show_field(curses::Window* w, int row, int col, kit::LineEdit& edit, int vis) {
+    curses::mvwaddnstr(w, row, col, edit.view(static_cast<std::size_t>(std::max(vis, 1))), vis);
+    curses::wmove(w, row, col + static_cast<int>(edit.cursor_column()));
     curses::wrefresh(w);
 }
 
@@ -56,44 +53,29 @@ void mark_edit() {
     }
 }
 
-// The editing keys both line editors share; true when the key was one.
-bool edit_key(int k, std::string& buf, int& pos, const std::string& accept, const Settings& s) {
-    const int n = static_cast<int>(buf.size());
-    if (k == ck::kLeft) {
-        if (pos > 0) --pos;
-        return true;
+// An editing key of both line editors: false for a key the field does not
+// take (the caller sounds the bell). accept: the characters taken (empty:
+// every printable one).
+bool edit_key(int k, kit::LineEdit& edit, const std::string& accept, int vis, const Settings& s) {
+    const kit::EditKey e = curses::edit_key(k);
+    if (e == kit::EditKey::none) return false;
+    if (e == kit::EditKey::character &&
+        (k > 126 || (!accept.empty() && accept.find(static_cast<char>(k)) == std::string::npos)))
+        return false;
+    const kit::Edited done = edit.apply(e, static_cast<char>(k));
+    if (done == kit::Edited::full) {
+        // A field that scrolls names its limit; a short one is full to see.
+        if (edit.capacity() > static_cast<std::size_t>(vis)) msgbox(kit::LineEdit::full_message(edit.capacity()), s);
+        return false;
     }
-    if (k == ck::kRight) {
-        if (pos < n - 1) ++pos;
-        return true;
-    }
-    if (k == ck::kBackspace) {
-        if (pos > 0) {
-            buf.erase(static_cast<std::size_t>(pos - 1), 1);
-            buf += ' ';
-            --pos;
-            mark_edit();
-        }
-        return true;
-    }
-    if (k == ck::kDel) {
-        if (pos < n && buf.find_first_not_of(' ') != std::string::npos) {
-            buf.erase(static_cast<std::size_t>(pos), 1);
-            buf += ' ';
-            mark_edit();
-        }
-        return true;
-    }
-    const bool takes =
-        accept.empty() ? printable(k) : (k < 128 && accept.find(static_cast<char>(k)) != std::string::npos);
-    if (takes && pos <= n - 1) {
-        buf.insert(static_cast<std::size_t>(pos), 1, static_cast<char>(k));
-        buf.pop_back();
-        ++pos;
-        mark_edit();
-        return true;
-    }
-    return false;
+    if (done == kit::Edited::changed) mark_edit();
+    return true;
+}
+
+std::string padded(const std::string& text, int n) {
+    std::string t = text;
+    t.resize(static_cast<std::size_t>(n), ' ');
+    return t;
 }
 
 }  // namespace
@@ -171,28 +153,27 @@ void puttext(curses::Window* w, int row, int col, std::string_view text, int wid
 int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s) {
     if (n <= 0) return kEditCancelled;
     dest.resize(static_cast<std::size_t>(n), ' ');
-    std::string buf = dest;
-    int pos = 0, first = 0;
+    kit::LineEdit edit(rtrim(dest), static_cast<std::size_t>(n));
     curses::wattrset(w, attr_of(text_style(s, tstyle)));
     for (;;) {
-        show_field(w, row, col, buf, pos, vis, first);
+        show_field(w, row, col, edit, vis);
         const int k = curses::wgetch(w);
         const bool cross = edit_modes().crosscheck != 0;
         // Tab ends the field as Enter does, so that it moves on.
         if (k == ck::kEnter || k == ck::kLineFeed || k == ck::kTab) {
-            dest = buf;
+            dest = padded(edit.text(), n);
             if (!cross) return kEditConfirmed;
             continue;
         }
         if (k == ck::alt('S') || (k == ck::kPgDn && edit_modes().pgdn != 0) ||
             (cross && (k == ck::alt('D') || k == ck::kPgUp || k == ck::kPgDn))) {
             curses::ungetch(k);
-            dest = buf;
+            dest = padded(edit.text(), n);
             return kEditConfirmed;
         }
         if (k == ck::kUp || k == ck::kDown) {
             curses::ungetch(k);
-            dest = buf;
+            dest = padded(edit.text(), n);
             return kEditUpDown;
         }
         if (k == ck::alt('C')) {
@@ -200,36 +181,34 @@ int editfld(curses::Window* w, int row, int col, std::string& dest, int n, int v
             return kEditAltC;
         }
         if (k == ck::kEsc) {
-            first = 0;
-            show_field(w, row, col, std::string(buf.size(), ' '), 0, vis, first);
-            show_field(w, row, col, dest, 0, vis, first);
+            kit::LineEdit kept(rtrim(dest), static_cast<std::size_t>(n));
+            show_field(w, row, col, kept, vis);
             return kEditCancelled;
         }
-        if (!edit_key(k, buf, pos, {}, s)) kibell(s);
+        if (!edit_key(k, edit, {}, vis, s)) kibell(s);
     }
 }
 
 int editnum(curses::Window* w, int row, int col, std::string& dest, int n, int vis, int tstyle, const Settings& s) {
     if (n <= 0) return kEditCancelled;
-    std::string buf(static_cast<std::size_t>(n), ' ');
-    int pos = 0, first = 0;
+    kit::LineEdit edit("", static_cast<std::size_t>(n));
     curses::wattrset(w, attr_of(text_style(s, tstyle)));
     for (;;) {
-        show_field(w, row, col, buf, pos, vis, first);
+        show_field(w, row, col, edit, vis);
         const int k = curses::wgetch(w);
         if (k == ck::kEnter || k == ck::kLineFeed || k == ck::kTab || k == ck::alt('S')) {
-            if (buf.find_first_not_of(' ') == std::string::npos) return kEditCancelled;
+            if (rtrim(edit.text()).empty()) return kEditCancelled;
             if (k == ck::alt('S')) curses::ungetch(k);
-            dest = rtrim(buf);
+            dest = rtrim(edit.text());
             return kEditConfirmed;
         }
         if (k == ck::kUp || k == ck::kDown) {
-            dest = rtrim(buf);
+            dest = rtrim(edit.text());
             curses::ungetch(k);
             return kEditUpDown;
         }
         if (k == ck::kEsc) return kEditCancelled;
-        if (!edit_key(k, buf, pos, ".-+0123456789", s)) kibell(s);
+        if (!edit_key(k, edit, ".-+0123456789", vis, s)) kibell(s);
     }
 }
 
@@ -335,7 +314,9 @@ void newframe(curses::Window* w, const Settings& s) {
 int newfile(curses::Window* main, DataFile& f, const Settings& s) {
     WinPair p = mkbox(6, 44, 5, 10, 1, s);
     if (!p) return 0;
-    std::string name(20, ' ');
+    // The name may be as long as the system takes; it scrolls in its field.
+    constexpr int kName = static_cast<int>(kit::kMaxPathName);
+    std::string name;
     long count = 10;
     int field = 0;
     newframe(p.win, s);
@@ -354,7 +335,7 @@ int newfile(curses::Window* main, DataFile& f, const Settings& s) {
         } else if (field == 0 && ((k >= 33 && k <= 126) || k == ck::kRight || k == ck::kDel)) {
             puttext(p.win, 2, 23, "", 10, 3, s);
             curses::ungetch(k);
-            if (editfld(p.win, 2, 23, name, 20, 10, 3, s) != kEditUpDown) curses::ungetch(ck::kDown);
+            if (editfld(p.win, 2, 23, name, kName, 10, 3, s) != kEditUpDown) curses::ungetch(ck::kDown);
         } else if (field == 1 && ((k >= '0' && k <= '9') || k == ck::kBackspace)) {
             puttext(p.win, 3, 23, "", 3, 3, s);
             curses::ungetch(k);

@@ -216,13 +216,19 @@ TEST_F(AttrForm, FormAndPopUpEditorsAsShown) {
 
 TEST_F(AttrForm, PopUpEditorKeepsOrPutsBack) {
     std::string text = "abc";
-    keys("<Right><Right><Right><Right>X<Left><Left><Backspace><Del>12<Alt-S>");
+    // Moves keep the text for editing; the cursor stops at the text's end,
+    // where Right rings, and a full field rings at more typing.
+    keys("<Right><Right><Right><Right>XY<Left><Left><Backspace><Del>12<Alt-S>");
     popedit(text, 4, 10, settings);
-    EXPECT_EQ(text, "a12 ");  // the cursor ran to the end, where typing rings
-    EXPECT_EQ(bells, 1);
+    EXPECT_EQ(text, "12cX");
+    EXPECT_EQ(bells, 2);
     keys("zz<Esc>");
     popedit(text, 4, 10, settings);
-    EXPECT_EQ(text, "a12 ");
+    EXPECT_EQ(text, "12cX");
+    // The first key typed replaces the text.
+    keys("zz<Alt-S>");
+    popedit(text, 4, 10, settings);
+    EXPECT_EQ(text, "zz  ");
 }
 
 TEST_F(AttrForm, CommentLineOnlyForAComment) {
@@ -249,7 +255,7 @@ TEST_F(AttrForm, ChangedVariableIsSavedInTheDefinitionFile) {
     age.id = 0;
     age.longname = "Our Age in years    ";
 
-    keys("<Down><Down>79<Enter><Down><Enter><Down>NA<Enter><Down><Enter><Down><Enter>Our <Alt-S><Alt-S>");
+    keys("<Down><Down>79<Enter><Down><Enter><Down>NA<Enter><Down><Enter><Down><Enter><Left>Our <Alt-S><Alt-S>");
     EXPECT_EQ(attrform(survey, 0, 0, settings), kAttrWidth | kAttrProps | kAttrId);
     testkit::ScopedCwd cwd(tmp.path());
     ASSERT_TRUE(putchk(survey).ok);

@@ -15,11 +15,11 @@ TEST(HelpFile, TopicsComeBeforeTheFirstSeparatorAndPagesAfter) {
     const std::string text =
         "One\r\nTwo\nThree\n!@#$% one\nOne\nfirst page\n!@#$%\nTwo\n" + std::string(100, 'x') + "\n";
     const Lines lines = helplines(text);
-    EXPECT_EQ(lines.size(), 10u);  // the 100 characters make two lines
-    EXPECT_EQ(lines[8], std::string(79, 'x'));
+    EXPECT_EQ(lines.size(), 10u);  // the 100 characters make two rows of the viewer
+    EXPECT_EQ(lines[8], std::string(70, 'x'));
     EXPECT_EQ(helptopics(lines), (Lines{"One", "Two", "Three"}));
     EXPECT_EQ(helppagelines(lines, "One"), (Lines{"One", "first page"}));
-    EXPECT_EQ(helppagelines(lines, "Two"), (Lines{"Two", std::string(79, 'x'), std::string(21, 'x')}));
+    EXPECT_EQ(helppagelines(lines, "Two"), (Lines{"Two", std::string(70, 'x'), std::string(30, 'x')}));
     EXPECT_EQ(helppagelines(lines, "Three"), std::nullopt);
 
     // Without a separator every line is a topic and none has a page.

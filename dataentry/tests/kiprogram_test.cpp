@@ -702,3 +702,40 @@ TEST(KiProgram, NoScreenEndsWithCode4) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opening by a typed name of any length (Alt-O): the name scrolls in its
+// 25 columns and is opened whole; the status line shows its start and its
+// end with "..." between, a blank before "Case:". A name the system cannot
+// take (a file's own name of more than 255 characters) finds no file.
+TEST(KiProgram, NamesOfAnyLengthOpenWhole) {
+    for (const int n : {49, 50, 51, 130, 300}) {
+        for (const bool folders : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (folders ? " with folders" : " without folders"));
+            KiRun ki;
+            std::string name;
+            while (folders && static_cast<int>(name.size()) + 61 < n) {
+                name += std::string(59, static_cast<char>('a' + name.size() % 26)) + "/";
+                fs::create_directories(ki.dir / name);
+            }
+            name += std::string(static_cast<std::size_t>(n) - name.size(), 'S');
+            const bool fits = folders || n + 4 <= 255;
+            if (fits) {
+                // The survey's definitions, marked as holding no cases yet.
+                ki.survey_without_cases();
+                fs::rename(ki.dir / "SURVEY.DCH", ki.dir / (name + ".DCH"));
+            }
+            EXPECT_EQ(ki.run("<Alt-O>" + name + "<Enter>"), 3);
+            if (!fits) {
+                EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
+                continue;
+            }
+            EXPECT_EQ(ki.row(1, 0, 15), "age       town ");
+            EXPECT_EQ(ki.row(0, 0, 32),
+                      "File: " + name.substr(0, 5) + "..." + name.substr(name.size() - 11) + " Case: ");
+        }
+    }
+}
+
+}  // namespace

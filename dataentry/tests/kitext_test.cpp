@@ -23,14 +23,15 @@ TEST(FileNames, TypedNamesAreTidied) {
         int result;
     };
     const Case cases[] = {
-        {"ABCDEFGHIJ", "ABCDEFGH", 1},
+        // A name is never cut: it is as long as the system takes.
+        {"ABCDEFGHIJ", "ABCDEFGHIJ", 0},
         {"A B", "AB", 1},
         {"C:\\DATA\\", "C:\\DATA", 2},
         {"C:\\\\DATA", "C:\\DATA", 1},
-        {"ABCDEFGHIJ.TXT", "ABCDEFGH.TXT", 0},
+        {"ABCDEFGHIJ.TXT", "ABCDEFGHIJ.TXT", 0},
         {"ab:c", "abc", 1},
         {"A:DATA", "A:DATA", 0},
-        {"DATA.TXTX", "DATA.TXT", 0},
+        {"DATA.TXTX", "DATA.TXTX", 0},
         {"   ", "", -1},
         {"survey  ", "survey", 0},
         // The user's own directories stay as typed.
@@ -40,7 +41,7 @@ TEST(FileNames, TypedNamesAreTidied) {
         {"./demo3.dch", "./demo3.dch", 0},
         {"/srv//data/", "/srv/data", 2},
         {"..", "..", 0},
-        {"/srv/ABCDEFGHIJ", "/srv/ABCDEFGH", 1},
+        {"/srv/ABCDEFGHIJ", "/srv/ABCDEFGHIJ", 0},
     };
     for (const auto& c : cases) {
         std::string name = c.typed;

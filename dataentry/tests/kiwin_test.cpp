@@ -189,8 +189,8 @@ TEST_F(Windows, NewFileDialogChecksNameAndCount) {
         {"<Alt-S>x<Esc>", 0, "", 0, 1},
         {"old<Alt-S>x<Esc>", 0, "", 0, 1},
         {"new<Down>0<Alt-S>x<Esc>", 0, "", 0, 1},
-        {"abcdefghij<Alt-S>x", 1, "abcdefgh", 10, 1},
-        {"abc<Esc><Esc>", 0, "", 0, 0},  // Esc in the name field passes on to the count
+        {"abcdefghij<Alt-S>", 1, "abcdefghij", 10, 0},  // a name is never cut
+        {"abc<Esc><Esc>", 0, "", 0, 0},                 // Esc in the name field passes on to the count
     };
     for (const auto& c : cases) {
         keys(c.keys);
@@ -372,7 +372,7 @@ TEST_F(PortPrompt, NameIsAskedCheckedAndTheFileWritten) {
         {"<Esc>", 0, 0},
         {"<Enter>x", 0, 1},                // no name
         {"out.por<Enter>x", 1, 1},         // the CODE note
-        {"longername.por<Enter>x", 1, 1},  // cut quietly before a type
+        {"longername.por<Enter>x", 1, 1},  // kept whole
         {"ab cd<Enter>xx", 1, 2},          // truncated, then the CODE note
         {"isdir.por<Enter>xx", -1, 2},     // the CODE note, then the failure
     };
@@ -383,7 +383,7 @@ TEST_F(PortPrompt, NameIsAskedCheckedAndTheFileWritten) {
         EXPECT_EQ(keys_left(), 0u) << c.keys;
     }
     EXPECT_TRUE(kit::file_exists("out.por"));
-    EXPECT_TRUE(kit::file_exists("longerna.por"));
+    EXPECT_TRUE(kit::file_exists("longername.por"));
     EXPECT_TRUE(kit::file_exists("abcd"));
 }
 

@@ -392,3 +392,33 @@ TEST(MenuProgram, UnderNohupAHangUpChangesNothing) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// The first key typed on a field replaces the text it offers, whatever key
+// it is: a deletion empties it, a move keeps it for editing. The Find box
+// offers the last search text.
+TEST(MenuEditor, TheFirstKeyOnAFieldReplacesItsText) {
+    const std::string find = std::string(kEdit) + "gamma weight weights e<Ctrl-Home><Alt-f>weight<Enter><Enter>";
+    struct Case {
+        std::string keys;
+        const char* searched;
+    } cases[] = {
+        {"e", "e"},
+        {"<Backspace><Backspace><Backspace><Backspace><Backspace><Backspace>e", "e"},
+        {"<Del>e", "e"},
+        {"<End>s", "weights"},
+        {"<Home>s", "sweight"},
+    };
+    for (const Case& c : cases) {
+        MenuRun m;
+        EXPECT_EQ(m.run("1", find + "<Alt-f>" + c.keys + "<Enter><Enter>"), 3) << c.keys;
+        const std::string shown = m.read("dump.txt");
+        // The message names the text searched for ("... search for", "No matches for").
+        EXPECT_NE(shown.find(" for \"" + std::string(c.searched) + "\""), std::string::npos) << c.keys << shown;
+    }
+}
+
+}  // namespace
+}  // namespace sx_test

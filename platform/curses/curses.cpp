@@ -143,6 +143,23 @@ int key_number(const kit::Key& k) {
     }
 }
 
+kit::EditKey edit_key(int k) {
+    using kit::EditKey;
+    if ((k >= 32 && k <= 126) || (k >= 128 && k <= 255)) return EditKey::character;
+    switch (k) {
+        case key::kBackspace:
+            return EditKey::backspace;
+        case key::kDel:
+            return EditKey::del;
+        case key::kLeft:
+            return EditKey::left;
+        case key::kRight:
+            return EditKey::right;
+        default:
+            return EditKey::none;
+    }
+}
+
 kit::Cell Window::cell(int row, int col) const {
     if (row < 0 || row >= rows || col < 0 || col >= cols) return kBlankCell;
     return cells[static_cast<std::size_t>(row * cols + col)];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/kit/keys.h"
+#include "platform/kit/lineedit.h"
 #include "platform/kit/screen.h"
 
 namespace zolm::curses {
@@ -49,6 +50,11 @@ int alt(char letter);
 
 // The key number of a key of the screen kit.
 int key_number(const kit::Key& k);
+
+// The line editor's key of a key number: the characters 32..126 and the
+// screen's letters 128..255, Backspace, Del, Left and Right; none for the
+// others, which the caller acts on.
+kit::EditKey edit_key(int key);
 
 inline constexpr int kKeyQueueSize = 128;
 

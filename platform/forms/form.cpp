@@ -5,14 +5,42 @@
 namespace zolm::forms {
 
 namespace {
-constexpr int kBackspace = 8, kDel = 256 + 83;
+constexpr int kBackspace = 8, kDel = 256 + kit::scan::kDel;
+
+std::string cut_to(std::string value, std::size_t n) {
+    value.resize(std::min(value.size(), n));
+    return value;
+}
+}  // namespace
+
+kit::EditKey edit_key(int key) {
+    using kit::EditKey;
+    // Characters: the printable ASCII ones and the screen's letters past
+    // it (an accented name).
+    if ((key >= 32 && key < 127) || (key >= 128 && key <= 255)) return EditKey::character;
+    switch (key) {
+        case kBackspace:
+            return EditKey::backspace;
+        case kDel:
+            return EditKey::del;
+        case key::kLeft:
+            return EditKey::left;
+        case key::kRight:
+            return EditKey::right;
+        case key::kHome:
+            return EditKey::home;
+        case key::kEnd:
+            return EditKey::end;
+        default:
+            return EditKey::none;
+    }
 }
 
 Form::Form(kit::Screen& screen, Window& window, int message_row)
     : screen_(screen), window_(window), message_row_(message_row) {}
 
 int Form::add(Field f) {
-    f.value.resize(std::min(f.value.size(), static_cast<std::size_t>(f.width)));
+    f.value = cut_to(std::move(f.value), f.capacity());
     fields_.push_back(std::move(f));
     return count() - 1;
 }
@@ -20,21 +48,31 @@ int Form::add(Field f) {
 void Form::go_to(int i) {
     if (i < 0 || i >= count()) return;
     current_ = i;
-    pos_ = 0;
+    edit_.reset();
     entered_ = true;
+}
+
+kit::LineEdit& Form::editor() {
+    if (!edit_) {
+        edit_.emplace(field(current_).value, field(current_).capacity());
+        edit_->set_insert(false);  // the kit's fields overtype
+    }
+    return *edit_;
 }
 
 void Form::set_value(int i, std::string value) {
     Field& f = field(i);
-    value.resize(std::min(value.size(), static_cast<std::size_t>(f.width)));
-    f.value = std::move(value);
+    f.value = cut_to(std::move(value), f.capacity());
+    if (i == current_) edit_.reset();
 }
 
 void Form::draw() {
     for (const auto& [at, text] : texts_) window_.write_at(at[0], at[1], text);
-    for (const Field& f : fields_) {
-        std::string v = f.value;
-        v.resize(static_cast<std::size_t>(f.width), ' ');
+    for (int i = 0; i < count(); ++i) {
+        const Field& f = field(i);
+        const auto width = static_cast<std::size_t>(std::max(f.width, 0));
+        std::string v = i == current_ && f.typed ? editor().view(width) : f.value.substr(0, width);
+        v.resize(width, ' ');
         window_.write_at(f.row, f.col, f.prompt + v);
     }
 }
@@ -54,33 +92,20 @@ void Form::show_message() {
 
 void Form::place_cursor() {
     const Field& f = field(current_);
-    window_.set_cursor(f.row, f.col + static_cast<int>(f.prompt.size()) + pos_);
+    const int at = f.typed ? static_cast<int>(editor().cursor_column()) : 0;
+    window_.set_cursor(f.row, f.col + static_cast<int>(f.prompt.size()) + at);
 }
 
 void Form::edit(Field& f, int key) {
-    const auto p = static_cast<std::size_t>(pos_);
-    if (key >= 32 && key < 127) {
-        if (p >= static_cast<std::size_t>(f.width)) return;
-        if (f.value.size() <= p) f.value.resize(p + 1, ' ');
-        f.value[p] = static_cast<char>(key);
-        ++pos_;  // past the last column: further typing is refused
-    } else if (key == kBackspace) {
-        if (pos_ == 0) return;
-        --pos_;
-        if (static_cast<std::size_t>(pos_) < f.value.size()) f.value.erase(static_cast<std::size_t>(pos_), 1);
-    } else if (key == kDel) {
-        if (p < f.value.size()) f.value.erase(p, 1);
-    } else if (key == key::kLeft) {
-        pos_ = std::max(pos_ - 1, 0);
-    } else if (key == key::kRight) {
-        pos_ = std::min(pos_ + 1, f.width - 1);
-    } else if (key == key::kHome) {
-        pos_ = 0;
-    } else if (key == key::kEnd) {
-        pos_ = std::min(static_cast<int>(f.value.size()), f.width - 1);
+    const kit::EditKey e = edit_key(key);
+    if (e == kit::EditKey::none) return;
+    if (editor().apply(e, static_cast<char>(key)) == kit::Edited::full) {
+        screen_.beep();
+        // A field that scrolls names its limit; a short one is full to see.
+        if (f.capacity() > static_cast<std::size_t>(f.width)) f.message = kit::LineEdit::full_message(f.capacity());
+        entered_ = true;
     }
-    const std::size_t last = f.value.find_last_not_of(' ');
-    f.value.resize(last == std::string::npos ? 0 : last + 1);
+    f.value = editor().text();
 }
 
 bool Form::run(int start, Keys& keys, const std::function<FormKey(int key)>& handler) {

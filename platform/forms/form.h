@@ -1,18 +1,24 @@
 // A form of the forms kit: fields at fixed places of a window, each with a
 // prompt, a width and a help text that the form's message line shows while
 // the cursor is on the field. A typed field takes characters (their case
-// kept); a fixed field shows a value that only the program sets (a key
-// handler then acts on its keys). A message given to a field is shown in
-// its place once, the next time the field is entered.
+// kept) and is edited as the kit's line editor says (kit/lineedit.h: the
+// first key replaces the text offered); one that holds more characters
+// than it shows scrolls them under its width. A fixed field shows a value
+// that only the program sets (a key handler then acts on its keys). A
+// message given to a field is shown in its place once, the next time the
+// field is entered.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/forms/keys.h"
 #include "platform/forms/window.h"
+#include "platform/kit/lineedit.h"
 
 namespace zolm::forms {
 
@@ -23,9 +29,17 @@ struct Field {
     int width = 0;
     std::string help;  // the message line's text while on the field
     bool typed = true;
-    std::string value;    // at most width characters
-    std::string message;  // shown once in place of help
+    std::string value;     // at most capacity() characters
+    std::string message;   // shown once in place of help
+    std::size_t hold = 0;  // a typed field's characters when more than width
+    std::size_t capacity() const {
+        return typed ? std::max(hold, static_cast<std::size_t>(std::max(width, 1))) : static_cast<std::size_t>(width);
+    }
 };
+
+// The line editor's key of a forms kit key number (EditKey::none for the
+// keys a form leaves to its handler or uses to move between fields).
+kit::EditKey edit_key(int key);
 
 // What a key handler did with a key: the form handles it, the handler
 // took it, or the form ends.
@@ -59,6 +73,8 @@ private:
     void show_message();
     void edit(Field& f, int key);
     void place_cursor();
+    // The line editor of the current field, made when the field is entered.
+    kit::LineEdit& editor();
 
     kit::Screen& screen_;
     Window& window_;
@@ -66,8 +82,8 @@ private:
     std::vector<Field> fields_;
     std::vector<std::pair<std::array<int, 2>, std::string>> texts_;
     int current_ = 0;
-    int pos_ = 0;          // cursor column within the current value
-    bool entered_ = true;  // the current field was just entered
+    std::optional<kit::LineEdit> edit_;  // the current typed field's editor
+    bool entered_ = true;                // the current field was just entered
 };
 
 }  // namespace zolm::forms

@@ -245,7 +245,7 @@ TEST_F(SxInput, Cases) {
         {"1-2<Enter>", "", 3, "12"},  // a sign after a digit is refused
         {"+a7<Enter>", "", 3, "+7"},
         {"abc{<Enter>", "", 2, "ABC{"},
-        {"abcdefghijklm<Enter>", "", 1, "abcdefghim"},  // never past the field
+        {"abcdefghijklm<Enter>", "", 1, "abcdefghij"},  // a full field refuses more
         {"one two<Ctrl-Left><Bksp><Enter>", "", 1, "onetwo"},
         {"a=b<Ctrl-Left><Bksp><Enter>", "", 1, "ab"},  // the editor's word delimiters
         {"one two<Bksp><Bksp><Del><Home><Del><Enter>", "", 1, "ne t"},

@@ -1,10 +1,8 @@
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
-#include "platform/kit/fieldview.h"
+#include "platform/kit/lineedit.h"
 #include "sx/core/sxfunctions.h"
-#include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -14,11 +12,71 @@
 namespace zolm {
 namespace {
 
-// Start of the word before position k (1-based) of text; 1 when none.
-int word_left(const std::string& t, int k) { return std::max(SXWORD(t, k, -4), 1); }
+// The field's edit of each editor function; none for the functions the
+// field leaves to its caller.
+kit::EditKey field_key(int f) {
+    using kit::EditKey;
+    switch (f) {
+        case fn::kHome:
+            return EditKey::home;
+        case fn::kLeft:
+            return EditKey::left;
+        case fn::kRight:
+            return EditKey::right;
+        case fn::kEnd:
+            return EditKey::end;
+        case fn::kIns:
+            return EditKey::insert_mode;
+        case fn::kDel:
+            return EditKey::del;
+        case fn::kBackspace:
+            return EditKey::backspace;
+        case fn::kCtrlLeft:
+            return EditKey::word_left;
+        case fn::kCtrlRight:
+            return EditKey::word_right;
+        case fn::kUndeleteLine:
+            return EditKey::undelete_line;
+        case fn::kDelLineLeft:
+            return EditKey::del_left;
+        case fn::kDelLineRight:
+            return EditKey::del_right;
+        case fn::kDeleteLine:
+            return EditKey::del_all;
+        case fn::kUndeleteWord:
+            return EditKey::undelete_word;
+        case fn::kDelWordLeft:
+            return EditKey::del_word_left;
+        case fn::kDelWordRight:
+            return EditKey::del_word_right;
+        default:
+            return EditKey::none;
+    }
+}
 
-// Start of the word after position k (1-based); one past the end at the end.
-int word_right(const std::string& t, int k) { return SXWORD(t, k, 4); }
+// The functions that end the field and go back to its caller.
+bool leaves_field(int f) {
+    switch (f) {
+        case fn::kEscape:
+        case fn::kEnter:
+        case fn::kUp:
+        case fn::kPgUp:
+        case fn::kDown:
+        case fn::kPgDn:
+        case fn::kCtrlHome:
+        case fn::kCtrlPgUp:
+        case fn::kCtrlEnd:
+        case fn::kCtrlPgDn:
+        case fn::kTab:
+        case fn::kBackTab:
+        case fn::kContextHelp:
+        case fn::kProgramHelp:
+        case fn::kHelpMenu:
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -42,16 +100,13 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
     // scrolls under it as the cursor moves.
     const int cap = std::max(hold, size);
     const std::size_t width = text.size();
-    std::string t = text.substr(0, static_cast<std::size_t>(std::clamp(length, 0, cap)));
-    int kstr = 1, first = 0;
+    kit::LineEdit edit(std::string_view(text).substr(0, static_cast<std::size_t>(std::clamp(length, 0, cap))),
+                       static_cast<std::size_t>(cap));
 
     auto show = [&] {
-        first = kit::field_first(first, kstr - 1, size);
         scr.clear_window(wunit::kField);
-        if (static_cast<std::size_t>(first) < t.size())
-            scr.write_at(wunit::kField, 0, 0,
-                         t.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(size)));
-        scr.set_window_cursor(wunit::kField, 0, kstr - 1 - first);
+        scr.write_at(wunit::kField, 0, 0, edit.view(static_cast<std::size_t>(size)));
+        scr.set_window_cursor(wunit::kField, 0, static_cast<int>(edit.cursor_column()));
     };
     scr.show_cursor(true);
 
@@ -60,152 +115,50 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
     s.Qrecord = false;
     const int absmode = mode < 0 ? -mode : mode;
     s.Qinsert = absmode == 5 ? false : scr.insert_state();
+    edit.set_insert(s.Qinsert);
     function = fn::kEnter;
     key = s.fkey(fn::kEnter);
 
-    bool fresh = true;
-    std::string deleted_line, deleted_word;
     auto on_key = [&](const SxKey& k) {
         std::uint8_t ch = k.character;
         const int code = k.code, f = k.function;
         key = code;
-        const int len = static_cast<int>(t.size());
         if (f == 0) {
             if (absmode == 2 && ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 32);
             if (absmode == 3) {
                 const bool digit = ch >= '0' && ch <= '9';
                 const bool sign = ch == '+' || ch == '-';
-                const int at = fresh ? 1 : kstr;
-                if (!digit && !(sign && at == 1)) {
+                const bool at_start = edit.offered() || edit.cursor() == 0;
+                if (!digit && !(sign && at_start)) {
                     SXBADKEY(code, f);
                     return SxStep::keep;
                 }
             }
-            if (fresh) {
-                t.clear();
-                kstr = 1;
+            if (edit.apply(kit::EditKey::character, static_cast<char>(ch)) == kit::Edited::full) {
+                scr.beep();
+                if (cap > size) SXERR(kit::LineEdit::full_message(static_cast<std::size_t>(cap)));
+                return SxStep::keep;
             }
-            fresh = false;
-            const auto pos = static_cast<std::size_t>(kstr - 1);
-            if (s.Qinsert && pos < t.size()) {
-                if (static_cast<int>(t.size()) >= cap) {
-                    scr.beep();  // the field is full
-                    return SxStep::keep;
-                }
-                t.insert(pos, 1, static_cast<char>(ch));
-            } else if (pos < t.size()) {
-                t[pos] = static_cast<char>(ch);
-            } else {
-                t.push_back(static_cast<char>(ch));
-            }
-            kstr = std::min(kstr + 1, cap);
             return SxStep::redraw;
         }
-        fresh = false;
-        switch (f) {
-            case fn::kHome:
-                kstr = 1;
-                break;
-            case fn::kLeft:
-                kstr = std::max(kstr - 1, 1);
-                break;
-            case fn::kRight:
-                if (kstr < cap && kstr <= len) ++kstr;
-                break;
-            case fn::kEnd:
-                kstr = std::min(len + 1, cap);
-                break;
-            case fn::kIns:
-                s.Qinsert = scr.insert_state();
-                break;
-            case fn::kDel:
-                if (kstr <= len) t.erase(static_cast<std::size_t>(kstr - 1), 1);
-                break;
-            case fn::kBackspace:
-                if (kstr > 1) {
-                    --kstr;
-                    if (kstr <= len) t.erase(static_cast<std::size_t>(kstr - 1), 1);
-                }
-                break;
-            case fn::kCtrlLeft:
-                kstr = word_left(t, kstr);
-                break;
-            case fn::kCtrlRight:
-                kstr = std::min(word_right(t, kstr), cap);
-                break;
-            case fn::kUndeleteLine:  // undelete line
-                t = deleted_line.substr(0, static_cast<std::size_t>(cap));
-                kstr = 1;
-                break;
-            case fn::kDelLineLeft:  // delete to the left
-                deleted_line = t;
-                t.erase(0, static_cast<std::size_t>(std::min(kstr - 1, len)));
-                kstr = 1;
-                break;
-            case fn::kDelLineRight:  // delete to the right
-                deleted_line = t;
-                if (kstr <= len) t.erase(static_cast<std::size_t>(kstr - 1));
-                break;
-            case fn::kDeleteLine:  // delete the whole text
-                deleted_line = t;
-                t.clear();
-                kstr = 1;
-                break;
-            case fn::kUndeleteWord:  // undelete word
-                if (kstr - 1 <= len && static_cast<int>(t.size() + deleted_word.size()) <= cap)
-                    t.insert(static_cast<std::size_t>(kstr - 1), deleted_word);
-                break;
-            case fn::kDelWordLeft: {  // delete word left
-                const int from = word_left(t, kstr);
-                const int upto = std::min(kstr - 1, len);
-                if (upto >= from) {
-                    deleted_word =
-                        t.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(upto - from + 1));
-                    t.erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(upto - from + 1));
-                    kstr = from;
-                }
-                break;
-            }
-            case fn::kDelWordRight: {  // delete word right
-                if (kstr <= len) {
-                    const int upto = std::min(word_right(t, kstr), len + 1);
-                    deleted_word = t.substr(static_cast<std::size_t>(kstr - 1), static_cast<std::size_t>(upto - kstr));
-                    t.erase(static_cast<std::size_t>(kstr - 1), static_cast<std::size_t>(upto - kstr));
-                }
-                break;
-            }
-            case fn::kEscape:
-            case fn::kEnter:
-            case fn::kUp:
-            case fn::kPgUp:
-            case fn::kDown:
-            case fn::kPgDn:
-            case fn::kCtrlHome:
-            case fn::kCtrlPgUp:
-            case fn::kCtrlEnd:
-            case fn::kCtrlPgDn:
-            case fn::kTab:
-            case fn::kBackTab:
-            case fn::kContextHelp:
-            case fn::kProgramHelp:
-            case fn::kHelpMenu:
+        if (leaves_field(f)) {
+            function = f;
+            return SxStep::leave;
+        }
+        const kit::EditKey e = field_key(f);
+        if (e == kit::EditKey::none) {
+            if (mode < 0) {
                 function = f;
                 return SxStep::leave;
-            default:
-                if (mode < 0) {
-                    function = f;
-                    return SxStep::leave;
-                }
-                SXBADKEY(code, f);
-                break;
+            }
+            SXBADKEY(code, f);
+            return SxStep::redraw;
         }
-        if (kstr < 1 || kstr > cap || kstr > static_cast<int>(t.size()) + 1) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "WXINPUT BUG: KSTR=%5d,  NSTR=%5d,  INPSIZ=%5d", kstr,
-                          static_cast<int>(t.size()), size);
-            SXANYKEY(buf);
-            kstr = std::clamp(kstr, 1, std::min(size, static_cast<int>(t.size()) + 1));
+        if (e == kit::EditKey::insert_mode) {
+            s.Qinsert = scr.insert_state();
+            edit.set_insert(s.Qinsert);
         }
+        edit.apply(e);
         return SxStep::redraw;
     };
     // Display only: the field is shown and nothing is read.
@@ -214,8 +167,8 @@ void WXINPUT(int unit, int r, int c, int size, std::int32_t colour, std::string&
     } else {
         sx_modal(show, on_key, {.leave_on_escape = false, .clear_message = true});
     }
-    length = static_cast<int>(t.size());
-    text = t;
+    length = static_cast<int>(edit.text().size());
+    text = edit.text();
     if (text.size() < width) text.resize(width, ' ');
     s.Qinsert = kept_insert;
     s.Qmacro = kept_macro;

@@ -314,3 +314,76 @@ TEST(TraxRun, PrintAndShellKeys) {
 }
 
 }  // namespace
+
+// A name of n characters as typed: with folders, made of components of at
+// most 60 characters (the folders made under dir); without, one component.
+std::string long_name(int n, bool folders, const testkit::TempDir& dir) {
+    std::string name;
+    while (folders && static_cast<int>(name.size()) + 61 < n) {
+        name += std::string(59, static_cast<char>('a' + name.size() % 26)) + "/";
+        fs::create_directories(dir / name);
+    }
+    return name + std::string(static_cast<std::size_t>(n) - name.size(), 'n');
+}
+
+// Every .POR file under dir but the fixture PEOPLE.POR.
+std::vector<std::string> port_files(const testkit::TempDir& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        if (e.path().extension() == ".POR" && e.path().filename() != "PEOPLE.POR")
+            found.push_back(fs::relative(e.path(), dir.path()));
+    return found;
+}
+
+// The file name fields take a name of any length: it scrolls under the 50
+// columns shown and is used whole. A name the system cannot take (a file's
+// own name of more than 255 characters) is refused with its reason;
+// nothing is ever written or opened under a cut name.
+TEST(TraxRun, NameFieldsTakeNamesOfAnyLength) {
+    const std::string done = "< ***** File conversion has been successfully done. ***** >";
+    for (const int n : {49, 50, 51, 130, 300}) {
+        for (const bool folders : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (folders ? " with folders" : " without folders"));
+            TraxRun t;
+            const std::string target = long_name(n, folders, t.dir);
+            const bool fits = !folders ? n + 4 <= 255 : true;
+            // The target written by the converter.
+            EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>" + target + "<F6><Enter>"), 3);
+            if (fits) {
+                EXPECT_TRUE(t.shows(done));
+                EXPECT_EQ(port_files(t.dir), std::vector<std::string>{target + ".POR"});
+                // The field shows the start of the name the transfer used.
+                EXPECT_TRUE(t.shows("File Name: " + (target + ".POR").substr(0, 50))) << t.screen.text();
+            } else {
+                EXPECT_FALSE(t.shows(done));
+                EXPECT_TRUE(t.shows("File name too long")) << t.screen.text();
+                EXPECT_EQ(port_files(t.dir), std::vector<std::string>{});
+            }
+            // The source opened whole: a copy of the portable file under the
+            // long name is viewed.
+            if (!fits) continue;
+            fs::copy_file(t.dir / "PEOPLE.POR", t.dir / (target + ".POR"), fs::copy_options::overwrite_existing);
+            EXPECT_EQ(t.run(kSpss + target + ".POR<F2>"), 3);
+            EXPECT_TRUE(t.shows("   2\u2502Bob Smith   \u2502    -3.25\u2502")) << t.screen.text();
+        }
+    }
+}
+
+// The first key typed on a field replaces the text it offers, whatever
+// key it is: the code name asked at a transfer offers the target's name.
+TEST(TraxRun, TheFirstKeyReplacesTheOfferedText) {
+    struct Case {
+        std::string keys;  // typed on the code name field, which offers "OUT"
+        const char* code;
+    } cases[] = {
+        {"AB", "AB      "},      {"<Backspace>AB", "AB      "}, {"<Del>AB", "AB      "},
+        {"<End>AB", "OUTAB   "}, {"<Home>AB", "ABT     "},  // the field overtypes
+    };
+    for (const Case& c : cases) {
+        TraxRun t;
+        EXPECT_EQ(t.run(kLotus + "SHEET<Enter>x<Enter>OUT<F6>" + c.keys + "<Enter><Enter>"), 3) << c.keys;
+        const std::string port = t.read("OUT.POR");
+        ASSERT_GT(port.size(), 20u) << c.keys;
+        EXPECT_EQ(port.substr(8, 8), c.code) << c.keys;
+    }
+}
