@@ -21,6 +21,7 @@
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
+#include "convert/portwrite/portwrite.h"
 #include "hosts/datamgr/dmforeign.h"
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"
@@ -174,6 +175,7 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
     const std::unique_ptr<OutsideWriter> w =
         c.kind == FileKind::sas ? make_sas_writer(sink, missing, member) : make_spss_writer(sink, missing);
     std::string label(probch().input_label.begin(), probch().input_label.end());
+    if (convert::is_conversion_stamp(label)) label.clear();
     label.erase(label.find_last_not_of(' ') + 1);
     const std::time_t t = std::time(nullptr);
     std::tm now{};
@@ -201,6 +203,13 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + why;
     }
     if (kit::Status st = rw.commit(); !st) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + st.message;
+    std::vector<std::string> lost;
+    for (std::size_t i = 0; i < w->lost_characters().size() && i < names.size(); ++i)
+        if (w->lost_characters()[i] > 0) lost.push_back(names[i]);
+    if (!lost.empty())
+        notes.push_back("THE TEXTS OF " + listed_names(lost) + " HOLD CHARACTERS THAT THE " +
+                        (c.kind == FileKind::sas ? "SAS TRANSPORT" : "SPSS PORTABLE") +
+                        " FILE CANNOT HOLD: EACH IS WRITTEN AS \"?\".");
     return "";
 }
 
@@ -374,7 +383,7 @@ Conversion convert(const std::vector<Command>& commands) {
             out.message = "NO SCRATCH FILE FOR " + read->file + ": " + s.message;
             return out;
         }
-        ForeignRead foreign = foreign_to_portable(*read, temp, pcmiss().word[0]);
+        ForeignRead foreign = foreign_to_portable(*read, temp);
         out.message = std::move(foreign.message);
         out.notes = std::move(foreign.notes);
         if (out.message.empty()) {
