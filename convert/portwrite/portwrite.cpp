@@ -324,17 +324,16 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 const Held held = package_value(cell.number);
                 const auto note = [&](const std::string& what) {
                     if (notes)
-                        notes->push_back("CASE " + std::to_string(row) + ", VARIABLE " + name8_text(d.names[i]) + ": THE VALUE " +
-                                         shown_value(cell.number) + what);
+                        notes->push_back("CASE " + std::to_string(row) + ", VARIABLE " + name8_text(d.names[i]) +
+                                         ": THE VALUE " + shown_value(cell.number) + what);
                 };
-                if (held == Held::missing && (!std::isfinite(cell.number) ||
-                                              std::fabs(cell.number) > std::numeric_limits<float>::max()))
+                if (held == Held::missing &&
+                    (!std::isfinite(cell.number) || std::fabs(cell.number) > std::numeric_limits<float>::max()))
                     note(" IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
                 else if (held == Held::missing)
                     note(" IS AT OR ABOVE THE PACKAGE'S MISSING CODE " + shown_value(kPackageMissing) +
                          " AND IS SET MISSING.");
-                else if (held == Held::zero)
-                    note(" IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.");
+                else if (held == Held::zero) note(" IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.");
                 if (held == Held::missing) cell = PortCell{};
                 if (held == Held::zero) cell.number = 0;
             }

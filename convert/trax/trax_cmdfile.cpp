@@ -106,8 +106,7 @@ kit::Status CommandFile::write(std::string_view text) {
             const long other = owner_.holder();
             if (other > 0)
                 return kit::Status::failure(std::string("The file \"") + kCommandFile +
-                                            "\" is in use by another program (process " + std::to_string(other) +
-                                            ").");
+                                            "\" is in use by another program (process " + std::to_string(other) + ").");
             return kit::Status::failure(cannot + taken.message + ".");
         }
         path_ = *path;

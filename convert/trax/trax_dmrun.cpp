@@ -46,8 +46,8 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
         program_dir.empty() ? std::filesystem::path() : overlay::FindProgramFile(program_dir, "zolmdmpc");
     // Why the host did not run, in the system's words.
     const auto not_run = [&message](int status, const std::string& why) {
-        message = std::string("* Error in running \"") + kDataManagerCommand + "\": " + why + " (error=" +
-                  std::to_string(status) + ").";
+        message = std::string("* Error in running \"") + kDataManagerCommand + "\": " + why +
+                  " (error=" + std::to_string(status) + ").";
         return status;
     };
     // A missing host gets the status of a program that was not found.

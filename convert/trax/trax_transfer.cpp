@@ -22,9 +22,7 @@ const char* const kBadName = "< A file name must not hold a quote or a control c
 const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 
-TransferResult Refuse(int field, std::string message) {
-    return {kit::Status::failure(std::move(message)), field, {}};
-}
+TransferResult Refuse(int field, std::string message) { return {kit::Status::failure(std::move(message)), field, {}}; }
 
 TransferResult Done(std::vector<std::string> details) {
     return {kit::Status::success(), kFieldSourceFormat, std::move(details)};

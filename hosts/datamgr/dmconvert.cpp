@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "convert/portwrite/portwrite.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sf_formread.h"
@@ -16,15 +17,14 @@
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
-#include "flib/runtime/base/messages.h"
-#include "flib/runtime/print/plinsv.h"
 #include "flib/runtime/base/hooks.h"
-#include "flib/runtime/run/listing.h"
+#include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/print/plinsv.h"
 #include "flib/runtime/run/flunit.h"
-#include "convert/portwrite/portwrite.h"
+#include "flib/runtime/run/listing.h"
 #include "hosts/datamgr/dmforeign.h"
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"

@@ -319,10 +319,10 @@ TEST(TraxRun, TheFrameStaysWhole) {
     struct Case {
         std::string keys, shown;
     } cases[] = {
-        {kDbase + "DB<F2><F2>", "SIZE: Row="},                                 // a view's size and rows
-        {kDbase + "DB<F2><F2><F3>", "printed with ./print.sh"},                // the print notice
+        {kDbase + "DB<F2><F2>", "SIZE: Row="},                                // a view's size and rows
+        {kDbase + "DB<F2><F2><F3>", "printed with ./print.sh"},               // the print notice
         {kDbase + "DB<F2><F2><F9>", "File Format: < Press ANY key to view"},  // start over
-        {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>", "successfully done"},     // a conversion
+        {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>", "successfully done"},    // a conversion
     };
     for (const Case& c : cases) {
         EXPECT_EQ(t.run(c.keys, "ZOLMPRINT=./print.sh"), 3) << c.keys;
@@ -386,8 +386,9 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
     EXPECT_EQ(t.run(kSas + "S<Enter>x<Down><Enter>OUT<F6><Enter>"), 3);
     EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
     const std::string listing = t.read("ZOLMTRAX.OUT");
-    for (const char* line : {"FILE. . . IS     S.SAS", "KIND. . . IS     SAS TRANSPORT FILE", "LABEL . . IS     Special",
-                             "FILE. . . IS     OUT.POR", "KIND. . . IS     SPSS PORTABLE FILE"})
+    for (const char* line :
+         {"FILE. . . IS     S.SAS", "KIND. . . IS     SAS TRANSPORT FILE", "LABEL . . IS     Special",
+          "FILE. . . IS     OUT.POR", "KIND. . . IS     SPSS PORTABLE FILE"})
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
     EXPECT_EQ(listing.find("INPUT ZOLM FILE"), std::string::npos) << listing;
     {
@@ -431,6 +432,40 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
         ASSERT_EQ(r.next_observation(v), 1) << r.message();
         EXPECT_EQ(v[1].text, want);
     }
+}
+
+// A dBASE III file of one numeric field N(20,9) holding the texts given.
+std::string dbase_numbers(const std::vector<std::string>& values) {
+    const auto le = [](std::uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    std::string head = "\x03\x7E\x0C\x0E" + le(static_cast<std::uint32_t>(values.size()), 4) + le(32 + 32 + 1, 2) +
+                       le(1 + 20, 2) + std::string(20, '\0');
+    std::string field =
+        std::string("V") + std::string(10, '\0') + "N" + std::string(4, '\0') + "\x14\x09" + std::string(14, '\0');
+    std::string out = head + field + "\x0D";
+    for (const std::string& v : values) out += " " + std::string(20 - v.size(), ' ') + v;
+    return out + "\x1A";
+}
+
+// The converter's own writer gives every value its digits, whatever its
+// size, and its listing names the files it read and wrote.
+TEST(TraxRun, TheConvertersWriterKeepsEveryDigit) {
+    TraxRun t;
+    t.dir.put("V.DBF", dbase_numbers({"1000000000000000000", "0.000000150", "123456789.123", "2.5"}));
+    EXPECT_EQ(t.run(kDbase + "V<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
+    zolm::cases::DataSet d;
+    const auto rows = zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f);
+    ASSERT_EQ(rows.size(), 4u);
+    const float want[] = {1e18f, 1.5e-7f, 123456789.123f, 2.5f};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rows[i][0], want[i]) << i;
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("INPUT FILE . . IS V.DBF  (dBASE III (.DBF))"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("OUTPUT FILE. . IS OUT.POR  (ZOLM port file (fixed format) (.POR))"), std::string::npos)
+        << listing;
 }
 
 }  // namespace

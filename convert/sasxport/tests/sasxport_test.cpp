@@ -131,7 +131,7 @@ TEST(SasTransportReader, ZerosAndLatin1Texts) {
         const char* text;  // code page 437; null: missing
     } want[8] = {
         {false, "caf\x82"}, {false, "M\x81ll"}, {false, "tab\there"}, {false, "\x8E\x99"},
-        {true, "?o"},       {true, nullptr},     {true, "\xA8\xAB"},  {false, "x"},
+        {true, "?o"},       {true, nullptr},    {true, "\xA8\xAB"},   {false, "x"},
     };
     for (std::size_t o = 0; o < 8; ++o) {
         const auto& z = r.obs[o][1];

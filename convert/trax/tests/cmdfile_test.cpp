@@ -82,7 +82,8 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
     const kit::Status failed = file.write(CommandFileText(cases[0].sides));
     EXPECT_FALSE(failed);
     // The system's reason is told.
-    EXPECT_EQ(failed.message, "Error in writing the file \"ZOLMTRAX.INP\": cannot write ZOLMTRAX.INP: not a regular file.");
+    EXPECT_EQ(failed.message,
+              "Error in writing the file \"ZOLMTRAX.INP\": cannot write ZOLMTRAX.INP: not a regular file.");
 }
 
 TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {

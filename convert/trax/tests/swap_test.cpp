@@ -126,9 +126,10 @@ TEST(RunDataManager, ArgumentsDirectoryAndResults) {
         if (c.body) {
             EXPECT_EQ(message, c.message);
         } else {
-            EXPECT_EQ(message, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager zolmdmpc is not in "
-                               "the program directory " +
-                                   (t.dir() / "bin").string() + " (error=2).");
+            EXPECT_EQ(message,
+                      "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager zolmdmpc is not in "
+                      "the program directory " +
+                          (t.dir() / "bin").string() + " (error=2).");
         }
         if (c.body) {
             EXPECT_EQ(t.read("args.txt"), "XA|ZOLMTRAX.INP|" + fs::current_path().string() + "\n");

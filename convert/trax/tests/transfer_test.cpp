@@ -183,8 +183,9 @@ TEST(Transfer, FailedDataManagerIsNeverSuccess) {
         {"exit 4", "* Error in conversion. Check the import/export files. (error=4)"},
         {"exit 1", "* Error in conversion. Check the import/export files. (error=1)"},
         {"kill -KILL $$", "* Error in conversion. Check the import/export files. (error=137)"},
-        {nullptr, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager zolmdmpc is not in the program "
-                  "directory "},
+        {nullptr,
+         "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager zolmdmpc is not in the program "
+         "directory "},
     };
     for (const auto& c : cases) {
         fs::remove_all(t.dir() / "bin");
