@@ -1,6 +1,6 @@
 // What a long step of the converter (a view, a conversion, a format check)
 // shows while it runs, and how it learns that the user pressed Esc: texts
-// on screen row 0 at a column, and a poll. The base shows nothing and is
+// on the notice row at a column, and a poll. The base shows nothing and is
 // never interrupted, for batch use; the converter's screen supplies one
 // that writes on the screen and reads the keyboard.
 #pragma once
@@ -13,15 +13,16 @@ namespace zolm::convert {
 class Progress {
 public:
     virtual ~Progress() = default;
-    // Writes text on row 0 from column col.
+    // Writes text on the notice row from column col.
     virtual void show(int col, std::string_view text) {}
-    // Blanks width columns of row 0 from column col.
+    // Blanks width columns of the notice row from column col.
     virtual void clear(int col, int width) {}
     // True when Esc was pressed (the key is taken).
     virtual bool escape() { return false; }
 };
 
-// The status field of row 0 where the steps show what they are doing.
+// The status field of the notice row where the steps show what they are
+// doing.
 inline constexpr int kStatusColumn = 57;
 inline constexpr int kStatusWidth = 23;
 

@@ -89,6 +89,7 @@ void TraxForm::BuildScreen() {
     formwin_.clear();
     ShowKeys(false);
     form_.set_fixed_text({{{0, 1}, "IMPORT(SOURCE):"}, {{4, 1}, "EXPORT(TARGET):"}});
+    form_.set_message_columns(1, kit::kCols - 2);
     form_.add({"*Format1", 1, 4, "File Format: ", kNameWidth, kFormatHelp, false, kNoFormat, ""});
     form_.add({"*File1", 2, 4, "  File Name: ", kNameWidth,
                "< Type in a file name and path if necessary, that you want to transfer. >", true, "", "",
@@ -100,10 +101,7 @@ void TraxForm::BuildScreen() {
     Placeholder();
 }
 
-void TraxForm::ClearMessageLine() {
-    forms::ShowAt(screen_, 0, 0, std::string(24, ' '));
-    forms::ShowAt(screen_, 0, 57, std::string(23, ' '));
-}
+void TraxForm::ClearMessageLine() { forms::ShowAt(screen_, kNoticeRow, 1, std::string(kit::kCols - 2, ' ')); }
 
 void TraxForm::Fail(int field, const std::string& message, std::vector<std::string> details, const char* title) {
     if (field < 0) return;
@@ -113,9 +111,16 @@ void TraxForm::Fail(int field, const std::string& message, std::vector<std::stri
     if (!details.empty()) ShowDetails(title, details);
 }
 
-void TraxForm::ShowRow0(const std::string& text) {
-    forms::ShowAt(screen_, 0, 0, text.substr(0, kit::kCols));
-    if (text.size() > static_cast<std::size_t>(kit::kCols)) ShowDetails(kMessageTitle, {text});
+bool TraxForm::NoticeLine(const std::string& text) {
+    constexpr std::size_t kWidth = kit::kCols - 2;
+    std::string line = text.size() > kWidth ? text.substr(0, kWidth - 3) + "..." : text;
+    line.resize(kWidth, ' ');
+    forms::ShowAt(screen_, kNoticeRow, 1, line);
+    return text.size() <= kWidth;
+}
+
+void TraxForm::Notice(const std::string& text) {
+    if (!NoticeLine(text)) ShowDetails(kMessageTitle, {text});
 }
 
 int TraxForm::Run() {
@@ -296,7 +301,7 @@ void TraxForm::View() {
         return;
     }
     if (shown < total && shown < kViewShown && !ctx.message.empty()) forms::ShowAt(screen_, kEscRow, 1, ctx.message);
-    forms::ShowAt(screen_, 0, 57, rows_note(shown, total));
+    forms::ShowAt(screen_, kNoticeRow, 57, rows_note(shown, total).substr(0, kit::kCols - 58));
     end_time_ = std::time(nullptr);
     view_.scroll_to(buffer_, 0, 0);
     Browse();
@@ -332,6 +337,11 @@ void TraxForm::DoTransfer() {
     r.target_name = form_.field(kFile2).value;
     const TransferResult result = Transfer(r, state_, *this, {program_dir_, &screen_, &progress_});
     forms::PressEscLine(screen_, false, kEscRow, 1);
+    forms::PleaseWait(screen_, false, R - 4, 0);
+    // An Esc typed while the work ran has nothing left to stop: it does not
+    // take the result off the screen.
+    while (keys_.escape_waiting()) {
+    }
     // The names as the transfer used them, with their default extensions.
     if (!r.source_name.empty()) form_.set_value(kFile1, r.source_name);
     if (!r.target_name.empty()) form_.set_value(kFile2, r.target_name);
@@ -340,11 +350,6 @@ void TraxForm::DoTransfer() {
     view_.show(buffer_);
     ShowKeys(false);
     if (result.message().empty()) return;
-    if (result.on_row0) {
-        ShowRow0(result.message());
-        form_.go_to(result.field < 0 ? form_.current() : result.field);
-        return;
-    }
     Fail(result.field, result.message(), result.details,
          result.status.ok ? " NOTES OF THE CONVERSION " : " CONVERSION FAILED ");
 }
@@ -404,10 +409,16 @@ kit::Status TraxForm::CheckSourceFormat(const std::string& name, const std::stri
     return kit::Status::failure(message);
 }
 
+void TraxForm::ShowWait(const std::string& doing) {
+    forms::PleaseWait(screen_, true, R - 4, forms::wait_attr(colour_, colours_[forms::colour::kMain]));
+    NoticeLine(doing);
+    screen_.flush();
+}
+
 void TraxForm::Print() {
     kit::ScratchFile file;
-    if (!file.create("prn", ".txt")) {
-        forms::ShowAt(screen_, 0, 0, "* Unable to print the view.");
+    if (const kit::Status made = file.create("prn", ".txt"); !made) {
+        Notice("* Unable to print the view: " + made.message);
         return;
     }
     std::string text;
@@ -416,11 +427,11 @@ void TraxForm::Print() {
         text += "\r\n";
     }
     if (!file.file().write(std::as_bytes(std::span(text))) || !file.file().close()) {
-        forms::ShowAt(screen_, 0, 0, "* Unable to print the view.");
+        Notice("* Unable to print the view: " + file.file().error_text());
         return;
     }
     const kit::PrintResult printed = kit::hand_to_printer(file.name(), "PRN");
-    ShowRow0(printed.message);
+    Notice(printed.message);
 }
 
 void TraxForm::Dos() {

@@ -36,6 +36,7 @@ public:
     std::optional<std::string> AskPortCode(const std::string& target) override;
     std::optional<char> AskNamesInFirstRow() override;
     kit::Status CheckSourceFormat(const std::string& name, const std::string& code) override;
+    void ShowWait(const std::string& doing) override;
 
 private:
     void BuildScreen();
@@ -52,8 +53,12 @@ private:
     // Lines (the data manager's reasons or notes, a long message) in a box
     // with the title, broken to fit the screen; waits for a key.
     void ShowDetails(const char* title, const std::vector<std::string>& details);
-    // A text on row 0; one longer than the row is shown whole in a box too.
-    void ShowRow0(const std::string& text);
+    // A text on the notice row; one longer than the row is shown whole in
+    // a box too.
+    void Notice(const std::string& text);
+    // The text on the notice row, ending in "..." where it is too long:
+    // false then.
+    bool NoticeLine(const std::string& text);
     void SysInfo();
     void ClearMessageLine();
     // The message on the field's message line, the cursor to the field;

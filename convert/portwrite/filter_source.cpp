@@ -79,11 +79,7 @@ int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::strin
                 message = "ERROR1: DFileSetCursor at (row=" + std::to_string(r) + ", col=" + std::to_string(c) + ")";
                 return -1;
             }
-            if (!measure_cell(cols[c], x)) {
-                message = "Error: the number at (row=" + std::to_string(r) + ", col=" + std::to_string(c) +
-                          ") is too wide for the portable file.";
-                return -1;
-            }
+            measure_cell(cols[c], x);
         }
     for (std::uint32_t c = 0; c < cols_; ++c) {
         if (names_row && !cell(0, c, x)) {
@@ -126,7 +122,8 @@ int OpenFilterFile(const std::string& name, const std::string& code, filters::DF
 }
 
 int WritePortFile(const std::string& source, const std::string& target, const std::string& code,
-                  std::string_view code_name, bool names_row, std::string& message, Progress* progress) {
+                  std::string_view code_name, bool names_row, std::string& message, Progress* progress,
+                  std::vector<std::string>* notes) {
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     const std::tm* stamp = localtime_r(&t, &now);
@@ -140,7 +137,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         }
         if (code == "SPSS") {
             SpssSource spss(*in);
-            return WritePortFile(spss, target, code_name, message, stamp, progress);
+            return WritePortFile(spss, target, code_name, message, stamp, progress, notes);
         }
         Wq1Sheet sheet;
         if (ScanWQ1(*in, sheet, message) != 1) return -1;
@@ -150,7 +147,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         for (const auto& [at, c] : sheet.cells)
             rows[static_cast<std::size_t>(at.first)][static_cast<std::size_t>(at.second)] = c;
         TableSource table(std::move(rows), names_row);
-        return WritePortFile(table, target, code_name, message, stamp, progress);
+        return WritePortFile(table, target, code_name, message, stamp, progress, notes);
     }
     filters::DFileHandle* h = nullptr;
     if (OpenFilterFile(source, code, &h) != 1) {
@@ -160,7 +157,7 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         return -1;
     }
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
-    const int r = WritePortFile(table, target, code_name, message, stamp, progress);
+    const int r = WritePortFile(table, target, code_name, message, stamp, progress, notes);
     filters::DFileClose(h);
     return r;
 }

@@ -40,8 +40,10 @@ int OpenFilterFile(const std::string& name, const std::string& code, filters::DF
 // filter library names it, "SPSS" or "WQ1"), to the portable file target:
 // names_row tells whether the first row holds the names (a dBASE file
 // decides by its fields); progress as for the writer. The result and
-// message of WritePortFile; a source that cannot be opened gives -1.
+// message of WritePortFile, and its notes; a source that cannot be opened
+// gives -1.
 int WritePortFile(const std::string& source, const std::string& target, const std::string& code,
-                  std::string_view code_name, bool names_row, std::string& message, Progress* progress = nullptr);
+                  std::string_view code_name, bool names_row, std::string& message, Progress* progress = nullptr,
+                  std::vector<std::string>* notes = nullptr);
 
 }  // namespace zolm::convert

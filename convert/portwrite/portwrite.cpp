@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <set>
 
 #include "flib/casedata/files/portfile_codec.h"
@@ -56,6 +58,21 @@ std::array<char, 40> stamp(const std::tm* now) {
 
 }  // namespace
 
+bool is_conversion_stamp(std::string_view label) {
+    const auto digits = [&](std::size_t at, std::size_t n) {
+        for (std::size_t i = at; i < at + n; ++i)
+            if (label[i] < '0' || label[i] > '9') return false;
+        return true;
+    };
+    const auto blanks = [&](std::size_t at, std::size_t n) {
+        return label.substr(at, n).find_first_not_of(' ') == std::string_view::npos;
+    };
+    if (label.size() != 40) return false;
+    const bool date = digits(0, 2) && label[2] == '/' && digits(3, 2) && label[5] == '/' && digits(6, 2);
+    const bool time = digits(24, 2) && label[26] == ':' && digits(27, 2) && label[29] == ':' && digits(30, 2);
+    return date && time && blanks(8, 16) && blanks(32, 8);
+}
+
 void unique_port_names(std::vector<std::string>& names) {
     const auto cut = [](std::string n) {
         n = n.substr(0, 8);
@@ -87,39 +104,98 @@ std::int32_t PortColumn::field_width() const {
 
 std::int32_t PortColumn::format_code() const {
     if (print != 0) return print;
+    if (descriptor[0] == 'E') return 10 * std::min(width + decimals + 1, 99) + std::min(decimals, 9);
     const auto point = descriptor.find('.');
     const std::int32_t d = point == std::string::npos ? 0 : std::atoi(descriptor.c_str() + point + 1);
     return is_text() ? -10 * field_width() : 10 * field_width() + d;
 }
 
-bool measure_cell(PortColumn& col, const PortCell& cell) {
+namespace {
+
+// The decimals a number needs in fixed notation to keep every digit of its
+// single-precision value: those of its shortest form of at most 9
+// significant digits that reads back as the same single-precision value.
+std::int32_t needed_decimals(double v) {
+    const auto f = static_cast<float>(v);
+    char b[64];
+    for (int p = 1; p <= 9; ++p) {
+        std::snprintf(b, sizeof b, "%.*e", p - 1, v);
+        if (p < 9 && static_cast<float>(std::strtod(b, nullptr)) != f) continue;
+        // d.ddde+X: the significant digits without trailing zeros, and the
+        // power of ten of the first.
+        const char* e = std::strchr(b, 'e');
+        const int exp10 = std::atoi(e + 1);
+        std::string digits(b, static_cast<std::size_t>(e - b));
+        digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+        digits.erase(std::remove(digits.begin(), digits.end(), '-'), digits.end());
+        const auto last = digits.find_last_not_of('0');
+        const int significant = last == std::string::npos ? 1 : static_cast<int>(last) + 1;
+        return std::max(0, significant - 1 - exp10);
+    }
+    return 0;
+}
+
+constexpr const char* kExponent = "E16.9";
+// The most decimals of an F field: the print-format item 10 w + d holds
+// one digit of them.
+constexpr std::int32_t kMostDecimals = 9;
+
+// What the package makes of a number.
+enum class Held { value, missing, zero };
+Held package_value(double v) {
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return Held::missing;
+    if (std::fabs(static_cast<float>(v)) >= kPackageMissing) return Held::missing;
+    if (v != 0 && std::fabs(v) < std::numeric_limits<float>::min()) return Held::zero;
+    return Held::value;
+}
+
+std::string name8_text(const Name8& n) {
+    std::string s(n.begin(), n.end());
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+std::string shown_value(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.8G", v);
+    return b;
+}
+
+}  // namespace
+
+void measure_cell(PortColumn& col, const PortCell& cell) {
     if (cell.kind == PortCell::Kind::number) {
-        if (!std::isfinite(cell.number)) return true;
+        // A number that is written missing or 0 does not widen its column.
+        if (package_value(cell.number) != Held::value) return;
+        const bool exponent = col.descriptor == kExponent;
         const std::string s = printed("%f", cell.number);
         const auto point = s.find('.');
         const auto before = static_cast<std::int32_t>(point == std::string::npos ? s.size() : point);
         const auto after = static_cast<std::int32_t>(point == std::string::npos ? 0 : s.size() - point - 1);
         col.width = std::max(col.width, before);
-        col.decimals = std::max(col.decimals, after);
+        col.needed = std::max(col.needed, needed_decimals(cell.number));
+        col.decimals = std::max({col.decimals, after, col.needed});
         std::int32_t total = col.width + col.decimals + 1;
-        if (total > kNumberWidth && total - kNumberWidth < col.decimals) {
+        // Decimals beyond those the values need give way to the widest
+        // field; where that is not enough, E keeps every digit.
+        if (!exponent && total > kNumberWidth && total - kNumberWidth <= col.decimals - col.needed) {
             col.decimals -= total - kNumberWidth;
             total = kNumberWidth;
         }
-        if (total > kNumberWidth) return false;
-        col.descriptor = "F" + std::to_string(total) + "." + std::to_string(col.decimals);
-        return true;
+        col.descriptor = exponent || total > kNumberWidth || col.decimals > kMostDecimals
+                             ? kExponent
+                             : "F" + std::to_string(total) + "." + std::to_string(col.decimals);
+        return;
     }
     if (cell.kind == PortCell::Kind::text) {
-        if (!col.is_text() && col.descriptor != "F1.0") return true;
+        if (!col.is_text() && col.descriptor != "F1.0") return;
         const auto at = cell.text.find_first_not_of(' ');
-        if (at == std::string::npos || cell.text[at] == '*') return true;
+        if (at == std::string::npos || cell.text[at] == '*') return;
         const auto w =
             std::min<std::int32_t>(std::max<std::int32_t>(col.width, static_cast<std::int32_t>(cell.text.size())), 4);
         col.descriptor = "A" + std::to_string(w);
         col.width = w;
     }
-    return true;
 }
 
 std::string cell_field(const PortColumn& col, const PortCell& cell) {
@@ -173,7 +249,7 @@ std::string port_format(std::span<const PortColumn> cols) {
 }
 
 int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
-                  const std::tm* now, Progress* progress) {
+                  const std::tm* now, Progress* progress, std::vector<std::string>* notes) {
     Progress quiet;
     Progress& shown = progress ? *progress : quiet;
     source.set_progress(&shown);
@@ -243,7 +319,24 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 r = -1;
                 break;
             }
-            const PortCell& cell = i < cells.size() ? cells[i] : empty;
+            PortCell cell = i < cells.size() ? cells[i] : empty;
+            if (cell.kind == PortCell::Kind::number && !cols[i].is_text()) {
+                const Held held = package_value(cell.number);
+                const auto note = [&](const std::string& what) {
+                    if (notes)
+                        notes->push_back("CASE " + std::to_string(row) + ", VARIABLE " + name8_text(d.names[i]) +
+                                         ": THE VALUE " + shown_value(cell.number) + what);
+                };
+                if (held == Held::missing &&
+                    (!std::isfinite(cell.number) || std::fabs(cell.number) > std::numeric_limits<float>::max()))
+                    note(" IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
+                else if (held == Held::missing)
+                    note(" IS AT OR ABOVE THE PACKAGE'S MISSING CODE " + shown_value(kPackageMissing) +
+                         " AND IS SET MISSING.");
+                else if (held == Held::zero) note(" IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.");
+                if (held == Held::missing) cell = PortCell{};
+                if (held == Held::zero) cell.number = 0;
+            }
             const std::string f = cell_field(cols[i], cell);
             // A number wider than its column's field would be lost.
             if (cell.kind == PortCell::Kind::number && std::isfinite(cell.number) && !cols[i].is_text() &&

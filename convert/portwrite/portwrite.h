@@ -32,18 +32,28 @@ struct PortColumn {
     std::string descriptor = "F1.0";
     std::int32_t width = 1;     // F: characters before the point; A: 1 to 4
     std::int32_t decimals = 0;  // F: digits after the point
+    std::int32_t needed = 0;    // F: the decimals its values need to keep every digit the package holds
     std::int32_t print = 0;     // the print-format item when the source gives one (0: from the descriptor)
     bool is_text() const { return descriptor[0] == 'A'; }
     // The field's width: the number of the descriptor (10 for F10.6).
     std::int32_t field_width() const;
     // The print-format item of the descriptor records: the source's own,
-    // else from the descriptor (F10.6 gives 106, A4 gives -40).
+    // else from the descriptor (F10.6 gives 106, A4 gives -40; an E column
+    // prints as wide an F as its values measured, up to 99 columns and 9
+    // decimals).
     std::int32_t format_code() const;
 };
 
-// Widens the column for one cell. False when a number is too wide for the
-// widest F field the package reads (20 columns).
-bool measure_cell(PortColumn& col, const PortCell& cell);
+// The package's missing code M (2 to the power 108): a value whose
+// magnitude reaches it is not a value.
+inline constexpr float kPackageMissing = 0x1p108f;
+
+// Widens the column for one cell. A number gets the six decimals of "%f"
+// and, beyond them, as many as it needs to keep every digit of the
+// package's single-precision value; where the widest F field the package
+// reads (20 columns, 9 decimals) cannot hold them the column is written
+// E16.9, which keeps them all.
+void measure_cell(PortColumn& col, const PortCell& cell);
 // The cell's field: a number by the descriptor (Ew.d: the single-precision
 // value with d significant digits, so that it reads back exactly), a text cut to 4 characters
 // in the column's width, and "*" over the whole field for a missing value
@@ -88,6 +98,11 @@ protected:
     Progress* progress_ = nullptr;
 };
 
+// True when a data set's 40-character label is the date and time a
+// conversion stamped in it ("MM/DD/YY", 16 blanks, "HH:MM:SS", 8 blanks):
+// the data set has no label of its own.
+bool is_conversion_stamp(std::string_view label);
+
 // The message of a conversion stopped with Esc.
 inline constexpr const char* kConversionAbort = "            ***** Abort: Conversion process not completed! *****";
 
@@ -98,7 +113,11 @@ inline constexpr const char* kConversionAbort = "            ***** Abort: Conver
 // (none: nothing shown, never stopped) shows the column and the cell being
 // written, is polled for Esc after each, and shows "*** Done ***" at the
 // end; a stopped or failed conversion leaves the target as it was.
+// What a case value becomes: a number beyond single precision, or at or
+// above the missing code M, is missing; one below the smallest single-
+// precision number is 0. Each such value gets a line in notes, naming its
+// case and column ("CASE 3, VARIABLE X: THE VALUE 1E+40 IS ...").
 int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
-                  const std::tm* now, Progress* progress = nullptr);
+                  const std::tm* now, Progress* progress = nullptr, std::vector<std::string>* notes = nullptr);
 
 }  // namespace zolm::convert

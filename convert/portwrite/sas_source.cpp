@@ -40,12 +40,7 @@ int SasSource::describe(std::vector<PortColumn>& cols, std::vector<std::string>&
     while ((r = reader_->next_observation(values_)) == 1) {
         ++n;
         cells_of(cells);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            if (!measure_cell(cols[i], cells[i])) {
-                message = "Error: the number in observation " + std::to_string(n) + " of " + vars[i].name +
-                          " is too wide for the portable file.";
-                return -1;
-            }
+        for (std::size_t i = 0; i < cells.size(); ++i) measure_cell(cols[i], cells[i]);
     }
     if (r < 0) {
         message = reader_->message();

@@ -23,11 +23,7 @@ int TableSource::describe(std::vector<PortColumn>& cols, std::vector<std::string
     for (std::size_t r = names_row_ ? 1 : 0; r < rows_.size(); ++r)
         for (std::size_t c = 0; c < rows_[r].size(); ++c) {
             if (progress_) show_status(*progress_, "Processing1 (" + std::to_string(r) + "," + std::to_string(c) + ")");
-            if (!measure_cell(cols[c], rows_[r][c])) {
-                message = "Error: the number in row " + std::to_string(r) + ", column " + std::to_string(c + 1) +
-                          " is too wide for the portable file.";
-                return -1;
-            }
+            measure_cell(cols[c], rows_[r][c]);
         }
     names.assign(ncols, "");
     for (std::size_t c = 0; c < ncols; ++c)

@@ -25,19 +25,23 @@ bool all_blank(std::span<const std::uint8_t> b) {
     return std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == ' '; });
 }
 
-// A character value is missing when it is blank or holds a character
-// other than letters, digits, punctuation and blanks.
+// A character value is missing when it is blank: SAS's missing text. It
+// may be filled with zero bytes instead of blanks.
 bool character_missing(std::span<const std::uint8_t> b) {
-    if (all_blank(b)) return true;
-    return std::any_of(b.begin(), b.end(), [](std::uint8_t c) { return c >= 0x7F || (c < ' '); });
+    return std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c == ' ' || c == 0; });
 }
+
+// The first byte of SAS's missing values: "." (2E), ".A" to ".Z" (41 to
+// 5A) and "._" (5F).
+bool missing_mark(std::uint8_t b) { return b == 0x2E || (b >= 0x41 && b <= 0x5A) || b == 0x5F; }
 
 }  // namespace
 
 int IBMtoIEEE(std::span<const std::uint8_t> bytes, double& value) {
     value = 0;
     if (bytes.empty() || bytes.size() > 8) return 9;
-    if (bytes[0] != 0 && std::all_of(bytes.begin() + 1, bytes.end(), [](std::uint8_t c) { return c == 0; })) return 9;
+    if (missing_mark(bytes[0]) && std::all_of(bytes.begin() + 1, bytes.end(), [](std::uint8_t c) { return c == 0; }))
+        return 9;
     std::uint64_t x = 0;
     for (std::size_t i = 0; i < 8; ++i) x = x << 8 | (i < bytes.size() ? bytes[i] : 0);
     const bool negative = (x >> 63) != 0;
@@ -198,7 +202,11 @@ int SasTransportReader::next_observation(std::vector<SasValue>& out) {
             v.missing = IBMtoIEEE(b, v.number) == 9;
         } else {
             v.missing = character_missing(b);
-            if (!v.missing) v.text = trimmed(std::string(b.begin(), b.end()));
+            if (!v.missing) {
+                std::string_view raw(reinterpret_cast<const char*>(b.data()), b.size());
+                raw = raw.substr(0, raw.find_last_not_of(std::string_view(" \0", 2)) + 1);
+                v.text = sas_text_to_package(raw, &vars_[i].lost_characters);
+            }
         }
     }
     return 1;

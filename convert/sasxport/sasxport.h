@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kit/bytesource.h"
@@ -23,19 +24,31 @@ struct SasVariable {
     std::int32_t type = 1;    // 1 numeric, 2 character
     std::int32_t length = 8;  // bytes in an observation
     std::string name, label;
+    // Characters of this variable's texts read so far that the package's
+    // character set lacks (each became "?").
+    std::int64_t lost_characters = 0;
 };
 
 struct SasValue {
     bool missing = false;
     double number = 0;
-    std::string text;  // a character value
+    std::string text;  // a character value, in the package's character set
 };
 
 // Converts an IBM hexadecimal floating-point number of 2 to 8 bytes to a
-// double: 0, or 9 for a missing value (a first byte other than 0 and
-// nothing but zeros after it). Bits beyond a double's precision are
-// dropped.
+// double: 0, or 9 for a missing value. SAS marks its missing values by
+// the first byte alone, nothing but zeros after it: "." (2E), ".A" to
+// ".Z" (41 to 5A) and "._" (5F). Any other number whose fraction is zero
+// is 0, whatever its sign and exponent. Bits beyond a double's precision
+// are dropped.
 int IBMtoIEEE(std::span<const std::uint8_t> bytes, double& value);
+
+// SAS texts are in Latin-1, the package's in code page 437. Each
+// character that both sets hold is translated; control characters (TAB
+// among them) stay as they are; a character the other set lacks becomes
+// "?" and is counted in lost.
+std::string sas_text_to_package(std::string_view latin1, std::int64_t* lost = nullptr);
+std::string package_text_to_sas(std::string_view cp437, std::int64_t* lost = nullptr);
 
 class SasTransportReader {
 public:

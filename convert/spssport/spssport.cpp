@@ -118,6 +118,7 @@ int SpssPortReader::is_SPSSFile() {
     }
     if (state_ == SpssState::stream_error) return -1;
     if (head.size() < kTagAt + kTag.size() || head.compare(kTagAt, kTag.size(), kTag) != 0) return -9;
+    charset_ = SpssCharset(std::string_view(head).substr(200, 256));
     return 1;
 }
 
@@ -265,7 +266,7 @@ bool SpssPortReader::read_dictionary() {
                 SpssVariable v;
                 std::int32_t skip = 0;
                 if (!number(0, kSpssMaxString, "a variable's width", v.width)) return false;
-                v.name = counted(8);
+                v.name = charset_.to_package(counted(8));
                 if (!good()) return false;
                 if (!number(0, 255, "a print format's type", v.print_type) ||
                     !number(0, kSpssMaxString, "a print format's width", v.print_width) ||
@@ -286,7 +287,7 @@ bool SpssPortReader::read_dictionary() {
                     return false;
                 }
                 if (c == 'C') {
-                    vars_.back().label = counted(kSpssMaxString);
+                    vars_.back().label = charset_.to_package(counted(kSpssMaxString));
                 } else {
                     vars_.back().user_missing = true;
                     skip_value(vars_.back());
@@ -299,7 +300,7 @@ bool SpssPortReader::read_dictionary() {
                 if (!number(1, kSpssMaxVariables, "the number of labelled variables", n)) return false;
                 const SpssVariable* first = nullptr;
                 for (std::int32_t i = 0; i < n && good(); ++i) {
-                    const std::string name = counted(8);
+                    const std::string name = charset_.to_package(counted(8));
                     if (i == 0 && good()) first = find(name);
                     if (i == 0 && good() && !first) {
                         fail("* Error: value labels for the unknown variable " + name + ".");
@@ -342,7 +343,7 @@ int SpssPortReader::next_case(std::vector<SpssValue>& out) {
     for (std::size_t i = 0; i < vars_.size(); ++i) {
         SpssValue& v = out[i];
         if (vars_[i].is_string()) {
-            v.text = counted(kSpssMaxString);
+            v.text = charset_.to_package(counted(kSpssMaxString), &vars_[i].lost_characters);
         } else {
             v.number = getval();
             v.missing = state_ == SpssState::missing;

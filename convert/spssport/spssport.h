@@ -6,6 +6,7 @@
 // the file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,13 +32,16 @@ struct SpssVariable {
     std::int32_t print_type = 0, print_width = 0, print_decimals = 0;
     std::string label;
     bool user_missing = false;  // the file gives it missing values of its own
+    // Characters of this variable's strings read so far that the package's
+    // character set lacks (each became "?").
+    std::int64_t lost_characters = 0;
     bool is_string() const { return width > 0; }
 };
 
 struct SpssValue {
     bool missing = false;
     double number = 0;
-    std::string text;  // a string variable's value
+    std::string text;  // a string variable's value, in the package's character set
 };
 
 // The read state after a field.
@@ -47,6 +51,26 @@ enum class SpssState : std::int32_t { normal = 0, missing = -9, end = 1, invalid
 // fraction after ".", an exponent after "+" or "-"). False when it is not
 // a number; a magnitude beyond the doubles is the largest double.
 bool spss_number(std::string_view field, double& value);
+
+// The characters of a portable file: its header's 256-character table
+// gives, at each place of the portable character set, the byte the file
+// writes for that character. Texts are translated between the file's
+// bytes and the package's character set (code page 437) where both hold
+// the character; one the other set lacks becomes "?" and is counted in
+// lost. Control characters (TAB among them) stay as they are; bytes the
+// table does not give are read as UTF-8 (as some writers leave them).
+class SpssCharset {
+public:
+    // The set of a file's table (fewer than 256 bytes: the standard one).
+    explicit SpssCharset(std::string_view table = {});
+    std::string to_package(std::string_view bytes, std::int64_t* lost = nullptr) const;
+
+private:
+    std::array<std::int16_t, 256> place_{};  // the place of each byte, -1 none
+};
+// The table the package writes, and its texts in the file's bytes.
+std::string spss_character_table();
+std::string package_text_to_spss(std::string_view cp437, std::int64_t* lost = nullptr);
 
 class SpssPortReader {
 public:
@@ -93,6 +117,7 @@ private:
     std::string message_;
     std::vector<SpssVariable> vars_;
     std::int32_t declared_ = 0;
+    SpssCharset charset_;
 };
 
 }  // namespace zolm::convert

@@ -96,18 +96,25 @@ CommandFile::~CommandFile() {
 }
 
 kit::Status CommandFile::write(std::string_view text) {
+    const std::string cannot = std::string("Error in writing the file \"") + kCommandFile + "\": ";
     if (!owner_.held()) {
         const auto path = kit::local_name(kCommandFile);
-        if (!path || !owner_.take(*path)) {
+        if (!path) return kit::Status::failure(cannot + "the working directory cannot be found.");
+        if (const kit::Status taken = owner_.take(*path); !taken) {
+            // Held by another program, or the lock cannot be made (a
+            // read-only or full directory): the system's reason.
             const long other = owner_.holder();
-            return kit::Status::failure(std::string("The file \"") + kCommandFile + "\" is in use by another program" +
-                                        (other > 0 ? " (process " + std::to_string(other) + ")." : "."));
+            if (other > 0)
+                return kit::Status::failure(std::string("The file \"") + kCommandFile +
+                                            "\" is in use by another program (process " + std::to_string(other) + ").");
+            return kit::Status::failure(cannot + taken.message + ".");
         }
         path_ = *path;
         kit::remove_at_exit(path_);
     }
-    if (kit::rewrite_file(kCommandFile, text)) return kit::Status::success();
-    return kit::Status::failure(std::string("Error in opening the file \"") + kCommandFile + "\". File may not exist.");
+    if (const kit::Status written = kit::rewrite_file(kCommandFile, text); !written)
+        return kit::Status::failure(cannot + written.message + ".");
+    return kit::Status::success();
 }
 
 std::string StartupFileText() {

@@ -44,17 +44,23 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
     swapdata().exit_code = -1;
     const std::filesystem::path host =
         program_dir.empty() ? std::filesystem::path() : overlay::FindProgramFile(program_dir, "zolmdmpc");
-    const auto not_run = [&message](int status) {
-        message =
-            std::string("* Error in running \"") + kDataManagerCommand + "\". (error=" + std::to_string(status) + ").";
+    // Why the host did not run, in the system's words.
+    const auto not_run = [&message](int status, const std::string& why) {
+        message = std::string("* Error in running \"") + kDataManagerCommand + "\": " + why +
+                  " (error=" + std::to_string(status) + ").";
         return status;
     };
     // A missing host gets the status of a program that was not found.
-    if (host.empty()) return not_run(kSwapNotFound);
+    if (host.empty())
+        return not_run(kSwapNotFound, "the data manager zolmdmpc is not in the program directory " +
+                                          (program_dir.empty() ? std::string("(none)") : program_dir.string()));
     kit::ScratchFile startup, console, dump;
-    if (!startup.create("zolmtrax", ".ini") || !startup.file().write(StartupFileText()) || !startup.file().sync() ||
-        !console.create("zolmtrax", ".txt") || !dump.create("zolmtrax", ".scr"))
-        return not_run(kSwapBadFormat);
+    kit::Status made = startup.create("zolmtrax", ".ini");
+    if (made && !(startup.file().write(StartupFileText()) && startup.file().sync()))
+        made = kit::Status::failure("cannot write " + startup.name() + ": " + startup.file().error_text());
+    if (made) made = console.create("zolmtrax", ".txt");
+    if (made) made = dump.create("zolmtrax", ".scr");
+    if (!made) return not_run(kSwapBadFormat, made.message);
     kit::ChildResult r;
     {
         const kit::EnvironmentSet env{{"ZOLMINIT", startup.name()},
@@ -71,7 +77,7 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
             swapdata().exit_code = 128 + r.signal;
             break;
         case kit::ChildResult::How::not_started:
-            return not_run(kSwapBadFormat);
+            return not_run(kSwapBadFormat, r.message.empty() ? host.string() + " cannot be started" : r.message);
     }
     const int code = SwapExitCode();
     if (code != 0) {

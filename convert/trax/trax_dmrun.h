@@ -23,8 +23,9 @@ inline constexpr const char* kDataManagerCommand = "zolmdmpc XA ZOLMTRAX.INP";
 // Runs zolmdmpc from program_dir with the arguments "XA" and
 // "ZOLMTRAX.INP", the swap executor's options on as the converter sets
 // them, and waits for it. 0 when it ended with exit code 0. Otherwise
-// message holds "* Error in running "..." (error=N)." with the executor's
-// status when it could not start (the status is returned), or "* Error in
+// message holds "* Error in running "...": the reason (error=N)." with the
+// system's reason and the executor's status when it could not start (the
+// status is returned), or "* Error in
 // conversion. Check the import/export files. (error=N)" with its exit code
 // (128 plus the signal for a child a signal ended; that code is returned),
 // and said the lines it wrote to its console and screen (its start-up

@@ -8,6 +8,7 @@
 #include "convert/trax/trax_dmrun.h"
 #include "convert/trax/trax_formats.h"
 #include "platform/kit/names.h"
+#include "platform/kit/rewrite.h"
 
 namespace zolm::convert {
 
@@ -21,12 +22,10 @@ const char* const kBadName = "< A file name must not hold a quote or a control c
 const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 
-TransferResult Refuse(int field, std::string message) {
-    return {kit::Status::failure(std::move(message)), field, false, {}};
-}
+TransferResult Refuse(int field, std::string message) { return {kit::Status::failure(std::move(message)), field, {}}; }
 
 TransferResult Done(std::vector<std::string> details) {
-    return {kit::Status::success(), kFieldSourceFormat, false, std::move(details)};
+    return {kit::Status::success(), kFieldSourceFormat, std::move(details)};
 }
 
 std::string CannotOpen(const std::string& name) {
@@ -45,6 +44,27 @@ bool Readable(const std::string& name) {
     const auto local = kit::resolve_name(name);
     struct stat st {};
     return local && ::stat(local->c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(local->c_str(), R_OK) == 0;
+}
+
+// A format's text without the blanks that line up the list's column.
+std::string FormatName(const std::string& text) {
+    std::string out;
+    for (const char c : Trimmed(text))
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+}
+
+// The listing "ZOLMTRAX.OUT" of a conversion the converter made itself: the
+// files it read and wrote, what it could not keep, and why it failed.
+kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure,
+                            const std::vector<std::string>& notes) {
+    std::string text = "\r\n ZOLM IMPORT/EXPORT DATA FILES\r\n\r\n";
+    text += " INPUT FILE . . IS " + r.source_name + "  (" + FormatName(r.source_text) + ")\r\n";
+    text += " OUTPUT FILE. . IS " + r.target_name + "  (" + FormatName(r.target_text) + ")\r\n\r\n";
+    for (const std::string& n : notes) text += " *** NOTE *** " + n + "\r\n";
+    if (!failure.empty()) text += "\r\n *** ERROR *** " + Trimmed(failure) + "\r\n";
+    else text += "\r\n THE FILE IS CONVERTED.\r\n";
+    return kit::rewrite_file(kListingFile, text);
 }
 
 // The code name for a portable file target; nothing when the user
@@ -73,7 +93,8 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     }
     CommandFile command;  // this transfer's, and gone with it
     if (const kit::Status written = command.write(CommandFileText(sides)); !written)
-        return {written, kFieldSourceFormat, true, {}};
+        return {written, kFieldSourceFormat, {}};
+    ask.ShowWait("Converting with the data manager zolmdmpc ...");
     std::string message;
     std::vector<std::string> said;
     if (RunDataManager(setting.program_dir, message, said) != 0) {
@@ -99,11 +120,17 @@ TransferResult ByConverter(const TransferRequest& r, TransferState& state, Trans
     // The filter library opens the name as it stands: give it the file the
     // user's name stands for.
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
+    ask.ShowWait("Converting " + r.source_name + " ...");
     std::string message;
+    std::vector<std::string> notes;
     const int written = WritePortFile(source, r.target_name, r.source_code, state.code_name, state.names_answer != 'N',
-                                      message, progress);
+                                      message, progress, &notes);
+    // The converter's own listing names the files and says what it could
+    // not keep, as the data manager's does.
+    const kit::Status listed = WriteOwnListing(r, written < 0 ? message : std::string(), notes);
     if (written < 0) return Refuse(kFieldSourceName, message);
-    return Done({});
+    if (!listed) notes.push_back(listed.message);
+    return Done(std::move(notes));
 }
 
 }  // namespace

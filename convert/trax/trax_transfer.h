@@ -38,6 +38,9 @@ public:
     virtual std::optional<char> AskNamesInFirstRow() = 0;
     // Success when the file is of the format code; else why not.
     virtual kit::Status CheckSourceFormat(const std::string& name, const std::string& code) = 0;
+    // The wait notice, shown while the conversion runs (the form clears it
+    // afterwards); what it is doing goes with it.
+    virtual void ShowWait(const std::string& doing) {}
 };
 
 // The user's choices: format codes (empty while none is chosen), the texts
@@ -64,10 +67,8 @@ struct [[nodiscard]] TransferResult {
     // The field the message belongs to and the cursor goes to; -1 leaves
     // the cursor where it is (a cancelled question, no message).
     int field = -1;
-    // The message goes to screen row 0 rather than the form's message line.
-    bool on_row0 = false;
-    // What the data manager's listing says: why it failed, or the values
-    // it set missing; shown in a box of their own.
+    // What the listing says: why the conversion failed, or the values it
+    // set missing; shown in a box of their own.
     std::vector<std::string> details;
 
     // What the form shows: the line of a done conversion, or the failure's

@@ -5,10 +5,22 @@
 
 namespace zolm::convert {
 
-void ScreenProgress::show(int col, std::string_view text) { screen_.write_at(0, 0, col, text); }
+namespace {
+
+// The columns of the notice row inside the frame's sides.
+constexpr int kFirst = 1, kLast = kit::kCols - 2;
+
+}  // namespace
+
+void ScreenProgress::show(int col, std::string_view text) {
+    const int at = std::clamp(col, kFirst, kLast);
+    screen_.write_at(0, kNoticeRow, at, text.substr(0, static_cast<std::size_t>(kLast - at + 1)));
+}
 
 void ScreenProgress::clear(int col, int width) {
-    screen_.write_at(0, 0, col, std::string(static_cast<std::size_t>(std::max(width, 0)), ' '));
+    const int at = std::clamp(col, kFirst, kLast);
+    const int n = std::clamp(width - (at - col), 0, kLast - at + 1);
+    screen_.write_at(0, kNoticeRow, at, std::string(static_cast<std::size_t>(n), ' '));
 }
 
 }  // namespace zolm::convert

@@ -1,5 +1,7 @@
-// The progress seam on the screen: texts on row 0 of the kit's screen, and
-// Esc from the forms kit's keyboard (other keys stay for the form).
+// The progress seam on the screen: texts on the converter's notice row,
+// between the view window and the form, inside the frame's sides (the
+// frame and its title stay whole), and Esc from the forms kit's keyboard
+// (other keys stay for the form).
 #pragma once
 
 #include "convert/progress.h"
@@ -7,6 +9,9 @@
 #include "platform/kit/screen.h"
 
 namespace zolm::convert {
+
+// The notice row: what a step is doing, and what a view or a print found.
+inline constexpr int kNoticeRow = 11;
 
 class ScreenProgress : public Progress {
 public:

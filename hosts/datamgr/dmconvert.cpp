@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "convert/portwrite/portwrite.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/casedata/savefile/sf_formread.h"
@@ -16,11 +17,14 @@
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/print/plinsv.h"
 #include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 #include "hosts/datamgr/dmforeign.h"
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"
@@ -70,14 +74,84 @@ std::string open_input(const Command& c) {
     return "";
 }
 
+const char* kind_name(FileKind k) {
+    switch (k) {
+        case FileKind::save:
+            return "ZOLM SAVE FILE";
+        case FileKind::portable:
+            return "ZOLM PORTABLE FILE";
+        case FileKind::sas:
+            return "SAS TRANSPORT FILE";
+        case FileKind::spss:
+            return "SPSS PORTABLE FILE";
+    }
+    return "";
+}
+
+// A line of the data manager's file descriptions: a 12-character title from
+// column 2, "NOT " where the file's word differs, the value from column 18.
+void word_line(std::string_view title, bool differs, std::string_view value) {
+    std::string line = " " + std::string(title);
+    line += differs ? " NOT " : "     ";
+    listing_line(line + std::string(value));
+}
+
+std::string text_of(std::span<const char> t) {
+    std::string s(t.begin(), t.end());
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The description of the READ file as the data manager lists it: the
+// file's name and kind, the data set's words, each on its line, and its
+// variables. The package's own files show their CODE and CONTENT; an
+// outside file has none of its own.
+void report_input(const Command& read, std::int32_t weight) {
+    const auto& ch = probch();
+    const bool own = read.kind == FileKind::save || read.kind == FileKind::portable;
+    LINUP(0, 10);
+    listing_line("");
+    listing_line(" INPUT FILE");
+    word_line("FILE. . . IS", false, read.file);
+    word_line("KIND. . . IS", false, kind_name(read.kind));
+    if (own) {
+        word_line("CODE. . . IS", (weight & 4) != 0, text_of(ch.input_code));
+        word_line("CONTENT . IS", (weight & 2) != 0, text_of(ch.input_content));
+    }
+    word_line("LABEL . . IS", (weight & 1) != 0, text_of(ch.input_label));
+    if (weight != 0) {
+        GETSER(kError);
+        return;
+    }
+    std::vector<Name8> names = ws::blanked_names(ws::TEMP);
+    std::vector<std::int32_t> positions = ws::ints(ws::SUSE);
+    std::size_t room = names.size();
+    if (positions.empty()) positions.push_back(0);  // numbered 1, 2, ...
+    else room = std::min(room, positions.size());
+    const auto n =
+        static_cast<std::int32_t>(std::min(static_cast<std::size_t>(std::max(sfstat().read_nvars, 0)), room));
+    LINUP(1, (n + 4) / 5);
+    listing_line(" VARIABLES");
+    PLINPV(1, 5, 5, 1, 8, positions, names, n);
+}
+
+// The SAVE file's name and kind, before it is written.
+void report_output(const Command& save) {
+    LINUP(0, 4);
+    listing_line("");
+    listing_line(" OUTPUT FILE");
+    word_line("FILE. . . IS", false, save.file);
+    word_line("KIND. . . IS", false, kind_name(save.kind));
+}
+
 // Reads the data set into a new work file (row = weight, then the values
 // in the file's order): SFOPEN finds it and reads its description, then
 // SFDINP reads its cases from a save file, the file's own data FORMAT from
 // a portable file.
-std::string read_into_store(const Command& c, Conversion& out) {
+std::string read_into_store(const Command& c, Conversion& out, const Command& shown) {
     if (std::string m = open_input(c); !m.empty()) return m;
     const bool found = open_input_data_set(false) != 0;
-    report_input_data_set();
+    report_input(shown, sf::sfwork().weight);
     if (!found) return "NO DATA SET OF " + c.file + " HAS THE CODE " + c.code + ".";
     const std::vector<Name8> file_names = ws::blanked_names(ws::TEMP);
     const bool save = c.kind == FileKind::save;
@@ -174,6 +248,7 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
     const std::unique_ptr<OutsideWriter> w =
         c.kind == FileKind::sas ? make_sas_writer(sink, missing, member) : make_spss_writer(sink, missing);
     std::string label(probch().input_label.begin(), probch().input_label.end());
+    if (convert::is_conversion_stamp(label)) label.clear();
     label.erase(label.find_last_not_of(' ') + 1);
     const std::time_t t = std::time(nullptr);
     std::tm now{};
@@ -201,6 +276,13 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + why;
     }
     if (kit::Status st = rw.commit(); !st) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + st.message;
+    std::vector<std::string> lost;
+    for (std::size_t i = 0; i < w->lost_characters().size() && i < names.size(); ++i)
+        if (w->lost_characters()[i] > 0) lost.push_back(names[i]);
+    if (!lost.empty())
+        notes.push_back("THE TEXTS OF " + listed_names(lost) + " HOLD CHARACTERS THAT THE " +
+                        (c.kind == FileKind::sas ? "SAS TRANSPORT" : "SPSS PORTABLE") +
+                        " FILE CANNOT HOLD: EACH IS WRITTEN AS \"?\".");
     return "";
 }
 
@@ -374,7 +456,7 @@ Conversion convert(const std::vector<Command>& commands) {
             out.message = "NO SCRATCH FILE FOR " + read->file + ": " + s.message;
             return out;
         }
-        ForeignRead foreign = foreign_to_portable(*read, temp, pcmiss().word[0]);
+        ForeignRead foreign = foreign_to_portable(*read, temp);
         out.message = std::move(foreign.message);
         out.notes = std::move(foreign.notes);
         if (out.message.empty()) {
@@ -382,13 +464,16 @@ Conversion convert(const std::vector<Command>& commands) {
             port.file = temp;
             port.kind = FileKind::portable;
             port.code = std::string(8, ' ');
-            out.message = read_into_store(port, out);
+            out.message = read_into_store(port, out, *read);
         }
         std::remove(temp.c_str());
     } else {
-        out.message = read_into_store(*read, out);
+        out.message = read_into_store(*read, out, *read);
     }
-    if (out.message.empty()) out.message = write_from_store(*save, out, out.notes);
+    if (out.message.empty()) {
+        report_output(*save);
+        out.message = write_from_store(*save, out, out.notes);
+    }
     return out;
 }
 

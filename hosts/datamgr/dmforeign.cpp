@@ -23,18 +23,12 @@ constexpr const char* kExactNumber = "E16.9";
 // The print format of a number whose source gives none that fits: F8.2.
 constexpr std::int32_t kPlainPrint = 82;
 
-std::string shown_value(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.8G", v);
-    return b;
-}
-
 // The outside file's variables and cases as the portable-file writer takes
-// them. A number beyond single precision becomes an empty cell and a note.
+// them.
 class ForeignSource : public convert::PortSource {
 public:
-    ForeignSource(kit::ByteSource& src, bool sas, float missing, std::vector<std::string>& notes)
-        : src_(src), sas_(sas), missing_(missing), notes_(notes) {}
+    ForeignSource(kit::ByteSource& src, bool sas, std::vector<std::string>& notes)
+        : src_(src), sas_(sas), notes_(notes) {}
 
     std::optional<std::string> label() const override {
         // An SPSS portable file has no label.
@@ -57,18 +51,17 @@ public:
             // The print format of a number: the F field its values need,
             // measured over the file (the data are read again afterwards).
             std::vector<convert::PortColumn> measured(cols.size());
-            std::vector<bool> fits(cols.size(), true);
             std::vector<convert::PortCell> cells;
             kit::Result<bool> got = false;
             while ((got = next_raw(cells)) && *got)
                 for (std::size_t i = 0; i < cells.size() && i < cols.size(); ++i)
-                    if (fits[i] && !convert::measure_cell(measured[i], cells[i])) fits[i] = false;
+                    convert::measure_cell(measured[i], cells[i]);
             if (!got) {
                 message = got.message();
                 return -1;
             }
             for (std::size_t i = 0; i < cols.size(); ++i)
-                if (!cols[i].is_text() && fits[i] && measured[i].descriptor != "F1.0")
+                if (!cols[i].is_text() && measured[i].descriptor.starts_with("F") && measured[i].descriptor != "F1.0")
                     cols[i].print = measured[i].format_code();
             return start(message) ? 1 : -1;
         }
@@ -89,36 +82,26 @@ public:
 
     kit::Result<bool> next_case(std::vector<convert::PortCell>& cells) override {
         const kit::Result<bool> got = next_raw(cells);
-        if (!got || !*got) return got;
-        ++case_;
-        const auto& name = [&](std::size_t i) {
-            return sas_ ? sas_reader_->variables()[i].name : spss_reader_->variables()[i].name;
-        };
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            auto& c = cells[i];
-            if (c.kind != convert::PortCell::Kind::number) continue;
-            const double x = c.number;
-            const auto at = [&](const std::string& what) {
-                notes_.push_back("CASE " + std::to_string(case_) + ", VARIABLE " + name(i) + ": THE VALUE " +
-                                 shown_value(x) + what);
-            };
-            if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) {
-                at(" IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS AND IS SET MISSING.");
-                c = convert::PortCell{};
-            } else if (std::fabs(static_cast<float>(x)) >= missing_) {
-                // The missing code and the codes above the maximum and below
-                // the minimum are not values.
-                at(" IS AT OR ABOVE THE PACKAGE'S MISSING CODE " + shown_value(missing_) + " AND IS SET MISSING.");
-                c = convert::PortCell{};
-            } else if (x != 0 && std::fabs(x) < std::numeric_limits<float>::min()) {
-                at(" IS BELOW THE SMALLEST NUMBER OF THE PACKAGE AND IS SET TO 0.");
-                c.number = 0;
-            }
-        }
-        return true;
+        if (got && !*got) note_lost_characters();
+        return got;
     }
 
 private:
+    // One note for the texts that held characters the package's set lacks.
+    void note_lost_characters() {
+        std::vector<std::string> lost;
+        if (sas_) {
+            for (const auto& v : sas_reader_->variables())
+                if (v.lost_characters > 0) lost.push_back(v.name);
+        } else {
+            for (const auto& v : spss_reader_->variables())
+                if (v.lost_characters > 0) lost.push_back(v.name);
+        }
+        if (!lost.empty())
+            notes_.push_back("THE TEXTS OF " + listed_names(lost) +
+                             " HOLD CHARACTERS THAT THE PACKAGE'S CHARACTER SET LACKS: EACH IS READ AS \"?\".");
+    }
+
     // One note for the data set on what its file gives that the package
     // does not keep: SPSS's own missing values, and texts longer than the
     // package's 4 characters.
@@ -134,20 +117,11 @@ private:
             }
         }
         if (!own_missing.empty())
-            notes_.push_back("THE MISSING VALUES THE FILE GIVES " + listed(own_missing) +
+            notes_.push_back("THE MISSING VALUES THE FILE GIVES " + listed_names(own_missing) +
                              " ARE READ AS ORDINARY VALUES: ONLY THE SYSTEM-MISSING VALUE IS MISSING.");
         if (!long_texts.empty())
-            notes_.push_back("THE TEXTS OF " + listed(long_texts) +
+            notes_.push_back("THE TEXTS OF " + listed_names(long_texts) +
                              " ARE LONGER THAN 4 CHARACTERS: THEIR FIRST 4 ARE KEPT.");
-    }
-
-    // Names for a note: up to 8, then how many more.
-    static std::string listed(const std::vector<std::string>& names) {
-        constexpr std::size_t kShown = 8;
-        std::string out;
-        for (std::size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? ", " : "") + names[i];
-        if (names.size() > kShown) out += " AND " + std::to_string(names.size() - kShown) + " MORE";
-        return out;
     }
 
     static convert::PortColumn column(bool text, std::int32_t print) {
@@ -161,7 +135,6 @@ private:
     // Opens the file's reader afresh at its first case.
     bool start(std::string& message) {
         src_.seek(0);
-        case_ = 0;
         if (sas_) {
             sas_reader_ = std::make_unique<convert::SasTransportReader>(src_);
             std::int32_t n = 0;
@@ -216,16 +189,22 @@ private:
 
     kit::ByteSource& src_;
     bool sas_;
-    float missing_;
     std::vector<std::string>& notes_;
     std::unique_ptr<convert::SasTransportReader> sas_reader_;
     std::unique_ptr<convert::SpssPortReader> spss_reader_;
-    std::int64_t case_ = 0;
 };
 
 }  // namespace
 
-ForeignRead foreign_to_portable(const Command& c, const std::string& temp, float missing) {
+std::string listed_names(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 8;
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? ", " : "") + names[i];
+    if (names.size() > kShown) out += " AND " + std::to_string(names.size() - kShown) + " MORE";
+    return out;
+}
+
+ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {
     ForeignRead out;
     const auto path = kit::resolve_name(c.file);
     std::unique_ptr<kit::FdSource> src = path ? kit::open_read_source(*path) : nullptr;
@@ -233,11 +212,11 @@ ForeignRead foreign_to_portable(const Command& c, const std::string& temp, float
         out.message = "INPUT FILE " + c.file + " CANNOT BE OPENED: IT MAY NOT EXIST.";
         return out;
     }
-    ForeignSource source(*src, c.kind == FileKind::sas, missing, out.notes);
+    ForeignSource source(*src, c.kind == FileKind::sas, out.notes);
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     std::string message;
-    if (convert::WritePortFile(source, temp, "DATA", message, localtime_r(&t, &now)) != 1)
+    if (convert::WritePortFile(source, temp, "DATA", message, localtime_r(&t, &now), nullptr, &out.notes) != 1)
         out.message = "INPUT FILE " + c.file + ": " + message;
     return out;
 }

@@ -19,12 +19,17 @@ struct ForeignRead {
 };
 
 // Writes the portable file temp (code "DATA", the file's label) from the
-// READ sentence's outside file. missing is the package's missing code M: a
-// value at or above it (M, 2 M and -2 M are codes, not values) becomes
-// missing with a note, as does one beyond single precision; one below the
-// smallest single-precision number becomes 0 with a note. A note for the
+// READ sentence's outside file. A value at or above the package's missing
+// code M (M, 2 M and -2 M are codes, not values) becomes missing with a
+// note, as does one beyond single precision; one below the smallest
+// single-precision number becomes 0 with a note. Texts come in the
+// package's character set; a note names the variables whose texts held
+// characters it lacks. A note for the
 // data set names the variables whose own missing values (SPSS) are read as
 // values and those whose texts are cut to 4 characters.
-ForeignRead foreign_to_portable(const Command& c, const std::string& temp, float missing);
+ForeignRead foreign_to_portable(const Command& c, const std::string& temp);
+
+// Names for a note: up to 8, then how many more ("A, B AND 3 MORE").
+std::string listed_names(const std::vector<std::string>& names);
 
 }  // namespace zolm::dm

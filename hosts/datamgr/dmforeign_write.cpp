@@ -8,21 +8,24 @@
 #include <set>
 #include <utility>
 
+#include "convert/sasxport/sasxport.h"
+#include "convert/spssport/spssport.h"
+
 namespace zolm::dm {
 
 namespace {
 
 bool is_missing(float x, float m) { return x == m || std::fabs(x) == 2 * m || !std::isfinite(x); }
 
-// The four characters a text variable's value holds, with anything that is
-// not printable as a blank.
+// The four characters a text variable's value holds, in the package's
+// character set (a zero byte is a blank).
 std::string four_chars(float x, float m) {
     if (x == m) return "    ";
     char b[4];
     std::memcpy(b, &x, 4);
     std::string s(b, 4);
     for (char& c : s)
-        if (c < 0x20 || c > 0x7E) c = ' ';
+        if (c == '\0') c = ' ';
     return s;
 }
 
@@ -38,24 +41,15 @@ std::string padded(std::string_view s, std::size_t n) {
     return out;
 }
 
-// The 256-character table of the SPSS portable file: the position of each
-// character the file may hold; "0" fills the places nothing stands in.
-std::string spss_character_table() {
-    std::string t(64, '0');
-    t += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz .<(+|&[]!$*);^-/|,%_>?`:$@'=\"";
-    t += "000000~-0000123456789000-()0{}\\";
-    t.resize(256, '0');
-    return t;
-}
-
 class SpssWriter : public OutsideWriter {
 public:
     SpssWriter(ByteSink sink, float missing) : sink_(std::move(sink)), m_(missing) {}
 
     bool start(std::span<const OutVariable> vars, std::string_view, const std::tm& now) override {
         vars_.assign(vars.begin(), vars.end());
+        lost_.assign(vars_.size(), 0);
         for (int i = 0; i < 5; ++i) put(padded("ASCII SPSS PORT FILE", 40));
-        put(spss_character_table());
+        put(convert::spss_character_table());
         put("SPSSPORT");
         put("A");
         text(std::to_string(now.tm_year + 1900) + two(now.tm_mon + 1) + two(now.tm_mday));
@@ -91,7 +85,7 @@ public:
         for (std::size_t i = 0; i < vars_.size(); ++i) {
             const float x = i < values.size() ? values[i] : m_;
             if (vars_[i].text) {
-                text(four_chars(x, m_));
+                text(convert::package_text_to_spss(four_chars(x, m_), &lost_[i]));
             } else if (is_missing(x, m_)) {
                 put("*.");
             } else {
@@ -153,6 +147,7 @@ public:
 
     bool start(std::span<const OutVariable> vars, std::string_view label, const std::tm& now) override {
         vars_.assign(vars.begin(), vars.end());
+        lost_.assign(vars_.size(), 0);
         const std::string stamp = sas_stamp(now);
         const auto header = [&](std::string_view kind, std::string_view tail) {
             record("HEADER RECORD*******" + padded(kind, 8) + "HEADER RECORD!!!!!!!" + std::string(tail));
@@ -199,7 +194,7 @@ public:
         for (std::size_t i = 0; i < vars_.size(); ++i) {
             const float x = i < values.size() ? values[i] : m_;
             if (vars_[i].text) {
-                data_ += four_chars(x, m_);
+                data_ += convert::package_text_to_sas(four_chars(x, m_), &lost_[i]);
             } else if (is_missing(x, m_)) {
                 data_ += '.';
                 data_ += std::string(7, '\0');

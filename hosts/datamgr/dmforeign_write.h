@@ -21,7 +21,7 @@ namespace zolm::dm {
 
 struct OutVariable {
     std::string name;        // a valid name of the format (see outside_names)
-    bool text = false;       // a text variable: its value's four characters
+    bool text = false;       // a text variable: its value's four characters, translated to the format's set
     std::int32_t print = 0;  // the package's print format (10 w + d), 0 none
 };
 
@@ -37,6 +37,12 @@ public:
     virtual bool add(std::span<const float> values) = 0;
     // The end of the data.
     virtual bool finish() = 0;
+    // Characters of the texts written so far that the format's character
+    // set lacks (each written as "?"), per variable.
+    const std::vector<std::int64_t>& lost_characters() const { return lost_; }
+
+protected:
+    std::vector<std::int64_t> lost_;
 };
 
 // missing is the package's missing code M (M, 2 M and -2 M are missing).

@@ -85,9 +85,10 @@ void Form::show_message() {
         f.message.clear();
     }
     entered_ = false;
-    const int width = kit::kCols;
-    text.resize(static_cast<std::size_t>(width), ' ');
-    screen_.write_at(0, message_row_, 0, text);
+    const auto width = static_cast<std::size_t>(std::max(message_width_, 4));
+    if (text.size() > width) text = text.substr(0, width - 3) + "...";
+    text.resize(width, ' ');
+    screen_.write_at(0, message_row_, message_col_, text);
 }
 
 void Form::place_cursor() {

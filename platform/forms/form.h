@@ -48,8 +48,15 @@ enum class FormKey { pass, taken, leave };
 class Form {
 public:
     // The form draws in window; its message line is screen row
-    // message_row (written across the whole screen width).
+    // message_row (written across the whole screen width, or the columns
+    // set_message_columns gives).
     Form(kit::Screen& screen, Window& window, int message_row);
+    // The message line's columns: within a frame's sides, so that it
+    // leaves the frame whole. A message longer than the line ends in "...".
+    void set_message_columns(int first, int width) {
+        message_col_ = first;
+        message_width_ = width;
+    }
 
     int add(Field f);
     Field& field(int i) { return fields_.at(static_cast<std::size_t>(i)); }
@@ -79,6 +86,7 @@ private:
     kit::Screen& screen_;
     Window& window_;
     int message_row_;
+    int message_col_ = 0, message_width_ = kit::kCols;
     std::vector<Field> fields_;
     std::vector<std::pair<std::array<int, 2>, std::string>> texts_;
     int current_ = 0;

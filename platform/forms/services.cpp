@@ -107,6 +107,15 @@ int PickList(kit::Screen& screen, Keys& keys, int row, int col, int height, std:
             list.write_at(i, 0, line);
             screen.set_window_attr(kPopUnit, attr);
         }
+        // A list longer than its window gets a scroll bar in its last
+        // column: the arrows, the fill and the slider at the highlighted row.
+        if (n > shown && shown >= 2) {
+            const int c = list.cols() - 1;
+            for (int i = 1; i < shown - 1; ++i) list.write_at(i, c, "\xB2");
+            list.write_at(0, c, "\x18");
+            list.write_at(shown - 1, c, "\x19");
+            if (shown > 2) list.write_at(1 + at * (shown - 3) / (n - 1), c, "+");
+        }
         list.set_cursor(at - first, 0);
         const int k = keys.wait();
         if (k == key::kEnter) {

@@ -51,7 +51,9 @@ void PleaseWait(kit::Screen& screen, bool show, int row, std::uint8_t attr);
 void PressEscLine(kit::Screen& screen, bool show, int row, int text);
 
 // A pop-up list of rows in a framed window titled title, its top-left
-// corner at row, col; Up and Down move, Enter takes the highlighted row.
+// corner at row, col; Up and Down move, Enter takes the highlighted row. A
+// list longer than the window shows a vertical scroll bar in its last
+// column.
 // Gives the row taken, or -1 when left by Esc, or -2 when left by one of
 // the leave keys (the key in leave_key).
 int PickList(kit::Screen& screen, Keys& keys, int row, int col, int height, std::span<const std::string> rows,

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "convert/portwrite/tests/port_read_back.h"
+#include "convert/sasxport/sasxport.h"
+#include "convert/spssport/spssport.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
 
@@ -25,7 +29,7 @@ std::string pick(int row) {
     for (int i = 0; i < row; ++i) s += "<Down>";
     return s + "<Enter>";
 }
-const std::string kDbase = pick(1), kLotus = pick(6), kSpss = pick(10);
+const std::string kDbase = pick(1), kLotus = pick(6), kSas = pick(9), kSpss = pick(10);
 
 struct TraxRun {
     testkit::TempDir dir;
@@ -311,6 +315,172 @@ TEST(TraxRun, PrintAndShellKeys) {
     EXPECT_FALSE(fs::exists(t.dir / "shell.txt"));
     EXPECT_EQ(t.run("<F5>x<F7>", "SHELL=./shell.sh"), 0);
     EXPECT_EQ(t.read("shell.txt"), "ran\n");
+}
+
+// The frame's top row, as the converter starts, stays whole whatever it
+// shows while it works or after it.
+std::string TitleRow() {
+    TraxRun t;
+    t.run("");
+    return t.screen.trimmed_row(0);
+}
+
+TEST(TraxRun, TheFrameStaysWhole) {
+    const std::string title = TitleRow();
+    ASSERT_NE(title.find(" IMPORT/EXPORT DATA FILES "), std::string::npos);
+    TraxRun t;
+    t.dir.put("print.sh", "#!/bin/sh\nexit 0\n");
+    fs::permissions(t.dir / "print.sh", fs::perms::owner_all);
+    struct Case {
+        std::string keys, shown;
+    } cases[] = {
+        {kDbase + "DB<F2><F2>", "SIZE: Row="},                                // a view's size and rows
+        {kDbase + "DB<F2><F2><F3>", "printed with ./print.sh"},               // the print notice
+        {kDbase + "DB<F2><F2><F9>", "File Format: < Press ANY key to view"},  // start over
+        {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>", "successfully done"},    // a conversion
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(t.run(c.keys, "ZOLMPRINT=./print.sh"), 3) << c.keys;
+        EXPECT_EQ(t.screen.trimmed_row(0), title) << c.keys;
+        EXPECT_TRUE(t.shows(c.shown)) << c.keys;
+        // The message line and the notice row keep the frame's sides.
+        for (const int r : {11, 22}) {
+            const std::string row = t.screen.row(r);
+            EXPECT_TRUE(row.starts_with("\u2551") && row.ends_with("\u2551")) << c.keys << ": " << row;
+        }
+    }
+}
+
+// The format list is longer than its window: it shows a scroll bar.
+TEST(TraxRun, TheFormatListHasAScrollBar) {
+    TraxRun t;
+    EXPECT_EQ(t.run("x"), 3);
+    EXPECT_TRUE(t.shows("\u2502 ZOLM port file (fixed format) (.POR)\u2191\u2502")) << t.screen.text();
+    EXPECT_TRUE(t.shows("\u2193\u2502")) << t.screen.text();
+}
+
+// Why a transfer could not run, in the system's words, on the message line
+// and whole in a box; the frame stays whole.
+TEST(TraxRun, FailuresSayTheSystemsReason) {
+    TraxRun locked;
+    fs::create_directory(locked.dir / ".ZOLMTRAX.INP.lock");  // the command file cannot be locked
+    EXPECT_EQ(locked.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(locked.shows("Error in writing the file \"ZOLMTRAX.INP\": cannot lock")) << locked.screen.text();
+    EXPECT_TRUE(locked.shows("Is a directory")) << locked.screen.text();
+    EXPECT_FALSE(locked.shows("in use by another program"));
+    EXPECT_EQ(locked.screen.trimmed_row(0), TitleRow());
+
+    TraxRun alone;
+    alone.fake_data_manager("exit 0");
+    fs::remove(alone.dir / "bin/zolmdmpc");
+    EXPECT_EQ(alone.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(alone.shows("Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager")) << alone.screen.text();
+    EXPECT_TRUE(alone.shows("is not in the program")) << alone.screen.text();
+    EXPECT_EQ(alone.screen.trimmed_row(0), TitleRow());
+}
+
+// An Esc typed while the data manager works has nothing left to stop: the
+// success message stays.
+TEST(TraxRun, AnEscTypedDuringTheWorkKeepsTheResult) {
+    TraxRun t;
+    fs::copy_file(kData + "sasxport/tests/data/codes.xpt", t.dir / "CODES.SAS");
+    EXPECT_EQ(t.run(kSas + "CODES<Enter>x<Down><Enter>OUT<F6><Esc>"), 3);
+    EXPECT_TRUE(t.shows("< ***** File conversion has been successfully done. ***** >")) << t.screen.text();
+}
+
+// SAS zeros in every form are 0 and its Latin-1 texts keep their
+// characters, through the data manager to an SPSS portable file and to the
+// package's portable file; PSPP's texts reach a SAS file in Latin-1. A SAS
+// target is labelled from its source's label, or not at all. The listing
+// names the files read and written.
+TEST(TraxRun, ZerosAndTextsArriveWhole) {
+    TraxRun t;
+    fs::copy_file(kData + "sasxport/tests/data/special.xpt", t.dir / "S.SAS");
+    fs::copy_file(kData + "spssport/tests/data/texts.por", t.dir / "T.POR");
+
+    EXPECT_EQ(t.run(kSas + "S<Enter>x<Down><Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    for (const char* line :
+         {"FILE. . . IS     S.SAS", "KIND. . . IS     SAS TRANSPORT FILE", "LABEL . . IS     Special",
+          "FILE. . . IS     OUT.POR", "KIND. . . IS     SPSS PORTABLE FILE"})
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+    EXPECT_EQ(listing.find("INPUT ZOLM FILE"), std::string::npos) << listing;
+    {
+        zolm::kit::MemorySource src(t.read("OUT.POR"));
+        zolm::convert::SpssPortReader r(src);
+        ASSERT_EQ(r.is_SPSSFile(), 1);
+        ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
+        const char* texts[] = {"caf?", "M?ll", "tab\t", "??  ", "?o  ", "    ", "??  ", "x   "};
+        std::vector<zolm::convert::SpssValue> v;
+        for (int i = 0; i < 8; ++i) {
+            ASSERT_EQ(r.next_case(v), 1) << r.message();
+            EXPECT_EQ(v[1].missing, i >= 4 && i <= 6) << i;
+            if (!v[1].missing) {
+                EXPECT_EQ(v[1].number, i == 7 ? 1 : 0) << i;
+            }
+            EXPECT_EQ(v[2].text, texts[i]) << i;
+        }
+    }
+
+    EXPECT_EQ(t.run(kSas + "S<Enter>x<Enter>SP<F6><Enter><Enter>"), 3);
+    zolm::cases::DataSet d;
+    const auto rows = zolm::convert::test::read_back(t.read("SP.POR"), d, 1e30f);
+    ASSERT_EQ(rows.size(), 8u);
+    const char* cp437[] = {"caf\x82", "M\x81ll", "tab\t", "\x8E\x99  "};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)][1], 0.0f) << i;
+        char text[4];
+        std::memcpy(text, &rows[static_cast<std::size_t>(i)][2], 4);
+        EXPECT_EQ(std::string(text, 4), cp437[i]) << i;
+    }
+
+    EXPECT_EQ(t.run(kSpss + "T<Enter>x<Down><Enter>TOUT<F6><Enter>"), 3);
+    zolm::kit::MemorySource src(t.read("TOUT.SAS"));
+    zolm::convert::SasTransportReader r(src);
+    std::int32_t n = 0;
+    ASSERT_EQ(r.is_SASFile(n), 1);
+    EXPECT_EQ(r.label(), "") << "PSPP's file has no label: no date and time either";
+    ASSERT_TRUE(r.SASgetFileInfo()) << r.message();
+    std::vector<zolm::convert::SasValue> v;
+    for (const char* want : {"caf\x82", "M\x81ll", "tab\t", "\x8E\x99", "?o", "\xF1 5\xF8"}) {
+        ASSERT_EQ(r.next_observation(v), 1) << r.message();
+        EXPECT_EQ(v[1].text, want);
+    }
+}
+
+// A dBASE III file of one numeric field N(20,9) holding the texts given.
+std::string dbase_numbers(const std::vector<std::string>& values) {
+    const auto le = [](std::uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    std::string head = "\x03\x7E\x0C\x0E" + le(static_cast<std::uint32_t>(values.size()), 4) + le(32 + 32 + 1, 2) +
+                       le(1 + 20, 2) + std::string(20, '\0');
+    std::string field =
+        std::string("V") + std::string(10, '\0') + "N" + std::string(4, '\0') + "\x14\x09" + std::string(14, '\0');
+    std::string out = head + field + "\x0D";
+    for (const std::string& v : values) out += " " + std::string(20 - v.size(), ' ') + v;
+    return out + "\x1A";
+}
+
+// The converter's own writer gives every value its digits, whatever its
+// size, and its listing names the files it read and wrote.
+TEST(TraxRun, TheConvertersWriterKeepsEveryDigit) {
+    TraxRun t;
+    t.dir.put("V.DBF", dbase_numbers({"1000000000000000000", "0.000000150", "123456789.123", "2.5"}));
+    EXPECT_EQ(t.run(kDbase + "V<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
+    zolm::cases::DataSet d;
+    const auto rows = zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f);
+    ASSERT_EQ(rows.size(), 4u);
+    const float want[] = {1e18f, 1.5e-7f, 123456789.123f, 2.5f};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rows[i][0], want[i]) << i;
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("INPUT FILE . . IS V.DBF  (dBASE III (.DBF))"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("OUTPUT FILE. . IS OUT.POR  (ZOLM port file (fixed format) (.POR))"), std::string::npos)
+        << listing;
 }
 
 }  // namespace

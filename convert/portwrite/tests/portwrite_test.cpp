@@ -69,19 +69,39 @@ TEST(PortColumn, MeasuringAndFields) {
     };
     for (const auto& c : cases) {
         PortColumn col;
-        for (const auto& cell : c.cells) ASSERT_TRUE(measure_cell(col, cell));
+        for (const auto& cell : c.cells) measure_cell(col, cell);
         EXPECT_EQ(col.descriptor, c.descriptor);
         EXPECT_EQ(col.format_code(), c.code) << c.descriptor;
         for (std::size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(cell_field(col, c.cells[i]), c.fields[i]) << i;
     }
-    // F20 is the widest field the package's format reader takes: 1e17 fits
-    // with one decimal; a number that needs more columns is refused.
-    PortColumn big;
-    ASSERT_TRUE(measure_cell(big, num(1e17)));
-    EXPECT_EQ(big.descriptor, "F20.1");
-    for (const double v : {1e18, -1e17, 1e70, 1e90}) {
-        PortColumn wide;
-        EXPECT_FALSE(measure_cell(wide, num(v))) << v;
+}
+
+// A number keeps every digit the package's single-precision value holds:
+// decimals beyond the six of "%f" where it needs them, decimals beyond
+// those it needs given up for the widest F field (20 columns), and E16.9
+// where no F field holds them. A value the package cannot hold does not
+// widen its column.
+TEST(PortColumn, NumbersKeepTheirDigits) {
+    const struct {
+        std::vector<double> values;
+        const char* descriptor;
+        std::vector<const char*> fields;
+    } cases[] = {
+        {{1.5e-7, 2}, "F10.8", {"0.00000015", "2.00000000"}},
+        {{123456789.123}, "F16.6", {"123456789.123000"}},
+        {{0.1, 1.0 / 3}, "F10.8", {"0.10000000", "0.33333333"}},
+        {{1e17}, "F20.1", {"100000000000000000.0"}},
+        {{1e18, -1e17}, "F20.0", {" 1000000000000000000", " -100000000000000000"}},
+        {{1e19, 2.5}, "E16.9", {"  9.99999998E+18", "  2.50000000E+00"}},
+        {{1.5, 1.234567e-15}, "E16.9", {"  1.50000000E+00", "  1.23456704E-15"}},
+        {{1e70, 4}, "F8.6", {"********", "4.000000"}},
+    };
+    for (const auto& c : cases) {
+        PortColumn col;
+        for (const double v : c.values) measure_cell(col, num(v));
+        EXPECT_EQ(col.descriptor, c.descriptor) << c.values[0];
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(cell_field(col, num(c.values[i])), c.fields[i]) << c.values[i];
     }
 }
 
@@ -147,6 +167,31 @@ TEST_F(PortWrite, TableReadsBackWithTheSameValues) {
     // A missing text is a field of asterisks, which the package's readers
     // take as the missing code.
     EXPECT_EQ(got[1][24], kMissing);
+}
+
+// Every value reads back as the package holds it, whatever its size; what
+// the package cannot hold is set missing or 0 with a note naming the case
+// and the variable, and never refuses the file.
+TEST_F(PortWrite, ValuesKeepTheirDigitsAndNotesSayWhatIsLost) {
+    const std::vector<double> values = {1.5e-7, 123456789.123, 1e18, 1e19, 1e40, 1e33, -1e-40, 2.5};
+    std::vector<std::vector<PortCell>> rows = {{txt("V")}};
+    for (const double v : values) rows.push_back({num(v)});
+    TableSource src(rows, true);
+    std::string message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(src, path("v.por"), "V", message, nullptr, nullptr, &notes), 1) << message;
+    cases::DataSet d;
+    const auto got = read_back(slurp(path("v.por")), d);
+    ASSERT_EQ(got.size(), values.size());
+    const float want[] = {1.5e-7f, 123456789.123f, 1e18f, 1e19f, kMissing, kMissing, 0, 2.5f};
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(got[i][0], want[i]) << values[i];
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "CASE 5, VARIABLE V: THE VALUE 1E+40 IS BEYOND THE RANGE OF THE PACKAGE'S NUMBERS "
+                         "AND IS SET MISSING.",
+                         "CASE 6, VARIABLE V: THE VALUE 1E+33 IS AT OR ABOVE THE PACKAGE'S MISSING CODE "
+                         "3.2451855E+32 AND IS SET MISSING.",
+                         "CASE 7, VARIABLE V: THE VALUE -1E-40 IS BELOW THE SMALLEST NUMBER OF THE PACKAGE "
+                         "AND IS SET TO 0."}));
 }
 
 // PSPP's portable file through the writer: its print formats become the

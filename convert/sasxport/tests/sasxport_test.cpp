@@ -35,9 +35,9 @@ Read read_all(const std::string& bytes) {
     Read out;
     out.recognised = r.is_SASFile(out.nvars);
     if (out.recognised == 1 && (out.described = r.SASgetFileInfo())) {
-        out.vars = r.variables();
         std::vector<SasValue> o;
         while ((out.end = r.next_observation(o)) == 1 && out.obs.size() < 1000) out.obs.push_back(o);
+        out.vars = r.variables();
     }
     out.message = r.message();
     return out;
@@ -57,12 +57,24 @@ TEST(IBMtoIEEE, Conversions) {
         {{0x41, 0x01, 0, 0, 0, 0, 0, 0}, 1.0 / 16, 0},  // a fraction that is not normalised
         {{0x2E, 0, 0, 0, 0, 0, 0, 0}, 0.0, 9},          // "."
         {{0x41, 0, 0}, 0.0, 9},                         // ".A"
+        {{0x5A, 0, 0, 0, 0, 0, 0, 0}, 0.0, 9},          // ".Z"
+        {{0x5F, 0, 0, 0, 0, 0, 0, 0}, 0.0, 9},          // "._"
+        // A zero fraction is 0 whatever its sign and exponent: only SAS's
+        // own marks make a missing value.
+        {{0x40, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
+        {{0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
+        {{0xC1, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
+        {{0x01, 0, 0}, 0.0, 0},
+        {{0x7F, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
     };
     for (const auto& c : cases) {
         double v = -7;
         EXPECT_EQ(IBMtoIEEE(c.bytes, v), c.result);
         if (c.result == 0) {
             EXPECT_EQ(v, c.value);
+            if (c.value == 0) {
+                EXPECT_FALSE(std::signbit(v)) << "a zero is +0";
+            }
         }
     }
     // The largest and smallest exponents stay finite.
@@ -104,6 +116,49 @@ TEST(SasTransportReader, ReadsTheFixture) {
         const std::size_t at[5] = {0, 2, 3, 4, 5};
         test::expect_numbers(r.obs[o], at, values[o], 1e-14, "observation " + std::to_string(o + 1));
     }
+}
+
+// Zeros in every form and SAS's missing values, and Latin-1 texts with a
+// TAB (special.xpt, special.listing.txt): the zeros are 0, the texts come
+// in the package's character set, never missing; a letter the package's
+// set lacks is "?" and counted.
+TEST(SasTransportReader, ZerosAndLatin1Texts) {
+    const Read r = read_all(fixture("special.xpt"));
+    ASSERT_TRUE(r.described) << r.message;
+    ASSERT_EQ(r.obs.size(), 8u) << r.message;
+    const struct {
+        bool missing;
+        const char* text;  // code page 437; null: missing
+    } want[8] = {
+        {false, "caf\x82"}, {false, "M\x81ll"}, {false, "tab\there"}, {false, "\x8E\x99"},
+        {true, "?o"},       {true, nullptr},    {true, "\xA8\xAB"},   {false, "x"},
+    };
+    for (std::size_t o = 0; o < 8; ++o) {
+        const auto& z = r.obs[o][1];
+        EXPECT_EQ(z.missing, want[o].missing) << o;
+        if (!want[o].missing) {
+            EXPECT_EQ(z.number, o == 7 ? 1.0 : 0.0) << o;
+        }
+        EXPECT_EQ(r.obs[o][2].missing, want[o].text == nullptr) << o;
+        if (want[o].text) {
+            EXPECT_EQ(r.obs[o][2].text, want[o].text) << o;
+        }
+    }
+    EXPECT_EQ(r.vars[2].lost_characters, 1);
+}
+
+TEST(SasText, TranslatesBetweenLatin1AndThePackagesSet) {
+    std::int64_t lost = 0;
+    EXPECT_EQ(sas_text_to_package("caf\xE9 \xC4\xD6\xDC\xDF\t\xA3", &lost), "caf\x82 \x8E\x99\x9A\xE1\t\x9C");
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(sas_text_to_package("\xE3\x85", &lost), "??");
+    EXPECT_EQ(lost, 2);
+    lost = 0;
+    EXPECT_EQ(package_text_to_sas("caf\x82 \x8E\x99\x9A\xE1\t\x9C", &lost), "caf\xE9 \xC4\xD6\xDC\xDF\t\xA3");
+    EXPECT_EQ(lost, 0);
+    // Box drawing and Greek letters have no place in Latin-1.
+    EXPECT_EQ(package_text_to_sas("\xC4\xE0", &lost), "??");
+    EXPECT_EQ(lost, 2);
 }
 
 // One listing cell of haven.listing.txt: a quoted text, "." or ".A" for

@@ -194,4 +194,41 @@ TEST(SpssPortReader, CaseEndsAndShortLines) {
     EXPECT_EQ(r.end, 0);
 }
 
+// Strings with letters above 127, written by PSPP (texts.sps, its listing
+// beside it) as UTF-8 bytes outside the file's character table, and a TAB:
+// each character the package's set holds comes in that set; one it lacks
+// is "?" and counted. Never a missing value.
+TEST(SpssPortReader, TextsKeepTheirCharacters) {
+    const Read r = read_all(fixture("texts.por"));
+    ASSERT_EQ(r.cases.size(), 6u) << r.message;
+    const char* want[] = {"caf\x82", "M\x81ll", "tab\there", "\x8E\x99", "?o", "\xF1 5\xF8"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::string t = r.cases[i][1].text;
+        t.erase(t.find_last_not_of(' ') + 1);
+        EXPECT_EQ(t, want[i]) << i;
+        EXPECT_FALSE(r.cases[i][1].missing) << i;
+    }
+}
+
+// The table the package writes: the places of the portable character set
+// that the package's set holds beyond ASCII carry its bytes, and a file
+// with it reads back those characters; one the set lacks is "?".
+TEST(SpssCharset, ThePackagesTableRoundTrips) {
+    const std::string table = spss_character_table();
+    ASSERT_EQ(table.size(), 256u);
+    EXPECT_EQ(table.substr(64, 10), "0123456789");
+    EXPECT_EQ(table[151], '#');
+    EXPECT_EQ(table[158], '\xF1');  // the plus-minus sign
+    std::int64_t lost = 0;
+    const std::string bytes = package_text_to_spss("a\tb\xF1\xF8\x8E", &lost);
+    EXPECT_EQ(bytes, "a\tb\xF1\xF8?");
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(SpssCharset(table).to_package(bytes), "a\tb\xF1\xF8?");
+    // A file whose table gives other bytes for letters is read through it.
+    std::string shifted = table;
+    shifted[74] = 'a';  // "A" is written as "a"
+    shifted[100] = 'A';
+    EXPECT_EQ(SpssCharset(shifted).to_package("aA"), "Aa");
+}
+
 }  // namespace

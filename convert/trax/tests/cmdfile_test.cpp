@@ -81,7 +81,9 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
     CommandFile file;
     const kit::Status failed = file.write(CommandFileText(cases[0].sides));
     EXPECT_FALSE(failed);
-    EXPECT_EQ(failed.message, "Error in opening the file \"ZOLMTRAX.INP\". File may not exist.");
+    // The system's reason is told.
+    EXPECT_EQ(failed.message,
+              "Error in writing the file \"ZOLMTRAX.INP\": cannot write ZOLMTRAX.INP: not a regular file.");
 }
 
 TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {

@@ -114,7 +114,7 @@ TEST(RunDataManager, ArgumentsDirectoryAndResults) {
         {"echo; echo ' why it failed '; exit 1", 1, "* Error in conversion. Check the import/export files. (error=1)"},
         {"exit 4", 4, "* Error in conversion. Check the import/export files. (error=4)"},
         {"kill -KILL $$", 137, "* Error in conversion. Check the import/export files. (error=137)"},
-        {nullptr, 2, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\". (error=2)."},
+        {nullptr, 2, ""},
     };
     for (const auto& c : cases) {
         fs::remove_all(t.dir() / "bin");
@@ -123,7 +123,14 @@ TEST(RunDataManager, ArgumentsDirectoryAndResults) {
         std::string message;
         std::vector<std::string> said;
         EXPECT_EQ(RunDataManager(t.dir() / "bin", message, said), c.result) << c.message;
-        EXPECT_EQ(message, c.message);
+        if (c.body) {
+            EXPECT_EQ(message, c.message);
+        } else {
+            EXPECT_EQ(message,
+                      "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager zolmdmpc is not in "
+                      "the program directory " +
+                          (t.dir() / "bin").string() + " (error=2).");
+        }
         if (c.body) {
             EXPECT_EQ(t.read("args.txt"), "XA|ZOLMTRAX.INP|" + fs::current_path().string() + "\n");
         }
@@ -136,7 +143,9 @@ TEST(RunDataManager, ArgumentsDirectoryAndResults) {
     std::string message;
     std::vector<std::string> said;
     EXPECT_EQ(RunDataManager({}, message, said), 2);
-    EXPECT_EQ(message, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\". (error=2).");
+    EXPECT_EQ(message,
+              "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager zolmdmpc is not in the program "
+              "directory (none) (error=2).");
 }
 
 }  // namespace

@@ -183,7 +183,9 @@ TEST(Transfer, FailedDataManagerIsNeverSuccess) {
         {"exit 4", "* Error in conversion. Check the import/export files. (error=4)"},
         {"exit 1", "* Error in conversion. Check the import/export files. (error=1)"},
         {"kill -KILL $$", "* Error in conversion. Check the import/export files. (error=137)"},
-        {nullptr, "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\". (error=2)."},
+        {nullptr,
+         "* Error in running \"zolmdmpc XA ZOLMTRAX.INP\": the data manager zolmdmpc is not in the program "
+         "directory "},
     };
     for (const auto& c : cases) {
         fs::remove_all(t.dir() / "bin");
@@ -196,7 +198,7 @@ TEST(Transfer, FailedDataManagerIsNeverSuccess) {
         const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
         EXPECT_FALSE(got.status.ok) << c.message;
         EXPECT_EQ(got.field, 0);
-        EXPECT_EQ(got.message(), c.message);
+        EXPECT_EQ(got.message().rfind(c.message, 0), 0u) << got.message();
         // The command file goes with the transfer, failed or not: another
         // converter in the directory may take the name next.
         EXPECT_FALSE(fs::exists(t.dir() / kCommandFile));

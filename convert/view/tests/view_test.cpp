@@ -53,9 +53,15 @@ Viewed view(const Viewer& viewer, const std::string& name, const char* script) {
         forms::Window w(s, 1, 1, 0, 9, 79, 0x07);
         w.browse(buffer, k);
     }
-    for (int r = 0; r < 10; ++r) {
+    // The notice row first (what the view showed it was doing), then the
+    // window's rows; the notice row stays inside the frame's sides.
+    for (const int r : {kNoticeRow, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         std::string t;
         for (int c = 0; c < 80; ++c) t += static_cast<char>(s.cells().at(r, c).ch);
+        if (r == kNoticeRow) {
+            EXPECT_EQ(t.substr(0, 1) + t.substr(79), "  ") << t;
+            t.erase(0, 1);
+        }
         t.erase(t.find_last_not_of(' ') + 1);
         out.screen.push_back(t);
     }
@@ -89,7 +95,7 @@ TEST_F(ViewFiles, EachFormatShowsItsRows) {
         const char* script;
         int result;
         long total;
-        std::string status;             // row 0
+        std::string status;             // the notice row, inside the frame
         std::vector<std::string> rows;  // rows 1.. of the view window
     } cases[] = {
         {"dBASE",
@@ -98,7 +104,7 @@ TEST_F(ViewFiles, EachFormatShowsItsRows) {
          "<Home><Esc>",
          4,
          4,
-         "SIZE: Row=4, Col=4                                       Processing2 (3,3)",
+         "SIZE: Row=4, Col=4                                      Processing2 (3,3)",
          {"NAME         COUNT         PRICE        CODE", "alpha       |    12.000000|    3.250000|A   |",
           "            |             |            |    |", "Twelve chars|   -40.000000|   -0.125000|Z   |",
           "x           |999999.000000|99999.999000|    |"}},
@@ -109,7 +115,7 @@ TEST_F(ViewFiles, EachFormatShowsItsRows) {
          "<Down><Esc>",
          7,
          7,
-         "SIZE: Row=7, Col=3                                       Processing2 (6,2)",
+         "SIZE: Row=7, Col=3                                      Processing2 (6,2)",
          {"Name      |Score           |Ratio          |", "alpha     |       12.000000|       0.500000|",
           "be,ta     |       -7.000000|       1.250000|", "gamma     |    40000.000000|               |",
           "say \"hi\"  |        3.141590|      -0.001000|", "big       |123456789.000000|       0.000000|",
@@ -146,7 +152,7 @@ TEST_F(ViewFiles, EachFormatShowsItsRows) {
          "<Home><Esc>",
          5,
          5,
-         "SIZE: Row=5, Col=3                                       Processing2 (4,2)",
+         "SIZE: Row=5, Col=3                                      Processing2 (4,2)",
          {"Height       |Name        |Score    |", "          170|Ann         |12.500000|",
           "           -3|Bob Smith   | 2.250000|", "123456.750000|            |         |",
           "             |            |-0.500000|"}},

@@ -28,8 +28,19 @@ ROWS = [
 ]
 
 
+class Raw(bytes):
+    """A number's 8 bytes as they stand in the file, with what they mean."""
+
+    def __new__(cls, data, meaning):
+        r = super().__new__(cls, data)
+        r.meaning = meaning
+        return r
+
+
 def ibm(x, length=8):
     """IEEE double to IBM hexadecimal floating point, cut to length bytes."""
+    if isinstance(x, Raw):
+        return bytes(x)[:length]
     if x is None:
         return b"." + b"\0" * (length - 1)
     if isinstance(x, str):
@@ -90,7 +101,8 @@ def write(stem, member, VARS, ROWS):
         f.write(" ".join(n.decode() for n, _, _, _ in VARS) + "\n")
         for row in ROWS:
             f.write(" ".join("." if v is None else "." + v if isinstance(v, str)
-                             else repr(v) if not isinstance(v, bytes) else repr(v.decode()) for v in row) + "\n")
+                             else v.meaning if isinstance(v, Raw)
+                             else repr(v) if not isinstance(v, bytes) else repr(v.decode("latin-1")) for v in row) + "\n")
 
 
 # Values a single-precision number cannot hold (1e74 in observation 6),
@@ -145,11 +157,33 @@ LIMITS_ROWS = [
 ]
 
 
+# Zeros in every form a writer may give them (no exponent, an exponent,
+# the sign bit, both), SAS's missing values "." ".Z" and "._", and texts in
+# Latin-1 with letters above 127 and a TAB; "\xe3" has no place in the
+# package's character set.
+SPECIAL_VARS = [
+    (b"ID", b"", 1, 8),
+    (b"Z", b"Zeros and missing values", 1, 8),
+    (b"T", b"Latin-1 texts", 2, 12),
+]
+SPECIAL_ROWS = [
+    (1, Raw(b"\x00" * 8, "0.0"), "caf\xe9".encode("latin-1")),
+    (2, Raw(b"\x40" + b"\x00" * 7, "0.0"), "M\xfcll".encode("latin-1")),
+    (3, Raw(b"\x80" + b"\x00" * 7, "0.0"), b"tab\there"),
+    (4, Raw(b"\xc1" + b"\x00" * 7, "0.0"), "\xc4\xd6".encode("latin-1")),
+    (5, Raw(b"\x2e" + b"\x00" * 7, "."), "\xe3o".encode("latin-1")),
+    (6, Raw(b"\x5a" + b"\x00" * 7, ".Z"), b""),
+    (7, Raw(b"\x5f" + b"\x00" * 7, "._"), "\xbf\xbd".encode("latin-1")),
+    (8, 1.0, b"x"),
+]
+
+
 def main():
     write("people", b"PEOPLE", VARS, ROWS)
     write("wide", b"WIDE", WIDE_VARS, WIDE_ROWS)
     write("codes", b"CODES", CODES_VARS, CODES_ROWS)
     write("limits", b"LIMITS", LIMITS_VARS, LIMITS_ROWS)
+    write("special", b"SPECIAL", SPECIAL_VARS, SPECIAL_ROWS)
 
 
 main()

@@ -7,3 +7,4 @@ pspp people.sps -O format=txt -o people.listing.txt
 pspp wide.sps -O format=txt -o wide.listing.txt
 pspp codes.sps -O format=txt -o codes.listing.txt
 pspp limits.sps -O format=txt -o limits.listing.txt
+pspp texts.sps -O format=txt -o texts.listing.txt
