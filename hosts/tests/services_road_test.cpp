@@ -38,7 +38,8 @@ TEST_P(ServicesRoad, TheHostRunShowsTheService) {
     const int rc = h.run();
     const std::string out = h.normal(h.read("run.out"));
     EXPECT_EQ(rc, row.code) << row.service << "\n" << h.console << out;
-    for (const std::string& s : row.shown) EXPECT_NE(out.find(s), std::string::npos) << row.service << ": " << s << "\n" << out;
+    for (const std::string& s : row.shown)
+        EXPECT_NE(out.find(s), std::string::npos) << row.service << ": " << s << "\n" << out;
     for (const std::string& s : row.not_shown)
         EXPECT_EQ(out.find(s), std::string::npos) << row.service << ": " << s << "\n" << out;
     for (const std::string& f : row.made) EXPECT_FALSE(h.read(f).empty()) << row.service << ": " << f;
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A later problem without INPUT is a subproblem, which the stand-in
         // does not allow: the stop names it.
         ServiceRow{"subproblem",
-                   std::string("/PROBLEM TITLE IS 'FIRST'.\n") + kServiceInput + "/END\n/PRINT LINESIZE = 80.\n/END\n/FINISH\n",
+                   std::string("/PROBLEM TITLE IS 'FIRST'.\n") + kServiceInput +
+                       "/END\n/PRINT LINESIZE = 80.\n/END\n/FINISH\n",
                    {},
                    {"NO INPUT PARAGRAPH WAS SPECIFIED.", "STORAGE USED IN PRECEDING SUBPROBLEM"},
                    {},
