@@ -118,7 +118,7 @@ FormStep mx_form_step(SettingsForm form, int function, int key, std::string_view
 }
 
 void mx_focus_label(int unit, int row, std::string_view label, bool focused) {
-    WXBLDW(unit, row, 0, focused ? "\x10" : " ", 0);
+    WXBLDW(-unit, row, 0, focused ? "\x10" : " ", 0);  // the blank too, over an old pointer
     WXBLDW(unit, row, 1, label, focused ? WXFLIP(sxscreen().attr(kMenu)) : 0);
 }
 
