@@ -60,6 +60,7 @@ void MXCONFIG(std::int16_t& cancelled) {
 
     for (int i = 0;;) {
         int function = 0, key = 0;
+        mx_focus_label(kFormWindow, row_of(i), kLabels[static_cast<std::size_t>(i)], true);
         if (i < 2) {
             std::string& name = names[static_cast<std::size_t>(i)];
             // The field shows kNameWidth columns of a name of any length.
@@ -76,6 +77,7 @@ void MXCONFIG(std::int16_t& cancelled) {
             draw();
         } else {
             save_buttons(5, function, key);
+            mx_focus_label(kFormWindow, row_of(i), kLabels[static_cast<std::size_t>(i)], false);
         }
         const FormStep step =
             mx_form_step(SettingsForm::config, function, key, kHelp[static_cast<std::size_t>(i)], i, n);

@@ -43,6 +43,9 @@ constexpr std::array<const char*, 7> kSamples = {"Text ", "Mark ", "Menus", "Mbr
 
 int file_row(int file) { return 2 + 2 * file; }
 constexpr int kPrinterRow = 13;
+constexpr const char* kPrinterLabel = "Printer Port        :";
+constexpr const char* kColourLabel = "Screen Colors :";
+constexpr const char* kSaveLabel = "Save These Settings :";
 
 // The help word of a field.
 std::string help_word(int field) {
@@ -50,6 +53,18 @@ std::string help_word(int field) {
     if (field == kPrinter) return "PRNPORT ";
     if (field < kSave) return "COLORS  ";
     return "SAVEDEF ";
+}
+
+// The row of a field and the label the row carries.
+int field_row(int field) {
+    if (field < kFileFields) return file_row(field / 2);
+    if (field == kPrinter) return kPrinterRow;
+    return field < kSave ? kColourRow : kSaveRow;
+}
+const char* row_label(int field) {
+    if (field < kFileFields) return kFileLabels[static_cast<std::size_t>(field / 2)];
+    if (field == kPrinter) return kPrinterLabel;
+    return field < kSave ? kColourLabel : kSaveLabel;
 }
 
 // The form's own copy of the directories, types and printer.
@@ -138,14 +153,14 @@ void MXCUSTOM(std::int16_t& cancelled) {
         }
         std::string printer = values.printer;
         printer.resize(kTypeWidth, ' ');
-        WXBLDW(kFormWindow, kPrinterRow, 1, "Printer Port        :", 0);
+        WXBLDW(kFormWindow, kPrinterRow, 1, kPrinterLabel, 0);
         WXBLDW(kFormWindow, kPrinterRow, kDirColumn, printer, field);
-        WXBLDW(kFormWindow, kColourRow, 1, "Screen Colors :", 0);
+        WXBLDW(kFormWindow, kColourRow, 1, kColourLabel, 0);
         for (int c = kFirstColour; c < kSave; ++c)
             WXBLDW(kFormWindow, kColourRow, colour_column(c), kSamples[static_cast<std::size_t>(c - kFirstColour)],
                    x.WXattr[static_cast<std::size_t>(c - kFirstColour)]);
         WXBLDW(kFormWindow, kNoteRow, 1, mx_config_file_note(kRight - kLeft - 3), 0);
-        WXBLDW(kFormWindow, kSaveRow, 1, "Save These Settings :", 0);
+        WXBLDW(kFormWindow, kSaveRow, 1, kSaveLabel, 0);
         int function = 0, key = 0;
         save_buttons(4, function, key);
         WXBLDW(kFormWindow, kBottom - kTop - 2, 1, "Press F1 for Context-Sensitive Help", 0);
@@ -154,6 +169,7 @@ void MXCUSTOM(std::int16_t& cancelled) {
 
     for (int i = 0;;) {
         int function = 0, key = 0;
+        mx_focus_label(kFormWindow, field_row(i), row_label(i), true);
         if (i < kSave && i >= kFirstColour) {
             // A colour cell takes one key: Enter opens the picker, any
             // other key moves.
@@ -181,6 +197,7 @@ void MXCUSTOM(std::int16_t& cancelled) {
         } else {
             save_buttons(5, function, key);
         }
+        mx_focus_label(kFormWindow, field_row(i), row_label(i), false);
         if (function == fn::kEnter && i >= kFirstColour && i < kSave) {
             // The picked colour shows at once: the windows are defined
             // again in it and the form redrawn.

@@ -117,6 +117,11 @@ FormStep mx_form_step(SettingsForm form, int function, int key, std::string_view
     }
 }
 
+void mx_focus_label(int unit, int row, std::string_view label, bool focused) {
+    WXBLDW(-unit, row, 0, focused ? "\x10" : " ", 0);  // the blank too, over an old pointer
+    WXBLDW(unit, row, 1, label, focused ? WXFLIP(sxscreen().attr(kMenu)) : 0);
+}
+
 void mx_save_buttons(int unit, int row, int margin, int mode, int& answer, int& function, int& key) {
     // Texts padded to the 11 columns of a button (the button centres the word).
     static const std::vector<std::string> kAnswers = {"Yes        ", "No         ", "Cancel     "};

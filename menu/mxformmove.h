@@ -28,6 +28,11 @@ enum class FormStep { moved, again, cancelled, answered };
 // any other code moves field (0-based, of n) as the form's table says.
 FormStep mx_form_step(SettingsForm form, int function, int key, std::string_view help, int& field, int n);
 
+// The label of a form's row written at window column 1 of unit, with the
+// row that holds the focus marked: a pointer before it and the label in
+// the flipped Menu colour, as a menu shows its highlighted item.
+void mx_focus_label(int unit, int row, std::string_view label, bool focused);
+
 // The save field's "Yes", "No" and "Cancel" buttons on row of window
 // unit after margin columns: mode 4 only draws them, mode 5 lets the user
 // choose (answer in and out: 1..3; kept on Escape).

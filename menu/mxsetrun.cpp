@@ -95,7 +95,10 @@ void MXSETRUN(std::int16_t& go_on) {
 
     for (int i = 0;;) {
         int function = 0, key = 0;
+        const char* label = fields()[static_cast<std::size_t>(i)].label;
+        mx_focus_label(kFormWindow, row_of(i), label, true);
         button(i, 5, function, key);
+        mx_focus_label(kFormWindow, row_of(i), label, false);
         const FormStep step =
             mx_form_step(SettingsForm::run, function, key, fields()[static_cast<std::size_t>(i)].help, i, n);
         if (step == FormStep::cancelled) answer = 3;

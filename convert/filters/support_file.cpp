@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace zolm::filters {
 
@@ -51,14 +52,24 @@ int DFileFileExists(const char* name) {
 }
 
 int DFileFileCreatable(const char* name) {
-    if (name == nullptr) return 0;
+    if (name == nullptr || *name == '\0') return 0;
     kit::File probe;
-    if (probe.open_path(name, kit::Access::write, kit::no_wait)) return 1;
+    if (probe.open_path(name, kit::Access::write, kit::no_wait)) return 1;  // an existing file we may write
     if (probe.error() != ENOENT) return 0;
-    if (!probe.open_path(name, kit::Access::create_new)) return 0;
-    probe.close();
-    ::unlink(name);
-    return 1;
+    // A new file: the name itself is never touched (nothing stands under
+    // it, or a link that names nothing yet, whose file a writer makes).
+    // A scratch file made in the folder the new file would go to, and
+    // removed again, says whether files can be made there.
+    std::filesystem::path path(name);
+    std::error_code ec;
+    for (int links = 0; links < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)); ++links) {
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) return 0;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    const std::string dir = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    kit::ScratchFile scratch;
+    return scratch.create(".probe-", ".tmp", dir.empty() ? "/" : dir) ? 1 : 0;
 }
 
 int DFileFileDelete(const char* name) { return name != nullptr && ::unlink(name) == 0 ? 1 : 0; }

@@ -118,6 +118,8 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
          [](const fs::path& d) { return slurp(d / "run.out").find("NUMBER OF CASES READ") != std::string::npos; }},
         {"ZOLMRUN&.TMP", nullptr, edit_and_run, 0,
          [](const fs::path& d) { return slurp(d / "ZOLMRUN&.TMP") == kLines; }},
+        {"ZOLM.LOG", nullptr, edit_and_run, 0, [](const fs::path& d) { return slurp(d / "ZOLM.LOG") == kLines; },
+         Left::private_file},
         {"kidef.def", nullptr, [](const fs::path& d) { return ki(d, kMakeDemo); }, 0,
          [](const fs::path& d) { return slurp(d / "kidef.def").find("demo") != std::string::npos; }},
         {"demo.BAK",

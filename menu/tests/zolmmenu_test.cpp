@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -180,6 +181,70 @@ TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
         EXPECT_EQ(dump.find("Editor Config File  :") != std::string::npos, c.config_form) << c.keys << dump;
         if (!c.config_form) {
             EXPECT_NE(dump.find("NETWORK CONFIGURE"), std::string::npos) << c.keys << dump;
+        }
+    }
+}
+
+// The settings forms mark the row that holds the focus: a pointer before
+// its label and the label in the flipped Menu colour, one row at a time.
+// Enter goes on to the next row; "Yes" on the save row writes the form;
+// Esc writes nothing.
+TEST(MenuProgram, SettingsFormsMarkTheFocusRowAndSaveOnlyOnYes) {
+    const std::string single = "<End><Up><Up><Enter>", network = "<End><Up><Enter>";
+    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    struct Case {
+        std::string keys;
+        const char* focus;  // the label of the marked row
+    };
+    const Case cases[] = {
+        {single, "Input File :"},
+        {single + "<Enter><Enter>", "Output Mode:"},
+        {single + "<Enter><Enter><Enter><Enter><Enter>", "Save These Settings :"},
+        {single + run_no, "Program Work Files  :"},
+        {single + run_no + "<Enter><Enter><Enter>", "Program Input Files :"},
+        {single + run_no + "<Up><Up>", "Screen Colors :"},
+        {single + run_no + "<Up>", "Save These Settings :"},
+        {network + run_no + "<Up><Enter>" + "<Enter>", "Plot Config File    :"},
+    };
+    for (const Case& c : cases) {
+        MenuRun m;
+        EXPECT_EQ(m.run("1", c.keys), 3) << c.keys;
+        const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        int marked = 0;
+        for (int r = 0; r < static_cast<int>(dump.rows.size()); ++r) {
+            const std::string& text = dump.rows[static_cast<std::size_t>(r)];
+            const std::size_t at = text.find("\u25ba");
+            if (at == std::string::npos) continue;
+            ++marked;
+            EXPECT_EQ(text.substr(at + 3, std::strlen(c.focus)), c.focus) << c.keys << "\n" << dump.text();
+            // The label's cells: the cells before the pointer are counted
+            // in characters, not in the bytes of their UTF-8 form.
+            std::size_t cell = 0;
+            for (std::size_t b = 0; b < at; ++b) cell += (static_cast<unsigned char>(text[b]) & 0xC0) != 0x80;
+            const std::string& attrs = dump.attrs[static_cast<std::size_t>(r)];
+            const std::string label = attrs.substr(2 * (cell + 1), 2);
+            EXPECT_EQ(label, "0C") << c.keys << " the label in the Menu Reverse colour";
+            EXPECT_EQ(attrs.substr(2 * (cell + std::strlen(c.focus)), 2), "0C") << c.keys;
+        }
+        EXPECT_EQ(marked, 1) << c.keys << "\n" << dump.text();
+    }
+
+    // Output File set to "Temp File" on the run settings: Esc keeps the
+    // file as the start wrote it; Enter walks to the save row, whose "Yes"
+    // writes it.
+    const std::string temp_file = single + "<Enter><Right>";
+    for (const std::string& end : {std::string("<Esc>"), std::string("<Enter><Enter><Enter><Enter><Enter>")}) {
+        MenuRun m;
+        EXPECT_EQ(m.run("1", "<Esc>"), 0);
+        const std::string before = m.read("ZOLM90.CFG");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a rewrite changes the time line
+        EXPECT_EQ(m.run("1", temp_file + end), 3) << end;
+        const std::string after = m.read("ZOLM90.CFG");
+        if (end == "<Esc>") {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_NE(after.find("\nSETRUN : 2Input  3Output 2Rmode  2Vmode "), std::string::npos) << after;
+            EXPECT_NE(after, before);
         }
     }
 }

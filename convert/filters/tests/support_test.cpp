@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <vector>
@@ -132,6 +133,33 @@ TEST(Support, TempFilesAreNewPrivateAndUnique) {
     EXPECT_FALSE(DFileTempCreate("/nonexistent-dir/", "PMF", ".TMP", none).is_open());
 }
 
+// Whether a file can be made under a name is found without touching the
+// name: a link there that names nothing yet stays a link, its file is not
+// made, and no probe is left in either folder.
+TEST(Support, CreatableLeavesTheNameAlone) {
+    namespace fs = std::filesystem;
+    test::ScratchDir dir;
+    fs::create_directory(dir.file("sub"));
+    fs::create_symlink(dir.file("sub/later.txt"), dir.file("link"));
+    fs::create_symlink(dir.file("gone/later.txt"), dir.file("nowhere"));
+    fs::create_symlink("sub/later.txt", dir.file("relative"));
+    struct Case {
+        const char* name;
+        int creatable;
+    };
+    const Case cases[] = {{"link", 1}, {"relative", 1}, {"nowhere", 0}, {"plain.txt", 1}, {"sub", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DFileFileCreatable(dir.file(c.name).c_str()), c.creatable) << c.name;
+    }
+    for (const char* link : {"link", "nowhere", "relative"}) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file(link)))) << link;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(dir.file(""))) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"link", "nowhere", "relative", "sub"}));
+}
+
 TEST(Support, FilesOpenReadOnlyAndRefuseNonFiles) {
     test::ScratchDir dir;
     dir.write("data.txt", "hello");
@@ -140,6 +168,7 @@ TEST(Support, FilesOpenReadOnlyAndRefuseNonFiles) {
     EXPECT_EQ(DFileFileCreatable(dir.file("new").c_str()), 1);
     EXPECT_EQ(DFileFileExists(dir.file("new").c_str()), 0);  // the test leaves no file
     EXPECT_EQ(DFileFileCreatable("/nonexistent-dir/new"), 0);
+    EXPECT_EQ(DFileFileCreatable(""), 0);
     std::unique_ptr<DFileFileObject> f;
     ASSERT_EQ(DFileFileOpen(f, dir.file("data.txt").c_str(), 1), 1);
     std::int64_t size = 0, put = 0;

@@ -11,6 +11,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/tee.h"
 #include "platform/kit/environ.h"
+#include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "platform/kit/screen.h"
 #include "platform/kit/term.h"
@@ -101,7 +102,13 @@ void pc_flush_output() {
 bool pc_tee_on() { return console_tee().running(); }
 
 std::int32_t pc_open_log(std::string_view name) {
-    std::string n(name);
+    // The log is the run's own file: a link found under its name is
+    // replaced by a new file (mode 0600) before the unit opens it, never
+    // written through; an own log is kept and appended to.
+    std::string n = kit::resolve_name(name).value_or(kit::local_name(name).value_or(std::string()));
+    kit::File own;
+    if (n.empty() || !kit::open_work_file(n, own)) return 0;
+    own.close();
     std::int32_t unit = -1;
     if (!FLOPEN(n, 9, 2, unit) || unit < 0) return 0;
     return unit;

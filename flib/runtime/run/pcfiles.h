@@ -30,7 +30,8 @@ bool pc_start_tee(std::string_view name);
 void pc_stop_tee();
 bool pc_tee_on();
 // The log file through the unit table (kind 9, formatted, appended to); its
-// unit, or 0 when it cannot be opened.
+// unit, or 0 when it cannot be opened. A link found under the name is
+// replaced by a new file, never written through.
 std::int32_t pc_open_log(std::string_view name);
 
 // Writes out the listing (its file, or the tee's copy of the screen) and

@@ -171,7 +171,8 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     if (QINTER()) {
         const std::string log = trimmed(s.HOME) + "ZOLM.LOG";
         // Each interactive run starts its own log. A log that cannot be
-        // removed is appended to below, which loses nothing.
+        // removed is appended to below, which loses nothing; a link planted
+        // under the name meanwhile is replaced, never written through.
         if (kit::file_exists(log)) (void)kit::delete_file(log);
         runlog().log_unit = pc_open_log(log);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "flib/runtime/base/problm.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcsetups.h"
 #include "flib/runtime/tests/host_support.h"
 
@@ -107,6 +108,31 @@ TEST(HostSetups, InteractiveRunCreatesTheLogAfresh) {
     EXPECT_EQ(runlog().log_unit, kStandardUnits[8]);  // the unit of kind 9
     close_run_files();
     EXPECT_EQ(r.cwd.read("ZOLM.LOG"), "");
+}
+
+// The log opened where the run keeps it open (after the editor, at a new
+// problem): a link found under its name is replaced by a log of the run's
+// own, and neither the file it names nor a file it would make is written.
+TEST(HostSetups, LogReplacesALinkUnderItsName) {
+    namespace fs = std::filesystem;
+    for (const bool dangling : {false, true}) {
+        SetupRun r({2, 1, 1, 0}, "run.inp", "NUL");
+        r.run();
+        ASSERT_EQ(runlog().log_unit, 0);
+        if (!dangling) r.cwd.write("victim.txt", "precious\n");
+        fs::create_symlink(r.cwd.path() / "victim.txt", r.cwd.path() / "ZOLM.LOG");
+        const std::int32_t unit = pc_open_log(r.cwd.dir() + "ZOLM.LOG");
+        ASSERT_NE(unit, 0) << dangling;
+        EXPECT_EQ(run_units().write_line(unit, "/PROBLEM"), 0);
+        close_run_files();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(r.cwd.path() / "ZOLM.LOG"))) << dangling;
+        EXPECT_EQ(r.cwd.read("ZOLM.LOG"), "/PROBLEM\n");
+        if (dangling) {
+            EXPECT_FALSE(fs::exists(r.cwd.path() / "victim.txt"));
+        } else {
+            EXPECT_EQ(r.cwd.read("victim.txt"), "precious\n");
+        }
+    }
 }
 
 TEST(HostSetups, InputHandlingByMode) {
