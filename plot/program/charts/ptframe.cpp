@@ -405,7 +405,7 @@ void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
     for (int k = 1; k <= n && k <= static_cast<int>(values.size()); ++k) {
         y -= 0.35f;
         if (ptflags().Inhard) {
-            c.pen(1);
+            c.pen(v.Pcolor[static_cast<std::size_t>((k - 1) % 14)]);
             c.hatch_rectangle(x, y - 0.1f, x + 0.25f, y + 0.1f, (k - 1) % 6 + 1);
         } else {
             c.fill_rectangle(x, y - 0.1f, x + 0.25f, y + 0.1f, v.Pcolor[static_cast<std::size_t>((k - 1) % 14)]);
