@@ -257,6 +257,10 @@ protected:
         const std::string ps = export_as(true);
         EXPECT_TRUE(ps.starts_with("%!PS")) << name;
         EXPECT_TRUE(gg_test::rendered_outside(dir / "chart.PS", dir / (name + "-ps.png"), true));
+        if (const char* keep = std::getenv("ZOLM_KEEP_PNG"))
+            for (const std::string& f : {name + "-ps.png", std::string("chart.PS")})
+                std::filesystem::copy_file(dir / f, std::filesystem::path(keep) / (f == "chart.PS" ? name + ".ps" : f),
+                                           std::filesystem::copy_options::overwrite_existing);
         draw_on_screen();
         return shown_hash(name + ".png");
     }
@@ -331,6 +335,36 @@ TEST_F(ChartDraw, BarCharts) {
     EXPECT_EQ(check("bar-stacked"), 12965548464586733100u);
     ptopts().Layout = 3;
     EXPECT_EQ(check("bar-parallel"), 14354155114319656532u);
+}
+
+// An exported grouped bar chart shows each group as the legend does, in its
+// own colour: the PostScript page, rendered, holds the paper colour of each
+// of the three groups' pens (14, 4 and 2) in the bars and legend hatches,
+// for the stacked and the side-by-side layout.
+TEST_F(ChartDraw, ExportedGroupsHaveTheirColoursAndHatches) {
+    ptopts().Layout = 2;
+    put_text(ptbuf().Label[4], "GROUP");
+    choose(2, {3}, {3});
+    for (int layout : {2, 3}) {
+        SCOPED_TRACE(layout);
+        ptopts().Layout = static_cast<std::int16_t>(layout);
+        check("groups");
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> rgb;
+        ASSERT_TRUE(kit::read_png_rgb(dir / "groups-ps.png", w, h, rgb));
+        // Red, green and blue of the pens on paper.
+        const std::array<std::array<int, 3>, 3> colours{{{217, 166, 0}, {204, 0, 0}, {0, 153, 0}}};
+        for (const auto& c : colours) {
+            const auto near = [&c](std::uint32_t p) {
+                const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                          b = static_cast<int>(p & 0xFF);
+                return std::abs(r - c[0]) + std::abs(g - c[1]) + std::abs(b - c[2]) < 60;
+            };
+            EXPECT_GT(std::count_if(rgb.begin(), rgb.end(), near), 20) << c[0] << " " << c[1] << " " << c[2];
+        }
+        const std::string ps = testkit::read_text(dir / "chart.PS");
+        EXPECT_NE(ps.find(".85 .65 0 setrgbcolor"), std::string::npos);
+    }
 }
 
 // The texts of a picture that run into each other or off the picture:
