@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,7 +279,7 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 5139776833818696623u);
+    EXPECT_EQ(check("matrix"), 15538983400241100671u);
 }
 
 TEST_F(ChartDraw, PieChart) {
@@ -288,7 +289,7 @@ TEST_F(ChartDraw, PieChart) {
 
 TEST_F(ChartDraw, Histogram) {
     choose(4, {1}, {1});
-    EXPECT_EQ(check("histogram"), 9825092501283141129u);
+    EXPECT_EQ(check("histogram"), 16870396265203300761u);
     EXPECT_EQ(ptvars().Ptype, 10);
 }
 
@@ -301,12 +302,12 @@ TEST_F(ChartDraw, BoxPlot) {
 
 TEST_F(ChartDraw, NormalProbabilityPlot) {
     choose(7, {1, 4});
-    EXPECT_EQ(check("normal"), 8545120058351846072u);
+    EXPECT_EQ(check("normal"), 10555804839687283392u);
 }
 
 TEST_F(ChartDraw, QuantilePlot) {
     choose(8, {2});
-    EXPECT_EQ(check("quantile"), 7468710916146607508u);
+    EXPECT_EQ(check("quantile"), 11578593721172110068u);
 }
 
 TEST_F(ChartDraw, QuantileQuantilePlot) {
@@ -316,7 +317,7 @@ TEST_F(ChartDraw, QuantileQuantilePlot) {
 
 TEST_F(ChartDraw, ErrorBars) {
     choose(6, {2, 4});
-    EXPECT_EQ(check("errorbar"), 11944737943768516398u);
+    EXPECT_EQ(check("errorbar"), 14015164384007858686u);
     ptopts().Layout = 2;
     choose(6, {1, 2}, {3});  // grouped by GROUP
     EXPECT_EQ(check("errorbar-groups"), 4850397977548182997u);
@@ -327,14 +328,14 @@ TEST_F(ChartDraw, BarCharts) {
     choose(2, {3});
     EXPECT_EQ(check("bar"), 14050190170860235257u);
     ptopts().Orient = 2;
-    EXPECT_EQ(check("bar-horizontal"), 5526376658810644717u);
+    EXPECT_EQ(check("bar-horizontal"), 4895329586954189757u);
     ptopts().Orient = 1;
     ptopts().Layout = 2;
     put_text(ptbuf().Label[4], "GROUP");
     choose(2, {3}, {3});
-    EXPECT_EQ(check("bar-stacked"), 12965548464586733100u);
+    EXPECT_EQ(check("bar-stacked"), 10510664113527009404u);
     ptopts().Layout = 3;
-    EXPECT_EQ(check("bar-parallel"), 14354155114319656532u);
+    EXPECT_EQ(check("bar-parallel"), 14228013591261237980u);
 }
 
 // An exported grouped bar chart shows each group as the legend does, in its
@@ -506,6 +507,44 @@ TEST_F(ChartDraw, PrintItemPrintsTheChartOnThePrinter) {
 
 // 16 slices are drawn; 17 categories give the message in the chart, which
 // still waits for its key.
+// The numbers of one axis share one form: a line graph of values up to
+// 10000 writes its value axis "0", "2000", .. "10000" (never "1e+04" beside
+// "8000"); values of 2.5 .. 12.5 get one decimal each ("2.5", "7.5",
+// "12.5", never "2.50" beside "12.5"); tiny values all in exponent form.
+TEST_F(ChartDraw, EachAxisWritesItsNumbersInOneForm) {
+    std::vector<std::vector<float>> rows;
+    for (int k = 0; k <= 10; ++k)
+        rows.push_back(
+            {1000.0f * static_cast<float>(k), 2.5f + static_cast<float>(k), 0.00002f * static_cast<float>(k + 1)});
+    data({"BIG", "HALF", "TINY"}, rows);
+    const auto form = [](const std::string& t) {
+        if (t.find('e') != std::string::npos) return std::string("e") + std::to_string(t.size() - t.find('e'));
+        const auto dot = t.find('.');
+        return dot == std::string::npos ? std::string("0") : std::to_string(t.size() - dot - 1);
+    };
+    for (std::int32_t var : {1, 2, 3}) {
+        SCOPED_TRACE(var);
+        choose(1, {var});
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        // The value axis' numbers: the labels written right of their place.
+        std::set<std::string> forms;
+        int numbers = 0;
+        for (const auto& l : picture.labels) {
+            const std::string& t = l.text;
+            if (t.empty() || t.find_first_not_of("0123456789.-+e") != std::string::npos) continue;
+            if (l.x1 >= picture.width / 10) continue;  // the case numbers along the X axis
+            forms.insert(form(t));
+            ++numbers;
+        }
+        EXPECT_GE(numbers, 3);
+        std::string shown;
+        for (const auto& l : picture.labels) shown += "[" + l.text + "@" + std::to_string(l.x0) + "]";
+        EXPECT_EQ(forms.size(), 1u) << shown;
+    }
+}
+
 TEST_F(ChartDraw, TooManyCategories) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 16; ++k) rows.push_back({static_cast<float>(k), static_cast<float>(k % 2)});
@@ -519,7 +558,7 @@ TEST_F(ChartDraw, TooManyCategories) {
     EXPECT_EQ(shown_hash("pie17.png"), 18357009215656260917u);
     choose(2, {1});
     draw_on_screen();
-    EXPECT_EQ(shown_hash("bar17.png"), 7649583153980923991u);
+    EXPECT_EQ(shown_hash("bar17.png"), 9477357753789097031u);
     EXPECT_EQ(pictures, 3);
 }
 

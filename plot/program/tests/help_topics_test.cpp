@@ -16,7 +16,8 @@
 namespace {
 
 std::int32_t i32_at(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24));
+    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                     (static_cast<std::uint32_t>(b[at + 3]) << 24));
 }
 
 // The (key, sub-key) pairs the section's index holds, each as the help
@@ -62,8 +63,9 @@ TEST(HelpTopics, EveryTopicThePlotProgramNamesIsInTheHelpFile) {
     for (const auto& [key, sub] : topics) {
         const std::string first = own_topic(file, key, sub);
         char row[128];
-        std::snprintf(row, sizeof row, "%-8s %-8s %s\n", key.c_str(), sub.c_str(),
-                      first.empty() ? "MISSING" : first.substr(first.find_first_not_of(' ') % first.size(), 56).c_str());
+        std::snprintf(
+            row, sizeof row, "%-8s %-8s %s\n", key.c_str(), sub.c_str(),
+            first.empty() ? "MISSING" : first.substr(first.find_first_not_of(' ') % first.size(), 56).c_str());
         table += row;
         EXPECT_FALSE(first.empty()) << key << " " << sub;
     }
