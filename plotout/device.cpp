@@ -48,6 +48,11 @@ int PsDevice::Point(int opcode, int x, int y) {
     return 0;
 }
 
+int PsDevice::Attribute(int opcode, int value) {
+    if (opcode == gkit::kDevPen) writer_.Pen(value);
+    return 0;
+}
+
 int PsDevice::Window(std::span<const std::uint8_t> b) {
     if (b.size() < 8) return kDevReadWrite;
     auto word = [&b](std::size_t i) { return static_cast<std::int16_t>(b[2 * i] | (b[2 * i + 1] << 8)); };

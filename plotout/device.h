@@ -73,7 +73,7 @@ public:
     int BeginPicture(int) override;
     int EndPicture() override;
     int Point(int opcode, int x, int y) override;
-    int Attribute(int, int) override { return 0; }
+    int Attribute(int opcode, int value) override;
     int Window(std::span<const std::uint8_t> operands) override;
     int Text(std::span<const std::uint8_t> text) override;
     const std::string& Output() const override { return out_.Text(); }

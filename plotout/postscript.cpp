@@ -14,6 +14,7 @@ constexpr long long kLeft = 18, kWidth = 575, kBottom = 36, kHeight = 719;
 void PsWriter::BeginPicture() {
     path_ = false;
     windowSet_ = false;
+    pen_ = -1;
     out_.Put("save\n.01 setlinewidth\n");
 }
 
@@ -34,10 +35,41 @@ long long PsWriter::PageY(int x) const {
 }
 
 void PsWriter::PagePoint(int x, int y) {
-    out_.Int(PageX(y));
+    lastX_ = PageX(y);
+    lastY_ = PageY(x);
+    out_.Int(lastX_);
     out_.Put(' ');
-    out_.Int(PageY(x));
+    out_.Int(lastY_);
     out_.Put(' ');
+}
+
+void PsWriter::Pen(int pen) {
+    // Red, green and blue in hundredths.
+    static constexpr int kPaper[16][3] = {
+        {0, 0, 0},    {0, 0, 0},     {0, 60, 0},   {0, 55, 60},  {80, 0, 0},    {60, 0, 60},  {60, 40, 0}, {50, 50, 50},
+        {30, 30, 30}, {20, 20, 100}, {20, 75, 20}, {10, 70, 75}, {100, 30, 30}, {85, 30, 85}, {85, 65, 0}, {0, 0, 0}};
+    const int c = (pen % 16 + 16) % 16;
+    if (c == pen_) return;
+    pen_ = c;
+    // A colour holds for the lines stroked after it: the path drawn so far
+    // keeps the colour it was drawn in, and goes on from where it stood.
+    if (path_) out_.Put("stroke\n");
+    for (int k = 0; k < 3; ++k) {
+        const int v = kPaper[c][k];
+        out_.Put(v == 100 ? "1" : v == 0 ? "0" : ".");
+        if (v != 100 && v != 0) {
+            out_.Put(static_cast<char>('0' + v / 10));
+            if (v % 10 != 0) out_.Put(static_cast<char>('0' + v % 10));
+        }
+        out_.Put(' ');
+    }
+    out_.Put("setrgbcolor\n");
+    if (path_) {
+        out_.Int(lastX_);
+        out_.Put(' ');
+        out_.Int(lastY_);
+        out_.Put(" moveto\n");
+    }
 }
 
 void PsWriter::Move(int x, int y) {
@@ -79,6 +111,9 @@ void PsWriter::Record(const gkit::DevPlotRecord& r) {
             break;
         case gkit::kDevDraw:
             Draw(r.Word(0), r.Word(1));
+            break;
+        case gkit::kDevPen:
+            Pen(r.Word(0));
             break;
         case gkit::kDevWindow:
             Window(r.Word(0), r.Word(1), r.Word(2), r.Word(3));

@@ -26,6 +26,10 @@ public:
     void Draw(int x, int y);
     // The first window of a picture sets its coordinate range.
     void Window(int x1, int y1, int x2, int y2);
+    // The pen's colour on paper: the dark pens (0, 1 and 15, white on the
+    // screen) black, the others the screen's colours, darkened where paper
+    // would lose them.
+    void Pen(int pen);
     // Text records hold PostScript and go out as a line.
     void Text(std::span<const std::uint8_t> text);
     void Record(const gkit::DevPlotRecord& record);
@@ -38,6 +42,8 @@ private:
     TextOut& out_;
     bool path_ = false;
     bool windowSet_ = false;
+    int pen_ = -1;  // the colour set, -1 none yet in the picture
+    long long lastX_ = 0, lastY_ = 0;
     std::int32_t xmin_ = 0, ymin_ = 0, xmax_ = 0, ymax_ = 0;
 };
 

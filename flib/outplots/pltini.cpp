@@ -94,6 +94,7 @@ public:
     void text(std::int64_t line, std::int64_t col, std::string_view s) {
         for (std::size_t i = 0; i < s.size(); ++i) put(line, col + static_cast<std::int64_t>(i), s[i]);
     }
+    std::int64_t width() const { return c_; }
 
 private:
     PlotArray& f_;
@@ -148,6 +149,11 @@ void x_ticks(Layout& g) {
         const std::int64_t room = g.rb + iw / 2 - start + 1;
         if (room < iw) start -= std::max<std::int64_t>(0, std::min<std::int64_t>(10 - iw, iw - room));
         const std::string t = label_text(tick_value(fr.x, p), iw);
+        // A label is never cut at the plot's right edge: one that would
+        // pass its last printed column ends there.
+        const auto used = static_cast<std::int64_t>(t.find_last_not_of(' ') + 1);
+        const std::int64_t last = std::min(g.img.width(), fr.ml + g.nx + fr.mr + 1);
+        if (start + used - 1 > last) start = last - used + 1;
         if (fr.mb == 5) g.img.text(g.bottom + off, start, t);
         if (fr.mt == 5) g.img.text(g.top - off, start, t);
     }

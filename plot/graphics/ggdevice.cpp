@@ -1,7 +1,9 @@
 // Start-up of the graphics layer, device drivers, fonts and resolutions.
 #include "plot/graphics/ggdevice.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -146,17 +148,15 @@ bool gg_known_font(const std::string& code) {
 }
 
 void GGGETRES(float& resx, float& resy) {
-    GGSTATE& g = ggstate();
     const gkit::DriverImage& d = ggkit().Geodev();
     const float minx = static_cast<float>(d.GdWord(13)), miny = static_cast<float>(d.GdWord(14));
     const float maxx = static_cast<float>(d.GdWord(15)), maxy = static_cast<float>(d.GdWord(16));
     const std::string name = driver_name();
     switch (d.Type()) {
         case 0:
-            if (g.HCsize[0] == 0) g.HCsize[0] = 10.0f;
-            if (g.HCsize[1] == 0) g.HCsize[1] = 8.0f;
-            resx = (maxx - minx + 1) / g.HCsize[0];
-            resy = (maxy - miny + 1) / g.HCsize[1];
+            // The screen's page never depends on the print device.
+            resx = (maxx - minx + 1) / kScreenPageWidth;
+            resy = (maxy - miny + 1) / kScreenPageHeight;
             return;
         case 1:
             if (name.starts_with("HIDMP")) {
@@ -298,6 +298,39 @@ void GGLODDRV(std::int16_t kpdev) {
     kit.SetWindow(0, 0, g.GGsize[0], g.GGsize[1]);
     if (pcunits().ndebug() > 2)
         GGDUMPC("In GGLODDRV...  devcode,Kpdev = " + std::to_string(kpdev) + " " + std::to_string(l.Kpdev));
+}
+
+void gg_device_scale() {
+    if (ggluns().Kpdev == 0) return;
+    GGSTATE& g = ggstate();
+    gkit::Kit& kit = ggkit();
+    const gkit::DriverImage& d = kit.Geodev();
+    float resx = 0, resy = 0;
+    GGGETRES(resx, resy);
+    if (resx <= 0 || resy <= 0) return;
+    g.GGres = {resx, resy};
+    g.GGsize[0] = static_cast<float>(d.GdWord(15) - d.GdWord(13) + 1) / resx;
+    g.GGsize[1] = static_cast<float>(d.GdWord(16) - d.GdWord(14) + 1) / resy;
+    kit.SetWindow(0, 0, g.GGsize[0], g.GGsize[1]);
+}
+
+void gg_fit_picture() {
+    gg_device_scale();
+    GGSTATE& g = ggstate();
+    if (g.GGres[0] <= 0 || g.GGres[1] <= 0 || g.GGsize[0] <= 0 || g.GGsize[1] <= 0) return;
+    // The page the settings were made for, as the hardware set-up makes
+    // them for a page.
+    const float r = g.GGres[1] / g.GGres[0];
+    const float width = (g.axsiz(1, 1) + 2 * g.axsiz(3, 1) + g.axsiz(2, 1) + g.hchar(1) * r) / 0.99f;
+    const float height =
+        (g.axsiz(1, 2) + 2 * g.axsiz(3, 2) + g.axsiz(2, 2) + g.hchar(4) + g.hchar(1) + 3 * g.Vspace) / 0.99f;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
+    const float f = std::min(g.GGsize[0] / width, g.GGsize[1] / height);
+    // Rounding in the settings never shrinks a picture made for the page.
+    if (!(f < 0.99f) || !(f > 0.01f)) return;
+    g.GGres = {g.GGres[0] * f, g.GGres[1] * f};
+    g.GGsize = {g.GGsize[0] / f, g.GGsize[1] / f};
+    ggkit().SetWindow(0, 0, g.GGsize[0], g.GGsize[1]);
 }
 
 void GGINIT(bool qload, bool& qerror) {

@@ -26,8 +26,19 @@ void GGLODDRV(std::int16_t kpdev);
 // Loads the stroke font whose code FontID holds; qerror true and a
 // diagnostic in name when it failed.
 void GGLODFNT(bool& qerror, std::string& name);
+// The page the screen shows, in inches, whichever print device is chosen:
+// the page the hardware set-up gives plots without a print device.
+inline constexpr float kScreenPageWidth = 10.0f, kScreenPageHeight = 8.0f;
 // The loaded device's resolution in device units per inch.
 void GGGETRES(float& resx, float& resy);
+// Makes the loaded device's whole drawable area hold the picture of the
+// plot settings in GGSTATE (frame, tick offsets, labels and title) when
+// they were made for a larger page than the device's: GGres is lowered and
+// GGsize raised by the same factor, so the picture is drawn smaller, whole.
+// A picture that fits is drawn at the device's own scale.
+void gg_fit_picture();
+// Puts back the loaded device's own resolution and size.
+void gg_device_scale();
 // The debug dump of the layer's records: two screens of lines, headed by
 // text, each ended by "Press any key to continue...".
 std::vector<std::vector<std::string>> gg_dump_pages(const std::string& text);

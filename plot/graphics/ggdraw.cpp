@@ -57,6 +57,7 @@ void GGON(bool postscript) {
         GGLODDRV(static_cast<std::int16_t>(l.Kpdev));
         if (l.Kpdev == 0) return;
     }
+    gg_fit_picture();
     if (g.Qexport) {
         gg_clear_rows(0, 24);
         gg_write(1, 1, postscript ? "Creating plot for Export (Postscript)..." : "Creating plot for Export (HPGL)...");
@@ -83,6 +84,7 @@ void GGOFF() {
     if (!g.Qgraph) return;
     g.Qgraph = false;
     ggkit().EndPicture();
+    gg_device_scale();
 }
 
 void GGSCAL(std::int32_t k, float p1, float p2, float d1, float d2) {

@@ -108,13 +108,15 @@ int gg_choose_hardcopy(bool plotter, bool printer, const std::function<int()>& a
 void gg_reset_sizes() {
     GGSTATE& g = ggstate();
     GGSIZES& s = ggsizes();
-    if (g.HCsize[0] == 0) g.HCsize[0] = 10.0f;
-    if (g.HCsize[1] == 0) g.HCsize[1] = 8.0f;
+    // The sizes are the screen page's, whichever print device is chosen:
+    // the screen never changes with the print device, and a hardcopy page
+    // smaller than the screen's gets the picture drawn smaller, whole.
+    const float page[2] = {kScreenPageWidth, kScreenPageHeight};
     const float r = g.GGres[0] == 0 ? 1.0f : g.GGres[1] / g.GGres[0];
     const int pens = ggkit().Geodev().GdWord(9);
     s.Xfactor = 0.8f;
     for (int k = 1; k <= 5; ++k) {
-        s.hchar(k) = g.HCsize[1] / 43;
+        s.hchar(k) = page[1] / 43;
         s.pencode(k) = static_cast<std::int16_t>(std::clamp(pens - 1, 0, 14));
         s.Hunits[static_cast<std::size_t>(k - 1)] = 0;
     }
@@ -123,10 +125,10 @@ void gg_reset_sizes() {
     s.Titloc = 1;
     s.axsiz(3, 2) = s.hchar(5);
     s.axsiz(1, 2) = s.hchar(1) + s.hchar(2) + s.hchar(3) + 3 * s.Vspace;
-    s.axsiz(2, 2) = 0.99f * g.HCsize[1] - 2 * s.axsiz(3, 2) - s.axsiz(1, 2) - s.hchar(4) - s.hchar(1) - 3 * s.Vspace;
+    s.axsiz(2, 2) = 0.99f * page[1] - 2 * s.axsiz(3, 2) - s.axsiz(1, 2) - s.hchar(4) - s.hchar(1) - 3 * s.Vspace;
     s.axsiz(3, 1) = s.axsiz(3, 2) * r;
     s.axsiz(1, 1) = (7 * s.hchar(2) + s.hchar(1)) * r;
-    s.axsiz(2, 1) = 0.99f * g.HCsize[0] - 2 * s.axsiz(3, 1) - s.axsiz(1, 1) - s.hchar(1) * r;
+    s.axsiz(2, 1) = 0.99f * page[0] - 2 * s.axsiz(3, 1) - s.axsiz(1, 1) - s.hchar(1) * r;
     s.AXunits.fill(0);
     s.Sizeflag = 2;
     // Settings never set before hold no font; the configuration file only

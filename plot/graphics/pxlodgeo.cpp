@@ -14,8 +14,10 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
 #include "plot/graphics/ggsetup.h"
+#include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
 #include "sx/widgets/sxmenu.h"
 
 namespace zolm {
@@ -144,8 +146,21 @@ int ask_hardcopy() {
     scr.clear_window(wunit::kYesNo);
     scr.write_at(wunit::kYesNo, 0, 1, "Which Hardcopy Device for PRINT Command?");
     static const std::array<std::string, 2> kButtons{"Plotter", "Printer"};
-    const int chosen = ask_buttons(wunit::kYesNo, image, before, kButtons, 1);
-    return chosen == 0 ? 0 : chosen + 1;
+    int current = 1, function = 0, key = 0;
+    for (;;) {
+        WXBUTTON(wunit::kYesNo, image, 2, 0, kButtons, static_cast<int>(kButtons.size()), 0, current, function, key);
+        if (function == fn::kEscape || function == fn::kEnter) break;
+        if (QISHELP(function)) {
+            scr.draw_on_screen();
+            if (SXHELP(5, "LOADGG", "HCDEVIC")) scr.restore(image);
+            scr.draw_into(image);
+        } else {
+            SXBADKEY(key, function);
+        }
+    }
+    scr.draw_on_screen();
+    SXREDRAW(before);
+    return function == fn::kEscape ? 0 : current + 1;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ int titled_menu(std::string_view title, const std::vector<std::string>& items, i
         if (function == fn::kEnter && at >= 2) return at - 1;
         if (altS && key % 1000 == kAltS) return -1;
         if (QISHELP(function)) {
-            if (SXHELP(5, topic, "*")) scr.restore(before);
+            if (SXHELP(5, "LOADGG", topic)) scr.restore(before);
         } else if (function != fn::kEnter) {
             SXBADKEY(key, function);
         }

@@ -88,6 +88,21 @@ TEST(PlotMatrixRow, NeighbouringTickLabelsKeepApart) {
     }
 }
 
+// The tick label at a plot's right border is printed whole, also when it
+// is wider than the room the frame leaves there: 0..1000 ends with "1000",
+// never "100", alone and as the last plot of a row.
+TEST(PlotMatrixRow, TheLastTickLabelIsWhole) {
+    for (const auto& tops : std::vector<std::vector<float>>{{1000}, {8, 1000}, {10, 10000}}) {
+        PlotListing l;
+        Row row(tops);
+        l.clear();
+        PLTPRM(static_cast<std::int32_t>(tops.size()), row.arrays, 3);
+        const std::string text = l.text();
+        const std::string whole = tops.back() == 1000 ? "  1000\n" : " 10000\n";
+        EXPECT_NE(text.find(whole), std::string::npos) << text;
+    }
+}
+
 TEST(PlotMatrixRow, RefusedRows) {
     PlotListing l;
     {

@@ -173,8 +173,11 @@ void PXSETSYM() {
             SXERR(text);
             return;
         }
-        if (p.Linecode == 9999 || p.Linecode == -1) break;
+        // The points of the plots kept together are interleaved: only the
+        // plot's own closing record ends its points.
+        if (p.Linecode == 9999) break;
         if (p.Plotnum != h.Nplot) continue;
+        if (p.Linecode == -1) break;
         if (p.Linecode >= 8 && p.Linecode <= 11) PLTNDX(p.Psymb, h.Symbol, h.Ncurve, kMaxCurve, true);
     }
     SXERR("");

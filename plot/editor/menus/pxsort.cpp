@@ -75,8 +75,9 @@ bool px_sort_points(std::span<const int> keys) {
     for (std::int32_t rec = std::max<std::int32_t>(oldNpdata, 1); rec < oldMaxdata; ++rec) {
         PXPOINT p;
         if (!read_point_record(rec, p)) break;
-        if (p.Linecode == -1 || p.Linecode == 9999) break;
+        if (p.Linecode == 9999) break;
         if (p.Plotnum != h.Nplot) continue;
+        if (p.Linecode == -1) break;
         if (p.Linecode == 8 || p.Linecode == 9) {
             kept.push_back(p);
             continue;

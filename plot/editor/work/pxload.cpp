@@ -187,12 +187,13 @@ PlotLoad load_plot_file(const std::string& name, bool append) {
     return outcome;
 }
 
-void PXLOAD(bool append) {
+PlotLoad PXLOAD(bool append) {
     const int lun = ggluns().LunGG;
     const std::int32_t first = append ? pxglobal().Maxplt + 1 : 1;
     const PlotLoad outcome = load_plot_file(run_units().file_name(lun), append);
     run_units().close(lun);
     if (outcome == PlotLoad::loaded) PXGETBUF(first);
+    return outcome;
 }
 
 }  // namespace zolm

@@ -10,16 +10,17 @@
 
 namespace zolm {
 
-// Reads the plot file open on LunGG (Plotfile the name shown) into the work
-// files and closes the unit. A file that is not a plot file leaves the work
-// files as they were; a damaged one keeps the plots read whole before the
-// damage and sets Qfatal. The first plot read becomes the current plot.
-void PXLOAD(bool append);
-
 // What load_plot_file did: the file was refused (not a plot file, or not
 // readable; work files unchanged), was damaged (the plots read whole before
 // the damage kept, Qfatal set), a work-file write failed, or all was loaded.
 enum class PlotLoad { refused, damaged, failed, loaded };
+
+// Reads the plot file open on LunGG (Plotfile the name shown) into the work
+// files and closes the unit. A file that is not a plot file leaves the work
+// files as they were; a damaged one keeps the plots read whole before the
+// damage and sets Qfatal. The first plot read becomes the current plot.
+// Returns what the reading did.
+PlotLoad PXLOAD(bool append);
 
 // PXLOAD's reading of the plot file `name` (Plotfile the name shown) into
 // the work files, with its load box, warnings and damaged-file dialog, the

@@ -233,7 +233,7 @@ TEST_F(ConfigTest, InitLoadsHardcopyThenScreen) {
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_FLOAT_EQ(ggstate().HCsize[0], 8);
     EXPECT_FLOAT_EQ(ggstate().HCsize[1], 10.5f);
-    EXPECT_FLOAT_EQ(ggstate().GGres[0], 80);  // the screen shows the printer page
+    EXPECT_FLOAT_EQ(ggstate().GGres[0], 64);  // the screen shows its own page, not the printer's
     EXPECT_EQ(ports.size(), 2u);
     EXPECT_EQ(ports[0], trimmed(ggnames().GGhcfile));
     EXPECT_EQ(ggsizes().Pencode[0], 15);  // pens taken from the screen driver

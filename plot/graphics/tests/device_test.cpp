@@ -44,7 +44,7 @@ TEST_F(DeviceTest, ResolutionByDriverType) {
     EXPECT_EQ(ports.back(), dir / "work");
 }
 
-TEST_F(DeviceTest, ScreenShowsTheHardcopyPage) {
+TEST_F(DeviceTest, TheScreenPageNeverDependsOnTheHardcopyPage) {
     entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
     GGLODDRV(1);
     ASSERT_EQ(ggluns().Kpdev, 1);
@@ -54,11 +54,11 @@ TEST_F(DeviceTest, ScreenShowsTheHardcopyPage) {
     EXPECT_FLOAT_EQ(ggstate().GGsize[0], 10);
     EXPECT_FLOAT_EQ(ggstate().GGsize[1], 8);
     EXPECT_EQ(ports.back(), "CON:");
-    // A printer page of 8 by 10.5 inches is shown in its own proportions.
+    // A printer page of 8 by 10.5 inches leaves the screen as it was.
     ggstate().HCsize = {8.0f, 10.5f};
     GGLODDRV(1);
-    EXPECT_FLOAT_EQ(ggstate().GGres[0], 80);
-    EXPECT_FLOAT_EQ(ggstate().GGsize[1], 10.5f);
+    EXPECT_FLOAT_EQ(ggstate().GGres[0], 64);
+    EXPECT_FLOAT_EQ(ggstate().GGsize[1], 8);
 }
 
 TEST_F(DeviceTest, BadResolutionOrTypeLeavesNoDevice) {

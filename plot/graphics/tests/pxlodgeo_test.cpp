@@ -103,7 +103,7 @@ TEST_F(SetupDialogTest, FirstSetupOfAllThreeDevices) {
     EXPECT_EQ(ggstate().Hardcopy, 3);
     EXPECT_TRUE(ggcfgflags().changed);
     EXPECT_EQ(ggluns().Kpdev, 1);
-    EXPECT_NEAR(ggsizes().Hchar[1], ggstate().HCsize[1] / 43, 1e-6);
+    EXPECT_NEAR(ggsizes().Hchar[1], kScreenPageHeight / 43, 1e-6);  // the screen's page, not the printer's
     EXPECT_EQ(ggsizes().Sizeflag, 2);
 }
 
@@ -123,7 +123,7 @@ TEST_F(SetupDialogTest, ProgramDirectoryOfAnyDepth) {
     EXPECT_TRUE(std::filesystem::exists(pgm + "/ZPLOTSC1.DRV"));
 }
 
-// Only a screen: no question about the PRINT device, a 10 by 8 inch page.
+// Only a screen: no question about the PRINT device, no print page.
 TEST_F(SetupDialogTest, OnlyAScreen) {
     run("<Enter><Enter><Enter><Enter><Alt-S>"
         "<Enter><Enter><Enter>");
@@ -134,8 +134,8 @@ TEST_F(SetupDialogTest, OnlyAScreen) {
     EXPECT_FALSE(shown("Which Hardcopy Device"));
     EXPECT_EQ(entry_of(1), "ZPLOTSC1.DRV");
     EXPECT_EQ(ggstate().Hardcopy, 0);
-    EXPECT_FLOAT_EQ(ggstate().HCsize[0], 10);
-    EXPECT_FLOAT_EQ(ggstate().HCsize[1], 8);
+    EXPECT_FLOAT_EQ(ggstate().HCsize[0], 0);
+    EXPECT_FLOAT_EQ(ggstate().HCsize[1], 0);
 }
 
 // Escape without a usable screen driver: the program cannot plot.

@@ -90,14 +90,13 @@ TEST_F(SetupTest, HardcopyDevice) {
     EXPECT_EQ(gg_choose_hardcopy(true, true, [] { return 0; }), -1);  // Escape
 }
 
-// Only a screen: a 10 by 8 inch page, sizes from its height and the
-// screen's resolution ratio.
+// The sizes are the screen page's (10 by 8 inches), from its height and
+// the screen's resolution ratio, whatever print device there is.
 TEST_F(SetupTest, SizesForThePage) {
     entry(1, driver("s.drv", spec("VGA", 0, 639, 479)));
     GGLODDRV(1);
     gg_reset_sizes();
     const GGSIZES& s = ggsizes();
-    EXPECT_FLOAT_EQ(ggstate().HCsize[0], 10);
     EXPECT_NEAR(s.Xfactor, 0.8f, 1e-6);
     EXPECT_NEAR(s.Hchar[0], 0.0930233f, 1e-6);
     EXPECT_NEAR(s.Hchar[1], 0.1860465f, 1e-6);
@@ -111,6 +110,11 @@ TEST_F(SetupTest, SizesForThePage) {
     EXPECT_EQ(s.Pencode, (std::array<std::int16_t, 5>{14, 14, 14, 14, 14}));  // 16 pens, at most 14
     EXPECT_EQ(s.Titloc, 1);
     EXPECT_EQ(s.Sizeflag, 2);
+    // A plotter's page of 10 by 10 inches changes nothing.
+    const GGSIZES screen = ggsizes();
+    ggstate().HCsize = {10.0f, 10.0f};
+    gg_reset_sizes();
+    EXPECT_TRUE(pack_ggsizes(ggsizes()) == pack_ggsizes(screen));
 }
 
 }  // namespace

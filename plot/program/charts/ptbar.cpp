@@ -46,6 +46,21 @@ void bar(ChartCanvas& c, float x0, float y0, float x1, float y1, int colour, int
     c.rectangle(x0, y0, x1, y1);
 }
 
+// A segment or bar of a group: on the screen filled in the group's colour;
+// on paper and in an export hatched in the group's pattern, in the group's
+// colour where the device has colours, as the legend shows the group; then
+// outlined.
+void group_bar(ChartCanvas& c, float x0, float y0, float x1, float y1, int colour, int pattern) {
+    if (ptflags().Inhard) {
+        c.pen(colour);
+        c.hatch_rectangle(x0, y0, x1, y1, pattern);
+    } else {
+        c.fill_rectangle(x0, y0, x1, y1, colour);
+    }
+    c.pen(chart_ink());
+    c.rectangle(x0, y0, x1, y1);
+}
+
 // How the category labels of narrow bars are written: upward, in a text
 // height that leaves room under the tallest for the X title on the page;
 // where the device draws no text that small, upright in two staggered
@@ -213,7 +228,6 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
         if (n > kMaxBars || m > kMaxBars) {
             too_many(c, "TOO MANY CATEGORIES/GROUPS IN BAR CHART. MAXIMUM IS 16.");
         } else {
-            const bool hard = ptflags().Inhard;
             const CategoryLayout layout = category_layout(c, cats.values, vertical, fixed);
             for (std::int32_t k = 1; k <= n; ++k) {
                 float base = 0;
@@ -237,9 +251,9 @@ void MFREQ(std::int32_t pos, std::int32_t gpos) {
                     const float b0 = base * across / span, b1 = (base + t) * across / span;
                     if (t > 0) {
                         if (vertical) {
-                            bar(c, 1 + a0, 1 + b0, 1 + a1, 1 + b1, colour, pattern, hard ? 1 : 15);
+                            group_bar(c, 1 + a0, 1 + b0, 1 + a1, 1 + b1, colour, pattern);
                         } else {
-                            bar(c, 1 + b0, 1 + a0, 1 + b1, 1 + a1, colour, pattern, hard ? 1 : 15);
+                            group_bar(c, 1 + b0, 1 + a0, 1 + b1, 1 + a1, colour, pattern);
                         }
                     }
                     if (stacked) base += t;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/pcconsole.h"
@@ -43,6 +44,37 @@ std::string label_text(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", static_cast<double>(v));
     return buf;
+}
+
+// The numbers of one axis, start + k step for k = 0..steps, in one form:
+// each with the decimals the steps need (at most four), or, when the
+// largest is a million or more or all lie below a thousandth, each in
+// exponent form with the same mantissa decimals.
+std::vector<std::string> axis_numbers(float start, float step, int steps) {
+    std::vector<double> v;
+    double big = 0;
+    const double tiny = std::fabs(static_cast<double>(step)) * 1e-3;
+    for (int k = 0; k <= std::max(steps, 0); ++k) {
+        double x = static_cast<double>(start) + static_cast<double>(step) * k;
+        if (std::fabs(x) < std::max(tiny, 1e-12)) x = 0;
+        v.push_back(x);
+        big = std::max(big, std::fabs(x));
+    }
+    const bool exponent = big >= 1e6 || (big > 0 && big < 1e-3);
+    const char* form = exponent ? "%.*e" : "%.*f";
+    std::vector<std::string> out;
+    for (int d = 0; d <= 4; ++d) {
+        out.clear();
+        bool exact = true;
+        for (double x : v) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, form, d, x);
+            exact = exact && std::fabs(std::strtod(buf, nullptr) - x) <= tiny;
+            out.emplace_back(buf);
+        }
+        if (exact) break;
+    }
+    return out;
 }
 
 // Line k of a hatch pattern: its direction and offset step, in inches.
@@ -350,12 +382,14 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
     const float apart = 2 * half_gap(c);
     c.pen(0);
     c.pen(chart_ink());
+    const std::vector<std::string> xs = axis_numbers(x.start, x.step, x.steps);
+    const std::vector<std::string> ys = axis_numbers(y.start, y.step, y.steps);
     for (int k = 0; x.steps > 0 && k <= x.steps; ++k) {
         const float px = at[0] + w * static_cast<float>(k) / static_cast<float>(x.steps);
         c.move_in(px, at[1]);
         c.draw_in(px, at[1] - 0.15f);
         if (!xNumbers) continue;
-        const std::string s = label_text(x.start + x.step * static_cast<float>(k));
+        const std::string& s = xs[static_cast<std::size_t>(k)];
         const std::array<float, 2> size = c.text_size(s, kLabelHeight);
         if (px - size[0] / 2 < l.Gaxis[0] + apart) continue;
         c.text(px, at[1] - 0.225f, s, kLabelHeight, 0, 0, 1);
@@ -369,7 +403,7 @@ void MAKELB(ChartCanvas& c, const ChartAxis& x, const ChartAxis& y, int i, int j
         c.draw_in(at[0] - 0.15f, py);
         if (!yNumbers) continue;
         // Upright numbers: the layer stacks upward text letter by letter.
-        const std::string s = label_text(y.start + y.step * static_cast<float>(k));
+        const std::string& s = ys[static_cast<std::size_t>(k)];
         const float half = c.text_size(s, kLabelHeight)[1] / 2;
         if (py - half < top + apart / 2 || py + half > l.Gaxis[1] - apart / 2) continue;
         left_label(c, at[0], at[0] - 0.2f, py, s, kLabelHeight);
@@ -405,7 +439,7 @@ void LEGNDD(ChartCanvas& c, std::span<const float> values, int n) {
     for (int k = 1; k <= n && k <= static_cast<int>(values.size()); ++k) {
         y -= 0.35f;
         if (ptflags().Inhard) {
-            c.pen(1);
+            c.pen(v.Pcolor[static_cast<std::size_t>((k - 1) % 14)]);
             c.hatch_rectangle(x, y - 0.1f, x + 0.25f, y + 0.1f, (k - 1) % 6 + 1);
         } else {
             c.fill_rectangle(x, y - 0.1f, x + 0.25f, y + 0.1f, v.Pcolor[static_cast<std::size_t>((k - 1) % 14)]);

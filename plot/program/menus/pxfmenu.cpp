@@ -41,8 +41,10 @@ bool choose_file(bool include, int& function) {
     PCSTUFF& pc = pcstuff();
     SXSCREEN& s = sxscreen();
     PTFLAGS& f = ptflags();
-    // What is open now: a choice given up leaves it open, unless a data
-    // file that was refused may have replaced part of the data already.
+    // What is open now: a choice given up, or a file refused, leaves it
+    // open. A data source replaces the chart scratch files only once it has
+    // read its file whole, and a plot file refused leaves the work files as
+    // they were.
     struct Before {
         bool chartmode, fileopen;
         std::int16_t jcontext;
@@ -51,22 +53,16 @@ bool choose_file(bool include, int& function) {
         decltype(pxglobal().Plotfile) plotfile;
     };
     const Before before{f.Chartmode, f.Fileopen, s.Jcontext, ptvars().Psource, sxviewc().Fname, pxglobal().Plotfile};
-    bool data_refused = false;
+    const auto restore = [&] {
+        f.Chartmode = before.chartmode;
+        f.Fileopen = before.fileopen;
+        s.Jcontext = before.jcontext;
+        ptvars().Psource = before.psource;
+        sxviewc().Fname = before.fname;
+        pxglobal().Plotfile = before.plotfile;
+    };
     const auto give_up = [&] {
-        if (data_refused && before.chartmode) {
-            f.Chartmode = false;
-            f.Fileopen = false;
-            ptvars().Psource = kSourceNone;
-            sxviewc().Fname.fill(' ');
-            pxglobal().Plotfile.fill(' ');
-        } else {
-            f.Chartmode = before.chartmode;
-            f.Fileopen = before.fileopen;
-            s.Jcontext = before.jcontext;
-            ptvars().Psource = before.psource;
-            sxviewc().Fname = before.fname;
-            pxglobal().Plotfile = before.plotfile;
-        }
+        restore();
         function = 1;
         return false;
     };
@@ -85,11 +81,16 @@ bool choose_file(bool include, int& function) {
         PXFNINP(kPrompts[kind - 1], name, mask, result);
         if (result == 1) return give_up();
         if (kind == 1) {
+            // The messages of the load name the file read.
+            set_plotfile(name);
+            if (PXLOAD(include) == PlotLoad::refused) {
+                restore();
+                continue;
+            }
             s.Jcontext = kStatusPlot;
             f.Fileopen = true;
             // Included plots no longer come from one file: a later Save asks for a name.
             set_plotfile(include ? std::string() : name);
-            PXLOAD(include);
             s.Qchanged = include;
             function = 2;
             return true;
@@ -122,8 +123,7 @@ bool choose_file(bool include, int& function) {
             return true;
         }
         SXERR(trim_name(name) + refusal);
-        data_refused = true;
-        pxglobal().Plotfile.fill(' ');
+        restore();
     }
 }
 

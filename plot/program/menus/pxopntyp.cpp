@@ -4,10 +4,12 @@
 #include <string>
 
 #include "flib/runtime/base/records.h"
+#include "plot/program/menus/pthelp.h"
 #include "plot/program/sources/ptrecords.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
 #include "sx/widgets/sxmenu.h"
 
 namespace zolm {
@@ -48,9 +50,14 @@ void PXOPNTYP(std::string& pattern, std::int16_t& kind, int& function) {
         // A message left on the message line goes with the key that follows it.
         SXMSGCLR();
         if (function == fn::kEscape || function == fn::kEnter) break;
+        if (QISHELP(function)) {
+            scr.draw_on_screen();
+            if (SXHELP(5, pthelp::kOpenType, "*")) scr.restore(image);
+            scr.draw_into(image);
+            continue;
+        }
         // Ins, Del, Backspace, Ctrl-Enter and numbers outside the standard
-        // keys are refused (the help keys too: this program has no help
-        // viewer yet); other moving keys do nothing.
+        // keys are refused; other moving keys do nothing.
         if ((function >= 11 && function <= 14) || function < 1 || function > 25) SXBADKEY(key, function);
     }
     scr.draw_on_screen();

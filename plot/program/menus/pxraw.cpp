@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "plot/program/menus/pthelp.h"
 #include "plot/program/sources/ptraw.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptsource.h"
@@ -10,6 +11,7 @@
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 #include "sx/widgets/sxform.h"
+#include "sx/widgets/sxhelp.h"
 #include "sx/widgets/sxmenu.h"
 
 namespace zolm {
@@ -19,11 +21,12 @@ namespace {
 struct FormField {
     int row, label_col, col, width;
     const char* label;
+    const char* help;
 };
 constexpr std::array<FormField, 3> kFields{{
-    {2, 0, 16, 6, "# of Variables:"},
-    {2, 40, 56, 6, "# of Cases:    "},
-    {6, 0, 9, 64, "Format:        "},
+    {2, 0, 16, 6, "# of Variables:", "VARIABLE"},
+    {2, 40, 56, 6, "# of Cases:    ", "CASE"},
+    {6, 0, 9, 64, "Format:        ", "FORMAT"},
 }};
 
 }  // namespace
@@ -62,6 +65,13 @@ void PXRAW(std::string& format, std::int16_t& format_length, int& function, bool
         t.resize(static_cast<std::size_t>(f.width), ' ');
         WXINPUT(kRawFormWindow, f.row, f.col, f.width, WXFLIP(0x6F), t, length, -1, function, key);
         text[static_cast<std::size_t>(field)] = t.substr(0, static_cast<std::size_t>(std::clamp(length, 0, f.width)));
+        if (QISHELP(function)) {
+            if (SXHELP(5, pthelp::kRawForm, f.help)) {
+                SXREDRAW(before);
+                draw();
+            }
+            continue;
+        }
         // ENTER on the last field accepts the form; paging moves a field.
         FormMove m = sx_form_move(function);
         if (function == fn::kEnter && field == 2) m = FormMove::accept;

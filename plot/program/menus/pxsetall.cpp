@@ -10,6 +10,7 @@
 #include "plot/program/charts/ptchart.h"
 #include "plot/program/charts/ptcharts.h"
 #include "plot/program/charts/pxvarlst.h"
+#include "plot/program/menus/pthelp.h"
 #include "plot/program/sources/ptrecords.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -114,7 +115,7 @@ void PXSETALL() {
             return;
         }
         if (QISHELP(result)) {
-            SXHELP(4, "SET", "INPUT");
+            SXHELP(5, pthelp::kChartVars, "*");
         } else if (result < 1 || result > 25) {
             SXBADKEY(0, result);
         }

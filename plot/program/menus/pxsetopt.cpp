@@ -11,6 +11,7 @@
 #include "plot/program/charts/ptchart.h"
 #include "plot/program/charts/ptcharts.h"
 #include "plot/program/charts/pxvarlst.h"
+#include "plot/program/menus/pthelp.h"
 #include "plot/program/sources/ptrecords.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -23,7 +24,9 @@ namespace zolm {
 namespace {
 
 constexpr std::uint8_t kWindowAttr = 0x6F, kButtonAttr = 0x6A;
-constexpr int kButtons = wunit::kScrollArea;
+// The button rows' window: a unit of its own, as the help viewer shows its
+// text in the scroll area.
+constexpr int kButtons = 121;
 
 struct Field {
     const char* label;
@@ -39,9 +42,9 @@ struct Field {
 class OptionForm {
 public:
     // rows: the window's height, ending on the last row of the work area.
-    OptionForm(const char* heading, std::vector<std::pair<int, const char*>> lines, std::vector<Field> fields,
-               int rows = 15)
-        : fields(std::move(fields)), heading_(heading), lines_(std::move(lines)), rows_(rows) {
+    OptionForm(const char* heading, const char* help, std::vector<std::pair<int, const char*>> lines,
+               std::vector<Field> fields, int rows = 15)
+        : fields(std::move(fields)), heading_(heading), help_(help), lines_(std::move(lines)), rows_(rows) {
         sx_kit().save(before_);
         const SXSCREEN& s = sxscreen();
         bottom_ = std::clamp(s.ULrow + s.Maxrow - 1, rows, 24);
@@ -73,7 +76,7 @@ public:
         const int n = static_cast<int>(fields.size());
         SXMSGCLR();
         if (QISHELP(function)) {
-            if (SXHELP(4, "SET", fields[static_cast<std::size_t>(current - 1)].help)) SXREDRAW(before_);
+            if (SXHELP(5, help_, fields[static_cast<std::size_t>(current - 1)].help)) SXREDRAW(before_);
             return;
         }
         switch (function) {
@@ -143,6 +146,7 @@ private:
     }
 
     const char* heading_;
+    const char* help_;
     std::vector<std::pair<int, const char*>> lines_;
     kit::ScreenImage before_{}, image_{};
     int rows_ = 15;
@@ -163,10 +167,11 @@ void prepare(const char* title) {
 
 void PXSETERR() {
     PTVARS& v = ptvars();
-    OptionForm form("Select Variable for Error Bar Chart ...", {{12, "(Use <SPACE> bar to select variable.)"}},
-                    {{"Grouping", 2, {"None", "YES"}, "INPUT"},
-                     {"Select", 5, {"Variable"}, "RUNMODE"},
-                     {"Select", 8, {"Group Var."}, "VIEWMODE"}});
+    OptionForm form("Select Variable for Error Bar Chart ...", pthelp::kErrorBar,
+                    {{12, "(Use <SPACE> bar to select variable.)"}},
+                    {{"Grouping", 2, {"None", "YES"}, "GROUPING"},
+                     {"Select", 5, {"Variable"}, "VARIABLE"},
+                     {"Select", 8, {"Group Var."}, "GROUPVAR"}});
     for (;;) {
         if (!form.run()) return;
         const int mode = form.fields[0].current;
@@ -204,12 +209,12 @@ void PXSETERR() {
 
 void PXSETBAR() {
     PTVARS& v = ptvars();
-    OptionForm form("Select Plotting Options for Bar Chart.",
+    OptionForm form("Select Plotting Options for Bar Chart.", pthelp::kBarChart,
                     {{14, "(Use <SPACE> bar to select variable.)"}, {15, "Use <SPACE> bar to select Variables"}},
-                    {{"Orientation", 2, {"Vertical", "Horizontal"}, "INPUT"},
-                     {"Layout", 5, {"None", "Stack", "Parallel"}, "INPUT"},
-                     {"Variable", 8, {"Select"}, "RUNMODE"},
-                     {"Group Var.", 11, {"Select"}, "VIEWMODE"}},
+                    {{"Orientation", 2, {"Vertical", "Horizontal"}, "ORIENT"},
+                     {"Layout", 5, {"None", "Stack", "Parallel"}, "LAYOUT"},
+                     {"Variable", 8, {"Select"}, "VARIABLE"},
+                     {"Group Var.", 11, {"Select"}, "GROUPVAR"}},
                     18);
     form.fields[0].current = ptopts().Orient == 2 ? 2 : 1;
     for (;;) {
@@ -244,10 +249,11 @@ void PXSETBAR() {
 void PXSETHIS() {
     PTVARS& v = ptvars();
     PTOPTS& o = ptopts();
-    OptionForm form("Select Plotting Options for Histogram.", {{12, "(Use <SPACE> bar to select variable.)"}},
-                    {{"Variable", 2, {"Select"}, "RUNMODE"},
-                     {"# of Intervals", 5, {"Default", "User Define"}, "INPUT"},
-                     {"Overlay", 8, {"None", "Normal Cur."}, "VIEWMODE"}});
+    OptionForm form("Select Plotting Options for Histogram.", pthelp::kHistogram,
+                    {{12, "(Use <SPACE> bar to select variable.)"}},
+                    {{"Variable", 2, {"Select"}, "VARIABLE"},
+                     {"# of Intervals", 5, {"Default", "User Define"}, "INTERVAL"},
+                     {"Overlay", 8, {"None", "Normal Cur."}, "OVERLAY"}});
     std::int32_t intervals = 0;
     for (;;) {
         if (!form.run()) return;

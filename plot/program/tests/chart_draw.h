@@ -4,6 +4,9 @@
 // plotter description for HP-GL export.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -96,6 +99,10 @@ protected:
     std::uint64_t shown_hash(const std::string& name) {
         const std::string path = dir / name;
         EXPECT_TRUE(kit::write_png(path, picture).ok);
+        // ZOLM_KEEP_PNG names a directory that keeps a copy to look at.
+        if (const char* keep = std::getenv("ZOLM_KEEP_PNG"))
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
         int w = 0, h = 0;
         return kit_test::png_pixel_hash(path, w, h);
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,10 @@ protected:
         const std::string ps = export_as(true);
         EXPECT_TRUE(ps.starts_with("%!PS")) << name;
         EXPECT_TRUE(gg_test::rendered_outside(dir / "chart.PS", dir / (name + "-ps.png"), true));
+        if (const char* keep = std::getenv("ZOLM_KEEP_PNG"))
+            for (const std::string& f : {name + "-ps.png", std::string("chart.PS")})
+                std::filesystem::copy_file(dir / f, std::filesystem::path(keep) / (f == "chart.PS" ? name + ".ps" : f),
+                                           std::filesystem::copy_options::overwrite_existing);
         draw_on_screen();
         return shown_hash(name + ".png");
     }
@@ -274,7 +279,7 @@ TEST_F(ChartDraw, Scatterplot) {
 
 TEST_F(ChartDraw, ScatterplotMatrixWithAHistogramPanel) {
     choose(4, {1, 2}, {1, 4});
-    EXPECT_EQ(check("matrix"), 5139776833818696623u);
+    EXPECT_EQ(check("matrix"), 15538983400241100671u);
 }
 
 TEST_F(ChartDraw, PieChart) {
@@ -284,7 +289,7 @@ TEST_F(ChartDraw, PieChart) {
 
 TEST_F(ChartDraw, Histogram) {
     choose(4, {1}, {1});
-    EXPECT_EQ(check("histogram"), 9825092501283141129u);
+    EXPECT_EQ(check("histogram"), 16870396265203300761u);
     EXPECT_EQ(ptvars().Ptype, 10);
 }
 
@@ -297,12 +302,12 @@ TEST_F(ChartDraw, BoxPlot) {
 
 TEST_F(ChartDraw, NormalProbabilityPlot) {
     choose(7, {1, 4});
-    EXPECT_EQ(check("normal"), 8545120058351846072u);
+    EXPECT_EQ(check("normal"), 10555804839687283392u);
 }
 
 TEST_F(ChartDraw, QuantilePlot) {
     choose(8, {2});
-    EXPECT_EQ(check("quantile"), 7468710916146607508u);
+    EXPECT_EQ(check("quantile"), 11578593721172110068u);
 }
 
 TEST_F(ChartDraw, QuantileQuantilePlot) {
@@ -312,7 +317,7 @@ TEST_F(ChartDraw, QuantileQuantilePlot) {
 
 TEST_F(ChartDraw, ErrorBars) {
     choose(6, {2, 4});
-    EXPECT_EQ(check("errorbar"), 11944737943768516398u);
+    EXPECT_EQ(check("errorbar"), 14015164384007858686u);
     ptopts().Layout = 2;
     choose(6, {1, 2}, {3});  // grouped by GROUP
     EXPECT_EQ(check("errorbar-groups"), 4850397977548182997u);
@@ -323,14 +328,44 @@ TEST_F(ChartDraw, BarCharts) {
     choose(2, {3});
     EXPECT_EQ(check("bar"), 14050190170860235257u);
     ptopts().Orient = 2;
-    EXPECT_EQ(check("bar-horizontal"), 5526376658810644717u);
+    EXPECT_EQ(check("bar-horizontal"), 4895329586954189757u);
     ptopts().Orient = 1;
     ptopts().Layout = 2;
     put_text(ptbuf().Label[4], "GROUP");
     choose(2, {3}, {3});
-    EXPECT_EQ(check("bar-stacked"), 12965548464586733100u);
+    EXPECT_EQ(check("bar-stacked"), 10510664113527009404u);
     ptopts().Layout = 3;
-    EXPECT_EQ(check("bar-parallel"), 14354155114319656532u);
+    EXPECT_EQ(check("bar-parallel"), 14228013591261237980u);
+}
+
+// An exported grouped bar chart shows each group as the legend does, in its
+// own colour: the PostScript page, rendered, holds the paper colour of each
+// of the three groups' pens (14, 4 and 2) in the bars and legend hatches,
+// for the stacked and the side-by-side layout.
+TEST_F(ChartDraw, ExportedGroupsHaveTheirColoursAndHatches) {
+    ptopts().Layout = 2;
+    put_text(ptbuf().Label[4], "GROUP");
+    choose(2, {3}, {3});
+    for (int layout : {2, 3}) {
+        SCOPED_TRACE(layout);
+        ptopts().Layout = static_cast<std::int16_t>(layout);
+        check("groups");
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> rgb;
+        ASSERT_TRUE(kit::read_png_rgb(dir / "groups-ps.png", w, h, rgb));
+        // Red, green and blue of the pens on paper.
+        const std::array<std::array<int, 3>, 3> colours{{{217, 166, 0}, {204, 0, 0}, {0, 153, 0}}};
+        for (const auto& c : colours) {
+            const auto near = [&c](std::uint32_t p) {
+                const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                          b = static_cast<int>(p & 0xFF);
+                return std::abs(r - c[0]) + std::abs(g - c[1]) + std::abs(b - c[2]) < 60;
+            };
+            EXPECT_GT(std::count_if(rgb.begin(), rgb.end(), near), 20) << c[0] << " " << c[1] << " " << c[2];
+        }
+        const std::string ps = testkit::read_text(dir / "chart.PS");
+        EXPECT_NE(ps.find(".85 .65 0 setrgbcolor"), std::string::npos);
+    }
 }
 
 // The texts of a picture that run into each other or off the picture:
@@ -472,6 +507,44 @@ TEST_F(ChartDraw, PrintItemPrintsTheChartOnThePrinter) {
 
 // 16 slices are drawn; 17 categories give the message in the chart, which
 // still waits for its key.
+// The numbers of one axis share one form: a line graph of values up to
+// 10000 writes its value axis "0", "2000", .. "10000" (never "1e+04" beside
+// "8000"); values of 2.5 .. 12.5 get one decimal each ("2.5", "7.5",
+// "12.5", never "2.50" beside "12.5"); tiny values all in exponent form.
+TEST_F(ChartDraw, EachAxisWritesItsNumbersInOneForm) {
+    std::vector<std::vector<float>> rows;
+    for (int k = 0; k <= 10; ++k)
+        rows.push_back(
+            {1000.0f * static_cast<float>(k), 2.5f + static_cast<float>(k), 0.00002f * static_cast<float>(k + 1)});
+    data({"BIG", "HALF", "TINY"}, rows);
+    const auto form = [](const std::string& t) {
+        if (t.find('e') != std::string::npos) return std::string("e") + std::to_string(t.size() - t.find('e'));
+        const auto dot = t.find('.');
+        return dot == std::string::npos ? std::string("0") : std::to_string(t.size() - dot - 1);
+    };
+    for (std::int32_t var : {1, 2, 3}) {
+        SCOPED_TRACE(var);
+        choose(1, {var});
+        pictures = 0;
+        draw_on_screen();
+        ASSERT_EQ(pictures, 1);
+        // The value axis' numbers: the labels written right of their place.
+        std::set<std::string> forms;
+        int numbers = 0;
+        for (const auto& l : picture.labels) {
+            const std::string& t = l.text;
+            if (t.empty() || t.find_first_not_of("0123456789.-+e") != std::string::npos) continue;
+            if (l.x1 >= picture.width / 10) continue;  // the case numbers along the X axis
+            forms.insert(form(t));
+            ++numbers;
+        }
+        EXPECT_GE(numbers, 3);
+        std::string shown;
+        for (const auto& l : picture.labels) shown += "[" + l.text + "@" + std::to_string(l.x0) + "]";
+        EXPECT_EQ(forms.size(), 1u) << shown;
+    }
+}
+
 TEST_F(ChartDraw, TooManyCategories) {
     std::vector<std::vector<float>> rows;
     for (int k = 1; k <= 16; ++k) rows.push_back({static_cast<float>(k), static_cast<float>(k % 2)});
@@ -485,7 +558,7 @@ TEST_F(ChartDraw, TooManyCategories) {
     EXPECT_EQ(shown_hash("pie17.png"), 18357009215656260917u);
     choose(2, {1});
     draw_on_screen();
-    EXPECT_EQ(shown_hash("bar17.png"), 7649583153980923991u);
+    EXPECT_EQ(shown_hash("bar17.png"), 9477357753789097031u);
     EXPECT_EQ(pictures, 3);
 }
 

@@ -125,7 +125,7 @@ TEST_F(PxLoopTest, PlotFileMenuItemsReachTheirRoutines) {
         {"Print", "<F2>P<Esc>", "PRINT not available."},
         {"General Info", "<F1><Enter><Esc><Esc>", "Plot Program Overview"},
         {"Creating Plots", "<F1><Down><Enter><Esc><Esc>", "Each menu opens with its key or from the bar"},
-        {"the help key on an item", "<Alt-E><F1><Esc><Esc>", "The EDIT Menu"},
+        {"the help key on an item", "<Alt-E><F1><Esc><Esc>", "Axis Values sets the range, tick step and tick labels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "flib/outplots/plotfile_reader.h"
 #include "flib/outplots/tests/plotfile_support.h"
 #include "hosts/tests/graphics_config.h"
 #include "platform/kit/headless.h"
@@ -95,16 +96,56 @@ TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
     expect_chart_menu();
 }
 
-// File > Open given up (Escape at the file type, or at the file's name)
-// leaves the data file open: its menu bar, and F6 opens the charts.
+// File > Open given up (Escape at the file type, or at the file's name),
+// also after a file of the wrong kind was refused (as a plot file, a save
+// file, a portable file or raw data), leaves the data file open: its name
+// on the status line, its menu bar, and F6 opens the charts on its data.
 TEST_F(PlotProgramRun, OpenGivenUpLeavesTheDataFileOpen) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
-    for (const char* give_up : {"<F2>O<Esc>", "<F2>O<Enter><Esc>"}) {
+    std::ofstream(dir / "text.txt") << "a b c\nd e f\n";
+    const std::string text = erase_offered(dir) + "text.txt<Enter>";
+    // From the Port File kind that is open: Left is the plot file, Right
+    // the save file, Right twice raw data.
+    for (const std::string& give_up :
+         {std::string("<F2>O<Esc>"), std::string("<F2>O<Enter><Esc>"), "<F2>O<Left><Enter>" + text + "<Esc>",
+          "<F2>O<Right><Enter>" + text + "<Esc>", "<F2>O<Enter>" + text + "<Esc>",
+          "<F2>O<Right><Right><Enter>" + text + "2<Tab><Tab>9<Enter>(F2.0)<Enter><Esc>",
+          "<F2>O<Right><Right><Enter>" + text + "2<Enter><Esc><Esc>"}) {
         SCOPED_TRACE(give_up);
         EXPECT_EQ(run(open_charts() + "<Esc>" + give_up + "<F6>"), 3) << slurp(dir / "console.txt");
         expect_chart_menu();
         const std::string dump = slurp(dir / "dump.txt");
         EXPECT_EQ(dump.find("Select"), std::string::npos) << dump.substr(0, 2100);
+        EXPECT_NE(dump.find("charts.por"), std::string::npos) << dump.substr(0, 2100);
+    }
+}
+
+// The help key in each dialog of the charts shows that dialog's own topic
+// (its field's, where the dialog has fields), from the screen's first column.
+TEST_F(PlotProgramRun, EachChartDialogShowsItsOwnHelp) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    std::ofstream(dir / "text.txt") << "1 2\n";
+    const struct {
+        std::string keys;
+        const char* starts;  // a row of the help shown starts so
+    } table[] = {
+        {open_charts() + "B<F1>", "Orientation: Vertical bars stand on the horizontal axis"},
+        {open_charts() + "B<Down><Down><F1>", "Variable: press the space bar on Select to choose the variable"},
+        {open_charts() + "H<F1>", "Variable: press the space bar on Select to choose the variable"},
+        {open_charts() + "H<Down><F1>", "# of Intervals: Default takes a number from the number of cases"},
+        {open_charts() + "E<F1>", "Grouping: None gives one bar per variable"},
+        {"<F1>", "Choose with the arrow keys what the file holds and press ENTER"},
+        {"<Right><Right><Right><Enter>" + erase_offered(dir) + "text.txt<Enter><Down><F1>",
+         "# of Cases: the most cases to read"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(run(c.keys), 3) << slurp(dir / "console.txt");
+        const testkit::ScreenDump shown = testkit::ScreenDump::read((dir / "dump.txt").string());
+        bool found = false;
+        for (int r = 0; r < 25; ++r) found = found || shown.row(r).rfind(c.starts, 0) == 0;
+        EXPECT_TRUE(found) << shown.text();
+        EXPECT_FALSE(shown.shows("The Main Menu")) << shown.text();
     }
 }
 
@@ -479,6 +520,143 @@ TEST_F(PlotFileRun, AnEmptyPlotSaysSoInItsOwnFrameOnly) {
             EXPECT_GE(static_cast<int>(at % 81), c.column) << shown;
         }
     }
+}
+
+// A run's plots of every kind, kept in a plot file by a batch run, saved
+// again by File > Save As: the saved file holds each plot as the run kept
+// it (header, curves, group records and its own points in order), and
+// Lines & Symbols opens on every plot of the saved file, also those whose
+// points follow other plots' points in the saved batch.
+TEST_F(PlotFileRun, SaveAsKeepsEveryPlotOfARunWhole) {
+    std::string data;
+    for (int i = 0; i < 12; ++i)
+        data += std::to_string(1 + i % 2) + " " + std::to_string(148 + 2 * i) + " " +
+                std::to_string(45 + (7 * i) % 30) + "\n";
+    std::ofstream(dir / "w9.dat") << data;
+    const auto problem = [](const char* title, const std::string& more) {
+        return std::string("/PROBLEM TITLE IS '") + title +
+               "'.\n/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'w9.dat'.\n"
+               "/VARIABLE NAMES = SEX, HEIGHT, WEIGHT.\n/GROUP CODES(SEX) = 1, 2. NAMES(SEX) = MALE, FEMALE.\n" +
+               more + "/END\n";
+    };
+    const std::string keep = " SIZE = 30, 12. FILE = w9.\n";
+    std::ofstream(dir / "w9.inp") << problem("SCATTER", "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. GV = SEX." + keep) +
+                                         problem("HISTOGRAM", "/PLOT XVAR = HEIGHT. HIST." + keep) +
+                                         problem("GROUP HIST", "/PLOT XVAR = HEIGHT. HIST. GV = SEX. GCOM." + keep) +
+                                         problem("CUMULATIVE", "/PLOT XVAR = WEIGHT. CUM." + keep) +
+                                         problem("PROBABILITY", "/PLOT XVAR = WEIGHT. TDF = 100." + keep) +
+                                         problem("LOGARITHMIC",
+                                                 "/PLOT XVAR = HEIGHT. YVAR = WEIGHT. XSCALE = LOG." + keep) +
+                                         problem("MATRIX",
+                                                 "/PLOT XVAR = HEIGHT, WEIGHT. YVAR = HEIGHT, WEIGHT. MAT." + keep) +
+                                         "/FINISH\n";
+    testkit::ProgramRun batch;
+    batch.dir = dir.string();
+    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA w9.inp /B";
+    batch.env = "ZOLMCFG=ZOLM90.CFG";
+    batch.keys_file.clear();
+    batch.timeout = 60;
+    ASSERT_EQ(testkit::run_program(batch), 0) << slurp(dir / "out.txt");
+    EXPECT_EQ(run("<Enter>w9.PLT<Enter><F2>Asa.plt<Enter>"), 3) << slurp(dir / "console.txt");
+
+    const auto read = [&](const char* name) {
+        const std::string bytes = slurp(dir / name);
+        return zolm::read_plot_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {});
+    };
+    const zolm::PlotFileRead kept = read("w9.PLT"), saved = read("sa.plt");
+    ASSERT_EQ(kept.outcome, zolm::PlotFileRead::Outcome::ok);
+    ASSERT_EQ(saved.outcome, zolm::PlotFileRead::Outcome::ok);
+    ASSERT_GE(kept.plots.size(), 8u);
+    ASSERT_EQ(saved.plots.size(), kept.plots.size());
+    const auto points_of = [](const zolm::PlotFileRead& f, std::int16_t plot) {
+        std::vector<zolm::PXPOINT> out;
+        for (const zolm::PXPOINT& p : f.points)
+            if (p.Plotnum == plot && p.Linecode != 9999) out.push_back(p);
+        return out;
+    };
+    bool counts = false;
+    for (std::size_t i = 0; i < kept.plots.size(); ++i) {
+        SCOPED_TRACE("plot " + std::to_string(i + 1));
+        zolm::PXHEADER a = kept.plots[i], b = saved.plots[i];
+        counts = counts || zolm::trimmed(a.Ylabel) == "COUNT";
+        a.Npdata = b.Npdata = 0;  // where its points start in the file
+        EXPECT_TRUE(a == b) << zolm::trimmed(a.Title);
+        const auto pa = points_of(kept, a.Nplot), pb = points_of(saved, b.Nplot);
+        EXPECT_GT(pa.size(), 1u);
+        EXPECT_TRUE(pa == pb) << pa.size() << " points kept, " << pb.size() << " saved";
+    }
+    EXPECT_TRUE(counts);
+    for (std::size_t i = 0; i < saved.plots.size(); ++i) {
+        SCOPED_TRACE("Lines & Symbols on plot " + std::to_string(i + 1));
+        std::string down;
+        for (std::size_t d = 0; d < i; ++d) down += "<Down>";
+        EXPECT_EQ(run("<Enter>sa.plt<Enter>" + down + "<Alt-L>"), 3);
+        EXPECT_EQ(dump().find("Program Bug"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_NE(dump().find(" ID        Legend"), std::string::npos) << dump().substr(0, 2100);
+    }
+}
+
+// Columns of the picture crossed by a vertical line of lit pixels at least
+// half the picture high: a frame's sides.
+std::vector<int> frame_sides(const Shown& s) {
+    std::vector<int> sides;
+    for (int x = 0; x < s.width; ++x) {
+        int run = 0, longest = 0;
+        for (int y = 0; y < s.height; ++y) {
+            run = (s.at(x, y) & 0xFFFFFFu) != 0 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= s.height / 2) sides.push_back(x);
+    }
+    return sides;
+}
+
+// The screen never changes with the print device: choosing the plotter as
+// the device of the Print command leaves the picture on the screen and the
+// device size the sizes dialog names as they were; and a plot whose sizes
+// were made for a larger page (as a run under a plotter's page keeps it)
+// is drawn whole, its frame's right side on the screen.
+TEST_F(PlotFileRun, ThePrintDeviceNeverChangesTheScreen) {
+    testkit::copy_program_directory(dir / "pgm");
+    const std::string program = testkit::shell_quote((dir / "pgm" / "zolmplot").string());
+    const auto shown_with = [&](const std::string& keys) {
+        fs::remove(dir / "dump.txt.png");
+        EXPECT_EQ(run_zolmplot(dir, keys, "dump.txt", env, program), 3) << slurp(dir / "console.txt");
+        return shown_png(dir / "dump.txt.png");
+    };
+    // Set Hardware: the plotter's maker, model and port, Alt-S, the checks,
+    // and the plotter as the print device.
+    const std::string plotter = "<Alt-F5><Down><Enter><Enter><Enter><Enter><Alt-S><Enter><Enter><Enter><Enter>";
+    const Shown shipped = shown_with(open_plots() + "<F6>");
+    const Shown after = shown_with(open_plots() + plotter + "<F6>");
+    ASSERT_GT(shipped.width, 0);
+    EXPECT_EQ(after.width, shipped.width);
+    EXPECT_EQ(after.height, shipped.height);
+    EXPECT_TRUE(after.rgb == shipped.rgb);
+    EXPECT_EQ(run_zolmplot(dir, open_plots() + plotter + "<Alt-C>", "dump.txt", env, program), 3);
+    EXPECT_NE(dump().find("X-axis  10.00IN :"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_NE(dump().find("Y-axis   8.00IN :"), std::string::npos) << dump().substr(0, 2100);
+
+    // The plot's frame as a run keeps it for a page of 10 by 10 inches.
+    std::string file = one_curve_plots(1);
+    auto read = zolm::read_plot_file(std::vector<std::uint8_t>(file.begin(), file.end()), {});
+    ASSERT_EQ(read.outcome, zolm::PlotFileRead::Outcome::ok);
+    zolm::GGSIZES s = zolm::unpack_ggsizes(read.plots[0].PLOTSET);
+    s.axsiz(2, 1) += 0.99f * (10.0f - 8.0f);  // the X axis of the wider page
+    zolm::test::Keep keep;
+    zolm::PXHEADER h = read.plots[0];
+    h.PLOTSET = zolm::pack_ggsizes(s);
+    keep.headers.push_back(h);
+    for (const zolm::PXPOINT& p : read.points)
+        if (p.Linecode != 9999) keep.points.push_back(p);
+    keep.write_all();
+    std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc)
+        << std::string(keep.file.begin(), keep.file.end());
+    const Shown whole = shown_with(open_plots() + "<F6>");
+    const std::vector<int> sides = frame_sides(whole);
+    ASSERT_GE(sides.size(), 2u);
+    EXPECT_LT(sides.back(), whole.width - 1);
+    EXPECT_GT(sides.back() - sides.front(), whole.width / 2);
 }
 
 // A dump row with one character a column: any character outside ASCII
