@@ -147,7 +147,7 @@ TEST_F(PortSourceTest, RefusedFiles) {
     const std::vector<std::pair<std::string, std::string>> table{
         {"", "in.por is not a ZOLM port file"},
         {"   1   2CODE    DATA  \n"
-         "XX",
+         "XX\n",
          "Bad ZOLM file header"},
         {header(2, 2, 4) + "   7   1   2\nX       Y       \n(2F5.1)\n  1.5  2.5\n", "Bad ZOLM file header"},
         {header(0, 2, 4) + names, "in.por is not a ZOLM port file"},

@@ -12,6 +12,7 @@
 #include "flib/casedata/tests/sf_support.h"
 #include "platform/kit/bytesource.h"
 #include "plot/program/sources/ptsave.h"
+#include "plot/program/sources/ptsource.h"
 
 namespace {
 
@@ -189,7 +190,10 @@ TEST_F(SaveSourceTest, SaveFileWrittenByThePackage) {
     const kit::Status r = read(m.bytes());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(names(), (std::vector<std::string>{"AGE     ", "SEX     ", "INCOME  "}));
-    EXPECT_EQ(cases(), want);
+    // The missing value arrives as the charts' own.
+    auto charted = want;
+    charted[1][2] = kChartMissing;
+    EXPECT_EQ(cases(), charted);
 }
 
 }  // namespace
