@@ -149,17 +149,25 @@ public:
     bool open() override {
         RawDataReader::open();
         const auto& pr = problm();
-        ends_open_ =
-            sfstat().input_kind == 2 && cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
+        portable_ = sfstat().input_kind == 2;
+        ends_open_ = portable_ && cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
         return true;
     }
 
 private:
     CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) override {
+        const std::int32_t unit = problm().input_unit;
+        std::int64_t before = -1, at = -1;
+        if (portable_) run_units().position(unit, before);
         const CaseStatus s = RawDataReader::read_case(x, w, caseno);
-        std::int64_t at = -1;
-        if (ends_open_ && run_units().position(problm().input_unit, at) == units::IOS_OK && at >= size_)
-            input_cut_short(problm().input_unit, true, caseno - 1);
+        if (!portable_) return s;
+        // The case ran into the end of the file: inside a line, or after
+        // some of its lines (the data end where the file still held bytes).
+        const bool read = s == CaseStatus::read || s == CaseStatus::read_with_errors || s == CaseStatus::rejected;
+        if (read && ends_open_ && run_units().position(unit, at) == units::IOS_OK && at >= size_)
+            input_cut_short(unit, true, caseno - 1);
+        if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < size_)
+            input_cut_short(unit, true, caseno - 1);
         return s;
     }
     void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
@@ -173,7 +181,7 @@ private:
                input_type(), u[19], pr.timing);
     }
 
-    bool ends_open_ = false;
+    bool portable_ = false, ends_open_ = false;
     std::int64_t size_ = 0;
 };
 

@@ -115,15 +115,19 @@ bool hold_output(const std::string& file) {
     for (;;) {
         const kit::Status s = w.save_lock.take(target);
         if (s) return true;
+        // A lock that cannot be made at all (a directory the run may not
+        // write) leaves the file as the run found it: it is written as
+        // before, unlocked.
+        if (s.message.find(" is in use by ") == std::string::npos) return true;
         // Another run writes the file: wait until it is done, or give up.
-        if (w.save_lock.holder() == 0 || std::chrono::steady_clock::now() >= until) {
+        if (std::chrono::steady_clock::now() >= until) {
             const long other = w.save_lock.holder();
             LINUP(0, 4);
             GETSEM(kError, "/ THE SAVE FILE IS IN USE BY ANOTHER RUN" +
                                (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
                                ", SO NOTHING IS SAVED.//");
             FLPRNT(file);
-            note_unwritten(file, "", other > 0 ? s.message : "it cannot be locked: " + s.message);
+            note_unwritten(file, "", s.message);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -19,8 +19,9 @@ bool open_output(std::int32_t form);
 // The run's hold on the save file it writes: taken when a data set is
 // opened, kept until the data set is complete, so that two runs never write
 // one save file at once. A run that finds the file held waits for it, and
-// after kLockWaitSeconds gives up with a message naming the file and the process
-// that holds it. True when this run holds the file.
+// after kLockWaitSeconds gives up with a message naming the file and the
+// process that holds it (false). A file whose lock cannot be made at all
+// (a directory the run may not write) is written unlocked, as before.
 inline constexpr int kLockWaitSeconds = 300;
 bool hold_output(const std::string& file);
 void release_output();

@@ -40,6 +40,7 @@ void end_of_file_box() {
 void input_cut_short(std::int32_t unit, bool inside, std::int64_t after) {
     std::string name;
     FLGNAM(unit, name);
+    if (name.empty()) FLTNAM(4, name);  // the unit closed at the end of the file
     const std::string file = (sfstat().input_kind == 2 ? " THE PORT FILE " : " THE ZOLM FILE ") + name;
     LINUP(3, 0);
     listing_line("");
