@@ -201,13 +201,15 @@ TEST(ValueRoad, TwoRunsSaveIntoOneFile) {
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // A new save file holds the records -1 and -2 only.
-        const std::string empty = {0x10, '\xff', '\xff', '\xff', '\xff', 0x14, 0x10, '\xfe', '\xff', '\xff', '\xff', 0x14};
+        const std::string empty = {0x10, '\xff', '\xff', '\xff', '\xff', 0x14,
+                                   0x10, '\xfe', '\xff', '\xff', '\xff', 0x14};
         spit(top / "shared.sav", empty);
         testkit::ProgramRun r;
         r.dir = top.string();
-        r.command = "sh -c " + testkit::shell_quote("(cd a && rm -f run.out && ./zolmgrp1 >out.txt 2>&1; echo $? >rc) & "
-                                                    "(cd b && rm -f run.out && ./zolmgrp1 >out.txt 2>&1; echo $? >rc) & "
-                                                    "wait");
+        r.command = "sh -c " + testkit::shell_quote(
+                                   "(cd a && rm -f run.out && ./zolmgrp1 >out.txt 2>&1; echo $? >rc) & "
+                                   "(cd b && rm -f run.out && ./zolmgrp1 >out.txt 2>&1; echo $? >rc) & "
+                                   "wait");
         r.unset = {"DNEWS", "ZOLMCFG"};
         r.keys_file = r.dump_file = "";
         r.console_file = "console.txt";
