@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flib/casedata/datastep/xreads.h"
+#include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/records/formrc.h"
 #include "flib/casedata/records/formst.h"
 #include "flib/casedata/records/freerc.h"
@@ -16,6 +17,9 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
+#include "flib/runtime/run/flunit.h"
+#include "platform/units/iostat.h"
+#include "platform/units/units.h"
 
 namespace zolm {
 
@@ -116,7 +120,7 @@ protected:
     virtual void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
                              std::int32_t& stat) = 0;
 
-    CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) final {
+    CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) override {
         w = 1.0f;
         std::int32_t stat = 0;
         read_record(x, caseno, problm(), pcunits(), caserd(), stat);
@@ -137,8 +141,35 @@ protected:
     }
 };
 
-// Cases read by the compiled input format.
+// Cases read by the compiled input format. The data lines of a portable
+// file end with the file: a file that ends inside a line was cut there,
+// and the case that holds the line is refused.
 class FormattedReader final : public RawDataReader {
+public:
+    bool open() override {
+        RawDataReader::open();
+        const auto& pr = problm();
+        portable_ = sfstat().input_kind == 2;
+        ends_open_ = portable_ && cases::file_ends_inside_line(run_units().file_name(pr.input_unit), size_);
+        return true;
+    }
+
+private:
+    CaseStatus read_case(std::span<float> x, float& w, std::int32_t caseno) override {
+        const std::int32_t unit = problm().input_unit;
+        std::int64_t before = -1, at = -1;
+        if (portable_) run_units().position(unit, before);
+        const CaseStatus s = RawDataReader::read_case(x, w, caseno);
+        if (!portable_) return s;
+        // The case ran into the end of the file: inside a line, or after
+        // some of its lines (the data end where the file still held bytes).
+        const bool read = s == CaseStatus::read || s == CaseStatus::read_with_errors || s == CaseStatus::rejected;
+        if (read && ends_open_ && run_units().position(unit, at) == units::IOS_OK && at >= size_)
+            input_cut_short(unit, true, caseno - 1);
+        if ((s == CaseStatus::end || s == CaseStatus::ended) && before >= 0 && before < size_)
+            input_cut_short(unit, true, caseno - 1);
+        return s;
+    }
     void read_record(std::span<float> x, std::int32_t caseno, PROBLM& pr, PCUNITS& u, CASERD& st,
                      std::int32_t& stat) override {
         // The compiled format ends with spare words: its own words are all
@@ -149,6 +180,9 @@ class FormattedReader final : public RawDataReader {
                u[6], u[7], u[14], u.page_lines(), st.pending_unit, u[28], pcmiss().word[0], pcmiss().word[1],
                input_type(), u[19], pr.timing);
     }
+
+    bool portable_ = false, ends_open_ = false;
+    std::int64_t size_ = 0;
 };
 
 // Cases in free format or as binary records.

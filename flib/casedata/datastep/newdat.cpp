@@ -1,4 +1,5 @@
 #include "flib/casedata/datastep/newdat.h"
+#include "flib/runtime/base/missing.h"
 
 #include <algorithm>
 #include <bit>
@@ -213,7 +214,7 @@ bool update_whole_case(State& s, Moments<T>& moments, float c, float f, std::spa
     float* g = s.gathered.data();
     for (std::size_t i = 0; i < n; ++i) {
         const float xv = x[static_cast<std::size_t>(s.analysis[i] - 1)];
-        if (!(std::fabs(xv) < m)) return false;
+        if (is_missing(xv, m)) return false;
         g[i] = xv;
     }
     moments_of<T, Higher>(n, g, s.n.data(), s.s.data(), moments.mean.data(), moments.ssd.data(),
@@ -232,7 +233,7 @@ void update_case_as(State& s, Moments<T>& moments, float c, float f, std::span<c
         const std::int32_t v = s.analysis[i];
         if (v == 0) continue;
         const float xv = x[static_cast<std::size_t>(v - 1)];
-        if (!(std::fabs(xv) < m)) continue;
+        if (is_missing(xv, m)) continue;
         update_as<T, Cpd, Higher>(s, moments, i, xv, c, f, x);
     }
 }
@@ -414,7 +415,7 @@ void bad_kinds(const State& s, const float* x, std::int32_t& missing, std::int32
     for (const std::int32_t v : s.numeric_vars) {
         const float xv = x[v - 1];
         // The three codes all lie at m or beyond: one test passes the rest.
-        if (!(std::fabs(xv) >= m)) continue;
+        if (!is_missing(xv, m)) continue;
         if (xv == m) ++missing;
         else if (xv == -2.0f * m) ++low;
         else if (xv == 2.0f * m) ++high;

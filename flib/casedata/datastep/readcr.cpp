@@ -1,4 +1,5 @@
 #include "flib/casedata/datastep/readcr.h"
+#include "flib/runtime/base/missing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ void READCR(std::span<double> matrix, std::span<double> zeros, std::span<double>
             const std::int32_t p = static_cast<std::size_t>(j) <= pos.size() ? pos[static_cast<std::size_t>(j - 1)] : 0;
             if (p == 0) continue;
             const float value = x[static_cast<std::size_t>(j - 1)];
-            if (std::fabs(value) >= m) {
+            if (is_missing(value, m)) {
                 LINUP(0, 4);
                 GETSEM(kError,
                        "/ YOUR COVARIANCE OR CORRELATION MATRIX CONTAINS MISSING VALUE(S).  THE NUMBER OF VARIABLES "

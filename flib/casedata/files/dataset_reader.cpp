@@ -12,10 +12,13 @@ DataSetReader::DataSetReader(RecordChannel& c, bool binary, std::int32_t capacit
     : c_(c), binary_(binary), cap_(capacity), table_limit_(table_limit), lines_(c) {}
 
 bool DataSetReader::lost(int st) {
-    fail = st == units::IOS_END ? ReadFail::end : ReadFail::bad;
+    fail = st == units::IOS_END || c_.cut() ? ReadFail::end : ReadFail::bad;
     // A binary record where it starts; a text line: the one that could not
-    // be taken, or the line after the last at the end of the file.
-    fail_at = binary_ ? at_ : st == units::IOS_END || st == units::IOS_DAMAGED ? c_.where() : c_.where() - 1;
+    // be taken, the line after the last at the end of the file, or the line
+    // the end of the file cut short.
+    fail_at = binary_                                                           ? at_
+              : !c_.cut() && (st == units::IOS_END || st == units::IOS_DAMAGED) ? c_.where()
+                                                                                : c_.where() - 1;
     return false;
 }
 
@@ -269,6 +272,7 @@ bool DataSetCaseReader::open() {
     set_ = DataSet{};
     done_ = false;
     open_ = false;
+    cases_ = 0;
     format_.reset();
     channel_.rewind();
     DataSetReader r(channel_, binary_, capacity_, std::int64_t{1} << 30);
@@ -313,13 +317,17 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
     if (binary_) {
         std::int32_t kind = -3;
         const int st = read_case_record(channel_, rec_, nv, kind, w);
-        if (st == units::IOS_END) return failed(kReadEnd, at, "the file ends inside the data set");
+        // The end of the file where a record starts, or inside one: the
+        // data set's end record never came.
+        if (st == units::IOS_END || (st == units::IOS_DAMAGED && channel_.cut()))
+            return failed(kReadEnd, at, "the file ends after case " + std::to_string(cases_) + ", inside the data set");
         if (st != units::IOS_OK || (kind != 0 && kind != -1)) return failed(kReadBad, at, "a data record is damaged");
         if (kind == -1) {
             done_ = true;
             return CaseStatus::end;
         }
         for (std::size_t i = 0; i < static_cast<std::size_t>(nv) && i < x.size(); ++i) x[i] = case_value(rec_, i);
+        ++cases_;
         return CaseStatus::read;
     }
     const int st = format_->read(nv, values_);
@@ -327,10 +335,12 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
         done_ = true;
         return CaseStatus::end;
     }
-    if (st == units::IOS_END) return failed(kReadEnd, channel_.where(), "the file ends inside a case");
+    if (st == units::IOS_END || (st == kLineCut && channel_.cut()))
+        return failed(kReadEnd, channel_.where() - 1, "the file ends inside case " + std::to_string(cases_ + 1));
     if (st != units::IOS_OK) return failed(kReadBad, channel_.where() - 1, "a data line cannot be read by the FORMAT");
     w = 1.0f;
     std::copy_n(values_.begin(), std::min(values_.size(), x.size()), x.begin());
+    ++cases_;
     return CaseStatus::read;
 }
 

@@ -143,6 +143,7 @@ private:
     std::unique_ptr<FormatReader> format_;
     std::vector<float> values_;
     bool open_ = false, done_ = false;
+    std::int64_t cases_ = 0;  // cases read
 };
 
 class SaveFileCaseReader : public DataSetCaseReader {

@@ -401,7 +401,12 @@ int write_format_text(RecordChannel& c, std::string_view text) {
     return st;
 }
 
-int PortLines::next() { return c_.read_line(line_); }
+int PortLines::next() {
+    const int st = c_.read_line(line_);
+    // A line the end of the file cut short is no whole record: the file
+    // ends there.
+    return st == units::IOS_OK && c_.cut() ? units::IOS_END : st;
+}
 
 int PortLines::field_int(std::size_t col, std::size_t w, std::int32_t& v) const {
     std::string pad;
@@ -574,6 +579,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                     break;
                 case kFmtRecord:
                     if (int st = c_.read_line(line_)) return st;
+                    if (c_.cut()) return kLineCut;
                     col = 1;
                     i += 1;
                     break;
@@ -644,6 +650,7 @@ int FormatReader::read(std::int64_t n, std::vector<float>& out) {
                 case kFmtEnd: {
                     const std::int32_t g = at(i + 1);
                     if (int st = c_.read_line(line_)) return st;
+                    if (c_.cut()) return kLineCut;
                     col = 1;
                     stack.resize(1);
                     if (g == 1) {

@@ -18,6 +18,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/runtime/base/name8.h"
 #include "platform/units/format.h"
+#include "platform/units/iostat.h"
 
 namespace zolm::cases {
 
@@ -74,8 +75,9 @@ int write_format_text(RecordChannel& c, std::string_view text);
 // READ statement does, and takes as many lines as its count needs; the
 // values are collected as the lines arrive, so a count the file cannot
 // hold ends at the end of the file, never in a large allocation. Each
-// returns the channel's status: 0, -1 at the end of the file, or an error
-// (a field that is not a number of its kind).
+// returns the channel's status: 0, -1 at the end of the file (also when
+// the file ends inside a line: what the line holds is not whole), or an
+// error (a field that is not a number of its kind).
 class PortLines {
 public:
     explicit PortLines(RecordChannel& c) : c_(c) {}
@@ -103,6 +105,9 @@ private:
 // 6, fields 1/-1/2/-2/3, column 4, skip 5, inner group end 9 g, end 8 g
 // reverting to the group at word g). A field of asterisks is the missing
 // code.
+// FormatReader's status for a file that ends inside a line.
+inline constexpr int kLineCut = units::IOS_DAMAGED;
+
 class FormatReader {
 public:
     FormatReader(std::span<const std::int32_t> words, RecordChannel& c, float missing)
@@ -112,7 +117,9 @@ public:
     // reader takes them: a field of asterisks or a text field that starts
     // with "*" is M, a number near M is M, and one at 2M or beyond is 2M
     // (-2M below). Returns the channel's status: 0, -1 at the end
-    // of the file, or an error (also for damaged format words).
+    // of the file, kLineCut when the file ends inside a line the read
+    // took (its last field may have lost digits), or an error (also for
+    // damaged format words).
     int read(std::int64_t n, std::vector<float>& out);
 
 private:

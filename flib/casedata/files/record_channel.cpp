@@ -18,15 +18,25 @@ constexpr std::size_t kChunk = 4096;
 
 int ByteChannel::fail() const { return src_.failed() ? units::IOS_SYSTEM : units::IOS_DAMAGED; }
 
+int ByteChannel::cut_short() {
+    cut_ = !src_.failed();
+    return fail();
+}
+
 int ByteChannel::read_record(std::vector<std::uint8_t>& data) {
     data.clear();
+    cut_ = false;
     std::array<std::uint8_t, 4> lead{};
     if (src_.read(lead.data(), 1) != 1) return src_.failed() ? units::IOS_SYSTEM : units::IOS_END;
     const std::size_t n = (lead[0] & 3u) + 1;
-    if (n > 1 && src_.read(lead.data() + 1, n - 1) != n - 1) return fail();
+    if (n > 1 && src_.read(lead.data() + 1, n - 1) != n - 1) return cut_short();
     std::uint64_t length = 0;
     units::get_leading_marker({lead.data(), n}, length);
-    if (length > static_cast<std::uint64_t>(std::max<std::int64_t>(0, src_.size() - src_.tell()))) return fail();
+    std::array<std::uint8_t, 4> expect{}, trail{};
+    const int m = units::put_trailing_marker(length, static_cast<int>(n), expect);
+    if (length + static_cast<std::uint64_t>(m) >
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, src_.size() - src_.tell())))
+        return cut_short();
     // Grow by what arrives, so a false length cannot make us allocate it all.
     constexpr std::size_t kStep = 1 << 20;
     while (data.size() < length) {
@@ -35,11 +45,9 @@ int ByteChannel::read_record(std::vector<std::uint8_t>& data) {
         data.resize(old + want);
         if (src_.read(data.data() + old, want) != want) {
             data.clear();
-            return fail();
+            return cut_short();
         }
     }
-    std::array<std::uint8_t, 4> expect{}, trail{};
-    const int m = units::put_trailing_marker(length, static_cast<int>(n), expect);
     if (src_.read(trail.data(), static_cast<std::size_t>(m)) != static_cast<std::size_t>(m) || trail != expect) {
         data.clear();
         return fail();
@@ -62,6 +70,7 @@ int ByteChannel::write_record(std::span<const std::uint8_t> data, bool open) {
 
 int ByteChannel::read_line(std::string& line) {
     line.clear();
+    cut_ = false;
     const std::int64_t start = src_.tell();
     bool any = false;
     for (;;) {
@@ -71,6 +80,7 @@ int ByteChannel::read_line(std::string& line) {
         if (got == 0) {
             if (src_.failed()) return units::IOS_SYSTEM;
             if (!any) return units::IOS_END;
+            cut_ = true;
             break;
         }
         any = true;
@@ -101,6 +111,7 @@ int ByteChannel::write_line(std::string_view line) {
 
 int ByteChannel::rewind() {
     line_ = 0;
+    cut_ = false;
     return src_.seek(0) ? units::IOS_OK : units::IOS_SYSTEM;
 }
 
@@ -139,6 +150,19 @@ int ByteChannel::backspace() {
         if (line_ > 0) --line_;
     }
     return src_.seek(start) ? units::IOS_OK : units::IOS_SYSTEM;
+}
+
+bool file_ends_inside_line(const std::string& name, std::int64_t& size) {
+    size = 0;
+    const auto src = kit::open_read_source(name);
+    if (!src) return false;
+    size = src->size();
+    std::uint8_t last = '\n';
+    if (size <= 0 || !src->seek(size - 1) || src->read(&last, 1) != 1) {
+        size = std::max<std::int64_t>(size, 0);
+        return false;
+    }
+    return last != '\n';
 }
 
 }  // namespace zolm::cases

@@ -33,7 +33,16 @@ public:
     // Where the next record or line starts: a byte offset for a binary
     // file, a line number (from 1) for a text file; -1 when unknown.
     virtual std::int64_t where() const { return -1; }
+    // Whether the last line or record read ran into the end of the file:
+    // a line with no line end (its last field may have lost digits), a
+    // record shorter than its markers say. The file was cut inside it.
+    virtual bool cut() const { return false; }
 };
+
+// Whether the text file name ends inside a line: it holds bytes and the
+// last of them is no line end. size receives its size (0 when it cannot
+// be read, which counts as not cut).
+bool file_ends_inside_line(const std::string& name, std::int64_t& size);
 
 // A channel over a byte source, producing and accepting the bytes the unit
 // table does: records framed as framing.h lays them out, lines ended by LF
@@ -48,12 +57,15 @@ public:
     int rewind() override;
     int backspace() override;
     std::int64_t where() const override { return binary_ ? src_.tell() : line_ + 1; }
+    bool cut() const override { return cut_; }
 
 private:
     int fail() const;
+    int cut_short();  // a record the end of the file cuts short
     kit::ByteSource& src_;
     bool binary_;
     std::int64_t line_ = 0;  // lines before the position (text)
+    bool cut_ = false;       // the last line or record read was cut short
     std::vector<std::uint8_t> chunk_;
 };
 

@@ -5,6 +5,8 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/bytesource.h"
+#include "platform/units/iostat.h"
 
 namespace zolm::sf {
 
@@ -58,13 +60,34 @@ float missing_code() { return pcmiss().word[0]; }
 
 UnitChannel::UnitChannel(std::int32_t unit) : port_(run_units(), unit) {}
 int UnitChannel::read_record(std::vector<std::uint8_t>& data) {
+    cut_ = false;
+    std::int64_t at = -1;
+    port_.units().position(port_.unit(), at);
     std::span<const std::uint8_t> view;
     const int st = port_.read(view);
     data.assign(view.begin(), view.end());
+    if (st == units::IOS_DAMAGED && at >= 0) {
+        // Whether the end of the file cut the record short: its markers
+        // are read again from the file itself.
+        if (const auto src = kit::open_read_source(port_.units().file_name(port_.unit())); src && src->seek(at)) {
+            cases::ByteChannel again(*src, true);
+            std::vector<std::uint8_t> scratch;
+            again.read_record(scratch);
+            cut_ = again.cut();
+        }
+    }
     return st;
 }
 int UnitChannel::write_record(std::span<const std::uint8_t> data, bool open) { return port_.write(data, open); }
-int UnitChannel::read_line(std::string& line) { return port_.units().read_line(port_.unit(), line); }
+int UnitChannel::read_line(std::string& line) {
+    cut_ = false;
+    const int st = port_.units().read_line(port_.unit(), line);
+    if (st != units::IOS_OK) return st;
+    if (ends_open_ < 0) ends_open_ = cases::file_ends_inside_line(port_.units().file_name(port_.unit()), size_) ? 1 : 0;
+    std::int64_t at = -1;
+    if (ends_open_ == 1 && port_.units().position(port_.unit(), at) == units::IOS_OK) cut_ = at >= size_;
+    return st;
+}
 int UnitChannel::write_line(std::string_view line) { return port_.units().write_line(port_.unit(), line); }
 int UnitChannel::rewind() { return port_.units().rewind(port_.unit()); }
 int UnitChannel::backspace() { return port_.units().backspace(port_.unit()); }
@@ -77,6 +100,7 @@ SFWORK& sfwork() {
 static void reset_sfwork() {
     SFWORK& w = sfwork();
     w.rewrite.abandon();
+    w.save_lock.release();
     w.rewriting = false;
     w.target.clear();
     w.io_status = 0;

@@ -16,6 +16,7 @@
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 #include "platform/units/format.h"
 #include "platform/units/units.h"
 
@@ -53,11 +54,17 @@ public:
     int write_line(std::string_view line) override;
     int rewind() override;
     int backspace() override;
+    bool cut() const override { return cut_; }
 
     std::int32_t unit() const { return port_.unit(); }
 
 private:
     units::RecordPort port_;
+    // Whether the file ends inside a line, and its size: looked at once,
+    // on the first line read.
+    int ends_open_ = -1;
+    std::int64_t size_ = 0;
+    bool cut_ = false;
 };
 
 // The missing-value code M.
@@ -67,6 +74,7 @@ float missing_code();
 struct SFWORK {
     // Writer.
     kit::SafeRewrite rewrite;  // a NEW file written beside the old one
+    kit::WorkLock save_lock;   // the run's hold on the save file it writes
     bool rewriting = false;
     std::string target;          // the name the NEW file replaces
     std::string shown_name;      // the name the listing gives it (empty: its own)
@@ -82,7 +90,8 @@ struct SFWORK {
     std::vector<std::int32_t> wide;  // variables F13.6 cannot keep, for a portable file's default FORMAT
     // Reader.
     std::vector<std::uint8_t> in;
-    std::int32_t weight = 7;  // mismatch weight of the last search
+    std::int32_t weight = 7;    // mismatch weight of the last search
+    std::int64_t cases_in = 0;  // cases read from the data set found
 };
 
 SFWORK& sfwork();

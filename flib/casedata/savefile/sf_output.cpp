@@ -1,6 +1,9 @@
 #include "flib/casedata/savefile/sf_output.h"
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/instructions/paragraphs/sfstat.h"
@@ -23,6 +26,14 @@ constexpr std::int32_t kSaveKind = 5;
 void note_unwritten(const std::string& name, std::string_view how, const std::string& reason) {
     note_lost_output("The save file " + flunit_detail::rtrim(name) + " was not written" + std::string(how) + ": " +
                      reason);
+}
+
+// The file the lock is taken on: the save file with its links followed, so
+// that runs reaching one file by different names wait for each other.
+std::string lock_target(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(file), ec);
+    return ec || p.empty() ? file : p.string();
 }
 
 void cannot_create(const std::string& name, const std::string& reason) {
@@ -66,6 +77,12 @@ bool open_new(std::int32_t form) {
         cannot_create(pr.save_file, s.message);
         return false;
     }
+    // The new file replaces the old one when it is complete: no other run
+    // may write the old one meanwhile.
+    if (!hold_output(pr.save_file)) {
+        w.rewrite.abandon();
+        return false;
+    }
     const std::int32_t unit = t.defunit[i];
     units::OpenSpec spec;
     spec.file = w.rewrite.write_name();
@@ -90,13 +107,62 @@ bool open_new(std::int32_t form) {
 
 }  // namespace
 
+bool hold_output(const std::string& file) {
+    auto& w = sfwork();
+    const std::string target = lock_target(file);
+    if (w.save_lock.holds(target)) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kLockWaitSeconds);
+    for (;;) {
+        const kit::Status s = w.save_lock.take(target);
+        if (s) return true;
+        // A lock that cannot be made at all (a directory the run may not
+        // write) leaves the file as the run found it: it is written as
+        // before, unlocked.
+        if (s.message.find(" is in use by ") == std::string::npos) return true;
+        // Another run writes the file: wait until it is done, or give up.
+        if (std::chrono::steady_clock::now() >= until) {
+            const long other = w.save_lock.holder();
+            LINUP(0, 4);
+            GETSEM(kError, "/ THE SAVE FILE IS IN USE BY ANOTHER RUN" +
+                               (other > 0 ? " (PROCESS " + std::to_string(other) + ")" : std::string()) +
+                               ", SO NOTHING IS SAVED.//");
+            FLPRNT(file);
+            note_unwritten(file, "", s.message);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void release_output() { sfwork().save_lock.release(); }
+
+void note_unsaved(const std::string& name, const std::string& reason) { note_unwritten(name, "", reason); }
+
 bool open_output(std::int32_t form) {
     auto& pr = problm();
     bool open = false;
     std::int32_t unit = -1;
     FLQTOP(kSaveKind, open, unit);
-    if (open && pr.save_unit > 0) return true;
+    if (open && pr.save_unit > 0 && sfwork().save_lock.holds(lock_target(pr.save_file))) return true;
     if (pr.save_new && !kit::is_device_name(pr.save_file)) return open_new(form);
+    if (!kit::is_device_name(pr.save_file)) {
+        if (!hold_output(pr.save_file)) return false;
+        // The paragraph opened the file before this run held it: another
+        // run may have replaced it since, so it is opened afresh.
+        if (open && pr.save_unit > 0) {
+            std::string was;
+            FLGNAM(pr.save_unit, was);
+            std::int32_t status = -1, other = -1;
+            FLQISO(was, form, kSaveKind, status, other);
+            if (status < 2) {
+                std::int32_t u = pr.save_unit;
+                FLCLOS(u);
+                pr.save_unit = 0;
+                open = false;
+            }
+        }
+    }
+    if (open && pr.save_unit > 0) return true;
     std::string name;
     FLTNAM(kSaveKind, name);
     if (name.empty()) name = pr.save_file;
@@ -138,7 +204,8 @@ kit::Status finish_output(std::int32_t unit) {
     FLGNAM(unit, name);
     std::int32_t status = -1, other = -1;
     FLQISO(name, 2, kSaveKind, status, other);
-    if (status < 2 || w.rewriting) {
+    const bool closes = status < 2 || w.rewriting;
+    if (closes) {
         std::int32_t u = unit;
         FLCLOS(u);
     }
@@ -153,6 +220,8 @@ kit::Status finish_output(std::int32_t unit) {
         }
     }
     w.io_status = 0;
+    // The data set is complete (or given up): another run may write the file.
+    if (closes) w.save_lock.release();
     return result;
 }
 

@@ -16,6 +16,18 @@ namespace zolm::sf {
 // binary save file starts with the one-word records -1 and -2. False when
 // it cannot be opened or started (the message is printed).
 bool open_output(std::int32_t form);
+// The run's hold on the save file it writes: taken when a data set is
+// opened, kept until the data set is complete, so that two runs never write
+// one save file at once. A run that finds the file held waits for it, and
+// after kLockWaitSeconds gives up with a message naming the file and the
+// process that holds it (false). A file whose lock cannot be made at all
+// (a directory the run may not write) is written unlocked, as before.
+inline constexpr int kLockWaitSeconds = 300;
+bool hold_output(const std::string& file);
+void release_output();
+// The console's line at the end of the run for a data set not saved (the
+// run then exits as a failure).
+void note_unsaved(const std::string& name, const std::string& reason);
 // Keeps the first failure of the data set being written.
 void note_status(std::int32_t st);
 // Ends the output file after the data set: flushes it, closes it unless

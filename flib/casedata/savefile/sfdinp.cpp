@@ -37,6 +37,20 @@ void end_of_file_box() {
 
 }  // namespace
 
+void input_cut_short(std::int32_t unit, bool inside, std::int64_t after) {
+    std::string name;
+    FLGNAM(unit, name);
+    if (name.empty()) FLTNAM(4, name);  // the unit closed at the end of the file
+    const std::string file = (sfstat().input_kind == 2 ? " THE PORT FILE " : " THE ZOLM FILE ") + name;
+    LINUP(3, 0);
+    listing_line("");
+    listing_line(inside ? file + " ENDS INSIDE CASE " + std::to_string(after + 1) + "."
+                        : file + " ENDS AFTER CASE " + std::to_string(after) + ", BEFORE THE END OF ITS DATA SET.");
+    FLPRNT(name);
+    listing_line(" THE FILE IS INCOMPLETE, AND NONE OF ITS CASES ARE USED.");
+    STOPIT("SFDINP", 4);
+}
+
 void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<const std::int32_t> positions,
             std::int32_t& kind, std::int32_t nv) {
     kind = -3;
@@ -47,10 +61,15 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
     sf::UnitChannel channel(unit);
     std::int32_t k = -3;
     const int st = cases::read_case_record(channel, rec, nv, k, w);
-    if (st == units::IOS_END || st == units::IOS_NOT_OPEN) {
+    if (st == units::IOS_NOT_OPEN) {
         kind = -1;
-        if (st == units::IOS_END) end_of_file_box();
         return;
+    }
+    // The end of the file where a record starts, or inside one: the data
+    // set's end record never came.
+    if (st == units::IOS_END || (st == units::IOS_DAMAGED && channel.cut())) {
+        end_of_file_box();
+        input_cut_short(unit, false, sf::sfwork().cases_in);
     }
     if (st != units::IOS_OK && k != 0) bad_record(unit, k);
     kind = k;
@@ -67,6 +86,7 @@ void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<con
         return;
     }
     if (k != 0 || st != units::IOS_OK) bad_record(unit, k);
+    ++sf::sfwork().cases_in;
     const bool raw = probop().raw_data;
     const std::span<float> first = raw ? x : buffer;
     // The values go to the buffer first and then to their positions, read

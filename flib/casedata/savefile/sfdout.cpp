@@ -12,6 +12,7 @@
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/missing.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/listing.h"
@@ -75,13 +76,13 @@ bool complete_case(std::span<const float> x, std::span<const std::int32_t> kept,
         if (xv == m) return false;
         const bool numeric =
             v >= 1 && v <= nints ? ints[static_cast<std::size_t>(v - 1)] >= 0 : v != pr.label[0] && v != pr.label[1];
-        if (numeric && std::fabs(xv) >= m) return false;
+        if (numeric && is_missing(xv, m)) return false;
     }
     const std::int64_t derived_at =
         static_cast<std::int64_t>(pr.nkept) + static_cast<std::int64_t>(pr.append_len) * pr.nappend;
     for (std::int32_t i = 1; i <= pr.nderived; ++i) {
         const std::int64_t v = listed ? at(kept, derived_at + i) : i;
-        if (std::fabs(value(x, v, m)) >= m) return false;
+        if (is_missing(value(x, v, m), m)) return false;
     }
     return true;
 }
@@ -141,7 +142,7 @@ void SFFOUT(float w, std::span<const float> x, std::int32_t n, std::string_view 
             const std::int64_t block = static_cast<std::int64_t>(w28) + static_cast<std::int64_t>(k - 1) * w30;
             bool skip = false;
             for (std::int32_t i = 1; i <= w30 && probop().complete && !skip; ++i)
-                skip = std::fabs(value(x, at(kept, block + i), m)) >= m;
+                skip = is_missing(value(x, at(kept, block + i), m), m);
             if (skip) continue;
             ++tranbk().saved;
             vals.clear();

@@ -31,10 +31,16 @@ std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, s
 
 // One data record: w its weight, the values into x (raw data) or into
 // buffer and then to x by the positions (x and buffer may be the same
-// vector); kind 0 a data record, -1 the end of the data set (or of the
-// file), -3 nothing to read (no data set found). A damaged record stops
-// the run with a message.
+// vector); kind 0 a data record, -1 the end of the data set, -3 nothing
+// to read (no data set found). A damaged record, and a file that ends
+// before the data set's end record, stop the run with a message.
 void SFDINP(float& w, std::span<float> x, std::span<float> buffer, std::span<const std::int32_t> positions,
             std::int32_t& kind, std::int32_t nv);
+
+// The input save file or portable file on unit was cut: it ends inside
+// case after + 1 (inside), or after case `after` before its data set's end.
+// The listing names the file and the case, and the run stops as a
+// failure: the cases read so far are not the data set.
+[[noreturn]] void input_cut_short(std::int32_t unit, bool inside, std::int64_t after);
 
 }  // namespace zolm

@@ -14,6 +14,7 @@
 #include "flib/instructions/paragraphs/ingrp.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
@@ -125,6 +126,29 @@ void report(Fail fail, std::int32_t unit, bool binary) {
             return;
     }
     FLTPRT(4);
+}
+
+// No data set of the file is the one the INPUT paragraph names: the
+// message names the file and what was asked for.
+void not_found(std::int32_t weight) {
+    const auto& ch = probch();
+    std::string name;
+    FLTNAM(4, name);
+    std::string asked;
+    const auto word = [&](std::string_view what, std::string_view value) {
+        if (value.empty()) return;
+        asked += (asked.empty() ? " THE " : ", THE ") + std::string(what) + " " + std::string(value);
+    };
+    // The words that differed in the data set that came nearest.
+    if ((weight & 4) != 0) word("CODE", name_view(ch.input_code));
+    if ((weight & 2) != 0) word("CONTENT", name_view(ch.input_content));
+    std::string label(ch.input_label.begin(), ch.input_label.end());
+    label.erase(label.find_last_not_of(' ') + 1);
+    if ((weight & 1) != 0) word("LABEL", label);
+    LINUP(0, 3);
+    const std::string text =
+        "NO DATA SET OF " + name + (asked.empty() ? std::string(" CAN BE READ") : " HAS" + asked) + ".";
+    instr_message(kError, {text});
 }
 
 bool data_manager() {
@@ -269,6 +293,7 @@ std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, s
             if (r.describe(f)) {
                 if (fits(f)) {
                     commit(f, pr.input_unit, nvars, positions, names, file_names);
+                    sf::sfwork().cases_in = 0;
                 } else {
                     r.fail = Fail::too_many;
                 }
@@ -276,6 +301,7 @@ std::int32_t SFTINQ(std::int32_t& nvars, std::vector<std::int32_t>& positions, s
         }
         fail = r.fail;
     }
+    if (fail == Fail::none && weight != 0) not_found(weight);
     if (fail != Fail::none) {
         report(fail, unit, binary);
         if (data_manager()) {

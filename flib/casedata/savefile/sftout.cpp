@@ -138,9 +138,14 @@ void label_note(bool default_built) {
            "A-FIELDS FOR THOSE VARIABLES.//");
 }
 
+// The data set is not written. A refusal the listing reports (code 16)
+// makes the run a failure as well: the file does not hold what the
+// instructions asked for.
 void abandon(std::int32_t& ierr, std::int32_t code) {
     auto& sf = sfstat();
     auto& pr = problm();
+    if (code == 16) sf::note_unsaved(pr.save_file, "see the listing");
+    sf::release_output();
     if (sf.write_unit > 0) {
         std::int32_t u = sf.write_unit;
         FLCLOS(u);

@@ -256,10 +256,17 @@ TEST(Codec, DamagedFilesNameTheFileAndThePlace) {
         bool at_open;
     };
     const std::vector<Case> cases{
-        {"header cut", true, cut(save, 40), kReadBad, "f: at byte 6: ", true},
+        {"header cut", true, cut(save, 40), kReadEnd, "f: at byte 6: the file ends inside", true},
         {"name record marker", true, flip(save, 82 + 44), kReadBad, "f: at byte 82: ", true},
         {"file ends after the name record", true, cut(save, 127), kReadEnd, "f: at byte 127: ", true},
-        {"data record cut", true, cut(save, save.size() - 100), kReadBad, "f: at byte ", false},
+        {"data record cut", true, cut(save, save.size() - 115), kReadEnd,
+         "f: at byte 330: the file ends after case 2, inside the data set", false},
+        {"cut after a data record", true, cut(save, save.size() - 103), kReadEnd,
+         "f: at byte 355: the file ends after case 3, inside the data set", false},
+        {"portable cut inside a data line", false, cut(port, port.size() - 4), kReadEnd,
+         "f: line 14: the file ends inside case 3", false},
+        {"portable cut inside a description line", false, cut(port, 100), kReadEnd, "f: line 3: the file ends inside",
+         true},
         {"not a save file", true, {0x10, 'J', 'U', 'N', 'K', 0x14}, kReadNotSave, "f: at byte 0: ", true},
         {"portable cut after the header", false, text_cut(port, 1), kReadEnd, "f: line 2: ", true},
         {"portable name line not a number", false, text_set(port, 2, 3, 'X'), kReadBad, "f: line 2: ", true},

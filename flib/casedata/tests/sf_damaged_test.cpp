@@ -58,11 +58,11 @@ TEST(SaveFileDamaged, SearchMessages) {
     };
     const Case cases[] = {
         {"truncated header", true, file_of({minus1(), cut(framed(header(1, 3).b, false), 30)}),
-         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+         "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
         {"wrong trailing marker", true, file_of({minus1(), last_byte_changed(framed(header(1, 3).b, false))}),
          "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
         {"leading marker beyond the file", true, file_of({minus1(), Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 2}}),
-         "BAD RECORD READ FROM ZOLM INPUT FILE, UNIT="},
+         "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE, UNIT="},
         {"first word not of a save file", true, framed(Data().i(77).b, false), "INPUT FILE IS NOT A ZOLM FILE."},
         {"kind out of range", true, file_of({minus1(), framed(header(9, 3).b, false)}),
          "INPUT FILE IS NOT A ZOLM FILE."},

@@ -3,6 +3,7 @@
 // (TRANT). The block's constants may be held in 4-byte or 8-byte slots,
 // whichever the compiler chose; both run-times read either.
 #include "flib/casedata/transform/trans.h"
+#include "flib/runtime/base/missing.h"
 
 #include <algorithm>
 #include <array>
@@ -195,7 +196,7 @@ private:
         }
     }
 
-    bool missing(Real v) const { return std::fabs(v) >= m_; }
+    bool missing(Real v) const { return is_missing(v, m_); }
     bool code_value(Real v) const { return v == m_ || v == m2_ || v == -m2_; }
     bool not_logical(Real v) const { return v != 0 && v != 1 && !missing(v); }
     // A result that left the range of the value type counts as missing.

@@ -9,6 +9,7 @@
 #include <span>
 #include <type_traits>
 
+#include "flib/runtime/base/missing.h"
 #include "flib/runtime/base/pcunits.h"
 
 namespace zolm::trfunc {
@@ -33,8 +34,8 @@ T as(double v) {
 }
 
 // Missing: the magnitude reaches the threshold.
-inline bool missing(float v, float m) { return std::fabs(v) >= m; }
-inline bool missing(double v, float m) { return std::fabs(v) >= static_cast<double>(m); }
+inline bool missing(float v, float m) { return is_missing(v, m); }
+inline bool missing(double v, float m) { return is_missing(v, m); }
 
 // The values actually handed over: at most N, at most what X holds.
 template <typename T>

@@ -94,7 +94,9 @@ void Reader::bounds(std::string_view lo_key, std::string_view hi_key, int col, s
                                        static_cast<std::size_t>(std::max(count, 1)));
         if (!c.given()) continue;
         const std::int32_t k = std::min<std::int32_t>({c.count, n_, static_cast<std::int32_t>(c.rv.size())});
-        for (std::int32_t i = 1; i <= k; ++i) (side == 0 ? lo(2, i) : hi(2, i)) = c.rv[static_cast<std::size_t>(i - 1)];
+        for (std::int32_t i = 1; i <= k; ++i)
+            if (c.has(static_cast<std::size_t>(i - 1)))
+                (side == 0 ? lo(2, i) : hi(2, i)) = c.rv[static_cast<std::size_t>(i - 1)];
     }
     for (std::int32_t i = 1; i <= n_; ++i) {
         const std::int32_t k = i <= std::min(count, m_) ? pos(col, i) : 0;
@@ -378,13 +380,14 @@ void Reader::run() {
     // Plot size and the statistics printed under the plots.
     const Command siz = read_command(kPara, "SIZ", 1, 2, p_.type(), 2);
     if (siz.given()) {
-        lp_[1] = siz.iv[0];
-        if (siz.count > 1) lp_[2] = siz.iv[1];
+        if (siz.has(0)) lp_[1] = siz.iv[0];
+        if (siz.has(1)) lp_[2] = siz.iv[1];
     }
     const Command st = read_command(kPara, "ST", 8, 4, p_.type(), 4);
     if (st.given()) {
         lp_[3] = lp_[4] = lp_[5] = 0;
         for (std::int32_t i = 0; i < std::min<std::int32_t>(st.count, 4); ++i) {
+            if (!st.has(static_cast<std::size_t>(i))) continue;
             const std::string_view v = name_view(st.tv[static_cast<std::size_t>(i)]);
             if (v.starts_with("COR")) lp_[3] = std::max(lp_[3], 1);
             else if (v.starts_with("REG")) lp_[3] = 2;

@@ -277,6 +277,9 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
     if (const auto r = read_yes(var, "RESET"); r && *r) reset_variables();
     pr.add_count = kAddNotGiven;
     ParaReader p("INP");
+    // The kind of save-file input is this problem's: none unless the
+    // paragraph names a save file or a portable file below.
+    if (p.present()) sfstat().input_kind = 0;
     if (p.present()) {
         ParaReader var2("VAR");
         const Command add = var2.present() ? read_command("VAR", "ADD", -1, 1, var2.type()) : Command{};

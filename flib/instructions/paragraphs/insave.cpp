@@ -26,6 +26,8 @@
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/units/format.h"
+#include "platform/units/iostat.h"
 
 namespace zolm {
 
@@ -81,6 +83,7 @@ void read_missing(ParaReader& p, std::int32_t nk) {
     if (miss.given()) {
         problm().nsave_missing = miss.count;
         for (std::int32_t i = 0; i < miss.count && i < nk; ++i) {
+            if (!miss.has(static_cast<std::size_t>(i))) continue;
             float f = miss.rv[static_cast<std::size_t>(i)];
             std::memcpy(&kiss[static_cast<std::size_t>(i)], &f, 4);
         }
@@ -196,6 +199,22 @@ void read_save(const SaveReading& how) {
         }
     }
     sf.save_form = kind;
+    bool refused = false;
+    // A text of the user's must be a format the writer can follow: found
+    // out now, not when the first case is written.
+    if (kind == 6) {
+        units::Format compiled;
+        const std::string text = format_text(user_format);
+        if (units::compile_format(text, compiled) != units::IOS_OK || !compiled.has_data) {
+            command_error("SAVE", "FORMAT",
+                          {" '" + user_format + "'  IS NOT A FORMAT: NEITHER ZO, BIN, F NOR G, NOR A FORMAT TEXT",
+                           " SUCH AS (10F8.3).  NOTHING IS SAVED."});
+            GETSER(kError);
+            note_lost_output("The save file " + full + " was not written: its FORMAT '" + user_format +
+                             "' is not a format");
+            refused = true;
+        }
+    }
     if (is_port) {
         if (kind == 2) {
             LINUP(2, 0);
@@ -225,7 +244,9 @@ void read_save(const SaveReading& how) {
     // over the old one, so that a failed run never loses the file.
     pr.save_new = fresh;
     pr.save_file = full;
-    if (!fresh) {
+    if (refused) {
+        // Nothing is opened for a save that is refused.
+    } else if (!fresh) {
         std::int32_t unit = -1;
         const std::int32_t fm = sf.save_form <= 2 ? 1 : 2;
         std::string n = full;
@@ -235,7 +256,9 @@ void read_save(const SaveReading& how) {
     }
     if (sf.save_form == 1 || sf.save_form == 6) {
         const auto code = read_text(p, "CODE", 8);
-        if (!code || code->empty()) {
+        if (refused) {
+            // The FORMAT's message stands for the paragraph.
+        } else if (!code || code->empty()) {
             LINUP(3, 0);
             GETSEM(kMistake,
                    "/ YOU MUST ENTER A CODE WHEN YOU USE ZOLM \"SAVE\" FORMAT OR WHEN YOU SPECIFY \"PORT\".//");
@@ -247,6 +270,7 @@ void read_save(const SaveReading& how) {
             for (std::size_t i = 0; i < 40; ++i) ch.save_label[i] = i < l->size() ? (*l)[i] : ' ';
         }
     }
+    if (refused) stop_saving();
     p.finish();
     services().instructions.iuserr(0);
 }

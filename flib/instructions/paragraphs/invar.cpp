@@ -51,7 +51,7 @@ bool read_variable_values(ParaReader& p, std::string_view key, std::vector<float
     const Command c = read_command(p.name(), key, 2, total, p.type(), static_cast<std::size_t>(total));
     if (!c.given()) return false;
     for (std::int32_t i = 0; i < c.count && i < total && static_cast<std::size_t>(i) < into.size(); ++i)
-        into[static_cast<std::size_t>(i)] = c.rv[static_cast<std::size_t>(i)];
+        if (c.has(static_cast<std::size_t>(i))) into[static_cast<std::size_t>(i)] = c.rv[static_cast<std::size_t>(i)];
     return true;
 }
 
@@ -109,7 +109,9 @@ void summary(const std::vector<Name8>& vnam, bool takes_freq, bool takes_weight)
                      (rewound ? "YES" : " NO"));
     }
     listing_line(dots(" NUMBER OF INTEGER WORDS OF MEMORY FOR STORAGE .", fmt_i(memdir().LENGTH, 8)));
-    if (pr.ninput == 0 && pr.ncases <= 0) {
+    // A save file or portable file without the data set asked for has been
+    // reported as such: it gave no variables.
+    if (pr.ninput == 0 && pr.ncases <= 0 && sfstat().input_kind == 0) {
         LINUP(2, 0);
         GETSEM(kError, "/ STATE THE NUMBER OF CASES WHEN YOUR NUMBER OF VARIABLES IS ZERO.//");
     }
@@ -175,7 +177,8 @@ void PLINF2(std::int32_t nadd) {
             GETSER(kError);
         } else if (c.given()) {
             for (std::int32_t i = 0; i < c.count && i < total; ++i)
-                vnam[static_cast<std::size_t>(i)] = c.tv[static_cast<std::size_t>(i)];
+                if (c.has(static_cast<std::size_t>(i)))
+                    vnam[static_cast<std::size_t>(i)] = c.tv[static_cast<std::size_t>(i)];
             if (second && sfstat().input_kind == 1 && pr.add_count == c.count) {
                 LINUP(3, 0);
                 GETSEM(kWarning,

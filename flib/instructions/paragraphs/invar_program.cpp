@@ -236,7 +236,7 @@ void INVAR(std::int32_t& vstat, std::int32_t& cunit) {
                          fmt_i(std::int64_t{pr.ninput} + 1, 4) + ") ...");
         }
         for (std::size_t i = 0; i < static_cast<std::size_t>(nv); ++i) {
-            if (i < count) vnam[i] = given.tv[i];
+            if (i < count && given.has(i)) vnam[i] = given.tv[i];
             if (no_name(vnam[i])) vnam[i] = name8("X(" + std::to_string(i + 1) + ")");
         }
         ws::store_names(ws::VNAM, vnam);

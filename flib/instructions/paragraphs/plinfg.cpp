@@ -163,7 +163,8 @@ void read_commands(const Name8& para) {
         } else {
             const Command c = read_command(pword, "GRAPH", 8, 2, type, 2);
             if (c.status > 0) return;
-            for (std::int32_t i = 0; i < c.count && i < 2; ++i) words.push_back(c.tv[static_cast<std::size_t>(i)]);
+            for (std::int32_t i = 0; i < c.count && i < 2; ++i)
+                if (c.has(static_cast<std::size_t>(i))) words.push_back(c.tv[static_cast<std::size_t>(i)]);
         }
         if (words.empty() && g.LunGG == 0) words.push_back(name8("HIRES"));
         if (!words.empty()) {

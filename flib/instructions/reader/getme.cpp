@@ -109,6 +109,7 @@ void Reader::put(auto&& store) {
             break;
         }
         store(idx);
+        if (const auto i = static_cast<std::size_t>(idx - 1); i < out_.given.size()) out_.given[i] = 1;
         index_ = idx;
         out_.count = std::max(out_.count, idx);
     }
@@ -510,7 +511,8 @@ void store_item(std::span<Name8> tvals, std::int32_t width, std::int32_t idx, st
 std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out) {
     auto& c = ctlrdr();
     auto& b = pbuf();
-    out = SentenceResult{out.ivals, out.rvals, out.tvals, out.numeric};
+    out = SentenceResult{out.ivals, out.rvals, out.tvals, out.numeric, out.given};
+    std::fill(out.given.begin(), out.given.end(), std::uint8_t{0});
     if (CMPCHR(name8("END"), rq.para, 4) || CMPCHR(name8("FINISH"), rq.para, 7)) return 0;
     if (b.text.size() < static_cast<std::size_t>(c.nchar)) c.nchar = static_cast<std::int32_t>(b.text.size());
     const std::int32_t base = rq.base;
@@ -597,9 +599,8 @@ SentenceRequest make_request(const Name8& para, const Name8& keyword, std::int32
     return rq;
 }
 
-void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
-           std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
-           std::span<Name8> tvals, std::int32_t type, std::int32_t& status) {
+std::int32_t getme_read(const Name8& para, const Name8& keyword, std::int32_t kind, std::int32_t maxvals,
+                        std::int32_t type, SentenceResult& out) {
     SentenceRequest rq = make_request(para, keyword, kind, maxvals, type);
     if (rq.sub_name) {
         const auto names = variable_names();
@@ -611,12 +612,19 @@ void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std
         listing_line(" GETME CALL *  " + std::string(para.data(), 8) + " " + std::string(keyword.data(), 8) + " " +
                      std::string(keyword.data(), 8) + t);
     }
+    std::int32_t status = read_sentence(rq, out);
+    if (status == 8 || status == 14 || status == 15 || status == 16) status = kGetmeDeleted;
+    return status;
+}
+
+void GETME(const Name8& para, const Name8& keyword, std::int32_t& subscript, std::int32_t kind, std::int32_t maxvals,
+           std::int32_t& count, bool& logical, std::span<std::int32_t> ivals, std::span<float> rvals,
+           std::span<Name8> tvals, std::int32_t type, std::int32_t& status) {
     SentenceResult out{ivals, rvals, tvals};
-    status = read_sentence(rq, out);
+    status = getme_read(para, keyword, kind, maxvals, type, out);
     count = out.count;
     subscript = out.subscript;
-    if (out.found && rq.form == 0) logical = out.logical;
-    if (status == 8 || status == 14 || status == 15 || status == 16) status = kGetmeDeleted;
+    if (out.found && kind == 0) logical = out.logical;
 }
 
 }  // namespace zolm

@@ -31,6 +31,8 @@ struct SentenceResult {
     std::span<float> rvals;
     std::span<Name8> tvals;
     std::span<std::uint8_t> numeric{};  // per value, when given: 1 a number, 0 text
+    std::span<std::uint8_t> given{};    // per value, when given: 1 the sentence set it (a tab
+                                        // passes over values, which keep what they held)
     std::int32_t count = 0;
     std::int32_t subscript = 0;
     bool logical = false;
@@ -43,6 +45,10 @@ SentenceRequest make_request(const Name8& para, const Name8& keyword, std::int32
 // Reads one command as GETME does; returns the raw status (8, 14, 15 and 16
 // for a deleted paragraph are reported as 1).
 std::int32_t read_sentence(const SentenceRequest& rq, SentenceResult& out);
+// GETME on a result the caller lays out (with the per-value marks it wants);
+// returns GETME's status.
+std::int32_t getme_read(const Name8& para, const Name8& keyword, std::int32_t kind, std::int32_t maxvals,
+                        std::int32_t type, SentenceResult& out);
 // Writes a text value of width characters as value idx (1-based) of tvals.
 void store_item(std::span<Name8> tvals, std::int32_t width, std::int32_t idx, std::string_view text);
 

@@ -197,7 +197,10 @@ Outcome scan_body(const Name8& name, TRANBK::Entry* tran, Tok& t, std::int32_t& 
 }
 
 // Steps 5 to 8: the paragraphs of the stored text, up to the problem's end.
-Outcome scan_problem(Name8& first) {
+// before_first receives the last character of the text that stands before
+// the first paragraph (0 when none): no paragraph reads it.
+Outcome scan_problem(Name8& first, std::int32_t& before_first) {
+    before_first = 0;
     auto& c = ctlrdr();
     auto& b = pbuf();
     c.npara = 0;
@@ -209,6 +212,7 @@ Outcome scan_problem(Name8& first) {
     for (;;) {
         if (t.kind == kEndText) return status_outcome(t.status);
         if (!t.mark()) {  // text before the first paragraph (a FOR header)
+            if (c.npara == 0) before_first = t.last;
             t = next(pos);
             continue;
         }
@@ -277,6 +281,21 @@ Outcome scan_problem(Name8& first) {
         }
         return Outcome::rescan;
     }
+}
+
+// Text before the problem's first "/" that is no FOR loop is read by no
+// paragraph: the listing says so, with the text.
+void note_text_before_first(std::int32_t before_first) {
+    const std::int32_t to = std::min(before_first, ctlrdr().nchar);
+    if (to <= 0) return;
+    const auto& text = pbuf().text;
+    std::string unread(text.begin(), text.begin() + to);
+    while (!unread.empty() && unread.back() == ' ') unread.pop_back();
+    const auto from = unread.find_first_not_of(' ');
+    if (from == std::string::npos) return;
+    LINUP(3, 0);
+    instr_message(-1,
+                  {"THE FOLLOWING TEXT STANDS BEFORE THE FIRST PARAGRAPH, SO IT WAS NOT READ:", unread.substr(from)});
 }
 
 // The instructions come from the built-in editor.
@@ -366,7 +385,8 @@ void LODBUF(Name8& first) {
             if (editor_road() == Outcome::drop) continue;
         }
         const bool from_editor = units.editor_text;
-        Outcome o = scan_problem(first);
+        std::int32_t before_first = 0;
+        Outcome o = scan_problem(first, before_first);
         if (from_editor && o != Outcome::editor && matches("FINISH", first, 7)) {
             // FINISH in the editor's text ends the text, not the run: the
             // editor comes back (its Quit ends the run).
@@ -379,6 +399,7 @@ void LODBUF(Name8& first) {
             bool expanded = false;
             std::string text;
             GETMAC(expanded, text);
+            if (!expanded) note_text_before_first(before_first);
             o = Outcome::decide;
             if (expanded && c.load_status >= 0 && c.load_status <= 2) {
                 LINUP(4, 0);
@@ -389,9 +410,10 @@ void LODBUF(Name8& first) {
                 const std::int32_t width = pcunits().problem_count() == 0 ? kLineChars : pcunits().line_size();
                 PRTBUF(text, 1, static_cast<std::int32_t>(text.size()), width, 0);
                 fresh_text();
-                o = scan_problem(first);
+                o = scan_problem(first, before_first);
                 if (o == Outcome::rescan) {
                     // The scratch text holds no FOR or INCLUDE any more.
+                    note_text_before_first(before_first);
                     o = Outcome::decide;
                 }
             }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "flib/instructions/reader/getme.h"
+#include "flib/instructions/reader/getme_detail.h"
 #include "flib/instructions/reader/getstr.h"
 #include "flib/runtime/base/chars.h"
 #include "flib/runtime/base/hooks.h"
@@ -29,13 +30,20 @@ Command read_command(std::string_view para, std::string_view key, std::int32_t k
     c.iv.assign(n, 0);
     c.rv.assign(n, 0.0f);
     c.tv.assign(n, name8(""));
-    GETME(name8(para), name8(key), c.subscript, kind, maxvals, c.count, c.logical, c.iv, c.rv, c.tv, type, c.status);
+    c.set.assign(n, 0);
+    SentenceResult out{c.iv, c.rv, c.tv, {}, c.set};
+    c.status = getme_read(name8(para), name8(key), kind, maxvals, type, out);
+    c.count = out.count;
+    c.subscript = out.subscript;
+    if (out.found && kind == 0) c.logical = out.logical;
     if (c.status != 0 && c.status != 9) c.count = 0;
     return c;
 }
 
 std::optional<std::int32_t> read_int(std::string_view para, std::string_view key, std::int32_t type) {
-    const Command c = read_command(para, key, -101, 1, type);
+    // A number with a fraction is the sentence reader's error 2, never
+    // taken as its whole part.
+    const Command c = read_command(para, key, 1, 1, type);
     if (!c.given()) return std::nullopt;
     return c.iv[0];
 }

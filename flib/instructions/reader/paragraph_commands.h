@@ -24,8 +24,12 @@ struct Command {
     std::vector<std::int32_t> iv;
     std::vector<float> rv;
     std::vector<Name8> tv;
+    std::vector<std::uint8_t> set;  // 1 for each value the sentence gave
 
     bool given() const { return count > 0 && (status == 0 || status == 9); }
+    // Whether value i (0-based) was given: a tab ("(n)") passes over the
+    // values before the n-th, and they keep what they held.
+    bool has(std::size_t i) const { return i < set.size() && set[i] != 0; }
     // The text value as a string of up to n characters (trailing blanks cut).
     std::string text(std::size_t n) const;
 };

@@ -55,10 +55,14 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
     if (st1 != units::IOS_OK || !cases::first_word(rec, first)) return kit::Status::failure(not_save);
     if (first == -2) return kit::Status::failure({});
 
+    // A file cut short is refused whole: charts of part of its cases would
+    // pass for the data set.
+    const std::string cut_description = std::string(name) + " ends inside its description: the file is incomplete";
     DataSetReader reader(c, true, kMaxChartVariables, kTableLimit);
     DataSet d;
     bool end = false;
     if (!reader.header(d, end)) {
+        if (c.cut()) return kit::Status::failure(cut_description);
         if (reader.fail == ReadFail::end) return kit::Status::failure({});
         if (reader.fail != ReadFail::not_save) return kit::Status::failure(not_save);
         if (!is_data_content(d.content)) return kit::Status::failure("CONTENT != DATA");
@@ -70,32 +74,38 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
     const std::int32_t nvar = d.values;
 
     // The name record, then by its layout word what stands before the data.
-    if (!reader.name_record(d)) return kit::Status::failure(std::string(kBadHeader));
+    if (!reader.name_record(d)) return kit::Status::failure(c.cut() ? cut_description : std::string(kBadHeader));
     const std::int32_t layout = d.described;
     if (layout < 1 || layout > 4) return kit::Status::failure(std::string(kBadHeader));
     bool described = layout == 3;
     if (layout == 2 || layout == 4) {
         std::int32_t second = 0;
         if (!reader.grouping(d, true) || !cases::first_word(reader.last(), second))
-            return kit::Status::failure(std::string(kBadHeader));
+            return kit::Status::failure(c.cut() ? cut_description : std::string(kBadHeader));
         described = second == 4;
     }
     if (described) {
         const Described how = skip_description(c, rec);
-        if (how == Described::damaged) return kit::Status::failure(std::string(kBadHeader));
+        if (how == Described::damaged) return kit::Status::failure(c.cut() ? cut_description : std::string(kBadHeader));
         if (how == Described::none) return kit::Status::failure(std::string(kNoUsableCase));
     }
 
     ChartScratch out;
     if (kit::Status st = out.begin(nvar); !st) return kit::Status::failure(st.message);
     for (const Name8& n : d.names) out.add_name(std::string_view(n.data(), n.size()));
-    // Data records until the end of the file, a record that is not a case
-    // or a damaged one; a case is kept when its selection value is above 0.
+    // Data records up to the end record, a record that is not a case or a
+    // damaged one; a case is kept when its selection value is above 0. A
+    // file that ends before the data set's end record was cut: it is
+    // refused.
     std::vector<float> values(static_cast<std::size_t>(nvar));
-    for (;;) {
+    for (std::int64_t read = 0;; ++read) {
         std::int32_t kind = -3;
         float selection = 0;
-        if (cases::read_case_record(c, rec, nvar, kind, selection) != units::IOS_OK || kind != 0) break;
+        const int st = cases::read_case_record(c, rec, nvar, kind, selection);
+        if (st == units::IOS_END || (st != units::IOS_OK && c.cut()))
+            return kit::Status::failure(std::string(name) + " ends after case " + std::to_string(read) +
+                                        ", before the end of its data set: the file is incomplete");
+        if (st != units::IOS_OK || kind != 0) break;
         if (!(selection > 0)) continue;
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = cases::case_value(rec, i);
         out.add_case(values);

@@ -7,12 +7,14 @@
 #include <span>
 #include <utility>
 
+#include "flib/runtime/base/missing.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "platform/kit/ending.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptsource.h"
 
 namespace zolm {
 
@@ -71,8 +73,13 @@ void ChartScratch::add_name(std::string_view name) {
 
 void ChartScratch::add_case(std::span<const float> values) {
     if (ncase_ == kMaxChartCases) return;
-    for (std::int32_t i = 0; i < nvar_; ++i)
-        put_le(buf_, static_cast<std::size_t>(i) < values.size() ? values[i] : 0.0f);
+    // A value the package counts as missing (its codes for a value below
+    // the minimum among them) is the charts' missing value.
+    const float m = missing_code_in_use();
+    for (std::int32_t i = 0; i < nvar_; ++i) {
+        const float v = static_cast<std::size_t>(i) < values.size() ? values[i] : 0.0f;
+        put_le(buf_, is_missing(v, m) ? kChartMissing : v);
+    }
     ++ncase_;
     if (buf_.size() >= kFlushBytes) flush_data();
 }

@@ -35,7 +35,9 @@ public:
     kit::Status begin(std::int32_t nvar);
     // One variable name, a line of its own.
     void add_name(std::string_view name);
-    // One case of nvar values (kept only below kMaxChartCases cases).
+    // One case of nvar values (kept only below kMaxChartCases cases); a
+    // value the package counts as missing is written as the charts'
+    // missing value.
     void add_case(std::span<const float> values);
     std::int32_t cases() const { return ncase_; }
     std::int32_t variables() const { return nvar_; }

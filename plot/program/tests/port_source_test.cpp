@@ -147,7 +147,7 @@ TEST_F(PortSourceTest, RefusedFiles) {
     const std::vector<std::pair<std::string, std::string>> table{
         {"", "in.por is not a ZOLM port file"},
         {"   1   2CODE    DATA  \n"
-         "XX",
+         "XX\n",
          "Bad ZOLM file header"},
         {header(2, 2, 4) + "   7   1   2\nX       Y       \n(2F5.1)\n  1.5  2.5\n", "Bad ZOLM file header"},
         {header(0, 2, 4) + names, "in.por is not a ZOLM port file"},
@@ -165,6 +165,34 @@ TEST_F(PortSourceTest, RefusedFiles) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, message);
         EXPECT_TRUE(is_blank(ptchar().Varfile));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A portable file that ends inside a line or inside a case was cut: it is
+// refused with the file and the case named, never charted with a value that
+// lost digits or with fewer cases.
+TEST_F(PortSourceTest, CutFilesAreRefused) {
+    const std::string head = header(3, 4, 4) + "   1   1   2   3\nX       Y       Z       \n(2F8.1/F12.1)   \n";
+    const std::string data = "     1.5     2.5\n         3.5\n     4.5     5.5\n -0.2999E+33\n";
+    ASSERT_TRUE(read(head + data).ok);
+    const struct {
+        std::string text;
+        const char* message;
+    } cuts[] = {
+        {head + data.substr(0, data.size() - 5), "in.por ends inside case 2: the file is incomplete"},
+        {head + data.substr(0, data.find("     4.5")) + "     4.5     5.5\n",
+         "in.por ends inside case 2: the file is incomplete"},
+        {head.substr(0, head.size() - 6), "in.por ends inside its description: the file is incomplete"},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.text);
+        const kit::Status r = read(c.text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "flib/casedata/tests/sf_support.h"
 #include "platform/kit/bytesource.h"
 #include "plot/program/sources/ptsave.h"
+#include "plot/program/sources/ptsource.h"
 
 namespace {
 
@@ -189,7 +190,45 @@ TEST_F(SaveSourceTest, SaveFileWrittenByThePackage) {
     const kit::Status r = read(m.bytes());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(names(), (std::vector<std::string>{"AGE     ", "SEX     ", "INCOME  "}));
-    EXPECT_EQ(cases(), want);
+    // The missing value arrives as the charts' own.
+    auto charted = want;
+    charted[1][2] = kChartMissing;
+    EXPECT_EQ(cases(), charted);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zolm;
+
+// A save file cut short is refused whole, the file and the case named, and
+// the charts keep what they had; the codes for a value below its minimum
+// and above its maximum are missing to the charts like the code M itself.
+TEST_F(SaveSourceTest, CutFilesAreRefusedAndEveryCodeIsMissing) {
+    const float m = std::ldexp(1.0f, 108);
+    SaveBuilder s;
+    s.header(1, 2).names(1, 2).data(1, {1, -2 * m}).data(1, {2 * m, m}).data(1, {-1.5e33f, 4});
+    const Bytes whole = SaveBuilder(s).end().b;
+    ASSERT_TRUE(read(whole).ok);
+    EXPECT_EQ(cases(), (std::vector<std::vector<float>>{
+                           {1, kChartMissing}, {kChartMissing, kChartMissing}, {kChartMissing, 4}}));
+    // A data record is 2 + 16 + 1 bytes; the end records 6 + 6.
+    const struct {
+        std::size_t keep;
+        const char* message;
+    } cuts[] = {
+        {whole.size() - 12, "in.sav ends after case 3, before the end of its data set: the file is incomplete"},
+        {whole.size() - 12 - 5, "in.sav ends after case 2, before the end of its data set: the file is incomplete"},
+        {40, "in.sav ends inside its description: the file is incomplete"},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.keep);
+        const kit::Status r = read(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep)));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(ptvars().Ncase, 3);  // the charts' data stay those of the whole file
+    }
 }
 
 }  // namespace

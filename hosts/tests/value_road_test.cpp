@@ -1,0 +1,224 @@
+// Values as a run takes them from instructions and files: a tab in a value
+// list passes over values without changing them, a value the instructions
+// cannot take is reported, and a save file or portable file cut short is
+// refused with the file and the case named.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flib/casedata/files/record_channel.h"
+#include "flib/casedata/files/savefile_codec.h"
+#include "hosts/tests/host_run.h"
+#include "platform/kit/bytesource.h"
+
+namespace {
+
+using namespace host_test;
+
+// The listing from its second page on: what the problem printed.
+std::string after_heading(const std::string& out) {
+    const auto at = out.find("Page   2");
+    return at == std::string::npos ? out : out.substr(at);
+}
+
+// MISSING = (2)99 gives the second variable its code and leaves the first
+// without one, so an ID of 0 is a value; MAXIMUM = (2)400 likewise.
+TEST(ValueRoad, TabKeepsTheValuesItPassesOver) {
+    DataStepRun h;
+    h.write("t.dat", "0 1\n5 99\n3 500\n7 2\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'TAB'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 't.dat'.\n"
+            "/VARIABLE NAMES ARE ID, S. MISSING = (2)99. MAXIMUM = (2)400.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string out = after_heading(h.read("run.out"));
+    for (const char* line : {"    1     0.00     1.00 \n", "    2     5.00  MISSING \n", "    3     3.00   GT MAX \n",
+                             "\n   2  S                   400.0   99.00\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    // ID has no stated values: no line of the table, no case left out.
+    EXPECT_EQ(out.find("   1  ID     "), std::string::npos) << out;
+    EXPECT_EQ(out.find("EXCESSIVE NUMBER OF MISSING"), std::string::npos) << out;
+}
+
+// A value the instructions cannot take gets the package's message, and the
+// run is no success; text before the first paragraph is named as unread.
+TEST(ValueRoad, BadValuesAreReported) {
+    struct Case {
+        const char* what;
+        std::string instructions;
+        int code;
+        std::vector<std::string> shown;
+    };
+    const std::string input = "/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 't.dat'.\n";
+    const Case cases[] = {
+        {"a fraction where a count is wanted",
+         "/PROBLEM TITLE IS 'F'.\n/INPUT VARIABLES = 4.5. FORMAT IS FREE. FILE IS 't.dat'.\n/END\n",
+         4,
+         {"*** ERROR IN THE VAR COMMAND OF THE INP PARAGRAPH.",
+          "A NUMBER WITH A FRACTION WAS FOUND WHERE AN INTEGER IS REQUIRED."}},
+        {"a save format that is no word and no format",
+         "/PROBLEM TITLE IS 'Q'.\n" + input + "/SAVE FILE IS 'q.dat'. FORMAT = QQQ.\n/END\n",
+         4,
+         {"*** ERROR IN THE FORMAT COMMAND OF THE SAVE PARAGRAPH.",
+          "'QQQ'  IS NOT A FORMAT: NEITHER ZO, BIN, F NOR G, NOR A FORMAT TEXT", "SUCH AS (10F8.3).  NOTHING IS SAVED.",
+          "The save file <DIR>/q.dat was not written: its FORMAT 'QQQ' is not a format"}},
+        {"a save format text left open",
+         "/PROBLEM TITLE IS 'P'.\n" + input + "/SAVE FILE IS 'q.dat'. FORMAT = '(4F2'. CODE IS P.\n/END\n",
+         4,
+         {"'(4F2'  IS NOT A FORMAT", "The save file <DIR>/q.dat was not written: its FORMAT '(4F2' is not a format"}},
+        {"text before the first paragraph",
+         "PROBLEM TITLE IS 'T'.\n/PROBLEM TITLE IS 'R'.\n" + input + "/END\n",
+         0,
+         {"THE FOLLOWING TEXT STANDS BEFORE THE FIRST PARAGRAPH, SO IT WAS NOT READ:", "PROBLEM TITLE IS 'T'."}},
+        {"a CODE that no data set of the file has",
+         "/PROBLEM TITLE IS 'MAKE'.\n" + input +
+             "/SAVE FILE IS 'k5.sav'. NEW. CODE IS 'K5'.\n/END\n"
+             "/PROBLEM TITLE IS 'NOPE'.\n/INPUT FILE IS 'k5.sav'. CODE IS 'NOPE'.\n/END\n",
+         4,
+         {"NO DATA SET OF <DIR>/k5.sav HAS THE CODE NOPE."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataStepRun h;
+        h.write("t.dat", "1 2\n3 4\n");
+        h.write("run.inp", c.instructions + "/FINISH\n");
+        EXPECT_EQ(h.run(), c.code);
+        const std::string out = h.normal(h.read("run.out") + h.console);
+        for (const std::string& text : c.shown) EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+        EXPECT_EQ(out.find("error in format"), std::string::npos) << out;
+        EXPECT_EQ(out.find("STATE THE NUMBER OF CASES"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(h.path("q.dat")));
+    }
+}
+
+// Eight variables, so that each case of the portable file takes two lines
+// (F13.6 six to a line), and three cases.
+struct CutFiles : DataStepRun {
+    CutFiles() {
+        write("w.dat", "1 2 3 4 5 6 7 8.25\n11 12 13 14 15 16 17 18.5\n21 22 23 24 25 26 27 -0.2999E+33\n");
+        write("run.inp",
+              "/PROBLEM TITLE IS 'MAKE'.\n/INPUT VARIABLES = 8. FORMAT IS FREE. FILE IS 'w.dat'.\n"
+              "/SAVE FILE IS 'w.por'. NEW. CODE IS 'PREC'. PORT.\n/END\n"
+              "/PROBLEM TITLE IS 'MAKE'.\n/INPUT VARIABLES = 8. FORMAT IS FREE. FILE IS 'w.dat'.\n"
+              "/SAVE FILE IS 'w.sav'. NEW. CODE IS 'PREC'.\n/END\n/FINISH\n");
+        EXPECT_EQ(run(), 0) << read("run.out");
+    }
+};
+
+// Save files and portable files cut at every kind of place: the host that
+// reads one refuses it, names the file and the case, and exits 4.
+TEST(ValueRoad, CutFilesAreRefused) {
+    CutFiles made;
+    const std::string port = made.read("w.por"), save = made.read("w.sav");
+    ASSERT_FALSE(port.empty());
+    ASSERT_FALSE(save.empty());
+    // Where the data lines of the portable file start, and the save file's
+    // end records: the end of its data set (25 bytes for a record of 8
+    // values: 4 + 4 * 10 + 1 = 45) and of the file (78).
+    const std::size_t data = port.find("\n     1.000000") + 1;
+    const std::size_t format = port.find("\n(") + 1;
+    const std::size_t save_data_end = save.size() - 78 - 45;
+    struct Case {
+        const char* what;
+        bool binary;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"portable, inside the header", false, port.substr(0, 40), "INPUT FILE IS NOT A ZOLM FILE."},
+        {"portable, inside the format line", false, port.substr(0, format + 5),
+         "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE"},
+        {"portable, inside a number of case 3", false, port.substr(0, port.size() - 12),
+         "THE PORT FILE <DIR>/cut.dat ENDS INSIDE CASE 3."},
+        {"portable, at a line end inside case 2", false, port.substr(0, port.find('\n', data + 120) + 1),
+         "THE PORT FILE <DIR>/cut.dat ENDS INSIDE CASE 2."},
+        {"save file, inside the header", true, save.substr(0, 40), "UNEXPECTED END-OF-FILE ON ZOLM INPUT FILE"},
+        {"save file, inside a data record", true, save.substr(0, save_data_end - 20),
+         "THE ZOLM FILE <DIR>/cut.dat ENDS AFTER CASE 2, BEFORE THE END OF ITS DATA SET."},
+        {"save file, at the end of the last case", true, save.substr(0, save_data_end),
+         "THE ZOLM FILE <DIR>/cut.dat ENDS AFTER CASE 3, BEFORE THE END OF ITS DATA SET."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataStepRun h;
+        h.write("cut.dat", c.bytes);
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'READ'.\n/INPUT FILE IS 'cut.dat'. CODE IS 'PREC'.") +
+                               (c.binary ? "" : " PORT.") + "\n/END\n/FINISH\n");
+        EXPECT_EQ(h.run(), 4) << h.read("run.out");
+        const std::string out = h.normal(h.read("run.out"));
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.message << "\n" << out;
+        EXPECT_EQ(out.find("NUMBER OF CASES READ"), std::string::npos) << out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace host_test;
+
+// The data sets of a save file: the records that follow an end-of-data (or
+// the opening -1) record and are no end-of-file record.
+int data_sets(const std::string& bytes) {
+    zolm::kit::MemorySource src{std::string_view(bytes)};
+    zolm::cases::ByteChannel ch(src, true);
+    std::vector<std::uint8_t> rec;
+    int sets = 0;
+    bool after_end = false;
+    while (ch.read_record(rec) == 0) {
+        std::int32_t w = 0;
+        if (!zolm::cases::first_word(rec, w)) return -1;
+        if (after_end && w >= 1 && w <= 4) ++sets;
+        after_end = w == -1;
+    }
+    return sets;
+}
+
+// Two runs in two folders save thirty data sets each into one save file
+// at the same time: each waits while the other writes, so every data set
+// is kept and both end in order. Ten rounds.
+TEST(ValueRoad, TwoRunsSaveIntoOneFile) {
+    testkit::TempDir tmp("zolmtwo");
+    const fs::path top = tmp.path();
+    const fs::path bin = ZOLM_BIN_DIR;
+    for (const char* who : {"a", "b"}) {
+        const fs::path d = top / who;
+        fs::create_directory(d);
+        for (const char* f : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(bin / f, d / f);
+        spit(d / "ZOLM90.CFG", kConfig);
+        spit(d / "ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        spit(d / "d.dat", "1 2\n3 4\n5 6\n");
+        std::string inp;
+        for (int i = 1; i <= 30; ++i)
+            inp += "/PROBLEM TITLE IS 'P" + std::to_string(i) +
+                   "'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n/SAVE FILE IS '../shared.sav'. "
+                   "CODE IS '" +
+                   std::string(who) + std::to_string(i) + "'.\n/END\n";
+        spit(d / "run.inp", inp + "/FINISH\n");
+    }
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // A new save file holds the records -1 and -2 only.
+        const std::string empty = {0x10, '\xff', '\xff', '\xff', '\xff', 0x14,
+                                   0x10, '\xfe', '\xff', '\xff', '\xff', 0x14};
+        spit(top / "shared.sav", empty);
+        testkit::ProgramRun r;
+        r.dir = top.string();
+        r.command = "sh -c " + testkit::shell_quote(
+                                   "(cd a && rm -f run.out && ./zolmgrp1 >out.txt 2>&1; echo $? >rc) & "
+                                   "(cd b && rm -f run.out && ./zolmgrp1 >out.txt 2>&1; echo $? >rc) & "
+                                   "wait");
+        r.unset = {"DNEWS", "ZOLMCFG"};
+        r.keys_file = r.dump_file = "";
+        r.console_file = "console.txt";
+        r.timeout = 600;
+        ASSERT_EQ(testkit::run_program(r), 0);
+        EXPECT_EQ(slurp(top / "a" / "rc"), "0\n") << slurp(top / "a" / "run.out");
+        EXPECT_EQ(slurp(top / "b" / "rc"), "0\n") << slurp(top / "b" / "run.out");
+        EXPECT_EQ(data_sets(slurp(top / "shared.sav")), 60);
+    }
+}
+
+}  // namespace
