@@ -43,6 +43,12 @@ std::string case_path(const DataFile& f) {
     return path;
 }
 
+bool cases_on_disk(const DataFile& f) {
+    const auto found = kit::resolve_name(case_path(f));
+    std::error_code ec;
+    return found && std::filesystem::file_size(*found, ec) > 0 && !ec;
+}
+
 std::string header_line(const std::vector<Variable>& vars, int length) {
     std::string header(static_cast<std::size_t>(std::max(length, 0)), ' ');
     for (const auto& v : vars) {
@@ -79,6 +85,10 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
     probe.name = name;
     const auto dch = kit::local_name(definition_path(probe));
     if (!dch || held.holds(*dch)) return kit::Status::success();
+    // The file this ki holds, by another spelling of its path ("..",
+    // another case, a link to its directory) is still its own.
+    std::error_code ec;
+    if (held.held() && std::filesystem::equivalent(held.file(), *dch, ec)) return kit::Status::success();
     if (auto st = lock.take(*dch); !st) {
         if (lock.holder() == 0) return st;
         return kit::Status::failure(std::filesystem::path(*dch).filename().string() +
@@ -187,6 +197,7 @@ kit::Status setup_table(Session& s) {
         s.report.text.clear();
         if (!s.report_open) s.bell();
     }
+    s.defs_at_setup = definition_image(f);
     if (s.debug_level() == 2) {
         debugout("table set-up", "just befor while loop 1.3");
         curses::getch();

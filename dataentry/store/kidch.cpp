@@ -9,6 +9,7 @@
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::ki {
 
@@ -297,13 +298,21 @@ kit::ReadStatus getchk(DataFile& f) {
     return parse_definition(bytes, f, path);
 }
 
+std::vector<std::uint8_t> definition_image(DataFile f) {
+    f.changed = 0;
+    std::vector<std::uint8_t> bytes;
+    if (!format_definition(f, bytes)) bytes.clear();
+    return bytes;
+}
+
 kit::Status putchk(const DataFile& f) {
     std::vector<std::uint8_t> bytes;
     if (auto s = format_definition(f, bytes); !s) return s;
     const std::string path = definition_path(f);
-    // The previous file is kept as a true copy before the new one replaces it.
+    // The previous file is kept as a true copy before the new one replaces
+    // it; a link under the copy's name is replaced, never written through.
     if (kit::file_exists(path)) {
-        if (auto s = kit::copy_file(path, previous_copy(path, ".DAK")); !s) return s;
+        if (auto s = kit::copy_to_own_file(path, previous_copy(path, ".DAK")); !s) return s;
     }
     return kit::rewrite_file(path, std::as_bytes(std::span(bytes)));
 }

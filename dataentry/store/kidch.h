@@ -33,6 +33,11 @@ std::string definition_path(const DataFile& f);
 // The previous copy of a data file's file: its name with the type replaced.
 std::string previous_copy(const std::string& path, const char* type);
 
+// The bytes of f's definition file with the definitions-changed flag
+// aside (as 0): what tells two sets of definitions apart. Empty when f
+// cannot be written.
+std::vector<std::uint8_t> definition_image(DataFile f);
+
 // Reads f's definition file (getchk).
 kit::ReadStatus getchk(DataFile& f);
 // Writes f's definition file through a new file renamed over the old one;
