@@ -245,6 +245,38 @@ TEST(KiProgram, PrintedReports) {
     ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
 }
 
+// Texts keep every character: letters above 127 keyed (in the screen's
+// character set) and a TAB brought in by a port file stay in the case
+// file and in the port file written from it, and come back from it.
+TEST(KiProgram, TextsKeepTheirCharacters) {
+    KiRun ki;
+    DataFile f;
+    f.name = ki.dir / "names";
+    Variable name = mkvar("name", 0);
+    name.type = kText;
+    name.length = 8;
+    f.vars = {name};
+    f.reclen = setslots(f);
+    ASSERT_TRUE(putchk(f).ok);
+    EXPECT_EQ(ki.run("<Alt-O>names<Enter>café<Enter>Müll<Enter><Alt-S><Alt-F4>names.zp<Enter><Enter><Esc><Esc>"), 0);
+    const std::string kia = testkit::read_text(ki.dir / "names.KIA");
+    EXPECT_NE(kia.find("caf\x82    "), std::string::npos) << kia;
+    EXPECT_NE(kia.find("M\x81ll    "), std::string::npos) << kia;
+    const std::string port = testkit::read_text(ki.dir / "names.zp");
+    EXPECT_NE(port.find("      caf\x82          \r\n      M\x81ll          \r\n"), std::string::npos) << port;
+
+    // A TAB inside a text of a port file read into a new data file.
+    std::string tabbed = port;
+    tabbed.replace(tabbed.find("caf\x82"), 4, "t\tb\x82");
+    ki.dir.put("tabbed.zp", tabbed);
+    EXPECT_EQ(ki.run("<Alt-O>names<Enter><Alt-F9>tabbed.zp<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 4), "t b\x82") << ki.boxed();  // the TAB shown as a blank
+    EXPECT_EQ(ki.run("<Alt-O>tabbed<Enter><Alt-F4>again.zp<Enter><Enter><Esc><Esc>"), 0);
+    EXPECT_NE(testkit::read_text(ki.dir / "tabbed.KIA").find("t\tb\x82"), std::string::npos);
+    EXPECT_NE(testkit::read_text(ki.dir / "again.zp").find("      t\tb\x82      "), std::string::npos)
+        << testkit::read_text(ki.dir / "again.zp");
+}
+
 // A text variable in upper case: the table, the text export (Alt-F3), the
 // table listing (Alt-F6) and the port file (Alt-F4) all give "SMITH" for
 // "smith" as typed.
