@@ -200,6 +200,14 @@ kit::ReadStatus parse_definition(std::span<const std::uint8_t> bytes, DataFile& 
         if (auto s = read_check(r, c); !s) return s;
         f.checks.push_back(std::move(c));
     }
+    // After the definitions, the number of cases of the last save.
+    f.cases = -1;
+    std::string tag;
+    int low = 0, high = 0;
+    if (r.left() >= kCaseCountTag.size() + 4 && r.text(kCaseCountTag.size(), tag) && tag == kCaseCountTag &&
+        r.int16(low) && r.int16(high))
+        f.cases = static_cast<std::int64_t>(static_cast<std::uint16_t>(low)) |
+                  static_cast<std::int64_t>(static_cast<std::uint16_t>(high)) << 16;
     return {};
 }
 
@@ -265,6 +273,11 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
             return too_long("A cross-check message", kMessageWidth);
         w.raw(c.cond + std::string(kCondWidth - c.cond.size(), '\0'));
         for (const auto* t : {&c.set, &c.message, &c.unknown_set, &c.unknown_message}) w.text(*t);
+    }
+    if (f.cases >= 0 && f.cases <= 0x7fffffff) {
+        w.raw(kCaseCountTag);
+        w.int16(static_cast<int>(f.cases & 0xffff));
+        w.int16(static_cast<int>(f.cases >> 16));
     }
     return {};
 }

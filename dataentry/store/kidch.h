@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataentry/store/kivars.h"
 #include "platform/kit/status.h"
 
 namespace zolm::ki {
+
+// What follows the cross checks in a definition file this program writes:
+// this tag and the number of cases of the case file saved with it, in two
+// 16-bit words, low first. A file without it is read as before.
+inline constexpr std::string_view kCaseCountTag = "KIAN";
 
 // Largest definition file read: 250 variables and 32767 cross checks fit.
 inline constexpr std::int64_t kMaxDefinitionBytes = 64 << 20;

@@ -233,6 +233,29 @@ TEST(KiKeeping, AnsweringNoLeavesTheFilesAsLastSaved) {
     EXPECT_EQ(ki.row(4, 0, 21), "        52          9");
 }
 
+// A case file cut by whole cases holds fewer cases than were saved with
+// the definition file: ki says so and opens it read-only until the user
+// chooses to go on with the cases left.
+TEST(KiKeeping, ACaseFileShortByWholeCasesIsTold) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(definitions(ki, "demo").cases, 3);
+    fs::resize_file(ki.dir / "demo.KIA", 2 * 18);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("demo.KIA holds 2 cases, but demo.DCH was saved with 3: the file is opened read-only."),
+              std::string::npos)
+        << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter><Alt-S>"), 3);
+    EXPECT_NE(ki.boxed().find("the file is read-only."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(case_bytes(ki, "demo"), 2u * 18);
+    // Chosen: the file goes on with its two cases and says so no more.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xy<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(case_bytes(ki, "demo"), 3u * 18);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_FALSE(ki.shows("was saved with")) << ki.boxed();
+    EXPECT_EQ(ki.row(4, 0, 21), "        60          3");
+}
+
 // The id flag set in the attribute form is kept in the definition file.
 TEST(KiKeeping, IdFlagIsSaved) {
     KiRun ki;
