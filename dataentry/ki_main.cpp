@@ -19,8 +19,9 @@ namespace {
 
 using namespace zolm;
 
-// The screen as it was at start, kept in "scr.tmp" in the working
-// directory while the program runs; deleted however the program ends.
+// The screen as it was at start, kept in a work file of its own in the
+// temporary directory while the program runs; deleted however the program
+// ends.
 ki::ScreenCopy& screen_copy() {
     static ki::ScreenCopy f;
     return f;
@@ -63,6 +64,7 @@ int main() {
     ki::loadset(settings, settings_path, dir);
     // Work files of runs that were killed outright.
     ki::sweep_work_files(settings.workext, settings.workdir);
+    ki::sweep_work_files(".tmp");
 
     curses::wclear(curses::stdscr());
     curses::refresh();

@@ -349,6 +349,7 @@ void save_as(Session& s) {
     DataFile copy = s.f;
     copy.name = name;
     copy.changed = 1;
+    copy.cases = s.store.count();
     if (auto st = save_files(&copy, nullptr); !st) {
         s.msgbox(st.message);
         return;

@@ -8,6 +8,7 @@
 #include "dataentry/screens/kimenu.h"
 #include "dataentry/screens/kirows.h"
 #include "dataentry/screens/kiwin.h"
+#include "dataentry/store/kidch.h"
 #include "dataentry/store/kisave.h"
 #include "platform/kit/ending.h"
 
@@ -83,6 +84,13 @@ void quitsession(Session& s) {
             s.layout_unsaved = false;
         } else if (c != 'n' && c != 'N') {
             return;
+        } else {
+            // The cases go back to their last save, and so does what the
+            // definitions say of them: whether there are any is what the
+            // case file on disk holds. Definitions that did not change
+            // otherwise since the file was opened are not written at all.
+            s.f.no_cases = cases_on_disk(s.f) ? 0 : 1;
+            if (!s.defs_at_setup.empty() && definition_image(s.f) == s.defs_at_setup) s.f.changed = 0;
         }
         s.store.isclose();
         closed = true;

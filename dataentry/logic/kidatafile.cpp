@@ -1,11 +1,13 @@
 #include "dataentry/logic/kidatafile.h"
 
 #include <algorithm>
+#include <span>
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kiport.h"
 #include "platform/kit/dirsearch.h"
 #include "platform/kit/files.h"
+#include "platform/kit/rewrite.h"
 
 namespace zolm::ki {
 
@@ -103,18 +105,9 @@ kit::Status makedata(std::string_view name, int count, DataFile& out) {
     if (kit::Status s = format_definition(f, bytes); !s) return s;
     const std::string path = definition_path(f);
     if (kit::file_exists(path)) return kit::Status::failure("The data file " + f.name + " exists already.");
-    kit::File empty;
-    if (kit::Status s = empty.open(path, kit::Access::create); !s) return s;
-    if (!empty.close()) return kit::Status::failure(kit::system_message("cannot write", path, empty.error()));
-    f.changed = 1;
-    if (kit::Status s = putchk(f); !s) {
-        // The files of the half-made data file go; the reason the file
-        // could not be made is what the user is told, so a removal that
-        // fails as well is not reported over it.
-        (void)kit::delete_file(path);
-        (void)kit::delete_file(previous_copy(path, ".DAK"));
-        return s;
-    }
+    // A new definition file: written whole beside its name and renamed to
+    // it, with no previous copy (there was no earlier file to keep).
+    if (kit::Status s = kit::rewrite_file(path, std::as_bytes(std::span(bytes))); !s) return s;
     f.changed = 0;
     out = std::move(f);
     return {};

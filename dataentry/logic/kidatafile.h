@@ -38,9 +38,9 @@ int dchlist(std::string_view typed, FileList& list, ExprEnv& env);
 std::string dchname(const FileList& list, std::size_t i);
 
 // Creates the data file name (cut at the first "." of its last part) with
-// count numeric variables " var1", " var2", ...: an empty <name>.DCH is
-// made, then the definition file is written (the empty file becomes
-// <name>.DAK). An existing definition file is never replaced.
+// count numeric variables " var1", " var2", ...: the definition file is
+// written whole under a new name and renamed to <name>.DCH; there is no
+// previous copy. An existing definition file is never replaced.
 kit::Status makedata(std::string_view name, int count, DataFile& out);
 
 }  // namespace zolm::ki

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
@@ -21,6 +24,12 @@ std::string column(std::string_view text) {
     return buf;
 }
 
+std::string number_column(double value, int decimals) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, " %20.*f", std::clamp(decimals, 0, 20), value);
+    return buf;
+}
+
 // The value column of the variable in the record, without the trailer.
 std::string value_column(const Variable& v, const std::string& rec) {
     if (!slot_present(v, rec)) return column(v.missing_code);
@@ -32,12 +41,60 @@ std::string value_column(const Variable& v, const std::string& rec) {
             return column(showdate(v.style, body.substr(0, 8)));
         case kCategory:
             return column(catshow(v, body));
-        default: {
-            char buf[400];
-            std::snprintf(buf, sizeof buf, " %20.*f", std::clamp(v.decimals, 0, 20), slot_real(rec, v.slot));
-            return buf;
-        }
+        default:
+            return number_column(slot_real(rec, v.slot), v.decimals);
     }
+}
+
+// The fewest decimals, from d up to 17, that give x back when it is
+// written and read again; -1 when none does.
+int decimals_for(double x, int d) {
+    char buf[400];
+    for (; d <= 17; ++d) {
+        std::snprintf(buf, sizeof buf, "%.*f", d, x);
+        if (std::strtod(buf, nullptr) == x) return d;
+    }
+    return -1;
+}
+
+// The two value columns of a variable that differs. A number is shown
+// with the variable's decimals, or with as many more as give both values
+// back as they are held; so is anything that would be shown alike (a text
+// differing in case under a case style, a date in another century, items
+// of one name).
+std::pair<std::string, std::string> value_columns(const Variable& v, const std::string& stored,
+                                                  const std::string& keyed) {
+    const bool has_old = slot_present(v, stored), has_new = slot_present(v, keyed);
+    if (v.type == kNumeric) {
+        const double x = has_old ? slot_real(stored, v.slot) : 0, y = has_new ? slot_real(keyed, v.slot) : 0;
+        int d = std::clamp(v.decimals, 0, 20);
+        bool exact = true;
+        for (const auto& [present, value] : {std::pair{has_old, x}, std::pair{has_new, y}}) {
+            if (!present || !std::isfinite(value)) continue;
+            const int need = decimals_for(value, d);
+            if (need < 0) exact = false;
+            else d = std::max(d, need);
+        }
+        const auto shown = [&](bool present, double value) {
+            if (!present) return column(v.missing_code);
+            if (exact) return number_column(value, d);
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " %20.17g", value);
+            return std::string(buf);
+        };
+        return {shown(has_old, x), shown(has_new, y)};
+    }
+    std::pair<std::string, std::string> shown{value_column(v, stored), value_column(v, keyed)};
+    if (shown.first != shown.second || !has_old || !has_new) return shown;
+    const std::string a = slot_body(v, stored), b = slot_body(v, keyed);
+    if (v.type == kDate) {
+        shown = {column(a.substr(0, 2) + "/" + a.substr(2, 2) + "/" + a.substr(4, 4)),
+                 column(b.substr(0, 2) + "/" + b.substr(2, 2) + "/" + b.substr(4, 4))};
+    } else {
+        const auto trim = [](const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+        shown = {column(trim(a)), column(trim(b))};
+    }
+    return shown;
 }
 
 }  // namespace
@@ -89,7 +146,8 @@ void VerifyReport::verline(const DataFile& f, std::int64_t caseno, std::size_t f
         const char* trailer = v.type == kText && v.length >= 21 ? "...  " : "     ";
         char head[64];
         std::snprintf(head, sizeof head, "\n%5lld  %20.20s", static_cast<long long>(caseno), v.name.c_str());
-        text += head + value_column(v, stored) + trailer + value_column(v, keyed) + trailer;
+        const auto [old_value, new_value] = value_columns(v, stored, keyed);
+        text += head + old_value + trailer + new_value + trailer;
     }
 }
 

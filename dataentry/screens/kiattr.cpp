@@ -49,7 +49,8 @@ bool same_name(std::string_view a, std::string_view b) {
     });
 }
 
-bool printable(int k) { return k >= 32 && k <= 126; }
+// A character of the screen's character set: ASCII and the letters above 127.
+bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
 
 int name_width(const Variable& v) { return std::clamp(v.width, 1, 24); }
 

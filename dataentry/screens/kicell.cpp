@@ -10,7 +10,8 @@ namespace zolm::ki {
 
 namespace {
 
-bool printable(int k) { return k >= 32 && k <= 126; }
+// A character of the screen's character set: ASCII and the letters above 127.
+bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
 bool starts_number(int k) { return (k >= '0' && k <= '9') || k == '+' || k == '-' || k == '.'; }
 
 std::string rtrim(std::string t) {

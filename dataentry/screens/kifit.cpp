@@ -86,6 +86,7 @@ kit::Status fit_cases(Session& s, const std::string& file, bool& opened) {
     if (auto kept = fit_kept_definitions(dak, s.f); kept && fit_whole_records(*size, kept->reclen)) {
         if (fit_agreed(s, misfit + "Open it with the definitions kept in " + fit_shown_name(dak) + "? (y/n)")) {
             kept->no_cases = *size == 0 ? 1 : 0;
+            kept->cases = static_cast<std::int64_t>(*size / static_cast<std::uintmax_t>(kept->reclen));
             kept->changed = 1;
             // The definitions that did not fit are kept in their turn.
             if (auto st = save_files(&*kept, nullptr); !st) return st;
@@ -109,6 +110,9 @@ kit::Status fit_cases(Session& s, const std::string& file, bool& opened) {
                 s.store.isclose();
                 return kit::Status::failure(message);
             }
+            // The definition file is written with their number at the next save.
+            s.f.cases = s.store.count();
+            s.f.changed = 1;
             opened = true;
             return {};
         }
@@ -119,6 +123,7 @@ kit::Status fit_cases(Session& s, const std::string& file, bool& opened) {
     if (fit_agreed(s, holds + " Open only its whole records? (y/n)")) {
         if (s.store.isopen(*found, s.f.reclen, s.settings.workdir, s.settings.workext, true) < 0)
             return kit::Status::failure(s.store.message());
+        s.f.cases = s.store.count();
         opened = true;
         return {};
     }

@@ -14,7 +14,8 @@ namespace ck = curses::key;
 
 namespace {
 
-bool printable(int k) { return k >= 32 && k <= 126; }
+// A character of the screen's character set: ASCII and the letters above 127.
+bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
 
 // Keys that open the number entry of a page: a digit, a sign or one of
 // ":" to "Y".

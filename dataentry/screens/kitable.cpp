@@ -43,6 +43,12 @@ std::string case_path(const DataFile& f) {
     return path;
 }
 
+bool cases_on_disk(const DataFile& f) {
+    const auto found = kit::resolve_name(case_path(f));
+    std::error_code ec;
+    return found && std::filesystem::file_size(*found, ec) > 0 && !ec;
+}
+
 std::string header_line(const std::vector<Variable>& vars, int length) {
     std::string header(static_cast<std::size_t>(std::max(length, 0)), ' ');
     for (const auto& v : vars) {
@@ -79,6 +85,10 @@ kit::Status take_data_file(kit::WorkLock& lock, const kit::WorkLock& held, const
     probe.name = name;
     const auto dch = kit::local_name(definition_path(probe));
     if (!dch || held.holds(*dch)) return kit::Status::success();
+    // The file this ki holds, by another spelling of its path ("..",
+    // another case, a link to its directory) is still its own.
+    std::error_code ec;
+    if (held.held() && std::filesystem::equivalent(held.file(), *dch, ec)) return kit::Status::success();
     if (auto st = lock.take(*dch); !st) {
         if (lock.holder() == 0) return st;
         return kit::Status::failure(std::filesystem::path(*dch).filename().string() +
@@ -132,7 +142,10 @@ kit::Status setup_table(Session& s) {
                    ": the file is opened read-only.",
                s.settings);
         const std::string answer = s.ask ? s.ask("Change it, with no cases? (y/n)") : std::string();
-        if (answer == "y" || answer == "Y") missing_cases.clear();
+        if (answer == "y" || answer == "Y") {
+            missing_cases.clear();
+            f.cases = -1;  // no longer the count to hold the case file to
+        }
     }
     bool opened = false;
     if (!f.no_cases && s.store.file().empty() && missing_cases.empty()) {
@@ -153,6 +166,21 @@ kit::Status setup_table(Session& s) {
             if (r == 0 && s.store.isnew(file, f.reclen, s.settings.workdir, s.settings.workext) < 0)
                 return kit::Status::failure(s.store.message());
             if (!missing_cases.empty()) s.store.set_read_only(missing_cases + ": the file is read-only.");
+            // A case file cut by whole cases: fewer than were saved with the
+            // definition file. Read-only until the user chooses to go on
+            // with the cases that are left.
+            if (missing_cases.empty() && f.cases > s.store.count()) {
+                const std::string fewer = base(file) + " holds " + std::to_string(s.store.count()) + " cases, but " +
+                                          base(definition_path(f)) + " was saved with " + std::to_string(f.cases);
+                msgbox(fewer + ": the file is opened read-only.", s.settings);
+                const std::string answer = s.ask ? s.ask("Go on with the cases left? (y/n)") : std::string();
+                if (answer == "y" || answer == "Y") {
+                    f.cases = s.store.count();
+                    f.changed = 1;
+                } else {
+                    s.store.set_read_only(fewer + ": the file is read-only.");
+                }
+            }
         }
         const std::string_view text = f.selection;
         bool selected = false;
@@ -187,6 +215,7 @@ kit::Status setup_table(Session& s) {
         s.report.text.clear();
         if (!s.report_open) s.bell();
     }
+    s.defs_at_setup = definition_image(f);
     if (s.debug_level() == 2) {
         debugout("table set-up", "just befor while loop 1.3");
         curses::getch();

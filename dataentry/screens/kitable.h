@@ -87,14 +87,15 @@ struct Session {
     FormState form;
     int moves = 0, move_mark = 0, last_row = 0;  // the autosave counter
     bool mark_set = false;
-    int port_state = 0;           // 1 while the data file was just made from a port file
-    std::string port_name;        // that port file, whose cases are imported next
-    VerifyReport report;          // the verification report's period, while verifying
-    bool report_open = false;     // the report could be written
-    bool pending = false;         // a verification difference shown and not yet settled
-    std::size_t diffvar = 0;      // the variable that difference was found in
-    std::string keynote;          // shown below the key bar while verifying
-    bool layout_unsaved = false;  // the case records took a slot layout not yet on disk
+    int port_state = 0;                       // 1 while the data file was just made from a port file
+    std::string port_name;                    // that port file, whose cases are imported next
+    VerifyReport report;                      // the verification report's period, while verifying
+    bool report_open = false;                 // the report could be written
+    bool pending = false;                     // a verification difference shown and not yet settled
+    std::size_t diffvar = 0;                  // the variable that difference was found in
+    std::string keynote;                      // shown below the key bar while verifying
+    bool layout_unsaved = false;              // the case records took a slot layout not yet on disk
+    std::vector<std::uint8_t> defs_at_setup;  // the definitions as the table was set up (definition_image)
 
     // The run's debug level, when the session has a run.
     const int* debug = nullptr;
@@ -112,6 +113,8 @@ struct Session {
 // The case file of a data file: its name without trailing blanks and
 // ".KIA"; an existing file matched without regard to case.
 std::string case_path(const DataFile& f);
+// Whether f's case file on disk holds any bytes of cases.
+bool cases_on_disk(const DataFile& f);
 
 // Gives every variable its column position (running sum of the widths),
 // builds the header line and blanks the case line; the last visible

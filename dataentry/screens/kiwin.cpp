@@ -18,7 +18,8 @@ namespace {
 
 std::uint8_t attr_of(const ColorPair& p) { return static_cast<std::uint8_t>(attribute(p)); }
 
-bool printable(int k) { return k >= 32 && k <= 126; }
+// A character of the screen's character set: ASCII and the letters above 127.
+bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
 
 std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -29,7 +29,8 @@ std::string padded(std::string_view s, std::size_t n) {
     return t;
 }
 
-bool printable(int k) { return k >= 32 && k <= 126; }
+// A character of the screen's character set: ASCII and the letters above 127.
+bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
 
 // Cross-check mode of the line editors while the editor is open.
 struct CrossCheckMode {

@@ -9,6 +9,7 @@
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::ki {
 
@@ -199,6 +200,14 @@ kit::ReadStatus parse_definition(std::span<const std::uint8_t> bytes, DataFile& 
         if (auto s = read_check(r, c); !s) return s;
         f.checks.push_back(std::move(c));
     }
+    // After the definitions, the number of cases of the last save.
+    f.cases = -1;
+    std::string tag;
+    int low = 0, high = 0;
+    if (r.left() >= kCaseCountTag.size() + 4 && r.text(kCaseCountTag.size(), tag) && tag == kCaseCountTag &&
+        r.int16(low) && r.int16(high))
+        f.cases = static_cast<std::int64_t>(static_cast<std::uint16_t>(low)) |
+                  static_cast<std::int64_t>(static_cast<std::uint16_t>(high)) << 16;
     return {};
 }
 
@@ -265,6 +274,11 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
         w.raw(c.cond + std::string(kCondWidth - c.cond.size(), '\0'));
         for (const auto* t : {&c.set, &c.message, &c.unknown_set, &c.unknown_message}) w.text(*t);
     }
+    if (f.cases >= 0 && f.cases <= 0x7fffffff) {
+        w.raw(kCaseCountTag);
+        w.int16(static_cast<int>(f.cases & 0xffff));
+        w.int16(static_cast<int>(f.cases >> 16));
+    }
     return {};
 }
 
@@ -297,13 +311,21 @@ kit::ReadStatus getchk(DataFile& f) {
     return parse_definition(bytes, f, path);
 }
 
+std::vector<std::uint8_t> definition_image(DataFile f) {
+    f.changed = 0;
+    std::vector<std::uint8_t> bytes;
+    if (!format_definition(f, bytes)) bytes.clear();
+    return bytes;
+}
+
 kit::Status putchk(const DataFile& f) {
     std::vector<std::uint8_t> bytes;
     if (auto s = format_definition(f, bytes); !s) return s;
     const std::string path = definition_path(f);
-    // The previous file is kept as a true copy before the new one replaces it.
+    // The previous file is kept as a true copy before the new one replaces
+    // it; a link under the copy's name is replaced, never written through.
     if (kit::file_exists(path)) {
-        if (auto s = kit::copy_file(path, previous_copy(path, ".DAK")); !s) return s;
+        if (auto s = kit::copy_to_own_file(path, previous_copy(path, ".DAK")); !s) return s;
     }
     return kit::rewrite_file(path, std::as_bytes(std::span(bytes)));
 }

@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataentry/store/kivars.h"
 #include "platform/kit/status.h"
 
 namespace zolm::ki {
+
+// What follows the cross checks in a definition file this program writes:
+// this tag and the number of cases of the case file saved with it, in two
+// 16-bit words, low first. A file without it is read as before.
+inline constexpr std::string_view kCaseCountTag = "KIAN";
 
 // Largest definition file read: 250 variables and 32767 cross checks fit.
 inline constexpr std::int64_t kMaxDefinitionBytes = 64 << 20;
@@ -32,6 +38,11 @@ kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out)
 std::string definition_path(const DataFile& f);
 // The previous copy of a data file's file: its name with the type replaced.
 std::string previous_copy(const std::string& path, const char* type);
+
+// The bytes of f's definition file with the definitions-changed flag
+// aside (as 0): what tells two sets of definitions apart. Empty when f
+// cannot be written.
+std::vector<std::uint8_t> definition_image(DataFile f);
 
 // Reads f's definition file (getchk).
 kit::ReadStatus getchk(DataFile& f);

@@ -27,6 +27,7 @@ struct PortVar {
     int field = 0;        // width of its data field
     std::size_t var = 0;  // the variable it comes from
     int part = 0;         // date: 0 month, 1 day, 2 year; text: the piece
+    int decimals = 1;     // decimals of its data field (numeric and category)
 };
 
 // The output variables of f in order; names that would collide get the

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "platform/kit/rewrite.h"
@@ -108,6 +109,52 @@ std::string fixed(double v, int W, int D) {
     return std::string(static_cast<std::size_t>(W), '*');
 }
 
+// The fewest decimals, from d up to 9, that give x back when it is
+// written and read again; 9 when none does.
+int decimals_for(double x, int d) {
+    char buf[400];
+    for (; d < 9; ++d) {
+        std::snprintf(buf, sizeof buf, "%.*f", d, x);
+        if (std::strtod(buf, nullptr) == x) return d;
+    }
+    return 9;
+}
+
+// Widest field a number may take in fixed form; a value that needs more is
+// written in exponent form with the digits that give it back.
+constexpr int kWidestFixed = 40;
+constexpr int kExponentField = 24;  // " -1.234567890123456E+300"
+
+// A numeric or category field made wide enough, and given the decimals,
+// for every value the cases hold: the width from the variable's limits is
+// too narrow for a value beyond them (none stated), and its decimals for a
+// value keyed with more.
+void widen(PortVar& o, const std::vector<double>& values) {
+    int d = o.decimals;
+    for (double x : values)
+        if (std::isfinite(x)) d = std::max(d, decimals_for(x, o.decimals));
+    int w = o.field;
+    char buf[400];
+    for (double x : values) {
+        if (!std::isfinite(x)) continue;
+        std::snprintf(buf, sizeof buf, "% .*f", d, x);
+        w = std::max(w, static_cast<int>(std::string_view(buf).size()));
+    }
+    if (w > kWidestFixed) {
+        w = std::max(o.field, kExponentField);
+        d = o.decimals;
+    }
+    if (w == o.field && d == o.decimals) return;
+    // The print width and decimals follow the field's where it grew.
+    const int print_d = d > o.decimals ? d : o.width_code % 10;
+    o.width_code = std::max(o.width_code / 10, w) * 10 + print_d;
+    o.field = w;
+    o.decimals = d;
+    char item[16];
+    std::snprintf(item, sizeof item, "F%02d.%d", w, d);
+    o.item = item;
+}
+
 // Lines of fields, a line break before a field that would pass column 80.
 class Lines {
 public:
@@ -146,12 +193,10 @@ std::string case_fields(const DataFile& f, const std::vector<PortVar>& out, cons
         };
         std::string field;
         switch (v.type) {
-            case kNumeric: {
-                const NumWidth nw = numeric_width(v);
-                field = present ? fixed(slot_real(rec, v.slot), nw.W, nw.D)
-                                : std::string(static_cast<std::size_t>(nw.W), '*');
+            case kNumeric:
+                field = present ? fixed(slot_real(rec, v.slot), o.field, o.decimals)
+                                : std::string(static_cast<std::size_t>(o.field), '*');
                 break;
-            }
             case kDate: {
                 static constexpr std::size_t from[] = {0, 2, 4}, len[] = {2, 2, 4};
                 const auto part = present ? value(from[o.part], len[o.part]) : std::string_view{};
@@ -161,8 +206,8 @@ std::string case_fields(const DataFile& f, const std::vector<PortVar>& out, cons
                 break;
             }
             case kCategory:
-                field =
-                    present ? fixed(static_cast<double>(case_code(value(0, kItemWidth))), 10, 1) : std::string(10, '*');
+                field = present ? fixed(static_cast<double>(case_code(value(0, kItemWidth))), o.field, o.decimals)
+                                : std::string(static_cast<std::size_t>(o.field), '*');
                 break;
             default: {
                 const auto piece = static_cast<std::size_t>(o.part) * 4;
@@ -207,7 +252,7 @@ std::vector<PortVar> port_variables(const DataFile& f) {
                 const NumWidth nw = numeric_width(v);
                 char item[16];
                 std::snprintf(item, sizeof item, "F%02d.%d", nw.W, nw.D);
-                out.push_back({unique_name(name.substr(0, 8), used), 10 * nw.w + nw.d, item, nw.W, i, 0});
+                out.push_back({unique_name(name.substr(0, 8), used), 10 * nw.w + nw.d, item, nw.W, i, 0, nw.D});
                 break;
             }
             case kDate: {
@@ -216,7 +261,7 @@ std::vector<PortVar> port_variables(const DataFile& f) {
                 break;
             }
             case kCategory:
-                out.push_back({unique_name(name.substr(0, 8), used), 20, "F10.1", 10, i, 0});
+                out.push_back({unique_name(name.substr(0, 8), used), 20, "F10.1", 10, i, 0, 1});
                 break;
             default: {
                 const std::string stem = trimmed(name.substr(0, 5));
@@ -237,7 +282,30 @@ std::vector<PortVar> port_variables(const DataFile& f) {
 kit::Result<std::string> port_text(const DataFile& f, CaseStore* store, const CaseFilter& filter,
                                    const kit::DateTime& when) {
     std::string out;
-    const std::vector<PortVar> vars = port_variables(f);
+    std::vector<PortVar> vars = port_variables(f);
+    // The values of the cases written decide the widths of their fields.
+    if (store) {
+        std::vector<std::vector<double>> values(vars.size());
+        std::string rec;
+        const std::int64_t keep = store->current();
+        for (std::int64_t c = 1; c <= store->count(); ++c) {
+            if (store->isread(c, rec) < 0) return kit::Status::failure(store->message());
+            if (filter && !filter(c, rec)) continue;
+            for (std::size_t j = 0; j < vars.size(); ++j) {
+                const Variable& v = f.vars[vars[j].var];
+                if ((v.type != kNumeric && v.type != kCategory) || v.slot < 0 ||
+                    static_cast<std::size_t>(v.slot + slot_size(v)) > rec.size() ||
+                    static_cast<std::uint8_t>(rec[static_cast<std::size_t>(v.slot)]) != kSlotPresent)
+                    continue;
+                values[j].push_back(v.type == kNumeric ? slot_real(rec, v.slot)
+                                                       : static_cast<double>(case_code(
+                                                             std::string_view(rec).substr(v.slot + 1, kItemWidth))));
+            }
+        }
+        if (keep > 0) store->isread(keep, rec);
+        for (std::size_t j = 0; j < vars.size(); ++j)
+            if (!values[j].empty()) widen(vars[j], values[j]);
+    }
     const auto n = static_cast<long>(vars.size());
     if (n > 9999) return kit::Status::failure("The data file has too many variables for a port file.");
     std::vector<std::size_t> cats;

@@ -28,12 +28,16 @@ kit::Status keep_previous(const std::string& target, const char* type) {
 
 kit::Status save_files(DataFile* f, CaseStore* store) {
     if (store && !store->read_only().empty()) return kit::Status::failure(store->read_only());
-    const bool defs = f && f->changed == 1;
     const bool cases = store && store->modified();
+    // The definition file keeps the number of cases saved with it: it is
+    // written with every case file.
+    const bool defs = f && (f->changed == 1 || cases);
     kit::SafeRewrite dch, kia;
     if (defs) {
+        DataFile saved = *f;
+        if (cases) saved.cases = store->count();
         std::vector<std::uint8_t> bytes;
-        if (auto s = format_definition(*f, bytes); !s) return s;
+        if (auto s = format_definition(saved, bytes); !s) return s;
         if (auto s = dch.begin(definition_path(*f)); !s) return s;
         if (!dch.file().write(std::as_bytes(std::span(bytes))))
             return kit::Status::failure(
@@ -52,6 +56,7 @@ kit::Status save_files(DataFile* f, CaseStore* store) {
     if (defs) {
         if (auto s = dch.commit(); !s) return s;
         f->changed = 0;
+        if (cases) f->cases = store->count();
     }
     if (cases) {
         if (auto s = kia.commit(); !s) return s;

@@ -14,7 +14,9 @@
 namespace zolm::ki {
 
 // Writes f's definition file when its definitions-changed flag is 1 and the
-// store's case file when the store is modified (either may be null). On
+// store's case file when the store is modified (either may be null); with
+// a case file the definition file is written too, with the number of its
+// cases. On
 // success the flag and the modified mark are cleared; a failure is reported
 // and both stay set.
 kit::Status save_files(DataFile* f, CaseStore* store);

@@ -57,6 +57,9 @@ struct CrossCheck {
 struct DataFile {
     std::string name;  // base name, may carry a directory
     int no_cases = 1;
+    // The number of cases the case file held when it was saved with this
+    // definition file (-1: not known, a file written elsewhere).
+    std::int64_t cases = -1;
     int changed = 0;    // definitions changed since the definition file was written
     int direction = 1;  // 1 horizontal, 0 vertical entry
     int verify = 0;

@@ -28,12 +28,6 @@ kit::File unheld_work_file(const std::string& path, struct stat& st) {
     return file;
 }
 
-std::string work_file_path(const std::string& name) {
-    std::error_code ec;
-    const auto p = std::filesystem::absolute(name, ec);
-    return ec ? name : p.string();
-}
-
 }  // namespace
 
 void sweep_work_files(std::string_view suffix, std::string_view dir) {
@@ -75,50 +69,11 @@ kit::Status WorkFile::create(std::string_view prefix, std::string_view suffix, s
     return {};
 }
 
-ScreenCopy::~ScreenCopy() { remove(); }
-
-bool ScreenCopy::write(std::string_view bytes, const std::string& name) {
-    remove();
-    const kit::ExitSignalsHeld held;  // made and registered before a signal can end the program
-    kit::File file;
-    for (int attempt = 0; attempt < 3 && !file.is_open(); ++attempt) {
-        if (file.open_path(name, kit::Access::create_new)) break;
-        if (file.error() != EEXIST) return false;
-        struct stat st {};
-        if (::lstat(name.c_str(), &st) != 0) continue;
-        if (S_ISLNK(st.st_mode)) {
-            // A link under the name is replaced, never written through.
-            ::unlink(name.c_str());
-            continue;
-        }
-        // Another ki in this directory holds its copy: that one stays.
-        const kit::File old = unheld_work_file(name, st);
-        if (!old.is_open()) return false;
-        ::unlink(name.c_str());
-    }
-    if (!file.is_open()) return false;
-    (void)::flock(file.descriptor(), LOCK_EX | LOCK_NB);
-    file_ = std::move(file);
-    name_ = work_file_path(name);
-    kit::remove_at_exit(name_);
-    if (!file_.write(bytes)) {
-        remove();
-        return false;
-    }
+bool ScreenCopy::write(std::string_view bytes) {
+    WorkFile fresh;
+    if (!fresh.create("scr.", ".tmp") || !fresh.file().write(bytes)) return false;
+    file_ = std::move(fresh);
     return true;
-}
-
-void ScreenCopy::remove() {
-    if (!file_.is_open()) return;
-    kit::keep_at_exit(name_);
-    // Only our own copy goes: at exit it may be gone already, and another
-    // ki may have made one of its own under the name since.
-    struct stat ours {
-    }, now{};
-    if (::fstat(file_.descriptor(), &ours) == 0 && ::lstat(name_.c_str(), &now) == 0 && ours.st_dev == now.st_dev &&
-        ours.st_ino == now.st_ino)
-        ::unlink(name_.c_str());
-    file_.close();
 }
 
 }  // namespace zolm::ki

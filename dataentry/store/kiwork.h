@@ -39,22 +39,18 @@ private:
 // than a minute: those of runs that were killed outright.
 void sweep_work_files(std::string_view suffix, std::string_view dir = {});
 
-// The screen copy "scr.tmp" in the working directory, written at start and
-// removed on every way out. A copy another ki in the same directory holds
-// is left alone (nothing reads the file back); a stale one is replaced.
+// The screen copy: a work file "scr.ki<unique part>.tmp" in the temporary
+// directory, written at start and removed on every way out. A file of the
+// user's in the working directory is never touched, whatever its name.
 class ScreenCopy {
 public:
-    ScreenCopy() = default;
-    ~ScreenCopy();
-    ScreenCopy(const ScreenCopy&) = delete;
-    ScreenCopy& operator=(const ScreenCopy&) = delete;
     // Writes bytes as the copy: false when it could not be written.
-    bool write(std::string_view bytes, const std::string& name = "scr.tmp");
-    void remove();
+    bool write(std::string_view bytes);
+    void remove() { file_ = WorkFile(); }
+    const std::string& name() const { return file_.name(); }
 
 private:
-    kit::File file_;
-    std::string name_;
+    WorkFile file_;
 };
 
 }  // namespace zolm::ki

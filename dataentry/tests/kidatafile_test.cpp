@@ -28,7 +28,8 @@ TEST(OpenCreate, CreatingWritesTheDefinitionOfNumericVariables) {
     EXPECT_EQ(f.vars[0].width, 11);
     EXPECT_EQ(f.changed, 0);
     EXPECT_EQ(f.no_cases, 1);
-    EXPECT_EQ(read_text(dir / "new.DAK"), "");  // the empty file made first
+    // No previous copy of a definition file that never was.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "new.DAK")));
     const std::string dch = read_text(dir / "new.DCH");
     ExprEnv env;
     const auto back = opendata("new", env);
@@ -54,7 +55,7 @@ TEST(OpenCreate, CreatingWritesTheDefinitionOfNumericVariables) {
         EXPECT_FALSE(makedata(r.name, r.count, g).ok) << r.name;
     }
     EXPECT_EQ(read_text(dir / "new.DCH"), dch);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(OpenCreate, OpeningByNameAndForVerification) {

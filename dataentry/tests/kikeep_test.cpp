@@ -204,6 +204,58 @@ TEST(KiKeeping, MissingCasesOpenReadOnlyUntilTheUserChooses) {
     }
 }
 
+// "n" to "Save this file?" leaves the files as they were last saved, and
+// what the definition file says of the cases agrees with the case file:
+// a new file whose first case was let go opens for keying again; a file
+// whose cases were all deleted and let go opens with them.
+TEST(KiKeeping, AnsweringNoLeavesTheFilesAsLastSaved) {
+    KiRun ki;
+    ASSERT_EQ(ki.run("<Alt-N>t2<Down>2<Alt-S><Esc>1<Enter>2<Enter><Esc>n<Enter><Esc>"), 0);
+    EXPECT_FALSE(fs::exists(ki.dir / "t2.KIA"));
+    EXPECT_FALSE(fs::exists(ki.dir / "t2.DAK"));
+    EXPECT_EQ(definitions(ki, "t2").no_cases, 1);
+    EXPECT_EQ(ki.run("<Alt-O>t2<Enter>"), 3);
+    EXPECT_FALSE(ki.shows("read-only")) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>t2<Enter>5<Enter>6<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(case_bytes(ki, "t2"), 18u);
+
+    // Every case deleted, a cross check added, and the cases let go.
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-W>y<Enter><Alt-W>y<Enter><Alt-W>y<Enter>"
+                     "<Alt-K>age > 100<Down><Down>Too old<Alt-S><Esc>n<Enter><Esc>"),
+              0);
+    EXPECT_EQ(case_bytes(ki, "demo"), 3u * 18);
+    const DataFile f = definitions(ki, "demo");
+    EXPECT_EQ(f.no_cases, 0);
+    EXPECT_EQ(f.checks.size(), 1u);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
+    EXPECT_EQ(ki.row(4, 0, 21), "        52          9");
+}
+
+// A case file cut by whole cases holds fewer cases than were saved with
+// the definition file: ki says so and opens it read-only until the user
+// chooses to go on with the cases left.
+TEST(KiKeeping, ACaseFileShortByWholeCasesIsTold) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(definitions(ki, "demo").cases, 3);
+    fs::resize_file(ki.dir / "demo.KIA", 2 * 18);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("demo.KIA holds 2 cases, but demo.DCH was saved with 3: the file is opened read-only."),
+              std::string::npos)
+        << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter><Alt-S>"), 3);
+    EXPECT_NE(ki.boxed().find("the file is read-only."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(case_bytes(ki, "demo"), 2u * 18);
+    // Chosen: the file goes on with its two cases and says so no more.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xy<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(case_bytes(ki, "demo"), 3u * 18);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_FALSE(ki.shows("was saved with")) << ki.boxed();
+    EXPECT_EQ(ki.row(4, 0, 21), "        60          3");
+}
+
 // The id flag set in the attribute form is kept in the definition file.
 TEST(KiKeeping, IdFlagIsSaved) {
     KiRun ki;
@@ -229,39 +281,41 @@ TEST(KiKeeping, CrossCheckPageStartsOnItsCondition) {
 }
 
 // The work files go on every way out: the end of the key script, a signal;
-// those of a run killed outright go at the next start. "scr.tmp" is in the
-// working directory while ki runs.
+// those of a run killed outright go at the next start. The screen copy is
+// a work file in the temporary directory while ki runs; a file of the
+// user's named scr.tmp in the working directory is left alone.
 TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
     KiRun ki;
+    ki.dir.put("scr.tmp", "notes\n");
     ASSERT_EQ(ki.run(kMakeDemo), 0);
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
     EXPECT_TRUE(ki.temp_files().empty());
-    EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+    EXPECT_EQ(testkit::read_text(ki.dir / "scr.tmp"), "notes\n");
 
     // Ended by a signal while the DOS prompt runs a command.
-    const int rc =
-        ki.run("<Alt-O>demo<Enter><Alt-D>", "", "/bin/cp scr.tmp seen.tmp\n/bin/ls tmp > work.txt\nkill -TERM $PPID\n");
+    const int rc = ki.run("<Alt-O>demo<Enter><Alt-D>", "",
+                          "/bin/cp tmp/scr.ki*.tmp seen.tmp\n/bin/ls tmp > work.txt\nkill -TERM $PPID\n");
     EXPECT_EQ(rc, 128 + SIGTERM);
     EXPECT_EQ(fs::file_size(ki.dir / "seen.tmp"), 4002u);
     EXPECT_NE(testkit::read_text(ki.dir / "work.txt").find("demo.ki"), std::string::npos);
     EXPECT_TRUE(ki.temp_files().empty());
-    EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+    EXPECT_EQ(testkit::read_text(ki.dir / "scr.tmp"), "notes\n");
 
     // Left behind: only a stale work file of ki that no one holds goes.
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
-    for (const char* name : {"demo.kiAAAAAA.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP", "demo.DDDDDD.TMP"}) {
+    for (const char* name :
+         {"demo.kiAAAAAA.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP", "demo.DDDDDD.TMP", "scr.kiEEEEEE.tmp"}) {
         ki.dir.put(std::string("tmp/") + name, "x");
         if (name[7] != 'B') fs::last_write_time(ki.dir / (std::string("tmp/") + name), old);
     }
     const int held = ::open((ki.dir / "tmp/demo.kiCCCCCC.TMP").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    ki.dir.put("scr.tmp", "stale");
     EXPECT_EQ(ki.run("<Esc>"), 0);
     ::close(held);
     auto left = ki.temp_files();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"demo.DDDDDD.TMP", "demo.kiBBBBBB.TMP", "demo.kiCCCCCC.TMP"}));
-    EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
+    EXPECT_EQ(testkit::read_text(ki.dir / "scr.tmp"), "notes\n");
 }
 
 // ki ended by a signal (a kill, its window closed) after cases were keyed
@@ -278,7 +332,6 @@ TEST(KiKeeping, ASignalSavesTheKeyedCases) {
         EXPECT_EQ(case_bytes(ki, "demo"), 5u * 18);
         EXPECT_EQ(fs::file_size(ki.dir / "demo.BAK"), 3u * 18);
         EXPECT_TRUE(ki.temp_files().empty());
-        EXPECT_FALSE(fs::exists(ki.dir / "scr.tmp"));
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
         EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
         EXPECT_EQ(ki.row(6, 0, 21), "        70          4");
@@ -299,6 +352,24 @@ TEST(KiKeeping, OpeningAFileAnotherProgramHoldsKeepsTheOpenOne) {
     EXPECT_NE(ki.boxed().find(held_by), std::string::npos) << ki.boxed();
     EXPECT_EQ(ki.run(keyed + "<Enter><Alt-S><Esc><Esc>"), 0);
     EXPECT_EQ(case_bytes(ki, "demo"), 4u * 18);
+}
+
+// The file ki has open is its own by any spelling of its path: Alt-O onto
+// it through "..", "\" or the whole path opens it again.
+TEST(KiKeeping, ItsOwnOpenFileByAnySpelling) {
+    KiRun ki;
+    ki.dir.mkdir("d2");
+    ki.dir.mkdir("d2/sub");
+    ASSERT_EQ(ki.run("<Alt-N>d2\\sub\\survey<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S><Esc><Esc>"), 0);
+    ASSERT_TRUE(fs::exists(ki.dir / "d2/sub/survey.DCH"));
+    const std::string whole = ki.dir / "d2/sub/survey";
+    const std::string up = "..\\" + fs::path(ki.dir.path()).filename().string() + "\\d2\\sub\\survey";
+    for (const std::string& again : {whole, up, std::string("d2/sub/../sub/SURVEY")}) {
+        SCOPED_TRACE(again);
+        EXPECT_EQ(ki.run("<Alt-O>d2\\sub\\survey<Enter><Alt-O>" + again + "<Enter>"), 3);
+        EXPECT_FALSE(ki.shows("in use")) << ki.boxed();
+        EXPECT_EQ(ki.row(2, 0, 21), "         1          2");
+    }
 }
 
 // A refused value says why on the bottom line until a key is pressed, so

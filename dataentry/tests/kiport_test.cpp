@@ -3,6 +3,8 @@
 // selection leaves.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <bit>
 #include <cstdlib>
 
@@ -121,11 +123,38 @@ TEST(PortFile, FormatTextLengthCountsTheWordsWritten) {
         EXPECT_EQ(lines, (count + 12) / 13) << count << fmt;
         EXPECT_EQ(fmt.find('/') != std::string::npos, count > 8) << count;
     }
-    Survey s;
-    s.store.isrewr(real_slot(123456789.0) + std::string(42, '\1'), 3);
-    const auto text = port_text(s.f, &s.store, {}, kWhen);
-    ASSERT_TRUE(text);
-    EXPECT_NE(text->find("\r\n 1.235E+08      ****"), std::string::npos) << *text;
+}
+
+// A value the width from the limits cannot hold widens its field (and its
+// decimals, when it has more than the variable states); one no fixed field
+// can hold is written in exponent form with every digit. Each reads back
+// as it was held.
+TEST(PortFile, FieldsHoldEveryValueOfTheCases) {
+    const struct {
+        double value;
+        const char* item;
+        const char* field;
+        const char* first;  // the first case's height in the same field
+    } cases[] = {
+        {123456789.0, "F12.1", " 123456789.0", "       172.5"},
+        {-0.000125, "F11.6", "  -0.000125", " 172.500000"},
+        {1e300, "F24.1", " 1.0000000000000001E+300", "                   172.5"},
+        {172.5, "F10.1", "     172.5", "     172.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Survey s;
+        s.store.isrewr(real_slot(c.value) + std::string(42, '\1'), 3);
+        const auto text = port_text(s.f, &s.store, {}, kWhen);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find(std::string("(") + c.item + ",6X,A4"), std::string::npos) << *text;
+        // The third case's line starts with the value.
+        const auto at = text->find(std::string("\r\n") + c.field + "      ****");
+        ASSERT_NE(at, std::string::npos) << *text;
+        EXPECT_EQ(std::strtod(text->substr(at + 2, std::strlen(c.field)).c_str(), nullptr), c.value);
+        // The other cases keep their columns in the wider field.
+        EXPECT_NE(text->find(std::string(")\r\n") + c.first + "      Pari"), std::string::npos) << *text;
+    }
 }
 
 }  // namespace

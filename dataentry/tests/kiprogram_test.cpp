@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "dataentry/logic/kireport.h"
+#include "dataentry/logic/kivalue.h"
 #include "dataentry/store/kidch.h"
+#include "dataentry/store/kisave.h"
 #include "dataentry/tests/golden.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/kiscreen.h"
@@ -243,6 +245,38 @@ TEST(KiProgram, PrintedReports) {
     ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
 }
 
+// Texts keep every character: letters above 127 keyed (in the screen's
+// character set) and a TAB brought in by a port file stay in the case
+// file and in the port file written from it, and come back from it.
+TEST(KiProgram, TextsKeepTheirCharacters) {
+    KiRun ki;
+    DataFile f;
+    f.name = ki.dir / "names";
+    Variable name = mkvar("name", 0);
+    name.type = kText;
+    name.length = 8;
+    f.vars = {name};
+    f.reclen = setslots(f);
+    ASSERT_TRUE(putchk(f).ok);
+    EXPECT_EQ(ki.run("<Alt-O>names<Enter>café<Enter>Müll<Enter><Alt-S><Alt-F4>names.zp<Enter><Enter><Esc><Esc>"), 0);
+    const std::string kia = testkit::read_text(ki.dir / "names.KIA");
+    EXPECT_NE(kia.find("caf\x82    "), std::string::npos) << kia;
+    EXPECT_NE(kia.find("M\x81ll    "), std::string::npos) << kia;
+    const std::string port = testkit::read_text(ki.dir / "names.zp");
+    EXPECT_NE(port.find("      caf\x82          \r\n      M\x81ll          \r\n"), std::string::npos) << port;
+
+    // A TAB inside a text of a port file read into a new data file.
+    std::string tabbed = port;
+    tabbed.replace(tabbed.find("caf\x82"), 4, "t\tb\x82");
+    ki.dir.put("tabbed.zp", tabbed);
+    EXPECT_EQ(ki.run("<Alt-O>names<Enter><Alt-F9>tabbed.zp<Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(2, 0, 4), "t b\x82") << ki.boxed();  // the TAB shown as a blank
+    EXPECT_EQ(ki.run("<Alt-O>tabbed<Enter><Alt-F4>again.zp<Enter><Enter><Esc><Esc>"), 0);
+    EXPECT_NE(testkit::read_text(ki.dir / "tabbed.KIA").find("t\tb\x82"), std::string::npos);
+    EXPECT_NE(testkit::read_text(ki.dir / "again.zp").find("      t\tb\x82      "), std::string::npos)
+        << testkit::read_text(ki.dir / "again.zp");
+}
+
 // A text variable in upper case: the table, the text export (Alt-F3), the
 // table listing (Alt-F6) and the port file (Alt-F4) all give "SMITH" for
 // "smith" as typed.
@@ -270,34 +304,125 @@ TEST(KiProgram, TextStyleRulesEveryTextWritten) {
     EXPECT_NE(port.find("      SMIT      H  "), std::string::npos) << port;
 }
 
-// The help on cross checks gives the condition for a category as it is
-// written, and a cross check written so catches the case keyed.
-TEST(KiProgram, CrossCheckHelpGivesTheFormThatWorks) {
-    KiRun ki;
+// The data file "people" of the help's examples: every variable they name,
+// and one case that meets every condition the help shows.
+void make_people(const KiRun& ki) {
     DataFile f;
     f.name = ki.dir / "people";
-    Variable sex;
-    sex.name = "sex";
+    for (const char* name : {"age", "height", "weight", "bmi", "score", "income"}) f.vars.push_back(mkvar(name, 0));
+    Variable town = mkvar("town", 0);
+    town.type = kText;
+    town.length = 10;
+    Variable sex = mkvar("sex", 0);
     sex.type = kCategory;
-    sex.width = 11;
     for (std::string item : {"female = 1", "male = 2"}) {
         item.resize(kItemWidth, ' ');
         sex.items.push_back(item);
     }
-    f.vars = {sex};
+    Variable birth = mkvar("birth", 0);
+    birth.type = kDate;
+    f.vars.push_back(town);
+    f.vars.push_back(sex);
+    f.vars.push_back(birth);
     f.reclen = setslots(f);
-    CrossCheck check;
-    check.cond = "sex = cate(\"female\")";
-    check.cond.resize(320, ' ');
-    check.message = "A woman keyed";
-    f.checks = {check};
-    const auto written = putchk(f);
-    ASSERT_TRUE(written.ok) << written.message;
+    f.selection.assign(kSelectionWidth, ' ');
+    f.no_cases = 0;
+    f.changed = 1;
+    ki.dir.mkdir("tmp");
+    CaseStore store;
+    ASSERT_EQ(store.isnew(ki.dir / "people.KIA", f.reclen, ki.dir / "tmp", ".TMP"), 1);
+    std::string rec(static_cast<std::size_t>(f.reclen), '\1');
+    const char* values[] = {"40", "170", "70", "24", "1", nullptr, "Paris", "female", "01/01/90"};
+    for (std::size_t i = 0; i < f.vars.size(); ++i) {
+        if (values[i]) {
+            ASSERT_EQ(storeval(f.vars[i], rec, values[i], nullptr), 1) << f.vars[i].name;
+        }
+    }
+    ASSERT_EQ(store.isapp(rec), 1);
+    const auto saved = save_files(&f, &store);
+    ASSERT_TRUE(saved.ok) << saved.message;
+}
 
+// Every example of the help is taken by the field it is shown for: a
+// selection (F4), a cross check's IF condition and SET list (Alt-K), a
+// transformation (Alt-T). The help shows each of them, and the examples
+// indented on their own lines are all in the table.
+TEST(KiProgram, EveryHelpExampleIsTakenByItsField) {
+    enum Field { selection, condition, set_list, transformation };
+    const struct {
+        const char* example;
+        Field field;
+    } examples[] = {
+        {"age > 30 AND height <= 180", selection},
+        {"town = \"Paris\"", selection},
+        {"sex = cate(\"female\")", selection},
+        {"birth > date(\"12/30/89\")", selection},
+        {"miss(income)", selection},
+        {"bmi = weight / height", set_list},
+        {"name(sex) = \"female\"", condition},
+        {"code(sex) = 1", condition},
+        {"score = age * 2", transformation},
+    };
+    const std::string help = testkit::read_text(testkit::program_path("kihlp.hlp"));
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    ", 0) != 0 || line.find_first_not_of(' ') == std::string::npos) continue;
+        // An indented line of examples: each is in the table. The menu of
+        // the first page is no example.
+        if (line.find("Resume last session") != std::string::npos ||
+            line.find("Open a data file") != std::string::npos ||
+            line.find("Create a new data file") != std::string::npos ||
+            line.find("Verify a data file") != std::string::npos || line.find("    Quit ") == 0)
+            continue;
+        bool listed = false;
+        for (const auto& e : examples) listed = listed || line.find(e.example) != std::string::npos;
+        EXPECT_TRUE(listed) << line;
+    }
+    for (const auto& e : examples) {
+        SCOPED_TRACE(e.example);
+        EXPECT_NE(help.find(e.example), std::string::npos);
+        KiRun ki;
+        make_people(ki);
+        const std::string text = e.example;
+        // The keys that type it: "<" is a key of its own in a key script.
+        std::string keys;
+        for (char c : text) keys += c == '<' ? std::string("<lt>") : std::string(1, c);
+        DataFile f;
+        f.name = ki.dir / "people";
+        switch (e.field) {
+            case selection:
+                EXPECT_EQ(ki.run("<Alt-O>people<Enter><F4>" + keys + "<Enter><Alt-S><Esc><Esc>"), 0) << ki.boxed();
+                ASSERT_TRUE(getchk(f).ok);
+                EXPECT_EQ(f.selection.substr(0, text.size()), text);
+                break;
+            case condition:
+            case set_list:
+                EXPECT_EQ(ki.run("<Alt-O>people<Enter><Alt-K>" +
+                                 (e.field == condition ? keys + "<Down><Down>Met" : "age > 0<Down>" + keys) +
+                                 "<Alt-S><Alt-S><Esc><Esc>"),
+                          0);
+                ASSERT_TRUE(getchk(f).ok);
+                ASSERT_EQ(f.checks.size(), 1u);
+                EXPECT_EQ(e.field == condition ? f.checks[0].cond.substr(0, text.size()) : f.checks[0].set, text);
+                break;
+            case transformation:
+                EXPECT_EQ(ki.run("<Alt-O>people<Enter><Alt-T>" + keys + "<Enter>"), 3);
+                EXPECT_FALSE(ki.shows("Error")) << ki.boxed();
+                EXPECT_EQ(ki.row(2, 44, 5), "   80");  // score, age * 2
+                break;
+        }
+    }
+
+    // The conditions shown for the cross checks catch the case keyed.
+    KiRun ki;
+    make_people(ki);
     fs::copy_file(testkit::program_path("kihlp.hlp"), ki.dir / "kihlp.hlp");
     EXPECT_EQ(ki.run("<Alt-O>people<Enter><F1><Down><Down><Down><Down><Down><Down><Down><Enter>"), 3);
-    EXPECT_TRUE(ki.shows("compared through cate(), as in  sex = cate(\"female\")")) << ki.rows[10];
-    EXPECT_EQ(ki.run("<Alt-O>people<Enter>female<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("  name(sex) = \"female\"")) << ki.rows[10];
+    EXPECT_EQ(
+        ki.run("<Alt-O>people<Enter><Alt-K>name(sex) = \"female\"<Down><Down>A woman keyed<Alt-S><Alt-S>"
+               "<Ctrl-End><Down>1<Enter>1<Enter>1<Enter>1<Enter>1<Enter>1<Enter>x<Enter>female<Enter>01/01/90<Enter>"),
+        3);
     EXPECT_TRUE(ki.shows("A woman keyed"));
 }
 
@@ -565,6 +690,24 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
     // Printed: the printer copy of the whole report.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-V><Alt-V>y<Enter>y<Enter>"), 3);
     EXPECT_TRUE(ki.shows("output for PRN is in")) << ki.row(11, 0, 80);
+}
+
+// A difference the variable's decimals would hide is reported with the
+// digits that show it: 5 against 5.4 in a variable of no decimals, and
+// 5.4 against 5.45.
+TEST(KiProgram, VerificationReportShowsWhyValuesDiffer) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5.4<Enter><Down><F7>n<Enter><F7><Esc>"), 0);
+    EXPECT_NE(report_of(ki).find("\n    1                 score                  5.0                       5.4     "),
+              std::string::npos)
+        << report_of(ki);
+    fs::remove(ki.dir / "demo.ver");
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Right>5.4<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(ki.run("<Alt-V>demo<Enter><Right>5.45<Enter><Down><F7>n<Enter><F7><Esc>"), 0);
+    EXPECT_NE(report_of(ki).find("\n    1                 score                 5.40                      5.45     "),
+              std::string::npos)
+        << report_of(ki);
 }
 
 // Another file opened while verifying ends the period in the report, after

@@ -372,6 +372,31 @@ TEST(DataManagerRun, OutsideValuesKeepEveryDigit) {
     }
 }
 
+// ki's port file of values its variable's limits and decimals would not
+// hold (no limits stated: 123456789; no decimals: 0.125) read by a host's
+// portable reader: each value arrives as keyed, as near as the package's
+// 4-byte reals hold it.
+TEST(DataManagerRun, KiPortFileArrivesAsKeyed) {
+    DataStepRun d;
+    d.mkdir("tmp");
+    testkit::ProgramRun ki;
+    ki.dir = d.path("");
+    ki.command = testkit::shell_quote(std::string(ZOLM_BIN_DIR) + "/ki");
+    ki.keys =
+        "<Alt-N>big<Down>2<Alt-S><Esc>123456789<Enter>2.5<Enter>7<Enter>0.125<Enter><Alt-S>"
+        "<Alt-F4>big.por<Enter><Enter><Esc><Esc>";
+    ki.env = "TMPDIR=" + testkit::shell_quote(d.path("tmp"));
+    ki.unset = {"PATH"};
+    ASSERT_EQ(testkit::run_program(ki), 0) << d.read("out.txt");
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'KI PORT FILE'.\n/INPUT FILE IS 'big.por'. CODE IS BIG. PORT.\n"
+            "/PRINT DATA.\n/END\n/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    const std::string out = d.read("run.out");
+    EXPECT_NE(out.find("\n    1    123456792      2.500"), std::string::npos) << d.read("big.por") << out;
+    EXPECT_NE(out.find("\n    2            7      0.125"), std::string::npos) << out;
+}
+
 // Every source and target of the converter's form that goes through the
 // data manager: the package's portable file, an SPSS portable file and a
 // SAS transport file, each into the two others. Each target is read back

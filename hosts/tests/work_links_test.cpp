@@ -122,6 +122,9 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
          Left::private_file},
         {"kidef.def", nullptr, [](const fs::path& d) { return ki(d, kMakeDemo); }, 0,
          [](const fs::path& d) { return slurp(d / "kidef.def").find("demo") != std::string::npos; }},
+        // The definitions' previous copy, from ki's Create on.
+        {"demo.DAK", nullptr, [](const fs::path& d) { return ki(d, kMakeDemo); }, 0,
+         [](const fs::path& d) { return slurp(d / "demo.DAK").find("demo") != std::string::npos; }},
         {"demo.BAK",
          [&](const fs::path& d) {
              ASSERT_EQ(ki(d, kMakeDemo), 0);
