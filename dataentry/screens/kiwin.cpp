@@ -61,7 +61,7 @@ bool edit_key(int k, kit::LineEdit& edit, const std::string& accept, int vis, co
     const kit::EditKey e = curses::edit_key(k);
     if (e == kit::EditKey::none) return false;
     if (e == kit::EditKey::character &&
-        (k > 126 || (!accept.empty() && accept.find(static_cast<char>(k)) == std::string::npos)))
+        (!printable(k) || (!accept.empty() && accept.find(static_cast<char>(k)) == std::string::npos)))
         return false;
     const kit::Edited done = edit.apply(e, static_cast<char>(k));
     if (done == kit::Edited::full) {
