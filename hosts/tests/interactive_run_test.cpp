@@ -354,4 +354,20 @@ TEST(InteractiveRun, TheStatusLineFollowsEachOccurrenceOfReplace) {
     }
 }
 
+// A file deep in folders keeps its root and its own name on the status
+// line: the middle of the path gives way.
+TEST(InteractiveRun, TheStatusLineShortensADeepFileInTheMiddle) {
+    ScreenRun h(kEditorModes, "run.out");
+    const std::string deep = "a_folder_with_a_long_name/another_folder_with_a_long_name/third";
+    fs::create_directories(h.path(deep));
+    h.write(deep + "/survey.inp", lines_of(kEdited));
+    EXPECT_EQ(h.run_keys("<Wait><F2>o<Wait>" + h.path(deep + "/survey.inp") + "<Enter><Wait><Down><Wait>"), 3);
+    const std::string status = h.row(0);
+    const std::size_t at = status.find("File: ");
+    ASSERT_NE(at, std::string::npos) << status;
+    EXPECT_EQ(status.substr(at + 6, 1), "/") << status;
+    EXPECT_NE(status.find("...", at), std::string::npos) << status;
+    EXPECT_NE(status.find("third/survey.inp", at), std::string::npos) << status;
+}
+
 }  // namespace

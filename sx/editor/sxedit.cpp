@@ -10,6 +10,7 @@
 #include "flib/runtime/base/records.h"
 #include "platform/kit/ending.h"
 #include "platform/kit/files.h"
+#include "platform/kit/textfit.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"
@@ -154,13 +155,9 @@ void status_beside_message() {
 }  // namespace
 
 // A file name in width columns of the status line: whole while it fits,
-// else its end after "...", where the file's own name stands (a deep
-// directory would otherwise leave only its first directories in view).
-std::string name_in(const std::string& name, std::size_t width) {
-    if (name.size() <= width) return name;
-    if (width <= 3) return std::string(width, '.');
-    return "..." + name.substr(name.size() - (width - 3));
-}
+// else shortened in the middle as every status line does, keeping the
+// root and the file's own name.
+std::string name_in(const std::string& name, std::size_t width) { return kit::fit_middle(name, width); }
 
 void SXEDWIN() {
     const SXSCREEN& s = S();
