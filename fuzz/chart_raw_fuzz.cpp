@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolm::fuzz::start_chart_source();
     zolm::kit::MemorySource m(rest);
     std::int32_t cases = 1000;
-    zolm::read_raw_source(m, format, 1 + data[0] % 16, cases);
+    const zolm::kit::Status read = zolm::read_raw_source(m, format, 1 + data[0] % 16, cases);
+    // A source refused says why.
+    if (!read.ok && read.message.empty()) __builtin_trap();
     zolm::fuzz::end_chart_source();
     return 0;
 }

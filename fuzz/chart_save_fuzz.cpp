@@ -6,7 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zolm::fuzz::start_chart_source();
     zolm::kit::MemorySource m(std::span<const std::uint8_t>(data, size));
-    zolm::read_save_source(m, "fuzz.sav");
+    const zolm::kit::Status read = zolm::read_save_source(m, "fuzz.sav");
+    // A source refused says why.
+    if (!read.ok && read.message.empty()) __builtin_trap();
     zolm::fuzz::end_chart_source();
     return 0;
 }
