@@ -1,4 +1,5 @@
-// The charts' portable-file source on arbitrary text.
+// The charts' portable-file source on arbitrary text: a source refused
+// says why.
 #include "chart_source_fuzz_support.h"
 #include "platform/kit/bytesource.h"
 #include "plot/program/sources/ptport.h"

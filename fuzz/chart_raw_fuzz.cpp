@@ -1,6 +1,7 @@
 // The charts' raw-data source on arbitrary text: the first line is the
 // format ("*" or blank for free format), the first byte also chooses the
-// number of variables (1 to 16); the rest is the data.
+// number of variables (1 to 16); the rest is the data. A source refused
+// says why.
 #include <string_view>
 
 #include "chart_source_fuzz_support.h"

@@ -1,4 +1,5 @@
-// The charts' save-file source on arbitrary bytes.
+// The charts' save-file source on arbitrary bytes: a source refused says
+// why.
 #include "chart_source_fuzz_support.h"
 #include "platform/kit/bytesource.h"
 #include "plot/program/sources/ptsave.h"
