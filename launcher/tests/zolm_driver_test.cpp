@@ -52,10 +52,11 @@ TEST(Driver, CommandLineErrors) {
         EXPECT_NE(d.console.find("zolm: the command line was not accepted"), std::string::npos) << d.console;
     }
     {
-        // Otherwise the menu follows; it removes the launcher's start-up
-        // file as it starts, and Escape ends it.
+        // Otherwise the menu follows, going on with the script after the
+        // key that closed the box; it removes the launcher's start-up file
+        // as it starts, and Escape ends it.
         Driver d;
-        EXPECT_EQ(d.zolm("QQ", "<Esc>"), 0) << d.console;
+        EXPECT_EQ(d.zolm("QQ", "<Enter><Esc>"), 0) << d.console;
         EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
     }
 }
