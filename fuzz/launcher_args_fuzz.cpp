@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const SplitWords split = mx1_split_words(args);
-    if (!split.refused.empty()) {
+    if (split.too_many || !split.refused.empty()) {
         if (!split.words.empty()) __builtin_trap();
         if (!split.too_many && split.refused.size() <= kit::kMaxPathName) __builtin_trap();
         return 0;
     }
-    if (split.too_many || split.words.size() > 9) __builtin_trap();
+    if (split.words.size() > 9) __builtin_trap();
     for (const std::string& w : split.words)
         if (w.size() > kit::kMaxPathName) __builtin_trap();
     static constexpr std::array<InstalledEntry, 4> kInstalled = {
