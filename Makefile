@@ -12,6 +12,8 @@ SAN_BUILD  ?= build-san
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 10
+# A compiler warning fails the build (WERROR=OFF lets one through).
+WERROR     ?= ON
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Debian packages the build, the tests and the tools need.
@@ -42,7 +44,7 @@ deps:
 
 # Line tables only (-g1): backtraces keep their lines and the build is a third quicker.
 configure: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLM_WERROR=$(WERROR) \
 	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 build: configure
@@ -57,7 +59,7 @@ run: build
 # The sanitizer build: clang at -O1 with line tables (readable reports, quick
 # tests), every library instrumented for ASan, UBSan and libFuzzer.
 san-configure: deps
-	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZOLM_WERROR=$(WERROR) \
 	  -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
 	  -DZOLM_SANITIZE=ON -DZOLM_FUZZ=ON
 

@@ -80,6 +80,12 @@ function(zolm_tests name)
     # to three times its build time and saves little when the tests run,
     # since the code under test keeps the build's optimisation.
     target_compile_options(${name}_tests PRIVATE -O0)
+    if(ZOLM_WERROR AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # The g++ build holds the tests to no warning; in the clang build (the
+      # sanitizer tests) a warning of test code is shown, not fatal, while
+      # the package's code and the fuzz targets stay held to none.
+      target_compile_options(${name}_tests PRIVATE -Wno-error)
+    endif()
     target_compile_definitions(${name}_tests PRIVATE
       ZOLM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       ZOLM_BIN_DIR="${ZOLM_BIN_DIR}"

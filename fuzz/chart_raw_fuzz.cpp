@@ -1,6 +1,7 @@
 // The charts' raw-data source on arbitrary text: the first line is the
 // format ("*" or blank for free format), the first byte also chooses the
-// number of variables (1 to 16); the rest is the data.
+// number of variables (1 to 16); the rest is the data. A source refused
+// says why.
 #include <string_view>
 
 #include "chart_source_fuzz_support.h"
@@ -17,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolm::fuzz::start_chart_source();
     zolm::kit::MemorySource m(rest);
     std::int32_t cases = 1000;
-    zolm::read_raw_source(m, format, 1 + data[0] % 16, cases);
+    const zolm::kit::Status read = zolm::read_raw_source(m, format, 1 + data[0] % 16, cases);
+    // A source refused says why.
+    if (!read.ok && read.message.empty()) __builtin_trap();
     zolm::fuzz::end_chart_source();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The data manager's command-file reader on arbitrary text: it never reads
 // outside the text, and what it accepts keeps its promises (a file name
-// without a quote of at most 64 characters, a code of printable
+// without a quote, of any length up to a path's, a code of printable
 // characters, a READ code of exactly 8 characters).
 #include <cctype>
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include "flib/instructions/reader/lodbuf.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/instructions/reader/source.h"
+#include "flib/instructions/reader/trwords.h"
 #include "flib/instructions/transform/trcomp.h"
 #include "flib/instructions/transform/trerr.h"
 #include "flib/runtime/base/blbuf.h"
@@ -50,14 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto& e = tranbk().entry[0];
         for (std::size_t k = 0; k < e.code.size(); ++k) {
             const std::int32_t w = e.code[k];
-            if (w == 301 || w == 302) {
+            if (w == trwords::kOmit || w == trwords::kDelete) {
                 if (k + 1 >= e.code.size()) std::abort();
                 k += 1 + static_cast<std::size_t>(e.code[k + 1]);
                 if (k >= e.code.size()) std::abort();
                 continue;
             }
-            if (w == 0 || (w > 100 && w <= 1000) || w < -(29000 + 3000)) std::abort();
-            if (w < 0 && w >= -10000 && -w > 4 + added) std::abort();
+            // A code (1..kTo), an argument count (kCountBase + n) or an
+            // operand: a case variable, a constant, a name or a target.
+            if (w == 0 || (w > trwords::kTo && w <= trwords::kCountBase) ||
+                w < -(trwords::kNameTargetBase + trwords::kMaxNames))
+                std::abort();
+            // Case variables are the four given and those the block added.
+            const auto given = static_cast<std::int32_t>(names.size());
+            if (w < 0 && w >= -trwords::kMaxVariable && -w > given + added) std::abort();
         }
     } catch (const StopRun&) {
     }

@@ -1,8 +1,10 @@
 // The launcher's command line on arbitrary words (split at NUL bytes),
 // read against a table of installed programs: a line is refused with the
-// offending word, or read into a request whose exit code names a host
-// (11..18), the data-entry or plot program, or the common tail, with the
-// run settings and the program code in range.
+// offending word (a tenth word, or one longer than a path the system
+// takes), or read into a request whose exit code names a host (11..18),
+// the data-entry or plot program, or the common tail, with the run
+// settings and the program code in range; a missing instruction file is
+// named whole. A word of any length up to a path's is read.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "launcher/mx1args.h"
+#include "platform/kit/names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;
@@ -26,13 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const SplitWords split = mx1_split_words(args);
-    if (!split.refused.empty()) {
+    if (split.too_many || !split.refused.empty()) {
         if (!split.words.empty()) __builtin_trap();
+        if (!split.too_many && split.refused.size() <= kit::kMaxPathName) __builtin_trap();
         return 0;
     }
     if (split.words.size() > 9) __builtin_trap();
     for (const std::string& w : split.words)
-        if (w.size() > 64) __builtin_trap();
+        if (w.size() > kit::kMaxPathName) __builtin_trap();
     static constexpr std::array<InstalledEntry, 4> kInstalled = {
         InstalledEntry{'X', 'A', '4'}, InstalledEntry{'X', 'D', '1'}, InstalledEntry{'Z', 'A', '1'},
         InstalledEntry{'Y', 'K', '3'}};
@@ -41,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LaunchRequest r = mx1_read_command(split.words, kInstalled, settings);
     if (!r.error_line1.empty()) {
         if (r.exit_code != 0) __builtin_trap();
+        // A missing instruction file is named whole, however long.
+        if (r.error_line1.starts_with("Cannot access") && r.error_line2 != "  " + trimmed(pcstuff().INFILE))
+            __builtin_trap();
         mx1_reset_after_error(r);
         return 0;
     }

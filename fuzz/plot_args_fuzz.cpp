@@ -1,7 +1,7 @@
 // The plot program's command line on arbitrary words (split at NUL bytes):
-// a line taken names at most one plot file of at most 48 characters and
-// sets the debug level 1, 2 or 4; a line refused names the word, and the
-// usage lines for it can be shown.
+// a line taken names at most one plot file, of any length up to a path's,
+// and sets the debug level 1, 2 or 4; a line refused names the word, and
+// the usage lines for it can be shown.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -15,6 +15,7 @@
 #include "flib/casedata/transform/random.h"
 #include "flib/casedata/transform/trans.h"
 #include "flib/instructions/reader/records.h"
+#include "flib/instructions/reader/trwords.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
@@ -28,15 +29,16 @@ namespace {
 
 // One byte as a word the compiler could have written, or near one.
 std::int32_t likely_word(std::uint8_t b) {
-    if (b < 100) return b;                     // operators and functions
-    if (b < 115) return -(b - 99);             // case variables 1..15
-    if (b < 130) return -(10000 + (b - 114));  // constants 1..15
-    if (b < 145) return -(13000 + (b - 129));  // work values 1..15
-    if (b < 160) return -(16000 + (b - 144));  // target variables
-    if (b < 175) return -(29000 + (b - 159));  // target work values
-    if (b < 200) return 1000 + (b - 175);      // argument counts 0..24
-    if (b < 210) return 301 + (b - 200) % 2;   // case lists
-    if (b < 230) return b - 209;               // small counts and case numbers
+    using namespace trwords;
+    if (b < 100) return b;                               // operators and functions
+    if (b < 115) return -(b - 99);                       // case variables 1..15
+    if (b < 130) return -(kConstBase + (b - 114));       // constants 1..15
+    if (b < 145) return -(kNameBase + (b - 129));        // work values 1..15
+    if (b < 160) return -(kTargetBase + (b - 144));      // target variables
+    if (b < 175) return -(kNameTargetBase + (b - 159));  // target work values
+    if (b < 200) return kCountBase + (b - 175);          // argument counts 0..24
+    if (b < 210) return b % 2 == 0 ? kOmit : kDelete;    // case lists
+    if (b < 230) return b - 209;                         // small counts and case numbers
     return static_cast<std::int32_t>(static_cast<std::int8_t>(b)) * 1000;
 }
 

@@ -114,7 +114,8 @@ int launcher_main(const std::vector<std::string>& args) {
         r.exit_code = 2;
     } else {
         const SplitWords split = mx1_split_words(args);
-        if (!split.refused.empty()) {
+        // The tenth word may be empty (a quoted '').
+        if (split.too_many || !split.refused.empty()) {
             // A word is shown in full only while it fits the box.
             const std::string shown = split.refused.size() > 30 ? split.refused.substr(0, 27) + "..." : split.refused;
             r.error_line1 = "Invalid Command Line Argument \"" + shown + "\"";

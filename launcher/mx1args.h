@@ -26,8 +26,9 @@ struct LaunchRequest {
 
 // The command-line words: the shell's words split at commas, quotes group
 // (a word the shell passed whole stays one word even with blanks in it). Nothing,
-// with the offending word, for more than nine words or a word longer than
-// 64 characters.
+// with the offending word, for more than nine words (too_many; the tenth
+// word may be empty) or a word longer than a path the system takes
+// (kit::kMaxPathName).
 struct SplitWords {
     std::vector<std::string> words;
     std::string refused;

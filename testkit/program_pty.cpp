@@ -48,7 +48,8 @@ bool PtyProgram::start(const std::string& dir, const std::vector<std::string>& a
     // Everything the child needs is made before the fork.
     std::vector<std::string> vars;
     const auto taken_out = [&](std::string_view v) {
-        for (const char* name : {"ZOLM_SCREEN=", "ZOLM_KEYS=", "ZOLM_SCREEN_DUMP=", "TERM="})
+        for (const char* name :
+             {"ZOLM_SCREEN=", "ZOLM_KEYS=", "ZOLM_KEYS_FILE=", "ZOLM_KEYS_PLACE=", "ZOLM_SCREEN_DUMP=", "TERM="})
             if (v.starts_with(name)) return true;
         for (const std::string& e : env) {
             const std::string name = e.substr(0, e.find('=')) + "=";

@@ -22,10 +22,10 @@ public:
     // Starts argv (argv[0] a path) in dir on an 80 x 25 terminal (or the
     // size given to resize) whose controlling process it is, with env
     // (NAME=value) set in ours, a NAME alone in env taken out, and
-    // ZOLM_SCREEN and ZOLM_KEYS taken out. TERM is xterm unless env sets it
-    // or takes it out. With ignore_hangup the program starts with SIGHUP
-    // ignored, as nohup starts it. False when there is no pseudo-terminal
-    // here.
+    // ZOLM_SCREEN and the key script's variables taken out. TERM is xterm
+    // unless env sets it or takes it out. With ignore_hangup the program
+    // starts with SIGHUP ignored, as nohup starts it. False when there is
+    // no pseudo-terminal here.
     bool start(const std::string& dir, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                bool ignore_hangup = false);
     // Reads what the program writes until it has written text, for up to

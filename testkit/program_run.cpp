@@ -65,11 +65,13 @@ int run_program(const ProgramRun& run) {
     std::string line = "env";
     for (const std::string& name : run.unset) line += " -u " + name;
     line += " ZOLM_SCREEN=headless";
+    // The script's place is kept only by the driver of a road.
+    line += " ZOLM_KEYS= ZOLM_KEYS_PLACE=";
     if (!run.keys_file.empty()) {
         write_text(run_file(run, run.keys_file), run.keys);
-        line += " ZOLM_KEYS=" + shell_quote(run_file(run, run.keys_file));
+        line += " ZOLM_KEYS_FILE=" + shell_quote(run_file(run, run.keys_file));
     } else {
-        line += " ZOLM_KEYS=";
+        line += " ZOLM_KEYS_FILE=";
     }
     if (!run.dump_file.empty()) line += " ZOLM_SCREEN_DUMP=" + shell_quote(run_file(run, run.dump_file));
     line += " " + run.env + " " + run.command;

@@ -37,13 +37,13 @@ struct ProgramRun {
     std::string prelude;                   // shell commands run first in the run's own shell (limits)
     int timeout = 0;                       // seconds the run may take (then exit code 124); 0 for no limit
     bool piped = false;                    // the output goes through a pipe, as to a terminal, not to a file
-    std::string keys_file = "keys.txt";    // empty: no key script (ZOLM_KEYS unset)
+    std::string keys_file = "keys.txt";    // empty: no key script (ZOLM_KEYS_FILE empty)
     std::string dump_file = "dump.txt";    // empty: no screen dump
     std::string console_file = "out.txt";  // the standard output and errors together
 };
 
 // Writes the key script, runs the command with ZOLM_SCREEN=headless,
-// ZOLM_KEYS and ZOLM_SCREEN_DUMP set, and returns its exit code (128 + the
+// ZOLM_KEYS_FILE and ZOLM_SCREEN_DUMP set (ZOLM_KEYS empty), and returns its exit code (128 + the
 // signal for a run a signal ended, as the shell reports it; -1 when the
 // shell could not run). A script that runs out ends the program with exit
 // code 3.

@@ -63,10 +63,9 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
     if (!made) return not_run(kSwapBadFormat, made.message);
     kit::ChildResult r;
     {
-        const kit::EnvironmentSet env{{"ZOLMINIT", startup.name()},
-                                      {"ZOLM_SCREEN", "headless"},
-                                      {"ZOLM_KEYS", ""},
-                                      {"ZOLM_SCREEN_DUMP", dump.name()}};
+        const kit::EnvironmentSet env{
+            {"ZOLMINIT", startup.name()}, {"ZOLM_SCREEN", "headless"}, {"ZOLM_KEYS", ""},
+            {"ZOLM_KEYS_FILE", ""},       {"ZOLM_KEYS_PLACE", ""},     {"ZOLM_SCREEN_DUMP", dump.name()}};
         r = kit::run_program(std::vector<std::string>{host.string(), "XA", kCommandFile}, &console.name());
     }
     switch (r.how) {

@@ -730,7 +730,7 @@ TEST(KiProgram, ASecondKiOnTheSameDataFileIsRefused) {
     ASSERT_EQ(ki.run(kMakeDemo), 0);
     const std::string cases = testkit::read_text(ki.dir / "demo.KIA");
     ki.dir.put("second.txt", "<Alt-O>demo<Enter>");
-    ki.dir.put("second.sh", "ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump '" + std::string(ZOLM_BIN_DIR) +
+    ki.dir.put("second.sh", "ZOLM_KEYS_FILE=second.txt ZOLM_SCREEN_DUMP=second.dump '" + std::string(ZOLM_BIN_DIR) +
                                 "/ki' > second.out 2>&1 < /dev/null\necho $? > second.rc\n");
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter>31<Enter><Alt-D><Alt-S><Esc><Esc>", "", "/bin/sh second.sh\nexit\n"), 0);
     EXPECT_EQ(testkit::read_text(ki.dir / "second.rc"), "3\n");

@@ -48,7 +48,7 @@ struct PlotRun : HostRun {
     }
     int run_keys(const std::string& keys) {
         write("keys.txt", keys);
-        return run("", "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt");
+        return run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt");
     }
 };
 

@@ -55,7 +55,7 @@ struct ScreenRun : HostRun {
     }
     int run_keys(const std::string& keys) {
         write("keys.txt", keys);
-        return run("", "ZOLM_KEYS=keys.txt ZOLM_SCREEN_DUMP=dump.txt");
+        return run("", "ZOLM_KEYS_FILE=keys.txt ZOLM_SCREEN_DUMP=dump.txt");
     }
     // Text row r of the screen at the end (or where the script ran out).
     std::string row(int r) const {
@@ -262,9 +262,9 @@ TEST(InteractiveRun, ASecondEditingRunInTheSameScratchDirectoryIsRefused) {
     h.write("other/ZOLM90.CFG", std::string(kConfig) + "SCRPATH:" + h.path("") + "\n");
     h.write("other/ZOLMINIT.INI", "ZA01G" + std::string(kEditorModes) + "\n \nother.out\n");
     h.write("second.sh",
-            "ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump ./zolmgrp1 > second.out 2>&1 < /dev/null\n"
+            "ZOLM_KEYS_FILE=second.txt ZOLM_SCREEN_DUMP=second.dump ./zolmgrp1 > second.out 2>&1 < /dev/null\n"
             "echo $? > second.rc\n"
-            "cd other && ZOLM_KEYS=../second.txt ZOLM_SCREEN_DUMP=../other.dump ../zolmgrp1 > ../other.out 2>&1 "
+            "cd other && ZOLM_KEYS_FILE=../second.txt ZOLM_SCREEN_DUMP=../other.dump ../zolmgrp1 > ../other.out 2>&1 "
             "< /dev/null\n"
             "echo $? > ../other.rc\n");
     std::vector<std::string> lines;

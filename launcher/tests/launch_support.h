@@ -47,6 +47,7 @@ public:
         r.keys_file = path("keys.txt");
         r.dump_file = path("dump.txt");
         r.console_file = path("stdout.txt");
+        r.timeout = timeout;
         const int rc = testkit::run_program(r);
         console = read("stdout.txt");
         return rc;
@@ -63,7 +64,7 @@ public:
                          "n=$(( $(cat \"$d/started\" 2>/dev/null || echo 0) + 1 ))\n"
                          "echo $n > \"$d/started\"\n"
                          "[ -f \"$d/keys.$n\" ] || : > \"$d/keys.$n\"\n"
-                         "ZOLM_KEYS=\"$d/keys.$n\" ZOLM_SCREEN_DUMP=\"$d/dump.$n\" exec \"$d/real-" +
+                         "ZOLM_KEYS= ZOLM_KEYS_FILE=\"$d/keys.$n\" ZOLM_SCREEN_DUMP=\"$d/dump.$n\" exec \"$d/real-" +
                          p + "\" \"$@\"\n");
             fs::permissions(path(p), fs::perms::owner_all);
         }
@@ -82,6 +83,7 @@ public:
 
     TempFiles dir;
     std::string console;
+    int timeout = 0;  // seconds a run may take (then exit code 124); 0 for no limit
 };
 
 }  // namespace launch_test

@@ -79,6 +79,7 @@ TEST(Launcher, CommandLines) {
         {"BRISKER", 40, kKept, nullptr, nullptr},
         {"", 0, kKept, nullptr, nullptr},
         {"XA 1 2 3 4 5 6 7 8 9", 0, kKept, "Invalid Command Line Argument \"9\"", "-- More than 9 words given."},
+        {"XA 1 2 3 4 5 6 7 8 \"''\"", 0, kKept, "Invalid Command Line Argument \"\"", "-- More than 9 words given."},
     };
     for (const Case& c : cases) {
         Launch l;

@@ -52,10 +52,11 @@ TEST(Driver, CommandLineErrors) {
         EXPECT_NE(d.console.find("zolm: the command line was not accepted"), std::string::npos) << d.console;
     }
     {
-        // Otherwise the menu follows; it removes the launcher's start-up
-        // file as it starts, and Escape ends it.
+        // Otherwise the menu follows, going on with the script after the
+        // key that closed the box; it removes the launcher's start-up file
+        // as it starts, and Escape ends it.
         Driver d;
-        EXPECT_EQ(d.zolm("QQ", "<Esc>"), 0) << d.console;
+        EXPECT_EQ(d.zolm("QQ", "<Enter><Esc>"), 0) << d.console;
         EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
     }
 }
@@ -370,6 +371,25 @@ TEST(Driver, HostEndingWithAGroupStartsThatHost) {
     ASSERT_NE(xb, std::string::npos) << listing;
     EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12", xb), std::string::npos)
         << listing;
+}
+
+// One key script serves the whole road: the menu takes EDIT, its editor
+// opens example.inp and runs it with ZA, the host takes the page pause's
+// N from where the menu stopped, and the script's end ends the driver
+// with 3, once, in the program where it ran out.
+TEST(Driver, OneKeyScriptServesTheWholeRoad) {
+    Driver d;
+    d.timeout = 120;
+    const std::string road =
+        "<Wait><Down><Enter><Wait><F2>o<Wait>example.inp<Enter><Wait><F6><Wait><Enter><Wait>N<Wait>";
+    EXPECT_EQ(d.zolm("", road), 3) << d.console;
+    EXPECT_EQ(d.console.find("Running ZA ..."), d.console.rfind("Running ZA ...")) << d.console;
+    EXPECT_NE(d.console.find("zolm: the key script ran out in zolmgrp1"), std::string::npos) << d.console;
+    const std::string listing = d.in_work("ZOLMOUT&.OUT");
+    EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12"), std::string::npos) << listing;
+    // A script that runs out in the first program ends the road there.
+    EXPECT_EQ(d.zolm("", "<Wait><Down>"), 3) << d.console;
+    EXPECT_NE(d.console.find("zolm: the key script ran out in zolmmenu"), std::string::npos) << d.console;
 }
 
 // The configuration file that the first start writes (the menu's, in the

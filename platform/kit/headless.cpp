@@ -115,6 +115,46 @@ HeadlessBackend::HeadlessBackend(KeyScript script, std::string dump_path)
     typed_ = waits_.empty() ? keys_.size() : std::min(waits_.front(), keys_.size());
 }
 
+void HeadlessBackend::keep_place_in(std::string place_file) {
+    // The script's fingerprint: its keys (every byte of each) and its waits,
+    // FNV-1a over them.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](std::uint64_t v) {
+        for (int k = 0; k < 8; ++k, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211ull;
+    };
+    for (const Key& k : keys_) mix(k.character | k.scan << 8 | k.klass << 16 | std::uint64_t{k.shift} << 24);
+    mix(~std::uint64_t{0});
+    for (const std::size_t w : waits_) mix(w);
+    fingerprint_ = std::to_string(keys_.size()) + " " + std::to_string(waits_.size()) + " " + std::to_string(h);
+    {
+        std::ifstream in(place_file, std::ios::binary);
+        std::string line;
+        if (in && std::getline(in, line) && !line.empty()) {
+            // "<fingerprint> <next> <typed>": another script's place is not ours.
+            if (!line.starts_with(fingerprint_ + " ")) return;
+            std::istringstream rest(line.substr(fingerprint_.size() + 1));
+            std::size_t next = 0, typed = 0;
+            if (!(rest >> next >> typed) || next > typed || typed > keys_.size()) return;
+            next_ = next;
+            typed_ = typed;
+        }
+    }
+    place_file_ = std::move(place_file);
+    keep_place();
+}
+
+void HeadlessBackend::keep_place() {
+    if (place_file_.empty()) return;
+    std::ofstream out(place_file_, std::ios::binary | std::ios::trunc);
+    out << fingerprint_ << ' ' << next_ << ' ' << typed_ << '\n';
+    out.flush();
+    if (!out) {
+        std::fprintf(stderr, "Cannot keep the place in the key script in %s\n", place_file_.c_str());
+        std::fflush(nullptr);
+        std::exit(4);
+    }
+}
+
 std::size_t HeadlessBackend::wait_after(std::size_t at) const {
     for (const std::size_t w : waits_)
         if (w > at) return std::min(w, keys_.size());
@@ -139,7 +179,11 @@ Key HeadlessBackend::wait_key(CellBuffer& cells) {
     // With no typed key left, the program now waits: the keys up to the
     // next <Wait> are typed.
     if (next_ == typed_ && next_ < keys_.size()) typed_ = wait_after(next_);
-    if (next_ < typed_) return keys_[next_++];
+    if (next_ < typed_) {
+        const Key k = keys_[next_++];
+        keep_place();
+        return k;
+    }
     show(cells);
     write_dump();
     std::fflush(nullptr);
@@ -147,14 +191,18 @@ Key HeadlessBackend::wait_key(CellBuffer& cells) {
 }
 
 std::optional<Key> HeadlessBackend::poll_key() {
-    if (next_ < typed_) return keys_[next_++];
-    return std::nullopt;
+    if (next_ >= typed_) return std::nullopt;
+    const Key k = keys_[next_++];
+    keep_place();
+    return k;
 }
 
 // In a script without <Wait> every key is meant for a prompt to come, so
 // discarding leaves them; otherwise the keys typed and not read go.
 void HeadlessBackend::discard_keys() {
-    if (!waits_.empty()) next_ = typed_;
+    if (waits_.empty() || next_ == typed_) return;
+    next_ = typed_;
+    keep_place();
 }
 
 void HeadlessBackend::play_terminal(std::string answer) { played_answer_ = std::move(answer); }
@@ -195,29 +243,39 @@ void HeadlessBackend::write_dump() {
 }
 
 std::unique_ptr<HeadlessBackend> headless_from_env() {
-    std::string script;
-    if (const char* keys = std::getenv("ZOLM_KEYS"); keys != nullptr && *keys) {
+    const auto set = [](const char* name) -> const char* {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v ? v : nullptr;
+    };
+    // The script is given in one way only: a script held in ZOLM_KEYS is
+    // never taken for a file name, whatever files there are.
+    const char* keys = set("ZOLM_KEYS");
+    const char* file = set("ZOLM_KEYS_FILE");
+    if (keys != nullptr && file != nullptr) {
+        std::fprintf(stderr, "ZOLM_KEYS and ZOLM_KEYS_FILE are both set: give the key script in one of them\n");
+        std::exit(4);
+    }
+    std::string script = keys != nullptr ? keys : "";
+    if (file != nullptr) {
         struct stat st {};
-        if (::stat(keys, &st) == 0 && S_ISREG(st.st_mode)) {
-            std::ifstream f(keys, std::ios::binary);
-            std::ostringstream s;
-            s << f.rdbuf();
-            if (!f) {
-                std::fprintf(stderr, "Cannot read the key script %s\n", keys);
-                std::exit(4);
-            }
-            script = s.str();
-        } else {
-            script = keys;
+        std::ifstream f;
+        if (::stat(file, &st) == 0 && S_ISREG(st.st_mode)) f.open(file, std::ios::binary);
+        std::ostringstream s;
+        if (f.is_open()) s << f.rdbuf();
+        if (!f.is_open() || !f) {
+            std::fprintf(stderr, "ZOLM_KEYS_FILE: cannot read the key script %s\n", file);
+            std::exit(4);
         }
+        script = s.str();
     }
     KeyScript parsed = parse_key_script(script);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "ZOLM_KEYS: %s\n", parsed.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", file != nullptr ? "ZOLM_KEYS_FILE" : "ZOLM_KEYS", parsed.error.c_str());
         std::exit(4);
     }
     const char* dump = std::getenv("ZOLM_SCREEN_DUMP");
     auto backend = std::make_unique<HeadlessBackend>(std::move(parsed), dump != nullptr ? dump : "");
+    if (const char* place = set("ZOLM_KEYS_PLACE")) backend->keep_place_in(place);
     if (const char* played = std::getenv("ZOLM_SCREEN_TERMINAL"); played != nullptr && *played) {
         static constexpr struct {
             const char* name;

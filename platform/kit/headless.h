@@ -96,10 +96,22 @@ public:
     std::size_t keys_left() const { return keys_.size() - next_; }
     // Writes the dump file now.
     void write_dump();
+    // The programs one after another on one road share one script: each
+    // takes the keys from where the one before stopped. place_file holds
+    // that place (the script's length and fingerprint, the next key, the
+    // keys typed): a program whose script is the one the file names goes
+    // on from its place, and every key it reads or drops moves the place
+    // on; an empty or missing file starts the script at its beginning. A
+    // file that names another script is left alone (this program reads its
+    // own script from the start). A place that cannot be written ends the
+    // program with a message and exit code 4.
+    void keep_place_in(std::string place_file);
 
 private:
     // The first <Wait> after key index at (keys_.size() when none).
     std::size_t wait_after(std::size_t at) const;
+    // Writes the place in the script to place_file_, when one is kept.
+    void keep_place();
 
     std::vector<Key> keys_;
     std::vector<std::size_t> waits_;
@@ -112,13 +124,18 @@ private:
     std::optional<TermCanvas> played_canvas_;
     std::string played_bytes_;  // the terminal bytes of the last picture
     bool dumped_ = false;
+    std::string place_file_;   // "" while no place is kept
+    std::string fingerprint_;  // the script's length and fingerprint, as the place file holds them
 };
 
-// The headless back end as the environment describes it: ZOLM_KEYS names
-// the key script file, or holds the script itself when it names no
-// existing file; ZOLM_SCREEN_DUMP names the dump file;
-// ZOLM_SCREEN_TERMINAL the terminal played. A bad script or an unknown
-// terminal ends the program with a message and exit code 4.
+// The headless back end as the environment describes it: ZOLM_KEYS holds
+// the key script itself, ZOLM_KEYS_FILE names a file holding one (never
+// both); ZOLM_KEYS_PLACE names the file in which the programs of one road
+// keep their place in the script (the driver sets it, see HeadlessBackend::
+// keep_place_in); ZOLM_SCREEN_DUMP names the dump file;
+// ZOLM_SCREEN_TERMINAL the terminal played. A bad script, a key script file
+// that cannot be read, both ways of giving the script, or an unknown
+// terminal end the program with a message and exit code 4.
 std::unique_ptr<HeadlessBackend> headless_from_env();
 
 }  // namespace zolm::kit

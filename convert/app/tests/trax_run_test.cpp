@@ -284,8 +284,9 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     TraxRun t;
     t.dir.put("second.txt", kSpss + "PEOPLE<Enter>x<Enter>OTHER<F6><Enter>");
     // Only the first run of the stand-in starts the second converter.
-    t.fake_data_manager("if [ ! -e started ]; then touch started; ZOLM_KEYS=second.txt ZOLM_SCREEN_DUMP=second.dump '" +
-                        t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt");
+    t.fake_data_manager(
+        "if [ ! -e started ]; then touch started; ZOLM_KEYS_FILE=second.txt ZOLM_SCREEN_DUMP=second.dump '" +
+        t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt");
     EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
     const std::string second = t.read("second.dump");
     EXPECT_NE(second.find("The file \"ZOLMTRAX.INP\" is in use by another program (process"), std::string::npos)

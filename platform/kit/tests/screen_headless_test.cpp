@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/kit/headless.h"
@@ -118,7 +119,8 @@ TEST_F(HeadlessRun, KeyScriptFromAFile) {
     std::ofstream(script) << "ab\n<Enter>\n";
     auto run = [&] {
         setenv("ZOLM_SCREEN", "headless", 1);
-        setenv("ZOLM_KEYS", script.c_str(), 1);
+        unsetenv("ZOLM_KEYS");
+        setenv("ZOLM_KEYS_FILE", script.c_str(), 1);
         setenv("ZOLM_SCREEN_DUMP", dump.c_str(), 1);
         Screen& s = screen();
         std::string typed;
@@ -135,6 +137,82 @@ TEST_F(HeadlessRun, KeyScriptFromAFile) {
     const auto lines = read_lines(dump);
     ASSERT_EQ(lines.size(), 50u);
     EXPECT_EQ(lines[0], padded("ab"));
+}
+
+// A script in ZOLM_KEYS is typed as it stands, even where a file bears its
+// text as a name.
+TEST_F(HeadlessRun, AScriptIsNeverTakenForTheFileOfThatName) {
+    const std::string dir = temp_path("cwd");
+    ::mkdir(dir.c_str(), 0700);  // again in the death test's child
+    std::ofstream(dir + "/<Esc>") << "x";
+    auto run = [&] {
+        if (::chdir(dir.c_str()) != 0) std::exit(10);
+        setenv("ZOLM_SCREEN", "headless", 1);
+        setenv("ZOLM_KEYS", "<Esc>", 1);
+        unsetenv("ZOLM_KEYS_FILE");
+        std::exit(screen().wait_key() == key_from_name("Esc") ? 0 : 11);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    std::remove((dir + "/<Esc>").c_str());
+    ::rmdir(dir.c_str());
+}
+
+// The script is given one way, from a file that can be read.
+TEST_F(HeadlessRun, AKeyScriptGivenTwiceOrFromNoFileEndsWithAMessage) {
+    const std::string script = temp_path("keys.txt");
+    std::ofstream(script) << "ab";
+    const struct {
+        const char* keys;
+        std::string file;
+        const char* said;
+    } cases[] = {
+        {"x", script, "ZOLM_KEYS and ZOLM_KEYS_FILE are both set"},
+        {"", temp_path("missing.txt"), "ZOLM_KEYS_FILE: cannot read the key script .*missing.txt"},
+        {"", ::testing::TempDir(), "ZOLM_KEYS_FILE: cannot read the key script"},
+    };
+    for (const auto& c : cases) {
+        auto run = [&] {
+            setenv("ZOLM_SCREEN", "headless", 1);
+            setenv("ZOLM_KEYS", c.keys, 1);
+            setenv("ZOLM_KEYS_FILE", c.file.c_str(), 1);
+            screen();
+            std::exit(0);
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(4), c.said) << c.file;
+    }
+    std::remove(script.c_str());
+}
+
+// Programs that keep their place in one file share one script: each goes
+// on where the one before stopped, keys typed and not read included, and
+// the script's end ends the last one with 3. A program with another script
+// reads its own from the start and leaves the place alone.
+TEST_F(HeadlessRun, ProgramsKeepingAPlaceShareOneScript) {
+    // Each program is a child of this process as it stands, so that the
+    // place file stays from one to the next.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string place = temp_path("place");
+    std::remove(place.c_str());
+    // A program: takes `reads` keys (wait_key), then ends with 0; exits
+    // with 20 + k when key k is not the one expected.
+    auto program = [&](const char* script, std::string expected) {
+        setenv("ZOLM_SCREEN", "headless", 1);
+        setenv("ZOLM_KEYS", script, 1);
+        unsetenv("ZOLM_KEYS_FILE");
+        setenv("ZOLM_KEYS_PLACE", place.c_str(), 1);
+        Screen& s = screen();
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            if (s.wait_key().character != expected[k]) std::exit(20 + static_cast<int>(k));
+        std::exit(0);
+    };
+    const char* road = "<Wait>ab<Wait>cd<Wait>e";
+    EXPECT_EXIT(program(road, "a"), ::testing::ExitedWithCode(0), "");
+    // "b" was typed with "a" and not read: it waits for the next program.
+    EXPECT_EXIT(program(road, "bc"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(program("<Wait>xy", "x"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(program(road, "de"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(program(road, "z"), ::testing::ExitedWithCode(kScriptEndExit), "");
+    std::remove(place.c_str());
 }
 
 TEST_F(HeadlessRun, BadScriptEndsWithAMessage) {
