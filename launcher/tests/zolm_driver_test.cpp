@@ -452,7 +452,9 @@ TEST(Driver, MenuRunAndViewInATerminal) {
     t.tmux({"send-keys", "-t", "demo", "q"});
     ASSERT_TRUE(t.wait_for("Run a ZOLM Program", pane, &seen)) << seen;
     t.tmux({"send-keys", "-t", "demo", "Escape"});
-    for (int i = 0; i < 600 && !d.work_has("rc.txt"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The shell makes rc.txt before it writes the code into it.
+    for (int i = 0; i < 600 && (!d.work_has("rc.txt") || d.in_work("rc.txt").empty()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(d.in_work("rc.txt"), "0\n");
 }
 
