@@ -57,9 +57,9 @@ TEST_F(PxStatus, StatusLineShowsTheFileAndThePlotCounts) {
     }
 }
 
-// A name longer than its room shows its end, the file's own name, up to
-// the field of the plot counts.
-TEST_F(PxStatus, ALongNameShowsItsEnd) {
+// A name longer than its room keeps its root and its end, the file's own
+// name, with "..." in place of the middle, up to the field of the plot counts.
+TEST_F(PxStatus, ALongNameKeepsItsRootAndItsEnd) {
     const std::string deep = "/" + std::string(60, 'd') + "/survey/plots.plt";
     put_text(sxviewc().Fname, deep);
     auto& s = sxscreen();
@@ -67,11 +67,11 @@ TEST_F(PxStatus, ALongNameShowsItsEnd) {
     s.Qfixit = true;
     SXSTAT();
     EXPECT_EQ(row(0),
-              line({{0, "ZOLM PLOT File: ..." + deep.substr(deep.size() - 26)}, {57, "MATRIX"}, {66, "Plot 5 of 12"}}));
+              line({{0, "ZOLM PLOT File: /ddddddd...d/survey/plots.plt"}, {57, "MATRIX"}, {66, "Plot 5 of 12"}}));
     s.Jcontext = 8;
     s.Qfixit = true;
     SXSTAT();
-    EXPECT_EQ(row(0), "ZOLM PORT File: ..." + deep.substr(deep.size() - 61));
+    EXPECT_EQ(row(0), "ZOLM PORT File: /" + std::string(19, 'd') + "..." + std::string(24, 'd') + "/survey/plots.plt");
 }
 
 TEST_F(PxStatus, AMessageKeepsTheStatusLineDueUntilItIsCleared) {
