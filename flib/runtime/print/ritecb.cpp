@@ -47,7 +47,7 @@ std::string A6(float v, bool has = true) {
     if (has) FTOA(std::span<char>(s.data(), s.size()), v, 1, 6);
     return s;
 }
-std::string A6(const std::optional<float>& v) { return A6(v.value_or(0.0f), v.has_value()); }
+std::string A6(const std::optional<float>& v) { return v ? A6(*v) : std::string(6, ' '); }
 
 bool no_name(const Name8& n) {
     return std::all_of(n.begin(), n.end(), [](char c) { return c == '\0' || c == ' '; });
