@@ -396,7 +396,7 @@ TEST(TraxRun, AnEscTypedDuringTheWorkKeepsTheResult) {
 // names the files read and written.
 TEST(TraxRun, ZerosAndTextsArriveWhole) {
     TraxRun t;
-    fs::copy_file(kData + "sasxport/tests/data/special.xpt", t.dir / "S.SAS");
+    fs::copy_file(kData + "sasxport/tests/data/zeros_texts.xpt", t.dir / "S.SAS");
     fs::copy_file(kData + "spssport/tests/data/texts.por", t.dir / "T.POR");
 
     EXPECT_EQ(t.run(kSas + "S<Enter>x<Down><Enter>OUT<F6><Enter>"), 3);

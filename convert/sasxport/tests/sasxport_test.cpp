@@ -119,11 +119,11 @@ TEST(SasTransportReader, ReadsTheFixture) {
 }
 
 // Zeros in every form and SAS's missing values, and Latin-1 texts with a
-// TAB (special.xpt, special.listing.txt): the zeros are 0, the texts come
+// TAB (zeros_texts.xpt, zeros_texts.listing.txt): the zeros are 0, the texts come
 // in the package's character set, never missing; a letter the package's
 // set lacks is "?" and counted.
 TEST(SasTransportReader, ZerosAndLatin1Texts) {
-    const Read r = read_all(fixture("special.xpt"));
+    const Read r = read_all(fixture("zeros_texts.xpt"));
     ASSERT_TRUE(r.described) << r.message;
     ASSERT_EQ(r.obs.size(), 8u) << r.message;
     const struct {

@@ -183,7 +183,7 @@ def main():
     write("wide", b"WIDE", WIDE_VARS, WIDE_ROWS)
     write("codes", b"CODES", CODES_VARS, CODES_ROWS)
     write("limits", b"LIMITS", LIMITS_VARS, LIMITS_ROWS)
-    write("special", b"SPECIAL", SPECIAL_VARS, SPECIAL_ROWS)
+    write("zeros_texts", b"SPECIAL", SPECIAL_VARS, SPECIAL_ROWS)
 
 
 main()
