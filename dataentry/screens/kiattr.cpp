@@ -49,9 +49,6 @@ bool same_name(std::string_view a, std::string_view b) {
     });
 }
 
-// A character of the screen's character set: ASCII and the letters above 127.
-bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
-
 int name_width(const Variable& v) { return std::clamp(v.width, 1, 24); }
 
 // The field Down (step 1) or Up (step -1) goes to from field.
@@ -157,7 +154,7 @@ void popedit(std::string& text, int n, int row, const Settings& s) {
         }
         if (k == ck::alt('S')) break;
         const kit::EditKey e = curses::edit_key(k);
-        const bool takes = e != kit::EditKey::none && (e != kit::EditKey::character || printable(k));
+        const bool takes = e != kit::EditKey::none;
         const kit::Edited done = takes ? edit.apply(e, static_cast<char>(k)) : kit::Edited::kept;
         if (done == kit::Edited::full || (k == ck::kRight && done == kit::Edited::kept)) kibell(s);
     }
@@ -214,7 +211,8 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
         [&](int k, int& result) {
             if (k == ck::kDown || k == ck::kUp) {
                 go(next_field(field, k == ck::kDown ? 1 : -1, v, may_retype));
-            } else if (k == ck::kEnter || k == ck::kLineFeed || printable(k) || k == ck::kRight || k == ck::kDel) {
+            } else if (k == ck::kEnter || k == ck::kLineFeed || curses::is_text_key(k) || k == ck::kRight ||
+                       k == ck::kDel) {
                 if (k == ck::kLineFeed && (field == kName || field == kWidth || field == kMissingCode))
                     return DialogKey::kNext;
                 switch (field) {
@@ -225,7 +223,7 @@ int attrform(DataFile& f, std::size_t index, int may_retype, const Settings& s, 
                         const int n = std::max(20, static_cast<int>(v.name.size()));
                         // A character typed on the name starts a new one; Right,
                         // Del and Enter edit the name there is.
-                        std::string typed = printable(k) ? std::string() : v.name;
+                        std::string typed = curses::is_text_key(k) ? std::string() : v.name;
                         const int r = editfld(w, kRow[0], kValueCol, typed, n, name_width(v), 3, s);
                         if (r == kEditCancelled) {
                             attrfld(w, v, 0, true, s);

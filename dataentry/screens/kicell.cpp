@@ -10,8 +10,6 @@ namespace zolm::ki {
 
 namespace {
 
-// A character of the screen's character set: ASCII and the letters above 127.
-bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
 bool starts_number(int k) { return (k >= '0' && k <= '9') || k == '+' || k == '-' || k == '.'; }
 
 std::string rtrim(std::string t) {
@@ -31,7 +29,7 @@ void bottom_message(const KiWindows& w, std::string_view text, const Settings& s
 
 int typevalue(Session& s, const KiWindows& w, curses::Window* win, int line, int col, int width, int maxnum, int k) {
     const Variable& v = s.var();
-    if (!(v.type == kNumeric ? starts_number(k) : printable(k))) {
+    if (!(v.type == kNumeric ? starts_number(k) : curses::is_text_key(k))) {
         s.bell();
         return 0;
     }

@@ -14,9 +14,6 @@ namespace ck = curses::key;
 
 namespace {
 
-// A character of the screen's character set: ASCII and the letters above 127.
-bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
-
 // Keys that open the number entry of a page: a digit, a sign or one of
 // ":" to "Y".
 bool opens_number(int k, bool minus) {
@@ -243,7 +240,7 @@ int catprop(Variable& v, const Settings& s) {
             at.down();
         } else if (k == ck::alt('D')) {
             choice = 1 - choice;
-        } else if (printable(k) || k == ck::kRight || k == ck::kDel) {
+        } else if (curses::is_text_key(k) || k == ck::kRight || k == ck::kDel) {
             curses::ungetch(k);
             std::string typed = item;
             const int r = editfld(w, 3 + at.cur - at.top, 5, typed, static_cast<int>(kItemWidth), 25, 3, s);

@@ -18,9 +18,6 @@ namespace {
 
 std::uint8_t attr_of(const ColorPair& p) { return static_cast<std::uint8_t>(attribute(p)); }
 
-// A character of the screen's character set: ASCII and the letters above 127.
-bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
-
 std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -56,12 +53,12 @@ void mark_edit() {
 
 // An editing key of both line editors: false for a key the field does not
 // take (the caller sounds the bell). accept: the characters taken (empty:
-// every printable one).
+// every character a text takes).
 bool edit_key(int k, kit::LineEdit& edit, const std::string& accept, int vis, const Settings& s) {
     const kit::EditKey e = curses::edit_key(k);
     if (e == kit::EditKey::none) return false;
     if (e == kit::EditKey::character &&
-        (!printable(k) || (!accept.empty() && accept.find(static_cast<char>(k)) == std::string::npos)))
+        (!curses::is_text_key(k) || (!accept.empty() && accept.find(static_cast<char>(k)) == std::string::npos)))
         return false;
     const kit::Edited done = edit.apply(e, static_cast<char>(k));
     if (done == kit::Edited::full) {
@@ -460,7 +457,7 @@ int askexpr(std::string& text, int length, std::string_view title1, std::string_
             result = 1;
             break;
         }
-        if (printable(k) || k == ck::kRight || k == ck::kDel) {
+        if (curses::is_text_key(k) || k == ck::kRight || k == ck::kDel) {
             curses::ungetch(k);
             std::string copy = text;
             result = editfld(w, 1, 1, copy, length, 68, 3, s);

@@ -29,9 +29,6 @@ std::string padded(std::string_view s, std::size_t n) {
     return t;
 }
 
-// A character of the screen's character set: ASCII and the letters above 127.
-bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
-
 // Cross-check mode of the line editors while the editor is open.
 struct CrossCheckMode {
     EditModes was = edit_modes();
@@ -176,7 +173,7 @@ int unkpage(CheckPage& page, const std::vector<Variable>& vars, const Settings& 
         [&](int k, int& result) {
             if (k == ck::kDown || k == ck::kUp) {
                 field = 1 - field;
-            } else if (printable(k) || k == ck::kRight || k == ck::kDel) {
+            } else if (curses::is_text_key(k) || k == ck::kRight || k == ck::kDel) {
                 curses::ungetch(k);
                 const Place& at = kUnknown[field];
                 std::string& text = field == 0 ? page.unknown_set : page.unknown_message;
@@ -285,7 +282,7 @@ int xcheck(DataFile& f, const Settings& s) {
                 drawfield(w, field, 2, page, s);
                 field = (field + (k == ck::kDown ? 1 : 3)) % 4;
                 drawfield(w, field, 3, page, s);
-            } else if (field < 3 && (printable(k) || k == ck::kRight || k == ck::kDel)) {
+            } else if (field < 3 && (curses::is_text_key(k) || k == ck::kRight || k == ck::kDel)) {
                 // The page-changed mark stays as it is: it covers every change
                 // since the page was loaded.
                 curses::ungetch(k);

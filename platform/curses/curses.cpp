@@ -143,9 +143,11 @@ int key_number(const kit::Key& k) {
     }
 }
 
+bool is_text_key(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
+
 kit::EditKey edit_key(int k) {
     using kit::EditKey;
-    if ((k >= 32 && k <= 126) || (k >= 128 && k <= 255)) return EditKey::character;
+    if (is_text_key(k)) return EditKey::character;
     switch (k) {
         case key::kBackspace:
             return EditKey::backspace;

@@ -51,6 +51,10 @@ int alt(char letter);
 // The key number of a key of the screen kit.
 int key_number(const kit::Key& k);
 
+// Whether a key number is a character a text takes: 32..126 and the
+// screen's letters 128..255.
+bool is_text_key(int key);
+
 // The line editor's key of a key number: the characters 32..126 and the
 // screen's letters 128..255, Backspace, Del, Left and Right; none for the
 // others, which the caller acts on.
