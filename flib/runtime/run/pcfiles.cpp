@@ -105,10 +105,11 @@ std::int32_t pc_open_log(std::string_view name) {
     // The log is the run's own file: a link found under its name is
     // replaced by a new file (mode 0600) before the unit opens it, never
     // written through; an own log is kept and appended to.
-    std::string n = kit::resolve_name(name).value_or(kit::local_name(name).value_or(std::string()));
+    std::string n = kit::resolve_name(name).value_or(kit::local_name(name).value_or(std::string(name)));
     kit::File own;
-    if (n.empty() || !kit::open_work_file(n, own)) return 0;
-    own.close();
+    if (kit::open_work_file(n, own)) own.close();
+    // Where the log cannot be made (a read-only directory, a full disk)
+    // the unit's open fails too and names the file and the reason.
     std::int32_t unit = -1;
     if (!FLOPEN(n, 9, 2, unit) || unit < 0) return 0;
     return unit;

@@ -135,6 +135,16 @@ TEST(HostSetups, LogReplacesALinkUnderItsName) {
     }
 }
 
+// A log that cannot be made is not taken silently: the unit's open names
+// the file.
+TEST(HostSetups, ALogThatCannotBeMadeIsNamed) {
+    SetupRun r({2, 1, 1, 0}, "run.inp", "NUL");
+    r.run();
+    const std::string log = r.cwd.dir() + "no_such_folder/ZOLM.LOG";
+    EXPECT_EQ(pc_open_log(log), 0);
+    EXPECT_NE((r.cap.console + r.cap.listing).find("no_such_folder"), std::string::npos) << r.cap.listing;
+}
+
 TEST(HostSetups, InputHandlingByMode) {
     {
         // The editor works on a copy of the input file.
