@@ -15,6 +15,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcfiles.h"
 
 namespace zolm {
 
@@ -89,6 +90,9 @@ void offer(const std::vector<PlotArray*>& plots) {
         else if (kind == -1) reason = "X-AXIS DATA HAVE ZERO RANGE";
         else if (kind == -2) reason = "Y-AXIS DATA HAVE ZERO RANGE";
         for (;;) {
+            // The listing reaches the disk before the offer shows: what
+            // the user has read is there while the run waits.
+            pc_flush_output();
             if (reason.empty()) {
                 console_line(" Plot" + fmt_i(number, 4) + ":  " + choices);
             } else {

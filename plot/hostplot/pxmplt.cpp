@@ -12,6 +12,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/hostplot/pltmsg.h"
 #include "plot/hostplot/py.h"
@@ -50,6 +51,7 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
     }
     const std::string prompt = last == p1 ? " Plot" + fmt_i(p1, 4) : " Plots" + fmt_i(p1, 4) + " to" + fmt_i(last, 4);
     for (;;) {
+        pc_flush_output();  // the listing is on disk before the offer shows
         console_line("");
         console_line(prompt + ":  (S)kip, (Q)uit Run, or ENTER to display ...");
         pcunits().page_lines() = 0;
