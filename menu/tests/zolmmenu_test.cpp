@@ -233,6 +233,18 @@ TEST(MenuProgram, SettingsFormsMarkTheFocusRowAndSaveOnlyOnYes) {
         EXPECT_EQ(m.run("1", c.keys), 3) << c.keys;
         expect_focus(m, c.focus, c.keys);
     }
+    {
+        // On the colour row a second pointer stands before the cell that
+        // holds the focus, here the third.
+        MenuRun m;
+        EXPECT_EQ(m.run("1", single + run_no + "<Up><Up><Right><Right>"), 3);
+        const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        int row = -1;
+        for (int r = 0; r < 25 && row < 0; ++r)
+            if (dump.row(r).find("Screen Colors :") != std::string::npos) row = r;
+        EXPECT_NE(dump.row(row).find("Mark   \u25baMenus   Mbrit "), std::string::npos) << dump.text();
+        EXPECT_EQ(dump.row(row).find("\u25baText"), std::string::npos) << dump.text();
+    }
 
     // Output File set to "Temp File" on the run settings: Esc keeps the
     // file as the start wrote it; Enter walks to the save row, whose "Yes"
