@@ -37,8 +37,13 @@ void to_stdout(std::string_view text) {
 // closed and the "Running" line repeated on the terminal.
 int finish(int exit_code, const std::string& running, std::int32_t rowoff) {
     std::string last;
+    // A message no key has passed yet (an output name refused) is repeated
+    // on the terminal, which is all that is left of the screen once it
+    // closes.
+    std::string unread;
     if (kit::screen_is_open()) {
         kit::Screen& scr = sx_kit();
+        unread = sx_unread_message();
         scr.show_cursor(true);
         if (exit_code > 10) {
             last = "Running " + std::string(sx_trim(running)) + " ...";
@@ -49,6 +54,7 @@ int finish(int exit_code, const std::string& running, std::int32_t rowoff) {
     }
     if (pcunits().ndebug() > 2) PCINIDMP("At end of MX1...");
     kit::close_screen();
+    if (!unread.empty()) to_stdout(unread);
     if (!last.empty()) to_stdout(last);
     return exit_code;
 }

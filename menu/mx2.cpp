@@ -13,6 +13,7 @@
 #include "menu/mxjoin.h"
 #include "menu/mxki.h"
 #include "menu/mxrun.h"
+#include "menu/mxsetval.h"
 #include "menu/pcmakcfg.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/files.h"
@@ -240,11 +241,17 @@ struct Menu {
 // then the screen is closed and the line repeated on the terminal.
 int finish(Menu& m, const std::string& fatal_line) {
     std::string last = fatal_line;
+    // A message no key has passed yet (a hand-over file that could not be
+    // written) stays on the screen and is repeated on the terminal, which
+    // is all that is left of the screen once it closes.
+    std::string unread;
     if (kit::screen_is_open()) {
         kit::Screen& scr = sx_kit();
+        unread = sx_unread_message();
         scr.show_cursor(true);
         if (m.exit_code > 10) {
             scr.restore(m.signon);
+            if (!unread.empty()) SXERR(unread);
             last = "Running " + std::string(sx_trim(m.running)) + " ...";
             sx_put(m.rowoff + 2, 5, last, sxscreen().attr(kText));
         } else {
@@ -256,6 +263,7 @@ int finish(Menu& m, const std::string& fatal_line) {
     }
     if (pcunits().ndebug() > 2) PCINIDMP("At end of MX2...");
     kit::close_screen();
+    if (!unread.empty()) to_stdout(unread);
     if (!last.empty()) {
         if (!fatal_line.empty()) to_stdout("");
         to_stdout(last);
@@ -327,13 +335,9 @@ void MX2INIT() {
     x.Qwarn = x.Qrecord = x.Qmacro = x.Qfatal = false;
     x.FKEY = standard_fkeys();
     sx_define_windows();
-    std::string colors;
-    for (std::int32_t a : x.WXattr) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, a >= -99 && a <= 999 ? "%3d     " : "***     ", static_cast<int>(a));
-        colors += buf;
-    }
-    put_text(pcstuff().COLORS, colors);
+    // The configuration writer writes the current colours; a COLORS text
+    // that already says them is kept with its names.
+    mx_sync_colors_text();
 }
 
 void TITLE(int window, std::string_view text, int row, int col, std::int32_t attr) {

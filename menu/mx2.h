@@ -22,8 +22,9 @@ std::vector<std::string> mx_split_tail(std::string_view tail, std::string_view s
 
 std::optional<MenuArgs> mx_parse_args(const std::vector<std::string>& args, std::string& arg1);
 
-// Resets the screen library for a new menu screen and rewrites the COLORS
-// text from the seven colour attributes.
+// Resets the screen library for a new menu screen and brings the COLORS
+// text in step with the seven colour attributes (a text that says them is
+// kept as it stands).
 void MX2INIT();
 
 // Writes text into a window at (row, col) in a colour.

@@ -172,10 +172,13 @@ void MXCUSTOM(std::int16_t& cancelled) {
         mx_focus_label(kFormWindow, field_row(i), row_label(i), true);
         if (i < kSave && i >= kFirstColour) {
             // A colour cell takes one key: Enter opens the picker, any
-            // other key moves.
+            // other key moves. A pointer before the cell shows which of
+            // the seven holds the focus.
+            WXBLDW(-kFormWindow, kColourRow, colour_column(i) - 1, "\x10", 0);
             scr.set_window_cursor(kFormWindow, kColourRow, colour_column(i));
             scr.show_cursor(true);
             const SxLoopEnd end = sx_modal(nullptr, [](const SxKey&) { return SxStep::leave; });
+            WXBLDW(-kFormWindow, kColourRow, colour_column(i) - 1, " ", 0);
             function = end.escaped ? fn::kEscape : end.key.function;
             key = end.key.code;
         } else if (i < kSave) {

@@ -19,15 +19,6 @@ constexpr int kNetworkConfigure = 11;
 // The lines of the editor's work area.
 constexpr std::size_t kEditorLines = 4000;
 
-// The message line is cleared after each form so that the menu comes back
-// clean; a failed write of the configuration file ("Error ...") is kept
-// for the menu instead, so that it is not lost with the clearing.
-void clear_after_form(std::string& failure) {
-    const std::string& said = sxscrc().text;
-    if (said.rfind("Error ", 0) == 0) failure = said;
-    SXMSGCLR();
-}
-
 }  // namespace
 
 std::int32_t mx_run_editor(std::string& code, std::int16_t& group, std::int32_t unit) {
@@ -43,19 +34,30 @@ void mx_show_help(std::string_view topic) { SXHELP(4, topic, "*"); }
 
 // The run settings, then (unless cancelled) the program defaults, and for
 // the network item the configuration-file names unless that was cancelled.
-void mx_configure(int item, std::string& failure) {
-    failure.clear();
+// What a form says when it ends stays on the message line until the next
+// key: over the next form of the chain, and over the menu (in message)
+// after the last. A failed write of the configuration file ("Error ...")
+// is what the menu shows, whatever a later form said.
+void mx_configure(int item, std::string& message) {
+    std::string failure;
+    const auto after_form = [&](bool last) {
+        const std::string said = sx_unread_message();
+        if (said.rfind("Error ", 0) == 0) failure = said;
+        if (!last) return;
+        message = failure.empty() ? said : failure;
+        SXMSGCLR();
+    };
     std::int16_t go_on = 0;
     MXSETRUN(go_on);
-    clear_after_form(failure);
+    after_form(go_on == 0);
     if (go_on == 0) return;
     std::int16_t cancelled = 0;
     MXCUSTOM(cancelled);
-    clear_after_form(failure);
-    if (item == kNetworkConfigure && cancelled == 0) {
-        MXCONFIG(cancelled);
-        clear_after_form(failure);
-    }
+    const bool config = item == kNetworkConfigure && cancelled == 0;
+    after_form(!config);
+    if (!config) return;
+    MXCONFIG(cancelled);
+    after_form(true);
 }
 
 }  // namespace zolm

@@ -16,9 +16,10 @@ std::int32_t mx_run_editor(std::string& code, std::int16_t& group, std::int32_t 
 void mx_view_output();
 // The help viewer on a topic.
 void mx_show_help(std::string_view topic);
-// The settings dialogs of item 10 (single) or 11 (network); failure out is
-// the message of a configuration file that could not be written, for the
-// menu to show when it comes back (empty when every write went well).
-void mx_configure(int item, std::string& failure);
+// The settings dialogs of item 10 (single) or 11 (network); message out is
+// what the menu shows on its message line when it comes back: the failure
+// of a configuration file that could not be written, else what the last
+// form said when it ended ("Run Settings not changed.", ...), else empty.
+void mx_configure(int item, std::string& message);
 
 }  // namespace zolm

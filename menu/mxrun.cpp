@@ -7,6 +7,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "menu/mxfname.h"
+#include "menu/mxformmove.h"
 #include "platform/kit/files.h"
 #include "platform/kit/names.h"
 #include "sx/core/sxkeys.h"
@@ -68,6 +69,12 @@ std::string setrun_words(int n) {
 
 bool is_nul(std::string_view name) { return sx_trim(name) == "NUL"; }
 
+// A field's rows in the dialog: a name's label stands above its entry, a
+// choice's label beside the middle row of its buttons.
+int label_row(const Field& f, int i) { return 3 * i + (f.kind == kInput || f.kind == kOutput ? 0 : 1); }
+// Buttons start right of their label, which they would otherwise cut.
+int button_margin(const Field& f) { return f.entry + 1; }
+
 // The run dialog over the fields in use; false when left with Escape.
 bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
     PCSTUFF& s = pcstuff();
@@ -96,13 +103,13 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
                 WXBLDW(kDialogWindow, r + 1, f.entry, f.kind == kInput ? shown_input() : shown_output(),
                        WXFLIP(colour));
             } else {
-                WXBLDW(kDialogWindow, r + 1, 1, f.label, 0);
+                WXBLDW(kDialogWindow, label_row(f, i), 1, f.label, 0);
                 kit::ScreenImage img{};
                 scr.save(img);
                 scr.draw_into(img);
                 int cur = f.kind == kRunMode ? s.RUNMODE : s.VIEWMODE, fn = 0, key = 0;
-                WXBUTTON(kDialogWindow, img, r, f.entry - 1, buttons(f.kind), static_cast<int>(buttons(f.kind).size()),
-                         4, cur, fn, key);
+                WXBUTTON(kDialogWindow, img, r, button_margin(f), buttons(f.kind),
+                         static_cast<int>(buttons(f.kind).size()), 4, cur, fn, key);
                 scr.draw_on_screen();
             }
         }
@@ -116,6 +123,8 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
         int function = 0, key = 0;
         bool again = false;  // edit the same field again
         int go_to = -1;      // a field to continue at
+        // The row that holds the focus is marked, as in the settings forms.
+        mx_focus_label(kDialogWindow, label_row(f, i), f.label, true);
         if (f.kind == kInput || f.kind == kOutput) {
             const std::string whole = f.kind == kInput ? shown_input() : shown_output();
             // The field shows kNameWidth columns of a name of any length.
@@ -148,8 +157,8 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
             scr.save(img);
             scr.draw_into(img);
             int cur = f.kind == kRunMode ? s.RUNMODE : s.VIEWMODE;
-            WXBUTTON(kDialogWindow, img, r, f.entry - 1, buttons(f.kind), static_cast<int>(buttons(f.kind).size()), 5,
-                     cur, function, key);
+            WXBUTTON(kDialogWindow, img, r, button_margin(f), buttons(f.kind), static_cast<int>(buttons(f.kind).size()),
+                     5, cur, function, key);
             scr.draw_on_screen();
             if (function != fn::kEscape) {
                 if (f.kind == kRunMode) {
@@ -164,6 +173,7 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
             }
             draw();
         }
+        mx_focus_label(kDialogWindow, label_row(f, i), f.label, false);
         if (function == fn::kEscape) return false;
         if (again) continue;
         if (go_to >= 0) {

@@ -1,11 +1,13 @@
 #include "menu/mxsetval.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
+#include "flib/runtime/run/pcgetcfg.h"
 #include "menu/pcmakcfg.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -89,6 +91,14 @@ std::string mx_colors_text(std::span<const std::int32_t, 7> colors) {
     return text;
 }
 
+void mx_sync_colors_text() {
+    PCSTUFF& s = pcstuff();
+    const auto& attrs = sxscreen().WXattr;
+    std::array<std::int32_t, 7> read{};
+    if (pc_read_colors(full_text(s.COLORS), read, 7) && std::equal(read.begin(), read.end(), attrs.begin())) return;
+    put_text(s.COLORS, mx_colors_text(std::span<const std::int32_t, 7>(attrs)));
+}
+
 void mx_fill_blank_dirs() {
     PCSTUFF& s = pcstuff();
     if (is_blank(s.SCRPATH)) s.SCRPATH = s.HOME;
@@ -122,7 +132,7 @@ void mx_write_configuration() {
 }
 
 void mx_store_configuration() {
-    put_text(pcstuff().COLORS, mx_colors_text(std::span<const std::int32_t, 7>(sxscreen().WXattr)));
+    mx_sync_colors_text();
     mx_write_configuration();
     mx_fill_blank_dirs();
 }

@@ -29,6 +29,11 @@ bool mx_setting_name(std::string_view typed, std::size_t width, std::string& sto
 // Titl, Err), each a 3-digit field followed by its 5-character name.
 std::string mx_colors_text(std::span<const std::int32_t, 7> colors);
 
+// The COLORS text of /PCSTUFF/ in step with the seven screen attributes:
+// kept as it stands (names and spacing with it) while it reads as them,
+// else rebuilt with mx_colors_text.
+void mx_sync_colors_text();
+
 // After the configuration is stored: a blank work directory holds HOME and
 // blank input, output and plot directories hold CWD, in memory only.
 void mx_fill_blank_dirs();
@@ -44,7 +49,7 @@ std::string mx_config_file_note(std::size_t width);
 void mx_write_configuration();
 
 // The end of a settings form answered "Yes" (after its own values are
-// stored): the COLORS text rebuilt from the screen colours, the
+// stored): the COLORS text brought in step with the screen colours, the
 // configuration file written, then the blank directories filled.
 void mx_store_configuration();
 

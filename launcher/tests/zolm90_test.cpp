@@ -130,6 +130,11 @@ TEST(Launcher, OutputFileThatExistsIsAskedAbout) {
     EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Esc>"), 4);
     EXPECT_EQ(l.read("B.OUT"), "kept");
     EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
+    // A name that cannot be an output file ends the run too; its message
+    // outlives the screen.
+    EXPECT_EQ(l.run("zolm90", "XA RUN1 'B*'", ""), 4);
+    EXPECT_EQ(l.console, "Invalid File Name: " + l.dir.dir + "/B*.OUT\n");
+    EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
 }
 
 TEST(Launcher, ScanResults) {

@@ -185,6 +185,28 @@ TEST(MenuProgram, ConfigureItemsChainTheSettingsForms) {
     }
 }
 
+// The screen a run left shows one row marked as holding the focus: a
+// pointer before the label focus, and the label in the Menu Reverse colour.
+void expect_focus(const MenuRun& m, std::string_view focus, const std::string& keys) {
+    const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+    int marked = 0;
+    for (int r = 0; r < static_cast<int>(dump.rows.size()); ++r) {
+        const std::string& text = dump.rows[static_cast<std::size_t>(r)];
+        const std::size_t at = text.find("\u25ba");
+        if (at == std::string::npos) continue;
+        ++marked;
+        EXPECT_EQ(text.substr(at + 3, focus.size()), focus) << keys << "\n" << dump.text();
+        // The label's cells: the cells before the pointer are counted in
+        // characters, not in the bytes of their UTF-8 form.
+        std::size_t cell = 0;
+        for (std::size_t b = 0; b < at; ++b) cell += (static_cast<unsigned char>(text[b]) & 0xC0) != 0x80;
+        const std::string& attrs = dump.attrs[static_cast<std::size_t>(r)];
+        EXPECT_EQ(attrs.substr(2 * (cell + 1), 2), "0C") << keys << " the label in the Menu Reverse colour";
+        EXPECT_EQ(attrs.substr(2 * (cell + focus.size()), 2), "0C") << keys;
+    }
+    EXPECT_EQ(marked, 1) << keys << "\n" << dump.text();
+}
+
 // The settings forms mark the row that holds the focus: a pointer before
 // its label and the label in the flipped Menu colour, one row at a time.
 // Enter goes on to the next row; "Yes" on the save row writes the form;
@@ -209,24 +231,19 @@ TEST(MenuProgram, SettingsFormsMarkTheFocusRowAndSaveOnlyOnYes) {
     for (const Case& c : cases) {
         MenuRun m;
         EXPECT_EQ(m.run("1", c.keys), 3) << c.keys;
+        expect_focus(m, c.focus, c.keys);
+    }
+    {
+        // On the colour row a second pointer stands before the cell that
+        // holds the focus, here the third.
+        MenuRun m;
+        EXPECT_EQ(m.run("1", single + run_no + "<Up><Up><Right><Right>"), 3);
         const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
-        int marked = 0;
-        for (int r = 0; r < static_cast<int>(dump.rows.size()); ++r) {
-            const std::string& text = dump.rows[static_cast<std::size_t>(r)];
-            const std::size_t at = text.find("\u25ba");
-            if (at == std::string::npos) continue;
-            ++marked;
-            EXPECT_EQ(text.substr(at + 3, std::strlen(c.focus)), c.focus) << c.keys << "\n" << dump.text();
-            // The label's cells: the cells before the pointer are counted
-            // in characters, not in the bytes of their UTF-8 form.
-            std::size_t cell = 0;
-            for (std::size_t b = 0; b < at; ++b) cell += (static_cast<unsigned char>(text[b]) & 0xC0) != 0x80;
-            const std::string& attrs = dump.attrs[static_cast<std::size_t>(r)];
-            const std::string label = attrs.substr(2 * (cell + 1), 2);
-            EXPECT_EQ(label, "0C") << c.keys << " the label in the Menu Reverse colour";
-            EXPECT_EQ(attrs.substr(2 * (cell + std::strlen(c.focus)), 2), "0C") << c.keys;
-        }
-        EXPECT_EQ(marked, 1) << c.keys << "\n" << dump.text();
+        int row = -1;
+        for (int r = 0; r < 25 && row < 0; ++r)
+            if (dump.row(r).find("Screen Colors :") != std::string::npos) row = r;
+        EXPECT_NE(dump.row(row).find("Mark   \u25baMenus   Mbrit "), std::string::npos) << dump.text();
+        EXPECT_EQ(dump.row(row).find("\u25baText"), std::string::npos) << dump.text();
     }
 
     // Output File set to "Temp File" on the run settings: Esc keeps the
@@ -246,6 +263,86 @@ TEST(MenuProgram, SettingsFormsMarkTheFocusRowAndSaveOnlyOnYes) {
             EXPECT_NE(after.find("\nSETRUN : 2Input  3Output 2Rmode  2Vmode "), std::string::npos) << after;
             EXPECT_NE(after, before);
         }
+    }
+}
+
+// Every form that writes the configuration keeps the colours it held,
+// their names with them: the run settings, the program defaults and the
+// configuration-file names.
+TEST(MenuProgram, SettingsFormsKeepTheColoursLine) {
+    const std::string colours = "COLORS : 23Text  45Mark  67Menu   1Brit   2Flip   3Titl   4Err\n";
+    const std::string single = "<End><Up><Up><Enter>", network = "<End><Up><Enter>";
+    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    // Output File to "Temp File", then Enter to the save row and "Yes".
+    const std::string run_changed = "<Enter><Right><Enter><Enter><Enter><Enter><Enter>";
+    for (const std::string& keys :
+         {single + run_changed, single + run_no + "<Up><Enter>", network + run_no + "<Up><Enter><Up><Enter>"}) {
+        MenuRun m;
+        m.write("ZOLM90.CFG", colours);
+        EXPECT_EQ(m.run("1", keys), 3) << keys;
+        const std::string cfg = m.read("ZOLM90.CFG");
+        EXPECT_EQ(cfg.rfind("# ZOLM Configuration File created: ", 0), 0u) << keys << cfg;
+        EXPECT_NE(cfg.find("\n" + colours), std::string::npos) << keys << cfg;
+    }
+}
+
+// What a settings form says when it ends stays on the message line until
+// the next key: over the menu when the chain ends there, over the next form
+// when it goes on. A message the menu leaves unread as it ends is repeated
+// on the terminal.
+TEST(MenuProgram, AFormsLastMessageStaysUntilTheNextKey) {
+    const std::string single = "<End><Up><Up><Enter>", network = "<End><Up><Enter>";
+    const std::string run_no = "<Enter><Enter><Enter><Enter><Enter><Right><Enter>";
+    const std::string run_cancel = "<Enter><Enter><Enter><Enter><Enter><Right><Right><Enter>";
+    struct Case {
+        std::string keys;
+        const char* message;  // "" the line is clear
+        const char* shown;    // the screen under it
+    };
+    const Case cases[] = {
+        {single + "<Esc>", "Run Settings not changed.", "SINGLE CONFIGURE"},
+        {single + run_cancel, "Run Settings not changed.", "SINGLE CONFIGURE"},
+        {single + run_no, "Run Settings not changed.", "Program Work Files"},
+        {single + run_no + "<Esc>", "Configuration file not changed.", "SINGLE CONFIGURE"},
+        {network + run_no + "<Up><Enter><Esc>", "Configuration file not changed.", "NETWORK CONFIGURE"},
+        {single + "<Esc><Down>", "", "SINGLE CONFIGURE"},  // the next key takes it away
+    };
+    for (const Case& c : cases) {
+        MenuRun m;
+        EXPECT_EQ(m.run("1", c.keys), 3) << c.keys;
+        const auto dump = testkit::ScreenDump::read(m.dir.dir + "/dump.txt");
+        EXPECT_EQ(dump.trimmed_row(0), *c.message == 0 ? "" : " " + std::string(c.message)) << c.keys;
+        EXPECT_TRUE(dump.shows(c.shown)) << c.keys << "\n" << dump.text();
+    }
+
+    MenuRun m;
+    fs::create_directory(m.dir.dir + "/KIDEF.KI");  // the hand-over file cannot be written
+    EXPECT_EQ(m.run("1", "<Down><Down><Down><Down><Enter>"), 20);
+    EXPECT_EQ(m.console, "Can't create Data Entry Init file: " + m.dir.dir + "/KIDEF.KI\nRunning DATA ENTRY ...\n");
+    EXPECT_EQ(m.dump_row(0).rfind(" Can't create Data Entry Init file: ", 0), 0u) << m.dump_row(0);
+}
+
+// RUN's dialog marks the field that holds the focus, as the settings forms
+// do; a choice's label stands whole beside its buttons.
+TEST(MenuProgram, RunDialogMarksTheFocusField) {
+    const std::string program = "<Enter><Enter>";  // RUN, the first program
+    struct Case {
+        std::string keys;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"", "Read ZOLM Program Instructions from:"},
+        {"a<Tab>", "Write ZOLM Program Output to:"},
+        {"a<Tab><Tab>", "Program Execution Mode..."},
+        {"a<Tab><Tab><Tab>", "Output Viewing Mode......"},
+        {"a<Tab><Tab><Tab><Up><Up>", "Write ZOLM Program Output to:"},
+    };
+    for (const Case& c : cases) {
+        MenuRun m;
+        m.write("ZOLM90.CFG", "SETRUN : 1Input  1Output 1Rmode  1Vmode  1Omode  0Unused 0Unused 0Unused\n");
+        m.write("a.inp", "/PROBLEM TITLE='a'. /END\n");
+        EXPECT_EQ(m.run("1", program + c.keys), 3) << c.keys;
+        expect_focus(m, c.focus, c.keys);
     }
 }
 

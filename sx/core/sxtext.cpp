@@ -94,6 +94,13 @@ void SXMSGCLR() {
     sx_status_line();
 }
 
+std::string sx_unread_message() {
+    if (!sxscreen().Qwarn) return {};
+    std::string_view t = sx_trim(sxscrc().text);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    return std::string(t);
+}
+
 void SXANYKEY(std::string_view text) {
     SXSCREEN& s = sxscreen();
     const std::int32_t err = s.WXattr[kErr];

@@ -32,6 +32,9 @@ void WXITOA(std::int32_t n, std::string& text, int& len);
 void SXERR(std::string_view text);
 // Removes the message and rebuilds the status line.
 void SXMSGCLR();
+// The message on the message line that no key has passed yet (without the
+// blanks around it); empty when the line holds none.
+std::string sx_unread_message();
 // Shows text and "  <Press any key>" blinking, waits for one key, clears.
 void SXANYKEY(std::string_view text);
 // Restores the screen from an image, then the message or status line and
