@@ -296,6 +296,53 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     EXPECT_FALSE(fs::exists(t.dir / ".ZOLMTRAX.INP.lock"));
 }
 
+// A transfer leaves its listing in "ZOLMTRAX.OUT" and hands its commands
+// to the data manager in "ZOLMTRAX.INP". A file of the user's under either
+// name (found without regard to case, as the names are) is kept as it is,
+// on both roads and at the converter's start: the transfer is refused with
+// a message naming it, and nothing is written. A listing trax left, in an
+// earlier session too, is the converter's own and goes.
+TEST(TraxRun, TheUsersFilesUnderTheWorkNamesAreKept) {
+    const std::string listing = "< The file \"ZOLMTRAX.OUT\" is not a listing of trax: rename it to transfer. >";
+    const std::string command = "< The file \"ZOLMTRAX.INP\" is not trax's own: rename it to transfer. >";
+    struct Case {
+        const char* name;
+        std::string keys, message;
+    } cases[] = {
+        {"ZOLMTRAX.OUT", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6>", listing},
+        {"zolmtrax.out", kDbase + "DB<Enter>x<Enter>OUT<F6>", listing},
+        {"ZOLMTRAX.INP", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>", command},
+    };
+    for (const Case& c : cases) {
+        TraxRun t;
+        t.dir.put(c.name, "my notes\n");
+        EXPECT_EQ(t.run("<F7>"), 0);
+        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
+        EXPECT_TRUE(t.shows(c.message)) << c.keys << "\n" << t.screen.text();
+        EXPECT_FALSE(t.shows("successfully")) << c.keys;
+        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << c.keys;
+        EXPECT_EQ(t.read(c.name), "my notes\n") << c.name;
+    }
+    // The converter's listing begins with its heading; one of an earlier
+    // session goes at the start.
+    TraxRun t;
+    const std::string earlier = "\r\n ZOLM IMPORT/EXPORT DATA FILES\r\n\r\n THE FILE IS CONVERTED.\r\n";
+    t.dir.put("ZOLMTRAX.OUT", earlier);
+    EXPECT_EQ(t.run("<F7>"), 0);
+    EXPECT_FALSE(fs::exists(t.dir / "ZOLMTRAX.OUT"));
+    t.dir.put("ZOLMTRAX.OUT", earlier);
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter><Enter><F7>"), 0);
+    EXPECT_TRUE(fs::exists(t.dir / "OUT.POR"));
+    const std::string written = t.read("ZOLMTRAX.OUT");
+    EXPECT_TRUE(
+        written.starts_with("\n ZOLM IMPORT/EXPORT DATA FILES\n\n INPUT FILE . . IS PEOPLE.POR  (SPSS port "
+                            "file format (.POR))\n OUTPUT FILE. . IS OUT.POR  (ZOLM port file (fixed format) "
+                            "(.POR))\n"))
+        << written;
+    EXPECT_NE(written.find("FILE NAME IS     OUT.POR"), std::string::npos) << written;
+    EXPECT_EQ(written.find("THE FILE IS CONVERTED."), std::string::npos) << written;
+}
+
 TEST(TraxRun, PrintAndShellKeys) {
     // F3 hands the view's lines to the print command (F2 leaves the view:
     // an Esc typed ahead would stop the view itself).
