@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -290,8 +289,13 @@ TEST(KiProgram, FilesUnderTheFixedNamesAreReplacedOnlyWhenAllowed) {
             // nothing is asked.
             const std::string printed = ki.print("<Alt-O>demo<Enter>" + c.keys + "y<Enter>" + c.again);
             EXPECT_FALSE(ki.shows(question)) << ki.boxed();
-            if (importing) EXPECT_NE(ki.boxed().find("The importing is finished"), std::string::npos) << ki.boxed();
-            else EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2) << printed;
+            if (importing) {
+                EXPECT_NE(ki.boxed().find("The importing is finished"), std::string::npos) << ki.boxed();
+            } else {
+                // Printed twice, alike.
+                const std::size_t half = printed.size() / 2;
+                EXPECT_TRUE(half > 0 && printed.substr(0, half) == printed.substr(half)) << printed;
+            }
             EXPECT_EQ(testkit::read_text(ki.dir / "notes.txt"), "my notes\n");
             EXPECT_FALSE(fs::is_symlink(ki.dir / c.name));
             EXPECT_NE(testkit::read_text(ki.dir / c.name), "my notes\n");
