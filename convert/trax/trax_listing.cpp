@@ -51,6 +51,11 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
 kit::Status WriteListing(std::string_view text) { return kit::rewrite_own_file(kListingFile, text); }
 
 void RemoveOwnListing() {
+    // The listing of a transfer that another converter runs in the
+    // directory now (it holds the command file) is being written: it stays.
+    kit::WorkLock probe;
+    const auto command = kit::local_name(kCommandFile);
+    if (!command || !probe.take(*command)) return;
     if (ListingIsOurs()) ::unlink(ListingPath().c_str());
 }
 

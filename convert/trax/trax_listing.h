@@ -40,7 +40,8 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
 kit::Status WriteListing(std::string_view text);
 
 // Removes an earlier listing of the converter; any other file of that name
-// stays as it is.
+// stays as it is, and so does the listing of a transfer another converter
+// runs in the directory meanwhile.
 void RemoveOwnListing();
 
 }  // namespace zolm::convert

@@ -279,14 +279,15 @@ TEST(TraxRun, ASignalDuringATransferLeavesNothing) {
 
 // Two converters in one directory: a second one, started while the first
 // one's data-manager run has the command file, is refused at its transfer
-// with a message naming the file; the first one's command stays its own.
+// with a message naming the file; the first one's command and listing stay
+// its own.
 TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     TraxRun t;
     t.dir.put("second.txt", kSpss + "PEOPLE<Enter>x<Enter>OTHER<F6><Enter>");
     // Only the first run of the stand-in starts the second converter.
     t.fake_data_manager(
         "if [ ! -e started ]; then touch started; ZOLM_KEYS_FILE=second.txt ZOLM_SCREEN_DUMP=second.dump '" +
-        t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt");
+        t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt\necho ' FIRST' >> ZOLMTRAX.OUT");
     EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
     const std::string second = t.read("second.dump");
     EXPECT_NE(second.find("The file \"ZOLMTRAX.INP\" is in use by another program (process"), std::string::npos)
@@ -294,6 +295,9 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     EXPECT_NE(t.read("seen.txt").find("'OUT.POR'"), std::string::npos) << t.read("seen.txt");
     EXPECT_EQ(t.read("seen.txt").find("OTHER"), std::string::npos) << t.read("seen.txt");
     EXPECT_FALSE(fs::exists(t.dir / ".ZOLMTRAX.INP.lock"));
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_TRUE(listing.starts_with("\n ZOLM IMPORT/EXPORT DATA FILES\n\n INPUT FILE . . IS PEOPLE.POR"));
+    EXPECT_TRUE(listing.ends_with("OUT.POR  (ZOLM port file (fixed format) (.POR))\n\n FIRST\n")) << listing;
 }
 
 // A transfer leaves its listing in "ZOLMTRAX.OUT" and hands its commands
