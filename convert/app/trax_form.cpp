@@ -8,6 +8,7 @@
 #include "convert/filters/dfile.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
+#include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_swap.h"
 #include "convert/view/view.h"
 #include "platform/kit/names.h"
@@ -127,9 +128,9 @@ int TraxForm::Run() {
     filters::DFileStartup(0, 0);
     // The data manager gets a start-up file of its own at each transfer:
     // the working directory's "ZOLMINIT.INI" is left to the runs of the
-    // menu and the launcher there.
-    std::error_code ec;
-    fs::remove(kListingFile, ec);
+    // menu and the launcher there. The listing of an earlier session goes;
+    // a file of that name that is not a listing of the converter stays.
+    RemoveOwnListing();
     help_.HelpSetUp(screen_, keys_, "TRAX.HLP", program_dir_, "*TRAX", colours_[forms::colour::kHelp],
                     colours_[forms::colour::kHelpLine]);
     BuildScreen();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -108,6 +109,15 @@ kit::Status CommandFile::write(std::string_view text) {
                 return kit::Status::failure(std::string("The file \"") + kCommandFile +
                                             "\" is in use by another program (process " + std::to_string(other) + ").");
             return kit::Status::failure(cannot + taken.message + ".");
+        }
+        // A file under the name when the lock was free is not this
+        // converter's: the user's own, or what a converter killed outright
+        // left. It is never replaced or removed. A link there is replaced,
+        // never written through.
+        struct stat st {};
+        if (::lstat(path->c_str(), &st) == 0 ? !S_ISLNK(st.st_mode) : errno != ENOENT) {
+            owner_.release();
+            return kit::Status::failure(kCommandTaken);
         }
         path_ = *path;
         kit::remove_at_exit(path_);

@@ -16,6 +16,8 @@ namespace zolm::convert {
 inline constexpr const char* kCommandFile = "ZOLMTRAX.INP";
 inline constexpr const char* kListingFile = "ZOLMTRAX.OUT";
 inline constexpr std::size_t kCodeLength = 8;
+// The refusal of a transfer while "ZOLMTRAX.INP" is a file of another.
+inline constexpr const char* kCommandTaken = "< The file \"ZOLMTRAX.INP\" is not trax's own: rename it to transfer. >";
 
 // True when the name may stand between the quotes of a sentence: not
 // blank, and no quote (either kind) and no control character.
@@ -67,8 +69,8 @@ public:
     // Takes the file and writes text as its contents, through a new file
     // renamed over the old one (a link under the name is replaced, never
     // written through). A failure gives the message naming the other
-    // converter, or "Error in opening the file "ZOLMTRAX.INP". File may
-    // not exist."
+    // converter, kCommandTaken when a file of that name (not a link) is
+    // there before the converter takes it, or the system's reason.
     kit::Status write(std::string_view text);
 
 private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
 
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
@@ -34,8 +33,6 @@ void AddLines(const std::string& name, std::size_t rows, std::size_t most, std::
 }  // namespace
 
 int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said) {
-    std::error_code ec;
-    std::filesystem::remove(kListingFile, ec);
     SwapOverwriteFile(1);
     SwapRestoreDir(1);
     SwapSaveScreen(1);

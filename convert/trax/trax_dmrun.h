@@ -30,8 +30,9 @@ inline constexpr const char* kDataManagerCommand = "zolmdmpc XA ZOLMTRAX.INP";
 // (128 plus the signal for a child a signal ended; that code is returned),
 // and said the lines it wrote to its console and screen (its start-up
 // errors, which come before its listing).
-// The listing of an earlier run is removed first, so that what the
-// listing holds afterwards is this run's.
+// The data manager adds its listing to "ZOLMTRAX.OUT", which the caller
+// has begun anew (trax_listing.h), so that what it holds afterwards is
+// this run's.
 int RunDataManager(const std::filesystem::path& program_dir, std::string& message, std::vector<std::string>& said);
 
 // The error and note lines of the data manager's listing "ZOLMTRAX.OUT"

@@ -7,6 +7,7 @@
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_dmrun.h"
 #include "convert/trax/trax_formats.h"
+#include "convert/trax/trax_listing.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
 
@@ -54,17 +55,20 @@ std::string FormatName(const std::string& text) {
     return out;
 }
 
-// The listing "ZOLMTRAX.OUT" of a conversion the converter made itself: the
-// files it read and wrote, what it could not keep, and why it failed.
+// The heading of the listing "ZOLMTRAX.OUT": the files read and written.
+std::string Heading(const TransferRequest& r, std::string_view eol) {
+    return ListingHeading(r.source_name, FormatName(r.source_text), r.target_name, FormatName(r.target_text), eol);
+}
+
+// The listing of a conversion the converter made itself: the files it read
+// and wrote, what it could not keep, and why it failed.
 kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure,
                             const std::vector<std::string>& notes) {
-    std::string text = "\r\n ZOLM IMPORT/EXPORT DATA FILES\r\n\r\n";
-    text += " INPUT FILE . . IS " + r.source_name + "  (" + FormatName(r.source_text) + ")\r\n";
-    text += " OUTPUT FILE. . IS " + r.target_name + "  (" + FormatName(r.target_text) + ")\r\n\r\n";
+    std::string text = Heading(r, "\r\n");
     for (const std::string& n : notes) text += " *** NOTE *** " + n + "\r\n";
     if (!failure.empty()) text += "\r\n *** ERROR *** " + Trimmed(failure) + "\r\n";
     else text += "\r\n THE FILE IS CONVERTED.\r\n";
-    return kit::rewrite_file(kListingFile, text);
+    return WriteListing(text);
 }
 
 // The code name for a portable file target; nothing when the user
@@ -94,6 +98,11 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     CommandFile command;  // this transfer's, and gone with it
     if (const kit::Status written = command.write(CommandFileText(sides)); !written)
         return {written, kFieldSourceFormat, {}};
+    // The data manager adds its listing to the heading (its lines end in
+    // LF).
+    if (const kit::Status begun = WriteListing(Heading(r, "\n")); !begun)
+        return Refuse(kFieldSourceFormat,
+                      std::string("Error in writing the file \"") + kListingFile + "\": " + begun.message + ".");
     ask.ShowWait("Converting with the data manager zolmdmpc ...");
     std::string message;
     std::vector<std::string> said;
@@ -178,6 +187,9 @@ TransferResult Transfer(TransferRequest& r, TransferState& state, TransferQuesti
     const std::string source = kit::resolve_name(r.source_name).value_or(r.source_name);
     if (const kit::Status fits = ask.CheckSourceFormat(source, r.source_code); !fits)
         return Refuse(kFieldSourceName, fits.message);
+    // Both roads leave their listing in "ZOLMTRAX.OUT": a file of the user's
+    // under that name is kept, and nothing is asked or written.
+    if (ListingTaken()) return Refuse(kFieldSourceFormat, kListingTaken);
     if (source_package) return ThroughDataManager(r, state, ask, setting);
     return ByConverter(r, state, ask, setting.progress);
 }

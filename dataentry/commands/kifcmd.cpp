@@ -189,7 +189,7 @@ void formcmd(Session& s, const KiWindows& w, RunState& run, int k) {
             else delete_case_form(s);
             break;
         case key::kAltP:
-            report_command(s, k);
+            report_command(s, run, k);
             break;
         case key::kAltD:
             option_command(s, w, run, k);

@@ -366,7 +366,28 @@ void save_as(Session& s) {
     if (auto st = kia.commit(); !st) s.msgbox(st.message);
 }
 
-void report_command(Session& s, int key) {
+namespace {
+
+// Whether ki may write its file of a fixed name in the working directory:
+// nothing is there, or the file this run wrote, or the user says the file
+// there may be replaced.
+bool may_replace(Session& s, const WrittenFiles& written, const char* name) {
+    return written.ours(name) || ask_yes(s, std::string("Replace the file ") + name + "? (y/n)");
+}
+
+// A printed report through its scratch file: asked for when the printer is
+// not ready and when the scratch file's name is taken.
+template <typename Print>
+void print_command(Session& s, RunState& run, bool listing, const char* scratch, Print print) {
+    if (!printer_check(s, listing) || !may_replace(s, run.written, scratch)) return;
+    const ReportResult r = print();
+    if (r.written) run.written.note(scratch);
+    show_result(s, r);
+}
+
+}  // namespace
+
+void report_command(Session& s, RunState& run, int key) {
     const bool exports = key == key::kAltF2 || key == key::kAltF3 || key == key::kAltF4;
     if (exports && s.f.verify) {
         s.bell();
@@ -391,13 +412,13 @@ void report_command(Session& s, int key) {
             break;
         }
         case key::kAltF5:
-            if (printer_check(s, false)) show_result(s, descprint(s.f));
+            print_command(s, run, false, kDescScratch, [&s] { return descprint(s.f); });
             break;
         case key::kAltF6:
-            if (printer_check(s, true)) show_result(s, printtable(s.f, &s.store, s.cond(), s.env));
+            print_command(s, run, true, kTableScratch, [&s] { return printtable(s.f, &s.store, s.cond(), s.env); });
             break;
         case key::kAltP:
-            if (printer_check(s, true)) show_result(s, printform(s.f, &s.store, s.cond(), s.env));
+            print_command(s, run, true, kFormScratch, [&s] { return printform(s.f, &s.store, s.cond(), s.env); });
             break;
         default:
             break;
@@ -574,7 +595,7 @@ void read_definitions(Session& s) {
     if (set_up_again(s) && s.debug_level() == 2) debugout("switch file", "in ALT_N 1.2\n");
 }
 
-void import_cases(Session& s) {
+void import_cases(Session& s, RunState& run) {
     if (s.f.verify) {
         s.bell();
         return;
@@ -599,8 +620,9 @@ void import_cases(Session& s) {
             return;
         }
     }
-    if (commitkeep(s) != 1) return;
+    if (!may_replace(s, run.written, kErrorFile) || commitkeep(s) != 1) return;
     const kit::Result<ImportCounts> r = importfile(name, s.f, s.store, port_mode);
+    if (r) run.written.note(kErrorFile);
     if (!r) s.msgbox(r.message());
     else if (!r->summary.empty()) s.msgbox(r->summary);
     // The top of the file is shown with the new cases in its rows.

@@ -43,8 +43,9 @@ void select_form(Session& s);
 void save_as(Session& s);
 // Alt-F2 description file, Alt-F3 text export, Alt-F4 port file, Alt-F5
 // printed description, Alt-F6 printed table listing, Alt-P printed
-// standard-form listing.
-void report_command(Session& s, int key);
+// standard-form listing. A print file of another's under its name (one
+// this run did not write) is replaced only when the user says so.
+void report_command(Session& s, RunState& run, int key);
 
 // Alt-O, Alt-N, Alt-F9: the session goes on with another data file (one
 // chosen, one created, or one made from a port file whose cases are
@@ -55,7 +56,9 @@ void switch_file(Session& s, const KiWindows& w, int key);
 void read_definitions(Session& s);
 // Alt-J: cases appended from a text file, or from the port file the data
 // file was just made from; the file is then saved and shown from its top.
-void import_cases(Session& s);
+// An error file of another's (one this run did not write) is replaced only
+// when the user says so.
+void import_cases(Session& s, RunState& run);
 
 // Alt-Z, Alt-F7, Alt-U, Alt-D, Alt-minus and Alt-F1.
 void option_command(Session& s, const KiWindows& w, RunState& run, int key);

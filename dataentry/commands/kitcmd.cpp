@@ -303,7 +303,7 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
         case key::kAltF4:
         case key::kAltF5:
         case key::kAltF6:
-            report_command(s, k);
+            report_command(s, run, k);
             break;
         case key::kAltO:
         case key::kAltN:
@@ -314,7 +314,7 @@ void tablecmd(Session& s, const KiWindows& w, RunState& run, int k) {
             read_definitions(s);
             break;
         case key::kAltJ:
-            import_cases(s);
+            import_cases(s, run);
             break;
         case key::kAltV:
             verify(s);

@@ -15,6 +15,7 @@
 #include "platform/kit/bytesource.h"
 #include "platform/kit/names.h"
 #include "platform/kit/rewrite.h"
+#include "platform/kit/workfile.h"
 
 namespace zolm::ki {
 
@@ -209,7 +210,9 @@ public:
             counts.summary = std::string(tail) + ", read " + errfile;
         }
         if (ok) {
-            s = kit::rewrite_file(errfile, errtext_);
+            // The error file is ki's own: a link found under its name is
+            // replaced, never written through.
+            s = kit::rewrite_own_file(errfile, errtext_);
         } else {
             s = kit::Status::failure(store_.message().empty() ? "A case could not be stored." : store_.message());
         }

@@ -22,14 +22,17 @@ struct ImportCounts {
     std::string summary;     // "N error(s) in M case(s), read ERRFILE" when values were refused
 };
 
+// The error file of an import, in the current directory.
+inline constexpr const char* kErrorFile = "errfile.txt";
+
 // Appends the cases of the text to the store (importfile). The error file
 // is written through a new file renamed over the old one. When a case
 // cannot be stored or the error file cannot be written, the cases added
 // are taken out again, the store is as it was and the failure says why.
 kit::Result<ImportCounts> importfile(std::istream& in, DataFile& f, CaseStore& store, bool port_mode,
-                                     const std::string& errfile = "errfile.txt");
+                                     const std::string& errfile = kErrorFile);
 // The same, opening the file by name; "Open file error." when it cannot.
 kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseStore& store, bool port_mode,
-                                     const std::string& errfile = "errfile.txt");
+                                     const std::string& errfile = kErrorFile);
 
 }  // namespace zolm::ki

@@ -1,5 +1,8 @@
 #include "dataentry/logic/kireport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
 #include "platform/kit/files.h"
+#include "platform/kit/names.h"
 #include "platform/kit/printer.h"
 #include "platform/kit/rewrite.h"
 #include "platform/kit/scratch.h"
@@ -80,9 +84,17 @@ ReportResult write_report(const std::string& name, const std::string& text, cons
 // Writes a scratch report and prints it.
 ReportResult print_report(const char* scratch, const std::string& text, const char* cannot_open,
                           std::string_view device) {
+    // The scratch file is ki's own: a link found under its name goes and is
+    // never written through.
+    if (const auto path = kit::local_name(scratch)) {
+        struct stat st {};
+        if (::lstat(path->c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path->c_str());
+    }
     ReportResult r = write_report(scratch, text, cannot_open);
     if (r.result < 1) return r;
-    return prncopy(scratch, device);
+    r = prncopy(scratch, device);
+    r.written = true;
+    return r;
 }
 
 // The value field of a table line (width columns, placed by the caller).

@@ -30,6 +30,7 @@ inline constexpr int kFormPage = 56;
 struct [[nodiscard]] ReportResult {
     int result = 0;                     // 1 done, -1 failed, 0 nothing done
     std::vector<std::string> messages;  // for the message box, in order
+    bool written = false;               // a printed report's scratch file was written
 };
 
 // The line breaker of the 80-column reports: when col + width passes 80 a

@@ -18,6 +18,7 @@
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
+#include "dataentry/store/kiwork.h"
 #include "platform/kit/status.h"
 #include "platform/kit/workfile.h"
 
@@ -60,8 +61,9 @@ struct FormState {
 
 // Values that live across the sessions of one run.
 struct RunState {
-    Autosave autosave;  // the switch and the count of its toggles
-    int debug = 0;      // the debug level, 0 to 2, stepped by Ctrl-F1
+    Autosave autosave;     // the switch and the count of its toggles
+    int debug = 0;         // the debug level, 0 to 2, stepped by Ctrl-F1
+    WrittenFiles written;  // the error file and the print files as this run left them
 };
 
 // One open data file in a session: its own copy of the data file record,

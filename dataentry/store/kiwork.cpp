@@ -12,6 +12,7 @@
 
 #include "platform/kit/dirsearch.h"
 #include "platform/kit/ending.h"
+#include "platform/kit/names.h"
 
 namespace zolm::ki {
 
@@ -74,6 +75,48 @@ bool ScreenCopy::write(std::string_view bytes) {
     if (!fresh.create("scr.", ".tmp") || !fresh.file().write(bytes)) return false;
     file_ = std::move(fresh);
     return true;
+}
+
+namespace {
+
+// The file under name as it stands, without following a link: false when
+// there is none, or it is not a regular file.
+bool regular_mark(const std::string& name, unsigned long long& device, unsigned long long& inode, long long& size,
+                  long long& changed_s, long long& changed_ns) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    size = st.st_size;
+    changed_s = st.st_mtim.tv_sec;
+    changed_ns = st.st_mtim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+bool WrittenFiles::ours(const std::string& name) const {
+    // The file a write under the name would replace (one found without
+    // regard to case included).
+    const std::string path = kit::local_name(name).value_or(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    Mark now;
+    if (!regular_mark(path, now.device, now.inode, now.size, now.changed_s, now.changed_ns)) return false;
+    for (const Mark& m : marks_)
+        if (m.name == name)
+            return m.device == now.device && m.inode == now.inode && m.size == now.size &&
+                   m.changed_s == now.changed_s && m.changed_ns == now.changed_ns;
+    return false;
+}
+
+void WrittenFiles::note(const std::string& name) {
+    Mark m;
+    m.name = name;
+    const bool regular =
+        regular_mark(kit::local_name(name).value_or(name), m.device, m.inode, m.size, m.changed_s, m.changed_ns);
+    std::erase_if(marks_, [&name](const Mark& old) { return old.name == name; });
+    if (regular) marks_.push_back(m);
 }
 
 }  // namespace zolm::ki

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kit/scratch.h"
 #include "platform/kit/status.h"
@@ -51,6 +52,29 @@ public:
 
 private:
     WorkFile file_;
+};
+
+// The files of fixed names ki writes in the working directory (the error
+// file of an import, the scratch files of the printed reports), as this run
+// left them. A file found under such a name is ki's own only when this run
+// wrote it and it has not changed since; any other file there (one of the
+// user's, one an earlier run left, a link) is replaced only when the user
+// says so.
+class WrittenFiles {
+public:
+    // Whether name names nothing, or the file this run last wrote under it,
+    // unchanged.
+    bool ours(const std::string& name) const;
+    // Notes the file now under name as this run's.
+    void note(const std::string& name);
+
+private:
+    struct Mark {
+        std::string name;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, changed_s = 0, changed_ns = 0;
+    };
+    std::vector<Mark> marks_;
 };
 
 }  // namespace zolm::ki

@@ -180,7 +180,8 @@ TEST(KiProgram, SwitchFilesAndImportCases) {
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 
     ki.dir.put("in.txt", "60 3\n70 x\n");
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter><Enter><Enter>"), 3);
+    // The error file an earlier run left is asked for.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter>y<Enter><Enter><Enter>"), 3);
     EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
     EXPECT_EQ(ki.row(6, 0, 21), "        70        ***");
     EXPECT_EQ(testkit::read_text(ki.dir / "errfile.txt"),
@@ -238,11 +239,68 @@ TEST(KiProgram, PrintedReports) {
     ASSERT_EQ(ki.run(kMakeDemo), 0);
     ki_test::golden("demo.prn", ki.print("<Alt-O>demo<Enter><Alt-F5><Alt-F6><F6><Alt-P>"));
     for (const char* scratch : kScratch) EXPECT_TRUE(fs::exists(ki.dir / scratch)) << scratch;
-    ki_test::golden("demo_selected.prn", ki.print("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-F6><F6><Alt-P>"));
+    // The scratch files an earlier run left are asked for.
+    ki_test::golden("demo_selected.prn",
+                    ki.print("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-F6>y<Enter><F6><Alt-P>y<Enter>"));
 
     // Sixty variables: a page of the form holds 56 lines.
     ASSERT_EQ(ki.run("<Alt-N>wide<Down>60<Alt-S><Esc>7<Enter><Alt-S><Esc><Esc>"), 0);
-    ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
+    ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>y<Enter>"));
+}
+
+// The error file of an import and the scratch files of the printed reports
+// have fixed names in the working directory. A file there that this run
+// did not write (the user's own, a link) is replaced only when the user
+// answers "y" to the question naming it; "n" keeps it and nothing is
+// printed or imported. A link is replaced, never written through. What
+// this run wrote itself it replaces without asking.
+TEST(KiProgram, FilesUnderTheFixedNamesAreReplacedOnlyWhenAllowed) {
+    KiPrint ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("in.txt", "60 3\n");
+    const std::string import = "<Alt-J>y<Enter>in.txt<Enter>";
+    const struct {
+        const char* name;
+        std::string keys, again;  // the command, and the same command once more in the run
+    } cases[] = {
+        {kDescScratch, "<Alt-F5>", "<Alt-F5>"},
+        {kTableScratch, "<Alt-F6>", "<Alt-F6>"},
+        {kFormScratch, "<F6><Alt-P>", "<Alt-P>"},
+        {"errfile.txt", import, "<Enter>" + import},  // Enter: the box of the first import
+    };
+    for (const auto& c : cases) {
+        const bool importing = c.keys == import;
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (link ? " (link)" : ""));
+            fs::remove(ki.dir / c.name);
+            ki.dir.put("notes.txt", "my notes\n");
+            if (link) fs::create_symlink("notes.txt", ki.dir / c.name);
+            else ki.dir.put(c.name, "my notes\n");
+            const std::string cases_before = testkit::read_text(ki.dir / "demo.KIA");
+            const std::string question = std::string("Replace the file ") + c.name + "? (y/n)";
+            EXPECT_EQ(ki.print("<Alt-O>demo<Enter>" + c.keys), "");
+            EXPECT_TRUE(ki.shows(question)) << ki.boxed();
+            EXPECT_EQ(ki.print("<Alt-O>demo<Enter>" + c.keys + "n<Enter>"), "");
+            EXPECT_EQ(testkit::read_text(ki.dir / c.name), "my notes\n");
+            EXPECT_EQ(fs::is_symlink(ki.dir / c.name), link);
+            EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases_before);
+
+            // "y" replaces it; the second time the file is this run's own and
+            // nothing is asked.
+            const std::string printed = ki.print("<Alt-O>demo<Enter>" + c.keys + "y<Enter>" + c.again);
+            EXPECT_FALSE(ki.shows(question)) << ki.boxed();
+            if (importing) {
+                EXPECT_NE(ki.boxed().find("The importing is finished"), std::string::npos) << ki.boxed();
+            } else {
+                // Printed twice, alike.
+                const std::size_t half = printed.size() / 2;
+                EXPECT_TRUE(half > 0 && printed.substr(0, half) == printed.substr(half)) << printed;
+            }
+            EXPECT_EQ(testkit::read_text(ki.dir / "notes.txt"), "my notes\n");
+            EXPECT_FALSE(fs::is_symlink(ki.dir / c.name));
+            EXPECT_NE(testkit::read_text(ki.dir / c.name), "my notes\n");
+        }
+    }
 }
 
 // Texts keep every character: letters above 127 keyed (in the screen's
@@ -459,7 +517,7 @@ TEST(KiProgram, PrinterNotReadyAsks) {
     // each in a box of its own so that the file's name is shown whole.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>", "ZOLMPRINT=/nonexistent/print"), 3);
     EXPECT_TRUE(ki.shows("cannot start /nonexistent/print"));
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>x", "ZOLMPRINT=/nonexistent/print"), 3);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>y<Enter>x", "ZOLMPRINT=/nonexistent/print"), 3);
     std::string box;  // the message's rows, joined (a long name is broken after a "/")
     for (int r = 11; r < 24; ++r) {
         const std::string t = ki.row(r, 16, 49);

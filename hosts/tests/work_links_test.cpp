@@ -135,6 +135,8 @@ TEST(WorkLinks, NoWorkFileIsWrittenThroughALinkPlantedUnderItsName) {
         {"ZOLMTRAX.INP", nullptr, convert, 3,
          [](const fs::path& d) { return slurp(d / "seen.txt").rfind("READ SFILE IS 'PEOPLE.POR'.", 0) == 0; },
          Left::nothing},
+        {"ZOLMTRAX.OUT", nullptr, convert, 3,
+         [](const fs::path& d) { return slurp(d / "ZOLMTRAX.OUT").starts_with("\n ZOLM IMPORT/EXPORT DATA FILES\n"); }},
         {"ZOLMRUN&.TMP", nullptr, menu_edit_run, 11,
          [](const fs::path& d) { return slurp(d / "ZOLMRUN&.TMP") == kLines; }, Left::private_file},
         {"ZOLMINIT.INI", nullptr, launch, 11,

@@ -279,14 +279,15 @@ TEST(TraxRun, ASignalDuringATransferLeavesNothing) {
 
 // Two converters in one directory: a second one, started while the first
 // one's data-manager run has the command file, is refused at its transfer
-// with a message naming the file; the first one's command stays its own.
+// with a message naming the file; the first one's command and listing stay
+// its own.
 TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     TraxRun t;
     t.dir.put("second.txt", kSpss + "PEOPLE<Enter>x<Enter>OTHER<F6><Enter>");
     // Only the first run of the stand-in starts the second converter.
     t.fake_data_manager(
         "if [ ! -e started ]; then touch started; ZOLM_KEYS_FILE=second.txt ZOLM_SCREEN_DUMP=second.dump '" +
-        t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt");
+        t.program + "' > second.out 2>&1 < /dev/null; fi\ncp ZOLMTRAX.INP seen.txt\necho ' FIRST' >> ZOLMTRAX.OUT");
     EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
     const std::string second = t.read("second.dump");
     EXPECT_NE(second.find("The file \"ZOLMTRAX.INP\" is in use by another program (process"), std::string::npos)
@@ -294,6 +295,56 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     EXPECT_NE(t.read("seen.txt").find("'OUT.POR'"), std::string::npos) << t.read("seen.txt");
     EXPECT_EQ(t.read("seen.txt").find("OTHER"), std::string::npos) << t.read("seen.txt");
     EXPECT_FALSE(fs::exists(t.dir / ".ZOLMTRAX.INP.lock"));
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_TRUE(listing.starts_with("\n ZOLM IMPORT/EXPORT DATA FILES\n\n INPUT FILE . . IS PEOPLE.POR"));
+    EXPECT_TRUE(listing.ends_with("OUT.POR  (ZOLM port file (fixed format) (.POR))\n\n FIRST\n")) << listing;
+}
+
+// A transfer leaves its listing in "ZOLMTRAX.OUT" and hands its commands
+// to the data manager in "ZOLMTRAX.INP". A file of the user's under either
+// name (found without regard to case, as the names are) is kept as it is,
+// on both roads and at the converter's start: the transfer is refused with
+// a message naming it, and nothing is written. A listing trax left, in an
+// earlier session too, is the converter's own and goes.
+TEST(TraxRun, TheUsersFilesUnderTheWorkNamesAreKept) {
+    const std::string listing = "< The file \"ZOLMTRAX.OUT\" is not a listing of trax: rename it to transfer. >";
+    const std::string command = "< The file \"ZOLMTRAX.INP\" is not trax's own: rename it to transfer. >";
+    struct Case {
+        const char* name;
+        std::string keys, message;
+    } cases[] = {
+        {"ZOLMTRAX.OUT", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6>", listing},
+        {"zolmtrax.out", kDbase + "DB<Enter>x<Enter>OUT<F6>", listing},
+        {"ZOLMTRAX.INP", kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>", command},
+    };
+    for (const Case& c : cases) {
+        TraxRun t;
+        t.dir.put(c.name, "my notes\n");
+        EXPECT_EQ(t.run("<F7>"), 0);
+        EXPECT_EQ(t.run(c.keys), 3) << c.keys;
+        EXPECT_TRUE(t.shows(c.message)) << c.keys << "\n" << t.screen.text();
+        EXPECT_FALSE(t.shows("successfully")) << c.keys;
+        EXPECT_FALSE(fs::exists(t.dir / "OUT.POR")) << c.keys;
+        EXPECT_EQ(t.read(c.name), "my notes\n") << c.name;
+    }
+    // The converter's listing begins with its heading; one of an earlier
+    // session goes at the start.
+    TraxRun t;
+    const std::string earlier = "\r\n ZOLM IMPORT/EXPORT DATA FILES\r\n\r\n THE FILE IS CONVERTED.\r\n";
+    t.dir.put("ZOLMTRAX.OUT", earlier);
+    EXPECT_EQ(t.run("<F7>"), 0);
+    EXPECT_FALSE(fs::exists(t.dir / "ZOLMTRAX.OUT"));
+    t.dir.put("ZOLMTRAX.OUT", earlier);
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter><Enter><F7>"), 0);
+    EXPECT_TRUE(fs::exists(t.dir / "OUT.POR"));
+    const std::string written = t.read("ZOLMTRAX.OUT");
+    EXPECT_TRUE(
+        written.starts_with("\n ZOLM IMPORT/EXPORT DATA FILES\n\n INPUT FILE . . IS PEOPLE.POR  (SPSS port "
+                            "file format (.POR))\n OUTPUT FILE. . IS OUT.POR  (ZOLM port file (fixed format) "
+                            "(.POR))\n"))
+        << written;
+    EXPECT_NE(written.find("FILE NAME IS     OUT.POR"), std::string::npos) << written;
+    EXPECT_EQ(written.find("THE FILE IS CONVERTED."), std::string::npos) << written;
 }
 
 TEST(TraxRun, PrintAndShellKeys) {

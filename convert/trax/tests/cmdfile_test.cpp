@@ -66,7 +66,21 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
          "READ SFILE IS 'y.por'. FORMAT IS SPSS./\r\nSAVE SFILE IS 'x.sas'. FORMAT IS SAS./\r\nfinish/\r\n"},
     };
     InTempDir t;
-    t.write(kCommandFile, "an older, longer command file that must go entirely\r\n");
+    // A file found under the name is another's (the user's, or what a
+    // converter killed outright left): kept, and the transfer refused; a
+    // directory there likewise.
+    for (const bool directory : {false, true}) {
+        if (directory) fs::create_directory(t.dir() / kCommandFile);
+        else t.write(kCommandFile, "the user's own file\r\n");
+        CommandFile file;
+        const kit::Status refused = file.write(CommandFileText(cases[0].sides));
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.message, kCommandTaken);
+        if (!directory) {
+            EXPECT_EQ(t.read(kCommandFile), "the user's own file\r\n");
+        }
+        fs::remove(t.dir() / kCommandFile);
+    }
     for (const auto& c : cases) {
         {
             CommandFile file;
@@ -76,14 +90,6 @@ TEST(CommandFile, EveryRoadHasItsThreeLines) {
         // The file goes with its holder.
         EXPECT_FALSE(fs::exists(t.dir() / kCommandFile));
     }
-    // A command file that cannot be written (a directory stands there).
-    fs::create_directory(t.dir() / kCommandFile);
-    CommandFile file;
-    const kit::Status failed = file.write(CommandFileText(cases[0].sides));
-    EXPECT_FALSE(failed);
-    // The system's reason is told.
-    EXPECT_EQ(failed.message,
-              "Error in writing the file \"ZOLMTRAX.INP\": cannot write ZOLMTRAX.INP: not a regular file.");
 }
 
 TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {

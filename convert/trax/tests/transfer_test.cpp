@@ -14,6 +14,7 @@
 #include "convert/sasxport/sasxport.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
+#include "convert/trax/trax_listing.h"
 #include "fuzz/sf_fuzz_support.h"
 #include "platform/kit/bytesource.h"
 #include "trax_test_support.h"
@@ -275,7 +276,7 @@ TEST(Transfer, FormatCheckOpensTheFileTheNameStandsFor) {
 TEST(Transfer, DataManagerListingGivesTheReason) {
     InTempDir t;
     t.write("in.sas", "sas");
-    t.write(kListingFile, " 20 CASES CONVERTED.\n");
+    t.write(kListingFile, std::string("\n") + kListingTitle + "\n 20 CASES CONVERTED.\n");
     fs::create_directories(t.dir() / "bin");
     fake_data_manager(t,
                       "echo ' *** NOTE *** CASE 6, VARIABLE Y: SET MISSING.' >> ZOLMTRAX.OUT\n"

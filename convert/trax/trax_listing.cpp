@@ -1,0 +1,62 @@
+#include "convert/trax/trax_listing.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "convert/trax/trax_cmdfile.h"
+#include "platform/kit/bytesource.h"
+#include "platform/kit/names.h"
+#include "platform/kit/workfile.h"
+
+namespace zolm::convert {
+
+namespace {
+
+// The file a write of the listing replaces: one found without regard to
+// case included.
+std::string ListingPath() { return kit::local_name(kListingFile).value_or(kListingFile); }
+
+}  // namespace
+
+bool ListingIsOurs() {
+    const std::string path = ListingPath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // The heading comes after one empty line, ended by CR LF or LF.
+    const std::string_view title = kListingTitle;
+    const auto head = kit::read_regular_file(path, title.size() + 8);
+    if (!head) return false;
+    const std::string_view text = *head;
+    const std::size_t start = text.find_first_not_of("\r\n");
+    return start != std::string_view::npos && start <= 2 && text.substr(start).starts_with(title) &&
+           (text.size() == start + title.size() || text[start + title.size()] == '\r' ||
+            text[start + title.size()] == '\n');
+}
+
+bool ListingTaken() {
+    struct stat st {};
+    if (::lstat(ListingPath().c_str(), &st) != 0) return errno != ENOENT;
+    return !S_ISLNK(st.st_mode) && !ListingIsOurs();
+}
+
+std::string ListingHeading(const std::string& source_name, const std::string& source_format,
+                           const std::string& target_name, const std::string& target_format, std::string_view eol) {
+    const std::string n(eol);
+    return n + kListingTitle + n + n + " INPUT FILE . . IS " + source_name + "  (" + source_format + ")" + n +
+           " OUTPUT FILE. . IS " + target_name + "  (" + target_format + ")" + n + n;
+}
+
+kit::Status WriteListing(std::string_view text) { return kit::rewrite_own_file(kListingFile, text); }
+
+void RemoveOwnListing() {
+    // The listing of a transfer that another converter runs in the
+    // directory now (it holds the command file) is being written: it stays.
+    kit::WorkLock probe;
+    const auto command = kit::local_name(kCommandFile);
+    if (!command || !probe.take(*command)) return;
+    if (ListingIsOurs()) ::unlink(ListingPath().c_str());
+}
+
+}  // namespace zolm::convert

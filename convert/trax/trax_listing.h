@@ -1,0 +1,47 @@
+// The listing "ZOLMTRAX.OUT" a transfer leaves for the user: the
+// converter's heading (the files read and written), then what the data
+// manager or the converter itself says about the conversion. The heading
+// marks the file as the converter's: any other file under that name (the
+// user's own, a directory) is never replaced or removed, and a transfer is
+// refused while it is there. A symbolic link there is replaced by the
+// listing, never written through, as the work files' are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/kit/status.h"
+
+namespace zolm::convert {
+
+// The heading's first line, after an empty one.
+inline constexpr const char* kListingTitle = " ZOLM IMPORT/EXPORT DATA FILES";
+
+// The refusal of a transfer while "ZOLMTRAX.OUT" is another file.
+inline constexpr const char* kListingTaken =
+    "< The file \"ZOLMTRAX.OUT\" is not a listing of trax: rename it to transfer. >";
+
+// True when "ZOLMTRAX.OUT" is a regular file (not a link) whose first line
+// that is not empty is kListingTitle.
+bool ListingIsOurs();
+// True when "ZOLMTRAX.OUT" is there and is neither a listing of the
+// converter nor a symbolic link: a transfer would replace another's file.
+bool ListingTaken();
+
+// The heading of a listing: the title, then the source and the target
+// with their formats, each line ended by eol.
+std::string ListingHeading(const std::string& source_name, const std::string& source_format,
+                           const std::string& target_name, const std::string& target_format, std::string_view eol);
+
+// Writes text as the whole listing, replacing an earlier listing of the
+// converter through a new file renamed over it (a link found under the
+// name is replaced, never written through). The caller has checked
+// ListingTaken().
+kit::Status WriteListing(std::string_view text);
+
+// Removes an earlier listing of the converter; any other file of that name
+// stays as it is, and so does the listing of a transfer another converter
+// runs in the directory meanwhile.
+void RemoveOwnListing();
+
+}  // namespace zolm::convert
