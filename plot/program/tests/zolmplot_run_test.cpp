@@ -134,6 +134,7 @@ TEST_F(PlotProgramRun, EachChartDialogShowsItsOwnHelp) {
         {open_charts() + "H<F1>", "Variable: press the space bar on Select to choose the variable"},
         {open_charts() + "H<Down><F1>", "# of Intervals: Default takes a number from the number of cases"},
         {open_charts() + "E<F1>", "Grouping: None gives one bar per variable"},
+        {open_charts() + "L<F1>", "Move to a variable with the arrow keys and mark it with the space bar"},
         {"<F1>", "Choose with the arrow keys what the file holds and press ENTER"},
         {"<Right><Right><Right><Enter>" + erase_offered(dir) + "text.txt<Enter><Down><F1>",
          "# of Cases: the most cases to read"},
