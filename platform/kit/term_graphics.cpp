@@ -84,9 +84,27 @@ struct PictureCell {
     std::string glyph = " ";
 };
 
+// The raster without the strokes of its texts: the pixels of each text's
+// box (and a rim, as strokes reach a little past the box) take the
+// background, so that the cells show the rest of the drawing whole there
+// (a frame's edge beside its tick labels) and no stroke shows around the
+// characters written over them.
+Raster without_labels(const Raster& r) {
+    if (r.labels.empty()) return r;
+    Raster out = r;
+    const std::uint8_t back = raster_background(r);
+    for (const RasterLabel& l : r.labels) {
+        const int x0 = std::min(l.x0, l.x1), x1 = std::max(l.x0, l.x1);
+        const int y0 = std::min(l.y0, l.y1), y1 = std::max(l.y0, l.y1);
+        const int rim = std::max(1, std::min(x1 - x0, y1 - y0) / 8);
+        for (int y = std::max(0, y0 - rim); y <= std::min(r.height - 1, y1 + rim); ++y)
+            for (int x = std::max(0, x0 - rim); x <= std::min(r.width - 1, x1 + rim); ++x) out.set(x, y, back);
+    }
+    return out;
+}
+
 // The texts of the picture written over its cells in characters: each in
-// its colour, centred on the box its strokes fill, the cells of that box
-// cleared first so that the strokes do not show around the characters.
+// its colour, centred on the box its strokes fill.
 void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<PictureCell>& cells) {
     const auto cell = [&](int row, int col) -> PictureCell& {
         return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(canvas.cols) +
@@ -101,12 +119,6 @@ void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<Pictu
     std::vector<std::uint8_t> label(cells.size(), 0);  // cells holding a text's character
     const std::uint8_t back = raster_background(r);
     for (const RasterLabel& l : r.labels) {
-        const int c0 = to_col(l.x0), c1 = to_col(l.x1), r0 = to_row(l.y0), r1 = to_row(l.y1);
-        // The characters of a text written before stay: they may reach
-        // into this text's box, as characters are wider than the strokes.
-        for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col)
-                if (label[static_cast<std::size_t>(row * canvas.cols + col)] == 0) cell(row, col).glyph = " ";
         const int n = static_cast<int>(l.text.size());
         const int along = l.vertical ? canvas.rows : canvas.cols;
         const int centre = l.vertical ? to_row((l.y0 + l.y1) / 2) : to_col((l.x0 + l.x1) / 2);
@@ -166,7 +178,8 @@ void emit_cells(const TermCanvas& canvas, const std::vector<PictureCell>& cells,
     }
 }
 
-void half_block_picture(const Raster& r, const TermCanvas& canvas, std::string& out) {
+void half_block_picture(const Raster& picture, const TermCanvas& canvas, std::string& out) {
+    const Raster r = without_labels(picture);
     const std::uint8_t bg = raster_background(r);
     std::vector<PictureCell> cells(static_cast<std::size_t>(canvas.rows) * static_cast<std::size_t>(canvas.cols));
     for (int row = 0; row < canvas.rows; ++row) {
@@ -185,6 +198,12 @@ void half_block_picture(const Raster& r, const TermCanvas& canvas, std::string& 
             c.fg = lowerGlyph ? lower : upper;
             c.bg = static_cast<std::uint8_t>((lowerGlyph ? upper : lower) & 7);
             c.glyph = lowerGlyph ? "\u2584" : "\u2580";
+            // Both halves drawn in one colour (a frame's side): a whole
+            // block, never a bright half over its dim background half.
+            if (upper == lower && upper != bg) {
+                c.bg = static_cast<std::uint8_t>(bg & 7);
+                c.glyph = "\u2588";
+            }
         }
     }
     overlay_labels(r, canvas, cells);
@@ -194,7 +213,8 @@ void half_block_picture(const Raster& r, const TermCanvas& canvas, std::string& 
 // Braille dot bits by column (0, 1) and row (0..3) of the dot in its cell.
 constexpr std::array<std::array<int, 4>, 2> kBrailleDot = {{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
 
-void braille_picture(const Raster& r, const TermCanvas& canvas, std::string& out) {
+void braille_picture(const Raster& picture, const TermCanvas& canvas, std::string& out) {
+    const Raster r = without_labels(picture);
     const std::uint8_t bg = raster_background(r);
     std::vector<PictureCell> cells(static_cast<std::size_t>(canvas.rows) * static_cast<std::size_t>(canvas.cols));
     for (int row = 0; row < canvas.rows; ++row) {

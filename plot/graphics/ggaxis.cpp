@@ -46,6 +46,40 @@ void side_point(float x0, float y0, std::int32_t dir, float u, float v, float& x
     }
 }
 
+// The height of a vertical side's tick labels and factor: the labels'
+// height, or less when a label (or the factor) would not fit between the
+// axis, less the gap, and the picture's edge or the axis label there, so
+// that no label overwrites the axis line and its ticks; never below the
+// least height the device writes legibly.
+float fitting_height(float px, float y0, float s, std::int64_t nt, std::int64_t stride, std::int32_t dir, float offset,
+                     const std::vector<std::string>& labels, std::int32_t iexp, const AxisLabelRoom& room, float h) {
+    const GGSTATE& g = ggstate();
+    if (!(h > 0)) return h;
+    float fit = 1;
+    // The room across the side for a text whose middle stands at y.
+    const auto room_at = [&](float y, float tall) {
+        if (dir < 0) return g.GGsize[0] > 0 ? g.GGsize[0] - px : 1.0e30f;
+        const bool beside = y + tall / 2 > room.keepLo && y - tall / 2 < room.keepHi;
+        return px - (beside ? room.keepRight : 0.0f);
+    };
+    const auto take = [&](std::string_view text, float y) {
+        const auto box = gg_text_box(text, h);
+        if (box[0] > 0) fit = std::min(fit, std::max(room_at(y, box[1]), 0.0f) / box[0]);
+    };
+    float py = y0;
+    std::size_t k = 0;
+    for (std::int64_t i = 1; i <= nt && k < labels.size() && k < 16; i += stride, ++k) {
+        py = y0 + offset + static_cast<float>(i - 1) * s;
+        const std::string text = labels[k].substr(0, 16);
+        const std::int32_t n = GGSTRLEN(text, static_cast<std::int32_t>(text.size()));
+        if (n > 0) take(std::string_view(text).substr(0, static_cast<std::size_t>(n)), py);
+    }
+    if (iexp != 0) take(GGS10X(iexp, false), py - 2 * g.Vspace - h);
+    if (fit >= 1) return h;
+    const float least = g.GGres[1] > 0 ? 7 / g.GGres[1] : 0;
+    return std::max(h * fit, std::min(least, h));
+}
+
 }  // namespace
 
 std::array<float, 2> gg_text_box(std::string_view text, float h) {
@@ -107,7 +141,7 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
     std::int64_t stride = 1;
     if (nlab > 1 && nlab < nt) stride = (nt - 1) / (nlab - 1);
     const float gap = g.Hchar[0] + g.Vspace;
-    const float h = g.Hchar[1];
+    float h = g.Hchar[1];
     const bool vertical = std::abs(dir) == 2;
     int just = 0, vjust = 0;
     float dx = 0, dy = 0;
@@ -117,6 +151,7 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
     } else {
         dx = dir > 0 ? -GGWIDTH(gap) : GGWIDTH(gap);
         just = dir > 0 ? 1 : -1;
+        h = fitting_height(x0 + dx, y0, s, nt, stride, dir, offset, labels, iexp, room, h);
     }
     // Labels keep this much room from each other along the side: one
     // character across a horizontal side, half a line up a vertical one.
@@ -176,10 +211,9 @@ void gg_axis_labels(float x0, float y0, float len, float spacing, std::int32_t d
     }
     if (iexp != 0) {
         const std::string factor = GGS10X(iexp, false);
-        const float shift = 2 * g.Vspace + g.Hchar[1];
+        const float shift = 2 * g.Vspace + h;
         GGMOVE(px, dir == 1 ? py + shift : py - shift, 0);
-        GGTEXT(g.Hchar[1], 0, g.Pencode[1], factor, static_cast<int>(factor.size()), dir == -2 ? -1 : 1,
-               dir == 1 ? -1 : 1);
+        GGTEXT(h, 0, g.Pencode[1], factor, static_cast<int>(factor.size()), dir == -2 ? -1 : 1, dir == 1 ? -1 : 1);
     }
     GGMOVE(x0, y0, 0);
 }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "plot/graphics/ggtext.h"
 
@@ -117,21 +119,34 @@ void GGTICK(AxisColumn& a, TickLabels& labels) {
             f = std::pow(10.0, std::abs(e));
         }
     }
-    int k = 0;
-    for (std::int64_t i = 1; i <= n && k < 16; i += d) {
+    // The labelled ticks' values, scaled by the factor; a linear axis writes
+    // them all in one form (the same decimals on every label).
+    std::vector<float> values;
+    for (std::int64_t i = 1; i <= n && values.size() < 16; i += d) {
         float x = lo + static_cast<float>(i - 1) * st;
         if (e > 0) x = static_cast<float>(x / f);
         if (e < 0) x = static_cast<float>(x * f);
-        if (std::fabs(x) < 0.0005f) x = 0;
+        values.push_back(x);
+    }
+    const int k = static_cast<int>(values.size());
+    std::vector<std::string> numbers;
+    if (a[3] == 0 && k > 0) {
+        double step = static_cast<double>(st) * static_cast<double>(d);
+        if (e > 0) step /= f;
+        if (e < 0) step *= f;
+        numbers = gg_axis_numbers(values[0], step, k - 1, 8);
+    }
+    for (int j = 0; j < k; ++j) {
         std::string text;
         if (a[3] == 0) {
-            text = GGFTOA(x);
+            text = numbers[static_cast<std::size_t>(j)];
         } else {
-            const double j = std::trunc(x + (x < 0 ? -0.05 : 0.05));
-            text = GGS10X(static_cast<std::int32_t>(std::clamp(j, -32768.0, 32767.0)), true);
+            const float x = values[static_cast<std::size_t>(j)];
+            const double t = std::trunc(x + (x < 0 ? -0.05 : 0.05));
+            text = GGS10X(static_cast<std::int32_t>(std::clamp(t, -32768.0, 32767.0)), true);
         }
         text.resize(8, ' ');
-        labels[static_cast<std::size_t>(k++)] = text;
+        labels[static_cast<std::size_t>(j)] = text;
     }
     a[8] = static_cast<float>(k);
     a[9] = static_cast<float>(e);

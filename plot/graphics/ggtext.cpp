@@ -1,9 +1,12 @@
 // Text helpers of the graphics layer.
 #include "plot/graphics/ggtext.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "flib/runtime/base/numconv.h"
 
@@ -20,6 +23,46 @@ std::string GGFTOA(float value) {
     std::size_t first = 0;
     while (first < field.size() && field[first] == ' ') ++first;
     return std::string(field.begin() + static_cast<std::ptrdiff_t>(first), field.end());
+}
+
+std::vector<std::string> gg_axis_numbers(double start, double step, int steps, std::size_t width) {
+    std::vector<double> v;
+    double big = 0;
+    const double tiny = std::fabs(step) * 1e-3;
+    for (int k = 0; k <= std::max(steps, 0); ++k) {
+        double x = start + step * k;
+        if (!std::isfinite(x) || std::fabs(x) < std::max(tiny, 1e-12)) x = 0;
+        v.push_back(x);
+        big = std::max(big, std::fabs(x));
+    }
+    const bool exponent = big >= 1e6 || (big > 0 && big < 1e-3);
+    const char* form = exponent ? "%.*e" : "%.*f";
+    const auto texts = [&](int d, bool& exact, std::size_t& widest) {
+        std::vector<std::string> out;
+        exact = true;
+        widest = 0;
+        for (const double x : v) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, form, d, x);
+            exact = exact && std::fabs(std::strtod(buf, nullptr) - x) <= tiny;
+            widest = std::max(widest, std::strlen(buf));
+            out.emplace_back(buf);
+        }
+        return out;
+    };
+    // The fewest decimals that write every number as it is; then fewer
+    // while one would not fit.
+    int d = 0;
+    bool exact = false;
+    std::size_t widest = 0;
+    std::vector<std::string> out;
+    for (; d <= 4; ++d) {
+        out = texts(d, exact, widest);
+        if (exact) break;
+    }
+    d = std::min(d, 4);
+    while (d > 0 && widest > width) out = texts(--d, exact, widest);
+    return out;
 }
 
 std::string GGS10X(std::int32_t iexp, bool qshort) {

@@ -5,12 +5,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm {
 
 // The tick-label text of VALUE (at most 5 characters, no leading blanks): a
 // whole number through the integer formatter, else the compact real form.
 std::string GGFTOA(float value);
+// The numbers of one axis, start + k step for k = 0..steps, in one form:
+// each with the decimals the steps need (at most four, fewer when a number
+// would pass width characters), or, when the largest is a million or more
+// or all lie below a thousandth, each in exponent form with the same
+// mantissa decimals. A number within a thousandth of a step of 0 is 0.
+std::vector<std::string> gg_axis_numbers(double start, double step, int steps, std::size_t width = 16);
 // The power-of-ten factor: "10^" (short) or "[x10^" (long), the exponent's
 // sign and digits, the lowering control "~", and "]" in the long form. Only
 // the exponent's low 16 bits count.

@@ -308,3 +308,45 @@ TEST_F(FreshInstall, WithoutAGraphicsConfigurationTheListingSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tick labels a kept plot carries write the numbers of each axis in
+// one form: the same decimals on every label ("2.5" and "10.0", never
+// "2.50" beside "10" and "12.5"), as the plot program draws them.
+TEST_F(FreshInstall, EachKeptAxisWritesItsTickLabelsInOneForm) {
+    std::string lines;
+    for (int i = 1; i <= 25; ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d %.1f\n", 400 * i, 0.5 * i);
+        lines += buf;
+    }
+    write("f.dat", lines);
+    write("run.inp",
+          "/PROBLEM TITLE IS 'FORMS'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'f.dat'.\n"
+          "/VARIABLE NAMES = X, Y.\n/PLOT XVAR = X. YVAR = Y. FILE = 'f.plt'.\n/END\n/FINISH\n");
+    write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    ASSERT_EQ(run("ZOLM_SCREEN=headless"), 0) << read("console.txt");
+    const std::string file = read("f.plt");
+    const auto plots = zolm::read_plot_file(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()),
+                                            zolm::PlotFileReadOptions{});
+    ASSERT_EQ(plots.outcome, zolm::PlotFileRead::Outcome::ok) << plots.error;
+    ASSERT_EQ(plots.plots.size(), 1u);
+    const auto& h = plots.plots[0];
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        std::string shown;
+        std::set<std::size_t> decimals;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(h.Axis[15 * axis + 8]); ++k) {
+            std::string t(h.TICLAB[16 * axis + k].begin(), h.TICLAB[16 * axis + k].end());
+            t.erase(t.find_last_not_of(' ') + 1);
+            shown += t + " ";
+            const auto dot = t.find('.');
+            decimals.insert(dot == std::string::npos ? 0 : t.size() - dot - 1);
+            EXPECT_EQ(t.find_first_of("eE"), std::string::npos) << t;
+        }
+        EXPECT_GE(h.Axis[15 * axis + 8], 3.0f) << shown;
+        EXPECT_EQ(decimals.size(), 1u) << (axis == 0 ? "X: " : "Y: ") << shown;
+    }
+}
+
+}  // namespace

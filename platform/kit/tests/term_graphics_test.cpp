@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -211,6 +212,61 @@ TEST(TermGraphics, BrailleCellsCarryTwoByFourDots) {
     const std::string big = term_picture(r, TermCanvas{GraphicsMode::kBraille, 120, 40, 0, 0});
     EXPECT_NE(big.find("\x1b[40;1H"), std::string::npos);
     EXPECT_EQ(big.find("\x1b[41;1H"), std::string::npos);
+}
+
+// The cells of row (from 1) of a picture sent to a terminal, one code point
+// each, control sequences left out.
+std::u32string picture_row(const std::string& out, int row) {
+    const std::string from = "\x1b[" + std::to_string(row) + ";1H", to = "\x1b[" + std::to_string(row + 1) + ";1H";
+    const std::size_t a = out.find(from);
+    if (a == std::string::npos) return {};
+    const std::size_t b = std::min(out.find(to, a), out.size());
+    std::u32string cells;
+    for (std::size_t i = a + from.size(); i < b;) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c == 0x1b) {
+            while (i < b && !(out[i] >= 0x40 && out[i] <= 0x7E && out[i] != '[')) ++i;
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            cells += static_cast<char32_t>(c);
+            ++i;
+        } else {
+            cells += static_cast<char32_t>(((c & 0x0F) << 12) | ((out[i + 1] & 0x3F) << 6) | (out[i + 2] & 0x3F));
+            i += 3;
+        }
+    }
+    return cells;
+}
+
+// A frame's edge with tick labels below it, on a terminal of 132 x 43
+// cells where a label's box reaches into the edge's row of cells: the edge
+// stays whole (no blank cell along it), the label stands in characters
+// below it, and half-blocks show no grey cell: none where the label's
+// strokes were (a cell keeps the picture's background there), none under
+// the white of the frame's side.
+TEST(TermGraphics, AFrameEdgeStaysWholeBesideItsLabels) {
+    Raster r(640, 480);
+    for (int x = 80; x <= 600; ++x) r.set(x, 430, 15);
+    for (int y = 100; y <= 430; ++y) r.set(80, y, 15);  // the frame's left side
+    for (int k = 0; k < 5; ++k) {
+        const int x = 100 + 120 * k;
+        for (int y = 431; y < 433; ++y) r.set(x, y, 15);
+        for (int y = 436; y < 446; ++y) r.set(x - 3, y, 15), r.set(x + 3, y, 15);  // the strokes of the label
+        r.labels.push_back({x - 4, 434, x + 4, 447, false, 15, std::to_string(k)});
+    }
+    for (const GraphicsMode mode : {GraphicsMode::kBraille, GraphicsMode::kHalfBlock}) {
+        SCOPED_TRACE(mode == GraphicsMode::kBraille ? "braille" : "half-blocks");
+        const std::string out = term_picture(r, TermCanvas{mode, 132, 43, 0, 0});
+        const int edge = 430 * 43 / 480 + 1, first = 80 * 132 / 640, last = 600 * 132 / 640;
+        const std::u32string row = picture_row(out, edge);
+        ASSERT_GT(row.size(), static_cast<std::size_t>(last));
+        for (int col = first; col <= last; ++col) EXPECT_NE(row[static_cast<std::size_t>(col)], U' ') << col;
+        const std::u32string labels = picture_row(out, 446 * 43 / 480 + 1);
+        for (int k = 0; k < 5; ++k) EXPECT_NE(labels.find(static_cast<char32_t>('0' + k)), std::u32string::npos) << k;
+        EXPECT_EQ(out.find(";47m"), std::string::npos);  // a grey background
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "flib/runtime/base/pcunits.h"
 #include "plot/editor/work/pxglobal.h"
@@ -127,11 +129,59 @@ void cut_segment(const Curve& prev, float x, float y, int cy, const CurveAttribu
     GGLINE(to[0], to[1], 1, a.Linpat, a.lincolor);
 }
 
+// A message at the centre of the data window, kept inside it (a small
+// frame of a matrix is narrower than the message): on one line when it
+// fits, else broken between its words, else smaller, down to the least
+// height the device writes legibly.
 void centre_text(std::string_view text) {
     GGSTATE& g = ggstate();
-    GGMOVE(g.axsiz(1, 1) + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1), g.axsiz(1, 2) + g.axsiz(3, 2) + 0.5f * g.axsiz(2, 2),
-           0);
-    GGTEXT(g.Hchar[2], 0, g.Pencode[2], text, static_cast<int>(text.size()), 0, 0);
+    const float cx = g.axsiz(1, 1) + g.axsiz(3, 1) + 0.5f * g.axsiz(2, 1);
+    const float cy = g.axsiz(1, 2) + g.axsiz(3, 2) + 0.5f * g.axsiz(2, 2);
+    const float roomW = std::fabs(g.axsiz(2, 1)), roomH = std::fabs(g.axsiz(2, 2));
+    const float least = g.GGres[1] > 0 ? 7 / g.GGres[1] : 0;
+    const auto width = [](std::string_view s, float h) {
+        float box[2] = {0, 0};
+        std::vector<float> adv;
+        GGTXTBOX(s, static_cast<int>(s.size()), 0, h, box, adv);
+        return box[0];
+    };
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    // The words in lines no wider than the room at height h.
+    const auto wrap = [&](float h) {
+        std::vector<std::string> lines;
+        for (const std::string_view w : words) {
+            if (!lines.empty() && width(lines.back() + " " + std::string(w), h) <= roomW) {
+                lines.back() += " " + std::string(w);
+            } else {
+                lines.emplace_back(w);
+            }
+        }
+        return lines;
+    };
+    float h = g.Hchar[2];
+    std::vector<std::string> lines{std::string(text)};
+    if (width(text, h) > roomW && words.size() > 1) lines = wrap(h);
+    for (int pass = 0; pass < 3; ++pass) {
+        float widest = 0;
+        for (const std::string& l : lines) widest = std::max(widest, width(l, h));
+        const float tall = h * (1.5f * static_cast<float>(lines.size()) - 0.5f);
+        const float fit = std::min({1.0f, widest > 0 ? roomW / widest : 1.0f, tall > 0 ? roomH / tall : 1.0f});
+        if (fit >= 1 || h <= least) break;
+        h = std::max(h * fit, least);
+        if (lines.size() > 1) lines = wrap(h);
+    }
+    const float spacing = 1.5f * h;
+    float y = cy + 0.5f * spacing * static_cast<float>(lines.size() - 1);
+    for (const std::string& l : lines) {
+        GGMOVE(cx, y, 0);
+        GGTEXT(h, 0, g.Pencode[2], l, static_cast<int>(l.size()), 0, 0);
+        y -= spacing;
+    }
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(PxDoPlot, MatrixOnTheScreen) {
     small_plots(4);
     EXPECT_EQ(command(kDoShow, "2<Enter><Enter><Esc>", 4), kPlotCancel);
     ASSERT_EQ(shown.width, 1000);
-    EXPECT_EQ(shown_hash("matrix.png"), 2042983251771307317u);
+    EXPECT_EQ(shown_hash("matrix.png"), 16188348946942459861u);
     EXPECT_EQ(ggluns().Kpdev, 1);
     EXPECT_TRUE(sxscreen().Qchanged);  // the plots' curves were counted
     EXPECT_GT(stored(4).Ncurve, 0);
@@ -184,7 +184,7 @@ TEST_F(PxDoPlot, ProgramMatrixHeading) {
     }
     EXPECT_EQ(command(kDoShow, "<Enter><Esc>", 4), kPlotCancel);
     EXPECT_TRUE(seen("There are 4 plot frames to display."));
-    EXPECT_EQ(shown_hash("program.png"), 3359998089867598709u);  // tick labels apart
+    EXPECT_EQ(shown_hash("program.png"), 6340997474077871941u);  // tick labels apart
 }
 
 // At debug level 3 the matrix writes its layout on the console.

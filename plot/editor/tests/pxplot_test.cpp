@@ -21,7 +21,7 @@ TEST_F(PxPlot, StepsBarsMarkersAndLegendOnTheScreen) {
     on_screen();
     EXPECT_EQ(run("<Enter>"), kPlotLeave);
     ASSERT_EQ(shown.width, 1000);
-    EXPECT_EQ(shown_hash("plot.png"), 12382468030742701197u);
+    EXPECT_EQ(shown_hash("plot.png"), 14486559826231317901u);
     const PXHEADER h = stored(1);
     EXPECT_EQ(h.Numpts, 10);
     EXPECT_GT(h.Ncurve, 0);

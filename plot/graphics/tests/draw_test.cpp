@@ -302,7 +302,8 @@ std::pair<int, int> x_reach(const std::vector<std::string>& log) {
 
 // Tick labels never run together and are never cut: a label that would
 // touch the one before it (or leave the room a matrix gives it) is left out,
-// and a label wider than the margin starts at the picture's edge, whole.
+// and labels wider than the margin are written smaller, whole, between the
+// picture's edge and the axis.
 TEST_F(DrawTest, AxisLabelsStayApartAndWhole) {
     // Cells of 0.21 in: a 3-character label is 0.63 in wide, the ticks
     // 0.5 in apart; labels are anchored 0.5 in below the side (y 250).
@@ -334,17 +335,22 @@ TEST_F(DrawTest, AxisLabelsStayApartAndWhole) {
     log.clear();
     gg_axis_labels(1, 3, 3.75f, 0.75f, -1, 0, {"1.80", "3.60", "5.40", "7.20", "9", "10.8"}, 6, 0, AxisLabelRoom{});
     EXPECT_EQ(anchors_of(25), (std::vector<std::string>{"M 100 250", "M 250 250", "M 400 250"}));
-    // A Y label of 8 characters (1.68 in) left of a side 0.3 in from the
-    // picture's edge starts at the edge; one on the right side ends at the
-    // picture's other edge (10 in).
+    // A Y label of 8 characters (1.68 in) left of a side 1 in from the
+    // picture's edge, where the gap (0.42 in) leaves 0.58 in, is written
+    // smaller: it starts right of the edge and ends before the tips of the
+    // side's ticks (0.21 in long); one on the right side likewise between
+    // the ticks and the picture's other edge (10 in).
+    // The label's strokes: the log but for the last move, back to the side.
+    const auto drawn = [&] { return x_reach(std::vector<std::string>(log.begin(), log.end() - 1)); };
     log.clear();
-    GGAXLB(0.3f, 1, 2, 0, 2, 0, {"-0.00036"}, 1, 0);
-    EXPECT_GE(x_reach(log).first, 0);
-    EXPECT_GT(x_reach(log).second, 150);  // whole: all eight cells drawn
+    GGAXLB(1, 1, 2, 0, 2, 0, {"-0.00036"}, 1, 0);
+    EXPECT_GE(drawn().first, 0);
+    EXPECT_LT(drawn().second, 100 - 21);
+    EXPECT_GT(drawn().second, 40);  // as wide as the room allows
     log.clear();
-    GGAXLB(9.7f, 1, 2, 0, -2, 0, {"-0.00036"}, 1, 0);
-    EXPECT_LE(x_reach(log).second, 999);
-    EXPECT_LT(x_reach(log).first, 999 - 150);
+    GGAXLB(9, 1, 2, 0, -2, 0, {"-0.00036"}, 1, 0);
+    EXPECT_LE(drawn().second, 999);
+    EXPECT_GT(drawn().first, 900 + 21);
 }
 
 // The plotter waits for the user; Escape leaves graphics off.

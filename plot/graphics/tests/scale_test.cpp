@@ -77,6 +77,12 @@ TEST(Ggtick, LabelsAndFactor) {
         {axis(0, 3, 1, 1), 4, 0, {"10^0~", "10^1~", "10^2~", "10^3~"}},
         {axis(0, 50000, 10000), 6, 4, {"0", "1", "2", "3", "4", "5"}},
         {axis(-2, 1, 1, 1), 4, 0, {"10^-2~", "10^-1~", "10^0~", "10^1~"}},
+        // One number form on every label of an axis: the decimals the
+        // steps need, the same on each ("2.5" and "10.0", never "2.50"
+        // beside "10" or "12.5").
+        {axis(0, 12.5f, 2.5f), 6, 0, {"0.0", "2.5", "5.0", "7.5", "10.0", "12.5"}},
+        {axis(-0.3f, 0.6f, 0.15f), 7, 0, {"-0.30", "-0.15", "0.00", "0.15", "0.30", "0.45", "0.60"}},
+        {axis(0, 12000, 3000), 5, 4, {"0.0", "0.3", "0.6", "0.9", "1.2"}},
     };
     for (const Case& c : cases) {
         AxisColumn a = c.a;
@@ -95,12 +101,12 @@ TEST(Ggtick, SmallValuesGetANegativeExponent) {
     GGTICK(a, labels);
     EXPECT_EQ(a[8], 11);
     EXPECT_EQ(a[9], -4);
-    // The tick values times 10 000: 0, 0.2, ..., 2.
+    // The tick values times 10 000: 0, 0.2, ..., 2, each with one decimal.
     const auto l = trimmed_labels(labels, 11);
-    EXPECT_EQ(l[0], "0");
-    EXPECT_EQ(l[1], ".200");
-    EXPECT_EQ(l[5], "1");
-    EXPECT_EQ(l[10], "2");
+    EXPECT_EQ(l[0], "0.0");
+    EXPECT_EQ(l[1], "0.2");
+    EXPECT_EQ(l[5], "1.0");
+    EXPECT_EQ(l[10], "2.0");
 }
 
 // An axis without a usable range is widened like an empty data range, and

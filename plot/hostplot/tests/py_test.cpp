@@ -313,7 +313,7 @@ TEST_F(PyTest, AHostKeptPlotIsDrawnByThePlotEditor) {
     const std::string png = dir / "kept.png";
     ASSERT_TRUE(kit::write_png(png, picture).ok);
     int width = 0, height = 0;
-    EXPECT_EQ(kit_test::png_pixel_hash(png, width, height), 2575646579478726482u);
+    EXPECT_EQ(kit_test::png_pixel_hash(png, width, height), 4648727576065263590u);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
 }

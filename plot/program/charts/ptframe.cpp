@@ -14,6 +14,7 @@
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscale.h"
 #include "plot/graphics/ggscreen.h"
+#include "plot/graphics/ggtext.h"
 #include "plot/program/charts/ptchart.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptscratch.h"
@@ -46,35 +47,9 @@ std::string label_text(float v) {
     return buf;
 }
 
-// The numbers of one axis, start + k step for k = 0..steps, in one form:
-// each with the decimals the steps need (at most four), or, when the
-// largest is a million or more or all lie below a thousandth, each in
-// exponent form with the same mantissa decimals.
+// The numbers of one axis, start + k step for k = 0..steps, in one form.
 std::vector<std::string> axis_numbers(float start, float step, int steps) {
-    std::vector<double> v;
-    double big = 0;
-    const double tiny = std::fabs(static_cast<double>(step)) * 1e-3;
-    for (int k = 0; k <= std::max(steps, 0); ++k) {
-        double x = static_cast<double>(start) + static_cast<double>(step) * k;
-        if (std::fabs(x) < std::max(tiny, 1e-12)) x = 0;
-        v.push_back(x);
-        big = std::max(big, std::fabs(x));
-    }
-    const bool exponent = big >= 1e6 || (big > 0 && big < 1e-3);
-    const char* form = exponent ? "%.*e" : "%.*f";
-    std::vector<std::string> out;
-    for (int d = 0; d <= 4; ++d) {
-        out.clear();
-        bool exact = true;
-        for (double x : v) {
-            char buf[48];
-            std::snprintf(buf, sizeof buf, form, d, x);
-            exact = exact && std::fabs(std::strtod(buf, nullptr) - x) <= tiny;
-            out.emplace_back(buf);
-        }
-        if (exact) break;
-    }
-    return out;
+    return gg_axis_numbers(static_cast<double>(start), static_cast<double>(step), steps);
 }
 
 // Line k of a hatch pattern: its direction and offset step, in inches.

@@ -6,9 +6,11 @@
 
 #include "platform/kit/files.h"
 #include "plot/program/sources/ptrecords.h"
+#include "sx/core/sxfunctions.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
+#include "sx/widgets/sxhelp.h"
 #include "sx/widgets/sxmenu.h"
 
 namespace zolm {
@@ -76,10 +78,20 @@ void PXVARLST(int row, int column, int list, int& result, kit::ImageSpan screen)
     const std::vector<int> hot(static_cast<std::size_t>(n), 0), keys(static_cast<std::size_t>(n), -1), bar;
     PTVARS& v = ptvars();
     int current = 1;
+    // The help keys leave the list as keys of its bar (with no key code
+    // returned); the help is shown and the list goes on.
+    const std::vector<int> help{sxscreen().fkey(fn::kContextHelp), sxscreen().fkey(fn::kProgramHelp),
+                                sxscreen().fkey(fn::kHelpMenu)};
     for (;;) {
         int key = 0;
         WXMMENU(entries, n, hot, keys, false, false, top, std::clamp(column, 0, 78), rows, 1, sxscreen().attr(kMenu),
-                bar, 0, current, result, key);
+                help, static_cast<int>(help.size()), current, result, key);
+        if (key == 0 && result >= 1 && result <= static_cast<int>(help.size())) {
+            kit::ScreenImage list{};
+            sx_kit().save(list);
+            if (SXHELP(5, kVarListHelp, "*")) SXREDRAW(list);
+            continue;
+        }
         if (result == fn::kEscape) {
             SXMSGCLR();
             SXREDRAW(screen);

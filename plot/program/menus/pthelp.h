@@ -7,17 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "plot/program/charts/pxvarlst.h"
+
 namespace zolm {
 
 namespace pthelp {
 
 // Keys of the dialogs; a dialog's fields take their sub-keys below.
-inline constexpr const char* kOpenType = "OPENTYPE";   // the file-type choice, sub-key "*"
-inline constexpr const char* kRawForm = "EDITRAW";     // VARIABLE, CASE, FORMAT
-inline constexpr const char* kChartVars = "CHARTVAR";  // the variable selection, sub-key "*"
-inline constexpr const char* kBarChart = "BARCHART";   // ORIENT, LAYOUT, VARIABLE, GROUPVAR
-inline constexpr const char* kHistogram = "HISTOGRM";  // VARIABLE, INTERVAL, OVERLAY
-inline constexpr const char* kErrorBar = "ERRBAR";     // GROUPING, VARIABLE, GROUPVAR
+inline constexpr const char* kOpenType = "OPENTYPE";     // the file-type choice, sub-key "*"
+inline constexpr const char* kRawForm = "EDITRAW";       // VARIABLE, CASE, FORMAT
+inline constexpr const char* kChartVars = kVarListHelp;  // the variable selection, sub-key "*"
+inline constexpr const char* kBarChart = "BARCHART";     // ORIENT, LAYOUT, VARIABLE, GROUPVAR
+inline constexpr const char* kHistogram = "HISTOGRM";    // VARIABLE, INTERVAL, OVERLAY
+inline constexpr const char* kErrorBar = "ERRBAR";       // GROUPING, VARIABLE, GROUPVAR
 
 }  // namespace pthelp
 

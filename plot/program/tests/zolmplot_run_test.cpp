@@ -134,6 +134,7 @@ TEST_F(PlotProgramRun, EachChartDialogShowsItsOwnHelp) {
         {open_charts() + "H<F1>", "Variable: press the space bar on Select to choose the variable"},
         {open_charts() + "H<Down><F1>", "# of Intervals: Default takes a number from the number of cases"},
         {open_charts() + "E<F1>", "Grouping: None gives one bar per variable"},
+        {open_charts() + "L<F1>", "Move to a variable with the arrow keys and mark it with the space bar"},
         {"<F1>", "Choose with the arrow keys what the file holds and press ENTER"},
         {"<Right><Right><Right><Enter>" + erase_offered(dir) + "text.txt<Enter><Down><F1>",
          "# of Cases: the most cases to read"},
@@ -522,6 +523,137 @@ TEST_F(PlotFileRun, AnEmptyPlotSaysSoInItsOwnFrameOnly) {
     }
 }
 
+// The strokes of an exported page (HP-GL pen moves, or PostScript moveto
+// and lineto) in the picture's own orientation: x across, y up (a
+// PostScript page stands landscape: its y runs down the picture's x).
+struct Stroke {
+    float x0, y0, x1, y1;
+};
+std::vector<Stroke> exported_strokes(const std::string& text, bool postscript) {
+    std::vector<Stroke> out;
+    float cx = 0, cy = 0;
+    const auto to = [&](float x, float y, bool draw) {
+        if (draw) out.push_back({cx, cy, x, y});
+        cx = x;
+        cy = y;
+    };
+    if (!postscript) {
+        for (std::size_t at = text.find('P'); at != std::string::npos; at = text.find('P', at + 1)) {
+            float x = 0, y = 0;
+            char pen = 0;
+            if (std::sscanf(text.c_str() + at, "P%c%f,%f", &pen, &x, &y) == 3 && (pen == 'U' || pen == 'D'))
+                to(x, y, pen == 'D');
+        }
+        return out;
+    }
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        float a = 0, b = 0;
+        char verb[16] = {};
+        if (std::sscanf(line.c_str(), "%f %f %15s", &a, &b, verb) != 3) continue;
+        if (std::string(verb) == "moveto" || std::string(verb) == "lineto") to(-b, a, std::string(verb) == "lineto");
+    }
+    return out;
+}
+
+// The x of each vertical frame side of an exported page (a line a third of
+// the picture's height or longer, drawn in pieces between its ticks), and
+// the lowest and highest y they reach.
+struct Sides {
+    std::vector<float> x;
+    float bottom = 1e30f, top = -1e30f;
+};
+Sides vertical_sides(const std::vector<Stroke>& strokes) {
+    float lo = 1e30f, hi = -1e30f;
+    for (const Stroke& s : strokes) lo = std::min({lo, s.y0, s.y1}), hi = std::max({hi, s.y0, s.y1});
+    std::vector<std::pair<float, float>> length;  // x, summed length
+    for (const Stroke& s : strokes) {
+        if (std::abs(s.x0 - s.x1) > 0.01f) continue;
+        auto it =
+            std::find_if(length.begin(), length.end(), [&](const auto& l) { return std::abs(l.first - s.x0) < 0.01f; });
+        if (it == length.end()) it = length.insert(length.end(), {s.x0, 0.0f});
+        it->second += std::abs(s.y1 - s.y0);
+    }
+    Sides sides;
+    for (const auto& [x, len] : length)
+        if (len >= (hi - lo) / 3) sides.x.push_back(x);
+    std::sort(sides.x.begin(), sides.x.end());
+    for (const Stroke& s : strokes) {
+        if (std::abs(s.x0 - s.x1) > 0.01f || std::find_if(sides.x.begin(), sides.x.end(), [&](float x) {
+                                                 return std::abs(x - s.x0) < 0.01f;
+                                             }) == sides.x.end())
+            continue;
+        sides.bottom = std::min({sides.bottom, s.y0, s.y1});
+        sides.top = std::max({sides.top, s.y0, s.y1});
+    }
+    return sides;
+}
+
+// The keys that export the selected plots from the plot list (an HP-GL
+// file, or PostScript) into name in dir.
+std::string export_keys(const fs::path& dir, bool postscript, const std::string& name) {
+    return std::string(postscript ? "<F2>c" : "<F2>H") + erase_offered(dir) + (dir / name).string() + "<Enter><Enter>";
+}
+
+// On an exported matrix page each frame's "NO POINTS IN RANGE" stays inside
+// its own frame, however narrow (broken between its words or smaller): no
+// stroke between the frames' bottom and top crosses a frame side.
+TEST_F(PlotFileRun, AMatrixFrameKeepsItsMessageInside) {
+    const Points out{{1, 1000}, {2, 2000}};
+    std::vector<Points> plots{squares()};
+    for (int k = 0; k < 5; ++k) plots.push_back(out);
+    std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc) << curve_plots(plots);
+    for (const bool postscript : {false, true}) {
+        SCOPED_TRACE(postscript ? "PostScript" : "HP-GL");
+        const std::string name = postscript ? "m.PS" : "m.HGL";
+        EXPECT_EQ(run(open_plots() + "++++++" + export_keys(dir, postscript, name)), 3) << slurp(dir / "console.txt");
+        const auto strokes = exported_strokes(slurp(dir / name), postscript);
+        const Sides sides = vertical_sides(strokes);
+        ASSERT_GE(sides.x.size(), 4u) << strokes.size();
+        int crossing = 0;
+        for (const Stroke& s : strokes) {
+            if (std::min(s.y0, s.y1) <= sides.bottom || std::max(s.y0, s.y1) >= sides.top) continue;
+            for (const float x : sides.x)
+                crossing += std::min(s.x0, s.x1) < x - 0.5f && std::max(s.x0, s.x1) > x + 0.5f;
+        }
+        EXPECT_EQ(crossing, 0);
+    }
+}
+
+// Tick labels taller than the margin holds (Colors & Sizes: 0.6 IN) are
+// written smaller, right of the picture's edge and of the Y-axis label,
+// and clear of the axis and its ticks: on an exported page no stroke left
+// of the frame reaches past the tips of the left side's ticks.
+TEST_F(PlotFileRun, WideTickLabelsKeepClearOfTheAxis) {
+    std::ofstream(dir / "plots.plt", std::ios::binary | std::ios::trunc) << curve_plots({squares()}, XAxis{0, 12, 3});
+    for (const bool postscript : {false, true}) {
+        SCOPED_TRACE(postscript ? "PostScript" : "HP-GL");
+        const std::string name = postscript ? "w.PS" : "w.HGL";
+        EXPECT_EQ(run(open_plots() + "<F3>C<Tab>0.60<Tab><F6><Esc>" + export_keys(dir, postscript, name)), 3)
+            << slurp(dir / "console.txt");
+        const auto strokes = exported_strokes(slurp(dir / name), postscript);
+        const Sides sides = vertical_sides(strokes);
+        ASSERT_EQ(sides.x.size(), 2u) << strokes.size();
+        const float left = sides.x[0];
+        // The left side's ticks: level strokes from the side outward.
+        float tip = left;
+        const auto tick = [&](const Stroke& s) {
+            return std::abs(s.y0 - s.y1) < 0.01f && std::max(s.x0, s.x1) == left && std::min(s.x0, s.x1) < left;
+        };
+        for (const Stroke& s : strokes)
+            if (tick(s)) tip = std::min({tip, s.x0, s.x1});
+        ASSERT_LT(tip, left);
+        int touching = 0;
+        for (const Stroke& s : strokes) {
+            if (tick(s) || std::min(s.x0, s.x1) >= left - 0.5f) continue;
+            if (std::max(s.y0, s.y1) < sides.bottom || std::min(s.y0, s.y1) > sides.top) continue;
+            touching += std::max(s.x0, s.x1) >= tip;
+        }
+        EXPECT_EQ(touching, 0);
+    }
+}
+
 // A run's plots of every kind, kept in a plot file by a batch run, saved
 // again by File > Save As: the saved file holds each plot as the run kept
 // it (header, curves, group records and its own points in order), and
@@ -876,7 +1008,8 @@ TEST_F(PlotFileRun, TheGraphicsScreenIsDrawnAsTheTerminalAllows) {
         for (std::size_t at = 0; at + 1 < term.size(); ++at) {
             braille += term.compare(at, 2, "\xE2\xA0") == 0 || term.compare(at, 2, "\xE2\xA1") == 0 ||
                        term.compare(at, 2, "\xE2\xA2") == 0 || term.compare(at, 2, "\xE2\xA3") == 0;
-            blocks += term.compare(at, 3, "\u2580") == 0 || term.compare(at, 3, "\u2584") == 0;
+            blocks += term.compare(at, 3, "\u2580") == 0 || term.compare(at, 3, "\u2584") == 0 ||
+                      term.compare(at, 3, "\u2588") == 0;
         }
         const kit_test::SixelImage img = kit_test::read_sixel(term);
         if (std::string(c.way) == "sixel") {
