@@ -134,6 +134,7 @@ std::string WorkLock::lock_name(const std::string& file) {
 Status WorkLock::take(const std::string& given) {
     release();
     holder_ = 0;
+    busy_ = false;
     if (given.empty()) return Status::failure("cannot lock a file without a name");
     // Kept whole: the program may change its directory meanwhile.
     const std::string file = absolute_name(given);
@@ -162,6 +163,7 @@ Status WorkLock::take(const std::string& given) {
             ::close(fd);
             if (err != EWOULDBLOCK) return Status::failure(system_message("cannot lock", file, err));
             holder_ = other;
+            busy_ = true;
             return Status::failure(file + " is in use by another program" +
                                    (other > 0 ? " (process " + std::to_string(other) + ")" : std::string()));
         }
@@ -184,6 +186,7 @@ Status WorkLock::take(const std::string& given) {
         owned_names().insert(directory_resolved(file_));
         return Status::success();
     }
+    busy_ = true;
     return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");
 }
 

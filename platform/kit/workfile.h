@@ -53,6 +53,10 @@ public:
     // The process that held the file when take() was last refused (0 when
     // it was not, or its number was not known).
     long holder() const { return holder_; }
+    // Whether take() was last refused because another program holds the
+    // file, or its lock file kept changing under other programs' hands:
+    // worth trying again, where any other refusal is not.
+    bool busy() const { return busy_; }
     const std::string& file() const { return file_; }
     // The lock file of file: ".NAME.lock" beside it.
     static std::string lock_name(const std::string& file);
@@ -60,6 +64,7 @@ public:
 private:
     int fd_ = -1;
     long holder_ = 0;
+    bool busy_ = false;
     std::string file_, lock_;
 };
 

@@ -118,8 +118,9 @@ bool hold_output(const std::string& file) {
         // A lock that cannot be made at all (a directory the run may not
         // write) leaves the file as the run found it: it is written as
         // before, unlocked.
-        if (s.message.find(" is in use by ") == std::string::npos) return true;
-        // Another run writes the file: wait until it is done, or give up.
+        if (!w.save_lock.busy()) return true;
+        // Another run writes the file (or takes and lets go its lock as
+        // this one tries): wait until it is done, or give up.
         if (std::chrono::steady_clock::now() >= until) {
             const long other = w.save_lock.holder();
             LINUP(0, 4);

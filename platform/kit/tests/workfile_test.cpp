@@ -6,10 +6,13 @@
 #include "testkit/files.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 
@@ -50,11 +53,44 @@ TEST(WorkLock, SecondOwnerIsRefusedNamingTheFileAndTheProcess) {
     const Status refused = b.take(file);
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.message, file + " is in use by another program (process " + std::to_string(::getpid()) + ")");
+    EXPECT_TRUE(b.busy());
     EXPECT_TRUE(owned_work_file(file));
     a.release();
     EXPECT_FALSE(fs::exists(t / ".ZOLMEDIT.TMP.lock"));
     EXPECT_FALSE(owned_work_file(file));
     EXPECT_TRUE(b.take(file));
+}
+
+// Two programs taking and letting go one lock as fast as they can: every
+// refusal either gets is one worth waiting out, never one that reads as
+// "no lock can be made here" (which lets a writer go on unlocked).
+TEST(WorkLock, EveryRefusalUnderContentionIsBusy) {
+    TempDir t;
+    const std::string file = t / "shared.sav";
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        WorkLock c;
+        while (!stop) {
+            if (c.take(file)) c.release();
+        }
+    });
+    WorkLock b;
+    int refusals = 0, not_busy = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (b.take(file)) {
+            b.release();
+            continue;
+        }
+        ++refusals;
+        if (!b.busy()) ++not_busy;
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(not_busy, 0) << refusals << " refusals";
+    // A lock file that cannot be made is no reason to wait.
+    fs::create_directory(t / ".other.lock");
+    EXPECT_FALSE(b.take(t / "other"));
+    EXPECT_FALSE(b.busy());
 }
 
 TEST(WorkLock, PlantedLinkUnderTheLockNameIsReplaced) {
