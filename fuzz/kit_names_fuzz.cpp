@@ -1,7 +1,9 @@
 // DOS pattern matching and DOS name resolution on arbitrary bytes. The
 // input up to the first newline is a pattern, the rest a name; the whole
-// input is also resolved as a DOS-style name inside a small sandbox.
+// input is also resolved as a DOS-style name inside a small sandbox, and
+// shown as the screens show names; the pattern lists the sandbox's folders.
 #include "platform/kit/dirsearch.h"
+#include "platform/kit/folderlist.h"
 #include "platform/kit/names.h"
 
 #include <stdlib.h>
@@ -57,5 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!zolm::kit::usable_name(*r)) __builtin_trap();
     }
     (void)zolm::kit::local_name(all);
+    // A name as the screens show it: one byte for each UTF-8 character.
+    if (zolm::kit::local_to_typed(all).size() > all.size()) __builtin_trap();
+    (void)zolm::kit::list_folder(pattern, {.limit = 2, .stems = true});
     return 0;
 }

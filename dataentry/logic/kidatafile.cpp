@@ -5,8 +5,8 @@
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kiport.h"
-#include "platform/kit/dirsearch.h"
 #include "platform/kit/files.h"
+#include "platform/kit/folderlist.h"
 #include "platform/kit/rewrite.h"
 
 namespace zolm::ki {
@@ -67,10 +67,9 @@ int dchlist(std::string_view typed, FileList& list, ExprEnv& env) {
     std::string dir = cut_last_part(name, "*.");
     while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     list.dir = dir;
-    for (const auto& e : kit::find_files(dir.empty() ? "*.dch" : dir + "\\*.dch")) {
-        std::string base = e.name.substr(0, e.name.find('.'));
-        if (!base.empty() && std::find(list.names.begin(), list.names.end(), base) == list.names.end())
-            list.names.push_back(std::move(base));
+    for (kit::ListedFile& f : kit::list_folder(dir.empty() ? "*.dch" : dir + "\\*.dch", {.stems = true}).files) {
+        list.names.push_back(std::move(f.name));
+        list.shown.push_back(std::move(f.shown));
     }
     if (list.names.empty()) {
         env.msgbox(" The system cannot find data entry files.");

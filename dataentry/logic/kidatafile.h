@@ -29,6 +29,7 @@ struct FileList {
     std::string chosen;              // the typed name of an existing data file
     std::string dir;                 // the directory listed, empty for the current one
     std::vector<std::string> names;  // base names of its data files, sorted
+    std::vector<std::string> shown;  // each of them as the screen shows it
 };
 // 1: typed names a data file (chosen); 2: names holds the data files to
 // choose from; 0: none found (" The system cannot find data entry files.").

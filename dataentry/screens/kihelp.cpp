@@ -5,6 +5,7 @@
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
 #include "platform/kit/bytesource.h"
+#include "platform/kit/listscroll.h"
 #include "platform/kit/textrows.h"
 
 namespace zolm::ki {
@@ -101,9 +102,9 @@ void helpmenu(const std::string& path, const Settings& s) {
     if (!p) return;
     curses::Window* w = p.win;
     const int n = static_cast<int>(topics.size());
-    ListPos at{n, kTopicRows};
+    kit::ListScroll at{n, kTopicRows};
     int& top = at.top;
-    int& cur = at.cur;
+    int& cur = at.current;
     auto draw = [&] {
         puttext(w, 0, 0, "", 70, 2, s);
         puttext(w, 0, 30, "HELP TOPICS", 11, 2, s);

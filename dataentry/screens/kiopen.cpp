@@ -44,7 +44,7 @@ std::optional<std::string> choosefile(const Settings& s) {
     if (found == 1) return list.chosen;
     if (found != 2) return std::nullopt;
     std::vector<std::string> items;
-    for (std::string name : list.names) {
+    for (std::string name : list.shown) {
         if (name.size() < 10) name.resize(10, ' ');
         items.push_back(std::move(name));
     }
@@ -54,9 +54,9 @@ std::optional<std::string> choosefile(const Settings& s) {
                            "   to open file, <Esc> to cancel.        ", 41, list.dir, s);
     if (!chosen) return std::nullopt;
     const std::string name = chosen->substr(0, chosen->find_last_not_of(' ') + 1);
-    const auto at = std::find(list.names.begin(), list.names.end(), name);
-    if (at == list.names.end()) return std::nullopt;
-    return dchname(list, static_cast<std::size_t>(at - list.names.begin()));
+    const auto at = std::find(list.shown.begin(), list.shown.end(), name);
+    if (at == list.shown.end()) return std::nullopt;
+    return dchname(list, static_cast<std::size_t>(at - list.shown.begin()));
 }
 
 std::optional<DataFile> openlist(const Settings& s, bool verify) {

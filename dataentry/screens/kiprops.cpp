@@ -7,6 +7,7 @@
 #include "dataentry/screens/kilabel.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
+#include "platform/kit/listscroll.h"
 
 namespace zolm::ki {
 
@@ -212,38 +213,38 @@ int catprop(Variable& v, const Settings& s) {
                {15, 2, " <Alt><S> to save, <ESC> to cancel"}},
               s);
     constexpr int kRows = 10;
-    ListPos at{static_cast<int>(items.size()), kRows};
+    kit::ListScroll at{static_cast<int>(items.size()), kRows};
     auto draw = [&] {
         puttext(w, 1, 16, " <name> ", 8, choice == 0 ? 3 : 2, s);
         puttext(w, 1, 30, " <code> ", 8, choice == 1 ? 3 : 2, s);
         for (int r = 0; r < kRows; ++r) {
             const int i = at.top + r;
-            if (i < at.n) {
-                puttext(w, 3 + r, 5, items[static_cast<std::size_t>(i)], 25, i == at.cur ? 3 : 2, s);
+            if (i < at.count) {
+                puttext(w, 3 + r, 5, items[static_cast<std::size_t>(i)], 25, i == at.current ? 3 : 2, s);
             } else {
                 puttext(w, 3 + r, 5, "", 25, 2, s);
             }
         }
-        curses::wmove(w, 3 + at.cur - at.top, 5);
+        curses::wmove(w, 3 + at.current - at.top, 5);
         curses::wrefresh(w);
     };
     return dialog_keys(p, s, defined ? kPropChanged | 1 : 0, draw, [&](int k, int& result) {
-        std::string& item = items[static_cast<std::size_t>(at.cur)];
+        std::string& item = items[static_cast<std::size_t>(at.current)];
         if (k == ck::kDown) {
             if (!at.down()) curses::ungetch(ck::alt('A'));
         } else if (k == ck::kUp) {
             if (!at.up()) return DialogKey::kBell;
         } else if (k == ck::alt('A')) {
-            if (at.cur != at.n - 1 || blank(item)) return DialogKey::kBell;
+            if (at.current != at.count - 1 || blank(item)) return DialogKey::kBell;
             items.push_back(blank_item());
-            at.n = static_cast<int>(items.size());
+            at.count = static_cast<int>(items.size());
             at.down();
         } else if (k == ck::alt('D')) {
             choice = 1 - choice;
         } else if (curses::is_text_key(k) || k == ck::kRight || k == ck::kDel) {
             curses::ungetch(k);
             std::string typed = item;
-            const int r = editfld(w, 3 + at.cur - at.top, 5, typed, static_cast<int>(kItemWidth), 25, 3, s);
+            const int r = editfld(w, 3 + at.current - at.top, 5, typed, static_cast<int>(kItemWidth), 25, 3, s);
             // Leaving the item with Up or Down keeps what was typed, too.
             if (r == kEditConfirmed || r == kEditUpDown) {
                 if (!catline(typed)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/kit/dirsearch.h"
+#include "platform/kit/folderlist.h"
 #include "platform/kit/lineedit.h"
 
 namespace zolm::ki {
@@ -75,9 +75,8 @@ int fncheck(std::string& name) {
 
 std::vector<std::string> namelist(std::string_view pattern) {
     std::vector<std::string> out;
-    for (const auto& e : kit::find_files(pattern)) {
-        std::string base = e.name.substr(0, e.name.find('.'));
-        if (base.empty()) continue;  // a name that is all type
+    for (kit::ListedFile& f : kit::list_folder(pattern, {.stems = true}).files) {
+        std::string base = std::move(f.shown);
         if (base.size() < 10) base.resize(10, ' ');
         out.push_back(std::move(base));
     }

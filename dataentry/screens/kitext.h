@@ -37,8 +37,8 @@ std::string chext(std::string_view path, std::string_view ext);
 int fncheck(std::string& name);
 
 // The base names (without their type) of the files that match the DOS
-// pattern, each padded with blanks to at least 10 characters, in name
-// order. Empty when nothing matches.
+// pattern, each once and as the screen shows it, padded with blanks to at
+// least 10 characters, in name order. Empty when nothing matches.
 std::vector<std::string> namelist(std::string_view pattern);
 
 // Sounds the bell when the settings' bell is on.

@@ -7,7 +7,9 @@
 #include "dataentry/screens/kitext.h"
 #include "platform/kit/environ.h"
 #include "platform/kit/lineedit.h"
+#include "platform/kit/listscroll.h"
 #include "platform/kit/names.h"
+#include "platform/kit/textfit.h"
 #include "platform/kit/textrows.h"
 
 namespace zolm::ki {
@@ -77,18 +79,6 @@ std::string padded(const std::string& text, int n) {
 }
 
 }  // namespace
-
-bool ListPos::down() {
-    if (cur + 1 >= n) return false;
-    if (++cur >= top + rows) ++top;
-    return true;
-}
-
-bool ListPos::up() {
-    if (cur == 0) return false;
-    if (--cur < top) --top;
-    return true;
-}
 
 WinPair mkbox(int rows, int cols, int row, int col, int wstyle, const Settings& s) {
     WinPair p;
@@ -379,12 +369,13 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
     curses::Window* w = p.win;
     const int n = static_cast<int>(items.size());
     constexpr int kShown = 8;
-    ListPos at{n, kShown};
-    int& top = at.top;
-    int& cur = at.cur;
+    kit::ListScroll at{n, kShown};
     std::string where = rtrim(std::string(dir));
     if (where.empty()) where = kit::current_directory();
     if (where.empty() || where.back() != '/') where += '/';
+    // A long directory keeps its root and its own name; its letters as the
+    // screen shows them.
+    where = kit::fit_middle(kit::local_to_typed(where), static_cast<std::size_t>(std::max(width - 15, 0)));
     puttext(w, 0, 0, title, width, 2, s);
     puttext(w, 1, 0, std::string(static_cast<std::size_t>(width), '-'), width, 2, s);
     puttext(w, 1, 15, where, std::min(width - 15, static_cast<int>(where.size())), 2, s);
@@ -394,11 +385,13 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
     auto draw = [&] {
         for (int r = 0; r < kShown; ++r) {
             puttext(w, 2 + r, 0, "", width, 4, s);
-            const int i = top + r;
+            const int i = at.top + r;
             if (i >= n) continue;
-            const std::string& item = items[static_cast<std::size_t>(i)];
+            // A name wider than the box keeps its start and its end.
+            const std::string item =
+                kit::fit_middle(items[static_cast<std::size_t>(i)], static_cast<std::size_t>(width));
             const int x = std::max(0, (width - static_cast<int>(item.size())) / 2);
-            puttext(w, 2 + r, x, item, std::min(static_cast<int>(item.size()), width - x), i == cur ? 3 : 2, s);
+            puttext(w, 2 + r, x, item, std::min(static_cast<int>(item.size()), width - x), i == at.current ? 3 : 2, s);
         }
         curses::wrefresh(w);
     };
@@ -410,17 +403,12 @@ std::optional<std::string> filelist(const std::vector<std::string>& items, int r
         if (k == ck::kDown || k == ck::kUp) {
             if (!(k == ck::kDown ? at.down() : at.up())) kibell(s);
         } else if (k == ck::kPgDn) {
-            const int row_at = cur - top;
-            cur = std::min(cur + kShown, std::max(n - 1, 0));
-            top = std::max(cur - row_at, 0);
-            if (cur == n - 1 || n == 0) kibell(s);
+            // The bell when the last item is reached.
+            if (!at.page_down() || at.current == n - 1) kibell(s);
         } else if (k == ck::kPgUp) {
-            const int row_at = cur - top;
-            cur = std::max(cur - kShown, 0);
-            top = std::max(cur - row_at, 0);
-            if (cur == 0) kibell(s);
+            if (!at.page_up() || at.current == 0) kibell(s);
         } else if (k == ck::kEnter || k == ck::kLineFeed) {
-            if (n > 0) chosen = items[static_cast<std::size_t>(cur)];
+            if (n > 0) chosen = items[static_cast<std::size_t>(at.current)];
             break;
         } else if (k == ck::kEsc) {
             break;

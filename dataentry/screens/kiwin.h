@@ -105,15 +105,6 @@ struct Menu {
     std::vector<int> keys;
     int left = 0, right = 0;
 };
-// The current item and the first one shown of a list of n items shown
-// in rows rows: a move past the shown rows scrolls the list by one; false
-// (and no move) at either end.
-struct ListPos {
-    int n = 0, rows = 1;
-    int top = 0, cur = 0;
-    bool down();
-    bool up();
-};
 
 // Pop-up chooser: a choice feeds back its key, Left/Shift-Tab the left
 // neighbour's and Right/Tab the right neighbour's; 1 when closed so, 0

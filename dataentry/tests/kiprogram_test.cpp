@@ -101,6 +101,27 @@ TEST(KiProgram, OpenAndVerifyChooseFromTheList) {
     EXPECT_EQ(ki.row(11, 16, 41), " The system cannot find data entry files.");
 }
 
+// The list shows a file's accented name as the screen shows it and opens
+// that file; the heading keeps the start and the end of a deep folder's
+// name.
+TEST(KiProgram, TheDataFileListShowsNamesAsTheyAre) {
+    KiRun ki;
+    ki.survey_without_cases();
+    fs::rename(ki.dir / "SURVEY.DCH", ki.dir / "donn\u00e9es.DCH");
+    EXPECT_EQ(ki.run("<Alt-O><Enter>"), 3);
+    EXPECT_EQ(ki.row(7, 5, 41), std::string(15, ' ') +
+                                    "donn\x82"
+                                    "es   " +
+                                    std::string(16, ' '));
+    EXPECT_EQ(ki.run("<Alt-O><Enter><Enter>"), 3);
+    EXPECT_EQ(ki.row(1, 0, 15), "age       town ");  // the table view of the file chosen
+
+    const std::string deep = "a_folder_with_a_long_name/and_another_one/holding_the_data";
+    ki.dir.put(deep + "/OTHER.DCH", "");
+    EXPECT_EQ(ki.run("<Alt-O>" + deep + "<Enter>"), 3);
+    EXPECT_EQ(ki.row(6, 20, 26), "a_folde...olding_the_data/");
+}
+
 using ki_test::kMakeDemo;
 
 // A new file defined and keyed through the session, saved, and opened

@@ -582,5 +582,39 @@ TEST(MenuEditor, TheFirstKeyOnAFieldReplacesItsText) {
     }
 }
 
+// The Open dialog's list shows an accented file name as it is, and the
+// file chosen is read; the message names it as it is.
+TEST(MenuEditor, TheOpenListShowsAccentedNamesAsTheyAre) {
+    MenuRun m;
+    m.write("a1.inp", "x\n");
+    m.write("donn\u00e9es.inp", "hello\n");
+    const std::string list = std::string(kEdit) + "<F2><Down><Enter><Enter>";
+    EXPECT_EQ(m.run("1", list), 3);
+    EXPECT_NE(m.read("dump.txt").find("\u2502 donn\u00e9es.inp \u2502"), std::string::npos) << m.read("dump.txt");
+    EXPECT_EQ(m.run("1", list + "<Down><Enter>"), 3);
+    EXPECT_EQ(m.dump_row(1).substr(0, 6), "hello ");
+    EXPECT_NE(m.dump_row(0).find("lines read from " + m.dir.dir + "/donn\u00e9es.inp "), std::string::npos)
+        << m.dump_row(0);
+}
+
+// So does the list of the run's input file, and the name chosen is the
+// file's own.
+TEST(MenuProgram, TheInputFileListShowsAccentedNamesAsTheyAre) {
+    MenuRun m;
+    m.write("a1.inp", "x");
+    m.write("donn\u00e9es.inp", "x");
+    ASSERT_EQ(m.run("1", ""), 3);  // the standard configuration written
+    std::string cfg = m.read("ZOLM90.CFG");
+    const std::size_t at = cfg.find("SETRUN : 2Input");
+    ASSERT_NE(at, std::string::npos) << cfg;
+    cfg[at + 9] = '1';  // the input file asked for at each run
+    m.write("ZOLM90.CFG", cfg);
+    const std::string list = "<Enter><Enter>*.inp<Enter>";
+    EXPECT_EQ(m.run("1", list), 3);
+    EXPECT_NE(m.read("dump.txt").find("\u2502 donn\u00e9es.inp \u2502"), std::string::npos) << m.read("dump.txt");
+    EXPECT_EQ(m.run("1", list + "<Down><Enter>"), 11);
+    EXPECT_NE(m.read("ZOLMINIT.INI").find("/donn\u00e9es.inp\n"), std::string::npos) << m.read("ZOLMINIT.INI");
+}
+
 }  // namespace
 }  // namespace sx_test

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/window.h"
+#include "platform/kit/listscroll.h"
 
 namespace zolm::forms {
 
@@ -95,11 +96,12 @@ int PickList(kit::Screen& screen, Keys& keys, int row, int col, int height, std:
                 std::string(title));
     const int shown = list.rows();
     const int n = static_cast<int>(rows.size());
-    int at = 0, first = 0;
+    kit::ListScroll place{n, shown};
+    const int& at = place.current;
+    const int& first = place.top;
     int result = -1;
     for (;;) {
         list.clear();
-        first = std::clamp(first, std::max(at - shown + 1, 0), at);
         for (int i = 0; i < shown && first + i < n; ++i) {
             std::string line = " " + rows[static_cast<std::size_t>(first + i)];
             line.resize(static_cast<std::size_t>(list.cols()), ' ');
@@ -128,10 +130,10 @@ int PickList(kit::Screen& screen, Keys& keys, int row, int col, int height, std:
             result = -2;
             break;
         }
-        if (k == key::kUp) at = std::max(at - 1, 0);
-        if (k == key::kDown) at = std::min(at + 1, n - 1);
-        if (k == key::kHome || k == key::kPgUp) at = 0;
-        if (k == key::kEnd || k == key::kPgDn) at = n - 1;
+        if (k == key::kUp) place.up();
+        if (k == key::kDown) place.down();
+        if (k == key::kHome || k == key::kPgUp) place.home();
+        if (k == key::kEnd || k == key::kPgDn) place.end();
     }
     screen.restore(saved);
     return result;

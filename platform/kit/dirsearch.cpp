@@ -88,19 +88,25 @@ bool dos_match(std::string_view pattern, std::string_view name) {
 }
 
 std::vector<DirEntry> find_files(std::string_view spec, bool with_directories) {
-    std::vector<DirEntry> out;
-    if (!usable_name(spec)) return out;
+    return search_files(spec, with_directories).entries;
+}
+
+FileSearch search_files(std::string_view spec, bool with_directories) {
+    FileSearch search;
+    std::vector<DirEntry>& out = search.entries;
+    if (!usable_name(spec)) return search;
     // The directory is read as resolve_name reads one: a folder whose own
     // name holds a backslash stays one folder.
     auto split = split_resolved(spec);
-    if (!split || split->last.empty()) return out;
+    if (!split || split->last.empty()) return search;
     const std::string& pattern = split->last;
     std::string dir_given = split->directory;                            // directory part as it is put before each name
     const std::string dir_opened = dir_given.empty() ? "." : dir_given;  // the directory actually listed
     if (!dir_given.empty() && dir_given.back() != '/') dir_given += '/';
 
     std::unique_ptr<DIR, DirCloser> d(::opendir(dir_opened.c_str()));
-    if (!d) return out;
+    if (!d) return search;
+    search.readable = true;
     while (const dirent* e = ::readdir(d.get())) {
         std::string_view name(e->d_name);
         if (name == "." || name == "..") continue;
@@ -125,7 +131,7 @@ std::vector<DirEntry> find_files(std::string_view spec, bool with_directories) {
         if (x.size() != y.size()) return x.size() < y.size();
         return x < y;
     });
-    return out;
+    return search;
 }
 
 }  // namespace zolm::kit

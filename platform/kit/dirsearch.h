@@ -31,4 +31,12 @@ struct DirEntry {
 // when the directory does not exist or nothing matches.
 std::vector<DirEntry> find_files(std::string_view spec, bool with_directories = false);
 
+// As find_files, and whether the directory could be read at all (false for
+// a directory that does not exist or may not be read).
+struct FileSearch {
+    std::vector<DirEntry> entries;
+    bool readable = false;
+};
+FileSearch search_files(std::string_view spec, bool with_directories = false);
+
 }  // namespace zolm::kit

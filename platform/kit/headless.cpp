@@ -1,16 +1,16 @@
 #include "platform/kit/headless.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/kit/bytesource.h"
 #include "platform/kit/cp437.h"
+#include "platform/kit/files.h"
+#include "platform/kit/rewrite.h"
 
 namespace zolm::kit {
 
@@ -23,6 +23,14 @@ bool key_name_is(std::string_view name, std::string_view word) {
     for (std::size_t k = 0; k < name.size(); ++k)
         if (std::tolower(static_cast<unsigned char>(name[k])) != word[k]) return false;
     return true;
+}
+
+// Writes the bytes as the whole file named as it stands: a new file renamed
+// over the old one when complete, so that a reader never sees half a dump;
+// a device or FIFO written straight through.
+bool write_whole(const std::string& path, std::string_view bytes) {
+    SafeRewrite w;
+    return w.begin_path(path) && w.file().write(bytes) && w.commit();
 }
 
 }  // namespace
@@ -126,10 +134,10 @@ void HeadlessBackend::keep_place_in(std::string place_file) {
     mix(~std::uint64_t{0});
     for (const std::size_t w : waits_) mix(w);
     fingerprint_ = std::to_string(keys_.size()) + " " + std::to_string(waits_.size()) + " " + std::to_string(h);
-    {
-        std::ifstream in(place_file, std::ios::binary);
-        std::string line;
-        if (in && std::getline(in, line) && !line.empty()) {
+    // A place file that is not there yet (or cannot be read) holds no place.
+    if (const std::optional<std::string> held = read_regular_file(place_file)) {
+        const std::string line = held->substr(0, held->find('\n'));
+        if (!line.empty()) {
             // "<fingerprint> <next> <typed>": another script's place is not ours.
             if (!line.starts_with(fingerprint_ + " ")) return;
             std::istringstream rest(line.substr(fingerprint_.size() + 1));
@@ -145,10 +153,11 @@ void HeadlessBackend::keep_place_in(std::string place_file) {
 
 void HeadlessBackend::keep_place() {
     if (place_file_.empty()) return;
-    std::ofstream out(place_file_, std::ios::binary | std::ios::trunc);
-    out << fingerprint_ << ' ' << next_ << ' ' << typed_ << '\n';
-    out.flush();
-    if (!out) {
+    // Written in place after every key: the place file is the script's
+    // own, and one short write keeps it whole.
+    File out;
+    const std::string line = fingerprint_ + ' ' + std::to_string(next_) + ' ' + std::to_string(typed_) + '\n';
+    if (!out.open_path(place_file_, Access::create) || !out.write(line) || !out.close()) {
         std::fprintf(stderr, "Cannot keep the place in the key script in %s\n", place_file_.c_str());
         std::fflush(nullptr);
         std::exit(4);
@@ -228,17 +237,15 @@ void HeadlessBackend::show_raster(const Raster& raster) {
 void HeadlessBackend::write_dump() {
     dumped_ = true;
     if (dump_path_.empty()) return;
-    std::ofstream f(dump_path_, std::ios::binary | std::ios::trunc);
-    f << screen_dump(shown_);
-    if (!f) std::fprintf(stderr, "Cannot write the screen dump %s\n", dump_path_.c_str());
+    if (!write_whole(dump_path_, screen_dump(shown_)))
+        std::fprintf(stderr, "Cannot write the screen dump %s\n", dump_path_.c_str());
     if (raster_.width > 0) {
         const Status st = write_png(dump_path_ + ".png", raster_);
         if (!st.ok) std::fprintf(stderr, "%s\n", st.message.c_str());
     }
     if (!played_bytes_.empty()) {
-        std::ofstream t(dump_path_ + ".term", std::ios::binary | std::ios::trunc);
-        t << played_bytes_;
-        if (!t) std::fprintf(stderr, "Cannot write the screen dump %s.term\n", dump_path_.c_str());
+        if (!write_whole(dump_path_ + ".term", played_bytes_))
+            std::fprintf(stderr, "Cannot write the screen dump %s.term\n", dump_path_.c_str());
     }
 }
 
@@ -257,16 +264,13 @@ std::unique_ptr<HeadlessBackend> headless_from_env() {
     }
     std::string script = keys != nullptr ? keys : "";
     if (file != nullptr) {
-        struct stat st {};
-        std::ifstream f;
-        if (::stat(file, &st) == 0 && S_ISREG(st.st_mode)) f.open(file, std::ios::binary);
-        std::ostringstream s;
-        if (f.is_open()) s << f.rdbuf();
-        if (!f.is_open() || !f) {
+        // Only a regular file: a directory, FIFO or device is no script.
+        std::optional<std::string> read = read_regular_file(file);
+        if (!read) {
             std::fprintf(stderr, "ZOLM_KEYS_FILE: cannot read the key script %s\n", file);
             std::exit(4);
         }
-        script = s.str();
+        script = std::move(*read);
     }
     KeyScript parsed = parse_key_script(script);
     if (!parsed.error.empty()) {

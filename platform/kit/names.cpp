@@ -113,6 +113,25 @@ std::string typed_to_local(std::string_view name) {
     return out;
 }
 
+std::string local_to_typed(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t n = static_cast<unsigned char>(name[i]) < 0x80 ? 0 : utf8_length(name, i);
+        if (n == 0) {
+            out += name[i++];
+            continue;
+        }
+        const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(name[i + k])); };
+        char32_t cp = n == 2 ? b(0) & 0x1F : n == 3 ? b(0) & 0x0F : b(0) & 0x07;
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
+        const std::optional<std::uint8_t> glyph = unicode_to_cp437(cp);
+        out += glyph ? static_cast<char>(*glyph) : '?';
+        i += n;
+    }
+    return out;
+}
+
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_name_nocase(std::string_view a, std::string_view b) {

@@ -37,6 +37,11 @@ std::string dos_to_local(std::string_view name);
 // UTF-8 ("données"); UTF-8 characters stay.
 std::string typed_to_local(std::string_view name);
 
+// A local (UTF-8) name as the package's screens show it: each character
+// that has a CP437 glyph becomes that one byte ("données" becomes
+// "donn\x82es"), any other character "?"; bytes that are not UTF-8 stay.
+std::string local_to_typed(std::string_view name);
+
 // The existing file or directory the name stands for: the exact name when it
 // exists, else the name in local form (typed_to_local) when it exists, else the first (in byte order) whose components
 // match without regard to case. Nothing when no such entry exists.

@@ -4,6 +4,16 @@
 
 namespace zolm::kit {
 
+std::size_t word_start_before(std::string_view text, std::size_t pos, std::string_view delimiters) {
+    if (text.empty()) return std::string_view::npos;
+    const auto delimiter = [&](std::size_t i) { return delimiters.find(text[i]) != std::string_view::npos; };
+    std::size_t i = std::min(pos, text.size() - 1) + 1;  // one past the last character looked at
+    while (i > 0 && delimiter(i - 1)) --i;
+    if (i == 0) return std::string_view::npos;
+    while (i > 0 && !delimiter(i - 1)) --i;
+    return i;
+}
+
 std::vector<std::string> break_rows(std::string_view text, std::size_t width) {
     if (text.size() <= width) return {std::string(text)};
     // Leading blanks are the text's indent and begin each of its rows; the
@@ -38,16 +48,18 @@ std::vector<std::string> break_rows(std::string_view text, std::size_t width) {
                 next_row();
                 continue;
             }
-            // A longer word (a name of a deep directory): its part up to
-            // the last separator that fits, else as much as fits.
+            // A longer word (a name of a deep directory): its part before
+            // the last of its names that starts where the row has room,
+            // else as much as fits.
             const std::size_t room = line.size() + gap < width ? width - line.size() - gap : 0;
-            std::size_t cut = room == 0 ? std::string::npos : w.find_last_of("/\\", room - 1);
+            std::size_t cut = room == 0 ? std::string::npos : word_start_before(w, room, "/\\");
+            if (cut == 0) cut = std::string::npos;  // the word's own start
             if (cut == std::string::npos && words) {
                 next_row();
                 continue;
             }
-            // (a separator first on an empty row leaves it no better off)
-            cut = cut == std::string::npos || (cut == 0 && !words) ? room : cut + 1;
+            // (separators alone on an empty row leave it no better off)
+            if (cut == std::string::npos || (!words && w.find_first_not_of("/\\") >= cut)) cut = room;
             line += std::string(gap, ' ') + w.substr(0, cut);
             w.erase(0, cut);
             next_row();

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/kit/textrows.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
 namespace zolm {
 
-bool sx_is_delimiter(char c) { return std::string_view(" ,.-+/*=()'<>").find(c) != std::string_view::npos; }
+namespace {
+constexpr std::string_view kDelimiters = " ,.-+/*=()'<>";
+}  // namespace
+
+bool sx_is_delimiter(char c) { return kDelimiters.find(c) != std::string_view::npos; }
 
 void SXCATBUG(int code, int a, int b) {
     char buf[96];
@@ -53,11 +58,12 @@ int SXWORD(std::string_view text, int start, int direction) {
         while (i <= n && sx_is_delimiter(at(i))) ++i;
         return i > n ? n + 1 : i;
     }
-    int i = std::min(start - 1, n);
-    while (i >= 1 && sx_is_delimiter(at(i))) --i;
-    if (i < 1) return 0;
-    while (i >= 1 && !sx_is_delimiter(at(i))) --i;
-    return i + 1;
+    // The word that holds the last character before start, or the last
+    // word before it: the kit's one rule of where a word starts.
+    const int last = std::min(start - 1, n);
+    if (last < 1) return 0;
+    const std::size_t s = kit::word_start_before(text, static_cast<std::size_t>(last - 1), kDelimiters);
+    return s == std::string_view::npos ? 0 : static_cast<int>(s) + 1;
 }
 
 int sx_break_column(std::string_view text) {

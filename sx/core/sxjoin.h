@@ -28,8 +28,12 @@ void SXWRAP(std::string_view text1, std::string_view text2, std::string& head, s
 // The column at which a text longer than Maxcol is broken (2..Maxcol-1).
 int sx_break_column(std::string_view text);
 
-// A text broken at words (sx_break_column) into pieces of at most Maxcol
-// characters; a text that fits is one piece.
+// The editor's reflow of a line: a text broken at words (sx_break_column)
+// into pieces of at most Maxcol characters that together are the text, not
+// a character lost or added; a text that fits is one piece. Where a word
+// starts is the kit's one rule (kit::word_start_before, through SXWORD);
+// messages are broken into rows by kit::break_rows, which drops the blanks
+// at a break.
 std::vector<std::string> sx_break_lines(std::string text);
 
 // Direction 4: the start of the next word after the one at start (length

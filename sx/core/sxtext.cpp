@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/kit/names.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {
@@ -55,9 +56,13 @@ void WXITOA(std::int32_t n, std::string& text, int& len) {
     len = static_cast<int>(text.size());
 }
 
-void SXERR(std::string_view given) {
+void SXERR(std::string_view message) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = sxscreen();
+    // A file's name in the message is shown as the screen shows names: its
+    // letters from the file system (UTF-8) as the screen's own.
+    const std::string typed = kit::local_to_typed(message);
+    const std::string_view given = typed;
     // The row holds 79 characters after its blank. A longer message (a
     // file name of a deep directory in it) keeps its start, which says
     // what happened, and its end, which says why, with "..." in place of

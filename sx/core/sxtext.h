@@ -28,7 +28,8 @@ void WXBLDW(int unit, int row, int col, std::string_view text, std::int32_t attr
 // count in len ("******" when it does not fit).
 void WXITOA(std::int32_t n, std::string& text, int& len);
 
-// Shows text on the message line and sets Qwarn.
+// Shows text on the message line and sets Qwarn; a file's name in it as
+// the screen shows names (kit::local_to_typed).
 void SXERR(std::string_view text);
 // Removes the message and rebuilds the status line.
 void SXMSGCLR();

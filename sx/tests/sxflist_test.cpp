@@ -109,8 +109,11 @@ TEST_F(SxFileList, KeysMoveAndChoose) {
         {"<Down><Down><Enter>", 3, 0},
         {"<Down><Down><Down><Down><Down><Down><Enter>", 7, 0},  // scrolls past the page
         {"<PgDn><Enter>", 6, 0},
-        {"<PgDn><PgDn><PgDn><Enter>", 8, 1},  // the last page is short, then no more
-        {"<PgDn><PgDn><PgUp><Enter>", 3, 0},
+        // The last page stays full, the highlight then goes on to the last
+        // name, and no further.
+        {"<PgDn><PgDn><Enter>", 11, 0},
+        {"<PgDn><PgDn><PgDn><PgDn><Enter>", 12, 1},
+        {"<PgDn><PgDn><PgUp><Enter>", 6, 0},
         {"<End><Up><Enter>", 11, 0},
         {"<End><Home><Enter>", 1, 0},
         {"<Up><Enter>", 1, 1},

@@ -1,11 +1,13 @@
 #include "sx/widgets/sxflist.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 
 #include "flib/runtime/base/filenames.h"
-#include "platform/kit/dirsearch.h"
+#include "platform/kit/folderlist.h"
+#include "platform/kit/listscroll.h"
 #include "platform/kit/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
@@ -76,12 +78,13 @@ FileListing list_files(std::string_view pattern, int limit, bool mark_bare) {
         std::string name, file;
     };
     std::vector<Entry> kept;
-    for (kit::DirEntry& e : kit::find_files(sx_trim(pattern))) {
-        ++out.found;
-        if (limit > 0 && static_cast<int>(kept.size()) >= limit) continue;
-        std::string shown = e.name;
+    kit::FolderList folder =
+        kit::list_folder(sx_trim(pattern), {.limit = static_cast<std::size_t>(std::max(limit, 0))});
+    out.found = static_cast<int>(std::min<std::size_t>(folder.found, INT_MAX));
+    for (kit::ListedFile& f : folder.files) {
+        std::string shown = std::move(f.shown);
         if (mark_bare && shown.find('.') == std::string::npos) shown += '.';
-        kept.push_back({std::move(shown), std::move(e.name)});
+        kept.push_back({std::move(shown), std::move(f.name)});
     }
     shell_sort(std::span<Entry>(kept), [](const Entry& e) -> std::string_view { return e.name; });
     for (Entry& e : kept) {
@@ -113,34 +116,27 @@ std::optional<std::string> choose_listed_file(const FileListing& listing, const 
 
     const int rows = std::max(look.rows, 1);
     const int width = std::clamp(look.width, 1, 80);
-    const int last_first = std::max(n - rows, 0);  // the last item in the top row
-    int cur = 0, first = 0;
+    kit::ListScroll at{n, rows};
     auto draw = [&] {
         if (look.frame) look.frame();
         for (int r = 0; r < rows; ++r) {
-            const int i = first + r;
+            const int i = at.top + r;
             std::string line(static_cast<std::size_t>(width), ' ');
             std::int32_t attr = look.fill;
             if (i < n) {
                 const std::string& t = listing.names[static_cast<std::size_t>(i)];
                 const int len = std::min<int>(static_cast<int>(t.size()), width - (look.centre ? 0 : 1));
-                const int at = look.centre ? (width - len) / 2 : 1;
-                line.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(len), t, 0,
+                const int col = look.centre ? (width - len) / 2 : 1;
+                line.replace(static_cast<std::size_t>(col), static_cast<std::size_t>(len), t, 0,
                              static_cast<std::size_t>(len));
-                attr = i == cur ? look.highlight : look.normal;
+                attr = i == at.current ? look.highlight : look.normal;
             }
             sx_put(look.top + r, look.left, line, attr);
         }
     };
-    // Highlights item to with item top first shown, as near to it as keeps
-    // the highlight in view; the bell when nothing changes.
-    auto go = [&](int to, int top) {
-        to = std::clamp(to, 0, n - 1);
-        top = std::clamp(top, std::max(to - rows + 1, 0), std::min(to, last_first));
-        const bool moved = to != cur || top != first;
-        cur = to;
-        first = top;
-        if (!moved) scr.beep();
+    // A key that moves nothing sounds the bell.
+    auto moved = [&](bool yes) {
+        if (!yes) scr.beep();
         return SxStep::redraw;
     };
     auto on_key = [&](const SxKey& k) {
@@ -148,21 +144,17 @@ std::optional<std::string> choose_listed_file(const FileListing& listing, const 
             case fn::kEnter:
                 return SxStep::leave;
             case fn::kUp:
-                return go(cur - 1, first);
+                return moved(at.up());
             case fn::kDown:
-                return go(cur + 1, first);
-            case fn::kPgUp: {
-                const int by = std::min(rows, first);
-                return go(cur - by, first - by);
-            }
-            case fn::kPgDn: {
-                const int by = std::min(rows, last_first - first);
-                return go(cur + by, first + by);
-            }
+                return moved(at.down());
+            case fn::kPgUp:
+                return moved(at.page_up());
+            case fn::kPgDn:
+                return moved(at.page_down());
             case fn::kHome:
-                return go(0, 0);
+                return moved(at.home());
             case fn::kEnd:
-                return go(n - 1, last_first);
+                return moved(at.end());
             default:
                 scr.beep();
                 return SxStep::keep;
@@ -172,7 +164,7 @@ std::optional<std::string> choose_listed_file(const FileListing& listing, const 
     scr.restore(saved);
     scr.show_cursor(cursor);
     if (end.escaped) return std::nullopt;
-    return listing.path(static_cast<std::size_t>(cur));
+    return listing.path(static_cast<std::size_t>(at.current));
 }
 
 std::optional<std::string> choose_from_menu(const FileListing& listing, int row, int col, int nrows,

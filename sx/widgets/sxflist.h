@@ -64,8 +64,8 @@ struct FileListLook {
 
 // Shows a listing and lets the user choose, the first name highlighted:
 // Up and Down move by one (scrolling at the edge of the rows), PgUp and
-// PgDn scroll by up to a page with the highlight keeping its row, Home and
-// End go to the first and last name; a key that moves nothing, and any
+// PgDn move a page with the highlight keeping its row as far as the list
+// scrolls (kit::ListScroll), Home and End go to the first and last name; a key that moves nothing, and any
 // other key, sounds the bell. Enter gives the chosen full name, Escape nothing. The screen is
 // restored afterwards. An empty listing gives nothing at once.
 std::optional<std::string> choose_listed_file(const FileListing& listing, const FileListLook& look);

@@ -215,6 +215,25 @@ TEST_F(HeadlessRun, ProgramsKeepingAPlaceShareOneScript) {
     std::remove(place.c_str());
 }
 
+// A place kept in a FIFO would be waited on for a writer and could hold
+// nothing: the run ends at once with the message.
+TEST_F(HeadlessRun, APlaceInAFifoIsNeverWaitedOn) {
+    const std::string fifo = temp_path("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto run = [&] {
+        ::alarm(20);  // a run that waits on the FIFO ends by the alarm
+        setenv("ZOLM_SCREEN", "headless", 1);
+        setenv("ZOLM_KEYS", "a", 1);
+        unsetenv("ZOLM_KEYS_FILE");
+        setenv("ZOLM_KEYS_PLACE", fifo.c_str(), 1);
+        screen().wait_key();
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(4), "Cannot keep the place in the key script in .*fifo");
+    std::remove(fifo.c_str());
+}
+
 TEST_F(HeadlessRun, BadScriptEndsWithAMessage) {
     auto run = [] {
         setenv("ZOLM_SCREEN", "headless", 1);

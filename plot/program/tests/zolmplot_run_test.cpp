@@ -166,6 +166,19 @@ TEST_F(PlotProgramRun, APortFileOpensFromADirectoryLongerThanTheField) {
     EXPECT_NE(dump.find("Line Graph"), std::string::npos) << dump.substr(0, 2100);
 }
 
+// The file list shows an accented file name as it is, and the one chosen
+// opens.
+TEST_F(PlotProgramRun, TheFileListShowsAccentedNamesAndOpensThem) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    fs::copy_file(dir / "charts.por", dir / "donn\u00e9es.por");
+    const std::string list = "<Right><Enter><End><Enter>";
+    EXPECT_EQ(run(list), 3) << slurp(dir / "console.txt");
+    EXPECT_NE(slurp(dir / "dump.txt").find(" donn\u00e9es.por "), std::string::npos) << slurp(dir / "dump.txt");
+    fs::remove(dir / "charts.por");
+    EXPECT_EQ(run(list + "<Enter><F6>"), 3) << slurp(dir / "console.txt");
+    expect_chart_menu();
+}
+
 // Without a graphics configuration the program first runs the hardware
 // set-up: the notice, the screen chosen by device type, maker and model,
 // Alt-S saves; the driver checks report, and the configuration written
