@@ -354,6 +354,10 @@ void LODBUF(Name8& first) {
     probop().loading = false;
     rf.from_file = rf.editmode == 0 ? 1 : 0;
     if (pcunits().problem_count() > 0) services().instructions.pxkeep();
+    // After a quit the text read ahead of the skipped instructions goes
+    // with them; the next problem starts without the stop.
+    if (ctlerr().stop) b.kept.clear();
+    ctlerr().stop = false;
     bool editor_asked = false;
     for (;;) {
         first = name8("");

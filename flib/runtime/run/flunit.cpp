@@ -241,6 +241,10 @@ bool FLSKIP(std::int32_t unit_or_kind) {
     std::string line;
     while (u.read_line(unit, line) == 0) {
     }
+    // The rest of the problem is skipped quietly: no error decision asks
+    // or reports, and no page heading is started, until the next load.
+    ctlerr().highest = -3;
+    ctlerr().stop = true;
     return true;
 }
 

@@ -96,8 +96,9 @@ bool check_unit_write(units::Units& table, int unit, int st);
 bool close_unit_checked(units::Units& table, int unit);
 
 // Reads an instruction file to its end: a negative argument is the negated
-// unit, a positive one a kind. Returns whether anything was skipped; the
-// caller then marks the rest of the problem for a quiet skip.
+// unit, a positive one a kind. Returns whether anything was skipped; when
+// it was, the rest of the problem is marked for a quiet skip (the highest
+// level of CTLERR -3 and its stop flag set).
 bool FLSKIP(std::int32_t unit_or_kind);
 // The user quit the run (the pager's Q, the Q at an offer of the plot
 // viewer): the rest of its instructions is skipped, so the run ends in
