@@ -45,9 +45,8 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
          {"ARE BOTH NAMED X", "THIS    PROBLEM WILL BE SKIPPED", "PROGRAM ZA IS A STAND-IN"}},
         {"a good problem, then one with an error", kLenient + kGood + kTwice + "/FINISH\n", 1, {"ARE BOTH NAMED X"}},
         {"a save file that cannot be written (a failure of the run's output)",
-         kLenient +
-             "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
-             "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'plain.txt'. CODE IS 'A'.\n/END\n/FINISH\n",
+         kLenient + "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+                    "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'plain.txt'. CODE IS 'A'.\n/END\n/FINISH\n",
          4,
          {"IS NOT A ZOLM FILE"}},
         {"a PLOT paragraph with a variable the problem does not have",

@@ -250,8 +250,13 @@ bool FLSKIP(std::int32_t unit_or_kind) {
 
 bool skip_rest_of_run() {
     constexpr std::int32_t kEditorWorkFile = 10;
-    if (QINTER() && FLSKIP(kEditorWorkFile)) return true;
-    return FLSKIP(-pcunits().instruction_unit());
+    const bool skipped = (QINTER() && FLSKIP(kEditorWorkFile)) || FLSKIP(-pcunits().instruction_unit());
+    // Instructions that come from no file of the table (the editor's run
+    // file, an expansion, the keyboard) are the loader's to drop: the
+    // stop flag tells it so at the next load.
+    ctlerr().highest = -3;
+    ctlerr().stop = true;
+    return skipped;
 }
 
 void FLQXST(std::string_view name, bool& exists) { exists = kit::file_exists(rtrim(name)); }

@@ -104,8 +104,10 @@ bool FLSKIP(std::int32_t unit_or_kind);
 // viewer): the rest of its instructions is skipped, so the run ends in
 // order after the problem in hand. In an interactive run that is the
 // editor's instruction work file (kind 10) when it is open, else, and in a
-// batch run, the instruction file the run reads.
-// Returns whether anything was skipped.
+// batch run, the instruction file the run reads. The rest of the problem
+// is skipped quietly and the stop flag is set in any case: the loader
+// drops the instructions it holds elsewhere (the editor's text comes to
+// an end and the editor comes back). Returns whether a file was skipped.
 bool skip_rest_of_run();
 
 // Queries.
