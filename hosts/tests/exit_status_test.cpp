@@ -70,4 +70,17 @@ TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
     }
 }
 
+// The data-manager host as the converter runs it: an error in the CONTROL
+// paragraph of its command file skips the commands, and the run fails.
+TEST(ExitStatus, TheDataManagersErrorFailsTheRun) {
+    HostRun h("zolmdmpc", {"zolmdmpc1.ovl"});
+    h.write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    h.write("ZOLMTRAX.INP",
+            "/CONTROL ERRORS = NONE. COLUMN = 3000.\r\n/END\r\nREAD SFILE IS 'a.por'. PORT. CODE IS 'P'./\r\n"
+            "SAVE SFILE IS 'b.sav'. CODE = Q./\r\nfinish/\r\n");
+    EXPECT_EQ(h.run("XA ZOLMTRAX.INP"), 4);
+    EXPECT_NE(h.read("ZOLMTRAX.OUT").find("CONTROL COLUMN (     3000) EXCEEDS 2047."), std::string::npos)
+        << h.read("ZOLMTRAX.OUT");
+}
+
 }  // namespace

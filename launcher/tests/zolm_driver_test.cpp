@@ -78,6 +78,21 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid File Name: " + d.work.dir + "/*.out"), std::string::npos) << d.console;
 }
 
+// A batch run whose listing holds an error ends the script with the host's
+// code: 1 when the run went on past it (its problem skipped), so that a
+// script sees the failure.
+TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    testkit::write_text(d.work.dir + "/twice.inp",
+                        "/CONTROL ERRORS = NONE.\n/END\n/PROBLEM TITLE IS 'TWICE'.\n"
+                        "/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'example.dat'.\n"
+                        "/VARIABLE NAMES = A, A, B.\n/END\n/FINISH\n");
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA IN=twice.inp OUT=twice.out /Q", "", d.work.dir), 1) << d.console;
+    EXPECT_NE(d.in_work("twice.out").find("ARE BOTH NAMED A"), std::string::npos) << d.in_work("twice.out");
+}
+
 // A PLOT paragraph's FILE names the plot file in another case than it has
 // on disk: a batch run without a terminal finds that file (as every name is
 // found), adds the problem's plot after the plots it holds, says so in the
