@@ -78,6 +78,27 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid File Name: " + d.work.dir + "/*.out"), std::string::npos) << d.console;
 }
 
+// A batch run without a terminal whose output file exists cannot ask the
+// output-file question: the driver says so and what to do, the old file
+// stays as it was and nothing runs.
+TEST(Driver, AnExistingOutputFileWithoutATerminal) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    testkit::write_text(d.work.dir + "/example.out", "an earlier listing\n");
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=example.out /Q", "", d.work.dir), 4) << d.console;
+    EXPECT_NE(d.console.find("zolm: the output file already exists, and without a terminal nobody can say whether "
+                             "to overwrite it or append to it: nothing was run and the file is unchanged."),
+              std::string::npos)
+        << d.console;
+    EXPECT_NE(d.console.find("zolm: name another output file (OUT=name), remove the old one, or set the menu's "
+                             "Output Mode to Overwrite or Append."),
+              std::string::npos)
+        << d.console;
+    EXPECT_EQ(d.in_work("example.out"), "an earlier listing\n");
+    EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
+}
+
 // A batch run whose listing holds an error ends the script with the host's
 // code: 1 when the run went on past it (its problem skipped), so that a
 // script sees the failure.
