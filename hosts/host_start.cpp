@@ -6,6 +6,7 @@
 
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
@@ -173,6 +174,8 @@ int host_main(const HostDef& host, int argc, char** argv) {
         kit::close_screen();
         std::fputs(console.c_str(), stdout);
     }
+    // A run whose listing holds an error does not end as a success.
+    code = run_exit_code(code);
     // Output that could not be written makes the run a failure, also after
     // an orderly end: the console says what was lost and why.
     for (const std::string& text : lost_output()) std::fprintf(stderr, " %s\n", text.c_str());

@@ -252,6 +252,7 @@ void GETNAI(const Name8& para, const Name8& keyword, std::int32_t mode, std::int
         listing_line("");
         listing_line(" * * * ERROR - SUBSCRIPT FOR " + std::string(keyword.data(), 8) + " IN PARAGRAPH " +
                      std::string(para.data(), 8) + " IS OUT OF RANGE.");
+        GETSER(kError);
         status = kSubscriptRange;
         count = 0;
     } else if (count != 0 && subscript == 0) {

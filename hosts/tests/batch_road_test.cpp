@@ -139,6 +139,7 @@ struct Sequence {
     std::string instructions;
     std::vector<std::string> shown;   // in the listing, in this order
     std::vector<std::string> absent;  // nowhere in the listing
+    int code = 0;                     // the run's exit code
 };
 
 std::string problem(const std::string& title, const std::string& file, const std::string& names,
@@ -183,7 +184,8 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
          problem("FOUR", "w.dat", "A, B, C, D", "/PLOT XVAR = A. YVAR = B.\n") +
              problem("TWO", "a.dat", "X, Y", "/PLOT XVAR = C. YVAR = X.\n"),
          {"'C'  IS NOT AN ACCEPTABLE LIST ELEMENT.", " X        Y        CASENO"},
-         {"ZERO RANGE"}},
+         {"ZERO RANGE"},
+         1},
     };
     for (const Sequence& s : table) {
         SCOPED_TRACE(s.what);
@@ -196,7 +198,7 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
                 std::to_string(1 + i) + " " + std::to_string(1 + (2 * i) % 7) + " " + std::to_string(1 + i % 2) + "\n";
         h.write("g.dat", grouped);
         h.write("run.inp", s.instructions + "/FINISH\n");
-        EXPECT_EQ(h.run(), 0) << h.read("run.out");
+        EXPECT_EQ(h.run(), s.code) << h.read("run.out");
         const std::string out = h.read("run.out");
         std::size_t at = 0;
         for (const std::string& text : s.shown) {

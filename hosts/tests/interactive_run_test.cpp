@@ -160,6 +160,49 @@ TEST(InteractiveRun, EditorRunsShowTheirListingPageByPage) {
     }
 }
 
+// (Q)uit at a page pause ends the problem in hand at once, with no further
+// pause and no further case listed: the run of an input file ends in order
+// without its second problem; the editor's text gives way to the editor,
+// whose Quit ends the run.
+TEST(InteractiveRun, QuitAtAPagePauseEndsTheProblemWithoutAnotherPause) {
+    const std::vector<std::string> first = {"/PROBLEM TITLE IS 'FIRST'.",
+                                            "/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.",
+                                            "/VARIABLE NAMES = X, Y.", "/PRINT CASES = 60.", "/END"};
+    std::string cases;
+    for (int i = 1; i <= 60; ++i) cases += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+    std::string typed = "<Wait>";
+    for (const std::string& l : first) typed += l + "<Enter>";
+    typed += "<F6>";
+    const struct {
+        const char* road;
+        const char* modes;
+        const char* input;
+        std::string keys;   // up to the first pause
+        std::string after;  // after the quit, to the end of the run
+    } roads[] = {
+        {"input file", "01R01V01M00E01D", "run.inp", "", "<Wait>"},
+        {"typed in the editor", "01R01V01M01E01D", " ", typed, "<Wait><F7><Wait>n"},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        const auto prepare = [&](ScreenRun& h) {
+            h.write("ZOLMINIT.INI", std::string("ZA01G") + r.modes + "\n" + r.input + "\nrun.out\n");
+            h.write("run.inp", lines_of(first) + lines_of(problem("SECOND")) + "/FINISH\n");
+            h.write("run.dat", cases);
+        };
+        ScreenRun paused(r.modes, "run.out");
+        prepare(paused);
+        ASSERT_EQ(paused.run_keys(r.keys + "<Wait>"), 3);
+        ASSERT_NE(paused.row(24).find("(H)elp,  (Q)uit,  (N)oPause"), std::string::npos) << paused.screen();
+        ScreenRun h(r.modes, "run.out");
+        prepare(h);
+        EXPECT_EQ(h.run_keys(r.keys + "<Wait>Q" + r.after), 0) << h.screen();
+        const std::string out = h.read("run.out");
+        EXPECT_EQ(out.find("   60    60.00"), std::string::npos) << out;
+        EXPECT_EQ(out.find("SECOND"), std::string::npos) << out;
+    }
+}
+
 // The editor's FILE Open reads the file named in its dialog; the keys
 // typed once it waits again go into the text read.
 TEST(InteractiveRun, KeysAfterTheEditorsFileOpenAreKept) {
@@ -185,7 +228,8 @@ TEST(InteractiveRun, EditorRunThenQuit) {
 }
 
 // A problem skipped after an error waits for RETURN on the screen; after
-// the pause of the next page the editor comes back.
+// the pause of the next page the editor comes back. The run its Quit ends
+// has an error in its listing: it ends with 1.
 TEST(InteractiveRun, SkippedProblemWaitsForReturnOnTheScreen) {
     const std::string keys = "<Space>" + typed_and_run({"/PROBLEM TITLE IS 'BAD'.", "/END"});
     ScreenRun waiting(kEditorModes, "run.out");
@@ -193,7 +237,7 @@ TEST(InteractiveRun, SkippedProblemWaitsForReturnOnTheScreen) {
     EXPECT_NE(waiting.screen().find(".. hit RETURN to continue"), std::string::npos) << waiting.screen();
     EXPECT_EQ(waiting.screen().find("ENTER for more"), std::string::npos) << waiting.screen();
     ScreenRun answered(kEditorModes, "run.out");
-    EXPECT_EQ(answered.run_keys(keys + "<Enter><Enter><F7>n"), 0) << answered.screen();
+    EXPECT_EQ(answered.run_keys(keys + "<Enter><Enter><F7>n"), 1) << answered.screen();
 }
 
 // With output NUL the listing goes to the screen without the "Following

@@ -78,6 +78,42 @@ TEST(Driver, BatchRunWithoutATerminal) {
     EXPECT_NE(d.console.find("Invalid File Name: " + d.work.dir + "/*.out"), std::string::npos) << d.console;
 }
 
+// A batch run without a terminal whose output file exists cannot ask the
+// output-file question: the driver says so and what to do, the old file
+// stays as it was and nothing runs.
+TEST(Driver, AnExistingOutputFileWithoutATerminal) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    testkit::write_text(d.work.dir + "/example.out", "an earlier listing\n");
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA IN=example.inp OUT=example.out /Q", "", d.work.dir), 4) << d.console;
+    EXPECT_NE(d.console.find("zolm: the output file already exists, and without a terminal nobody can say whether "
+                             "to overwrite it or append to it: nothing was run and the file is unchanged."),
+              std::string::npos)
+        << d.console;
+    EXPECT_NE(d.console.find("zolm: name another output file (OUT=name), remove the old one, or set the menu's "
+                             "Output Mode to Overwrite or Append."),
+              std::string::npos)
+        << d.console;
+    EXPECT_EQ(d.in_work("example.out"), "an earlier listing\n");
+    EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
+}
+
+// A batch run whose listing holds an error ends the script with the host's
+// code: 1 when the run went on past it (its problem skipped), so that a
+// script sees the failure.
+TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    testkit::write_text(d.work.dir + "/twice.inp",
+                        "/CONTROL ERRORS = NONE.\n/END\n/PROBLEM TITLE IS 'TWICE'.\n"
+                        "/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'example.dat'.\n"
+                        "/VARIABLE NAMES = A, A, B.\n/END\n/FINISH\n");
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA IN=twice.inp OUT=twice.out /Q", "", d.work.dir), 1) << d.console;
+    EXPECT_NE(d.in_work("twice.out").find("ARE BOTH NAMED A"), std::string::npos) << d.in_work("twice.out");
+}
+
 // A PLOT paragraph's FILE names the plot file in another case than it has
 // on disk: a batch run without a terminal finds that file (as every name is
 // found), adds the problem's plot after the plots it holds, says so in the

@@ -30,6 +30,7 @@ std::string trimmed(const Name8& n) { return std::string(name_view(n)); }
 
 void GETERR(const Name8& para, const Name8& keyword, const Name8& name, std::int32_t number, std::int32_t error) {
     if (error == 0) return;
+    note_error_written();
     const std::string p = trimmed(para), nm = trimmed(name);
     const std::string ch = std::string(1, name[0]);
     using namespace geterr;

@@ -355,6 +355,19 @@ void LODBUF(Name8& first) {
     rf.from_file = rf.editmode == 0 ? 1 : 0;
     if (pcunits().problem_count() > 0) services().instructions.pxkeep();
     bool editor_asked = false;
+    if (ctlerr().stop) {
+        // The user quit the run: the text read ahead, an expansion and the
+        // editor's text go unread with the rest of the instructions; after
+        // the editor's text the editor comes back.
+        b.kept.clear();
+        auto& units = instruction_units();
+        units.stack.clear();
+        if (units.editor_text) {
+            units.editor_text = false;
+            editor_asked = true;
+        }
+    }
+    ctlerr().stop = false;
     for (;;) {
         first = name8("");
         ctlerr().highest = 0;

@@ -41,7 +41,6 @@ const LibraryReset instruction_records_joins{reset_instruction_records};
 // The problem's flags that the listing, the error decision and the variable
 // table read below this layer, in every program that reads instructions.
 static void instruction_services(Services& s) {
-    s.listing.stop_flag = [] { return ctlrdr().stop_flag != 0; };
     s.listing.subproblem = [] { return problm().status == 2; };
     s.codebook.stated_values = [] { return !probop().suppress_values; };
 }

@@ -31,10 +31,9 @@ struct PBUF {
 
 struct CTLRDR {
     // Loader fields.
-    std::int32_t nchar = 0;        // characters stored
-    std::int32_t npara = 0;        // paragraphs found by the loader
-    std::int32_t load_status = 0;  // 0 loaded, 1 loading, < 0 failed, > 2 expansion failed
-    std::int32_t stop_flag = 0;
+    std::int32_t nchar = 0;         // characters stored
+    std::int32_t npara = 0;         // paragraphs found by the loader
+    std::int32_t load_status = 0;   // 0 loaded, 1 loading, < 0 failed, > 2 expansion failed
     std::int32_t ncont = 0;         // loads continued from text kept
     std::int32_t nquote = 0;        // lines that ended inside a quotation mark
     bool in_quote = false;          // the stored text ends inside a quotation mark

@@ -69,6 +69,7 @@ void failure(std::string_view what) {
     BLRITE(0, 0);
     auto& h = ctlerr().highest;
     if (h >= 0) h = kFailure;
+    ctlerr().run_highest = kFailure;
 }
 
 // Writes the message's lines through the line buffer.
@@ -139,6 +140,10 @@ CTLERR& ctlerr() {
 }
 
 void start_ctlerr() { ctlerr() = CTLERR{}; }
+
+void note_error_written() { ctlerr().run_highest = std::max(ctlerr().run_highest, kError); }
+
+int run_exit_code(int code) { return code == 0 && ctlerr().run_highest >= kError ? 1 : code; }
 const LibraryReset ctlerr_joins{start_ctlerr};
 
 void GETSEM(std::int32_t level, std::string_view text) {
@@ -148,6 +153,7 @@ void GETSEM(std::int32_t level, std::string_view text) {
     // Levels of 5 or more are headings without a banner: they do not count
     // as errors (the next error decision would otherwise end the run).
     if (h >= 0 && level < 5) h = std::max(h, std::max(level, 0));
+    if (level < 5) ctlerr().run_highest = std::max(ctlerr().run_highest, level);
 
     std::vector<Step> steps;
     switch (parse(text, steps)) {

@@ -12,9 +12,14 @@
 namespace zolm {
 
 // The instruction reader's error state: the highest message level of the
-// current problem (negative while the rest of the problem is skipped).
+// current problem (negative while the rest of the problem is skipped), the
+// stop flag (the user quit: the rest of the instructions is being skipped)
+// and the highest level of any message the run has written, which no
+// decision lowers: a run whose listing holds an error does not end with 0.
 struct CTLERR {
     std::int32_t highest = 0;
+    bool stop = false;
+    std::int32_t run_highest = 0;
 };
 CTLERR& ctlerr();
 void start_ctlerr();
@@ -24,6 +29,16 @@ inline constexpr std::int32_t kWarning = 1;
 inline constexpr std::int32_t kMistake = 2;
 inline constexpr std::int32_t kError = 3;
 inline constexpr std::int32_t kFailure = 4;
+
+// Keeps that the listing holds a message headed ERROR whose decision level
+// is lower (the sentence reader's refused values): the run has not done
+// what its instructions asked.
+void note_error_written();
+
+// The exit code of a run that would end with code: an orderly end (0)
+// whose listing holds an error (level 3 or more) ends with 1; any other
+// code stands.
+int run_exit_code(int code);
 
 // Longest message text, delimiters included.
 inline constexpr std::size_t kMaxMessage = 999;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "platform/kit/process.h"
@@ -33,7 +34,7 @@ RuntimeServices standard_runtime() {
 ListingServices standard_listing() {
     ListingServices s;
     s.pager = [](std::int32_t) { return std::int32_t{1}; };
-    s.stop_flag = [] { return false; };
+    s.stop_flag = [] { return ctlerr().stop; };
     s.quiet = [] { return false; };
     s.subproblem = [] { return false; };
     // The keyboard and the screen, when the run has the screen open; a run

@@ -71,7 +71,8 @@ struct ListingServices {
     // current problem, 3 stop pausing. Default: 1.
     std::function<std::int32_t(std::int32_t unit)> pager;
 
-    // The problem's stop flag: the rest of the instructions is being skipped.
+    // The problem's stop flag: the rest of the instructions is being
+    // skipped. Default: the stop flag of CTLERR, which FLSKIP sets.
     std::function<bool()> stop_flag;
     // The problem's quiet flag: questions are not asked.
     std::function<bool()> quiet;

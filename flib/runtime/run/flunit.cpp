@@ -241,13 +241,22 @@ bool FLSKIP(std::int32_t unit_or_kind) {
     std::string line;
     while (u.read_line(unit, line) == 0) {
     }
+    // The rest of the problem is skipped quietly: no error decision asks
+    // or reports, and no page heading is started, until the next load.
+    ctlerr().highest = -3;
+    ctlerr().stop = true;
     return true;
 }
 
 bool skip_rest_of_run() {
     constexpr std::int32_t kEditorWorkFile = 10;
-    if (QINTER() && FLSKIP(kEditorWorkFile)) return true;
-    return FLSKIP(-pcunits().instruction_unit());
+    const bool skipped = (QINTER() && FLSKIP(kEditorWorkFile)) || FLSKIP(-pcunits().instruction_unit());
+    // Instructions that come from no file of the table (the editor's run
+    // file, an expansion, the keyboard) are the loader's to drop: the
+    // stop flag tells it so at the next load.
+    ctlerr().highest = -3;
+    ctlerr().stop = true;
+    return skipped;
 }
 
 void FLQXST(std::string_view name, bool& exists) { exists = kit::file_exists(rtrim(name)); }

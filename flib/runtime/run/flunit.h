@@ -96,15 +96,18 @@ bool check_unit_write(units::Units& table, int unit, int st);
 bool close_unit_checked(units::Units& table, int unit);
 
 // Reads an instruction file to its end: a negative argument is the negated
-// unit, a positive one a kind. Returns whether anything was skipped; the
-// caller then marks the rest of the problem for a quiet skip.
+// unit, a positive one a kind. Returns whether anything was skipped; when
+// it was, the rest of the problem is marked for a quiet skip (the highest
+// level of CTLERR -3 and its stop flag set).
 bool FLSKIP(std::int32_t unit_or_kind);
 // The user quit the run (the pager's Q, the Q at an offer of the plot
 // viewer): the rest of its instructions is skipped, so the run ends in
 // order after the problem in hand. In an interactive run that is the
 // editor's instruction work file (kind 10) when it is open, else, and in a
-// batch run, the instruction file the run reads.
-// Returns whether anything was skipped.
+// batch run, the instruction file the run reads. The rest of the problem
+// is skipped quietly and the stop flag is set in any case: the loader
+// drops the instructions it holds elsewhere (the editor's text comes to
+// an end and the editor comes back). Returns whether a file was skipped.
 bool skip_rest_of_run();
 
 // Queries.

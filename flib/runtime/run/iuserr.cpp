@@ -115,6 +115,7 @@ void IUSERR(std::int32_t& answer, std::int32_t mode) {
 void GETSER(std::int32_t level) {
     auto& h = ctlerr().highest;
     if (h >= 0) h = std::min(std::max(h, level), 4);
+    ctlerr().run_highest = std::max(ctlerr().run_highest, std::min(level, 4));
     if (level >= 4) stop_run("GETSER", 1);
 }
 

@@ -1,0 +1,86 @@
+// The exit code of a whole run, as a script sees it: an orderly end is 0
+// only when no error was written to the listing; a run that went on past
+// an error (its problem skipped) ends with 1, one that an error stopped
+// with 4. Warnings and mistakes leave the code at 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/tests/host_run.h"
+
+namespace {
+
+using namespace host_test;
+
+const std::string kGood =
+    "/PROBLEM TITLE IS 'GOOD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+    "/VARIABLE NAMES = X, Y.\n/END\n";
+// Two variables of one name: an error of the VARIABLE paragraph.
+const std::string kTwice =
+    "/PROBLEM TITLE IS 'TWICE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+    "/VARIABLE NAMES = X, X.\n/END\n";
+// Errors skip their problem and the run goes on.
+const std::string kLenient = "/CONTROL ERRORS = NONE.\n/END\n";
+
+struct Case {
+    const char* what;
+    std::string instructions;
+    int code;
+    std::vector<std::string> shown;  // in the listing
+};
+
+TEST(ExitStatus, ARunWhoseListingHoldsAnErrorNeverEndsWithZero) {
+    const std::vector<Case> cases = {
+        {"a good run", kGood + "/FINISH\n", 0, {"PROGRAM ZA IS A STAND-IN"}},
+        {"a warning only",
+         "/PROBLEM TITLE IS 'WIDE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+         "/VARIABLE NAMES = X, Y.\n/PRINT LINESIZE = 60.\n/END\n/FINISH\n",
+         0,
+         {"*** WARNING ***", "PROGRAM ZA IS A STAND-IN"}},
+        {"an error that stops the run", kTwice + kGood + "/FINISH\n", 4, {"ARE BOTH NAMED X"}},
+        {"an error whose problem is skipped, then a good problem",
+         kLenient + kTwice + kGood + "/FINISH\n",
+         1,
+         {"ARE BOTH NAMED X", "THIS    PROBLEM WILL BE SKIPPED", "PROGRAM ZA IS A STAND-IN"}},
+        {"a good problem, then one with an error", kLenient + kGood + kTwice + "/FINISH\n", 1, {"ARE BOTH NAMED X"}},
+        {"a save file that cannot be written (a failure of the run's output)",
+         kLenient + "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+                    "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'plain.txt'. CODE IS 'A'.\n/END\n/FINISH\n",
+         4,
+         {"IS NOT A ZOLM FILE"}},
+        {"a PLOT paragraph with a variable the problem does not have",
+         kLenient +
+             "/PROBLEM TITLE IS 'PLOT'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'run.dat'.\n"
+             "/VARIABLE NAMES = X, Y.\n/PLOT XVAR = Z. YVAR = Y.\n/END\n" +
+             kGood + "/FINISH\n",
+         1,
+         {"*** ERROR IN THE XV COMMAND OF THE PL PARAGRAPH.", "'Z'  IS NOT AN ACCEPTABLE LIST ELEMENT."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", kConfig);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("run.inp", c.instructions);
+        h.write("plain.txt", "not a save file\n");
+        EXPECT_EQ(h.run(), c.code) << h.read("run.out");
+        const std::string out = h.read("run.out");
+        for (const std::string& s : c.shown) EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
+    }
+}
+
+// The data-manager host as the converter runs it: an error in the CONTROL
+// paragraph of its command file skips the commands, and the run fails.
+TEST(ExitStatus, TheDataManagersErrorFailsTheRun) {
+    HostRun h("zolmdmpc", {"zolmdmpc1.ovl"});
+    h.write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    h.write("ZOLMTRAX.INP",
+            "/CONTROL ERRORS = NONE. COLUMN = 3000.\r\n/END\r\nREAD SFILE IS 'a.por'. PORT. CODE IS 'P'./\r\n"
+            "SAVE SFILE IS 'b.sav'. CODE = Q./\r\nfinish/\r\n");
+    EXPECT_EQ(h.run("XA ZOLMTRAX.INP"), 4);
+    EXPECT_NE(h.read("ZOLMTRAX.OUT").find("CONTROL COLUMN (     3000) EXCEEDS 2047."), std::string::npos)
+        << h.read("ZOLMTRAX.OUT");
+}
+
+}  // namespace
