@@ -152,9 +152,13 @@ Status WorkLock::take(const std::string& given) {
             ::close(fd);
             return Status::failure("cannot lock " + file + ": " + lock + " is not a file of yours");
         }
-        if (st.st_nlink != 1) {  // a hard link: its other name is left alone
+        if (st.st_nlink == 0) {  // its last owner removed it after the open: try the name again
             ::close(fd);
-            if (::unlink(lock.c_str()) == 0) continue;
+            continue;
+        }
+        if (st.st_nlink > 1) {  // a hard link: its other name is left alone
+            ::close(fd);
+            if (::unlink(lock.c_str()) == 0 || errno == ENOENT) continue;
             return Status::failure(system_message("cannot lock", file, errno));
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -61,32 +61,42 @@ TEST(WorkLock, SecondOwnerIsRefusedNamingTheFileAndTheProcess) {
     EXPECT_TRUE(b.take(file));
 }
 
-// Two programs taking and letting go one lock as fast as they can: every
-// refusal either gets is one worth waiting out, never one that reads as
-// "no lock can be made here" (which lets a writer go on unlocked).
-TEST(WorkLock, EveryRefusalUnderContentionIsBusy) {
+// Two programs taking and letting go one lock as fast as they can: never
+// do both hold it at once, and every refusal is one worth waiting out,
+// never one that reads as "no lock can be made here" (which would let a
+// writer go on unlocked).
+TEST(WorkLock, OneHolderAtATimeAndEveryRefusalIsBusy) {
     TempDir t;
     const std::string file = t / "shared.sav";
+    std::atomic<int> holders{0}, both{0};
     std::atomic<bool> stop{false};
+    const auto hold = [&](WorkLock& l) {
+        if (++holders > 1) ++both;
+        --holders;
+        l.release();
+    };
     std::thread other([&] {
         WorkLock c;
         while (!stop) {
-            if (c.take(file)) c.release();
+            if (c.take(file)) hold(c);
         }
     });
     WorkLock b;
     int refusals = 0, not_busy = 0;
-    for (int i = 0; i < 20000; ++i) {
-        if (b.take(file)) {
-            b.release();
+    std::string first;
+    for (int i = 0; i < 5000; ++i) {
+        const Status s = b.take(file);
+        if (s) {
+            hold(b);
             continue;
         }
         ++refusals;
-        if (!b.busy()) ++not_busy;
+        if (!b.busy() && ++not_busy == 1) first = s.message;
     }
     stop = true;
     other.join();
-    EXPECT_EQ(not_busy, 0) << refusals << " refusals";
+    EXPECT_EQ(both, 0);
+    EXPECT_EQ(not_busy, 0) << refusals << " refusals; the first not busy: " << first;
     // A lock file that cannot be made is no reason to wait.
     fs::create_directory(t / ".other.lock");
     EXPECT_FALSE(b.take(t / "other"));
