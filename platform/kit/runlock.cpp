@@ -75,9 +75,13 @@ Status RunLock::take() {
             return Status::failure("cannot create the lock file " + std::string(kRunLockFile) + " in " + here +
                                    ": it is not a file of yours");
         }
-        if (st.st_nlink != 1) {  // a hard link: its other name is left alone
+        if (st.st_nlink == 0) {  // removed after the open: try the name again
             ::close(fd);
-            if (::unlink(kRunLockFile) == 0) continue;
+            continue;
+        }
+        if (st.st_nlink > 1) {  // a hard link: its other name is left alone
+            ::close(fd);
+            if (::unlink(kRunLockFile) == 0 || errno == ENOENT) continue;
             return Status::failure(
                 system_message("cannot create the lock file", std::string(kRunLockFile) + " in " + here, errno));
         }
