@@ -1,8 +1,8 @@
 // DOS pattern matching and DOS name resolution on arbitrary bytes. The
 // input up to the first newline is a pattern, the rest a name; the whole
 // input is also resolved as a DOS-style name inside a small sandbox.
-#include "platform/kit/dirsearch.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/dirsearch.h"
+#include "platform/kit/files/names.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -7,8 +7,8 @@
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_dmrun.h"
 #include "convert/trax/trax_formats.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm::convert {
 

@@ -4,8 +4,8 @@
 
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/textrows.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/widgets/textrows.h"
 
 namespace zolm::ki {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/kit/dirsearch.h"
-#include "platform/kit/lineedit.h"
+#include "platform/kit/files/dirsearch.h"
+#include "platform/kit/widgets/lineedit.h"
 
 namespace zolm::ki {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "dataentry/screens/kitext.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/lineedit.h"
-#include "platform/kit/names.h"
-#include "platform/kit/textrows.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/widgets/lineedit.h"
+#include "platform/kit/widgets/textrows.h"
 
 namespace zolm::ki {
 

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/kit/dirsearch.h"
-#include "platform/kit/ending.h"
+#include "platform/kit/base/ending.h"
+#include "platform/kit/files/dirsearch.h"
 
 namespace zolm::ki {
 

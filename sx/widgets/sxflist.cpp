@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "flib/runtime/base/filenames.h"
-#include "platform/kit/dirsearch.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/dirsearch.h"
+#include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

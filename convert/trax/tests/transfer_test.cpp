@@ -15,7 +15,7 @@
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
 #include "fuzz/sf_fuzz_support.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "trax_test_support.h"
 
 namespace {
