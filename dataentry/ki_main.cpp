@@ -12,7 +12,7 @@
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kiwork.h"
 #include "platform/curses/curses.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "platform/overlay/overlay.h"
 
 namespace {

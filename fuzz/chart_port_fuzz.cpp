@@ -1,7 +1,7 @@
 // The charts' portable-file source on arbitrary text: a source refused
 // says why.
 #include "chart_source_fuzz_support.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/program/sources/ptport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "chart_source_fuzz_support.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/program/sources/ptraw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // The charts' save-file source on arbitrary bytes.
 #include "chart_source_fuzz_support.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/program/sources/ptsave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

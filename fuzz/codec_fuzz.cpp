@@ -8,7 +8,7 @@
 
 #include "flib/casedata/files/dataset_reader.h"
 #include "flib/casedata/savefile/sf_formread.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "sf_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 
 #include "flib/runtime/base/name8.h"
 #include "hosts/datamgr/dmmerge.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zolm::kit::MemorySource src{std::string_view(reinterpret_cast<const char*>(data), size)};

@@ -27,7 +27,7 @@
 #include "hosts/datamgr/dmread.h"
 #include "hosts/datamgr/dmstore.h"
 #include "instruction_fuzz_support.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/scratch.h"
 
 using namespace zolm;
 

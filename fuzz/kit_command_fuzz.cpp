@@ -1,7 +1,7 @@
 // The splitter of a command named in the environment (ZOLMPRINT) on
 // arbitrary bytes: it ends, gives words or an error (never both), and the
 // words written back for a message split into the same words again.
-#include "platform/kit/process.h"
+#include "platform/kit/processes/process.h"
 
 #include <cstddef>
 #include <cstdint>

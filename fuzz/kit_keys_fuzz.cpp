@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/keydec.h"
+#include "platform/kit/screen/keydec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm::kit;

@@ -2,9 +2,9 @@
 // input up to the first newline is a pattern, the rest a name; the whole
 // input is also resolved as a DOS-style name inside a small sandbox, and
 // shown as the screens show names; the pattern lists the sandbox's folders.
-#include "platform/kit/dirsearch.h"
-#include "platform/kit/folderlist.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/dirsearch.h"
+#include "platform/kit/files/folderlist.h"
+#include "platform/kit/files/names.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/keydec.h"
-#include "platform/kit/term_graphics.h"
+#include "platform/kit/screen/keydec.h"
+#include "platform/kit/screen/term_graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm::kit;

@@ -15,7 +15,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "launcher/mx1args.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm;

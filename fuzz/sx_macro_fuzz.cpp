@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx_fuzz_support.h"

@@ -16,7 +16,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcgetcfg.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "sx/core/sxprim.h"
 #include "sx/core/sxscreen.h"
 #include "sx/editor/sxedit.h"

@@ -19,7 +19,7 @@
 #include "flib/runtime/run/tee.h"
 #include "hosts/zolmle.h"
 #include "platform/gkit/raster_device.h"
-#include "platform/kit/environ.h"
+#include "platform/kit/files/environ.h"
 #include "platform/units/units.h"
 #include "plot/hostplot/pyhooks.h"
 #include "sx/console/pcpager.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm {
 

@@ -9,7 +9,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "menu/mx2.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 
 namespace zolm {
 namespace {

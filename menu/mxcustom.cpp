@@ -10,7 +10,7 @@
 #include "menu/mxcolor.h"
 #include "menu/mxformmove.h"
 #include "menu/mxsetval.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

@@ -6,10 +6,10 @@
 
 #include "flib/runtime/base/intfield.h"
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/kit/files.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm {
 

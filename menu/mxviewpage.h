@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 #include "sx/console/listing_reader.h"
 
 namespace zolm {

@@ -7,7 +7,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcconsole.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm {
 namespace {

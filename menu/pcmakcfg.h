@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/kit/clock.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/clock.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm {
 

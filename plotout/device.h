@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/gkit/raster_device.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "plotout/driver.h"
 #include "plotout/hpgl.h"
 #include "plotout/postscript.h"

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/scratch.h"
 #include "plotout/outfile.h"
 
 namespace zolm::plotout {

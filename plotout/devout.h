@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/printer.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/processes/printer.h"
+#include "platform/kit/screen/screen.h"
 #include "plotout/player.h"
 
 namespace zolm::plotout {

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::plotout {
 

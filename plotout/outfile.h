@@ -1,14 +1,14 @@
 // An output file written beside its final name and renamed over it only when
 // complete, so an old file is never left half overwritten. A device or FIFO
-// named as the output is written straight through (see platform/kit/rewrite.h).
+// named as the output is written straight through (see platform/kit/files/rewrite.h).
 // A printer (PRN, LPT1..LPT4, COM1..COM4, AUX) is not a file: the output
 // goes to a scratch file that is handed to the print command when complete.
 // NUL is the null device and CON the screen (the standard output).
 #pragma once
 
-#include "platform/kit/printer.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/scratch.h"
+#include "platform/kit/processes/printer.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // Playing a device plot file through a device.
 #include "plotout/player.h"
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 #include <chrono>
 #include <cstdio>

@@ -11,10 +11,10 @@
 #include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_swap.h"
 #include "convert/view/view.h"
-#include "platform/kit/names.h"
-#include "platform/kit/printer.h"
-#include "platform/kit/scratch.h"
-#include "platform/kit/textrows.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/scratch.h"
+#include "platform/kit/processes/printer.h"
+#include "platform/kit/widgets/textrows.h"
 
 namespace zolm::convert {
 

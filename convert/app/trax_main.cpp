@@ -1,7 +1,7 @@
 // The converter trax: the screen, the keyboard and the program directory
 // set up in one place, then the main form. Arguments are not read.
 #include "convert/app/trax_form.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "platform/overlay/overlay.h"
 
 int main() {

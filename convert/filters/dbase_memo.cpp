@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "convert/filters/dfile_types.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::filters {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::filters {
 

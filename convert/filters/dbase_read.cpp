@@ -13,8 +13,8 @@
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
 #include "convert/filters/values.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,8 +5,8 @@
 #include "convert/filters/dfile_types.h"
 #include "convert/filters/pool.h"
 #include "convert/filters/support.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/rewrite.h"
 
 #include <array>
 #include <cstdint>

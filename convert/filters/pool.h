@@ -5,7 +5,7 @@
 // pointer and unlocked afterwards; only unlocked pages leave memory.
 #pragma once
 
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 
 #include <cstdint>
 #include <memory>

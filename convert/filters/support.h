@@ -3,8 +3,8 @@
 // the line reader and the fatal-error printer.
 #pragma once
 
-#include "platform/kit/bytesource.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
 
 #include <cstdint>
 #include <memory>

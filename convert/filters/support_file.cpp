@@ -1,7 +1,7 @@
 // Temporary files, file objects and the line reader of the support layer.
 #include "convert/filters/support.h"
 
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/scratch.h"
 
 #include <unistd.h>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
 #include "convert/wq1/wq1.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
 

@@ -11,8 +11,8 @@
 
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/record_channel.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm::convert {
 

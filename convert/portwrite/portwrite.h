@@ -17,7 +17,7 @@
 
 #include "convert/port_cell.h"
 #include "convert/progress.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::convert {
 

@@ -1,5 +1,5 @@
 #include "convert/sasxport/sasxport.h"
-#include "platform/kit/cp437.h"
+#include "platform/kit/base/cp437.h"
 
 namespace zolm::convert {
 

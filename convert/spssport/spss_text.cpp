@@ -1,7 +1,7 @@
 #include <string>
 
 #include "convert/spssport/spssport.h"
-#include "platform/kit/cp437.h"
+#include "platform/kit/base/cp437.h"
 
 namespace zolm::convert {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::convert {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/status.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::convert {
 

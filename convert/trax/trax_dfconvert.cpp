@@ -8,7 +8,7 @@
 
 #include "convert/filters/dfile.h"
 #include "convert/portwrite/filter_source.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::convert {
 

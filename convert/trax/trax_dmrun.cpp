@@ -5,11 +5,11 @@
 
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/process.h"
-#include "platform/kit/scratch.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/scratch.h"
+#include "platform/kit/processes/process.h"
+#include "platform/kit/screen/screen.h"
 #include "platform/overlay/overlay.h"
 
 namespace zolm::convert {

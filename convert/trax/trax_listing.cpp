@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "convert/trax/trax_cmdfile.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::convert {
 

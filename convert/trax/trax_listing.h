@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::convert {
 

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/process.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/processes/process.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm::convert {
 

@@ -8,8 +8,8 @@
 #include "convert/trax/trax_dmrun.h"
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm::convert {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "convert/progress.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::kit {
 class Screen;

@@ -3,7 +3,7 @@
 #include "convert/formats/formats.h"
 #include "convert/view/view.h"
 #include "convert/view/view_items.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
 

@@ -5,7 +5,7 @@
 #include "convert/sasxport/sasxport.h"
 #include "convert/view/view.h"
 #include "convert/view/view_items.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
 

@@ -6,7 +6,7 @@
 
 #include "convert/progress.h"
 #include "platform/forms/keys.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm::convert {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "convert/view/view.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
 

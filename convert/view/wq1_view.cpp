@@ -5,7 +5,7 @@
 #include "convert/view/view.h"
 #include "convert/view/view_items.h"
 #include "convert/wq1/wq1.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
 

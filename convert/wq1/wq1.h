@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "convert/port_cell.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert {
 

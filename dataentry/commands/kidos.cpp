@@ -5,7 +5,7 @@
 
 #include "dataentry/logic/kishell.h"
 #include "platform/curses/curses.h"
-#include "platform/kit/process.h"
+#include "platform/kit/processes/process.h"
 
 namespace zolm::ki {
 

@@ -25,10 +25,10 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kiport.h"
 #include "dataentry/store/kisave.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
-#include "platform/kit/printer.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/processes/printer.h"
 
 namespace zolm::ki {
 

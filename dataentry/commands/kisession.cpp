@@ -10,7 +10,7 @@
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kisave.h"
-#include "platform/kit/ending.h"
+#include "platform/kit/base/ending.h"
 
 namespace zolm::ki {
 

@@ -4,7 +4,7 @@
 
 #include "dataentry/screens/kidraw.h"
 #include "dataentry/screens/kitable.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

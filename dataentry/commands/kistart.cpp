@@ -5,8 +5,8 @@
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kiset.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

@@ -5,7 +5,7 @@
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/screens/kirows.h"
 #include "dataentry/store/kisave.h"
-#include "platform/kit/printer.h"
+#include "platform/kit/processes/printer.h"
 
 namespace zolm::ki {
 

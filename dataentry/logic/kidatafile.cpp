@@ -5,9 +5,9 @@
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kiport.h"
-#include "platform/kit/files.h"
-#include "platform/kit/folderlist.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/folderlist.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm::ki {
 

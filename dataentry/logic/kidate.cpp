@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

@@ -12,10 +12,10 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/store/kiport.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
 

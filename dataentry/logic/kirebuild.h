@@ -10,7 +10,7 @@
 
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

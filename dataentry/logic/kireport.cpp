@@ -10,11 +10,11 @@
 
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
-#include "platform/kit/printer.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/scratch.h"
+#include "platform/kit/processes/printer.h"
 
 namespace zolm::ki {
 

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "dataentry/store/kiport.h"
-#include "platform/kit/files.h"
-#include "platform/kit/printer.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/processes/printer.h"
 
 namespace zolm::ki {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "dataentry/logic/kidate.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

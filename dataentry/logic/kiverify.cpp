@@ -10,9 +10,9 @@
 
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
-#include "platform/kit/clock.h"
-#include "platform/kit/files.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/base/clock.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm::ki {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dataentry/store/kivars.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

@@ -7,7 +7,7 @@
 #include "dataentry/screens/kilabel.h"
 #include "dataentry/screens/kiprops.h"
 #include "dataentry/screens/kitext.h"
-#include "platform/kit/lineedit.h"
+#include "platform/kit/widgets/lineedit.h"
 
 namespace zolm::ki {
 

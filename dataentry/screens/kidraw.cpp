@@ -5,7 +5,7 @@
 
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/logic/kiverify.h"
-#include "platform/kit/textfit.h"
+#include "platform/kit/widgets/textfit.h"
 
 namespace zolm::ki {
 

@@ -6,8 +6,8 @@
 
 #include "dataentry/store/kidch.h"
 #include "dataentry/store/kisave.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dataentry/screens/kitable.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

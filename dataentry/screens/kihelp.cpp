@@ -4,9 +4,9 @@
 
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/listscroll.h"
-#include "platform/kit/textrows.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/widgets/listscroll.h"
+#include "platform/kit/widgets/textrows.h"
 
 namespace zolm::ki {
 

@@ -5,7 +5,7 @@
 #include "dataentry/logic/kidatafile.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

@@ -7,7 +7,7 @@
 #include "dataentry/screens/kilabel.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
-#include "platform/kit/listscroll.h"
+#include "platform/kit/widgets/listscroll.h"
 
 namespace zolm::ki {
 

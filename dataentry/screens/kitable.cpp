@@ -9,8 +9,8 @@
 #include "dataentry/screens/kikeys.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kidch.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

@@ -19,8 +19,8 @@
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
 #include "dataentry/store/kiwork.h"
-#include "platform/kit/status.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
 

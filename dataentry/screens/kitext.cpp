@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/kit/folderlist.h"
-#include "platform/kit/lineedit.h"
+#include "platform/kit/files/folderlist.h"
+#include "platform/kit/widgets/lineedit.h"
 
 namespace zolm::ki {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "dataentry/screens/kitext.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/lineedit.h"
-#include "platform/kit/listscroll.h"
-#include "platform/kit/names.h"
-#include "platform/kit/textfit.h"
-#include "platform/kit/textrows.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/widgets/lineedit.h"
+#include "platform/kit/widgets/listscroll.h"
+#include "platform/kit/widgets/textfit.h"
+#include "platform/kit/widgets/textrows.h"
 
 namespace zolm::ki {
 

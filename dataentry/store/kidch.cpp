@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/kit/bytesource.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
 

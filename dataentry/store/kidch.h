@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dataentry/store/kivars.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

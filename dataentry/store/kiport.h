@@ -14,8 +14,8 @@
 
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
-#include "platform/kit/clock.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/clock.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

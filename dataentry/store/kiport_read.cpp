@@ -3,8 +3,8 @@
 #include <set>
 
 #include "dataentry/store/kiport.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm::ki {
 

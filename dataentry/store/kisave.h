@@ -9,7 +9,7 @@
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kistore.h"
 #include "dataentry/store/kivars.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "dataentry/store/kisave.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dataentry/store/kiwork.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::ki {
 

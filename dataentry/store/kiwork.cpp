@@ -10,9 +10,9 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/kit/dirsearch.h"
-#include "platform/kit/ending.h"
-#include "platform/kit/names.h"
+#include "platform/kit/base/ending.h"
+#include "platform/kit/files/dirsearch.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::ki {
 

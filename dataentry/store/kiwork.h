@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/scratch.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/scratch.h"
 
 namespace zolm::ki {
 
 // A work file: a scratch file named <prefix>ki<unique part><suffix>, locked
 // while it is open and removed when it goes, at exit, or when a signal ends
-// the program (platform/kit/ending.h).
+// the program (platform/kit/base/ending.h).
 class WorkFile {
 public:
     WorkFile() = default;

@@ -13,7 +13,7 @@
 #include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/survey.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/workfile.h"
 #include "testkit/files.h"
 
 namespace {

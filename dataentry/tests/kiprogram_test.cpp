@@ -15,7 +15,7 @@
 #include "dataentry/tests/golden.h"
 #include "dataentry/tests/kirun.h"
 #include "dataentry/tests/kiscreen.h"
-#include "platform/kit/environ.h"
+#include "platform/kit/files/environ.h"
 #include "testkit/files.h"
 
 namespace {

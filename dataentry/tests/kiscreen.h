@@ -15,8 +15,8 @@
 
 #include "dataentry/store/kiset.h"
 #include "platform/curses/curses.h"
-#include "platform/kit/cp437.h"
-#include "platform/kit/headless.h"
+#include "platform/kit/base/cp437.h"
+#include "platform/kit/screen/headless.h"
 #include "testkit/files.h"
 
 namespace ki_test {

@@ -6,7 +6,7 @@
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/tests/kiscreen.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "testkit/files.h"
 
 namespace {

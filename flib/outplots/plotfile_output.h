@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm {
 

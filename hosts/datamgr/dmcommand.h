@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::dm {
 

@@ -29,10 +29,10 @@
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"
 #include "hosts/datamgr/dmstore.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/scratch.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::dm {

@@ -11,8 +11,8 @@
 #include "convert/portwrite/portwrite.h"
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm::dm {
 

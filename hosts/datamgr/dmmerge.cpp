@@ -8,8 +8,8 @@
 
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/rewrite.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::dm {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flib/runtime/base/name8.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::dm {
 

@@ -13,7 +13,7 @@
 
 #include "hosts/tests/graphics_config.h"
 #include "hosts/tests/host_run.h"
-#include "platform/kit/raster.h"
+#include "platform/kit/pictures/raster.h"
 #include "testkit/program_pty.h"
 
 namespace {

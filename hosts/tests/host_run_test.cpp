@@ -18,7 +18,7 @@
 
 #include "flib/outplots/plotfile_codec.h"
 #include "hosts/tests/host_run.h"
-#include "platform/kit/tests/file_kinds.h"
+#include "platform/kit/files/tests/file_kinds.h"
 
 namespace {
 

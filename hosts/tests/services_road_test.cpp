@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hosts/tests/host_run.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "hosts/tests/host_run.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace {
 

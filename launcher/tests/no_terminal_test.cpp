@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "launcher/tests/launch_support.h"
-#include "platform/kit/environ.h"
+#include "platform/kit/files/environ.h"
 #include "testkit/program_pty.h"
 
 namespace launch_test {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "launcher/tests/launch_support.h"
-#include "platform/kit/environ.h"
+#include "platform/kit/files/environ.h"
 #include "sx/tests/tmux_session.h"
 #include "testkit/program_pty.h"
 

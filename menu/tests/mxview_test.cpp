@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 #include "sx/tests/sx_test_util.h"
 #include "testkit/files.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace {

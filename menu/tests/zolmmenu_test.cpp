@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/kit/environ.h"
+#include "platform/kit/files/environ.h"
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"
 #include "testkit/files.h"

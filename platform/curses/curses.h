@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/keys.h"
-#include "platform/kit/lineedit.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/keys.h"
+#include "platform/kit/screen/screen.h"
+#include "platform/kit/widgets/lineedit.h"
 
 namespace zolm::curses {
 

@@ -18,7 +18,7 @@
 
 #include "platform/forms/keys.h"
 #include "platform/forms/window.h"
-#include "platform/kit/lineedit.h"
+#include "platform/kit/widgets/lineedit.h"
 
 namespace zolm::forms {
 

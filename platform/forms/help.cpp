@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/forms/window.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::forms {
 

@@ -2,7 +2,7 @@
 // the scan code for an extended key (F1 315, Up 328, Down 336).
 #pragma once
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm::forms {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/window.h"
-#include "platform/kit/listscroll.h"
+#include "platform/kit/widgets/listscroll.h"
 
 namespace zolm::forms {
 

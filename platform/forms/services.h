@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/forms/keys.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm::forms {
 

@@ -11,7 +11,7 @@
 
 #include "platform/forms/keys.h"
 #include "platform/forms/textbuf.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm::forms {
 

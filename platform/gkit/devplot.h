@@ -4,8 +4,8 @@
 // devout, penout and pageout read it with DevPlotReader.
 #pragma once
 
-#include "platform/kit/bytesource.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/bytesource.h"
 
 #include <array>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::gkit {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::gkit {
 

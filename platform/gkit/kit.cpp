@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/kit/bytesource.h"
-#include "platform/kit/files.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/rewrite.h"
 
 namespace zolm::gkit {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/gkit/kit.h"
-#include "platform/kit/raster.h"
+#include "platform/kit/pictures/raster.h"
 
 namespace zolm::gkit {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::overlay {
 

@@ -5,7 +5,7 @@
 
 #include <system_error>
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "platform/overlay/elfcheck.h"
 
 namespace zolm::overlay {

@@ -6,7 +6,7 @@
 // cannot be positioned.
 #pragma once
 
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 
 #include <algorithm>
 #include <array>

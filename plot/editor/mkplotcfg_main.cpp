@@ -13,7 +13,7 @@
 #include <string>
 
 #include "flib/runtime/base/records.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"

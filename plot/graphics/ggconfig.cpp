@@ -8,9 +8,9 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/kit/bytesource.h"
-#include "platform/kit/files.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/rewrite.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"

@@ -10,7 +10,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/gkit/kit.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/scratch.h"
 
 namespace zolm {
 

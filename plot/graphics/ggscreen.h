@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/textrows.h"
+#include "platform/kit/widgets/textrows.h"
 
 namespace zolm {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/gkit/driver.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 #include "platform/units/format.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "flib/runtime/base/records.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"

@@ -8,7 +8,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/ggscreen.h"
 #include "plot/graphics/ggsetup.h"

@@ -11,7 +11,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/listing.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/editor/work/pxglobal.h"
 
 namespace zolm::hostplot {

@@ -10,7 +10,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggconfig.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/kit/headless.h"
+#include "platform/kit/screen/headless.h"
 
 #include <optional>
 #include <sstream>

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "platform/kit/raster.h"
-#include "platform/kit/tests/file_kinds.h"
-#include "platform/kit/tests/png_hash.h"
+#include "platform/kit/files/tests/file_kinds.h"
+#include "platform/kit/pictures/raster.h"
+#include "platform/kit/pictures/tests/png_hash.h"
 #include "plotout/tests/fixtures.h"
 #include "testkit/program_run.h"
 

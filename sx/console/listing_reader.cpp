@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 
 namespace zolm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/kit/keys.h"
+#include "platform/kit/screen/keys.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {

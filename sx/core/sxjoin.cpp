@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/kit/textrows.h"
+#include "platform/kit/widgets/textrows.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/kit/keys.h"
+#include "platform/kit/screen/keys.h"
 #include "sx/core/sxlines.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

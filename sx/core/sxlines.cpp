@@ -9,9 +9,9 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
 #include "sx/core/sxprim.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

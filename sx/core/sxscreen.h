@@ -13,7 +13,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/services.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm {
 

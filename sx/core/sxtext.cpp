@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "sx/core/sxscreen.h"
 
 namespace zolm {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm {
 

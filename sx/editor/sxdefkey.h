@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm {
 

@@ -8,9 +8,9 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/ending.h"
-#include "platform/kit/files.h"
-#include "platform/kit/textfit.h"
+#include "platform/kit/base/ending.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
-#include "platform/kit/printer.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/scratch.h"
+#include "platform/kit/processes/printer.h"
 #include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxprim.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/files.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/workfile.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

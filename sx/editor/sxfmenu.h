@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "sx/core/sxlines.h"
 
 namespace zolm {

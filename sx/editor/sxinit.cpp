@@ -10,8 +10,8 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcgetcfg.h"
-#include "platform/kit/files.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/rewrite.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

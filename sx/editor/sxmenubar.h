@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm {
 

@@ -4,7 +4,7 @@
 // package's default keys, macros and settings ("ZOLMEDIT.DEF").
 #pragma once
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "sx/core/sxlines.h"
 
 namespace zolm {

@@ -4,7 +4,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcconsole.h"
-#include "platform/kit/dirsearch.h"
+#include "platform/kit/files/dirsearch.h"
 #include "sx/programs/mxprograms.h"
 
 namespace zolm {

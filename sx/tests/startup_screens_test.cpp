@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "platform/kit/headless.h"
+#include "platform/kit/screen/headless.h"
 #include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/headless.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/headless.h"
+#include "platform/kit/screen/screen.h"
 #include "sx/core/sxscreen.h"
 #include "testkit/files.h"
 

@@ -11,9 +11,9 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcgetcfg.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/process.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/processes/process.h"
+#include "platform/kit/screen/screen.h"
 #include "sx/editor/sxedit.h"
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"

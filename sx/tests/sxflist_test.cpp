@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "flib/runtime/base/filenames.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"

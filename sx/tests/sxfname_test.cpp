@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 #include "sx/widgets/sxfname.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kit/process.h"
+#include "platform/kit/processes/process.h"
 #include "sx/tests/sx_test_util.h"
 
 namespace sx_test {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 #include "sx/editor/sxedit.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/kit/bytesource.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/rewrite.h"
 #include "sx/tools/helpc.h"
 
 int main(int argc, char** argv) {

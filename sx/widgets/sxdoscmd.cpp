@@ -7,7 +7,7 @@
 
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/process.h"
+#include "platform/kit/processes/process.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

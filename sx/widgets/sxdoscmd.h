@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 
 namespace zolm {
 

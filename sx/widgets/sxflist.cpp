@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "flib/runtime/base/filenames.h"
-#include "platform/kit/folderlist.h"
-#include "platform/kit/listscroll.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/folderlist.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/widgets/listscroll.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

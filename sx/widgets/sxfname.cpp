@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "flib/runtime/base/filenames.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

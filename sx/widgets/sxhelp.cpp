@@ -7,7 +7,7 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 
 namespace zolm {
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/kit/lineedit.h"
+#include "platform/kit/widgets/lineedit.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"

@@ -1,5 +1,5 @@
 #include "convert/filters/dfile.h"
-#include "platform/kit/tests/file_kinds.h"
+#include "platform/kit/files/tests/file_kinds.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "convert/filters/support.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/scratch.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>

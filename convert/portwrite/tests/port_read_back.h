@@ -9,7 +9,7 @@
 
 #include "flib/casedata/files/dataset_reader.h"
 #include "flib/casedata/savefile/sf_formread.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::convert::test {
 

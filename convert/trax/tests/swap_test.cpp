@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "convert/trax/trax_dmrun.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "testkit/files.h"
 #include "trax_test_support.h"
 

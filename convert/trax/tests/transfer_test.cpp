@@ -16,7 +16,7 @@
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
 #include "fuzz/sf_fuzz_support.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "trax_test_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "convert/filters/dfile.h"
 #include "convert/view/screen_progress.h"
 #include "platform/forms/window.h"
-#include "platform/kit/headless.h"
+#include "platform/kit/screen/headless.h"
 #include "testkit/files.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "flib/casedata/files/dataset.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::cases {
 

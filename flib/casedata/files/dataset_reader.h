@@ -18,8 +18,8 @@
 #include "flib/casedata/files/dataset.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/record_channel.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::cases {
 

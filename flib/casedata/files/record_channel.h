@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace zolm::cases {
 

@@ -5,7 +5,7 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/run/flunit.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::sf {

@@ -15,8 +15,8 @@
 #include "flib/casedata/files/savefile_codec.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/wsarrays.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/units/format.h"
 #include "platform/units/units.h"
 

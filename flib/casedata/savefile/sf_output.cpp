@@ -13,7 +13,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 
 namespace zolm::sf {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm::sf {
 

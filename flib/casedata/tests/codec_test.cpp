@@ -12,7 +12,7 @@
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "flib/casedata/savefile/sfwrite.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/units/iostat.h"
 #include "sf_support.h"
 

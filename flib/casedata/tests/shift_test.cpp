@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flib/casedata/savefile/shift.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 
 using namespace zolm;
 

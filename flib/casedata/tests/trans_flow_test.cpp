@@ -14,7 +14,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/workspace.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 #include "trans_session.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 #include "trans_session.h"
 
 namespace {

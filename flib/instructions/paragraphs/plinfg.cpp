@@ -20,8 +20,8 @@
 #include "flib/runtime/run/pcsetups.h"
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/names.h"
 #include "platform/units/framing.h"
 
 namespace zolm {

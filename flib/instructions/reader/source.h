@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "flib/instructions/reader/instr_hooks.h"
-#include "platform/kit/files.h"
-#include "platform/kit/scratch.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/scratch.h"
 
 namespace zolm {
 

@@ -8,7 +8,7 @@
 #include "flib/instructions/reader/getme.h"
 #include "flib/runtime/base/pcunits.h"
 #include "instr_support.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;

@@ -4,7 +4,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/flunit.h"
 #include "instr_support.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 #include "testkit/files.h"
 
 using namespace zolm;

@@ -9,7 +9,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/tests/ws_support.h"
 #include "instr_support.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;

@@ -5,7 +5,7 @@
 
 #include "flib/instructions/reader/getmer.h"
 #include "instr_support.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 
 using namespace zolm;
 using test::Session;

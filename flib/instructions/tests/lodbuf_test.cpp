@@ -10,7 +10,7 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "instr_support.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 #include "platform/units/units.h"
 
 using namespace zolm;

@@ -9,7 +9,7 @@
 #include "flib/instructions/reader/trwords.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/workspace.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 #include "tr_support.h"
 
 using namespace zolm;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 
 #include <cstdio>
 #include <fstream>

@@ -11,7 +11,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
-#include "platform/kit/raster.h"
+#include "platform/kit/pictures/raster.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
 

@@ -1,7 +1,7 @@
 #include "flib/runtime/base/filenames.h"
 
-#include "platform/kit/environ.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm {
 

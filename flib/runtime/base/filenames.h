@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm {
 

@@ -6,7 +6,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm {
 

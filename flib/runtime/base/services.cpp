@@ -7,8 +7,8 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
-#include "platform/kit/process.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/processes/process.h"
+#include "platform/kit/screen/screen.h"
 #include "platform/units/units.h"
 
 namespace zolm {

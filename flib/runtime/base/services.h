@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "flib/runtime/base/name8.h"
-#include "platform/kit/clock.h"
+#include "platform/kit/base/clock.h"
 
 namespace zolm {
 

@@ -13,7 +13,7 @@
 #include "flib/runtime/print/prthed.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/kit/clock.h"
+#include "platform/kit/base/clock.h"
 
 namespace zolm {
 

@@ -14,8 +14,8 @@
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 
 namespace zolm {

@@ -1,7 +1,7 @@
 // Printable files opened on a unit outside the unit and file table.
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm {
 

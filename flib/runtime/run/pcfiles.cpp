@@ -10,12 +10,12 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/tee.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
-#include "platform/kit/screen.h"
-#include "platform/kit/term.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
+#include "platform/kit/screen/screen.h"
+#include "platform/kit/screen/term.h"
 
 namespace zolm {
 

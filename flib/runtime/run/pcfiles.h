@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "flib/runtime/run/flunit.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 
 namespace zolm {
 

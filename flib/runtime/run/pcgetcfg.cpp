@@ -10,10 +10,10 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcconsole.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 #include "platform/overlay/overlay.h"
 
 namespace zolm {

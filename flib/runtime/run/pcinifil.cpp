@@ -10,11 +10,11 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcconsole.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/names.h"
-#include "platform/kit/rewrite.h"
-#include "platform/kit/workfile.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm {
 

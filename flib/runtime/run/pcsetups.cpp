@@ -22,9 +22,9 @@
 #include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "flib/runtime/run/trace.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 
 namespace zolm {
 

@@ -12,9 +12,9 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/stopit.h"
 #include "flib/runtime/run/tee.h"
-#include "platform/kit/cp437.h"
-#include "platform/kit/process.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/base/cp437.h"
+#include "platform/kit/processes/process.h"
+#include "platform/kit/screen/screen.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 

@@ -7,7 +7,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/services.h"
-#include "platform/kit/clock.h"
+#include "platform/kit/base/clock.h"
 
 namespace zolm {
 

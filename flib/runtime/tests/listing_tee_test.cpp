@@ -19,7 +19,7 @@
 #include "flib/runtime/run/tee.h"
 #include "flib/runtime/tests/run_units_support.h"
 #include "msg_support.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "platform/units/units.h"
 
 using namespace zolm;

@@ -14,7 +14,7 @@
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/tee.h"
 #include "flib/runtime/run/trace.h"
-#include "platform/kit/clock.h"
+#include "platform/kit/base/clock.h"
 #include "test_support.h"
 
 namespace zolm::test {

@@ -11,7 +11,7 @@
 
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 
 namespace {
 

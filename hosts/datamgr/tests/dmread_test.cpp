@@ -12,7 +12,7 @@
 #include "hosts/datamgr/dmpara.h"
 #include "hosts/datamgr/dmread.h"
 #include "hosts/datamgr/tests/dm_fixture.h"
-#include "platform/kit/tests/case_names.h"
+#include "platform/kit/base/tests/case_names.h"
 
 namespace zolm::dm {
 namespace {

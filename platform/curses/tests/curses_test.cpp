@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/curses/curses.h"
-#include "platform/kit/headless.h"
+#include "platform/kit/screen/headless.h"
 
 namespace zolm::curses {
 namespace {

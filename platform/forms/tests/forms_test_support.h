@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/kit/headless.h"
+#include "platform/kit/screen/headless.h"
 
 namespace forms_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/screen_buffer.h"
+#include "platform/kit/screen/screen_buffer.h"
 
 namespace zolm {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/kit/screen_buffer.h"
+#include "platform/kit/screen/screen_buffer.h"
 #include "plot/graphics/ggrecords.h"
 
 namespace zolm {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
-#include "platform/kit/screen_buffer.h"
+#include "platform/kit/screen/screen_buffer.h"
 
 namespace zolm {
 

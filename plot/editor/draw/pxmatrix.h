@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/kit/screen_buffer.h"
+#include "platform/kit/screen/screen_buffer.h"
 
 namespace zolm {
 

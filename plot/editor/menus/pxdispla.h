@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/kit/screen_buffer.h"
+#include "platform/kit/screen/screen_buffer.h"
 
 namespace zolm {
 

@@ -6,7 +6,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggconfig.h"
 #include "plot/graphics/ggdevice.h"

@@ -2,7 +2,7 @@
 // files and the graphics layer.
 #pragma once
 
-#include "platform/kit/screen_buffer.h"
+#include "platform/kit/screen/screen_buffer.h"
 
 namespace zolm {
 

@@ -6,7 +6,7 @@
 
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/rewrite.h"
+#include "platform/kit/files/rewrite.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/pltndx.h"
 #include "sx/core/sxkeys.h"

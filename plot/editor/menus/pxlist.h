@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
 #include "plot/editor/work/pxglobal.h"
 
 namespace zolm {

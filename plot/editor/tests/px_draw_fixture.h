@@ -9,8 +9,8 @@
 
 #include "flib/runtime/base/records.h"
 #include "platform/gkit/raster_device.h"
-#include "platform/kit/raster.h"
-#include "platform/kit/tests/png_hash.h"
+#include "platform/kit/pictures/raster.h"
+#include "platform/kit/pictures/tests/png_hash.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "flib/runtime/base/records.h"
-#include "platform/kit/process.h"
+#include "platform/kit/processes/process.h"
 #include "plot/editor/menus/pxdoplot.h"
 #include "plot/editor/tests/px_plot_fixture.h"
 #include "sx/core/sxscreen.h"

@@ -7,7 +7,7 @@
 #include "flib/outplots/plotfile_output.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
-#include "platform/kit/clock.h"
+#include "platform/kit/base/clock.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/core/sxscreen.h"

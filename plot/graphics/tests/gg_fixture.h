@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/gkit/driver.h"
-#include "platform/kit/environ.h"
-#include "platform/kit/process.h"
+#include "platform/kit/files/environ.h"
+#include "platform/kit/processes/process.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/tests/sx_test_util.h"
 #include "testkit/files.h"

@@ -16,7 +16,7 @@
 #include "flib/runtime/tests/print_support.h"
 #include "platform/gkit/driver.h"
 #include "platform/gkit/raster_device.h"
-#include "platform/kit/tests/png_hash.h"
+#include "platform/kit/pictures/tests/png_hash.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/hostplot/pxdoplot.h"

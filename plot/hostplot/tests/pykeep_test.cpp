@@ -9,7 +9,7 @@
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/tests/print_support.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pltmsg.h"
 #include "plot/hostplot/pykeep.h"

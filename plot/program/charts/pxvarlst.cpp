@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/files.h"
+#include "platform/kit/files/files.h"
 #include "plot/program/sources/ptrecords.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxkeys.h"

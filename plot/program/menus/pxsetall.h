@@ -3,7 +3,7 @@
 // and printing or exporting the current chart (PXPS).
 #pragma once
 
-#include "platform/kit/screen_buffer.h"
+#include "platform/kit/screen/screen_buffer.h"
 
 namespace zolm {
 

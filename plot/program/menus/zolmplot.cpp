@@ -8,7 +8,7 @@
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/pcgetcfg.h"
 #include "platform/gkit/raster_device.h"
-#include "platform/kit/screen.h"
+#include "platform/kit/screen/screen.h"
 #include "plot/editor/menus/pxinit.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/graphics/ggconfig.h"
@@ -57,7 +57,7 @@ Services plot_services() {
 
 int plot_main(const std::vector<std::string>& args) {
     // The chart scratch files and the hardcopy work file go on every way
-    // out, a signal or a closed terminal included (platform/kit/ending.h).
+    // out, a signal or a closed terminal included (platform/kit/base/ending.h).
     ptflags().Chartmode = false;
     pcunits().ndebug() = 1;
     const PlotArgs a = parse_plot_args(args);

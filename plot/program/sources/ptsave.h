@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/program/sources/ptsource.h"
 
 namespace zolm {

@@ -10,9 +10,9 @@
 #include "flib/runtime/base/missing.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
-#include "platform/kit/ending.h"
-#include "platform/kit/files.h"
-#include "platform/kit/names.h"
+#include "platform/kit/base/ending.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 #include "plot/program/sources/ptrecords.h"
 #include "plot/program/sources/ptsource.h"
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/scratch.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/scratch.h"
 
 namespace zolm {
 

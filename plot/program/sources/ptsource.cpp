@@ -1,6 +1,6 @@
 #include "plot/program/sources/ptsource.h"
 
-#include "platform/kit/names.h"
+#include "platform/kit/files/names.h"
 #include "plot/program/sources/ptscratch.h"
 #include "sx/core/sxtext.h"
 

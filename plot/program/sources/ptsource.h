@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "flib/casedata/files/record_channel.h"
-#include "platform/kit/bytesource.h"
-#include "platform/kit/status.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/units/format.h"
 
 namespace zolm {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chart_draw.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/program/charts/ptchart.h"
 #include "plot/program/charts/ptcharts.h"
 #include "plot/program/charts/pterror.h"

@@ -11,7 +11,7 @@
 #include "flib/casedata/files/dataset.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/record_channel.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/units/format.h"
 #include "plot/program/sources/ptport.h"
 #include "plot/program/sources/ptsource.h"

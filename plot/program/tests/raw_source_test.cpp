@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart_support.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/program/sources/ptraw.h"
 
 namespace {

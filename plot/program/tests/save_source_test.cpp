@@ -10,7 +10,7 @@
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "flib/casedata/tests/sf_support.h"
-#include "platform/kit/bytesource.h"
+#include "platform/kit/files/bytesource.h"
 #include "plot/program/sources/ptsave.h"
 #include "plot/program/sources/ptsource.h"
 

@@ -1,0 +1,182 @@
+// How a program ends by a signal: in a forked child, as a program of the
+// package is ended, with the files and actions it registered (a child
+// program it waits for: processes/tests/process_test.cpp).
+#include "platform/kit/base/ending.h"
+
+#include "testkit/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+using namespace zolm::kit;
+using testkit::read_text;
+using testkit::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A forked program: set_up runs first (its result, true or false, is told
+// the parent), then the program waits for keys: every few milliseconds it
+// looks for a signal to end on, as a key wait does.
+struct Program {
+    pid_t pid = -1;
+    bool start(const std::function<bool()>& set_up, bool ignore_hangup = false) {
+        int ready[2];
+        if (::pipe(ready) != 0) return false;
+        pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            ::close(ready[0]);
+            if (ignore_hangup) ::signal(SIGHUP, SIG_IGN);
+            const bool ok = set_up();
+            (void)!::write(ready[1], ok ? "y" : "n", 1);
+            for (;;) {
+                end_if_signalled();
+                ::usleep(2000);
+            }
+        }
+        ::close(ready[1]);
+        char c = 0;
+        const bool told = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        return told && c == 'y';
+    }
+    // Sends sig and waits up to tries times 10 ms: the signal that ended
+    // the program, 0 while it still runs.
+    int end(int sig, int tries = 500) {
+        ::kill(pid, sig);
+        for (int i = 0; i < tries; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFSIGNALED(status) ? WTERMSIG(status) : 1000 + WEXITSTATUS(status);
+            }
+            ::usleep(10000);
+        }
+        return 0;
+    }
+    ~Program() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+};
+
+// The orderly ending: the actions run (newest first) before the signal
+// ends the program as it would have; the files go after them.
+TEST(Ending, ActionsRunBeforeTheSignalEndsTheProgram) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDir t;
+        Program p;
+        ASSERT_TRUE(p.start([&] {
+            remove_at_exit(t / "scratch");
+            t.put("scratch", "x");
+            add_ending_action([&] { t.put("saved", t.read("saved") + "first "); });
+            const int dropped = add_ending_action([&] { t.put("dropped", "ran"); });
+            add_ending_action([&] { t.put("saved", t.read("saved") + "second "); });
+            drop_ending_action(dropped);
+            return true;
+        }));
+        EXPECT_EQ(p.end(sig), sig);
+        EXPECT_EQ(read_text(t / "saved"), "second first ") << sig;
+        EXPECT_FALSE(fs::exists(t / "dropped")) << sig;
+        EXPECT_FALSE(fs::exists(t / "scratch")) << sig;
+    }
+}
+
+// A program busy elsewhere is not kept alive by its actions: a second
+// signal ends it at once, and without one it ends within a few seconds.
+TEST(Ending, ABusyProgramEndsAllTheSame) {
+    TempDir t;
+    for (bool twice : {true, false}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            remove_at_exit(t / "scratch");
+            t.put("scratch", "x");
+            add_ending_action([&] { t.put("saved", "yes"); });
+            t.put("ready", "");
+            for (;;) ::usleep(1000);  // never at a key wait
+        }
+        while (!fs::exists(t / "ready")) ::usleep(1000);
+        const auto start = std::chrono::steady_clock::now();
+        ::kill(pid, SIGTERM);
+        if (twice) {
+            ::usleep(50000);
+            ::kill(pid, SIGTERM);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << twice;
+        EXPECT_LT(took, std::chrono::seconds(twice ? 1 : 4)) << twice;
+        EXPECT_FALSE(fs::exists(t / "saved")) << twice;
+        EXPECT_FALSE(fs::exists(t / "scratch")) << twice;
+        fs::remove(t / "ready");
+    }
+}
+
+// Started under nohup: the hang-up stays ignored, the program and its files
+// stay; the other signals still end it in order.
+TEST(Ending, AnIgnoredHangUpStaysIgnored) {
+    TempDir t;
+    Program p;
+    ASSERT_TRUE(p.start(
+        [&] {
+            remove_at_exit(t / "scratch");
+            t.put("scratch", "x");
+            add_ending_action([&] { t.put("saved", "yes"); });
+            return true;
+        },
+        true));
+    EXPECT_EQ(p.end(SIGHUP, 30), 0);
+    EXPECT_TRUE(fs::exists(t / "scratch"));
+    EXPECT_FALSE(fs::exists(t / "saved"));
+    EXPECT_EQ(p.end(SIGTERM), SIGTERM);
+    EXPECT_FALSE(fs::exists(t / "scratch"));
+    EXPECT_EQ(read_text(t / "saved"), "yes");
+}
+
+// A child forked from a program ends by a signal without touching its
+// parent's files or running its parent's actions; the parent's stay.
+TEST(Ending, AForkedChildLeavesItsParentsFiles) {
+    TempDir t;
+    Program parent;
+    ASSERT_TRUE(parent.start([&] {
+        remove_at_exit(t / "parent.tmp");
+        t.put("parent.tmp", "x");
+        add_ending_action([&] { t.put("saved", t.read("saved") + "parent "); });
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                end_if_signalled();
+                ::usleep(2000);
+            }
+        }
+        t.put("child", std::to_string(child));
+        return child > 0;
+    }));
+    const pid_t child = std::stoi(read_text(t / "child"));
+    ::kill(child, SIGTERM);
+    for (int i = 0; i < 500 && ::kill(child, 0) == 0 &&
+                    read_text("/proc/" + std::to_string(child) + "/stat").find(") Z") == std::string::npos;
+         ++i)
+        ::usleep(10000);
+    EXPECT_TRUE(fs::exists(t / "parent.tmp"));
+    EXPECT_FALSE(fs::exists(t / "saved"));
+    EXPECT_EQ(parent.end(SIGTERM), SIGTERM);
+    EXPECT_FALSE(fs::exists(t / "parent.tmp"));
+    EXPECT_EQ(read_text(t / "saved"), "parent ");
+}
+
+}  // namespace

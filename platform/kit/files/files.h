@@ -1,0 +1,121 @@
+// File services: existence, delete, copy, rename, and byte-position access
+// through an owning handle. Every name is taken DOS-style (see names.h);
+// a DOS device name is never taken for a file: NUL is the null device, CON
+// the standard input or output, and a printer is refused (printer.h hands
+// finished output to the printer).
+#pragma once
+
+#include "platform/kit/base/status.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+// Whether a file (or directory) of that name exists.
+bool file_exists(std::string_view name);
+// Whether the name, exactly as given, is an existing directory (or a link
+// to one).
+bool is_directory(std::string_view name);
+
+// Whether files can be made beside the named file, in its directory: false
+// on a read-only file system or in a directory the user may not write.
+bool directory_writable(std::string_view name);
+
+// Deletes a file; a directory or a device is refused.
+Status delete_file(std::string_view name);
+
+// Copies a file; the copy is written beside the target and renamed over it,
+// so an old target survives a failed copy.
+Status copy_file(std::string_view from, std::string_view to);
+
+// Renames a file, replacing a regular file of that name (any other kind of
+// target, a symbolic link too, is refused); across file systems the file is
+// copied and the original deleted once the copy is complete.
+Status rename_file(std::string_view from, std::string_view to);
+
+enum class Access {
+    read,                 // must exist
+    read_write,           // must exist
+    open_create,          // read and write, created when missing, contents kept
+    open_create_private,  // the same, a new file readable by its owner only
+    create,               // write, created when missing, emptied when it exists
+    append,               // write at the end, created when missing
+    write,                // write, must exist, contents kept
+    create_new,           // read and write, a new file only (never an existing
+                          // one, nor through a link), readable by its owner only
+};
+
+// How open_path treats what it finds under the name. No open waits (on a
+// FIFO without a writer or reader): a FIFO without a writer reads as empty,
+// one without a reader is refused.
+enum OpenOption : unsigned {
+    open_plain = 0,  // links followed
+    no_follow = 1,   // a symbolic link as the last component is refused (ELOOP)
+    no_wait = 2,     // what every open does; kept for the callers that say so
+};
+
+// An open file, closed when the handle goes. Failures keep the system's
+// error code, which error() reports until the next call succeeds.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens name (DOS-style; a name to be created keeps its last component
+    // as given). Fails with a message naming the file.
+    Status open(std::string_view name, Access access);
+    // The same for a name taken as it stands (no DOS-style look-up, no DOS
+    // device names), for system paths; options from OpenOption.
+    Status open_path(const std::string& path, Access access, unsigned options = open_plain);
+    // Takes over an open descriptor (for scratch files); a descriptor not
+    // owned (the standard input or output) is never closed.
+    void adopt(int fd, std::string name, bool owned = true);
+
+    bool is_open() const { return fd_ >= 0; }
+    const std::string& name() const { return name_; }
+    int descriptor() const { return fd_; }
+
+    // Reads up to buf.size() bytes at the current position: the count read,
+    // 0 at the end, nothing on an error.
+    std::optional<std::size_t> read(std::span<std::byte> buf);
+    // Reads what one transfer gives (a terminal's line, what a pipe holds),
+    // at most buf.size() bytes: 0 only at the end, nothing on an error.
+    std::optional<std::size_t> read_some(std::span<std::byte> buf);
+    // Writes all of data at the current position.
+    bool write(std::span<const std::byte> data);
+    // Reads or writes at a byte position without moving the current one.
+    std::optional<std::size_t> read_at(std::uint64_t pos, std::span<std::byte> buf);
+    bool write_at(std::uint64_t pos, std::span<const std::byte> data);
+    bool seek(std::uint64_t pos);
+    std::optional<std::uint64_t> tell();
+    std::optional<std::uint64_t> size();
+    bool sync();
+    // Closes the file; a failing close (data not written) is reported.
+    bool close();
+
+    // Convenience forms for text.
+    bool write(std::string_view text) { return write(std::as_bytes(std::span(text.data(), text.size()))); }
+
+    int error() const { return error_; }
+    std::string error_text() const;
+
+private:
+    bool fail();
+    Status open_descriptor(const std::string& path, Access access, unsigned options);
+
+    int fd_ = -1;
+    bool owned_ = true;  // false for the standard streams taken for CON
+    int error_ = 0;
+    std::string name_;
+};
+
+}  // namespace zolm::kit

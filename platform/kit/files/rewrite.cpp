@@ -1,0 +1,254 @@
+#include "platform/kit/files/rewrite.h"
+
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/workfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace zolm::kit {
+
+namespace {
+
+// The process's file-creation mask, read without changing it.
+unsigned current_umask() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777u;
+    }
+    return 022;
+}
+
+std::string directory_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void sync_directory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A link's contents taken relative to the directory that holds the link.
+std::string beside(const std::string& link, const std::string& to) {
+    if (!to.empty() && to.front() == '/') return to;
+    std::size_t slash = link.rfind('/');
+    if (slash == std::string::npos) return to;
+    return link.substr(0, slash + 1) + to;
+}
+
+// Follows a chain of symbolic links from path to what it ends in: st is then
+// that entry's status, or found is false when nothing of that name exists
+// (a dangling link names the file to create).
+Status follow_links(std::string& path, struct stat& st, bool& found) {
+    const std::string given = path;
+    for (int hops = 0;; ++hops) {
+        if (::lstat(path.c_str(), &st) != 0) {
+            found = false;
+            if (errno == ENOENT) return Status::success();
+            return Status::failure(system_message("cannot write", path, errno));
+        }
+        found = true;
+        if (!S_ISLNK(st.st_mode)) return Status::success();
+        if (hops == 40) return Status::failure(system_message("cannot write", given, ELOOP));
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0) return Status::failure(system_message("cannot write", path, errno));
+        if (static_cast<std::size_t>(n) >= buf.size())
+            return Status::failure(system_message("cannot write", path, ENAMETOOLONG));
+        path = beside(path, std::string(buf.data(), static_cast<std::size_t>(n)));
+    }
+}
+
+}  // namespace
+
+SafeRewrite::~SafeRewrite() { abandon(); }
+
+Status SafeRewrite::begin(std::string_view target) {
+    abandon();
+    DeviceName dev = device_name(target);
+    if (dev.kind == DeviceKind::printer)
+        return Status::failure(std::string(target) + " is the device " + dev.device + ", not a file");
+    if (dev.kind == DeviceKind::null) return begin_path(null_device_path);
+    if (dev.kind == DeviceKind::console) {
+        Status s = file_.open(target, Access::create);
+        if (s) {
+            target_ = std::string(target);
+            active_ = direct_ = true;
+        }
+        return s;
+    }
+    auto path = local_name(target);
+    if (!path) return Status::failure("cannot write a file without a name");
+    return begin_path(*path);
+}
+
+Status SafeRewrite::begin_path(const std::string& path) {
+    abandon();
+    if (!usable_name(path)) return Status::failure("cannot write a file without a name");
+    std::string real = path;
+    struct stat st {};
+    bool found = false;
+    bool private_new = false;  // a new work file is for its owner alone
+    // A work file (one the program owns, or names for itself): the new file
+    // is renamed over whatever link is there, so the link goes and what it
+    // named is left alone; a device or FIFO there is refused.
+    const bool owned = owned_work_file(path);
+    if (owned || replaces_links(path)) {
+        if (::lstat(path.c_str(), &st) == 0) {
+            found = !S_ISLNK(st.st_mode);
+            if (found && !S_ISREG(st.st_mode)) return Status::failure("cannot write " + path + ": not a regular file");
+        } else if (errno != ENOENT) {
+            return Status::failure(system_message("cannot write", path, errno));
+        }
+        private_new = owned && !found;
+    } else if (Status s = follow_links(real, st, found); !s) {
+        return s;
+    }
+
+    if (found && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        // Renaming over a device or FIFO would put a plain file in its place
+        // and nothing would reach the device or the FIFO's reader: the bytes
+        // go straight to it instead. A FIFO's open waits for a reader.
+        int fd = ::open(real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Status::failure(system_message("cannot write", real, errno));
+        if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+            ::close(fd);  // replaced meanwhile: never written over in place
+            return Status::failure("cannot write " + real + ": it changed while being opened");
+        }
+        file_.adopt(fd, real);
+        target_ = real;
+        active_ = direct_ = true;
+        return Status::success();
+    }
+    if (found && S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot write", real, EISDIR));
+    if (found && !S_ISREG(st.st_mode)) return Status::failure("cannot write " + real + ": not a regular file");
+    if (found) {
+        mode_ = st.st_mode & 07777u;
+        had_old_ = true;
+        uid_ = st.st_uid;
+        gid_ = st.st_gid;
+    } else {
+        mode_ = private_new ? 0600u : 0666u & ~current_umask();
+        had_old_ = false;
+    }
+
+    std::string base = real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
+    if (base.size() > 200) base.resize(200);  // room for the unique part within a name's limit
+    std::string dir = directory_of(real);
+    std::string pattern =
+        (dir == "." && real.find('/') == std::string::npos ? std::string() : dir + "/") + "." + base + ".new-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    ExitSignalsHeld held;  // made and registered before a signal can end the program
+    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) return Status::failure(system_message("cannot write a new file beside", real, errno));
+    temp_ = buf.data();
+    target_ = real;
+    file_.adopt(fd, temp_);
+    // Held while it is written, and removed however the program ends: a
+    // sweep takes away only a new file nobody holds.
+    hold_file(fd);
+    remove_at_exit(temp_);
+    active_ = true;
+    direct_ = false;
+    return Status::success();
+}
+
+Status SafeRewrite::commit() {
+    if (!active_) return Status::failure("nothing to save");
+    if (direct_) {
+        // A device or FIFO has the bytes already: committing only closes it.
+        bool ok = file_.close();
+        int err = file_.error();
+        active_ = direct_ = false;
+        if (!ok) return Status::failure(system_message("cannot write", target_, err));
+        return Status::success();
+    }
+    if (had_old_) {
+        // Best effort: only a privileged user can give a file away.
+        [[maybe_unused]] int ignored = ::fchown(file_.descriptor(), uid_, gid_);
+    }
+    if (!file_.sync() || ::fchmod(file_.descriptor(), mode_) != 0 || !file_.close()) {
+        int err = file_.error() != 0 ? file_.error() : errno;
+        abandon();
+        return Status::failure(system_message("cannot write", target_, err));
+    }
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        int err = errno;
+        abandon();
+        return Status::failure(system_message("cannot replace", target_, err));
+    }
+    keep_at_exit(temp_);
+    sync_directory(directory_of(target_));
+    active_ = false;
+    temp_.clear();
+    return Status::success();
+}
+
+void SafeRewrite::abandon() {
+    // What went straight to a device or FIFO cannot be taken back; it is
+    // only closed.
+    file_.close();
+    if (active_ && !direct_ && !temp_.empty()) {
+        ::unlink(temp_.c_str());
+        keep_at_exit(temp_);
+    }
+    active_ = direct_ = false;
+    temp_.clear();
+}
+
+Status regular_target(std::string_view target) {
+    DeviceName dev = device_name(target);
+    if (dev.kind != DeviceKind::none)
+        return Status::failure(std::string(target) + " is the device " + dev.device + ", not a file");
+    auto path = local_name(target);
+    if (!path) return Status::failure("cannot write a file without a name");
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) {
+        if (errno == ENOENT) return Status::success();
+        return Status::failure(system_message("cannot write", *path, errno));
+    }
+    if (S_ISDIR(st.st_mode)) return Status::failure(system_message("cannot write", *path, EISDIR));
+    if (!S_ISREG(st.st_mode)) return Status::failure("cannot write " + *path + ": not a regular file");
+    return Status::success();
+}
+
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer) {
+    SafeRewrite rw;
+    if (Status s = rw.begin(target); !s) return s;
+    if (!writer(rw.file())) {
+        int err = rw.file().error();
+        std::string name = rw.target();
+        bool direct = rw.direct();
+        rw.abandon();
+        struct stat st {};
+        bool old = !direct && ::stat(name.c_str(), &st) == 0;
+        return Status::failure(system_message("cannot write", name, err) + (old ? "; the old file is kept" : ""));
+    }
+    return rw.commit();
+}
+
+Status rewrite_file(std::string_view target, std::span<const std::byte> data) {
+    return rewrite_file(target, [data](File& f) { return f.write(data); });
+}
+
+Status rewrite_file(std::string_view target, std::string_view text) {
+    return rewrite_file(target, std::as_bytes(std::span(text.data(), text.size())));
+}
+
+}  // namespace zolm::kit

@@ -1,0 +1,78 @@
+// Safe rewrite of a file: the new contents go to a new file in the same
+// directory, which is renamed over the old one only when complete. The old
+// file is never deleted first; a failed or abandoned rewrite leaves it as it
+// was and removes the new file.
+//
+// Only a regular file, or a name that does not exist yet, is replaced so. A
+// symbolic link is followed (through a chain of links) and what it names is
+// rewritten, so the link stays; a dangling link gets the file it names. A
+// device or FIFO is written straight through and never renamed over; a
+// directory or any other kind of file is refused.
+#pragma once
+
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/files.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+class SafeRewrite {
+public:
+    SafeRewrite() = default;
+    ~SafeRewrite();  // abandons an uncommitted rewrite
+    SafeRewrite(const SafeRewrite&) = delete;
+    SafeRewrite& operator=(const SafeRewrite&) = delete;
+
+    // Creates the new file beside target (DOS-style name). NUL and CON are
+    // written directly; a printer is refused.
+    Status begin(std::string_view target);
+    // The same for a name taken as it stands (no DOS-style look-up, no DOS
+    // device names), for programs given a system path.
+    Status begin_path(const std::string& path);
+    // The new file to write into.
+    File& file() { return file_; }
+    // Flushes the new file to disk, gives it the old file's permissions and
+    // (where allowed) owner, a new file the usual permissions, and renames
+    // it over the target.
+    Status commit();
+    // Removes the new file; the target is untouched.
+    void abandon();
+
+    const std::string& target() const { return target_; }
+    const std::string& temp_name() const { return temp_; }
+    // Whether the target is written straight through (a device or FIFO):
+    // an abandoned rewrite cannot take back what was written.
+    bool direct() const { return direct_; }
+    // The file the new contents go to: the new file beside the target, or
+    // the device or FIFO itself.
+    const std::string& write_name() const { return direct_ ? target_ : temp_; }
+
+private:
+    File file_;
+    std::string target_;
+    std::string temp_;
+    unsigned mode_ = 0644;
+    bool had_old_ = false;  // the target existed: its owner is carried over
+    unsigned uid_ = 0, gid_ = 0;
+    bool active_ = false;
+    bool direct_ = false;  // writing a device or FIFO: nothing to rename
+};
+
+// Succeeds when target (DOS-style name) is a regular file, through any
+// symbolic links, or names nothing yet: what a file that is rewound and
+// read back while it is written needs. A device name, a device, a FIFO or
+// a directory fails with a message saying so; nothing is opened.
+Status regular_target(std::string_view target);
+
+// Rewrites target with whatever writer puts into the file; a writer that
+// returns false abandons the rewrite (the message says so).
+Status rewrite_file(std::string_view target, const std::function<bool(File&)>& writer);
+// Rewrites target with the given bytes or text.
+Status rewrite_file(std::string_view target, std::span<const std::byte> data);
+Status rewrite_file(std::string_view target, std::string_view text);
+
+}  // namespace zolm::kit

@@ -1,0 +1,55 @@
+// The run lock of a working directory, "ZOLM.LCK": the programs that hand
+// a run's settings on through files of the working directory (the start-up
+// file, the run file, the data-entry hand-over file) hold it for as long as
+// they use them, so that two runs in one directory never take or overwrite
+// each other's files.
+//
+// The batch driver `zolm` takes the lock for the whole chain of programs it
+// starts and hands it down on an open descriptor, whose number it puts in
+// the environment variable ZOLM_LOCK_FD; a program it starts finds the lock
+// held there and goes on. A program started by hand takes the lock itself;
+// while another run holds it, the program is refused with a message naming
+// that run's process.
+//
+// The lock file is the user's own (mode 0600): a link found under its name
+// is removed, never followed. It stays in the directory after the run (the
+// driver leaves it too): a lock file removed while another program is about
+// to lock it would let two runs hold two files of the one name.
+#pragma once
+
+#include "platform/kit/base/status.h"
+
+#include <string>
+
+namespace zolm::kit {
+
+inline constexpr const char* kRunLockFile = "ZOLM.LCK";
+inline constexpr const char* kRunLockFdVariable = "ZOLM_LOCK_FD";
+
+class RunLock {
+public:
+    RunLock() = default;
+    ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    // Takes the lock of the current directory: the one handed down by the
+    // driver when it is this directory's, else the lock file's own. Fails,
+    // with "another ZOLM run (process N) is using DIR", while another run
+    // holds it, and with the system's reason when the lock file cannot be
+    // made. Taking it again while it is held changes nothing.
+    Status take();
+    bool held() const { return fd_ >= 0; }
+    // Whether the lock came down from the program that started this one.
+    bool handed_down() const { return handed_down_; }
+    // The process that held the lock when take() was last refused (0 when
+    // it was not, or when the lock file did not name it).
+    long holder() const { return holder_; }
+
+private:
+    int fd_ = -1;
+    bool handed_down_ = false;
+    long holder_ = 0;
+};
+
+}  // namespace zolm::kit

@@ -1,0 +1,49 @@
+// Scratch files: unique names in the temporary directory, created
+// exclusively with mode 0600 so no other user can read or plant them.
+#pragma once
+
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/files.h"
+
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+// The temporary directory: TMPDIR, TEMP or TMP (the first that names an
+// existing directory), else "/tmp".
+std::string temp_directory();
+
+// A scratch file, open for reading and writing. Deleted when the handle
+// goes unless keep() was called.
+class ScratchFile {
+public:
+    ScratchFile() = default;
+    ~ScratchFile();
+    ScratchFile(ScratchFile&& other) noexcept;
+    ScratchFile& operator=(ScratchFile&& other) noexcept;
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // Creates prefix + unique part + suffix in dir (the temporary directory
+    // when dir is empty). Prefix and suffix must not hold "/".
+    Status create(std::string_view prefix, std::string_view suffix, std::string_view dir = {});
+
+    File& file() { return file_; }
+    const std::string& name() const { return name_; }
+    // The file stays after the handle goes.
+    void keep() { keep_ = true; }
+
+private:
+    void discard();
+
+    File file_;
+    std::string name_;
+    bool keep_ = false;
+};
+
+// Creates a scratch file as above, closes it and returns its name, for a
+// layer that opens files by name. The caller deletes it.
+Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name);
+
+}  // namespace zolm::kit

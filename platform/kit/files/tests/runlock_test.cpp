@@ -1,0 +1,120 @@
+#include "platform/kit/files/runlock.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "platform/kit/files/environ.h"
+#include "testkit/files.h"
+
+namespace zolm::kit {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::TempCwd;
+
+// A second program of the directory is refused, naming the run that holds
+// it, until that run ends; the lock file stays for the next run.
+TEST(RunLock, OneRunOfADirectoryAtATime) {
+    TempCwd t("zolm-runlock");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        static RunLock held;
+        (void)!::write(ready[1], held.take() ? "y" : "n", 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(c, 'y');
+
+    RunLock second;
+    const Status refused = second.take();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message,
+              "another ZOLM run (process " + std::to_string(child) + ") is using " + current_directory());
+    EXPECT_EQ(second.holder(), child);
+    EXPECT_FALSE(second.held());
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(second.take());
+    EXPECT_TRUE(second.held());
+    EXPECT_FALSE(second.handed_down());
+    struct stat st {};
+    ASSERT_EQ(::lstat(kRunLockFile, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::stol(testkit::read_text(kRunLockFile)), static_cast<long>(::getpid()));
+}
+
+// The driver's lock, open on the descriptor ZOLM_LOCK_FD names, is the
+// program's own; a descriptor open on another file, or none, is not.
+TEST(RunLock, TheDriversLockIsHandedDown) {
+    TempCwd t("zolm-runlock");
+    const int driver = ::open(kRunLockFile, O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(driver, 3);
+    ASSERT_EQ(::flock(driver, LOCK_EX | LOCK_NB), 0);
+    const int other = ::open("other", O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 3);
+    struct Case {
+        std::optional<std::string> fd;
+        bool held;
+    } cases[] = {
+        {std::nullopt, false}, {std::to_string(other), false}, {"1", false},
+        {"9x", false},         {std::to_string(driver), true},
+    };
+    for (const Case& c : cases) {
+        testkit::ScopedEnv env(kRunLockFdVariable, c.fd);
+        RunLock lock;
+        EXPECT_EQ(lock.take().ok, c.held) << c.fd.value_or("unset");
+        EXPECT_EQ(lock.handed_down(), c.held) << c.fd.value_or("unset");
+    }
+    // The handed-down lock stays with the driver after the program's end.
+    {
+        testkit::ScopedEnv env(kRunLockFdVariable, std::to_string(driver));
+        RunLock lock;
+        ASSERT_TRUE(lock.take());
+    }
+    EXPECT_EQ(::fcntl(driver, F_GETFD), 0);
+    RunLock after;
+    EXPECT_FALSE(after.take().ok);
+    ::close(driver);
+    ::close(other);
+}
+
+// A link planted under the lock's name is replaced, its target neither made
+// nor written.
+TEST(RunLock, ALinkUnderTheNameIsReplaced) {
+    TempCwd t("zolm-runlock");
+    for (const bool dangling : {true, false}) {
+        const std::string target = t.path() + "/victim";
+        fs::remove(target);
+        fs::remove(kRunLockFile);
+        if (!dangling) t.put("victim", "kept");
+        fs::create_symlink(target, kRunLockFile);
+        RunLock lock;
+        ASSERT_TRUE(lock.take()) << dangling;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kRunLockFile)));
+        EXPECT_EQ(fs::exists(target), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(t.read("victim"), "kept");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zolm::kit

@@ -1,0 +1,297 @@
+#include "platform/kit/files/workfile.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/scratch.h"
+
+#include "testkit/files.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+
+using namespace zolm::kit;
+using testkit::read_text;
+using testkit::ScopedCwd;
+using testkit::ScopedEnv;
+using testkit::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// A victim file that a planted link points at: it must keep its text.
+struct Victim {
+    explicit Victim(const TempDir& t) : path(t / "victim.txt") { t.put("victim.txt", "precious"); }
+    bool whole() const { return read_text(path) == "precious"; }
+    std::string path;
+};
+
+TEST(WorkLock, SecondOwnerIsRefusedNamingTheFileAndTheProcess) {
+    TempDir t;
+    const std::string file = t / "ZOLMEDIT.TMP";
+    WorkLock a, b;
+    ASSERT_TRUE(a.take(file));
+    EXPECT_TRUE(fs::exists(t / ".ZOLMEDIT.TMP.lock"));
+    EXPECT_EQ(mode_of(t / ".ZOLMEDIT.TMP.lock") & 0777, 0600u);
+    const Status refused = b.take(file);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message, file + " is in use by another program (process " + std::to_string(::getpid()) + ")");
+    EXPECT_TRUE(b.busy());
+    EXPECT_TRUE(owned_work_file(file));
+    a.release();
+    EXPECT_FALSE(fs::exists(t / ".ZOLMEDIT.TMP.lock"));
+    EXPECT_FALSE(owned_work_file(file));
+    EXPECT_TRUE(b.take(file));
+}
+
+// Two programs taking and letting go one lock as fast as they can: never
+// do both hold it at once, and every refusal is one worth waiting out,
+// never one that reads as "no lock can be made here" (which would let a
+// writer go on unlocked).
+TEST(WorkLock, OneHolderAtATimeAndEveryRefusalIsBusy) {
+    TempDir t;
+    const std::string file = t / "shared.sav";
+    std::atomic<int> holders{0}, both{0};
+    std::atomic<bool> stop{false};
+    const auto hold = [&](WorkLock& l) {
+        if (++holders > 1) ++both;
+        --holders;
+        l.release();
+    };
+    std::thread other([&] {
+        WorkLock c;
+        while (!stop) {
+            if (c.take(file)) hold(c);
+        }
+    });
+    WorkLock b;
+    int refusals = 0, not_busy = 0;
+    std::string first;
+    for (int i = 0; i < 5000; ++i) {
+        const Status s = b.take(file);
+        if (s) {
+            hold(b);
+            continue;
+        }
+        ++refusals;
+        if (!b.busy() && ++not_busy == 1) first = s.message;
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(both, 0);
+    EXPECT_EQ(not_busy, 0) << refusals << " refusals; the first not busy: " << first;
+    // A lock file that cannot be made is no reason to wait.
+    fs::create_directory(t / ".other.lock");
+    EXPECT_FALSE(b.take(t / "other"));
+    EXPECT_FALSE(b.busy());
+}
+
+TEST(WorkLock, PlantedLinkUnderTheLockNameIsReplaced) {
+    TempDir t;
+    Victim v(t);
+    fs::create_symlink(v.path, t / ".run.tmp.lock");
+    WorkLock a;
+    ASSERT_TRUE(a.take(t / "run.tmp"));
+    EXPECT_TRUE(v.whole());
+    EXPECT_TRUE(S_ISREG(mode_of(t / ".run.tmp.lock")));
+    a.release();
+    fs::create_hard_link(v.path, t / ".run.tmp.lock");
+    ASSERT_TRUE(a.take(t / "run.tmp"));
+    EXPECT_TRUE(v.whole());
+}
+
+// A child that takes a lock, makes a scratch file and starts a rewrite,
+// then waits to be ended by a signal.
+struct Child {
+    pid_t pid = -1;
+    void start(const TempDir& t) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            static WorkLock lock;
+            static ScratchFile scratch;
+            static SafeRewrite rewrite;
+            const bool ok = lock.take(t / "data.DCH") && scratch.create("scr", ".tmp", t.path()) &&
+                            rewrite.begin_path(t / "data.KIA") && rewrite.file().write(std::string(1000, 'x'));
+            (void)!::write(ready[1], ok ? "y" : "n", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(c, 'y');
+    }
+    int end(int sig) {
+        ::kill(pid, sig);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    }
+};
+
+std::vector<std::string> names_in(const TempDir& t) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(t.path())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ExitRemoval, TerminatingSignalsLeaveNothingBehind) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        TempDir t;
+        t.put("data.KIA", "old cases");
+        Child c;
+        c.start(t);
+        ASSERT_GT(names_in(t).size(), 1u) << sig;
+        // The program still ends by the signal, as it would without us.
+        EXPECT_EQ(c.end(sig), sig);
+        EXPECT_EQ(names_in(t), std::vector<std::string>{"data.KIA"}) << sig;
+        EXPECT_EQ(read_text(t / "data.KIA"), "old cases") << sig;
+    }
+}
+
+TEST(ExitRemoval, AKilledRunsFilesAreSweptAndItsLockTakenOver) {
+    TempDir t;
+    t.put("data.KIA", "old cases");
+    t.put("scr-keep.txt", "a user's file");
+    Child c;
+    c.start(t);
+    EXPECT_EQ(c.end(SIGKILL), SIGKILL);
+    EXPECT_EQ(names_in(t).size(), 5u);  // the lock, the scratch file, the new file, and the two files
+    // Within the grace time a file may be one a starting program has not
+    // locked yet: it stays.
+    EXPECT_EQ(sweep_stale_files(t.path(), "scr", ".tmp"), 0);
+    EXPECT_EQ(sweep_stale_files(t.path(), "scr", ".tmp", 0), 1);
+    EXPECT_EQ(sweep_stale_rewrites(t.path()), 0);
+    WorkLock lock;
+    EXPECT_TRUE(lock.take(t / "data.DCH"));  // the dead program's lock is free
+    lock.release();
+    for (const std::string& name : names_in(t)) {  // past the grace time of sweep_stale_rewrites
+        const struct timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        ::utimensat(AT_FDCWD, (t / name).c_str(), old, AT_SYMLINK_NOFOLLOW);
+    }
+    EXPECT_EQ(sweep_stale_rewrites(t.path()), 1);
+    EXPECT_EQ(names_in(t), (std::vector<std::string>{"data.KIA", "scr-keep.txt"}));
+}
+
+TEST(ExitRemoval, AStartSweepsWhatAKilledRunLeft) {
+    TempDir t;
+    for (const char* name : {".data.KIA.new-a1b2c3", ".ZOLMEDIT.TMP.lock", "ZOLMPLOTa1b2c3.tmp", "zolmprint-a1b2c3.txt",
+                             "zolm-lpt1-a1b2c3.prn", "ZOLMPLOT.tmp", "notours.tmp"}) {
+        t.put(name, "x");
+        const struct timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        ::utimensat(AT_FDCWD, (t / name).c_str(), old, 0);
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // a program starting in t with t as its temporary directory
+        ::setenv("TMPDIR", t.path().c_str(), 1);
+        if (::chdir(t.path().c_str()) == 0) sweep_at_start();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(names_in(t), (std::vector<std::string>{"ZOLMPLOT.tmp", "notours.tmp", "zolm-lpt1-a1b2c3.prn"}));
+}
+
+TEST(ExitRemoval, LiveFilesAreNotSwept) {
+    TempDir t;
+    ScratchFile live;
+    ASSERT_TRUE(live.create("scr", ".tmp", t.path()));
+    SafeRewrite rw;
+    ASSERT_TRUE(rw.begin_path(t / "x.txt"));
+    WorkLock lock;
+    ASSERT_TRUE(lock.take(t / "w.tmp"));
+    EXPECT_EQ(sweep_stale_files(t.path(), "scr", ".tmp", -10), 0);
+    EXPECT_EQ(sweep_stale_rewrites(t.path(), -10), 0);
+    EXPECT_TRUE(fs::exists(live.name()));
+    EXPECT_TRUE(fs::exists(rw.temp_name()));
+}
+
+TEST(WorkFile, OpenedExclusivelyAndNeverThroughALink) {
+    struct Case {
+        const char* what;
+        int plant;  // 0 nothing, 1 symbolic link, 2 hard link, 3 own file, 4 FIFO, 5 directory
+        bool opens;
+    };
+    const Case cases[] = {
+        {"missing", 0, true},  {"symbolic link", 1, true}, {"hard link", 2, true},
+        {"own file", 3, true}, {"FIFO", 4, false},         {"directory", 5, false},
+    };
+    for (const Case& c : cases) {
+        TempDir t;
+        Victim v(t);
+        const std::string work = t / "ZOLMEDIT.TMP";
+        if (c.plant == 1) fs::create_symlink(v.path, work);
+        if (c.plant == 2) fs::create_hard_link(v.path, work);
+        if (c.plant == 3) t.put("ZOLMEDIT.TMP", "state");
+        if (c.plant == 4) ::mkfifo(work.c_str(), 0600);
+        if (c.plant == 5) t.mkdir("ZOLMEDIT.TMP");
+        File f;
+        const Status s = open_work_file(work, f);
+        EXPECT_EQ(static_cast<bool>(s), c.opens) << c.what << ": " << s.message;
+        if (c.opens) {
+            ASSERT_TRUE(f.write_at(0, std::as_bytes(std::span("XX", 2)))) << c.what;
+            f.close();
+            EXPECT_TRUE(S_ISREG(mode_of(work))) << c.what;
+            EXPECT_EQ(read_text(work), c.plant == 3 ? "XXate" : "XX") << c.what;
+            if (c.plant != 3) {
+                EXPECT_EQ(mode_of(work) & 0777, 0600u) << c.what;
+            }
+        } else {
+            EXPECT_NE(s.message.find(work), std::string::npos) << s.message;
+        }
+        EXPECT_TRUE(v.whole()) << c.what;
+    }
+}
+
+TEST(WorkFile, RewriteOfAnOwnedOrReplaceFileReplacesTheLink) {
+    TempDir t;
+    Victim v(t);
+    const std::string run = t / "ZOLMRUN&.TMP", other = t / "other.txt";
+    fs::create_symlink(v.path, run);
+    fs::create_symlink(v.path, other);
+    // Without ownership a link is followed, as for a file the user names.
+    WorkLock lock;
+    ASSERT_TRUE(lock.take(run));
+    ASSERT_TRUE(rewrite_file(run, std::string_view("instructions")));
+    EXPECT_TRUE(v.whole());
+    EXPECT_TRUE(S_ISREG(mode_of(run)));
+    EXPECT_EQ(mode_of(run) & 0777, 0600u);
+    EXPECT_EQ(read_text(run), "instructions");
+    ASSERT_TRUE(copy_to_own_file(run, other));
+    EXPECT_TRUE(v.whole());
+    EXPECT_EQ(read_text(other), "instructions");
+    ASSERT_TRUE(rewrite_file(v.path, std::string_view("changed")));
+    fs::create_symlink(v.path, t / "followed.txt");
+    ASSERT_TRUE(rewrite_file(t / "followed.txt", std::string_view("through")));
+    EXPECT_EQ(read_text(v.path), "through");
+    ::mkfifo((t / "fifo").c_str(), 0600);
+    EXPECT_FALSE(rewrite_own_file(t / "fifo", "x"));
+    fs::create_symlink(v.path, t / "kidef.def");
+    ASSERT_TRUE(rewrite_own_file(t / "kidef.def", "settings"));
+    EXPECT_EQ(read_text(v.path), "through");
+    EXPECT_EQ(read_text(t / "kidef.def"), "settings");
+}
+
+}  // namespace

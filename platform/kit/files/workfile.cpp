@@ -1,0 +1,370 @@
+#include "platform/kit/files/workfile.h"
+
+#include "platform/kit/files/names.h"
+#include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/scratch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace zolm::kit {
+
+namespace {
+
+std::string absolute_name(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::vector<char> buf(PATH_MAX);
+    if (::getcwd(buf.data(), buf.size()) == nullptr) return path;
+    return std::string(buf.data()) + "/" + path;
+}
+
+// ------------------------------------------------ owned work files
+
+std::mutex g_owned_mutex;
+// Never destroyed: a work lock held in a static object is released after
+// the other statics are gone.
+std::set<std::string>& owned_names() {
+    static auto& names = *new std::set<std::string>;
+    return names;
+}
+
+// The path with its directory resolved, its last part as it stands (a
+// link of that name is not followed).
+std::string directory_resolved(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (real == nullptr) return absolute_name(path);
+    std::string out(real);
+    std::free(real);
+    return (out == "/" ? out : out + "/") + base;
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The process number written in a lock file, 0 when there is none.
+long lock_owner(int fd) {
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return 0;
+    return std::strtol(buf, nullptr, 10);
+}
+
+bool stale_candidate(const std::string& full, struct stat& st, int grace) {
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return st.st_mtime <= std::time(nullptr) - grace;
+}
+
+// Removes full when nobody holds it.
+bool remove_if_unheld(const std::string& full, const struct stat& seen) {
+    const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && same_inode(st, seen))
+        removed = ::unlink(full.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+template <class Match>
+int sweep_matching(const std::string& dir, int grace, Match match) {
+    const std::string where = dir.empty() ? "." : dir;
+    DIR* d = ::opendir(where.c_str());
+    if (d == nullptr) return 0;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && match(name)) names.push_back(name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::string full = (where.back() == '/' ? where : where + "/") + name;
+        struct stat st {};
+        if (stale_candidate(full, st, grace) && remove_if_unheld(full, st)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+bool hold_file(int fd) { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+// ------------------------------------------------ WorkLock
+
+WorkLock::WorkLock(WorkLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)), lock_(std::move(other.lock_)) {}
+
+WorkLock& WorkLock::operator=(WorkLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+        file_ = std::move(other.file_);
+        lock_ = std::move(other.lock_);
+    }
+    return *this;
+}
+
+std::string WorkLock::lock_name(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    return dir + "." + base + ".lock";
+}
+
+Status WorkLock::take(const std::string& given) {
+    release();
+    holder_ = 0;
+    busy_ = false;
+    if (given.empty()) return Status::failure("cannot lock a file without a name");
+    // Kept whole: the program may change its directory meanwhile.
+    const std::string file = absolute_name(given);
+    const std::string lock = lock_name(file);
+    ExitSignalsHeld held;  // the lock file is registered before a signal can end the program
+    for (int tries = 0; tries < 8; ++tries) {
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            // A link planted under the lock's name is taken away, never followed.
+            if (errno == ELOOP && ::unlink(lock.c_str()) == 0) continue;
+            return Status::failure(system_message("cannot lock", file, errno));
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            ::close(fd);
+            return Status::failure("cannot lock " + file + ": " + lock + " is not a file of yours");
+        }
+        if (st.st_nlink == 0) {  // its last owner removed it after the open: try the name again
+            ::close(fd);
+            continue;
+        }
+        if (st.st_nlink > 1) {  // a hard link: its other name is left alone
+            ::close(fd);
+            if (::unlink(lock.c_str()) == 0 || errno == ENOENT) continue;
+            return Status::failure(system_message("cannot lock", file, errno));
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            const long other = err == EWOULDBLOCK ? lock_owner(fd) : 0;
+            ::close(fd);
+            if (err != EWOULDBLOCK) return Status::failure(system_message("cannot lock", file, err));
+            holder_ = other;
+            busy_ = true;
+            return Status::failure(file + " is in use by another program" +
+                                   (other > 0 ? " (process " + std::to_string(other) + ")" : std::string()));
+        }
+        // The lock file may have been removed by its last owner between the
+        // open and the lock: only the file the name still gives counts.
+        struct stat now {};
+        if (::lstat(lock.c_str(), &now) != 0 || !same_inode(now, st)) {
+            ::close(fd);
+            continue;
+        }
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+            // Only the process number is lost: the lock holds all the same.
+        }
+        fd_ = fd;
+        file_ = file;
+        lock_ = lock;
+        remove_at_exit(lock_);
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        owned_names().insert(directory_resolved(file_));
+        return Status::success();
+    }
+    busy_ = true;
+    return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");
+}
+
+bool WorkLock::holds(const std::string& given) const {
+    return held() && !given.empty() && file_ == absolute_name(given);
+}
+
+void WorkLock::release() {
+    if (fd_ < 0) return;
+    {
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        owned_names().erase(directory_resolved(file_));
+    }
+    keep_at_exit(lock_);
+    // Removed while still locked: a program that opened it meanwhile sees
+    // the name gone and makes a new one.
+    ::unlink(lock_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    file_.clear();
+    lock_.clear();
+}
+
+WorkFileHold::WorkFileHold(std::string_view name) {
+    const auto path = local_name(name);
+    if (!path) {
+        status_ = Status::failure("cannot use a work file without a name");
+        return;
+    }
+    if (owned_work_file(*path)) return;
+    status_ = lock_.take(*path);
+}
+
+namespace {
+
+std::multiset<std::string>& replacing_names() {
+    static auto& names = *new std::multiset<std::string>;  // never destroyed, as owned_names()
+    return names;
+}
+
+// While it lives, rewrites of target replace a link under its name.
+class ReplacingLinks {
+public:
+    explicit ReplacingLinks(std::string_view target) {
+        const auto path = local_name(target);
+        if (!path) return;
+        name_ = directory_resolved(*path);
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        replacing_names().insert(name_);
+    }
+    ~ReplacingLinks() {
+        if (name_.empty()) return;
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        replacing_names().erase(replacing_names().find(name_));
+    }
+    ReplacingLinks(const ReplacingLinks&) = delete;
+    ReplacingLinks& operator=(const ReplacingLinks&) = delete;
+
+private:
+    std::string name_;
+};
+
+}  // namespace
+
+bool replaces_links(const std::string& path) {
+    if (path.empty()) return false;
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    if (replacing_names().empty()) return false;
+    return replacing_names().count(directory_resolved(path)) != 0;
+}
+
+Status rewrite_own_file(std::string_view target, std::string_view text) {
+    ReplacingLinks scope(target);
+    return rewrite_file(target, text);
+}
+
+Status copy_to_own_file(std::string_view from, std::string_view to) {
+    ReplacingLinks scope(to);
+    return copy_file(from, to);
+}
+
+bool owned_work_file(const std::string& path) {
+    if (path.empty()) return false;
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    if (owned_names().empty()) return false;
+    return owned_names().count(directory_resolved(path)) != 0;
+}
+
+// ------------------------------------------------ work files
+
+Status open_work_file(const std::string& path, File& file) {
+    if (path.empty()) return Status::failure("cannot open a file without a name");
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0) {
+            file.adopt(fd, path);
+            return Status::success();
+        }
+        if (errno != EEXIST) return Status::failure(system_message("cannot open", path, errno));
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) continue;
+            return Status::failure(system_message("cannot open", path, errno));
+        }
+        if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+            // A link under the work file's name: removed, a file of our own
+            // made in its place; what it named is not touched.
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+                return Status::failure(system_message("cannot replace the link", path, errno));
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) return Status::failure("cannot open " + path + ": not a regular file");
+        if (st.st_uid != ::geteuid())
+            return Status::failure("cannot open " + path + ": the file belongs to another user");
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            if (errno == ELOOP || errno == ENOENT) continue;
+            return Status::failure(system_message("cannot open", path, errno));
+        }
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || !same_inode(now, st) || now.st_nlink != 1) {
+            ::close(fd);
+            continue;
+        }
+        file.adopt(fd, path);
+        return Status::success();
+    }
+    return Status::failure("cannot open " + path + ": the name keeps changing");
+}
+
+int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace) {
+    return sweep_matching(dir, grace, [&](const std::string& name) {
+        return name.size() == prefix.size() + 6 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+    });
+}
+
+int sweep_stale_rewrites(const std::string& dir, int grace) {
+    return sweep_matching(dir, grace, [](const std::string& name) {
+        if (name.size() < 3 || name.front() != '.') return false;
+        if (name.size() > 6 && name.ends_with(".lock")) return true;
+        // ".NAME.new-XXXXXX", as SafeRewrite makes them.
+        const std::size_t at = name.rfind(".new-");
+        return at != std::string::npos && at > 1 && name.size() - at == 11;
+    });
+}
+
+void sweep_at_start() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sweep_stale_rewrites(".");
+        // The package's own scratch files in the temporary directory, by
+        // the names the programs give them. A kept printer copy
+        // ("zolm-DEVICE-XXXXXX.prn") is the user's and stays.
+        struct Kind {
+            const char* prefix;
+            const char* suffix;
+        };
+        static constexpr std::array<Kind, 9> kKinds = {{{"zolmprint-", ".txt"},
+                                                        {"zolmprt", ".txt"},
+                                                        {"zolmctl", ".tmp"},
+                                                        {"zolmview", ".prn"},
+                                                        {"zolmdm", ".por"},
+                                                        {"devout-", ".prn"},
+                                                        {"plotout-", ".prn"},
+                                                        {"kiprn", ".prn"},
+                                                        {"ZOLMPLOT", ".tmp"}}};
+        const std::string tmp = temp_directory();
+        for (const Kind& k : kKinds) sweep_stale_files(tmp, k.prefix, k.suffix);
+    });
+}
+
+std::string argument_name(const std::string& name) {
+    if (!name.empty() && name.front() == '-') return "./" + name;
+    return name;
+}
+
+}  // namespace zolm::kit

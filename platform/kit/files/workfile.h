@@ -1,0 +1,125 @@
+// Files a program owns while it runs: work files with fixed names (the
+// editor's work file, the run file, the converter's command file, a data
+// file open in data entry) and the scratch files it makes.
+//
+// - Removal on every way out: a registered file is removed when the program
+//   ends, by exit or by a signal (ending.h).
+// - Ownership: a WorkLock on a file is a lock file beside it, locked with
+//   flock() and holding the owner's process number; a second program that
+//   asks for the same file is refused with a message naming the file and
+//   that process. The lock goes with the program, however it ends.
+// - Link safety: a work file is opened or created exclusively with mode
+//   0600; a link found under its name is removed and never written through.
+//   A file the program owns through a WorkLock is rewritten the same way
+//   (rewrite.h asks owned_work_file()).
+// - Sweeps: a start removes the stale files a killed run of the same
+//   program left (see sweep_stale_files).
+#pragma once
+
+#include "platform/kit/base/ending.h"
+#include "platform/kit/base/status.h"
+#include "platform/kit/files/files.h"
+
+#include <string>
+#include <string_view>
+
+namespace zolm::kit {
+
+// Takes an exclusive lock on an open descriptor without waiting: true when
+// this program now holds it. A scratch file holds one for its lifetime, so
+// that a sweep can tell a live file from a stale one.
+bool hold_file(int fd);
+
+class WorkLock {
+public:
+    WorkLock() = default;
+    ~WorkLock() { release(); }
+    WorkLock(const WorkLock&) = delete;
+    WorkLock& operator=(const WorkLock&) = delete;
+    WorkLock(WorkLock&& other) noexcept;
+    WorkLock& operator=(WorkLock&& other) noexcept;
+
+    // Takes the lock on file (a local path, kept as an absolute one) for
+    // this program; a lock held
+    // on another file is let go first. Fails, naming file and the other
+    // program's process, when that program holds it; fails as well when
+    // the lock file cannot be made.
+    Status take(const std::string& given);
+    // Lets the lock go and removes the lock file.
+    void release();
+    bool held() const { return fd_ >= 0; }
+    // Whether the lock is held on the file given (named as for take()).
+    bool holds(const std::string& given) const;
+    // The process that held the file when take() was last refused (0 when
+    // it was not, or its number was not known).
+    long holder() const { return holder_; }
+    // Whether take() was last refused because another program holds the
+    // file, or its lock file kept changing under other programs' hands:
+    // worth trying again, where any other refusal is not.
+    bool busy() const { return busy_; }
+    const std::string& file() const { return file_; }
+    // The lock file of file: ".NAME.lock" beside it.
+    static std::string lock_name(const std::string& file);
+
+private:
+    int fd_ = -1;
+    long holder_ = 0;
+    bool busy_ = false;
+    std::string file_, lock_;
+};
+
+// Holds a work file with a fixed name (a run file, a hand-over file) as
+// this program's for its lifetime, unless the program holds it already: a
+// rewrite meanwhile replaces a link under the name, never writing through
+// it, and makes a new file with mode 0600. A file another program holds is
+// refused (status() names it and that program).
+class WorkFileHold {
+public:
+    explicit WorkFileHold(std::string_view name);
+    const Status& status() const { return status_; }
+
+private:
+    WorkLock lock_;
+    Status status_ = Status::success();
+};
+
+// Whether path names a file this program holds a WorkLock on.
+bool owned_work_file(const std::string& path);
+// Whether a rewrite of path replaces a link under its name (a file being
+// written by rewrite_own_file or copy_to_own_file).
+bool replaces_links(const std::string& path);
+
+// Rewrites (as rewrite_file) or copies (as copy_file) a file whose name the
+// program gives itself (a settings file, a previous copy): a link found
+// under the name is replaced, never written through.
+Status rewrite_own_file(std::string_view target, std::string_view text);
+Status copy_to_own_file(std::string_view from, std::string_view to);
+
+// Opens the work file path (a local path) for reading and writing. A missing
+// file is created exclusively with mode 0600; a symbolic or hard link found
+// under the name is removed and a new file made in its place, so nothing is
+// written through it. A directory, device or FIFO, or a file of another
+// user, is refused with a message naming it.
+Status open_work_file(const std::string& path, File& file);
+
+// Removes from dir the files named prefix + six characters + suffix (as
+// ScratchFile names them) that belong to this user, that no running
+// program holds (see hold_file) and that were not changed for the last
+// grace seconds: what a killed run left. Returns how many were removed.
+int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace = 5);
+
+// The files a killed run of any program leaves beside the files it
+// rewrites (".NAME.new-XXXXXX") and lock files of programs that are gone,
+// swept from dir in the same way.
+int sweep_stale_rewrites(const std::string& dir, int grace = 5);
+
+// What a start sweeps, once per program (the kit calls it when the screen
+// opens): stale new files and locks in the working directory, and the
+// package's stale scratch files in the temporary directory.
+void sweep_at_start();
+
+// A file name handed to another program as an argument: a name beginning
+// with "-" gets "./" before it, so it is never read as an option.
+std::string argument_name(const std::string& name);
+
+}  // namespace zolm::kit
