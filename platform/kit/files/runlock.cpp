@@ -1,6 +1,7 @@
 #include "platform/kit/files/runlock.h"
 
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/lockfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,8 +16,6 @@
 namespace zolm::kit {
 
 namespace {
-
-bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The descriptor the driver handed down, when it is open on this
 // directory's lock file and holds its lock (a lock taken through the same
@@ -36,14 +35,6 @@ std::optional<int> handed_down_lock() {
     return static_cast<int>(fd);
 }
 
-// The process number written in the lock file, 0 when there is none.
-long lock_owner(int fd) {
-    char buf[32] = {};
-    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-    if (n <= 0) return 0;
-    return std::strtol(buf, nullptr, 10);
-}
-
 }  // namespace
 
 RunLock::~RunLock() {
@@ -61,60 +52,36 @@ Status RunLock::take() {
         return Status::success();
     }
     const std::string here = current_directory();
-    for (int tries = 0; tries < 8; ++tries) {
-        const int fd = ::open(kRunLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0) {
-            // A link planted under the lock's name is taken away, never followed.
-            if (errno == ELOOP && ::unlink(kRunLockFile) == 0) continue;
-            return Status::failure(
-                system_message("cannot create the lock file", std::string(kRunLockFile) + " in " + here, errno));
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-            ::close(fd);
-            return Status::failure("cannot create the lock file " + std::string(kRunLockFile) + " in " + here +
-                                   ": it is not a file of yours");
-        }
-        if (st.st_nlink == 0) {  // removed after the open: try the name again
-            ::close(fd);
-            continue;
-        }
-        if (st.st_nlink > 1) {  // a hard link: its other name is left alone
-            ::close(fd);
-            if (::unlink(kRunLockFile) == 0 || errno == ENOENT) continue;
-            return Status::failure(
-                system_message("cannot create the lock file", std::string(kRunLockFile) + " in " + here, errno));
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            const long other = err == EWOULDBLOCK ? lock_owner(fd) : 0;
-            ::close(fd);
-            if (err != EWOULDBLOCK)
-                return Status::failure(system_message("cannot lock", std::string(kRunLockFile) + " in " + here, err));
-            holder_ = other;
+    using Outcome = LockFileTry::Outcome;
+    const std::string name = std::string(kRunLockFile) + " in " + here;
+    const LockFileTry t = lock_lock_file(kRunLockFile);
+    switch (t.outcome) {
+        case Outcome::taken:
+            break;
+        case Outcome::cannot_open:
+            return Status::failure(system_message("cannot create the lock file", name, t.error));
+        case Outcome::not_yours:
+            return Status::failure("cannot create the lock file " + name + ": it is not a file of yours");
+        case Outcome::cannot_lock:
+            return Status::failure(system_message("cannot lock", name, t.error));
+        case Outcome::held:
+            holder_ = t.holder;
             return Status::failure("another ZOLM run" +
-                                   (other > 0 ? " (process " + std::to_string(other) + ")" : std::string()) +
+                                   (t.holder > 0 ? " (process " + std::to_string(t.holder) + ")" : std::string()) +
                                    " is using " + here);
-        }
-        // Only the file the name still gives counts: one replaced between
-        // the open and the lock is another program's.
-        struct stat now {};
-        if (::lstat(kRunLockFile, &now) != 0 || !same_inode(now, st)) {
-            ::close(fd);
-            continue;
-        }
-        // The process number over the last holder's, padded as the driver
-        // writes it.
-        char pid[32];
-        const int n = std::snprintf(pid, sizeof pid, "%-12ld\n", static_cast<long>(::getpid()));
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid, static_cast<std::size_t>(n), 0) != n) {
-            // Only the process number is lost: the lock holds all the same.
-        }
-        fd_ = fd;
-        handed_down_ = false;
-        return Status::success();
+        case Outcome::changing:
+            return Status::failure("cannot lock " + name + ": it keeps changing");
     }
-    return Status::failure("cannot lock " + std::string(kRunLockFile) + " in " + here + ": it keeps changing");
+    // The process number over the last holder's, padded as the driver
+    // writes it.
+    char pid[32];
+    const int n = std::snprintf(pid, sizeof pid, "%-12ld\n", static_cast<long>(::getpid()));
+    if (::ftruncate(t.fd, 0) != 0 || ::pwrite(t.fd, pid, static_cast<std::size_t>(n), 0) != n) {
+        // Only the process number is lost: the lock holds all the same.
+    }
+    fd_ = t.fd;
+    handed_down_ = false;
+    return Status::success();
 }
 
 }  // namespace zolm::kit

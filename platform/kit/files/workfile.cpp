@@ -1,5 +1,6 @@
 #include "platform/kit/files/workfile.h"
 
+#include "platform/kit/files/lockfile.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
@@ -56,16 +57,6 @@ std::string directory_resolved(const std::string& path) {
     std::string out(real);
     std::free(real);
     return (out == "/" ? out : out + "/") + base;
-}
-
-bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The process number written in a lock file, 0 when there is none.
-long lock_owner(int fd) {
-    char buf[32] = {};
-    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-    if (n <= 0) return 0;
-    return std::strtol(buf, nullptr, 10);
 }
 
 bool stale_candidate(const std::string& full, struct stat& st, int grace) {
@@ -140,58 +131,36 @@ Status WorkLock::take(const std::string& given) {
     const std::string file = absolute_name(given);
     const std::string lock = lock_name(file);
     ExitSignalsHeld held;  // the lock file is registered before a signal can end the program
-    for (int tries = 0; tries < 8; ++tries) {
-        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0) {
-            // A link planted under the lock's name is taken away, never followed.
-            if (errno == ELOOP && ::unlink(lock.c_str()) == 0) continue;
-            return Status::failure(system_message("cannot lock", file, errno));
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-            ::close(fd);
+    using Outcome = LockFileTry::Outcome;
+    const LockFileTry t = lock_lock_file(lock);
+    switch (t.outcome) {
+        case Outcome::taken:
+            break;
+        case Outcome::cannot_open:
+        case Outcome::cannot_lock:
+            return Status::failure(system_message("cannot lock", file, t.error));
+        case Outcome::not_yours:
             return Status::failure("cannot lock " + file + ": " + lock + " is not a file of yours");
-        }
-        if (st.st_nlink == 0) {  // its last owner removed it after the open: try the name again
-            ::close(fd);
-            continue;
-        }
-        if (st.st_nlink > 1) {  // a hard link: its other name is left alone
-            ::close(fd);
-            if (::unlink(lock.c_str()) == 0 || errno == ENOENT) continue;
-            return Status::failure(system_message("cannot lock", file, errno));
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            const long other = err == EWOULDBLOCK ? lock_owner(fd) : 0;
-            ::close(fd);
-            if (err != EWOULDBLOCK) return Status::failure(system_message("cannot lock", file, err));
-            holder_ = other;
+        case Outcome::held:
+            holder_ = t.holder;
             busy_ = true;
             return Status::failure(file + " is in use by another program" +
-                                   (other > 0 ? " (process " + std::to_string(other) + ")" : std::string()));
-        }
-        // The lock file may have been removed by its last owner between the
-        // open and the lock: only the file the name still gives counts.
-        struct stat now {};
-        if (::lstat(lock.c_str(), &now) != 0 || !same_inode(now, st)) {
-            ::close(fd);
-            continue;
-        }
-        const std::string pid = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-            // Only the process number is lost: the lock holds all the same.
-        }
-        fd_ = fd;
-        file_ = file;
-        lock_ = lock;
-        remove_at_exit(lock_);
-        std::lock_guard<std::mutex> hold(g_owned_mutex);
-        owned_names().insert(directory_resolved(file_));
-        return Status::success();
+                                   (t.holder > 0 ? " (process " + std::to_string(t.holder) + ")" : std::string()));
+        case Outcome::changing:
+            busy_ = true;
+            return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");
     }
-    busy_ = true;
-    return Status::failure("cannot lock " + file + ": its lock file " + lock + " keeps changing");
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(t.fd, 0) != 0 || ::pwrite(t.fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+        // Only the process number is lost: the lock holds all the same.
+    }
+    fd_ = t.fd;
+    file_ = file;
+    lock_ = lock;
+    remove_at_exit(lock_);
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    owned_names().insert(directory_resolved(file_));
+    return Status::success();
 }
 
 bool WorkLock::holds(const std::string& given) const {

@@ -1,0 +1,73 @@
+#include "platform/kit/files/lockfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace zolm::kit {
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+long lock_owner(int fd) {
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return 0;
+    return std::strtol(buf, nullptr, 10);
+}
+
+LockFileTry lock_lock_file(const std::string& path) {
+    using Outcome = LockFileTry::Outcome;
+    LockFileTry t;
+    for (int tries = 0; tries < 8; ++tries) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            // A link planted under the lock's name is taken away, never followed.
+            if (errno == ELOOP && ::unlink(path.c_str()) == 0) continue;
+            t.outcome = Outcome::cannot_open;
+            t.error = errno;
+            return t;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            ::close(fd);
+            t.outcome = Outcome::not_yours;
+            return t;
+        }
+        if (st.st_nlink == 0) {  // its last holder removed it after the open
+            ::close(fd);
+            continue;
+        }
+        if (st.st_nlink > 1) {  // a hard link: its other name is left alone
+            ::close(fd);
+            if (::unlink(path.c_str()) == 0 || errno == ENOENT) continue;
+            t.outcome = Outcome::cannot_open;
+            t.error = errno;
+            return t;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EWOULDBLOCK) t.holder = lock_owner(fd);
+            ::close(fd);
+            t.outcome = err == EWOULDBLOCK ? Outcome::held : Outcome::cannot_lock;
+            t.error = err;
+            return t;
+        }
+        // Removed or replaced by its last holder between the open and the
+        // lock: only the file the name still gives counts.
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) != 0 || !same_inode(now, st)) {
+            ::close(fd);
+            continue;
+        }
+        t.outcome = Outcome::taken;
+        t.fd = fd;
+        return t;
+    }
+    t.outcome = Outcome::changing;
+    return t;
+}
+
+}  // namespace zolm::kit
