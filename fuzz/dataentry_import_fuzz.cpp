@@ -1,12 +1,29 @@
 // The data-entry import on arbitrary text: the first byte picks free
 // format or port mode, the rest is the file. Every case it adds has the
 // record length and only slots marked empty or present.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "dataentry/logic/kiimport.h"
+
+namespace {
+
+// The error file is the import's own file (a device or a link under its
+// name is refused or replaced): it goes into a folder of the target's own.
+const std::string& error_file() {
+    static const std::string name = [] {
+        std::string dir = "/tmp/kiimportfuzz.XXXXXX";
+        if (::mkdtemp(dir.data()) == nullptr) __builtin_trap();
+        return dir + "/errfile.txt";
+    }();
+    return name;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -26,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CaseStore store;
     if (store.isnew("fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    const auto r = importfile(in, f, store, data[0] & 0x80, "/dev/null");
+    const auto r = importfile(in, f, store, data[0] & 0x80, error_file());
     if (!r || r->cases != store.count()) __builtin_trap();
     std::string rec;
     for (std::int64_t n = 1; n <= store.count(); ++n) {
