@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dataentry/store/kistore.h"
@@ -34,9 +35,17 @@ struct PortVar {
 // next free number at their end.
 std::vector<PortVar> port_variables(const DataFile& f);
 
-// The name, or when it is in used already the name with the next free
+// The names given so far, and for each name asked for the number its
+// search for a free name has reached (so that many alike names are given
+// in one pass, not a search from 1 each).
+struct UsedNames {
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, int> next;
+};
+
+// The name, or when it is in use already the name with the next free
 // number at its end (8 characters at most); it is added to used.
-std::string unique_name(std::string name, std::set<std::string>& used);
+std::string unique_name(std::string name, UsedNames& used);
 
 // The data set's CODE: the base name of the data file's name (after the
 // last "\", "/" or ":", before the first "." that follows), at most 8.

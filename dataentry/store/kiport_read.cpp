@@ -135,7 +135,7 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
     bool repeat_left = false;
     int name_lines = 0;
     std::string names;
-    std::set<std::string> used;
+    UsedNames used;
     std::vector<Variable> vars;
     int offset = 0;
     for (int j = 0; j < n; ++j) {

@@ -224,13 +224,14 @@ std::string case_fields(const DataFile& f, const std::vector<PortVar>& out, cons
 
 }  // namespace
 
-std::string unique_name(std::string name, std::set<std::string>& used) {
+std::string unique_name(std::string name, UsedNames& used) {
     const std::string base = name;
-    for (int k = 1; used.contains(name); ++k) {
-        const std::string n = std::to_string(k);
-        name = base.substr(0, std::min(base.size(), 8 - n.size())) + n;
+    int& k = used.next[base];
+    while (used.names.contains(name)) {
+        const std::string n = std::to_string(++k);
+        name = base.substr(0, n.size() < 8 ? std::min(base.size(), 8 - n.size()) : 0) + n;
     }
-    used.insert(name);
+    used.names.insert(name);
     return name;
 }
 
@@ -243,7 +244,7 @@ std::string splitpath(std::string_view name) {
 
 std::vector<PortVar> port_variables(const DataFile& f) {
     std::vector<PortVar> out;
-    std::set<std::string> used;
+    UsedNames used;
     for (std::size_t i = 0; i < f.vars.size(); ++i) {
         const Variable& v = f.vars[i];
         const std::string name = trimmed(v.name);
