@@ -5,20 +5,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "dataentry/logic/kiimport.h"
+#include "platform/kit/files/scratch.h"
 
 namespace {
 
 // The error file is the import's own file (a device or a link under its
-// name is refused or replaced): it goes into a folder of the target's own.
+// name is refused or replaced): it goes into a folder of the target's own
+// in the temporary directory, removed when the target ends.
+std::string error_folder;
+
 const std::string& error_file() {
     static const std::string name = [] {
-        std::string dir = "/tmp/kiimportfuzz.XXXXXX";
-        if (::mkdtemp(dir.data()) == nullptr) __builtin_trap();
-        return dir + "/errfile.txt";
+        error_folder = zolm::kit::temp_directory() + "/kiimportfuzz.XXXXXX";
+        if (::mkdtemp(error_folder.data()) == nullptr) __builtin_trap();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(error_folder, ignored);
+        });
+        return error_folder + "/errfile.txt";
     }();
     return name;
 }
