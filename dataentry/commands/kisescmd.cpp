@@ -1,12 +1,14 @@
 #include "dataentry/commands/kisescmd.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dataentry/commands/kidos.h"
 #include "dataentry/commands/kiverflow.h"
 #include "dataentry/logic/kicase.h"
 #include "dataentry/logic/kidatafile.h"
 #include "dataentry/logic/kiimport.h"
+#include "dataentry/logic/kiown.h"
 #include "dataentry/logic/kireport.h"
 #include "dataentry/logic/kiselect.h"
 #include "dataentry/logic/kitrans.h"
@@ -18,6 +20,7 @@
 #include "dataentry/screens/kiopen.h"
 #include "dataentry/screens/kioption.h"
 #include "dataentry/screens/kiportask.h"
+#include "dataentry/screens/kireplace.h"
 #include "dataentry/screens/kirows.h"
 #include "dataentry/screens/kitext.h"
 #include "dataentry/screens/kiwin.h"
@@ -350,23 +353,36 @@ void save_as(Session& s) {
     copy.name = name;
     copy.changed = 1;
     copy.cases = s.store.count();
-    if (auto st = save_files(&copy, nullptr); !st) {
+    // A data file that another program has open is refused, as Open
+    // refuses it: that program would lose this copy at its next save, or
+    // this copy its cases. The lock is held while the copy is written.
+    kit::WorkLock held;
+    if (auto st = take_data_file(held, s.owner, copy.name); !st) {
         s.msgbox(st.message);
         return;
     }
-    kit::SafeRewrite kia;
-    if (auto st = kia.begin(case_path(copy)); !st) {
-        s.msgbox(st.message);
+    // A data file under the name is replaced only when the person says so;
+    // its old files are kept as NAME.DAK and NAME.BAK, as every save keeps them.
+    const std::string dch = definition_path(copy), kia = case_path(copy);
+    if ((kit::file_exists(dch) || kit::file_exists(kia)) &&
+        !ask_yes(s, "Replace the data file " + copy.name + "? (y/n)"))
         return;
-    }
-    if (s.store.write_cases(kia.file()) < 0) {
-        s.msgbox(s.store.message());
-        return;
-    }
-    if (auto st = kia.commit(); !st) s.msgbox(st.message);
+    if (auto st = save_copy(copy, s.store, kia); !st) s.msgbox(st.message);
 }
 
 namespace {
+
+// Whether the import may write its error file: nothing is there, or an
+// error file of ki's (this run's or an earlier one's, told by its lines), or
+// the person says the file found there may be replaced. "n" says that the
+// import did not run.
+bool error_file_free(Session& s) {
+    const FoundFile found = error_file_found(kErrorFile);
+    if (found == FoundFile::none || found == FoundFile::own) return true;
+    if (ask_yes(s, replace_found_question(kErrorFile))) return true;
+    s.msgbox(std::string(kErrorFile) + " was not replaced: the import did not run.");
+    return false;
+}
 
 // Whether ki may write its file of a fixed name in the working directory:
 // nothing is there, or the file this run wrote, or the user says the file
@@ -397,12 +413,14 @@ void report_command(Session& s, RunState& run, int key) {
     switch (key) {
         case key::kAltF2:
             if (askline(7, 10, 40, "Enter name of description file:", name, static_cast<int>(kit::kMaxPathName),
-                        s.settings, 25) == 1)
+                        s.settings, 25) == 1 &&
+                may_write_typed(name, s.settings))
                 show_result(s, descask(s.f, name));
             break;
         case key::kAltF3:
             if (askline(7, 10, 40, "Enter a file name:", name, static_cast<int>(kit::kMaxPathName), s.settings, 25) ==
-                1)
+                    1 &&
+                may_write_typed(name, s.settings))
                 show_result(s, saveascii(s.f, &s.store, name, s.cond(), s.env));
             break;
         case key::kAltF4: {
@@ -430,6 +448,9 @@ void report_command(Session& s, RunState& run, int key) {
 
 namespace {
 
+// Names tried for the data file made from a port file.
+constexpr int kMaxPortNames = 1000;
+
 // The port file asked for by Alt-F9 and the name of the data file made from
 // it: the port file's CODE, with "&" as its last character (of 8) or
 // appended when a data file of that name exists. Empty when cancelled.
@@ -449,11 +470,21 @@ std::string ask_port_source(Session& s) {
         s.msgbox("The save file does not exist.");
         return {};
     }
+    // A data file is never written over: the name is the port file's CODE,
+    // else NAME& (the eighth character of a name of 8 made "&"), else
+    // NAME&1, NAME&2 ... whichever has neither a definition nor a case file.
     DataFile probe;
-    probe.name = splitpath(port);
-    if (kit::file_exists(definition_path(probe))) {
-        if (probe.name.size() >= 8) probe.name[7] = '&';
-        else probe.name += '&';
+    const std::string code = splitpath(port);
+    std::string amp = code;
+    if (amp.size() >= 8) amp[7] = '&';
+    else amp += '&';
+    probe.name = code;
+    for (int n = 0; kit::file_exists(definition_path(probe)) || kit::file_exists(case_path(probe)); ++n) {
+        if (n == kMaxPortNames) {
+            s.msgbox("There is no free name for a data file of " + code + ".");
+            return {};
+        }
+        probe.name = n == 0 ? amp : amp + std::to_string(n);
     }
     s.port_name = port;
     return probe.name;
@@ -537,6 +568,9 @@ void switch_file(Session& s, const KiWindows& w, int key) {
     } else {
         name = ask_port_source(s);
         if (name.empty()) return;
+        // The import that follows writes the error file: a file of someone
+        // else's there is asked about now, before a data file is made.
+        if (!error_file_free(s)) return;
         s.port_state = 1;
     }
     if (answer == 'y' || answer == 'Y') {
@@ -576,14 +610,23 @@ void switch_file(Session& s, const KiWindows& w, int key) {
         s.defining = true;
         s.push(key::kAltA);
     }
-    if (key == key::kAltF9 && s.port_state > 0) s.push(key::kAltJ);
+    if (key == key::kAltF9 && s.port_state > 0) {
+        s.errfile_agreed = true;
+        s.push(key::kAltJ);
+    }
 }
 
 void read_definitions(Session& s) {
     auto name = choosefile(s.settings);
     if (!name) return;
-    auto next = opendata(*name, s.env);
+    ExprEnv read;
+    auto next = opendata(*name, read);
     if (!next) return;
+    // Definitions read in part never take the place of whole ones.
+    if (!next->damaged.empty()) {
+        s.msgbox(next->damaged + ": these definitions are not read.");
+        return;
+    }
     // Other definitions cannot show or store cases of another length.
     if (s.store.reclen() != next->reclen) {
         s.msgbox("These definitions do not fit the open cases.");
@@ -602,6 +645,8 @@ void import_cases(Session& s, RunState& run) {
     }
     const bool port_mode = s.port_state > 0;
     s.port_state = 0;
+    // Alt-F9 asked about the error file before it made the data file.
+    const bool agreed = std::exchange(s.errfile_agreed, false) && port_mode;
     if (s.f.no_cases != 1 && s.store.count() > 0 && !ask_yes(s, "Append to this file, continue? (y/n)")) return;
     std::string name = s.port_name;
     if (!port_mode) {
@@ -620,7 +665,7 @@ void import_cases(Session& s, RunState& run) {
             return;
         }
     }
-    if (!may_replace(s, run.written, kErrorFile) || commitkeep(s) != 1) return;
+    if ((!agreed && !error_file_free(s)) || commitkeep(s) != 1) return;
     const kit::Result<ImportCounts> r = importfile(name, s.f, s.store, port_mode);
     if (r) run.written.note(kErrorFile);
     if (!r) s.msgbox(r.message());

@@ -23,13 +23,26 @@ void hand_over_pushed(Session& s) {
     s.pushed.clear();
 }
 
+// The row being keyed, stored as Alt-S would store it: the values entered
+// with Enter, unless a required value is missing (a refusal is only noted,
+// no one is there to answer it). Values keyed again in verification are
+// never stored.
+void keep_keyed_row(Session& s) {
+    if (s.read_only || s.f.verify || !s.t.changed) return;
+    if (missing_required(s.t.rec, s.f.vars)) return;
+    if (s.view == 0) (void)commitkeep(s);
+    else (void)storeform(s);
+}
+
 // While a session runs, a signal that ends the program (the terminal
-// closed, a kill) or a terminal that goes away keeps what was stored: the
-// data file is saved as Alt-S saves it, the old case file kept as .BAK.
+// closed, a kill) or a terminal that goes away keeps what was keyed: the
+// row being keyed is stored and the data file is saved as Alt-S saves it,
+// the old case file kept as .BAK.
 class SaveOnEnding {
 public:
     explicit SaveOnEnding(Session& s)
         : id_(kit::add_ending_action([&s] {
+              keep_keyed_row(s);
               if (s.read_only || (!s.store.modified() && s.f.changed != 1)) return;
               (void)save_command(s.f, &s.store, s.settings);
           })) {}

@@ -16,13 +16,21 @@ std::string plain_name(const DataFile& f) {
     return end == std::string::npos ? std::string() : f.name.substr(0, end + 1);
 }
 
+// The question about a file found under the report's name, put to the person.
+std::function<bool(const std::string&)> asker(Session& s) {
+    return [&s](const std::string& question) {
+        const std::string a = s.ask ? s.ask(question) : std::string();
+        return !a.empty() && (a[0] == 'y' || a[0] == 'Y');
+    };
+}
+
 // The report text built so far goes to the file; a report that can no
 // longer be written is said once and the period goes on without it.
 void flush(Session& s) {
     const std::string text = std::move(s.report.text);
     s.report.text.clear();
     if (!s.report_open) return;
-    if (auto st = verappend(vername(s.f.name), text); !st) {
+    if (auto st = verappend(vername(s.f.name), text, asker(s)); !st) {
         s.bell();
         s.msgbox(st.message);
         s.report_open = false;
@@ -70,7 +78,7 @@ void start(Session& s) {
     const VerStamp now = verstamp();
     s.report = VerifyReport{};
     s.report.header(false, now.time, now.date);
-    s.report_open = static_cast<bool>(verappend(vername(s.f.name), s.report.text));
+    s.report_open = static_cast<bool>(verappend(vername(s.f.name), s.report.text, asker(s)));
     s.report.text.clear();
     if (s.report_open) {
         s.keynote = plain_name(s.f) + ".ver contains VERIFY report";

@@ -40,7 +40,12 @@ std::optional<DataFile> opendata(std::string_view name, ExprEnv& env) {
         return std::nullopt;
     }
     if (!kit::file_exists(definition_path(f))) return std::nullopt;
-    if (const kit::ReadStatus s = getchk(f); !s) env.msgbox(s.message);
+    // A damaged definition file: what was read before the damage is shown,
+    // read-only (the table set-up keeps every save from writing it back).
+    if (const kit::ReadStatus s = getchk(f); !s) {
+        f.damaged = s.message;
+        env.msgbox(s.message + ": the file is opened read-only.");
+    }
     f.changed = 0;
     return f;
 }

@@ -9,10 +9,12 @@
 #include <utility>
 
 #include "dataentry/logic/kidate.h"
+#include "dataentry/logic/kiown.h"
 #include "dataentry/logic/kivalue.h"
 #include "platform/kit/base/clock.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
 
@@ -148,13 +150,16 @@ void VerifyReport::verline(const DataFile& f, std::int64_t caseno, std::size_t f
         std::snprintf(head, sizeof head, "\n%5lld  %20.20s", static_cast<long long>(caseno), v.name.c_str());
         const auto [old_value, new_value] = value_columns(v, stored, keyed);
         text += head + old_value + trailer + new_value + trailer;
+        open_line = true;
     }
 }
 
 void VerifyReport::end(bool at_quit, std::string_view time, std::string_view date) {
-    text += std::string(at_quit ? "\n" : "") + "          stop verifying " + std::string(time) + " " +
+    // The end line stands on a line of its own, also after a difference line.
+    text += std::string(at_quit || open_line ? "\n" : "") + "          stop verifying " + std::string(time) + " " +
             std::string(date) + (at_quit ? " \n" : "\n");
     column_line = true;
+    open_line = false;
 }
 
 VerStamp verstamp() {
@@ -165,9 +170,16 @@ VerStamp verstamp() {
     return {time, date};
 }
 
-kit::Status verappend(const std::string& name, std::string_view text) {
+kit::Status verappend(const std::string& name, std::string_view text,
+                      const std::function<bool(const std::string& question)>& ask) {
     std::string all;
-    if (kit::file_exists(name)) {
+    const FoundFile found = report_found(name);
+    if (found == FoundFile::other)
+        return kit::Status::failure(name + " is not a file: the report is not written there.");
+    if (found == FoundFile::foreign || found == FoundFile::link) {
+        if (!ask || !ask(replace_found_question(name)))
+            return kit::Status::failure(name + " is not a verification report: the report is not written there.");
+    } else if (found == FoundFile::own) {
         // An old report that cannot be read whole is never replaced.
         kit::File in;
         if (auto st = in.open(name, kit::Access::read); !st) return st;
@@ -180,7 +192,8 @@ kit::Status verappend(const std::string& name, std::string_view text) {
         }
     }
     all += text;
-    return kit::rewrite_file(name, all);
+    // The report's name is ki's own: a link there is replaced, never written through.
+    return kit::rewrite_own_file(name, all);
 }
 
 }  // namespace zolm::ki

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,7 @@ std::string idonly(const DataFile& f, const std::string& rec);
 // The report text of one period, built up as the period runs.
 struct VerifyReport {
     bool column_line = true;  // the column line is still to be written
+    bool open_line = false;   // the last difference line written has no line end yet
     std::string text;
 
     // The period header; opened: the file was opened for verification.
@@ -50,6 +52,10 @@ struct VerStamp {
 VerStamp verstamp();
 
 // Appends text to the report file through a new file renamed over the old.
-kit::Status verappend(const std::string& name, std::string_view text);
+// Anything under the name that is not a report of ki's (a file of another
+// kind, a link, a device) is replaced only when ask (given the question)
+// says so, and never written through; otherwise nothing is written.
+kit::Status verappend(const std::string& name, std::string_view text,
+                      const std::function<bool(const std::string& question)>& ask = {});
 
 }  // namespace zolm::ki

@@ -20,12 +20,14 @@ void autosave_toggle(Autosave& a, curses::Window* status, const Settings& s) {
 
 void debug_step(int& level) {
     level = (level + 1) % 3;
-    std::printf("debug = %d", level);
+    std::printf("debug = %d\n", level);
     std::fflush(stdout);
 }
 
 void debugout(std::string_view label, std::string_view text) {
-    const std::string line = heapchk(label) + "\n" + std::string(text);
+    // Every line printed ends with its line end.
+    std::string line = heapchk(label) + "\n" + std::string(text);
+    if (line.back() != '\n') line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

@@ -205,13 +205,18 @@ kit::Status setup_table(Session& s) {
         if (s.store.file().empty() && s.store.isnew(file, f.reclen, s.settings.workdir, s.settings.workext) < 0)
             return kit::Status::failure(s.store.message());
     }
+    if (!f.damaged.empty()) s.store.set_read_only(f.damaged + ": the file is read-only.");
     t.line = rowline(f.vars, static_cast<std::size_t>(t.length), t.rec);
     t.status_dirty = true;
     if (f.verify) {
         const VerStamp now = verstamp();
         s.report = VerifyReport{};
         s.report.header(true, now.time, now.date);
-        s.report_open = static_cast<bool>(verappend(vername(f.name), s.report.text));
+        const auto ask = [&s](const std::string& question) {
+            const std::string a = s.ask ? s.ask(question) : std::string();
+            return !a.empty() && (a[0] == 'y' || a[0] == 'Y');
+        };
+        s.report_open = static_cast<bool>(verappend(vername(f.name), s.report.text, ask));
         s.report.text.clear();
         if (!s.report_open) s.bell();
     }

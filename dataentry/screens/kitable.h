@@ -91,6 +91,7 @@ struct Session {
     bool mark_set = false;
     int port_state = 0;                       // 1 while the data file was just made from a port file
     std::string port_name;                    // that port file, whose cases are imported next
+    bool errfile_agreed = false;              // the import next may write the error file: asked already
     VerifyReport report;                      // the verification report's period, while verifying
     bool report_open = false;                 // the report could be written
     bool pending = false;                     // a verification difference shown and not yet settled

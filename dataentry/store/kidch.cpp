@@ -213,9 +213,14 @@ kit::ReadStatus parse_definition(std::span<const std::uint8_t> bytes, DataFile& 
 
 kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out) {
     out.clear();
+    // What was read of a damaged file is never written in its place.
+    if (!f.damaged.empty()) return kit::Status::failure(f.damaged + ": the file is read-only.");
     Writer w(out);
-    const std::string base = trim_right(std::string_view(f.name).substr(base_start(f.name)));
-    if (base.size() > kMaxFileName) return too_long("The data file name " + base, kMaxFileName);
+    // The file holds at most the first 20 characters of the data file's
+    // name; the name of the files on disk is the whole name, and reading
+    // keeps a longer name that these characters begin (see parse_definition).
+    std::string base = trim_right(std::string_view(f.name).substr(base_start(f.name)));
+    if (base.size() > kMaxFileName) base.resize(kMaxFileName);
     if (f.vars.empty() || f.vars.size() > static_cast<std::size_t>(kMaxVariables))
         return kit::Status::failure("The maximum number of variables is 250.");
     if (f.selection.size() > kSelectionWidth) return too_long("The selection text", kSelectionWidth);

@@ -30,7 +30,10 @@ inline constexpr std::int64_t kMaxDefinitionBytes = 64 << 20;
 kit::ReadStatus parse_definition(std::span<const std::uint8_t> bytes, DataFile& f, const std::string& file);
 
 // The bytes of the definition file of f. A text longer than its field is
-// refused with a message naming it; nothing is cut.
+// refused with a message naming it; nothing is cut (the data file's name,
+// which the files' own names carry whole, is written by its first 20
+// characters). Definitions read from a
+// damaged file (f.damaged) are refused.
 kit::Status format_definition(const DataFile& f, std::vector<std::uint8_t>& out);
 
 // The definition file's name for f: the name without trailing blanks and

@@ -24,10 +24,42 @@ kit::Status keep_previous(const std::string& target, const char* type) {
     return kit::copy_to_own_file(*found, previous_copy(*found, type));
 }
 
+// Definitions read only in part are never written: a save would drop the
+// variables after the damage, and with them the meaning of the cases.
+kit::Status whole_definitions(const DataFile& f) {
+    if (!f.damaged.empty()) return kit::Status::failure(f.damaged + ": the file is read-only.");
+    return {};
+}
+
+kit::Status definition_bytes(const DataFile& f, kit::SafeRewrite& dch) {
+    std::vector<std::uint8_t> bytes;
+    if (auto s = format_definition(f, bytes); !s) return s;
+    if (auto s = dch.begin(definition_path(f)); !s) return s;
+    if (!dch.file().write(std::as_bytes(std::span(bytes))))
+        return kit::Status::failure(
+            kit::system_message("Cannot write the definition file", dch.target(), dch.file().error()));
+    return {};
+}
+
 }  // namespace
+
+kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string& case_file) {
+    if (auto s = whole_definitions(copy); !s) return s;
+    kit::SafeRewrite dch, kia;
+    if (auto s = definition_bytes(copy, dch); !s) return s;
+    if (auto s = kia.begin(case_file); !s) return s;
+    if (store.write_cases(kia.file()) < 0) return kit::Status::failure(store.message());
+    if (auto s = keep_previous(dch.target(), ".DAK"); !s) return s;
+    if (auto s = keep_previous(kia.target(), ".BAK"); !s) return s;
+    if (auto s = dch.commit(); !s) return s;
+    return kia.commit();
+}
 
 kit::Status save_files(DataFile* f, CaseStore* store) {
     if (store && !store->read_only().empty()) return kit::Status::failure(store->read_only());
+    if (f) {
+        if (auto s = whole_definitions(*f); !s) return s;
+    }
     const bool cases = store && store->modified();
     // The definition file keeps the number of cases saved with it: it is
     // written with every case file.
@@ -36,12 +68,7 @@ kit::Status save_files(DataFile* f, CaseStore* store) {
     if (defs) {
         DataFile saved = *f;
         if (cases) saved.cases = store->count();
-        std::vector<std::uint8_t> bytes;
-        if (auto s = format_definition(saved, bytes); !s) return s;
-        if (auto s = dch.begin(definition_path(*f)); !s) return s;
-        if (!dch.file().write(std::as_bytes(std::span(bytes))))
-            return kit::Status::failure(
-                kit::system_message("Cannot write the definition file", dch.target(), dch.file().error()));
+        if (auto s = definition_bytes(saved, dch); !s) return s;
     }
     if (cases) {
         if (auto s = kia.begin(store->file()); !s) return s;

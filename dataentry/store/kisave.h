@@ -21,6 +21,12 @@ namespace zolm::ki {
 // and both stay set.
 kit::Status save_files(DataFile* f, CaseStore* store);
 
+// Writes copy's definition file and the store's cases as case_file: a
+// copy of an open data file under another name (save as). Both new files
+// are written completely first; old files under those names are kept as
+// <name>.DAK and <name>.BAK.
+kit::Status save_copy(const DataFile& copy, CaseStore& store, const std::string& case_file);
+
 // The save command: save_files, then the settings file in the working
 // directory with the data file's name as it stands.
 kit::Status save_command(DataFile& f, CaseStore* store, const Settings& s, const std::string& working_dir = ".");

@@ -68,6 +68,9 @@ struct DataFile {
     std::vector<Variable> vars;
     std::vector<CrossCheck> checks;
     std::string selection = std::string(kSelectionWidth, ' ');
+    // Why the definition file could not be read whole (empty when it was):
+    // what was read is shown, and never written back in its place.
+    std::string damaged;
 };
 
 // A new numeric variable with the standard attributes.

@@ -39,17 +39,11 @@ TEST(OpenCreate, CreatingWritesTheDefinitionOfNumericVariables) {
     EXPECT_TRUE(env.messages.empty());
 
     // Refused: an existing file (left as it was), counts outside 1..250, no
-    // name, a name the definition file cannot hold (no file made).
+    // name (no file made).
     const struct {
         const char* name;
         int count;
-    } refused[] = {{"new", 5},
-                   {"NEW.x", 5},
-                   {"other", 0},
-                   {"other", 251},
-                   {"", 3},
-                   {"dir/", 3},
-                   {"a_name_of_more_than_twenty", 3}};
+    } refused[] = {{"new", 5}, {"NEW.x", 5}, {"other", 0}, {"other", 251}, {"", 3}, {"dir/", 3}};
     for (const auto& r : refused) {
         DataFile g;
         EXPECT_FALSE(makedata(r.name, r.count, g).ok) << r.name;

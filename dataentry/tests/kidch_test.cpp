@@ -97,7 +97,6 @@ TEST(DefinitionFile, TextsLongerThanTheirFieldsAreRefusedNotCut) {
         const char* message;
     };
     const Case cases[] = {
-        {"file name", [](DataFile& f) { f.name = "dir/" + std::string(21, 'N'); }, "The data file name NNNN"},
         {"long name", [](DataFile& f) { f.vars[0].longname = std::string(81, 'x'); }, "The long name of age"},
         {"comment", [](DataFile& f) { f.vars[1].comment = std::string(81, 'x'); }, "The comment of town"},
         {"missing code", [](DataFile& f) { f.vars[1].missing_code = std::string(11, '*'); }, "The missing code"},
@@ -113,6 +112,22 @@ TEST(DefinitionFile, TextsLongerThanTheirFieldsAreRefusedNotCut) {
         EXPECT_FALSE(s.ok) << c.what;
         EXPECT_EQ(s.message.rfind(c.message, 0), 0u) << c.what << ": " << s.message;
     }
+}
+
+// A data file name longer than the file's field of 20 characters is
+// written as its first 20, and read back whole: the name of the files on
+// disk is the name.
+TEST(DefinitionFile, ALongNameIsWrittenByItsFirstCharactersAndReadWhole) {
+    DataFile f = read_fixture();
+    const std::string name = "a_name_longer_than_twenty_characters";
+    f.name = "dir/" + name;
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(format_definition(f, out).ok);
+    EXPECT_EQ(std::string(out.begin() + 2, out.begin() + 22), name.substr(0, 20));
+    DataFile back;
+    back.name = "dir/" + name;
+    ASSERT_TRUE(parse_definition(out, back, "x.DCH").ok);
+    EXPECT_EQ(back.name, "dir/" + name);
 }
 
 // Offsets of fields in the fixture, for the damaged copies.

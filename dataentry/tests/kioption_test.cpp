@@ -41,7 +41,7 @@ TEST_F(Options, TogglesKeepToTheirRecords) {
     int level = 0;
     ::testing::internal::CaptureStdout();
     for (int i = 0; i < 3; ++i) debug_step(level);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "debug = 1debug = 2debug = 0");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "debug = 1\ndebug = 2\ndebug = 0\n");
     EXPECT_EQ(level, 0);
 
     EXPECT_EQ(heapchk("Quit"), "*** Quit :");

@@ -201,8 +201,8 @@ TEST(KiProgram, SwitchFilesAndImportCases) {
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 
     ki.dir.put("in.txt", "60 3\n70 x\n");
-    // The error file an earlier run left is asked for.
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter>y<Enter><Enter><Enter>"), 3);
+    // The error file ki's own earlier import left is replaced unasked.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-J>y<Enter>in.txt<Enter><Enter><Enter>"), 3);
     EXPECT_EQ(ki.row(5, 0, 21), "        60          3");
     EXPECT_EQ(ki.row(6, 0, 21), "        70        ***");
     EXPECT_EQ(testkit::read_text(ki.dir / "errfile.txt"),
@@ -667,7 +667,7 @@ TEST(KiProgram, ColoursBellAndEntryDirection) {
 
 // Ctrl-F1 steps the debug level of the run; each level prints its
 // heap-check lines on standard output where it says, some waiting for a
-// key that does nothing else.
+// key that does nothing else; every line ends with its line end.
 TEST(KiProgram, DebugLevelsPrintTheirLines) {
     KiRun ki;
     ASSERT_EQ(ki.run(kMakeDemo), 0);
@@ -676,7 +676,7 @@ TEST(KiProgram, DebugLevelsPrintTheirLines) {
     // 2 are taken by the waits (keyed into the case, the quit would ask).
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-F1><Down>1<Esc>2<Esc>"), 0);
     EXPECT_EQ(testkit::read_text(ki.dir / "out.txt"),
-              "debug = 1*** line down :\nheap check 1 in line down\n*** quit :\nheap check2 in ESC:\n"
+              "debug = 1\n*** line down :\nheap check 1 in line down\n*** quit :\nheap check2 in ESC:\n"
               "*** opening menu :\n");
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 
@@ -686,9 +686,9 @@ TEST(KiProgram, DebugLevelsPrintTheirLines) {
                      "<Ctrl-F1><Esc><Esc>"),
               0);
     EXPECT_EQ(testkit::read_text(ki.dir / "out.txt"),
-              "debug = 1debug = 2*** table set-up :\njust befor while loop 1.3*** switch file :\nin ALT_N 1.2\n"
+              "debug = 1\ndebug = 2\n*** table set-up :\njust befor while loop 1.3\n*** switch file :\nin ALT_N 1.2\n"
               "*** quit :\nheap check 1 in ESC\n*** quit :\nheap check2 in ESC:\n*** opening menu :\n"
-              "*** session start :\n*** table set-up :\njust befor while loop 1.3debug = 0");
+              "*** session start :\n*** table set-up :\njust befor while loop 1.3\ndebug = 0\n");
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 }
 
@@ -763,7 +763,7 @@ TEST(KiProgram, VerificationRecordsTheDifferencesLeftStanding) {
                                  " Case            Variable           Old value           New value\n"
                                  "\n    1                 score                    5     "
                                  "                    6     "
-                                 "          stop verifying HH:MM:SS MM/DD/YY\n");
+                                 "\n          stop verifying HH:MM:SS MM/DD/YY\n");
     EXPECT_EQ(testkit::read_text(ki.dir / "demo.KIA"), cases);
 
     // Printed: the printer copy of the whole report.

@@ -63,7 +63,7 @@ TEST(Verify, ReportOfAPeriodIsAppended) {
     File file;
     EXPECT_EQ(vername(file.f.name), "survey1990.ver");
     const std::string name = dir / vername(file.f.name);
-    dir.put("survey1990.ver", "earlier period\n");
+    dir.put("survey1990.ver", "\n          Verification  09:00:00 12/13/26 \n");
 
     const auto& v = file.f.vars;
     std::string m;
@@ -83,14 +83,14 @@ TEST(Verify, ReportOfAPeriodIsAppended) {
     r.end(true, "11:01:00", "12/13/26");
     ASSERT_TRUE(verappend(name, r.text).ok);
     EXPECT_EQ(read_text(name),
-              "earlier period\n"
+              "\n          Verification  09:00:00 12/13/26 \n"
               "\n          Verification  10:15:00 12/13/26 \n"
               " Case            Variable           Old value           New value\n"
               "\n   12                 score                  2.5                       3.0     "
               "\n   12                remark FIRST REMARK        ...   SECOND              ...  "
               "\n   12                  born   December  30, 1989         January  02, 1990     "
               "\n   12                colour                    1                         2     "
-              "          stop verifying 10:20:00 12/13/26\n"
+              "\n          stop verifying 10:20:00 12/13/26\n"
               "\n          Verification on 11:00:00 12/13/26 \n"
               " Case            Variable           Old value           New value\n"
               "\n    3                    id                    7                       ***     "

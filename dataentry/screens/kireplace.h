@@ -1,0 +1,23 @@
+// Writes of files whose names the person types (the variable attributes
+// file, the ASCII data file, the port file): a file found under the name is
+// replaced only when the person says so, and its old contents are kept as
+// NAME.BAK first.
+#pragma once
+
+#include <string>
+
+#include "dataentry/store/kiset.h"
+
+namespace zolm::ki {
+
+// The name of the copy kept of target: NAME.BAK, or, when a NAME.BAK of
+// another file is there already (the previous cases of a data file of that
+// name), the whole name with ".BAK" added.
+std::string kept_copy_name(const std::string& target);
+
+// Whether the file named may be written: nothing is there, or the person
+// answers y to "Replace NAME? (y/n)" and the old file was copied aside.
+// "n" ends quietly; a copy that fails is shown, and the file is left.
+bool may_write_typed(const std::string& name, const Settings& s);
+
+}  // namespace zolm::ki

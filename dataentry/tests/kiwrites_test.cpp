@@ -1,0 +1,235 @@
+// What ki's writes do when they meet a file that is already there: ki run
+// whole on the headless screen, the files read back after it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "dataentry/store/kidch.h"
+#include "dataentry/tests/kirun.h"
+#include "platform/kit/files/workfile.h"
+#include "testkit/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ki_test::KiRun;
+using ki_test::kMakeDemo;
+
+std::string text(const KiRun& ki, const std::string& name) {
+    return fs::exists(ki.dir / name) ? testkit::read_text(ki.dir / name) : "(none)";
+}
+
+// demo with 3 cases, b with 1.
+void make_demo_and_b(KiRun& ki) {
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ASSERT_EQ(ki.run("<Alt-N>b<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S><Esc><Esc>"), 0);
+}
+
+// Ctrl-S onto another data file asks first; "n" leaves it as it was, "y"
+// replaces it and keeps its old files as b.DAK and b.BAK.
+TEST(KiWrites, SaveAsOntoADataFileAsksAndKeepsTheOldFiles) {
+    KiRun ki;
+    make_demo_and_b(ki);
+    const std::string b_dch = text(ki, "b.DCH"), b_kia = text(ki, "b.KIA"), demo_kia = text(ki, "demo.KIA");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>"), 3);
+    EXPECT_TRUE(ki.shows("Replace the data file b? (y/n)")) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>n<Enter>"), 3);
+    EXPECT_EQ(text(ki, "b.KIA"), b_kia);
+    EXPECT_EQ(text(ki, "b.DCH"), b_dch);
+    EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>y<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+    EXPECT_EQ(text(ki, "b.KIA"), demo_kia);
+    EXPECT_EQ(text(ki, "b.BAK"), b_kia);
+    EXPECT_EQ(text(ki, "b.DAK"), b_dch);
+    // A new name asks nothing.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>c<Enter>"), 3);
+    EXPECT_FALSE(ki.shows("Replace")) << ki.boxed();
+    EXPECT_EQ(text(ki, "c.KIA"), demo_kia);
+}
+
+// Ctrl-S onto a data file another program has open is refused as Open
+// refuses it, naming the process; its files stay as they were.
+TEST(KiWrites, SaveAsOntoAFileInUseIsRefused) {
+    KiRun ki;
+    make_demo_and_b(ki);
+    const std::string b_kia = text(ki, "b.KIA");
+    zolm::kit::WorkLock held;
+    ASSERT_TRUE(held.take(ki.dir / "b.DCH"));
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-S>b<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("b.DCH is in use by another program (process " + std::to_string(::getpid()) + ")."),
+              std::string::npos)
+        << ki.boxed();
+    EXPECT_EQ(text(ki, "b.KIA"), b_kia);
+    EXPECT_FALSE(fs::exists(ki.dir / "b.BAK"));
+}
+
+// The exports onto a file of the person's ask "Replace NAME? (y/n)"; "n"
+// leaves it, "y" writes the export and keeps the old file as NAME.BAK.
+TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
+    const struct {
+        const char* keys;   // the command and the name typed
+        const char* after;  // keys after "y" (the port file's CODE note)
+    } cases[] = {
+        {"<Alt-F2>keep.txt<Enter>", ""},
+        {"<Alt-F3>keep.txt<Enter>", ""},
+        {"<Alt-F4>keep.txt<Enter>", "<Enter>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        ki.dir.put("keep.txt", "my notes\n");
+        const std::string open = std::string("<Alt-O>demo<Enter>") + c.keys;
+        EXPECT_EQ(ki.run(open), 3);
+        EXPECT_TRUE(ki.shows("Replace keep.txt? (y/n)")) << ki.boxed();
+        EXPECT_EQ(ki.run(open + "n<Enter>"), 3);
+        EXPECT_EQ(text(ki, "keep.txt"), "my notes\n");
+        EXPECT_FALSE(fs::exists(ki.dir / "keep.BAK"));
+        EXPECT_EQ(ki.run(open + "y<Enter>" + c.after), 3);
+        EXPECT_EQ(text(ki, "keep.BAK"), "my notes\n");
+        EXPECT_NE(text(ki, "keep.txt"), "my notes\n");
+        EXPECT_NE(text(ki, "keep.txt"), "(none)");
+    }
+}
+
+// A data file made from a port file never takes the name of one that is
+// there: demo -> demo& -> demo&1, each with the port file's cases; the
+// cases keyed into demo& stay.
+TEST(KiWrites, DataFilesFromAPortFileNeverReplaceOne) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    const std::string from_port = "<Alt-O>demo<Enter><Alt-F9>demo.por<Enter><Enter><Esc><Esc>";
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F4>demo.por<Enter><Enter><Esc><Esc>"), 0);
+    ASSERT_EQ(ki.run(from_port), 0);
+    ASSERT_EQ(ki.run("<Alt-O>demo&<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-S><Esc><Esc>"), 0);
+    const std::string dch = text(ki, "demo&.DCH"), kia = text(ki, "demo&.KIA");
+    ASSERT_EQ(kia.size(), 4u * 18);
+
+    EXPECT_EQ(ki.run(from_port), 0);
+    EXPECT_EQ(text(ki, "demo&.DCH"), dch);
+    EXPECT_EQ(text(ki, "demo&.KIA"), kia);
+    EXPECT_EQ(text(ki, "demo&1.KIA").size(), 3u * 18);
+    EXPECT_EQ(ki.run(from_port), 0);
+    EXPECT_EQ(text(ki, "demo&2.KIA").size(), 3u * 18);
+    EXPECT_EQ(text(ki, "demo&.KIA"), kia);
+}
+
+// An errfile.txt of someone else's is asked about once, before Alt-F9
+// makes its data file: "n" says the import did not run and leaves no new
+// data file; "y" imports without a second question.
+TEST(KiWrites, AForeignErrorFileIsAskedAboutOnce) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F4>demo.por<Enter><Enter><Esc><Esc>"), 0);
+    ki.dir.put("errfile.txt", "my notes\n");
+    const std::string road = "<Alt-O>demo<Enter><Alt-F9>demo.por<Enter>";
+    EXPECT_EQ(ki.run(road + "n<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("errfile.txt was not replaced: the import did not run."), std::string::npos)
+        << ki.boxed();
+    EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
+    EXPECT_FALSE(fs::exists(ki.dir / "demo&.DCH"));
+    EXPECT_EQ(text(ki, "errfile.txt"), "my notes\n");
+
+    EXPECT_EQ(ki.run(road + "y<Enter><Enter><Esc><Esc>"), 0);
+    EXPECT_EQ(text(ki, "demo&.KIA").size(), 3u * 18);
+    EXPECT_EQ(text(ki, "errfile.txt"), "");
+}
+
+// The verification report is only appended to a report of ki's: a link
+// planted under its name, or a file of another kind, is asked about and
+// never written through or into; "y" puts a report of its own there.
+TEST(KiWrites, TheReportNeverGoesThroughALinkOrIntoAForeignFile) {
+    for (const char* start : {"<Alt-V>demo<Enter>", "<Alt-O>demo<Enter><Alt-V>"}) {
+        for (const bool link : {true, false}) {
+            SCOPED_TRACE(std::string(start) + (link ? " link" : " file"));
+            KiRun ki;
+            ASSERT_EQ(ki.run(kMakeDemo), 0);
+            ki.dir.put("victim", "my notes\n");
+            if (link) fs::create_symlink("victim", ki.dir / "demo.ver");
+            else ki.dir.put("demo.ver", "my notes\n");
+            EXPECT_EQ(ki.run(start), 3);
+            EXPECT_TRUE(ki.shows("Replace the file demo.ver? (y/n)")) << ki.boxed();
+            EXPECT_EQ(ki.run(std::string(start) + "n<Enter>"), 3);
+            EXPECT_EQ(text(ki, "victim"), "my notes\n");
+            EXPECT_EQ(text(ki, "demo.ver"), "my notes\n");
+            EXPECT_EQ(ki.run(std::string(start) + "y<Enter>"), 3);
+            EXPECT_EQ(text(ki, "victim"), "my notes\n");
+            EXPECT_FALSE(fs::is_symlink(ki.dir / "demo.ver"));
+            EXPECT_EQ(text(ki, "demo.ver").substr(0, 24), "\n          Verification ");
+        }
+    }
+}
+
+// A signal keeps the row being keyed: the values entered with Enter are
+// stored as Alt-S would store them, in the table and in the form view.
+TEST(KiWrites, ASignalKeepsTheRowBeingKeyed) {
+    const struct {
+        const char* keys;
+        std::uintmax_t cases;
+        int row;
+        const char* shown;
+    } cases[] = {
+        {"<Ctrl-End><Down>60<Enter>3<Enter>70<Enter>", 5, 6, "        70        ***"},
+        {"<Ctrl-End><Down><F6>80<Enter>", 4, 5, "        80        ***"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        KiRun ki;
+        ASSERT_EQ(ki.run(kMakeDemo), 0);
+        EXPECT_EQ(ki.run(std::string("<Alt-O>demo<Enter>") + c.keys + "<Alt-D>", "", "kill -TERM $PPID\n"),
+                  128 + SIGTERM);
+        EXPECT_EQ(fs::file_size(ki.dir / "demo.KIA"), c.cases * 18);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+        EXPECT_EQ(ki.row(c.row, 0, 21), c.shown);
+    }
+}
+
+// A definition file cut short opens read-only: no save, save as, quit or
+// signal writes the part that was read over the whole definitions.
+TEST(KiWrites, ACutDefinitionFileIsNeverWrittenBack) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    fs::resize_file(ki.dir / "demo.DCH", 117);
+    const std::string dch = text(ki, "demo.DCH"), dak = text(ki, "demo.DAK"), kia = text(ki, "demo.KIA");
+    const auto unchanged = [&] {
+        EXPECT_EQ(text(ki, "demo.DCH"), dch);
+        EXPECT_EQ(text(ki, "demo.DAK"), dak);
+        EXPECT_EQ(text(ki, "demo.KIA"), kia);
+        EXPECT_FALSE(fs::exists(ki.dir / "copy.DCH"));
+    };
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("MESSAGE demo.DCH: at byte 117: the definition file ends early: the file is opened "
+                              "read-only."),
+              std::string::npos)
+        << ki.boxed();
+    // A case keyed; a save as; a cross check added and a quit.
+    for (const std::string keys :
+         {"<Enter>77<Enter>", "<Enter><Ctrl-S>copy<Enter>", "<Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Esc>"}) {
+        SCOPED_TRACE(keys);
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + keys), 3);
+        EXPECT_NE(ki.boxed().find("the definition file ends early: the file is read-only."), std::string::npos)
+            << ki.boxed();
+        unchanged();
+    }
+    EXPECT_EQ(
+        ki.run("<Alt-O>demo<Enter><Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Alt-D>", "", "kill -TERM $PPID\n"),
+        128 + SIGTERM);
+    unchanged();
+}
+
+// Create takes a name of any length, as Open does.
+TEST(KiWrites, CreateTakesALongName) {
+    KiRun ki;
+    const std::string name = "a_name_longer_than_twenty_characters";
+    EXPECT_EQ(ki.run("<Alt-N>" + name + "<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S><Esc><Esc>"), 0);
+    EXPECT_EQ(fs::file_size(ki.dir / (name + ".KIA")), 18u);
+    EXPECT_EQ(ki.run("<Alt-O>" + name + "<Enter>"), 3);
+    EXPECT_EQ(ki.row(0, 0, 25), "File: a_nam..._characters");
+    EXPECT_EQ(ki.row(2, 0, 21), "         1          2");
+}
+
+}  // namespace

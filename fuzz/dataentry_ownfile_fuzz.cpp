@@ -1,0 +1,76 @@
+// The data-entry program telling its own files from others' before it
+// writes under their names, on arbitrary bytes: the import's error file and
+// the verification report. Any bytes give "own" or "foreign"; an error file
+// the import wrote from the same bytes, and a report that begins with a
+// period header, are always ki's own.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dataentry/logic/kiimport.h"
+#include "dataentry/logic/kiown.h"
+#include "dataentry/logic/kiverify.h"
+#include "platform/kit/files/scratch.h"
+
+namespace {
+
+std::string folder;
+
+const std::string& work_folder() {
+    static const std::string name = [] {
+        folder = zolm::kit::temp_directory() + "/kiownfuzz.XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) __builtin_trap();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return folder;
+    }();
+    return name;
+}
+
+void put(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool regular_kind(zolm::ki::FoundFile f) { return f == zolm::ki::FoundFile::own || f == zolm::ki::FoundFile::foreign; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zolm::ki;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string errfile = work_folder() + "/errfile.txt", report = work_folder() + "/x.ver";
+    put(errfile, bytes);
+    put(report, bytes);
+    if (!regular_kind(error_file_found(errfile)) || !regular_kind(report_found(report))) __builtin_trap();
+
+    // The import's own error file, from the same bytes as its input.
+    DataFile f;
+    Variable num = mkvar("n", 0), date = mkvar("d", 0), cat = mkvar("c", 0);
+    num.maximum = 1000;
+    num.minimum = -1000;
+    date.type = kDate;
+    cat.type = kCategory;
+    cat.items = {std::string("a = 1").append(20, ' ')};
+    f.vars = {num, date, cat};
+    f.reclen = setslots(f);
+    CaseStore store;
+    if (store.isnew(work_folder() + "/fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
+    std::istringstream in(bytes);
+    if (const auto r = importfile(in, f, store, false, errfile); r && error_file_found(errfile) != FoundFile::own)
+        __builtin_trap();
+
+    VerifyReport period;
+    period.header(size % 2 == 0, "10:00:00", "01/02/03");
+    put(report, period.text + bytes);
+    if (report_found(report) != FoundFile::own) __builtin_trap();
+    return 0;
+}
