@@ -11,7 +11,9 @@ namespace zolm::ki {
 std::string kept_copy_name(const std::string& target) {
     const std::string bak = kit::backup_name(target);
     if (bak == target) return target + ".BAK";
-    if (kit::resolve_name(bak) && !kit::same_file(bak, target)) return target + ".BAK";
+    // NAME.BAK beside a data file NAME holds that file's previous cases.
+    const std::string stem = bak.substr(0, bak.size() - 4);
+    if (kit::file_exists(stem + ".KIA") || kit::file_exists(stem + ".DCH")) return target + ".BAK";
     return bak;
 }
 

@@ -10,9 +10,9 @@
 
 namespace zolm::ki {
 
-// The name of the copy kept of target: NAME.BAK, or, when a NAME.BAK of
-// another file is there already (the previous cases of a data file of that
-// name), the whole name with ".BAK" added.
+// The name of the copy kept of target: NAME.BAK, or, beside a data file
+// NAME (whose NAME.BAK holds its previous cases), the whole name with ".BAK"
+// added.
 std::string kept_copy_name(const std::string& target);
 
 // Whether the file named may be written: nothing is there, or the person

@@ -96,6 +96,22 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
     }
 }
 
+// The copy kept of an export's old file never takes the place of a data
+// file's previous cases: beside the data file demo, demo.txt is kept as
+// demo.txt.BAK and demo.BAK stays.
+TEST(KiWrites, AnExportsCopyLeavesTheDataFilesBak) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("demo.txt", "my notes\n");
+    ASSERT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-S><Esc><Esc>"), 0);
+    const std::string bak = text(ki, "demo.BAK");
+    ASSERT_EQ(bak.size(), 3u * 18);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F3>demo.txt<Enter>y<Enter>"), 3);
+    EXPECT_EQ(text(ki, "demo.BAK"), bak);
+    EXPECT_EQ(text(ki, "demo.txt.BAK"), "my notes\n");
+    EXPECT_NE(text(ki, "demo.txt"), "my notes\n");
+}
+
 // A data file made from a port file never takes the name of one that is
 // there: demo -> demo& -> demo&1, each with the port file's cases; the
 // cases keyed into demo& stay.
