@@ -2,9 +2,31 @@
 
 #include "flib/outplots/plotfile_codec.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 namespace zolm {
+
+kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds) {
+    // The lock is on the file a link names: a rewrite of the file follows
+    // the link, never replacing it.
+    const std::string found = kit::resolve_name(name).value_or(name);
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(found), ec);
+    const std::string path = ec || real.empty() ? found : real.string();
+    if (lock.holds(path)) return kit::Status::success();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const kit::Status s = lock.take(path);
+        if (s || !lock.busy()) return kit::Status::success();
+        if (std::chrono::steady_clock::now() >= until) return s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 kit::Status PlotFileOutput::begin_new(int unit, std::string_view name) {
     append_ = false;

@@ -11,8 +11,19 @@
 #include <string_view>
 
 #include "platform/kit/files/rewrite.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm {
+
+// A plot file is written by one program at a time: the host appending a
+// problem's plots, the plot program's and the viewer's saves all take this
+// lock on the file (a lock file beside it) before they look at what the
+// file holds, and keep it until the file is written. Takes the lock on
+// name into lock, waiting up to `seconds` while another program holds it.
+// A lock that cannot be made at all (a folder the program may not write)
+// lets the write go on unlocked, as before; a holder that does not let go
+// in time fails with words naming the file and that program.
+kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds);
 
 class PlotFileOutput {
 public:

@@ -13,6 +13,7 @@
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/files/bytesource.h"
 #include "plot/editor/work/pxglobal.h"
+#include "plot/hostplot/pykeep.h"
 
 namespace zolm::hostplot {
 
@@ -55,6 +56,15 @@ void PLTMSG() {
     if (lun.LUNSAV <= 0) {
         LINUP(1, 0);
         listing_line(" PLOTS OF THIS PROBLEM ARE NOT KEPT: NO PLOT FILE IS NAMED.");
+        return;
+    }
+    // The number is decided under the run's lock on the file, which it keeps
+    // until the plots are appended: another run adding plots meanwhile
+    // would otherwise make the number wrong.
+    if (const kit::Status held = hold_run_plot_file(); !held) {
+        LINUP(2, 0);
+        listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + trimmed(lun.plotfile));
+        listing_line(" AFTER ITS LAST PLOT (" + held.message + ")");
         return;
     }
     // The problem's first plot will be the work file's next one.

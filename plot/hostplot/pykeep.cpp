@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flib/instructions/paragraphs/plinfg.h"
 #include "flib/outplots/plotfile_batch.h"
 #include "flib/outplots/plotfile_output.h"
 #include "flib/outplots/plotfile_reader.h"
@@ -13,6 +14,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 #include "plot/editor/work/pxglobal.h"
@@ -27,6 +29,18 @@ namespace {
 constexpr std::int32_t kLastPlotFlush = 100000;
 constexpr std::int32_t kPlotFileKode = 1;  // the file record
 constexpr const char* kWriteError = "I/O Error Writing Plot File -- Disk Full?";
+// How long a run waits for another program to finish with the plot file.
+constexpr int kPlotLockWaitSeconds = 300;
+// The viewer's save waits a little only: a person waits at the screen.
+constexpr int kViewerLockWaitSeconds = 10;
+
+// The run's hold on its plot file: taken when the problem's note names the
+// number its first plot will have, so that no other program adds plots
+// between the note and the keep, and let go once the plots are kept.
+kit::WorkLock& run_plot_lock() {
+    static kit::WorkLock lock;
+    return lock;
+}
 
 // A plot number right-aligned in at least three places.
 std::string i3(std::int32_t n) {
@@ -77,7 +91,26 @@ std::int32_t open_at_end_record(int unit, const std::string& name) {
     return -1;
 }
 
+// A save from the viewer comes after its name dialog asked "Overwrite
+// NAME?" for an existing file: a plot file is then replaced (renamed over
+// once complete); a file of another kind is never written.
+kit::KeepRule viewer_rule() {
+    kit::KeepRule rule;
+    rule.when_exists = kit::WhenExists::replace;
+    rule.what = "plot file";
+    rule.own_kind = [](std::string_view shown) {
+        return plot_file_kind(kit::resolve_name(shown).value_or(std::string(shown)));
+    };
+    return rule;
+}
+
 }  // namespace
+
+kit::Status hold_run_plot_file() {
+    const std::string name = trimmed(ggluns().plotfile);
+    if (ggluns().LUNSAV <= 0 || name.empty()) return kit::Status::success();
+    return hold_plot_file(run_plot_lock(), name, kPlotLockWaitSeconds);
+}
 
 bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem) {
@@ -98,20 +131,25 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         PlotFileOutput out;
         std::int32_t base = -1;
         int unit = kPlotKeepUnit;
+        kit::WorkLock viewer_lock;
         if (end_of_problem) {
             listing_line("");
             listing_line("  Copying Plots from workfile to " + name + " ...");
             listing_line("");
             listing_line("");
             unit = lun.LUNSAV;
-            base = open_at_end_record(unit, name);
+            if (const kit::Status held = hold_run_plot_file(); !held) keep_message(true, held.message, name);
+            else base = open_at_end_record(unit, name);
             if (base >= 0 && !out.begin_append(unit, base)) {
                 keep_message(true, kWriteError, name);
                 run_units().close(unit);
                 base = -1;
             }
-        } else if (kit::file_exists(name)) {
-            SXERR("File already exists: " + name);
+        } else if (const kit::Status held = hold_plot_file(viewer_lock, name, kViewerLockWaitSeconds); !held) {
+            SXERR(held.message);
+        } else if (const kit::WriteCheck check = kit::check_write(name, viewer_rule()); !check) {
+            SXERR(check.existed ? "File already exists: " + name + " (not a plot file: left as it was)"
+                                : check.message);
         } else if (const kit::Status begun = out.begin_new(unit, name); !begun) {
             SXERR(begun.message);
         } else {
@@ -167,6 +205,7 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             g.LastPlot %= kLastPlotFlush;
         }
         g.Nkept = g.Maxplt;
+        run_plot_lock().release();
     }
     g.Qusedef = usedef;
     return written;

@@ -21,6 +21,7 @@
 #include "flib/runtime/run/services.h"
 #include "flib/runtime/run/trace.h"
 #include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/framing.h"
 
@@ -67,9 +68,24 @@ void blank_line() { listing_line(""); }
 // The plot file named by FILE: a new file gets the end record; an existing
 // file is never emptied: its content stays, and the end record is added
 // after it unless it already ends with one, so plots are added to the
-// plots already saved. Returns whether the file could be opened.
+// plots already saved. A file of another kind is left as it was, with an
+// error in the listing. Returns whether the file can take the plots.
 bool create_plot_file(std::string& name) {
     GGLUNS& g = ggluns();
+    kit::KeepRule rule;
+    rule.when_exists = kit::WhenExists::replace;
+    rule.what = "plot file";
+    rule.own_kind = [](std::string_view shown) {
+        return plot_file_kind(kit::resolve_name(shown).value_or(std::string(shown)));
+    };
+    if (const kit::WriteCheck check = kit::check_write(name, rule); !check) {
+        LINUP(5, 0);
+        GETSEM(kError,
+               "/ THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS, AND THE PLOTS/"
+               " OF THIS PROBLEM ARE NOT KEPT.//");
+        FLPRNT(name);
+        return false;
+    }
     std::int32_t unit = -1;
     if (!FLOPEN(name, 14, 1, unit)) return false;
     g.LUNSAV = unit;
@@ -241,6 +257,26 @@ void read_commands(const Name8& para) {
 }
 
 }  // namespace
+
+bool plot_file_kind(const std::string& path) {
+    const auto in = kit::open_read_source(path);
+    if (!in) return false;
+    if (in->size() == 0) return true;
+    std::uint8_t head[8 + 32] = {};
+    const std::size_t got = in->read(reinterpret_cast<char*>(head), sizeof head);
+    std::uint64_t length = 0;
+    const int lead = units::get_leading_marker(std::span<const std::uint8_t>(head, got), length);
+    if (lead == 0 || length < 24 || static_cast<std::size_t>(lead) + 24 > got) return false;
+    const std::uint8_t* r = head + lead;
+    const auto i32 = [&](int at) {
+        std::uint32_t v = 0;
+        for (int k = 3; k >= 0; --k) v = (v << 8) | r[at + k];
+        return static_cast<std::int32_t>(v);
+    };
+    const std::string_view word(reinterpret_cast<const char*>(r + 20), 4);
+    if (i32(8) == 9999) return word == "$EOF";
+    return i32(8) == 1 && i32(0) == i32(4) && (word == "V2.0" || word == "$..$");
+}
 
 std::array<std::uint8_t, 32> plot_file_end_record() {
     std::array<std::uint8_t, 32> r{};

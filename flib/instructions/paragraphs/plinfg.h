@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "flib/runtime/base/name8.h"
 
@@ -16,5 +17,12 @@ void PLINFG(const Name8& para);
 
 // The plot file's end record: 1, 1, 9999, 9999.0, 9999.0, "$EOF" x 3.
 std::array<std::uint8_t, 32> plot_file_end_record();
+
+// Whether the file under path (a system path) may take plots: an empty
+// file, or one whose first record is a plot file's file record (format word
+// "V2.0" or the older "$..$") or its end record. Anything else (notes,
+// data, a listing) is another kind of file, which no program writes plots
+// into.
+bool plot_file_kind(const std::string& path);
 
 }  // namespace zolm

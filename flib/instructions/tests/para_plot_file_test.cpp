@@ -158,6 +158,15 @@ TEST(PlotParagraph, SameFileAgainAndANewOne) {
     EXPECT_EQ(test::read_file(run.dir + "/second.PLT"), framed_end());
 }
 
+// A plot file's framed file record: plot 1, curve 1, code 1, the date,
+// "V2.0" and the time.
+std::string framed_file_record() {
+    std::string r(32, '\0');
+    r[0] = r[4] = r[8] = 1;
+    r.replace(12, 20, "12/14/26V2.023:59:59");
+    return std::string(1, static_cast<char>(4 * 32)) + r + std::string(1, static_cast<char>(4 * 33));
+}
+
 TEST(PlotParagraph, ExistingFileIsNotEmptied) {
     PlotRun run(false, true);
     // A file that holds four plots ends with the end record naming plot 4:
@@ -165,17 +174,33 @@ TEST(PlotParagraph, ExistingFileIsNotEmptied) {
     std::string four = framed_end();
     four[1] = 4;
     four[5] = 4;
-    run.write("kept.PLT", "earlier plots" + four);
+    const std::string earlier = framed_file_record();
+    run.write("kept.PLT", earlier + four);
     run.instructions(problem("FILE = kept."));
     ASSERT_TRUE(run.plinfo()) << run.listing();
-    EXPECT_EQ(test::read_file(run.dir + "/kept.PLT"), "earlier plots" + four);
-    run.write("old.PLT", "earlier plots" + framed_end());
-    run.write("other.PLT", "not a plot file");
-    run.instructions(problem("FILE = old.") + problem("FILE = other."));
+    EXPECT_EQ(test::read_file(run.dir + "/kept.PLT"), earlier + four);
+    // A plot file whose end record was lost gets it back.
+    run.write("old.PLT", earlier);
+    run.instructions(problem("FILE = old."));
     ASSERT_TRUE(run.plinfo()) << run.listing();
-    EXPECT_EQ(test::read_file(run.dir + "/old.PLT"), "earlier plots" + framed_end());
-    ASSERT_TRUE(run.plinfo()) << run.listing();
-    EXPECT_EQ(test::read_file(run.dir + "/other.PLT"), "not a plot file" + framed_end());
+    EXPECT_EQ(test::read_file(run.dir + "/old.PLT"), earlier + framed_end());
+}
+
+// A file of another kind is never written into: it stays as it was, the
+// listing says why and that the plots are not kept, and the run has no
+// plot file.
+TEST(PlotParagraph, AFileOfAnotherKindIsLeftAsItWas) {
+    for (const std::string& before : {std::string("not a plot file"), std::string("x") + framed_end()}) {
+        PlotRun run(false, true);
+        run.write("other.PLT", before);
+        run.instructions(problem("FILE = other."));
+        EXPECT_FALSE(run.plinfo()) << run.listing();  // the error decision
+        EXPECT_EQ(test::read_file(run.dir + "/other.PLT"), before);
+        EXPECT_NE(run.listing().find("THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS"),
+                  std::string::npos)
+            << run.listing();
+        EXPECT_EQ(ggluns().LUNSAV, 0);
+    }
 }
 
 }  // namespace

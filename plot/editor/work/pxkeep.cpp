@@ -8,6 +8,8 @@
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/clock.h"
+#include "platform/kit/files/names.h"
+#include "plot/editor/work/pxmsgbox.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "sx/core/sxscreen.h"
@@ -27,6 +29,23 @@ std::string i3(std::int32_t n) {
 }
 
 void console(std::string_view line) { run_units().write_line(units::kConsoleUnit, line); }
+
+bool same_name(std::string_view a, std::string_view b) {
+    return kit::resolve_name(a).value_or(std::string(a)) == kit::resolve_name(b).value_or(std::string(b));
+}
+
+// How long a save waits for another program to finish with the plot file.
+constexpr int kLockWaitSeconds = 10;
+
+// The plot file as this program last read it.
+struct PlotFileSeen {
+    std::string name;
+    kit::FileStamp stamp;
+};
+PlotFileSeen& plot_file_seen() {
+    static PlotFileSeen seen;
+    return seen;
+}
 
 }  // namespace
 
@@ -49,8 +68,12 @@ PlotBatchWriter work_file_writer(std::int32_t base, PlotFileOutput& out) {
         [&out](std::span<const std::uint8_t> r, bool open_marker) { return out.write(r, open_marker); });
 }
 
-void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
-            bool append) {
+void note_plot_file_read(std::string_view name) {
+    plot_file_seen() = PlotFileSeen{std::string(name), kit::stamp_file(name)};
+}
+
+PlotKeep PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+                bool append) {
     auto& g = pxglobal();
     auto& sx = sxscreen();
     const bool usedef = g.Qusedef;
@@ -66,9 +89,10 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     // screen redrawn after the command would take a message line away.
     auto write_failed = [&](const std::string& message) {
         if (quiet) SXERR(message);
-        else SXANYKEY(message);
+        else message_box({message});
         sx.Qfatal = true;
         done();
+        return PlotKeep::failed;
     };
     if (g.Maxplt <= 0 || g.Maxdata <= 1 || (append && (lunsav == 0 || g.Nkept == g.Maxplt))) {
         if (g.LastPlot >= kLastPlotFlush) {
@@ -77,7 +101,7 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             g.Maxdata = 1;
         }
         done();
-        return;
+        return PlotKeep::nothing;
     }
 
     // The whole name, without trailing blanks.
@@ -86,7 +110,33 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
     const std::string name = trimmed(whole);
     PlotFileOutput out;
     std::int32_t base = 0;
+    kit::WorkLock lock;
+    bool was_seen = false;
     if (!append) {
+        if (const kit::Status held = hold_plot_file(lock, name, kLockWaitSeconds); !held)
+            return write_failed(held.message + ": nothing was saved");
+        // The file this program read (under its name or another: a save by
+        // another program puts a new file in its place): another program
+        // may have added plots since, which this write would drop. A file
+        // since removed loses nothing.
+        const PlotFileSeen& seen = plot_file_seen();
+        was_seen = !seen.name.empty() && (kit::same_file(name, seen.name) || same_name(name, seen.name));
+        if (was_seen && kit::file_exists(name)) {
+            kit::KeepRule rule;
+            rule.when_exists = kit::WhenExists::replace;
+            rule.read_as = seen.stamp;
+            rule.what = "plot file";
+            if (const kit::WriteCheck check = kit::check_write(name, rule); !check) {
+                if (quiet) SXERR(check.message);
+                else
+                    message_box({check.message + ".",
+                                 "Nothing was saved. Open the file again to see what was added, or save the plots "
+                                 "under another name."});
+                sx.Qfatal = true;
+                done();
+                return PlotKeep::changed_on_disk;
+            }
+        }
         if (const kit::Status begun = out.begin_new(kPlotKeepUnit, name); !begun) return write_failed(begun.message);
     } else {
         base = g.LastPlot % kLastPlotFlush;
@@ -127,9 +177,10 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
 
     const kit::Status finished = out.finish(ok);
     const bool written = finished.ok;
+    if (written && was_seen) note_plot_file_read(name);
     if (!written) {
         if (quiet) SXERR(!finished.message.empty() ? finished.message : kWriteError);
-        else SXANYKEY(!finished.message.empty() ? finished.message : kWriteError);
+        else message_box({!finished.message.empty() ? finished.message : kWriteError});
         sx.Qfatal = true;
     }
     if (append) {
@@ -140,6 +191,7 @@ void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         g.LastPlot = written ? writer.base() : base;
     }
     done();
+    return written ? PlotKeep::written : PlotKeep::failed;
 }
 
 }  // namespace zolm

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/kit/files/keepwrite.h"
+
 #include "flib/outplots/plotfile_batch.h"
 #include "flib/outplots/plotfile_codec.h"
 #include "flib/outplots/plotfile_output.h"
@@ -22,8 +24,18 @@ inline constexpr int kPlotKeepUnit = 32;
 // (renamed over the old file once complete); append mode adds to the file
 // open on LUNSAV. A failure sets Qfatal with a message; Nkept is Maxplt
 // afterwards.
-void PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
-            bool append);
+// A new file that is the plot file as this program last read it (see
+// note_plot_file_read) is written only under the file's lock and only while
+// no other program has changed it since: one that did (a run appended its
+// plots) is left as it is, with a message naming the change; the result is
+// then changed_on_disk.
+enum class PlotKeep { written, nothing, failed, changed_on_disk };
+PlotKeep PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
+                bool append);
+
+// Notes the plot file `name` as this program reads it now (Open, Revert), so
+// that a later save over it can tell whether another program changed it.
+void note_plot_file_read(std::string_view name);
 
 // The date "MM/DD/YY" and time "HH:MM:SS" of now.
 PlotStamp plot_stamp_now();

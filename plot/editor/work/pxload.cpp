@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "flib/outplots/plotfile_reader.h"
@@ -11,6 +12,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/files/files.h"
 #include "plot/editor/work/pltdmp.h"
+#include "plot/editor/work/pxmsgbox.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/pltset.h"
@@ -21,8 +23,11 @@ namespace zolm {
 
 namespace {
 
-// The load box: rows 7-17, columns 10-69.
+// The load box: rows 6-18, columns 2-77, wide enough for every line of the
+// damage message; a longer line (a long file name) is broken between words
+// over the rows it needs, never cut.
 constexpr int kBox = 111;
+constexpr std::size_t kBoxText = 72;
 
 std::string i_w(std::int32_t n, int w) {
     char buf[24];
@@ -36,12 +41,16 @@ constexpr std::uint64_t kMaxPlotFileBytes = std::uint64_t{256} << 20;
 class LoadBox {
 public:
     LoadBox() : scr_(sx_kit()) {
-        scr_.define_window(kBox, 7, 10, 17, 69, static_cast<std::uint8_t>(sxscreen().attr(kMenu)), kit::kFrameDouble);
+        scr_.define_window(kBox, 6, 2, 18, 77, static_cast<std::uint8_t>(sxscreen().attr(kMenu)), kit::kFrameDouble);
         scr_.clear_window(kBox);
     }
-    void line(int row, std::string_view text) {
-        scr_.write_at(kBox, row, 1, std::string(text) + std::string(56, ' '));
+    // Writes text from row on; returns the rows it took.
+    int line(int row, std::string_view text) {
+        const std::vector<std::string> rows = box_rows(text, kBoxText);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            scr_.write_at(kBox, row + static_cast<int>(k), 1, rows[k] + std::string(kBoxText - rows[k].size(), ' '));
         scr_.flush();
+        return static_cast<int>(rows.size());
     }
     kit::Key key() { return scr_.wait_key(); }
     void beep() { scr_.beep(); }
@@ -50,11 +59,11 @@ private:
     kit::Screen& scr_;
 };
 
-void damaged_dialog(LoadBox& box, const PlotFileRead& read) {
-    box.line(4, read.error);
-    box.line(5, "Either the file has been corrupted, or the program creating");
-    box.line(6, "the file did not terminate correctly.");
-    box.line(7, "Press ENTER for Debugging Dump, or any other key to continue.");
+void damaged_dialog(LoadBox& box, int row, const PlotFileRead& read) {
+    row += box.line(row, read.error);
+    row += box.line(row, "Either the file has been corrupted, or the program creating");
+    row += box.line(row, "the file did not terminate correctly.");
+    box.line(row, "Press ENTER for Debugging Dump, or any other key to continue.");
     const kit::Key k = box.key();
     if (k.scan != kit::scan::kEnter && k.character != '\r') return;
     auto& u = run_units();
@@ -136,8 +145,9 @@ PlotLoad load_plot_file(const std::string& name, bool append) {
     }
 
     LoadBox box;
-    box.line(0, "Plot File: " + trimmed(g.Plotfile));
-    box.line(1, "Created on " + full_text(read.date) + " at " + full_text(read.time));
+    int row = box.line(0, "Plot File: " + trimmed(g.Plotfile));
+    row += box.line(row, "Created on " + full_text(read.date) + " at " + full_text(read.time));
+    const int loading_row = row, warning_row = row + 1, damage_row = row + 3;
     g.Maxplt = opt.Maxplt;
     g.Maxdata = opt.Maxdata;
     pxheader().Nplot = 0;  // the header in memory is no longer a work-file plot
@@ -147,10 +157,10 @@ PlotLoad load_plot_file(const std::string& name, bool append) {
         PXHEADER h = read.plots[i];
         const std::int32_t file_plot = h.Nplot - opt.Maxplt;
         if (h.Npdata == -1) {
-            box.line(3, "WARNING: No Plot #" + i_w(file_plot, 3) + " on PLOTFILE.  Continuing ...");
+            box.line(warning_row, "WARNING: No Plot #" + i_w(file_plot, 3) + " on PLOTFILE.  Continuing ...");
             box.beep();
         } else {
-            box.line(2, std::string(append ? "Appending Plot" : "Loading Plot") + i_w(file_plot, 3));
+            box.line(loading_row, std::string(append ? "Appending Plot" : "Loading Plot") + i_w(file_plot, 3));
         }
         if (next_axes < read.recompute_axes.size() && read.recompute_axes[next_axes] == i) {
             ++next_axes;
@@ -176,7 +186,7 @@ PlotLoad load_plot_file(const std::string& name, bool append) {
     }
     PlotLoad outcome = PlotLoad::failed;
     if (read.outcome == PlotFileRead::Outcome::damaged) {
-        damaged_dialog(box, read);
+        damaged_dialog(box, damage_row, read);
         sx.Qfatal = true;
         outcome = PlotLoad::damaged;
     } else if (stored) {

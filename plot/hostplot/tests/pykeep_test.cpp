@@ -89,6 +89,15 @@ TEST_F(PyKeepTest, TheProblemsPlotsReplaceTheEndRecord) {
     EXPECT_EQ(file_bytes(path), got);
 }
 
+// The viewer's save comes after its name dialog asked "Overwrite ...?":
+// an existing plot file is replaced by all the plots of the work files.
+TEST_F(PyKeepTest, AViewerSaveReplacesAnExistingPlotFile) {
+    EXPECT_TRUE(hostplot::PXKEEP(path, {}, 0, 0, false));
+    const auto read = read_plot_file(file_bytes(path), {});
+    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+    EXPECT_EQ(read.plots.size(), 3u);
+}
+
 TEST_F(PyKeepTest, AFailedAppendPutsTheEndRecordBack) {
     {
         FileSizeLimit limit(before.size() + 300);
@@ -110,7 +119,11 @@ TEST_F(PyKeepTest, RefusalsLeaveTheFile) {
     const std::vector<std::uint8_t> no_end(before.begin(), before.end() - 34);
     const Case cases[] = {
         {"no end record", [&] { write(no_end); }, true, "Plot file has no end-of-file record."},
-        {"existing file", [] {}, false, "File already exists: " + path},
+        {"existing file of another kind",
+         [&] {
+             write({'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'});
+         },
+         false, "File already exists: " + path + " (not a plot file: left as it was)"},
         {"no plot made", [] { pxglobal().Maxplt = 0; }, true, ""},
         {"no plot file", [] { ggluns().LUNSAV = 0; }, true, ""},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
@@ -67,8 +68,8 @@ bool choose_file(bool include, int& function) {
         return false;
     };
     for (;;) {
-        // The file-type choice starts from the kind of file open before.
-        f.Chartmode = before.chartmode;
+        // The file-type choice starts on the plot file, whatever is open.
+        f.Chartmode = false;
         std::string pattern;
         std::int16_t kind = 1;
         PXOPNTYP(pattern, kind, function);
@@ -81,8 +82,11 @@ bool choose_file(bool include, int& function) {
         PXFNINP(kPrompts[kind - 1], name, mask, result);
         if (result == 1) return give_up();
         if (kind == 1) {
-            // The messages of the load name the file read.
+            // The messages of the load name the file read. The file is
+            // noted as it is before it is read, so that a later Save sees
+            // any change another program makes from now on.
             set_plotfile(name);
+            if (!include) note_plot_file_read(name);
             if (PXLOAD(include) == PlotLoad::refused) {
                 restore();
                 continue;
@@ -122,20 +126,55 @@ bool choose_file(bool include, int& function) {
             function = 2;
             return true;
         }
-        SXERR(trim_name(name) + refusal);
+        // A source that named what is wrong with the file (cut inside a
+        // case, no usable case) keeps its words in view; the refusal is for
+        // a file that is not of the kind at all.
+        const std::string& said = last_source_message();
+        if (kind == 4 || said.empty() || said == kBadHeader || said.find(" is not a ZOLM ") != std::string::npos)
+            SXERR(trim_name(name) + refusal);
         restore();
     }
 }
 
-// Writes the plots (count 0: all) into name; false when the write failed.
-bool keep_plots(const std::string& name, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep) {
+// Writes the plots (count 0: all) into name.
+PlotKeep keep_plots(const std::string& name, std::span<const std::int16_t> list, std::int16_t count,
+                    std::int16_t minkeep) {
     SXSCREEN& s = sxscreen();
     s.Qfatal = false;
-    PXKEEP(name, list, count, minkeep, false);
-    return !s.Qfatal;
+    const PlotKeep kept = PXKEEP(name, list, count, minkeep, false);
+    return s.Qfatal && kept != PlotKeep::changed_on_disk ? PlotKeep::failed : kept;
 }
 
 }  // namespace
+
+bool open_plot_file_named(const std::string& given, std::int16_t& count, std::int16_t& line) {
+    const std::string mask = trimmed(pcstuff().PLTPATH) + "*" + trimmed(pcstuff().PLTTYPE);
+    std::string name;
+    if (!FNEXPAND(given, mask, name) || name.empty()) name = given;
+    const auto found = kit::resolve_name(name);
+    units::OpenSpec spec;
+    spec.file = found ? *found : name;
+    spec.status = units::Status::Old;
+    spec.form = units::Form::Unformatted;
+    if (!found || run_units().open(ggluns().LunGG, spec) != 0) {
+        SXERR(name + " is NOT a ZOLM Plot File");
+        return false;
+    }
+    set_plotfile(name);
+    note_plot_file_read(name);
+    if (PXLOAD(false) == PlotLoad::refused) {
+        pxglobal().Plotfile.fill(' ');
+        return false;
+    }
+    ptvars().Psource = kSourcePlotFile;
+    sxscreen().Jcontext = kStatusPlot;
+    ptflags().Chartmode = false;
+    ptflags().Fileopen = true;
+    sxscreen().Qchanged = false;
+    count = 0;
+    line = 1;
+    return true;
+}
 
 void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int16_t& count, std::int16_t& line,
              int& function) {
@@ -163,11 +202,22 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                     break;
                 }
             }
-            if (keep_plots(name, list, 0, function == kSave ? 1 : 0)) {
-                s.Qchanged = false;
-                set_plotfile(name);
-            } else {
+            for (;;) {
+                const PlotKeep kept = keep_plots(name, list, 0, function == kSave ? 1 : 0);
+                if (kept == PlotKeep::written || kept == PlotKeep::nothing) {
+                    s.Qchanged = false;
+                    set_plotfile(name);
+                    note_plot_file_read(name);
+                    break;
+                }
                 function = 1;
+                // The file changed on disk since it was read: the plots go
+                // under another name, or nowhere.
+                if (kept != PlotKeep::changed_on_disk) break;
+                name.clear();
+                PXFNOUT("Save Plots as File:", name, mask, true, result);
+                if (result == 1) break;
+                function = kSaveAs;
             }
             break;
         case kSaveSelected:
@@ -177,7 +227,7 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 break;
             }
             PXFNOUT("Save Marked Plots as File:", name, mask, true, result);
-            if (result == 1 || !keep_plots(name, list, count, 0)) function = 1;
+            if (result == 1 || keep_plots(name, list, count, 0) != PlotKeep::written) function = 1;
             break;
         case kRevert: {
             const std::string file = trimmed(g.Plotfile);
@@ -199,6 +249,7 @@ void PXFMENU(std::span<std::int16_t> selection, std::int16_t capacity, std::int1
                 SXERR(missing);
                 break;
             }
+            note_plot_file_read(file);
             PXLOAD(false);
             s.Qchanged = false;
             break;

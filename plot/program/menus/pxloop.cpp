@@ -24,6 +24,7 @@
 #include "plot/program/menus/pxsetall.h"
 #include "plot/program/menus/pxsetopt.h"
 #include "plot/program/sources/ptrecords.h"
+#include "plot/program/sources/ptsource.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
@@ -61,6 +62,9 @@ void file_menu(LoopState& st, int& function) {
     }
     st.resume = 1;
     CLRPLT(st.save);
+    // A note of the data source (the text variables it left out) stays in
+    // view on the new screen.
+    if (function != 1 && ptflags().Chartmode && !last_source_message().empty()) SXERR(last_source_message());
 }
 
 // One of the Edit menu's dialogs on the current plot; in plot-file mode an
@@ -88,18 +92,28 @@ void plot_command(LoopState& st, int& function) {
 }
 
 // Whether the chart-mode filter lets the function through.
-bool chart_function(int f) { return f == 38 || (f >= 55 && f <= 80 && f != 65 && f != 66 && f != 67 && f != 70); }
+// The help keys are let through as well: the chart screen's legend offers
+// "Help F1".
+bool chart_function(int f) {
+    return f == 38 || (f >= fn::kContextHelp && f <= fn::kHelpMenu) ||
+           (f >= 55 && f <= 80 && f != 65 && f != 66 && f != 67 && f != 70);
+}
 
 }  // namespace
 
-void plot_key_loop() {
+void plot_key_loop(const std::string& start_file) {
     LoopState st;
     SXSCREEN& s = sxscreen();
     kit::Screen& scr = sx_kit();
     scr.save(st.save);
     PTSTRT();
     int function = 56, key = 0;
-    file_menu(st, function);
+    if (!start_file.empty() && open_plot_file_named(start_file, st.count, st.line)) {
+        sxviewc().Fname = pxglobal().Plotfile;
+        CLRPLT(st.save);
+    } else {
+        file_menu(st, function);
+    }
     for (;;) {
         function = 1;  // no key read yet
     resume:

@@ -77,7 +77,7 @@ int plot_main(const std::vector<std::string>& args) {
     if (qerror) return finish(4);
     x.Qchanged = false;
     ptvars().Psource = kSourceNone;
-    plot_key_loop();
+    plot_key_loop(a.plotfile);
     // A device set-up or new default sizes are kept for the next run.
     if (ggcfgflags().changed) {
         bool failed = false;

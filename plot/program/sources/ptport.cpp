@@ -50,15 +50,60 @@ bool skip_description(PortLines& lines) {
     }
 }
 
-// The data lines; a line that the end of the file cuts short is refused
-// (its last field may have lost digits).
-class WholeLines : public units::RecordSource {
+// Which of the first n values of a case the data FORMAT reads as text (an
+// A field), followed as the format is run: groups repeated, the format
+// reverting at its end.
+std::vector<bool> text_values(const units::Format& f, std::int32_t n) {
+    std::vector<bool> text;
+    struct Level {
+        std::size_t begin;
+        std::int32_t left;
+    };
+    std::vector<Level> stack;
+    std::size_t ip = 0;
+    int ends = 0;  // format ends passed without a value between them
+    while (static_cast<std::int32_t>(text.size()) < n && ip < f.code.size()) {
+        const units::FmtCode& c = f.code[ip];
+        switch (c.op) {
+            case units::FmtOp::GroupBegin:
+                stack.push_back({ip, c.repeat});
+                ++ip;
+                break;
+            case units::FmtOp::GroupEnd:
+                if (!stack.empty() && --stack.back().left > 0) {
+                    ip = stack.back().begin + 1;
+                } else {
+                    if (!stack.empty()) stack.pop_back();
+                    ++ip;
+                }
+                break;
+            case units::FmtOp::End:
+                if (++ends > 1) return text;
+                stack.clear();
+                ip = f.reversion;
+                break;
+            default:
+                if (c.op <= units::FmtOp::Alpha) {
+                    for (std::int32_t i = 0; i < c.repeat && static_cast<std::int32_t>(text.size()) < n; ++i)
+                        text.push_back(c.op == units::FmtOp::Alpha);
+                    ends = 0;
+                }
+                ++ip;
+                break;
+        }
+    }
+    return text;
+}
+
+// The data lines. The last line of the file is taken without its line end,
+// as every reader of the package takes it.
+class DataLines : public units::RecordSource {
 public:
-    explicit WholeLines(cases::RecordChannel& c) : c_(c) {}
+    explicit DataLines(cases::RecordChannel& c) : c_(c) {}
     int next(std::string_view& record) override {
         const int st = c_.read_line(line_);
         record = line_;
-        return st == units::IOS_OK && c_.cut() ? cases::kLineCut : st;
+        return st;
     }
 
 private:
@@ -100,29 +145,62 @@ kit::Status read_portable_source(kit::ByteSource& source, std::string_view name)
     if (units::compile_format(text, format) != units::IOS_OK || !format.has_data)
         return kit::Status::failure("Bad FORMAT in ZOLM port file");
 
+    // Text variables cannot be charted: they are left out of the variable
+    // list, and a note names them.
+    const std::vector<bool> is_text = text_values(format, nvar);
+    std::string left_out;
+    std::int32_t charted = 0;
+    for (std::int32_t k = 0; k < nvar; ++k) {
+        if (k < static_cast<std::int32_t>(is_text.size()) && is_text[static_cast<std::size_t>(k)]) {
+            left_out += (left_out.empty() ? "" : ", ") + trim_name(name_view(names[static_cast<std::size_t>(k)]));
+        } else {
+            ++charted;
+        }
+    }
+    if (charted == 0)
+        return kit::Status::failure(std::string(name) + " holds only text variables (" + left_out +
+                                    "): there is nothing to chart");
+
     ChartScratch out;
-    if (kit::Status st = out.begin(nvar); !st) return kit::Status::failure(st.message);
-    for (const Name8& n : names) out.add_name(std::string_view(n.data(), n.size()));
+    if (kit::Status st = out.begin(charted); !st) return kit::Status::failure(st.message);
+    std::vector<float> values(static_cast<std::size_t>(nvar));
+    std::vector<std::string> texts(static_cast<std::size_t>(nvar));
+    std::vector<units::InItem> items;
+    std::vector<std::size_t> numeric;
+    for (std::int32_t k = 0; k < nvar; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (i < is_text.size() && is_text[i]) {
+            items.emplace_back(&texts[i]);
+        } else {
+            items.emplace_back(&values[i]);
+            numeric.push_back(i);
+            out.add_name(std::string_view(names[i].data(), names[i].size()));
+        }
+    }
     // Each case is one read through the FORMAT; a field of asterisks is
     // missing. At most kMaxPortCases reads are made, faulty ones counted.
-    // The file ends after a whole case: one that ends inside a case, or
-    // inside a line, was cut short and is refused.
-    WholeLines data(c);
-    std::vector<float> values(static_cast<std::size_t>(nvar));
-    std::vector<units::InItem> items;
-    for (float& v : values) items.emplace_back(&v);
+    // The file ends after a whole case: one that ends inside a case was cut
+    // short and is refused.
+    DataLines data(c);
+    std::vector<float> row(numeric.size());
     for (std::int32_t j = 0; j < kMaxPortCases; ++j) {
         const std::int64_t before = c.where();
         const int st = units::format_read_stars(format, items, data, kChartMissing);
-        if ((st == units::IOS_END && c.where() > before) || (st == cases::kLineCut && c.cut()))
+        if (st == units::IOS_END && c.where() > before)
             return kit::Status::failure(std::string(name) + " ends inside case " + std::to_string(j + 1) +
                                         ": the file is incomplete");
         if (st == units::IOS_END) break;
         if (st == units::IOS_OK) {
-            out.add_case(values);
+            for (std::size_t k = 0; k < numeric.size(); ++k) row[k] = values[numeric[k]];
+            out.add_case(row);
         } else if (c.where() <= before) {
             break;  // nothing more can be read
         }
+    }
+    if (!left_out.empty()) {
+        kit::Status st = finish_source(out);
+        if (st) st.message = std::string(name) + ": text variables left out of the charts: " + left_out;
+        return st;
     }
     return finish_source(out);
 }

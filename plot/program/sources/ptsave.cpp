@@ -7,8 +7,10 @@
 #include "flib/casedata/files/dataset_reader.h"
 #include "flib/casedata/files/record_channel.h"
 #include "flib/casedata/files/savefile_codec.h"
+#include "flib/runtime/base/name8.h"
 #include "platform/units/iostat.h"
 #include "plot/program/sources/ptscratch.h"
+#include "plot/program/sources/ptsource.h"
 
 namespace zolm {
 
@@ -27,11 +29,12 @@ bool is_data_content(const Name8& content) {
     return cases::same_text(content, std::span<const char>(kData, 8), 8);
 }
 
-// The format description (print formats): true when the data follow.
-// A description record that is not of kind 0 or 5 means there are no data
-// this source can take.
+// The format description: true when the data follow. A description record
+// that is not of kind 0 or 5 means there are no data this source can take.
+// The print formats (kind 5: the word 5, then one word per variable) mark
+// each text variable with a negative format: text[k] is set for them.
 enum class Described { data, none, damaged };
-Described skip_description(ByteChannel& c, std::vector<std::uint8_t>& rec) {
+Described read_description(ByteChannel& c, std::vector<std::uint8_t>& rec, std::vector<bool>& text) {
     for (;;) {
         if (c.read_record(rec) != units::IOS_OK) return Described::damaged;
         cases::RecordIn r(rec);
@@ -40,6 +43,10 @@ Described skip_description(ByteChannel& c, std::vector<std::uint8_t>& rec) {
         if (kind == 0) return Described::data;
         if (kind != 5) return Described::none;
         if (c.read_record(rec) != units::IOS_OK) return Described::damaged;
+        cases::RecordIn f(rec);
+        std::int32_t word = 0;
+        if (!f.get_int(word) || word != 5) continue;
+        for (std::size_t k = 0; k < text.size() && f.get_int(word); ++k) text[k] = word < 0;
     }
 }
 
@@ -84,33 +91,53 @@ kit::Status read_save_source(kit::ByteSource& source, std::string_view name) {
             return kit::Status::failure(c.cut() ? cut_description : std::string(kBadHeader));
         described = second == 4;
     }
+    std::vector<bool> text(static_cast<std::size_t>(nvar), false);
     if (described) {
-        const Described how = skip_description(c, rec);
+        const Described how = read_description(c, rec, text);
         if (how == Described::damaged) return kit::Status::failure(c.cut() ? cut_description : std::string(kBadHeader));
         if (how == Described::none) return kit::Status::failure(std::string(kNoUsableCase));
     }
 
+    // Text variables cannot be charted: they are left out of the variable
+    // list, and a note names them.
+    std::vector<std::size_t> numeric;
+    std::string left_out;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (!text[k]) numeric.push_back(k);
+        else if (k < d.names.size()) left_out += (left_out.empty() ? "" : ", ") + trim_name(name_view(d.names[k]));
+    }
+    if (numeric.empty())
+        return kit::Status::failure(std::string(name) + " holds only text variables (" + left_out +
+                                    "): there is nothing to chart");
     ChartScratch out;
-    if (kit::Status st = out.begin(nvar); !st) return kit::Status::failure(st.message);
-    for (const Name8& n : d.names) out.add_name(std::string_view(n.data(), n.size()));
+    if (kit::Status st = out.begin(static_cast<std::int32_t>(numeric.size())); !st)
+        return kit::Status::failure(st.message);
+    for (const std::size_t k : numeric)
+        if (k < d.names.size()) out.add_name(std::string_view(d.names[k].data(), d.names[k].size()));
     // Data records up to the end record, a record that is not a case or a
     // damaged one; a case is kept when its selection value is above 0. A
     // file that ends before the data set's end record was cut: it is
     // refused.
-    std::vector<float> values(static_cast<std::size_t>(nvar));
+    std::vector<float> values(numeric.size());
     for (std::int64_t read = 0;; ++read) {
         std::int32_t kind = -3;
         float selection = 0;
         const int st = cases::read_case_record(c, rec, nvar, kind, selection);
-        if (st == units::IOS_END || (st != units::IOS_OK && c.cut()))
+        if (st != units::IOS_OK && st != units::IOS_END && c.cut())
+            return kit::Status::failure(std::string(name) + " ends inside case " + std::to_string(read + 1) +
+                                        ": the file is incomplete");
+        if (st == units::IOS_END)
             return kit::Status::failure(std::string(name) + " ends after case " + std::to_string(read) +
                                         ", before the end of its data set: the file is incomplete");
         if (st != units::IOS_OK || kind != 0) break;
         if (!(selection > 0)) continue;
-        for (std::size_t i = 0; i < values.size(); ++i) values[i] = cases::case_value(rec, i);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = cases::case_value(rec, numeric[i]);
         out.add_case(values);
     }
-    return finish_source(out);
+    kit::Status st = finish_source(out);
+    if (st && !left_out.empty())
+        st.message = std::string(name) + ": text variables left out of the charts: " + left_out;
+    return st;
 }
 
 void PXZOLM(std::string_view name, bool& ok) {

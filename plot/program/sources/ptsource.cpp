@@ -6,6 +6,15 @@
 
 namespace zolm {
 
+namespace {
+
+std::string& last_message() {
+    static std::string said;
+    return said;
+}
+
+}  // namespace
+
 std::unique_ptr<kit::FdSource> open_data_file(std::string_view name) {
     const auto found = kit::resolve_name(name);
     return kit::open_read_source(found ? *found : kit::dos_to_local(name));
@@ -27,8 +36,11 @@ bool run_file_source(std::string_view name, std::string_view refusal,
         r = kit::Status::failure(file + std::string(refusal));
     }
     if (!r.message.empty()) SXERR(r.message);
+    last_message() = r.message;
     return r.ok;
 }
+
+const std::string& last_source_message() { return last_message(); }
 
 int ChannelLines::next(std::string_view& record) {
     const int st = c_.read_line(line_);

@@ -40,6 +40,9 @@ kit::Status finish_source(ChartScratch& out);
 bool run_file_source(std::string_view name, std::string_view refusal,
                      const std::function<kit::Status(kit::ByteSource&, const std::string&)>& read);
 
+// What the last run_file_source said (empty when nothing).
+const std::string& last_source_message();
+
 // The text lines of a channel as the records of a formatted read.
 class ChannelLines : public units::RecordSource {
 public:

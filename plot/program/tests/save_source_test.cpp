@@ -202,7 +202,8 @@ namespace {
 
 using namespace zolm;
 
-// A save file cut short is refused whole, the file and the case named, and
+// A save file cut short is refused whole, the file and the case named (the
+// case it ends inside, as the host names it), and
 // the charts keep what they had; the codes for a value below its minimum
 // and above its maximum are missing to the charts like the code M itself.
 TEST_F(SaveSourceTest, CutFilesAreRefusedAndEveryCodeIsMissing) {
@@ -219,7 +220,7 @@ TEST_F(SaveSourceTest, CutFilesAreRefusedAndEveryCodeIsMissing) {
         const char* message;
     } cuts[] = {
         {whole.size() - 12, "in.sav ends after case 3, before the end of its data set: the file is incomplete"},
-        {whole.size() - 12 - 5, "in.sav ends after case 2, before the end of its data set: the file is incomplete"},
+        {whole.size() - 12 - 5, "in.sav ends inside case 3: the file is incomplete"},
         {40, "in.sav ends inside its description: the file is incomplete"},
     };
     for (const auto& c : cuts) {

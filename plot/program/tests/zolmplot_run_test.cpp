@@ -987,6 +987,45 @@ TEST_F(PlotFileRun, OpenFindsTheTypedNameAndSaysWhatIsWrong) {
     }
 }
 
+// A plot file named on the command line, at any length, opens at start:
+// its plots in the list, no file-type choice. One that cannot be opened
+// says so, and the file-type choice follows.
+TEST_F(PlotFileRun, TheCommandLineOpensItsPlotFile) {
+    const std::string long_name(60, 'w');
+    fs::copy_file(dir / "plots.plt", dir / (long_name + ".plt"));
+    const std::string zolmplot = testkit::shell_quote(testkit::program_path("zolmplot"));
+    for (const std::string& name : {std::string("plots.plt"), long_name + ".plt", long_name}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run_zolmplot(dir, "", "dump.txt", env, zolmplot + " " + name), 3);
+        EXPECT_EQ(dump().substr(0, 16), "ZOLM PLOT File: ") << dump().substr(0, 2100);
+        EXPECT_NE(dump().find("0 of 2 Selected"), std::string::npos) << dump().substr(0, 2100);
+        EXPECT_EQ(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
+    }
+    EXPECT_EQ(run_zolmplot(dir, "", "dump.txt", env, zolmplot + " charts.por"), 3);
+    EXPECT_EQ(testkit::ScreenDump::read((dir / "dump.txt").string()).trimmed_row(0),
+              " " + (dir / "charts.por").string() + " is not a ZOLM PLOTFILE.");
+    EXPECT_NE(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
+}
+
+// In chart mode F1 opens the Help menu, as the key legend's "Help F1" says;
+// File > Open's file-type choice starts on the plot file whatever is open.
+TEST_F(PlotFileRun, ChartModeTakesF1AndOpenStartsOnThePlotFile) {
+    EXPECT_EQ(run(open_charts() + "<Esc><F1>"), 3);
+    EXPECT_NE(dump().find("General Info"), std::string::npos) << dump().substr(0, 2100);
+    EXPECT_EQ(run(open_charts() + "<Esc><F2>O<Enter>"), 3);
+    EXPECT_NE(dump().find("Name of Plot File:"), std::string::npos) << dump().substr(0, 2100);
+}
+
+// The box of a damaged plot file holds each of its lines whole.
+TEST_F(PlotFileRun, TheDamagedFileBoxHoldsItsLinesWhole) {
+    const std::string whole = slurp(dir / "plots.plt");
+    testkit::write_text(dir / "cut.plt", whole.substr(0, whole.size() * 2 / 3));
+    EXPECT_EQ(run("<Enter>cut.plt<Enter>"), 3);
+    for (const char* line : {"Either the file has been corrupted, or the program creating",
+                             "Press ENTER for Debugging Dump, or any other key to continue."})
+        EXPECT_NE(dump().find(line), std::string::npos) << line << "\n" << dump().substr(0, 2100);
+}
+
 TEST_F(PlotFileRun, AWrongKeyIsNamed) {
     EXPECT_EQ(run(open_plots() + "<Space>"), 3);
     EXPECT_EQ(dump().substr(0, 33), " \"Space\" invalid in this context ") << dump().substr(0, 80);

@@ -1,0 +1,102 @@
+// The run's plot file as whole runs of a host keep plots in it: a file of
+// another kind is never written into, and runs that keep plots in one file
+// at the same time take turns, each numbering its plots as they land.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flib/outplots/plotfile_codec.h"
+#include "hosts/tests/host_run.h"
+
+namespace {
+
+using host_test::HostRun;
+using host_test::kConfig;
+
+const char* kData =
+    "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n   510.1\n   612.2\n"
+    "   713.8\n   816.1\n   918.0\n  1019.7\n  1122.4\n  1223.9\n";
+
+// A batch run of zolmgrp1 whose one problem plots Y against X into the plot
+// file named by file.
+void lay_out(HostRun& h, const std::string& file) {
+    h.write("ZOLM90.CFG", kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    // A batch run reads no graphics configuration: that one is in place
+    // turns the plot files on.
+    h.write("ZOLMPLOT.CFG", "");
+    h.write("plot.dat", kData);
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
+            "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n/VARIABLE NAMES = X, Y.\n"
+            "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = '" +
+                file + "'.\n/END\n/FINISH\n");
+}
+
+// The plot numbers a plot file holds, in the order of their first records.
+std::vector<std::int32_t> plots_in(const std::string& file) {
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+    std::vector<std::int32_t> plots;
+    for (const zolm::PlotFileRecord& r : zolm::split_plot_records(bytes).records) {
+        const zolm::PlotRecordKey key = zolm::plot_record_key(r.data);
+        if (key.KODE == 1 || key.KODE == zolm::kPlotEndKode) continue;
+        if (plots.empty() || plots.back() != key.PLOT) plots.push_back(key.PLOT);
+    }
+    return plots;
+}
+
+// A FILE that names a file of another kind leaves it byte for byte as it
+// was, every time it is named; the listing says why and that the plots
+// were not kept, and the error decision ends the batch run with 4.
+TEST(PlotFileRun, AFileOfAnotherKindIsLeftAsItWas) {
+    const std::string framed_text = [] {
+        std::vector<std::uint8_t> r;
+        const std::string words = "not a plot record, 24 bytes or more";
+        zolm::frame_plot_record(r, std::vector<std::uint8_t>(words.begin(), words.end()));
+        return std::string(r.begin(), r.end());
+    }();
+    for (const std::string& before : {std::string("my notes\n"), framed_text}) {
+        HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        lay_out(h, "victim.dat");
+        h.write("victim.dat", before);
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_EQ(h.run(), 4) << h.console;
+            EXPECT_EQ(h.read("victim.dat"), before);
+            const std::string out = h.read("run.out");
+            EXPECT_NE(out.find("THE FILE NAMED BY FILE IS NOT A PLOT FILE: IT IS LEFT AS IT WAS, AND THE PLOTS"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("OF THIS PROBLEM ARE NOT KEPT."), std::string::npos) << out;
+            EXPECT_NE(out.find("victim.dat"), std::string::npos) << out;
+            EXPECT_EQ(h.console.find("end-of-file record"), std::string::npos) << h.console;
+        }
+    }
+}
+
+// Two runs keeping their plots in one plot file at the same time: the file
+// gets both plots, and each listing names the number its plot has there.
+TEST(PlotFileRun, RunsAtOnceNumberTheirPlotsAsTheyLand) {
+    HostRun a("zolmgrp1", {"zolmza1.ovl"}), b("zolmgrp1", {"zolmza1.ovl"});
+    const std::string file = a.path("both.plt");
+    lay_out(a, file);
+    lay_out(b, file);
+    int rc_a = -1, rc_b = -1;
+    std::thread ta([&] { rc_a = a.run(); }), tb([&] { rc_b = b.run(); });
+    ta.join();
+    tb.join();
+    ASSERT_EQ(rc_a, 0) << a.console;
+    ASSERT_EQ(rc_b, 0) << b.console;
+    const auto first_number = [](const std::string& out) {
+        const std::string note = "FROM PLOT NUMBER. . . . . . . . . . . . . . . .";
+        const auto at = out.find(note);
+        return at == std::string::npos ? -1 : std::stoi(out.substr(at + note.size(), 8));
+    };
+    const int na = first_number(a.read("run.out")), nb = first_number(b.read("run.out"));
+    EXPECT_EQ(std::min(na, nb), 1);
+    EXPECT_EQ(std::max(na, nb), 2);
+    EXPECT_EQ(plots_in(a.read("both.plt")), (std::vector<std::int32_t>{1, 2}));
+}
+
+}  // namespace
