@@ -258,6 +258,23 @@ TEST_F(PyTest, SaveCurrentPlotsOffersTheCurrentNameAndKeepsEveryPlot) {
     EXPECT_FALSE(sxscreen().Qchanged);
 }
 
+// A quick "Down Enter" in a pulldown chooses the row under the highlight,
+// typed ahead of the menus or key by key: no key is dropped on the way
+// from the drawn plot to the menus.
+TEST_F(PyTest, AQuickDownEnterChoosesTheRowUnderTheHighlight) {
+    for (const char* typed :
+         {"<Enter><Down><Enter>", "<Enter><Down><Enter><Wait>", "<Wait><Enter><Wait><Down><Enter><Wait>",
+          "<Wait><Enter><Wait><Down><Wait><Enter><Wait>"}) {
+        SCOPED_TRACE(typed);
+        TearDown();
+        SetUp();
+        show(1, std::string(typed) + "<Esc><Enter>" + kQuit);
+        EXPECT_TRUE(shown_anywhere(" Name of Plot File to Import for Viewing:"));
+        EXPECT_FALSE(shown_anywhere("* Plot list will be purged at end of this problem."));
+        EXPECT_EQ(backend->left(), 0u);
+    }
+}
+
 TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
     pxglobal().LastPlot = 3;
     // Overwrite List and its notice, twice, then quit.
