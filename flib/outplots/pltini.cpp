@@ -120,6 +120,36 @@ float tick_value(const Axis& a, std::int64_t pos) {
 
 bool is_tick(const Axis& a, std::int64_t pos) { return a.nlab > 0 && (a.s.iphase + pos) % a.nlab == 0; }
 
+// The tick labels of an axis in one form. The compact free form writes a
+// whole number with its point where the field has room ("90.") and without
+// it where not ("100"): when an axis of whole numbers holds both, none
+// keeps its point, each label staying where the free form puts it.
+std::vector<std::string> axis_labels(const Axis& a, std::int64_t n) {
+    std::vector<std::string> out(static_cast<std::size_t>(std::max<std::int64_t>(n + 1, 0)));
+    const auto bare_point = [](const std::string& t) {
+        const std::size_t point = t.find('.');
+        return point != std::string::npos && t.find_first_not_of(' ', point + 1) == std::string::npos
+                   ? point
+                   : std::string::npos;
+    };
+    bool whole = true, with_point = false, without_point = false;
+    for (std::int64_t p = 0; p <= n; ++p) {
+        if (!is_tick(a, p)) continue;
+        std::string& t = out[static_cast<std::size_t>(p)];
+        t = label_text(tick_value(a, p), a.s.iwid);
+        const double v = p * static_cast<double>(a.s.step) + a.s.orig;
+        whole = whole && std::fabs(v - std::round(v)) <= 1e-4 * std::max(1.0, std::fabs(v)) &&
+                t.find_first_of("Ee") == std::string::npos;
+        const bool point = bare_point(t) != std::string::npos;
+        with_point = with_point || point;
+        without_point = without_point || (!point && t.find('.') == std::string::npos);
+    }
+    if (!whole || !with_point || !without_point) return out;
+    for (std::string& t : out)
+        if (const std::size_t point = bare_point(t); point != std::string::npos) t[point] = ' ';
+    return out;
+}
+
 struct Layout {
     Image img;
     std::int64_t nx, ny, rb, top, bottom;
@@ -138,6 +168,7 @@ struct Layout {
 void x_ticks(Layout& g) {
     const Frame& fr = g.fr;
     const std::int32_t iw = fr.x.s.iwid;
+    const std::vector<std::string> labels = axis_labels(fr.x, g.nx);
     for (std::int64_t p = 0; p <= g.nx; ++p) {
         if (!is_tick(fr.x, p)) continue;
         const std::int64_t col = fr.ml + 1 + p;
@@ -148,7 +179,7 @@ void x_ticks(Layout& g) {
         std::int64_t start = col - iw / 2;
         const std::int64_t room = g.rb + iw / 2 - start + 1;
         if (room < iw) start -= std::max<std::int64_t>(0, std::min<std::int64_t>(10 - iw, iw - room));
-        const std::string t = label_text(tick_value(fr.x, p), iw);
+        const std::string& t = labels[static_cast<std::size_t>(p)];
         // A label is never cut at the plot's right edge: one that would
         // pass its last printed column ends there.
         const auto used = static_cast<std::int64_t>(t.find_last_not_of(' ') + 1);
@@ -162,11 +193,12 @@ void x_ticks(Layout& g) {
 void y_ticks(Layout& g) {
     const Frame& fr = g.fr;
     const std::int32_t iw = fr.y.s.iwid;
+    const std::vector<std::string> labels = axis_labels(fr.y, g.ny);
     for (std::int64_t q = 0; q <= g.ny; ++q) {
         if (!is_tick(fr.y, q)) continue;
         g.img.put(g.row_line(q), fr.ml, '+');
         g.img.put(g.row_line(q), g.rb, '+');
-        const std::string t = label_text(tick_value(fr.y, q), iw);
+        const std::string& t = labels[static_cast<std::size_t>(q)];
         if (fr.ml == 10) g.img.text(g.row_line(q), 6 - (iw + 1) / 2, t);
         if (fr.mr == 10) g.img.text(g.row_line(q), g.rb + 1, t);
     }

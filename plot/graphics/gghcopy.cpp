@@ -36,6 +36,21 @@ std::vector<std::string> gg_handover_command(bool topost) {
     return {dir + "devout", work, driver, trimmed(n.GGdevcode[static_cast<std::size_t>(kp - 1)])};
 }
 
+namespace {
+
+// The picture reaches the hardcopy work file as a new file put in place of
+// the old one: the program holds the new one until it ends, so that no
+// other program's start sweeps it away as a file a killed run left while
+// the output program still has to read it (a print waiting for its key).
+void hold_hardcopy_work() {
+    kit::ScratchFile& work = gghcwork();
+    if (work.name().empty() || work.name() != trimmed(ggnames().GGhcfile)) return;
+    kit::File& f = work.file();
+    if (f.open_path(work.name(), kit::Access::read)) kit::hold_file(f.descriptor());
+}
+
+}  // namespace
+
 bool GGFLUSH(bool topost) {
     GGOFF();
     const GGSTATE& g = ggstate();
@@ -57,6 +72,7 @@ bool GGFLUSH(bool topost) {
         return false;
     }
     const bool closed = ggkit().CloseDevice() == 0;
+    hold_hardcopy_work();
 
     const int r = screen.cursor_row(), c = screen.cursor_col();
     if (g.Qexport) {

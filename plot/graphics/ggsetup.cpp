@@ -117,7 +117,11 @@ void gg_reset_sizes() {
     s.Xfactor = 0.8f;
     for (int k = 1; k <= 5; ++k) {
         s.hchar(k) = page[1] / 43;
-        s.pencode(k) = static_cast<std::int16_t>(std::clamp(pens - 1, 0, 14));
+        // The configuration's screen colours stay as they are (a new print
+        // device never repaints the screen's plots); a colour the screen
+        // does not have, or none yet, becomes the screen's usual one.
+        if (s.pencode(k) < 1 || s.pencode(k) > pens - 1)
+            s.pencode(k) = static_cast<std::int16_t>(std::clamp(pens - 1, 0, 14));
         s.Hunits[static_cast<std::size_t>(k - 1)] = 0;
     }
     s.hchar(1) *= 0.5f;

@@ -85,10 +85,8 @@ class ViewerScreen {
 public:
     ViewerScreen() : context_(sxscreen().Jcontext), fname_(sxviewc().Fname) {
         sxscreen().Jcontext = 5;
-        // The name of a Save As, else the plot file of the run.
-        const std::string saved = trimmed(pxglobal().Plotfile);
         sxviewc().Fname.fill(' ');
-        put_text(sxviewc().Fname, saved.empty() ? trimmed(ggluns().plotfile) : saved);
+        put_text(sxviewc().Fname, current_plot_name());
         define_plot_windows();
     }
     ~ViewerScreen() {
@@ -263,7 +261,7 @@ void PY(std::span<const std::int32_t> list, std::int32_t n1, std::int32_t n2, st
                 break;
             }
             case pxfn::kQuit: {
-                std::string file = trimmed(g.Plotfile);
+                std::string file = current_plot_name();
                 std::int16_t result = 2;
                 PXSAVCUR(file, result);
                 if (result != 1) {

@@ -11,6 +11,7 @@
 #include "plot/editor/work/pxfunctions.h"
 #include "plot/editor/work/pxglobal.h"
 #include "plot/editor/work/pxload.h"
+#include "plot/graphics/ggrecords.h"
 #include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pyload.h"
 #include "sx/core/sxscreen.h"
@@ -53,6 +54,11 @@ void show_notice(int top, int left, int bottom, int right, std::int32_t colour,
     scr.restore(saved);
 }
 
+std::string current_plot_name() {
+    const std::string saved = trimmed(pxglobal().Plotfile);
+    return saved.empty() ? trimmed(ggluns().plotfile) : saved;
+}
+
 void PXSAVCUR(std::string& file, std::int16_t& result) {
     const bool go_on = save_current_plots(file, [](const std::string& name) { return PXKEEP(name, {}, 0, 0, false); });
     result = go_on ? 2 : 1;
@@ -82,7 +88,7 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
     switch (item) {
         case pxfn::kOpen: {
             std::int16_t result = 2;
-            std::string file = trimmed(g.Plotfile);
+            std::string file = current_plot_name();
             if (sxscreen().Qchanged) PXSAVCUR(file, result);
             if (result == 1) break;
             show_notice(10, 12, 13, 67, sxscreen().attr(kMenu),

@@ -20,9 +20,14 @@ void PYFMENU(int item, std::span<const std::int16_t> selection, std::int16_t cou
 void show_notice(int top, int left, int bottom, int right, std::int32_t colour,
                  std::initializer_list<std::string> lines);
 
+// The name the viewer's plots go by: the file of the last Save As or
+// import, else the run's plot file.
+std::string current_plot_name();
+
 // Asks "Save Current Plots?" when plots changed since the last keep and
-// writes them all to a new plot file the user names (file offered and
-// given back). result 1 after Escape or a failed save, else 2.
+// writes them all to a plot file the user names (file offered and given
+// back: the caller offers current_plot_name()). result 1 after Escape or a
+// failed save, else 2.
 void PXSAVCUR(std::string& file, std::int16_t& result);
 
 // Asks for an existing plot file with prompt (a 64-character field; a name

@@ -58,12 +58,13 @@ constexpr PyMenuItem kItems[] = {
 // First item of each pulldown (help, FILE .. MODE) and one past the last.
 constexpr std::array<int, 9> kStart = {0, 2, 10, 16, 19, 23, 24, 25, 30};
 
-// The text an item is shown with. The screen library's menus pass over an
-// item written in brackets, so the items the viewer does not offer are
-// shown without them and answer "... not available." when chosen.
+// The text an item is shown with. An item the viewer does not carry out
+// keeps its brackets: it looks unavailable, and the screen library's menus
+// pass over it (its key still chooses it and says "... not available.").
+// HPGL Export is carried out here, so it is shown as a working item.
 std::string shown_text(std::string_view text) {
     std::string t(text);
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    if (t == "[HPGL Export]") t = t.substr(1, t.size() - 2);
     t.resize(15, ' ');
     return t;
 }

@@ -127,6 +127,19 @@ TEST(TraxRun, FormRules) {
     }
 }
 
+// A quick "Down Enter" in the format list takes the row under the
+// highlight (dBASE III, the second row) and the form goes on to the file
+// name, which takes the next keys: typed ahead or key by key.
+TEST(TraxRun, AQuickDownEnterTakesTheRowUnderTheHighlight) {
+    for (const char* typed : {"<Enter><Down><Enter>DB<F2>", "<Enter><Down><Enter>DB<F2><Wait>",
+                              "<Wait><Enter><Wait><Down><Enter><Wait>DB<F2>"}) {
+        TraxRun t;
+        EXPECT_EQ(t.run(typed), 3) << typed;
+        EXPECT_TRUE(t.shows("File Name: DB.DBF")) << typed;
+        EXPECT_TRUE(t.shows("beta      \u2502-2.000000\u2502")) << typed;
+    }
+}
+
 TEST(TraxRun, ConvertsToAPortableFile) {
     const std::string done = "< ***** File conversion has been successfully done. ***** >";
     // dBASE: only the code name is asked; Lotus: also the names row.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -100,6 +101,35 @@ TEST(PlotMatrixRow, TheLastTickLabelIsWhole) {
         const std::string text = l.text();
         const std::string whole = tops.back() == 1000 ? "  1000\n" : " 10000\n";
         EXPECT_NE(text.find(whole), std::string::npos) << text;
+    }
+}
+
+// Each axis writes its tick labels in one form: whole numbers all with
+// their point or all without ("90" beside "100", never "90." beside
+// "100"), on both axes of every plot of a row.
+TEST(PlotMatrixRow, TickLabelsOfAnAxisShareOneForm) {
+    for (const auto& [tops, ymax] : std::vector<std::pair<std::vector<float>, float>>{
+             {{10, 100, 1000}, 8}, {{180}, 180}, {{100, 8}, 100}, {{0.5f}, 8}}) {
+        PlotListing l;
+        Row row(tops, ymax);
+        l.clear();
+        PLTPRM(static_cast<std::int32_t>(tops.size()), row.arrays, 3);
+        std::istringstream in(l.text());
+        std::vector<std::string> y, x;  // the labels left of the frame, and those under it
+        for (std::string line; std::getline(in, line);) {
+            const bool frame = line.find_first_of("+-") != std::string::npos && line.size() > 10;
+            std::istringstream words(frame ? line.substr(0, 10) : line);
+            for (std::string w; words >> w;)
+                if (std::isdigit(static_cast<unsigned char>(w[0])) != 0) (frame ? y : x).push_back(w);
+        }
+        for (const auto* labels : {&x, &y}) {
+            const auto pointed =
+                std::count_if(labels->begin(), labels->end(), [](const std::string& w) { return w.back() == '.'; });
+            const auto whole = std::count_if(labels->begin(), labels->end(),
+                                             [](const std::string& w) { return w.find('.') == std::string::npos; });
+            EXPECT_TRUE(pointed == 0 || whole == 0) << ::testing::PrintToString(*labels) << "\n" << l.text();
+            EXPECT_FALSE(labels->empty()) << l.text();
+        }
     }
 }
 

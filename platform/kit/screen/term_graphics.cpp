@@ -124,8 +124,16 @@ void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<Pictu
         const int centre = l.vertical ? to_row((l.y0 + l.y1) / 2) : to_col((l.x0 + l.x1) / 2);
         int first = std::clamp(centre - n / 2, 0, std::max(0, along - n));
         int across = l.vertical ? to_col((l.x0 + l.x1) / 2) : to_row((l.y0 + l.y1) / 2);
+        // The side of its cell the text's middle lies on: the neighbour it
+        // moves to first when its own row (column) is taken.
+        const long long middle = l.vertical ? static_cast<long long>(l.x0 + l.x1) * canvas.cols / 2
+                                            : static_cast<long long>(l.y0 + l.y1) * canvas.rows / 2;
+        const int size = l.vertical ? r.width : r.height;
+        const int toward = 2 * (middle - static_cast<long long>(across) * size) >= size ? 1 : -1;
         // Characters are wider than the strokes: a text that would run into
-        // one written before moves along (or, running up, aside) a little.
+        // one written before moves along (or, running up, aside) a little;
+        // two texts in one row (a key's entries, a title under an axis
+        // label) go to rows of their own.
         const auto taken = [&](int f, int a) {
             for (int i = -1; i <= n; ++i) {
                 const int at = f + i;
@@ -136,16 +144,24 @@ void overlay_labels(const Raster& r, const TermCanvas& canvas, std::vector<Pictu
             }
             return false;
         };
-        for (int shift = 1; shift <= 2 && taken(first, across); ++shift) {
+        bool clear = !taken(first, across);
+        for (int shift = 1; shift <= 2 && !clear; ++shift) {
             if (l.vertical && across - shift >= 0 && !taken(first, across - shift)) {
                 across -= shift;
-                break;
-            }
-            if (!l.vertical && first + shift + n <= along && !taken(first + shift, across)) {
+                clear = true;
+            } else if (!l.vertical && first + shift + n <= along && !taken(first + shift, across)) {
                 first += shift;
-                break;
+                clear = true;
             }
         }
+        const int across_size = l.vertical ? canvas.cols : canvas.rows;
+        for (int shift = 1; shift <= 2 && !clear; ++shift)
+            for (const int to : {across + toward * shift, across - toward * shift})
+                if (to >= 0 && to < across_size && !taken(first, to)) {
+                    across = to;
+                    clear = true;
+                    break;
+                }
         for (int i = 0; i < n && first + i < along; ++i) {
             label[l.vertical ? static_cast<std::size_t>((first + i) * canvas.cols + across)
                              : static_cast<std::size_t>(across * canvas.cols + first + i)] = 1;

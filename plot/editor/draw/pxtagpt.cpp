@@ -123,7 +123,12 @@ void px_tag_point(std::span<const std::int16_t> selection, std::span<std::int32_
         std::snprintf(num, sizeof num, "%4d", static_cast<int>(std::clamp(f.number, -999, 9999)));
         shownOld = "PT# " + std::string(num);
     }
-    const std::string message = "(" + six(p.Xval) + ", " + six(p.Yval) + ")  OLD TAG: " + shownOld + "   NEW TAG:";
+    // The group hosts' viewer names the point "PT#(x, y)" and shows a
+    // placeholder, which is no tag of the user's, as blanks.
+    const bool host = answers == TagAnswers::erase_on_empty;
+    const std::string message = (host ? "PT#(" : "(") + six(p.Xval) + ", " + six(p.Yval) +
+                                ")  OLD TAG: " + (host && px_placeholder_tag(old) ? std::string(8, ' ') : shownOld) +
+                                "   NEW TAG:";
 
     GGPOST(p.Xval, p.Yval, 1);
     x = g.GGxy[0];

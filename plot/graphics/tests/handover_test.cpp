@@ -6,6 +6,8 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/records.h"
 #include "platform/gkit/raster_device.h"
+#include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/pictures/raster.h"
 #include "platform/kit/pictures/tests/png_hash.h"
 #include "platform/kit/processes/process.h"
@@ -179,6 +181,30 @@ TEST_F(HandoverTest, PrinterPromptAndFailedHandover) {
     for (int r = 0; r < 25; ++r) joined += solid_row(row_text(backend->waits.back(), r));
     std::erase(joined, ' ');
     EXPECT_NE(joined.find("devoutfailed"), std::string::npos) << joined;
+}
+
+// The hardcopy work file the program made lives until the program ends:
+// while the print waits (here devout ages it, as a long wait at the
+// printer prompt does), another program's start sweeps only what a killed
+// run left, never this file.
+TEST_F(HandoverTest, HardcopyWorkFileOutlivesASweepWhileItIsPrinted) {
+    kit::ScratchFile& work = gghcwork();
+    ASSERT_TRUE(work.create("ZOLMPLOT", ".tmp", dir.path()));
+    ASSERT_TRUE(put_text(ggnames().GGhcfile, work.name()));
+    dir.put("devout", "#!/bin/sh\ntouch -d @1000000000 \"$1\"\n");
+    std::filesystem::permissions(dir / "devout", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(put_text(pcstuff().PGMPATH, dir.path() + "/"));
+    for (int print = 1; print <= 2; ++print) {
+        SCOPED_TRACE(print);
+        start("<Enter><Enter>");
+        ggluns().Kpdev = 2;
+        picture();
+        EXPECT_TRUE(GGFLUSH(false));
+        EXPECT_EQ(kit::sweep_stale_files(dir.path(), "ZOLMPLOT", ".tmp"), 0);
+        EXPECT_TRUE(std::filesystem::exists(work.name()));
+    }
+    work = kit::ScratchFile{};
+    EXPECT_FALSE(std::filesystem::exists(trimmed(ggnames().GGhcfile)));
 }
 
 // A plotter on a port: the picture goes into the work file after the

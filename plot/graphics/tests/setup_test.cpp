@@ -115,6 +115,17 @@ TEST_F(SetupTest, SizesForThePage) {
     ggstate().HCsize = {10.0f, 10.0f};
     gg_reset_sizes();
     EXPECT_TRUE(pack_ggsizes(ggsizes()) == pack_ggsizes(screen));
+    // A configuration's own colours stay, whatever prints; a colour the
+    // screen does not have becomes its usual one.
+    ggsizes().Pencode = {15, 1, 9, 0, 15};
+    gg_reset_sizes();
+    EXPECT_EQ(ggsizes().Pencode, (std::array<std::int16_t, 5>{15, 1, 9, 14, 15}));
+    gkit::DriverSpec eight = spec("EGA8", 0, 639, 479);
+    eight.pens = 8;
+    entry(1, driver("s8.drv", eight));
+    GGLODDRV(1);
+    gg_reset_sizes();
+    EXPECT_EQ(ggsizes().Pencode, (std::array<std::int16_t, 5>{7, 1, 7, 7, 7}));
 }
 
 }  // namespace

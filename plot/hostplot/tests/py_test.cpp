@@ -38,7 +38,7 @@ TEST_F(PxTest, MenuReturnsTheChosenItemsAction) {
     } cases[] = {
         {64, "<Enter>", 56},
         {64, "<Down><Enter>", 57},
-        {64, "<Down><Down><Enter>", 58},  // "[Save]" is shown as "Save" and chosen
+        {64, "<Down><Down><Enter>", 59},  // "[Save]" is passed over
         {64, "<Right><Down><Enter>", 42},
         {64, "<Left><Left><Enter>", 45},  // through the help topics to MODE
         {70, "<Right><Right><Enter>", 56},
@@ -97,6 +97,7 @@ protected:
                 area,
                 [this](const kit::Raster& r) {
                     picture = r;
+                    for (const kit::RasterLabel& l : r.labels) texts.push_back(l.text);
                     shown_at_wait.push_back(backend->waits.size());
                 },
                 pictures);
@@ -154,6 +155,7 @@ protected:
     }
     zolm::test::Keep keep;
     kit::Raster picture;
+    std::vector<std::string> texts;  // the texts of every picture shown
     int pictures = 0;
     std::vector<std::size_t> shown_at_wait;
 };
@@ -201,19 +203,27 @@ TEST_F(PyTest, TheMenusShowTheStatusLineAndTheBar) {
     EXPECT_EQ(trimmed(sxviewc().Fname), "");
 }
 
-// The FILE items the viewer does not offer can be chosen and say so; HPGL
-// Export is carried out (through the program directory's HP-GL driver, no
-// plotter being set up) and its file arrives.
+// The FILE items the viewer does not offer stand in brackets and the
+// highlight passes over them; their keys say so. HPGL Export is carried
+// out (through the program directory's HP-GL driver, no plotter being set
+// up) and its file arrives.
 TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
     const std::string out = dir / "view.hpg";
     put_text(ggnames().GGhcfile, dir / "work");  // the hardcopy work file of the run
     put_text(ggluns().plotfile, "/data/results/run.PLT");
+    keys("");
+    for (const auto& [action, key] : {std::pair{58, "<Alt-V>"}, std::pair{61, "<Alt-W>"}})
+        sxscreen().fkey(action) = static_cast<std::int16_t>(kit::key_code(kit::parse_key_script(key).keys.at(0)));
     // Each FILE item draws the plot again, which ENTER leaves for the menus.
-    show(1, std::string("<Enter><Down><Down><Enter><Enter>") + "<Down><Down><Down><Down><Down><Enter><Enter>" +
-                "<Down><Down><Down><Down><Down><Down><Down><Enter>" + out + "<Enter><Enter><Enter>" + kQuit);
+    show(1, std::string("<Alt-V><Alt-W><Enter><Down><Down><Down><Down><Down><Enter>") + out + "<Enter><Enter><Enter>" +
+                kQuit);
+    EXPECT_EQ(backend->left(), 0u);
     EXPECT_TRUE(shown_anywhere("SAVE not available."));
     EXPECT_TRUE(shown_anywhere("REVERT TO SAVED not available."));
     EXPECT_TRUE(shown_anywhere("Name for HPGL File:"));
+    EXPECT_TRUE(shown_anywhere("\xB3 [Save]          \xB3"));
+    EXPECT_TRUE(shown_anywhere("\xB3 [Revert to Sav] \xB3"));
+    EXPECT_TRUE(shown_anywhere("\xB3 HPGL Export     \xB3"));
     // A message takes the status row: nothing of the file name and plot
     // numbers it covered stays beside it.
     for (const kit::CellBuffer& w : backend->waits) {
@@ -226,6 +236,43 @@ TEST_F(PyTest, FileItemsNotOfferedAnswerAndHpglExportArrives) {
     EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl.substr(0, 80);
     EXPECT_FALSE(ggstate().Qexport);
     EXPECT_EQ(ggluns().Kpdev, 1);
+}
+
+// Leaving with changed plots: "Save Current Plots?" Yes offers the name the
+// plots go by (here the run's plot file), and ENTER keeps every plot there.
+TEST_F(PyTest, SaveCurrentPlotsOffersTheCurrentNameAndKeepsEveryPlot) {
+    const std::string run = dir / "run.PLT";
+    put_text(ggluns().plotfile, run);
+    sxscreen().Qchanged = true;
+    show(1, std::string("<Enter>") + kQuit + "<Enter><Enter>");
+    EXPECT_EQ(backend->left(), 0u);
+    std::size_t asked = backend->waits.size();
+    for (std::size_t w = 0; w < backend->waits.size() && asked == backend->waits.size(); ++w)
+        if (shown_at(w, "Save Plots as File:")) asked = w;
+    ASSERT_LT(asked, backend->waits.size());
+    EXPECT_TRUE(shown_at(asked, run)) << (dump(), "");
+    EXPECT_FALSE(shown_anywhere("Invalid File Name:"));
+    const auto read = read_plot_file(file_bytes(run), {});
+    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+    EXPECT_EQ(read.plots.size(), 3u);
+    EXPECT_FALSE(sxscreen().Qchanged);
+}
+
+// A quick "Down Enter" in a pulldown chooses the row under the highlight,
+// typed ahead of the menus or key by key: no key is dropped on the way
+// from the drawn plot to the menus.
+TEST_F(PyTest, AQuickDownEnterChoosesTheRowUnderTheHighlight) {
+    for (const char* typed :
+         {"<Enter><Down><Enter>", "<Enter><Down><Enter><Wait>", "<Wait><Enter><Wait><Down><Enter><Wait>",
+          "<Wait><Enter><Wait><Down><Wait><Enter><Wait>"}) {
+        SCOPED_TRACE(typed);
+        TearDown();
+        SetUp();
+        show(1, std::string(typed) + "<Esc><Enter>" + kQuit);
+        EXPECT_TRUE(shown_anywhere(" Name of Plot File to Import for Viewing:"));
+        EXPECT_FALSE(shown_anywhere("* Plot list will be purged at end of this problem."));
+        EXPECT_EQ(backend->left(), 0u);
+    }
 }
 
 TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
@@ -241,7 +288,7 @@ TEST_F(PyTest, OverwriteListPurgesOnceAtTheEndOfTheProblem) {
 TEST_F(PyTest, SaveAsWritesAllPlotsAndRedefineKeysGivesANewKey) {
     // Save As, the name, ENTER on the drawn plot, then Redefine Keys: DOS
     // Command gets Alt-Z; Escape leaves the menus.
-    show(1, std::string("<Enter><Down><Down><Down><Enter>saved<Enter><Enter><Right><Right><Right><Down><Down><Down>") +
+    show(1, std::string("<Enter><Down><Down><Enter>saved<Enter><Enter><Right><Right><Right><Down><Down>") +
                 "<Enter><Enter><Alt-Z><Esc>" + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     const auto read = read_plot_file(file_bytes(dir / "saved.PLT"), {});
@@ -255,8 +302,8 @@ TEST_F(PyTest, SaveAsWritesAllPlotsAndRedefineKeysGivesANewKey) {
 // Redefine Keys refuses an item without an action of its own: a help
 // topic keeps its key and the menus stay open.
 TEST_F(PyTest, RedefineKeysRefusesAHelpTopic) {
-    show(1, std::string("<Enter><Right><Right><Right><Down><Down><Down><Enter>") +
-                "<Left><Left><Left><Left><Enter><Esc>" + kQuit);
+    show(1, std::string("<Enter><Right><Right><Right><Down><Down><Enter>") + "<Left><Left><Left><Left><Enter><Esc>" +
+                kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_TRUE(seen("Cannot change key definition for this item"));
     EXPECT_FALSE(seen("Press the key you want to assign to 'General Info"));
@@ -384,6 +431,9 @@ TEST_F(PyTest, TaggingInTheViewerErasesOnAnEmptyAnswer) {
     ASSERT_TRUE(read_point_record(4, p));
     EXPECT_EQ(std::string(p.Ptag.begin(), p.Ptag.end()), "        ");
     EXPECT_EQ(p.Linecode, 10);
+    // The prompt names the point by its values and shows its old tag.
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "PT#( 2.000,  2.000)  OLD TAG: old        NEW TAG:"), texts.end())
+        << ::testing::PrintToString(texts);
 }
 
 // SELECT "Select Plot" shows the plot list read from the header work
@@ -402,7 +452,7 @@ TEST_F(PyTest, SelectPlotListsThePlotsAndShowsTheChosenOne) {
 // screen; an action PXDOPLOT does not know is reported.
 TEST_F(PyTest, PrintWithoutAHardcopyDeviceIsRefused) {
     ggstate().Hardcopy = 0;
-    show(1, std::string("<Enter><Down><Down><Down><Down><Down><Down><Enter>") + kQuit);
+    show(1, std::string("<Enter><Down><Down><Down><Down><Enter>") + kQuit);
     EXPECT_EQ(backend->left(), 0u);
     EXPECT_EQ(pictures, 1);
     EXPECT_TRUE(shown_at(backend->waits.size() - 6, "PRINT not available."));
@@ -496,8 +546,8 @@ TEST_F(PyTest, TheRunsMatrixKeepsItsShapeWhileItsPlotsAreSelected) {
     // comes, and a key after the file is written.
     const std::string shown = "<Enter><Enter><Enter>";
     const std::string select = "<Right><Right><Enter>";
-    keys(shown + "<Down><Down><Down><Down><Down><Down><Down><Enter>" + out + "<Enter><Enter><Enter><Enter>" + shown +
-         select + "<Right><Esc>" + select + "-<Right><Esc>" + kQuit);
+    keys(shown + "<Down><Down><Down><Down><Down><Enter>" + out + "<Enter><Enter><Enter><Enter>" + shown + select +
+         "<Right><Esc>" + select + "-<Right><Esc>" + kQuit);
     const std::array<std::int32_t, 5> matrix{1, 1, 1, 3, 4};
     try {
         hostplot::PY(matrix, 5, 5, 2);

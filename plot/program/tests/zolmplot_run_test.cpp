@@ -90,6 +90,17 @@ protected:
     std::string env;  // more settings of the run's environment
 };
 
+// A quick "Down Enter" in the Plot menu's list chooses the row under the
+// highlight (Bar Chart, the second row), typed ahead or key by key.
+TEST_F(PlotProgramRun, AQuickDownEnterChoosesTheRowUnderTheHighlight) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    for (const char* typed : {"<Down><Enter>", "<Down><Enter><Wait>", "<Wait><Down><Enter><Wait>"}) {
+        EXPECT_EQ(run(open_charts() + typed), 3) << typed << slurp(dir / "console.txt");
+        const std::string dump = slurp(dir / "dump.txt");
+        EXPECT_NE(dump.find("Select Plotting Options for Bar Chart."), std::string::npos) << typed << "\n" << dump;
+    }
+}
+
 TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     EXPECT_EQ(run(open_charts()), 3) << slurp(dir / "console.txt");

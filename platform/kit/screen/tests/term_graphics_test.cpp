@@ -269,5 +269,27 @@ TEST(TermGraphics, AFrameEdgeStaysWholeBesideItsLabels) {
     }
 }
 
+// Two texts of a key 0.2 inch apart fall in one row of cells: each keeps
+// its characters, the later one on the next row (the side its middle lies
+// on), and a text with no room left beside it still never hides a word.
+TEST(TermGraphics, TextsInOneRowOfCellsTakeRowsOfTheirOwn) {
+    Raster r(640, 480);
+    r.labels.push_back({300, 190, 348, 200, false, 15, "MEDIAN"});
+    r.labels.push_back({300, 203, 332, 213, false, 15, "MEAN"});
+    // A title under an axis label, the two boxes overlapping.
+    r.labels.push_back({280, 440, 328, 452, false, 15, "HEIGHT"});
+    r.labels.push_back({250, 446, 360, 458, false, 15, "SCATTER PLOT"});
+    for (const GraphicsMode mode : {GraphicsMode::kBraille, GraphicsMode::kHalfBlock}) {
+        SCOPED_TRACE(mode == GraphicsMode::kBraille ? "braille" : "half-blocks");
+        const std::string out = term_picture(r, TermCanvas{mode, 80, 25, 0, 0});
+        // Rows 11 and 12 (from 1) hold the key, rows 24 and 25 the texts at the bottom.
+        EXPECT_NE(picture_row(out, 11).find(U"MEDIAN"), std::u32string::npos);
+        EXPECT_NE(picture_row(out, 12).find(U"MEAN"), std::u32string::npos);
+        const std::u32string both = picture_row(out, 23) + picture_row(out, 24) + picture_row(out, 25);
+        EXPECT_NE(both.find(U"HEIGHT"), std::u32string::npos);
+        EXPECT_NE(both.find(U"SCATTER PLOT"), std::u32string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace zolm::kit
