@@ -118,6 +118,8 @@ void ColumnWidths(Reader& rd, unsigned first, unsigned last, unsigned w) {
 bool StartCell(Reader& rd, const Record& r, std::size_t need, DFileCell& c) {
     if (r.size() < need) return false;
     const unsigned column = Le16(r.at(2));
+    // A column past the handle's is left out; the open names it in a note.
+    rd.h->columnsOffered = std::max<std::uint32_t>(rd.h->columnsOffered, column + 1u);
     if (column >= static_cast<unsigned>(kMaxColumns)) return false;
     const DFileColumn& col = rd.h->columnTable[column];
     c.row = Le16(r.at(0));

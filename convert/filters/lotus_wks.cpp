@@ -62,8 +62,10 @@ void SetAllColumns(DFileHandle* h, const LotusFormat& f, int width) {
     }
 }
 
-// Stores a cell; cells past the last column a handle holds are left out.
+// Stores a cell; cells past the last column a handle holds are left out
+// (the open names them in a note).
 bool Store(DFileHandle* h, const DFileCell& c) {
+    h->columnsOffered = std::max<std::uint32_t>(h->columnsOffered, c.column + 1u);
     if (c.column >= kMaxColumns) return true;
     return DFileStoreCell(h, c) == 1;
 }

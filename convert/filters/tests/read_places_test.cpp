@@ -73,6 +73,28 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          0,
          "",
          "book.wk3: at byte 345: the file ends inside a record; the cells before it are kept\n"},
+        // A cell whose address lies beyond the range of the header: damaged,
+        // never a sheet of 65536 rows.
+        {"lotus/xlsx.wk3",
+         "book.wk3",
+         "WK3",
+         all,
+         {{108, std::string("\xFF\xFF\x00\x7F", 4)}},
+         0,
+         kErrDimensions,
+         "book.wk3: at byte 104: the cell at row 65536, column 128 lies outside the sheet's 7 rows and 3 columns "
+         "that its header gives",
+         ""},
+        // A cell in column 257, past the columns the library holds: named.
+        {"lotus/xlsx.wk1",
+         "book.wk1",
+         "WK1",
+         all,
+         {{86, std::string("\x00\x01", 2)}},
+         1,
+         0,
+         "",
+         "book.wk1: the sheet has 257 columns; column 257 is left out (at most 256 are read)\n"},
         // Excel: a record cut by the end of the file, one too long.
         {"excel/vin_excel4_poi.xls",
          "poi.xls",
