@@ -8,6 +8,8 @@
 #include "convert/trax/trax_dmrun.h"
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
+#include "convert/trax/trax_sourcenotes.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
@@ -65,9 +67,10 @@ std::string Heading(const TransferRequest& r, std::string_view eol) {
 kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure,
                             const std::vector<std::string>& notes) {
     std::string text = Heading(r, "\r\n");
-    for (const std::string& n : notes) text += " *** NOTE *** " + n + "\r\n";
+    // A failure comes first: the notes belong to what was read before it.
     if (!failure.empty()) text += "\r\n *** ERROR *** " + Trimmed(failure) + "\r\n";
-    else text += "\r\n THE FILE IS CONVERTED.\r\n";
+    for (const std::string& n : notes) text += " *** NOTE *** " + n + "\r\n";
+    if (failure.empty()) text += "\r\n THE FILE IS CONVERTED.\r\n";
     return WriteListing(text);
 }
 
@@ -113,6 +116,20 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         failed.details = ListingDetails();
         if (failed.details.empty()) failed.details = std::move(said);
         return failed;
+    }
+    // What the data manager could not carry over is added to its listing.
+    const std::vector<std::string> notes =
+        SourceNotes(kit::resolve_name(r.source_name).value_or(r.source_name), r.source_code);
+    if (!notes.empty()) {
+        const auto path = kit::local_name(kListingFile);
+        std::string text = path ? kit::read_regular_file(*path).value_or(std::string()) : std::string();
+        for (const std::string& n : notes) text += " *** NOTE *** " + n + "\n";
+        if (const kit::Status listed = WriteListing(text); !listed) {
+            std::vector<std::string> details = ListingDetails();
+            details.insert(details.end(), notes.begin(), notes.end());
+            details.push_back(listed.message);
+            return Done(std::move(details));
+        }
     }
     return Done(ListingDetails());
 }

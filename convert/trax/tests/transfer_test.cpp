@@ -272,7 +272,8 @@ TEST(Transfer, FormatCheckOpensTheFileTheNameStandsFor) {
 }
 
 // Why a data manager failed, and what it set missing, come from its
-// listing to the screen; the listing of an earlier run is gone first.
+// listing to the screen, the failure first; the listing of an earlier run
+// is gone first.
 TEST(Transfer, DataManagerListingGivesTheReason) {
     InTempDir t;
     t.write("in.sas", "sas");
@@ -286,8 +287,9 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     auto r = request("SAS", "in", "ZOLM", "out");
     const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
     EXPECT_FALSE(got.status.ok);
+    // Why it failed comes first, then what the listing notes.
     EXPECT_EQ(got.details,
-              (std::vector<std::string>{"CASE 6, VARIABLE Y: SET MISSING.", "OUTPUT FILE out.POR CANNOT BE WRITTEN."}));
+              (std::vector<std::string>{"OUTPUT FILE out.POR CANNOT BE WRITTEN.", "CASE 6, VARIABLE Y: SET MISSING."}));
     EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
 }
 
