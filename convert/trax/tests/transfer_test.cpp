@@ -15,6 +15,7 @@
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
+#include "convert/trax/trax_sourcenotes.h"
 #include "fuzz/sf_fuzz_support.h"
 #include "platform/kit/files/bytesource.h"
 #include "trax_test_support.h"
@@ -347,6 +348,41 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
         }
     }
     filters::DFileShutdown();
+}
+
+// What the data manager cannot carry from an SPSS or SAS source, read by
+// the converter for its listing: value labels, a weight, variable labels,
+// a second data set; nothing for another format.
+TEST(Transfer, SourceNotesNameWhatIsNotKept) {
+    InTempDir t;
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/";
+    const std::string xpt = trax_test::slurp(data + "sasxport/tests/data/people.xpt");
+    std::string second = xpt.substr(3 * 80);
+    second.replace(2 * 80 + 8, 8, "SECOND  ");
+    t.write("two.xpt", xpt + second);
+    const std::string labels =
+        "THE LABELS OF 4 VARIABLES (ID, NAME, SCORE, SHORT) ARE NOT KEPT: THE PACKAGE'S FILE "
+        "HAS NO PLACE FOR THEM.";
+    const struct {
+        std::string file, code;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {data + "spssport/tests/data/people.por",
+         "SPSS",
+         {"THE VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM."}},
+        {data + "spssport/tests/data/weight.por",
+         "SPSS",
+         {"THE WEIGHT VARIABLE W IS KEPT AS AN ORDINARY VARIABLE: THE CASES ARE NOT WEIGHTED."}},
+        {data + "sasxport/tests/data/people.xpt", "SAS", {labels}},
+        {(t.dir() / "two.xpt").string(),
+         "SAS",
+         {labels,
+          "THE FILE HOLDS MORE THAN ONE DATA SET: ONLY THE FIRST IS CONVERTED; THE DATA SET SECOND AND ANY "
+          "AFTER IT ARE LEFT OUT."}},
+        {data + "spssport/tests/data/people.por", "WK1", {}},
+        {(t.dir() / "none.xpt").string(), "SAS", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SourceNotes(c.file, c.code), c.notes) << c.file;
 }
 
 }  // namespace
