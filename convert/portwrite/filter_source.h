@@ -22,6 +22,7 @@ public:
     FilterSource(filters::DFileHandle* h, bool no_names, bool dbase) : h_(h), no_names_(no_names), dbase_(dbase) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
     kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
+    bool note_texts() const override { return true; }
 
 private:
     // The cell at (row, col), and whether its record is marked deleted;

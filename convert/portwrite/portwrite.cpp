@@ -392,18 +392,21 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         rw.abandon();
         return -1;
     }
-    for (std::size_t i = 0; notes && i < cols.size(); ++i) {
+    for (std::size_t i = 0; notes && source.note_texts() && i < cols.size(); ++i) {
         const std::string name = name8_text(d.names[i]);
-        const auto times = [](std::size_t n) { return n == 1 ? std::string("1 TEXT") : std::to_string(n) + " TEXTS"; };
+        const auto times = [](std::size_t n, const char* what) {
+            return n == 1 ? std::string("1 TEXT ") + what + " IS" : std::to_string(n) + " TEXTS " + what + " ARE";
+        };
         if (textless[i].count > 0)
-            notes->push_back("VARIABLE " + name + ": " + times(textless[i].count) +
-                             " IN A NUMERIC COLUMN ARE SET MISSING (FIRST: CASE " + std::to_string(textless[i].first) +
-                             ", \"" + textless[i].text + "\").");
+            notes->push_back("VARIABLE " + name + ": " + times(textless[i].count, "IN A NUMERIC COLUMN") +
+                             " SET MISSING (FIRST: CASE " + std::to_string(textless[i].first) + ", \"" +
+                             textless[i].text + "\").");
         if (cut[i].count > 0)
-            notes->push_back("VARIABLE " + name + ": " + times(cut[i].count) + " LONGER THAN " +
-                             std::to_string(cols[i].width) + " CHARACTERS ARE CUT (FIRST: CASE " +
-                             std::to_string(cut[i].first) + ", \"" + cut[i].text + "\" BECOMES \"" +
-                             cut[i].text.substr(0, static_cast<std::size_t>(cols[i].width)) + "\").");
+            notes->push_back(
+                "VARIABLE " + name + ": " +
+                times(cut[i].count, ("LONGER THAN " + std::to_string(cols[i].width) + " CHARACTERS").c_str()) +
+                " CUT (FIRST: CASE " + std::to_string(cut[i].first) + ", \"" + cut[i].text + "\" BECOMES \"" +
+                cut[i].text.substr(0, static_cast<std::size_t>(cols[i].width)) + "\").");
     }
     if (notes) notes->insert(notes->end(), source.source_notes().begin(), source.source_notes().end());
     if (kit::Status s = rw.commit(); !s) {

@@ -97,6 +97,9 @@ public:
     // What the source left out or changed on its way to the writer (the
     // writer adds them to its notes after the data).
     const std::vector<std::string>& source_notes() const { return notes_; }
+    // Whether the writer notes the texts it cut or set missing: a source
+    // whose reader notes them itself says no.
+    virtual bool note_texts() const { return false; }
 
 protected:
     Progress* progress_ = nullptr;

@@ -575,9 +575,8 @@ TEST(TraxRun, DatabaseRecordsAndLettersAsTheFileMeansThem) {
     std::memcpy(text, &rows[0][0], 4);
     EXPECT_EQ(std::string(text, 4), "M\x81ll");
     listing = t.read("ZOLMTRAX.OUT");
-    EXPECT_NE(
-        listing.find("1 TEXT LONGER THAN 4 CHARACTERS ARE CUT (FIRST: CASE 1, \"M\x81ller\" BECOMES \"M\x81ll\")"),
-        std::string::npos)
+    EXPECT_NE(listing.find("1 TEXT LONGER THAN 4 CHARACTERS IS CUT (FIRST: CASE 1, \"M\x81ller\" BECOMES \"M\x81ll\")"),
+              std::string::npos)
         << listing;
 }
 

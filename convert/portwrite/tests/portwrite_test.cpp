@@ -198,6 +198,24 @@ TEST_F(PortWrite, ValuesKeepTheirDigitsAndNotesSayWhatIsLost) {
                          "AND IS SET TO 0."}));
 }
 
+// Texts the writer sets missing in a numeric column, or cuts to its 4
+// characters, are counted in one note per column with the first case.
+TEST_F(PortWrite, NotesNameTheTextsCutOrSetMissing) {
+    TableSource src({{txt("V"), txt("T")},
+                     {num(1), txt("abcdef  ")},
+                     {txt("seven"), txt("ab")},
+                     {txt("x y"), txt("abcdefgh")},
+                     {txt("* "), none()}},
+                    true);
+    std::string message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(src, path("t.por"), "T", message, nullptr, nullptr, &notes), 1) << message;
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "VARIABLE V: 2 TEXTS IN A NUMERIC COLUMN ARE SET MISSING (FIRST: CASE 2, \"seven\").",
+                         "VARIABLE T: 2 TEXTS LONGER THAN 4 CHARACTERS ARE CUT (FIRST: CASE 1, \"abcdef\" BECOMES "
+                         "\"abcd\")."}));
+}
+
 // PSPP's portable file through the writer: its print formats become the
 // columns' descriptors and the values come back as PSPP listed them, to
 // the decimals of the formats.
