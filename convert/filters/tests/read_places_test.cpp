@@ -85,12 +85,33 @@ TEST_F(ReadPlaces, DamagedFilesNameTheFileAndWhereTheReaderStopped) {
          "book.wk3: at byte 104: the cell at row 65536, column 128 lies outside the sheet's 7 rows and 3 columns "
          "that its header gives",
          ""},
-        // A cell in column 257, past the columns the library holds: named.
         {"lotus/xlsx.wk1",
          "book.wk1",
          "WK1",
          all,
-         {{86, std::string("\x00\x01", 2)}},
+         {{86, std::string("\x03\x00", 2)}},
+         0,
+         kErrDimensions,
+         "book.wk1: at byte 81: the cell at row 2, column 4 lies outside the sheet's 7 rows and 3 columns that its "
+         "range record gives",
+         ""},
+        {"excel/vin_excel4_poi.xls",
+         "poi.xls",
+         "XLS4",
+         all,
+         {{5134, std::string("\xFF\xFF", 2)}},
+         0,
+         kErrDimensions,
+         "poi.xls: at byte 5130: the cell at row 65536, column 1 lies outside the sheet's 163 rows and 14 columns "
+         "that its dimensions record gives",
+         ""},
+        // A cell in column 257 (within the range the sheet gives), past the
+        // columns the library holds: named.
+        {"lotus/xlsx.wk1",
+         "book.wk1",
+         "WK1",
+         all,
+         {{14, std::string("\x00\x01", 2)}, {86, std::string("\x00\x01", 2)}},
          1,
          0,
          "",
