@@ -11,6 +11,7 @@
 #include "convert/trax/trax_listing.h"
 #include "convert/trax/trax_swap.h"
 #include "convert/view/view.h"
+#include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/processes/printer.h"
@@ -138,7 +139,9 @@ int TraxForm::Run() {
     for (;;) {
         command_ = kNoCommand;
         form_.run(field, keys_, [this](int k) { return OnKey(k); });
+        // The form stays on the screen while its command runs.
         main_.clear();
+        form_.draw();
         view_.show(buffer_);
         ShowKeys(false);
         field = form_.current();
@@ -302,7 +305,11 @@ void TraxForm::View() {
         return;
     }
     if (shown < total && shown < kViewShown && !ctx.message.empty()) forms::ShowAt(screen_, kEscRow, 1, ctx.message);
-    forms::ShowAt(screen_, kNoticeRow, 57, rows_note(shown, total).substr(0, kit::kCols - 58));
+    // The note ends inside the frame, whatever its length.
+    const std::string note = rows_note(shown, total);
+    const int at = std::max(1, kit::kCols - 1 - static_cast<int>(note.size()));
+    forms::ShowAt(screen_, kNoticeRow, std::min(at, 57),
+                  note.substr(0, static_cast<std::size_t>(kit::kCols - 1 - std::min(at, 57))));
     end_time_ = std::time(nullptr);
     view_.scroll_to(buffer_, 0, 0);
     Browse();
@@ -348,6 +355,7 @@ void TraxForm::DoTransfer() {
     if (!r.target_name.empty()) form_.set_value(kFile2, r.target_name);
     end_time_ = std::time(nullptr);
     main_.clear();
+    form_.draw();
     view_.show(buffer_);
     ShowKeys(false);
     if (result.message().empty()) return;
@@ -372,6 +380,7 @@ std::optional<std::string> TraxForm::AskPortCode(const std::string& target) {
     forms::Window w(screen_, 6, 19, 26, 21, 76, colours_[forms::colour::kBox], kit::kFrameSingle);
     w.clear();
     forms::Form f(screen_, w, R - 3);
+    f.set_message_columns(1, kit::kCols - 2);  // inside the frame
     f.add({"*Code", 0, 1, "Specify a code name for ZOLM portfile: ", static_cast<int>(kCodeLength), "", true,
            trimmed(DefaultCodeName(target)), ""});
     const bool ok = f.run(0, keys_, [](int k) {
@@ -390,6 +399,7 @@ std::optional<char> TraxForm::AskNamesInFirstRow() {
     forms::Window w(screen_, 6, 15, 3, 21, 77, colours_[forms::colour::kBox], kit::kFrameSingle);
     w.clear();
     forms::Form f(screen_, w, R - 3);
+    f.set_message_columns(1, kit::kCols - 2);  // inside the frame
     f.set_fixed_text({{{2, 1}, "* Note if there are no variable names given in the first row of"},
                       {{3, 1}, "  your datafile, ZOLM will assign X(1), X(2) ... as variable"},
                       {{4, 1}, "  names for you."}});
@@ -450,9 +460,15 @@ void TraxForm::Dos() {
         SwapOverwriteFile(1);
         SwapRestoreDir(1);
         SwapSaveScreen(1);
-        SwapRun("", 0, {}, &screen_);
+        if (SwapRun("", 0, {}, &screen_) != 0) {
+            // The shell could not start: say which and why.
+            const std::string shell = kit::get_env("SHELL").value_or("");
+            ShowDetails(" DOS ", {"The shell " + (shell.empty() ? std::string("/bin/sh") : shell) +
+                                  " could not be started: " + SwapFailure()});
+        }
     }
     main_.clear();
+    form_.draw();
     view_.show(buffer_);
     ShowKeys(false);
 }

@@ -9,6 +9,7 @@
 // them, so the rows keep the record numbers of the file.
 #include "convert/filters/biff_bytes.h"
 #include "convert/filters/dbase.h"
+#include "convert/filters/dbase_codepage.h"
 #include "convert/filters/dbase_memo.h"
 #include "convert/filters/dfile.h"
 #include "convert/filters/store.h"
@@ -47,6 +48,7 @@ struct Header {
     std::uint32_t records = 0;
     std::uint32_t recordLength = 0;
     std::int64_t dataStart = 0;
+    std::uint8_t language = 0;  // the language byte (dBASE III and later)
 };
 
 bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n) {
@@ -99,6 +101,7 @@ int ReadHeader(DFileHandle* h, DbaseKind kind, Header& hd) {
         std::uint8_t b[32];
         if (!ReadExactly(f, b, sizeof b)) return cut("header");
         hd.records = Le32(b + 4);
+        hd.language = b[29];
         const unsigned headerLength = Le16(b + 8);
         hd.recordLength = Le16(b + 10);
         recordLengthAt = 10;
@@ -177,7 +180,9 @@ bool Digits(std::string_view s, int* out) {
 
 // Fills the cell's value from the field's bytes; leaves it empty (missing)
 // when the field holds no value.
-void FieldValue(const Field& fd, const char* p, DFileCell& c) {
+// Texts are turned from the file's character set into the PC set; lost
+// counts the characters the PC set does not have.
+void FieldValue(const Field& fd, const char* p, DFileCell& c, DbaseCodepage page, int& lost) {
     c.type = kCellEmpty;
     switch (fd.columnType) {
         case kCellText: {
@@ -189,6 +194,7 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c) {
             }
             c.text[k] = '\0';
             c.type = kCellText;
+            lost += DbaseToPc(page, c.text, k);
             break;
         }
         case kCellInteger: {
@@ -238,7 +244,8 @@ void FieldValue(const Field& fd, const char* p, DFileCell& c) {
 // A memo field's value: the memo's text (empty for a blank field or a block
 // the memo file does not hold). A memo longer than a cell holds is cut,
 // and the caller is told.
-void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c) {
+void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& memo, DFileCell& c, DbaseCodepage page,
+               int& lost) {
     c.type = kCellEmpty;
     double block = 0;
     std::string text;
@@ -253,6 +260,7 @@ void MemoValue(DFileHandle* h, const Field& fd, const char* p, DbaseMemoFile& me
     std::copy(text.begin(), text.end(), c.text);
     c.text[text.size()] = '\0';
     c.type = kCellText;
+    lost += DbaseToPc(page, c.text, static_cast<int>(text.size()));
 }
 
 }  // namespace
@@ -371,6 +379,14 @@ int DbaseRead(DFileHandle* h) {
     DFileSetDimensions(h, 0, static_cast<std::uint32_t>(columns), 0);
     if (!DFileFileSeek(f, hd.dataStart, 0, nullptr)) return 1;
 
+    // Texts in the character set the language byte names become PC-set
+    // texts; a language this reader does not know is named in a note.
+    const DbaseCodepage page = kind == DbaseKind::Dbf2 ? DbaseCodepage::Pc : DbaseCodepageOf(hd.language);
+    if (page == DbaseCodepage::Unknown)
+        DFileReadNote(h, kit::ReadUnit::byte, 29,
+                      "the language byte " + std::to_string(hd.language) +
+                          " names a character set this reader does not know; the texts are read as PC texts");
+    int lost = 0;
     const std::size_t length = hd.recordLength;
     const std::size_t perChunk = std::max<std::size_t>(1, 65536 / length);
     std::vector<char> chunk(perChunk * length);
@@ -401,9 +417,9 @@ int DbaseRead(DFileHandle* h) {
                 cell.decimals = static_cast<std::int16_t>(fd.decimals);
                 cell.flags = fd.flags | deleted;
                 if (fd.memo) {
-                    MemoValue(h, fd, rec + fd.offset, memo, cell);
+                    MemoValue(h, fd, rec + fd.offset, memo, cell, page, lost);
                 } else {
-                    FieldValue(fd, rec + fd.offset, cell);
+                    FieldValue(fd, rec + fd.offset, cell, page, lost);
                 }
                 if (!DFileStoreCell(h, cell)) return 0;
             }
@@ -412,6 +428,11 @@ int DbaseRead(DFileHandle* h) {
         done += static_cast<std::int64_t>(inChunk);
         if (part != 0 || whole < want) break;
     }
+    if (lost > 0)
+        DFileNote(h->fileName + ": " + std::to_string(lost) +
+                  (lost == 1 ? " character of the texts has no place in the PC character set and is read as \"?\""
+                             : " characters of the texts have no place in the PC character set and are read as "
+                               "\"?\""));
     return 1;
 }
 

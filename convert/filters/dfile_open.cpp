@@ -112,6 +112,13 @@ int OpenCommon(DFileHandle** out, const char* fileName, const char* code, std::u
         DFileClose(handle);
         return 0;
     }
+    // Cells past the columns a handle holds were left out by the reader.
+    if (!write && handle->columnsOffered > static_cast<std::uint32_t>(kMaxColumns))
+        DFileNote(handle->fileName + ": the sheet has " + std::to_string(handle->columnsOffered) + " columns; " +
+                  (handle->columnsOffered == kMaxColumns + 1u ? "column " + std::to_string(kMaxColumns + 1) + " is"
+                                                              : "columns " + std::to_string(kMaxColumns + 1) + " to " +
+                                                                    std::to_string(handle->columnsOffered) + " are") +
+                  " left out (at most " + std::to_string(kMaxColumns) + " are read)");
     DFileSetCursor(handle, 0, 0, 0);
     *out = handle;
     return 1;

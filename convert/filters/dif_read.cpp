@@ -283,6 +283,8 @@ int DifRead(DFileHandle* h) {
         ++col;
         // Items before the first row, or past the last column or row the
         // store holds, cannot become cells.
+        if (row >= 0)
+            h->columnsOffered = std::max<std::uint32_t>(h->columnsOffered, static_cast<std::uint32_t>(col) + 1u);
         if (row < 0 || col >= kMaxColumns) continue;
         if (row > 0xFFFF) return fail(kErrDimensions, in.Number(), "more than 65536 rows");
         DFileCell c;

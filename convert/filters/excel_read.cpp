@@ -43,7 +43,31 @@ struct Reader {
     std::vector<CellFormat> cellFormats;
     std::vector<CellFormat> formatStrings;  // flags and decimals of each string read
     DFileCell cell;
+    // The used area the dimensions record gives (one past its last row and
+    // column): a cell outside it is a damaged address.
+    bool dimensions = false;
+    unsigned rowsEnd = 0, columnsEnd = 0;
 };
+
+// The cell records the reader takes.
+bool IsCellRecord(unsigned type) {
+    switch (type) {
+        case 0x0002:
+        case 0x0003:
+        case 0x0004:
+        case 0x0005:
+        case 0x0006:
+        case 0x0203:
+        case 0x0204:
+        case 0x0205:
+        case 0x0206:
+        case 0x0406:
+        case 0x027E:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool ReadExactly(DFileFileObject* f, void* buffer, std::int64_t n) {
     std::int64_t got = 0;
@@ -118,6 +142,8 @@ void ColumnWidths(Reader& rd, unsigned first, unsigned last, unsigned w) {
 bool StartCell(Reader& rd, const Record& r, std::size_t need, DFileCell& c) {
     if (r.size() < need) return false;
     const unsigned column = Le16(r.at(2));
+    // A column past the handle's is left out; the open names it in a note.
+    rd.h->columnsOffered = std::max<std::uint32_t>(rd.h->columnsOffered, column + 1u);
     if (column >= static_cast<unsigned>(kMaxColumns)) return false;
     const DFileColumn& col = rd.h->columnTable[column];
     c.row = Le16(r.at(0));
@@ -237,7 +263,24 @@ void FormulaResult(Reader& rd, const Record& r, std::size_t at, bool biff2, DFil
 // Acts on one record: 1 go on, 0 stop with success, -1 stop with failure.
 int Handle(Reader& rd, const Record& r) {
     DFileCell& c = rd.cell;
+    if (rd.dimensions && IsCellRecord(r.type) && r.size() >= 4 &&
+        (Le16(r.at(0)) >= rd.rowsEnd || Le16(r.at(2)) >= rd.columnsEnd)) {
+        DFileReadError(rd.h, kErrDimensions, kit::ReadUnit::byte, r.offset,
+                       "the cell at row " + std::to_string(Le16(r.at(0)) + 1) + ", column " +
+                           std::to_string(Le16(r.at(2)) + 1) + " lies outside the sheet's " +
+                           std::to_string(rd.rowsEnd) + " rows and " + std::to_string(rd.columnsEnd) +
+                           " columns that its dimensions record gives");
+        return -1;
+    }
     switch (r.type) {
+        case 0x0000:  // dimensions: first row, last row + 1, first column, last column + 1
+        case 0x0200:
+            if (r.size() >= 8) {
+                rd.dimensions = true;
+                rd.rowsEnd = Le16(r.at(2));
+                rd.columnsEnd = Le16(r.at(6));
+            }
+            return 1;
         case 0x000A:
             return 0;
         case 0x002F:

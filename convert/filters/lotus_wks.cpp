@@ -62,8 +62,10 @@ void SetAllColumns(DFileHandle* h, const LotusFormat& f, int width) {
     }
 }
 
-// Stores a cell; cells past the last column a handle holds are left out.
+// Stores a cell; cells past the last column a handle holds are left out
+// (the open names them in a note).
 bool Store(DFileHandle* h, const DFileCell& c) {
+    h->columnsOffered = std::max<std::uint32_t>(h->columnsOffered, c.column + 1u);
     if (c.column >= kMaxColumns) return true;
     return DFileStoreCell(h, c) == 1;
 }
@@ -93,13 +95,31 @@ int LotusWksRead(DFileHandle* h) {
     if (!DFileValidHandle(h) || !h->file) return DFileError(kErrNullPointer);
     DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
     DFileFileObject* file = h->file.get();
+    // The sheet's range from its range record: a cell beyond its last
+    // column or row is a damaged address, never a sheet that large.
+    bool ranged = false;
+    unsigned lastColumn = 0, lastRow = 0;
     LotusRecord rec;
     for (;;) {
         if (h->abortWord != 0) return DFileError(kErrAborted);
         const LotusNext next = LotusReadRecord(file, rec);
         if (next != LotusNext::Record) return LotusStopped(h, next, rec);
         const auto& b = rec.body;
+        if (ranged && rec.type >= kRecInteger && rec.type <= kRecFormula && b.size() >= 5 &&
+            (LotusGet16(&b[1]) > lastColumn || LotusGet16(&b[3]) > lastRow))
+            return DFileReadError(h, kErrDimensions, kit::ReadUnit::byte, rec.offset,
+                                  "the cell at row " + std::to_string(LotusGet16(&b[3]) + 1) + ", column " +
+                                      std::to_string(LotusGet16(&b[1]) + 1) + " lies outside the sheet's " +
+                                      std::to_string(lastRow + 1) + " rows and " + std::to_string(lastColumn + 1) +
+                                      " columns that its range record gives");
         switch (rec.type) {
+            case kRecRange:
+                if (b.size() >= 8) {
+                    ranged = true;
+                    lastColumn = LotusGet16(&b[4]);
+                    lastRow = LotusGet16(&b[6]);
+                }
+                break;
             case kRecEof:
                 return 1;
             case kRecPassword:

@@ -2,6 +2,7 @@
 #include "convert/filters/wk3.h"
 
 #include "convert/filters/dfile.h"
+#include "convert/filters/dfile_handle.h"
 #include "convert/filters/lotus_format.h"
 #include "convert/filters/values.h"
 
@@ -173,6 +174,10 @@ int Wk3Read(DFileHandle* h) {
     DFileColSetAllAttributes(h, kCellText, 10, 0, kFmtAlignLeft, nullptr);
     DFileFileObject* file = h->file.get();
     const bool merge = !(h->openFlags & kOpenNoMerge);
+    // The sheet's range from the beginning record: its last row and
+    // column. A cell beyond it is a damaged address, never a sheet that
+    // large.
+    unsigned lastRow = 0, lastColumn = 0;
     LotusRecord rec;
     for (;;) {
         if (h->abortWord != 0) return DFileError(kErrAborted);
@@ -183,8 +188,19 @@ int Wk3Read(DFileHandle* h) {
         // the sheet is not kept.
         const unsigned row = b.size() >= 4 ? LotusGet16(&b[0]) : 0;
         const unsigned col = b.size() >= 4 ? b[3] : 0;
+        if (rec.type >= kRecError && rec.type <= kRecFormula && b.size() >= 4 && (row > lastRow || col > lastColumn))
+            return DFileReadError(h, kErrDimensions, kit::ReadUnit::byte, rec.offset,
+                                  "the cell at row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1) +
+                                      " lies outside the sheet's " + std::to_string(lastRow + 1) + " rows and " +
+                                      std::to_string(lastColumn + 1) + " columns that its header gives");
         DFileCell c;
         switch (rec.type) {
+            case kRecBof:
+                if (b.size() >= 12) {
+                    lastRow = LotusGet16(&b[8]);
+                    lastColumn = b[11];
+                }
+                continue;
             case kRecEof:
                 return 1;
             case kRecPassword:

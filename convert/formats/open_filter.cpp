@@ -51,6 +51,11 @@ int OpenWithFilter(const std::string& name, std::string_view wanted, std::span<c
         int error = 0;
         filters::DFileGetLastError(&error);
         message = error == filters::kErrDimensions ? std::string(kTooLarge) : std::string(kUnrecognizable);
+        // A reader that found the file damaged says where and what.
+        char said[256] = {};
+        filters::DFileGetLastErrorText(said, sizeof said);
+        if (said[0] != '\0' && !std::string_view(said).starts_with("Error: Code="))
+            message = "< " + std::string(said) + ". >";
         return -1;
     }
     char filter[64] = {}, code[64] = {};

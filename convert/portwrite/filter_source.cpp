@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "convert/portwrite/spss_source.h"
 #include "convert/portwrite/table_source.h"
@@ -18,12 +19,13 @@ std::string at(const char* what, std::uint32_t row, std::uint32_t col) {
 
 }  // namespace
 
-bool FilterSource::cell(std::uint32_t row, std::uint32_t col, PortCell& out) {
+bool FilterSource::cell(std::uint32_t row, std::uint32_t col, PortCell& out, bool* deleted) {
     out = PortCell{};
     if (filters::DFileSetCursor(h_, row, col, 0) != 1) return false;
     int type = filters::kCellEmpty, width = 0, decimals = 0;
     std::uint32_t flags = 0;
     filters::DFileCellGetAttributes(h_, &type, &width, &decimals, &flags);
+    if (deleted) *deleted = (flags & filters::kFmtDeleted) != 0;
     if (type == filters::kCellInteger) {
         std::int16_t v = 0;
         filters::DFileCellGetInteger(h_, &v);
@@ -72,15 +74,32 @@ int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::strin
     }
     cols.assign(cols_, PortColumn{});
     PortCell x;
-    for (std::uint32_t r = names_row ? 1 : 0; r < rows_; ++r)
+    // A record marked deleted in a database is no case: it is measured
+    // for nothing and left out with a note.
+    std::vector<std::uint32_t> deleted;
+    for (std::uint32_t r = names_row ? 1 : 0; r < rows_; ++r) {
+        bool gone = false;
         for (std::uint32_t c = 0; c < cols_; ++c) {
             if (progress_) show_status(*progress_, at("Processing1 (", r, c));
-            if (!cell(r, c, x)) {
+            if (!cell(r, c, x, c == 0 ? &gone : nullptr)) {
                 message = "ERROR1: DFileSetCursor at (row=" + std::to_string(r) + ", col=" + std::to_string(c) + ")";
                 return -1;
             }
+            if (dbase_ && gone) break;
             measure_cell(cols[c], x);
         }
+        if (dbase_ && gone) deleted.push_back(r);
+    }
+    deleted_ = std::set<std::uint32_t>(deleted.begin(), deleted.end());
+    if (!deleted.empty()) {
+        std::string which;
+        for (std::size_t i = 0; i < deleted.size() && i < 10; ++i)
+            which += (i ? ", " : "") + std::to_string(deleted[i] + 1);
+        if (deleted.size() > 10) which += ", ...";
+        notes_.push_back(std::to_string(deleted.size()) + (deleted.size() == 1 ? " RECORD" : " RECORDS") +
+                         " MARKED DELETED IN THE DATABASE " + (deleted.size() == 1 ? "IS" : "ARE") +
+                         " LEFT OUT (RECORD " + which + ").");
+    }
     for (std::uint32_t c = 0; c < cols_; ++c) {
         if (names_row && !cell(0, c, x)) {
             message = at("SYSERR2: DFileSetCursor at (", 0, c);
@@ -94,6 +113,7 @@ int FilterSource::describe(std::vector<PortColumn>& cols, std::vector<std::strin
 }
 
 kit::Result<bool> FilterSource::next_case(std::vector<PortCell>& cells) {
+    while (next_ < rows_ && deleted_.count(next_) != 0) ++next_;
     if (next_ >= rows_) return false;
     cells.assign(cols_, PortCell{});
     for (std::uint32_t c = 0; c < cols_; ++c)
@@ -156,8 +176,21 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         message = cannot + (said[0] ? std::string(" ") + said : std::string());
         return -1;
     }
+    // What the library left out or changed while it read the file.
+    std::vector<std::string> read_notes;
+    if (const int n = filters::DFileGetNotes(nullptr, 0); n > 1) {
+        std::string text(static_cast<std::size_t>(n), '\0');
+        filters::DFileGetNotes(text.data(), n);
+        text.resize(static_cast<std::size_t>(n - 1));
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            if (end > at) read_notes.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+    }
     FilterSource table(h, !names_row, code.rfind("DBF", 0) == 0);
     const int r = WritePortFile(table, target, code_name, message, stamp, progress, notes);
+    if (r == 1 && notes) notes->insert(notes->end(), read_notes.begin(), read_notes.end());
     filters::DFileClose(h);
     return r;
 }

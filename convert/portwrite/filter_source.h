@@ -2,10 +2,12 @@
 // as a source of the portable-file writer: every cell is measured through
 // the handle's cursor (row 0 too when the file has no names row), the
 // names come from row 0, from a dBASE file's field names, or are X(1),
-// X(2), ...; each row after the names is a case.
+// X(2), ...; each row after the names is a case, but a database record
+// marked deleted, which is left out with a note.
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "convert/filters/dfile.h"
 #include "convert/portwrite/portwrite.h"
@@ -20,14 +22,17 @@ public:
     FilterSource(filters::DFileHandle* h, bool no_names, bool dbase) : h_(h), no_names_(no_names), dbase_(dbase) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
     kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
+    bool note_texts() const override { return true; }
 
 private:
-    // The cell at (row, col); false when the cursor cannot go there.
-    bool cell(std::uint32_t row, std::uint32_t col, PortCell& out);
+    // The cell at (row, col), and whether its record is marked deleted;
+    // false when the cursor cannot go there.
+    bool cell(std::uint32_t row, std::uint32_t col, PortCell& out, bool* deleted = nullptr);
 
     filters::DFileHandle* h_;
     bool no_names_, dbase_;
     std::uint32_t rows_ = 0, cols_ = 0, next_ = 0;
+    std::set<std::uint32_t> deleted_;  // rows of records marked deleted
 };
 
 // Opens the file name through the filter library as format code: 1 with

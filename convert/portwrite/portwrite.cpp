@@ -112,15 +112,16 @@ std::int32_t PortColumn::format_code() const {
 
 namespace {
 
-// The decimals a number needs in fixed notation to keep every digit of its
-// single-precision value: those of its shortest form of at most 9
-// significant digits that reads back as the same single-precision value.
-std::int32_t needed_decimals(double v) {
-    const auto f = static_cast<float>(v);
+// The decimals of the shortest fixed form of v with at most `most`
+// significant digits that reads back as v (`single`: as the same single-
+// precision value).
+std::int32_t shortest_decimals(double v, bool single, int most) {
     char b[64];
-    for (int p = 1; p <= 9; ++p) {
+    for (int p = 1; p <= most; ++p) {
         std::snprintf(b, sizeof b, "%.*e", p - 1, v);
-        if (p < 9 && static_cast<float>(std::strtod(b, nullptr)) != f) continue;
+        const double back = std::strtod(b, nullptr);
+        const bool same = single ? static_cast<float>(back) == static_cast<float>(v) : back == v;
+        if (p < most && !same) continue;
         // d.ddde+X: the significant digits without trailing zeros, and the
         // power of ten of the first.
         const char* e = std::strchr(b, 'e');
@@ -134,6 +135,13 @@ std::int32_t needed_decimals(double v) {
     }
     return 0;
 }
+
+// The decimals a number needs to keep every digit of the package's
+// single-precision value.
+std::int32_t needed_decimals(double v) { return shortest_decimals(v, true, 9); }
+// The decimals that give the source's own value back: those of its
+// shortest form that reads back as the same double.
+std::int32_t own_decimals(double v) { return shortest_decimals(v, false, 17); }
 
 constexpr const char* kExponent = "E16.9";
 // The most decimals of an F field: the print-format item 10 w + d holds
@@ -174,10 +182,12 @@ void measure_cell(PortColumn& col, const PortCell& cell) {
         const auto after = static_cast<std::int32_t>(point == std::string::npos ? 0 : s.size() - point - 1);
         col.width = std::max(col.width, before);
         col.needed = std::max(col.needed, needed_decimals(cell.number));
-        col.decimals = std::max({col.decimals, after, col.needed});
+        col.own = std::max(col.own, own_decimals(cell.number));
+        // The source's own digits as far as the print format holds them.
+        col.decimals = std::max({col.decimals, after, col.needed, std::min(col.own, kMostDecimals)});
         std::int32_t total = col.width + col.decimals + 1;
-        // Decimals beyond those the values need give way to the widest
-        // field; where that is not enough, E keeps every digit.
+        // Decimals beyond those the package's values need give way to the
+        // widest field; where that is not enough, E keeps every digit.
         if (!exponent && total > kNumberWidth && total - kNumberWidth <= col.decimals - col.needed) {
             col.decimals -= total - kNumberWidth;
             total = kNumberWidth;
@@ -204,8 +214,7 @@ std::string cell_field(const PortColumn& col, const PortCell& cell) {
         const auto point = col.descriptor.find('.');
         const int d = point == std::string::npos ? 1 : std::max(1, std::atoi(col.descriptor.c_str() + point + 1));
         const std::string f =
-            printed(("%" + std::to_string(col.field_width()) + "." + std::to_string(d - 1) + "E").c_str(),
-                    static_cast<double>(static_cast<float>(cell.number)));
+            printed(("%" + std::to_string(col.field_width()) + "." + std::to_string(d - 1) + "E").c_str(), cell.number);
         return f.size() == missing.size() ? f : missing;
     }
     if (cell.kind == PortCell::Kind::number && !col.is_text() && std::isfinite(cell.number)) {
@@ -304,6 +313,19 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     std::string line;
     const PortCell empty;
     int r = 0;
+    // Per column: texts set missing in a numeric column, texts cut to the
+    // column's characters; how many and the first case of each.
+    struct Lost {
+        std::size_t count = 0, first = 0;
+        std::string text;
+    };
+    std::vector<Lost> textless(cols.size()), cut(cols.size());
+    const auto count = [](Lost& l, std::size_t row, const std::string& text) {
+        if (l.count++ == 0) {
+            l.first = row;
+            l.text = text;
+        }
+    };
     for (std::size_t row = 1; ok; ++row) {
         const kit::Result<bool> got = source.next_case(cells);
         r = !got ? -1 : *got ? 1 : 0;
@@ -337,6 +359,12 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 if (held == Held::missing) cell = PortCell{};
                 if (held == Held::zero) cell.number = 0;
             }
+            if (cell.kind == PortCell::Kind::text && !missing_text(cell.text)) {
+                // Blanks after the text are not part of it.
+                const std::string text = cell.text.substr(0, cell.text.find_last_not_of(' ') + 1);
+                if (!cols[i].is_text()) count(textless[i], row, text);
+                else if (text.size() > static_cast<std::size_t>(cols[i].width)) count(cut[i], row, text);
+            }
             const std::string f = cell_field(cols[i], cell);
             // A number wider than its column's field would be lost.
             if (cell.kind == PortCell::Kind::number && std::isfinite(cell.number) && !cols[i].is_text() &&
@@ -364,6 +392,23 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         rw.abandon();
         return -1;
     }
+    for (std::size_t i = 0; notes && source.note_texts() && i < cols.size(); ++i) {
+        const std::string name = name8_text(d.names[i]);
+        const auto times = [](std::size_t n, const char* what) {
+            return n == 1 ? std::string("1 TEXT ") + what + " IS" : std::to_string(n) + " TEXTS " + what + " ARE";
+        };
+        if (textless[i].count > 0)
+            notes->push_back("VARIABLE " + name + ": " + times(textless[i].count, "IN A NUMERIC COLUMN") +
+                             " SET MISSING (FIRST: CASE " + std::to_string(textless[i].first) + ", \"" +
+                             textless[i].text + "\").");
+        if (cut[i].count > 0)
+            notes->push_back(
+                "VARIABLE " + name + ": " +
+                times(cut[i].count, ("LONGER THAN " + std::to_string(cols[i].width) + " CHARACTERS").c_str()) +
+                " CUT (FIRST: CASE " + std::to_string(cut[i].first) + ", \"" + cut[i].text + "\" BECOMES \"" +
+                cut[i].text.substr(0, static_cast<std::size_t>(cols[i].width)) + "\").");
+    }
+    if (notes) notes->insert(notes->end(), source.source_notes().begin(), source.source_notes().end());
     if (kit::Status s = rw.commit(); !s) {
         message = "Error: writing \"" + target + "\" failed: " + s.message;
         return -1;

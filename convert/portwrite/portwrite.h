@@ -33,6 +33,7 @@ struct PortColumn {
     std::int32_t width = 1;     // F: characters before the point; A: 1 to 4
     std::int32_t decimals = 0;  // F: digits after the point
     std::int32_t needed = 0;    // F: the decimals its values need to keep every digit the package holds
+    std::int32_t own = 0;       // F: the decimals that give the source's own values back
     std::int32_t print = 0;     // the print-format item when the source gives one (0: from the descriptor)
     bool is_text() const { return descriptor[0] == 'A'; }
     // The field's width: the number of the descriptor (10 for F10.6).
@@ -49,13 +50,13 @@ struct PortColumn {
 inline constexpr float kPackageMissing = 0x1p108f;
 
 // Widens the column for one cell. A number gets the six decimals of "%f"
-// and, beyond them, as many as it needs to keep every digit of the
-// package's single-precision value; where the widest F field the package
-// reads (20 columns, 9 decimals) cannot hold them the column is written
-// E16.9, which keeps them all.
+// and, beyond them, those of its own shortest form (up to the 9 a print
+// format holds), and at least as many as keep every digit of the package's
+// single-precision value; where the widest F field the package reads (20
+// columns, 9 decimals) cannot hold those the column is written E16.9.
 void measure_cell(PortColumn& col, const PortCell& cell);
-// The cell's field: a number by the descriptor (Ew.d: the single-precision
-// value with d significant digits, so that it reads back exactly), a text cut to 4 characters
+// The cell's field: a number by the descriptor (Ew.d: the source's value
+// with d significant digits), a text cut to 4 characters
 // in the column's width, and "*" over the whole field for a missing value
 // (an empty cell, a blank text or one that starts with a lone "*", and a
 // text in a numeric column).
@@ -93,9 +94,16 @@ public:
     // Where describe() shows the source's size and the cell it measures;
     // none: nothing shown.
     void set_progress(Progress* p) { progress_ = p; }
+    // What the source left out or changed on its way to the writer (the
+    // writer adds them to its notes after the data).
+    const std::vector<std::string>& source_notes() const { return notes_; }
+    // Whether the writer notes the texts it cut or set missing: a source
+    // whose reader notes them itself says no.
+    virtual bool note_texts() const { return false; }
 
 protected:
     Progress* progress_ = nullptr;
+    std::vector<std::string> notes_;
 };
 
 // True when a data set's 40-character label is the date and time a
@@ -116,7 +124,10 @@ inline constexpr const char* kConversionAbort = "            ***** Abort: Conver
 // What a case value becomes: a number beyond single precision, or at or
 // above the missing code M, is missing; one below the smallest single-
 // precision number is 0. Each such value gets a line in notes, naming its
-// case and column ("CASE 3, VARIABLE X: THE VALUE 1E+40 IS ...").
+// case and column ("CASE 3, VARIABLE X: THE VALUE 1E+40 IS ..."). Texts
+// in a numeric column (set missing) and texts cut to their column's 4
+// characters get one line per column, with the count and the first case;
+// the source's own notes follow.
 int WritePortFile(PortSource& source, const std::string& target, std::string_view code, std::string& message,
                   const std::tm* now, Progress* progress = nullptr, std::vector<std::string>* notes = nullptr);
 

@@ -14,6 +14,7 @@ public:
         : rows_(std::move(rows)), names_row_(names_row) {}
     int describe(std::vector<PortColumn>& cols, std::vector<std::string>& names, std::string& message) override;
     kit::Result<bool> next_case(std::vector<PortCell>& cells) override;
+    bool note_texts() const override { return true; }
 
 private:
     std::vector<std::vector<PortCell>> rows_;

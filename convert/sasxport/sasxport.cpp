@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kHeader = "HEADER RECORD***";
 constexpr std::string_view kVersion8 = "HEADER RECORD*******LIBV8";
+constexpr std::string_view kMember = "HEADER RECORD*******MEMBER  HEADER RECORD";
 // The longest character value of a version-5 file.
 constexpr std::int32_t kMaxCharLength = 200;
 // How far past the last descriptor the observation header may start.
@@ -111,6 +112,7 @@ bool SasTransportReader::SASgetFileInfo() {
     vars_.clear();
     obs_length_ = 0;
     done_ = false;
+    next_member_.clear();
     const std::int64_t first = 8 * kSasRecord;
     std::vector<std::uint8_t> d(kSasDescriptor);
     if (!src_.seek(first)) {
@@ -160,8 +162,29 @@ bool SasTransportReader::SASgetFileInfo() {
     return true;
 }
 
+bool SasTransportReader::member_follows() {
+    // The next member's header starts the first record after the blank
+    // fill of the last observation.
+    const std::int64_t at = (next_ + kSasRecord - 1) / kSasRecord * kSasRecord;
+    std::vector<std::uint8_t> gap(static_cast<std::size_t>(at - next_));
+    std::string r;
+    if (!src_.seek(next_) || src_.read(gap.data(), gap.size()) != gap.size() || !all_blank(gap) || !record(at, r) ||
+        !r.starts_with(kMember))
+        return false;
+    // Its descriptor's first record holds the data set's name in columns
+    // 9-16.
+    if (record(at + 2 * kSasRecord, r)) next_member_ = trimmed(r.substr(8, 8));
+    if (next_member_.empty()) next_member_ = "?";
+    return true;
+}
+
 int SasTransportReader::next_observation(std::vector<SasValue>& out) {
     if (done_ || obs_length_ <= 0) return message_.empty() ? 0 : -1;
+    // A second data set ends the first one's observations.
+    if (member_follows()) {
+        done_ = true;
+        return 0;
+    }
     std::vector<std::uint8_t> obs(static_cast<std::size_t>(obs_length_));
     const std::int64_t size = src_.size();
     std::size_t got = 0;

@@ -64,12 +64,20 @@ public:
     // The data set's label (from the member descriptor), without its
     // trailing blanks.
     const std::string& label() const { return label_; }
-    // The next observation: 1 read, 0 the end of the data, -1 an error.
+    // The next observation: 1 read, 0 the end of the data (the end of the
+    // file, or the header of a second data set), -1 an error.
     int next_observation(std::vector<SasValue>& out);
+    // The name of the data set that follows the first in the file, once
+    // the end of the first one's data was read; empty when none follows.
+    // Only the first data set of a file is read.
+    const std::string& next_member() const { return next_member_; }
     const std::string& message() const { return message_; }
 
 private:
     bool record(std::int64_t at, std::string& out);
+    // True when the header of another data set follows the observations
+    // read so far (next_member_ gets its name).
+    bool member_follows();
     void fail(const std::string& text);
 
     kit::ByteSource& src_;
@@ -79,6 +87,7 @@ private:
     std::int64_t obs_length_ = 0;
     bool done_ = false;
     std::string label_;
+    std::string next_member_;
     std::string message_;
 };
 

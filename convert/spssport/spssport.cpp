@@ -245,8 +245,10 @@ bool SpssPortReader::read_dictionary() {
             case '1':
             case '2':
             case '3':
-            case '6':
                 counted(0);
+                break;
+            case '6':
+                weight_ = charset_.to_package(counted(8));
                 break;
             case '4':
                 if (!number(1, kSpssMaxVariables, "the number of variables", declared_)) return false;
@@ -254,6 +256,7 @@ bool SpssPortReader::read_dictionary() {
             case '5':
                 getlen();
                 break;
+
             case '7': {
                 if (declared_ == 0) {
                     fail("* The file is not SPSS portfile format.");
@@ -299,16 +302,20 @@ bool SpssPortReader::read_dictionary() {
                 // a value of those variables' kind and its label.
                 if (!number(1, kSpssMaxVariables, "the number of labelled variables", n)) return false;
                 const SpssVariable* first = nullptr;
+                std::vector<const SpssVariable*> labelled;
                 for (std::int32_t i = 0; i < n && good(); ++i) {
                     const std::string name = charset_.to_package(counted(8));
-                    if (i == 0 && good()) first = find(name);
+                    const SpssVariable* v = good() ? find(name) : nullptr;
+                    if (i == 0) first = v;
                     if (i == 0 && good() && !first) {
                         fail("* Error: value labels for the unknown variable " + name + ".");
                         return false;
                     }
+                    if (v) labelled.push_back(v);
                 }
                 std::int32_t pairs = 0;
                 if (!good() || !number(0, kSpssMaxLabels, "the number of value labels", pairs)) return false;
+                for (const SpssVariable* v : labelled) const_cast<SpssVariable*>(v)->value_labels += pairs;
                 for (std::int32_t i = 0; i < pairs && good(); ++i) {
                     skip_value(*first);
                     if (good()) counted(0);

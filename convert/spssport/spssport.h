@@ -35,6 +35,7 @@ struct SpssVariable {
     // Characters of this variable's strings read so far that the package's
     // character set lacks (each became "?").
     std::int64_t lost_characters = 0;
+    std::int64_t value_labels = 0;  // value labels the file gives it
     bool is_string() const { return width > 0; }
 };
 
@@ -87,6 +88,8 @@ public:
     // -1 invalid data or a stream error (message()).
     int next_case(std::vector<SpssValue>& out);
     const std::string& message() const { return message_; }
+    // The weight variable's name the file gives; empty: none.
+    const std::string& weight() const { return weight_; }
 
     // A base-30 integer field, and a value field that may be missing ("*."
     // or blanks); state() tells which.
@@ -117,6 +120,7 @@ private:
     std::string message_;
     std::vector<SpssVariable> vars_;
     std::int32_t declared_ = 0;
+    std::string weight_;
     SpssCharset charset_;
 };
 

@@ -26,11 +26,12 @@ bool CommandFileName(std::string_view name) {
 bool ValidCodeName(std::string_view code) {
     const std::size_t end = code.find_last_not_of(' ');
     if (end == std::string_view::npos || code.size() > kCodeLength || code[0] == ' ') return false;
-    // Any printable character, but a quote or a "/" would end the code's
-    // quoted text or its sentence in the command file.
+    // Any printable character of the PC set, one byte each, but a quote or
+    // a "/" would end the code's quoted text or its sentence in the command
+    // file.
     for (std::size_t i = 0; i <= end; ++i) {
         const auto c = static_cast<unsigned char>(code[i]);
-        if (c < 0x20 || c > 0x7E || c == '\'' || c == '/') return false;
+        if (c < 0x20 || c == 0x7F || c == 0xFF || c == '\'' || c == '/') return false;
     }
     return true;
 }
@@ -49,7 +50,8 @@ std::string DefaultCodeName(std::string_view target) {
     const std::size_t dot = base.find('.');
     if (dot != std::string_view::npos) base = base.substr(0, dot);
     if (base.size() >= 2 && base[1] == ':' && std::isalpha(static_cast<unsigned char>(base[0]))) base.remove_prefix(2);
-    return PaddedCode(base.substr(0, kCodeLength));
+    // Counted in characters: a letter of the name is one byte of the PC set.
+    return PaddedCode(kit::local_to_typed(base).substr(0, kCodeLength));
 }
 
 bool ReadPortCode(std::string_view file, std::string& code) {

@@ -22,7 +22,8 @@ inline constexpr const char* kCommandTaken = "< The file \"ZOLMTRAX.INP\" is not
 // True when the name may stand between the quotes of a sentence: not
 // blank, and no quote (either kind) and no control character.
 bool CommandFileName(std::string_view name);
-// True for a code name of 1 to 8 printable characters that does not begin
+// True for a code name of 1 to 8 printable characters of the PC set (one
+// byte each: "r\x82sultat" is 8 characters) that does not begin
 // with a blank and holds no quote and no "/" (they would end its text in
 // the command file).
 bool ValidCodeName(std::string_view code);
@@ -30,8 +31,8 @@ bool ValidCodeName(std::string_view code);
 std::string PaddedCode(std::string_view code);
 
 // The default code name for a target file: its base name (after the last
-// "\" or "/", before its ".", without a drive "X:"), cut to 8 characters
-// and padded with blanks.
+// "\" or "/", before its ".", without a drive "X:") in the PC set,
+// cut to 8 characters and padded with blanks.
 std::string DefaultCodeName(std::string_view target);
 
 // The code name of a portable file: the 8 characters at bytes 8 to 15 of

@@ -87,22 +87,23 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
 }
 
 std::vector<std::string> ListingDetails(std::size_t most) {
-    std::vector<std::string> out;
+    // The errors first, then the notes: a failed conversion's box begins
+    // with why it failed.
+    std::vector<std::string> errors, notes;
     std::string line;
     kit::SourceStream in(kit::open_read_source(kListingFile));
-    std::size_t more = 0;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         for (const char* marker : {"*** ERROR *** ", "*** NOTE *** "}) {
             const auto at = line.find(marker);
             if (at == std::string::npos) continue;
-            if (out.size() < most) {
-                out.push_back(line.substr(at + std::char_traits<char>::length(marker)));
-            } else {
-                ++more;
-            }
+            (marker[4] == 'E' ? errors : notes).push_back(line.substr(at + std::char_traits<char>::length(marker)));
         }
     }
+    errors.insert(errors.end(), notes.begin(), notes.end());
+    std::vector<std::string> out;
+    const std::size_t more = errors.size() > most ? errors.size() - most : 0;
+    out.assign(errors.begin(), errors.begin() + static_cast<long>(errors.size() - more));
     if (more > 0) out.push_back("... and " + std::to_string(more) + " more in " + kListingFile + ".");
     return out;
 }

@@ -36,6 +36,7 @@ void SwapUsePartner(int on) { g_swapdata.use_partner = on != 0; }
 
 int SwapRun(std::string_view directories, int kilobytes, const std::vector<std::string>& argv, kit::Screen* screen) {
     g_swapdata.exit_code = -1;
+    g_swapdata.why.clear();
     if (!argv.empty()) {
         if (argv[0].empty()) return kSwapNotFound;
         if (const int status = StartStatus(argv[0]); status != 0) return status;
@@ -55,11 +56,14 @@ int SwapRun(std::string_view directories, int kilobytes, const std::vector<std::
             g_swapdata.exit_code = 128 + r.signal;
             return 0;
         case kit::ChildResult::How::not_started:
+            g_swapdata.why = r.message;
             break;
     }
     return kSwapBadFormat;
 }
 
 int SwapExitCode() { return g_swapdata.exit_code; }
+
+const std::string& SwapFailure() { return g_swapdata.why; }
 
 }  // namespace zolm::convert

@@ -29,6 +29,7 @@ struct SWAPDATA {
     int save_screen = 0;
     int use_partner = 0;
     int exit_code = -1;
+    std::string why;  // why the last child could not be started
 };
 SWAPDATA& swapdata();
 
@@ -56,5 +57,8 @@ int SwapRun(std::string_view directories, int kilobytes, const std::vector<std::
 // The last child's exit code: 0 to 255 when it exited, 128 plus the signal
 // number when a signal ended it, -1 when it did not run.
 int SwapExitCode();
+// Why the last child could not be started (the system's reason); empty
+// when it ran.
+const std::string& SwapFailure();
 
 }  // namespace zolm::convert

@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "convert/portwrite/filter_source.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_dmrun.h"
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
+#include "convert/trax/trax_sourcenotes.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
@@ -21,6 +25,8 @@ const char* const kSame = "< Converting files with SAME file name/format are not
 const char* const kOverwrite = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
 const char* const kBadName = "< A file name must not hold a quote or a control character. >";
 const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
+const char* const kAsciiCode =
+    "< The data manager takes a code name of 1 to 8 letters A-Z, digits or signs, without accents. >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 
 TransferResult Refuse(int field, std::string message) { return {kit::Status::failure(std::move(message)), field, {}}; }
@@ -65,18 +71,25 @@ std::string Heading(const TransferRequest& r, std::string_view eol) {
 kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure,
                             const std::vector<std::string>& notes) {
     std::string text = Heading(r, "\r\n");
-    for (const std::string& n : notes) text += " *** NOTE *** " + n + "\r\n";
+    // A failure comes first: the notes belong to what was read before it.
     if (!failure.empty()) text += "\r\n *** ERROR *** " + Trimmed(failure) + "\r\n";
-    else text += "\r\n THE FILE IS CONVERTED.\r\n";
+    for (const std::string& n : notes) text += " *** NOTE *** " + n + "\r\n";
+    if (failure.empty()) text += "\r\n THE FILE IS CONVERTED.\r\n";
     return WriteListing(text);
 }
 
 // The code name for a portable file target; nothing when the user
 // cancelled, a refusal when the code cannot be written.
-std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& state, TransferQuestions& ask) {
+// The data manager's code names are of plain ASCII characters; the
+// converter's own writer takes any letter of the PC set.
+std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& state, TransferQuestions& ask,
+                                      bool data_manager) {
     const std::optional<std::string> code = ask.AskPortCode(r.target_name);
     if (!code) return TransferResult{};
     if (!ValidCodeName(*code)) return Refuse(kFieldTargetName, kBadCode);
+    if (data_manager &&
+        std::any_of(code->begin(), code->end(), [](char c) { return static_cast<unsigned char>(c) > 0x7E; }))
+        return Refuse(kFieldTargetName, kAsciiCode);
     state.code_name = PaddedCode(*code);
     return std::nullopt;
 }
@@ -92,7 +105,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         if (!ValidCodeName(sides.source_port_code)) return Refuse(kFieldSourceName, kBadCode);
     }
     if (r.target_code == "ZOLM") {
-        if (auto stop = AskCode(r, state, ask)) return *stop;
+        if (auto stop = AskCode(r, state, ask, true)) return *stop;
         sides.target_port_code = state.code_name;
     }
     CommandFile command;  // this transfer's, and gone with it
@@ -114,11 +127,25 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         if (failed.details.empty()) failed.details = std::move(said);
         return failed;
     }
+    // What the data manager could not carry over is added to its listing.
+    const std::vector<std::string> notes =
+        SourceNotes(kit::resolve_name(r.source_name).value_or(r.source_name), r.source_code);
+    if (!notes.empty()) {
+        const auto path = kit::local_name(kListingFile);
+        std::string text = path ? kit::read_regular_file(*path).value_or(std::string()) : std::string();
+        for (const std::string& n : notes) text += " *** NOTE *** " + n + "\n";
+        if (const kit::Status listed = WriteListing(text); !listed) {
+            std::vector<std::string> details = ListingDetails();
+            details.insert(details.end(), notes.begin(), notes.end());
+            details.push_back(listed.message);
+            return Done(std::move(details));
+        }
+    }
     return Done(ListingDetails());
 }
 
 TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress) {
-    if (auto stop = AskCode(r, state, ask)) return *stop;
+    if (auto stop = AskCode(r, state, ask, false)) return *stop;
     if (state.dbase) {
         state.names_answer = 'N';
     } else {

@@ -48,10 +48,16 @@ int ViewSPSSFile(const std::string& name, long& total, ViewContext& view) {
         std::string line;
         for (std::size_t i = 0; i < vars.size() && line.size() < static_cast<std::size_t>(kViewCols); ++i) {
             const SpssValue& v = values[i];
-            if (v.missing) line += printed("%*s%c", width[i], "", kBar);
+            // Every value keeps to its column: a text is cut to it, a
+            // number wider than it shows as asterisks.
+            const auto w = static_cast<std::size_t>(width[i]);
+            std::string cell;
+            if (v.missing) cell = printed("%*s", width[i], "");
             else if (vars[i].is_string())
-                line += printed("%-*s%c", width[i], v.text.substr(0, kStringShown).c_str(), kBar);
-            else line += printed("%*.*f%c", width[i], vars[i].print_decimals, v.number, kBar);
+                cell = printed("%-*s", width[i], v.text.substr(0, std::min<std::size_t>(kStringShown, w)).c_str());
+            else cell = printed("%*.*f", width[i], vars[i].print_decimals, v.number);
+            if (cell.size() > w) cell.assign(w, '*');
+            line += cell + kBar;
         }
         view.buffer.append_line(line);
         ++shown;

@@ -142,9 +142,10 @@ TEST(TraxRun, AQuickDownEnterTakesTheRowUnderTheHighlight) {
 
 TEST(TraxRun, ConvertsToAPortableFile) {
     const std::string done = "< ***** File conversion has been successfully done. ***** >";
-    // dBASE: only the code name is asked; Lotus: also the names row.
-    for (const std::string& keys : {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>",
-                                    kLotus + "SHEET<Enter>x<Enter>OUT<F6>AB<Del><Del><Del><Enter><Enter>"}) {
+    // dBASE: only the code name is asked; Lotus: also the names row. The
+    // box of notes (texts cut, a record left out) closes with a key.
+    for (const std::string& keys : {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter><Enter>",
+                                    kLotus + "SHEET<Enter>x<Enter>OUT<F6>AB<Del><Del><Del><Enter><Enter><Enter>"}) {
         TraxRun t;
         EXPECT_EQ(t.run(keys), 3) << keys;
         EXPECT_TRUE(t.shows(done)) << keys;
@@ -172,7 +173,7 @@ TEST(TraxRun, ConvertsToAPortableFile) {
     for (const char* gone : {"ZOLMTRAX.INP", ".ZOLMTRAX.INP.lock"}) EXPECT_FALSE(fs::exists(t.dir / gone)) << gone;
     TraxRun seen;
     seen.fake_data_manager("cp ZOLMTRAX.INP seen.inp; cp \"$ZOLMINIT\" seen.ini");
-    EXPECT_EQ(seen.run(keys), 3);
+    EXPECT_EQ(seen.run(keys + "<Enter>"), 3);  // the notes of what is not kept close with a key
     EXPECT_TRUE(seen.shows(done));
     EXPECT_EQ(seen.read("seen.inp"),
               "READ SFILE IS 'PEOPLE.POR'. FORMAT IS SPSS./\r\n"
@@ -310,7 +311,12 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     EXPECT_FALSE(fs::exists(t.dir / ".ZOLMTRAX.INP.lock"));
     const std::string listing = t.read("ZOLMTRAX.OUT");
     EXPECT_TRUE(listing.starts_with("\n ZOLM IMPORT/EXPORT DATA FILES\n\n INPUT FILE . . IS PEOPLE.POR"));
-    EXPECT_TRUE(listing.ends_with("OUT.POR  (ZOLM port file (fixed format) (.POR))\n\n FIRST\n")) << listing;
+    // The converter's note of what the data manager could not keep follows.
+    EXPECT_TRUE(
+        listing.ends_with("OUT.POR  (ZOLM port file (fixed format) (.POR))\n\n FIRST\n *** NOTE *** THE "
+                          "VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO "
+                          "PLACE FOR THEM.\n"))
+        << listing;
 }
 
 // A transfer leaves its listing in "ZOLMTRAX.OUT" and hands its commands
@@ -399,10 +405,10 @@ TEST(TraxRun, TheFrameStaysWhole) {
     struct Case {
         std::string keys, shown;
     } cases[] = {
-        {kDbase + "DB<F2><F2>", "SIZE: Row="},                                // a view's size and rows
-        {kDbase + "DB<F2><F2><F3>", "printed with ./print.sh"},               // the print notice
-        {kDbase + "DB<F2><F2><F9>", "File Format: < Press ANY key to view"},  // start over
-        {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>", "successfully done"},    // a conversion
+        {kDbase + "DB<F2><F2>", "SIZE: Row="},                                     // a view's size and rows
+        {kDbase + "DB<F2><F2><F3>", "printed with ./print.sh"},                    // the print notice
+        {kDbase + "DB<F2><F2><F9>", "File Format: < Press ANY key to view"},       // start over
+        {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter><Enter>", "successfully done"},  // a conversion and its notes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(t.run(c.keys, "ZOLMPRINT=./print.sh"), 3) << c.keys;
@@ -548,6 +554,81 @@ TEST(TraxRun, TheConvertersWriterKeepsEveryDigit) {
         << listing;
 }
 
+// A dBASE file's records marked deleted are no cases, and its Windows ANSI
+// texts arrive as the letters they are; the listing names what was left
+// out or cut.
+TEST(TraxRun, DatabaseRecordsAndLettersAsTheFileMeansThem) {
+    TraxRun t;
+    EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("1 RECORD MARKED DELETED IN THE DATABASE IS LEFT OUT (RECORD 7).")) << t.screen.text();
+    zolm::cases::DataSet d;
+    auto rows = zolm::convert::test::read_back(t.read("OUT.POR"), d, 1e30f);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[6][1], -0.5f);  // theta follows zeta: eta is deleted
+    std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find(" *** NOTE *** 1 RECORD MARKED DELETED IN THE DATABASE IS LEFT OUT (RECORD 7)."),
+              std::string::npos)
+        << listing;
+
+    std::string head(32, '\0');
+    head[0] = 0x03;
+    head[4] = 1;
+    head[8] = 65;
+    head[10] = 9;
+    head[29] = 0x03;  // Windows ANSI
+    std::string field(32, '\0');
+    field.replace(0, 4, "NAME");
+    field[11] = 'C';
+    field[16] = 8;
+    t.dir.put("ANSI.DBF", head + field + "\x0D" + " M\xFCller  " + "\x1A");
+    EXPECT_EQ(t.run(kDbase + "ANSI<Enter>x<Enter>A<F6><Enter>"), 3);
+    rows = zolm::convert::test::read_back(t.read("A.POR"), d, 1e30f);
+    ASSERT_EQ(rows.size(), 1u);
+    char text[4];
+    std::memcpy(text, &rows[0][0], 4);
+    EXPECT_EQ(std::string(text, 4), "M\x81ll");
+    listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_NE(listing.find("1 TEXT LONGER THAN 4 CHARACTERS IS CUT (FIRST: CASE 1, \"M\x81ller\" BECOMES \"M\x81ll\")"),
+              std::string::npos)
+        << listing;
+}
+
+// F5 with a shell that cannot start names it and why, and the form stays.
+TEST(TraxRun, AShellThatCannotStartIsNamed) {
+    TraxRun t;
+    EXPECT_EQ(t.run("<F5>x", "SHELL=/nonexistent/zsh"), 3);
+    EXPECT_TRUE(t.shows("The shell /nonexistent/zsh could not be started: cannot start") &&
+                t.shows("/nonexistent/zsh: No such file or directory"))
+        << t.screen.text();
+}
+
+// The view's note of the rows shown stays inside the frame.
+TEST(TraxRun, TheRowsNoteFitsItsFrame) {
+    TraxRun t;
+    std::vector<std::string> values;
+    for (int i = 0; i < 60; ++i) values.push_back(std::to_string(i));
+    t.dir.put("V.DBF", dbase_numbers(values));
+    EXPECT_EQ(t.run(kDbase + "V<F2>"), 3);
+    EXPECT_TRUE(t.shows("First 50 rows displayed\u2551")) << t.screen.text();
+}
+
+// A failed conversion's box begins with why it failed, before the notes
+// of the listing.
+TEST(TraxRun, AFailureBoxBeginsWithTheFailure) {
+    TraxRun t;
+    t.fake_data_manager(
+        "echo ' *** NOTE *** CASE 1, VARIABLE X: THE VALUE 1E+40 IS SET MISSING.' >> ZOLMTRAX.OUT\n"
+        "echo ' *** ERROR *** INPUT FILE PEOPLE.POR: A CASE CANNOT BE READ.' >> ZOLMTRAX.OUT\nexit 4");
+    EXPECT_EQ(t.run(kSpss + "PEOPLE<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    int error = -1, note = -1;
+    for (int r = 0; r < 25; ++r) {
+        if (t.screen.row(r).find("A CASE CANNOT BE READ") != std::string::npos) error = r;
+        if (t.screen.row(r).find("IS SET MISSING") != std::string::npos) note = r;
+    }
+    ASSERT_GE(error, 0) << t.screen.text();
+    EXPECT_LT(error, note) << t.screen.text();
+}
+
 }  // namespace
 
 // A name of n characters as typed: with folders, made of components of at
@@ -583,7 +664,8 @@ TEST(TraxRun, NameFieldsTakeNamesOfAnyLength) {
             const std::string target = long_name(n, folders, t.dir);
             const bool fits = !folders ? n + 4 <= 255 : true;
             // The target written by the converter.
-            EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>" + target + "<F6><Enter>"), 3);
+            // (A key closes the box of notes a conversion of DB.DBF shows.)
+            EXPECT_EQ(t.run(kDbase + "DB<Enter>x<Enter>" + target + "<F6><Enter>" + (fits ? "<Enter>" : "")), 3);
             if (fits) {
                 EXPECT_TRUE(t.shows(done));
                 EXPECT_EQ(port_files(t.dir), std::vector<std::string>{target + ".POR"});

@@ -53,10 +53,15 @@ TEST(Wk3Values, FormatWordDiffersFromReleaseTwo) {
     EXPECT_EQ(Wk3EncodeFormat(date.flags, date.decimals), 0xF2);
 }
 
-std::string Bof() {
+// A beginning record whose range (last row at 8, last column at 11) is
+// the whole sheet.
+std::string Wk3Bof(unsigned lastRow = 0xFFFF, int lastColumn = 0xFF) {
     std::vector<int> b(26, 0);
     b[1] = 0x10;
     b[2] = 4;
+    b[8] = static_cast<int>(lastRow & 0xFF);
+    b[9] = static_cast<int>(lastRow >> 8);
+    b[11] = lastColumn;
     return Record(0, b);
 }
 
@@ -118,7 +123,7 @@ protected:
 };
 
 TEST_F(Wk3, FormatsMergeWithValuesInEitherOrder) {
-    const std::string file = Bof() + Formats(3, {{0x22, -1}, {0xF2, 1}, {0x91, -1}}) +  // columns 0, 1-2, 3
+    const std::string file = Wk3Bof() + Formats(3, {{0x22, -1}, {0xF2, 1}, {0x91, -1}}) +  // columns 0, 1-2, 3
                              Record(23, Plus(Addr(3, 0, 0), Ext(1234.5))) +
                              Record(24, Plus(Addr(3, 0, 1), Small(2 * 16000))) +  // a date as a small integer
                              Record(23, Plus(Addr(3, 0, 2), Ext(33423.5))) +
@@ -156,7 +161,7 @@ TEST_F(Wk3, SpecialValuesLabelsAndSheets) {
     std::vector<int> truth = Plus(Plus(Addr(0, 0, 5), Ext(1)), {0x34});
     std::vector<int> lie = Plus(Plus(Addr(0, 0, 6), Ext(0)), {0x33});
     const std::string file =
-        Bof() + Record(6, {0, 0, 0, 0, 9}) + Record(7, widths) +
+        Wk3Bof() + Record(6, {0, 0, 0, 0, 9}) + Record(7, widths) +
         Record(23, Plus(Addr(0, 0, 0), Special(0xE0))) +  // empty text
         Record(23, Plus(Addr(0, 0, 1), Special(0xC0))) +  // error: missing
         Record(23, Plus(Addr(0, 0, 2), Special(0x80))) +  // other special: empty
@@ -202,7 +207,7 @@ TEST_F(Wk3, SpecialValuesLabelsAndSheets) {
     EXPECT_EQ(width, 9);
     DFileClose(h);
 
-    EXPECT_EQ(Open(Bof() + Record(2, {1, 2}) + Record(1, {})), nullptr);
+    EXPECT_EQ(Open(Wk3Bof() + Record(2, {1, 2}) + Record(1, {})), nullptr);
     EXPECT_EQ(LastError(), 16);
 }
 
@@ -211,7 +216,7 @@ TEST_F(Wk3, FormatRecordCopiesAndLongRepeats) {
     Add16(copy, 4);  // to row 4
     Add16(copy, 0);
     Add16(copy, 1);  // from row 1
-    const std::string file = Bof() + Record(23, Plus(Addr(1, 0, 1), Ext(3))) +
+    const std::string file = Wk3Bof() + Record(23, Plus(Addr(1, 0, 1), Ext(3))) +
                              Record(24, Plus(Addr(1, 0, 2), Small(2 * 100))) +
                              Record(22, Plus(Addr(1, 0, 3), {'^', 'x', 0})) +
                              Formats(1, {{0xF1, -1}, {0xF1, -1}, {0xF2, 1}}) +  // a date put on a value read before

@@ -231,4 +231,20 @@ TEST_F(FormatChecks, TooManyRecordsNameTheLimit) {
     EXPECT_EQ(message, too_large);
 }
 
+// A damaged file is named as damaged, with the place its reader found,
+// never as too large or of no format: a Lotus 3 sheet of 3 columns whose
+// one cell claims row 65536, column 128.
+TEST_F(FormatChecks, ADamagedFileIsNamedWithItsPlace) {
+    std::string wk3 = std::string("\x00\x00\x1A\x00\x00\x10\x04\x00", 8) + std::string(22, '\0');
+    wk3[12] = 5;  // the last row
+    wk3[15] = 2;  // the last column
+    wk3 += std::string("\x18\x00\x06\x00\xFF\xFF\x00\x7F\xC8\x00\x01\x00\x00\x00", 14);
+    { std::ofstream(path("h.wk3"), std::ios::binary) << wk3; }
+    std::string message;
+    EXPECT_EQ(CheckSourceFormat(path("h.wk3"), "WK3", message), 0);
+    EXPECT_EQ(message, "< " + path("h.wk3") +
+                           ": at byte 30: the cell at row 65536, column 128 lies outside the sheet's 6 rows and 3 "
+                           "columns that its header gives. >");
+}
+
 }  // namespace

@@ -89,11 +89,15 @@ TEST(PortColumn, NumbersKeepTheirDigits) {
     } cases[] = {
         {{1.5e-7, 2}, "F10.8", {"0.00000015", "2.00000000"}},
         {{123456789.123}, "F16.6", {"123456789.123000"}},
-        {{0.1, 1.0 / 3}, "F10.8", {"0.10000000", "0.33333333"}},
+        {{0.1, 1.0 / 3}, "F11.9", {"0.100000000", "0.333333333"}},
+        // The source's own digits, never those of its single-precision copy.
+        {{-1234.56, 0.35, 99999.99, 3.14159265358979},
+         "F15.9",
+         {"-1234.560000000", "    0.350000000", "99999.990000000", "    3.141592654"}},
         {{1e17}, "F20.1", {"100000000000000000.0"}},
         {{1e18, -1e17}, "F20.0", {" 1000000000000000000", " -100000000000000000"}},
-        {{1e19, 2.5}, "E16.9", {"  9.99999998E+18", "  2.50000000E+00"}},
-        {{1.5, 1.234567e-15}, "E16.9", {"  1.50000000E+00", "  1.23456704E-15"}},
+        {{1e19, 2.5}, "E16.9", {"  1.00000000E+19", "  2.50000000E+00"}},
+        {{1.5, 1.234567e-15}, "E16.9", {"  1.50000000E+00", "  1.23456700E-15"}},
         {{1e70, 4}, "F8.6", {"********", "4.000000"}},
     };
     for (const auto& c : cases) {
@@ -194,6 +198,24 @@ TEST_F(PortWrite, ValuesKeepTheirDigitsAndNotesSayWhatIsLost) {
                          "AND IS SET TO 0."}));
 }
 
+// Texts the writer sets missing in a numeric column, or cuts to its 4
+// characters, are counted in one note per column with the first case.
+TEST_F(PortWrite, NotesNameTheTextsCutOrSetMissing) {
+    TableSource src({{txt("V"), txt("T")},
+                     {num(1), txt("abcdef  ")},
+                     {txt("seven"), txt("ab")},
+                     {txt("x y"), txt("abcdefgh")},
+                     {txt("* "), none()}},
+                    true);
+    std::string message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(src, path("t.por"), "T", message, nullptr, nullptr, &notes), 1) << message;
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "VARIABLE V: 2 TEXTS IN A NUMERIC COLUMN ARE SET MISSING (FIRST: CASE 2, \"seven\").",
+                         "VARIABLE T: 2 TEXTS LONGER THAN 4 CHARACTERS ARE CUT (FIRST: CASE 1, \"abcdef\" BECOMES "
+                         "\"abcd\")."}));
+}
+
 // PSPP's portable file through the writer: its print formats become the
 // columns' descriptors and the values come back as PSPP listed them, to
 // the decimals of the formats.
@@ -260,6 +282,60 @@ TEST_F(PortWrite, FilterFileReadsBack) {
         EXPECT_EQ(got[0][2], 2.5f);
         EXPECT_EQ(got[1][2], kMissing);
     }
+    filters::DFileShutdown();
+}
+
+// A dBASE file through the writer: a record marked deleted is no case, a
+// Windows ANSI text arrives in the PC set, and what the writer cut or set
+// missing is named in the notes.
+TEST_F(PortWrite, DatabaseRecordsAndTextsAsTheFileMeansThem) {
+    ASSERT_EQ(filters::DFileStartup(0, 0), 1);
+    const std::string deleted = std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf";
+    std::string message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(deleted, path("d.por"), "DBF3", "D", false, message, nullptr, &notes), 1) << message;
+    cases::DataSet d;
+    auto got = read_back(slurp(path("d.por")), d);
+    ASSERT_EQ(got.size(), 8u);
+    const float amounts[] = {1.5f, -2, 3.25f, 0, 12.5f, 99.75f, -0.5f, 42};
+    for (std::size_t r = 0; r < 8; ++r) EXPECT_EQ(got[r][1], amounts[r]) << r;
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "1 RECORD MARKED DELETED IN THE DATABASE IS LEFT OUT (RECORD 7)."),
+              notes.end());
+    EXPECT_NE(std::find(notes.begin(), notes.end(),
+                        "VARIABLE NAME: 5 TEXTS LONGER THAN 4 CHARACTERS ARE CUT (FIRST: CASE 1, \"alpha\" BECOMES "
+                        "\"alph\")."),
+              notes.end());
+
+    // One character field of 8 and a language byte of Windows ANSI (0x03).
+    std::string head(32, '\0');
+    head[0] = 0x03;
+    head[4] = 2;
+    head[8] = 65;
+    head[10] = 9;
+    head[29] = 0x03;
+    std::string field(32, '\0');
+    field.replace(0, 4, "NAME");
+    field[11] = 'C';
+    field[16] = 8;
+    const std::string dbf = head + field + "\x0D" + " M\xFCller  " + " \x80uro    " + "\x1A";
+    { std::ofstream(path("ansi.dbf"), std::ios::binary) << dbf; }
+    notes.clear();
+    ASSERT_EQ(WritePortFile(path("ansi.dbf"), path("a.por"), "DBF3", "A", false, message, nullptr, &notes), 1)
+        << message;
+    got = read_back(slurp(path("a.por")), d);
+    ASSERT_EQ(got.size(), 2u);
+    char text[4];
+    std::memcpy(text, &got[0][0], 4);
+    EXPECT_EQ(std::string(text, 4), "M\x81ll");
+    std::memcpy(text, &got[1][0], 4);
+    EXPECT_EQ(std::string(text, 4), "?uro");
+    EXPECT_NE(std::find_if(notes.begin(), notes.end(),
+                           [](const std::string& n) {
+                               return n.ends_with(
+                                   "ansi.dbf: 1 character of the texts has no place in the PC character set and "
+                                   "is read as \"?\"");
+                           }),
+              notes.end());
     filters::DFileShutdown();
 }
 

@@ -279,3 +279,26 @@ TEST(SasTransportReader, RefusesWhatItCannotRead) {
 }
 
 }  // namespace
+
+// A file of two data sets: the first one's observations end at the second
+// one's header, which is named, never read as observations.
+TEST(SasTransportReader, StopsAtASecondDataSet) {
+    const std::string good = fixture("people.xpt");
+    std::string second = good.substr(3 * 80);
+    second.replace(2 * 80 + 8, 8, "SECOND  ");
+    const std::string two = good + second;
+    const Read one = read_all(good);
+    const Read both = read_all(two);
+    EXPECT_EQ(both.message, "");
+    EXPECT_EQ(both.end, 0);
+    ASSERT_EQ(both.obs.size(), one.obs.size());
+    zolm::kit::MemorySource src(two);
+    SasTransportReader r(src);
+    std::int32_t n = 0;
+    ASSERT_EQ(r.is_SASFile(n), 1);
+    ASSERT_TRUE(r.SASgetFileInfo());
+    std::vector<SasValue> o;
+    while (r.next_observation(o) == 1) {
+    }
+    EXPECT_EQ(r.next_member(), "SECOND");
+}

@@ -98,7 +98,9 @@ TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {
         EXPECT_FALSE(CommandFileName(name)) << name;
     // Eight characters of any kind, but none that would end the code's
     // text in the command file.
-    for (const char* code : {"A", "ABC     ", "PUPILS12", "x9", "T_DBF", "A-B", "A B", "A.B", "(1)*"})
+    // Letters of the PC set are one character each.
+    for (const char* code : {"A", "ABC     ", "PUPILS12", "x9", "T_DBF", "A-B", "A B", "A.B", "(1)*", "r\x82sultat",
+                             "\x82\x82\x82\x82\x82\x82\x82\x82"})
         EXPECT_TRUE(ValidCodeName(code)) << code;
     for (const char* code : {"", "        ", "PUPILS123", " ABC", "A'B", "A/B", "A\tB"})
         EXPECT_FALSE(ValidCodeName(code)) << code;
@@ -112,6 +114,10 @@ TEST(CommandFile, NamesAndCodesThatCanStandInASentence) {
         {"dir.x/LONGERNAME.POR", "LONGERNA"},
         {"A:CODE", "CODE    "},
         {"sub/", "        "},
+        // A name in UTF-8 or as typed on the screen: 8 letters either way.
+        {"dir/r\xC3\xA9sultat.por", "r\x82sultat"},
+        {"r\x82sultat.por", "r\x82sultat"},
+        {"\xC3\xA9t\xC3\xA9s.por", "\x82t\x82s    "},
     };
     for (const auto& d : defaults) EXPECT_EQ(DefaultCodeName(d.target), d.code) << d.target;
 }

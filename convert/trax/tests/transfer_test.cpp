@@ -15,6 +15,7 @@
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_formats.h"
 #include "convert/trax/trax_listing.h"
+#include "convert/trax/trax_sourcenotes.h"
 #include "fuzz/sf_fuzz_support.h"
 #include "platform/kit/files/bytesource.h"
 #include "trax_test_support.h"
@@ -97,6 +98,10 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
         {request("ZOLM", "bad", "SAS", "out"), "", "ABC", 1, bad_code},
         {request("SPSS", "people", "ZOLM", "out"), "", "A'B", 3, bad_code},
         {request("WK1", "data", "ZOLM", "out"), "", "TOOLONGXY", 3, bad_code},
+        // Accented letters are one character each, but the data manager
+        // takes plain ones only.
+        {request("SPSS", "people", "ZOLM", "out"), "", "r\x82sultat", 3,
+         "< The data manager takes a code name of 1 to 8 letters A-Z, digits or signs, without accents. >"},
     };
     for (auto c : cases) {
         Answers ask;
@@ -272,7 +277,8 @@ TEST(Transfer, FormatCheckOpensTheFileTheNameStandsFor) {
 }
 
 // Why a data manager failed, and what it set missing, come from its
-// listing to the screen; the listing of an earlier run is gone first.
+// listing to the screen, the failure first; the listing of an earlier run
+// is gone first.
 TEST(Transfer, DataManagerListingGivesTheReason) {
     InTempDir t;
     t.write("in.sas", "sas");
@@ -286,8 +292,9 @@ TEST(Transfer, DataManagerListingGivesTheReason) {
     auto r = request("SAS", "in", "ZOLM", "out");
     const TransferResult got = Transfer(r, state, ask, {t.dir() / "bin", nullptr});
     EXPECT_FALSE(got.status.ok);
+    // Why it failed comes first, then what the listing notes.
     EXPECT_EQ(got.details,
-              (std::vector<std::string>{"CASE 6, VARIABLE Y: SET MISSING.", "OUTPUT FILE out.POR CANNOT BE WRITTEN."}));
+              (std::vector<std::string>{"OUTPUT FILE out.POR CANNOT BE WRITTEN.", "CASE 6, VARIABLE Y: SET MISSING."}));
     EXPECT_EQ(t.read(kListingFile).find("20 CASES CONVERTED."), std::string::npos) << t.read(kListingFile);
 }
 
@@ -341,6 +348,41 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
         }
     }
     filters::DFileShutdown();
+}
+
+// What the data manager cannot carry from an SPSS or SAS source, read by
+// the converter for its listing: value labels, a weight, variable labels,
+// a second data set; nothing for another format.
+TEST(Transfer, SourceNotesNameWhatIsNotKept) {
+    InTempDir t;
+    const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/";
+    const std::string xpt = trax_test::slurp(data + "sasxport/tests/data/people.xpt");
+    std::string second = xpt.substr(3 * 80);
+    second.replace(2 * 80 + 8, 8, "SECOND  ");
+    t.write("two.xpt", xpt + second);
+    const std::string labels =
+        "THE LABELS OF 4 VARIABLES (ID, NAME, SCORE, SHORT) ARE NOT KEPT: THE PACKAGE'S FILE "
+        "HAS NO PLACE FOR THEM.";
+    const struct {
+        std::string file, code;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {data + "spssport/tests/data/people.por",
+         "SPSS",
+         {"THE VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM."}},
+        {data + "spssport/tests/data/weight.por",
+         "SPSS",
+         {"THE WEIGHT VARIABLE W IS KEPT AS AN ORDINARY VARIABLE: THE CASES ARE NOT WEIGHTED."}},
+        {data + "sasxport/tests/data/people.xpt", "SAS", {labels}},
+        {(t.dir() / "two.xpt").string(),
+         "SAS",
+         {labels,
+          "THE FILE HOLDS MORE THAN ONE DATA SET: ONLY THE FIRST IS CONVERTED; THE DATA SET SECOND AND ANY "
+          "AFTER IT ARE LEFT OUT."}},
+        {data + "spssport/tests/data/people.por", "WK1", {}},
+        {(t.dir() / "none.xpt").string(), "SAS", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SourceNotes(c.file, c.code), c.notes) << c.file;
 }
 
 }  // namespace

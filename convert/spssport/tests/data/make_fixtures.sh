@@ -8,3 +8,4 @@ pspp wide.sps -O format=txt -o wide.listing.txt
 pspp codes.sps -O format=txt -o codes.listing.txt
 pspp limits.sps -O format=txt -o limits.listing.txt
 pspp texts.sps -O format=txt -o texts.listing.txt
+pspp weight.sps -O format=txt -o weight.listing.txt
