@@ -5,6 +5,7 @@
 
 #include "flib/casedata/savefile/sf_input.h"
 #include "flib/casedata/transform/random.h"
+#include "flib/instructions/paragraphs/case_listing.h"
 #include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/instructions/reader/instr_hooks.h"
@@ -123,13 +124,16 @@ Services host_services(bool reduced) {
     // and the help's program choice leave the running program.
     s.editor.keep_program = true;
 
-    // The problem driver's save-file input and the case listing's category
-    // names come from the libraries above them; its stacked variables are
-    // read from the GROUP or CATEG paragraph.
+    // The problem driver's save-file input comes from the libraries above
+    // it; its stacked variables are read from the GROUP or CATEG paragraph.
     PlinfoServices& ph = s.plinfo;
     ph.sfopen = open_input_data_set;
     ph.sfirpt = report_input_data_set;
     ph.stack_names = read_stack_names;
+    // The case listing reads the problem's labels and switches and the
+    // group store's category names.
+    s.case_listing.problem = case_listing_problem;
+    s.case_listing.clear_news = clear_case_listing_news;
     s.case_listing.category_name = group_category_name;
 
     // The printer plots record their plots in the plot work files, and the

@@ -213,3 +213,29 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The case listing of PRINT CASES shows the case label column of LABEL and
+// the category names of the GROUP paragraph, as the run's problem states
+// them.
+TEST(BatchRoad, CaseListingShowsLabelsAndCategoryNames) {
+    GroupOne h;
+    h.write("c.dat", "1 5 AB\n2 7 CD\n1 9 EF\n2 4 GH\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'LABELS'.\n/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'c.dat'.\n"
+            "/VARIABLE NAMES ARE SEX, X, T. LABEL = T.\n/GROUP CODES(SEX) = 1, 2. NAMES(SEX) = MALE, FEMALE.\n"
+            "/PRINT CASES = 3.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("  C A S E      1        2       \n"
+                       "  NO. LABEL SEX      X  \n"
+                       "----- ----- -------- --------   \n"
+                       "    1 AB        MALE     5.00   \n"
+                       "    2 CD      FEMALE     7.00   \n"
+                       "    3 EF        MALE     9.00   \n"),
+              std::string::npos)
+        << out;
+}
+
+}  // namespace
