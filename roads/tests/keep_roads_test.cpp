@@ -1,0 +1,115 @@
+// Every road that writes a file a person names or owns, run through the
+// real program on a file of the person's planted under the name it writes
+// (or a file another program changed since this one read it): each leaves
+// the file as it was, and says so or asks first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dataentry/tests/kirun.h"
+#include "hosts/tests/host_run.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNotes = "my notes\n";
+
+// What a road left: the planted file's bytes, and what the program showed
+// (its screen, its console and its listing, one after the other).
+struct Left {
+    std::string file;
+    std::string shown;
+};
+
+// One road: the program, the road, and what it does when its file is there.
+struct Road {
+    const char* program;
+    const char* road;
+    const char* shown;  // words that say the file was kept or ask about it
+    std::function<Left()> run;
+};
+
+std::string read_or_none(const fs::path& p) { return fs::exists(p) ? testkit::read_text(p) : "(none)"; }
+
+// A batch run of zolmgrp1 (program ZA) with run.inp in a directory of its
+// own; the planted file is named by the instructions.
+Left host_road(const std::string& instructions, const std::string& planted, const std::string& args = "") {
+    host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", host_test::kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("ZOLMPLOT.CFG", "");
+    h.write("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n");
+    h.write("run.inp", instructions);
+    if (planted != "plot.dat") h.write(planted, kNotes);
+    const int rc = h.run(args);
+    Left left{h.read(planted), h.console + read_or_none(h.path("run.out"))};
+    left.shown += "\nexit " + std::to_string(rc);
+    return left;
+}
+
+// ki on the data file demo (made by keys), with a file of the person's
+// planted under name; keys run after demo is opened.
+Left ki_road(const std::string& name, const std::string& keys) {
+    ki_test::KiRun ki;
+    if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
+    ki.dir.put("victim", kNotes);
+    if (name == "demo.ver") {
+        fs::create_symlink("victim", ki.dir / name);
+    } else {
+        ki.dir.put(name, kNotes);
+    }
+    ki.run(keys);
+    std::string shown;
+    for (const std::string& r : ki.rows) shown += r + "\n";
+    return {read_or_none(ki.dir / (name == "demo.ver" ? "victim" : name)), shown + ki.boxed()};
+}
+
+// trax converting a dBASE file to a portable file whose name is taken.
+Left trax_road() {
+    testkit::TempDir dir;
+    fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/convert/filters/tests/data/dbase/dbf_deleted_03.dbf",
+                  dir / "DB.DBF");
+    dir.put("OUT.POR", kNotes);
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("trax"));
+    r.keys = "x<Down><Enter>DB<Enter>x<Enter>OUT<F6>";  // dBASE III to the portable file, F6 once
+    testkit::run_program(r);
+    return {testkit::read_text(dir / "OUT.POR"), testkit::ScreenDump::read(dir / "dump.txt").text()};
+}
+
+TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
+    const std::string plot =
+        "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
+        "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n"
+        "/VARIABLE NAMES = X, Y.\n";
+    const std::vector<Road> roads = {
+        {"zolmgrp1", "PLOT FILE naming a file of another kind", "THE FILE NAMED BY FILE IS NOT A PLOT FILE",
+         [&] { return host_road(plot + "/PLOT XVAR = X. YVAR = Y. FILE = 'victim.dat'.\n/END\n", "victim.dat"); }},
+        {"ki", "Ctrl-S (save as) onto another file", "Replace the data file other? (y/n)",
+         [] { return ki_road("other.KIA", "<Alt-O>demo<Enter><Ctrl-S>other<Enter>"); }},
+        {"ki", "Alt-F2 onto a file of the person's", "Replace keep.txt? (y/n)",
+         [] { return ki_road("keep.txt", "<Alt-O>demo<Enter><Alt-F2>keep.txt<Enter>"); }},
+        {"ki", "Alt-F3 (text export)", "Replace keep.txt? (y/n)",
+         [] { return ki_road("keep.txt", "<Alt-O>demo<Enter><Alt-F3>keep.txt<Enter>"); }},
+        {"ki", "Alt-F4 (port file)", "Replace keep.por? (y/n)",
+         [] { return ki_road("keep.por", "<Alt-O>demo<Enter><Alt-F4>keep.por<Enter>"); }},
+        {"ki", "verification report through a link NAME.ver", "Replace the file demo.ver? (y/n)",
+         [] { return ki_road("demo.ver", "<Alt-V>demo<Enter>"); }},
+        {"trax", "target file that exists", "Target file already exist", [] { return trax_road(); }},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(std::string(r.program) + ": " + r.road);
+        const Left left = r.run();
+        EXPECT_EQ(left.file, kNotes) << left.shown;
+        EXPECT_NE(left.shown.find(r.shown), std::string::npos) << left.shown;
+    }
+}
+
+}  // namespace
