@@ -414,13 +414,13 @@ void report_command(Session& s, RunState& run, int key) {
         case key::kAltF2:
             if (askline(7, 10, 40, "Enter name of description file:", name, static_cast<int>(kit::kMaxPathName),
                         s.settings, 25) == 1 &&
-                may_write_typed(name, s.settings))
+                may_write_typed(name, s.f, s.settings))
                 show_result(s, descask(s.f, name));
             break;
         case key::kAltF3:
             if (askline(7, 10, 40, "Enter a file name:", name, static_cast<int>(kit::kMaxPathName), s.settings, 25) ==
                     1 &&
-                may_write_typed(name, s.settings))
+                may_write_typed(name, s.f, s.settings))
                 show_result(s, saveascii(s.f, &s.store, name, s.cond(), s.env));
             break;
         case key::kAltF4: {

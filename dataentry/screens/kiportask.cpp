@@ -16,7 +16,7 @@ int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const
         return 0;
     }
     if (checked > 0) msgbox("File name is truncated because of error.", s);
-    if (!may_write_typed(name, s)) return 0;
+    if (!may_write_typed(name, f, s)) return 0;
     msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
     if (const kit::Result<std::string> written = putport(f, store, name, filter); !written) {
         msgbox(written.message(), s);

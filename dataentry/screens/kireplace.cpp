@@ -1,6 +1,8 @@
 #include "dataentry/screens/kireplace.h"
 
+#include "dataentry/screens/kitable.h"
 #include "dataentry/screens/kiwin.h"
+#include "dataentry/store/kidch.h"
 #include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -17,8 +19,13 @@ std::string kept_copy_name(const std::string& target) {
     return bak;
 }
 
-bool may_write_typed(const std::string& name, const Settings& s) {
+bool may_write_typed(const std::string& name, const DataFile& open, const Settings& s) {
     if (name.find_first_not_of(' ') == std::string::npos) return true;
+    for (const std::string& own : {definition_path(open), case_path(open)})
+        if (kit::same_file(name, own)) {
+            msgbox(name + " is a file of the open data file: it is not written.", s);
+            return false;
+        }
     // Only a file's contents can be lost: a device or a FIFO is written
     // straight through, and a directory is the writer's to refuse.
     const auto found = kit::resolve_name(name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dataentry/store/kiset.h"
+#include "dataentry/store/kivars.h"
 
 namespace zolm::ki {
 
@@ -17,7 +18,9 @@ std::string kept_copy_name(const std::string& target);
 
 // Whether the file named may be written: nothing is there, or the person
 // answers y to "Replace NAME? (y/n)" and the old file was copied aside.
-// "n" ends quietly; a copy that fails is shown, and the file is left.
-bool may_write_typed(const std::string& name, const Settings& s);
+// "n" ends quietly; a copy that fails is shown, and the file is left. A
+// file of the open data file (its definition or case file, by any name) is
+// never written by an export.
+bool may_write_typed(const std::string& name, const DataFile& open, const Settings& s);
 
 }  // namespace zolm::ki

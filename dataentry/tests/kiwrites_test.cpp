@@ -71,7 +71,7 @@ TEST(KiWrites, SaveAsOntoAFileInUseIsRefused) {
 // leaves it, "y" writes the export and keeps the old file as NAME.BAK.
 TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
     const struct {
-        const char* keys;   // the command and the name typed
+        std::string keys;   // the command and the name typed
         const char* after;  // keys after "y" (the port file's CODE note)
     } cases[] = {
         {"<Alt-F2>keep.txt<Enter>", ""},
@@ -83,7 +83,7 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
         ki.dir.put("keep.txt", "my notes\n");
-        const std::string open = std::string("<Alt-O>demo<Enter>") + c.keys;
+        const std::string open = "<Alt-O>demo<Enter>" + c.keys;
         EXPECT_EQ(ki.run(open), 3);
         EXPECT_TRUE(ki.shows("Replace keep.txt? (y/n)")) << ki.boxed();
         EXPECT_EQ(ki.run(open + "n<Enter>"), 3);
@@ -93,6 +93,12 @@ TEST(KiWrites, ExportsOntoAnExistingFileAsk) {
         EXPECT_EQ(text(ki, "keep.BAK"), "my notes\n");
         EXPECT_NE(text(ki, "keep.txt"), "my notes\n");
         EXPECT_NE(text(ki, "keep.txt"), "(none)");
+        // Never onto the open data file's own files.
+        const std::string kia = text(ki, "demo.KIA");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter>" + c.keys.substr(0, 8) + "demo.KIA<Enter>"), 3);
+        EXPECT_NE(ki.boxed().find("demo.KIA is a file of the open data file: it is not written."), std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(text(ki, "demo.KIA"), kia);
     }
 }
 
