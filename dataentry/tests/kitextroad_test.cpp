@@ -100,4 +100,32 @@ TEST(TextRoads, ImportReadsUTF8AndDatesWithTheirWholeYear) {
               "Case: 4, variable: 1, variable name: id\n     Illegal number: \xC3\xA9\n1 error(s) in 4 case(s)");
 }
 
+// ki's port file read by a host: the year of a date is listed whole.
+TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
+    KiRun ki;
+    road_define(ki, "dates", {road_var("id", kNumeric), road_var("born", kDate, 0)});
+    ASSERT_EQ(ki.run("<Alt-O>dates<Enter>1<Enter>07/04/2005<Enter>2<Enter>12/30/1989<Enter><Alt-S>"
+                     "<Alt-F4>dates.por<Enter><Enter><Esc><Esc>"),
+              0)
+        << ki.boxed();
+    for (const char* p : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(testkit::program_path(p), ki.dir / p);
+    ki.dir.put("ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n");
+    ki.dir.put("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    ki.dir.put("run.inp",
+               "/PROBLEM TITLE IS 'KI DATES'.\n/INPUT FILE IS 'dates.por'. CODE IS DATES. PORT.\n"
+               "/PRINT DATA.\n/END\n/FINISH\n");
+    testkit::ProgramRun host;
+    host.dir = ki.dir.path();
+    host.command = "./zolmgrp1";
+    host.unset = {"DNEWS", "ZOLMCFG"};
+    host.piped = true;
+    host.keys_file = "";
+    host.dump_file = "";
+    host.console_file = "console.txt";
+    ASSERT_EQ(testkit::run_program(host), 0) << testkit::read_text(ki.dir / "console.txt");
+    const std::string out = testkit::read_text(ki.dir / "run.out");
+    EXPECT_NE(out.find("\n    1          1  7  4 2005 "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n    2          2 12 30 1989 "), std::string::npos) << out;
+}
+
 }  // namespace
