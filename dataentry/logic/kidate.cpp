@@ -83,12 +83,13 @@ std::optional<std::string> parsedate(int style, std::string_view text) {
     return std::string(out);
 }
 
-std::string showdate(int style, std::string_view date) {
+std::string showdate(int style, std::string_view date, bool whole_year) {
     std::string d(date.substr(0, 8));
     d.resize(8, '0');
     for (char& c : d)
         if (c == ' ') c = '0';
-    const std::string mm = d.substr(0, 2), dd = d.substr(2, 2), yyyy = d.substr(4, 4), yy = d.substr(6, 2);
+    const std::string mm = d.substr(0, 2), dd = d.substr(2, 2), yyyy = d.substr(4, 4),
+                      yy = d.substr(whole_year ? 4 : 6, whole_year ? 4 : 2);
     const int m = (mm[0] - '0') * 10 + (mm[1] - '0');
     const std::string name = m >= 1 && m <= 12 ? std::string(kMonths[static_cast<std::size_t>(m - 1)]) + " " : "";
     switch (style) {

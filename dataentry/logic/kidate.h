@@ -22,7 +22,8 @@ std::optional<std::string> parsedate(int style, std::string_view text);
 // The eight-digit date written in the style (blanks in it count as zeros):
 // "12/30/89", "30/12/89", "12 30 89", "December  30, 1989" or
 // "30 December  1989"; empty for another style. A month outside 1..12 has
-// no name.
-std::string showdate(int style, std::string_view date);
+// no name. With whole_year the styles with numbers write the four digits
+// of the year ("12/30/1989"), as a text file that is read back needs.
+std::string showdate(int style, std::string_view date, bool whole_year = false);
 
 }  // namespace zolm::ki

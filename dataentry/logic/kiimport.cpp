@@ -12,6 +12,7 @@
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/store/kiport.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr int kEof = std::char_traits<char>::eof();
 
-// The readers of one value over the text.
+// The readers of one value over the text. The text is read as every text
+// file from people: UTF-8 characters become PC-set bytes, other bytes are
+// PC-set bytes already.
 class Values {
 public:
     explicit Values(std::istream& in) : in_(in) {}
@@ -46,9 +49,26 @@ public:
             get();
             out += c == '\t' ? ' ' : static_cast<char>(c);
         }
-        if (peek() == '\n') get();
-        while (!out.empty() && out.back() == '\r') out.pop_back();
-        return out;
+        return line_end(out);
+    }
+    // A date of the styles written with numbers: as rest(8), except that
+    // the date ends with its third number, whose digits (a four-digit
+    // year) may run past the eighth character.
+    std::string date(std::size_t max) {
+        skip(" \t\r\n");
+        std::string out;
+        int numbers = 0;
+        bool in_number = false;
+        for (int c; out.size() < kDateField && (c = peek()) != kEof && c != '\n';) {
+            const bool digit = c >= '0' && c <= '9';
+            if (digit && !in_number) ++numbers;
+            if (!digit && in_number && numbers == 3) break;
+            if (out.size() >= max && !(digit && numbers == 3)) break;
+            in_number = digit;
+            get();
+            out += c == '\t' ? ' ' : static_cast<char>(c);
+        }
+        return line_end(out);
     }
     // Whether nothing but separators is left.
     bool only(std::string_view separators) {
@@ -57,16 +77,49 @@ public:
     }
 
 private:
+    // The longest date text read (the width a date is typed in).
+    static constexpr std::size_t kDateField = 30;
+
+    // A value that reached its line's end takes the line end with it.
+    std::string line_end(std::string& out) {
+        if (peek() == '\n') get();
+        while (!out.empty() && out.back() == '\r') out.pop_back();
+        return out;
+    }
     int peek() {
-        const int c = in_.peek();
-        if (c == kEof) ended_ = true;
+        while (at_ == pending_.size())
+            if (!fill()) {
+                ended_ = true;
+                return kEof;
+            }
+        return static_cast<unsigned char>(pending_[at_]);
+    }
+    int get() {
+        const int c = peek();
+        if (c != kEof) ++at_;
         return c;
     }
-    int get() { return in_.get(); }
+    // Reads one character of the file into pending_ as PC-set bytes; false
+    // at the end of the file.
+    bool fill() {
+        pending_.clear();
+        at_ = 0;
+        const int c = in_.get();
+        if (c == kEof) return false;
+        std::string bytes(1, static_cast<char>(c));
+        const auto lead = static_cast<unsigned char>(c);
+        const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        while (bytes.size() < n && in_.peek() != kEof && (in_.peek() & 0xC0) == 0x80)
+            bytes += static_cast<char>(in_.get());
+        pending_ = kit::utf8_length(bytes, 0) == bytes.size() ? kit::utf8_to_pc(bytes) : bytes;
+        return true;
+    }
     void skip(std::string_view separators) {
         for (int c; (c = peek()) != kEof && separators.find(static_cast<char>(c)) != std::string_view::npos;) get();
     }
     std::istream& in_;
+    std::string pending_;
+    std::size_t at_ = 0;
     bool ended_ = false;
 };
 
@@ -212,7 +265,7 @@ public:
         if (ok) {
             // The error file is ki's own: a link found under its name is
             // replaced, never written through.
-            s = kit::rewrite_own_file(errfile, errtext_);
+            s = kit::rewrite_own_file(errfile, kit::pc_to_utf8(errtext_));
         } else {
             s = kit::Status::failure(store_.message().empty() ? "A case could not be stored." : store_.message());
         }
@@ -265,7 +318,7 @@ kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& 
                         const bool sizes = a.size() < 31 && b.size() < 31 && c.size() < 6;
                         imp.date(j, sizes ? a + " " + b + " " + c : a + b + c + "?", values.ended());
                     } else {
-                        imp.date(j, values.rest(8), values.ended());
+                        imp.date(j, values.date(8), values.ended());
                     }
                     break;
                 default:

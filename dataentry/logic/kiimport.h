@@ -1,8 +1,11 @@
 // Import of cases from a text file into a data file: free-format values
 // separated by blanks, tabs, commas or line ends, one per variable in list
-// order, case after case; or, in port mode, the fixed fields of a port
-// file's cases after its format text. Refused values are listed in the
-// error file and left empty.
+// order, case after case (a text takes the rest of its line, up to its
+// length; a date ends with its third number); or, in port mode, the fixed
+// fields of a port file's cases after its format text. Refused values are
+// listed in the error file and left empty. The text file and the error file
+// are UTF-8 (a byte that is not part of a UTF-8 character is a PC-set
+// byte); the port file's bytes are taken as they are.
 #pragma once
 
 #include <cstdint>

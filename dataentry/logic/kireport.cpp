@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "dataentry/logic/kidate.h"
 #include "dataentry/logic/kivalue.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -97,8 +101,21 @@ ReportResult print_report(const char* scratch, const std::string& text, const ch
     return r;
 }
 
-// The value field of a table line (width columns, placed by the caller).
-std::string table_field(const Variable& v, const std::string& rec) {
+// A number with the variable's decimals when they give the stored value
+// back, else with the fewest digits that do (27.625 stays 27.625 under 2
+// decimals): a text file read back gets what was stored.
+std::string whole_number(const Variable& v, double x) {
+    std::string s = format("%.*f", decimals(v), x);
+    if (std::strtod(s.c_str(), nullptr) == x || std::isnan(x)) return s;
+    char digits[512];
+    const auto r = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed);
+    return r.ec == std::errc() ? std::string(digits, r.ptr) : s;
+}
+
+// The value field of a table line (at least table_width columns, placed by
+// the caller). The text export (exported) writes what was stored: every
+// digit of a number and the four digits of a year.
+std::string table_field(const Variable& v, const std::string& rec, bool exported) {
     const bool has = slot_present(v, rec);
     const char* missing = v.missing_code.c_str();
     switch (v.type) {
@@ -106,11 +123,13 @@ std::string table_field(const Variable& v, const std::string& rec) {
             return format(" %-*s", v.length, has ? styled_text(v, slot_body(v, rec)).c_str() : missing);
         case kDate:
             return format(" %-*s", datecolw(v.style),
-                          has ? showdate(v.style, slot_body(v, rec).substr(0, 8)).c_str() : missing);
+                          has ? showdate(v.style, slot_body(v, rec).substr(0, 8), exported).c_str() : missing);
         case kCategory:
             return format(" %-10.10s", has ? catshow(v, slot_body(v, rec)).c_str() : missing);
         default:
-            return has ? format("%13.*f", decimals(v), slot_real(rec, v.slot)) : format(" %12s", missing);
+            if (!has) return format(" %12s", missing);
+            if (exported) return format("%13s", whole_number(v, slot_real(rec, v.slot)).c_str());
+            return format("%13.*f", decimals(v), slot_real(rec, v.slot));
     }
 }
 
@@ -203,7 +222,7 @@ std::string desctext(const DataFile& f) {
 }
 
 ReportResult descfile(const DataFile& f, const std::string& name) {
-    return write_report(name, desctext(f), "Error in opening description file");
+    return write_report(name, kit::pc_to_utf8(desctext(f)), "Error in opening description file");
 }
 
 ReportResult descask(const DataFile& f, std::string_view typed) {
@@ -243,8 +262,9 @@ std::string tabletext(const DataFile& f, CaseStore* store, const Code* selection
             col = 7;
         }
         for (const auto& v : f.vars) {
-            wrapcol(col, table_width(v), mode == 1 ? 1 : 0, out);
-            out += table_field(v, rec);
+            const std::string field = table_field(v, rec, mode == 0);
+            wrapcol(col, std::max(table_width(v), static_cast<int>(field.size())), mode == 1 ? 1 : 0, out);
+            out += field;
         }
         out += '\n';
     });
@@ -253,7 +273,7 @@ std::string tabletext(const DataFile& f, CaseStore* store, const Code* selection
 
 ReportResult tabledata(const DataFile& f, CaseStore* store, const std::string& name, const Code* selection, int mode,
                        ExprEnv& env) {
-    return write_report(name, tabletext(f, store, selection, mode, env), "Error in opening file");
+    return write_report(name, kit::pc_to_utf8(tabletext(f, store, selection, mode, env)), "Error in opening file");
 }
 
 ReportResult saveascii(const DataFile& f, CaseStore* store, std::string_view typed, const Code* selection,
@@ -338,17 +358,19 @@ ReportResult prncopy(const std::string& scratch, std::string_view device) {
 }
 
 ReportResult descprint(const DataFile& f, std::string_view device) {
-    return print_report(kDescScratch, desctext(f), "Error in opening description file", device);
+    return print_report(kDescScratch, kit::pc_to_utf8(desctext(f)), "Error in opening description file", device);
 }
 
 ReportResult printtable(const DataFile& f, CaseStore* store, const Code* selection, ExprEnv& env,
                         std::string_view device) {
-    return print_report(kTableScratch, tabletext(f, store, selection, 1, env), "Error in opening file", device);
+    return print_report(kTableScratch, kit::pc_to_utf8(tabletext(f, store, selection, 1, env)), "Error in opening file",
+                        device);
 }
 
 ReportResult printform(const DataFile& f, CaseStore* store, const Code* selection, ExprEnv& env,
                        std::string_view device) {
-    return print_report(kFormScratch, formtext(f, store, selection, env), "Error in opening file", device);
+    return print_report(kFormScratch, kit::pc_to_utf8(formtext(f, store, selection, env)), "Error in opening file",
+                        device);
 }
 
 }  // namespace zolm::ki

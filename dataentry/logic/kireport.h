@@ -3,7 +3,8 @@
 // under a heading), the standard-form listing (one page per case), and the
 // cases as a text file without heading. Files are written through a new
 // file renamed over an old one; printing writes a scratch file in the
-// current directory and hands a printer copy of it to the printer.
+// current directory and hands a printer copy of it to the printer. Every
+// file is written in UTF-8; the texts of the data file are in the PC set.
 //
 // What the message box shows comes back in the result; the prompts for a
 // file name and for a printer that is not ready belong to the screens.
@@ -55,7 +56,9 @@ ReportResult descask(const DataFile& f, std::string_view typed);
 std::string tablehead(const DataFile& f);
 // The cases of the store as the table listing (mode 1) or as plain text
 // (mode 0); with a compiled selection only the cases that meet it. The
-// store's current case is kept.
+// store's current case is kept. The plain text holds what was stored, so
+// that the import reads it back: a number with more decimals than its
+// variable shows keeps them, a date its four-digit year.
 std::string tabletext(const DataFile& f, CaseStore* store, const Code* selection, int mode, ExprEnv& env);
 // Writes tabletext to the file name.
 ReportResult tabledata(const DataFile& f, CaseStore* store, const std::string& name, const Code* selection, int mode,

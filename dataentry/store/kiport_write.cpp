@@ -258,7 +258,9 @@ std::vector<PortVar> port_variables(const DataFile& f) {
             }
             case kDate: {
                 const std::string base = name.substr(0, 7);
-                for (int p = 0; p < 3; ++p) out.push_back({unique_name(base + "mdy"[p], used), 20, "F10.1", 10, i, p});
+                // The year has four digits: its print format is width 4.
+                for (int p = 0; p < 3; ++p)
+                    out.push_back({unique_name(base + "mdy"[p], used), p == 2 ? 40 : 20, "F10.1", 10, i, p});
                 break;
             }
             case kCategory:

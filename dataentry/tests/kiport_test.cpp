@@ -90,7 +90,7 @@ TEST(PortFile, OutputVariablesTakeTheirWidthsAndNames) {
     std::string names;
     for (const auto& o : port_variables(f)) names += o.name + "(" + std::to_string(o.width_code) + ") ";
     EXPECT_EQ(names,
-              "questa(-40) questb(-40) questc(-20) birthdam(20) birthdad(20) birthday(20) variable(100) "
+              "questa(-40) questb(-40) questc(-20) birthdam(20) birthdad(20) birthday(40) variable(100) "
               "variabl1(100) birthda1(100) ");
 }
 

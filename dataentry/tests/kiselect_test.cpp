@@ -99,8 +99,8 @@ TEST(Selection, ListingsExportAndPortFileHonourIt) {
               "      1        172.5 Paris  12/30/89 male      \n"
               "      3         -3.0 ***    01/02/70 ***       \n");
     EXPECT_EQ(tabletext(s.f, &s.store, &*sel, 0, env),
-              "        172.5 Paris  12/30/89 male      \n"
-              "         -3.0 ***    01/02/70 ***       \n");
+              "        172.5 Paris  12/30/1989 male      \n"
+              "         -3.0 ***    01/02/1970 ***       \n");
     const std::string forms = formtext(s.f, &s.store, &*sel, env);
     EXPECT_EQ(std::count(forms.begin(), forms.end(), '\f'), 2);
     EXPECT_NE(forms.find("-3.0"), std::string::npos);

@@ -602,8 +602,8 @@ TEST(HostRun, DataEntryPortFileReadsBackTheSame) {
     ASSERT_EQ(h.run(), 0);
     const std::string out = h.read("run.out");
     for (const char* row : {"     1 height      2 towna       3 townb       4 birthdam    5 birthdad",
-                            "(F10.1,6X,A4,6X,A4,F10.1,F10.1,F10.1,F10.1)", "    1  172.5 Pari s  12 30 ** ma",
-                            "    2 MISSIN  Rom e  MI MI MI fe", "    3   -3.0 **** **  1  2 ** MI",
+                            "(F10.1,6X,A4,6X,A4,F10.1,F10.1,F10.1,F10.1)", "    1  172.5 Pari s  12 30 1989 ma",
+                            "    2 MISSIN  Rom e  MI MI MISS fe", "    3   -3.0 **** **  1  2 1970 MI",
                             "NUMBER OF CASES READ. . . . . . . . . . . . . .       3",
                             "   1 height       2  84.750  124.10  87.750  1.4643 -3.0000  172.50  175.50",
                             "   6 birthday     2  1979.5  13.435  9.5000  .00679  1970.0  1989.0  19.000",

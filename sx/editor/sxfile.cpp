@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -152,7 +153,9 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
             break;
         }
         ++count;
-        std::string text = sx_expand_tabs(raw);
+        // A text file is UTF-8 for people and other programs; the line
+        // store holds the PC set.
+        std::string text = sx_expand_tabs(kit::utf8_to_pc(raw));
         std::vector<std::string> parts{std::move(text)};
         if (static_cast<int>(parts[0].size()) > s.Maxcol) {
             parts = sx_break_lines(std::move(parts[0]));
@@ -243,7 +246,7 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         text.erase(sx_trim(text).size());
         if (text.empty() && line == last) break;
         text += '\n';
-        if (!out.write(text)) {
+        if (!out.write(kit::pc_to_utf8(text))) {
             fail_write();
             return;
         }

@@ -6,7 +6,7 @@ height  towna   townb   birthdambirthdadbirthdaysex
          4.00000E+00-2.00000E+00 1.00000E+00 2.00000E+00
        4       2male    female  
    5   1   0  28
-   5  61 -40 -20  20  20  20  20
+   5  61 -40 -20  20  20  40  20
    0   0   0   0
 (F10.1,6X,A4,6X,A4,F10.1,F10.1,F10.1,F10.1)
      172.5      Pari      s         12.0      30.0    1989.0       1.0

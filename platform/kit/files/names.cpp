@@ -84,17 +84,6 @@ std::size_t drive_prefix(std::string_view s) {
     return 0;
 }
 
-// The length of the UTF-8 character starting at s[i], or 0 when the bytes
-// there are not one.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 }  // namespace
 
 std::string typed_to_local(std::string_view name) {
@@ -113,24 +102,7 @@ std::string typed_to_local(std::string_view name) {
     return out;
 }
 
-std::string local_to_typed(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
-        const std::size_t n = static_cast<unsigned char>(name[i]) < 0x80 ? 0 : utf8_length(name, i);
-        if (n == 0) {
-            out += name[i++];
-            continue;
-        }
-        const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(name[i + k])); };
-        char32_t cp = n == 2 ? b(0) & 0x1F : n == 3 ? b(0) & 0x0F : b(0) & 0x07;
-        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
-        const std::optional<std::uint8_t> glyph = unicode_to_cp437(cp);
-        out += glyph ? static_cast<char>(*glyph) : '?';
-        i += n;
-    }
-    return out;
-}
+std::string local_to_typed(std::string_view name) { return utf8_to_pc(name); }
 
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

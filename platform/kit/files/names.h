@@ -39,7 +39,8 @@ std::string typed_to_local(std::string_view name);
 
 // A local (UTF-8) name as the package's screens show it: each character
 // that has a CP437 glyph becomes that one byte ("données" becomes
-// "donn\x82es"), any other character "?"; bytes that are not UTF-8 stay.
+// "donn\x82es"), any other character "?"; bytes that are not UTF-8 stay
+// (utf8_to_pc of platform/kit/base/cp437.h: the rule of text files).
 std::string local_to_typed(std::string_view name);
 
 // The existing file or directory the name stands for: the exact name when it

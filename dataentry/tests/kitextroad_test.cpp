@@ -1,0 +1,131 @@
+// Text that leaves ki and comes back: the text export read back by the
+// import, UTF-8 text files, the port file read by a host, the command
+// prompt, and a case file that holds more cases than were saved. ki runs
+// whole on the headless screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dataentry/store/kidch.h"
+#include "dataentry/tests/kirun.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zolm::ki;
+using ki_test::KiRun;
+
+Variable road_var(const std::string& name, int type, int style_or_decimals = 0, int length = 8) {
+    Variable v = mkvar(name, 0);
+    v.type = type;
+    if (type == kNumeric) v.decimals = style_or_decimals;
+    else v.style = style_or_decimals;
+    v.length = length;
+    return v;
+}
+
+// A data file of the variables, without cases.
+void road_define(const KiRun& ki, const std::string& name, std::vector<Variable> vars) {
+    DataFile f;
+    f.name = ki.dir / name;
+    f.vars = std::move(vars);
+    f.reclen = setslots(f);
+    ASSERT_TRUE(putchk(f).ok);
+}
+
+// The case records of a case file of records of length reclen.
+std::vector<std::string> road_cases(const KiRun& ki, const std::string& file, std::size_t reclen) {
+    const std::string bytes = testkit::read_text(ki.dir / file);
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at + reclen <= bytes.size(); at += reclen) out.push_back(bytes.substr(at, reclen));
+    return out;
+}
+
+// Keyed values go out with Alt-F3 as UTF-8 with every digit and the
+// year's four digits, and Alt-J reads them back into the same bytes.
+TEST(TextRoads, ExportThenImportGivesBackWhatWasStored) {
+    KiRun ki;
+    road_define(ki, "trip",
+                {road_var("weight", kNumeric, 2), road_var("born", kDate, 0), road_var("seen", kDate, 2),
+                 road_var("name", kText, 0, 12)});
+    EXPECT_EQ(ki.run("<Alt-O>trip<Enter>27.625<Enter>07/04/2005<Enter>07 04 2005<Enter>José<Enter><Alt-S>"
+                     "<Alt-F3>trip.txt<Enter><Alt-J>y<Enter>trip.txt<Enter><Enter><Esc><Esc>"),
+              0)
+        << ki.boxed();
+    EXPECT_EQ(testkit::read_text(ki.dir / "trip.txt"),
+              "       27.625 07/04/2005 07 04 2005         Jos\xC3\xA9        \n");
+    const auto cases = road_cases(ki, "trip.KIA", 9 + 9 + 9 + 13);
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_EQ(cases[1], cases[0]);
+    EXPECT_EQ(cases[0].substr(9),
+              "\x02"
+              "07042005\x02"
+              "07042005\x02"
+              "Jos\x82        ");
+}
+
+// The import reads UTF-8 and PC-set bytes alike; a date ends with its
+// third number, so that a four-digit year is read whole and a text may
+// follow on its line; the error file quotes in UTF-8.
+TEST(TextRoads, ImportReadsUTF8AndDatesWithTheirWholeYear) {
+    KiRun ki;
+    road_define(ki, "names", {road_var("id", kNumeric), road_var("born", kDate, 0), road_var("name", kText, 0, 12)});
+    ki.dir.put("in.txt",
+               "1 07/04/2005 Jos\xC3\xA9 M\xC3\xBCll\n"
+               "2 1/2/03 Jos\x82\n"
+               "3 12/30/1989 Zo\xC3\xAB\n"
+               "\xC3\xA9 01/01/2000 Ann\n");
+    EXPECT_EQ(ki.run("<Alt-O>names<Enter><Alt-J>in.txt<Enter><Enter><Enter><Esc><Esc>"), 0) << ki.boxed();
+    const auto cases = road_cases(ki, "names.KIA", 9 + 9 + 13);
+    ASSERT_EQ(cases.size(), 4u);
+    const struct {
+        const char* date;
+        const char* text;
+    } want[] = {
+        {"07042005", "Jos\x82 M\x81ll   "},
+        {"01021903", "Jos\x82        "},
+        {"12301989", "Zo\x89         "},
+        {"01012000", "Ann         "},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(cases[i].substr(10, 8), want[i].date) << i;
+        EXPECT_EQ(cases[i].substr(19), want[i].text) << i;
+    }
+    EXPECT_EQ(cases[3][0], '\x01');  // the refused number is left empty
+    EXPECT_EQ(testkit::read_text(ki.dir / "errfile.txt"),
+              "Case: 4, variable: 1, variable name: id\n     Illegal number: \xC3\xA9\n1 error(s) in 4 case(s)");
+}
+
+// ki's port file read by a host: the year of a date is listed whole.
+TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
+    KiRun ki;
+    road_define(ki, "dates", {road_var("id", kNumeric), road_var("born", kDate, 0)});
+    ASSERT_EQ(ki.run("<Alt-O>dates<Enter>1<Enter>07/04/2005<Enter>2<Enter>12/30/1989<Enter><Alt-S>"
+                     "<Alt-F4>dates.por<Enter><Enter><Esc><Esc>"),
+              0)
+        << ki.boxed();
+    for (const char* p : {"zolmgrp1", "zolmxd1.ovl"}) fs::copy_file(testkit::program_path(p), ki.dir / p);
+    ki.dir.put("ZOLM90.CFG", "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\n");
+    ki.dir.put("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    ki.dir.put("run.inp",
+               "/PROBLEM TITLE IS 'KI DATES'.\n/INPUT FILE IS 'dates.por'. CODE IS DATES. PORT.\n"
+               "/PRINT DATA.\n/END\n/FINISH\n");
+    testkit::ProgramRun host;
+    host.dir = ki.dir.path();
+    host.command = "./zolmgrp1";
+    host.unset = {"DNEWS", "ZOLMCFG"};
+    host.piped = true;
+    host.keys_file = "";
+    host.dump_file = "";
+    host.console_file = "console.txt";
+    ASSERT_EQ(testkit::run_program(host), 0) << testkit::read_text(ki.dir / "console.txt");
+    const std::string out = testkit::read_text(ki.dir / "run.out");
+    EXPECT_NE(out.find("\n    1          1  7  4 2005 "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n    2          2 12 30 1989 "), std::string::npos) << out;
+}
+
+}  // namespace
