@@ -50,6 +50,10 @@ bool skip_description(PortLines& lines) {
     }
 }
 
+// Steps of a walk through a format without a value that end it, as they
+// end a read through it.
+constexpr long kMaxIdleSteps = 1L << 20;
+
 // Which of the first n values of a case the data FORMAT reads as text (an
 // A field), followed as the format is run: groups repeated, the format
 // reverting at its end.
@@ -61,8 +65,9 @@ std::vector<bool> text_values(const units::Format& f, std::int32_t n) {
     };
     std::vector<Level> stack;
     std::size_t ip = 0;
-    int ends = 0;  // format ends passed without a value between them
-    while (static_cast<std::int32_t>(text.size()) < n && ip < f.code.size()) {
+    int ends = 0;   // format ends passed without a value between them
+    long idle = 0;  // steps since the last value: groups without data end the walk
+    while (static_cast<std::int32_t>(text.size()) < n && ip < f.code.size() && ++idle < kMaxIdleSteps) {
         const units::FmtCode& c = f.code[ip];
         switch (c.op) {
             case units::FmtOp::GroupBegin:
@@ -87,6 +92,7 @@ std::vector<bool> text_values(const units::Format& f, std::int32_t n) {
                     for (std::int32_t i = 0; i < c.repeat && static_cast<std::int32_t>(text.size()) < n; ++i)
                         text.push_back(c.op == units::FmtOp::Alpha);
                     ends = 0;
+                    idle = 0;
                 }
                 ++ip;
                 break;

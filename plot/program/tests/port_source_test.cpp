@@ -198,3 +198,31 @@ TEST_F(PortSourceTest, CutFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text fields wherever the FORMAT puts them (inside a repeated group, in
+// the part the format reverts to) leave their variables out; the numbers
+// of each case go to the variables that stay, and the note names the
+// others.
+TEST_F(PortSourceTest, TextFieldsAreLeftOutWhereverTheFormatPutsThem) {
+    const struct {
+        std::string format;
+        std::string lines;  // two cases of A, X, B, Y
+    } table[] = {
+        {"(A4,F4.0,A4,F4.0)  ", "ann    1bob    2\ncy     3dan    4\n"},
+        {"(2(A4,F4.0))       ", "ann    1bob    2\ncy     3dan    4\n"},
+        {"(A4,F4.0/(A4,F4.0))", "ann    1\nbob    2\ncy     3\ndan    4\n"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.format);
+        const std::string head = header(4, 5, 4) + "   1   1   2   3   4\nA       X       B       Y       \n";
+        const kit::Status r = read(head + c.format + "\n" + c.lines);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.message, "in.por: text variables left out of the charts: A, B");
+        EXPECT_EQ(names(), (std::vector<std::string>{"X       ", "Y       "}));
+        EXPECT_EQ(cases(), (std::vector<std::vector<float>>{{1, 2}, {3, 4}}));
+    }
+}
+
+}  // namespace
