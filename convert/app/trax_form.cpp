@@ -416,7 +416,11 @@ std::optional<char> TraxForm::AskNamesInFirstRow() {
 
 kit::Status TraxForm::CheckSourceFormat(const std::string& name, const std::string& code) {
     std::string message;
-    if (convert::CheckSourceFormat(name, code, message, &progress_) == 1) return kit::Status::success();
+    const int fits = convert::CheckSourceFormat(name, code, message, &progress_);
+    // The check's "Reading file ..." is over: the questions that follow
+    // do not stand beside it.
+    progress_.clear(kStatusColumn, kStatusWidth);
+    if (fits == 1) return kit::Status::success();
     return kit::Status::failure(message);
 }
 

@@ -409,11 +409,15 @@ TEST(TraxRun, TheFrameStaysWhole) {
         {kDbase + "DB<F2><F2><F3>", "printed with ./print.sh"},                    // the print notice
         {kDbase + "DB<F2><F2><F9>", "File Format: < Press ANY key to view"},       // start over
         {kDbase + "DB<Enter>x<Enter>OUT<F6><Enter><Enter>", "successfully done"},  // a conversion and its notes
+        // The form stays behind the questions of a conversion.
+        {kDbase + "DB<Enter>x<Enter>OUT<F6>", "File Name: OUT"},
+        {kLotus + "SHEET<Enter>x<Enter>OUT<F6><Enter>", "File Name: SHEET"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(t.run(c.keys, "ZOLMPRINT=./print.sh"), 3) << c.keys;
         EXPECT_EQ(t.screen.trimmed_row(0), title) << c.keys;
         EXPECT_TRUE(t.shows(c.shown)) << c.keys;
+        EXPECT_FALSE(t.shows("Reading file")) << c.keys;
         // The message line and the notice row keep the frame's sides.
         for (const int r : {11, 22}) {
             const std::string row = t.screen.row(r);
