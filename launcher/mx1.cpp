@@ -89,7 +89,12 @@ int launcher_main(const std::vector<std::string>& args) {
     pcinimod().Qnoedit = false;
     put_text(s.BUILDDATE, kBuildDate);
 
+    // A damaged configuration file does not stop the launcher: its message
+    // stays on the message line (and on the terminal after the launcher)
+    // instead of waiting for a key that a batch run may not have.
+    pc_config_error_waits(false);
     PCGETCFG(x.WXattr, 7);
+    const auto config_note = pc_config_note();
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         bool error = false;
         // The standard settings; the launcher goes on with the settings it
@@ -106,6 +111,10 @@ int launcher_main(const std::vector<std::string>& args) {
     MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
     kit::ScreenImage signon{};
     sx_kit().save(signon);
+    if (config_note) {
+        const std::string cfg = trimmed(s.CFGFILE);
+        SXERR(pc_visible_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note)[1]);
+    }
 
     std::array<std::int16_t, 4> settings{};
     mx1_start_settings(settings);

@@ -99,6 +99,27 @@ TEST(Driver, AnExistingOutputFileWithoutATerminal) {
     EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
 }
 
+// A damaged configuration file does not stop a batch run without a
+// terminal: the launcher and the host go on with the standard settings,
+// the listing notes the refused line, and its escape character is shown
+// as text, never sent to the terminal.
+TEST(Driver, ADamagedConfigurationFileDoesNotStopABatchRun) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    testkit::write_text(d.work.dir + "/ZOLM90.CFG", "PRINTER:LPT1\n\x1b]0;INJECTED\x07\n");
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
+    EXPECT_NE(d.console.find("ZOLM90.CFG: Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."),
+              std::string::npos)
+        << d.console;
+    EXPECT_EQ(d.console.find('\x1b'), std::string::npos) << d.console;
+    EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
+    const std::string listing = d.in_work("example.OUT");
+    EXPECT_NE(listing.find("Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+}
+
 // A batch run whose listing holds an error ends the script with the host's
 // code: 1 when the run went on past it (its problem skipped), so that a
 // script sees the failure.
