@@ -8,6 +8,7 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "launcher/mx1args.h"
+#include "launcher/mx1out.h"
 #include "menu/mx2.h"
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
@@ -160,7 +161,15 @@ int launcher_main(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zolm90: %s\n", held.message.c_str());
         return code;
     }
+    // The output file is named first, without its question: one that is a
+    // file the run reads is refused before the question, whose Overwrite
+    // removes the old file.
     std::int16_t status = 2;
+    MXSETINI(settings, signon, false, status);
+    if (const auto refusal = mx1_output_refusal(trimmed(pcstuff().OUTFILE), trimmed(pcstuff().INFILE))) {
+        SXERR(*refusal);
+        return finish(4, "", rowoff);
+    }
     MXSETINI(settings, signon, true, status);
     if (status == 1) return finish(4, r.running, rowoff);
     bool error = false;

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/environ.h"
@@ -118,6 +120,33 @@ TEST(Driver, ADamagedConfigurationFileDoesNotStopABatchRun) {
     EXPECT_NE(listing.find("Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."), std::string::npos)
         << listing;
     EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+}
+
+// An output file that is a file the run reads is refused before the
+// output-file question, whose Overwrite (the configured Output Mode here)
+// removes the old file: the instructions in any spelling, and the data
+// file they name. Nothing runs and the file is as it was.
+TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"example.inp", "example.inp"}, {"EXAMPLE.INP", "example.inp"}, {"Example.Dat", "example.dat"}};
+    for (const auto& [out, kept] : cases) {
+        SCOPED_TRACE(out);
+        Driver d;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG",
+                            "SETRUN : 2Input  1Output 1Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+        const std::string before = d.in_work(kept);
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=" + out + " /Q", ""), 4) << d.console;
+        EXPECT_EQ(d.in_work(kept), before);
+        EXPECT_NE(d.console.find("nothing was run, the file is unchanged."), std::string::npos) << d.console;
+        EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
+    }
+    // Another output is written over as the mode says.
+    Driver d;
+    testkit::write_text(d.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 2Input  1Output 1Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    testkit::write_text(d.work.dir + "/example.out", "an earlier listing\n");
+    EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /Q", ""), 0) << d.console;
+    EXPECT_EQ(d.in_work("example.out").find("an earlier listing"), std::string::npos);
 }
 
 // A batch run whose listing holds an error ends the script with the host's

@@ -21,12 +21,14 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
+#include "platform/kit/files/keepwrite.h"
 
 namespace zolm {
 
@@ -160,6 +162,14 @@ bool read_file(ParaReader& p, Input& in) {
     if (!exists) {
         LINUP(3, 0);
         GETSEM(kError, "/ INPUT FILE DOES NOT EXIST.//");
+        FLPRNT(full);
+        return false;
+    }
+    // The run's listing is being written into the file: what is read
+    // would be the listing, and what was there is the person's data.
+    if (kit::same_file(full, trimmed(pcstuff().OUTFILE))) {
+        LINUP(3, 0);
+        GETSEM(kError, "/ THE INPUT FILE IS THE OUTPUT FILE OF THIS RUN.  IT IS NOT READ.//");
         FLPRNT(full);
         return false;
     }
