@@ -67,6 +67,10 @@ int run(const HostDef& host, const std::string& args) {
             console_print(std::string(host.name) + ": " + held.message);
             return 4;
         }
+        if (lock.read_only()) {
+            console_print(std::string(host.name) + ": " + kit::read_only_folder_message());
+            return 4;
+        }
     }
 
     std::int16_t group = 0;

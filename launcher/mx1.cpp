@@ -161,6 +161,13 @@ int launcher_main(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zolm90: %s\n", held.message.c_str());
         return code;
     }
+    if (lock.read_only()) {
+        // The message line holds 78 characters; the errors get the folder.
+        SXERR("The working folder is read-only: a run cannot write its files here.");
+        const int code = finish(4, "", rowoff);
+        std::fprintf(stderr, "zolm90: %s\n", kit::read_only_folder_message().c_str());
+        return code;
+    }
     // The output file is named first, without its question: one that is a
     // file the run reads is refused before the question, whose Overwrite
     // removes the old file.

@@ -3,6 +3,7 @@
 // from a separate working directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -147,6 +148,25 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
     testkit::write_text(d.work.dir + "/example.out", "an earlier listing\n");
     EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /Q", ""), 0) << d.console;
     EXPECT_EQ(d.in_work("example.out").find("an earlier listing"), std::string::npos);
+}
+
+// In a folder where no file can be made (the system's process folder,
+// which refuses even the superuser) the menu starts, for VIEW and the
+// editor only read; a run says that it cannot write its files and ends
+// with 4.
+TEST(Driver, AReadOnlyFolderLetsTheMenuStartAndStopsARun) {
+    if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no /proc";
+    Driver d;
+    const std::string env = "DNEWS='" + d.dir.dir + "'";
+    EXPECT_EQ(d.run_line(d.prog("zolm"), "<Esc>", "/proc", env), 0) << d.console;
+    // A "/" on the command line starts an option: the input is named with
+    // the DOS separator.
+    std::string in = "'IN=.." + d.work.dir + "/example.inp'";
+    std::replace(in.begin(), in.end(), '/', '\\');
+    EXPECT_EQ(d.run_line(d.prog("zolm") + " ZA " + in + " /Q", "", "/proc", env), 4) << d.console;
+    EXPECT_NE(d.console.find("The working folder is read-only: a run cannot write its files here."), std::string::npos)
+        << d.console;
+    EXPECT_NE(d.console.find("zolm90: the working folder /proc"), std::string::npos) << d.console;
 }
 
 // A batch run whose listing holds an error ends the script with the host's
