@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
@@ -53,6 +54,7 @@ int run(const HostDef& host, const std::string& args) {
 
     // The screen colours Text, Mark, Menu, Brit, Flip, Titl, Err.
     auto& colors = sxscreen().WXattr;
+    pc_config_error_waits(false);
     PCGETCFG(colors, 7);
 
     // The working directory's start-up file and run file are one run's at
@@ -63,6 +65,10 @@ int run(const HostDef& host, const std::string& args) {
     if (const auto own = kit::get_env("ZOLMINIT"); !own || own->empty()) {
         if (const kit::Status held = lock.take(); !held) {
             console_print(std::string(host.name) + ": " + held.message);
+            return 4;
+        }
+        if (lock.read_only()) {
+            console_print(std::string(host.name) + ": " + kit::read_only_folder_message());
             return 4;
         }
     }
@@ -92,6 +98,9 @@ int run(const HostDef& host, const std::string& args) {
     bool error = false;
     PCSETUPS(colors, error);
     if (error) return 4;
+    // A damaged configuration file did not stop the run: its listing says
+    // which line was refused and that the standard settings were used.
+    if (const auto note = pc_config_note()) instr_message(-1, {(*note)[0], (*note)[1]});
     sxscreen().JALun = 1;
     take_run_modes();
 

@@ -8,6 +8,7 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "launcher/mx1args.h"
+#include "launcher/mx1out.h"
 #include "menu/mx2.h"
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
@@ -89,7 +90,12 @@ int launcher_main(const std::vector<std::string>& args) {
     pcinimod().Qnoedit = false;
     put_text(s.BUILDDATE, kBuildDate);
 
+    // A damaged configuration file does not stop the launcher: its message
+    // stays on the message line (and on the terminal after the launcher)
+    // instead of waiting for a key that a batch run may not have.
+    pc_config_error_waits(false);
     PCGETCFG(x.WXattr, 7);
+    const auto config_note = pc_config_note();
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         bool error = false;
         // The standard settings; the launcher goes on with the settings it
@@ -106,6 +112,10 @@ int launcher_main(const std::vector<std::string>& args) {
     MXSIGNON(kSignonWindow, x.attr(kMenu), rowoff);
     kit::ScreenImage signon{};
     sx_kit().save(signon);
+    if (config_note) {
+        const std::string cfg = trimmed(s.CFGFILE);
+        SXERR(pc_visible_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note)[1]);
+    }
 
     std::array<std::int16_t, 4> settings{};
     mx1_start_settings(settings);
@@ -151,7 +161,22 @@ int launcher_main(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zolm90: %s\n", held.message.c_str());
         return code;
     }
+    if (lock.read_only()) {
+        // The message line holds 78 characters; the errors get the folder.
+        SXERR("The working folder is read-only: a run cannot write its files here.");
+        const int code = finish(4, "", rowoff);
+        std::fprintf(stderr, "zolm90: %s\n", kit::read_only_folder_message().c_str());
+        return code;
+    }
+    // The output file is named first, without its question: one that is a
+    // file the run reads is refused before the question, whose Overwrite
+    // removes the old file.
     std::int16_t status = 2;
+    MXSETINI(settings, signon, false, status);
+    if (const auto refusal = mx1_output_refusal(trimmed(pcstuff().OUTFILE), trimmed(pcstuff().INFILE))) {
+        SXERR(*refusal);
+        return finish(4, "", rowoff);
+    }
     MXSETINI(settings, signon, true, status);
     if (status == 1) return finish(4, r.running, rowoff);
     bool error = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plotout/devout.h"
+#include "plotout/outfile.h"
 
 namespace {
 
@@ -23,5 +24,12 @@ DevoutServices compose_devout() { return {std::cerr, zolm::plotout::DevoutPause}
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const DevoutServices services = compose_devout();
+    // An output that is an input is refused before anything is written.
+    if (args.size() > 2) {
+        if (const auto refusal = zolm::plotout::OutputIsInput(args[2], {args[0], args[1]})) {
+            services.err << *refusal << "\n";
+            return 4;
+        }
+    }
     return zolm::plotout::RunDevout(args, services.err, services.pause);
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm::plotout {
@@ -84,6 +85,14 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
     if (!out.Open(path)) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) return false;
     return out.Commit();
+}
+
+std::optional<std::string> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs) {
+    for (const std::string& in : inputs) {
+        if (kit::same_file(output, in))
+            return "ERROR: output file \"" + output + "\" is the input file \"" + in + "\": nothing was written";
+    }
+    return std::nullopt;
 }
 
 }  // namespace zolm::plotout

@@ -11,8 +11,10 @@
 #include "platform/kit/processes/printer.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm::plotout {
 
@@ -45,6 +47,12 @@ private:
     std::string printMessage_;
     std::FILE* file_ = nullptr;
 };
+
+// Why output may not be written: it is one of the program's inputs (the
+// same file by device and inode, whatever the spelling); nothing when it
+// may. An output that would replace an input is refused before anything
+// is written or removed.
+std::optional<std::string> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs);
 
 // Writes bytes to path through a temporary file; false on failure.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);

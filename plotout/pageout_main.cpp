@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plotout/outfile.h"
 #include "plotout/postscript.h"
 
 namespace {
@@ -24,5 +25,12 @@ PageoutServices compose_pageout() { return {stdout, std::cerr}; }
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PageoutServices services = compose_pageout();
+    // An output that is an input is refused before anything is written.
+    if (args.size() > 1) {
+        if (const auto refusal = zolm::plotout::OutputIsInput(args[1], {args[0]})) {
+            services.err << *refusal << "\n";
+            return 4;
+        }
+    }
     return zolm::plotout::RunPageout(args, services.pages, services.err);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plotout/hpgl.h"
+#include "plotout/outfile.h"
 
 namespace {
 
@@ -20,5 +21,12 @@ PenoutServices compose_penout() { return {std::cerr}; }
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PenoutServices services = compose_penout();
+    // An output that is an input is refused before anything is written.
+    if (args.size() > 2) {
+        if (const auto refusal = zolm::plotout::OutputIsInput(args[2], {args[0], args[1]})) {
+            services.err << *refusal << "\n";
+            return 4;
+        }
+    }
     return zolm::plotout::RunPenout(args, services.err);
 }

@@ -105,6 +105,7 @@ std::int32_t record_by_number(const Name8& para, const Name8& key, std::span<con
         LINUP(2, 0);
         listing_line("");
         listing_line(" *** ERROR *** UNACCEPTABLE RECORD NUMBER:" + fmt_i(n, 5));
+        note_error_written();
     }
     return found;
 }

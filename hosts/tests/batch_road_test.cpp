@@ -239,3 +239,38 @@ TEST(BatchRoad, CaseListingShowsLabelsAndCategoryNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// No output of a run replaces what the run reads: a SAVE paragraph naming
+// the problem's raw data (NEW or not), and an INPUT file that is the run's
+// own listing, are refused with an error; the data stay as they were.
+TEST(BatchRoad, AnOutputNeverReplacesAnInput) {
+    const std::string data = "1 2\n3 4\n";
+    for (const char* save : {"/SAVE FILE IS 'd.dat'. NEW. CODE IS A.\n", "/SAVE FILE IS 'D.DAT'. CODE IS A.\n"}) {
+        SCOPED_TRACE(save);
+        GroupOne h;
+        h.write("d.dat", data);
+        h.write("run.inp", std::string("/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS "
+                                       "'d.dat'.\n/VARIABLE NAMES = X, Y.\n") +
+                               save + "/END\n/FINISH\n");
+        EXPECT_NE(h.run(), 0);
+        EXPECT_NE(
+            h.read("run.out").find("THE SAVE FILE IS A FILE THIS RUN READS OR WRITES.  NOTHING IS SAVED INTO IT."),
+            std::string::npos)
+            << h.read("run.out");
+        EXPECT_EQ(h.read("d.dat"), data);
+    }
+    GroupOne h;
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nd.dat\n");
+    h.write("d.dat", data);
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'SELF'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'd.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
+    EXPECT_NE(h.run(), 0);
+    const std::string out = h.read("d.dat");
+    EXPECT_EQ(out.substr(0, data.size()), data);
+    EXPECT_NE(out.find("THE INPUT FILE IS THE OUTPUT FILE OF THIS RUN.  IT IS NOT READ."), std::string::npos) << out;
+}
+
+}  // namespace

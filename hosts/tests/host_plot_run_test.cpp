@@ -371,4 +371,18 @@ TEST(PlotRun, EveryProblemOfAnInteractiveRunOffersItsPlot) {
     EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM TITLE IS 'SCATTER'.") << shown.text();
 }
 
+// An interactive run's listing has no problem summary, but says where the
+// problem's plots are kept, as the batch listing does.
+TEST(PlotRun, AnInteractiveListingSaysWhereThePlotsAreKept) {
+    PlotRun h;
+    h.write("ZOLMINIT.INI", "ZA01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+    EXPECT_EQ(h.run_keys("<Wait>S<Wait><Enter><Wait><Enter><Wait><Enter>"), 0) << h.console;
+    const std::string out = h.read("run.out");
+    EXPECT_EQ(out.find("NUMBER OF VARIABLES TO READ"), std::string::npos) << out;
+    EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + h.path("run.PLT") +
+                       "\nFROM PLOT NUMBER. . . . . . . . . . . . . . . .       1\n"),
+              std::string::npos)
+        << out;
+}
+
 }  // namespace

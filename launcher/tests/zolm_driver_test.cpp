@@ -3,9 +3,12 @@
 // from a separate working directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/environ.h"
@@ -97,6 +100,73 @@ TEST(Driver, AnExistingOutputFileWithoutATerminal) {
         << d.console;
     EXPECT_EQ(d.in_work("example.out"), "an earlier listing\n");
     EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
+}
+
+// A damaged configuration file does not stop a batch run without a
+// terminal: the launcher and the host go on with the standard settings,
+// the listing notes the refused line, and its escape character is shown
+// as text, never sent to the terminal.
+TEST(Driver, ADamagedConfigurationFileDoesNotStopABatchRun) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    Driver d;
+    testkit::write_text(d.work.dir + "/ZOLM90.CFG", "PRINTER:LPT1\n\x1b]0;INJECTED\x07\n");
+    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+    EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
+    EXPECT_NE(d.console.find("ZOLM90.CFG: Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."),
+              std::string::npos)
+        << d.console;
+    EXPECT_EQ(d.console.find('\x1b'), std::string::npos) << d.console;
+    EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
+    const std::string listing = d.in_work("example.OUT");
+    EXPECT_NE(listing.find("Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+}
+
+// An output file that is a file the run reads is refused before the
+// output-file question, whose Overwrite (the configured Output Mode here)
+// removes the old file: the instructions in any spelling, and the data
+// file they name. Nothing runs and the file is as it was.
+TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"example.inp", "example.inp"}, {"EXAMPLE.INP", "example.inp"}, {"Example.Dat", "example.dat"}};
+    for (const auto& [out, kept] : cases) {
+        SCOPED_TRACE(out);
+        Driver d;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG",
+                            "SETRUN : 2Input  1Output 1Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+        const std::string before = d.in_work(kept);
+        EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=" + out + " /Q", ""), 4) << d.console;
+        EXPECT_EQ(d.in_work(kept), before);
+        EXPECT_NE(d.console.find("nothing was run, the file is unchanged."), std::string::npos) << d.console;
+        EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
+    }
+    // Another output is written over as the mode says.
+    Driver d;
+    testkit::write_text(d.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 2Input  1Output 1Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    testkit::write_text(d.work.dir + "/example.out", "an earlier listing\n");
+    EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=example.out /Q", ""), 0) << d.console;
+    EXPECT_EQ(d.in_work("example.out").find("an earlier listing"), std::string::npos);
+}
+
+// In a folder where no file can be made (the system's process folder,
+// which refuses even the superuser) the menu starts, for VIEW and the
+// editor only read; a run says that it cannot write its files and ends
+// with 4.
+TEST(Driver, AReadOnlyFolderLetsTheMenuStartAndStopsARun) {
+    if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no /proc";
+    Driver d;
+    const std::string env = "DNEWS='" + d.dir.dir + "'";
+    EXPECT_EQ(d.run_line(d.prog("zolm"), "<Esc>", "/proc", env), 0) << d.console;
+    // A "/" on the command line starts an option: the input is named with
+    // the DOS separator.
+    std::string in = "'IN=.." + d.work.dir + "/example.inp'";
+    std::replace(in.begin(), in.end(), '/', '\\');
+    EXPECT_EQ(d.run_line(d.prog("zolm") + " ZA " + in + " /Q", "", "/proc", env), 4) << d.console;
+    EXPECT_NE(d.console.find("The working folder is read-only: a run cannot write its files here."), std::string::npos)
+        << d.console;
+    EXPECT_NE(d.console.find("zolm90: the working folder /proc"), std::string::npos) << d.console;
 }
 
 // A batch run whose listing holds an error ends the script with the host's

@@ -96,7 +96,15 @@ TEST_F(Programs, ExitCodesAndOutputs) {
         {"pageout cut.dev cut.ps", 4, "ERROR: unexpected end of file \"cut.dev\"\n"},
         {"penout cut.dev hp.drv cut.hpgl", 4, "ERROR: Unexpected end of file while reading \"cut.dev\"\n"},
         {"pageout .", 4, "ERROR: cannot open plot file \".\"\n"},
+        // An output that is an input is refused before anything is written.
+        {"pageout p.dev ./p.dev", 4,
+         "ERROR: output file \"./p.dev\" is the input file \"p.dev\": nothing was written\n"},
+        {"penout p.dev hp.drv P.DEV", 4,
+         "ERROR: output file \"P.DEV\" is the input file \"p.dev\": nothing was written\n"},
+        {"devout p.dev hp.drv hp.drv", 4,
+         "ERROR: output file \"hp.drv\" is the input file \"hp.drv\": nothing was written\n"},
     };
+    const std::string plot = ReadFile(dir / "p.dev"), driver = ReadFile(dir / "hp.drv");
     // A file that opens but cannot be read (its first page is never mapped):
     // a read failure, reported and with no output left behind.
     const std::string unreadable = "/proc/self/mem";
@@ -117,6 +125,8 @@ TEST_F(Programs, ExitCodesAndOutputs) {
         EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     EXPECT_EQ(ReadFile(dir / "old.hpgl"), "old");
     EXPECT_EQ(ReadFile(dir / "old.ps"), "old");
+    EXPECT_EQ(ReadFile(dir / "p.dev"), plot);
+    EXPECT_EQ(ReadFile(dir / "hp.drv"), driver);
 }
 
 // An output named through a link goes to the file the link names; a device

@@ -75,8 +75,10 @@ private:
 };
 
 std::int32_t Reader::list(std::string_view key, std::span<const Name8> among, int col) {
+    // The values are read whole; a list longer than the position table
+    // is the list reader's count error, never cut without a word.
     const std::size_t room = std::max<std::size_t>(among.size(), static_cast<std::size_t>(m_)) + 8;
-    std::vector<std::int32_t> got(room, 0);
+    std::vector<std::int32_t> got(static_cast<std::size_t>(m_), 0);
     std::vector<Name8> work(room, name8(""));
     std::int32_t sub = 0, npos = 0, st = 0;
     GETNAM(name8(kPara), name8(key), sub, 0, npos, got, p_.type(), st, among, work);

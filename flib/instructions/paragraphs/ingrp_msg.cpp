@@ -21,7 +21,10 @@ std::string I(std::int32_t v, std::size_t w) {
 
 const std::string b16(16, ' '), b17(17, ' '), b18(18, ' ');
 
+// Every message written here is headed ERROR: the run's exit code says so
+// also where the paragraph goes on.
 void write(std::initializer_list<std::string> lines) {
+    note_error_written();
     LINUP(static_cast<std::int32_t>(lines.size()) + 1, 0);
     listing_line("");
     for (const auto& l : lines) listing_line(l);

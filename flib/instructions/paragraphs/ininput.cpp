@@ -21,12 +21,14 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
+#include "platform/kit/files/keepwrite.h"
 
 namespace zolm {
 
@@ -163,6 +165,14 @@ bool read_file(ParaReader& p, Input& in) {
         FLPRNT(full);
         return false;
     }
+    // The run's listing is being written into the file: what is read
+    // would be the listing, and what was there is the person's data.
+    if (kit::same_file(full, trimmed(pcstuff().OUTFILE))) {
+        LINUP(3, 0);
+        GETSEM(kError, "/ THE INPUT FILE IS THE OUTPUT FILE OF THIS RUN.  IT IS NOT READ.//");
+        FLPRNT(full);
+        return false;
+    }
     in.file = full;
     in.to_open = true;
     return true;
@@ -243,6 +253,45 @@ std::vector<std::string> unknown_paragraphs() {
         const bool known = std::any_of(std::begin(kKnown), std::end(kKnown),
                                        [&](std::string_view k) { return CMPCHR(name8(k), n, 8); });
         if (!known) out.emplace_back(name);
+    }
+    return out;
+}
+
+// The first words of the sentences of the INPUT paragraph that no command
+// read (a read sentence is blanked out of the buffer): words the reader
+// could not recognize, such as a misspelt command.
+std::vector<std::string> unread_input_words() {
+    const auto& b = pbuf();
+    const auto n =
+        static_cast<std::int32_t>(std::min<std::size_t>(b.text.size(), static_cast<std::size_t>(ctlrdr().nchar)));
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < b.ppnm.size() && i < b.lpnm.size(); ++i) {
+        if (!CMPCHR(name8("INP"), b.ppnm[i], 8)) continue;
+        const std::int32_t from = std::max(b.lpnm[i], 1);
+        const std::int32_t to = i + 1 < b.lpnm.size() ? std::min(b.lpnm[i + 1] - 1, n) : n;
+        bool start = true, first = true;
+        for (std::int32_t k = from; k <= to; ++k) {
+            const char c = b.text[static_cast<std::size_t>(k - 1)];
+            if (c == '\'' || c == '`') {
+                const auto* end = std::find(b.text.data() + k, b.text.data() + to, c);
+                k = static_cast<std::int32_t>(end - b.text.data()) + 1;
+                start = false;
+            } else if (c == '.' || c == ';') {
+                start = true;
+            } else if (std::isalpha(static_cast<unsigned char>(c)) && start) {
+                std::string w;
+                while (k <= to && (std::isalnum(static_cast<unsigned char>(b.text[static_cast<std::size_t>(k - 1)])) ||
+                                   b.text[static_cast<std::size_t>(k - 1)] == '_'))
+                    w += b.text[static_cast<std::size_t>(k++ - 1)];
+                --k;
+                // The paragraph's own name, when it is still in the buffer.
+                if (!(first && CMPCHR(name8("INP"), name8(w.substr(0, 8)), 8))) out.push_back(w);
+                start = false;
+            } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '/') {
+                start = false;
+            }
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '/') first = false;
+        }
     }
     return out;
 }
@@ -466,9 +515,14 @@ void PLINF1(std::int32_t& sfunit, std::int32_t& reclen, std::int32_t& cells, std
         // paragraph name: such names are reported instead.
         const std::vector<std::string> unknown = p.present() ? std::vector<std::string>{} : unknown_paragraphs();
         if (unknown.empty()) {
-            LINUP(2, 0);
+            // Words of the paragraph that were not read may be the misspelt
+            // command that would have given the number: they are named.
+            const std::vector<std::string> words = p.present() ? unread_input_words() : std::vector<std::string>{};
+            LINUP(static_cast<std::int32_t>(words.size()) + 2, 0);
             GETSEM(kError,
                    "/ IF THE NUMBER OF INPUT VARIABLES IS ZERO, THE NUMBER OF CASES MUST BE STATED EXPLICITLY.//");
+            for (const std::string& w : words)
+                GETSEM(0, "/ WORD " + w + " OF THE INPUT PARAGRAPH CANNOT BE RECOGNIZED.//");
         } else {
             LINUP(static_cast<std::int32_t>(unknown.size()) + 2, 0);
             GETSEM(kError, "/ NO INPUT PARAGRAPH WAS FOUND.//");

@@ -21,11 +21,13 @@
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/numconv.h"
+#include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/units/format.h"
 #include "platform/units/iostat.h"
 
@@ -230,6 +232,17 @@ void read_save(const SaveReading& how) {
     if (!how.twin) read_missing(p, nk);
     const auto is_new = read_yes(p, "NEW");
     const bool fresh = is_new && *is_new;
+    // A save never replaces what the run reads or writes: the problem's
+    // raw data (or any input when NEW), the instructions or the listing.
+    const PCSTUFF& run = pcstuff();
+    const std::string& input = probch().input_file;
+    if ((!input.empty() && (fresh || pr.input_kind != 1) && kit::same_file(full, input)) ||
+        kit::same_file(full, trimmed(run.INFILE)) || kit::same_file(full, trimmed(run.OUTFILE))) {
+        LINUP(3, 0);
+        GETSEM(kError, "/ THE SAVE FILE IS A FILE THIS RUN READS OR WRITES.  NOTHING IS SAVED INTO IT.//");
+        FLPRNT(full);
+        return;
+    }
     if (sf.save_form == 1 && !fresh) {
         bool exists = false;
         FLQXST(full, exists);

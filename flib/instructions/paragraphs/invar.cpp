@@ -284,7 +284,14 @@ void PLINF2(std::int32_t nadd) {
         GETSEM(kError, "/ NO VARIABLES LEFT TO USE.//");
     }
     if (second) p.finish();
-    if (second && pcunits().print_level() > 2) summary(names, takes_f, takes_w);
+    if (second && pcunits().print_level() > 2) {
+        summary(names, takes_f, takes_w);
+    } else if (second) {
+        // Without the summary (an interactive run, a brief print level) the
+        // listing still says where the problem's plots are kept: it is the
+        // person's one record of them.
+        services().plinfo.pltmsg();
+    }
 }
 
 void GETNCH(const Name8& paragraph, const Name8& command, std::int32_t n, std::span<const std::int32_t> list,

@@ -42,6 +42,25 @@ struct Tok {
     Name8 name() const { return name8(std::string_view(word).substr(0, std::min<std::size_t>(8, word.size()))); }
 };
 
+// The characters of a name or a quoted text as the instructions hold it
+// (two quotation marks inside a text stand for one), trailing blanks cut.
+std::int32_t written_length(const Tok& t) {
+    const auto& text = pbuf().text;
+    if (t.start < 1 || t.last < t.start || static_cast<std::size_t>(t.last) > text.size()) return 0;
+    std::string_view s(text.data() + t.start - 1, static_cast<std::size_t>(t.last - t.start + 1));
+    std::int32_t n = 0, kept = 0;
+    if (t.kind == kString && s.size() >= 2) {
+        s = s.substr(1, s.size() - 2);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            ++n;
+            if ((s[i] == '\'' || s[i] == '`') && i + 1 < s.size() && s[i + 1] == s[i]) ++i;
+            if (s[i] != ' ') kept = n;
+        }
+        return kept;
+    }
+    return static_cast<std::int32_t>(s.size());
+}
+
 class Reader {
 public:
     Reader(const SentenceRequest& rq, SentenceResult& out) : rq_(rq), out_(out) {}
@@ -151,6 +170,7 @@ std::int32_t Reader::store_text(const Tok& t) {
         GETERR(rq_.para, rq_.key, t.name(), 0, 400);
         return 4;
     }
+    out_.longest = std::max(out_.longest, written_length(t));
     put([&](std::int32_t idx) {
         store_item(out_.tvals, std::max(rq_.form, 8), idx, t.word);
         const auto i = static_cast<std::size_t>(idx - 1);

@@ -37,6 +37,7 @@ struct SentenceResult {
     std::int32_t subscript = 0;
     bool logical = false;
     bool found = false;
+    std::int32_t longest = 0;  // characters of the longest text value as written (the items may hold fewer)
     std::int32_t sent_start = 0, sent_last = 0;
 };
 

@@ -7,8 +7,10 @@
 #include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/getme_detail.h"
 #include "flib/instructions/reader/getstr.h"
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/runtime/base/chars.h"
 #include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/messages.h"
 #include "flib/runtime/run/listing.h"
 
 namespace zolm {
@@ -35,6 +37,7 @@ Command read_command(std::string_view para, std::string_view key, std::int32_t k
     c.status = getme_read(name8(para), name8(key), kind, maxvals, type, out);
     c.count = out.count;
     c.subscript = out.subscript;
+    c.longest = out.longest;
     if (out.found && kind == 0) c.logical = out.logical;
     if (c.status != 0 && c.status != 9) c.count = 0;
     return c;
@@ -58,7 +61,14 @@ std::optional<std::string> read_text(std::string_view para, std::string_view key
                                      std::int32_t type) {
     const Command c = read_command(para, key, std::max(nchar, 3), 1, type);
     if (!c.given()) return std::nullopt;
-    return c.text(static_cast<std::size_t>(nchar));
+    std::string text = c.text(static_cast<std::size_t>(nchar));
+    if (c.longest > nchar) {
+        LINUP(3, 0);
+        instr_message(-1, {"THE " + std::string(key) + " COMMAND OF THE " + std::string(para) +
+                               " PARAGRAPH TAKES AT MOST " + std::to_string(nchar) + " CHARACTERS.",
+                           "'" + text + "' IS USED."});
+    }
+    return text;
 }
 
 std::optional<std::int32_t> read_choice(std::string_view para, std::string_view key,
@@ -77,6 +87,8 @@ std::optional<std::int32_t> read_choice(std::string_view para, std::string_view 
 }
 
 void command_error(std::string_view para, std::string_view command, std::initializer_list<std::string> lines) {
+    // The listing now holds an error: the run does not end as a success.
+    note_error_written();
     LINUP(static_cast<std::int32_t>(lines.size()) + 2, 0);
     listing_line("");
     listing_line(" *** ERROR IN THE " + std::string(command) + " COMMAND OF THE " + std::string(para) + " PARAGRAPH.");

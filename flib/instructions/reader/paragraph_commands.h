@@ -21,6 +21,7 @@ struct Command {
     std::int32_t count = 0;
     std::int32_t subscript = 0;
     bool logical = false;
+    std::int32_t longest = 0;  // characters of the longest text value as written
     std::vector<std::int32_t> iv;
     std::vector<float> rv;
     std::vector<Name8> tv;
@@ -39,6 +40,8 @@ Command read_command(std::string_view para, std::string_view key, std::int32_t k
                      std::int32_t type, std::size_t room = 0);
 std::optional<std::int32_t> read_int(std::string_view para, std::string_view key, std::int32_t type);
 std::optional<bool> read_yes(std::string_view para, std::string_view key, std::int32_t type);
+// A text of up to nchar characters; a longer one is cut to nchar with a
+// note that names the command and the text used.
 std::optional<std::string> read_text(std::string_view para, std::string_view key, std::int32_t nchar,
                                      std::int32_t type);
 // One word of the choices (position 1.. returned), compared by its first
@@ -51,7 +54,8 @@ bool para_present(std::string_view para);
 // An error in the values of a command that the sentence reader took: the
 // heading naming the command and the paragraph, then the lines. As with
 // the sentence reader's own errors in a value, the command is not used and
-// the problem goes on.
+// the problem goes on, but the run's exit code says that an error was
+// written.
 void command_error(std::string_view para, std::string_view command, std::initializer_list<std::string> lines);
 // A number as a message shows it: as few digits as give it back, no
 // padding.

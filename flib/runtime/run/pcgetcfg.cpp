@@ -10,6 +10,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
@@ -129,13 +130,32 @@ std::string program_directory_setting(const std::string& cwd) {
 
 void clear_warning_rows() { console_line(""); }
 
+bool& config_wait() {
+    static bool wait = true;
+    return wait;
+}
+
+// The format error of the configuration read last, for the run's listing.
+std::optional<std::array<std::string, 2>>& config_note() {
+    static std::optional<std::array<std::string, 2>> note;
+    return note;
+}
+
 void format_error(const CfgFormatError& e, std::string_view dir) {
+    const std::string where = "Line #: " + std::to_string(e.line) + "  Tag: " + pc_visible_text(e.tag);
     clear_warning_rows();
-    console_line("Format error in ZOLM Configuration File: " + trimmed(pcstuff().CFGFILE));
-    console_line("Line #: " + std::to_string(e.line) + "  Tag: " + e.tag);
+    console_line("Format error in ZOLM Configuration File: " + pc_visible_text(trimmed(pcstuff().CFGFILE)));
+    console_line(where);
     console_line(" ");
     console_line("Program will use standard settings.");
     pc_standard_settings(dir);
+    config_note() = std::array<std::string, 2>{
+        "Format error in ZOLM Configuration File: " + pc_visible_text(trimmed(pcstuff().CFGFILE)),
+        where + ".  The run uses the standard settings."};
+    // Only a person at a screen can press the key; without one, and in a
+    // host (whose run may be a batch run), the program goes on with the
+    // standard settings at once.
+    if (!config_wait() || !run_has_screen()) return;
     console_line("Press any key to continue...");
     console_wait_key();
 }
@@ -238,8 +258,29 @@ void pc_dump_pcstuff() {
     console_line(" Press any key to continue...");
 }
 
+std::string pc_visible_text(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + 0x40);
+        } else if (c == 0x7F) {
+            out += "^?";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::optional<std::array<std::string, 2>> pc_config_note() { return config_note(); }
+
+void pc_config_error_waits(bool wait) { config_wait() = wait; }
+
 void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
     PCSTUFF& s = pcstuff();
+    config_note().reset();
     pcstufx().DATPATH.fill(' ');
     pcstufx().DATTYPE.fill(' ');
     const std::string cwd = current_directory_setting();

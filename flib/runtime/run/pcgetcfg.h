@@ -3,6 +3,7 @@
 // standard settings, the derived work names and the screen colours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,6 +37,21 @@ bool pc_read_colors(std::string_view text, std::span<std::int32_t> colors, std::
 
 // Xoutfile and Runfile from the paths and types; Initfile.
 void pc_derive_work_names();
+
+// Text from a file as a terminal may show it: each control character as
+// a caret and a letter (ESC as ^[, DEL as ^?), so that no byte of the file
+// reaches the terminal as a command.
+std::string pc_visible_text(std::string_view text);
+
+// The last PCGETCFG's format error as two lines for the run's listing
+// (the file; the line, the tag and that the standard settings are used);
+// nothing when the file was read whole or not found.
+std::optional<std::array<std::string, 2>> pc_config_note();
+
+// Whether a format error waits for a key after its message (where a screen
+// can give one). The standard is to wait; a host does not, for its run may
+// be a batch run: the note in its listing keeps the message.
+void pc_config_error_waits(bool wait);
 
 // The console dump of the record (debug level above 2).
 void pc_dump_pcstuff();

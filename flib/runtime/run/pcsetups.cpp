@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "flib/runtime/base/blbuf.h"
@@ -24,6 +23,7 @@
 #include "flib/runtime/run/trace.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -55,15 +55,6 @@ void start_values() {
     u[28] = 4;
 }
 
-// Whether two names stand for one existing file.
-bool same_file(const std::string& a, const std::string& b) {
-    auto la = kit::resolve_name(a);
-    auto lb = kit::resolve_name(b);
-    if (!la || !lb) return false;
-    std::error_code ec;
-    return std::filesystem::equivalent(*la, *lb, ec);
-}
-
 void listing_text(const std::string& text) { write_record(pcunits().listing_unit(), ' ', text); }
 
 // Takes the run file of a run that may edit its instructions, then copies
@@ -90,7 +81,7 @@ kit::Status setups_open_listing(const PCSTUFF& s, const std::string& infile, con
     if (outfile == "NUL") return kit::Status::success();
     const kit::Status refused = kit::Status::failure("Output File cannot be opened: " + outfile);
     // Writing the listing over the instructions would destroy them.
-    if (!infile.empty() && same_file(infile, outfile)) return refused;
+    if (!infile.empty() && kit::same_file(infile, outfile)) return refused;
     if (s.EDITMODE != 0 || s.VIEWMODE == 3) return pc_open_listing(outfile) ? kit::Status::success() : refused;
     if (!pc_start_tee(outfile)) return refused;
     pc_clear_screen();

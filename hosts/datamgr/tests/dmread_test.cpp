@@ -8,6 +8,7 @@
 #include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/instructions/tests/instr_support.h"
+#include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/wsarrays.h"
 #include "hosts/datamgr/dmpara.h"
 #include "hosts/datamgr/dmread.h"
@@ -92,6 +93,9 @@ TEST_P(Adfnrn, FindsFileRecordTypeAndVariables) {
     if (*c.listed) {
         EXPECT_TRUE(s.has(c.listed)) << s.listing;
     }
+    // Every fault is written into the listing as an error: an orderly end
+    // of the run is then no success.
+    EXPECT_EQ(run_exit_code(0), c.status != 0 ? 1 : 0) << s.listing;
     EXPECT_EQ(dmcom().default_file, c.file);
 }
 

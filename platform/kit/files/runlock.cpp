@@ -1,6 +1,7 @@
 #include "platform/kit/files/runlock.h"
 
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/files.h"
 #include "platform/kit/files/lockfile.h"
 
 #include <fcntl.h>
@@ -37,6 +38,24 @@ std::optional<int> handed_down_lock() {
 
 }  // namespace
 
+namespace {
+
+// Whether the lock file could not be made because nothing can be made in
+// the directory: a read-only file system or folder (also for a user whom
+// the folder's mode does not stop, such as on a system's own folders).
+bool cannot_make_files_here(int error) {
+    struct stat st {};
+    if (::lstat(kRunLockFile, &st) == 0) return false;
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOENT || !directory_writable(kRunLockFile);
+}
+
+}  // namespace
+
+std::string read_only_folder_message() {
+    return "the working folder " + current_directory() +
+           " cannot be written: runs cannot write their files there (VIEW and the editor can read files there)";
+}
+
 RunLock::~RunLock() {
     // A handed-down descriptor is the driver's lock: it stays open and
     // locked for the programs the driver starts after this one.
@@ -46,6 +65,7 @@ RunLock::~RunLock() {
 Status RunLock::take() {
     if (held()) return Status::success();
     holder_ = 0;
+    read_only_ = false;
     if (const auto fd = handed_down_lock()) {
         fd_ = *fd;
         handed_down_ = true;
@@ -59,6 +79,13 @@ Status RunLock::take() {
         case Outcome::taken:
             break;
         case Outcome::cannot_open:
+            // In a folder no one may write there are no run files to share:
+            // the programs that only read go on, and a run says it cannot
+            // write there.
+            if (cannot_make_files_here(t.error)) {
+                read_only_ = true;
+                return Status::success();
+            }
             return Status::failure(system_message("cannot create the lock file", name, t.error));
         case Outcome::not_yours:
             return Status::failure("cannot create the lock file " + name + ": it is not a file of yours");

@@ -26,6 +26,11 @@ namespace zolm::kit {
 inline constexpr const char* kRunLockFile = "ZOLM.LCK";
 inline constexpr const char* kRunLockFdVariable = "ZOLM_LOCK_FD";
 
+// What a program that would write run files says in a folder this user
+// cannot write: "the working folder DIR cannot be written: runs cannot
+// write their files there (VIEW and the editor can read files there)".
+std::string read_only_folder_message();
+
 class RunLock {
 public:
     RunLock() = default;
@@ -37,9 +42,15 @@ public:
     // driver when it is this directory's, else the lock file's own. Fails,
     // with "another ZOLM run (process N) is using DIR", while another run
     // holds it, and with the system's reason when the lock file cannot be
-    // made. Taking it again while it is held changes nothing.
+    // made. In a directory this user cannot write (a read-only file system
+    // or folder) it succeeds without a lock and read_only() says so: no run
+    // can write its files there, so there is nothing to share, and a
+    // program that writes run files refuses to run. Taking it again while
+    // it is held changes nothing.
     Status take();
     bool held() const { return fd_ >= 0; }
+    // Whether take() found a directory this user cannot write.
+    bool read_only() const { return read_only_; }
     // Whether the lock came down from the program that started this one.
     bool handed_down() const { return handed_down_; }
     // The process that held the lock when take() was last refused (0 when
@@ -49,6 +60,7 @@ public:
 private:
     int fd_ = -1;
     bool handed_down_ = false;
+    bool read_only_ = false;
     long holder_ = 0;
 };
 

@@ -118,3 +118,24 @@ TEST(RunLock, ALinkUnderTheNameIsReplaced) {
 
 }  // namespace
 }  // namespace zolm::kit
+
+namespace zolm::kit {
+namespace {
+
+// In a folder where no file can be made (the system's process folder, which
+// refuses even the superuser) the lock succeeds without a lock file and
+// says the folder is read-only: the programs that only read go on.
+TEST(RunLock, AFolderWhereNothingCanBeMadeIsReadOnly) {
+    if (!std::filesystem::is_directory("/proc/self")) GTEST_SKIP() << "no /proc";
+    testkit::ScopedCwd here("/proc");
+    RunLock lock;
+    EXPECT_TRUE(lock.take());
+    EXPECT_TRUE(lock.read_only());
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(read_only_folder_message(), "the working folder " + current_directory() +
+                                              " cannot be written: runs cannot write their files there (VIEW and the "
+                                              "editor can read files there)");
+}
+
+}  // namespace
+}  // namespace zolm::kit

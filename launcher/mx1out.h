@@ -1,0 +1,18 @@
+// The launcher's guard of the run's inputs: the output file the start-up
+// file names must not be a file the run reads (the instruction file, or a
+// file the instructions name), whatever the spelling of either name; it is
+// checked before the output-file question, which may remove the old file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// Why the output file output (as typed; completed with the output directory
+// and type) may not be written: it is the instruction file input, or a file
+// named between quotation marks in its text. Nothing when it may.
+std::optional<std::string> mx1_output_refusal(std::string_view output, std::string_view input);
+
+}  // namespace zolm
