@@ -13,10 +13,12 @@
 #include "menu/mxjoin.h"
 #include "menu/mxki.h"
 #include "menu/mxrun.h"
+#include "menu/mxrunend.h"
 #include "menu/mxsetval.h"
 #include "menu/pcmakcfg.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/runlock.h"
 #include "platform/kit/screen/screen.h"
 #include "sx/console/startup_screens.h"
@@ -379,6 +381,7 @@ int menu_main(const std::vector<std::string>& args) {
     }
 
     PCGETCFG(x.WXattr, 7);
+    pc_config_as_read();
     if (!kit::file_exists(trimmed(s.CFGFILE))) {
         if (const kit::Status st = pc_write_config(); !st.ok) {
             // The message line shows 78 characters: the end says why.
@@ -392,9 +395,15 @@ int menu_main(const std::vector<std::string>& args) {
         const std::int32_t level = pcunits().ndebug();
         std::int16_t group = 0;
         bool error = false;
+        const kit::FileStamp started = kit::stamp_file(trimmed(s.Initfile));
         PCINIFIL(0, 1, group, error);
         pcunits().ndebug() = std::max(level, pcunits().ndebug());
         if (error) return fatal_exit();
+        // Back from a run that stopped on a failure: the menu shows it and
+        // waits for a key before it takes one.
+        if (parsed->digit == 4 && m.notice.empty()) {
+            if (auto failure = mx_run_failure(trimmed(s.OUTFILE), started)) m.notice = *failure;
+        }
     }
     // A start-up file left by an earlier run goes. The menu writes a new one
     // (and reports that write) before it starts a program, so a file that

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "flib/runtime/run/pcgetcfg.h"
 #include "menu/mxconfig.h"
 #include "menu/mxcustom.h"
 #include "menu/mxsetrun.h"
@@ -47,6 +48,12 @@ void mx_configure(int item, std::string& message) {
         message = failure.empty() ? said : failure;
         SXMSGCLR();
     };
+    // The work files' names follow the directories as they now stand,
+    // whatever the forms changed: the next run from the editor writes its
+    // run file where the program will look for it.
+    struct Rename {
+        ~Rename() { pc_derive_work_names(); }
+    } rename;
     std::int16_t go_on = 0;
     MXSETRUN(go_on);
     after_form(go_on == 0);

@@ -333,6 +333,9 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
         std::int16_t result = 2;
         MXFNOUT(name, trimmed(s.OUTPATH) + trimmed(s.OUTTYPE), 18, -1, result);
         if (result == 1) {
+            // Said where the person looks: the menu's message line, or the
+            // terminal once the launcher's screen has closed.
+            if (sx_unread_message().empty()) SXERR("Cancelled: nothing was run");
             status = 1;
         } else if (!put_text(s.OUTFILE, name)) {
             SXERR("Output file name is longer than 4095 characters");

@@ -90,9 +90,9 @@ void copy_range(ViewerPage& page, const std::string& target, bool append) {
             write_failed(opened, target, st);
         } else {
             const kit::PrintResult printed = kit::hand_to_printer(scratch, device.device);
-            // Not printed (no print command, or it failed) is said, with
-            // where the output was kept.
-            if (!printed.printed) SXERR(printed.message);
+            // Printed or not (no print command, or it failed) is said,
+            // with where the output was kept.
+            SXERR(kit::print_report(printed));
         }
         (void)kit::delete_file(scratch);
         return;

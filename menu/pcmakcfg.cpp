@@ -2,11 +2,16 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "flib/runtime/run/pcgetcfg.h"
+#include "platform/kit/files/bytesource.h"
+#include "platform/kit/files/files.h"
+#include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
 
 namespace zolm {
@@ -63,7 +68,103 @@ std::string pc_format_config(const kit::DateTime& when) {
     return out;
 }
 
-kit::Status pc_write_config() { return kit::rewrite_file(trimmed(pcstuff().CFGFILE), pc_format_config(kit::now())); }
+namespace {
+
+// The settings of a configuration text by key: the tag, or "SETRUN n" for
+// each of the eight run settings; a setting the text leaves out is empty.
+using Settings = std::map<std::string, std::string>;
+
+constexpr std::string_view kSetrunTag = "SETRUN :";
+constexpr std::size_t kSetrunEntry = 8;  // I2 and its six-character label
+
+Settings settings_of(std::string_view text) {
+    Settings out;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string line(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        std::string tag = line.substr(0, std::min<std::size_t>(8, line.size()));
+        tag.resize(8, ' ');
+        std::string value = line.size() > 8 ? line.substr(8) : std::string();
+        value.erase(value.find_last_not_of(' ') + 1);
+        if (tag != kSetrunTag) {
+            out[tag] = value;
+            continue;
+        }
+        for (std::size_t i = 0; i < 8; ++i) {
+            const std::size_t at = i * kSetrunEntry;
+            out["SETRUN " + std::to_string(i)] = at < value.size() ? value.substr(at, 2) : std::string();
+        }
+    }
+    return out;
+}
+
+std::string value_of(const Settings& s, const std::string& key) {
+    const auto it = s.find(key);
+    return it == s.end() ? std::string() : it->second;
+}
+
+// The settings as this program last read or wrote the file; empty until
+// the program says it has read it.
+std::string& settings_as_read() {
+    static std::string text;
+    return text;
+}
+
+// Takes over from the file as it is now every setting another program
+// changed there that this program did not change since it read the file.
+void take_others_changes(const std::string& file) {
+    const auto local = kit::resolve_name(file);
+    if (!local) return;
+    const auto disk_text = kit::read_regular_file(*local, 1 << 20);
+    if (!disk_text) return;
+    const Settings base = settings_of(settings_as_read());
+    const std::string mine_text = pc_format_config({});
+    const Settings mine = settings_of(mine_text), disk = settings_of(*disk_text);
+    // The run settings line of this program, entries replaced one by one.
+    const std::size_t at = mine_text.find(kSetrunTag);
+    const std::size_t end = mine_text.find('\n', at);
+    std::string setrun = mine_text.substr(at + kSetrunTag.size(), end - at - kSetrunTag.size());
+    bool setrun_taken = false;
+    std::string taken;
+    Settings keys = base;
+    keys.insert(mine.begin(), mine.end());
+    keys.insert(disk.begin(), disk.end());
+    for (const auto& [key, ignored] : keys) {
+        const std::string ours = value_of(mine, key), theirs = value_of(disk, key);
+        if (ours != value_of(base, key) || theirs == ours) continue;
+        if (key.rfind("SETRUN ", 0) == 0) {
+            const std::size_t at = static_cast<std::size_t>(key.back() - '0') * kSetrunEntry;
+            if (theirs.size() == 2 && at + 2 <= setrun.size()) {
+                setrun.replace(at, 2, theirs);
+                setrun_taken = true;
+            }
+        } else if (!theirs.empty()) {
+            taken += key + theirs + "\n";
+        } else if (key.find("PATH") != std::string::npos) {
+            taken += key + "HOME:\n";  // a path left out is the current directory
+        }
+    }
+    if (setrun_taken) taken += std::string(kSetrunTag) + setrun + "\n";
+    if (!taken.empty()) (void)pc_read_config(taken);
+}
+
+}  // namespace
+
+void pc_config_as_read() { settings_as_read() = pc_format_config({}); }
+
+kit::Status pc_write_config() {
+    const std::string file = trimmed(pcstuff().CFGFILE);
+    // Two programs that share the file each change only their own
+    // settings: the file is read again first, and what another program
+    // changed meanwhile is kept.
+    if (!settings_as_read().empty()) take_others_changes(file);
+    const kit::Status written = kit::rewrite_file(file, pc_format_config(kit::now()));
+    if (written.ok) pc_config_as_read();
+    return written;
+}
 
 void PCMAKCFG(std::int32_t /*unit*/, bool& error, std::string* reason) {
     const bool debug = pcunits().ndebug() > 2;

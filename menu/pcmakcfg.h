@@ -16,8 +16,15 @@ namespace zolm {
 // reader's standard, the current directory of whoever reads the file.
 std::string pc_format_config(const kit::DateTime& when);
 
+// Notes the settings now held as the ones the file gave this program: a
+// later write changes in the file only what this program changed since.
+void pc_config_as_read();
+
 // Writes the text to CFGFILE through a new file renamed over the old one:
-// a failure leaves the old file (or none) and says why.
+// a failure leaves the old file (or none) and says why. After
+// pc_config_as_read the file is read again first, and every setting
+// another program changed there since, which this one did not, is taken
+// over (into the settings held, too).
 kit::Status pc_write_config();
 
 // Writes the configuration file on the caller's unit number; error true on

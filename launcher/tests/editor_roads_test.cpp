@@ -49,14 +49,15 @@ std::string count_lines(const std::string& listing, const std::string& into) {
 
 // `zolm ZA example.inp /I`: the file runs, then the editor shows it; its RUN
 // runs it again and the editor comes back with the same text and the file
-// named on the status line, run after run. A command from the editor (Alt-D)
+// named on the status line (once the key after a run has taken away the
+// message that says where the output went), run after run. A command from the editor (Alt-D)
 // sees the whole listing so far and the instructions logged.
 TEST(EditorRoads, TheInputFileStaysInTheEditorAfterEachRun) {
     Roads d;
     const std::string into_editor = "<Wait><Enter><Wait><Enter><Wait>";  // the banner, the page pause
     const std::string run = "<F6><Wait><Enter><Wait><Enter><Wait>";      // the run's two pauses
     d.key_script_per_start({"zolmgrp1"}, {into_editor + "<Alt-D>" + count_lines("example.OUT", "at-editor.txt") +
-                                          "<Wait><Enter><Wait>" + run + run});
+                                          "<Wait><Enter><Wait>" + run + run + "<Down><Up>"});
     EXPECT_EQ(d.zolm("ZA example.inp /I"), 3) << d.console;
     const std::vector<std::string> rows = d.rows(1);
     ASSERT_EQ(rows.size(), 25u);

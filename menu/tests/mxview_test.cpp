@@ -108,8 +108,8 @@ TEST_F(Viewer, PrintHandsTheMarkedRangeToThePrinterOrWritesTheFileItNames) {
         testkit::ScopedEnv print("ZOLMPRINT", "/bin/sh " + dir.dir + "/fail.sh");
         view("<Enter><Down>mt<F7>");
         const std::string line = row_text(backend->waits.back(), 0);
-        EXPECT_EQ(line.substr(0, 21), " /bin/sh " + (dir.dir + "/fail.sh").substr(0, 12)) << line;
-        EXPECT_NE(line.find("PRN is in " + dir.dir + "/zolm-prn-"), std::string::npos) << line;
+        EXPECT_EQ(line.substr(0, 21), " Not printed: /bin/sh") << line;
+        EXPECT_NE(line.find("/zolm-prn-"), std::string::npos) << line;
     }
     {
         // PRINTER naming a file: the range is written to it.

@@ -593,8 +593,8 @@ TEST(MenuEditor, TheOpenListShowsAccentedNamesAsTheyAre) {
     EXPECT_NE(m.read("dump.txt").find("\u2502 donn\u00e9es.inp \u2502"), std::string::npos) << m.read("dump.txt");
     EXPECT_EQ(m.run("1", list + "<Down><Enter>"), 3);
     EXPECT_EQ(m.dump_row(1).substr(0, 6), "hello ");
-    EXPECT_NE(m.dump_row(0).find("lines read from " + m.dir.dir + "/donn\u00e9es.inp "), std::string::npos)
-        << m.dump_row(0);
+    // (A long name is shortened in its middle: the flags stay beside it.)
+    EXPECT_NE(m.dump_row(0).find("/donn\u00e9es.inp   INS"), std::string::npos) << m.dump_row(0);
 }
 
 // So does the list of the run's input file, and the name chosen is the

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/files/rewrite.h"
 #include "plot/graphics/ggdevice.h"
 #include "plot/graphics/ggrecords.h"
@@ -148,6 +150,23 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
     gg_clear_rows(0, 24);
 }
 
+// The settings as this program last read or wrote the file, as it would
+// write them; empty until it has done either.
+std::vector<std::uint8_t>& config_as_read() {
+    static std::vector<std::uint8_t> bytes;
+    return bytes;
+}
+
+// What to write: the settings held, or, when another program wrote the
+// file since this one read it, the file as it is now with only what this
+// program changed since laid over it.
+std::vector<std::uint8_t> bytes_to_write(const std::string& name, std::span<const std::uint8_t> mine) {
+    const auto now = config_as_read().empty() ? std::nullopt : kit::read_regular_file(name, kGgconfigBytes + 1);
+    if (!now || now->size() != kGgconfigBytes) return {mine.begin(), mine.end()};
+    const auto* theirs = reinterpret_cast<const std::uint8_t*>(now->data());
+    return kit::merge_changes(config_as_read(), mine, std::span(theirs, now->size()));
+}
+
 }  // namespace
 
 void GGCONFIG(std::int32_t mode, bool& qerror) {
@@ -180,13 +199,17 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
                          renamed);
             return;
         }
+        const auto held = gg_config_bytes();
+        config_as_read().assign(held.begin(), held.end());
     } else {
-        const auto bytes = gg_config_bytes();
+        const auto mine = gg_config_bytes();
+        const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
         const kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)));
         if (!st.ok) {
             show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, false);
             return;
         }
+        config_as_read().assign(mine.begin(), mine.end());
     }
     qerror = false;
     ggcfgflags().modified = false;

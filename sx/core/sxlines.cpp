@@ -265,6 +265,9 @@ void SXCLRBUF(LineIndex rx) {
     v.Nrbuf = 0;
     sxviewc().RBUF.fill(' ');
     sxviewc().Fname.fill(' ');
+    v.Fseen.reset();
+    v.Cutfrom.clear();
+    v.Cutlines = 0;
     v.Line1 = v.Col1 = v.Line2 = v.Col2 = 0;
     v.Rcut = static_cast<std::int32_t>(rx.size()) + 1;
     v.Qselect = false;

@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/services.h"
+#include "platform/kit/files/keepwrite.h"
 #include "platform/kit/screen/screen.h"
 
 namespace zolm {
@@ -130,6 +132,21 @@ struct SXVIEW {
     // character filled (0 none). The cursor stays in that column but
     // stands past the character: the next one typed goes after it.
     std::int32_t Pastline = 0;
+    // Not part of the record: the current file as the editor last read or
+    // wrote it, so that a save can tell whether another program changed it
+    // meanwhile (none: the text was not read from that file in this call).
+    std::optional<kit::FileStamp> Fseen;
+    // Not part of the record: the file whose first Cutlines lines the text
+    // holds when the file was longer than the editor takes (empty when the
+    // text is a whole file); that file is never written with the text.
+    std::string Cutfrom;
+    std::int32_t Cutlines = 0;
+    // Not part of the record: the last call of the editor ended with a
+    // run, whose output went where the run's settings say (OUTFILE).
+    bool Ran = false;
+    // Not part of the record: the editor's command loop runs (its status
+    // line shows the flags beside a message).
+    bool Active = false;
 
     std::int16_t& rlen(int row) { return RLEN[static_cast<std::size_t>(row - 1)]; }
     static std::array<char, 150> blank_macnames() {

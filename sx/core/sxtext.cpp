@@ -56,7 +56,10 @@ void WXITOA(std::int32_t n, std::string& text, int& len) {
     len = static_cast<int>(text.size());
 }
 
-void SXERR(std::string_view message) {
+namespace {
+
+// The message line's text in at most width characters after its blank.
+void show_message(std::string_view message, std::size_t width) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = sxscreen();
     // A file's name in the message is shown as the screen shows names: its
@@ -68,7 +71,8 @@ void SXERR(std::string_view message) {
     // what happened, and its end, which says why, with "..." in place of
     // its middle: written whole it would run over the row and leave only
     // its last words.
-    constexpr std::size_t kRow = 79, kHead = 20;
+    const std::size_t kRow = width;
+    constexpr std::size_t kHead = 20;
     const std::string_view trimmed_text = sx_trim(given);
     const std::string shown = trimmed_text.size() > kRow
                                   ? std::string(trimmed_text.substr(0, kHead)) + "..." +
@@ -92,6 +96,15 @@ void SXERR(std::string_view message) {
     s.Qwarn = true;
 }
 
+}  // namespace
+
+void SXERR(std::string_view message) {
+    // The editor's status line keeps its insert, mark and changed flags
+    // (from column 50) beside a message: a longer one is shortened.
+    constexpr std::size_t kBesideFlags = 46, kWholeRow = 79;
+    show_message(message, sxview().Active ? kBesideFlags : kWholeRow);
+}
+
 void SXMSGCLR() {
     SXSCREEN& s = sxscreen();
     s.Qfixit = true;
@@ -110,7 +123,7 @@ void SXANYKEY(std::string_view text) {
     SXSCREEN& s = sxscreen();
     const std::int32_t err = s.WXattr[kErr];
     s.WXattr[kErr] = err | 128;
-    SXERR(std::string(text) + "  <Press any key>");
+    show_message(std::string(text) + "  <Press any key>", 79);
     s.WXattr[kErr] = err;
     sx_kit().wait_key();
     SXMSGCLR();

@@ -253,6 +253,17 @@ void SXSTAT2(int highlight) {
     }
 }
 
+namespace {
+
+// Where the output of the last run went, for the message line.
+std::string where_output_went() {
+    const std::string out = trimmed(pcstuff().OUTFILE);
+    if (out.empty() || out == "NUL") return "Run ended: its output was not kept";
+    return "Run ended: output in " + out;
+}
+
+}  // namespace
+
 void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_t& group, std::int32_t unit) {
     kit::Screen& scr = sx_kit();
     SXSCREEN& s = S();
@@ -267,6 +278,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
     const ServiceOverride status(services().editor.status_line, SXSTAT);
     const ServiceOverride legend(services().editor.key_legend, SXSTAT2);
     s.Qfatal = false;
+    // Back from a run that this program made from the editor: the message
+    // line says where its output went (a run without pauses only flashes
+    // it on the screen).
+    const bool after_run = v.Ran;
+    v.Ran = false;
     if (pc.MENUMODE == 0) pc.INFILE.fill(' ');
     const bool has_input = !is_blank(pc.INFILE);
     pgmcode.resize(2, ' ');
@@ -282,12 +298,25 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         SXINIT(rx, unit, toobig);
         if (s.Qfatal) break;
         SaveOnEnding keep(rx);
+        v.Active = true;
         v.Pastline = 0;
         SXSTAT();
         SXSTAT2(0);
-        if (!(v.Ippend == 2 && !has_input)) SXCLRBUF(rx);
+        // A run that brings its own instructions would replace the text
+        // kept from the last call: when that text holds changes never
+        // saved, the person is asked first, as QUIT asks; Cancel keeps it
+        // and the instructions are not read.
+        bool keep_text = false;
+        if (has_input && s.Qfilmod) {  // set only by a text taken over
+            SXPAGE(rx, -6, v.Row + v.Offset);
+            int answer = 2;
+            SXSAVCUR(rx, answer);
+            keep_text = answer == 1;
+        }
+        if (!(v.Ippend == 2 && !has_input) && !keep_text) SXCLRBUF(rx);
         // Shown after the buffer is emptied, which clears the message line.
         if (toobig) SXERR("Previous file too big for edit buffer");
+        else if (after_run) SXERR(where_output_went());
         // A fresh editor empties its text at its first start only, whatever
         // it starts with: from then on it keeps the last contents, so that
         // the text read from the input file is there after each run.
@@ -295,7 +324,11 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         if (fresh) v.Ippend = 2;
         int pending = 0, pending_code = 0;
         bool unmark = false;
-        if (has_input) {
+        if (keep_text) {
+            SXPAGE(rx, -6, v.Row + v.Offset);
+            SXERR("Not read: " + trimmed(pc.INFILE));
+            pc.INFILE.fill(' ');
+        } else if (has_input) {
             put_text(sxviewc().Fname, trimmed(pc.INFILE));
             pc.INFILE.fill(' ');
             pending = 60;
@@ -625,6 +658,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     std::int32_t leaving = 0;
                     if (file_command(rx, f, leaving) == 1 || quit(rx) != Next::leave) break;
                     quitvalue = leaving;
+                    v.Ran = f == fn::kRun && leaving > 0;
                     if (f == 68 && pc.MENUMODE == 0) {
                         pgmcode = chosen;
                         group = chosen_group;
@@ -645,6 +679,7 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
             if (changed) mark_changed();
         }
     }
+    v.Active = false;
     pc.EDITMODE = v.Ippend > 0 ? 1 : 0;
     if (s.Qfatal) quitvalue = -1;
     sx_close_work();

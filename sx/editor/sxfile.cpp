@@ -109,7 +109,7 @@ std::string sx_expand_tabs(std::string_view line) {
     return out;
 }
 
-void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count) {
+void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count, bool* cut) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
     count = 0;
@@ -178,6 +178,7 @@ void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         SXERR("Edit buffer full: no room for another line.");
         report = false;
     }
+    if (cut != nullptr) *cut = full;
 
     // Open a gap in the index at the cursor and store the lines in it.
     const int n = static_cast<int>(pieces.size());
@@ -262,12 +263,12 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
             fail_finish(out.error_text());
             return;
         }
+        // Printed or not, the message says which; a print that did not
+        // happen is no success, wherever the copy was kept.
         const kit::PrintResult r = kit::hand_to_printer(scratch.name(), device.device);
-        if (!r.ok) {
-            SXERR(r.message);
-            return;
-        }
-        if (!r.printed) SXERR(r.message);
+        SXERR(kit::print_report(r, std::string(sx_trim(field(count, 4))) + " lines"));
+        if (r.printed) action = 2;
+        return;
     } else if (const kit::Status done = rewrite.commit(); !done) {
         fail_finish(system_reason(done.message));
         return;

@@ -19,7 +19,9 @@ std::string sx_expand_tabs(std::string_view line);
 // that line following the inserted lines. count: file lines read. action
 // 2 when the file was read (also after ESCAPE or a read error, the lines
 // so far kept), 1 when it could not be opened. report: show the count.
-void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count);
+// cut, when given, is set when the file had more lines than the text could
+// take (the lines that fitted are read).
+void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count, bool* cut = nullptr);
 
 // Writes the whole text, or the marked region when a block is marked, to
 // file name (written to a new file renamed over the old one) or to a

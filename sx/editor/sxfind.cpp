@@ -118,6 +118,9 @@ void replace_all(LineIndex rx, std::string text, std::string_view search, int di
         if (!SXFIND2(rx, text, search, direction, first, last, line, ask)) break;
     }
     if (v.Qselect) SXSELECT();
+    char done[16];
+    std::snprintf(done, sizeof done, "%5d", count % 100000);
+    SXERR(std::string(done) + " replaced");
     v.Col = final_col;
     SXPAGE(rx, -6, first_line);
     v.Col = std::clamp(final_col, 1, std::min(v.rlen(v.Row) + 1, static_cast<int>(s.Maxcol)));
@@ -243,7 +246,13 @@ void SXFWIND(int action, int& function, int& key) {
         else if (function == fn::kEnd || function == fn::kPgDn) field = 3;
         else SXBADKEY(key, function);
     }
-    // The texts typed are kept, also when the dialog is cancelled.
+    // A cancelled dialog keeps the texts of the last search; the direction
+    // highlighted last is taken either way.
+    v.Fdir = dir;
+    if (function == fn::kEscape) {
+        SXREDRAW(saved);
+        return;
+    }
     std::fill(c.Fstr.begin(), c.Fstr.end(), ' ');
     std::copy_n(ftext.begin(), std::min<std::size_t>(ftext.size(), 32), c.Fstr.begin());
     std::fill(c.Rstr.begin(), c.Rstr.end(), ' ');

@@ -1,10 +1,13 @@
 #include "sx/editor/sxfmenu.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/files/keepwrite.h"
+#include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
 #include "sx/core/sxfunctions.h"
 #include "sx/core/sxscreen.h"
@@ -56,12 +59,65 @@ bool write_text(LineIndex rx, const std::string& name, bool marked, int* lines =
     return action == 2;
 }
 
-// Asks for a name to write to (offered: name) and writes the text there.
-bool save_as(LineIndex rx, const char* prompt, std::string& name, bool marked) {
+// The last part of a path, for a message line.
+std::string base_name(std::string_view name) {
+    const std::size_t slash = name.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+std::string number(int n) { return std::to_string(n); }
+
+// Asks for a name to write to (offered: name); false when cancelled.
+bool ask_name(const char* prompt, std::string& name) {
     int action = 2;
     SXFNOUT(prompt, name, text_of(pcstuff().INPTYPE), action);
-    if (action == 1) return false;
-    return write_text(rx, name, marked);
+    return action != 1;
+}
+
+// Whether the whole text may go to name, which the person may change on
+// the way: never over the file a cut text came from, and over the current
+// file only when it is as the editor read or last wrote it, or when the
+// person, told how it changed, chooses to write over it.
+bool may_write_whole(std::string& name) {
+    const SXVIEW& v = sxview();
+    for (;;) {
+        if (!v.Cutfrom.empty() && (name == v.Cutfrom || kit::same_file(name, v.Cutfrom))) {
+            SXERR("Not saved: only " + number(v.Cutlines) + " lines of " + base_name(v.Cutfrom));
+            return false;
+        }
+        if (!v.Fseen || name != text_of(sxviewc().Fname)) return true;
+        kit::KeepRule rule;
+        rule.when_exists = kit::WhenExists::replace;
+        rule.read_as = *v.Fseen;
+        if (const kit::WriteCheck check = kit::check_write(name, rule); check.ok) return true;
+        static const std::array<std::string, 3> kChoices = {"Overwrite", "Save As  ", "Cancel   "};
+        const std::string question =
+            base_name(name) + " changed on disk since read: " + kit::change_since(*v.Fseen, name);
+        const int choice = wx_question(question, sxscreen().Maxrow - 7, 4, kChoices, 3);
+        if (choice == 1) return true;
+        if (choice != 2 || !ask_name("Save Current File as:", name)) {
+            SXERR("Save cancelled: " + base_name(name) + " was not written");
+            return false;
+        }
+    }
+}
+
+// Writes the whole text to name (which the person may change on the way)
+// as the current file: true when it was written.
+bool save_whole(LineIndex rx, std::string& name) {
+    SXVIEW& v = sxview();
+    if (!may_write_whole(name)) return false;
+    int lines = 0;
+    if (!write_text(rx, name, false, &lines)) return false;
+    v.Fseen = kit::stamp_file(name);
+    if (!v.Cutfrom.empty()) SXERR(number(lines) + " lines of " + base_name(v.Cutfrom) + " saved in " + base_name(name));
+    return true;
+}
+
+// Asks for a name to write to (offered: name) and writes the text there.
+bool save_as(LineIndex rx, const char* prompt, std::string& name, bool marked) {
+    if (!ask_name(prompt, name)) return false;
+    return marked ? write_text(rx, name, true) : save_whole(rx, name);
 }
 
 std::string input_pattern() {
@@ -70,10 +126,35 @@ std::string input_pattern() {
 }
 
 // Reads name into the text at the cursor; true when it was read.
-bool read_text(LineIndex rx, const std::string& name) {
+bool read_text(LineIndex rx, const std::string& name, bool* cut = nullptr, int* lines = nullptr) {
     int action = 0, count = 0;
-    SXGETFIL(rx, name, true, action, count);
+    SXGETFIL(rx, name, true, action, count, cut);
+    if (lines != nullptr) *lines = count;
     return action == 2;
+}
+
+// Reads name as the whole text and makes it the current file. A file
+// longer than the editor takes is not: its first lines are an unnamed,
+// changed text, and the person is told so before the next key.
+bool open_file(LineIndex rx, const std::string& name) {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    SXCLRBUF(rx);  // blanks the current name too
+    const kit::FileStamp seen = kit::stamp_file(name);
+    bool cut = false;
+    int lines = 0;
+    const bool ok = read_text(rx, name, &cut, &lines);
+    if (!ok || !cut) {
+        put_text(sxviewc().Fname, name);
+        if (ok) v.Fseen = seen;
+        s.Qfilmod = false;
+        return ok;
+    }
+    v.Cutfrom = kit::resolve_name(name).value_or(name);
+    v.Cutlines = lines;
+    s.Qfilmod = true;
+    SXANYKEY(base_name(name) + " is too long: its first " + number(lines) + " lines, with no name");
+    return true;
 }
 
 }  // namespace
@@ -147,11 +228,8 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
                     ok = false;
                     break;
                 }
-                SXCLRBUF(rx);
-                ok = read_text(rx, name);
-                set_text(c.Fname, name);
+                ok = open_file(rx, name);
                 if (!services().editor.keep_program) pc.PGMID.fill(' ');
-                s.Qfilmod = false;
             }
             break;
         case fn::kSave: {
@@ -164,7 +242,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
                     break;
                 }
             }
-            ok = write_text(rx, name, false);
+            ok = save_whole(rx, name);
             if (ok) {
                 set_text(c.Fname, name);
                 s.Qfilmod = false;
@@ -186,10 +264,7 @@ void SXFMENU(LineIndex rx, kit::ImageSpan screen, std::int32_t& quit, int& actio
             if (name.empty()) refuse("Can't REVERT -- No Current File.");
             else if (!kit::file_exists(name)) refuse("Can't REVERT -- Can't find " + name);
             else if (saved_first()) {
-                SXCLRBUF(rx);  // blanks the current name too
-                ok = read_text(rx, name);
-                set_text(c.Fname, name);
-                s.Qfilmod = false;
+                ok = open_file(rx, name);
             }
             break;
         }

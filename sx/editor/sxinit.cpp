@@ -15,6 +15,7 @@
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
+#include "sx/editor/sxcfgmerge.h"
 #include "sx/editor/sxedit.h"
 
 namespace zolm {
@@ -276,18 +277,40 @@ int sx_build_config(std::vector<std::uint8_t>& out, int& slot) {
     return 0;
 }
 
+namespace {
+
+// The configuration as this editor last read or wrote it, in the form it
+// writes; empty until it has done either.
+std::vector<std::uint8_t>& config_as_read() {
+    static std::vector<std::uint8_t> bytes;
+    return bytes;
+}
+
+// What to write: the configuration held, or, when another editor wrote the
+// file since this one read it, that file with this editor's changes.
+std::vector<std::uint8_t> bytes_to_write(const std::string& name, const std::vector<std::uint8_t>& mine) {
+    std::vector<std::uint8_t> now;
+    std::string reason;
+    if (config_as_read().empty() || read_file(name, kMaxCfgBytes, now, reason) != 0 || now == config_as_read())
+        return mine;
+    return sx_merge_config(config_as_read(), mine, now);
+}
+
+}  // namespace
+
 void SXCONFIG(int mode, std::int16_t& status) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
     const std::string name = trimmed(pcstuff().EDITINI);
     int slot = 0;
     if (mode == 1) {
-        std::vector<std::uint8_t> bytes;
-        status = static_cast<std::int16_t>(sx_build_config(bytes, slot));
+        std::vector<std::uint8_t> mine;
+        status = static_cast<std::int16_t>(sx_build_config(mine, slot));
         if (status != 0) {
             config_error(status, slot, 0, true, "a macro could not be read from the work file");
             return;
         }
+        const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
         if (kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes))); !st) {
             status = 8006;
             config_error(status, slot, errno, true, st.message);
@@ -295,6 +318,7 @@ void SXCONFIG(int mode, std::int16_t& status) {
         }
         s.Macbuf.fill(0);
         s.Qmacmod = false;
+        config_as_read() = mine;
         status = 0;
         return;
     }
@@ -344,6 +368,12 @@ void SXCONFIG(int mode, std::int16_t& status) {
     v.Ippend = img.ippend == 2 ? 5 : img.ippend;
     v.Lastmrec = v.Nexrec - 1;
     status = 0;
+    // What this editor would write back now is the file as it read it.
+    std::vector<std::uint8_t> held;
+    int ignored = 0;
+    const bool qmacmod = s.Qmacmod;
+    if (sx_build_config(held, ignored) == 0) config_as_read() = std::move(held);
+    s.Qmacmod = qmacmod;
 }
 
 bool sx_reset_config(const std::string& defaults) {

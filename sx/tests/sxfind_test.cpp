@@ -143,21 +143,21 @@ TEST_F(SxFind, ReplaceAsksAtEachOccurrence) {
          {"aaa"},
          {1, 1},
          {"aaaaaa"},
-         "    3 replaced so far ...",
+         "    3 replaced",
          {1, 3}},
         {"an empty replacement deletes",
          "-<Enter><Enter><Enter>yn",
          {"a-b-c"},
          {1, 1},
          {"ab-c"},
-         "    1 replaced so far ...",
+         "    1 replaced",
          {1, 2}},
         {"Quit ends the loop at the first occurrence",
          "xx<Enter>y<Enter><Enter>yq",
          {"xx xx xx"},
          {1, 1},
          {"y xx xx"},
-         "    1 replaced so far ...",
+         "    1 replaced",
          {1, 2}},
         {"ESCAPE too", "xx<Enter>y<Enter><Enter>n<Esc>", {"xx xx xx"}, {1, 1}, {"xx xx xx"}, "", {1, 2}},
         {"backward",
@@ -166,14 +166,14 @@ TEST_F(SxFind, ReplaceAsksAtEachOccurrence) {
          {"a.a.a", "a"},
          {2, 1},
          {"bb.bb.bb", "a"},
-         "    3 replaced so far ...",
+         "    3 replaced",
          {1, 5}},
         {"a line that grows too long breaks at a word",
          "ab<Enter>abcd<Enter><Enter>r",
          {abs, "end"},
          {1, 1},
          {},
-         "   26 replaced so far ...",
+         "   26 replaced",
          {1, 5}},
     };
     for (const auto& c : cases) {
@@ -233,15 +233,16 @@ TEST_F(SxFindKeys, StatusLineAfterFindReplaceAndRevert) {
     edit(typed + "<Alt-f>weight<Enter><Enter><F7>n");
     const std::string found = row_at(2);
     EXPECT_NE(found.find("search for \"weight\""), std::string::npos) << found;
-    // The occurrence found stays marked until the next key.
-    EXPECT_EQ(found.substr(52, 28), "  MARK * LINE:  3    COL: 13") << found;
+    // The occurrence found stays marked until the next key; the insert
+    // flag stays beside the message.
+    EXPECT_EQ(found.substr(50, 30), "INS MARK * LINE:  3    COL: 13") << found;
 
     fresh();
     edit(typed + "<Alt-r>aa<Enter>bb<Enter><Enter><Right><Right><Enter><F7>n");
     const std::string replaced = row_at(2);
     // No block is marked once the rest are replaced; the cursor is back
     // after the first replacement.
-    EXPECT_EQ(replaced.substr(0, 26), "     2 replaced so far ...") << replaced;
+    EXPECT_EQ(replaced.substr(0, 17), "     2 replaced  ") << replaced;
     EXPECT_EQ(replaced.substr(49, 31), " INS      * LINE:  2    COL:  8") << replaced;
 
     fresh();

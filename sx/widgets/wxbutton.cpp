@@ -90,6 +90,12 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
 }
 
 void WXYESNO(std::string_view text, int row, int col, int& answer) {
+    static const std::array<std::string, 3> kButtons = {"Yes   ", "No    ", "Cancel"};
+    const int chosen = wx_question(text, row, col, kButtons, std::clamp(answer, 1, 3));
+    answer = chosen == 0 ? 3 : chosen;
+}
+
+int wx_question(std::string_view text, int row, int col, std::span<const std::string> buttons, int current) {
     kit::Screen& scr = sx_kit();
     const SXSCREEN& s = sxscreen();
     kit::ScreenImage before{};
@@ -109,9 +115,7 @@ void WXYESNO(std::string_view text, int row, int col, int& answer) {
     scr.clear_window(wunit::kYesNo);
     scr.write_at(wunit::kYesNo, 0, 1, t);
 
-    static const std::array<std::string, 3> kButtons = {"Yes   ", "No    ", "Cancel"};
-    const int chosen = ask_buttons(wunit::kYesNo, image, before, kButtons, std::clamp(answer, 1, 3));
-    answer = chosen == 0 ? 3 : chosen;
+    return ask_buttons(wunit::kYesNo, image, before, buttons, current);
 }
 
 int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts,

@@ -71,6 +71,15 @@ std::string change_since(const FileStamp& seen, std::string_view name) {
     return "it was changed";
 }
 
+std::vector<std::uint8_t> merge_changes(std::span<const std::uint8_t> base, std::span<const std::uint8_t> mine,
+                                        std::span<const std::uint8_t> theirs) {
+    if (theirs.size() != mine.size() || base.size() != mine.size()) return {mine.begin(), mine.end()};
+    std::vector<std::uint8_t> out(theirs.begin(), theirs.end());
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (mine[i] != base[i]) out[i] = mine[i];
+    return out;
+}
+
 std::string replace_question(std::string_view target) { return "Replace " + shown(target) + "? (y/n)"; }
 
 std::string backup_name(std::string_view target) {

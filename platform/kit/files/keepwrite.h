@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm::kit {
 
@@ -91,6 +93,15 @@ WriteCheck check_write(std::string_view target, const KeepRule& rule, const AskF
 
 // The question check_write asks for an existing file: "Replace NAME? (y/n)".
 std::string replace_question(std::string_view target);
+
+// A file of a fixed layout that this program writes back whole, while
+// another program may have written it since this one read it: every byte
+// in which mine differs from base (the file as this program read or last
+// wrote it) laid over theirs (the file as it is now), so that only what
+// this program changed is applied. Where theirs holds no such byte (it is
+// shorter, or a size of its own), mine is taken whole.
+std::vector<std::uint8_t> merge_changes(std::span<const std::uint8_t> base, std::span<const std::uint8_t> mine,
+                                        std::span<const std::uint8_t> theirs);
 
 // The name of the backup of a file: its extension replaced by ".BAK"
 // ("b.KIA" -> "b.BAK"), or ".BAK" added to a name without one.

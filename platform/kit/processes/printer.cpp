@@ -121,4 +121,11 @@ PrintResult hand_to_printer(std::string_view file, std::string_view device) {
     return r;
 }
 
+std::string print_report(const PrintResult& r, std::string_view what) {
+    std::string said(what);
+    if (r.printed) return said.empty() ? "Printed with " + r.command : said + " printed with " + r.command;
+    said += said.empty() ? "Not printed" : " not printed";
+    return said + ": " + (r.message.empty() ? std::string("no print command") : r.message);
+}
+
 }  // namespace zolm::kit

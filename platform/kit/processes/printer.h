@@ -38,4 +38,10 @@ bool printer_ready();
 // the file is kept as if there were none, and the message says both.
 PrintResult hand_to_printer(std::string_view file, std::string_view device);
 
+// What became of a print, in the words every program shows it with: what
+// (for example "7 lines"; empty for the output as a whole) "printed with
+// CMD", or "not printed: " the reason and where the copy is. Never reads
+// as printed when nothing was.
+std::string print_report(const PrintResult& r, std::string_view what = {});
+
 }  // namespace zolm::kit

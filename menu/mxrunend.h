@@ -1,0 +1,20 @@
+// What the menu tells about the run it comes back from: a failure that
+// stopped the run is shown on the menu's screen, where the person looks,
+// not only on the terminal the run wrote to.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/kit/files/keepwrite.h"
+
+namespace zolm {
+
+// What stopped the run whose listing this is, when the listing was written
+// since the start-up file whose stamp is started (the run's): its first
+// "*** FAILURE ***" line, or, for a listing that ends with "PROGRAM
+// TERMINATED", the error line before it; nothing for a run that ended as
+// it should.
+std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started);
+
+}  // namespace zolm

@@ -1,0 +1,135 @@
+// The menu's editor and settings on files that another program holds or
+// changes too: the menu runs whole on the headless screen, in folders of a
+// temporary program directory; a second menu runs from the first one's DOS
+// command, so that both are alive at once.
+#include <algorithm>
+#include <filesystem>
+
+#include "sx/tests/sxedit_fixture.h"
+#include "testkit/files.h"
+#include "testkit/program_run.h"
+
+namespace sx_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kEdit = "<Down><Enter>";
+
+// A program directory holding the menu, with working folders m1, m2 and
+// shared beside it.
+class Folders {
+public:
+    Folders() {
+        fs::copy_file(fs::path(ZOLM_BIN_DIR) / "zolmmenu", fs::path(dir.dir) / "zolmmenu");
+        for (const char* sub : {"m1", "m2", "shared"}) fs::create_directories(fs::path(dir.dir) / sub);
+    }
+    std::string path(const std::string& name) const { return dir.dir + "/" + name; }
+    void write(const std::string& name, const std::string& text) const { testkit::write_text(path(name), text); }
+    std::string read(const std::string& name) const { return read_text_file(path(name)); }
+
+    // Runs the menu in folder sub with a key script and env; returns its
+    // exit code. Its last screen is in sub/dump.txt.
+    int menu(const std::string& sub, const std::string& keys, const std::string& env = "") {
+        testkit::ProgramRun r;
+        r.dir = path(sub);
+        r.command = "../zolmmenu 1";
+        r.keys = keys;
+        r.env = env;
+        r.unset = {"ZOLMCFG", "ZOLMPRINT"};
+        r.console_file = "stdout.txt";
+        return testkit::run_program(r);
+    }
+    // A line for the first menu's DOS command that runs a second menu in
+    // folder sub with the key script keys (both are alive at once).
+    std::string second_menu(const std::string& sub, const std::string& keys) const {
+        write(sub + "/second.keys", keys);
+        write(sub + "/second.sh",
+              "cd \"$(dirname \"$0\")\" && ZOLM_KEYS= ZOLM_KEYS_PLACE= ZOLM_KEYS_FILE=second.keys "
+              "ZOLM_SCREEN_DUMP=second.txt ../zolmmenu 1 > second.out 2>&1\n");
+        return "<Alt-D>sh ../" + sub + "/second.sh<Enter><Wait>x<Wait>";
+    }
+    std::string screen(const std::string& sub, const std::string& dump = "dump.txt") const {
+        return testkit::ScreenDump::read(path(sub + "/" + dump)).text();
+    }
+    std::string row(const std::string& sub, int r) const {
+        return testkit::ScreenDump::read(path(sub + "/dump.txt")).row(r);
+    }
+
+    TempFiles dir{{}};
+};
+
+int lines_of(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// A file longer than the editor holds is read as its first lines, with no
+// file name and marked changed, said until a key: Save asks for a name and
+// never writes the cut text over the file it came from; under another name
+// it says whose lines it wrote; QUIT asks.
+TEST(EditorFiles, AFileLongerThanTheEditorHoldsIsNeverWrittenBackCut) {
+    Folders f;
+    std::string big;
+    for (int i = 0; i < 6000; ++i) big += "LINE " + std::to_string(100000 + i).substr(1) + "\n";
+    f.write("m1/big.inp", big);
+    const std::string open = std::string(kEdit) + "<Alt-O>big.inp<Enter><Wait>";
+
+    EXPECT_EQ(f.menu("m1", open), 3);  // the message waits for a key
+    EXPECT_EQ(f.row("m1", 0).substr(0, 57), " big.inp is too long: its first 3999 lines, with no name ")
+        << f.row("m1", 0);
+
+    // Save (no name: it asks one), big.inp, Yes to the overwrite question.
+    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-S>big.inp<Enter><Wait><Left><Enter><Wait>"), 3);
+    EXPECT_NE(f.row("m1", 0).find(" Not saved: only 3999 lines of big.inp  "), std::string::npos) << f.row("m1", 0);
+    EXPECT_EQ(f.read("m1/big.inp"), big);
+    // So does Save As.
+    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-A>big.inp<Enter><Wait><Left><Enter><Wait><Down>"), 3);
+    EXPECT_EQ(f.read("m1/big.inp"), big);
+
+    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-S>part.inp<Enter><Wait>"), 3);
+    EXPECT_EQ(lines_of(f.read("m1/part.inp")), 3999);
+    EXPECT_NE(f.row("m1", 0).find("3999 lines of big.inp saved in part.inp"), std::string::npos) << f.row("m1", 0);
+
+    EXPECT_EQ(f.menu("m1", open + "x<Wait><F7><Wait><Right>"), 3);
+    EXPECT_NE(f.screen("m1").find("Save Current File?"), std::string::npos) << f.screen("m1");
+}
+
+// Editor A reads ../shared/f.inp; editor B (another menu, in another
+// folder) reads it, adds a line and saves; A's save then asks, naming the
+// change: Overwrite writes A's text, Save As another name keeps B's file,
+// Cancel writes nothing.
+TEST(EditorFiles, ASaveOverAFileChangedSinceItWasReadAsks) {
+    struct Case {
+        const char* answer;  // at the question, Cancel highlighted
+        const char* shared;  // f.inp afterwards
+        const char* other;   // a.inp afterwards, "" when none
+    } cases[] = {
+        {"<Enter>", "first\nline of B\n", ""},
+        {"<Right><Enter>", "first\nline of A\n", ""},
+        {"<Left><Enter><Wait>a.inp<Enter>", "first\nline of B\n", "first\nline of A\n"},
+    };
+    for (const Case& c : cases) {
+        Folders f;
+        f.write("shared/f.inp", "first\n");
+        const std::string open = std::string(kEdit) + "<Alt-O>../shared/f.inp<Enter><Wait><Ctrl-PgDn>";
+        const std::string b = f.second_menu("m2", open + "line of B<Alt-S><Wait><F7><Esc>");
+        ASSERT_EQ(f.menu("m1", open + b + "line of A<Alt-S><Wait>" + c.answer + "<Wait><Down>"), 3) << c.answer;
+        EXPECT_EQ(f.read("shared/f.inp"), c.shared) << c.answer;
+        EXPECT_EQ(fs::exists(f.path("m1/a.inp")) ? f.read("m1/a.inp") : "", c.other) << c.answer;
+    }
+    // The question as A sees it.
+    Folders f;
+    f.write("shared/f.inp", "first\n");
+    const std::string open = std::string(kEdit) + "<Alt-O>../shared/f.inp<Enter><Wait><Ctrl-PgDn>";
+    const std::string b = f.second_menu("m2", open + "line of B<Alt-S><Wait><F7><Esc>");
+    ASSERT_EQ(f.menu("m1", open + b + "line of A<Alt-S><Wait><Right>"), 3);
+    EXPECT_NE(f.screen("m1").find("f.inp changed on disk since read: it was replaced by another file"),
+              std::string::npos)
+        << f.screen("m1");
+    // A file unchanged since it was read is saved without a question.
+    Folders g;
+    g.write("shared/f.inp", "first\n");
+    ASSERT_EQ(g.menu("m1", open + "line of A<Alt-S><Wait><Down>"), 3);
+    EXPECT_EQ(g.read("shared/f.inp"), "first\nline of A\n");
+}
+
+}  // namespace
+}  // namespace sx_test
