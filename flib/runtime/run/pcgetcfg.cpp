@@ -10,6 +10,7 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
@@ -131,8 +132,9 @@ void clear_warning_rows() { console_line(""); }
 
 void format_error(const CfgFormatError& e, std::string_view dir) {
     clear_warning_rows();
-    console_line("Format error in ZOLM Configuration File: " + trimmed(pcstuff().CFGFILE));
-    console_line("Line #: " + std::to_string(e.line) + "  Tag: " + e.tag);
+    // The tag is the file's bytes: shown as text, never sent to the terminal.
+    console_line("Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)));
+    console_line("Line #: " + std::to_string(e.line) + "  Tag: " + kit::shown_text(e.tag));
     console_line(" ");
     console_line("Program will use standard settings.");
     pc_standard_settings(dir);
