@@ -13,5 +13,8 @@ int main(int argc, char** argv) {
     const auto* host = zolm::hosts::find_host(ZOLM_HOST);
     if (host == nullptr) return 4;
     zolm::install_services(zolm::hosts::host_services(host->dmpc));
+    // A service of the layers above that the composition left unset ends
+    // the start with a program error naming it.
+    if (zolm::check_hooks(zolm::services(), ZOLM_HOST, zolm::hosts::host_hooks()) > 0) return 4;
     return zolm::hosts::host_main(*host, argc, argv);
 }

@@ -12,5 +12,6 @@ int main(int argc, char** argv) {
     static constexpr zolm::kit::StaleKind kScratch[] = {{"zolmview", ".prn"}, {"zolmprt", ".txt"}};
     zolm::kit::sweep_own_at_start(kScratch);
     zolm::install_services(zolm::menu::menu_services());
+    if (zolm::check_hooks(zolm::services(), "ZOLMMENU", zolm::menu::menu_hooks()) > 0) return 4;
     return zolm::menu_main(std::vector<std::string>(argv + 1, argv + argc));
 }

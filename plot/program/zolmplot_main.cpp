@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     static constexpr zolm::kit::StaleKind kScratch[] = {{"ZOLMPLOT", ".tmp"}};
     zolm::kit::sweep_own_at_start(kScratch);
     zolm::install_services(zolm::plot_services());
+    if (zolm::check_hooks(zolm::services(), "ZOLMPLOT", zolm::plot_hooks()) > 0) return 4;
     return zolm::plot_main(std::vector<std::string>(argv + 1, argv + argc));
 }
