@@ -76,6 +76,11 @@ function(zolm_tests name)
     add_executable(${name}_tests ${tsrcs})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${libs} testkit GTest::gtest GTest::gtest_main)
+    # Above the platform, the library's tests run without the layers above
+    # it: the services those answer for get stand-ins (testkit/stand_ins).
+    if(NOT name MATCHES "^(platform_|testkit)")
+      target_link_libraries(${name}_tests PRIVATE zolm_stand_ins)
+    endif()
     # Test code is mostly the test macros' expansion: optimising it costs two
     # to three times its build time and saves little when the tests run,
     # since the code under test keeps the build's optimisation.

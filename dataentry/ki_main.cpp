@@ -12,6 +12,7 @@
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kiwork.h"
 #include "platform/curses/curses.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/screen/screen.h"
 #include "platform/overlay/overlay.h"
 
@@ -54,6 +55,10 @@ void run_session(ki::DataFile& f, ki::Settings& s, int mode) {
 }  // namespace
 
 int main() {
+    // A report's printout is ki's scratch file in the temporary directory;
+    // its work files are swept once the settings name their place.
+    static constexpr kit::StaleKind kScratch[] = {{"kiprn", ".prn"}};
+    kit::sweep_own_at_start(kScratch);
     std::string dir = overlay::ExecutableDirectory().string();
     ki::set_program_dir(dir);
     curses::initscr();

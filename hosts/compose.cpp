@@ -9,6 +9,7 @@
 #include "flib/instructions/paragraphs/grpidx.h"
 #include "flib/instructions/paragraphs/plinfo.h"
 #include "flib/instructions/reader/instr_hooks.h"
+#include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
@@ -135,6 +136,8 @@ Services host_services(bool reduced) {
     s.case_listing.problem = case_listing_problem;
     s.case_listing.clear_news = clear_case_listing_news;
     s.case_listing.category_name = group_category_name;
+    // The news the case listing printed is not printed again.
+    s.case_listing.clear_news = [] { probop().news = false; };
 
     // The printer plots record their plots in the plot work files, and the
     // next problem's load keeps them in the run's plot file.
@@ -177,6 +180,37 @@ Services host_services(bool reduced) {
 
     if (reduced) use_reduced_host(s);
     return s;
+}
+
+std::span<const std::string_view> host_hooks() {
+    static constexpr std::string_view kHooks[] = {"runtime.screen_write",
+                                                  "runtime.keyboard_line",
+                                                  "runtime.wait_key",
+                                                  "runtime.reset_seeds",
+                                                  "case_listing.problem",
+                                                  "case_listing.clear_news",
+                                                  "case_listing.category_name",
+                                                  "instructions.keyboard_input",
+                                                  "instructions.terminal",
+                                                  "instructions.zolmle",
+                                                  "instructions.run_file",
+                                                  "instructions.pxkeep",
+                                                  "plinfo.pyinit",
+                                                  "plinfo.sfopen",
+                                                  "plinfo.sfirpt",
+                                                  "plinfo.pltmsg",
+                                                  "plinfo.stack_names",
+                                                  "plot_files.pyhead",
+                                                  "plot_files.pydata",
+                                                  "plot_files.pyhist",
+                                                  "plot_files.pycount",
+                                                  "plot_files.plot_count",
+                                                  "plot_files.file_number",
+                                                  "plot_files.reopen_data",
+                                                  "plot_files.show_plot",
+                                                  "plot_files.close_matrix",
+                                                  "plot_files.offer_key"};
+    return kHooks;
 }
 
 void use_reduced_host(Services& s) {

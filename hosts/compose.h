@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "flib/runtime/run/services.h"
 
@@ -21,6 +23,11 @@ Services host_services(bool reduced);
 // of the listing, no key line at the pager's prompt, and its own listing
 // of a file's variables.
 void use_reduced_host(Services& s);
+
+// The services of the layers above the library that a group host reaches
+// (its start-up check, check_hooks): every one, the plot work files and
+// the case listing's included.
+std::span<const std::string_view> host_hooks();
 
 // Draws the sign-on panel and makes the Text colour current; returns the
 // panel's row count.

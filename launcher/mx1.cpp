@@ -12,6 +12,7 @@
 #include "menu/mx2.h"
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/runlock.h"
 #include "sx/console/startup_screens.h"
@@ -114,7 +115,7 @@ int launcher_main(const std::vector<std::string>& args) {
     sx_kit().save(signon);
     if (config_note) {
         const std::string cfg = trimmed(s.CFGFILE);
-        SXERR(pc_visible_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note)[1]);
+        SXERR(zolm::kit::shown_text(cfg.substr(cfg.find_last_of("/\\") + 1)) + ": " + (*config_note)[1]);
     }
 
     std::array<std::int16_t, 4> settings{};

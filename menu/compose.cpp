@@ -10,4 +10,9 @@ Services menu_services() {
     return s;
 }
 
+std::span<const std::string_view> menu_hooks() {
+    static constexpr std::string_view kHooks[] = {"runtime.wait_key"};
+    return kHooks;
+}
+
 }  // namespace zolm::menu

@@ -1,6 +1,9 @@
 // The services of the menu shell and the launcher, in one place.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "flib/runtime/run/services.h"
 
 namespace zolm::menu {
@@ -9,5 +12,9 @@ namespace zolm::menu {
 // screen while it is open, else to the standard output; key waits read the
 // screen's keyboard. Built and installed once by main.
 Services menu_services();
+
+// The services of the layers above the library that the menu shell and the
+// launcher reach (their start-up check, check_hooks).
+std::span<const std::string_view> menu_hooks();
 
 }  // namespace zolm::menu

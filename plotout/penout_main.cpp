@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/files/workfile.h"
 #include "plotout/hpgl.h"
 #include "plotout/outfile.h"
 
@@ -19,6 +20,11 @@ PenoutServices compose_penout() { return {std::cerr}; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A printout of the output file.
+    static constexpr zolm::kit::StaleKind kScratch[] = {{"plotout-", ".prn"}};
+    zolm::kit::sweep_own_at_start(kScratch);
+    // No screen opens to sweep them: the start does.
+    zolm::kit::sweep_at_start();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const PenoutServices services = compose_penout();
     // An output that is an input is refused before anything is written.

@@ -96,6 +96,30 @@ int run_program(const ProgramRun& run) {
     return rc.empty() ? -1 : std::stoi(rc);
 }
 
+std::vector<HookRow> hook_table(std::string_view program, int& rc, std::string& errors) {
+    TempDir dir("zolm-hooks");
+    ProgramRun run;
+    run.dir = dir.path();
+    run.command = shell_quote(program_path(program));
+    run.env = "ZOLM_HOOK_TABLE=1";
+    rc = run_program(run);
+    std::vector<HookRow> rows;
+    errors.clear();
+    std::istringstream in(read_text(dir / "out.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        HookRow r;
+        std::string reached;
+        if (line.find('.') < line.find(' ') && words >> r.name >> r.owner >> reached >> r.state) {
+            r.reached = reached == "reached";
+            rows.push_back(r);
+        } else {
+            errors += line + "\n";
+        }
+    }
+    return rows;
+}
+
 ScreenDump ScreenDump::read(const std::string& file) {
     ScreenDump d;
     std::istringstream in(read_text(file));

@@ -49,6 +49,19 @@ struct ProgramRun {
 // code 3.
 int run_program(const ProgramRun& run);
 
+// One row of a program's table of the services that the layers above the
+// library answer for, as its start-up check writes it (ZOLM_HOOK_TABLE).
+struct HookRow {
+    std::string name, owner;
+    bool reached = false;  // the program can reach the service
+    std::string state;     // "set", "unset" or "stand-in"
+};
+// Runs the program of the build's program directory in a new temporary
+// directory with only its start-up check (ZOLM_HOOK_TABLE=1): its table,
+// its exit code in rc and what else it wrote (the program errors) in
+// errors.
+std::vector<HookRow> hook_table(std::string_view program, int& rc, std::string& errors);
+
 // A screen dump: the text rows (UTF-8) and then the attribute rows (two hex
 // digits a cell) of the screen.
 struct ScreenDump {

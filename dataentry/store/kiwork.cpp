@@ -13,36 +13,15 @@
 #include "platform/kit/base/ending.h"
 #include "platform/kit/files/dirsearch.h"
 #include "platform/kit/files/names.h"
+#include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
 
-namespace {
-
-// A regular file of ours that no running program holds locked, left open
-// (and locked) for the caller; a file that is not open otherwise.
-kit::File unheld_work_file(const std::string& path, struct stat& st) {
-    kit::File file;
-    if (!file.open_path(path, kit::Access::read, kit::no_follow | kit::no_wait)) return file;
-    const int fd = file.descriptor();
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        file.close();
-    return file;
-}
-
-}  // namespace
-
 void sweep_work_files(std::string_view suffix, std::string_view dir) {
     if (suffix.find('/') != std::string_view::npos) return;
-    std::string where = dir.empty() ? kit::temp_directory() : std::string(dir);
-    if (where.back() != '/') where += '/';
-    const std::time_t now = std::time(nullptr);
-    for (const kit::DirEntry& e : kit::find_files(where + "*.ki??????" + std::string(suffix))) {
-        struct stat st {};
-        const kit::File held = unheld_work_file(e.path, st);
-        if (!held.is_open()) continue;
-        // One just made may not be locked by its owner yet.
-        if (now - st.st_mtime > 60) ::unlink(e.path.c_str());
-    }
+    // "<data file>.ki<unique part><suffix>", as WorkFile names them.
+    kit::sweep_stale_files(dir.empty() ? kit::temp_directory() : std::string(dir), kit::StaleKind{".ki", suffix, true});
 }
 
 WorkFile::~WorkFile() { release(); }
@@ -62,10 +41,9 @@ void WorkFile::release() { scratch_ = kit::ScratchFile(); }
 kit::Status WorkFile::create(std::string_view prefix, std::string_view suffix, std::string_view dir) {
     release();
     kit::ScratchFile fresh;
+    // Held while it is in use, so that a sweep leaves it alone, and removed
+    // on every way out (ending.h), as every scratch file of the kit.
     if (auto s = fresh.create(std::string(prefix) + "ki", suffix, dir); !s) return s;
-    // Held while it is in use, so that a sweep leaves it alone.
-    // The scratch file is removed on every way out (ending.h).
-    (void)::flock(fresh.file().descriptor(), LOCK_EX | LOCK_NB);
     scratch_ = std::move(fresh);
     return {};
 }

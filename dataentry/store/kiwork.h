@@ -36,8 +36,8 @@ private:
 };
 
 // Removes the work files with the suffix in dir (the temporary directory
-// when empty) that no running program holds and that were left for more
-// than a minute: those of runs that were killed outright.
+// when empty) that no running program holds: those of runs that were
+// killed outright (the kit's sweep, kit::sweep_stale_files).
 void sweep_work_files(std::string_view suffix, std::string_view dir = {});
 
 // The screen copy: a work file "scr.ki<unique part>.tmp" in the temporary

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "sx/tests/sxedit_fixture.h"
 #include "sx/tests/tmux_session.h"
 #include "testkit/files.h"
+#include "testkit/processes.h"
 #include "testkit/program_run.h"
 
 namespace sx_test {
@@ -254,7 +256,10 @@ TEST(MenuProgram, SettingsFormsMarkTheFocusRowAndSaveOnlyOnYes) {
         MenuRun m;
         EXPECT_EQ(m.run("1", "<Esc>"), 0);
         const std::string before = m.read("ZOLM90.CFG");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a rewrite changes the time line
+        // A rewrite changes the time line, which counts whole seconds: the
+        // clock moves on to the next second first.
+        for (const std::time_t written = std::time(nullptr); std::time(nullptr) == written;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(m.run("1", temp_file + end), 3) << end;
         const std::string after = m.read("ZOLM90.CFG");
         if (end == "<Esc>") {
@@ -539,7 +544,7 @@ TEST(MenuProgram, UnderNohupAHangUpChangesNothing) {
     const std::string pid = m.read("pid.txt");
     ASSERT_FALSE(pid.empty());
     ASSERT_EQ(::kill(std::stoi(pid), SIGHUP), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(testkit::signal_taken(std::stoi(pid), SIGHUP));
     t.tmux({"send-keys", "-t", "demo", "Enter"});
     ASSERT_TRUE(t.wait_for("Select Program to Run", pane, &seen)) << seen;
     t.tmux({"send-keys", "-t", "demo", "Down"});

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/kit/files/scratch.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
 #include "platform/units/unit_state.h"
@@ -20,13 +21,6 @@
 namespace zolm::units {
 
 namespace {
-
-std::string temp_dir() {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::temp_directory_path(ec);
-    if (ec || p.empty()) return "/tmp";
-    return p.string();
-}
 
 // Units 5 and 6 when no file is open on them.
 std::unique_ptr<Unit> make_console(int number) {
@@ -147,18 +141,9 @@ int Units::open(int unit, const OpenSpec& spec) {
     u->spec = spec;
     int fd = -1;
     if (spec.status == Status::Scratch) {
-        std::string path = temp_dir() + "/zolmXXXXXX";
-        // No terminating signal comes between the file's making and its
-        // unlinking: a signal then would leave the name behind.
-        sigset_t block, old;
-        sigemptyset(&block);
-        for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&block, sig);
-        ::pthread_sigmask(SIG_BLOCK, &block, &old);
-        fd = ::mkostemp(path.data(), O_CLOEXEC);  // created exclusively, mode 0600
-        const int err = errno;
-        if (fd >= 0) ::unlink(path.c_str());  // gone with the last descriptor, even after a crash
-        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        if (fd < 0) return sys_fail(*u, err);
+        // In the kit's temporary directory, without a name once made.
+        std::string path;
+        if (!kit::make_unnamed_scratch("zolm", fd, path)) return sys_fail(*u, errno != 0 ? errno : EIO);
         u->name = path;
     } else {
         const char* name = spec.file.c_str();

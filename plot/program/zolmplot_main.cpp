@@ -2,9 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/files/workfile.h"
 #include "plot/program/menus/zolmplot.h"
 
 int main(int argc, char** argv) {
+    // The plot hardcopy's work file is what a killed plot program leaves.
+    static constexpr zolm::kit::StaleKind kScratch[] = {{"ZOLMPLOT", ".tmp"}};
+    zolm::kit::sweep_own_at_start(kScratch);
     zolm::install_services(zolm::plot_services());
+    if (zolm::check_hooks(zolm::services(), "ZOLMPLOT", zolm::plot_hooks()) > 0) return 4;
     return zolm::plot_main(std::vector<std::string>(argv + 1, argv + argc));
 }

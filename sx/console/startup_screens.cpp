@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/kit/base/shown.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
@@ -80,9 +81,10 @@ void warn_missing_config(std::string_view cfgfile) {
 
 void warn_config_format(std::string_view cfgfile, int line_no, std::string_view tag) {
     console_at(16);
-    line("Format error in ZOLM Configuration File: " + std::string(sx_trim(cfgfile)));
-    std::string t(tag.substr(0, std::min<std::size_t>(tag.size(), 8)));
-    t.resize(8, ' ');
+    line("Format error in ZOLM Configuration File: " + kit::shown_text(sx_trim(cfgfile)));
+    // The tag is the file's bytes: its control characters are shown as text.
+    std::string t = kit::shown_text(tag.substr(0, std::min<std::size_t>(tag.size(), 8)));
+    t.resize(std::max<std::size_t>(t.size(), 8), ' ');
     char num[16];
     std::snprintf(num, sizeof num, "%5d", line_no);
     line("Line #:" + std::string(num) + "  Tag: " + t);

@@ -78,6 +78,11 @@ TEST_F(StartScreens, ConfigurationWarnings) {
     EXPECT_EQ(row_text(f, 19, 0, 35), " Program will use standard settings.");
     EXPECT_EQ(row_text(f, 20, 0, 28), " Press any key to continue...");
 
+    // A tag that would command a terminal is shown as text.
+    start("x");
+    warn_config_format("ZOLM90.CFG", 1, "\x1b]0;INJE");
+    EXPECT_EQ(sx_trim(row_text(backend->waits.at(0), 17)), " Line #:    1  Tag: ^[]0;INJE");
+
     start("x");
     warn_startup_file("Open/Read", "ZOLMINIT.INI");
     EXPECT_EQ(row_text(backend->waits.at(0), 20, 0, 70),

@@ -1,6 +1,8 @@
 #include "flib/runtime/base/services.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "flib/runtime/base/hooks.h"
@@ -24,10 +26,8 @@ RuntimeServices standard_runtime() {
         std::fputc('\n', stdout);
     };
     h.read_record = [](std::int32_t) -> std::optional<std::string> { return std::nullopt; };
-    h.screen_write = [](std::string_view) {};
-    h.keyboard_line = []() -> std::optional<std::string> { return std::nullopt; };
-    h.wait_key = [] {};
-    h.reset_seeds = [] {};
+    // The screen's prompt, typed lines and key wait and the program body's
+    // seeds stand for the layers above: the program sets them.
     return h;
 }
 
@@ -35,7 +35,6 @@ ListingServices standard_listing() {
     ListingServices s;
     s.pager = [](std::int32_t) { return std::int32_t{1}; };
     s.stop_flag = [] { return ctlerr().stop; };
-    s.quiet = [] { return false; };
     s.subproblem = [] { return false; };
     // The keyboard and the screen, when the run has the screen open; a run
     // without it (a batch run) never opens the terminal here.
@@ -90,27 +89,9 @@ InstructionServices standard_instructions() {
     // and no lines.
     h.iuserr = [](std::int32_t) { return std::int32_t{1}; };
     h.read_line = [](std::int32_t) { return LineRead{}; };
-    h.keyboard_input = [] { return false; };
-    h.terminal = [] { return false; };
     h.run_command = [](std::string_view command) { services().listing.run_command(command); };
-    h.zolmle = [](std::int32_t, std::int32_t) -> std::int32_t { return 0; };
-    h.run_file = [] { return std::string(); };
-    h.pxkeep = [] {};
-    return h;
-}
-
-PlotFileServices standard_plot_files() {
-    PlotFileServices h;
-    h.pyhead = [](std::span<std::int32_t>, std::string_view, std::int32_t, std::string_view, std::int32_t) {};
-    h.pydata = [](std::span<std::int32_t>, float, float, const std::array<char, 4>&, std::string_view, std::int32_t) {};
-    h.pyhist = [](std::span<std::int32_t>, std::span<const std::int32_t>, float, float, std::int32_t) {};
-    h.pycount = [](std::span<std::int32_t>, std::int32_t) {};
-    h.plot_count = [] { return 0; };
-    h.file_number = [](std::int32_t n) { return n; };
-    h.reopen_data = [] {};
-    h.show_plot = [](std::int32_t) {};
-    h.close_matrix = [](std::span<std::int32_t>, std::int32_t, std::int32_t, std::int32_t) {};
-    h.offer_key = [] { return services().runtime.keyboard_line(); };
+    // Whether the keyboard is a terminal and its lines the input, the
+    // editor road and the plot keeping are the program's: it sets them.
     return h;
 }
 
@@ -128,17 +109,13 @@ Services standard_services() {
     s.runtime = standard_runtime();
     s.listing = standard_listing();
     s.console = standard_console();
-    s.case_listing.problem = [] { return CaseListingProblem{}; };
-    s.case_listing.clear_news = [] {};
-    s.case_listing.category_name = [](std::int32_t, float) -> std::optional<Name8> { return std::nullopt; };
+    // The case listing's problem words, the problem driver's save-file
+    // input and plot start, and the plot work files are the host's. The
+    // problem words stand in as an empty record until the host reads them
+    // from its problem records (the check's table shows the stand-in).
+    s.case_listing.problem.stand_in([] { return CaseListingProblem{}; });
     s.codebook.stated_values = [] { return true; };
     s.instructions = standard_instructions();
-    s.plinfo.pyinit = [](std::int32_t) { return PlotStart::failed; };
-    s.plinfo.sfopen = [](bool) { return 0; };
-    s.plinfo.sfirpt = [] {};
-    s.plinfo.pltmsg = [] {};
-    s.plinfo.stack_names = [] { return std::vector<Name8>{}; };
-    s.plot_files = standard_plot_files();
     // After a command the pager ran, the run's settings name the current
     // directory (CWD), as the editor's DOS command leaves them.
     s.pager.set_cwd = [](const std::string& dir) {
@@ -155,6 +132,93 @@ Services& services() {
 }
 
 void install_services(Services s) { services() = std::move(s); }
+
+void unset_hook(const char* name) {
+    if (kit::screen_is_open()) kit::close_screen();
+    std::fprintf(stderr, "ZOLM program error: the service %s is not set by this program.\n", name);
+    std::fflush(stderr);
+    std::exit(4);
+}
+
+namespace {
+
+template <typename H>
+HookEntry entry(const H& hook, std::string_view owner) {
+    return {hook.name(), owner, static_cast<bool>(hook), hook.is_stand_in()};
+}
+
+}  // namespace
+
+std::vector<HookEntry> higher_hooks(const Services& s) {
+    const RuntimeServices& r = s.runtime;
+    const InstructionServices& i = s.instructions;
+    const PlinfoServices& p = s.plinfo;
+    const PlotFileServices& f = s.plot_files;
+    return {entry(r.screen_write, "screen"),
+            entry(r.keyboard_line, "screen"),
+            entry(r.wait_key, "screen"),
+            entry(r.reset_seeds, "program"),
+            entry(s.case_listing.problem, "host"),
+            entry(s.case_listing.clear_news, "host"),
+            entry(s.case_listing.category_name, "host"),
+            entry(i.keyboard_input, "screen"),
+            entry(i.terminal, "screen"),
+            entry(i.zolmle, "program"),
+            entry(i.run_file, "program"),
+            entry(i.pxkeep, "host"),
+            entry(p.pyinit, "host"),
+            entry(p.sfopen, "host"),
+            entry(p.sfirpt, "host"),
+            entry(p.pltmsg, "host"),
+            entry(p.stack_names, "host"),
+            entry(f.pyhead, "host"),
+            entry(f.pydata, "host"),
+            entry(f.pyhist, "host"),
+            entry(f.pycount, "host"),
+            entry(f.plot_count, "host"),
+            entry(f.file_number, "host"),
+            entry(f.reopen_data, "host"),
+            entry(f.show_plot, "host"),
+            entry(f.close_matrix, "host"),
+            entry(f.offer_key, "host")};
+}
+
+int check_hooks(const Services& s, std::string_view program, std::span<const std::string_view> reached) {
+    const std::vector<HookEntry> all = higher_hooks(s);
+    const auto needed = [&](std::string_view name) {
+        return std::find(reached.begin(), reached.end(), name) != reached.end();
+    };
+    const char* asked = std::getenv("ZOLM_HOOK_TABLE");
+    const bool table = asked != nullptr && *asked != '\0';
+    if (table) {
+        // The table a test reads: every hook of the layers above, whether
+        // this program reaches it and whether its start-up set it.
+        for (const HookEntry& h : all)
+            std::printf("%-28s %-8s %-8s %s\n", std::string(h.name).c_str(), std::string(h.owner).c_str(),
+                        needed(h.name) ? "reached" : "-",
+                        h.stand_in ? "stand-in"
+                        : h.set    ? "set"
+                                   : "unset");
+        std::fflush(stdout);
+    }
+    int unset = 0;
+    for (const HookEntry& h : all) {
+        if (!needed(h.name) || h.set) continue;
+        std::fprintf(stderr, "ZOLM program error: %s does not set the service %s.\n", std::string(program).c_str(),
+                     std::string(h.name).c_str());
+        ++unset;
+    }
+    for (std::string_view name : reached)
+        if (std::none_of(all.begin(), all.end(), [&](const HookEntry& h) { return h.name == name; })) {
+            std::fprintf(stderr, "ZOLM program error: %s names an unknown service %s.\n", std::string(program).c_str(),
+                         std::string(name).c_str());
+            ++unset;
+        }
+    std::fflush(stderr);
+    // Asked for the table, the program only runs its start-up check.
+    if (table) std::exit(unset > 0 ? 4 : 0);
+    return unset;
+}
 
 void stop_run(std::string_view routine, std::int32_t code) {
     if (const auto& stop = services().runtime.stop) stop(routine, code);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,74 @@ class Device;
 class DriverImage;
 }  // namespace gkit
 
+// A hook: one service of the record, filled in by the layer that answers
+// for it. Calling a hook that nobody set is a fault of the program's
+// composition: it is named on the standard error stream and the program
+// ends with exit code 4 (never a silent default). A hook keeps its name
+// when another function is put into it.
+[[noreturn]] void unset_hook(const char* name);
+
+template <typename Sig>
+class Hook;
+
+template <typename R, typename... A>
+class Hook<R(A...)> {
+public:
+    using Function = std::function<R(A...)>;
+    Hook() = default;
+    explicit Hook(const char* name) : name_(name) {}
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Hook> &&
+                                                      std::is_constructible_v<Function, F>>>
+    Hook(F&& f) : fn_(std::forward<F>(f)) {}  // NOLINT: a function is a hook
+    Hook(const Hook&) = default;
+    Hook(Hook&&) noexcept = default;
+    ~Hook() = default;
+    Hook& operator=(const Hook& o) {
+        fn_ = o.fn_;
+        stand_in_ = o.stand_in_;
+        if (name_ == nullptr) name_ = o.name_;
+        return *this;
+    }
+    Hook& operator=(Hook&& o) noexcept {
+        fn_ = std::move(o.fn_);
+        stand_in_ = o.stand_in_;
+        if (name_ == nullptr) name_ = o.name_;
+        return *this;
+    }
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Hook> &&
+                                                      std::is_constructible_v<Function, F>>>
+    Hook& operator=(F&& f) {
+        fn_ = std::forward<F>(f);
+        stand_in_ = false;
+        return *this;
+    }
+    Hook& operator=(std::nullptr_t) {
+        fn_ = nullptr;
+        stand_in_ = false;
+        return *this;
+    }
+    // Puts in a stand-in of the library's own until the layer that answers
+    // for the hook sets it; the start-up check's table shows it as such.
+    template <typename F>
+    void stand_in(F&& f) {
+        fn_ = std::forward<F>(f);
+        stand_in_ = true;
+    }
+    bool is_stand_in() const { return stand_in_; }
+
+    explicit operator bool() const { return static_cast<bool>(fn_); }
+    R operator()(A... a) const {
+        if (!fn_) unset_hook(name_ != nullptr ? name_ : "(unnamed)");
+        return fn_(std::forward<A>(a)...);
+    }
+    const char* name() const { return name_; }
+
+private:
+    const char* name_ = nullptr;
+    Function fn_;
+    bool stand_in_ = false;
+};
+
 // The run-time core: the record writer of the unit layer, the keyboard and
 // the screen prompt, the key wait of the dump and the random-number start.
 // The defaults suit tests and a plain console run (records go to standard
@@ -43,24 +112,24 @@ class DriverImage;
 struct RuntimeServices {
     // One formatted record to a unit: cc is its carriage-control character
     // (blank next line, '1' new page, '+' overprint), text the rest.
-    std::function<void(std::int32_t unit, char cc, std::string_view text)> write_record;
+    Hook<void(std::int32_t unit, char cc, std::string_view text)> write_record{"runtime.write_record"};
     // One record read from a unit; nullopt at end of file or on error.
-    std::function<std::optional<std::string>(std::int32_t unit)> read_record;
+    Hook<std::optional<std::string>(std::int32_t unit)> read_record{"runtime.read_record"};
     // Text written to the screen without a line end (a prompt).
-    std::function<void(std::string_view text)> screen_write;
+    Hook<void(std::string_view text)> screen_write{"runtime.screen_write"};
     // A line typed at the keyboard; nullopt at end of input.
-    std::function<std::optional<std::string>()> keyboard_line;
+    Hook<std::optional<std::string>()> keyboard_line{"runtime.keyboard_line"};
     // Wait for a key at a "Press any key" prompt; the default never waits.
-    std::function<void()> wait_key;
+    Hook<void()> wait_key{"runtime.wait_key"};
     // Gives the random-number seeds their start values (the program's set-up).
-    std::function<void()> reset_seeds;
+    Hook<void()> reset_seeds{"runtime.reset_seeds"};
     // The run's stop (STOPIT), the workspace check (BCHECK) and the error
     // stop (GETSER), which the run layer supplies to the workspace and the
     // character routines below it. Without them a stop throws StopRun
     // straight away and nothing is checked.
-    std::function<void(std::string_view routine, std::int32_t code)> stop;
-    std::function<void(std::int32_t id)> bcheck;
-    std::function<void(std::int32_t level)> getser;
+    Hook<void(std::string_view routine, std::int32_t code)> stop{"runtime.stop"};
+    Hook<void(std::int32_t id)> bcheck{"runtime.bcheck"};
+    Hook<void(std::int32_t level)> getser{"runtime.getser"};
 };
 
 // The listing, message and stop services: the screen pager, the keyboard
@@ -69,30 +138,28 @@ struct ListingServices {
     // The screen pager at a page break with page pauses (PCPRTPAG): given a
     // free unit for reading the output back, answers 1 continue, 2 quit the
     // current problem, 3 stop pausing. Default: 1.
-    std::function<std::int32_t(std::int32_t unit)> pager;
+    Hook<std::int32_t(std::int32_t unit)> pager{"listing.pager"};
 
     // The problem's stop flag: the rest of the instructions is being
     // skipped. Default: the stop flag of CTLERR, which FLSKIP sets.
-    std::function<bool()> stop_flag;
-    // The problem's quiet flag: questions are not asked.
-    std::function<bool()> quiet;
+    Hook<bool()> stop_flag{"listing.stop_flag"};
     // True while the current problem is a subproblem.
-    std::function<bool()> subproblem;
+    Hook<bool()> subproblem{"listing.subproblem"};
 
     // Whether a key is waiting, and discarding waiting keys. Default: the
     // terminal's keyboard when the run has the screen open, else none.
-    std::function<bool()> key_waiting;
-    std::function<void()> discard_keys;
+    Hook<bool()> key_waiting{"listing.key_waiting"};
+    Hook<void()> discard_keys{"listing.discard_keys"};
     // Shows a page heading on the screen row of the cursor, replacing what
     // stood there (output to the file only). Default: on the screen when the
     // run has it open, else nothing.
-    std::function<void(std::string_view text)> show_heading;
+    Hook<void(std::string_view text)> show_heading{"listing.show_heading"};
 
     // Runs a command the user typed; blank runs the command processor.
-    std::function<void(std::string_view command)> run_command;
+    Hook<void(std::string_view command)> run_command{"listing.run_command"};
 
     // The moment the page heading and TIMEV take as now. Default: the clock.
-    std::function<kit::DateTime()> now;
+    Hook<kit::DateTime()> now{"listing.now"};
 
     // Whether a page break writes the page heading line (page number,
     // program code, title); the reduced data-manager host writes none and
@@ -106,11 +173,12 @@ struct ListingServices {
 // Console lines of the start-up routines.
 struct ConsoleServices {
     // One line to the screen as it stands (no carriage control).
-    std::function<void(std::string_view text)> line;
+    Hook<void(std::string_view text)> line{"console.line"};
     // The run's input and output files shown for a moment before the run
     // (input blank: none; input equal to runfile: the editor's copy; output
     // "NUL": none). The default writes console lines.
-    std::function<void(std::string_view input, std::string_view output, std::string_view runfile)> file_banner;
+    Hook<void(std::string_view input, std::string_view output, std::string_view runfile)> file_banner{
+        "console.file_banner"};
 };
 
 // The problem's words and switches the case listing reads (PROBLM words 1,
@@ -134,18 +202,18 @@ struct CaseListingProblem {
 // which lie above the run-time library; the defaults stand in until they
 // are plugged in.
 struct CaseListingServices {
-    std::function<CaseListingProblem()> problem;
+    Hook<CaseListingProblem()> problem{"case_listing.problem"};
     // Clears the problem's news request after the news was listed.
-    std::function<void()> clear_news;
+    Hook<void()> clear_news{"case_listing.clear_news"};
     // Category name of a value of variable v (GINDEX and GNAMES); nullopt
     // when the variable has no category names.
-    std::function<std::optional<Name8>(std::int32_t v, float value)> category_name;
+    Hook<std::optional<Name8>(std::int32_t v, float value)> category_name{"case_listing.category_name"};
 };
 
 // What the variable table needs from the problem's records: the
 // stated-values switch of the problem options. The default answers true.
 struct CodebookServices {
-    std::function<bool()> stated_values;
+    Hook<bool()> stated_values{"codebook.stated_values"};
 };
 
 // One line read from an instruction unit.
@@ -161,22 +229,22 @@ struct LineRead {
 struct InstructionServices {
     // The error decision after a message: 1 go on, 0 skip the problem,
     // -1 the user said no. Mode 0 asks with (Y/N), other modes (Y/N/H).
-    std::function<std::int32_t(std::int32_t mode)> iuserr;
+    Hook<std::int32_t(std::int32_t mode)> iuserr{"instructions.iuserr"};
     // Next line of an instruction unit (unit 5 is the input).
-    std::function<LineRead(std::int32_t unit)> read_line;
+    Hook<LineRead(std::int32_t unit)> read_line{"instructions.read_line"};
     // True when unit 5 is read from the keyboard at the "ZOLM>" prompt.
-    std::function<bool()> keyboard_input;
+    Hook<bool()> keyboard_input{"instructions.keyboard_input"};
     // True when the keyboard is a terminal (commands may be run).
-    std::function<bool()> terminal;
+    Hook<bool()> terminal{"instructions.terminal"};
     // Runs a command typed at the prompt.
-    std::function<void(std::string_view command)> run_command;
+    Hook<void(std::string_view command)> run_command{"instructions.run_command"};
     // The editor road: returns the number of instruction lines saved into
     // the run file (0 read the file instead, < 0 end the run).
-    std::function<std::int32_t(std::int32_t units_per_line, std::int32_t lines)> zolmle;
+    Hook<std::int32_t(std::int32_t units_per_line, std::int32_t lines)> zolmle{"instructions.zolmle"};
     // Name of the run file into which the editor saves the instructions.
-    std::function<std::string()> run_file;
+    Hook<std::string()> run_file{"instructions.run_file"};
     // Keeps the plots of the previous problem.
-    std::function<void()> pxkeep;
+    Hook<void()> pxkeep{"instructions.pxkeep"};
 };
 
 // What a start of the plot work files and graphics gave: both; the work
@@ -189,17 +257,17 @@ enum class PlotStart { started, not_shown, failed };
 struct PlinfoServices {
     // Starts the plot work files and graphics (PYINIT) in a mode (the
     // default fails: GRAPH falls back to character plots).
-    std::function<PlotStart(std::int32_t mode)> pyinit;
+    Hook<PlotStart(std::int32_t mode)> pyinit{"plinfo.pyinit"};
     // Opens the input data set of the save file (SFOPEN); returns its unit,
     // 0 when none was found. With directory, the table of contents first.
-    std::function<std::int32_t(bool directory)> sfopen;
+    Hook<std::int32_t(bool directory)> sfopen{"plinfo.sfopen"};
     // Reports the save-file input (SFIRPT).
-    std::function<void()> sfirpt;
+    Hook<void()> sfirpt{"plinfo.sfirpt"};
     // The plotting note of the problem summary (PLTMSG).
-    std::function<void()> pltmsg;
+    Hook<void()> pltmsg{"plinfo.pltmsg"};
     // STACK of the GROUP paragraph, else of the CATEG paragraph (up to 5
     // names); empty when none is given.
-    std::function<std::vector<Name8>()> stack_names;
+    Hook<std::vector<Name8>()> stack_names{"plinfo.stack_names"};
 };
 
 // What the printer plots hand to the plot work files and the graphics side
@@ -209,44 +277,44 @@ struct PlinfoServices {
 struct PlotFileServices {
     // Opens the plot in the work file (PYHEAD): titles and log codes of the
     // horizontal and the vertical axis.
-    std::function<void(std::span<std::int32_t> plot, std::string_view xtitle, std::int32_t xlog,
-                       std::string_view ytitle, std::int32_t ylog)>
-        pyhead;
+    Hook<void(std::span<std::int32_t> plot, std::string_view xtitle, std::int32_t xlog, std::string_view ytitle,
+              std::int32_t ylog)>
+        pyhead{"plot_files.pyhead"};
     // One record of the data work file (PYDATA): a point (code 10), the
     // closing of a plot (code -1) or the closing record (code 9999).
-    std::function<void(std::span<std::int32_t> plot, float x, float y, const std::array<char, 4>& symbol,
-                       std::string_view tag, std::int32_t code)>
-        pydata;
+    Hook<void(std::span<std::int32_t> plot, float x, float y, const std::array<char, 4>& symbol, std::string_view tag,
+              std::int32_t code)>
+        pydata{"plot_files.pydata"};
     // A printer histogram's counts as the points of its plot, with a count
     // axis (PYHIST): first lower bound, interval width, least axis top.
-    std::function<void(std::span<std::int32_t> plot, std::span<const std::int32_t> counts, float first, float width,
-                       std::int32_t least_top)>
-        pyhist;
+    Hook<void(std::span<std::int32_t> plot, std::span<const std::int32_t> counts, float first, float width,
+              std::int32_t least_top)>
+        pyhist{"plot_files.pyhist"};
     // A count axis for the plot (PYCOUNT): axis 1 horizontal, 2 vertical;
     // its points, placed with their data values, are counted along it.
-    std::function<void(std::span<std::int32_t> plot, std::int32_t axis)> pycount;
+    Hook<void(std::span<std::int32_t> plot, std::int32_t axis)> pycount{"plot_files.pycount"};
     // Plots in the work file (Maxplt).
-    std::function<std::int32_t()> plot_count;
+    Hook<std::int32_t()> plot_count{"plot_files.plot_count"};
     // The number plot n of the work file, a plot of the problem in hand,
     // takes in the run's plot file when the problem's plots are kept there;
     // 0 when no plot file is named (the plot is kept nowhere). The default
     // answers n.
-    std::function<std::int32_t(std::int32_t n)> file_number;
+    Hook<std::int32_t(std::int32_t n)> file_number{"plot_files.file_number"};
     // Lowers the data work file's record counter by one, so that the next
     // point record overwrites the closing record.
-    std::function<void()> reopen_data;
+    Hook<void()> reopen_data{"plot_files.reopen_data"};
     // Shows plot number n of the work file in the plot viewer (PY), the
     // screen saved before and restored after.
-    std::function<void(std::int32_t n)> show_plot;
+    Hook<void(std::int32_t n)> show_plot{"plot_files.show_plot"};
     // Closes a plot matrix in the work file and reports or offers it
     // (PXMPLT): the matrix starts at the plot numbered in the plot array's
     // word 33 and holds across * down plots; width is the plots' width.
-    std::function<void(std::span<std::int32_t> plot, std::int32_t across, std::int32_t down, std::int32_t width)>
-        close_matrix;
+    Hook<void(std::span<std::int32_t> plot, std::int32_t across, std::int32_t down, std::int32_t width)> close_matrix{
+        "plot_files.close_matrix"};
     // The answer to an offer of the viewer: the key typed, as a line (empty
     // for ENTER); nullopt when no key can be had. The default reads a line
     // of the keyboard.
-    std::function<std::optional<std::string>()> offer_key;
+    Hook<std::optional<std::string>()> offer_key{"plot_files.offer_key"};
 };
 
 // The plot devices and the plot editor's tagging.
@@ -267,12 +335,12 @@ struct GraphicsServices {
 // of a work file (82-byte macro records) while the editor's own work file
 // is not open (empty: error 6).
 struct EditorServices {
-    std::function<void()> status_line;
-    std::function<void(int highlighted)> key_legend;
+    Hook<void()> status_line{"editor.status_line"};
+    Hook<void(int highlighted)> key_legend{"editor.key_legend"};
     // Reads or writes 82 bytes at a byte position of the work file; 0 on
     // success, else the error code.
-    std::function<int(std::int64_t pos, std::span<std::uint8_t, 82> rec)> read_work;
-    std::function<int(std::int64_t pos, std::span<const std::uint8_t, 82> rec)> write_work;
+    Hook<int(std::int64_t pos, std::span<std::uint8_t, 82> rec)> read_work{"editor.read_work"};
+    Hook<int(std::int64_t pos, std::span<const std::uint8_t, 82> rec)> write_work{"editor.write_work"};
     // The editor runs inside a group host for the instructions of its
     // program: NeW, Open and the help's program choice leave PGMID as the
     // running program's.
@@ -283,7 +351,7 @@ struct EditorServices {
 struct PagerServices {
     // The current directory after a DOS command (CWD of the run's
     // settings); the default drops it.
-    std::function<void(const std::string&)> set_cwd;
+    Hook<void(const std::string&)> set_cwd{"pager.set_cwd"};
     // Whether the prompt shows its key line on the bottom row; without it
     // (the reduced data-manager host) the prompt stays on the cursor's row.
     bool key_line = true;
@@ -323,6 +391,25 @@ public:
 void install_services(Services s);
 // The services of this program.
 Services& services();
+
+// A hook that stands for a layer above the library (the program, its
+// screen, the host): the record has no default for it; the program's
+// start-up sets it.
+struct HookEntry {
+    std::string_view name;   // "case_listing.problem"
+    std::string_view owner;  // "program", "screen" or "host"
+    bool set = false;
+    bool stand_in = false;  // set only by the library's stand-in
+};
+// Every such hook of s, with whether it is set.
+std::vector<HookEntry> higher_hooks(const Services& s);
+// The start-up check of a program: each hook of `reached` (the higher
+// hooks the program can reach) that s leaves unset is named on the
+// standard error stream as a program error; returns how many. With
+// ZOLM_HOOK_TABLE set, the table of every higher hook (name, owner,
+// reached, "set", "unset" or "stand-in") is written to the standard output
+// first and the program ends there (exit code 0, or 4 with a hook unset).
+int check_hooks(const Services& s, std::string_view program, std::span<const std::string_view> reached);
 
 // Replaces one service for the life of the object and puts the old one
 // back when it goes.

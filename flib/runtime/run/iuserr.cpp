@@ -125,7 +125,6 @@ void INQUIR(std::int32_t& reply, std::string_view question, std::int32_t width, 
     auto& h = services().runtime;
     if (!QINTER()) return;
     LINUP(2, 0);
-    if (services().listing.quiet()) return;
     const std::string_view hint_text = (hint < 0 ? -hint : hint) == 2 ? " (Y/N)  " : " (Y/N/H)";
     std::string prompt(question.substr(0, static_cast<std::size_t>(std::clamp(width, 0, 60))));
     prompt.resize(static_cast<std::size_t>(std::clamp(width, 0, 60)), ' ');

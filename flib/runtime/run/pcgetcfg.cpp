@@ -11,6 +11,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
@@ -142,15 +143,16 @@ std::optional<std::array<std::string, 2>>& config_note() {
 }
 
 void format_error(const CfgFormatError& e, std::string_view dir) {
-    const std::string where = "Line #: " + std::to_string(e.line) + "  Tag: " + pc_visible_text(e.tag);
+    const std::string where = "Line #: " + std::to_string(e.line) + "  Tag: " + kit::shown_text(e.tag);
     clear_warning_rows();
-    console_line("Format error in ZOLM Configuration File: " + pc_visible_text(trimmed(pcstuff().CFGFILE)));
+    // The tag is the file's bytes: shown as text, never sent to the terminal.
+    console_line("Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)));
     console_line(where);
     console_line(" ");
     console_line("Program will use standard settings.");
     pc_standard_settings(dir);
     config_note() = std::array<std::string, 2>{
-        "Format error in ZOLM Configuration File: " + pc_visible_text(trimmed(pcstuff().CFGFILE)),
+        "Format error in ZOLM Configuration File: " + kit::shown_text(trimmed(pcstuff().CFGFILE)),
         where + ".  The run uses the standard settings."};
     // Only a person at a screen can press the key; without one, and in a
     // host (whose run may be a batch run), the program goes on with the
@@ -256,22 +258,6 @@ void pc_dump_pcstuff() {
     }
     console_line(setrun);
     console_line(" Press any key to continue...");
-}
-
-std::string pc_visible_text(std::string_view text) {
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20) {
-            out += '^';
-            out += static_cast<char>(c + 0x40);
-        } else if (c == 0x7F) {
-            out += "^?";
-        } else {
-            out += ch;
-        }
-    }
-    return out;
 }
 
 std::optional<std::array<std::string, 2>> pc_config_note() { return config_note(); }

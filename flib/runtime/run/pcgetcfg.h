@@ -38,11 +38,6 @@ bool pc_read_colors(std::string_view text, std::span<std::int32_t> colors, std::
 // Xoutfile and Runfile from the paths and types; Initfile.
 void pc_derive_work_names();
 
-// Text from a file as a terminal may show it: each control character as
-// a caret and a letter (ESC as ^[, DEL as ^?), so that no byte of the file
-// reaches the terminal as a command.
-std::string pc_visible_text(std::string_view text);
-
 // The last PCGETCFG's format error as two lines for the run's listing
 // (the file; the line, the tag and that the standard settings are used);
 // nothing when the file was read whole or not found.

@@ -166,6 +166,7 @@ TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
         {"OUTTYPE:.LISTING", "OUTTYPE:"},  // type too long for its field
         {"COLORS : 31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err   and more than 64 characters", "COLORS :"},
         {"INPPATH:/" + std::string(4095, 'd'), "INPPATH:"},  // longer than the system takes
+        {"\x1b]0;INJE\x07", "^[]0;INJE"},                    // a terminal's command is shown as text
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad_line);

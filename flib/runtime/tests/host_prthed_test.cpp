@@ -28,7 +28,7 @@ kit::DateTime midnight() {
     return t;
 }
 
-struct ClockScope : ServiceOverride<std::function<kit::DateTime()>> {
+struct ClockScope : ServiceOverride<Hook<kit::DateTime()>> {
     explicit ClockScope(kit::DateTime (*f)()) : ServiceOverride(services().listing.now, f) {}
 };
 

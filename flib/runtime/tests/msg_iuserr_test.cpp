@@ -249,7 +249,7 @@ TEST(Getser, OnlyAFailureStops) {
     }
 }
 
-TEST(Inquir, BatchAndQuietRunsTakeThePreset) {
+TEST(Inquir, BatchRunsTakeThePreset) {
     test::Services s;
     s.keys = {"Y"};
     std::int32_t reply = 0;
@@ -257,13 +257,6 @@ TEST(Inquir, BatchAndQuietRunsTakeThePreset) {
     EXPECT_EQ(reply, -1);
     EXPECT_TRUE(s.reads.empty());
     EXPECT_EQ(pcunits().page_lines(), 0) << "a batch run reserves nothing";
-
-    s.interactive = true;
-    services().listing.quiet = [] { return true; };
-    INQUIR(reply, "QUESTION", 20, -1, 2);
-    EXPECT_EQ(reply, -1);
-    EXPECT_TRUE(s.reads.empty());
-    EXPECT_EQ(pcunits().page_lines(), 2);
 }
 
 TEST(Inquir, PromptRepliesAndCommands) {

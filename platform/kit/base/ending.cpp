@@ -1,5 +1,6 @@
 #include "platform/kit/base/ending.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,9 @@ std::atomic<int> g_running_actions{0};
 bool g_actions_ran = false;
 std::atomic<pid_t> g_action_owner{0};
 volatile std::sig_atomic_t g_pending = 0;
+// The wake-up pipe: reading and writing end, both non-blocking.
+std::atomic<int> g_wake_read{-1};
+std::atomic<int> g_wake_write{-1};
 
 int signal_index(int sig) {
     for (std::size_t i = 0; i < kSignals.size(); ++i)
@@ -181,6 +185,7 @@ void on_signal(int sig) {
         // The program ends at its next key wait, after its actions (or
         // after those already running).
         g_pending = sig;
+        wake_key_wait();
         pass_to_children(sig);
         if (g_running_actions.load() == 0) ::alarm(kOrderlySeconds);
         errno = saved;
@@ -389,6 +394,35 @@ void drop_ending_action(int id) {
     auto& list = actions();
     list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& a) { return a.first == id; }), list.end());
     g_action_count.store(static_cast<int>(list.size()));
+}
+
+int wake_descriptor() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        g_wake_write.store(fds[1]);
+        g_wake_read.store(fds[0]);
+    });
+    return g_wake_read.load();
+}
+
+void wake_key_wait() {
+    const int fd = g_wake_write.load();
+    if (fd < 0) return;
+    const int saved = errno;
+    const char b = 1;
+    // A full pipe wakes the wait as well as one more byte would.
+    (void)!::write(fd, &b, 1);
+    errno = saved;
+}
+
+void drain_wake() {
+    const int fd = g_wake_read.load();
+    if (fd < 0) return;
+    char buf[64];
+    while (::read(fd, buf, sizeof buf) > 0) {
+    }
 }
 
 int pending_signal() { return g_action_owner.load() == ::getpid() ? static_cast<int>(g_pending) : 0; }

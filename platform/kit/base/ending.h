@@ -85,4 +85,17 @@ void run_ending_actions();
 // Installs the handlers; every call above does it on first use.
 void watch_ending_signals();
 
+// The wake-up of a key wait. A handler only marks its signal (a pending
+// ending, a resized or continued terminal); a wait that began just after
+// the program last looked at the marks would miss it and sleep on. So the
+// handlers also write a byte to a pipe that the key wait polls beside the
+// terminal: whenever a mark is set, the wait returns and looks again.
+// wake_descriptor() is the pipe's reading end, made on its first call (never
+// from a handler); wake_key_wait() is safe in a handler and does nothing
+// before the pipe is made; drain_wake() empties the pipe before the marks
+// are looked at.
+int wake_descriptor();
+void wake_key_wait();
+void drain_wake();
+
 }  // namespace zolm::kit

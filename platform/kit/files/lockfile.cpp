@@ -11,11 +11,25 @@ namespace zolm::kit {
 
 bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+long lock_owner_of(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    long pid = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        if (digits == 10) return 0;
+        pid = pid * 10 + (text[i] - '0');
+    }
+    if (digits == 0 || pid < 1 || pid > 2147483647L) return 0;
+    if (i < text.size() && text[i] != ' ' && text[i] != '\n' && text[i] != '\r') return 0;
+    return pid;
+}
+
 long lock_owner(int fd) {
     char buf[32] = {};
-    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
     if (n <= 0) return 0;
-    return std::strtol(buf, nullptr, 10);
+    return lock_owner_of(std::string_view(buf, static_cast<std::size_t>(n)));
 }
 
 LockFileTry lock_lock_file(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace zolm::kit {
 
@@ -33,6 +34,10 @@ LockFileTry lock_lock_file(const std::string& path);
 
 // The process number written at the start of a lock file, 0 when none.
 long lock_owner(int fd);
+// The process number that the start of a lock file's text names: blanks,
+// then 1 to 10 digits of a number from 1 to 2^31 - 1, then a blank, a line
+// end or the end; 0 for anything else (the file names no process).
+long lock_owner_of(std::string_view text);
 
 bool same_inode(const struct stat& a, const struct stat& b);
 

@@ -83,6 +83,21 @@ Status ScratchFile::create(std::string_view prefix, std::string_view suffix, std
     return Status::success();
 }
 
+Status make_unnamed_scratch(std::string_view prefix, int& fd, std::string& name) {
+    fd = -1;
+    std::string where = temp_directory();
+    if (where.back() != '/') where += '/';
+    std::string path = where + std::string(prefix) + "XXXXXX";
+    ExitSignalsHeld held;
+    // mkostemp opens with O_CREAT | O_EXCL and mode 0600.
+    const int made = ::mkostemp(path.data(), O_CLOEXEC);
+    if (made < 0) return Status::failure(system_message("cannot create a scratch file in", where, errno));
+    ::unlink(path.c_str());  // gone with the last descriptor, even after a crash
+    fd = made;
+    name = path;
+    return Status::success();
+}
+
 Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name) {
     {
         ScratchFile s;

@@ -46,4 +46,10 @@ private:
 // layer that opens files by name. The caller deletes it.
 Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name);
 
+// Creates a scratch file named prefix + unique part in the temporary
+// directory and removes its name at once: the file lives as long as the
+// descriptor, which the caller owns (fd); name is the name it had. No
+// terminating signal comes between the making and the removal.
+Status make_unnamed_scratch(std::string_view prefix, int& fd, std::string& name);
+
 }  // namespace zolm::kit

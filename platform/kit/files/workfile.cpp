@@ -290,10 +290,19 @@ Status open_work_file(const std::string& path, File& file) {
     return Status::failure("cannot open " + path + ": the name keeps changing");
 }
 
-int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace) {
+int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace) {
     return sweep_matching(dir, grace, [&](const std::string& name) {
-        return name.size() == prefix.size() + 6 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+        if (!name.ends_with(kind.suffix)) return false;
+        const std::size_t unique = kind.prefix.size() + 6 + kind.suffix.size();
+        if (name.size() < unique) return false;
+        const std::size_t lead = name.size() - unique;
+        if (lead > 0 && !kind.after_any) return false;
+        return std::string_view(name).substr(lead, kind.prefix.size()) == kind.prefix;
     });
+}
+
+int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace) {
+    return sweep_stale_files(dir, StaleKind{prefix, suffix}, grace);
 }
 
 int sweep_stale_rewrites(const std::string& dir, int grace) {
@@ -306,28 +315,27 @@ int sweep_stale_rewrites(const std::string& dir, int grace) {
     });
 }
 
+namespace {
+
+std::vector<StaleKind>& own_kinds() {
+    static std::vector<StaleKind> k;
+    return k;
+}
+
+}  // namespace
+
+void sweep_own_at_start(std::span<const StaleKind> kinds) { own_kinds().assign(kinds.begin(), kinds.end()); }
+
 void sweep_at_start() {
     static std::once_flag once;
     std::call_once(once, [] {
         sweep_stale_rewrites(".");
-        // The package's own scratch files in the temporary directory, by
-        // the names the programs give them. A kept printer copy
+        // The kit's own scratch files (a printer's log), then the program's
+        // by the names it gave. A kept printer copy
         // ("zolm-DEVICE-XXXXXX.prn") is the user's and stays.
-        struct Kind {
-            const char* prefix;
-            const char* suffix;
-        };
-        static constexpr std::array<Kind, 9> kKinds = {{{"zolmprint-", ".txt"},
-                                                        {"zolmprt", ".txt"},
-                                                        {"zolmctl", ".tmp"},
-                                                        {"zolmview", ".prn"},
-                                                        {"zolmdm", ".por"},
-                                                        {"devout-", ".prn"},
-                                                        {"plotout-", ".prn"},
-                                                        {"kiprn", ".prn"},
-                                                        {"ZOLMPLOT", ".tmp"}}};
         const std::string tmp = temp_directory();
-        for (const Kind& k : kKinds) sweep_stale_files(tmp, k.prefix, k.suffix);
+        sweep_stale_files(tmp, StaleKind{"zolmprint-", ".txt"});
+        for (const StaleKind& k : own_kinds()) sweep_stale_files(tmp, k);
     });
 }
 

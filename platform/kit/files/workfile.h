@@ -20,6 +20,7 @@
 #include "platform/kit/base/status.h"
 #include "platform/kit/files/files.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -108,14 +109,31 @@ Status open_work_file(const std::string& path, File& file);
 // grace seconds: what a killed run left. Returns how many were removed.
 int sweep_stale_files(const std::string& dir, std::string_view prefix, std::string_view suffix, int grace = 5);
 
+// The names of one kind of a program's scratch files: prefix + six
+// characters + suffix; with after_any, any text may stand before the
+// prefix (a work file named after the data file it holds).
+struct StaleKind {
+    std::string_view prefix;
+    std::string_view suffix;
+    bool after_any = false;
+};
+// Sweeps the files of one kind from dir as above.
+int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace = 5);
+
 // The files a killed run of any program leaves beside the files it
 // rewrites (".NAME.new-XXXXXX") and lock files of programs that are gone,
 // swept from dir in the same way.
 int sweep_stale_rewrites(const std::string& dir, int grace = 5);
 
+// Names the kinds of scratch files this program makes in the temporary
+// directory, for the sweep at its start; called by main before anything
+// else. The names stay the program's: the kit knows only its own.
+void sweep_own_at_start(std::span<const StaleKind> kinds);
+
 // What a start sweeps, once per program (the kit calls it when the screen
 // opens): stale new files and locks in the working directory, and the
-// package's stale scratch files in the temporary directory.
+// stale scratch files of the kit's own kinds and of the kinds the program
+// named (sweep_own_at_start) in the temporary directory.
 void sweep_at_start();
 
 // A file name handed to another program as an argument: a name beginning

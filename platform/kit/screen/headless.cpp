@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +125,53 @@ HeadlessBackend::HeadlessBackend(KeyScript script, std::string dump_path)
     typed_ = waits_.empty() ? keys_.size() : std::min(waits_.front(), keys_.size());
 }
 
+KeyPlace read_key_place(std::string_view text, std::string_view fingerprint, std::size_t keys) {
+    KeyPlace p;
+    const std::string_view line = text.substr(0, text.find('\n'));
+    if (line.empty()) return p;
+    p.kind = KeyPlace::Kind::damaged;
+    // "<keys> <waits> <hash> <next> <typed>", one blank between.
+    std::uint64_t n[5] = {};
+    std::size_t at = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0) {
+            if (at >= line.size() || line[at] != ' ') {
+                p.why = "not five numbers";
+                return p;
+            }
+            ++at;
+        }
+        const char* first = line.data() + at;
+        const auto [end, ec] = std::from_chars(first, line.data() + line.size(), n[i]);
+        if (ec == std::errc::result_out_of_range) {
+            p.why = "a number too large";
+            return p;
+        }
+        if (ec != std::errc() || end == first) {
+            p.why = "not five numbers";
+            return p;
+        }
+        at = static_cast<std::size_t>(end - line.data());
+    }
+    if (at != line.size()) {
+        p.why = "more than five numbers";
+        return p;
+    }
+    const std::size_t third = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
+    if (line.substr(0, third) != fingerprint) {
+        p.kind = KeyPlace::Kind::other;
+        return p;
+    }
+    if (n[3] > n[4] || n[4] > keys) {
+        p.why = "a place past the script's " + std::to_string(keys) + " keys";
+        return p;
+    }
+    p.kind = KeyPlace::Kind::ours;
+    p.next = static_cast<std::size_t>(n[3]);
+    p.typed = static_cast<std::size_t>(n[4]);
+    return p;
+}
+
 void HeadlessBackend::keep_place_in(std::string place_file) {
     // The script's fingerprint: its keys (every byte of each) and its waits,
     // FNV-1a over them.
@@ -136,15 +185,23 @@ void HeadlessBackend::keep_place_in(std::string place_file) {
     fingerprint_ = std::to_string(keys_.size()) + " " + std::to_string(waits_.size()) + " " + std::to_string(h);
     // A place file that is not there yet (or cannot be read) holds no place.
     if (const std::optional<std::string> held = read_regular_file(place_file)) {
-        const std::string line = held->substr(0, held->find('\n'));
-        if (!line.empty()) {
-            // "<fingerprint> <next> <typed>": another script's place is not ours.
-            if (!line.starts_with(fingerprint_ + " ")) return;
-            std::istringstream rest(line.substr(fingerprint_.size() + 1));
-            std::size_t next = 0, typed = 0;
-            if (!(rest >> next >> typed) || next > typed || typed > keys_.size()) return;
-            next_ = next;
-            typed_ = typed;
+        const KeyPlace place = read_key_place(*held, fingerprint_, keys_.size());
+        switch (place.kind) {
+            case KeyPlace::Kind::none:
+                break;
+            case KeyPlace::Kind::other:  // another script's place is not ours
+                return;
+            case KeyPlace::Kind::ours:
+                next_ = place.next;
+                typed_ = place.typed;
+                break;
+            case KeyPlace::Kind::damaged:
+                std::fprintf(
+                    stderr,
+                    "ZOLM_KEYS_PLACE: %s holds no place in a key script (%s); remove it to start the script again\n",
+                    place_file.c_str(), place.why.c_str());
+                std::fflush(nullptr);
+                std::exit(4);
         }
     }
     place_file_ = std::move(place_file);

@@ -103,8 +103,9 @@ public:
     // on from its place, and every key it reads or drops moves the place
     // on; an empty or missing file starts the script at its beginning. A
     // file that names another script is left alone (this program reads its
-    // own script from the start). A place that cannot be written ends the
-    // program with a message and exit code 4.
+    // own script from the start). A place that cannot be read as one
+    // (read_key_place: damaged) or cannot be written ends the program with
+    // a message and exit code 4.
     void keep_place_in(std::string place_file);
 
 private:
@@ -127,6 +128,18 @@ private:
     std::string place_file_;   // "" while no place is kept
     std::string fingerprint_;  // the script's length and fingerprint, as the place file holds them
 };
+
+// What the first line of a key-place file says of a script with the
+// fingerprint ("<keys> <waits> <hash>") and keys keys: nothing (empty),
+// the place of another script, this script's place (next key, keys
+// typed), or nothing it can be: not five decimal numbers, a number too
+// large, or a place outside the script (why says what).
+struct KeyPlace {
+    enum class Kind { none, other, ours, damaged } kind = Kind::none;
+    std::size_t next = 0, typed = 0;
+    std::string why;
+};
+KeyPlace read_key_place(std::string_view text, std::string_view fingerprint, std::size_t keys);
 
 // The headless back end as the environment describes it: ZOLM_KEYS holds
 // the key script itself, ZOLM_KEYS_FILE names a file holding one (never

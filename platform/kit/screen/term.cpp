@@ -20,15 +20,23 @@ namespace {
 
 // A resize, or a continue after the program was stopped (the shell then
 // had the terminal and set its own modes), is noticed at the next output or
-// key wait. The signals that end a program put the terminal back through
-// ending.h.
+// key wait: the handler marks it and wakes the key wait (ending.h's wake-up
+// pipe), so that one that arrives between the wait's look at the marks and
+// its poll() is not lost. The signals that end a program put the terminal
+// back through ending.h.
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_continued = 0;
 struct sigaction g_old_winch {};
 struct sigaction g_old_cont {};
 
-void on_resize(int) { g_resized = 1; }
-void on_continue(int) { g_continued = 1; }
+void on_resize(int) {
+    g_resized = 1;
+    wake_key_wait();
+}
+void on_continue(int) {
+    g_continued = 1;
+    wake_key_wait();
+}
 
 void watch_resize() {
     struct sigaction wa {};
@@ -43,13 +51,12 @@ void watch_resize() {
 }
 
 // Families of terminals that take xterm's sequences (TERM up to its first
-// '-' or '.', without regard to case), and the ANSI terminals (vt100 on)
-// whose cursor sequences the screen uses: those without colours show it in
-// one colour.
+// '-' or '.', without regard to case). A plain video terminal (vt100 and
+// its line, ansi) lacks the alternate screen, the colours and UTF-8 the
+// screen sends: it is refused with the others.
 constexpr const char* kXtermLike[] = {
-    "xterm",   "screen",    "tmux",  "linux",   "rxvt",   "putty",  "konsole", "gnome",  "vte",   "st",
-    "foot",    "alacritty", "kitty", "wezterm", "mintty", "cygwin", "iterm",   "iterm2", "eterm", "mlterm",
-    "contour", "ms",        "vt100", "vt102",   "vt220",  "vt320",  "vt420",   "vt510",  "vt520", "ansi"};
+    "xterm",     "screen", "tmux",    "linux",  "rxvt",   "putty", "konsole", "gnome", "vte",    "st",      "foot",
+    "alacritty", "kitty",  "wezterm", "mintty", "cygwin", "iterm", "iterm2",  "eterm", "mlterm", "contour", "ms"};
 
 bool terminal_size(int fd, int& cols, int& rows) {
     winsize ws{};
@@ -68,10 +75,16 @@ int FdKeyStream::read_byte(int timeout_ms) {
         return b;
     }
     if (pos_ < len_) return buf_[pos_++];
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+    // The terminal, and the wake-up of a signal's mark: a mark set at any
+    // moment ends the wait, and the caller looks at the marks again.
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wake_descriptor(), POLLIN, 0}};
+    const int r = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeout_ms < 0 ? -1 : timeout_ms);
     if (r < 0) return errno == EINTR ? kTimeout : kEnd;
     if (r == 0) return kTimeout;
+    if (p[1].revents != 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+        drain_wake();
+        return kTimeout;
+    }
     const ssize_t n = ::read(fd_, buf_, sizeof buf_);
     if (n > 0) {
         len_ = static_cast<int>(n);
@@ -131,6 +144,7 @@ TerminalBackend::TerminalBackend() {
     source_ = std::make_unique<FdKeyStream>(fd_);
     decoder_ = std::make_unique<KeyDecoder>(*source_, saved_.c_cc[VERASE]);
     watch_terminal(fd_, saved_, TermWriter::leave());
+    (void)wake_descriptor();  // made before a handler can write to it
     watch_resize();
     enter_raw();
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <span>
 
+#include "platform/kit/files/scratch.h"
 #include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
@@ -419,13 +420,30 @@ TEST_F(UnitsTest, OpenStatuses) {
     ASSERT_EQ(u_.open(13, s), IOS_OK);
     const std::string n12 = u_.file_name(12);
     EXPECT_NE(n12, u_.file_name(13));
-    EXPECT_EQ(fs::path(n12).parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(fs::path(n12).parent_path(), fs::path(zolm::kit::temp_directory()));
     ASSERT_EQ(u_.write_record(12, Bytes{1, 2}), IOS_OK);
     ASSERT_EQ(u_.rewind(12), IOS_OK);
     ASSERT_EQ(u_.read_record(12, rec), IOS_OK);
     EXPECT_EQ(rec, (Bytes{1, 2}));
     ASSERT_EQ(u_.close(12), IOS_OK);
     EXPECT_FALSE(fs::exists(n12));
+}
+
+// Scratch units go where every scratch file of the package goes: TMPDIR,
+// then TEMP, then TMP.
+TEST_F(UnitsTest, ScratchUnitsFollowTheOneTemporaryDirectoryRule) {
+    testkit::TempDir t;
+    t.mkdir("temp");
+    t.mkdir("tmp");
+    testkit::ScopedEnv tmpdir("TMPDIR", std::nullopt);
+    testkit::ScopedEnv temp("TEMP", t / "temp");
+    testkit::ScopedEnv tmp("TMP", t / "tmp");
+    OpenSpec s;
+    s.status = Status::Scratch;
+    ASSERT_EQ(u_.open(12, s), IOS_OK);
+    EXPECT_EQ(fs::path(u_.file_name(12)).parent_path(), fs::path(t / "temp"));
+    EXPECT_TRUE(fs::is_empty(t / "temp")) << "a scratch unit has no name once made";
+    ASSERT_EQ(u_.close(12), IOS_OK);
 }
 
 // A FIFO under a file's name is opened without waiting for the other end:

@@ -55,6 +55,11 @@ Services plot_services() {
     return s;
 }
 
+std::span<const std::string_view> plot_hooks() {
+    static constexpr std::string_view kHooks[] = {"runtime.wait_key"};
+    return kHooks;
+}
+
 int plot_main(const std::vector<std::string>& args) {
     // The chart scratch files and the hardcopy work file go on every way
     // out, a signal or a closed terminal included (platform/kit/base/ending.h).

@@ -1,7 +1,9 @@
 // The plot program ZOLMPLOT: its main routine and its set-up.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flib/runtime/run/services.h"
@@ -14,6 +16,9 @@ namespace zolm {
 // charts and plots drawn on the screen device. Built and installed once by
 // main.
 Services plot_services();
+// The services of the layers above the library that the plot program
+// reaches (its start-up check, check_hooks).
+std::span<const std::string_view> plot_hooks();
 
 // The main routine: the command line, the start-up (the scratch files'
 // guard, configuration, work files and graphics layer), then the key loop. Gives the program's exit

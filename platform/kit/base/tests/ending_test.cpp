@@ -4,6 +4,7 @@
 #include "platform/kit/base/ending.h"
 
 #include "testkit/files.h"
+#include "testkit/processes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -112,7 +113,8 @@ TEST(Ending, ABusyProgramEndsAllTheSame) {
         const auto start = std::chrono::steady_clock::now();
         ::kill(pid, SIGTERM);
         if (twice) {
-            ::usleep(50000);
+            // The second comes once the first is taken (now pending).
+            ASSERT_TRUE(testkit::signal_taken(pid, SIGTERM));
             ::kill(pid, SIGTERM);
         }
         int status = 0;

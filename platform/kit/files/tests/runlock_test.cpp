@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/lockfile.h"
 #include "testkit/files.h"
 
 namespace zolm::kit {
@@ -20,6 +21,31 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::TempCwd;
+
+// The process number in a lock file is taken only as the driver and the
+// programs write it; anything else (garbage, a number too large for a
+// process, a negative one) names no process.
+TEST(RunLock, TheLockFileNamesAProcessOnlyInItsOwnForm) {
+    struct Case {
+        std::string text;
+        long pid;
+    };
+    const Case cases[] = {
+        {"4242        \n", 4242},
+        {"4242\n", 4242},
+        {"  17", 17},
+        {"2147483647\n", 2147483647},
+        {"2147483648\n", 0},
+        {"99999999999999999", 0},
+        {"-5\n", 0},
+        {"0\n", 0},
+        {"42x\n", 0},
+        {"", 0},
+        {"\x1b]0;x\a", 0},
+        {std::string("7\0", 2), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lock_owner_of(c.text), c.pid) << c.text;
+}
 
 // A second program of the directory is refused, naming the run that holds
 // it, until that run ends; the lock file stays for the next run.

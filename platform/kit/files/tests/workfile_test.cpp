@@ -195,23 +195,58 @@ TEST(ExitRemoval, AKilledRunsFilesAreSweptAndItsLockTakenOver) {
 }
 
 TEST(ExitRemoval, AStartSweepsWhatAKilledRunLeft) {
-    TempDir t;
-    for (const char* name : {".data.KIA.new-a1b2c3", ".ZOLMEDIT.TMP.lock", "ZOLMPLOTa1b2c3.tmp", "zolmprint-a1b2c3.txt",
-                             "zolm-lpt1-a1b2c3.prn", "ZOLMPLOT.tmp", "notours.tmp"}) {
-        t.put(name, "x");
-        const struct timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
-        ::utimensat(AT_FDCWD, (t / name).c_str(), old, 0);
+    // The kit sweeps its own kinds; a program's kinds only when it names them.
+    struct Case {
+        std::vector<StaleKind> own;
+        std::vector<std::string> left;
+    };
+    const std::vector<std::string> common = {"ZOLMPLOT.tmp", "notours.tmp", "zolm-lpt1-a1b2c3.prn"};
+    const Case cases[] = {
+        {{}, {"ZOLMPLOT.tmp", "ZOLMPLOTa1b2c3.tmp", "data.kia1b2c3.KIW", "notours.tmp", "zolm-lpt1-a1b2c3.prn"}},
+        {{{"ZOLMPLOT", ".tmp"}, {".ki", ".KIW", true}}, common},
+    };
+    for (const Case& c : cases) {
+        TempDir t;
+        for (const char* name :
+             {".data.KIA.new-a1b2c3", ".ZOLMEDIT.TMP.lock", "ZOLMPLOTa1b2c3.tmp", "zolmprint-a1b2c3.txt",
+              "zolm-lpt1-a1b2c3.prn", "ZOLMPLOT.tmp", "notours.tmp", "data.kia1b2c3.KIW"}) {
+            t.put(name, "x");
+            const struct timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+            ::utimensat(AT_FDCWD, (t / name).c_str(), old, 0);
+        }
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {  // a program starting in t with t as its temporary directory
+            ::setenv("TMPDIR", t.path().c_str(), 1);
+            sweep_own_at_start(c.own);
+            if (::chdir(t.path().c_str()) == 0) sweep_at_start();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_EQ(names_in(t), c.left) << c.own.size();
     }
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {  // a program starting in t with t as its temporary directory
-        ::setenv("TMPDIR", t.path().c_str(), 1);
-        if (::chdir(t.path().c_str()) == 0) sweep_at_start();
-        ::_exit(0);
+}
+
+// A kind's six characters stand right after its prefix; with after_any the
+// prefix may follow any text (a work file named after its data file).
+TEST(ExitRemoval, StaleKindsMatchTheirNamesOnly) {
+    struct Case {
+        StaleKind kind;
+        const char* name;
+        bool swept;
+    };
+    const Case cases[] = {
+        {{"kiprn", ".prn"}, "kiprnAb12cd.prn", true},          {{"kiprn", ".prn"}, "xkiprnAb12cd.prn", false},
+        {{"kiprn", ".prn"}, "kiprnAb12c.prn", false},          {{".ki", ".KIW", true}, "survey.kiAb12cd.KIW", true},
+        {{".ki", ".KIW", true}, ".kiAb12cd.KIW", true},        {{".ki", ".KIW", true}, "survey.kiAb12cd.KIA", false},
+        {{".ki", ".KIW", true}, "survey.kxAb12cd.KIW", false},
+    };
+    for (const Case& c : cases) {
+        TempDir t;
+        t.put(c.name, "x");
+        EXPECT_EQ(sweep_stale_files(t.path(), c.kind, 0), c.swept ? 1 : 0) << c.name;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_EQ(names_in(t), (std::vector<std::string>{"ZOLMPLOT.tmp", "notours.tmp", "zolm-lpt1-a1b2c3.prn"}));
 }
 
 TEST(ExitRemoval, LiveFilesAreNotSwept) {

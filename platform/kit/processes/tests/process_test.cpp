@@ -4,6 +4,7 @@
 #include "platform/kit/processes/printer.h"
 
 #include "testkit/files.h"
+#include "testkit/processes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -264,7 +265,7 @@ TEST(Ending, AChildProgramIsEndedAndWaitedFor) {
     const std::string text = read_text(t / "child.pid");
     ASSERT_FALSE(text.empty());
     const pid_t child = std::stoi(text);
-    ::usleep(50000);  // the shell has become sleep
+    ASSERT_TRUE(testkit::runs_program(child, "sleep"));  // the shell has become sleep
     ::kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -215,6 +215,60 @@ TEST_F(HeadlessRun, ProgramsKeepingAPlaceShareOneScript) {
     std::remove(place.c_str());
 }
 
+// A place file that names no place in a script (garbage, a number too
+// large, a place past the script) ends the run with a message: the script
+// never starts again silently. Another script's place is left alone.
+TEST_F(HeadlessRun, ADamagedPlaceFileEndsTheRunWithAMessage) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string place = temp_path("place");
+    struct Case {
+        std::string held;
+        int code;
+        const char* said;
+    };
+    auto put = [&](const std::string& text) {
+        std::FILE* f = std::fopen(place.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    auto run = [&] {
+        setenv("ZOLM_SCREEN", "headless", 1);
+        setenv("ZOLM_KEYS", "ab", 1);
+        unsetenv("ZOLM_KEYS_FILE");
+        setenv("ZOLM_KEYS_PLACE", place.c_str(), 1);
+        std::exit(screen().wait_key().character == 'a' ? 0 : 9);
+    };
+    // The script's own fingerprint, as a run keeps it.
+    put("");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    std::string own;
+    {
+        std::FILE* f = std::fopen(place.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char line[128] = {};
+        ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+        std::fclose(f);
+        own = line;
+        own.erase(own.rfind(' ', own.rfind(' ') - 1) + 1);  // "<keys> <waits> <hash> "
+    }
+    const Case cases[] = {
+        {"garbage\n", 4, "holds no place in a key script \\(not five numbers\\)"},
+        {own + "1 99999999999999999999999\n", 4, "a number too large"},
+        {own + "1 2 9\n", 4, "more than five numbers"},
+        {own + "1 3\n", 4, "a place past the script's 2 keys"},
+        {own + "2 1\n", 4, "a place past the script's 2 keys"},
+        {own + "0 2\n", 0, ""},  // its own place, at the start
+        {"9 9 9 9 9\n", 0, ""},  // another script's place
+        {"\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        put(c.held);
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code), c.said) << c.held;
+    }
+    std::remove(place.c_str());
+}
+
 // A place kept in a FIFO would be waited on for a writer and could hold
 // nothing: the run ends at once with the message.
 TEST_F(HeadlessRun, APlaceInAFifoIsNeverWaitedOn) {

@@ -337,17 +337,11 @@ TEST(TerminalPty, ATerminalMadeTooSmallShowsANoteUntilEnlarged) {
     EXPECT_NE(got.find("this terminal has 60 x 20."), std::string::npos) << got;
     EXPECT_EQ(::write(pty.master, "a", 1), 1);
     // The key waits: nothing of the screen is drawn into the small terminal.
-    buf.clear();
-    pollfd p{pty.master, POLLIN, 0};
-    if (::poll(&p, 1, 300) > 0) {
-        char chunk[4096];
-        const ssize_t n = ::read(pty.master, chunk, sizeof chunk);
-        if (n > 0) buf.append(chunk, static_cast<std::size_t>(n));
-    }
-    EXPECT_EQ(buf.find("GOT"), std::string::npos) << buf;
+    // Had it been taken at once, "GOT 97" would come before the screen is
+    // drawn again whole.
     pty.resize(100, 30);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 97", &got)) << buf;
-    EXPECT_NE(got.find("PTY READY"), std::string::npos) << "the screen is drawn again whole";
+    EXPECT_NE(got.find("PTY READY"), std::string::npos) << "the screen is drawn again whole, then the key";
     EXPECT_EQ(::write(pty.master, "b", 1), 1);
     EXPECT_TRUE(read_until(pty.master, buf, "GOT 98"));
     EXPECT_EQ(child_end(child, 5), 0);

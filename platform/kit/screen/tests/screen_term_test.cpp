@@ -109,13 +109,17 @@ TEST(TermWriter, LeaveRestoresTheTerminal) {
 }
 
 TEST(Terminal, TerminalTypesWithoutXtermSequencesGetAMessage) {
-    for (const char* known :
-         {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color", "linux", "rxvt-unicode-256color",
-          "Eterm", "st-256color", "alacritty", "xterm-kitty", "vt100", "vt220", "ansi"})
+    for (const char* known : {"xterm", "xterm-256color", "screen.xterm-256color", "tmux-256color", "linux",
+                              "rxvt-unicode-256color", "Eterm", "st-256color", "alacritty", "xterm-kitty"})
         EXPECT_EQ(terminal_type_message(known), "") << known;
-    EXPECT_EQ(terminal_type_message("vt52"),
-              "The screen needs an xterm-like terminal; TERM=vt52 is not one it knows. Set TERM to the "
-              "terminal's type (as TERM=xterm-256color) and start again.");
+    // A video terminal of the DEC line or a plain ANSI one has no alternate
+    // screen, no 16 colours and no UTF-8: it is refused, not sent xterm's
+    // sequences.
+    for (const char* refused : {"vt52", "vt100", "vt102", "vt220", "vt520", "ansi"})
+        EXPECT_EQ(terminal_type_message(refused), std::string("The screen needs an xterm-like terminal; TERM=") +
+                                                      refused +
+                                                      " is not one it knows. Set TERM to the "
+                                                      "terminal's type (as TERM=xterm-256color) and start again.");
     // What TERM holds is shown as plain characters only, and not at length.
     EXPECT_EQ(terminal_type_message("a\x1b]0;x\a"),
               "The screen needs an xterm-like terminal; TERM=a?]0;x? is not one it knows. Set TERM to the "
