@@ -32,9 +32,15 @@ std::string read_start(std::string_view name) {
     return text;
 }
 
-// The texts between quotation marks (apostrophes or grave accents) of the
-// instructions: the names of the files they read and write.
-std::vector<std::string> quoted(std::string_view text) {
+std::string completed(std::string_view typed, std::string_view defaults) {
+    std::string out;
+    FNEXPAND(sx_trim(typed), defaults, out);
+    return std::string(sx_trim(out));
+}
+
+}  // namespace
+
+std::vector<std::string> mx1_quoted_names(std::string_view text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char q = text[i];
@@ -46,14 +52,6 @@ std::vector<std::string> quoted(std::string_view text) {
     }
     return out;
 }
-
-std::string completed(std::string_view typed, std::string_view defaults) {
-    std::string out;
-    FNEXPAND(sx_trim(typed), defaults, out);
-    return std::string(sx_trim(out));
-}
-
-}  // namespace
 
 std::optional<std::string> mx1_output_refusal(std::string_view output, std::string_view input) {
     const PCSTUFF& s = pcstuff();
@@ -68,7 +66,7 @@ std::optional<std::string> mx1_output_refusal(std::string_view output, std::stri
     std::string datdir = trimmed(pcstufx().DATPATH);
     if (!datdir.empty() && datdir.back() != '/' && datdir.back() != '\\') datdir += '/';
     const std::string data_defaults = datdir + trimmed(pcstufx().DATTYPE);
-    for (const std::string& name : quoted(read_start(in))) {
+    for (const std::string& name : mx1_quoted_names(read_start(in))) {
         if (kit::same_file(out, name) || kit::same_file(out, completed(name, data_defaults)))
             return "Output " + shown + " is a file " + in + " reads: nothing was run, the file is unchanged.";
     }
