@@ -32,9 +32,15 @@ std::string read_start(std::string_view name) {
     return text;
 }
 
-// The texts between quotation marks (apostrophes or grave accents) of the
-// instructions: the names of the files they read and write.
-std::vector<std::string> quoted(std::string_view text) {
+std::string completed(std::string_view typed, std::string_view defaults) {
+    std::string out;
+    FNEXPAND(sx_trim(typed), defaults, out);
+    return std::string(sx_trim(out));
+}
+
+}  // namespace
+
+std::vector<std::string> mx1_quoted_names(std::string_view text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char q = text[i];
@@ -47,30 +53,23 @@ std::vector<std::string> quoted(std::string_view text) {
     return out;
 }
 
-std::string completed(std::string_view typed, std::string_view defaults) {
-    std::string out;
-    FNEXPAND(sx_trim(typed), defaults, out);
-    return std::string(sx_trim(out));
-}
-
-}  // namespace
-
 std::optional<std::string> mx1_output_refusal(std::string_view output, std::string_view input) {
     const PCSTUFF& s = pcstuff();
     const std::string out = completed(output, trimmed(s.OUTPATH) + trimmed(s.OUTTYPE));
     if (out.empty() || kit::device_name(out).kind != kit::DeviceKind::none) return std::nullopt;
     const std::string in(sx_trim(input));
     if (in.empty()) return std::nullopt;
-    // The message line shows 78 characters: the names as typed.
-    const std::string shown(sx_trim(output));
-    if (kit::same_file(out, in))
-        return "Output " + shown + " is the input file: nothing was run, the file is unchanged.";
+    // The message line shows 78 characters: the file's name without its
+    // directory.
+    const std::string shown = out.substr(out.find_last_of("/\\") + 1);
+    if (kit::same_file(out, in)) return "Output " + shown + " is the input file: nothing ran, the file is unchanged.";
     std::string datdir = trimmed(pcstufx().DATPATH);
     if (!datdir.empty() && datdir.back() != '/' && datdir.back() != '\\') datdir += '/';
     const std::string data_defaults = datdir + trimmed(pcstufx().DATTYPE);
-    for (const std::string& name : quoted(read_start(in))) {
+    for (const std::string& name : mx1_quoted_names(read_start(in))) {
         if (kit::same_file(out, name) || kit::same_file(out, completed(name, data_defaults)))
-            return "Output " + shown + " is a file " + in + " reads: nothing was run, the file is unchanged.";
+            return "Output " + shown + " is named in " + in.substr(in.find_last_of("/\\") + 1) +
+                   ": nothing ran, it is unchanged.";
     }
     return std::nullopt;
 }

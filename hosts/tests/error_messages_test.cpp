@@ -86,18 +86,22 @@ TEST(ErrorMessages, EveryErrorInTheListingEndsTheRunWithItsCode) {
     }
 }
 
-// A text longer than its command takes is cut with a note that says what
-// is used; the run is no failure for it.
+// A text or a name longer than its command takes is cut with a note that
+// says what is used; the run is no failure for it.
 TEST(ErrorMessages, ATextCutToItsLimitGetsANote) {
     HostRun h("zolmgrp1", {"zolmza1.ovl"});
     h.write("ZOLM90.CFG", kConfig);
     h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
-    h.write("run.inp", kHead + kNames + "/SAVE FILE IS 's.sav'. NEW. CODE IS 'TOOLONGCODE'.\n/END\n/FINISH\n");
+    h.write("run.inp", kHead +
+                           "/VARIABLE NAMES = VERYLONGNAME, Y.\n/SAVE FILE IS 's.sav'. NEW. CODE IS 'TOOLONGCODE'.\n"
+                           "/END\n/FINISH\n");
     EXPECT_EQ(h.run(), 0) << h.read("run.out");
-    EXPECT_NE(h.read("run.out").find("*** N O T E *** THE CODE COMMAND OF THE SAV PARAGRAPH TAKES AT MOST 8 "
-                                     "CHARACTERS.       \n                'TOOLONGC' IS USED."),
-              std::string::npos)
-        << h.read("run.out");
+    const std::string out = h.read("run.out");
+    for (const char* note :
+         {"*** N O T E *** THE NAME VERYLONGNAME IS LONGER THAN 8 CHARACTERS.  VERYLONG IS USED.",
+          "*** N O T E *** THE CODE COMMAND OF THE SAV PARAGRAPH TAKES AT MOST 8 CHARACTERS.       \n"
+          "                'TOOLONGC' IS USED."})
+        EXPECT_NE(out.find(note), std::string::npos) << note << "\n" << out;
 }
 
 }  // namespace

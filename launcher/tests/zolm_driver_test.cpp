@@ -138,7 +138,7 @@ TEST(Driver, AnOutputThatIsAnInputIsRefusedBeforeOverwrite) {
         const std::string before = d.in_work(kept);
         EXPECT_EQ(d.zolm("ZA IN=example.inp OUT=" + out + " /Q", ""), 4) << d.console;
         EXPECT_EQ(d.in_work(kept), before);
-        EXPECT_NE(d.console.find("nothing was run, the file is unchanged."), std::string::npos) << d.console;
+        EXPECT_NE(d.console.find(": nothing ran, "), std::string::npos) << d.console;
         EXPECT_FALSE(d.work_has("ZOLMINIT.INI"));
     }
     // Another output is written over as the mode says.

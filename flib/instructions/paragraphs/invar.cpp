@@ -13,6 +13,7 @@
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/instructions/reader/getme.h"
 #include "flib/instructions/reader/getnam.h"
+#include "flib/instructions/reader/instr_hooks.h"
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/problem_variables.h"
 #include "flib/instructions/reader/records.h"
@@ -179,6 +180,11 @@ void PLINF2(std::int32_t nadd) {
             for (std::int32_t i = 0; i < c.count && i < total; ++i)
                 if (c.has(static_cast<std::size_t>(i)))
                     vnam[static_cast<std::size_t>(i)] = c.tv[static_cast<std::size_t>(i)];
+            // A name keeps its first 8 characters: each one cut is noted.
+            for (const std::string& n : c.long_texts) {
+                LINUP(2, 0);
+                instr_message(-1, {"THE NAME " + n + " IS LONGER THAN 8 CHARACTERS.  " + n.substr(0, 8) + " IS USED."});
+            }
             if (second && sfstat().input_kind == 1 && pr.add_count == c.count) {
                 LINUP(3, 0);
                 GETSEM(kWarning,

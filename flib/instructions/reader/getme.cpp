@@ -42,24 +42,28 @@ struct Tok {
     Name8 name() const { return name8(std::string_view(word).substr(0, std::min<std::size_t>(8, word.size()))); }
 };
 
-// The characters of a name or a quoted text as the instructions hold it
-// (two quotation marks inside a text stand for one), trailing blanks cut.
-std::int32_t written_length(const Tok& t) {
+// A name or a quoted text as the instructions hold it (two quotation marks
+// inside a text stand for one), trailing blanks cut.
+std::string written_text(const Tok& t) {
     const auto& text = pbuf().text;
-    if (t.start < 1 || t.last < t.start || static_cast<std::size_t>(t.last) > text.size()) return 0;
+    if (t.start < 1 || t.last < t.start || static_cast<std::size_t>(t.last) > text.size()) return {};
     std::string_view s(text.data() + t.start - 1, static_cast<std::size_t>(t.last - t.start + 1));
-    std::int32_t n = 0, kept = 0;
+    std::string out;
     if (t.kind == kString && s.size() >= 2) {
         s = s.substr(1, s.size() - 2);
         for (std::size_t i = 0; i < s.size(); ++i) {
-            ++n;
+            out += s[i];
             if ((s[i] == '\'' || s[i] == '`') && i + 1 < s.size() && s[i + 1] == s[i]) ++i;
-            if (s[i] != ' ') kept = n;
         }
-        return kept;
+    } else {
+        out = s;
     }
-    return static_cast<std::int32_t>(s.size());
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
+
+// Texts longer than an item kept for a note: a sentence may hold many.
+constexpr std::size_t kLongTextsKept = 64;
 
 class Reader {
 public:
@@ -170,7 +174,9 @@ std::int32_t Reader::store_text(const Tok& t) {
         GETERR(rq_.para, rq_.key, t.name(), 0, 400);
         return 4;
     }
-    out_.longest = std::max(out_.longest, written_length(t));
+    const std::string written = written_text(t);
+    out_.longest = std::max(out_.longest, static_cast<std::int32_t>(written.size()));
+    if (written.size() > 8 && out_.long_texts.size() < kLongTextsKept) out_.long_texts.push_back(written);
     put([&](std::int32_t idx) {
         store_item(out_.tvals, std::max(rq_.form, 8), idx, t.word);
         const auto i = static_cast<std::size_t>(idx - 1);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct SentenceResult {
     bool logical = false;
     bool found = false;
     std::int32_t longest = 0;  // characters of the longest text value as written (the items may hold fewer)
+    std::vector<std::string> long_texts{};  // text values longer than 8 characters, as written
     std::int32_t sent_start = 0, sent_last = 0;
 };
 

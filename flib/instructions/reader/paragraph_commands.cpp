@@ -38,6 +38,7 @@ Command read_command(std::string_view para, std::string_view key, std::int32_t k
     c.count = out.count;
     c.subscript = out.subscript;
     c.longest = out.longest;
+    c.long_texts = out.long_texts;
     if (out.found && kind == 0) c.logical = out.logical;
     if (c.status != 0 && c.status != 9) c.count = 0;
     return c;

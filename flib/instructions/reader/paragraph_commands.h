@@ -21,7 +21,8 @@ struct Command {
     std::int32_t count = 0;
     std::int32_t subscript = 0;
     bool logical = false;
-    std::int32_t longest = 0;  // characters of the longest text value as written
+    std::int32_t longest = 0;               // characters of the longest text value as written
+    std::vector<std::string> long_texts{};  // text values longer than 8 characters, as written
     std::vector<std::int32_t> iv;
     std::vector<float> rv;
     std::vector<Name8> tv;
