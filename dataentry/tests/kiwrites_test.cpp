@@ -243,6 +243,20 @@ TEST(KiWrites, ACutDefinitionFileIsNeverWrittenBack) {
     unchanged();
 }
 
+// Alt-F8 never takes definitions read only in part in the place of the
+// open file's whole ones.
+TEST(KiWrites, CutDefinitionsAreNotTakenByAltF8) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    fs::copy_file(ki.dir / "demo.DCH", ki.dir / "cut.DCH");
+    fs::resize_file(ki.dir / "cut.DCH", 117);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-F8>cut<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("cut.DCH: at byte 117: the definition file ends early: these definitions are not read."),
+              std::string::npos)
+        << ki.boxed();
+    EXPECT_EQ(ki.row(1, 0, 22), "age        score      ");
+}
+
 // Create takes a name of any length, as Open does.
 TEST(KiWrites, CreateTakesALongName) {
     KiRun ki;
