@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zolm::ki;
 using ki_test::KiRun;
+using ki_test::kMakeDemo;
 
 Variable road_var(const std::string& name, int type, int style_or_decimals = 0, int length = 8) {
     Variable v = mkvar(name, 0);
@@ -126,6 +127,25 @@ TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
     const std::string out = testkit::read_text(ki.dir / "run.out");
     EXPECT_NE(out.find("\n    1          1  7  4 2005 "), std::string::npos) << out;
     EXPECT_NE(out.find("\n    2          2 12 30 1989 "), std::string::npos) << out;
+}
+
+// A case file that holds more cases than were saved with its definition
+// file is told and opened read-only, as one that holds fewer.
+TEST(TextRoads, ACaseFileLongerThanItsDefinitionsSayIsTold) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    fs::resize_file(ki.dir / "demo.KIA", 5 * 18);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("demo.KIA holds 5 cases, but demo.DCH was saved with 3: the file is opened read-only."),
+              std::string::npos)
+        << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter><Alt-S>"), 3);
+    EXPECT_NE(ki.boxed().find("the file is read-only."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(fs::file_size(ki.dir / "demo.KIA"), 5u * 18);
+    // Chosen: the file goes on with its five cases and says so no more.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xy<Enter><Alt-S><Esc><Esc>"), 0) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_FALSE(ki.shows("was saved with")) << ki.boxed();
 }
 
 }  // namespace
