@@ -129,6 +129,29 @@ TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
     EXPECT_NE(out.find("\n    2          2 12 30 1989 "), std::string::npos) << out;
 }
 
+// Access DOS reads its lines from ki's own keys; print takes a quoted name
+// with blanks and says why a file cannot be printed.
+TEST(TextRoads, AccessDosTakesItsLinesFromTheKeys) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("sp ace.txt", "spaced out\n");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-D>print \"sp ace.txt\"<Enter>print \"no such.txt\"<Enter>"
+                     "print sp ace.txt<Enter>exit<Enter><Alt-F3>all.txt<Enter><Esc><Esc>"),
+              0)
+        << ki.boxed();
+    const std::string shown = testkit::read_text(ki.dir / "out.txt");
+    EXPECT_NE(shown.find("fopen failed. \"no such.txt\": No such file or directory\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("fopen failed. \"sp\": No such file or directory\n"), std::string::npos) << shown;
+    // No print command: the copy is kept in the temporary directory.
+    std::vector<std::string> copies;
+    for (const auto& name : ki.temp_files())
+        if (name.starts_with("zolm-prn-")) copies.push_back(testkit::read_text(ki.dir / ("tmp/" + name)));
+    EXPECT_EQ(copies, std::vector<std::string>{"spaced out\n"});
+    // Back in the session: the export after "exit" ran.
+    EXPECT_EQ(testkit::read_text(ki.dir / "all.txt"),
+              "           30            5\n           41            7\n           52            9\n");
+}
+
 // A case file that holds more cases than were saved with its definition
 // file is told and opened read-only, as one that holds fewer.
 TEST(TextRoads, ACaseFileLongerThanItsDefinitionsSayIsTold) {
