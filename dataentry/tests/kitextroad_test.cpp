@@ -69,13 +69,14 @@ TEST(TextRoads, ExportThenImportGivesBackWhatWasStored) {
               "Jos\x82        ");
 }
 
-// The import reads UTF-8 and PC-set bytes alike; a date ends with its
-// third number, so that a four-digit year is read whole and a text may
-// follow on its line; the error file quotes in UTF-8.
+// The import reads UTF-8 (after a byte-order mark) and PC-set bytes alike;
+// a date ends with its third number, so that a four-digit year is read
+// whole and a text may follow on its line; the error file quotes in UTF-8.
 TEST(TextRoads, ImportReadsUTF8AndDatesWithTheirWholeYear) {
     KiRun ki;
     road_define(ki, "names", {road_var("id", kNumeric), road_var("born", kDate, 0), road_var("name", kText, 0, 12)});
     ki.dir.put("in.txt",
+               "\xEF\xBB\xBF"
                "1 07/04/2005 Jos\xC3\xA9 M\xC3\xBCll\n"
                "2 1/2/03 Jos\x82\n"
                "3 12/30/1989 Zo\xC3\xAB\n"
