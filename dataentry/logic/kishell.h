@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,17 +27,24 @@ struct ShellLine {
 };
 
 // What a typed line (without its line end) asks for. "exit" after leading
-// blanks leaves; a first word "print" prints the second word's file; the
+// blanks leaves; a first word "print" prints the second word's file (a
+// name in double quotes may hold blanks: print "my notes.txt"); the
 // comparisons are exact and case-sensitive.
 ShellLine shellline(std::string_view typed);
 
-// Copies a text file to the printer as it stands: "fopen failed." when it
-// cannot be read.
+// Copies a text file to the printer as it stands: "fopen failed." with the
+// name and the system's reason when it cannot be read.
 ReportResult shellprint(std::string_view file, std::string_view device = "PRN");
 
-// The prompt: the banner, then ">" and a line read from in, until "exit"
-// or the end of the input; run is given every line for the shell, and the
-// messages of printing and refused lines go to out.
+// A typed line without its line end, or nothing at the end of the input.
+using LineSource = std::function<std::optional<std::string>()>;
+
+// The prompt: the banner, then ">" and a line from the source, until
+// "exit" or the end of the input; run is given every line for the shell,
+// and the messages of printing and refused lines go to out.
+void dosshell(const LineSource& lines, std::ostream& out, const std::function<void(const std::string&)>& run,
+              std::string_view device = "PRN");
+// The same with the lines read from in.
 void dosshell(std::istream& in, std::ostream& out, const std::function<void(const std::string&)>& run,
               std::string_view device = "PRN");
 

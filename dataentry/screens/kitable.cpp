@@ -166,19 +166,22 @@ kit::Status setup_table(Session& s) {
             if (r == 0 && s.store.isnew(file, f.reclen, s.settings.workdir, s.settings.workext) < 0)
                 return kit::Status::failure(s.store.message());
             if (!missing_cases.empty()) s.store.set_read_only(missing_cases + ": the file is read-only.");
-            // A case file cut by whole cases: fewer than were saved with the
-            // definition file. Read-only until the user chooses to go on
-            // with the cases that are left.
-            if (missing_cases.empty() && f.cases > s.store.count()) {
-                const std::string fewer = base(file) + " holds " + std::to_string(s.store.count()) + " cases, but " +
-                                          base(definition_path(f)) + " was saved with " + std::to_string(f.cases);
-                msgbox(fewer + ": the file is opened read-only.", s.settings);
-                const std::string answer = s.ask ? s.ask("Go on with the cases left? (y/n)") : std::string();
+            // A case file cut or grown by whole cases: fewer or more than
+            // were saved with the definition file. Read-only until the user
+            // chooses to go on with the cases it holds.
+            if (missing_cases.empty() && f.cases >= 0 && f.cases != s.store.count()) {
+                const bool fewer = f.cases > s.store.count();
+                const std::string differs = base(file) + " holds " + std::to_string(s.store.count()) + " cases, but " +
+                                            base(definition_path(f)) + " was saved with " + std::to_string(f.cases);
+                msgbox(differs + ": the file is opened read-only.", s.settings);
+                const std::string answer =
+                    s.ask ? s.ask(fewer ? "Go on with the cases left? (y/n)" : "Go on with all the cases? (y/n)")
+                          : std::string();
                 if (answer == "y" || answer == "Y") {
                     f.cases = s.store.count();
                     f.changed = 1;
                 } else {
-                    s.store.set_read_only(fewer + ": the file is read-only.");
+                    s.store.set_read_only(differs + ": the file is read-only.");
                 }
             }
         }

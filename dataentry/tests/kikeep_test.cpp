@@ -293,8 +293,9 @@ TEST(KiKeeping, WorkFilesGoOnEveryWayOut) {
     EXPECT_EQ(testkit::read_text(ki.dir / "scr.tmp"), "notes\n");
 
     // Ended by a signal while the DOS prompt runs a command.
-    const int rc = ki.run("<Alt-O>demo<Enter><Alt-D>", "",
-                          "/bin/cp tmp/scr.ki*.tmp seen.tmp\n/bin/ls tmp > work.txt\nkill -TERM $PPID\n");
+    const int rc = ki.run(
+        "<Alt-O>demo<Enter><Alt-D>/bin/cp tmp/scr.ki*.tmp seen.tmp<Enter>/bin/ls tmp > work.txt<Enter>"
+        "kill -TERM $PPID<Enter>");
     EXPECT_EQ(rc, 128 + SIGTERM);
     EXPECT_EQ(fs::file_size(ki.dir / "seen.tmp"), 4002u);
     EXPECT_NE(testkit::read_text(ki.dir / "work.txt").find("demo.ki"), std::string::npos);
@@ -326,8 +327,8 @@ TEST(KiKeeping, ASignalSavesTheKeyedCases) {
         SCOPED_TRACE(sig);
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
-        const std::string kill = "kill -" + std::to_string(sig) + " $PPID\n";
-        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter>70<Enter>4<Enter><Alt-D>", "", kill),
+        const std::string kill = "kill -" + std::to_string(sig) + " $PPID<Enter>";
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter>70<Enter>4<Enter><Alt-D>" + kill),
                   128 + sig);
         EXPECT_EQ(case_bytes(ki, "demo"), 5u * 18);
         EXPECT_EQ(fs::file_size(ki.dir / "demo.BAK"), 3u * 18);

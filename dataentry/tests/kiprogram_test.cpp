@@ -145,7 +145,7 @@ TEST(KiProgram, CreateDefineKeySaveReopenSelectAndExport) {
     EXPECT_EQ(ki.row(2, 0, 21), "        30          5");
     EXPECT_EQ(ki.row(3, 0, 21), "        41          7");
     EXPECT_EQ(ki.row(4, 0, 21), "        52          9");
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-D><Ctrl-S>copy.dat<Enter><Enter><Alt-F3>all.txt<Enter>"
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-D>exit<Enter><Ctrl-S>copy.dat<Enter><Enter><Alt-F3>all.txt<Enter>"
                      "<Alt-F2>desc.txt<Enter><F4>age > 35<Enter><Alt-F3>sel.txt<Enter>"),
               3);
     EXPECT_EQ(ki.row(0, 0, 10), "File: demo");
@@ -811,7 +811,7 @@ TEST(KiProgram, ASecondKiOnTheSameDataFileIsRefused) {
     ki.dir.put("second.txt", "<Alt-O>demo<Enter>");
     ki.dir.put("second.sh", "ZOLM_KEYS_FILE=second.txt ZOLM_SCREEN_DUMP=second.dump '" + std::string(ZOLM_BIN_DIR) +
                                 "/ki' > second.out 2>&1 < /dev/null\necho $? > second.rc\n");
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>31<Enter><Alt-D><Alt-S><Esc><Esc>", "", "/bin/sh second.sh\nexit\n"), 0);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>31<Enter><Alt-D>/bin/sh second.sh<Enter>exit<Enter><Alt-S><Esc><Esc>"), 0);
     EXPECT_EQ(testkit::read_text(ki.dir / "second.rc"), "3\n");
     const std::string second = testkit::read_text(ki.dir / "second.dump");
     EXPECT_NE(second.find("demo.DCH is in use by another program"), std::string::npos) << second;

@@ -25,6 +25,9 @@ TEST(Shell, WhatATypedLineAsksFor) {
         {"print notes.txt", ShellAction::print, "notes.txt"},
         {"  print   notes.txt more", ShellAction::print, "notes.txt"},
         {"print", ShellAction::print, ""},
+        {"print \"sp ace.txt\" more", ShellAction::print, "sp ace.txt"},
+        {"print \"sp ace.txt", ShellAction::print, "sp ace.txt"},
+        {"print sp ace.txt", ShellAction::print, "sp"},
         {"printer x", ShellAction::run, "printer x"},
         {"ls -l", ShellAction::run, "ls -l"},
         {std::string(79, 'x'), ShellAction::run, ""},
@@ -56,7 +59,9 @@ TEST(Shell, TheLoopRunsLinesUntilExitOrTheEndOfInput) {
     EXPECT_EQ(ran, (std::vector<std::string>{"ls", "EXIT"}));
     const std::string shown = out.str();
     EXPECT_EQ(shown.rfind("\n\nTo return to ZOLM Data Entry, type exit\n>", 0), 0u) << shown;
-    EXPECT_NE(shown.find(">fopen failed.\n>fopen failed.\n>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(">fopen failed. \"missing.txt\": No such file or directory\n>fopen failed.\n>"),
+              std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("The line is longer than 79 characters.\n"), std::string::npos);
     const auto kept = shown.find(" is in ");
     ASSERT_NE(kept, std::string::npos) << shown;

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zolm::ki;
 using ki_test::KiRun;
+using ki_test::kMakeDemo;
 
 Variable road_var(const std::string& name, int type, int style_or_decimals = 0, int length = 8) {
     Variable v = mkvar(name, 0);
@@ -68,13 +69,14 @@ TEST(TextRoads, ExportThenImportGivesBackWhatWasStored) {
               "Jos\x82        ");
 }
 
-// The import reads UTF-8 and PC-set bytes alike; a date ends with its
-// third number, so that a four-digit year is read whole and a text may
-// follow on its line; the error file quotes in UTF-8.
+// The import reads UTF-8 (after a byte-order mark) and PC-set bytes alike;
+// a date ends with its third number, so that a four-digit year is read
+// whole and a text may follow on its line; the error file quotes in UTF-8.
 TEST(TextRoads, ImportReadsUTF8AndDatesWithTheirWholeYear) {
     KiRun ki;
     road_define(ki, "names", {road_var("id", kNumeric), road_var("born", kDate, 0), road_var("name", kText, 0, 12)});
     ki.dir.put("in.txt",
+               "\xEF\xBB\xBF"
                "1 07/04/2005 Jos\xC3\xA9 M\xC3\xBCll\n"
                "2 1/2/03 Jos\x82\n"
                "3 12/30/1989 Zo\xC3\xAB\n"
@@ -126,6 +128,48 @@ TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
     const std::string out = testkit::read_text(ki.dir / "run.out");
     EXPECT_NE(out.find("\n    1          1  7  4 2005 "), std::string::npos) << out;
     EXPECT_NE(out.find("\n    2          2 12 30 1989 "), std::string::npos) << out;
+}
+
+// Access DOS reads its lines from ki's own keys; print takes a quoted name
+// with blanks and says why a file cannot be printed.
+TEST(TextRoads, AccessDosTakesItsLinesFromTheKeys) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    ki.dir.put("sp ace.txt", "spaced out\n");
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Alt-D>print \"sp ace.txt\"<Enter>print \"no such.txt\"<Enter>"
+                     "print sp ace.txt<Enter>exit<Enter><Alt-F3>all.txt<Enter><Esc><Esc>"),
+              0)
+        << ki.boxed();
+    const std::string shown = testkit::read_text(ki.dir / "out.txt");
+    EXPECT_NE(shown.find("fopen failed. \"no such.txt\": No such file or directory\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("fopen failed. \"sp\": No such file or directory\n"), std::string::npos) << shown;
+    // No print command: the copy is kept in the temporary directory.
+    std::vector<std::string> copies;
+    for (const auto& name : ki.temp_files())
+        if (name.starts_with("zolm-prn-")) copies.push_back(testkit::read_text(ki.dir / ("tmp/" + name)));
+    EXPECT_EQ(copies, std::vector<std::string>{"spaced out\n"});
+    // Back in the session: the export after "exit" ran.
+    EXPECT_EQ(testkit::read_text(ki.dir / "all.txt"),
+              "           30            5\n           41            7\n           52            9\n");
+}
+
+// A case file that holds more cases than were saved with its definition
+// file is told and opened read-only, as one that holds fewer.
+TEST(TextRoads, ACaseFileLongerThanItsDefinitionsSayIsTold) {
+    KiRun ki;
+    ASSERT_EQ(ki.run(kMakeDemo), 0);
+    fs::resize_file(ki.dir / "demo.KIA", 5 * 18);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_NE(ki.boxed().find("demo.KIA holds 5 cases, but demo.DCH was saved with 3: the file is opened read-only."),
+              std::string::npos)
+        << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xn<Enter><Alt-S>"), 3);
+    EXPECT_NE(ki.boxed().find("the file is read-only."), std::string::npos) << ki.boxed();
+    EXPECT_EQ(fs::file_size(ki.dir / "demo.KIA"), 5u * 18);
+    // Chosen: the file goes on with its five cases and says so no more.
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>xy<Enter><Alt-S><Esc><Esc>"), 0) << ki.boxed();
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
+    EXPECT_FALSE(ki.shows("was saved with")) << ki.boxed();
 }
 
 }  // namespace
