@@ -85,8 +85,10 @@ class ViewerScreen {
 public:
     ViewerScreen() : context_(sxscreen().Jcontext), fname_(sxviewc().Fname) {
         sxscreen().Jcontext = 5;
+        // The plots' name; without one, what the run says of its plot file.
+        const std::string name = current_plot_name();
         sxviewc().Fname.fill(' ');
-        put_text(sxviewc().Fname, current_plot_name());
+        put_text(sxviewc().Fname, name.empty() ? trimmed(ggluns().plotfile) : name);
         define_plot_windows();
     }
     ~ViewerScreen() {

@@ -56,7 +56,11 @@ void show_notice(int top, int left, int bottom, int right, std::int32_t colour,
 
 std::string current_plot_name() {
     const std::string saved = trimmed(pxglobal().Plotfile);
-    return saved.empty() ? trimmed(ggluns().plotfile) : saved;
+    if (!saved.empty()) return saved;
+    // A run without a plot file shows "<No Plot File Active>" there: no name.
+    const std::string run = trimmed(ggluns().plotfile);
+    const std::size_t first = run.find_first_not_of(' ');
+    return first == std::string::npos || run[first] == '<' ? std::string() : run;
 }
 
 void PXSAVCUR(std::string& file, std::int16_t& result) {

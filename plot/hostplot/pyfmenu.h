@@ -21,7 +21,7 @@ void show_notice(int top, int left, int bottom, int right, std::int32_t colour,
                  std::initializer_list<std::string> lines);
 
 // The name the viewer's plots go by: the file of the last Save As or
-// import, else the run's plot file.
+// import, else the run's plot file; none when the run keeps no plot file.
 std::string current_plot_name();
 
 // Asks "Save Current Plots?" when plots changed since the last keep and

@@ -256,6 +256,18 @@ TEST_F(PyTest, SaveCurrentPlotsOffersTheCurrentNameAndKeepsEveryPlot) {
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
     EXPECT_EQ(read.plots.size(), 3u);
     EXPECT_FALSE(sxscreen().Qchanged);
+
+    // A run that keeps no plot file offers no name (never the status
+    // line's "<No Plot File Active>").
+    TearDown();
+    SetUp();
+    put_text(ggluns().plotfile, " <No Plot File Active>");
+    sxscreen().Qchanged = true;
+    show(1, std::string("<Enter>") + kQuit + "<Enter><Esc>" + kQuit + "<Right><Enter>");
+    EXPECT_EQ(backend->left(), 0u);
+    EXPECT_TRUE(shown_anywhere("Save Plots as File:"));
+    EXPECT_FALSE(shown_anywhere("\xB3  <No Plot File Active>"));
+    EXPECT_TRUE(shown_anywhere(" <No Plot File Active>"));  // the status line says so
 }
 
 // A quick "Down Enter" in a pulldown chooses the row under the highlight,

@@ -130,9 +130,11 @@ void PIEPT(std::span<float> counts, std::int32_t n, std::span<const float> value
                 const auto [a, b] = slices[k];
                 const int number = static_cast<int>(k) + 1;
                 if (ptflags().Inhard) {
-                    c.pen(1);
-                    c.sector(cx, cy, p.Prad, a, b);
+                    // Hatched in the slice's colour, as its legend sample is.
+                    c.pen(v.Pcolor[static_cast<std::size_t>((number - 1) % 14)]);
                     c.hatch_sector(cx, cy, p.Prad, a, b, number % 6 == 0 ? 6 : number % 6);
+                    c.pen(chart_ink());
+                    c.sector(cx, cy, p.Prad, a, b);
                 } else {
                     c.pen(chart_ink());
                     c.sector(cx, cy, p.Prad, a, b);
@@ -214,7 +216,13 @@ void SCTBAR(ChartCanvas& c, std::int32_t pos, const ChartAxis& x) {
         const float f = r.freq[static_cast<std::size_t>(j)];
         if (f == 0) continue;
         const float x0 = c.ux(r.edge(j)), x1 = c.ux(r.edge(j + 1));
-        c.fill_rectangle(x0, c.uy(0), x1, c.uy(f), 14);
+        // Hatched on a pen plotter, as every hardcopy bar is.
+        if (ptflags().Inhard && !ptflags().Topost) {
+            c.pen(14);
+            c.hatch_rectangle(x0, c.uy(0), x1, c.uy(f), 1);
+        } else {
+            c.fill_rectangle(x0, c.uy(0), x1, c.uy(f), 14);
+        }
         c.pen(chart_ink());
         c.rectangle(x0, c.uy(0), x1, c.uy(f));
     }

@@ -368,6 +368,28 @@ TEST_F(ChartDraw, ExportedGroupsHaveTheirColoursAndHatches) {
     }
 }
 
+// On paper each slice and bar is drawn as its legend shows it: the pie's
+// slices hatched in their legend colours (each colour set for its slice
+// and again for its legend sample), and the scatterplot matrix's histogram
+// panel hatched on a pen plotter like every other bar, not filled solid.
+TEST_F(ChartDraw, HardcopySlicesAndBarsMatchTheirLegend) {
+    choose(3, {3});
+    check("pie");
+    const std::string ps = testkit::read_text(dir / "chart.PS");
+    for (const char* colour : {".85 .65 0 setrgbcolor", ".8 0 0 setrgbcolor", "0 .6 0 setrgbcolor"}) {
+        std::size_t n = 0;
+        for (std::size_t at = ps.find(colour); at != std::string::npos; at = ps.find(colour, at + 1)) ++n;
+        EXPECT_GE(n, 2u) << colour;
+    }
+    choose(4, {1, 2}, {1, 4});
+    check("matrix");
+    const std::string hgl = testkit::read_text(dir / "chart.HGL");
+    std::size_t strokes = 0;
+    for (std::size_t at = hgl.find("PD"); at != std::string::npos; at = hgl.find("PD", at + 1)) ++strokes;
+    // Filled solid, the panel's bars alone take thousands of strokes.
+    EXPECT_LT(strokes, 3000u);
+}
+
 // The texts of a picture that run into each other or off the picture:
 // their boxes overlap (by more than a pixel) or leave the raster.
 std::vector<std::string> crowded_texts(const kit::Raster& r) {
