@@ -10,6 +10,7 @@ namespace zolm::filters {
 enum class DbaseCodepage {
     Pc,       // code page 437, or no language given: the bytes stand
     Ansi,     // Windows ANSI (code page 1252)
+    Dos850,   // the multilingual DOS set (code page 850)
     Unknown,  // a language byte this reader does not know: the bytes stand
 };
 

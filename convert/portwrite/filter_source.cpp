@@ -161,13 +161,26 @@ int WritePortFile(const std::string& source, const std::string& target, const st
         }
         Wq1Sheet sheet;
         if (ScanWQ1(*in, sheet, message) != 1) return -1;
+        // The table is the area the cells reach: a dimension record that
+        // claims more (65,536 rows of a file of a few cells) is not
+        // believed, and the rows and columns past the cells are named.
+        std::int32_t rows_used = 0, columns_used = 0;
+        for (const auto& [at, c] : sheet.cells) {
+            rows_used = std::max(rows_used, at.first + 1);
+            columns_used = std::max(columns_used, at.second + 1);
+        }
         // The cells, wherever they stood in the file, as rows of a table.
-        std::vector<std::vector<PortCell>> rows(static_cast<std::size_t>(sheet.rows),
-                                                std::vector<PortCell>(static_cast<std::size_t>(sheet.columns)));
+        std::vector<std::vector<PortCell>> rows(static_cast<std::size_t>(rows_used),
+                                                std::vector<PortCell>(static_cast<std::size_t>(columns_used)));
         for (const auto& [at, c] : sheet.cells)
             rows[static_cast<std::size_t>(at.first)][static_cast<std::size_t>(at.second)] = c;
         TableSource table(std::move(rows), names_row);
-        return WritePortFile(table, target, code_name, message, stamp, progress, notes);
+        const int r = WritePortFile(table, target, code_name, message, stamp, progress, notes);
+        if (r == 1 && notes && (rows_used < sheet.rows || columns_used < sheet.columns))
+            notes->push_back("THE SHEET'S DIMENSION RECORD GIVES " + std::to_string(sheet.rows) + " ROWS AND " +
+                             std::to_string(sheet.columns) + " COLUMNS; ITS CELLS REACH " + std::to_string(rows_used) +
+                             " ROWS AND " + std::to_string(columns_used) + " COLUMNS, WHICH ARE CONVERTED.");
+        return r;
     }
     filters::DFileHandle* h = nullptr;
     if (OpenFilterFile(source, code, &h) != 1) {

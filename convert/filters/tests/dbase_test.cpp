@@ -266,6 +266,36 @@ TEST_F(Dbase, DeletedRecordsStayInTheirRowsWithTheDeletedFlag) {
     EXPECT_EQ(rows, 9u);
 }
 
+// The language byte names the texts' character set: they arrive in the PC
+// set, a letter it lacks as "?" with a note; a byte this reader does not
+// know leaves the texts as they are, with a note.
+TEST_F(Dbase, TextsArriveInThePcSetByTheLanguageByte) {
+    const std::vector<FieldDef> one = {{"NAME", 'C', 6, 0}};
+    const struct {
+        std::uint8_t language;
+        std::string text, want, notes;
+    } cases[] = {
+        {0x00, "M\x81ll", "M\x81ll", ""},
+        {0x01, "M\x81ll", "M\x81ll", ""},
+        {0x03, "M\xFCll\x80", "M\x81ll?",
+         "table.dbf: 1 character of the texts has no place in the PC character set and is read as \"?\"\n"},
+        {0x02, "M\x81ll\xB5", "M\x81ll?",
+         "table.dbf: 1 character of the texts has no place in the PC character set and is read as \"?\"\n"},
+        {0x64, "M\x81ll", "M\x81ll",
+         "table.dbf: at byte 29: the language byte 100 names a character set this reader does not know; the texts "
+         "are read as PC texts\n"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = BuildDbf(0x03, one, {" " + c.text + std::string(6 - c.text.size(), ' ')});
+        bytes[29] = static_cast<char>(c.language);
+        ASSERT_EQ(Open(bytes), 1) << LastError();
+        EXPECT_EQ(std::string(Cell(0, 0).text), c.want + std::string(6 - c.want.size(), ' ')) << int{c.language};
+        char notes[300] = {};
+        DFileGetNotes(notes, sizeof notes);
+        EXPECT_STREQ(notes, c.notes.c_str()) << int{c.language};
+    }
+}
+
 TEST_F(Dbase, HeaderLengthTellsDbase3FromDbase3Plus) {
     const std::vector<FieldDef> one = {{"A", 'N', 3, 0}};
     ASSERT_EQ(Open(BuildDbf(0x03, one, {"  42"}, -1, 1)), 1);

@@ -383,6 +383,26 @@ TEST_F(PortWrite, FilesByFormatCode) {
     filters::DFileShutdown();
 }
 
+// A Quattro Pro sheet whose dimension record claims 65,536 rows and 256
+// columns for a few cells is converted as far as its cells reach, with a
+// note; never as 65,536 cases of missing values.
+TEST_F(PortWrite, AQuattroSheetIsTheAreaItsCellsReach) {
+    std::string wq1 = slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/wq1/tests/data/people.wq1");
+    ASSERT_EQ(wq1.substr(6, 2), std::string("\x06\x00", 2));  // the dimension record
+    wq1.replace(14, 4, std::string("\xFF\x00\xFF\xFF", 4));
+    { std::ofstream(path("big.wq1"), std::ios::binary) << wq1; }
+    std::string message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(path("big.wq1"), path("out.por"), "WQ1", "C", true, message, nullptr, &notes), 1)
+        << message;
+    cases::DataSet d;
+    EXPECT_EQ(read_back(slurp(path("out.por")), d).size(), 4u);
+    EXPECT_EQ(d.variables(), 3u);
+    EXPECT_EQ(notes.back(),
+              "THE SHEET'S DIMENSION RECORD GIVES 65536 ROWS AND 256 COLUMNS; ITS CELLS REACH 5 ROWS AND 3 "
+              "COLUMNS, WHICH ARE CONVERTED.");
+}
+
 // The failures: an empty source, names without data, a target that cannot
 // be created, and a value wider than its field, which leaves the old file
 // as it was.
