@@ -106,11 +106,15 @@ std::string value_of(const Settings& s, const std::string& key) {
     return it == s.end() ? std::string() : it->second;
 }
 
-// The settings as this program last read or wrote the file; empty until
-// the program says it has read it.
-std::string& settings_as_read() {
-    static std::string text;
-    return text;
+// The settings as this program last read or wrote the file, and the
+// file's name; empty until the program says it has read it.
+struct AsRead {
+    std::string name;
+    std::string text;
+};
+AsRead& settings_as_read() {
+    static AsRead as_read;
+    return as_read;
 }
 
 // Takes over from the file as it is now every setting another program
@@ -120,7 +124,7 @@ void take_others_changes(const std::string& file) {
     if (!local) return;
     const auto disk_text = kit::read_regular_file(*local, 1 << 20);
     if (!disk_text) return;
-    const Settings base = settings_of(settings_as_read());
+    const Settings base = settings_of(settings_as_read().text);
     const std::string mine_text = pc_format_config({});
     const Settings mine = settings_of(mine_text), disk = settings_of(*disk_text);
     // The run settings line of this program, entries replaced one by one.
@@ -153,14 +157,14 @@ void take_others_changes(const std::string& file) {
 
 }  // namespace
 
-void pc_config_as_read() { settings_as_read() = pc_format_config({}); }
+void pc_config_as_read() { settings_as_read() = {trimmed(pcstuff().CFGFILE), pc_format_config({})}; }
 
 kit::Status pc_write_config() {
     const std::string file = trimmed(pcstuff().CFGFILE);
     // Two programs that share the file each change only their own
     // settings: the file is read again first, and what another program
     // changed meanwhile is kept.
-    if (!settings_as_read().empty()) take_others_changes(file);
+    if (settings_as_read().name == file) take_others_changes(file);
     const kit::Status written = kit::rewrite_file(file, pc_format_config(kit::now()));
     if (written.ok) pc_config_as_read();
     return written;
