@@ -46,7 +46,7 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
     const auto before = std::find_if(std::next(last), lines.rend(), filled);
     if (before == lines.rend() || !before->starts_with("***") || before->find("ERROR") == std::string::npos)
         return std::nullopt;
-    return *before + " -- PROGRAM TERMINATED";
+    return *before;
 }
 
 }  // namespace zolm

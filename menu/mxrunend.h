@@ -13,8 +13,8 @@ namespace zolm {
 // What stopped the run whose listing this is, when the listing was written
 // since the start-up file whose stamp is started (the run's): its first
 // "*** FAILURE ***" line, or, for a listing that ends with "PROGRAM
-// TERMINATED", the error line before it; nothing for a run that ended as
-// it should.
+// TERMINATED" right after an error, that error's line; nothing for a run
+// that ended as it should.
 std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started);
 
 }  // namespace zolm
