@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/kit/files/keepwrite.h"
 
@@ -16,5 +17,8 @@ namespace zolm {
 // TERMINATED" right after an error, that error's line; nothing for a run
 // that ended as it should.
 std::optional<std::string> mx_run_failure(const std::string& listing, const kit::FileStamp& started);
+
+// The same for the listing's text.
+std::optional<std::string> mx_listing_failure(std::string_view text);
 
 }  // namespace zolm
