@@ -1,7 +1,7 @@
 // The menu's readers on arbitrary bytes: the first byte picks the
-// data-entry hand-over file or the configuration file, the rest is the
-// file's text. What the configuration reader takes, the writer writes so
-// that it reads back the same.
+// data-entry hand-over file, the configuration file, or a listing and a
+// configuration another program wrote, the rest is the file's text. What the configuration reader takes, the writer
+// writes so that it reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +11,7 @@
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcgetcfg.h"
 #include "menu/mxki.h"
+#include "menu/mxrunend.h"
 #include "menu/pcmakcfg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolm::reset_library();
     zolm::services().runtime.screen_write = [](std::string_view) {};
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (data[0] & 2) {
+        // A listing read back for what stopped its run; a configuration
+        // another program wrote, merged with this program's settings.
+        (void)zolm::mx_listing_failure(text);
+        zolm::pc_standard_settings("/opt/zolm/");
+        const std::string mine = zolm::pc_format_config({});
+        (void)zolm::pc_read_config(zolm::pc_config_changes(mine, mine, text));
+        return 0;
+    }
     if (data[0] & 1) {
         if (auto kept = zolm::kidef_read(text)) {
             if (!zolm::kidef_read(zolm::kidef_format(*kept))) __builtin_trap();

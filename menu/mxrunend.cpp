@@ -29,10 +29,14 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
     if (!local) return std::nullopt;
     const auto text = kit::read_regular_file(*local, kMostRead);
     if (!text) return std::nullopt;
+    return mx_listing_failure(*text);
+}
+
+std::optional<std::string> mx_listing_failure(std::string_view text) {
     std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text->size();) {
-        const std::size_t nl = std::min(text->find('\n', at), text->size());
-        lines.push_back(bare(std::string_view(*text).substr(at, nl - at)));
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nl = std::min(text.find('\n', at), text.size());
+        lines.push_back(bare(text.substr(at, nl - at)));
         at = nl + 1;
     }
     for (const std::string& l : lines)
@@ -46,7 +50,7 @@ std::optional<std::string> mx_run_failure(const std::string& listing, const kit:
     const auto before = std::find_if(std::next(last), lines.rend(), filled);
     if (before == lines.rend() || !before->starts_with("***") || before->find("ERROR") == std::string::npos)
         return std::nullopt;
-    return *before + " -- PROGRAM TERMINATED";
+    return *before;
 }
 
 }  // namespace zolm

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
@@ -106,11 +107,15 @@ std::string value_of(const Settings& s, const std::string& key) {
     return it == s.end() ? std::string() : it->second;
 }
 
-// The settings as this program last read or wrote the file; empty until
-// the program says it has read it.
-std::string& settings_as_read() {
-    static std::string text;
-    return text;
+// The settings as this program last read or wrote the file, and the
+// file's name; empty until the program says it has read it.
+struct AsRead {
+    std::string name;
+    std::string text;
+};
+AsRead& settings_as_read() {
+    static AsRead as_read;
+    return as_read;
 }
 
 // Takes over from the file as it is now every setting another program
@@ -120,25 +125,37 @@ void take_others_changes(const std::string& file) {
     if (!local) return;
     const auto disk_text = kit::read_regular_file(*local, 1 << 20);
     if (!disk_text) return;
-    const Settings base = settings_of(settings_as_read());
-    const std::string mine_text = pc_format_config({});
-    const Settings mine = settings_of(mine_text), disk = settings_of(*disk_text);
+    const std::string taken = pc_config_changes(settings_as_read().text, pc_format_config({}), *disk_text);
+    if (!taken.empty()) (void)pc_read_config(taken);
+}
+
+}  // namespace
+
+std::string pc_config_changes(std::string_view as_read, std::string_view mine_text, std::string_view now) {
+    const Settings base = settings_of(as_read), mine = settings_of(mine_text), disk = settings_of(now);
     // The run settings line of this program, entries replaced one by one.
     const std::size_t at = mine_text.find(kSetrunTag);
-    const std::size_t end = mine_text.find('\n', at);
-    std::string setrun = mine_text.substr(at + kSetrunTag.size(), end - at - kSetrunTag.size());
+    std::string setrun;
+    if (at != std::string_view::npos) {
+        const std::size_t from = at + kSetrunTag.size();
+        setrun = std::string(mine_text.substr(from, mine_text.find('\n', from) - from));
+    }
     bool setrun_taken = false;
     std::string taken;
-    Settings keys = base;
-    keys.insert(mine.begin(), mine.end());
-    keys.insert(disk.begin(), disk.end());
-    for (const auto& [key, ignored] : keys) {
+    // The settings this program writes: a line of another kind in the file
+    // is not this program's to take.
+    static constexpr std::array<std::string_view, 14> kTags = {
+        "SCRTYPE:", "SCRPATH:", "INPTYPE:", "INPPATH:", "OUTTYPE:", "OUTPATH:", "PLTTYPE:",
+        "PLTPATH:", "PRINTER:", "DATTYPE:", "DATPATH:", "COLORS :", "EDITINI:", "PLOTINI:"};
+    std::vector<std::string> keys(kTags.begin(), kTags.end());
+    for (int i = 0; i < 8; ++i) keys.push_back("SETRUN " + std::to_string(i));
+    for (const std::string& key : keys) {
         const std::string ours = value_of(mine, key), theirs = value_of(disk, key);
         if (ours != value_of(base, key) || theirs == ours) continue;
         if (key.rfind("SETRUN ", 0) == 0) {
-            const std::size_t at = static_cast<std::size_t>(key.back() - '0') * kSetrunEntry;
-            if (theirs.size() == 2 && at + 2 <= setrun.size()) {
-                setrun.replace(at, 2, theirs);
+            const std::size_t entry = static_cast<std::size_t>(key.back() - '0') * kSetrunEntry;
+            if (theirs.size() == 2 && entry + 2 <= setrun.size()) {
+                setrun.replace(entry, 2, theirs);
                 setrun_taken = true;
             }
         } else if (!theirs.empty()) {
@@ -148,19 +165,17 @@ void take_others_changes(const std::string& file) {
         }
     }
     if (setrun_taken) taken += std::string(kSetrunTag) + setrun + "\n";
-    if (!taken.empty()) (void)pc_read_config(taken);
+    return taken;
 }
 
-}  // namespace
-
-void pc_config_as_read() { settings_as_read() = pc_format_config({}); }
+void pc_config_as_read() { settings_as_read() = {trimmed(pcstuff().CFGFILE), pc_format_config({})}; }
 
 kit::Status pc_write_config() {
     const std::string file = trimmed(pcstuff().CFGFILE);
     // Two programs that share the file each change only their own
     // settings: the file is read again first, and what another program
     // changed meanwhile is kept.
-    if (!settings_as_read().empty()) take_others_changes(file);
+    if (settings_as_read().name == file) take_others_changes(file);
     const kit::Status written = kit::rewrite_file(file, pc_format_config(kit::now()));
     if (written.ok) pc_config_as_read();
     return written;

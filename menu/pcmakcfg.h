@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/kit/base/clock.h"
 #include "platform/kit/base/status.h"
@@ -15,6 +16,13 @@ namespace zolm {
 // that is the current directory (HOME) is left out like a blank one: the
 // reader's standard, the current directory of whoever reads the file.
 std::string pc_format_config(const kit::DateTime& when);
+
+// The configuration lines (for the configuration reader) that take over
+// what another program changed in the file (now) since this program read
+// it (as_read, as this program would write it), where this program, whose
+// settings are now mine, did not change the same setting; each of the
+// eight run settings counts on its own.
+std::string pc_config_changes(std::string_view as_read, std::string_view mine, std::string_view now);
 
 // Notes the settings now held as the ones the file gave this program: a
 // later write changes in the file only what this program changed since.

@@ -3,6 +3,7 @@
 // temporary program directory; a second menu runs from the first one's DOS
 // command, so that both are alive at once.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "sx/tests/sxedit_fixture.h"
@@ -129,6 +130,108 @@ TEST(EditorFiles, ASaveOverAFileChangedSinceItWasReadAsks) {
     g.write("shared/f.inp", "first\n");
     ASSERT_EQ(g.menu("m1", open + "line of A<Alt-S><Wait><Down>"), 3);
     EXPECT_EQ(g.read("shared/f.inp"), "first\nline of A\n");
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// The editor's print (Alt-T) says what became of it: printed by the print
+// command, or not printed, with why and where the copy is; a print that
+// did not happen never reads as done.
+TEST(EditorFiles, PrintSaysWhetherItPrinted) {
+    struct Case {
+        const char* setup;
+        std::string env;  // added to PATH=<an empty folder> TMPDIR=<m1>
+        const char* said;
+        bool kept;  // a copy left in TMPDIR
+    } cases[] = {
+        {"no print command", "", "    2 lines not printed", true},
+        {"ZOLMPRINT=false", "ZOLMPRINT=false", "    2 lines not printed", true},
+        {"a print command", "ZOLMPRINT='/bin/sh ../print.sh'", "    2 lines printed with /bin/sh ../print.sh ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        Folders f;
+        fs::create_directories(f.path("nothing"));
+        // Shell words only: PATH names an empty folder (no lpr).
+        f.write("print.sh", "while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$1\" > printed.txt\n");
+        const std::string env = "PATH=" + f.path("nothing") + " TMPDIR=" + f.path("m1") + " " + c.env;
+        ASSERT_EQ(f.menu("m1", std::string(kEdit) + "one<Enter>two<Alt-T><Wait>", env), 3);
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(f.path("m1/dump.txt"));
+        // The whole message, as the message line keeps it for a redraw.
+        const std::string row = shown.row(0);
+        EXPECT_EQ(row.substr(0, std::min<std::size_t>(std::strlen(c.said), 21)), std::string(c.said).substr(0, 21))
+            << row;
+        bool kept = false;
+        for (const auto& e : fs::directory_iterator(f.path("m1")))
+            kept = kept || e.path().filename().string().starts_with("zolm-prn-");
+        EXPECT_EQ(kept, c.kept) << row;
+        EXPECT_EQ(fs::exists(f.path("m1/printed.txt")), !c.kept);
+        if (!c.kept) {
+            EXPECT_EQ(f.read("m1/printed.txt"), "one\ntwo\n");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// Two menus share the configuration file of the program directory: menu B
+// (started from menu A's editor, so both are alive) sets the Output
+// setting of the RUN form and saves; then menu A sets the Input setting
+// and saves: the file holds both changes, and A's other settings are
+// those B left.
+TEST(EditorFiles, TwoMenusEachChangeOneRunSetting) {
+    Folders f;
+    const std::string single = "<End><Up><Up><Enter>";
+    const std::string save_rest = "<Enter><Enter><Enter><Enter><Enter>";
+    ASSERT_EQ(f.menu("m1", "<Esc>"), 0);  // the first start writes the standard settings
+    const std::string before = f.read("ZOLM90.CFG");
+    ASSERT_NE(before.find("SETRUN : 2Input  2Output "), std::string::npos) << before;
+    const std::string b = f.second_menu("m2", single + "<Enter><Right>" + save_rest + "<Esc>");
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + b + "<F7>" + single + "<Right><Enter>" + save_rest + "<Esc>"), 3);
+    const std::string after = f.read("ZOLM90.CFG");
+    EXPECT_NE(after.find("SETRUN : 1Input  3Output "), std::string::npos) << after;
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// Two editors share the editor configuration of the program directory:
+// editor A records a macro; editor B (a second menu, started from A)
+// records one and saves the configuration; then A saves: the file holds
+// both macros, each under the key it was given. So it does when A records
+// its macro after B saved.
+TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
+    const auto record = [](const std::string& name, const std::string& key) {
+        return "<F5><Down><Enter>" + name + "<Esc>" + name + "<Enter>" + key;
+    };
+    // QUIT: the text typed while recording is not saved; the configuration is.
+    const std::string quit = "<F7>ny<Esc>";
+    for (bool a_first : {true, false}) {
+        SCOPED_TRACE(a_first ? "A records first" : "B saves first");
+        Folders f;
+        ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<F7><Esc>"), 0);  // the first QUIT writes the file
+        const std::string b = f.second_menu("m2", std::string(kEdit) + record("macb", "<Alt-2>") + quit);
+        const std::string a = record("maca", "<Alt-1>");
+        EXPECT_EQ(f.menu("m1", std::string(kEdit) + (a_first ? a + b : b + a) + quit), 0);
+        const std::string cfg = f.read("ZOLMEDIT.CFG");
+        EXPECT_NE(cfg.find("maca"), std::string::npos);
+        EXPECT_NE(cfg.find("macb"), std::string::npos);
+        // A third editor plays both, each on the key it was given.
+        fs::create_directories(f.path("m3"));
+        EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<Alt-1> <Alt-2><Wait>"), 3);
+        EXPECT_EQ(f.row("m3", 1).substr(0, 10), "maca macb ") << f.screen("m3");
+    }
 }
 
 }  // namespace

@@ -121,4 +121,30 @@ TEST_F(ConfigWriter, FailedWriteLeavesNoPartialFile) {
     EXPECT_NE(read_text_file(cfg).find("PRINTER:PRN\n"), std::string::npos);
 }
 
+// What another program changed in the file since this one read it is
+// taken over where this program left that setting as it was: a run
+// setting, the printer, a path the other set back to the current
+// directory (left out of the file); this program's own change stands, and
+// a line of no setting of this program's is not taken.
+TEST_F(ConfigWriter, TheChangesOfAnotherProgramAreTakenOverWhereThisOneMadeNone) {
+    pc_standard_settings("/opt/zolm/");
+    put_text(pcstuff().HOME, "/home/u/");
+    put_text(pcstuff().INPPATH, "/data/in/");
+    const std::string read = pc_format_config(kWhen);
+    pcstuff().SETRUN[0] = 1;  // this program's change: Input
+    const std::string mine = pc_format_config(kWhen);
+    std::string theirs = read;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        theirs.replace(theirs.find(from), from.size(), to);
+    };
+    replace(" 2Output", " 3Output");
+    replace(" 2Input ", " 9Input ");  // both changed Input: this program's stands
+    replace("PRINTER:PRN", "PRINTER:LPT2");
+    replace("INPPATH:/data/in/\n", "BOGUS  :x\n");
+    EXPECT_EQ(
+        pc_config_changes(read, mine, theirs),
+        "INPPATH:HOME:\nPRINTER:LPT2\nSETRUN : 1Input  3Output 2Rmode  2Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    EXPECT_EQ(pc_config_changes(read, mine, read), "");
+}
+
 }  // namespace

@@ -151,20 +151,25 @@ void show_failure(const std::string& name, int code, const std::string& reason, 
 }
 
 // The settings as this program last read or wrote the file, as it would
-// write them; empty until it has done either.
-std::vector<std::uint8_t>& config_as_read() {
-    static std::vector<std::uint8_t> bytes;
-    return bytes;
+// write them, and the file's name; empty until it has done either.
+struct AsRead {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+AsRead& config_as_read() {
+    static AsRead as_read;
+    return as_read;
 }
 
 // What to write: the settings held, or, when another program wrote the
 // file since this one read it, the file as it is now with only what this
 // program changed since laid over it.
 std::vector<std::uint8_t> bytes_to_write(const std::string& name, std::span<const std::uint8_t> mine) {
-    const auto now = config_as_read().empty() ? std::nullopt : kit::read_regular_file(name, kGgconfigBytes + 1);
+    const AsRead& base = config_as_read();
+    const auto now = base.name != name ? std::nullopt : kit::read_regular_file(name, kGgconfigBytes + 1);
     if (!now || now->size() != kGgconfigBytes) return {mine.begin(), mine.end()};
     const auto* theirs = reinterpret_cast<const std::uint8_t*>(now->data());
-    return kit::merge_changes(config_as_read(), mine, std::span(theirs, now->size()));
+    return kit::merge_changes(base.bytes, mine, std::span(theirs, now->size()));
 }
 
 }  // namespace
@@ -200,7 +205,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
             return;
         }
         const auto held = gg_config_bytes();
-        config_as_read().assign(held.begin(), held.end());
+        config_as_read() = {name, {held.begin(), held.end()}};
     } else {
         const auto mine = gg_config_bytes();
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
@@ -209,7 +214,7 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
             show_failure(name, kGgcfgWrite, st.message.find("space") != std::string::npos ? "full" : st.message, false);
             return;
         }
-        config_as_read().assign(mine.begin(), mine.end());
+        config_as_read() = {name, {mine.begin(), mine.end()}};
     }
     qerror = false;
     ggcfgflags().modified = false;

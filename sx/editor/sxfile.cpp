@@ -266,7 +266,7 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         // Printed or not, the message says which; a print that did not
         // happen is no success, wherever the copy was kept.
         const kit::PrintResult r = kit::hand_to_printer(scratch.name(), device.device);
-        SXERR(kit::print_report(r, std::string(sx_trim(field(count, 4))) + " lines"));
+        SXERR(kit::print_report(r, field(count, 4) + " lines"));
         if (r.printed) action = 2;
         return;
     } else if (const kit::Status done = rewrite.commit(); !done) {

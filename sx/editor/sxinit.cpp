@@ -280,10 +280,14 @@ int sx_build_config(std::vector<std::uint8_t>& out, int& slot) {
 namespace {
 
 // The configuration as this editor last read or wrote it, in the form it
-// writes; empty until it has done either.
-std::vector<std::uint8_t>& config_as_read() {
-    static std::vector<std::uint8_t> bytes;
-    return bytes;
+// writes, and the file's name; empty until it has done either.
+struct AsRead {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+AsRead& config_as_read() {
+    static AsRead as_read;
+    return as_read;
 }
 
 // What to write: the configuration held, or, when another editor wrote the
@@ -291,9 +295,9 @@ std::vector<std::uint8_t>& config_as_read() {
 std::vector<std::uint8_t> bytes_to_write(const std::string& name, const std::vector<std::uint8_t>& mine) {
     std::vector<std::uint8_t> now;
     std::string reason;
-    if (config_as_read().empty() || read_file(name, kMaxCfgBytes, now, reason) != 0 || now == config_as_read())
-        return mine;
-    return sx_merge_config(config_as_read(), mine, now);
+    const AsRead& base = config_as_read();
+    if (base.name != name || read_file(name, kMaxCfgBytes, now, reason) != 0 || now == base.bytes) return mine;
+    return sx_merge_config(base.bytes, mine, now);
 }
 
 }  // namespace
@@ -318,7 +322,7 @@ void SXCONFIG(int mode, std::int16_t& status) {
         }
         s.Macbuf.fill(0);
         s.Qmacmod = false;
-        config_as_read() = mine;
+        config_as_read() = {name, mine};
         status = 0;
         return;
     }
@@ -372,7 +376,7 @@ void SXCONFIG(int mode, std::int16_t& status) {
     std::vector<std::uint8_t> held;
     int ignored = 0;
     const bool qmacmod = s.Qmacmod;
-    if (sx_build_config(held, ignored) == 0) config_as_read() = std::move(held);
+    if (sx_build_config(held, ignored) == 0) config_as_read() = {name, std::move(held)};
     s.Qmacmod = qmacmod;
 }
 
@@ -406,6 +410,48 @@ bool sx_reset_config(const std::string& defaults) {
     return true;
 }
 
+namespace {
+
+// A call that takes over the last call's state takes the keys, macros and
+// settings as the configuration file holds them now: the last call left
+// them as the file held them then (QUIT writes them or reads them back),
+// and another editor may have saved its own since. What belongs to the
+// text taken over stays: the window, the start-up choice, the changed mark.
+void take_up_config() {
+    SXSCREEN& s = sxscreen();
+    SXVIEW& v = sxview();
+    const std::string name = trimmed(pcstuff().EDITINI);
+    std::vector<std::uint8_t> held, now;
+    std::string reason;
+    int slot = 0;
+    if (sx_build_config(held, slot) != 0 || read_file(name, kMaxCfgBytes, now, reason) != 0) return;
+    if (now == held) {
+        // As the last call left it: nothing to read again.
+        config_as_read() = {name, std::move(held)};
+        return;
+    }
+    const SXSCREEN kept = s;
+    const std::int32_t ippend = v.Ippend;
+    const std::array<char, 150> names = v.Macname;
+    std::int16_t status = 0;
+    SXCONFIG(0, status);
+    if (status != 0) {
+        s = kept;
+        v.Macname = names;
+        return;
+    }
+    s.Maxrow = kept.Maxrow;
+    s.Maxcol = kept.Maxcol;
+    s.ULrow = kept.ULrow;
+    s.ULcol = kept.ULcol;
+    s.Qfilmod = kept.Qfilmod;
+    s.Jcontext = kept.Jcontext;
+    s.Jvmode = kept.Jvmode;
+    v.Ippend = ippend;
+}
+
+}  // namespace
+
 void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
@@ -432,7 +478,9 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
         s.Qfatal = true;
         return;
     }
-    if (!take_over_state(rx, toobig)) {
+    if (take_over_state(rx, toobig)) {
+        if (!s.Qmacmod) take_up_config();
+    } else {
         s.JALun = 1;
         s.JBLun = unit;
         v = SXVIEW{};

@@ -89,6 +89,28 @@ std::string expected_file() {
     return b;
 }
 
+// Two programs on one file: this one read it, another wrote it with one
+// default changed (the first character height), then this one writes it
+// with another default changed (the first axis size): the file holds both.
+TEST_F(ConfigTest, AWriteKeepsWhatAnotherProgramChangedSinceTheRead) {
+    set_records();
+    bool qerror = true;
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    GGCONFIG(0, qerror);
+    ASSERT_FALSE(qerror);
+    std::string other = testkit::read_text(name);
+    put32(other, 574, std::bit_cast<std::uint32_t>(0.5f));  // Hchar(1), by the other program
+    testkit::write_text(name, other);
+    ggsizes().axsiz(1, 1) = 2.5f;
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    std::string expected = expected_file();
+    put32(expected, 546, std::bit_cast<std::uint32_t>(2.5f));
+    put32(expected, 574, std::bit_cast<std::uint32_t>(0.5f));
+    EXPECT_EQ(testkit::read_text(name), expected);
+}
+
 TEST_F(ConfigTest, WritesAndReadsTheLayout) {
     set_records();
     const std::string expected = expected_file();

@@ -138,4 +138,16 @@ TEST(KeepWrite, SameFileByInodeWhateverTheSpelling) {
     EXPECT_EQ(backup_name("b.KIA"), "b.BAK");
 }
 
+// Two programs each changed one byte of a file both read: the one that
+// writes last keeps the other's change and applies its own; a file of
+// another size than this program's is written as this program holds it.
+TEST(KeepWrite, MergeLaysOnlyThisProgramsChangesOverTheFile) {
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes base{1, 2, 3, 4}, mine{1, 9, 3, 4}, theirs{1, 2, 3, 7};
+    EXPECT_EQ(merge_changes(base, mine, theirs), (Bytes{1, 9, 3, 7}));
+    EXPECT_EQ(merge_changes(base, mine, Bytes{1, 8, 3, 4}), mine) << "both changed one byte: this program's";
+    EXPECT_EQ(merge_changes(base, mine, Bytes{1, 2}), mine);
+    EXPECT_EQ(merge_changes(base, base, theirs), theirs) << "nothing changed here";
+}
+
 }  // namespace

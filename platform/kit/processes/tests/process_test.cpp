@@ -197,6 +197,9 @@ TEST_F(PrinterTest, NoCommandKeepsACopyInTheScratchDirectory) {
     EXPECT_EQ(std::filesystem::path(r.kept_file).parent_path(), t_ / "tmp");
     EXPECT_EQ(read_text(r.kept_file), "page one\f");
     EXPECT_EQ(r.message, "no print command; output for PRN is in " + r.kept_file);
+    // What every program shows of it never reads as printed.
+    EXPECT_EQ(print_report(r, "7 lines"), "7 lines not printed: " + r.message);
+    EXPECT_EQ(print_report(r), "Not printed: " + r.message);
 }
 
 // The command's own words go into the message, not over the screen of the

@@ -1,0 +1,116 @@
+// Runs started from the menu and its editor, through the driver, tell the
+// person what happened where the person looks: the run file goes where the
+// program looks for it, a failure is shown on the menu, the editor's
+// status line says where the output went, and unsaved text is not
+// replaced without a question.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "launcher/tests/launch_support.h"
+
+namespace launch_test {
+namespace {
+
+struct Road : ProgramDir {
+    Road() : ProgramDir({"zolm", "zolm90", "zolmmenu", "zolmgrp1", "zolmza1.ovl", "NEWS.FIL"}, {}) {
+        for (const char* f : {"example.inp", "example.dat"})
+            fs::copy_file(fs::path(ZOLM_SOURCE_DIR) / "examples" / f, fs::path(work.dir) / f);
+    }
+    int zolm(const std::string& args) {
+        return run_line(prog("zolm") + (args.empty() ? "" : " " + args), "", work.dir, "DNEWS='" + dir.dir + "'");
+    }
+    std::string in_work(const std::string& name) const { return read_text_file(work.dir + "/" + name); }
+    bool work_has(const std::string& name) const { return fs::exists(work.dir + "/" + name); }
+    TempFiles work{{}};
+};
+
+// "Program Work Files" changed in SINGLE CONFIGURE, then EDIT, the example
+// opened and run (F6, ZA) without leaving the menu: the run file is
+// written in the new folder, where the program reads it, and the run
+// reads the instructions.
+TEST(RunFeedback, TheRunFileFollowsTheWorkFilesSetting) {
+    Road d;
+    fs::create_directories(d.work.dir + "/work2");
+    const std::string configure =
+        "<End><Up><Up><Enter>"
+        "<Enter><Enter><Enter><Enter><Enter><Right><Enter>" +
+        d.work.dir + "/work2/<Enter><Up><Enter>";
+    const std::string edit = "<Home><Down><Enter><Alt-O>example.inp<Enter><Wait><F6><Wait><Enter>";
+    d.key_script_per_start({"zolmmenu", "zolmgrp1"}, {configure + edit, "<Space><Enter><Enter>"});
+    EXPECT_EQ(d.zolm(""), 3) << d.console;
+    EXPECT_EQ(d.in_work("work2/ZOLMRUN&.TMP"), d.in_work("example.inp"));
+    EXPECT_FALSE(d.work_has("ZOLMRUN&.TMP"));
+    const std::string listing = d.in_work("ZOLMOUT&.OUT");
+    EXPECT_EQ(listing.find("FAILURE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("NUMBER OF CASES READ. . . . . . . . . . . . . .      12"), std::string::npos) << listing;
+}
+
+// A run from the menu's RUN that stops on an error: the menu that comes
+// back shows what stopped it and waits for a key before it takes one.
+TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
+    Road d;
+    std::ostringstream big;
+    big << "/PROBLEM TITLE IS 'BIG'.\n/INPUT VARIABLES ARE 2. FORMAT IS FREE. FILE IS 'example.dat'.\n"
+           "/VARIABLE NAMES ARE V1, V2.\n";
+    for (int i = 0; i < 3000; ++i) big << "   " << std::string(60, 'X') << "\n";
+    big << "/END\n";
+    testkit::write_text(d.work.dir + "/big.inp", big.str());
+    // RUN asks only for the instruction file: a batch run.
+    testkit::write_text(d.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    d.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>big.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(d.zolm(""), 3) << d.console;
+    const std::string menu = d.dump_text("dump.2");
+    // The message line shows the start and the end of a long message.
+    EXPECT_NE(menu.find(" ***  ERROR  *** MIST"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("MEMORY SHORTAGE.  <Press any key>"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("<Press any key>"), std::string::npos) << menu;
+    // A run that ends as it should brings the menu back without a word.
+    Road ok;
+    testkit::write_text(ok.work.dir + "/ZOLM90.CFG",
+                        "SETRUN : 1Input  2Output 3Rmode  4Vmode  0Omode  0Unused 0Unused 0Unused\n");
+    ok.key_script_per_start({"zolmmenu"}, {"<Enter><Enter><Wait>example.inp<Enter>", "<Wait>"});
+    EXPECT_EQ(ok.zolm(""), 3) << ok.console;
+    EXPECT_EQ(ok.dump_text("dump.2").find("<Press any key>"), std::string::npos) << ok.dump_text("dump.2");
+}
+
+// `zolm ZA example.inp /I`, N (no more pauses) at the first page of the
+// listing, then F6 in the editor: the run no longer pauses, and the
+// status line says where its output went.
+TEST(RunFeedback, ARunFromTheEditorSaysWhereTheOutputWent) {
+    Road d;
+    d.key_script_per_start({"zolmgrp1"}, {"<Wait><Enter><Wait>N<Wait><F6><Wait>"});
+    EXPECT_EQ(d.zolm("ZA example.inp /I"), 3) << d.console;
+    const std::string status = testkit::ScreenDump::read(d.path("dump.1")).row(0);
+    EXPECT_EQ(status.substr(0, 21), " Run ended: output in") << status;
+    EXPECT_NE(status.find("/example.OUT "), std::string::npos) << status;
+}
+
+// Text typed in the menu's editor and left unsaved (QUIT, No) is kept in
+// the folder's work file; a run that brings its own instructions into the
+// editor asks first, as QUIT does: Cancel keeps the text, No gives it up.
+TEST(RunFeedback, ARunAsksBeforeItReplacesUnsavedText) {
+    struct Case {
+        const char* answer;
+        const char* first_line;
+    } cases[] = {
+        {"<Right><Right><Enter>", "my own text"},
+        {"<Right><Enter>", "/PROBLEM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Road d;
+        d.key_script_per_start({"zolmmenu", "zolmgrp1"},
+                               {"<Down><Enter>my own text<F7>n<Esc>",
+                                std::string("<Wait><Enter><Wait><Enter><Wait>") + c.answer + "<Wait>"});
+        EXPECT_EQ(d.zolm(""), 0) << d.console;
+        EXPECT_EQ(d.zolm("ZA example.inp /I"), 3) << d.console;
+        // The question, where the script gave its answer.
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.2"));
+        EXPECT_EQ(shown.row(1).substr(0, std::string(c.first_line).size()), c.first_line) << shown.text();
+    }
+}
+
+}  // namespace
+}  // namespace launch_test
