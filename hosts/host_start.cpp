@@ -22,6 +22,7 @@
 #include "hosts/host_exit.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/kit/base/ending.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/runlock.h"
 #include "platform/kit/screen/screen.h"
@@ -79,7 +80,7 @@ int run(const HostDef& host, const std::string& args) {
     pcunits().ndebug() = std::max(pcunits().ndebug(), level);
     if (pcunits().ndebug() > 2) PCINIDMP("After PCinifil()...");
     if (bad) {
-        console_print("Bad or missing initialization file: " + pc_initfile_name());
+        console_print("Bad or missing initialization file: " + kit::shown_text(pc_initfile_name()));
         console_print(" ");
         console_print("Usage:");
         console_print("  ZOLM xx {{IN=}inputfile} {{OUT=}outputfile} {/B|/I|/Q} {/N}");

@@ -5,10 +5,10 @@
 
 int main(int argc, char** argv) {
     // The scratch files a killed run of a host leaves: the control file of
-    // a macro, the editor's printout, the data manager's exports and the
+    // a macro, the editor's printout, the data manager's export and the
     // plot hardcopy's work file.
     static constexpr zolm::kit::StaleKind kScratch[] = {
-        {"zolmctl", ".tmp"}, {"zolmprt", ".txt"}, {"zolmdm", ".por"}, {"zolmdm", ".sav"}, {"ZOLMPLOT", ".tmp"}};
+        {"zolmctl", ".tmp"}, {"zolmprt", ".txt"}, {"zolmdm", ".por"}, {"ZOLMPLOT", ".tmp"}};
     zolm::kit::sweep_own_at_start(kScratch);
     const auto* host = zolm::hosts::find_host(ZOLM_HOST);
     if (host == nullptr) return 4;

@@ -1,16 +1,11 @@
 // The converter trax: the screen, the keyboard and the program directory
 // set up in one place, then the main form. Arguments are not read.
 #include "convert/app/trax_form.h"
-#include "platform/kit/files/workfile.h"
 #include "platform/kit/screen/screen.h"
 #include "platform/overlay/overlay.h"
 
 int main() {
     using namespace zolm;
-    // The data manager's start-up, console and screen files and a printout.
-    static constexpr kit::StaleKind kScratch[] = {
-        {"zolmtrax", ".ini"}, {"zolmtrax", ".txt"}, {"zolmtrax", ".scr"}, {"prn", ".txt"}};
-    kit::sweep_own_at_start(kScratch);
     int rc = 0;
     {
         kit::Screen& screen = kit::screen();

@@ -73,7 +73,7 @@ void show_file_banner(std::string_view input, std::string_view output, std::stri
 
 void warn_missing_config(std::string_view cfgfile) {
     console_at(16);
-    line("WARNING: Environment Name ZOLMCFG = " + std::string(sx_trim(cfgfile)));
+    line("WARNING: Environment Name ZOLMCFG = " + kit::shown_text(sx_trim(cfgfile)));
     line("         defines a nonexistent configuration file.");
     line("         Program will create it.  Press any key to continue...");
     sx_kit().wait_key();
@@ -98,7 +98,7 @@ void warn_startup_file(std::string_view phase, std::string_view initfile) {
     console_at(20);
     std::string p(phase.substr(0, std::min<std::size_t>(phase.size(), 10)));
     p.resize(10, ' ');
-    line("Unexpected Fatal error " + p + " program startup file: " + std::string(sx_trim(initfile)));
+    line("Unexpected Fatal error " + p + " program startup file: " + kit::shown_text(sx_trim(initfile)));
     line("Press any key to continue ...");
     sx_kit().wait_key();
 }

@@ -285,7 +285,7 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
     } else if (auto env = kit::get_env("ZOLMCFG"); env && !env->empty()) {
         if (!put_text(s.CFGFILE, *env)) {
             clear_warning_rows();
-            console_line("WARNING: Environment Name ZOLMCFG = " + *env);
+            console_line("WARNING: Environment Name ZOLMCFG = " + kit::shown_text(*env));
             console_line("         names a configuration file longer than " + std::to_string(kit::kMaxPathName) +
                          " characters.");
             console_line("         Program will use standard settings.  Press any key to continue...");
@@ -294,7 +294,7 @@ void PCGETCFG(std::span<std::int32_t> colors, std::int32_t count) {
             put_text(s.CFGFILE, pgmpath + std::string(kCfgName));
         } else if (!exists(*env)) {
             clear_warning_rows();
-            console_line("WARNING: Environment Name ZOLMCFG = " + trimmed(s.CFGFILE));
+            console_line("WARNING: Environment Name ZOLMCFG = " + kit::shown_text(trimmed(s.CFGFILE)));
             console_line("         defines a nonexistent configuration file.");
             console_line("         Program will create it.  Press any key to continue...");
             console_wait_key();

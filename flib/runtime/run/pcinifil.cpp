@@ -10,6 +10,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/pcconsole.h"
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
@@ -37,7 +38,7 @@ void startup_failure(std::string_view phase, const std::string& name) {
     std::string p(phase);
     p.resize(10, ' ');
     console_line("");
-    console_line("Unexpected Fatal error " + p + " program startup file: " + name);
+    console_line("Unexpected Fatal error " + p + " program startup file: " + kit::shown_text(name));
     console_line("Press any key to continue ...");
     console_wait_key();
 }

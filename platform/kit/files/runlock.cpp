@@ -1,5 +1,6 @@
 #include "platform/kit/files/runlock.h"
 
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/lockfile.h"
@@ -73,7 +74,7 @@ Status RunLock::take() {
     }
     const std::string here = current_directory();
     using Outcome = LockFileTry::Outcome;
-    const std::string name = std::string(kRunLockFile) + " in " + here;
+    const std::string name = std::string(kRunLockFile) + " in " + shown_text(here);
     const LockFileTry t = lock_lock_file(kRunLockFile);
     switch (t.outcome) {
         case Outcome::taken:
@@ -95,7 +96,7 @@ Status RunLock::take() {
             holder_ = t.holder;
             return Status::failure("another ZOLM run" +
                                    (t.holder > 0 ? " (process " + std::to_string(t.holder) + ")" : std::string()) +
-                                   " is using " + here);
+                                   " is using " + shown_text(here));
         case Outcome::changing:
             return Status::failure("cannot lock " + name + ": it keeps changing");
     }

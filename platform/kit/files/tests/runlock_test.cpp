@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/kit/base/shown.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/lockfile.h"
 #include "testkit/files.h"
@@ -48,9 +49,10 @@ TEST(RunLock, TheLockFileNamesAProcessOnlyInItsOwnForm) {
 }
 
 // A second program of the directory is refused, naming the run that holds
-// it, until that run ends; the lock file stays for the next run.
+// it (the directory's name shown as text), until that run ends; the lock
+// file stays for the next run.
 TEST(RunLock, OneRunOfADirectoryAtATime) {
-    TempCwd t("zolm-runlock");
+    TempCwd t("zolm-runlock\x1b]0;x\a");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -71,7 +73,8 @@ TEST(RunLock, OneRunOfADirectoryAtATime) {
     const Status refused = second.take();
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message,
-              "another ZOLM run (process " + std::to_string(child) + ") is using " + current_directory());
+              "another ZOLM run (process " + std::to_string(child) + ") is using " + shown_text(current_directory()));
+    EXPECT_EQ(refused.message.find('\x1b'), std::string::npos);
     EXPECT_EQ(second.holder(), child);
     EXPECT_FALSE(second.held());
 
