@@ -202,8 +202,7 @@ TEST(KiWrites, ASignalKeepsTheRowBeingKeyed) {
         SCOPED_TRACE(c.keys);
         KiRun ki;
         ASSERT_EQ(ki.run(kMakeDemo), 0);
-        EXPECT_EQ(ki.run(std::string("<Alt-O>demo<Enter>") + c.keys + "<Alt-D>", "", "kill -TERM $PPID\n"),
-                  128 + SIGTERM);
+        EXPECT_EQ(ki.run(std::string("<Alt-O>demo<Enter>") + c.keys + "<Alt-D>kill -TERM $PPID<Enter>"), 128 + SIGTERM);
         EXPECT_EQ(fs::file_size(ki.dir / "demo.KIA"), c.cases * 18);
         EXPECT_EQ(ki.run("<Alt-O>demo<Enter>"), 3);
         EXPECT_EQ(ki.row(c.row, 0, 21), c.shown);
@@ -238,7 +237,7 @@ TEST(KiWrites, ACutDefinitionFileIsNeverWrittenBack) {
         unchanged();
     }
     EXPECT_EQ(
-        ki.run("<Alt-O>demo<Enter><Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Alt-D>", "", "kill -TERM $PPID\n"),
+        ki.run("<Alt-O>demo<Enter><Enter><Alt-K>age > 100<Down><Down>Too old<Alt-S><Alt-D>kill -TERM $PPID<Enter>"),
         128 + SIGTERM);
     unchanged();
 }
