@@ -47,8 +47,10 @@ Left host_road(const std::string& instructions, const std::string& planted, cons
     h.write("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n");
     h.write("run.inp", instructions);
     if (planted != "plot.dat") h.write(planted, kNotes);
+    const std::string before = h.read(planted);
     const int rc = h.run(args);
-    Left left{h.read(planted), h.console + read_or_none(h.path("run.out"))};
+    const std::string after = h.read(planted);
+    Left left{after == before ? kNotes : after, h.console + read_or_none(h.path("run.out"))};
     left.shown += "\nexit " + std::to_string(rc);
     return left;
 }
@@ -84,6 +86,37 @@ Left trax_road() {
     return {testkit::read_text(dir / "OUT.POR"), testkit::ScreenDump::read(dir / "dump.txt").text()};
 }
 
+// The batch driver run under the output mode Overwrite, with an output
+// that names the run's own instruction file.
+Left driver_road(const std::string& out) {
+    testkit::TempDir dir;
+    for (const char* f : {"example.inp", "example.dat"})
+        fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/" + f, dir / f);
+    dir.put("ZOLM90.CFG", "SETRUN : 2Input  1Output 1Rmode  2Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    const std::string before = testkit::read_text(dir / "example.inp");
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA IN=example.inp OUT=" + out + " /Q";
+    r.env = "DNEWS=" + testkit::shell_quote(fs::path(testkit::program_path("zolm")).parent_path().string());
+    const int rc = testkit::run_program(r);
+    const std::string after = read_or_none(dir / "example.inp");
+    return {after == before ? kNotes : after, testkit::read_text(dir / "out.txt") + "\nexit " + std::to_string(rc)};
+}
+
+// A plot-file output program whose output is its input.
+Left plotout_road(const std::string& program) {
+    testkit::TempDir dir;
+    dir.put("d.plt", kNotes);
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path(program)) + " d.plt " +
+                (program == "pageout" ? std::string("D.PLT") : "HP7475.DRV D.PLT");
+    r.keys_file = "";
+    r.dump_file = "";
+    const int rc = testkit::run_program(r);
+    return {testkit::read_text(dir / "d.plt"), testkit::read_text(dir / "out.txt") + "\nexit " + std::to_string(rc)};
+}
+
 TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
     const std::string plot =
         "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
@@ -103,6 +136,16 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         {"ki", "verification report through a link NAME.ver", "Replace the file demo.ver? (y/n)",
          [] { return ki_road("demo.ver", "<Alt-V>demo<Enter>"); }},
         {"trax", "target file that exists", "Target file already exist", [] { return trax_road(); }},
+        {"zolm", "OUT= naming the input under Overwrite", "nothing ran", [] { return driver_road("EXAMPLE.INP"); }},
+        {"zolmgrp1", "SAVE ... NEW onto the file INPUT reads", "THE SAVE FILE IS A FILE THIS RUN READS OR WRITES",
+         [&] {
+             return host_road(
+                 "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n"
+                 "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'PLOT.DAT'. NEW. CODE IS A.\n/END\n/FINISH\n",
+                 "plot.dat");
+         }},
+        {"pageout", "output that is the input", "is the input file", [] { return plotout_road("pageout"); }},
+        {"penout", "output that is the input", "is the input file", [] { return plotout_road("penout"); }},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(std::string(r.program) + ": " + r.road);
