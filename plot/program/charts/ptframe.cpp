@@ -458,13 +458,15 @@ void DOLABL(ChartCanvas& c, int i, int j) {
     }
     if ((v.Ptype == 2 || v.Ptype == 10) && ptopts().Orient == 2) std::swap(xt, yt);
     // The titles go beyond the numbers and labels beside the axes (a
-    // half character's room), but stay on the page.
+    // half character's room; the upright Y title, whose letters reach a
+    // little right of its place, a character and a column's width), but
+    // stay on the page.
     const PTLABS& l = ptlabs();
     const float gap = half_gap(c);
     const float xBelow =
         std::min(std::max(kXTitleBelow, l.Goff[0] + gap), at[1] - kPageMargin - c.text_size("0", kLabelHeight)[1]);
-    const float yLeft =
-        std::min(std::max(kYTitleLeft, l.Goff[1] + gap), at[0] - kPageMargin - c.text_size("W", kLabelHeight, 90)[0]);
+    const float yLeft = std::min(std::max(kYTitleLeft, l.Goff[1] + 2 * gap + c.text_size("W", kLabelHeight, 90)[0]),
+                                 at[0] - kPageMargin - c.text_size("W", kLabelHeight, 90)[0]);
     c.pen(chart_ink());
     if (i == 0 || j == std::max(v.Ny, 1)) c.text(at[0] + w / 2, at[1] - xBelow, xt, kLabelHeight, 0, 0, 1);
     if (i <= 1) c.text(at[0] - yLeft, at[1] + h / 2, yt, kLabelHeight, 90, 0, -1);

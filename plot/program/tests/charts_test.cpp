@@ -4,6 +4,8 @@
 // HP-GL and PostScript, rendered by the programs that read those files.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -302,7 +304,51 @@ TEST_F(ChartDraw, BoxPlot) {
 
 TEST_F(ChartDraw, NormalProbabilityPlot) {
     choose(7, {1, 4});
-    EXPECT_EQ(check("normal"), 10555804839687283392u);
+    EXPECT_EQ(check("normal"), 16387625045346908992u);
+    // On the exported page the upright Y title keeps clear of the widest
+    // tick label ("-0.75"): left of the first panel, between the page's
+    // border and the axis, the strokes of the title and those of the labels
+    // stand apart by a character and a column's width (about 0.15 inch,
+    // 72 points to the picture's inch; half a character gave 9 points).
+    struct Stroke {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Stroke> strokes;
+    {
+        std::istringstream in(testkit::read_text(dir / "chart.PS"));
+        float cx = 0, cy = 0;
+        for (std::string line; std::getline(in, line);) {
+            float a = 0, b = 0;
+            char verb[16] = {};
+            if (std::sscanf(line.c_str(), "%f %f %15s", &a, &b, verb) != 3) continue;
+            // The page stands landscape: the picture's x runs down the page.
+            if (std::string(verb) == "lineto") strokes.push_back({cx, cy, -b, a});
+            if (std::string(verb) == "moveto" || std::string(verb) == "lineto") cx = -b, cy = a;
+        }
+    }
+    std::vector<float> sides;  // the x of each long vertical line, from the left
+    for (const Stroke& t : strokes)
+        if (std::abs(t.x0 - t.x1) < 0.01f && std::abs(t.y0 - t.y1) > 100) sides.push_back(t.x0);
+    std::sort(sides.begin(), sides.end());
+    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    ASSERT_GE(sides.size(), 2u);
+    const float border = sides[0], axis = sides[1];
+    std::vector<std::pair<float, float>> spans;
+    for (const Stroke& t : strokes) {
+        const float lo = std::min(t.x0, t.x1), hi = std::max(t.x0, t.x1);
+        if (lo > border + 0.5f && hi < axis - 0.5f) spans.push_back({lo, hi});
+    }
+    std::sort(spans.begin(), spans.end());
+    ASSERT_FALSE(spans.empty());
+    float reach = spans[0].second, gap = 0;
+    for (const auto& [lo, hi] : spans) {
+        if (lo > reach + 0.01f) {
+            gap = lo - reach;  // the first gap: the title's right edge to the labels
+            break;
+        }
+        reach = std::max(reach, hi);
+    }
+    EXPECT_GT(gap, 10.5f);
 }
 
 TEST_F(ChartDraw, QuantilePlot) {
