@@ -102,6 +102,26 @@ TEST(TextRoads, ImportReadsUTF8AndDatesWithTheirWholeYear) {
               "Case: 4, variable: 1, variable name: id\n     Illegal number: \xC3\xA9\n1 error(s) in 4 case(s)");
 }
 
+// The description file and the printed table listing are UTF-8 as well.
+TEST(TextRoads, ReportsForPeopleAreUTF8) {
+    KiRun ki;
+    Variable host = road_var("host", kCategory);
+    for (std::string item : {"H\x93te = 1", "guest = 2"}) {
+        item.resize(kItemWidth, ' ');
+        host.items.push_back(item);
+    }
+    road_define(ki, "names", {road_var("name", kText, 0, 8), host});
+    ki.dir.put("print.sh", "/bin/cat \"$1\" >> printed.txt\n");
+    EXPECT_EQ(ki.run("<Alt-O>names<Enter>José<Enter>1<Enter><Alt-S><Alt-F2>desc.txt<Enter><Alt-F6>",
+                     "ZOLMPRINT='/bin/sh ./print.sh'"),
+              3)
+        << ki.boxed();
+    EXPECT_NE(testkit::read_text(ki.dir / "desc.txt").find("               H\xC3\xB4te       1 "), std::string::npos)
+        << testkit::read_text(ki.dir / "desc.txt");
+    EXPECT_NE(testkit::read_text(ki.dir / "printed.txt").find("      1 Jos\xC3\xA9     H\xC3\xB4te"), std::string::npos)
+        << testkit::read_text(ki.dir / "printed.txt");
+}
+
 // ki's port file read by a host: the year of a date is listed whole.
 TEST(TextRoads, PortFileYearIsListedWholeByTheHost) {
     KiRun ki;
