@@ -12,6 +12,7 @@
 #include "dataentry/logic/kiown.h"
 #include "dataentry/logic/kivalue.h"
 #include "platform/kit/base/clock.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/workfile.h"
@@ -191,7 +192,8 @@ kit::Status verappend(const std::string& name, std::string_view text,
             all.append(buf, *n);
         }
     }
-    all += text;
+    // A report is for people: its letters are written in UTF-8.
+    all += kit::pc_to_utf8(text);
     // The report's name is ki's own: a link there is replaced, never written through.
     return kit::rewrite_own_file(name, all);
 }

@@ -68,7 +68,11 @@ TEST(Verify, ReportOfAPeriodIsAppended) {
     const auto& v = file.f.vars;
     std::string m;
     ASSERT_EQ(storeval(v[1], file.keyed, "3", &m), 1);
-    ASSERT_EQ(storeval(v[2], file.keyed, "second", &m), 1);
+    ASSERT_EQ(storeval(v[2], file.keyed,
+                       "s\x82"
+                       "cond",
+                       &m),
+              1);
     ASSERT_EQ(storeval(v[3], file.keyed, "1/2/1990", &m), 0);  // style 3 wants a month name
     ASSERT_EQ(storeval(v[3], file.keyed, "Jan 2 1990", &m), 1);
     ASSERT_EQ(storeval(v[4], file.keyed, "green", &m), 1);
@@ -87,7 +91,8 @@ TEST(Verify, ReportOfAPeriodIsAppended) {
               "\n          Verification  10:15:00 12/13/26 \n"
               " Case            Variable           Old value           New value\n"
               "\n   12                 score                  2.5                       3.0     "
-              "\n   12                remark FIRST REMARK        ...   SECOND              ...  "
+              "\n   12                remark FIRST REMARK        ...   S\xC3\xA9"
+              "COND              ...  "
               "\n   12                  born   December  30, 1989         January  02, 1990     "
               "\n   12                colour                    1                         2     "
               "\n          stop verifying 10:20:00 12/13/26\n"
@@ -95,7 +100,8 @@ TEST(Verify, ReportOfAPeriodIsAppended) {
               " Case            Variable           Old value           New value\n"
               "\n    3                    id                    7                       ***     "
               "\n    3                 score                  2.5                       3.0     "
-              "\n    3                remark FIRST REMARK        ...   SECOND              ...  "
+              "\n    3                remark FIRST REMARK        ...   S\xC3\xA9"
+              "COND              ...  "
               "\n    3                  born   December  30, 1989         January  02, 1990     "
               "\n    3                colour                    1                         2     "
               "\n          stop verifying 11:01:00 12/13/26 \n");
