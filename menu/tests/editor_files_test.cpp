@@ -124,6 +124,15 @@ TEST(EditorFiles, ASaveOverAFileChangedSinceItWasReadAsks) {
     EXPECT_NE(f.screen("m1").find("f.inp changed on disk since read: it was replaced by another file"),
               std::string::npos)
         << f.screen("m1");
+    // So it does when A's menu was left and started again in between: the
+    // editor's work file keeps how the file was when A read it.
+    Folders later;
+    later.write("shared/f.inp", "first\n");
+    ASSERT_EQ(later.menu("m1", open + "<F7><Esc>"), 0);
+    ASSERT_EQ(later.menu("m2", open + "line of B<Alt-S><Wait><F7><Esc>"), 0);
+    ASSERT_EQ(later.menu("m1", std::string(kEdit) + "<Ctrl-PgDn>line of A<Alt-S><Wait><Right>"), 3);
+    EXPECT_NE(later.screen("m1").find("f.inp changed on disk since read"), std::string::npos) << later.screen("m1");
+    EXPECT_EQ(later.read("shared/f.inp"), "first\nline of B\n");
     // A file unchanged since it was read is saved without a question.
     Folders g;
     g.write("shared/f.inp", "first\n");
