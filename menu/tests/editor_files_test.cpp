@@ -59,6 +59,12 @@ public:
     TempFiles dir{{}};
 };
 
+// The first line of the text the editor in folder sub kept in its work file.
+std::string kept_text(const Folders& f, const std::string& sub) {
+    const std::vector<std::string> lines = read_saved(f.path(sub + "/ZOLMEDIT.TMP")).lines;
+    return lines.empty() ? std::string() : lines.front();
+}
+
 int lines_of(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // A file longer than the editor holds is read as its first lines, with no
@@ -247,6 +253,16 @@ TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
         EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<Alt-1> <Alt-2><Wait>"), 3);
         EXPECT_EQ(f.row("m3", 1).substr(0, 10), "maca macb ") << f.screen("m3");
     }
+    // Editor A, called again after B saved (it takes over its last state
+    // from its work file), plays B's macro and keeps it when it saves.
+    Folders f;
+    ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<F7><Esc>"), 0);
+    ASSERT_EQ(f.menu("m2", std::string(kEdit) + record("macb", "<Alt-2>") + quit), 0);
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + "<Alt-2> " + record("maca", "<Alt-1>") + quit), 0);
+    EXPECT_EQ(kept_text(f, "m1"), "macb maca");
+    const std::string cfg = f.read("ZOLMEDIT.CFG");
+    EXPECT_NE(cfg.find("maca"), std::string::npos);
+    EXPECT_NE(cfg.find("macb"), std::string::npos);
 }
 
 }  // namespace

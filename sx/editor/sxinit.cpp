@@ -484,7 +484,20 @@ void take_up_config() {
     std::vector<std::uint8_t> held, now;
     std::string reason;
     int slot = 0;
-    if (sx_build_config(held, slot) != 0 || read_file(name, kMaxCfgBytes, now, reason) != 0) return;
+    SxConfigImage file;
+    if (read_file(name, kMaxCfgBytes, now, reason) != 0 || sx_parse_config(now, file, slot) != 0) return;
+    // The insert state and the start-up choice change with the text, not
+    // with the file: they are left out of the comparison.
+    SXSCREEN in_file;
+    unpack_sxscreen(file.screen, in_file);
+    const bool insert = s.Qinsert;
+    const std::int32_t start_up = v.Ippend;
+    s.Qinsert = in_file.Qinsert;
+    v.Ippend = file.ippend;
+    const int built = sx_build_config(held, slot);
+    s.Qinsert = insert;
+    v.Ippend = start_up;
+    if (built != 0) return;
     if (now == held) {
         // As the last call left it: nothing to read again.
         config_as_read() = {name, std::move(held)};
@@ -505,6 +518,7 @@ void take_up_config() {
     s.ULrow = kept.ULrow;
     s.ULcol = kept.ULcol;
     s.Qfilmod = kept.Qfilmod;
+    s.Qinsert = kept.Qinsert;
     s.Jcontext = kept.Jcontext;
     s.Jvmode = kept.Jvmode;
     v.Ippend = ippend;
