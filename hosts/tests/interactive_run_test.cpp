@@ -89,8 +89,8 @@ TEST(InteractiveRun, TypedProblemGoesThroughTwoPageBreaksAndQuits) {
     const std::string pause = "<Wait><Enter>";
     constexpr const char* kPaged = "01R01V01M01E01D";  // page pauses, the editor starts empty
     constexpr const char* kPrompt = "(H)elp,  (Q)uit,  (N)oPause,  (D)os,  or ENTER for more...";
-    // The editor back, its status line saying where the listing went.
-    constexpr const char* kEditor = " Run ended: output in run.out";
+    // The editor again, its message line saying where the run's output went.
+    constexpr const char* kEditor = " Run ended: output in run.out ";
 
     ScreenRun whole(kPaged, "run.out");
     whole.write("run.dat", cases);

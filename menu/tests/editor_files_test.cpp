@@ -3,7 +3,6 @@
 // temporary program directory; a second menu runs from the first one's DOS
 // command, so that both are alive at once.
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "sx/tests/sxedit_fixture.h"
@@ -59,6 +58,12 @@ public:
 
     TempFiles dir{{}};
 };
+
+// The first line of the text the editor in folder sub kept in its work file.
+std::string kept_text(const Folders& f, const std::string& sub) {
+    const std::vector<std::string> lines = read_saved(f.path(sub + "/ZOLMEDIT.TMP")).lines;
+    return lines.empty() ? std::string() : lines.front();
+}
 
 int lines_of(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -125,6 +130,15 @@ TEST(EditorFiles, ASaveOverAFileChangedSinceItWasReadAsks) {
     EXPECT_NE(f.screen("m1").find("f.inp changed on disk since read: it was replaced by another file"),
               std::string::npos)
         << f.screen("m1");
+    // So it does when A's menu was left and started again in between: the
+    // editor's work file keeps how the file was when A read it.
+    Folders later;
+    later.write("shared/f.inp", "first\n");
+    ASSERT_EQ(later.menu("m1", open + "<F7><Esc>"), 0);
+    ASSERT_EQ(later.menu("m2", open + "line of B<Alt-S><Wait><F7><Esc>"), 0);
+    ASSERT_EQ(later.menu("m1", std::string(kEdit) + "<Ctrl-PgDn>line of A<Alt-S><Wait><Right>"), 3);
+    EXPECT_NE(later.screen("m1").find("f.inp changed on disk since read"), std::string::npos) << later.screen("m1");
+    EXPECT_EQ(later.read("shared/f.inp"), "first\nline of B\n");
     // A file unchanged since it was read is saved without a question.
     Folders g;
     g.write("shared/f.inp", "first\n");
@@ -139,40 +153,47 @@ namespace sx_test {
 namespace {
 
 // The editor's print (Alt-T) says what became of it: printed by the print
-// command, or not printed, with why and where the copy is; a print that
-// did not happen never reads as done.
+// command, or not printed, with why and where the copy is, in a box until
+// a key; a print that did not happen never reads as done.
 TEST(EditorFiles, PrintSaysWhetherItPrinted) {
     struct Case {
         const char* setup;
-        std::string env;  // added to PATH=<an empty folder> TMPDIR=<m1>
-        const char* said;
-        bool kept;  // a copy left in TMPDIR
+        std::string env;                // PATH=<an empty folder> (no lpr) or as it is, ZOLMPRINT
+        std::vector<std::string> said;  // on the screen, in this order
+        bool printed;
     } cases[] = {
-        {"no print command", "", "    2 lines not printed", true},
-        {"ZOLMPRINT=false", "ZOLMPRINT=false", "    2 lines not printed", true},
-        {"a print command", "ZOLMPRINT='/bin/sh ../print.sh'", "    2 lines printed with /bin/sh ../print.sh ", false},
+        {"no print command",
+         "PATH=NOTHING",
+         {"2 lines not printed: no print command", "The copy is in M1/zolm-prn-"},
+         false},
+        {"ZOLMPRINT=false",
+         "ZOLMPRINT=false",
+         {"2 lines not printed: ", " ended with exit code 1", "The copy is in M1/zolm-prn-"},
+         false},
+        {"a print command", "ZOLMPRINT='/bin/sh ../print.sh'", {"    2 lines printed w"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
         Folders f;
         fs::create_directories(f.path("nothing"));
-        // Shell words only: PATH names an empty folder (no lpr).
-        f.write("print.sh", "while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$1\" > printed.txt\n");
-        const std::string env = "PATH=" + f.path("nothing") + " TMPDIR=" + f.path("m1") + " " + c.env;
-        ASSERT_EQ(f.menu("m1", std::string(kEdit) + "one<Enter>two<Alt-T><Wait>", env), 3);
-        const testkit::ScreenDump shown = testkit::ScreenDump::read(f.path("m1/dump.txt"));
-        // The whole message, as the message line keeps it for a redraw.
-        const std::string row = shown.row(0);
-        EXPECT_EQ(row.substr(0, std::min<std::size_t>(std::strlen(c.said), 21)), std::string(c.said).substr(0, 21))
-            << row;
+        f.write("print.sh", "cat \"$1\" > printed.txt\n");
+        std::string env = "TMPDIR=" + f.path("m1") + " " + c.env;
+        if (env.find("NOTHING") != std::string::npos) env.replace(env.find("NOTHING"), 7, f.path("nothing"));
+        // The box, once a key has been read in it; the message line after.
+        const std::string in_box = c.printed ? "" : "<Right><Wait>";
+        ASSERT_EQ(f.menu("m1", std::string(kEdit) + "one<Enter>two<Alt-T><Wait>" + in_box, env), 3);
+        const std::string shown = f.screen("m1");
+        std::size_t at = 0;
+        for (std::string said : c.said) {
+            if (said.find("M1") != std::string::npos) said.replace(said.find("M1"), 2, f.path("m1"));
+            at = shown.find(said, at);
+            EXPECT_NE(at, std::string::npos) << said << "\n" << shown;
+        }
         bool kept = false;
         for (const auto& e : fs::directory_iterator(f.path("m1")))
             kept = kept || e.path().filename().string().starts_with("zolm-prn-");
-        EXPECT_EQ(kept, c.kept) << row;
-        EXPECT_EQ(fs::exists(f.path("m1/printed.txt")), !c.kept);
-        if (!c.kept) {
-            EXPECT_EQ(f.read("m1/printed.txt"), "one\ntwo\n");
-        }
+        EXPECT_EQ(kept, !c.printed);
+        EXPECT_EQ(fs::exists(f.path("m1/printed.txt")) ? f.read("m1/printed.txt") : "", c.printed ? "one\ntwo\n" : "");
     }
 }
 
@@ -232,6 +253,16 @@ TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
         EXPECT_EQ(f.menu("m3", std::string(kEdit) + "<Alt-1> <Alt-2><Wait>"), 3);
         EXPECT_EQ(f.row("m3", 1).substr(0, 10), "maca macb ") << f.screen("m3");
     }
+    // Editor A, called again after B saved (it takes over its last state
+    // from its work file), plays B's macro and keeps it when it saves.
+    Folders f;
+    ASSERT_EQ(f.menu("m1", std::string(kEdit) + "<F7><Esc>"), 0);
+    ASSERT_EQ(f.menu("m2", std::string(kEdit) + record("macb", "<Alt-2>") + quit), 0);
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + "<Alt-2> " + record("maca", "<Alt-1>") + quit), 0);
+    EXPECT_EQ(kept_text(f, "m1"), "macb maca");
+    const std::string cfg = f.read("ZOLMEDIT.CFG");
+    EXPECT_NE(cfg.find("maca"), std::string::npos);
+    EXPECT_NE(cfg.find("macb"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sx/editor/sxfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "platform/kit/files/rewrite.h"
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/processes/printer.h"
+#include "platform/kit/widgets/textfit.h"
 #include "sx/core/sxjoin.h"
 #include "sx/core/sxkeys.h"
 #include "sx/core/sxprim.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
+#include "sx/widgets/sxmenu.h"
 
 namespace zolm {
 namespace {
@@ -266,8 +269,20 @@ void SXPUTFIL(LineIndex rx, std::string_view name, bool report, int& action, int
         // Printed or not, the message says which; a print that did not
         // happen is no success, wherever the copy was kept.
         const kit::PrintResult r = kit::hand_to_printer(scratch.name(), device.device);
+        if (r.printed) {
+            SXERR(kit::print_report(r, field(count, 4) + " lines"));
+            action = 2;
+            return;
+        }
+        // Why not, and where the copy is, in a box until a key: the
+        // message line beside the flags has no room for both.
+        static const std::array<std::string, 1> kOk = {"  OK  "};
+        const std::string why = r.failure.empty() ? std::string("no print command") : r.failure;
+        const std::string where = r.kept_file.empty() ? r.message : "The copy is in " + r.kept_file;
+        (void)wx_question(kit::fit_middle(std::to_string(count) + " lines not printed: " + why, 74) + "\n" +
+                              kit::fit_middle(where, 74),
+                          s.Maxrow - 7, 2, kOk, 1);
         SXERR(kit::print_report(r, field(count, 4) + " lines"));
-        if (r.printed) action = 2;
         return;
     } else if (const kit::Status done = rewrite.commit(); !done) {
         fail_finish(system_reason(done.message));

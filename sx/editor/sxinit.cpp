@@ -138,6 +138,65 @@ void sx_standard_settings() {
 
 namespace {
 
+// Behind the saved state's line index: how the current file was when the
+// editor last read or wrote it, and the file a cut text came from, so
+// that a later call still tells a file changed since (the block is left
+// out of the layout's count: a reader that does not know it ignores it).
+constexpr std::array<std::uint8_t, 4> kFileMark = {'F', 'S', 'E', 'E'};
+constexpr std::size_t kFileFixed = 4 + 1 + 4 * 8 + 4 + 2;  // mark, flag, stamp, cut lines, name length
+constexpr std::size_t kMaxCutName = 4096;
+
+void put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::uint64_t get64(std::span<const std::uint8_t> b, std::size_t at) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+std::vector<std::uint8_t> file_block(const SXVIEW& v) {
+    std::vector<std::uint8_t> out(kFileMark.begin(), kFileMark.end());
+    const kit::FileStamp seen = v.Fseen.value_or(kit::FileStamp{});
+    out.push_back(v.Fseen ? (seen.exists ? 2 : 1) : 0);
+    put64(out, seen.device);
+    put64(out, seen.inode);
+    put64(out, seen.size);
+    put64(out, static_cast<std::uint64_t>(seen.mtime_ns));
+    const std::string cut = v.Cutfrom.size() <= kMaxCutName ? v.Cutfrom : std::string();
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v.Cutlines) >> (8 * i)));
+    out.push_back(static_cast<std::uint8_t>(cut.size() & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(cut.size() >> 8));
+    out.insert(out.end(), cut.begin(), cut.end());
+    return out;
+}
+
+// Reads the block at pos, when there is one, into v.
+void take_file_block(std::int64_t pos, SXVIEW& v) {
+    std::array<std::uint8_t, kFileFixed> fixed{};
+    if (sx_read_work(pos, fixed) != 0 || !std::equal(kFileMark.begin(), kFileMark.end(), fixed.begin())) return;
+    const std::uint8_t flag = fixed[4];
+    if (flag > 2) return;
+    if (flag != 0) {
+        kit::FileStamp seen;
+        seen.exists = flag == 2;
+        seen.device = get64(fixed, 5);
+        seen.inode = get64(fixed, 13);
+        seen.size = get64(fixed, 21);
+        seen.mtime_ns = static_cast<std::int64_t>(get64(fixed, 29));
+        v.Fseen = seen;
+    }
+    const auto lines = static_cast<std::int32_t>(fixed[37] | (std::uint32_t{fixed[38]} << 8) |
+                                                 (std::uint32_t{fixed[39]} << 16) | (std::uint32_t{fixed[40]} << 24));
+    const std::size_t n = fixed[41] | (std::size_t{fixed[42]} << 8);
+    if (n == 0 || n > kMaxCutName || lines < 1) return;
+    std::vector<std::uint8_t> name(n);
+    if (sx_read_work(pos + static_cast<std::int64_t>(kFileFixed), name) != 0) return;
+    v.Cutfrom.assign(name.begin(), name.end());
+    v.Cutlines = lines;
+}
+
 // The saved state of the last editor call, checked; false to start fresh.
 bool take_over_state(LineIndex rx, bool& toobig) {
     std::array<std::uint8_t, kWorkRecord> head{};
@@ -186,6 +245,7 @@ bool take_over_state(LineIndex rx, bool& toobig) {
     unpack_charblock(std::span(fixed).subspan<kSxscreenBytes + kSxviewBytes, kCharBlockBytes>(), sxviewc());
     std::fill(rx.begin(), rx.end(), std::int16_t{0});
     for (std::size_t i = 0; i < idx.size(); i += 2) rx[i / 2] = i16_at(idx, i);
+    take_file_block(pos + static_cast<std::int64_t>(kStateFixed + idx.size()), sxview());
     return true;
 }
 
@@ -424,7 +484,20 @@ void take_up_config() {
     std::vector<std::uint8_t> held, now;
     std::string reason;
     int slot = 0;
-    if (sx_build_config(held, slot) != 0 || read_file(name, kMaxCfgBytes, now, reason) != 0) return;
+    SxConfigImage file;
+    if (read_file(name, kMaxCfgBytes, now, reason) != 0 || sx_parse_config(now, file, slot) != 0) return;
+    // The insert state and the start-up choice change with the text, not
+    // with the file: they are left out of the comparison.
+    SXSCREEN in_file;
+    unpack_sxscreen(file.screen, in_file);
+    const bool insert = s.Qinsert;
+    const std::int32_t start_up = v.Ippend;
+    s.Qinsert = in_file.Qinsert;
+    v.Ippend = file.ippend;
+    const int built = sx_build_config(held, slot);
+    s.Qinsert = insert;
+    v.Ippend = start_up;
+    if (built != 0) return;
     if (now == held) {
         // As the last call left it: nothing to read again.
         config_as_read() = {name, std::move(held)};
@@ -445,6 +518,7 @@ void take_up_config() {
     s.ULrow = kept.ULrow;
     s.ULcol = kept.ULcol;
     s.Qfilmod = kept.Qfilmod;
+    s.Qinsert = kept.Qinsert;
     s.Jcontext = kept.Jcontext;
     s.Jvmode = kept.Jvmode;
     v.Ippend = ippend;
@@ -532,11 +606,17 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
         const auto screen = pack_sxscreen(s);
         const auto view = pack_sxview(v);
         const auto chars = pack_charblock(sxviewc());
+        const std::vector<std::uint8_t> file = file_block(v);
         const std::pair<std::int64_t, std::span<const std::uint8_t>> writes[] = {
-            {pos, screen}, {pos + 324, view}, {pos + 574, chars}, {pos + 1150, idx}, {0, head}};
+            {pos, screen},
+            {pos + 324, view},
+            {pos + 574, chars},
+            {pos + 1150, idx},
+            {pos + 1150 + static_cast<std::int64_t>(idx.size()), file},
+            {0, head}};
         if (!s.Qfatal) {
             for (std::size_t i = 0; i < std::size(writes) && err == 0; ++i) {
-                step = static_cast<std::int16_t>(i + 2 == 6 ? 1 : i + 2);
+                step = static_cast<std::int16_t>(i + 1 == std::size(writes) ? 1 : std::min<std::size_t>(i + 2, 5));
                 err = sx_write_work(writes[i].first, writes[i].second);
             }
         }

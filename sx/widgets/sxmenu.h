@@ -60,14 +60,16 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
 // Asks text with the buttons Yes, No and Cancel; answer in: the button
 // highlighted first; out: 1 yes, 2 no, 3 cancel (also ESCAPE).
 void WXYESNO(std::string_view text, int row, int col, int& answer);
-// Asks text with the given buttons, current highlighted first, in the box
+// Asks text (at most 74 characters; a second line of as many may follow a
+// line end) with the given buttons, current highlighted first, in the box
 // of WXYESNO: the button chosen (from 1), 0 after ESCAPE.
 int wx_question(std::string_view text, int row, int col, std::span<const std::string> buttons, int current);
 
-// The buttons of a question box on row 2 of window unit, drawn into image
+// The buttons of a question box on row row of window unit, drawn into image
 // (the drawing target), until Enter or Escape; then the screen is shown
 // again from before. The chosen button, 0 after Escape.
-int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts, int current);
+int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts, int current,
+                int row = 2);
 
 // Edits text in a one-row field of size columns at window position (r, c)
 // of window unit; length in and out is the number of characters in use.

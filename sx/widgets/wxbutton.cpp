@@ -104,25 +104,30 @@ int wx_question(std::string_view text, int row, int col, std::span<const std::st
     scr.save(image);
     scr.draw_into(image);
 
-    const std::string_view t = text.substr(0, std::min<std::size_t>(text.size(), 74));
-    const int bottom = std::clamp(row + 4, 5, 24);
-    const int top = bottom - 5;
-    const int w = std::max(static_cast<int>(t.size()) + 1, 24);
+    // A second line, after a line end, goes on the row below the first.
+    const std::size_t nl = text.find('\n');
+    const std::string_view t = text.substr(0, std::min<std::size_t>(std::min(nl, text.size()), 74));
+    const std::string_view t2 = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1).substr(0, 74);
+    const int lines = t2.empty() ? 1 : 2;
+    const int bottom = std::clamp(row + 3 + lines, 4 + lines, 24);
+    const int top = bottom - 4 - lines;
+    const int w = std::max(static_cast<int>(std::max(t.size(), t2.size())) + 1, 24);
     const int right = std::clamp(col + w + 2, w + 3, 79);
     const int left = right - w - 3;
     scr.define_window(wunit::kYesNo, top, left, bottom, right, static_cast<std::uint8_t>(s.attr(kMenu)),
                       kit::kFrameSingle);
     scr.clear_window(wunit::kYesNo);
     scr.write_at(wunit::kYesNo, 0, 1, t);
+    if (!t2.empty()) scr.write_at(wunit::kYesNo, 1, 1, t2);
 
-    return ask_buttons(wunit::kYesNo, image, before, buttons, current);
+    return ask_buttons(wunit::kYesNo, image, before, buttons, current, lines + 1);
 }
 
-int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts,
-                int current) {
+int ask_buttons(int unit, kit::ImageSpan image, kit::ImageSpan before, std::span<const std::string> texts, int current,
+                int row) {
     int function = 0, key = 0;
     for (;;) {
-        WXBUTTON(unit, image, 2, 0, texts, static_cast<int>(texts.size()), 0, current, function, key);
+        WXBUTTON(unit, image, row, 0, texts, static_cast<int>(texts.size()), 0, current, function, key);
         if (function == fn::kEscape || function == fn::kEnter) break;
         SXBADKEY(key, function);
     }
