@@ -136,8 +136,6 @@ Services host_services(bool reduced) {
     s.case_listing.problem = case_listing_problem;
     s.case_listing.clear_news = clear_case_listing_news;
     s.case_listing.category_name = group_category_name;
-    // The news the case listing printed is not printed again.
-    s.case_listing.clear_news = [] { probop().news = false; };
 
     // The printer plots record their plots in the plot work files, and the
     // next problem's load keeps them in the run's plot file.

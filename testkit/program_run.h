@@ -54,7 +54,7 @@ int run_program(const ProgramRun& run);
 struct HookRow {
     std::string name, owner;
     bool reached = false;  // the program can reach the service
-    std::string state;     // "set", "unset" or "stand-in"
+    std::string state;     // "set" or "unset"
 };
 // Runs the program of the build's program directory in a new temporary
 // directory with only its start-up check (ZOLM_HOOK_TABLE=1): its table,

@@ -28,13 +28,7 @@ TEST(StartupHooks, EveryHostSetsEveryServiceItReaches) {
             // A host reaches every such service.
             EXPECT_TRUE(r.reached) << host << ": " << r.name;
             EXPECT_NE(std::find(reached.begin(), reached.end(), r.name), reached.end()) << host << ": " << r.name;
-            // The case listing's problem words stand in until the host
-            // reads them from its problem records.
-            if (r.name == "case_listing.problem") {
-                EXPECT_TRUE(r.state == "set" || r.state == "stand-in") << host << ": " << r.state;
-            } else {
-                EXPECT_EQ(r.state, "set") << host << ": " << r.name;
-            }
+            EXPECT_EQ(r.state, "set") << host << ": " << r.name;
         }
     }
 }

@@ -23,6 +23,7 @@ void stand_ins(Services& s) {
     fill(s.runtime.keyboard_line, []() -> std::optional<std::string> { return std::nullopt; });
     fill(s.runtime.wait_key, [] {});
     fill(s.runtime.reset_seeds, [] {});
+    fill(s.case_listing.problem, [] { return CaseListingProblem{}; });
     fill(s.case_listing.clear_news, [] {});
     fill(s.case_listing.category_name, [](std::int32_t, float) -> std::optional<Name8> { return std::nullopt; });
     fill(s.instructions.keyboard_input, [] { return false; });

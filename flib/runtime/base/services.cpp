@@ -110,10 +110,7 @@ Services standard_services() {
     s.listing = standard_listing();
     s.console = standard_console();
     // The case listing's problem words, the problem driver's save-file
-    // input and plot start, and the plot work files are the host's. The
-    // problem words stand in as an empty record until the host reads them
-    // from its problem records (the check's table shows the stand-in).
-    s.case_listing.problem.stand_in([] { return CaseListingProblem{}; });
+    // input and plot start, and the plot work files are the host's.
     s.codebook.stated_values = [] { return true; };
     s.instructions = standard_instructions();
     // After a command the pager ran, the run's settings name the current
@@ -144,7 +141,7 @@ namespace {
 
 template <typename H>
 HookEntry entry(const H& hook, std::string_view owner) {
-    return {hook.name(), owner, static_cast<bool>(hook), hook.is_stand_in()};
+    return {hook.name(), owner, static_cast<bool>(hook)};
 }
 
 }  // namespace
@@ -195,10 +192,7 @@ int check_hooks(const Services& s, std::string_view program, std::span<const std
         // this program reaches it and whether its start-up set it.
         for (const HookEntry& h : all)
             std::printf("%-28s %-8s %-8s %s\n", std::string(h.name).c_str(), std::string(h.owner).c_str(),
-                        needed(h.name) ? "reached" : "-",
-                        h.stand_in ? "stand-in"
-                        : h.set    ? "set"
-                                   : "unset");
+                        needed(h.name) ? "reached" : "-", h.set ? "set" : "unset");
         std::fflush(stdout);
     }
     int unset = 0;

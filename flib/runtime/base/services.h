@@ -61,13 +61,11 @@ public:
     ~Hook() = default;
     Hook& operator=(const Hook& o) {
         fn_ = o.fn_;
-        stand_in_ = o.stand_in_;
         if (name_ == nullptr) name_ = o.name_;
         return *this;
     }
     Hook& operator=(Hook&& o) noexcept {
         fn_ = std::move(o.fn_);
-        stand_in_ = o.stand_in_;
         if (name_ == nullptr) name_ = o.name_;
         return *this;
     }
@@ -75,23 +73,12 @@ public:
                                                       std::is_constructible_v<Function, F>>>
     Hook& operator=(F&& f) {
         fn_ = std::forward<F>(f);
-        stand_in_ = false;
         return *this;
     }
     Hook& operator=(std::nullptr_t) {
         fn_ = nullptr;
-        stand_in_ = false;
         return *this;
     }
-    // Puts in a stand-in of the library's own until the layer that answers
-    // for the hook sets it; the start-up check's table shows it as such.
-    template <typename F>
-    void stand_in(F&& f) {
-        fn_ = std::forward<F>(f);
-        stand_in_ = true;
-    }
-    bool is_stand_in() const { return stand_in_; }
-
     explicit operator bool() const { return static_cast<bool>(fn_); }
     R operator()(A... a) const {
         if (!fn_) unset_hook(name_ != nullptr ? name_ : "(unnamed)");
@@ -102,7 +89,6 @@ public:
 private:
     const char* name_ = nullptr;
     Function fn_;
-    bool stand_in_ = false;
 };
 
 // The run-time core: the record writer of the unit layer, the keyboard and
@@ -199,8 +185,7 @@ struct CaseListingProblem {
 };
 
 // What the case listing reads of the problem records and the group index,
-// which lie above the run-time library; the defaults stand in until they
-// are plugged in.
+// which lie above the run-time library: the host plugs them in.
 struct CaseListingServices {
     Hook<CaseListingProblem()> problem{"case_listing.problem"};
     // Clears the problem's news request after the news was listed.
@@ -399,7 +384,6 @@ struct HookEntry {
     std::string_view name;   // "case_listing.problem"
     std::string_view owner;  // "program", "screen" or "host"
     bool set = false;
-    bool stand_in = false;  // set only by the library's stand-in
 };
 // Every such hook of s, with whether it is set.
 std::vector<HookEntry> higher_hooks(const Services& s);
@@ -407,7 +391,7 @@ std::vector<HookEntry> higher_hooks(const Services& s);
 // hooks the program can reach) that s leaves unset is named on the
 // standard error stream as a program error; returns how many. With
 // ZOLM_HOOK_TABLE set, the table of every higher hook (name, owner,
-// reached, "set", "unset" or "stand-in") is written to the standard output
+// reached, "set" or "unset") is written to the standard output
 // first and the program ends there (exit code 0, or 4 with a hook unset).
 int check_hooks(const Services& s, std::string_view program, std::span<const std::string_view> reached);
 
