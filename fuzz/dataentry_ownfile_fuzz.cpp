@@ -1,8 +1,9 @@
 // The data-entry program telling its own files from others' before it
 // writes under their names, on arbitrary bytes: the import's error file and
-// the verification report. Any bytes give "own" or "foreign"; an error file
-// the import wrote from the same bytes, and a report that begins with a
-// period header, are always ki's own.
+// the verification report and the printed reports' scratch files. Any bytes
+// give "own" or "foreign"; an error file the import wrote from the same
+// bytes, a report that begins with a period header, and the printed reports
+// of the cases imported, are always ki's own.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -15,7 +16,9 @@
 
 #include "dataentry/logic/kiimport.h"
 #include "dataentry/logic/kiown.h"
+#include "dataentry/logic/kireport.h"
 #include "dataentry/logic/kiverify.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/scratch.h"
 
 namespace {
@@ -51,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     put(errfile, bytes);
     put(report, bytes);
     if (!regular_kind(error_file_found(errfile)) || !regular_kind(report_found(report))) __builtin_trap();
+    const std::string scratch = work_folder() + "/report.fil";
+    put(scratch, bytes);
+    for (const auto kind : {PrintedReport::description, PrintedReport::table, PrintedReport::form})
+        if (!regular_kind(print_file_found(scratch, kind))) __builtin_trap();
 
     // The import's own error file, from the same bytes as its input.
     DataFile f;
@@ -66,6 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (store.isnew(work_folder() + "/fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
     std::istringstream in(bytes);
     if (const auto r = importfile(in, f, store, false, errfile); r && error_file_found(errfile) != FoundFile::own)
+        __builtin_trap();
+
+    // The printed reports of what was imported.
+    ExprEnv env;
+    const auto printed_own = [&](const std::string& text, PrintedReport kind) {
+        put(scratch, zolm::kit::pc_to_utf8(text));
+        return print_file_found(scratch, kind) == FoundFile::own;
+    };
+    if (!printed_own(desctext(f), PrintedReport::description) ||
+        !printed_own(tabletext(f, &store, nullptr, 1, env), PrintedReport::table) ||
+        !printed_own(formtext(f, &store, nullptr, env), PrintedReport::form))
         __builtin_trap();
 
     VerifyReport period;

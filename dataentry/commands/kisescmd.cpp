@@ -384,18 +384,24 @@ bool error_file_free(Session& s) {
     return false;
 }
 
-// Whether ki may write its file of a fixed name in the working directory:
-// nothing is there, or the file this run wrote, or the user says the file
-// there may be replaced.
-bool may_replace(Session& s, const WrittenFiles& written, const char* name) {
-    return written.ours(name) || ask_yes(s, std::string("Replace the file ") + name + "? (y/n)");
+// Whether a printed report may write its scratch file: nothing is there,
+// or the file this run wrote, or one ki wrote (an earlier run's, told by its
+// contents), or the person says the file found there may be replaced. "n"
+// says that nothing was printed.
+bool scratch_free(Session& s, const WrittenFiles& written, const char* name, PrintedReport report) {
+    if (written.ours(name)) return true;
+    const FoundFile found = print_file_found(name, report);
+    if (found == FoundFile::none || found == FoundFile::own) return true;
+    if (ask_yes(s, replace_found_question(name))) return true;
+    s.msgbox(std::string(name) + " was not replaced: nothing was printed.");
+    return false;
 }
 
 // A printed report through its scratch file: asked for when the printer is
-// not ready and when the scratch file's name is taken.
+// not ready and when the scratch file's name is taken by a file not ki's.
 template <typename Print>
-void print_command(Session& s, RunState& run, bool listing, const char* scratch, Print print) {
-    if (!printer_check(s, listing) || !may_replace(s, run.written, scratch)) return;
+void print_command(Session& s, RunState& run, bool listing, const char* scratch, PrintedReport report, Print print) {
+    if (!printer_check(s, listing) || !scratch_free(s, run.written, scratch, report)) return;
     const ReportResult r = print();
     if (r.written) run.written.note(scratch);
     show_result(s, r);
@@ -430,13 +436,15 @@ void report_command(Session& s, RunState& run, int key) {
             break;
         }
         case key::kAltF5:
-            print_command(s, run, false, kDescScratch, [&s] { return descprint(s.f); });
+            print_command(s, run, false, kDescScratch, PrintedReport::description, [&s] { return descprint(s.f); });
             break;
         case key::kAltF6:
-            print_command(s, run, true, kTableScratch, [&s] { return printtable(s.f, &s.store, s.cond(), s.env); });
+            print_command(s, run, true, kTableScratch, PrintedReport::table,
+                          [&s] { return printtable(s.f, &s.store, s.cond(), s.env); });
             break;
         case key::kAltP:
-            print_command(s, run, true, kFormScratch, [&s] { return printform(s.f, &s.store, s.cond(), s.env); });
+            print_command(s, run, true, kFormScratch, PrintedReport::form,
+                          [&s] { return printform(s.f, &s.store, s.cond(), s.env); });
             break;
         default:
             break;

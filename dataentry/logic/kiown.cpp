@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "platform/kit/files/names.h"
@@ -49,6 +51,45 @@ bool error_line(std::string_view s) {
     return take_number(s, false) && take(s, " error(s) in ") && take_number(s, false) && s == " case(s)";
 }
 
+// The contents of path's file, when it can be read whole.
+std::optional<std::string> contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(all).str();
+}
+
+// A line of the standard-form listing: the form feed that ends a case, or a
+// variable's line (after a form feed where a page ends): six blanks, the
+// label of at least 20 characters, six blanks and the value.
+bool form_line(std::string_view s) {
+    if (s == "\f") return true;
+    take(s, "\f");
+    return take(s, "      ") && s.size() >= 26;
+}
+
+bool printed_by_ki(std::string_view text, PrintedReport report) {
+    if (text.empty()) return true;
+    switch (report) {
+        case PrintedReport::description:
+            return text.starts_with("                              Data File Summary\n          File name: ");
+        case PrintedReport::table:
+            return text.starts_with("case  #");
+        case PrintedReport::form:
+            // Each case ends with a form feed on a line of its own.
+            if (!text.ends_with("\f\n")) return false;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = text.find('\n', at);
+                if (!form_line(text.substr(at, end - at))) return false;
+                at = end + 1;
+            }
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 FoundFile error_file_found(const std::string& name) {
@@ -73,6 +114,14 @@ FoundFile report_found(const std::string& name) {
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     if (in.gcount() == 0) return FoundFile::own;
     return start == head ? FoundFile::own : FoundFile::foreign;
+}
+
+FoundFile print_file_found(const std::string& name, PrintedReport report) {
+    std::string path;
+    const FoundFile kind = kind_of(name, path);
+    if (kind != FoundFile::own) return kind;
+    const auto text = contents(path);
+    return text && printed_by_ki(*text, report) ? FoundFile::own : FoundFile::foreign;
 }
 
 std::string replace_found_question(const std::string& name) { return "Replace the file " + name + "? (y/n)"; }

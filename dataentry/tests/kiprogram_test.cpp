@@ -260,13 +260,13 @@ TEST(KiProgram, PrintedReports) {
     ASSERT_EQ(ki.run(kMakeDemo), 0);
     ki_test::golden("demo.prn", ki.print("<Alt-O>demo<Enter><Alt-F5><Alt-F6><F6><Alt-P>"));
     for (const char* scratch : kScratch) EXPECT_TRUE(fs::exists(ki.dir / scratch)) << scratch;
-    // The scratch files an earlier run left are asked for.
-    ki_test::golden("demo_selected.prn",
-                    ki.print("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-F6>y<Enter><F6><Alt-P>y<Enter>"));
+    // The scratch files an earlier run left are ki's own: replaced unasked.
+    ki_test::golden("demo_selected.prn", ki.print("<Alt-O>demo<Enter><F4>age > 35<Enter><Alt-F6><F6><Alt-P>"));
 
-    // Sixty variables: a page of the form holds 56 lines.
+    // Sixty variables: a page of the form holds 56 lines; such a listing
+    // is ki's own as well.
     ASSERT_EQ(ki.run("<Alt-N>wide<Down>60<Alt-S><Esc>7<Enter><Alt-S><Esc><Esc>"), 0);
-    ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>y<Enter>"));
+    for (int run = 0; run < 2; ++run) ki_test::golden("wide_form.prn", ki.print("<Alt-O>wide<Enter><F6><Alt-P>"));
 }
 
 // The error file of an import and the scratch files of the printed reports
@@ -538,7 +538,7 @@ TEST(KiProgram, PrinterNotReadyAsks) {
     // each in a box of its own so that the file's name is shown whole.
     EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>", "ZOLMPRINT=/nonexistent/print"), 3);
     EXPECT_TRUE(ki.shows("cannot start /nonexistent/print"));
-    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>y<Enter>x", "ZOLMPRINT=/nonexistent/print"), 3);
+    EXPECT_EQ(ki.run("<Alt-O>demo<Enter><F6><Alt-P>y<Enter>x", "ZOLMPRINT=/nonexistent/print"), 3);
     std::string box;  // the message's rows, joined (a long name is broken after a "/")
     for (int r = 11; r < 24; ++r) {
         const std::string t = ki.row(r, 16, 49);

@@ -161,6 +161,50 @@ TEST(KiWrites, AForeignErrorFileIsAskedAboutOnce) {
     EXPECT_EQ(text(ki, "errfile.txt"), "");
 }
 
+// The printed reports' scratch files: one an earlier run of ki left is
+// replaced without a question (here by another data file's report); a file
+// of someone else's is asked about, and "n" leaves it and says that
+// nothing was printed.
+TEST(KiWrites, APrintReplacesItsOwnScratchFileAndAsksAboutAForeignOne) {
+    const struct {
+        const char* scratch;
+        const char* keys;
+    } cases[] = {
+        {"descript.fil", "<Alt-F5>"},
+        {"datatabl.fil", "<Alt-F6>"},
+        {"dataform.fil", "<F6><Alt-P>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scratch);
+        KiRun ki;
+        make_demo_and_b(ki);
+        ki.dir.put("print.sh", "/bin/cat \"$1\" >> printed.txt\n");
+        const std::string print_env = "ZOLMPRINT='/bin/sh ./print.sh'";
+        const auto print = [&](const std::string& keys) {
+            fs::remove(ki.dir / "printed.txt");
+            EXPECT_EQ(ki.run(keys, print_env), 3);
+            return text(ki, "printed.txt");
+        };
+        EXPECT_NE(print(std::string("<Alt-O>demo<Enter>") + c.keys), "(none)");
+        const std::string demo_report = text(ki, c.scratch);
+        ASSERT_NE(demo_report, "(none)");
+
+        EXPECT_NE(print(std::string("<Alt-O>b<Enter>") + c.keys), "(none)");
+        EXPECT_FALSE(ki.shows("Replace")) << ki.boxed();
+        EXPECT_NE(text(ki, c.scratch), demo_report);
+
+        ki.dir.put(c.scratch, "my notes\n");
+        const std::string question = std::string("Replace the file ") + c.scratch + "? (y/n)";
+        EXPECT_EQ(print(std::string("<Alt-O>demo<Enter>") + c.keys), "(none)");
+        EXPECT_TRUE(ki.shows(question)) << ki.boxed();
+        EXPECT_EQ(print(std::string("<Alt-O>demo<Enter>") + c.keys + "n<Enter>"), "(none)");
+        EXPECT_NE(ki.boxed().find(std::string(c.scratch) + " was not replaced: nothing was printed."),
+                  std::string::npos)
+            << ki.boxed();
+        EXPECT_EQ(text(ki, c.scratch), "my notes\n");
+    }
+}
+
 // The verification report is only appended to a report of ki's: a link
 // planted under its name, or a file of another kind, is asked about and
 // never written through or into; "y" puts a report of its own there.

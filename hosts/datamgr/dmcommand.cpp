@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/kit/base/cp437.h"
+
 namespace zolm::dm {
 
 namespace {
@@ -89,6 +91,23 @@ std::size_t sentence_end(std::string_view text, std::size_t at) {
     return std::string_view::npos;
 }
 
+// A code is counted in characters of the PC set, one byte each, as the
+// converter writes it; a command file written in UTF-8 gives its letters
+// as the PC set holds them. ok turns false for a character the PC set
+// does not have.
+std::string pc_code(const std::string& code, bool& ok) {
+    std::string pc = kit::utf8_to_pc(code);
+    ok = std::count(pc.begin(), pc.end(), '?') == std::count(code.begin(), code.end(), '?');
+    return pc;
+}
+
+// A printable character of the PC set: no control character, and neither
+// the house (127) nor the blank of byte 255.
+bool printable(char ch) {
+    const auto u = static_cast<unsigned char>(ch);
+    return u >= 0x20 && u != 0x7F && u != 0xFF;
+}
+
 std::string fault(std::int32_t n, std::string_view what) {
     return "COMMAND " + std::to_string(n) + ": " + std::string(what);
 }
@@ -103,10 +122,12 @@ std::string clauses(Sentence& s, Command& c, std::int32_t n) {
         } else if (w == "CODE" && s.is()) {
             std::string v;
             if (!s.quoted(v)) v = s.code();
+            bool ok = true;
+            v = pc_code(v, ok);
             const auto last = v.find_last_not_of(' ');
             const std::string name = last == std::string::npos ? "" : v.substr(0, last + 1);
-            bool ok = v.size() <= 8 && (c.verb == Verb::read || !name.empty());
-            for (char ch : name) ok = ok && ch >= 0x20 && ch <= 0x7E;
+            ok = ok && v.size() <= 8 && (c.verb == Verb::read || !name.empty());
+            for (char ch : name) ok = ok && printable(ch);
             if (!ok) return fault(n, "THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS.");
             c.code = c.verb == Verb::read ? v + std::string(8 - v.size(), ' ') : name;
             code = true;

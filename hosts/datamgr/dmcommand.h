@@ -5,9 +5,10 @@
 // A sentence without PORT names the package's save file; FORMAT IS SAS or
 // SPSS names an outside transport file. Keywords are read without regard
 // to case; a file name may not hold a quote; a code is 1 to 8 printable
-// characters, unquoted as the converter pads it to 8 before its ".", or
-// quoted (a READ code is the file's 8-character field, so trailing blanks
-// count).
+// characters of the PC set (accented letters included; written in UTF-8
+// they are taken as the PC set holds them), unquoted as the converter pads
+// it to 8 before its ".", or quoted (a READ code is the file's 8-character
+// field, so trailing blanks count).
 #pragma once
 
 #include <cstdint>

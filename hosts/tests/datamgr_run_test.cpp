@@ -197,6 +197,23 @@ TEST(DataManagerRun, SpssAndSasFilesBecomePortableFiles) {
     }
 }
 
+// A code name of accented letters is 8 characters of the PC set, one byte
+// each, as the converter writes it; a command file in UTF-8 gives the same
+// code. The portable file's header holds its 8 bytes, and a read by that
+// code finds the data set.
+TEST(DataManagerRun, CodeNamesOfAccentedLetters) {
+    DataManagerRun x;
+    x.write("IN.DAT", slurp(std::string(ZOLM_SOURCE_DIR) + "/convert/spssport/tests/data/people.por"));
+    ASSERT_EQ(x.convert("'IN.DAT'. FORMAT IS SPSS.", "'A.POR'. PORT. CODE = R\x90SULTAT."), 0)
+        << x.console << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("A.POR").substr(8, 8), "R\x90SULTAT");
+    // "RÉSULTAT" and "ÉTÉ" in UTF-8.
+    ASSERT_EQ(x.convert("'A.POR'. PORT. CODE IS 'R\xC3\x89SULTAT'.", "'B.POR'. PORT. CODE = \xC3\x89T\xC3\x89."), 0)
+        << x.console << x.read("ZOLMTRAX.OUT");
+    EXPECT_NE(x.read("ZOLMTRAX.OUT").find("4 CASES CONVERTED."), std::string::npos) << x.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(x.read("B.POR").substr(8, 8), "\x90T\x90     ");
+}
+
 // Commands the data manager cannot carry out end the run with a message in
 // its listing and exit code 4; the output file is not written.
 TEST(DataManagerRun, FailuresEndWithExitCode4) {

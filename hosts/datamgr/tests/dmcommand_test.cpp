@@ -36,7 +36,12 @@ TEST(DmCommand, ReadsTheConvertersLines) {
                  {"CODE = a.b-c   .", "A.B-C"},
                  {"CODE = A B     .", "A B"},
                  {"CODE = x_1.", "X_1"},
-                 {"CODE IS '(1)*'.", "(1)*"}};
+                 {"CODE IS '(1)*'.", "(1)*"},
+                 // Letters of the PC set, one byte each; in UTF-8 taken as
+                 // the PC set holds them.
+                 {"CODE = R\x90SULTAT.", "R\x90SULTAT"},
+                 {"CODE IS 'r\xC3\xA9sultat'.", "r\x82sultat"},
+                 {"CODE = \xC3\x89T\xC3\x89   .", "\x90T\x90"}};
     for (const auto& k : codes) {
         ASSERT_EQ(read_commands("READ SFILE IS 'A'./SAVE SFILE IS 'B'. PORT. " + std::string(k.clause) + "/finish/", c),
                   "")
@@ -58,6 +63,10 @@ TEST(DmCommand, FaultsAreNamed) {
         {"READ SFILE IS '  './finish/", "COMMAND 1: THE FILE NAME IS BLANK."},
         {"READ SFILE IS 'A'. CODE IS 'A\tB'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
         {"READ SFILE IS 'A'. CODE IS 'ABCDEFGHI'./finish/", "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
+        {"READ SFILE IS 'A'. CODE IS 'r\xC3\xA9sultats'./finish/",
+         "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
+        {"READ SFILE IS 'A'. CODE IS '\xE6\x97\xA5'./finish/",
+         "COMMAND 1: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
         {"READ SFILE IS 'A'./SAVE SFILE IS 'B'. PORT./finish/", "COMMAND 2: THE SAVE SENTENCE NEEDS A CODE."},
         {"READ SFILE IS 'A'./SAVE SFILE IS 'B'. CODE = ' './finish/",
          "COMMAND 2: THE CODE MUST BE 1 TO 8 PRINTABLE CHARACTERS."},
