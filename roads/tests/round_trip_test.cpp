@@ -49,9 +49,11 @@ struct Want {
 struct Written {
     fs::path file;
     Kind kind = Kind::port;
-    std::string code;        // the data set's code, as the host's INPUT names it
-    std::string made;        // what went wrong when the writer left no file
-    std::string text_input;  // for a text file: the host's INPUT paragraph and names that read it
+    std::string code;                    // the data set's code, as the host's INPUT names it
+    std::string made;                    // what went wrong when the writer left no file
+    std::string raw_form;                // for a text file: the plot program's raw-data form, filled
+    std::vector<std::string> raw_names;  // and the variables it then offers
+    std::string text_input;              // for a text file: the host's INPUT paragraph and names that read it
     Want want;
 };
 
@@ -168,6 +170,8 @@ Written ki_write(const fs::path& dir, bool port) {
     w.text_input =
         "/INPUT VARIABLES ARE 5. FORMAT IS '(F13.3,1X,F2.0,1X,F2.0,1X,F4.0,1X,A4)'. FILE IS 'data.in'.\n"
         "/VARIABLE NAMES ARE WEIGHT, BORNM, BORND, BORNY, NAME.\n";
+    w.raw_form = "4<Enter>2<Enter>(F13.3,1X,F2.0,1X,F2.0,1X,F4.0)<Enter>";
+    w.raw_names = {"VAR1", "VAR2", "VAR3", "VAR4"};
     w.want = kKiWant;
     if (rc != 0 || !fs::exists(ki.dir / name)) {
         w.made = "ki wrote no " + name + ": " + ki.boxed();
@@ -275,10 +279,16 @@ Read plot_open(const Written& w) {
                         "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:" + (t / "ZOLMPLOT.CFG") + "\n");
     fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", t / "ZOLMPLOT.CFG");
     fs::copy_file(w.file, t / w.file.filename().string());
-    auto run = [&](const std::string& then) {
-        std::string keys = w.kind == Kind::port ? "<Right>" : "<Right><Right>";
+    auto run = [&](std::string then) {
+        // The file type: a portable file one step right of the plot file, a
+        // save file two, raw data three (its form: the variables, the cases,
+        // the format).
+        std::string keys = w.kind == Kind::port   ? "<Right>"
+                           : w.kind == Kind::save ? "<Right><Right>"
+                                                  : "<Right><Right><Right>";
         keys += "<Enter><End>";
         for (std::size_t i = 0; i < t.path().size() + 16; ++i) keys += "<Bksp>";
+        if (w.kind == Kind::text) then = w.raw_form + then;
         testkit::ProgramRun r;
         r.dir = t.path();
         r.command = testkit::shell_quote(testkit::program_path("zolmplot"));
@@ -292,11 +302,11 @@ Read plot_open(const Written& w) {
     const std::string opened = run(""), list = run("<F6><Down><Down><Down><Enter>");
     std::string missing;
     auto lack = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
-    for (const std::string& n : w.want.names)
+    for (const std::string& n : w.kind == Kind::text ? w.raw_names : w.want.names)
         if (list.find(" " + n + " ") == std::string::npos) lack(n + " not listed");
     // The note names the file first, shortened to fit the row.
     const std::size_t note = opened.find("variables left out of the charts:");
-    for (const std::string& n : w.want.text_names) {
+    for (const std::string& n : w.kind == Kind::text ? std::vector<std::string>{} : w.want.text_names) {
         if (note == std::string::npos || opened.find(n, note) == std::string::npos) lack(n + " not named as left out");
         if (list.find(" " + n + " ") != std::string::npos) lack(n + " offered as a number");
     }
@@ -413,7 +423,7 @@ TEST(RoundTrip, EveryWriterAgainstEveryReader) {
     };
     const std::vector<Reader> readers = {
         {"host INPUT", {Kind::save, Kind::port, Kind::text}, host_input},
-        {"zolmplot", {Kind::save, Kind::port}, plot_open},
+        {"zolmplot", {Kind::save, Kind::port, Kind::text}, plot_open},
         {"ki Alt-J", {Kind::text}, [](const Written& w) { return ki_read(w, false); }},
         {"ki Alt-F9", {Kind::port}, [](const Written& w) { return ki_read(w, true); }},
         {"trax F2", {Kind::port}, trax_view},
