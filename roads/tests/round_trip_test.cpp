@@ -429,8 +429,9 @@ TEST(RoundTrip, EveryWriterAgainstEveryReader) {
         {"trax F2", {Kind::port}, trax_view},
     };
     // The cells that differ, as found (the start of what the cell says);
-    // every other cell is "ok" or "does not take". A mend that makes one of
-    // these "ok" takes its line out.
+    // every other cell is "ok" or "does not take". A known cell may also be
+    // "ok" (a mend made elsewhere); the table then says so, and the mend
+    // takes its line out.
     const std::map<std::pair<std::string, std::string>, std::string> known = {
         // ki reads a case of the host's portable file as two lines: the "/"
         // that follows the format's unused items is counted as a line of
@@ -460,7 +461,9 @@ TEST(RoundTrip, EveryWriterAgainstEveryReader) {
             const std::string got = cell(r, w);
             table += wname + " x " + r.name + ": " + got + "\n";
             const auto k = known.find({wname, r.name});
-            if (k != known.end()) {
+            if (k != known.end() && got == "ok") {
+                table += "  (mended: its line in the known cells can go)\n";
+            } else if (k != known.end()) {
                 EXPECT_EQ(got.substr(0, k->second.size()), k->second) << wname << " x " << r.name;
             } else {
                 EXPECT_TRUE(got == "ok" || got.starts_with("does not take")) << wname << " x " << r.name << ": " << got;
