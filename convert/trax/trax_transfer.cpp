@@ -25,8 +25,6 @@ const char* const kSame = "< Converting files with SAME file name/format are not
 const char* const kOverwrite = "< WARNING! Target file already exist. Press <F6> again to overwrite. >";
 const char* const kBadName = "< A file name must not hold a quote or a control character. >";
 const char* const kBadCode = "< The code name must be 1 to 8 characters, without a quote or a \"/\". >";
-const char* const kAsciiCode =
-    "< The data manager takes a code name of 1 to 8 letters A-Z, digits or signs, without accents. >";
 const char* const kDone = "        < ***** File conversion has been successfully done. ***** >";
 
 TransferResult Refuse(int field, std::string message) { return {kit::Status::failure(std::move(message)), field, {}}; }
@@ -79,17 +77,12 @@ kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure
 }
 
 // The code name for a portable file target; nothing when the user
-// cancelled, a refusal when the code cannot be written.
-// The data manager's code names are of plain ASCII characters; the
-// converter's own writer takes any letter of the PC set.
-std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& state, TransferQuestions& ask,
-                                      bool data_manager) {
+// cancelled, a refusal when the code cannot be written. The converter's
+// own writer and the data manager take any letter of the PC set.
+std::optional<TransferResult> AskCode(const TransferRequest& r, TransferState& state, TransferQuestions& ask) {
     const std::optional<std::string> code = ask.AskPortCode(r.target_name);
     if (!code) return TransferResult{};
     if (!ValidCodeName(*code)) return Refuse(kFieldTargetName, kBadCode);
-    if (data_manager &&
-        std::any_of(code->begin(), code->end(), [](char c) { return static_cast<unsigned char>(c) > 0x7E; }))
-        return Refuse(kFieldTargetName, kAsciiCode);
     state.code_name = PaddedCode(*code);
     return std::nullopt;
 }
@@ -105,7 +98,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         if (!ValidCodeName(sides.source_port_code)) return Refuse(kFieldSourceName, kBadCode);
     }
     if (r.target_code == "ZOLM") {
-        if (auto stop = AskCode(r, state, ask, true)) return *stop;
+        if (auto stop = AskCode(r, state, ask)) return *stop;
         sides.target_port_code = state.code_name;
     }
     CommandFile command;  // this transfer's, and gone with it
@@ -145,7 +138,7 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
 }
 
 TransferResult ByConverter(const TransferRequest& r, TransferState& state, TransferQuestions& ask, Progress* progress) {
-    if (auto stop = AskCode(r, state, ask, false)) return *stop;
+    if (auto stop = AskCode(r, state, ask)) return *stop;
     if (state.dbase) {
         state.names_answer = 'N';
     } else {

@@ -98,10 +98,6 @@ TEST(Transfer, RefusalsInTheirOrderWriteNothing) {
         {request("ZOLM", "bad", "SAS", "out"), "", "ABC", 1, bad_code},
         {request("SPSS", "people", "ZOLM", "out"), "", "A'B", 3, bad_code},
         {request("WK1", "data", "ZOLM", "out"), "", "TOOLONGXY", 3, bad_code},
-        // Accented letters are one character each, but the data manager
-        // takes plain ones only.
-        {request("SPSS", "people", "ZOLM", "out"), "", "r\x82sultat", 3,
-         "< The data manager takes a code name of 1 to 8 letters A-Z, digits or signs, without accents. >"},
     };
     for (auto c : cases) {
         Answers ask;
