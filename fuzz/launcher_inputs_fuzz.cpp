@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/mx1out.h"
+#include "menu/mxoutin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> names = zolm::mx1_quoted_names(text);
+    const std::vector<std::string> names = zolm::instruction_quoted_names(text);
     const auto quotes =
         static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\'' || c == '`'; }));
     if (names.size() > quotes / 2) __builtin_trap();

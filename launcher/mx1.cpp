@@ -8,8 +8,8 @@
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/run/pcinifil.h"
 #include "launcher/mx1args.h"
-#include "launcher/mx1out.h"
 #include "menu/mx2.h"
+#include "menu/mxoutin.h"
 #include "menu/mxrun.h"
 #include "menu/pcmakcfg.h"
 #include "platform/kit/base/shown.h"
@@ -174,7 +174,7 @@ int launcher_main(const std::vector<std::string>& args) {
     // removes the old file.
     std::int16_t status = 2;
     MXSETINI(settings, signon, false, status);
-    if (const auto refusal = mx1_output_refusal(trimmed(pcstuff().OUTFILE), trimmed(pcstuff().INFILE))) {
+    if (const auto refusal = run_output_refusal(trimmed(pcstuff().OUTFILE), trimmed(pcstuff().INFILE))) {
         SXERR(*refusal);
         return finish(4, "", rowoff);
     }

@@ -8,6 +8,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "menu/mxfname.h"
 #include "menu/mxformmove.h"
+#include "menu/mxoutin.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "sx/core/sxkeys.h"
@@ -143,7 +144,11 @@ bool run_dialog(const std::vector<const Field*>& fields, bool& confirmed) {
                     if (result == 1 || !put_text(s.INFILE, text)) again = true;
                 } else if (f.kind == kOutput && !text.empty() && text != trimmed(s.OUTFILE)) {
                     std::int16_t result = 1;
-                    MXFNOUT(text, trimmed(s.OUTPATH) + "*" + trimmed(s.OUTTYPE), row + 1, col, result);
+                    if (const auto refusal = run_output_refusal(text, trimmed(s.INFILE))) {
+                        SXERR(*refusal);
+                    } else {
+                        MXFNOUT(text, trimmed(s.OUTPATH) + "*" + trimmed(s.OUTTYPE), row + 1, col, result);
+                    }
                     if (result == 1 || !put_text(s.OUTFILE, text)) {
                         again = true;
                     } else {
@@ -328,6 +333,13 @@ void MXSETINI(std::span<const std::int16_t> settings, kit::ImageSpan screen, boo
         return;
     }
     if (ask && !is_nul(trimmed(s.OUTFILE))) {
+        // An output that is a file the run reads is refused before the
+        // question, whose Overwrite removes the old file.
+        if (const auto refusal = run_output_refusal(trimmed(s.OUTFILE), trimmed(s.INFILE))) {
+            SXERR(*refusal);
+            status = 1;
+            return;
+        }
         sx_kit().save(screen);
         std::string name = trimmed(s.OUTFILE);
         std::int16_t result = 2;

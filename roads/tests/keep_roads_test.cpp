@@ -103,6 +103,20 @@ Left driver_road(const std::string& out) {
     return {after == before ? kNotes : after, testkit::read_text(dir / "out.txt") + "\nexit " + std::to_string(rc)};
 }
 
+// The menu's RUN under the output mode Overwrite, its output field naming
+// the instruction file.
+Left menu_road() {
+    testkit::TempDir dir;
+    dir.put("ZOLM90.CFG", "SETRUN : 1Input  1Output 1Rmode  1Vmode  3Omode  0Unused 0Unused 0Unused\n");
+    dir.put("a.inp", kNotes);
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("zolmmenu")) + " 1";
+    r.keys = "<Enter><Enter>a<Tab>a.inp<Enter>";  // RUN, the first program: input a, output a.inp
+    testkit::run_program(r);
+    return {read_or_none(dir / "a.inp"), testkit::ScreenDump::read(dir / "dump.txt").text()};
+}
+
 // A plot-file output program whose output is its input.
 Left plotout_road(const std::string& program) {
     testkit::TempDir dir;
@@ -137,6 +151,8 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
          [] { return ki_road("demo.ver", "<Alt-V>demo<Enter>"); }},
         {"trax", "target file that exists", "Target file already exist", [] { return trax_road(); }},
         {"zolm", "OUT= naming the input under Overwrite", "nothing ran", [] { return driver_road("EXAMPLE.INP"); }},
+        {"zolmmenu", "RUN's output naming the input under Overwrite", "is the input file: nothing ran",
+         [] { return menu_road(); }},
         {"zolmgrp1", "SAVE ... NEW onto the file INPUT reads", "THE SAVE FILE IS A FILE THIS RUN READS OR WRITES",
          [&] {
              return host_road(

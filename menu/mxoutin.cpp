@@ -1,4 +1,4 @@
-#include "launcher/mx1out.h"
+#include "menu/mxoutin.h"
 
 #include <array>
 #include <cstddef>
@@ -40,7 +40,7 @@ std::string completed(std::string_view typed, std::string_view defaults) {
 
 }  // namespace
 
-std::vector<std::string> mx1_quoted_names(std::string_view text) {
+std::vector<std::string> instruction_quoted_names(std::string_view text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char q = text[i];
@@ -53,7 +53,7 @@ std::vector<std::string> mx1_quoted_names(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> mx1_output_refusal(std::string_view output, std::string_view input) {
+std::optional<std::string> run_output_refusal(std::string_view output, std::string_view input) {
     const PCSTUFF& s = pcstuff();
     const std::string out = completed(output, trimmed(s.OUTPATH) + trimmed(s.OUTTYPE));
     if (out.empty() || kit::device_name(out).kind != kit::DeviceKind::none) return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<std::string> mx1_output_refusal(std::string_view output, std::stri
     std::string datdir = trimmed(pcstufx().DATPATH);
     if (!datdir.empty() && datdir.back() != '/' && datdir.back() != '\\') datdir += '/';
     const std::string data_defaults = datdir + trimmed(pcstufx().DATTYPE);
-    for (const std::string& name : mx1_quoted_names(read_start(in))) {
+    for (const std::string& name : instruction_quoted_names(read_start(in))) {
         if (kit::same_file(out, name) || kit::same_file(out, completed(name, data_defaults)))
             return "Output " + shown + " is named in " + in.substr(in.find_last_of("/\\") + 1) +
                    ": nothing ran, it is unchanged.";

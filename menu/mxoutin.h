@@ -1,7 +1,8 @@
-// The launcher's guard of the run's inputs: the output file the start-up
-// file names must not be a file the run reads (the instruction file, or a
-// file the instructions name), whatever the spelling of either name; it is
-// checked before the output-file question, which may remove the old file.
+// The guard of a run's inputs, on the launcher's road and the menu's RUN
+// alike: the output file must not be a file the run reads (the instruction
+// file, or a file the instructions name), whatever the spelling of either
+// name; it is checked before the output-file question, whose Overwrite
+// removes the old file.
 #pragma once
 
 #include <optional>
@@ -14,10 +15,10 @@ namespace zolm {
 // Why the output file output (as typed; completed with the output directory
 // and type) may not be written: it is the instruction file input, or a file
 // named between quotation marks in its text. Nothing when it may.
-std::optional<std::string> mx1_output_refusal(std::string_view output, std::string_view input);
+std::optional<std::string> run_output_refusal(std::string_view output, std::string_view input);
 
 // The texts between quotation marks (apostrophes or grave accents, on one
 // line) of instruction text: the names of the files it reads and writes.
-std::vector<std::string> mx1_quoted_names(std::string_view text);
+std::vector<std::string> instruction_quoted_names(std::string_view text);
 
 }  // namespace zolm
