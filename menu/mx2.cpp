@@ -388,6 +388,9 @@ int menu_main(const std::vector<std::string>& args) {
             m.pending = st.message.size() > 78 ? "..." + st.message.substr(st.message.size() - 75) : st.message;
         }
     }
+    // A folder no run can write in: VIEW and the editor still read there,
+    // and the message line says why a run will not start.
+    if (lock.read_only()) m.pending = "The working folder is read-only: runs cannot write their files here.";
     if (parsed->digit < 1 || parsed->digit > 4) return fatal_exit();
     static constexpr std::array<int, 5> kHighlight = {0, kRun, kCoach, kNetwork, kView};
     m.highlighted = kHighlight[static_cast<std::size_t>(parsed->digit)];

@@ -159,6 +159,10 @@ TEST(Driver, AReadOnlyFolderLetsTheMenuStartAndStopsARun) {
     Driver d;
     const std::string env = "DNEWS='" + d.dir.dir + "'";
     EXPECT_EQ(d.run_line(d.prog("zolm"), "<Esc>", "/proc", env), 0) << d.console;
+    EXPECT_EQ(d.run_line(d.prog("zolm"), "", "/proc", env), 3) << d.console;
+    EXPECT_NE(d.read("dump.txt").find("The working folder is read-only: runs cannot write their files here."),
+              std::string::npos)
+        << d.read("dump.txt");
     // A "/" on the command line starts an option: the input is named with
     // the DOS separator.
     std::string in = "'IN=.." + d.work.dir + "/example.inp'";
