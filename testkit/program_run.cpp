@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -118,6 +119,29 @@ std::vector<HookRow> hook_table(std::string_view program, int& rc, std::string& 
         }
     }
     return rows;
+}
+
+std::vector<std::string> hook_faults(std::string_view program, std::span<const std::string_view> reached) {
+    int rc = -1;
+    std::string errors;
+    const std::vector<HookRow> rows = hook_table(program, rc, errors);
+    std::vector<std::string> faults;
+    const std::string who(program);
+    if (rc != 0) faults.push_back(who + ": exit code " + std::to_string(rc));
+    if (!errors.empty()) faults.push_back(who + ": " + errors);
+    if (rows.empty()) faults.push_back(who + ": no table");
+    std::size_t seen = 0;
+    for (const HookRow& r : rows) {
+        const bool listed = std::find(reached.begin(), reached.end(), r.name) != reached.end();
+        if (r.reached != listed) faults.push_back(who + ": " + r.name + (listed ? " not reached" : " reached"));
+        if (!r.reached) continue;
+        ++seen;
+        if (r.state != "set") faults.push_back(who + ": " + r.name + " is " + r.state);
+    }
+    if (seen != reached.size())
+        faults.push_back(who + ": " + std::to_string(seen) + " of " + std::to_string(reached.size()) +
+                         " services in the table");
+    return faults;
 }
 
 ScreenDump ScreenDump::read(const std::string& file) {

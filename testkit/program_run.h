@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,12 @@ struct HookRow {
 // its exit code in rc and what else it wrote (the program errors) in
 // errors.
 std::vector<HookRow> hook_table(std::string_view program, int& rc, std::string& errors);
+
+// What is wrong with a program's start-up wiring, asked of the real
+// executable: its exit code and errors, a hook of `reached` (the services
+// the program reaches) left unset, and a row that says "reached" of a hook
+// not in `reached` or the reverse. Empty when the wiring is right.
+std::vector<std::string> hook_faults(std::string_view program, std::span<const std::string_view> reached);
 
 // A screen dump: the text rows (UTF-8) and then the attribute rows (two hex
 // digits a cell) of the screen.

@@ -15,22 +15,9 @@
 namespace {
 
 TEST(StartupHooks, EveryHostSetsEveryServiceItReaches) {
-    const std::vector<std::string_view> reached(zolm::hosts::host_hooks().begin(), zolm::hosts::host_hooks().end());
     for (const char* host :
-         {"zolmgrp1", "zolmgrp2", "zolmgrp3", "zolmgrp4", "zolmgrp5", "zolmgrp6", "zolmgrp7", "zolmgrp8", "zolmdmpc"}) {
-        int rc = -1;
-        std::string errors;
-        const std::vector<testkit::HookRow> rows = testkit::hook_table(host, rc, errors);
-        EXPECT_EQ(rc, 0) << host << "\n" << errors;
-        EXPECT_EQ(errors, "") << host;
-        ASSERT_FALSE(rows.empty()) << host;
-        for (const testkit::HookRow& r : rows) {
-            // A host reaches every such service.
-            EXPECT_TRUE(r.reached) << host << ": " << r.name;
-            EXPECT_NE(std::find(reached.begin(), reached.end(), r.name), reached.end()) << host << ": " << r.name;
-            EXPECT_EQ(r.state, "set") << host << ": " << r.name;
-        }
-    }
+         {"zolmgrp1", "zolmgrp2", "zolmgrp3", "zolmgrp4", "zolmgrp5", "zolmgrp6", "zolmgrp7", "zolmgrp8", "zolmdmpc"})
+        EXPECT_EQ(testkit::hook_faults(host, zolm::hosts::host_hooks()), std::vector<std::string>{});
 }
 
 // A composition that leaves a service out is stopped at start, the service

@@ -3,9 +3,7 @@
 // asked for its table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "menu/compose.h"
@@ -14,22 +12,7 @@
 namespace {
 
 TEST(StartupHooks, TheProgramSetsEveryServiceItReaches) {
-    const auto reached = zolm::menu::menu_hooks();
-    int rc = -1;
-    std::string errors;
-    const std::vector<testkit::HookRow> rows = testkit::hook_table("zolm90", rc, errors);
-    EXPECT_EQ(rc, 0) << errors;
-    EXPECT_EQ(errors, "");
-    ASSERT_FALSE(rows.empty());
-    std::size_t seen = 0;
-    for (const testkit::HookRow& r : rows) {
-        const bool listed = std::find(reached.begin(), reached.end(), r.name) != reached.end();
-        EXPECT_EQ(r.reached, listed) << r.name;
-        if (!r.reached) continue;
-        ++seen;
-        EXPECT_EQ(r.state, "set") << r.name;
-    }
-    EXPECT_EQ(seen, reached.size());
+    EXPECT_EQ(testkit::hook_faults("zolm90", zolm::menu::menu_hooks()), std::vector<std::string>{});
 }
 
 }  // namespace
