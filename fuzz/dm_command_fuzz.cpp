@@ -1,7 +1,7 @@
 // The data manager's command-file reader on arbitrary text: it never reads
 // outside the text, and what it accepts keeps its promises (a file name
 // without a quote, of any length up to a path's, a code of printable
-// characters, a READ code of exactly 8 characters).
+// characters of the PC set, a READ code of exactly 8 of them).
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(c.file.find('\'') == std::string::npos && c.file.size() <= kMaxCommandFile);
         if (c.kind == FileKind::sas || c.kind == FileKind::spss) continue;
         if (c.verb == Verb::read) check(c.code.size() == 8);
-        for (char ch : c.code) check(ch >= 0x20 && ch <= 0x7E);
+        for (char ch : c.code) {
+            const auto b = static_cast<unsigned char>(ch);
+            check(b >= 0x20 && b != 0x7F && b != 0xFF);
+        }
     }
     return 0;
 }
