@@ -183,6 +183,8 @@ std::optional<std::vector<PortField>> port_layout(std::string_view format, std::
                 ++ip;
         }
     }
+    // A format that loops without items before the last value is none.
+    if (out.size() < n) return std::nullopt;
     return out;
 }
 
