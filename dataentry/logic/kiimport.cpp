@@ -151,37 +151,33 @@ const std::string* category(const Variable& v, std::string_view token) {
     return nullptr;
 }
 
-// One field of a port file's case: the line (of the case's lines) and the
-// columns it takes.
-struct Field {
-    std::size_t line = 0, col = 0, width = 0;
-};
-
-// The fields of the format text: F, G, I and A items (with repeat counts)
-// in order, nX moving on, Tn going to column n, "/" starting the next line.
-std::vector<Field> port_fields(std::string_view format, std::size_t& lines) {
-    std::vector<Field> out;
+// The fields of the first n values of a format text the other programs
+// would not take, read item by item: F, E, D, G, I and A items (with
+// repeat counts) in order, nX moving on, Tn going to column n, "/"
+// starting the next line.
+std::vector<PortField> port_fields(std::string_view format, std::size_t n) {
+    std::vector<PortField> out;
     std::size_t line = 0, col = 0;
     std::size_t at = 0;
-    while (at < format.size() && out.size() < 100000) {
+    while (at < format.size() && out.size() < n) {
         const auto end = std::min(format.find_first_of(",/", at), format.size());
         std::string_view t = format.substr(at, end - at);
         while (!t.empty() && (t.front() == '(' || t.front() == ' ')) t.remove_prefix(1);
         while (!t.empty() && (t.back() == ')' || t.back() == ' ')) t.remove_suffix(1);
-        std::size_t k = 0, n = 0;
-        for (; k < t.size() && k < 4 && std::isdigit(static_cast<unsigned char>(t[k])); ++k) n = n * 10 + (t[k] - '0');
+        std::size_t k = 0, r = 0;
+        for (; k < t.size() && k < 4 && std::isdigit(static_cast<unsigned char>(t[k])); ++k) r = r * 10 + (t[k] - '0');
         const char c = k < t.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(t[k]))) : '\0';
-        std::size_t w = 0;
+        int w = 0;
         for (std::size_t j = k + 1; j < t.size() && std::isdigit(static_cast<unsigned char>(t[j])) && j < k + 5; ++j)
             w = w * 10 + (t[j] - '0');
         if (c == 'X') {
-            col += std::max<std::size_t>(n, 1);
+            col += std::max<std::size_t>(r, 1);
         } else if (c == 'T') {
-            col = w > 0 ? w - 1 : 0;
-        } else if (c == 'F' || c == 'G' || c == 'I' || c == 'A') {
-            for (std::size_t r = 0; r < std::max<std::size_t>(n, 1); ++r) {
-                out.push_back({line, col, w});
-                col += w;
+            col = w > 0 ? static_cast<std::size_t>(w) - 1 : 0;
+        } else if (c != '\0' && std::string_view("FEDGIA").find(c) != std::string_view::npos) {
+            for (std::size_t i = 0; i < std::max<std::size_t>(r, 1) && out.size() < n; ++i) {
+                out.push_back({line, col, w, c == 'A' ? kText : kNumeric, 0});
+                col += static_cast<std::size_t>(w);
             }
         }
         if (end < format.size() && format[end] == '/') {
@@ -190,7 +186,6 @@ std::vector<Field> port_fields(std::string_view format, std::size_t& lines) {
         }
         at = end + 1;
     }
-    lines = line + 1;
     return out;
 }
 
@@ -332,8 +327,10 @@ kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& 
 
 kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
     const std::string format = port_format(in);
-    std::size_t nlines = 1;
-    const std::vector<Field> fields = port_fields(format, nlines);
+    const auto layout = port_layout(format, f.vars.size());
+    const std::vector<PortField> fields = layout ? *layout : port_fields(format, f.vars.size());
+    // A case takes the lines up to that of its last field.
+    const std::size_t nlines = fields.empty() ? 1 : fields.back().line + 1;
     Import imp(f, store);
     bool ok = true;
     std::vector<std::string> lines(nlines);
@@ -346,10 +343,11 @@ kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& s
         if (got == 0) break;
         imp.start_case();
         for (std::size_t j = 0; j < f.vars.size() && j < fields.size(); ++j) {
-            const Field& fd = fields[j];
+            const PortField& fd = fields[j];
             if (fd.line >= got) break;
-            std::string value = fd.col < lines[fd.line].size() ? lines[fd.line].substr(fd.col, fd.width) : "";
-            value.resize(fd.width, ' ');
+            const auto width = static_cast<std::size_t>(fd.width);
+            std::string value = fd.col < lines[fd.line].size() ? lines[fd.line].substr(fd.col, width) : "";
+            value.resize(width, ' ');
             switch (f.vars[j].type) {
                 case kText:
                     imp.text(j, value);

@@ -128,7 +128,12 @@ std::string table_field(const Variable& v, const std::string& rec, bool exported
             return format(" %-10.10s", has ? catshow(v, slot_body(v, rec)).c_str() : missing);
         default:
             if (!has) return format(" %12s", missing);
-            if (exported) return format("%13s", whole_number(v, slot_real(rec, v.slot)).c_str());
+            if (exported) {
+                // A number of 13 characters or more keeps a blank before it,
+                // so that it never runs into the value before.
+                const std::string number = whole_number(v, slot_real(rec, v.slot));
+                return number.size() < 13 ? format("%13s", number.c_str()) : " " + number;
+            }
             return format("%13.*f", decimals(v), slot_real(rec, v.slot));
     }
 }

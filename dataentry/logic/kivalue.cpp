@@ -50,14 +50,15 @@ std::string catshow(const Variable& v, std::string_view item) {
 }
 
 std::optional<double> entry_number(std::string_view t, bool exponent) {
-    const std::string s(trim(t));
+    std::string s(trim(t));
     std::size_t at = 0, digits = 0;
     if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
     for (; at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); ++at) ++digits;
     if (at < s.size() && s[at] == '.')
         for (++at; at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])); ++at) ++digits;
     if (digits == 0) return std::nullopt;
-    if (exponent && at < s.size() && (s[at] == 'E' || s[at] == 'e')) {
+    if (exponent && at < s.size() && std::string_view("EeDd").find(s[at]) != std::string_view::npos) {
+        s[at] = 'E';
         std::size_t e = at + 1;
         if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
         const std::size_t from = e;

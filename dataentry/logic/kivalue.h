@@ -13,7 +13,7 @@
 namespace zolm::ki {
 
 // A decimal number: a sign, digits with at most one point, blanks around
-// it, and with exponent an exponent as the port-file writer writes it.
+// it, and with exponent an exponent (E or D) as port-file writers write it.
 std::optional<double> entry_number(std::string_view text, bool exponent);
 
 // The typed number checked against the variable's bounds: nothing when it

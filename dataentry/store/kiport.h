@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,9 +84,27 @@ bool port_line(std::istream& in, std::string& line, std::size_t max = 200);
 // with "(" and the lines after it up to its ")"; empty when there is none.
 std::string port_format(std::istream& in);
 
-// Reads one item of a format token (fmtitem); a token without F, G, I or A
-// leaves the item as it was and gives false.
+// Reads one item of a format token (fmtitem); a token without F, E, D, G,
+// I or A leaves the item as it was and gives false. E and D read as F.
 bool fmtitem(std::string_view token, FormatItem& item);
+
+// Where one value of a case stands in a port file: the line of the case
+// (from 0), the column it starts at (from 0) and its field.
+struct PortField {
+    std::size_t line = 0, col = 0;
+    int width = 0;
+    int type = kNumeric;  // kNumeric or kText (an A item)
+    int decimals = 0;     // numeric: decimals; text: the length
+};
+
+// The fields of the first n values of a case read through the format text,
+// placed as the package's other programs write and read them: repeat
+// counts, groups, X, T, "/" and reversion (a format that runs out of items
+// starts a new line at its last group). The case's lines end with the
+// line of its last field: items and slashes after it are not read. None
+// when the text is not a format those programs take; empty when it holds
+// no data item.
+std::optional<std::vector<PortField>> port_layout(std::string_view format, std::size_t n);
 
 // A new variable of a port file (mkportvar): its column width is the field
 // width + 1 (at least 10 for a text), at most 79.

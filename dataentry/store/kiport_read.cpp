@@ -5,6 +5,7 @@
 #include "dataentry/store/kiport.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
+#include "platform/units/format.h"
 
 namespace zolm::ki {
 
@@ -34,6 +35,9 @@ int digits_of(std::string_view s) {
         if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
     return v;
 }
+
+// The most lines one case of a port file may take.
+constexpr std::size_t kMostCaseLines = 4096;
 
 }  // namespace
 
@@ -68,7 +72,7 @@ bool fmtitem(std::string_view token, FormatItem& item) {
         repeat = repeat * 10 + (token[at] - '0');
     for (; at < token.size(); ++at) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(token[at])));
-        if (c == 'F' || c == 'G' || c == 'I') {
+        if (c == 'F' || c == 'E' || c == 'D' || c == 'G' || c == 'I') {
             ++at;
             item.type = kNumeric;
             item.width = digits_of(up_to(token, at, 4, ".,"));
@@ -91,6 +95,99 @@ bool fmtitem(std::string_view token, FormatItem& item) {
     return false;
 }
 
+std::optional<std::vector<PortField>> port_layout(std::string_view format, std::size_t n) {
+    // The text up to the ")" that closes its first "(".
+    const auto open = format.find('(');
+    if (open == std::string_view::npos) return std::nullopt;
+    int depth = 0;
+    std::size_t end = open;
+    for (bool quoted = false; end < format.size(); ++end) {
+        const char c = format[end];
+        if (c == '\'') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) break;
+    }
+    if (end == format.size()) return std::nullopt;
+    units::Format f;
+    if (units::compile_format(format.substr(open, end - open + 1), f) != 0 || f.code.empty()) return std::nullopt;
+    std::vector<PortField> out;
+    if (!f.has_data) return out;
+    struct Level {
+        std::size_t begin;
+        std::int32_t left;
+    };
+    std::vector<Level> stack;
+    std::size_t line = 0, col = 0, ip = 0;
+    // Steps without an item: a format that loops without data ends.
+    for (long idle = 0; out.size() < n && ip < f.code.size() && idle < (1L << 20); ++idle) {
+        const units::FmtCode& c = f.code[ip];
+        const auto w = static_cast<std::size_t>(std::max(c.w, 0));
+        switch (c.op) {
+            case units::FmtOp::GroupBegin:
+                stack.push_back({ip, c.repeat});
+                ++ip;
+                break;
+            case units::FmtOp::GroupEnd:
+                if (!stack.empty() && --stack.back().left > 0) {
+                    ip = stack.back().begin + 1;
+                } else {
+                    if (!stack.empty()) stack.pop_back();
+                    ++ip;
+                }
+                break;
+            case units::FmtOp::End:
+                ++line;
+                if (line > kMostCaseLines) return std::nullopt;
+                col = 0;
+                stack.clear();
+                ip = f.reversion;
+                break;
+            case units::FmtOp::Slash:
+                line += static_cast<std::size_t>(std::max(c.repeat, 1));
+                if (line > kMostCaseLines) return std::nullopt;
+                col = 0;
+                ++ip;
+                break;
+            case units::FmtOp::Skip:
+            case units::FmtOp::TabRight:
+                col += w;
+                ++ip;
+                break;
+            case units::FmtOp::TabLeft:
+                col -= std::min(col, w);
+                ++ip;
+                break;
+            case units::FmtOp::Tab:
+                col = w > 0 ? w - 1 : 0;
+                ++ip;
+                break;
+            case units::FmtOp::Text:
+                col += c.text_len;
+                ++ip;
+                break;
+            case units::FmtOp::Scale:
+                ++ip;
+                break;
+            default:  // a data item
+                for (std::int32_t r = 0; r < c.repeat && out.size() < n; ++r) {
+                    const bool text = c.op == units::FmtOp::Alpha;
+                    const int width = std::clamp(c.w, 0, 4096);
+                    out.push_back({line, col, width, text ? kText : kNumeric,
+                                   text                        ? width
+                                   : c.op == units::FmtOp::Int ? 0
+                                                               : c.d});
+                    col += static_cast<std::size_t>(width);
+                }
+                idle = 0;
+                ++ip;
+        }
+    }
+    // A format that loops without items before the last value is none.
+    if (out.size() < n) return std::nullopt;
+    return out;
+}
+
 Variable mkportvar(std::string_view name, int slot, int width, int type, int decimals_or_length) {
     Variable v = mkvar(name, slot);
     v.type = type;
@@ -102,6 +199,7 @@ Variable mkportvar(std::string_view name, int slot, int width, int type, int dec
 
 void getport(DataFile& f, int& state, std::istream* port, int default_count) {
     std::string format, line;
+    std::optional<std::vector<PortField>> layout;
     int n = std::max<int>(1, f.vars.empty() ? default_count : static_cast<int>(f.vars.size()));
     if (state > 0) {
         if (!port || !*port) {
@@ -109,7 +207,8 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
             n = 10;
         } else {
             format = port_format(*port);
-            if (!has_any(format, "FGIA")) state = -2;
+            const auto probe = port_layout(format, 1);
+            if (probe ? probe->empty() : !has_any(format, "FGIAED")) state = -2;
             port->clear();
             port->seekg(0);
             port_line(*port, line);
@@ -119,6 +218,7 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
                 n = 10;
             } else {
                 n = header_n;
+                layout = port_layout(format, static_cast<std::size_t>(n));
                 for (int k = 0; k < n / 20 + 1; ++k) port_line(*port, line);
             }
         }
@@ -148,7 +248,11 @@ void getport(DataFile& f, int& state, std::istream* port, int default_count) {
             }
             const std::size_t at = 8 * static_cast<std::size_t>(j % 10);
             name = rtrim(at < names.size() ? names.substr(at, 8) : std::string());
-            if (repeat_left && item.repeat > 0) {
+            if (layout && static_cast<std::size_t>(j) < layout->size()) {
+                // The format as the other programs read it.
+                const PortField& fd = (*layout)[static_cast<std::size_t>(j)];
+                item = {0, fd.width, fd.type, fd.decimals};
+            } else if (repeat_left && item.repeat > 0) {
                 --item.repeat;
             } else {
                 while (next_token < tokens.size()) {

@@ -57,6 +57,11 @@ TEST(PortReader, FormatTextsGiveTheirVariables) {
         {4, {"t1", "t2", "t3", "x"}, "(3A4,F6.0)", "t1:2/10/4 t2:2/10/4 t3:2/10/4 x:0/7/0 ", 1},
         {2, {"p", "q"}, "(F10.1,2X,F10.1)", "p:0/11/1 q:0/11/1 ", 1},
         {2, {"p", "q"}, "(i5,6x,a4)", "p:0/6/0 q:2/10/4 ", 1},
+        // E and D read as F; a group's repeat count repeats its items.
+        {2, {"x", "k"}, "(D16.9,I3)", "x:0/17/9 k:0/4/0 ", 1},
+        {3, {"a", "b", "c"}, "(2(12X,A4),E16.9)", "a:2/10/4 b:2/10/4 c:0/17/9 ", 1},
+        // Past its items the format starts again at its last group.
+        {4, {"a", "b", "c", "d"}, "(A4,F6.1,(I2,F8.3))", "a:2/10/4 b:0/7/1 c:0/3/0 d:0/9/3 ", 1},
         // Names that collide, and a name missing from the names record.
         {3, {"same", "same"}, "(3F4.0)", "same:0/5/0 same1:0/5/0 var3:0/5/0 ", 1},
         // No item in the format: default variables, as many as the header says.

@@ -69,6 +69,22 @@ TEST(TextRoads, ExportThenImportGivesBackWhatWasStored) {
               "Jos\x82        ");
 }
 
+// A number of 13 characters or more keeps a blank before it in the text
+// export, so that it never runs into the value before it and Alt-J reads
+// the line back into the same values; shorter ones keep their 13 columns.
+TEST(TextRoads, LongNumbersAreExportedApartAndReadBack) {
+    KiRun ki;
+    road_define(ki, "wide", {road_var("ratio", kNumeric, 6), road_var("day", kNumeric, 6), road_var("n", kNumeric, 3)});
+    EXPECT_EQ(ki.run("<Alt-O>wide<Enter>1.5<Enter>2448441<Enter>-149999999.125<Enter><Alt-S>"
+                     "<Alt-F3>wide.txt<Enter><Alt-J>y<Enter>wide.txt<Enter><Enter><Esc><Esc>"),
+              0)
+        << ki.boxed();
+    EXPECT_EQ(testkit::read_text(ki.dir / "wide.txt"), "     1.500000 2448441.000000 -149999999.125\n");
+    const auto cases = road_cases(ki, "wide.KIA", 3 * 9);
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_EQ(cases[1], cases[0]);
+}
+
 // The import reads UTF-8 (after a byte-order mark) and PC-set bytes alike;
 // a date ends with its third number, so that a four-digit year is read
 // whole and a text may follow on its line; the error file quotes in UTF-8.
