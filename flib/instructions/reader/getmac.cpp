@@ -13,6 +13,7 @@
 #include "flib/instructions/reader/records.h"
 #include "flib/instructions/reader/source.h"
 #include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/numconv.h"
@@ -273,7 +274,7 @@ std::optional<std::vector<std::string>> macro_file_lines() {
         if (st < 0) return lines;
         if (st > 0) {
             const std::string file = table.file_name(unit);
-            instr_message(3, {"THE MACRO FILE CANNOT BE READ: " + file,
+            instr_message(3, {"THE MACRO FILE CANNOT BE READ: " + shown_name(file),
                               st == units::IOS_TOO_LONG ? long_line_text(file) : "I/O status " + std::to_string(st)});
             return std::nullopt;
         }

@@ -40,10 +40,10 @@ std::string console_text(std::string_view text) {
 }  // namespace
 
 void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text) {
-    std::string line;
-    line.reserve(text.size() + 1);
-    line += cc;
-    line += text;
+    // The run holds its text in the PC set; people and other programs read
+    // the listing as UTF-8.
+    std::string line(1, cc);
+    line += kit::pc_to_utf8(text);
     check_unit_write(table, unit, table.write_line(unit, line));
     // The tee copies what the console shows of the listing.
     if (unit == pcunits().listing_unit() && table.file_name(unit).empty()) console_tee().copy(cc, text);
@@ -75,7 +75,7 @@ void standard_run_services(Services& s) {
             write_record(units::kConsoleUnit, ' ', text);
             return;
         }
-        std::string line(text);
+        std::string line = kit::pc_to_utf8(text);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);

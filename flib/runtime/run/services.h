@@ -15,8 +15,9 @@ namespace units {
 class Units;
 }
 
-// One listing record to a unit of `table`; what the console shows of the
-// listing is copied into the console tee.
+// One listing record to a unit of `table`, its PC-set text written as
+// UTF-8; what the console shows of the listing is copied into the console
+// tee.
 void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text);
 // A prompt without a line end: a new console line of `table` that stays open
 // for the answer, or straight to standard output when the console unit is a
