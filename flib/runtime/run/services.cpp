@@ -90,8 +90,10 @@ void standard_run_services(Services& s) {
         std::string line;
         const int st = run_units().read_line(unit, line);
         if (st == 0) {
+            // Instructions (and the data among them) come in as UTF-8 or
+            // as PC-set bytes; inside they are the PC set.
             r.kind = LineRead::Kind::line;
-            r.text = std::move(line);
+            r.text = kit::utf8_to_pc(line);
         } else if (st > 0) {
             r.kind = LineRead::Kind::error;
             r.text = st == units::IOS_TOO_LONG ? long_line_text(run_units().file_name(unit))

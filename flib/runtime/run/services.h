@@ -28,7 +28,8 @@ std::optional<std::string> read_unit_line(units::Units& table, std::int32_t unit
 
 // The run layer's part of the standard services: console lines through the
 // console unit (or the standard output when it is a file), the error
-// decision through IUSERR and instruction lines from the unit table.
+// decision through IUSERR and instruction lines from the unit table (UTF-8
+// read into the PC set, other bytes taken as PC-set bytes).
 void standard_run_services(Services& s);
 
 }  // namespace zolm
