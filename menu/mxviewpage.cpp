@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/rewrite.h"
 
@@ -104,7 +105,8 @@ kit::Status ViewerPage::write_range(std::string_view target, bool append, bool* 
             }
         }
         for (std::size_t i = range.first; i <= range.last; ++i) {
-            std::string l = line(i - 1);
+            // Written back as the listing holds it: UTF-8.
+            std::string l = kit::pc_to_utf8(line(i - 1));
             l += '\n';
             if (!out.write(l)) return false;
         }

@@ -90,6 +90,18 @@ TEST_F(Viewer, SaveCopiesFromTheMarkOrTheTopToTheBottomOfTheScreen) {
     EXPECT_EQ(read_text_file(dir.dir + "/ALL.OUT"), top);
 }
 
+// The listing is UTF-8 (an older one PC-set bytes): the screen shows the
+// letters and frames as PC-set cells, and a saved range is UTF-8 again.
+TEST_F(Viewer, AUtf8ListingShowsItsLettersAndIsSavedAsUtf8) {
+    const std::string jose = "Jos\xC3\xA9 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90";
+    ASSERT_TRUE(kit::rewrite_file(listing, jose + "\nCaf\x82\n").ok);
+    view("<Enter>sPART.OUT<Enter><F7>");
+    ASSERT_GE(backend->waits.size(), 2u);
+    EXPECT_EQ(row_text(backend->waits[1], kFirst, 0, 8), "Jos\x82 \xDA\xC4\xBF ");
+    EXPECT_EQ(row_text(backend->waits[1], kFirst + 1, 0, 4), "Caf\x82 ");
+    EXPECT_EQ(read_text_file(dir.dir + "/PART.OUT"), jose + "\nCaf\xC3\xA9\n");
+}
+
 TEST_F(Viewer, PrintHandsTheMarkedRangeToThePrinterOrWritesTheFileItNames) {
     std::string marked;  // from the marked second line to the bottom of the screen
     for (int i = 2; i <= 23; ++i)

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/files.h"
 
 namespace zolm {
@@ -29,7 +30,9 @@ void ListingReader::load(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines_.emplace_back(line);
+        // The listing is UTF-8 (an older one PC-set bytes); the screen
+        // shows the PC set.
+        lines_.push_back(kit::utf8_to_pc(line));
         start = end + 1;
     }
     pos_ = lines_.size();

@@ -14,7 +14,8 @@ public:
     // Reads the file; false when it cannot be read. The position is then
     // after the last record, as for a file opened for appending.
     bool open(const std::string& name);
-    // Takes the records from text (lines ended by LF or CR LF).
+    // Takes the records from text (lines ended by LF or CR LF), each read
+    // into the PC set: UTF-8 as UTF-8, any other byte as a PC-set byte.
     void load(std::string_view text);
     void rewind() { pos_ = 0; }
     void to_end() { pos_ = lines_.size(); }

@@ -14,6 +14,7 @@
 #include "flib/instructions/paragraphs/problem_code.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/base/problm.h"
 #include "flib/runtime/base/wsarrays.h"
@@ -30,7 +31,7 @@ using cases::CaseStatus;
 // What the problem reads, for the reader's messages.
 std::string source_name() {
     const std::string& name = probch().input_file;
-    return name.empty() ? std::string("the data in the instructions") : name;
+    return name.empty() ? std::string("the data in the instructions") : shown_name(name);
 }
 
 // The part the three readers share: the record areas and the description

@@ -9,6 +9,7 @@
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
@@ -61,7 +62,11 @@ std::int32_t read_data_line(std::int32_t unit, std::string& line) {
     if (unit == pcunits().instruction_unit()) return instruction_line(unit, line);
     const int st = run_units().read_line(unit, line);
     if (st == units::IOS_TOO_LONG) return read_failure(long_line_text(run_units().file_name(unit)));
-    return st == 0 ? 0 : st < 0 ? -1 : 1;
+    if (st != 0) return st < 0 ? -1 : 1;
+    // A data file is UTF-8 or PC-set bytes; a field counts characters of
+    // the PC set.
+    line = kit::utf8_to_pc(line);
+    return 0;
 }
 
 void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status, std::string_view* whole) {

@@ -17,7 +17,8 @@ namespace zolm {
 void LREADD(std::int32_t unit, std::span<char> rec, std::int32_t nw, std::int32_t& status,
             std::string_view* whole = nullptr);
 
-// One line of a data unit without its line end; the status as LREADD's.
+// One line of a data unit without its line end, UTF-8 read into the PC
+// set (other bytes taken as PC-set bytes); the status as LREADD's.
 std::int32_t read_data_line(std::int32_t unit, std::string& line);
 
 // True when the unit's lines come from the keyboard: the instruction input

@@ -5,6 +5,7 @@
 #include "flib/casedata/savefile/sfread.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/run/flunit.h"
@@ -41,7 +42,7 @@ void input_cut_short(std::int32_t unit, bool inside, std::int64_t after) {
     std::string name;
     FLGNAM(unit, name);
     if (name.empty()) FLTNAM(4, name);  // the unit closed at the end of the file
-    const std::string file = (sfstat().input_kind == 2 ? " THE PORT FILE " : " THE ZOLM FILE ") + name;
+    const std::string file = (sfstat().input_kind == 2 ? " THE PORT FILE " : " THE ZOLM FILE ") + shown_name(name);
     LINUP(3, 0);
     listing_line("");
     listing_line(inside ? file + " ENDS INSIDE CASE " + std::to_string(after + 1) + "."

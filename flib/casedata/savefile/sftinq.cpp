@@ -15,6 +15,7 @@
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/instructions/reader/instr_hooks.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
@@ -147,7 +148,7 @@ void not_found(std::int32_t weight) {
     if ((weight & 1) != 0) word("LABEL", label);
     LINUP(0, 3);
     const std::string text =
-        "NO DATA SET OF " + name + (asked.empty() ? std::string(" CAN BE READ") : " HAS" + asked) + ".";
+        "NO DATA SET OF " + shown_name(name) + (asked.empty() ? std::string(" CAN BE READ") : " HAS" + asked) + ".";
     instr_message(kError, {text});
 }
 

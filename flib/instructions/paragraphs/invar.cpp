@@ -17,6 +17,7 @@
 #include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/problem_variables.h"
 #include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
@@ -104,7 +105,7 @@ void summary(const std::vector<Name8>& vnam, bool takes_freq, bool takes_weight)
     listing_line(dots(" MISSING VALUES CHECKED BEFORE OR AFTER TRANS. .", kTiming[tk - 1]));
     listing_line(dots(" BLANKS IN THE DATA ARE TREATED AS   . . . . . ", pr.blank == 1 ? "   ZEROS" : " MISSING"));
     if (!pr.data_in_instructions) {
-        listing_line(" INPUT FILE. . . " + probch().input_file);
+        listing_line(" INPUT FILE. . . " + shown_name(probch().input_file));
         const bool rewound = probop().rewind && pr.input_unit != control_unit() && pr.input_unit != macro_unit();
         listing_line(" REWIND INPUT UNIT PRIOR TO READING. . " + input_type() + ". . ." + std::string(5, ' ') +
                      (rewound ? "YES" : " NO"));

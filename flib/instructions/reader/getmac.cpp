@@ -13,6 +13,7 @@
 #include "flib/instructions/reader/records.h"
 #include "flib/instructions/reader/source.h"
 #include "flib/runtime/base/chars.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/numconv.h"
@@ -20,6 +21,7 @@
 #include "flib/runtime/base/workspace.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/units/iostat.h"
 #include "platform/units/units.h"
 
@@ -258,8 +260,9 @@ std::string macro_text(std::string_view line) {
 }
 
 // The lines of the macro file, read from its start on the macro unit
-// through the unit table; none when no macro file is open. A file that
-// cannot be read is reported (level 3) and gives nullopt.
+// through the unit table (UTF-8 read into the PC set); none when no macro
+// file is open. A file that cannot be read is reported (level 3) and gives
+// nullopt.
 std::optional<std::vector<std::string>> macro_file_lines() {
     std::vector<std::string> lines;
     const std::int32_t unit = pcunits().macro_unit();
@@ -273,11 +276,11 @@ std::optional<std::vector<std::string>> macro_file_lines() {
         if (st < 0) return lines;
         if (st > 0) {
             const std::string file = table.file_name(unit);
-            instr_message(3, {"THE MACRO FILE CANNOT BE READ: " + file,
+            instr_message(3, {"THE MACRO FILE CANNOT BE READ: " + shown_name(file),
                               st == units::IOS_TOO_LONG ? long_line_text(file) : "I/O status " + std::to_string(st)});
             return std::nullopt;
         }
-        lines.push_back(line);
+        lines.push_back(kit::utf8_to_pc(line));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -51,6 +52,9 @@ LineRead TextSource::next() {
         }
     }
     if (!r.text.empty() && r.text.back() == '\r') r.text.pop_back();
+    // A person's file (the editor's run file among them) is UTF-8 or PC-set
+    // bytes; the expansion scratch file holds the PC set already.
+    if (!from_scratch()) r.text = kit::utf8_to_pc(r.text);
     return r;
 }
 

@@ -14,7 +14,9 @@
 
 namespace zolm {
 
-// A text file read line by line (either line end, a byte-order mark skipped).
+// A text file read line by line (either line end, a byte-order mark
+// skipped). A file's lines come in through the rule of text files (UTF-8
+// into the PC set); the scratch file's lines are the PC set as written.
 class TextSource {
 public:
     explicit TextSource(kit::File file) : file_(std::move(file)) {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "flib/instructions/reader/source.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/flunit.h"
@@ -155,6 +156,33 @@ TEST(Expansion, MissingMacroIsReported) {
         EXPECT_THROW(Session::load(), StopRun);
         EXPECT_TRUE(s.has(" *** ERROR   *** MACRO NOSUCH IS NOT ON THE MACRO FILE.\n")) << s.listing;
     }
+}
+
+// A person's files (the macro file, the editor's run file) may be UTF-8:
+// "Caf\xC3\xA9" is read as the four PC-set characters "Caf\x82". The
+// expansion's scratch file holds the PC set already: its "\xC3\xA9" (two
+// box characters) stays two characters.
+TEST(Expansion, FilesAreReadIntoThePcSetAndTheScratchFileAsItIs) {
+    Session s;
+    testkit::TempDir dir{"zolm-macro"};
+    dir.put("mac.txt", "MYMACRO /PROBLEM TITLE='Caf\xC3\xA9'.\n");
+    FLINIT(kStandardUnits, kMaxKinds);
+    std::string name = dir / "mac.txt";
+    std::int32_t unit = -1;
+    ASSERT_TRUE(FLOPEN(name, 7, 2, unit));
+    pcunits().macro_unit() = unit;
+    s.feed("INCLUDE MYMACRO\n/END\nFOR X = A. % /PROBLEM TITLE='\xC3\xA9 X'. %\n/END\n");
+    Session::load();
+    EXPECT_EQ(Session::stored(), "/PROBLEM TITLE='Caf\x82'. /END") << s.listing;
+    Session::load();
+    EXPECT_EQ(Session::stored(), " /PROBLEM TITLE='\xC3\xA9 X'. /END") << s.listing;
+
+    dir.put("run.txt", "\xEF\xBB\xBF/PROBLEM TITLE='Caf\xC3\xA9'.\r\n/PROBLEM TITLE='Jos\x82'.\n");
+    kit::File f;
+    ASSERT_TRUE(f.open(dir / "run.txt", kit::Access::read).ok);
+    TextSource run(std::move(f));
+    EXPECT_EQ(run.next().text, "/PROBLEM TITLE='Caf\x82'.");
+    EXPECT_EQ(run.next().text, "/PROBLEM TITLE='Jos\x82'.") << "PC-set bytes stay";
 }
 
 TEST(Expansion, ExpandedTextGoesThroughAScratchFile) {

@@ -11,6 +11,7 @@
 #include "flib/runtime/base/pcunits.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 
@@ -74,6 +75,8 @@ void list_messages(std::int32_t error, const Name8& para) {
             read_error();
             return;
         }
+        // The news file is a text file for people: UTF-8 into the PC set.
+        line = kit::utf8_to_pc(line);
         if (line.size() > kRecord) line.resize(kRecord);
         const std::int32_t n = message_number(line);
         if (n < 0) continue;

@@ -44,4 +44,10 @@ bool FULSPEC(std::string_view typed, std::string& result, std::string_view drive
 // false, with result blank, for a file name over kFileSpecWidth.
 bool FNEXPAND(std::string_view typed, std::string_view defaults, std::string& result);
 
+// A file name as the listing and the messages show it: the run's text is
+// the PC set and the listing writer turns it into UTF-8, so the local
+// (UTF-8) name becomes PC-set characters first; a name already in the PC
+// set, or in part (a typed name completed by a local directory), stays.
+inline std::string shown_name(std::string_view name) { return kit::local_to_typed(name); }
+
 }  // namespace zolm

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -72,11 +73,11 @@ ConsoleServices standard_console() {
     h.file_banner = [](std::string_view input, std::string_view output, std::string_view runfile) {
         if (!input.empty()) {
             services().console.line("     ZOLM Program Input File : " +
-                                    (input == runfile ? std::string("(from Editor)") : std::string(input)));
+                                    (input == runfile ? std::string("(from Editor)") : shown_name(input)));
             services().console.line("");
         }
         services().console.line("     ZOLM Program Output File:" +
-                                (output == "NUL" ? std::string(" <none> ") : " " + std::string(output)));
+                                (output == "NUL" ? std::string(" <none> ") : " " + shown_name(output)));
         services().console.line("");
         services().console.line("     ...");
     };

@@ -13,6 +13,7 @@
 #include "flib/runtime/print/prthed.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -82,6 +83,8 @@ void PRTNWS() {
     std::string text;
     int st = 0;
     while ((st = run_units().read_line(unit, text)) == 0) {
+        // The news file is a text file for people: UTF-8 into the PC set.
+        text = kit::utf8_to_pc(text);
         text.resize(80, ' ');
         const bool mine =
             (text[0] == '*' || text[0] == code[0]) && (text[1] == '*' || text[1] == code[1]) && text[2] == ' ';

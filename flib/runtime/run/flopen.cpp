@@ -130,7 +130,7 @@ void print_table() {
     LINUP(t.count, 0);
     for (std::int32_t k = 1; k <= t.count; ++k) {
         const std::size_t i = t.at(k);
-        std::string name = t.name[i];
+        std::string name = shown_name(t.name[i]);
         if (name.size() < kFileNameWidth) name.resize(kFileNameWidth, ' ');
         listing_line(" " + int_field(k >= kFirstPoolKind ? -1 : k, 4) + int_field(t.open[i], 4) +
                      int_field(t.unit[i], 4) + name);
@@ -213,7 +213,8 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
             if (shared == 0 || t.form[t.at(shared)] != form) {
                 t.unit[i] = old_unit;  // the shared unit is not taken after all
                 GETSEM(3, "/ THE FILE//");
-                direct_lines({indented(name), indented("IS OPEN AS BOTH AN INPUT DATA FILE AND OUTPUT SAVE FILE."),
+                direct_lines({indented(shown_name(name)),
+                              indented("IS OPEN AS BOTH AN INPUT DATA FILE AND OUTPUT SAVE FILE."),
                               indented("IN ONE CASE IT IS FORMATTED, IN THE OTHER CASE UNFORMATTED.")});
                 return false;
             }
@@ -229,14 +230,14 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
                 if (t.open[t.at(k)] == 1 && t.path[t.at(k)] == key) j = k;
             if (open_unit == t.unit[i] && t.form[t.at(j)] == form) {
                 GETSEM(1, "/ THE FILE//");
-                direct_lines({indented(name), indented("IS ALREADY OPEN.  IT WILL BE REWOUND.")});
+                direct_lines({indented(shown_name(name)), indented("IS ALREADY OPEN.  IT WILL BE REWOUND.")});
                 run_units().rewind(open_unit);
                 unit = open_unit;
                 return true;
             }
             GETSEM(3, "/ THE FILE//");
-            direct_lines({indented(name), indented("IS ALREADY OPEN ON UNIT " + int_field(open_unit, 4) +
-                                                   " FILE TYPE IS " + int_field(j, 3))});
+            direct_lines({indented(shown_name(name)), indented("IS ALREADY OPEN ON UNIT " + int_field(open_unit, 4) +
+                                                               " FILE TYPE IS " + int_field(j, 3))});
             return false;
         }
     }
@@ -254,8 +255,8 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
                 return std::int32_t{0};
             }();
             GETSEM(3, "/ THE FILE//");
-            direct_lines({indented(name), indented("CANNOT BE OPENED ON UNIT " + int_field(t.unit[i], 4) +
-                                                   " WHILE FILE TYPE " + int_field(j, 3) + " USES IT.")});
+            direct_lines({indented(shown_name(name)), indented("CANNOT BE OPENED ON UNIT " + int_field(t.unit[i], 4) +
+                                                               " WHILE FILE TYPE " + int_field(j, 3) + " USES IT.")});
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -49,7 +50,7 @@ void close_entry(std::int32_t k) {
     int err = 0;
     if (run_units().close(u, &err) != 0) {
         GETSEM(3, "/ THE FILE//");
-        direct_lines({indented(t.name[i]), indented("COULD NOT BE CLOSED COMPLETELY.")});
+        direct_lines({indented(shown_name(t.name[i])), indented("COULD NOT BE CLOSED COMPLETELY.")});
         if (t.defunit[i] != -1) note_write_failure(t.name[i], err);
     }
 }
@@ -211,7 +212,7 @@ void close_every_unit() {
 }
 
 std::string long_line_text(std::string_view file) {
-    const std::string where = file.empty() ? std::string("THE STANDARD INPUT") : "FILE " + std::string(file);
+    const std::string where = file.empty() ? std::string("THE STANDARD INPUT") : "FILE " + shown_name(file);
     return "A LINE OF " + where + " IS LONGER THAN " + std::to_string(units::kMaxLine) + " CHARACTERS.";
 }
 
@@ -325,7 +326,7 @@ void FLTNAM(std::int32_t kind, std::string& name) {
 
 void IPCLUN(std::int32_t& unit, std::int32_t kind) { unit = valid_kind(kind) ? flunit().unit[flunit().at(kind)] : -1; }
 
-void FLPRNT(std::string_view name) { direct_lines({" FILE NAME IS     " + rtrim(name)}); }
+void FLPRNT(std::string_view name) { direct_lines({" FILE NAME IS     " + rtrim(shown_name(name))}); }
 
 void FLTPRT(std::int32_t kind) {
     std::string name;

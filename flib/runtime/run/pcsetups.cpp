@@ -9,6 +9,7 @@
 #include <string>
 
 #include "flib/runtime/base/blbuf.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/memory.h"
 #include "flib/runtime/base/messages.h"
@@ -135,10 +136,10 @@ void PCSETUPS(std::span<std::int32_t> colors, bool& error) {
     }
     if (real_output && services().listing.file_names_listed) {
         if (!infile.empty()) {
-            listing_text("ZOLM Instruction File   : " + infile);
+            listing_text("ZOLM Instruction File   : " + shown_name(infile));
             listing_text("");
         }
-        listing_text("ZOLM Program Output File: " + outfile);
+        listing_text("ZOLM Program Output File: " + shown_name(outfile));
         listing_text("");
     }
 

@@ -40,10 +40,10 @@ std::string console_text(std::string_view text) {
 }  // namespace
 
 void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text) {
-    std::string line;
-    line.reserve(text.size() + 1);
-    line += cc;
-    line += text;
+    // The run holds its text in the PC set; people and other programs read
+    // the listing as UTF-8.
+    std::string line(1, cc);
+    line += kit::pc_to_utf8(text);
     check_unit_write(table, unit, table.write_line(unit, line));
     // The tee copies what the console shows of the listing.
     if (unit == pcunits().listing_unit() && table.file_name(unit).empty()) console_tee().copy(cc, text);
@@ -75,7 +75,7 @@ void standard_run_services(Services& s) {
             write_record(units::kConsoleUnit, ' ', text);
             return;
         }
-        std::string line(text);
+        std::string line = kit::pc_to_utf8(text);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
@@ -90,8 +90,10 @@ void standard_run_services(Services& s) {
         std::string line;
         const int st = run_units().read_line(unit, line);
         if (st == 0) {
+            // Instructions (and the data among them) come in as UTF-8 or
+            // as PC-set bytes; inside they are the PC set.
             r.kind = LineRead::Kind::line;
-            r.text = std::move(line);
+            r.text = kit::utf8_to_pc(line);
         } else if (st > 0) {
             r.kind = LineRead::Kind::error;
             r.text = st == units::IOS_TOO_LONG ? long_line_text(run_units().file_name(unit))

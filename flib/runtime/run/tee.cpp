@@ -4,6 +4,7 @@
 
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/run/flunit.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/units/units.h"
 
 namespace zolm {
@@ -47,10 +48,9 @@ void ConsoleTee::end(bool report) {
 
 void ConsoleTee::copy(char cc, std::string_view text) {
     if (!running_) return;
-    std::string line;
-    line.reserve(text.size() + 1);
-    line += cc;
-    line += text;
+    // Written as the listing file is: UTF-8.
+    std::string line(1, cc);
+    line += kit::pc_to_utf8(text);
     check_unit_write(*table_, kTeeUnit, table_->write_line(kTeeUnit, line));
 }
 

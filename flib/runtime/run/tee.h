@@ -33,7 +33,8 @@ public:
     bool running() const { return running_; }
     // The file being copied into ("" when stopped).
     const std::string& file() const { return file_; }
-    // Copies one listing record: its carriage-control character and text.
+    // Copies one listing record: its carriage-control character and text,
+    // the PC set written as UTF-8 as in the listing file.
     void copy(char cc, std::string_view text);
     // Writes out what is copied so far, so that the file holds every line
     // shown; a failure is kept as lost output, as for a line.

@@ -54,6 +54,28 @@ TEST(ConsoleTee, CopiesLinesWithCarriageControlAndAppends) {
     EXPECT_FALSE(tee.running());
 }
 
+// The run's text is the PC set; the listing file and the tee's copy of the
+// console are UTF-8: letters, box characters and printer-plot marks alike.
+TEST(ListingServices, PcSetTextIsWrittenAsUtf8ByEveryListingWriter) {
+    const std::string pc = "Jos\x82 \xDA\xC4\xBF \xDB\xB0 *";
+    const std::string utf8 = "Jos\xC3\xA9 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xE2\x96\x88\xE2\x96\x91 *";
+    TempDir dir;
+    zolm::units::Units table;
+    zolm::units::OpenSpec spec;
+    spec.file = dir.file("RUN.OUT");
+    spec.carriage_control = true;
+    ASSERT_EQ(table.open(6, spec), 0);
+    write_listing_record(table, 6, '1', pc);
+    table.close(6);
+    EXPECT_EQ(contents(spec.file), "\f" + utf8 + "\n");
+
+    ConsoleTee tee;
+    ASSERT_TRUE(tee.start(dir.file("TEE.OUT")));
+    tee.copy(' ', pc);
+    tee.stop();
+    EXPECT_EQ(contents(dir.file("TEE.OUT")), utf8 + "\n");
+}
+
 // Output that the system refuses (/dev/full fails every write) is kept for
 // the end of the run, once per file and reason: the listing's lines, the
 // tee's copy, and buffered data of a run file that fails at its close.
