@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -428,46 +427,13 @@ TEST(RoundTrip, EveryWriterAgainstEveryReader) {
         {"ki Alt-F9", {Kind::port}, [](const Written& w) { return ki_read(w, true); }},
         {"trax F2", {Kind::port}, trax_view},
     };
-    // The cells that differ, as found (the start of what the cell says);
-    // every other cell is "ok" or "does not take". A known cell may also be
-    // "ok" (a mend made elsewhere); the table then says so, and the mend
-    // takes its line out.
-    const std::map<std::pair<std::string, std::string>, std::string> known = {
-        // ki reads a case of the host's portable file as two lines: the "/"
-        // that follows the format's unused items is counted as a line of
-        // the case, so every second case is lost, without a note.
-        {{"host SAVE PORT", "ki Alt-F9"}, "lacks 160.5, -52.0, \"bob\""},
-        // The host's listing writes a text's accented letters as PC-set
-        // bytes, not UTF-8.
-        {{"ki Alt-F4", "host INPUT"}, "lacks \"Jos\u00e9\""},
-        {{"zolmdmpc save", "host INPUT"}, "lacks \"Jos\u00e9\""},
-        // The host reads a UTF-8 text data file byte by byte: A4 keeps "Jos"
-        // and the first byte of the two of é.
-        {{"ki Alt-F3", "host INPUT"}, "lacks \"Jos\u00e9\""},
-        // ki takes no E item of a format: the column whose values need one
-        // (trax's, and every number of the data manager's) is read as
-        // missing, with an "Illegal number" line per case.
-        {{"trax Lotus", "ki Alt-F9"}, "lacks 0.5, 1.25, -0.001"},
-        {{"trax SPSS", "ki Alt-F9"}, "lacks 12.5, -3.25, 0.1, -0.333, 1234.5, \"Ann\", \"Bob \", \"Dee\""},
-        {{"trax SAS", "ki Alt-F9"}, "lacks 12.5, -3.25, 0.000123, -2.0, \"Ann\", \"Bob \", \"Dee\""},
-        // Read right, but ki's text export writes a number in 13 columns
-        // with no blank before it: 2448441.000000 runs into the value
-        // before it ("1.5000002448441.000000").
-        {{"trax dBASE", "ki Alt-F9"}, "lacks 2448441, 2299170"},
-    };
     std::string table;
     for (const auto& [wname, w] : writers) {
         for (const Reader& r : readers) {
             const std::string got = cell(r, w);
             table += wname + " x " + r.name + ": " + got + "\n";
-            const auto k = known.find({wname, r.name});
-            if (k != known.end() && got == "ok") {
-                table += "  (mended: its line in the known cells can go)\n";
-            } else if (k != known.end()) {
-                EXPECT_EQ(got.substr(0, k->second.size()), k->second) << wname << " x " << r.name;
-            } else {
-                EXPECT_TRUE(got == "ok" || got.starts_with("does not take")) << wname << " x " << r.name << ": " << got;
-            }
+            // Every cell is "ok" or names the kind of file its reader does not take.
+            EXPECT_TRUE(got == "ok" || got.starts_with("does not take")) << wname << " x " << r.name << ": " << got;
         }
     }
     std::cout << table;
