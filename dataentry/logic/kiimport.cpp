@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
@@ -23,6 +24,8 @@ namespace zolm::ki {
 namespace {
 
 constexpr int kEof = std::char_traits<char>::eof();
+// The smallest magnitude the package's programs read as a missing value.
+constexpr double kPortMissing = 1.0e23;
 
 // The readers of one value over the text. The text is read as every text
 // file from people: UTF-8 characters become PC-set bytes, other bytes are
@@ -217,6 +220,9 @@ public:
         const Variable& v = f_.vars[j];
         if (is_missing(text, v) || (port && trimmed(text).empty())) return;
         const auto x = entry_number(text, port);
+        // A port file of the package's programs writes a missing value as
+        // a huge number (1.0E23 or more): it stays missing.
+        if (port && x && std::fabs(*x) >= kPortMissing) return;
         if (!x || *x > v.maximum || *x < v.minimum) refuse(j, "Illegal number", text);
         else put(v, real_bytes(*x));
     }

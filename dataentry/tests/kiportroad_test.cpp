@@ -56,7 +56,7 @@ const char* const kDataManagerPort =
     "(E16.9,12X,A4,3E16.9/2E16.9)\n"
     " 0.100000000E+01            Ann  0.125000000E+02 0.123456791E+12 0.123000005E-03\n"
     " 0.123450000E+04 0.100000001E+00\n"
-    " 0.300000000E+01            **** 0.990000000E+02 0.000000000E+00-0.249999999E-06\n"
+    " 0.300000000E+01            **** 0.990000000E+02 0.324518554E+33-0.249999999E-06\n"
     " 0.999899979E+02 0.100000000E+01\n";
 
 TEST(PortRoads, OtherProgramsPortFilesArriveWhole) {
@@ -77,11 +77,12 @@ TEST(PortRoads, OtherProgramsPortFilesArriveWhole) {
          " gamm 40000.000000          ***\n"
          " say      3.141590 -0.001000000\n",
          ""},
-        // A value above the variable's maximum is refused as any other.
+        // A value above the variable's maximum is refused as any other; the
+        // package's missing value (1.0E23 or more) stays missing.
         {"dm", kDataManagerPort, "<Enter>",
          "  1.000000000 Ann  12.500000000          *** 0.000123000005 1234.500000000\n"
          "  0.100000001\n"
-         "  3.000000000 ***  99.000000000  0.000000000 -0.000000249999999 99.989997900\n"
+         "  3.000000000 ***  99.000000000          *** -0.000000249999999 99.989997900\n"
          "  1.000000000\n",
          "Case: 1, variable: 4, variable name: BIG\n     Illegal number:  0.123456791E+12\n1 error(s) in 2 case(s)"},
     };
