@@ -128,13 +128,12 @@ std::string table_field(const Variable& v, const std::string& rec, bool exported
             return format(" %-10.10s", has ? catshow(v, slot_body(v, rec)).c_str() : missing);
         default:
             if (!has) return format(" %12s", missing);
-            if (exported) {
-                // A number of 13 characters or more keeps a blank before it,
-                // so that it never runs into the value before.
-                const std::string number = whole_number(v, slot_real(rec, v.slot));
-                return number.size() < 13 ? format("%13s", number.c_str()) : " " + number;
-            }
-            return format("%13.*f", decimals(v), slot_real(rec, v.slot));
+            // A number of 13 characters or more keeps a blank before it, in
+            // the export and the listing alike, so that it never runs into
+            // the value before.
+            const std::string number = exported ? whole_number(v, slot_real(rec, v.slot))
+                                                : format("%.*f", decimals(v), slot_real(rec, v.slot));
+            return number.size() < 13 ? format("%13s", number.c_str()) : " " + number;
     }
 }
 

@@ -58,6 +58,23 @@ TEST(Reports, GoldenReportsOfTheSurvey) {
     EXPECT_EQ(s.store.current(), 3);  // the store's current case is kept
 }
 
+// A number of 13 characters or more keeps a blank before it in the table
+// listing, so that it never runs into the value before it.
+TEST(Reports, LongNumbersStandApartInTheListing) {
+    DataFile f;
+    for (const char* n : {"ratio", "day"}) {
+        f.vars.push_back(mkvar(n, 0));
+        f.vars.back().decimals = 6;
+    }
+    f.reclen = setslots(f);
+    testkit::TempDir dir;
+    CaseStore store;
+    ASSERT_EQ(store.isnew(dir / "L.KIA", f.reclen, dir.path(), ".TMP"), 1);
+    ASSERT_EQ(store.isapp(real_slot(1.5) + real_slot(2448441)), 1);
+    ExprEnv env;
+    EXPECT_EQ(tabletext(f, &store, nullptr, 0, env), "     1.500000 2448441.000000\n");
+}
+
 TEST(Reports, LinesAndPagesOfWideFiles) {
     // Seven numeric variables pass 80 columns: the heading and each case
     // line go on after 7 blanks, the plain text without indent.
