@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flib/instructions/reader/records.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
@@ -128,7 +129,7 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
         if (!nul && lines > 0) {
             LINUP(3, 0);
             listing_line("");
-            listing_line(" --- Following output appended to " + trimmed(pc.OUTFILE) + " ---");
+            listing_line(" --- Following output appended to " + shown_name(trimmed(pc.OUTFILE)) + " ---");
             listing_line("");
         }
         if (lines < 0) {

@@ -5,6 +5,7 @@
 
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/scratch.h"
@@ -94,6 +95,8 @@ std::vector<std::string> ListingDetails(std::size_t most) {
     kit::SourceStream in(kit::open_read_source(kListingFile));
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // The listing's UTF-8 letters become the screen's PC-set ones.
+        line = kit::utf8_to_pc(line);
         for (const char* marker : {"*** ERROR *** ", "*** NOTE *** "}) {
             const auto at = line.find(marker);
             if (at == std::string::npos) continue;

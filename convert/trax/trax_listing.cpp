@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "convert/trax/trax_cmdfile.h"
+#include "platform/kit/base/cp437.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/workfile.h"
@@ -48,7 +49,9 @@ std::string ListingHeading(const std::string& source_name, const std::string& so
            " OUTPUT FILE. . IS " + target_name + "  (" + target_format + ")" + n + n;
 }
 
-kit::Status WriteListing(std::string_view text) { return kit::rewrite_own_file(kListingFile, text); }
+// The listing is for people: its letters are written in UTF-8, as the
+// data manager's part of it is.
+kit::Status WriteListing(std::string_view text) { return kit::rewrite_own_file(kListingFile, kit::pc_to_utf8(text)); }
 
 void RemoveOwnListing() {
     // The listing of a transfer that another converter runs in the

@@ -17,6 +17,7 @@
 #include "flib/casedata/savefile/sfwrite.h"
 #include "flib/instructions/paragraphs/probch.h"
 #include "flib/instructions/paragraphs/sfstat.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/messages.h"
 #include "flib/runtime/base/pcunits.h"
@@ -61,7 +62,7 @@ std::string open_input(const Command& c) {
     std::string name = c.file;
     std::int32_t unit = -1;
     if (!exists || !FLOPEN(name, kInputKind, c.kind == FileKind::save ? 1 : 2, unit))
-        return "INPUT FILE " + c.file + " CANNOT BE OPENED: IT MAY NOT EXIST.";
+        return "INPUT FILE " + shown_name(c.file) + " CANNOT BE OPENED: IT MAY NOT EXIST.";
     auto& pr = problm();
     pr.input_unit = unit;
     pr.input_kind = c.kind == FileKind::save ? 1 : 7;
@@ -152,15 +153,15 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     if (std::string m = open_input(c); !m.empty()) return m;
     const bool found = open_input_data_set(false) != 0;
     report_input(shown, sf::sfwork().weight);
-    if (!found) return "NO DATA SET OF " + c.file + " HAS THE CODE " + c.code + ".";
+    if (!found) return "NO DATA SET OF " + shown_name(c.file) + " HAS THE CODE " + c.code + ".";
     const std::vector<Name8> file_names = ws::blanked_names(ws::TEMP);
     const bool save = c.kind == FileKind::save;
     const std::int32_t nv = sfstat().read_nvars;
     if (nv <= 0 || static_cast<std::size_t>(nv) > file_names.size())
-        return "INPUT FILE " + c.file + ": THE DATA SET HOLDS NO VARIABLES.";
+        return "INPUT FILE " + shown_name(c.file) + ": THE DATA SET HOLDS NO VARIABLES.";
     std::vector<std::int32_t> words;
     if (!save && !sf::compile_data_format(ws::text(ws::FORM), words))
-        return "INPUT FILE " + c.file + ": THE DATA FORMAT OF THE FILE IS NOT A FORMAT.";
+        return "INPUT FILE " + shown_name(c.file) + ": THE DATA FORMAT OF THE FILE IS NOT A FORMAT.";
     const float missing = pcmiss().word[0];
     sf::UnitChannel channel(problm().input_unit);
     cases::FormatReader format(words, channel, missing);
@@ -177,7 +178,7 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     set_value(f, 0, 5, nv + 1);
     std::int32_t where = 0, extra = 0, rows = 0, status = 0;
     ADSPAC(f, where, extra, rows, status);
-    if (status != 0) return "NOT ENOUGH MEMORY FOR THE CASES OF " + c.file + ".";
+    if (status != 0) return "NOT ENOUGH MEMORY FOR THE CASES OF " + shown_name(c.file) + ".";
     // The values stay in the file's order: each goes to its own place.
     std::vector<std::int32_t> order(static_cast<std::size_t>(nv));
     for (std::int32_t i = 0; i < nv; ++i) order[static_cast<std::size_t>(i)] = i + 1;
@@ -191,16 +192,16 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
             std::int32_t kind = 0;
             SFDINP(w, x, x, order, kind, nv);
             if (kind == -1) break;
-            if (kind != 0) return "INPUT FILE " + c.file + ": A CASE CANNOT BE READ.";
+            if (kind != 0) return "INPUT FILE " + shown_name(c.file) + ": A CASE CANNOT BE READ.";
         } else {
             std::vector<float> values;
             const int st = format.read(nv, values);
             if (st == units::IOS_END && values.empty()) break;
             if (st == units::IOS_END || (st == cases::kLineCut && channel.cut()))
-                return "INPUT FILE " + c.file + " ENDS INSIDE CASE " + std::to_string(r + 1) +
+                return "INPUT FILE " + shown_name(c.file) + " ENDS INSIDE CASE " + std::to_string(r + 1) +
                        ": THE FILE IS INCOMPLETE, AND NONE OF ITS CASES ARE CONVERTED.";
             if (st != units::IOS_OK)
-                return "INPUT FILE " + c.file + ": CASE " + std::to_string(r + 1) +
+                return "INPUT FILE " + shown_name(c.file) + ": CASE " + std::to_string(r + 1) +
                        " CANNOT BE READ BY THE FILE'S DATA FORMAT.";
             std::copy_n(values.begin(), std::min(values.size(), x.size()), x.begin());
         }
@@ -208,7 +209,7 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
         for (std::int32_t i = 0; i < nv; ++i)
             row[static_cast<std::size_t>(i) + 1] = as_word(x[static_cast<std::size_t>(i)]);
         PUTROW(where, nv + 1, r, rows, row, status);
-        if (status != 0) return "TOO MANY CASES IN " + c.file + " FOR THE WORK FILE.";
+        if (status != 0) return "TOO MANY CASES IN " + shown_name(c.file) + " FOR THE WORK FILE.";
     }
     std::int32_t end = -1;
     PUTROW(where, nv + 1, end, rows, row, status);
@@ -245,7 +246,8 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
     std::vector<std::string> unused;
     const std::string member = outside_names(std::vector<std::string>{stem.empty() ? "DATA" : stem}, unused)[0];
     kit::SafeRewrite rw;
-    if (kit::Status st = rw.begin(c.file); !st) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + st.message;
+    if (kit::Status st = rw.begin(c.file); !st)
+        return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN: " + st.message;
     const ByteSink sink = [&rw](std::string_view b) { return rw.file().write(b); };
     const float missing = pcmiss().word[0];
     const std::unique_ptr<OutsideWriter> w =
@@ -276,9 +278,10 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
     if (!ok) {
         const std::string why = rw.file().error_text();
         rw.abandon();
-        return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + why;
+        return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN: " + why;
     }
-    if (kit::Status st = rw.commit(); !st) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN: " + st.message;
+    if (kit::Status st = rw.commit(); !st)
+        return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN: " + st.message;
     std::vector<std::string> lost;
     for (std::size_t i = 0; i < w->lost_characters().size() && i < names.size(); ++i)
         if (w->lost_characters()[i] > 0) lost.push_back(names[i]);
@@ -396,7 +399,7 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
             if (std::string m = plan_other_data_sets(*old, ch.save_code, ch.save_content, kept, c.file); !m.empty())
                 return m;
             if (kit::Status st = kit::make_scratch_name("zolmdm", ".sav", fresh); !st)
-                return "NO SCRATCH FILE FOR " + c.file + ": " + st.message;
+                return "NO SCRATCH FILE FOR " + shown_name(c.file) + ": " + st.message;
             old_path = path;
             pr.save_file = fresh;
         }
@@ -415,7 +418,7 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;
     SFTOUT(nv, pr.label[0], pr.label[1], {}, in.names, names2, ierr);
-    if (ierr != 0) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN.";
+    if (ierr != 0) return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN.";
     // The cases, row by row from the work file: the weight, then the values.
     const std::int32_t where = IVALU(in.file, 0, 4);
     std::vector<std::int32_t> row(static_cast<std::size_t>(nv) + 1);
@@ -433,7 +436,7 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
         SFDOUT(as_real(row[0]), values, sf.per_record);
     }
     SFREPO();
-    if (ctlerr().highest > errors || pr.save_new) return "OUTPUT FILE " + c.file + " CANNOT BE WRITTEN.";
+    if (ctlerr().highest > errors || pr.save_new) return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN.";
     if (old_path) return merge_save_file(*old_path, fresh, c.file, ch.save_code, ch.save_content);
     return "";
 }

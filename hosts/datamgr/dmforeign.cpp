@@ -11,6 +11,7 @@
 #include "convert/portwrite/portwrite.h"
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
+#include "flib/runtime/base/filenames.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 
@@ -209,7 +210,7 @@ ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {
     const auto path = kit::resolve_name(c.file);
     std::unique_ptr<kit::FdSource> src = path ? kit::open_read_source(*path) : nullptr;
     if (!src) {
-        out.message = "INPUT FILE " + c.file + " CANNOT BE OPENED: IT MAY NOT EXIST.";
+        out.message = "INPUT FILE " + shown_name(c.file) + " CANNOT BE OPENED: IT MAY NOT EXIST.";
         return out;
     }
     ForeignSource source(*src, c.kind == FileKind::sas, out.notes);
@@ -217,7 +218,7 @@ ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {
     std::tm now{};
     std::string message;
     if (convert::WritePortFile(source, temp, "DATA", message, localtime_r(&t, &now), nullptr, &out.notes) != 1)
-        out.message = "INPUT FILE " + c.file + ": " + message;
+        out.message = "INPUT FILE " + shown_name(c.file) + ": " + message;
     return out;
 }
 

@@ -225,6 +225,12 @@ TEST(DataManagerRun, FailuresEndWithExitCode4) {
     const Case cases[] = {
         {"'NONE.POR'. PORT. CODE IS 'PUPILS  '.", "'B.POR'. PORT. CODE = B       .",
          "INPUT FILE NONE.POR CANNOT BE OPENED: IT MAY NOT EXIST."},
+        // A name of accented letters is listed once in UTF-8, never twice.
+        {"'donn\xC3\xA9"
+         "es.por'. PORT. CODE IS 'PUPILS  '.",
+         "'B.POR'. PORT. CODE = B       .",
+         "INPUT FILE donn\xC3\xA9"
+         "es.por CANNOT BE OPENED: IT MAY NOT EXIST."},
         {"'A.SAS'. FORMAT IS SAS.", "'B.POR'. PORT. CODE = B       .",
          "INPUT FILE A.SAS: * The file is not a SAS transport file."},
         {"'A.POR'. PORT. CODE IS 'PUPILS  '.", "'B.POR'. FORMAT IS SPSS.",

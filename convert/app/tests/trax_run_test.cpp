@@ -591,9 +591,11 @@ TEST(TraxRun, DatabaseRecordsAndLettersAsTheFileMeansThem) {
     char text[4];
     std::memcpy(text, &rows[0][0], 4);
     EXPECT_EQ(std::string(text, 4), "M\x81ll");
+    // The listing is for people: its letters are UTF-8.
     listing = t.read("ZOLMTRAX.OUT");
-    EXPECT_NE(listing.find("1 TEXT LONGER THAN 4 CHARACTERS IS CUT (FIRST: CASE 1, \"M\x81ller\" BECOMES \"M\x81ll\")"),
-              std::string::npos)
+    EXPECT_NE(
+        listing.find("1 TEXT LONGER THAN 4 CHARACTERS IS CUT (FIRST: CASE 1, \"M\u00fcller\" BECOMES \"M\u00fcll\")"),
+        std::string::npos)
         << listing;
 }
 
