@@ -446,7 +446,7 @@ void TraxForm::Print() {
         return;
     }
     const kit::PrintResult printed = kit::hand_to_printer(file.name(), "PRN");
-    Notice(printed.message);
+    Notice(kit::print_report(printed, "The view"));
 }
 
 void TraxForm::Dos() {

@@ -376,7 +376,7 @@ TEST(TraxRun, PrintAndShellKeys) {
     // (on the message row, or in a box that waits for a key when the
     // temporary directory's name makes it long).
     EXPECT_EQ(t.run(kDbase + "DB<F2><F2><F3>", "ZOLMPRINT=./print.sh"), 3);
-    EXPECT_TRUE(t.shows("printed with ./print.sh"));
+    EXPECT_TRUE(t.shows("The view printed with ./print.sh"));
     EXPECT_NE(t.read("printed.txt").find("beta      \xB3-2.000000\xB3"), std::string::npos);
 
     // F5 runs the user's shell after a key; Esc at the notice runs nothing.
