@@ -53,7 +53,9 @@ void WXMMENU(std::span<std::string> texts, int n, std::span<const int> hotpos, s
 
 // Shows n buttons across window unit at window row row (n < 0: -n buttons
 // as wide as the longest text) drawn into image, and lets the user choose.
-// Mode 4 only draws; mode 5 also returns on functions above 25.
+// Mode 4 only draws; mode 5 also returns on functions above 25; mode 6
+// is mode 5 where the space bar also takes the highlighted button (a
+// button that opens a list the form's hint says the space bar selects).
 void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<const std::string> texts, int n, int mode,
               int& current, int& function, int& key);
 

@@ -60,6 +60,10 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
         key = k.code;
         if (f < 0) {
             SXBADKEY(k.code, f);
+        } else if (f == 0 && mode == 6 && k.character == ' ') {
+            function = fn::kEnter;
+            draw();
+            return SxStep::leave;
         } else if (f == 0) {
             int pos = current;
             WXTEXPOS(k.character, texts, m, none, false, pos);
@@ -80,7 +84,7 @@ void WXBUTTON(int unit, kit::ImageSpan image, int row, int margin, std::span<con
         } else if (f == fn::kRight) {
             current = current == m ? 1 : current + 1;
         } else if (f == 1 || f == 2 || f == 4 || f == 5 || f == 9 || f == 10 || (f >= 14 && f <= 21) || f == 25 ||
-                   (mode == 5 && f > 25)) {
+                   (mode >= 5 && f > 25)) {
             function = f;
             return SxStep::leave;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flib/runtime/base/records.h"
@@ -34,6 +35,14 @@ struct Field {
     std::vector<std::string> buttons;
     const char* help;
     int current = 1;
+
+    // Whether the field's button opens a variable list (its help topic is
+    // the variable's or the grouping variable's): the form's hint says the
+    // space bar selects variables, so there it takes the button as Enter.
+    bool opens_list() const {
+        const std::string_view h = help;
+        return h == "VARIABLE" || h == "GROUPVAR";
+    }
 };
 
 // An option window of button rows. run() works the current field until
@@ -63,8 +72,8 @@ public:
             Field& f = fields[static_cast<std::size_t>(current - 1)];
             int function = 0, key = 0;
             scr.draw_into(image_);
-            WXBUTTON(kButtons, image_, f.row - 1, 0, f.buttons, static_cast<int>(f.buttons.size()), 5, f.current,
-                     function, key);
+            WXBUTTON(kButtons, image_, f.row - 1, 0, f.buttons, static_cast<int>(f.buttons.size()),
+                     f.opens_list() ? 6 : 5, f.current, function, key);
             scr.draw_on_screen();
             if (function == fn::kEscape) return false;
             if (function == fn::kEnter) return true;

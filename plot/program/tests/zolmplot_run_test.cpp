@@ -101,6 +101,16 @@ TEST_F(PlotProgramRun, AQuickDownEnterChoosesTheRowUnderTheHighlight) {
     }
 }
 
+// The option form's hint says the space bar selects variables: Space on a
+// Select button opens the variable list as Enter does.
+TEST_F(PlotProgramRun, SpaceOnASelectButtonOpensTheVariableList) {
+    std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
+    EXPECT_EQ(run(open_charts() + "<Down><Enter><Down><Down><Space>"), 3) << slurp(dir / "console.txt");
+    const std::string dump = slurp(dir / "dump.txt");
+    EXPECT_EQ(dump.find("invalid in this context"), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_NE(dump.find("\u2502 HEIGHT       \u2502"), std::string::npos) << dump.substr(0, 2100);
+}
+
 TEST_F(PlotProgramRun, PortFileOpensAndThePlotMenuListsTheCharts) {
     std::ofstream(dir / "ZOLMPLOT.CFG", std::ios::binary) << host_test::graphics_config("VGA.DRV");
     EXPECT_EQ(run(open_charts()), 3) << slurp(dir / "console.txt");
