@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -183,6 +184,40 @@ int PtyProgram::wait_end(int seconds) {
 bool PtyProgram::line_mode() const {
     termios t{};
     return master_ >= 0 && ::tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
+
+std::vector<std::string> terminal_rows(std::string_view term) {
+    std::vector<std::string> rows(25, std::string(80, ' '));
+    int row = 0, col = 0;
+    for (std::size_t i = 0; i < term.size();) {
+        const auto c = static_cast<unsigned char>(term[i]);
+        if (c == 0x1B) {
+            // A sequence ends at its final byte; only a cursor move counts.
+            const bool csi = i + 1 < term.size() && term[i + 1] == '[';
+            std::size_t end = i + (csi ? 2 : 1);
+            while (end < term.size() && (term[end] < 0x40 || term[end] > 0x7E)) ++end;
+            if (csi && end < term.size() && term[end] == 'H') {
+                int r = 1, k = 1;
+                std::sscanf(std::string(term.substr(i + 2, end - i - 2)).c_str(), "%d;%d", &r, &k);
+                row = r - 1;
+                col = k - 1;
+            }
+            i = end + 1;
+            continue;
+        }
+        const std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (c >= 0x20 && row >= 0 && row < 25 && col >= 0 && col < 80)
+            rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c < 0x80 ? static_cast<char>(c) : '#';
+        if (c >= 0x20) ++col;
+        i += len;
+    }
+    return rows;
+}
+
+std::string terminal_text(std::string_view term) {
+    std::string text;
+    for (const std::string& r : terminal_rows(term)) text += r + "\n";
+    return text;
 }
 
 }  // namespace testkit

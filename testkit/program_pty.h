@@ -11,6 +11,14 @@
 
 namespace testkit {
 
+// The 25 rows of 80 columns a terminal shows after the bytes a program sent
+// it: cursor moves (CSI row;col H) followed, every other escape sequence and
+// control character skipped, each character one column, any character
+// outside ASCII (box lines, braille dots, blocks) as "#".
+std::vector<std::string> terminal_rows(std::string_view term);
+// The same rows, each ended by a newline.
+std::string terminal_text(std::string_view term);
+
 class PtyProgram {
 public:
     PtyProgram() = default;

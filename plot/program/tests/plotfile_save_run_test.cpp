@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,48 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The 25 rows a terminal shows after the bytes the program sent it (cursor
-// moves followed), any character outside ASCII as "#".
-std::string terminal_text(const std::string& term) {
-    std::vector<std::string> rows(25, std::string(80, ' '));
-    int row = 0, col = 0;
-    for (std::size_t i = 0; i < term.size();) {
-        const auto c = static_cast<unsigned char>(term[i]);
-        if (c == 0x1B && i + 1 < term.size() && term[i + 1] == '[') {
-            std::size_t end = i + 2;
-            while (end < term.size() && (term[end] < 0x40 || term[end] > 0x7E)) ++end;
-            if (end < term.size() && term[end] == 'H') {
-                int r = 1, k = 1;
-                std::sscanf(term.substr(i + 2, end - i - 2).c_str(), "%d;%d", &r, &k);
-                row = r - 1;
-                col = k - 1;
-            }
-            i = end + 1;
-            continue;
-        }
-        if (c == 0x1B) {  // another sequence: its final byte ends it
-            std::size_t end = i + 1;
-            while (end < term.size() && (term[end] < 0x40 || term[end] > 0x7E)) ++end;
-            i = end + 1;
-            continue;
-        }
-        const std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        if (c >= 0x20 && row >= 0 && row < 25 && col >= 0 && col < 80)
-            rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c < 0x80 ? static_cast<char>(c) : '#';
-        if (c >= 0x20) ++col;
-        i += len;
-    }
-    std::string text;
-    for (const std::string& r : rows) text += r + "\n";
-    return text;
-}
-
 // Waits until a row of the screen shows text (for up to seconds).
 bool screen_shows(testkit::PtyProgram& p, const std::string& text, int seconds = 20) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     do {
         p.drain(100);
-        if (terminal_text(p.output()).find(text) != std::string::npos) return true;
+        if (testkit::terminal_text(p.output()).find(text) != std::string::npos) return true;
     } while (std::chrono::steady_clock::now() < until);
     return false;
 }
@@ -98,21 +61,21 @@ TEST(PlotFileSave, SaveAfterARunAddedPlotsDropsNothing) {
     testkit::PtyProgram p;
     ASSERT_TRUE(p.start(z.string(), {testkit::program_path("zolmplot"), "w.plt"},
                         {"ZOLMCFG=ZOLM90.CFG", "DNEWS", "ZOLM_GRAPHICS"}));
-    ASSERT_TRUE(screen_shows(p, "KEPT PLOT")) << terminal_text(p.output());
+    ASSERT_TRUE(screen_shows(p, "KEPT PLOT")) << testkit::terminal_text(p.output());
 
     ASSERT_EQ(run.run(), 0) << run.console;
     const std::string two = testkit::read_text(plt);
     ASSERT_GT(two.size(), one.size());
 
     p.type("\x1bOQ");  // F2: the File menu
-    ASSERT_TRUE(screen_shows(p, "Save As")) << terminal_text(p.output());
+    ASSERT_TRUE(screen_shows(p, "Save As")) << testkit::terminal_text(p.output());
     p.type("S");
     for (const char* words :
          {"w.plt was not written: it was changed on disk", "since it was read (it grew from", "Nothing was saved."})
-        EXPECT_TRUE(screen_shows(p, words)) << words << "\n" << terminal_text(p.output());
+        EXPECT_TRUE(screen_shows(p, words)) << words << "\n" << testkit::terminal_text(p.output());
     EXPECT_EQ(testkit::read_text(plt), two);
     p.type(" ");
-    EXPECT_TRUE(screen_shows(p, "Save Plots as File:")) << terminal_text(p.output());
+    EXPECT_TRUE(screen_shows(p, "Save Plots as File:")) << testkit::terminal_text(p.output());
     p.type("\x1b");
     p.hang_up();
     EXPECT_NE(p.wait_end(20), -1);

@@ -32,6 +32,7 @@
 #include "plot/graphics/pltndx.h"
 #include "sx/core/sxscreen.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace {
@@ -487,35 +488,6 @@ TEST_F(PlotFileRun, MatrixTickLabelsKeepApart) {
     }
 }
 
-// The 25 rows a terminal shows after the bytes the graphics screen sent
-// it (cursor moves and colours followed), each character one column, any
-// character outside ASCII (braille dots, blocks) as "#".
-std::vector<std::string> terminal_rows(const std::string& term) {
-    std::vector<std::string> rows(25, std::string(80, ' '));
-    int row = 0, col = 0;
-    for (std::size_t i = 0; i < term.size();) {
-        const auto c = static_cast<unsigned char>(term[i]);
-        if (c == 0x1B && i + 1 < term.size() && term[i + 1] == '[') {
-            std::size_t end = i + 2;
-            while (end < term.size() && (term[end] < 0x40 || term[end] > 0x7E)) ++end;
-            if (end < term.size() && term[end] == 'H') {
-                int r = 1, k = 1;
-                std::sscanf(term.substr(i + 2, end - i - 2).c_str(), "%d;%d", &r, &k);
-                row = r - 1;
-                col = k - 1;
-            }
-            i = end + 1;
-            continue;
-        }
-        const std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        if (row >= 0 && row < 25 && col >= 0 && col < 80)
-            rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c < 0x80 ? static_cast<char>(c) : '#';
-        ++col;
-        i += len;
-    }
-    return rows;
-}
-
 // Several plots drawn in one frame (COMMON) share it: it says "NO POINTS
 // IN RANGE" or "NO DATA TO PLOT" only when none of them drew a point, never
 // across the points another plot drew there. In a matrix each frame speaks
@@ -543,7 +515,7 @@ TEST_F(PlotFileRun, AnEmptyPlotSaysSoInItsOwnFrameOnly) {
         fs::remove(dir / "dump.txt.term");
         EXPECT_EQ(run(open_plots() + c.mode + "++<F6>" + (*c.mode ? "" : "<Enter>")), 3) << slurp(dir / "console.txt");
         std::string shown;
-        for (const std::string& r : terminal_rows(slurp(dir / "dump.txt.term"))) shown += r + "\n";
+        for (const std::string& r : testkit::terminal_rows(slurp(dir / "dump.txt.term"))) shown += r + "\n";
         for (const char* message : {"NO POINTS IN RANGE", "NO DATA TO PLOT"}) {
             const auto at = shown.find(message);
             if (c.says == nullptr || std::string(c.says) != message) {
