@@ -112,76 +112,13 @@ std::optional<std::vector<PortField>> port_layout(std::string_view format, std::
     units::Format f;
     if (units::compile_format(format.substr(open, end - open + 1), f) != 0 || f.code.empty()) return std::nullopt;
     std::vector<PortField> out;
-    if (!f.has_data) return out;
-    struct Level {
-        std::size_t begin;
-        std::int32_t left;
-    };
-    std::vector<Level> stack;
-    std::size_t line = 0, col = 0, ip = 0;
-    // Steps without an item: a format that loops without data ends.
-    for (long idle = 0; out.size() < n && ip < f.code.size() && idle < (1L << 20); ++idle) {
-        const units::FmtCode& c = f.code[ip];
-        const auto w = static_cast<std::size_t>(std::max(c.w, 0));
-        switch (c.op) {
-            case units::FmtOp::GroupBegin:
-                stack.push_back({ip, c.repeat});
-                ++ip;
-                break;
-            case units::FmtOp::GroupEnd:
-                if (!stack.empty() && --stack.back().left > 0) {
-                    ip = stack.back().begin + 1;
-                } else {
-                    if (!stack.empty()) stack.pop_back();
-                    ++ip;
-                }
-                break;
-            case units::FmtOp::End:
-                ++line;
-                if (line > kMostCaseLines) return std::nullopt;
-                col = 0;
-                stack.clear();
-                ip = f.reversion;
-                break;
-            case units::FmtOp::Slash:
-                line += static_cast<std::size_t>(std::max(c.repeat, 1));
-                if (line > kMostCaseLines) return std::nullopt;
-                col = 0;
-                ++ip;
-                break;
-            case units::FmtOp::Skip:
-            case units::FmtOp::TabRight:
-                col += w;
-                ++ip;
-                break;
-            case units::FmtOp::TabLeft:
-                col -= std::min(col, w);
-                ++ip;
-                break;
-            case units::FmtOp::Tab:
-                col = w > 0 ? w - 1 : 0;
-                ++ip;
-                break;
-            case units::FmtOp::Text:
-                col += c.text_len;
-                ++ip;
-                break;
-            case units::FmtOp::Scale:
-                ++ip;
-                break;
-            default:  // a data item
-                for (std::int32_t r = 0; r < c.repeat && out.size() < n; ++r) {
-                    const bool text = c.op == units::FmtOp::Alpha;
-                    const int width = std::clamp(c.w, 0, 4096);
-                    out.push_back({line, col, width, text ? kText : kNumeric,
-                                   text                        ? width
-                                   : c.op == units::FmtOp::Int ? 0
-                                                               : c.d});
-                    col += static_cast<std::size_t>(width);
-                }
-                idle = 0;
-                ++ip;
-        }
+    for (const units::FieldPlace& p : units::place_fields(f, n, kMostCaseLines)) {
+        const bool text = p.op == units::FmtOp::Alpha;
+        const int width = std::clamp(p.width, 0, 4096);
+        out.push_back({p.line, p.column, width, text ? kText : kNumeric,
+                       text                        ? width
+                       : p.op == units::FmtOp::Int ? 0
+                                                   : p.d});
     }
     // A format that loops without items before the last value is none.
     if (out.size() < n) return std::nullopt;

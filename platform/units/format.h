@@ -67,6 +67,21 @@ struct Format {
 int compile_format(std::string_view text, Format& out, std::size_t* error_pos = nullptr,
                    std::string* message = nullptr);
 
+// Where a format places a record's data items, followed as a read runs it
+// (repeat counts, groups, reversion, X, T, TL, TR, quoted texts, "/"):
+// the line of the record (from 0, a "/" or the format's end begins the
+// next), the column (from 0), the width and the edit descriptor.
+struct FieldPlace {
+    std::size_t line = 0, column = 0;
+    std::int32_t width = 0;
+    FmtOp op = FmtOp::Fixed;
+    std::int32_t d = 0;
+};
+// The places of the first n items. Fewer when the format places no more
+// (it passes its end twice, or runs on without an item) or when an item
+// would stand past line most_lines.
+std::vector<FieldPlace> place_fields(const Format& format, std::size_t n, std::size_t most_lines);
+
 // An output item: an integer, a real or a text.
 using OutItem = std::variant<std::int64_t, double, std::string_view>;
 // An input item: where to store the value read.

@@ -190,5 +190,36 @@ TEST(FormatWrite, SpecialValues) {
     EXPECT_EQ(s, " Infinity-Inf  NaN******");
 }
 
+// Where a format places a record's items: repeat counts, groups, X, T, "/"
+// and reversion; a format that places no more items gives fewer.
+TEST(FormatPlaces, ItemsStandWhereAReadTakesThem) {
+    struct Case {
+        const char* format;
+        std::size_t n;
+        std::string places;  // line:column:width per item
+    };
+    const Case cases[] = {
+        {"(9X,A4,F13.6,F13.6,F13.6,F13.6,F13.6/(6F13.6))", 3, "0:9:4 0:13:13 0:26:13"},
+        {"(E16.9,12X,A4,3E16.9/2E16.9)", 7, "0:0:16 0:28:4 0:32:16 0:48:16 0:64:16 1:0:16 1:16:16"},
+        {"(2(1X,A2),T10,I3)", 3, "0:1:2 0:4:2 0:9:3"},
+        {"(F4.0/(F2.0))", 4, "0:0:4 1:0:2 2:0:2 3:0:2"},
+        {"('x')", 2, ""},
+        {"(F4.0,'x')", 3, "0:0:4 1:0:4 2:0:4"},
+    };
+    for (const Case& c : cases) {
+        Format f;
+        ASSERT_EQ(compile_format(c.format, f), 0) << c.format;
+        std::string got;
+        for (const FieldPlace& p : place_fields(f, c.n, 100))
+            got += (got.empty() ? "" : " ") + std::to_string(p.line) + ":" + std::to_string(p.column) + ":" +
+                   std::to_string(p.width);
+        EXPECT_EQ(got, c.places) << c.format;
+    }
+    // An item past the lines a case may take is not placed.
+    Format f;
+    ASSERT_EQ(compile_format("(F4.0/F4.0/F4.0)", f), 0);
+    EXPECT_EQ(place_fields(f, 3, 1).size(), 2u);
+}
+
 }  // namespace
 }  // namespace zolm::units

@@ -50,54 +50,12 @@ bool skip_description(PortLines& lines) {
     }
 }
 
-// Steps of a walk through a format without a value that end it, as they
-// end a read through it.
-constexpr long kMaxIdleSteps = 1L << 20;
-
 // Which of the first n values of a case the data FORMAT reads as text (an
-// A field), followed as the format is run: groups repeated, the format
-// reverting at its end.
+// A field), followed as the format is run.
 std::vector<bool> text_values(const units::Format& f, std::int32_t n) {
     std::vector<bool> text;
-    struct Level {
-        std::size_t begin;
-        std::int32_t left;
-    };
-    std::vector<Level> stack;
-    std::size_t ip = 0;
-    int ends = 0;   // format ends passed without a value between them
-    long idle = 0;  // steps since the last value: groups without data end the walk
-    while (static_cast<std::int32_t>(text.size()) < n && ip < f.code.size() && ++idle < kMaxIdleSteps) {
-        const units::FmtCode& c = f.code[ip];
-        switch (c.op) {
-            case units::FmtOp::GroupBegin:
-                stack.push_back({ip, c.repeat});
-                ++ip;
-                break;
-            case units::FmtOp::GroupEnd:
-                if (!stack.empty() && --stack.back().left > 0) {
-                    ip = stack.back().begin + 1;
-                } else {
-                    if (!stack.empty()) stack.pop_back();
-                    ++ip;
-                }
-                break;
-            case units::FmtOp::End:
-                if (++ends > 1) return text;
-                stack.clear();
-                ip = f.reversion;
-                break;
-            default:
-                if (c.op <= units::FmtOp::Alpha) {
-                    for (std::int32_t i = 0; i < c.repeat && static_cast<std::int32_t>(text.size()) < n; ++i)
-                        text.push_back(c.op == units::FmtOp::Alpha);
-                    ends = 0;
-                    idle = 0;
-                }
-                ++ip;
-                break;
-        }
-    }
+    for (const units::FieldPlace& p : units::place_fields(f, static_cast<std::size_t>(std::max(n, 0)), SIZE_MAX))
+        text.push_back(p.op == units::FmtOp::Alpha);
     return text;
 }
 
