@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flib/outplots/plotfile_codec.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcstuff.h"
@@ -63,14 +64,14 @@ void PLTMSG() {
     // would otherwise make the number wrong.
     if (const kit::Status held = hold_run_plot_file(); !held) {
         LINUP(2, 0);
-        listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + trimmed(lun.plotfile));
+        listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + shown_name(trimmed(lun.plotfile)));
         listing_line(" AFTER ITS LAST PLOT (" + held.message + ")");
         return;
     }
     // The problem's first plot will be the work file's next one.
     const std::int32_t first = plot_number_in_file(std::max(g.Maxplt, g.Nkept) + 1);
     LINUP(2, 0);
-    listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + trimmed(lun.plotfile));
+    listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + shown_name(trimmed(lun.plotfile)));
     listing_line(" FROM PLOT NUMBER. . . . . . . . . . . . . . . ." + fmt_i(first, 8));
 }
 

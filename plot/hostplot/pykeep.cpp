@@ -8,6 +8,7 @@
 #include "flib/outplots/plotfile_batch.h"
 #include "flib/outplots/plotfile_output.h"
 #include "flib/outplots/plotfile_reader.h"
+#include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
@@ -55,7 +56,8 @@ std::string i3(std::int32_t n) {
 void keep_message(bool end_of_problem, const std::string& text, const std::string& name) {
     if (end_of_problem && pcstuff().RUNMODE == 2) console_line(" " + text);
     else SXERR(text);
-    if (end_of_problem) note_lost_output("The plots of this problem were not kept in " + name + ": " + text);
+    if (end_of_problem)
+        note_lost_output("The plots of this problem were not kept in " + shown_name(name) + ": " + text);
 }
 
 // Opens the run's plot file on its unit and places it on its end record;
@@ -134,7 +136,7 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         kit::WorkLock viewer_lock;
         if (end_of_problem) {
             listing_line("");
-            listing_line("  Copying Plots from workfile to " + name + " ...");
+            listing_line("  Copying Plots from workfile to " + shown_name(name) + " ...");
             listing_line("");
             listing_line("");
             unit = lun.LUNSAV;

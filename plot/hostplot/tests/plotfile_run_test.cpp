@@ -99,4 +99,17 @@ TEST(PlotFileRun, RunsAtOnceNumberTheirPlotsAsTheyLand) {
     EXPECT_EQ(plots_in(a.read("both.plt")), (std::vector<std::int32_t>{1, 2}));
 }
 
+// A plot file's name of accented letters is listed once in UTF-8, never
+// turned into UTF-8 a second time.
+TEST(PlotFileRun, AnAccentedNameIsListedAsItIs) {
+    HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    lay_out(h, "pl\xC3\xB6t.plt");
+    ASSERT_EQ(h.run(), 0) << h.console;
+    const std::string out = h.read("run.out");
+    EXPECT_NE(out.find("PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + h.path("pl\xC3\xB6t.plt")),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Copying Plots from workfile to " + h.path("pl\xC3\xB6t.plt")), std::string::npos) << out;
+}
+
 }  // namespace
