@@ -11,8 +11,8 @@
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/files/files.h"
+#include "platform/kit/widgets/textrows.h"
 #include "plot/editor/work/pltdmp.h"
-#include "plot/editor/work/pxmsgbox.h"
 #include "plot/editor/work/pxwork.h"
 #include "plot/graphics/ggrecords.h"
 #include "plot/graphics/pltset.h"
@@ -46,7 +46,7 @@ public:
     }
     // Writes text from row on; returns the rows it took.
     int line(int row, std::string_view text) {
-        const std::vector<std::string> rows = box_rows(text, kBoxText);
+        const std::vector<std::string> rows = kit::break_rows(text, kBoxText);
         for (std::size_t k = 0; k < rows.size(); ++k)
             scr_.write_at(kBox, row + static_cast<int>(k), 1, rows[k] + std::string(kBoxText - rows[k].size(), ' '));
         scr_.flush();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/widgets/textrows.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
@@ -16,24 +17,10 @@ constexpr std::size_t kWidth = 74;
 
 }  // namespace
 
-std::vector<std::string> box_rows(std::string_view text, std::size_t width) {
-    std::vector<std::string> rows;
-    if (width == 0) return rows;
-    while (text.size() > width) {
-        std::size_t cut = text.rfind(' ', width);
-        if (cut == std::string_view::npos || cut == 0) cut = width;
-        rows.emplace_back(text.substr(0, cut));
-        text.remove_prefix(cut);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    }
-    rows.emplace_back(text);
-    return rows;
-}
-
 void message_box(const std::vector<std::string>& paragraphs) {
     std::vector<std::string> rows;
     for (const std::string& p : paragraphs)
-        for (std::string& r : box_rows(p, kWidth)) rows.push_back(std::move(r));
+        for (std::string& r : kit::break_rows(p, kWidth)) rows.push_back(std::move(r));
     rows.emplace_back();
     rows.emplace_back("Press any key to continue");
     // Rows beyond the screen's are dropped from the middle up: the key line
