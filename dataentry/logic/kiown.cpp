@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
+#include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm::ki {
@@ -53,12 +53,7 @@ bool error_line(std::string_view s) {
 
 // The contents of path's file, when it can be read whole.
 std::optional<std::string> contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(all).str();
+    return kit::read_regular_file(path, static_cast<std::size_t>(kLargestOwn));
 }
 
 // A line of the standard-form listing: the form feed that ends a case, or a
@@ -96,24 +91,22 @@ FoundFile error_file_found(const std::string& name) {
     std::string path;
     const FoundFile kind = kind_of(name, path);
     if (kind != FoundFile::own) return kind;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FoundFile::foreign;
+    const auto text = contents(path);
+    if (!text) return FoundFile::foreign;
+    std::istringstream in(*text);
     for (std::string line; std::getline(in, line);)
         if (!error_line(line)) return FoundFile::foreign;
-    return in.bad() ? FoundFile::foreign : FoundFile::own;
+    return FoundFile::own;
 }
 
 FoundFile report_found(const std::string& name) {
     std::string path;
     const FoundFile kind = kind_of(name, path);
     if (kind != FoundFile::own) return kind;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FoundFile::foreign;
     constexpr std::string_view head = "\n          Verification ";
-    std::string start(head.size(), '\0');
-    in.read(start.data(), static_cast<std::streamsize>(start.size()));
-    if (in.gcount() == 0) return FoundFile::own;
-    return start == head ? FoundFile::own : FoundFile::foreign;
+    const auto start = kit::read_regular_file(path, head.size());
+    if (!start) return FoundFile::foreign;
+    return start->empty() || *start == head ? FoundFile::own : FoundFile::foreign;
 }
 
 FoundFile print_file_found(const std::string& name, PrintedReport report) {
