@@ -9,16 +9,13 @@
 
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/reset.h"
+#include "fuzz/fuzz_folder.h"
 #include "plot/program/sources/ptscratch.h"
 
 namespace zolm::fuzz {
 
 inline void start_chart_source() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/chart-fuzz-XXXXXX";
-        const char* d = ::mkdtemp(pattern);
-        return std::string(d ? d : "/tmp") + "/";
-    }();
+    static const std::string dir = fuzz_support::fuzz_folder("chart-fuzz") + "/";
     reset_library();
     put_text(pcstuff().SCRPATH, dir);
 }

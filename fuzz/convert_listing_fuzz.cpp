@@ -15,32 +15,13 @@
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_dmrun.h"
 #include "convert/trax/trax_listing.h"
-#include "platform/kit/files/scratch.h"
-
-namespace {
-
-std::string folder;
-
-// The target works in a folder of its own in the temporary directory,
-// removed when it ends.
-bool in_own_folder() {
-    static const bool there = [] {
-        folder = zolm::kit::temp_directory() + "/traxlistfuzz.XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) __builtin_trap();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return true;
-    }();
-    return there;
-}
-
-}  // namespace
+#include "fuzz/fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm::convert;
-    if (!in_own_folder()) return 0;
+    // The target works in a folder of its own.
+    static const bool there = ::chdir(fuzz_support::fuzz_folder("traxlistfuzz").c_str()) == 0;
+    if (!there) __builtin_trap();
     {
         std::ofstream out(kListingFile, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

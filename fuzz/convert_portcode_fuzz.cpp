@@ -11,15 +11,12 @@
 #include <string>
 
 #include "convert/trax/trax_cmdfile.h"
+#include "fuzz/fuzz_folder.h"
 
 namespace {
 
 const std::string& portcode_file() {
-    static const std::string name = [] {
-        char tmpl[] = "/tmp/zolm-fuzz-portcode-XXXXXX";
-        const char* dir = ::mkdtemp(tmpl);
-        return std::string(dir ? dir : "/tmp") + "/SOURCE.POR";
-    }();
+    static const std::string name = fuzz_support::fuzz_folder("zolm-fuzz-portcode") + "/SOURCE.POR";
     return name;
 }
 

@@ -19,26 +19,9 @@
 #include "convert/portwrite/filter_source.h"
 #include "convert/trax/trax_dfconvert.h"
 #include "convert/trax/trax_sourcenotes.h"
-#include "platform/kit/files/scratch.h"
+#include "fuzz/fuzz_folder.h"
 
 namespace {
-
-// The targets go into a folder of the target's own in the temporary
-// directory, removed when it ends.
-std::string folder;
-
-const std::string& target_folder() {
-    static const std::string name = [] {
-        folder = zolm::kit::temp_directory() + "/traxfuzz.XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr) __builtin_trap();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return folder;
-    }();
-    return name;
-}
 
 constexpr const char* kCodes[] = {"WK1", "WK3", "DBF3", "DBF3PLUS", "DBF4", "XLS3", "XLS4",
                                   "DIF", "CSV", "TAB",  "SPSS",     "WQ1",  "SAS"};
@@ -61,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         done += static_cast<std::size_t>(n);
     }
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    const std::string dir = target_folder();
+    // The targets go into a folder of the target's own.
+    const std::string dir = fuzz_support::fuzz_folder("traxfuzz");
     std::string message;
     std::vector<std::string> notes;
     if (code == "SAS") {

@@ -15,17 +15,11 @@
 #include "dataentry/logic/kidatafile.h"
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/screens/kitable.h"
+#include "fuzz/fuzz_folder.h"
 
 namespace {
 
-const std::string& casefile_dir() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/zolm-fuzz-casefile-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
-}
+const std::string& casefile_dir() { return fuzz_support::fuzz_folder("zolm-fuzz-casefile"); }
 
 void put_casefile_part(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

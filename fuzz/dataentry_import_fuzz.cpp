@@ -11,29 +11,7 @@
 #include <string>
 
 #include "dataentry/logic/kiimport.h"
-#include "platform/kit/files/scratch.h"
-
-namespace {
-
-// The error file is the import's own file (a device or a link under its
-// name is refused or replaced): it goes into a folder of the target's own
-// in the temporary directory, removed when the target ends.
-std::string error_folder;
-
-const std::string& error_file() {
-    static const std::string name = [] {
-        error_folder = zolm::kit::temp_directory() + "/kiimportfuzz.XXXXXX";
-        if (::mkdtemp(error_folder.data()) == nullptr) __builtin_trap();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(error_folder, ignored);
-        });
-        return error_folder + "/errfile.txt";
-    }();
-    return name;
-}
-
-}  // namespace
+#include "fuzz/fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -53,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CaseStore store;
     if (store.isnew("fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    const auto r = importfile(in, f, store, data[0] & 0x80, error_file());
+    // The error file is the import's own file (a device or a link under
+    // its name is refused or replaced): it goes into a folder of its own.
+    const auto r = importfile(in, f, store, data[0] & 0x80, fuzz_support::fuzz_folder("kiimportfuzz") + "/errfile.txt");
     if (!r || r->cases != store.count()) __builtin_trap();
     std::string rec;
     for (std::int64_t n = 1; n <= store.count(); ++n) {

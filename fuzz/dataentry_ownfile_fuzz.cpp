@@ -18,25 +18,10 @@
 #include "dataentry/logic/kiown.h"
 #include "dataentry/logic/kireport.h"
 #include "dataentry/logic/kiverify.h"
+#include "fuzz/fuzz_folder.h"
 #include "platform/kit/base/cp437.h"
-#include "platform/kit/files/scratch.h"
 
 namespace {
-
-std::string folder;
-
-const std::string& work_folder() {
-    static const std::string name = [] {
-        folder = zolm::kit::temp_directory() + "/kiownfuzz.XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr) __builtin_trap();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return folder;
-    }();
-    return name;
-}
 
 void put(const std::string& name, const std::string& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -50,11 +35,12 @@ bool regular_kind(zolm::ki::FoundFile f) { return f == zolm::ki::FoundFile::own 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zolm::ki;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string errfile = work_folder() + "/errfile.txt", report = work_folder() + "/x.ver";
+    const std::string& dir = fuzz_support::fuzz_folder("kiownfuzz");
+    const std::string errfile = dir + "/errfile.txt", report = dir + "/x.ver";
     put(errfile, bytes);
     put(report, bytes);
     if (!regular_kind(error_file_found(errfile)) || !regular_kind(report_found(report))) __builtin_trap();
-    const std::string scratch = work_folder() + "/report.fil";
+    const std::string scratch = dir + "/report.fil";
     put(scratch, bytes);
     for (const auto kind : {PrintedReport::description, PrintedReport::table, PrintedReport::form})
         if (!regular_kind(print_file_found(scratch, kind))) __builtin_trap();
@@ -70,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.vars = {num, date, cat};
     f.reclen = setslots(f);
     CaseStore store;
-    if (store.isnew(work_folder() + "/fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
+    if (store.isnew(dir + "/fuzz.KIA", f.reclen, "", ".TMP") < 0) return 0;
     std::istringstream in(bytes);
     if (const auto r = importfile(in, f, store, false, errfile); r && error_file_found(errfile) != FoundFile::own)
         __builtin_trap();

@@ -30,6 +30,7 @@
 
 #include "flib/runtime/base/reset.h"
 #include "flib/runtime/tests/run_units_support.h"
+#include "fuzz/fuzz_folder.h"
 #include "instruction_fuzz_support.h"
 
 using namespace zolm;
@@ -37,13 +38,7 @@ using namespace zolm;
 namespace {
 
 // An empty directory of its own for the data files the instructions name.
-const std::string& data_dir() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/zolm-fuzz-XXXXXX";
-        return std::string(::mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return dir;
-}
+const std::string& data_dir() { return fuzz_support::fuzz_folder("zolm-fuzz"); }
 
 constexpr std::array<Tag, 9> kTags = {make_tag("WORK"), make_tag("SRC "), make_tag("LIST"),
                                       make_tag("SEL "), make_tag("PNAM"), make_tag("PMIN"),

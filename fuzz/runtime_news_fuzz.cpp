@@ -19,15 +19,12 @@
 #include "flib/runtime/print/prthed.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/pcfiles.h"
+#include "fuzz/fuzz_folder.h"
 
 namespace {
 
 const std::string& news_file() {
-    static const std::string name = [] {
-        char tmpl[] = "/tmp/zolm-fuzz-news-XXXXXX";
-        const char* dir = ::mkdtemp(tmpl);
-        return std::string(dir ? dir : "/tmp") + "/NEWS.FIL";
-    }();
+    static const std::string name = fuzz_support::fuzz_folder("zolm-fuzz-news") + "/NEWS.FIL";
     return name;
 }
 
