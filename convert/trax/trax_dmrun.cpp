@@ -96,7 +96,7 @@ std::vector<std::string> ListingDetails(std::size_t most) {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // The listing's UTF-8 letters become the screen's PC-set ones.
-        line = kit::utf8_to_pc(line);
+        kit::utf8_to_pc_in_place(line);
         for (const char* marker : {"*** ERROR *** ", "*** NOTE *** "}) {
             const auto at = line.find(marker);
             if (at == std::string::npos) continue;

@@ -65,7 +65,7 @@ std::int32_t read_data_line(std::int32_t unit, std::string& line) {
     if (st != 0) return st < 0 ? -1 : 1;
     // A data file is UTF-8 or PC-set bytes; a field counts characters of
     // the PC set.
-    line = kit::utf8_to_pc(line);
+    kit::utf8_to_pc_in_place(line);
     return 0;
 }
 

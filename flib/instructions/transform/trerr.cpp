@@ -76,7 +76,7 @@ void list_messages(std::int32_t error, const Name8& para) {
             return;
         }
         // The news file is a text file for people: UTF-8 into the PC set.
-        line = kit::utf8_to_pc(line);
+        kit::utf8_to_pc_in_place(line);
         if (line.size() > kRecord) line.resize(kRecord);
         const std::int32_t n = message_number(line);
         if (n < 0) continue;

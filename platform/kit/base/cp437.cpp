@@ -89,23 +89,34 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
     return n;
 }
 
-std::string utf8_to_pc(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+void utf8_to_pc_in_place(std::string& text) {
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    std::size_t o = 0;
+    if (i == 0) {
+        // ASCII stays as it is: nothing to move until the first byte above.
+        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        if (i == text.size()) return;
+        o = i;
+    }
+    while (i < text.size()) {
         const std::size_t n = utf8_length(text, i);
         if (n == 0) {
-            out += text[i++];
+            text[o++] = text[i++];
             continue;
         }
         const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
         char32_t cp = n == 2 ? b(0) & 0x1F : n == 3 ? b(0) & 0x0F : b(0) & 0x07;
         for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (b(k) & 0x3F);
         const std::optional<std::uint8_t> glyph = unicode_to_cp437(cp);
-        out += glyph ? static_cast<char>(*glyph) : '?';
+        text[o++] = glyph ? static_cast<char>(*glyph) : '?';
         i += n;
     }
+    text.resize(o);
+}
+
+std::string utf8_to_pc(std::string_view text) {
+    std::string out(text);
+    utf8_to_pc_in_place(out);
     return out;
 }
 

@@ -34,6 +34,10 @@ std::size_t utf8_length(std::string_view s, std::size_t i);
 // set has none; any other byte is a PC-set byte already and stays, as do
 // ASCII, tabs and line ends. A byte-order mark at the start is dropped.
 std::string utf8_to_pc(std::string_view text);
+// The same in place (the text never grows); a text of ASCII only is left
+// untouched at the cost of one scan, so a reader can take every line
+// through it without a copy.
+void utf8_to_pc_in_place(std::string& text);
 
 // A text of the PC set as a file for people holds it: each byte from 128
 // up becomes the UTF-8 of its glyph; bytes below 128 stay as they are.
