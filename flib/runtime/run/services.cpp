@@ -42,8 +42,10 @@ std::string console_text(std::string_view text) {
 void write_listing_record(units::Units& table, std::int32_t unit, char cc, std::string_view text) {
     // The run holds its text in the PC set; people and other programs read
     // the listing as UTF-8.
-    std::string line(1, cc);
-    line += kit::pc_to_utf8(text);
+    // One buffer for every record keeps the write free of allocations.
+    static std::string line;
+    line.assign(1, cc);
+    kit::append_pc_as_utf8(line, text);
     check_unit_write(table, unit, table.write_line(unit, line));
     // The tee copies what the console shows of the listing.
     if (unit == pcunits().listing_unit() && table.file_name(unit).empty()) console_tee().copy(cc, text);

@@ -120,14 +120,18 @@ std::string utf8_to_pc(std::string_view text) {
     return out;
 }
 
-std::string pc_to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
+void append_pc_as_utf8(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + text.size() / 4);
     for (const char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
         if (byte < 0x80) out += c;
         else cp437_append_utf8(byte, out);
     }
+}
+
+std::string pc_to_utf8(std::string_view text) {
+    std::string out;
+    append_pc_as_utf8(out, text);
     return out;
 }
 

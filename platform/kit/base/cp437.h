@@ -43,5 +43,7 @@ void utf8_to_pc_in_place(std::string& text);
 // up becomes the UTF-8 of its glyph; bytes below 128 stay as they are.
 // utf8_to_pc gives the text back.
 std::string pc_to_utf8(std::string_view text);
+// The same appended to out (a writer of many lines keeps one buffer).
+void append_pc_as_utf8(std::string& out, std::string_view text);
 
 }  // namespace zolm::kit
