@@ -1,6 +1,9 @@
 // Cases per second of the two record readers over a data file: ten values
 // per record, as F8.3 fields for the formatted reader and separated by
 // blanks for the free-format reader. Each reads the file over and over.
+// Beside them, a format whose nested groups only move the column
+// ("(F1.0,9999(9999(X)),T5,F1.0)"): its passes are not walked one by one,
+// so a case of it costs about as much as a case of two plain fields.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -123,6 +126,46 @@ void BM_FreeCases(benchmark::State& state) {
     std::remove(name.c_str());
 }
 BENCHMARK(BM_FreeCases);
+
+// Records "1   5" read by a format whose groups only move the column,
+// 9999 x 9999 passes of X between the two fields.
+void BM_FormattedMoveOnlyGroups(benchmark::State& state) {
+    reset_library();
+    quiet();
+    const std::string name = std::string("/tmp/zolm_readers_bench_m") + std::to_string(::getpid());
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    for (int r = 0; r < 1000; ++r) std::fputs("1   5\n", f);
+    std::fclose(f);
+    open_data(name);
+    std::vector<std::int32_t> forq, table;
+    std::int32_t used = 0, longest = 0, expected = 0;
+    FORCMP("(F1.0,9999(9999(X)),T5,F1.0)", 4, forq, 6, 2, used);
+    FORSIM(forq, table, 6, longest, 1, 2, expected, 80);
+    std::vector<char> rec(80, ' '), mark(80, ' ');
+    std::vector<float> x(2);
+    std::vector<Name8> names(2, name8("V"));
+    std::int32_t unit = kUnit, pending = 0, column = 0, errors = 0, page_lines = 0, records = expected;
+    std::int32_t caseno = 1;
+    std::int64_t cases = 0;
+    for (auto _ : state) {
+        std::int32_t stat = 0;
+        FORMRC(x, stat, caseno, rec, mark, 2, names, forq, 4, false, 2, unit, 0, 0, 2, records, 1, 80, column, errors,
+               10, 39, 2, 8, 5, 6, 132, 59, page_lines, pending, 4, kMissing, 0.0f, "DATA", 1, 0);
+        if (stat == kCaseRead) {
+            ++caseno;
+            ++cases;
+        } else {
+            run_units().rewind(kUnit);
+            caseno = 1;
+            records = expected;
+        }
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.SetItemsProcessed(cases);
+    run_units().close(kUnit);
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_FormattedMoveOnlyGroups);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 extern char** environ;
 
@@ -41,6 +43,7 @@ bool PtyProgram::start(const std::string& dir, const std::vector<std::string>& a
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return false;
     const std::string slave = ::ptsname(master_);
+    slave_ = slave;
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows_);
     ws.ws_col = static_cast<unsigned short>(cols_);
@@ -128,6 +131,42 @@ void PtyProgram::drain(int milliseconds) {
         if (left <= 0) return;
         read_some(static_cast<int>(left));
     }
+}
+
+namespace {
+
+// Whether process pid is blocked in a poll without a time limit, as
+// /proc/PID/syscall shows it: the call's number, then its arguments.
+bool blocked_in_poll(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number, fds, nfds, timeout;
+    if (!(in >> number >> fds >> nfds >> timeout)) return false;
+#ifdef SYS_poll
+    // The time limit is an int: -1 shows in 32 or in 64 bits.
+    if (number == std::to_string(SYS_poll)) return timeout == "0xffffffff" || timeout == "0xffffffffffffffff";
+#endif
+    return number == std::to_string(SYS_ppoll) && timeout == "0x0";
+}
+
+}  // namespace
+
+bool PtyProgram::wait_key_wait(int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        read_some(2);
+        if (!running() || !blocked_in_poll(pid_)) continue;
+        const int slave = ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (slave < 0) return false;
+        int typed = 0;
+        const bool empty = ::ioctl(slave, FIONREAD, &typed) == 0 && typed == 0;
+        ::close(slave);
+        if (!empty || !blocked_in_poll(pid_)) continue;
+        // Blocked for good: all it wrote is in the terminal already.
+        while (read_some(0)) {
+        }
+        return true;
+    }
+    return false;
 }
 
 void PtyProgram::type(std::string_view bytes) {

@@ -41,6 +41,11 @@ public:
     bool wait_for(std::string_view text, int seconds = 10);
     // Reads whatever comes within the next milliseconds.
     void drain(int milliseconds);
+    // Reads what the program writes until it sits in its key wait with
+    // every byte typed at the terminal taken: blocked in a poll without a
+    // time limit, the terminal's input empty, everything it wrote read.
+    // False when it did not come to that within seconds (or ended).
+    bool wait_key_wait(int seconds = 10);
     // Types bytes at the terminal.
     void type(std::string_view bytes);
     // Gives the window another size (before start: the size it starts
@@ -67,6 +72,7 @@ private:
     bool read_some(int timeout_ms);
 
     int master_ = -1;
+    std::string slave_;
     int cols_ = 80, rows_ = 25;
     pid_t pid_ = -1;
     std::string output_;

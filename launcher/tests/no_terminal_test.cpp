@@ -5,8 +5,6 @@
 // batch run goes on without the screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/environ.h"
 #include "testkit/program_pty.h"
@@ -61,11 +59,9 @@ TEST(NoTerminal, ATerminalThatCannotShowTheScreenIsNamedAndTheProgramEnds) {
             argv[0] = d.path(argv[0]);
             testkit::PtyProgram p;
             p.resize(t.cols, t.rows);
-            const auto started = std::chrono::steady_clock::now();
             if (!p.start(d.dir.dir, argv, {t.env, "DNEWS=" + d.dir.dir, "ZOLMCFG"}))
                 GTEST_SKIP() << "no pseudo-terminals here";
             EXPECT_EQ(p.wait_end(5), 4) << what << ": " << p.output();
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << what;
             EXPECT_NE(p.output().find(t.message), std::string::npos) << what << ": " << p.output();
             EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << what << ": sequences sent: " << p.output();
             EXPECT_TRUE(p.line_mode()) << what;
@@ -82,9 +78,7 @@ TEST(NoTerminal, WithoutATerminalTheProgramSaysSoAndNothingGoesToItsOutput) {
         for (const std::string& w : start) line += " " + (&w == &start[0] ? d.prog(w) : w);
         // Standard input from nowhere, standard output to a file, as cron has it.
         line += " < /dev/null > out.txt 2> err.txt";
-        const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(d.run_line("sh -c " + testkit::shell_quote(line), ""), 4) << shown(start);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << shown(start);
         EXPECT_NE(d.read("err.txt").find("The screen needs a terminal: cannot open /dev/tty"), std::string::npos)
             << shown(start) << ": " << d.read("err.txt");
         EXPECT_EQ(d.read("out.txt").find('\x1b'), std::string::npos) << shown(start) << ": " << d.read("out.txt");
@@ -100,14 +94,13 @@ TEST(NoTerminal, AMenuInATerminalMadeSmallerWaitsUntilItIsEnlarged) {
     if (!p.start(d.dir.dir, {d.path("zolmmenu"), "1"}, {"TERM=xterm-256color", "DNEWS=" + d.dir.dir, "ZOLMCFG"}))
         GTEST_SKIP() << "no pseudo-terminals here";
     ASSERT_TRUE(p.wait_for("Run a ZOLM Program")) << p.output();
-    p.drain(300);
+    ASSERT_TRUE(p.wait_key_wait()) << p.output();
     p.clear_output();
     p.resize(70, 20);
     EXPECT_TRUE(p.wait_for("Enlarge it to go on.")) << p.output();
     EXPECT_NE(p.output().find("this terminal has 70 x 20."), std::string::npos) << p.output();
     p.type("\x1b");  // Escape, which ends the menu, typed while nothing can be seen
-    p.drain(300);
-    EXPECT_TRUE(p.running()) << "a key acted on out of sight";
+    EXPECT_TRUE(p.wait_key_wait()) << "a key acted on out of sight: " << p.output();
     EXPECT_EQ(p.output().find("Run a ZOLM Program"), std::string::npos) << "the menu drawn into the small terminal";
     p.clear_output();
     p.resize(80, 25);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -270,7 +269,7 @@ TEST(FormattedRecords, GroupsReversionAndColumnMoves) {
         {"(2(F2.0,1X),A1)", 3, {" 1  2 Z"}, {1, 2, text4("Z")}},
         {"(T5,F2.0,T1,F2.0)", 2, {" 1   2"}, {2, 1}},
         {"(F1.0,2X,F1.0)", 2, {"1  2"}, {1, 2}},
-        // Passes that only move the column are not walked one by one.
+        // Passes that only move the column (their speed: bench/readers_bench.cpp).
         {"(F1.0,9999(9999(X)),T5,F1.0)", 2, {"1   5"}, {1, 5}},
         {"(F1.0,9999(9999(2X)),F1.0)", 2, {"1   5"}, {1, kM}},
         {"(F1.0,(2X))", 2, {"1", "2", "3"}, {1, kM}},
@@ -279,9 +278,7 @@ TEST(FormattedRecords, GroupsReversionAndColumnMoves) {
         ReaderBench b(c.nv);
         b.format(c.format);
         b.data.assign(c.records.begin(), c.records.end());
-        const auto start = std::chrono::steady_clock::now();
         const std::int32_t stat = b.formrc(1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.format;
         if (c.values.back() == kM && c.records.size() == 3) {
             // A group without fields at the end of the format reads on to the end of the data.
             EXPECT_EQ(stat, kDataEnded) << c.format;

@@ -93,8 +93,9 @@ private:
 
 // The run-time core: the record writer of the unit layer, the keyboard and
 // the screen prompt, the key wait of the dump and the random-number start.
-// The defaults suit tests and a plain console run (records go to standard
-// output).
+// The standard record writer writes to standard output and the standard
+// reader reads nothing; the prompt, the typed lines, the key wait and the
+// seeds belong to the layers above, which the program sets.
 struct RuntimeServices {
     // One formatted record to a unit: cc is its carriage-control character
     // (blank next line, '1' new page, '+' overprint), text the rest.
@@ -105,7 +106,8 @@ struct RuntimeServices {
     Hook<void(std::string_view text)> screen_write{"runtime.screen_write"};
     // A line typed at the keyboard; nullopt at end of input.
     Hook<std::optional<std::string>()> keyboard_line{"runtime.keyboard_line"};
-    // Wait for a key at a "Press any key" prompt; the default never waits.
+    // Wait for a key at a "Press any key" prompt; a program that leaves it
+    // unset (no screen) goes on without waiting.
     Hook<void()> wait_key{"runtime.wait_key"};
     // Gives the random-number seeds their start values (the program's set-up).
     Hook<void()> reset_seeds{"runtime.reset_seeds"};
@@ -196,7 +198,8 @@ struct CaseListingServices {
 };
 
 // What the variable table needs from the problem's records: the
-// stated-values switch of the problem options. The default answers true.
+// stated-values switch of the problem options (true until the instruction
+// reader sets it).
 struct CodebookServices {
     Hook<bool()> stated_values{"codebook.stated_values"};
 };
@@ -209,8 +212,9 @@ struct LineRead {
 
 // The instruction reader: the error decision, the line source of the
 // instruction unit, the editor road, the command runner of the "ZOLM>"
-// prompt and the plot keeping between problems. The
-// defaults suit a batch run and the tests.
+// prompt and the plot keeping between problems. Until the run layer sets
+// its own, the error decision goes on and the line source reads nothing;
+// the keyboard, the editor road and the plot keeping are the program's.
 struct InstructionServices {
     // The error decision after a message: 1 go on, 0 skip the problem,
     // -1 the user said no. Mode 0 asks with (Y/N), other modes (Y/N/H).
@@ -238,10 +242,10 @@ struct InstructionServices {
 enum class PlotStart { started, not_shown, failed };
 
 // PLINFO and its paragraph readers: the parts of the package above the
-// instruction reader. The defaults do nothing.
+// instruction reader, which the group host sets (none has a standard).
 struct PlinfoServices {
-    // Starts the plot work files and graphics (PYINIT) in a mode (the
-    // default fails: GRAPH falls back to character plots).
+    // Starts the plot work files and graphics (PYINIT) in a mode; when it
+    // fails, GRAPH falls back to character plots.
     Hook<PlotStart(std::int32_t mode)> pyinit{"plinfo.pyinit"};
     // Opens the input data set of the save file (SFOPEN); returns its unit,
     // 0 when none was found. With directory, the table of contents first.
@@ -257,8 +261,7 @@ struct PlinfoServices {
 
 // What the printer plots hand to the plot work files and the graphics side
 // of a group host. A plot is given as the words of its plot array. The
-// defaults write nothing, so the printer plots stand alone until a writer
-// is connected.
+// group host sets them (none has a standard).
 struct PlotFileServices {
     // Opens the plot in the work file (PYHEAD): titles and log codes of the
     // horizontal and the vertical axis.
@@ -282,8 +285,7 @@ struct PlotFileServices {
     Hook<std::int32_t()> plot_count{"plot_files.plot_count"};
     // The number plot n of the work file, a plot of the problem in hand,
     // takes in the run's plot file when the problem's plots are kept there;
-    // 0 when no plot file is named (the plot is kept nowhere). The default
-    // answers n.
+    // 0 when no plot file is named (the plot is kept nowhere).
     Hook<std::int32_t(std::int32_t n)> file_number{"plot_files.file_number"};
     // Lowers the data work file's record counter by one, so that the next
     // point record overwrites the closing record.
@@ -297,8 +299,7 @@ struct PlotFileServices {
     Hook<void(std::span<std::int32_t> plot, std::int32_t across, std::int32_t down, std::int32_t width)> close_matrix{
         "plot_files.close_matrix"};
     // The answer to an offer of the viewer: the key typed, as a line (empty
-    // for ENTER); nullopt when no key can be had. The default reads a line
-    // of the keyboard.
+    // for ENTER); nullopt when no key can be had.
     Hook<std::optional<std::string>()> offer_key{"plot_files.offer_key"};
 };
 
@@ -334,8 +335,8 @@ struct EditorServices {
 
 // The screen pager's connection to the run's settings.
 struct PagerServices {
-    // The current directory after a DOS command (CWD of the run's
-    // settings); the default drops it.
+    // The current directory after a DOS command: the standard puts it into
+    // CWD of the run's settings.
     Hook<void(const std::string&)> set_cwd{"pager.set_cwd"};
     // Whether the prompt shows its key line on the bottom row; without it
     // (the reduced data-manager host) the prompt stays on the cursor's row.

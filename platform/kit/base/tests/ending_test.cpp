@@ -11,10 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 using namespace zolm::kit;
 using testkit::read_text;
@@ -96,7 +94,9 @@ TEST(Ending, ActionsRunBeforeTheSignalEndsTheProgram) {
 }
 
 // A program busy elsewhere is not kept alive by its actions: a second
-// signal ends it at once, and without one it ends within a few seconds.
+// signal ends it at once, and without one the grace time's alarm ends it.
+// Each ending is told by its cause: where the second signal is to end the
+// program, the alarm is held back in it, so that only that signal can.
 TEST(Ending, ABusyProgramEndsAllTheSame) {
     TempDir t;
     for (bool twice : {true, false}) {
@@ -106,22 +106,36 @@ TEST(Ending, ABusyProgramEndsAllTheSame) {
             remove_at_exit(t / "scratch");
             t.put("scratch", "x");
             add_ending_action([&] { t.put("saved", "yes"); });
+            if (twice) {
+                sigset_t alarm;
+                sigemptyset(&alarm);
+                sigaddset(&alarm, SIGALRM);
+                ::pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+            }
             t.put("ready", "");
             for (;;) ::usleep(1000);  // never at a key wait
         }
         while (!fs::exists(t / "ready")) ::usleep(1000);
-        const auto start = std::chrono::steady_clock::now();
         ::kill(pid, SIGTERM);
         if (twice) {
             // The second comes once the first is taken (now pending).
             ASSERT_TRUE(testkit::signal_taken(pid, SIGTERM));
             ::kill(pid, SIGTERM);
         }
+        // Waited for, up to half a minute: a program still there then is
+        // one that no signal ended.
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        const auto took = std::chrono::steady_clock::now() - start;
+        bool ended = false;
+        for (int i = 0; i < 3000 && !ended; ++i) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) ::usleep(10000);
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(ended) << twice;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << twice;
-        EXPECT_LT(took, std::chrono::seconds(twice ? 1 : 4)) << twice;
         EXPECT_FALSE(fs::exists(t / "saved")) << twice;
         EXPECT_FALSE(fs::exists(t / "scratch")) << twice;
         fs::remove(t / "ready");

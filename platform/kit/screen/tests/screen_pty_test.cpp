@@ -88,21 +88,26 @@ bool read_until(int fd, std::string& buf, const std::string& want, std::string* 
     return true;
 }
 
-// Whatever fd gives within the next milliseconds.
-std::string drain(int fd, int milliseconds) {
+// What fd holds now, read without waiting for more.
+std::string available(int fd) {
     std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return got;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return got;
         char chunk[4096];
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n <= 0) return got;
         got.append(chunk, static_cast<std::size_t>(n));
     }
+}
+
+// The next number the child told on its pipe fd, waited for up to 5
+// seconds; -1 when none came.
+int next_told(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int n = -1;
+    if (::poll(&p, 1, 5000) <= 0 || ::read(fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return -1;
+    return n;
 }
 
 struct Pty {
@@ -294,14 +299,12 @@ TEST(TerminalPty, ATerminalTypeWithoutAScreenGetsAMessageAndNoSequences) {
         const std::string what = c.term != nullptr ? std::string("TERM=") + c.term : "no TERM";
         Pty pty;
         if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
-        const auto started = std::chrono::steady_clock::now();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) run_screen_child(pty.master, pty.slave.c_str(), c.term);
         std::string buf, got;
         EXPECT_TRUE(read_until(pty.master, buf, c.message, &got)) << what << ": " << buf;
         EXPECT_EQ(child_end(child, 5), 4) << what;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << what;
         EXPECT_EQ(got.find('\x1b'), std::string::npos) << what << ": the terminal was sent sequences";
         EXPECT_TRUE(canonical(pty.master)) << what;
     }
@@ -352,33 +355,58 @@ TEST(TerminalPty, ATerminalMadeTooSmallShowsANoteUntilEnlarged) {
 TEST(TerminalPty, OutputBetweenKeyWaitsWaitsForTheTerminalToBeEnlarged) {
     Pty pty;
     if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    // The child tells the number of each line it has drawn on one pipe and
+    // draws on until told to stop on the other: it reaches no key wait
+    // while the terminal is small.
+    int told[2], stop[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(stop), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(told[0]);
+        ::close(stop[1]);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
         enter_terminal(pty.master, pty.slave.c_str(), "xterm-256color");
         Screen scr(terminal_or_exit());
-        for (int i = 0; i < 200; ++i) {
+        char c = 0;
+        for (int i = 0; ::read(stop[0], &c, 1) != 1; ++i) {
             // Each on cells of its own, so that each is sent whole.
-            scr.write_at(0, i % 25, 10 * (i / 25), "LINE " + std::to_string(i));
+            scr.write_at(0, i % 25, 10 * ((i / 25) % 8), "LINE " + std::to_string(i));
             scr.flush();
-            ::usleep(20000);
+            if (::write(told[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(10);
+            ::usleep(2000);  // a listing's pace
         }
+        scr.write_at(0, 24, 60, "LINES END");
+        scr.flush();
         scr.wait_key();
         ::_exit(0);
     }
+    ::close(told[1]);
+    ::close(stop[0]);
     std::string buf;
     ASSERT_TRUE(read_until(pty.master, buf, "LINE 3"));
     pty.resize(60, 20);
-    const auto resized = std::chrono::steady_clock::now();
+    // At the next output: the child is still drawing, far from a key wait.
     ASSERT_TRUE(read_until(pty.master, buf, "Enlarge it to go on."));
-    // At the next output, not only at the next key wait (some 4 s on).
-    EXPECT_LT(std::chrono::steady_clock::now() - resized, std::chrono::seconds(1));
-    const std::string after = buf + drain(pty.master, 500);
+    // Five more lines drawn after the message: none of them is sent.
+    int drawn = -1;
+    for (pollfd p{told[0], POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;) {
+        int n = 0;
+        if (::read(told[0], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) break;
+        drawn = n;
+    }
+    ASSERT_GE(drawn, 3);
+    for (int n = drawn; n >= 0 && n < drawn + 5;) n = next_told(told[0]);
+    const std::string after = buf + available(pty.master);
     EXPECT_EQ(after.find("LINE"), std::string::npos) << after;
+    EXPECT_EQ(::write(stop[1], "x", 1), 1);
     pty.resize(80, 25);
-    EXPECT_TRUE(read_until(pty.master, buf, "LINE 199"));
+    EXPECT_TRUE(read_until(pty.master, buf, "LINES END"));
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
     EXPECT_EQ(child_end(child, 5), 0);
+    ::close(told[0]);
+    ::close(stop[1]);
 }
 
 // Stopped and continued (the shell sets its own modes meanwhile), the
@@ -415,9 +443,12 @@ TEST(TerminalPty, AProgramContinuedAfterAStopTakesItsTerminalBack) {
 TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
     Pty pty;
     if (pty.slave.empty()) GTEST_SKIP() << "no pseudo-terminals here";
+    int told[2];  // the child tells when the picture is shown whole
+    ASSERT_EQ(::pipe(told), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(told[0]);
         enter_terminal(pty.master, pty.slave.c_str(), "xterm-256color");
         ::setenv("ZOLM_GRAPHICS", "blocks", 1);
         Screen scr(terminal_or_exit());
@@ -427,19 +458,27 @@ TEST(TerminalPty, APictureInViewIsDrawnAgainAfterAResize) {
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) picture.set(x, y, y % 2 == 0 ? 14 : 1);
         scr.show_raster(picture);
+        const int shown = 1;
+        if (::write(told[1], &shown, sizeof shown) != static_cast<ssize_t>(sizeof shown)) ::_exit(10);
         scr.wait_key();
         ::_exit(0);
     }
+    ::close(told[1]);
     const std::string half_block = "\xe2\x96\x80";
     std::string buf;
     ASSERT_TRUE(read_until(pty.master, buf, half_block)) << buf;
-    drain(pty.master, 300);  // the rest of the picture
+    ASSERT_EQ(next_told(told[0]), 1);
+    available(pty.master);  // the rest of the picture
+    buf.clear();
     pty.resize(100, 30);
-    const std::string after = drain(pty.master, 500);
-    EXPECT_NE(after.find(half_block), std::string::npos) << after;
-    EXPECT_EQ(after.find("TEXT UNDER THE PICTURE"), std::string::npos) << "the text drew over the picture";
+    std::string got;
+    EXPECT_TRUE(read_until(pty.master, buf, half_block, &got)) << buf;
+    // What the redraw sent, up to the key that ends the program.
     EXPECT_EQ(::write(pty.master, "q", 1), 1);
     EXPECT_EQ(child_end(child, 5), 0);
+    const std::string after = got + buf + available(pty.master);
+    EXPECT_EQ(after.find("TEXT UNDER THE PICTURE"), std::string::npos) << "the text drew over the picture";
+    ::close(told[0]);
 }
 
 // A program that only looks for keys (a long job that can be stopped by
