@@ -36,8 +36,10 @@ void to_stdout(std::string_view text) {
 }
 
 // The exit path: the "Running" line, the debug dump, then the screen is
-// closed and the "Running" line repeated on the terminal.
-int finish(int exit_code, const std::string& running, std::int32_t rowoff) {
+// closed and the "Running" line repeated on the terminal. A failure (4)
+// says so in one line on the errors, in every mode: why (or the message
+// the screen showed last, or "FAILURE").
+int finish(int exit_code, const std::string& running, std::int32_t rowoff, const std::string& why = {}) {
     std::string last;
     // A message no key has passed yet (an output name refused) is repeated
     // on the terminal, which is all that is left of the screen once it
@@ -58,6 +60,11 @@ int finish(int exit_code, const std::string& running, std::int32_t rowoff) {
     kit::close_screen();
     if (!unread.empty()) to_stdout(unread);
     if (!last.empty()) to_stdout(last);
+    if (exit_code == 4) {
+        const std::string program(sx_trim(running));
+        const std::string text = !why.empty() ? why : !unread.empty() ? unread : "FAILURE";
+        std::fprintf(stderr, "zolm90: %s%s\n", program.empty() ? "" : (program + " not run: ").c_str(), text.c_str());
+    }
     return exit_code;
 }
 
@@ -157,17 +164,11 @@ int launcher_main(const std::vector<std::string>& args) {
     // The start-up file and the last run's work output are one run's at a
     // time: beside another run of this directory nothing is written.
     kit::RunLock lock;
-    if (const kit::Status held = lock.take(); !held) {
-        const int code = finish(4, "", rowoff);
-        std::fprintf(stderr, "zolm90: %s\n", held.message.c_str());
-        return code;
-    }
+    if (const kit::Status held = lock.take(); !held) return finish(4, "", rowoff, held.message);
     if (lock.read_only()) {
         // The message line holds 78 characters; the errors get the folder.
         SXERR("The working folder is read-only: a run cannot write its files here.");
-        const int code = finish(4, "", rowoff);
-        std::fprintf(stderr, "zolm90: %s\n", kit::read_only_folder_message().c_str());
-        return code;
+        return finish(4, "", rowoff, kit::read_only_folder_message());
     }
     // The output file is named first, without its question: one that is a
     // file the run reads is refused before the question, whose Overwrite

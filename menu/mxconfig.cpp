@@ -69,7 +69,8 @@ void MXCONFIG(std::int16_t& cancelled) {
             WXINPUT(kFormWindow, row_of(i), kEntry, kNameWidth, WXFLIP(colour), text, len, 1, function, key,
                     static_cast<int>(kit::kMaxPathName));
             const std::string typed(sx_trim(text.substr(0, static_cast<std::size_t>(std::max(len, 0)))));
-            if (function != fn::kEscape) {
+            // A name left as it was shown is kept as the file gave it.
+            if (function != fn::kEscape && typed != sx_trim(name)) {
                 std::string stored;
                 if (mx_setting_name(typed, kit::kMaxPathName, stored)) name = stored;
                 else SXERR("Invalid File Name: " + typed);

@@ -194,8 +194,11 @@ void MXCUSTOM(std::int16_t& cancelled) {
             text.resize(std::max(text.size(), static_cast<std::size_t>(shown)), ' ');
             WXINPUT(kFormWindow, row, column, shown, WXFLIP(x.attr(kMenu)), text, len, 1, function, key, hold);
             const std::string typed(sx_trim(text.substr(0, static_cast<std::size_t>(std::clamp(len, 0, hold)))));
-            if (function != fn::kEscape && !typed.empty()) accept_typed(i, typed, value);
-            if (function != fn::kEscape && typed.empty()) value.clear();
+            // A field left as it was shown keeps its value as the file
+            // gave it: only a typed change is brought to the stored form.
+            const bool changed = typed != sx_trim(value.substr(0, static_cast<std::size_t>(hold)));
+            if (function != fn::kEscape && changed && !typed.empty()) accept_typed(i, typed, value);
+            if (function != fn::kEscape && changed && typed.empty()) value.clear();
             draw();
         } else {
             save_buttons(5, function, key);

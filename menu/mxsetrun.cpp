@@ -67,15 +67,19 @@ void MXSETRUN(std::int16_t& go_on) {
         const std::vector<std::string> texts = padded(f.buttons);
         int cur = f.word < 0 ? answer : s.SETRUN[static_cast<std::size_t>(f.word)];
         if (cur < 1 || cur > static_cast<int>(texts.size())) cur = 1;
+        const int shown = cur;
         kit::ScreenImage img{};
         scr.save(img);
         scr.draw_into(img);
         WXBUTTON(kFormWindow, img, row_of(i), kButtonMargin + (f.word < 0 ? 9 : 0), texts,
                  static_cast<int>(texts.size()), mode, cur, function, key);
         scr.draw_on_screen();
+        // Only a button the person moved to is a change: a setting shown
+        // as another (0, or one out of range, shows as "Prompt") keeps its
+        // value while the focus only passes over it.
         if (mode != 4 && function != fn::kEscape) {
             if (f.word < 0) answer = cur;
-            else s.SETRUN[static_cast<std::size_t>(f.word)] = static_cast<std::int16_t>(cur);
+            else if (cur != shown) s.SETRUN[static_cast<std::size_t>(f.word)] = static_cast<std::int16_t>(cur);
         }
     };
     const auto draw = [&] {

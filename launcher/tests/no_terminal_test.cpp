@@ -7,6 +7,7 @@
 
 #include "launcher/tests/launch_support.h"
 #include "platform/kit/files/environ.h"
+#include "platform/kit/screen/term.h"
 #include "testkit/program_pty.h"
 
 namespace launch_test {
@@ -109,9 +110,10 @@ TEST(NoTerminal, AMenuInATerminalMadeSmallerWaitsUntilItIsEnlarged) {
 }
 
 // A batch run started in a terminal that cannot show the screen (an
-// editor's shell window, TERM=dumb) runs whole, as without a terminal.
+// editor's shell window, TERM=dumb, a plain video terminal) runs whole, as
+// without a terminal.
 TEST(NoTerminal, BatchRunInATerminalThatCannotShowTheScreen) {
-    for (const char* term : {"TERM=dumb", "TERM"}) {
+    for (const char* term : {"TERM=dumb", "TERM", "TERM=vt100", "TERM=vt220", "TERM=ansi"}) {
         for (const char* mode : {"/Q", "/B"}) {
             ScreenPrograms d;
             testkit::PtyProgram p;
@@ -124,6 +126,26 @@ TEST(NoTerminal, BatchRunInATerminalThatCannotShowTheScreen) {
             EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << what << ": sequences sent: " << p.output();
         }
     }
+}
+
+// The driver runs a batch run on the terminal only where the screen takes
+// it: every terminal family the driver counts as one is one the screen
+// opens on.
+TEST(NoTerminal, TheDriverAndTheScreenAgreeOnTheTerminals) {
+    const std::string driver = read_text_file(std::string(ZOLM_SOURCE_DIR) + "/launcher/zolm");
+    const std::size_t at = driver.find("case $family in\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = driver.find_first_not_of(' ', driver.find('\n', at) + 1);
+    const std::string pattern = driver.substr(from, driver.find(')', from) - from);
+    std::size_t families = 0;
+    for (std::size_t b = 0; b <= pattern.size(); ++families) {
+        const std::size_t e = std::min(pattern.find('|', b), pattern.size());
+        const std::string family = pattern.substr(b, e - b);
+        EXPECT_EQ(zolm::kit::terminal_type_message(family.c_str()), "") << family;
+        EXPECT_EQ(zolm::kit::terminal_type_message((family + "-256color").c_str()), "") << family;
+        b = e + 1;
+    }
+    EXPECT_GT(families, 10u) << pattern;
 }
 
 }  // namespace

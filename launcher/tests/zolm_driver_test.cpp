@@ -106,21 +106,30 @@ TEST(Driver, AnExistingOutputFileWithoutATerminal) {
 // terminal: the launcher and the host go on with the standard settings,
 // the listing notes the refused line, and its escape character is shown
 // as text, never sent to the terminal.
+// A line longer than a configuration file can be is named by its own
+// number and tag, as any other.
 TEST(Driver, ADamagedConfigurationFileDoesNotStopABatchRun) {
     if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
-    Driver d;
-    testkit::write_text(d.work.dir + "/ZOLM90.CFG", "PRINTER:LPT1\n\x1b]0;INJECTED\x07\n");
-    const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
-    EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
-    EXPECT_NE(d.console.find("ZOLM90.CFG: Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."),
-              std::string::npos)
-        << d.console;
-    EXPECT_EQ(d.console.find('\x1b'), std::string::npos) << d.console;
-    EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
-    const std::string listing = d.in_work("example.OUT");
-    EXPECT_NE(listing.find("Line #: 2  Tag: ^[]0;INJE.  The run uses the standard settings."), std::string::npos)
-        << listing;
-    EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+    std::string ten_lines;
+    for (int i = 0; i < 10; ++i) ten_lines += "PRINTER:LPT1\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"PRINTER:LPT1\n\x1b]0;INJECTED\x07\n", "Line #: 2  Tag: ^[]0;INJE."},
+        {ten_lines + "INPPATH:/" + std::string(70000, 'd') + "\nPRINTER:LPT2\n", "Line #: 11  Tag: INPPATH:."},
+    };
+    for (const auto& [cfg, where] : cases) {
+        SCOPED_TRACE(where);
+        Driver d;
+        testkit::write_text(d.work.dir + "/ZOLM90.CFG", cfg);
+        const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+        EXPECT_EQ(d.run_line(detached + " ZA example.inp /Q </dev/null", "", d.work.dir), 0) << d.console;
+        EXPECT_NE(d.console.find("ZOLM90.CFG: " + where + "  The run uses the standard settings."), std::string::npos)
+            << d.console;
+        EXPECT_EQ(d.console.find('\x1b'), std::string::npos) << d.console;
+        EXPECT_EQ(d.console.find("Press any key"), std::string::npos) << d.console;
+        const std::string listing = d.in_work("example.OUT");
+        EXPECT_NE(listing.find(where + "  The run uses the standard settings."), std::string::npos) << listing;
+        EXPECT_NE(listing.find("HEIGHT AND WEIGHT OF TWELVE PUPILS"), std::string::npos) << listing;
+    }
 }
 
 // An output file that is a file the run reads is refused before the
@@ -186,6 +195,36 @@ TEST(Driver, ABatchRunWithAnErrorInItsListingEndsWithTheHostsCode) {
     const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
     EXPECT_EQ(d.run_line(detached + " ZA IN=twice.inp OUT=twice.out /Q", "", d.work.dir), 1) << d.console;
     EXPECT_NE(d.in_work("twice.out").find("ARE BOTH NAMED A"), std::string::npos) << d.in_work("twice.out");
+}
+
+// A run that fails says so where it was started, in one line on the
+// errors: the driver names the program, the exit code, the listing and
+// its first error; the launcher, which stops before a listing, says why.
+// A run that ends well adds nothing there.
+TEST(Driver, AFailedRunSaysSoOnTheErrors) {
+    if (!zolm::kit::find_program("setsid")) GTEST_SKIP() << "setsid is not installed";
+    const std::string bad =
+        "/PROBLEM TITLE IS 'BAD'.\n/INPUT VARIABLES = 2. FORMAT IS FREE. FILE IS 'missing.dat'.\n"
+        "/VARIABLE NAMES = X, Y.\n/END\n";
+    for (const char* mode : {"/Q", "/B"}) {
+        SCOPED_TRACE(mode);
+        Driver d;
+        testkit::write_text(d.work.dir + "/bad.inp", bad);
+        const std::string detached = "env -u ZOLM_SCREEN DNEWS='" + d.dir.dir + "' setsid -w " + d.prog("zolm");
+        auto errors_of = [&](const std::string& args, int code) {
+            const std::string line = "sh -c " + testkit::shell_quote(detached + " " + args + " 2>err.txt");
+            EXPECT_EQ(d.run_line(line, "", d.work.dir), code) << args << d.console;
+            return d.in_work("err.txt");
+        };
+        EXPECT_EQ(errors_of("ZA IN=bad.inp OUT=bad.out " + std::string(mode), 4),
+                  "zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                      "/bad.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n");
+        EXPECT_EQ(errors_of("ZA IN=example.inp OUT=good.out " + std::string(mode), 0), "");
+        const std::string refused = errors_of("ZA IN=example.inp OUT=example.inp " + std::string(mode), 4);
+        EXPECT_EQ(
+            refused.rfind("zolm90: Output example.inp is the input file: nothing ran, the file is unchanged.\n", 0), 0u)
+            << refused;
+    }
 }
 
 // A PLOT paragraph's FILE names the plot file in another case than it has

@@ -161,6 +161,26 @@ AsRead& config_as_read() {
     return as_read;
 }
 
+// The settings held, as this program writes them over the file it read
+// (base): the screen record's fields that a program sets for itself while
+// it runs, never a person's setting (its logical units, help context and
+// macro buffer, and the colours, which are the package configuration's),
+// stay as the file gave them, so that they never count as a change.
+std::array<std::uint8_t, kGgconfigBytes> settings_to_write(std::span<const std::uint8_t> base) {
+    auto mine = gg_config_bytes();
+    if (base.size() != kGgconfigBytes) return mine;
+    SXSCREEN held = sxscreen(), read = held;
+    unpack_sxscreen(base.subspan(kBlock2At).first<kSxscreenBytes>(), read);
+    held.JALun = read.JALun;
+    held.JBLun = read.JBLun;
+    held.Jcontext = read.Jcontext;
+    held.WXattr = read.WXattr;
+    held.Macbuf = read.Macbuf;
+    const auto screen = pack_sxscreen(held);
+    std::copy(screen.begin(), screen.end(), mine.begin() + kBlock2At);
+    return mine;
+}
+
 // What to write: the settings held, or, when another program wrote the
 // file since this one read it, the file as it is now with only what this
 // program changed since laid over it.
@@ -207,7 +227,9 @@ void GGCONFIG(std::int32_t mode, bool& qerror) {
         const auto held = gg_config_bytes();
         config_as_read() = {name, {held.begin(), held.end()}};
     } else {
-        const auto mine = gg_config_bytes();
+        const AsRead& base = config_as_read();
+        const auto mine = settings_to_write(base.name == name ? std::span<const std::uint8_t>(base.bytes)
+                                                              : std::span<const std::uint8_t>{});
         const std::vector<std::uint8_t> bytes = bytes_to_write(name, mine);
         const kit::Status st = kit::rewrite_file(name, std::as_bytes(std::span(bytes)));
         if (!st.ok) {

@@ -197,7 +197,12 @@ void pc_standard_settings(std::string_view dir) {
 
 std::optional<CfgFormatError> pc_read_config(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    if (text.size() > kMaxCfgBytes) return CfgFormatError{1, std::string(8, ' ')};
+    // A text larger than a configuration file can be is read up to its
+    // limit: the line that runs past it is the one in error, named by its
+    // number and tag as any other.
+    const bool oversize = text.size() > kMaxCfgBytes;
+    const std::string_view past = oversize ? text.substr(kMaxCfgBytes) : std::string_view{};
+    if (oversize) text = text.substr(0, kMaxCfgBytes);
     const std::string home = trimmed(pcstuff().HOME);
     int number = 0;
     while (!text.empty()) {
@@ -205,6 +210,11 @@ std::optional<CfgFormatError> pc_read_config(std::string_view text) {
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++number;
+        if (oversize && nl == std::string_view::npos) {
+            std::string tag(line.substr(0, std::min<std::size_t>(8, line.size())));
+            tag.resize(8, ' ');
+            return CfgFormatError{number, tag};
+        }
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line.front() == '#') continue;
         std::string tag(line.substr(0, std::min<std::size_t>(8, line.size())));
@@ -215,6 +225,12 @@ std::optional<CfgFormatError> pc_read_config(std::string_view text) {
         if (value.starts_with("HOME:")) value = home + value.substr(5);
         if (value.find_first_not_of(' ') == std::string::npos) continue;
         if (!apply_setting(tag, value)) return CfgFormatError{number, tag};
+    }
+    if (oversize) {
+        // The limit fell on a line's end: the next line is past it.
+        std::string tag(past.substr(0, std::min<std::size_t>(8, past.find('\n'))));
+        tag.resize(8, ' ');
+        return CfgFormatError{number + 1, tag};
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <tuple>
 
 #include "flib/runtime/run/pcgetcfg.h"
 #include "flib/runtime/tests/host_support.h"
@@ -165,8 +166,9 @@ TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
         {"FOOBAR: x", "FOOBAR: "},         // unknown tag
         {"OUTTYPE:.LISTING", "OUTTYPE:"},  // type too long for its field
         {"COLORS : 31Text  48Mark  48Menu  63Brit  12Flip  63Titl  12Err   and more than 64 characters", "COLORS :"},
-        {"INPPATH:/" + std::string(4095, 'd'), "INPPATH:"},  // longer than the system takes
-        {"\x1b]0;INJE\x07", "^[]0;INJE"},                    // a terminal's command is shown as text
+        {"INPPATH:/" + std::string(4095, 'd'), "INPPATH:"},   // longer than the system takes
+        {"INPPATH:/" + std::string(70000, 'd'), "INPPATH:"},  // longer than a configuration file can be
+        {"\x1b]0;INJE\x07", "^[]0;INJE"},                     // a terminal's command is shown as text
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad_line);
@@ -244,6 +246,18 @@ TEST(HostConfig, ReaderTakesArbitraryText) {
     e = pc_read_config("PRINTER:" + std::string(100, 'x'));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->line, 1);
+    // A text past the size of a configuration file: the line that the
+    // limit falls in, or, when it falls on a line's end, the next one.
+    constexpr std::size_t kLimit = 64 * 1024;
+    const std::string full_line = "# " + std::string(kLimit - 3, 'c') + "\n";
+    for (const auto& [text, line, tag] :
+         {std::tuple{full_line + "PRINTER:x\n", 2, "PRINTER:"}, std::tuple{"PRINTER:x\n" + full_line, 2, "# cccccc"},
+          std::tuple{"PRINTER:x\n\nSCRTYPE:" + std::string(kLimit, 'x'), 3, "SCRTYPE:"}}) {
+        e = pc_read_config(text);
+        ASSERT_TRUE(e) << line;
+        EXPECT_EQ(e->line, line);
+        EXPECT_EQ(e->tag, tag);
+    }
 }
 
 }  // namespace

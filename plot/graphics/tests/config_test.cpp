@@ -111,6 +111,32 @@ TEST_F(ConfigTest, AWriteKeepsWhatAnotherProgramChangedSinceTheRead) {
     EXPECT_EQ(testkit::read_text(name), expected);
 }
 
+// What the program sets for itself after the read (its logical units, its
+// help context, the macro buffer cleared) is no change of a setting: a
+// write of one changed default leaves the rest of the file as it was.
+TEST_F(ConfigTest, AWriteChangesOnlyTheSettingsChangedSinceTheRead) {
+    set_records();
+    sxscreen().macbuf(1) = 5;
+    sxscreen().Jcontext = 2;
+    bool qerror = true;
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    GGCONFIG(0, qerror);
+    ASSERT_FALSE(qerror);
+    const std::string as_read = testkit::read_text(name);
+    SXSCREEN& x = sxscreen();
+    x.JALun = 91;
+    x.JBLun = 92;
+    x.Jcontext = 5;
+    x.Macbuf.fill(0);
+    ggsizes().axsiz(1, 1) = 2.5f;
+    GGCONFIG(1, qerror);
+    ASSERT_FALSE(qerror);
+    std::string expected = as_read;
+    put32(expected, 546, std::bit_cast<std::uint32_t>(2.5f));
+    EXPECT_EQ(testkit::read_text(name), expected);
+}
+
 TEST_F(ConfigTest, WritesAndReadsTheLayout) {
     set_records();
     const std::string expected = expected_file();
