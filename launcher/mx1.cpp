@@ -36,9 +36,9 @@ void to_stdout(std::string_view text) {
 }
 
 // The exit path: the "Running" line, the debug dump, then the screen is
-// closed and the "Running" line repeated on the terminal. A failure (4)
-// says so in one line on the errors, in every mode: why (or the message
-// the screen showed last, or "FAILURE").
+// closed and the "Running" line repeated on the terminal, with a message
+// no key has passed yet. A failure (4) says so in one line on the errors
+// instead, in every mode: why (or that message, or "FAILURE").
 int finish(int exit_code, const std::string& running, std::int32_t rowoff, const std::string& why = {}) {
     std::string last;
     // A message no key has passed yet (an output name refused) is repeated
@@ -58,7 +58,9 @@ int finish(int exit_code, const std::string& running, std::int32_t rowoff, const
     }
     if (pcunits().ndebug() > 2) PCINIDMP("At end of MX1...");
     kit::close_screen();
-    if (!unread.empty()) to_stdout(unread);
+    // A failure's unread message goes in its line on the errors, unless
+    // the line says why in other words.
+    if (!unread.empty() && (exit_code != 4 || !why.empty())) to_stdout(unread);
     if (!last.empty()) to_stdout(last);
     if (exit_code == 4) {
         const std::string program(sx_trim(running));

@@ -127,15 +127,15 @@ TEST(Launcher, OutputFileThatExistsIsAskedAbout) {
     Launch l;
     l.write("B.OUT", "kept");
     // "Prompt" is the configured overwrite choice: Escape cancels the run,
-    // which says that nothing ran once the screen is gone.
+    // which says on the errors that nothing ran once the screen is gone.
     EXPECT_EQ(l.run("zolm90", "XA RUN1 B", "<Esc>"), 4);
-    EXPECT_EQ(l.console, "Cancelled: nothing was run\n");
+    EXPECT_EQ(l.console, "zolm90: XA not run: Cancelled: nothing was run\n");
     EXPECT_EQ(l.read("B.OUT"), "kept");
     EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
     // A name that cannot be an output file ends the run too; its message
     // outlives the screen.
     EXPECT_EQ(l.run("zolm90", "XA RUN1 'B*'", ""), 4);
-    EXPECT_EQ(l.console, "Invalid File Name: " + l.dir.dir + "/B*.OUT\n");
+    EXPECT_EQ(l.console, "zolm90: XA not run: Invalid File Name: " + l.dir.dir + "/B*.OUT\n");
     EXPECT_FALSE(l.exists("ZOLMINIT.INI"));
 }
 

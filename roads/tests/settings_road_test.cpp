@@ -63,8 +63,8 @@ TEST(SettingsRoad, AYesWritesOnlyWhatThePersonChanged) {
     };
     const std::string run_line = "SETRUN : 2Input  2Output 2Rmode  ";
     const Case cases[] = {
-        {"run settings, View Mode to Continuous", kSingle + kToViewMode + "<Right><Enter><Enter>",
-         run_line + "2Vmode", run_line + "3Vmode"},
+        {"run settings, View Mode to Continuous", kSingle + kToViewMode + "<Right><Enter><Enter>", run_line + "2Vmode",
+         run_line + "3Vmode"},
         {"run settings, nothing changed", kSingle + kToViewMode + "<Enter><Enter>", "", ""},
         {"program defaults, nothing changed", kSingle + kRunNo + repeat("<Tab>", 18) + "<Enter>", "", ""},
         {"configuration-file names, nothing changed", kNetwork + kRunNo + "<Up><Enter>" + "<Enter><Enter><Enter>", "",
