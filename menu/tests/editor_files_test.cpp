@@ -76,25 +76,31 @@ TEST(EditorFiles, AFileLongerThanTheEditorHoldsIsNeverWrittenBackCut) {
     std::string big;
     for (int i = 0; i < 6000; ++i) big += "LINE " + std::to_string(100000 + i).substr(1) + "\n";
     f.write("m1/big.inp", big);
+    // Each road below starts from an empty editor: the text a road's
+    // script left is not taken over.
     const std::string open = std::string(kEdit) + "<Alt-O>big.inp<Enter><Wait>";
+    const auto menu = [&](const std::string& keys) {
+        fs::remove(f.path("m1/ZOLMEDIT.TMP"));
+        return f.menu("m1", keys);
+    };
 
-    EXPECT_EQ(f.menu("m1", open), 3);  // the message waits for a key
+    EXPECT_EQ(menu(open), 3);  // the message waits for a key
     EXPECT_EQ(f.row("m1", 0).substr(0, 57), " big.inp is too long: its first 3999 lines, with no name ")
         << f.row("m1", 0);
 
     // Save (no name: it asks one), big.inp, Yes to the overwrite question.
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-S>big.inp<Enter><Wait><Left><Enter><Wait>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><Alt-S>big.inp<Enter><Wait><Left><Enter><Wait>"), 3);
     EXPECT_NE(f.row("m1", 0).find(" Not saved: only 3999 lines of big.inp  "), std::string::npos) << f.row("m1", 0);
     EXPECT_EQ(f.read("m1/big.inp"), big);
     // So does Save As.
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-A>big.inp<Enter><Wait><Left><Enter><Wait><Down>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><Alt-A>big.inp<Enter><Wait><Left><Enter><Wait><Down>"), 3);
     EXPECT_EQ(f.read("m1/big.inp"), big);
 
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-S>part.inp<Enter><Wait>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><Alt-S>part.inp<Enter><Wait>"), 3);
     EXPECT_EQ(lines_of(f.read("m1/part.inp")), 3999);
     EXPECT_NE(f.row("m1", 0).find("3999 lines of big.inp saved in part.inp"), std::string::npos) << f.row("m1", 0);
 
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><F7><Wait><Right>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><F7><Wait><Right>"), 3);
     EXPECT_NE(f.screen("m1").find("Save Current File?"), std::string::npos) << f.screen("m1");
 }
 
