@@ -273,3 +273,48 @@ TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
 
 }  // namespace
 }  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// A setting changed in Customize and saved at QUIT is the only change the
+// editor's configuration file takes: the standard file's other values stay
+// as they were (the colours the package's configuration gives this run
+// among them). Two editors alive at once, each changing one setting,
+// leave both in the file.
+TEST(EditorFiles, EachEditorSavesOnlyTheSettingItChanged) {
+    constexpr std::size_t kMaxrow = 0, kQshokey = 321;                     // bytes of the file's screen record
+    const std::string shortcuts = "<F5>c<Down><Down><Left><PgDn><Enter>";  // Show Keyboard Shortcuts: Yes
+    const std::string no_bar = "<F5>c<Down><Right><PgDn><Enter>";          // Display Menu Bar: No
+    const std::string quit = "<F7>y<Esc>";                                 // and save the settings
+    const std::string standard = read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMEDIT.DEF");
+    const auto changed = [&](const std::string& cfg) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < std::min(cfg.size(), standard.size()); ++i)
+            if (cfg[i] != standard[i]) at.push_back(i);
+        return at;
+    };
+    {
+        Folders f;
+        ASSERT_EQ(f.menu("m1", "<Esc>"), 0);  // the first start writes the package's settings
+        std::string package = f.read("ZOLM90.CFG");
+        const std::size_t text = package.find("COLORS : 31Text");
+        ASSERT_NE(text, std::string::npos) << package;
+        f.write("ZOLM90.CFG", package.replace(text, 15, "COLORS : 23Text"));
+        f.write("ZOLMEDIT.CFG", standard);
+        EXPECT_EQ(f.menu("m1", std::string(kEdit) + shortcuts + quit), 0);
+        const std::string cfg = f.read("ZOLMEDIT.CFG");
+        EXPECT_EQ(cfg.size(), standard.size());
+        EXPECT_EQ(changed(cfg), std::vector<std::size_t>{kQshokey});
+    }
+    Folders f;
+    f.write("ZOLMEDIT.CFG", standard);
+    const std::string b = f.second_menu("m2", std::string(kEdit) + no_bar + quit);
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + shortcuts + b + quit), 0);
+    const std::string cfg = f.read("ZOLMEDIT.CFG");
+    EXPECT_EQ(cfg.size(), standard.size());
+    EXPECT_EQ(changed(cfg), (std::vector<std::size_t>{kMaxrow, kQshokey}));
+}
+
+}  // namespace
+}  // namespace sx_test

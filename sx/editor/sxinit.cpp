@@ -351,6 +351,7 @@ int sx_build_config(std::vector<std::uint8_t>& out, int& slot) {
     s.Qmacmod = false;
     clear_run_flags(s);
     s.Qfilmod = false;
+    s.FKEY[81] = -1;  // the key lookup's stop mark: the last key read, no setting
     out.assign(kCfgHead + recs.size() * kWorkRecord, 0);
     const auto screen = pack_sxscreen(s);
     std::copy(screen.begin(), screen.end(), out.begin());
@@ -384,6 +385,19 @@ std::vector<std::uint8_t> bytes_to_write(const std::string& name, const std::vec
     const AsRead& base = config_as_read();
     if (base.name != name || read_file(name, kMaxCfgBytes, now, reason) != 0 || now == base.bytes) return mine;
     return sx_merge_config(base.bytes, mine, now);
+}
+
+// The settings as the editor now shows them are what the person changes
+// from: once a start has set what belongs to this run (colours, screen
+// kind, the state dump's key, the units), the configuration it read is
+// held in that form, so that a save writes over the file only what the
+// person changed since.
+void note_config_shown() {
+    AsRead& base = config_as_read();
+    if (base.name != trimmed(pcstuff().EDITINI)) return;
+    std::vector<std::uint8_t> shown;
+    int slot = 0;
+    if (sx_build_config(shown, slot) == 0) base.bytes = std::move(shown);
 }
 
 }  // namespace
@@ -493,6 +507,7 @@ bool sx_reset_config(const std::string& defaults) {
     read_colors();
     sx_kit().set_insert_state(s.Qinsert);
     s.Qfixit = true;
+    note_config_shown();
     return true;
 }
 
@@ -608,6 +623,7 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
     s.Jcontext = 2;
     s.fkey(kStateDumpFunction) = 313;  // Alt-F10, whatever the configuration says
     s.Jvmode = jvmode;
+    note_config_shown();
 }
 
 namespace {
