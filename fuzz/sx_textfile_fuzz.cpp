@@ -1,11 +1,12 @@
-// The editor's text-file reader: the input is the file. It is read into a
-// small line store at the cursor and written out again; every stored line
-// must fit the window's width, hold no TAB, and the text must fit the
-// index, without a crash or a hang.
+// The editor's text-file reader: the input is the file. It is tested for
+// being text (a NUL never is), read into a small line store at the cursor
+// and written out again; every stored line must fit the window's width,
+// hold no TAB, and the text must fit the index, without a crash or a hang.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string in = dir + "in.txt", out = dir + "out.txt";
     std::ofstream(in, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // A NUL is never text.
+    if (std::memchr(data, 0, size) != nullptr && sx_holds_text(in)) std::abort();
     SXEDWIN();
     sx_define_windows();
     std::vector<std::int16_t> index(60, 0);

@@ -14,6 +14,7 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
 #include "flib/runtime/run/pcinifil.h"
+#include "flib/runtime/run/tee.h"
 #include "hosts/compose.h"
 #include "hosts/host_exit.h"
 #include "sx/core/sxscreen.h"
@@ -64,8 +65,13 @@ void announce(std::int32_t lines) {
         ++row;
     }
     sx_clear_rows(row, row, a);
-    if (lines > 0 || pcunits().print_level() <= 1)
-        sx_put(row, 0, std::string("PROGRAM INSTRUCTIONS") + (lines > 0 ? " (from Editor)" : ""), a);
+    if (lines > 0 || pcunits().print_level() <= 1) {
+        const std::string text = std::string("PROGRAM INSTRUCTIONS") + (lines > 0 ? " (from Editor)" : "");
+        sx_put(row, 0, text, a);
+        // The output file copies the listing as the screen shows it: this
+        // line among the rest.
+        if (pc_tee_on()) console_tee().copy(' ', text);
+    }
     scr.set_cursor(row + 1, 0);
     scr.flush();
 }
@@ -117,6 +123,9 @@ std::int32_t ZOLMLE(std::int32_t units, std::int32_t most) {
     } else {
         pc_flush_output();
         std::vector<std::int16_t> index(static_cast<std::size_t>(most) * static_cast<std::size_t>(units) * 4, 0);
+        // After a problem ran (the input file's, the menu's run file's or
+        // the editor's own) the editor says where its output went.
+        if (pcunits().problem_count() > 0) sxview().Ran = true;
         SX(index, lines, code, group, unit);
         // Only "Run Analysis" chooses another program: the code comes
         // back in code, never through what the editor left in PGMID.

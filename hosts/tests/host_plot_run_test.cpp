@@ -365,9 +365,10 @@ TEST(PlotRun, EveryProblemOfAnInteractiveRunOffersItsPlot) {
         EXPECT_EQ(last, " Plot   " + std::to_string(n) + ":  (S)kip, (Q)uit Run, or ENTER to display ...")
             << shown.text();
     }
-    // After the first pass the editor holds the three problems read.
+    // After the first pass the editor holds the three problems read, and
+    // says where the output went.
     const testkit::ScreenDump shown = run("<Wait><Enter>" + pass);
-    EXPECT_EQ(shown.trimmed_row(0).substr(0, 29), "   19 lines read from run.inp") << shown.text();
+    EXPECT_EQ(shown.trimmed_row(0).substr(0, 29), " Run ended: output in run.out") << shown.text();
     EXPECT_EQ(shown.trimmed_row(1), "/PROBLEM TITLE IS 'SCATTER'.") << shown.text();
 }
 

@@ -75,7 +75,8 @@ TEST(EditorRoads, TheInputFileStaysInTheEditorAfterEachRun) {
          at = listing.find("NUMBER OF CASES READ", at + 1))
         ++runs;
     EXPECT_EQ(runs, 3u) << listing;
-    EXPECT_EQ(counted(d.work.dir + "/at-editor.txt"), "example.OUT=47 ZOLM.LOG=7 ");
+    // The listing holds the line the screen showed before it.
+    EXPECT_EQ(counted(d.work.dir + "/at-editor.txt"), "example.OUT=48 ZOLM.LOG=7 ");
 }
 
 // The ZOLM> prompt of an interactive run without input (`zolm ZA /M`): the
@@ -101,6 +102,71 @@ TEST(EditorRoads, PromptAndItsEditorKeepTheListingAndTheText) {
             << testkit::ScreenDump::read(d.path("dump.1")).text();
     const std::string listing = d.in_work("ZOLMOUT&.OUT");
     EXPECT_NE(listing.find("--- Following output appended to"), std::string::npos) << listing;
+}
+
+// The menu's editor in the work folder: its exit code; its last screen is
+// in dump.txt.
+int menu_editor(Roads& d, const std::string& keys) {
+    return d.run_line(d.prog("zolmmenu") + " 1", "<Down><Enter>" + keys, d.work.dir);
+}
+
+// Whatever way the last start ended (QUIT, or its key script running out
+// while the editor waited, before or after it resumed a text), the next
+// start shows the text the work file holds.
+TEST(EditorRoads, EveryStartShowsTheTextTheLastOneLeft) {
+    Roads d;
+    const auto rows_shown = [&] {
+        const testkit::ScreenDump shown = testkit::ScreenDump::read(d.path("dump.txt"));
+        return shown.trimmed_row(1) + "|" + shown.trimmed_row(2) + "|" + shown.trimmed_row(3);
+    };
+    ASSERT_EQ(menu_editor(d, "hello<Enter>world"), 3);
+    struct Step {
+        const char* keys;
+        int code;
+        const char* shown;  // rows 1 to 3 at the end of the start
+    };
+    const Step steps[] = {
+        {"", 3, "hello|world|"},                    // resumed; the script runs out again
+        {"", 3, "hello|world|"},                    // and once more
+        {"<End>!<F7>n<Esc>", 0, "hello|world!|"},   // an edit, then QUIT
+        {"<Enter>again", 3, "hello|world!|again"},  // typed, the script runs out
+        {"", 3, "hello|world!|again"},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.keys);
+        EXPECT_EQ(menu_editor(d, st.keys), st.code);
+        if (st.code == 3) {
+            EXPECT_EQ(rows_shown(), st.shown);
+        }
+    }
+    EXPECT_EQ(menu_editor(d, ""), 3);
+    EXPECT_EQ(rows_shown(), "hello|world!|again");
+}
+
+// A text file opened and saved with no edit is left byte for byte as it
+// was (CR LF, tabs, a last line without its end), and the message says
+// so; an edit is saved as ever.
+TEST(EditorRoads, SavingAnUnchangedTextLeavesItsFile) {
+    const std::string text = "/PROBLEM\tTITLE IS 'T'.\r\n  /END\r\nlast";
+    struct Case {
+        const char* keys;  // after the file is opened
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<Alt-S>", text, "No changes: t.inp not rewritten"},
+        {"<Down><Alt-S>", text, "No changes: t.inp not rewritten"},
+        {"X<Alt-S>", "X/PROBLEM       TITLE IS 'T'.\n  /END\nlast\n", "3 lines output to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Roads d;
+        testkit::write_text(d.work.dir + "/t.inp", text);
+        EXPECT_EQ(menu_editor(d, std::string("<F2>ot.inp<Enter><Wait>") + c.keys), 3);
+        EXPECT_EQ(d.in_work("t.inp"), c.file);
+        const std::string status = testkit::ScreenDump::read(d.path("dump.txt")).row(0);
+        EXPECT_NE(status.find(c.message), std::string::npos) << status;
+    }
 }
 
 }  // namespace

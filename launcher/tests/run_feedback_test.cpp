@@ -77,7 +77,8 @@ TEST(RunFeedback, AFailedRunIsShownOnTheMenu) {
 
 // `zolm ZA example.inp /I`, N (no more pauses) at the first page of the
 // listing, then F6 in the editor: the run no longer pauses, and the
-// status line says where its output went.
+// status line says where its output went; the output file holds the
+// line the screen showed under the editor.
 TEST(RunFeedback, ARunFromTheEditorSaysWhereTheOutputWent) {
     Road d;
     d.key_script_per_start({"zolmgrp1"}, {"<Wait><Enter><Wait>N<Wait><F6><Wait>"});
@@ -85,6 +86,41 @@ TEST(RunFeedback, ARunFromTheEditorSaysWhereTheOutputWent) {
     const std::string status = testkit::ScreenDump::read(d.path("dump.1")).row(0);
     EXPECT_EQ(status.substr(0, 21), " Run ended: output in") << status;
     EXPECT_NE(status.find("/example.OUT "), std::string::npos) << status;
+    // The line the screen showed under the editor is in the output file.
+    const std::string listing = d.in_work("example.OUT");
+    EXPECT_NE(listing.find("PROGRAM INSTRUCTIONS (from Editor)"), std::string::npos) << listing;
+}
+
+// The first run comes back to the editor as every later one does: from
+// `/I` and from the menu's EDIT, the status line says where the output
+// went.
+TEST(RunFeedback, TheFirstRunSaysWhereTheOutputWentToo) {
+    const std::string pauses = "<Wait><Enter><Wait><Enter><Wait>";
+    struct Case {
+        const char* road;
+        std::vector<std::string> programs;
+        std::vector<std::string> scripts;
+        std::string args;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"/I", {"zolmgrp1"}, {pauses}, "ZA example.inp /I", "example.OUT"},
+        {"EDIT",
+         {"zolmmenu", "zolmgrp1"},
+         {"<Down><Enter><Alt-O>example.inp<Enter><Wait><F6><Wait><Enter>", pauses},
+         "",
+         "ZOLMOUT&.OUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        Road d;
+        d.key_script_per_start(c.programs, c.scripts);
+        EXPECT_EQ(d.zolm(c.args), 3) << d.console;
+        const std::string dump = "dump." + std::to_string(c.programs.size());  // zolmgrp1's start
+        const std::string status = testkit::ScreenDump::read(d.path(dump)).row(0);
+        EXPECT_EQ(status.substr(0, 21), " Run ended: output in") << d.dump_text(dump);
+        EXPECT_NE(status.find("/" + std::string(c.output) + " "), std::string::npos) << status;
+    }
 }
 
 // Text typed in the menu's editor and left unsaved (QUIT, No) is kept in

@@ -76,25 +76,31 @@ TEST(EditorFiles, AFileLongerThanTheEditorHoldsIsNeverWrittenBackCut) {
     std::string big;
     for (int i = 0; i < 6000; ++i) big += "LINE " + std::to_string(100000 + i).substr(1) + "\n";
     f.write("m1/big.inp", big);
+    // Each road below starts from an empty editor: the text a road's
+    // script left is not taken over.
     const std::string open = std::string(kEdit) + "<Alt-O>big.inp<Enter><Wait>";
+    const auto menu = [&](const std::string& keys) {
+        fs::remove(f.path("m1/ZOLMEDIT.TMP"));
+        return f.menu("m1", keys);
+    };
 
-    EXPECT_EQ(f.menu("m1", open), 3);  // the message waits for a key
+    EXPECT_EQ(menu(open), 3);  // the message waits for a key
     EXPECT_EQ(f.row("m1", 0).substr(0, 57), " big.inp is too long: its first 3999 lines, with no name ")
         << f.row("m1", 0);
 
     // Save (no name: it asks one), big.inp, Yes to the overwrite question.
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-S>big.inp<Enter><Wait><Left><Enter><Wait>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><Alt-S>big.inp<Enter><Wait><Left><Enter><Wait>"), 3);
     EXPECT_NE(f.row("m1", 0).find(" Not saved: only 3999 lines of big.inp  "), std::string::npos) << f.row("m1", 0);
     EXPECT_EQ(f.read("m1/big.inp"), big);
     // So does Save As.
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-A>big.inp<Enter><Wait><Left><Enter><Wait><Down>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><Alt-A>big.inp<Enter><Wait><Left><Enter><Wait><Down>"), 3);
     EXPECT_EQ(f.read("m1/big.inp"), big);
 
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><Alt-S>part.inp<Enter><Wait>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><Alt-S>part.inp<Enter><Wait>"), 3);
     EXPECT_EQ(lines_of(f.read("m1/part.inp")), 3999);
     EXPECT_NE(f.row("m1", 0).find("3999 lines of big.inp saved in part.inp"), std::string::npos) << f.row("m1", 0);
 
-    EXPECT_EQ(f.menu("m1", open + "x<Wait><F7><Wait><Right>"), 3);
+    EXPECT_EQ(menu(open + "x<Wait><F7><Wait><Right>"), 3);
     EXPECT_NE(f.screen("m1").find("Save Current File?"), std::string::npos) << f.screen("m1");
 }
 
@@ -263,6 +269,51 @@ TEST(EditorFiles, TwoEditorsEachRecordAMacro) {
     const std::string cfg = f.read("ZOLMEDIT.CFG");
     EXPECT_NE(cfg.find("maca"), std::string::npos);
     EXPECT_NE(cfg.find("macb"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sx_test
+
+namespace sx_test {
+namespace {
+
+// A setting changed in Customize and saved at QUIT is the only change the
+// editor's configuration file takes: the standard file's other values stay
+// as they were (the colours the package's configuration gives this run
+// among them). Two editors alive at once, each changing one setting,
+// leave both in the file.
+TEST(EditorFiles, EachEditorSavesOnlyTheSettingItChanged) {
+    constexpr std::size_t kMaxrow = 0, kQshokey = 321;                     // bytes of the file's screen record
+    const std::string shortcuts = "<F5>c<Down><Down><Left><PgDn><Enter>";  // Show Keyboard Shortcuts: Yes
+    const std::string no_bar = "<F5>c<Down><Right><PgDn><Enter>";          // Display Menu Bar: No
+    const std::string quit = "<F7>y<Esc>";                                 // and save the settings
+    const std::string standard = read_text_file(std::string(ZOLM_BIN_DIR) + "/ZOLMEDIT.DEF");
+    const auto changed = [&](const std::string& cfg) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < std::min(cfg.size(), standard.size()); ++i)
+            if (cfg[i] != standard[i]) at.push_back(i);
+        return at;
+    };
+    {
+        Folders f;
+        ASSERT_EQ(f.menu("m1", "<Esc>"), 0);  // the first start writes the package's settings
+        std::string package = f.read("ZOLM90.CFG");
+        const std::size_t text = package.find("COLORS : 31Text");
+        ASSERT_NE(text, std::string::npos) << package;
+        f.write("ZOLM90.CFG", package.replace(text, 15, "COLORS : 23Text"));
+        f.write("ZOLMEDIT.CFG", standard);
+        EXPECT_EQ(f.menu("m1", std::string(kEdit) + shortcuts + quit), 0);
+        const std::string cfg = f.read("ZOLMEDIT.CFG");
+        EXPECT_EQ(cfg.size(), standard.size());
+        EXPECT_EQ(changed(cfg), std::vector<std::size_t>{kQshokey});
+    }
+    Folders f;
+    f.write("ZOLMEDIT.CFG", standard);
+    const std::string b = f.second_menu("m2", std::string(kEdit) + no_bar + quit);
+    EXPECT_EQ(f.menu("m1", std::string(kEdit) + shortcuts + b + quit), 0);
+    const std::string cfg = f.read("ZOLMEDIT.CFG");
+    EXPECT_EQ(cfg.size(), standard.size());
+    EXPECT_EQ(changed(cfg), (std::vector<std::size_t>{kMaxrow, kQshokey}));
 }
 
 }  // namespace

@@ -483,11 +483,15 @@ TEST(MenuEditor, ASignalKeepsTheTextForTheNextStart) {
 // stays changed, so QUIT asks whether to save it, and the next start
 // shows it again.
 TEST(MenuEditor, ResetDefaultsKeepsTheText) {
+    const std::string reset = std::string(kEdit) + "kept text<F5>c<PgDn><Right><Enter>";
+    {
+        MenuRun asked;
+        fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMEDIT.DEF", fs::path(asked.dir.dir) / "ZOLMEDIT.DEF");
+        EXPECT_EQ(asked.run("1", reset + "<F7>"), 3);
+        EXPECT_NE(asked.read("dump.txt").find("Save Current File?"), std::string::npos) << asked.read("dump.txt");
+    }
     MenuRun m;
     fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMEDIT.DEF", fs::path(m.dir.dir) / "ZOLMEDIT.DEF");
-    const std::string reset = std::string(kEdit) + "kept text<F5>c<PgDn><Right><Enter>";
-    EXPECT_EQ(m.run("1", reset + "<F7>"), 3);
-    EXPECT_NE(m.read("dump.txt").find("Save Current File?"), std::string::npos) << m.read("dump.txt");
     EXPECT_EQ(m.run("1", reset + "<F7>n<Esc>"), 0);
     EXPECT_EQ(m.run("1", std::string(kEdit)), 3);
     EXPECT_EQ(m.dump_row(1).substr(0, 10), "kept text ") << m.read("dump.txt");
@@ -497,9 +501,12 @@ TEST(MenuEditor, ResetDefaultsKeepsTheText) {
 // stays in column 1, and a block marked from there ends where DOWN went.
 TEST(MenuEditor, CtrlHomeThenDownKeepsColumnOne) {
     const std::string text = std::string(kEdit) + "line one<Enter>line two<Ctrl-Home>";
+    {
+        MenuRun down;
+        EXPECT_EQ(down.run("1", text + "<Down>"), 3);  // the script ends in the editor
+        EXPECT_EQ(down.dump_row(0).substr(61), "LINE:  2    COL:  1") << down.dump_row(0);
+    }
     MenuRun m;
-    EXPECT_EQ(m.run("1", text + "<Down>"), 3);  // the script ends in the editor
-    EXPECT_EQ(m.dump_row(0).substr(61), "LINE:  2    COL:  1") << m.dump_row(0);
     EXPECT_EQ(m.run("1", text + "<Alt-M><Down><Alt-C><F7>n<Esc>"), 0);
     EXPECT_EQ(kept_lines(m), std::vector<std::string>{"line two"});
 }

@@ -131,6 +131,23 @@ Left plotout_road(const std::string& program) {
     return {testkit::read_text(dir / "d.plt"), testkit::read_text(dir / "out.txt") + "\nexit " + std::to_string(rc)};
 }
 
+// The menu's editor opening a file that is not text (a plot file's bytes:
+// NULs, control bytes, a last line without its end), then Alt-S with no
+// edit.
+Left editor_road() {
+    testkit::TempDir dir;
+    static const char kBytes[] = "PLOTFILE\0\x01\x02\x10\r\n\x03\0\0\x7f\x80\xff\tend";
+    const std::string plot(kBytes, sizeof kBytes - 1);
+    dir.put("ex.plt", plot);
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("zolmmenu")) + " 1";
+    r.keys = "<Down><Enter><F2>oex.plt<Enter><Wait><Alt-S>";  // EDIT, FILE Open ex.plt, Save
+    testkit::run_program(r);
+    const std::string after = testkit::read_text(dir / "ex.plt");
+    return {after == plot ? kNotes : after, testkit::ScreenDump::read(dir / "dump.txt").text()};
+}
+
 TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
     const std::string plot =
         "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
@@ -162,6 +179,8 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
          }},
         {"pageout", "output that is the input", "is the input file", [] { return plotout_road("pageout"); }},
         {"penout", "output that is the input", "is the input file", [] { return plotout_road("penout"); }},
+        {"zolmmenu", "the editor's Alt-S on a plot file opened", "Not saved: ex.plt is not a text file",
+         [] { return editor_road(); }},
     };
     for (const Road& r : roads) {
         SCOPED_TRACE(std::string(r.program) + ": " + r.road);

@@ -132,6 +132,17 @@ bool sx_take_record(std::int32_t& record) {
         SXERR("Work file full: no more lines or macro keys can be stored.");
         return false;
     }
+    // The saved state lies at the record about to be taken: the header
+    // stops naming it first, so that a start never reads a state that a
+    // line has half overwritten.
+    if (v.Kept) {
+        const std::array<std::uint8_t, kWorkRecord> none{};
+        if (const int err = sx_write_work(0, none); err != 0) {
+            work_error(err, "SXPUTLIN");
+            return false;
+        }
+        v.Kept = false;
+    }
     record = v.Nexrec++;
     return true;
 }
@@ -268,6 +279,7 @@ void SXCLRBUF(LineIndex rx) {
     v.Fseen.reset();
     v.Cutfrom.clear();
     v.Cutlines = 0;
+    v.Notext = false;
     v.Line1 = v.Col1 = v.Line2 = v.Col2 = 0;
     v.Rcut = static_cast<std::int32_t>(rx.size()) + 1;
     v.Qselect = false;

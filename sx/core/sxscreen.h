@@ -141,6 +141,13 @@ struct SXVIEW {
     // text is a whole file); that file is never written with the text.
     std::string Cutfrom;
     std::int32_t Cutlines = 0;
+    // Not part of the record: the current file holds bytes that are not
+    // text (a plot file, a save file): the text shows what could be read of
+    // it, and that text is never written over the file.
+    bool Notext = false;
+    // Not part of the record: the work file's header names a saved state
+    // at record Nexrec, which the next record taken would write over.
+    bool Kept = false;
     // Not part of the record: the last call of the editor ended with a
     // run, whose output went where the run's settings say (OUTFILE).
     bool Ran = false;

@@ -278,9 +278,9 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
     const ServiceOverride status(services().editor.status_line, SXSTAT);
     const ServiceOverride legend(services().editor.key_legend, SXSTAT2);
     s.Qfatal = false;
-    // Back from a run that this program made from the editor: the message
-    // line says where its output went (a run without pauses only flashes
-    // it on the screen).
+    // Back from a run (made from the last call, or by the host before it
+    // called the editor): the message line says where its output went (a
+    // run without pauses only flashes it on the screen).
     const bool after_run = v.Ran;
     v.Ran = false;
     if (pc.MENUMODE == 0) pc.INFILE.fill(' ');
@@ -317,6 +317,10 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
         // Shown after the buffer is emptied, which clears the message line.
         if (toobig) SXERR("Previous file too big for edit buffer");
         else if (after_run) SXERR(where_output_went());
+        // Said again once a file the start reads has said how many lines
+        // it read: the last word on the message line is where the run's
+        // output went.
+        bool tell_run = after_run && !toobig;
         // A fresh editor empties its text at its first start only, whatever
         // it starts with: from then on it keeps the last contents, so that
         // the text read from the input file is there after each run.
@@ -367,6 +371,8 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                 pending = pending_code = 0;
             } else {
                 keep.note_screen();
+                sx_keep_state(rx);
+                if (s.Qfatal) continue;  // a line of the text could not be written
                 SXGETKEY(ch, code, f);
             }
             if (s.Qwarn) SXMSGCLR();
@@ -674,6 +680,10 @@ void SX(LineIndex rx, std::int32_t& quitvalue, std::string& pgmcode, std::int16_
                     if (!from_pending) SXBADKEY(code, f);
                     changed = false;
                     break;
+            }
+            if (!from_pending || pending == 0) {
+                if (from_pending && tell_run && !s.Qfatal) SXERR(where_output_went());
+                tell_run = false;
             }
             if (leave) break;
             if (changed) mark_changed();

@@ -51,6 +51,10 @@ bool sx_reset_config(const std::string& defaults);
 // other step marks the run as failed. On return step is the last save
 // step attempted (1 after a complete save).
 void SXFINISH(LineIndex rx, std::int16_t& step);
+// Saves the state as SXFINISH does, the work file staying open: whatever
+// way the program ends from here on, the next start resumes this text. A
+// failure is shown on the message line.
+void sx_keep_state(LineIndex rx);
 
 // The configuration file's bytes checked and taken apart: the screen
 // record, the macro names, the start-up choice and each macro's records in

@@ -112,6 +112,21 @@ std::string sx_expand_tabs(std::string_view line) {
     return out;
 }
 
+bool sx_holds_text(std::string_view name) {
+    kit::File file;
+    if (!file.open(sx_trim(name), kit::Access::read)) return true;
+    std::array<std::byte, 65536> buf{};
+    for (;;) {
+        const auto n = file.read(buf);
+        if (!n || *n == 0) return true;
+        for (std::size_t i = 0; i < *n; ++i) {
+            const auto b = static_cast<unsigned char>(buf[i]);
+            if (b >= 0x20 || (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x1B) continue;
+            return false;
+        }
+    }
+}
+
 void SXGETFIL(LineIndex rx, std::string_view name, bool report, int& action, int& count, bool* cut) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();

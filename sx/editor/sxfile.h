@@ -14,6 +14,12 @@ namespace zolm {
 // a multiple of 8 (a TAB in column 1 gives 7 blanks).
 std::string sx_expand_tabs(std::string_view line);
 
+// Whether file name holds text: no NUL and no control byte other than
+// those a text file carries (TAB, the line ends, VT, FF, the DOS end-of-file
+// mark and ESC). A file that cannot be read counts as text: reading it says
+// why.
+bool sx_holds_text(std::string_view name);
+
 // Reads file name into the text at the cursor: before the cursor's line
 // when the cursor is in column 1, else after its head, with the rest of
 // that line following the inserted lines. count: file lines read. action

@@ -81,11 +81,16 @@ bool ask_name(const char* prompt, std::string& name) {
 bool may_write_whole(std::string& name) {
     const SXVIEW& v = sxview();
     for (;;) {
+        const std::string current = text_of(sxviewc().Fname);
+        if (v.Notext && (name == current || kit::same_file(name, current))) {
+            SXERR("Not saved: " + base_name(name) + " is not a text file");
+            return false;
+        }
         if (!v.Cutfrom.empty() && (name == v.Cutfrom || kit::same_file(name, v.Cutfrom))) {
             SXERR("Not saved: only " + number(v.Cutlines) + " lines of " + base_name(v.Cutfrom));
             return false;
         }
-        if (!v.Fseen || name != text_of(sxviewc().Fname)) return true;
+        if (!v.Fseen || name != current) return true;
         kit::KeepRule rule;
         rule.when_exists = kit::WhenExists::replace;
         rule.read_as = *v.Fseen;
@@ -102,14 +107,32 @@ bool may_write_whole(std::string& name) {
     }
 }
 
+// Whether name is the current file, the text is unchanged since it was
+// read from it or written to it, and the file is as it was then.
+bool unchanged_on_disk(const std::string& name) {
+    const SXVIEW& v = sxview();
+    if (sxscreen().Qfilmod || !v.Fseen || !v.Fseen->exists || name != text_of(sxviewc().Fname)) return false;
+    kit::KeepRule rule;
+    rule.when_exists = kit::WhenExists::replace;
+    rule.read_as = *v.Fseen;
+    return kit::check_write(name, rule).ok;
+}
+
 // Writes the whole text to name (which the person may change on the way)
 // as the current file: true when it was written.
 bool save_whole(LineIndex rx, std::string& name) {
     SXVIEW& v = sxview();
     if (!may_write_whole(name)) return false;
+    if (unchanged_on_disk(name)) {
+        // The file holds the text as it was read or written: writing it
+        // again could only change its line ends, tabs or last line.
+        SXERR("No changes: " + base_name(name) + " not rewritten");
+        return true;
+    }
     int lines = 0;
     if (!write_text(rx, name, false, &lines)) return false;
     v.Fseen = kit::stamp_file(name);
+    v.Notext = false;
     if (!v.Cutfrom.empty()) SXERR(number(lines) + " lines of " + base_name(v.Cutfrom) + " saved in " + base_name(name));
     return true;
 }
@@ -141,9 +164,20 @@ bool open_file(LineIndex rx, const std::string& name) {
     SXVIEW& v = sxview();
     SXCLRBUF(rx);  // blanks the current name too
     const kit::FileStamp seen = kit::stamp_file(name);
+    const bool text = sx_holds_text(name);
     bool cut = false;
     int lines = 0;
     const bool ok = read_text(rx, name, &cut, &lines);
+    if (ok && !text) {
+        // Shown, never written back: the bytes that are not text are gone
+        // from the lines read.
+        put_text(sxviewc().Fname, name);
+        v.Fseen = seen;
+        v.Notext = true;
+        s.Qfilmod = false;
+        SXERR(base_name(name) + " is not text: opened read-only");
+        return true;
+    }
     if (!ok || !cut) {
         put_text(sxviewc().Fname, name);
         if (ok) v.Fseen = seen;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -145,6 +146,10 @@ namespace {
 constexpr std::array<std::uint8_t, 4> kFileMark = {'F', 'S', 'E', 'E'};
 constexpr std::size_t kFileFixed = 4 + 1 + 4 * 8 + 4 + 2;  // mark, flag, stamp, cut lines, name length
 constexpr std::size_t kMaxCutName = 4096;
+// Behind the name, a mark and a byte of flags: the current file is not
+// text.
+constexpr std::uint8_t kFlagsMark = 'Q';
+constexpr std::uint8_t kNotextFlag = 1;
 
 void put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -169,6 +174,8 @@ std::vector<std::uint8_t> file_block(const SXVIEW& v) {
     out.push_back(static_cast<std::uint8_t>(cut.size() & 0xFF));
     out.push_back(static_cast<std::uint8_t>(cut.size() >> 8));
     out.insert(out.end(), cut.begin(), cut.end());
+    out.push_back(kFlagsMark);
+    out.push_back(v.Notext ? kNotextFlag : 0);
     return out;
 }
 
@@ -190,20 +197,22 @@ void take_file_block(std::int64_t pos, SXVIEW& v) {
     const auto lines = static_cast<std::int32_t>(fixed[37] | (std::uint32_t{fixed[38]} << 8) |
                                                  (std::uint32_t{fixed[39]} << 16) | (std::uint32_t{fixed[40]} << 24));
     const std::size_t n = fixed[41] | (std::size_t{fixed[42]} << 8);
-    if (n == 0 || n > kMaxCutName || lines < 1) return;
+    if (n > kMaxCutName) return;
     std::vector<std::uint8_t> name(n);
     if (sx_read_work(pos + static_cast<std::int64_t>(kFileFixed), name) != 0) return;
-    v.Cutfrom.assign(name.begin(), name.end());
-    v.Cutlines = lines;
+    if (n > 0 && lines >= 1) {
+        v.Cutfrom.assign(name.begin(), name.end());
+        v.Cutlines = lines;
+    }
+    // A block written before the flags were kept ends at the name.
+    std::array<std::uint8_t, 2> flags{};
+    if (sx_read_work(pos + static_cast<std::int64_t>(kFileFixed + n), flags) != 0 || flags[0] != kFlagsMark) return;
+    v.Notext = (flags[1] & kNotextFlag) != 0;
 }
 
-// The saved state of the last editor call, checked; false to start fresh.
-bool take_over_state(LineIndex rx, bool& toobig) {
-    std::array<std::uint8_t, kWorkRecord> head{};
-    if (sx_read_work(0, head) != 0) return false;
-    if (static_cast<std::uint16_t>(i16_at(head, 4)) != kValidMark) return false;
-    put16(&head[4], 0);
-    if (sx_write_work(0, head) != 0) return false;
+// The saved state the header names, checked and taken over; false when it
+// is not sound.
+bool take_over_checked(LineIndex rx, std::span<const std::uint8_t, kWorkRecord> head, bool& toobig) {
     const std::int32_t start = i16_at(head, 0), filsiz = i16_at(head, 2);
     if (start < 1 || filsiz < 1) return false;
     const std::int64_t pos = std::int64_t{start} * kWorkRecord;
@@ -247,6 +256,23 @@ bool take_over_state(LineIndex rx, bool& toobig) {
     for (std::size_t i = 0; i < idx.size(); i += 2) rx[i / 2] = i16_at(idx, i);
     take_file_block(pos + static_cast<std::int64_t>(kStateFixed + idx.size()), sxview());
     return true;
+}
+
+// The saved state of the last editor call, checked; false to start fresh.
+// A state taken over stays named by the header until a record is taken
+// over it (sx_take_record), so that a call that ends without its finish
+// leaves it for the next one; one that is not sound is named no more.
+bool take_over_state(LineIndex rx, bool& toobig) {
+    std::array<std::uint8_t, kWorkRecord> head{};
+    if (sx_read_work(0, head) != 0) return false;
+    if (static_cast<std::uint16_t>(i16_at(head, 4)) != kValidMark) return false;
+    if (take_over_checked(rx, head, toobig)) {
+        sxview().Kept = true;
+        return true;
+    }
+    put16(&head[4], 0);
+    (void)sx_write_work(0, head);
+    return false;
 }
 
 }  // namespace
@@ -325,6 +351,7 @@ int sx_build_config(std::vector<std::uint8_t>& out, int& slot) {
     s.Qmacmod = false;
     clear_run_flags(s);
     s.Qfilmod = false;
+    s.FKEY[81] = -1;  // the key lookup's stop mark: the last key read, no setting
     out.assign(kCfgHead + recs.size() * kWorkRecord, 0);
     const auto screen = pack_sxscreen(s);
     std::copy(screen.begin(), screen.end(), out.begin());
@@ -358,6 +385,19 @@ std::vector<std::uint8_t> bytes_to_write(const std::string& name, const std::vec
     const AsRead& base = config_as_read();
     if (base.name != name || read_file(name, kMaxCfgBytes, now, reason) != 0 || now == base.bytes) return mine;
     return sx_merge_config(base.bytes, mine, now);
+}
+
+// The settings as the editor now shows them are what the person changes
+// from: once a start has set what belongs to this run (colours, screen
+// kind, the state dump's key, the units), the configuration it read is
+// held in that form, so that a save writes over the file only what the
+// person changed since.
+void note_config_shown() {
+    AsRead& base = config_as_read();
+    if (base.name != trimmed(pcstuff().EDITINI)) return;
+    std::vector<std::uint8_t> shown;
+    int slot = 0;
+    if (sx_build_config(shown, slot) == 0) base.bytes = std::move(shown);
 }
 
 }  // namespace
@@ -467,6 +507,7 @@ bool sx_reset_config(const std::string& defaults) {
     read_colors();
     sx_kit().set_insert_state(s.Qinsert);
     s.Qfixit = true;
+    note_config_shown();
     return true;
 }
 
@@ -582,20 +623,24 @@ void SXINIT(LineIndex rx, std::int32_t unit, bool& toobig) {
     s.Jcontext = 2;
     s.fkey(kStateDumpFunction) = 313;  // Alt-F10, whatever the configuration says
     s.Jvmode = jvmode;
+    note_config_shown();
 }
 
-void SXFINISH(LineIndex rx, std::int16_t& step) {
+namespace {
+
+// Writes the editor's state behind the last record taken and names it in
+// the header. 0, or the error of the write that failed, step saying which.
+int write_state(LineIndex rx, std::int16_t& step) {
     SXSCREEN& s = sxscreen();
     SXVIEW& v = sxview();
-    s.Qfatal = step != 0;
-    if (!s.Qfatal) {
+    int err = 0;
+    {
         SXUPDATR(rx, 1, s.Maxrow);
         // A line never written (an untouched empty text) gets an empty
         // record, so that every saved index entry names a record.
         for (int line = 1; line <= v.Filsiz && !s.Qfatal; ++line)
             if (rx[static_cast<std::size_t>(line - 1)] <= 0) SXPUTLIN(rx, line, "", 1, 0);
         const std::int64_t pos = std::int64_t{v.Nexrec} * kWorkRecord;
-        int err = 0;
         std::vector<std::uint8_t> idx(static_cast<std::size_t>(2 * v.Filsiz));
         for (int i = 0; i < v.Filsiz; ++i)
             put16(&idx[static_cast<std::size_t>(2 * i)], rx[static_cast<std::size_t>(i)]);
@@ -615,11 +660,44 @@ void SXFINISH(LineIndex rx, std::int16_t& step) {
             {pos + 1150 + static_cast<std::int64_t>(idx.size()), file},
             {0, head}};
         if (!s.Qfatal) {
+            // A state already named there is rewritten in place: the header
+            // names it again only once the new one is whole.
+            if (v.Kept) {
+                step = 1;
+                const std::array<std::uint8_t, kWorkRecord> none{};
+                err = sx_write_work(0, none);
+                v.Kept = err != 0;
+            }
             for (std::size_t i = 0; i < std::size(writes) && err == 0; ++i) {
                 step = static_cast<std::int16_t>(i + 1 == std::size(writes) ? 1 : std::min<std::size_t>(i + 2, 5));
                 err = sx_write_work(writes[i].first, writes[i].second);
             }
+            if (err == 0) v.Kept = true;
         }
+    }
+    return err;
+}
+
+}  // namespace
+
+void sx_keep_state(LineIndex rx) {
+    SXSCREEN& s = sxscreen();
+    if (!sx_work_open() || s.Qfatal) return;
+    std::int16_t step = 0;
+    // The text itself is in the work file still: editing goes on, told
+    // that the next start would not find it.
+    if (const int err = write_state(rx, step); err != 0 && !s.Qfatal) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, " Work file error (%d) keeping the text: ", err);
+        SXERR(buf + std::string(std::strerror(err)));
+    }
+}
+
+void SXFINISH(LineIndex rx, std::int16_t& step) {
+    SXSCREEN& s = sxscreen();
+    s.Qfatal = step != 0;
+    if (!s.Qfatal) {
+        const int err = write_state(rx, step);
         if (err != 0 || s.Qfatal) {
             char buf[80];
             std::snprintf(buf, sizeof buf, "SXFINISH: Error(%5d,%5d) updating work file.", step, err);
