@@ -1,5 +1,7 @@
 #include "dataentry/commands/kisession.h"
 
+#include <vector>
+
 #include "dataentry/commands/kiverflow.h"
 #include "dataentry/logic/kivalue.h"
 #include "dataentry/screens/kicell.h"
@@ -63,7 +65,13 @@ bool savecontinue(Session& s) {
     }
     if (commitkeep(s) != 1) return false;
     if (auto st = save_command(s.f, &s.store, s.settings); !st) {
+        // The keys queued behind the save (the move that started an
+        // autosave) are not the answer to its message: they run after it.
+        std::vector<int> queued;
+        while (curses::pushed_keys() > 0) queued.push_back(curses::getch());
         s.msgbox(st.message);
+        showenv(s.env, s.settings);
+        for (auto k = queued.rbegin(); k != queued.rend(); ++k) curses::ungetch(*k);
         return false;
     }
     s.layout_unsaved = false;

@@ -51,22 +51,41 @@ bool yes(Session& s, std::string_view question) {
     return !a.empty() && (a[0] == 'y' || a[0] == 'Y');
 }
 
-void start(Session& s) {
+// Starts a period; false when it did not start.
+bool start(Session& s) {
     // What was keyed into the row is stored before the row is shown again.
-    if (commitkeep(s) != 1) return;
+    if (commitkeep(s) != 1) return false;
     TableState& t = s.t;
     int row = t.row;
     while (row > 0 && t.rows[static_cast<std::size_t>(row)] == 0) --row;
     if (s.f.no_cases || t.rows[static_cast<std::size_t>(row)] == 0) {
         s.bell();
-        return;
+        return false;
     }
     if (s.store.modified() && yes(s, "Save this file? (y/n)")) {
         if (auto st = save_files(&s.f, &s.store); !st) {
             s.msgbox(st.message);
-            return;
+            return false;
         }
     }
+    // The report is opened first: a file under its name that the person
+    // keeps leaves no place for the differences, so nothing is verified.
+    const std::string report = vername(s.f.name);
+    const VerStamp now = verstamp();
+    s.report = VerifyReport{};
+    s.report.header(false, now.time, now.date);
+    bool declined = false;
+    const auto ask = [&s, &declined](const std::string& question) {
+        declined = !asker(s)(question);
+        return !declined;
+    };
+    s.report_open = static_cast<bool>(verappend(report, s.report.text, ask));
+    s.report.text.clear();
+    if (declined) {
+        s.msgbox(report + " was not replaced: verification did not start.");
+        return false;
+    }
+
     s.f.verify = 1;
     s.f.direction = 1;
     t.row = row;
@@ -74,18 +93,13 @@ void start(Session& s) {
     t.changed = false;
     readrow(s);
     s.store.isgoto(t.rows[static_cast<std::size_t>(row)]);
-
-    const VerStamp now = verstamp();
-    s.report = VerifyReport{};
-    s.report.header(false, now.time, now.date);
-    s.report_open = static_cast<bool>(verappend(vername(s.f.name), s.report.text, asker(s)));
-    s.report.text.clear();
     if (s.report_open) {
         s.keynote = plain_name(s.f) + ".ver contains VERIFY report";
     } else {
         s.bell();
         s.msgbox(" something is wrong");
     }
+    return true;
 }
 
 void stop(Session& s) {
@@ -106,7 +120,7 @@ void stop(Session& s) {
 
 void verify(Session& s) {
     if (!s.f.verify) {
-        start(s);
+        if (!start(s)) return;
     } else {
         if (!verleave(s)) return;
         stop(s);

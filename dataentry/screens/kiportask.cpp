@@ -7,7 +7,8 @@
 
 namespace zolm::ki {
 
-int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const Settings& s) {
+int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const kit::WorkLock& owner,
+            const Settings& s) {
     std::string name;
     if (askline(7, 10, 40, "Enter name of port file:", name, static_cast<int>(kit::kMaxPathName), s, 25) != 1) return 0;
     const int checked = fncheck(name);
@@ -16,7 +17,8 @@ int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const
         return 0;
     }
     if (checked > 0) msgbox("File name is truncated because of error.", s);
-    if (!may_write_typed(name, f, s)) return 0;
+    kit::WorkLock held;
+    if (!may_write_typed(name, f, owner, held, s)) return 0;
     msgbox("NOTE: This ZOLM save file CODE is " + splitpath(f.name) + ".", s);
     if (const kit::Result<std::string> written = putport(f, store, name, filter); !written) {
         msgbox(written.message(), s);

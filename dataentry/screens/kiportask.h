@@ -5,11 +5,14 @@
 
 #include "dataentry/store/kiport.h"
 #include "dataentry/store/kiset.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
 
 // 1 when the port file was written; 0 when the prompt was cancelled or no
 // name was given; -1 when the file could not be written.
-int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const Settings& s);
+// owner is the session's hold on its data file (kireplace.h).
+int askport(const DataFile& f, CaseStore* store, const CaseFilter& filter, const kit::WorkLock& owner,
+            const Settings& s);
 
 }  // namespace zolm::ki

@@ -1,5 +1,9 @@
 #include "dataentry/screens/kireplace.h"
 
+#include <cctype>
+#include <filesystem>
+#include <optional>
+
 #include "dataentry/screens/kitable.h"
 #include "dataentry/screens/kiwin.h"
 #include "dataentry/store/kidch.h"
@@ -19,13 +23,44 @@ std::string kept_copy_name(const std::string& target) {
     return bak;
 }
 
-bool may_write_typed(const std::string& name, const DataFile& open, const Settings& s) {
+namespace {
+
+bool data_file_type(std::string type) {
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return type == ".DCH" || type == ".KIA" || type == ".DAK" || type == ".BAK";
+}
+
+// The data file whose file name is (through links too), when another
+// program holds it: why the name is not written. held then holds nothing;
+// otherwise it holds that data file (when there is one) until the caller
+// lets it go.
+std::optional<std::string> held_elsewhere(const std::string& name, const kit::WorkLock& owner, kit::WorkLock& held) {
+    std::filesystem::path path = kit::local_name(name).value_or(name);
+    std::error_code ec;
+    if (const auto real = std::filesystem::weakly_canonical(path, ec); !ec) path = real;
+    if (!data_file_type(path.extension().string())) return std::nullopt;
+    path.replace_extension();
+    if (!kit::resolve_name(path.string() + ".DCH")) return std::nullopt;
+    if (auto st = take_data_file(held, owner, path.string()); !st && (held.holder() != 0 || held.busy()))
+        return st.message;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
+                     const Settings& s) {
     if (name.find_first_not_of(' ') == std::string::npos) return true;
     for (const std::string& own : {definition_path(open), case_path(open)})
         if (kit::same_file(name, own)) {
             msgbox(name + " is a file of the open data file: it is not written.", s);
             return false;
         }
+    // That program would replace it at its next save, or lose its cases to it.
+    if (const auto why = held_elsewhere(name, owner, held)) {
+        msgbox(*why + " " + name + " is not written.", s);
+        return false;
+    }
     // Only a file's contents can be lost: a device or a FIFO is written
     // straight through, and a directory is the writer's to refuse.
     const auto found = kit::resolve_name(name);

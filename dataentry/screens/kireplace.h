@@ -8,6 +8,7 @@
 
 #include "dataentry/store/kiset.h"
 #include "dataentry/store/kivars.h"
+#include "platform/kit/files/workfile.h"
 
 namespace zolm::ki {
 
@@ -20,7 +21,11 @@ std::string kept_copy_name(const std::string& target);
 // answers y to "Replace NAME? (y/n)" and the old file was copied aside.
 // "n" ends quietly; a copy that fails is shown, and the file is left. A
 // file of the open data file (its definition or case file, by any name) is
-// never written by an export.
-bool may_write_typed(const std::string& name, const DataFile& open, const Settings& s);
+// never written by an export, nor a file of a data file another program
+// holds (NAME.DCH, NAME.KIA and their previous copies NAME.DAK and
+// NAME.BAK): that one is held in held while the export writes, so that no
+// program opens it meanwhile. owner is the session's own hold on its file.
+bool may_write_typed(const std::string& name, const DataFile& open, const kit::WorkLock& owner, kit::WorkLock& held,
+                     const Settings& s);
 
 }  // namespace zolm::ki

@@ -215,12 +215,18 @@ kit::Status setup_table(Session& s) {
         const VerStamp now = verstamp();
         s.report = VerifyReport{};
         s.report.header(true, now.time, now.date);
-        const auto ask = [&s](const std::string& question) {
+        bool declined = false;
+        const auto ask = [&s, &declined](const std::string& question) {
             const std::string a = s.ask ? s.ask(question) : std::string();
-            return !a.empty() && (a[0] == 'y' || a[0] == 'Y');
+            declined = a.empty() || (a[0] != 'y' && a[0] != 'Y');
+            return !declined;
         };
-        s.report_open = static_cast<bool>(verappend(vername(f.name), s.report.text, ask));
+        const std::string report = vername(f.name);
+        s.report_open = static_cast<bool>(verappend(report, s.report.text, ask));
         s.report.text.clear();
+        // A file under the report's name that the person keeps leaves no
+        // place for the differences: nothing is verified.
+        if (declined) return kit::Status::failure(report + " was not replaced: verification did not start.");
         if (!s.report_open) s.bell();
     }
     s.defs_at_setup = definition_image(f);

@@ -200,8 +200,10 @@ kit::ReadStatus parse_definition(std::span<const std::uint8_t> bytes, DataFile& 
         if (auto s = read_check(r, c); !s) return s;
         f.checks.push_back(std::move(c));
     }
-    // After the definitions, the number of cases of the last save.
+    // After the definitions, the number of cases of the last save. A file
+    // without it ends here; one that ends inside it was cut.
     f.cases = -1;
+    if (r.left() > 0 && r.left() < kCaseCountTag.size() + 4) return r.short_file();
     std::string tag;
     int low = 0, high = 0;
     if (r.left() >= kCaseCountTag.size() + 4 && r.text(kCaseCountTag.size(), tag) && tag == kCaseCountTag &&

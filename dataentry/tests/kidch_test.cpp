@@ -178,6 +178,23 @@ TEST(DefinitionFile, DamagedFilesAreRefusedWithTheirMessage) {
         f.name = "SURVEY";
         EXPECT_FALSE(parse_definition(std::span(whole.data(), n), f, "x").ok) << n;
     }
+    // A file of this program's ends with the number of cases saved with it:
+    // a cut inside those bytes is damage as well. (Cut just before them, the
+    // file is whole in the form without them.)
+    DataFile g;
+    g.name = "SURVEY";
+    ASSERT_TRUE(parse_definition(whole, g, "x").ok);
+    g.cases = 40;
+    std::vector<std::uint8_t> ours;
+    ASSERT_TRUE(format_definition(g, ours).ok);
+    ASSERT_EQ(ours.size(), whole.size() + 8);
+    for (std::size_t n = whole.size() + 1; n < ours.size(); ++n) {
+        DataFile f;
+        f.name = "SURVEY";
+        const auto s = parse_definition(std::span(ours.data(), n), f, "SURVEY.DCH");
+        EXPECT_FALSE(s.ok) << n;
+        EXPECT_NE(s.message.find("the definition file ends early"), std::string::npos) << s.message;
+    }
 }
 
 TEST(DefinitionFile, SavingKeepsTheTruePreviousCopyAndFindsTheFileWithoutRegardToCase) {

@@ -30,6 +30,7 @@ struct KiRun {
     testkit::TempDir dir;
     std::vector<std::string> rows;   // the last screen dump's text rows, as CP437
     std::vector<std::string> attrs;  // and its attribute rows, two hex digits a cell
+    std::string prelude;             // shell commands before ki starts (limits), each ended by ";"
 
     // env: more variables for ki, as NAME='value' words; input: what ki
     // reads on its standard input (the lines typed at its DOS prompt).
@@ -45,6 +46,7 @@ struct KiRun {
         r.env = env + " TMPDIR=" + testkit::shell_quote(dir / "tmp");
         r.unset = {"PATH"};
         r.input = dir / "input.txt";
+        r.prelude = prelude;
         const int rc = testkit::run_program(r);
         const testkit::ScreenDump shown = testkit::ScreenDump::read(dir / "dump.txt");
         rows.clear();

@@ -378,7 +378,7 @@ TEST_F(PortPrompt, NameIsAskedCheckedAndTheFileWritten) {
     };
     for (const auto& c : cases) {
         keys(c.keys);
-        EXPECT_EQ(askport(f, nullptr, {}, settings), c.result) << c.keys;
+        EXPECT_EQ(askport(f, nullptr, {}, zolm::kit::WorkLock{}, settings), c.result) << c.keys;
         EXPECT_EQ(bells, c.boxes) << c.keys;
         EXPECT_EQ(keys_left(), 0u) << c.keys;
     }

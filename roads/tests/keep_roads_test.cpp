@@ -4,14 +4,18 @@
 // the file as it was, and says so or asks first.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dataentry/store/kidch.h"
 #include "dataentry/tests/kirun.h"
 #include "hosts/tests/host_run.h"
 #include "testkit/files.h"
+#include "testkit/program_pty.h"
 #include "testkit/program_run.h"
 
 namespace {
@@ -70,6 +74,107 @@ Left ki_road(const std::string& name, const std::string& keys) {
     std::string shown;
     for (const std::string& r : ki.rows) shown += r + "\n";
     return {read_or_none(ki.dir / (name == "demo.ver" ? "victim" : name)), shown + ki.boxed()};
+}
+
+// The rows of the screen ki showed last, one after the other, and its
+// message box.
+std::string ki_shown(const ki_test::KiRun& ki) {
+    std::string shown;
+    for (const std::string& r : ki.rows) shown += r + "\n";
+    return shown + ki.boxed();
+}
+
+// ki on the data file demo whose definition file is cut inside its last
+// bytes (the number of cases saved with it), one cut after the other:
+// each opens read-only and a save leaves the file as it was.
+Left ki_cut_road() {
+    ki_test::KiRun ki;
+    if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
+    const std::string whole = testkit::read_text(ki.dir / "demo.DCH");
+    Left left{kNotes, ""};
+    for (std::size_t n = whole.size() - 7; n < whole.size(); ++n) {
+        const std::string cut = whole.substr(0, n);
+        ki.dir.put("demo.DCH", cut);
+        ki.run("<Alt-O>demo<Enter>");
+        left.shown += ki_shown(ki);
+        ki.run("<Alt-O>demo<Enter><Enter><Down>60<Enter>3<Enter><Alt-S><Enter><Esc>y<Enter><Enter><Esc>");
+        if (testkit::read_text(ki.dir / "demo.DCH") != cut)
+            left.file = "demo.DCH cut to " + std::to_string(n) + " was written";
+    }
+    return left;
+}
+
+// ki with autosave on, on the data file demo that cannot be saved (its
+// definition file is larger than a file may grow: a file size limit stands
+// for a full disk): the eleventh row keyed starts the autosave, whose
+// failure is shown; the move that started it then runs, and the value
+// keyed stays in its row. Kept when so and the files are as they were.
+Left ki_autosave_road() {
+    ki_test::KiRun ki;
+    if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
+    zolm::ki::DataFile f;
+    f.name = ki.dir / "demo";
+    if (!zolm::ki::getchk(f).ok) return {"(demo not read)", ""};
+    const std::string never = "age < -1" + std::string(zolm::ki::kCondWidth - 8, ' ');  // as the check editor keeps it
+    for (int i = 0; i < 40; ++i) f.checks.push_back({never, "", "never", "", ""});
+    if (!zolm::ki::putchk(f).ok) return {"(checks not written)", ""};
+    const std::string dch = testkit::read_text(ki.dir / "demo.DCH"), kia = testkit::read_text(ki.dir / "demo.KIA");
+    if (dch.size() <= 8192) return {"(definition file too small)", ""};
+    std::string keys = "<Alt-O>demo<Enter><Alt--><Ctrl-End><Down>";
+    for (int i = 1; i <= 10; ++i) keys += std::to_string(60 + i) + "<Enter>" + std::to_string(i) + "<Enter>";
+    keys += "71<Enter>";                         // the eleventh row: the autosave, then Right
+    ki.prelude = "trap '' XFSZ; ulimit -f 16;";  // 8,192 bytes (blocks of 512 bytes)
+    ki.run(keys);
+    Left left{kNotes, ki_shown(ki)};
+    // The message's key; then Right runs, and the score goes beside the age.
+    ki.run(keys + "<Enter>11<Enter>");
+    left.shown += ki_shown(ki);
+    if (ki.row(0, 26, 12) != "Case:     15") left.file = "the move after the save was lost: " + ki.row(0, 0, 40);
+    if (ki.row(13, 0, 21) != "        71         11") left.file = "the keyed value was lost: " + ki.row(13, 0, 21);
+    if (testkit::read_text(ki.dir / "demo.DCH") != dch || testkit::read_text(ki.dir / "demo.KIA") != kia)
+        left.file = "the data file was changed";
+    return left;
+}
+
+// ki on a terminal, its window closed while a row is keyed: the terminal
+// hangs up (the hang-up comes twice, as from the shell and from the
+// terminal) or, with hang-ups ignored, only its input ends. The row keyed
+// is stored and the data file saved.
+Left ki_closed_window_road() {
+    Left left{kNotes, ""};
+    for (const bool ignored : {false, true}) {
+        ki_test::KiRun ki;
+        if (ki.run(ki_test::kMakeDemo) != 0) return {"(demo not made)", ""};
+        testkit::PtyProgram p;
+        if (!p.start(ki.dir.path(), {testkit::program_path("ki")}, {"TMPDIR=" + (ki.dir / "tmp")}, ignored))
+            return {"(no pseudo-terminal)", ""};
+        const auto shows = [&p](const std::string& text) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            do {
+                p.drain(50);
+                if (testkit::terminal_text(p.output()).find(text) != std::string::npos) return true;
+            } while (std::chrono::steady_clock::now() < until);
+            return false;
+        };
+        if (!shows("Quit")) return {"(no opening menu)", testkit::terminal_text(p.output())};
+        p.type("\x1bo");
+        if (!shows("Enter")) return {"(no name prompt)", testkit::terminal_text(p.output())};
+        p.type("demo\r");
+        if (!shows("File: demo")) return {"(demo not opened)", testkit::terminal_text(p.output())};
+        p.type("\x1b[1;5F");  // Ctrl-End
+        if (!shows("Case:      3")) return {"(not at the end)", testkit::terminal_text(p.output())};
+        p.type("\x1b[B60\r3\r");
+        if (!shows("Case:      5")) return {"(row not keyed)", testkit::terminal_text(p.output())};
+        if (!ignored) p.signal(SIGHUP);
+        p.hang_up();
+        const int rc = p.wait_end(20);
+        left.shown += "exit " + std::to_string(rc) + "\n";
+        if (rc != (ignored ? 4 : 128 + SIGHUP)) left.file = "exit " + std::to_string(rc);
+        ki.run("<Alt-O>demo<Enter>");
+        left.shown += ki_shown(ki);
+        if (ki.row(5, 0, 21) != "        60          3") left.file = "the row keyed was lost: " + ki.row(5, 0, 21);
+    }
+    return left;
 }
 
 // trax converting a dBASE file to a portable file whose name is taken.
@@ -166,6 +271,15 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
          [] { return ki_road("keep.por", "<Alt-O>demo<Enter><Alt-F4>keep.por<Enter>"); }},
         {"ki", "verification report through a link NAME.ver", "Replace the file demo.ver? (y/n)",
          [] { return ki_road("demo.ver", "<Alt-V>demo<Enter>"); }},
+        {"ki", "verification opened with its report declined", "demo.ver was not replaced: verification did not start.",
+         [] { return ki_road("demo.ver", "<Alt-V>demo<Enter>n<Enter>"); }},
+        {"ki", "verification started with its report declined",
+         "demo.ver was not replaced: verification did not start.",
+         [] { return ki_road("demo.ver", "<Alt-O>demo<Enter><Alt-V>n<Enter>"); }},
+        {"ki", "definition file cut inside its case count", "the file is opened read-only.",
+         [] { return ki_cut_road(); }},
+        {"ki", "autosave onto a disk that is full", "File too large", [] { return ki_autosave_road(); }},
+        {"ki", "window closed while a row is keyed", "        60          3", [] { return ki_closed_window_road(); }},
         {"trax", "target file that exists", "Target file already exist", [] { return trax_road(); }},
         {"zolm", "OUT= naming the input under Overwrite", "nothing ran", [] { return driver_road("EXAMPLE.INP"); }},
         {"zolmmenu", "RUN's output naming the input under Overwrite", "is the input file: nothing ran",
@@ -187,6 +301,47 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         const Left left = r.run();
         EXPECT_EQ(left.file, kNotes) << left.shown;
         EXPECT_NE(left.shown.find(r.shown), std::string::npos) << left.shown;
+    }
+}
+
+// Two ki programs: the first has demo open with a case keyed and not yet
+// saved; the second, started from the first one's command prompt on a data
+// file of its own, names demo's files in every file command. Each is
+// refused, naming the file and the program that holds it; the first one
+// then saves its case, and demo opens with all its cases.
+TEST(KeepRoads, TheFilesOfADataFileAnotherKiHoldsAreNeverWritten) {
+    const struct {
+        const char* road;
+        const char* keys;  // the second ki's, after opening its own file
+    } roads[] = {
+        {"Ctrl-S (save as) onto demo", "<Ctrl-S>demo<Enter>"},
+        {"Alt-F2 onto demo.DCH", "<Alt-F2>demo.DCH<Enter>"},
+        {"Alt-F2 onto demo.KIA", "<Alt-F2>demo.KIA<Enter>"},
+        {"Alt-F3 onto demo.KIA", "<Alt-F3>demo.KIA<Enter>"},
+        {"Alt-F3 onto demo.BAK, through a link", "<Alt-F3>link.txt<Enter>"},
+        {"Alt-F4 onto demo.DCH", "<Alt-F4>demo.DCH<Enter>"},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ki_test::KiRun ki;
+        ASSERT_EQ(ki.run(ki_test::kMakeDemo), 0);
+        ASSERT_EQ(ki.run("<Alt-N>other<Down>2<Alt-S><Esc>1<Enter>2<Enter><Alt-S><Esc><Esc>"), 0);
+        fs::create_symlink("demo.BAK", ki.dir / "link.txt");
+        ki.dir.put("demo.BAK", kNotes);
+        ki.dir.put("second.txt", std::string("<Alt-O>other<Enter>") + r.keys);
+        ki.dir.put("second.sh", "ZOLM_KEYS_FILE=second.txt ZOLM_SCREEN_DUMP=second.dump '" +
+                                    testkit::program_path("ki") + "' > second.out 2>&1 < /dev/null\n");
+        EXPECT_EQ(ki.run("<Alt-O>demo<Enter><Ctrl-End><Down>60<Enter>3<Enter><Alt-D>/bin/sh second.sh<Enter>exit<Enter>"
+                         "<Alt-S><Esc><Esc>"),
+                  0);
+        const std::string second = testkit::read_text(ki.dir / "second.dump");
+        EXPECT_NE(second.find("demo.DCH is in use by another program"), std::string::npos) << second;
+        EXPECT_EQ(testkit::read_text(ki.dir / "demo.BAK").size(), 54u);  // the first one's save
+        ki.run("<Alt-O>demo<Enter>");
+        EXPECT_EQ(ki.row(0, 0, 10), "File: demo") << ki_shown(ki);
+        EXPECT_FALSE(ki.shows("read-only")) << ki_shown(ki);
+        EXPECT_EQ(ki.row(5, 0, 21), "        60          3") << ki_shown(ki);
+        EXPECT_EQ(testkit::read_text(ki.dir / "other.KIA").size(), 18u);
     }
 }
 

@@ -180,6 +180,14 @@ bool orderly_kind(int sig) { return sig == SIGHUP || sig == SIGINT || sig == SIG
 
 void on_signal(int sig) {
     const int saved = errno;
+    // A closed terminal hangs up more than once (the terminal to its
+    // foreground programs, the shell to its jobs, the window to its
+    // group): a hang-up after the first ending signal asks for nothing
+    // more, and the program's actions go on.
+    if (sig == SIGHUP && g_pending != 0 && g_action_owner.load() == ::getpid()) {
+        errno = saved;
+        return;
+    }
     if (orderly_kind(sig) && g_pending == 0 && (g_action_count.load() > 0 || g_running_actions.load() != 0) &&
         g_action_owner.load() == ::getpid()) {
         // The program ends at its next key wait, after its actions (or

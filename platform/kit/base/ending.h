@@ -13,7 +13,8 @@
 //   run inside a signal handler, so the handler only marks the signal; the
 //   program's next key wait (or a call of end_if_signalled) runs them and
 //   then ends the program as the signal would have. A second signal while
-//   one is pending ends the program at once.
+//   one is pending ends the program at once, except a hang-up: a closed
+//   terminal sends it more than once.
 //
 // A signal that was ignored when the program started (nohup) stays
 // ignored. A forked child never removes its parent's files, restores its

@@ -142,6 +142,29 @@ TEST(Ending, ABusyProgramEndsAllTheSame) {
     }
 }
 
+// A closed terminal hangs up more than once (the terminal, the shell, the
+// window): a hang-up that comes again while the actions run lets them
+// finish, and the program then ends by the hang-up.
+TEST(Ending, AHangUpThatComesAgainLetsTheActionsFinish) {
+    TempDir t;
+    Program p;
+    ASSERT_TRUE(p.start([&] {
+        add_ending_action([&] {
+            t.put("started", "");
+            while (!fs::exists(t / "go")) ::usleep(1000);
+            t.put("saved", "yes");
+        });
+        return true;
+    }));
+    ::kill(p.pid, SIGHUP);
+    while (!fs::exists(t / "started")) ::usleep(1000);
+    ::kill(p.pid, SIGHUP);
+    ASSERT_TRUE(testkit::signal_taken(p.pid, SIGHUP));
+    t.put("go", "");
+    EXPECT_EQ(p.end(0), SIGHUP);
+    EXPECT_EQ(read_text(t / "saved"), "yes");
+}
+
 // Started under nohup: the hang-up stays ignored, the program and its files
 // stay; the other signals still end it in order.
 TEST(Ending, AnIgnoredHangUpStaysIgnored) {
