@@ -697,20 +697,36 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
     }
 }
 
-// A dBASE III file of one numeric field N(20,9) holding the texts given.
-std::string dbase_numbers(const std::vector<std::string>& values) {
+// A dBASE III file of one numeric field N(width,decimals) holding the
+// texts given.
+std::string dbase_numbers(const std::vector<std::string>& values, int width = 20, int decimals = 9) {
     const auto le = [](std::uint32_t v, int n) {
         std::string b;
         for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
         return b;
     };
+    const auto w = static_cast<std::size_t>(width);
     std::string head = "\x03\x7E\x0C\x0E" + le(static_cast<std::uint32_t>(values.size()), 4) + le(32 + 32 + 1, 2) +
-                       le(1 + 20, 2) + std::string(20, '\0');
-    std::string field =
-        std::string("V") + std::string(10, '\0') + "N" + std::string(4, '\0') + "\x14\x09" + std::string(14, '\0');
+                       le(1 + static_cast<std::uint32_t>(width), 2) + std::string(20, '\0');
+    std::string field = std::string("V") + std::string(10, '\0') + "N" + std::string(4, '\0') +
+                        static_cast<char>(width) + static_cast<char>(decimals) + std::string(14, '\0');
     std::string out = head + field + "\x0D";
-    for (const std::string& v : values) out += " " + std::string(20 - v.size(), ' ') + v;
+    for (const std::string& v : values) out += " " + std::string(w - v.size(), ' ') + v;
     return out + "\x1A";
+}
+
+// A database's N(19,2) field is written with its 2 decimals: the value as
+// the file holds it, never the binary double's noise.
+TEST(TraxRun, ADatabaseFieldKeepsItsDecimals) {
+    TraxRun t;
+    t.dir.put("M.DBF", dbase_numbers({"12345678901234.56", "-0.50", "3.00"}, 19, 2));
+    EXPECT_EQ(t.run(kDbase + "M<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
+    const std::string por = t.read("OUT.POR");
+    EXPECT_NE(por.find("(F17.2)"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n12345678901234.56\r"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n            -0.50\r"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n             3.00\r"), std::string::npos) << por;
 }
 
 // The converter's own writer gives every value its digits, whatever its
