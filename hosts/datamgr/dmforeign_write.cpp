@@ -30,6 +30,17 @@ std::string four_chars(float x, float m) {
     return s;
 }
 
+// A text as an outside file holds it: each control character (a byte
+// below 32, or DEL) written "?" and counted in lost.
+std::string without_controls(std::string s, std::int64_t& lost) {
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) >= 32 && c != '\x7f') continue;
+        c = '?';
+        ++lost;
+    }
+    return s;
+}
+
 std::string two(int v) {
     char b[8];
     std::snprintf(b, sizeof b, "%02d", v);
@@ -103,7 +114,7 @@ public:
             const float x = i < values.size() ? values[i] : m_;
             if (vars_[i].text) {
                 missing_texts_[i] += x == m_;
-                text(convert::package_text_to_spss(four_chars(x, m_), &lost_[i]));
+                text(convert::package_text_to_spss(without_controls(four_chars(x, m_), lost_[i]), &lost_[i]));
             } else if (is_missing(x, m_)) {
                 put("*.");
             } else {
@@ -214,7 +225,7 @@ public:
             const float x = i < values.size() ? values[i] : m_;
             if (vars_[i].text) {
                 missing_texts_[i] += x == m_;
-                data_ += convert::package_text_to_sas(four_chars(x, m_), &lost_[i]);
+                data_ += convert::package_text_to_sas(without_controls(four_chars(x, m_), lost_[i]), &lost_[i]);
             } else if (is_missing(x, m_)) {
                 data_ += '.';
                 data_ += std::string(7, '\0');

@@ -39,7 +39,8 @@ public:
     // The end of the data.
     virtual bool finish() = 0;
     // Characters of the texts written so far that the format's character
-    // set lacks (each written as "?"), per variable.
+    // set lacks, and control characters (each written as "?"), per
+    // variable.
     const std::vector<std::int64_t>& lost_characters() const { return lost_; }
     // Missing texts written so far, per variable: neither format has a
     // missing text, and each is written blank.

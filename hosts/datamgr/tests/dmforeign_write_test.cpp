@@ -81,7 +81,12 @@ TEST(OutsideWriter, FilesReadBackWhole) {
     const std::string long_label = "Score of the test, on a scale of 0 to 100 points";
     const std::vector<dm::OutVariable> vars = {
         {"ID", false, 40, "Case\x1b number"}, {"NAME", true, -40, ""}, {"SCORE", false, 82, long_label}};
-    const std::vector<std::vector<float>> rows = {{1, text, 12.25f}, {2, m, m}, {3, text, 2 * m}, {4, text, -2 * m}};
+    // Case 3's text holds control characters: a line end would break the
+    // file's lines.
+    float controls;
+    std::memcpy(&controls, "\r\n\x1bX", 4);
+    const std::vector<std::vector<float>> rows = {
+        {1, text, 12.25f}, {2, m, m}, {3, controls, 2 * m}, {4, text, -2 * m}};
     std::tm now{};
     now.tm_year = 126;
     now.tm_mday = 14;
@@ -142,6 +147,9 @@ TEST(OutsideWriter, FilesReadBackWhole) {
         EXPECT_EQ(numbers[2], 12.25);
         EXPECT_EQ(texts[1].substr(0, 3), "Ann");
         EXPECT_EQ(texts[4].find_first_not_of(' '), std::string::npos) << "a missing text is blank";
+        EXPECT_EQ(texts[7], "???X") << sas;
+        EXPECT_EQ(w->lost_characters()[1], 3) << sas;
+        EXPECT_EQ(w->missing_texts()[1], 1) << sas;
         for (const std::size_t i : {5u, 8u, 11u}) EXPECT_TRUE(missing[i]) << sas << " value " << i;
         EXPECT_EQ(numbers[9], 4);
     }
