@@ -10,9 +10,6 @@ struct PortCell {
     enum class Kind { empty, number, text } kind = Kind::empty;
     double number = 0;
     std::string text;
-    // The decimals the source gives a number (a database's numeric field):
-    // its digits, no more; -1: none given, the number's own shortest form.
-    int decimals = -1;
 };
 
 }  // namespace zolm::convert

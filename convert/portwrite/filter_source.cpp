@@ -34,8 +34,6 @@ bool FilterSource::cell(std::uint32_t row, std::uint32_t col, PortCell& out, boo
     } else if (type == filters::kCellDouble) {
         filters::DFileCellGetDouble(h_, &out.number);
         out.kind = PortCell::Kind::number;
-        // A database's numeric field holds the decimals it declares.
-        if (dbase_ && decimals >= 0 && decimals <= 15) out.decimals = decimals;
     } else if (type == filters::kCellText) {
         char text[filters::kMaxCellText + 1] = {};
         filters::DFileCellGetText(h_, text, sizeof text);

@@ -194,9 +194,7 @@ void measure_cell(PortColumn& col, const PortCell& cell) {
         const std::string s = printed("%f", cell.number);
         const auto point = s.find('.');
         const auto before = static_cast<std::int32_t>(point == std::string::npos ? s.size() : point);
-        const auto after = cell.decimals >= 0
-                               ? cell.decimals
-                               : static_cast<std::int32_t>(point == std::string::npos ? 0 : s.size() - point - 1);
+        const auto after = static_cast<std::int32_t>(point == std::string::npos ? 0 : s.size() - point - 1);
         col.width = std::max(col.width, before);
         col.needed = std::max(col.needed, needed_decimals(cell.number));
         col.own = std::max(col.own, own_decimals(cell.number));
@@ -244,8 +242,7 @@ std::string cell_field(const PortColumn& col, const PortCell& cell) {
         // the binary double's noise beyond its shortest form.
         const auto point = col.descriptor.find('.');
         const int d = point == std::string::npos ? 0 : std::atoi(col.descriptor.c_str() + point + 1);
-        int p = std::min(d, own_decimals(cell.number));
-        if (cell.decimals >= 0) p = std::min(p, cell.decimals);
+        const int p = std::min(d, own_decimals(cell.number));
         char b[400];
         const int n = std::snprintf(b, sizeof b, "%.*f", p, cell.number);
         if (n < 0 || n >= static_cast<int>(sizeof b)) return missing;

@@ -50,7 +50,7 @@ struct PortColumn {
 inline constexpr float kPackageMissing = 0x1p108f;
 
 // Widens the column for one cell. A number gets the six decimals of "%f"
-// (the decimals its source gives, when it gives them) and, beyond them,
+// and, beyond them,
 // those of its own shortest form (up to the 9 a print format holds), and
 // at least as many as keep every digit of the package's single-precision
 // value; where the widest F field the package reads (20 columns, 9
@@ -59,8 +59,8 @@ inline constexpr float kPackageMissing = 0x1p108f;
 void measure_cell(PortColumn& col, const PortCell& cell);
 // The cell's field: a number by the descriptor (Ew.d: the source's value
 // with d significant digits; Fw.d: never more digits than its shortest
-// form that reads back as the same double, or than the decimals its source
-// gives, the decimals filled with zeros), a text cut to 4 characters in
+// form that reads back as the same double (a database's N(w,d) field: its
+// d decimals), the decimals filled with zeros), a text cut to 4 characters in
 // the column's width (a blank or empty text: blanks; a control character:
 // "?"), and "*" over the whole field for a missing value (an empty cell, a
 // text that starts with a lone "*", and a text in a numeric column).

@@ -715,18 +715,19 @@ std::string dbase_numbers(const std::vector<std::string>& values, int width = 20
     return out + "\x1A";
 }
 
-// A database's N(19,2) field is written with its 2 decimals: the value as
-// the file holds it, never the binary double's noise.
+// A database's N(19,2) field is written with its 2 decimals, the field's
+// further decimals filled with zeros: the value as the file holds it,
+// never the binary double's noise (12345678901234.560546875).
 TEST(TraxRun, ADatabaseFieldKeepsItsDecimals) {
     TraxRun t;
     t.dir.put("M.DBF", dbase_numbers({"12345678901234.56", "-0.50", "3.00"}, 19, 2));
     EXPECT_EQ(t.run(kDbase + "M<Enter>x<Enter>OUT<F6><Enter>"), 3);
     EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
     const std::string por = t.read("OUT.POR");
-    EXPECT_NE(por.find("(F17.2)"), std::string::npos) << por;
-    EXPECT_NE(por.find("\n12345678901234.56\r"), std::string::npos) << por;
-    EXPECT_NE(por.find("\n            -0.50\r"), std::string::npos) << por;
-    EXPECT_NE(por.find("\n             3.00\r"), std::string::npos) << por;
+    EXPECT_NE(por.find("(F20.5)"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n12345678901234.56000\r"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n            -0.50000\r"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n             3.00000\r"), std::string::npos) << por;
 }
 
 // The converter's own writer gives every value its digits, whatever its

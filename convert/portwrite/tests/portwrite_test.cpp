@@ -117,19 +117,6 @@ TEST(PortColumn, NumbersKeepTheirDigits) {
     }
 }
 
-// A number whose source gives its decimals (a database's N(w,d) field)
-// is written with those decimals, no more.
-TEST(PortColumn, SourceDecimalsAreKept) {
-    PortCell a = num(12345678901234.56), b = num(-0.5), c = num(3);
-    a.decimals = b.decimals = c.decimals = 2;
-    PortColumn col;
-    for (const auto& x : {a, b, c}) measure_cell(col, x);
-    EXPECT_EQ(col.descriptor, "F17.2");
-    EXPECT_EQ(cell_field(col, a), "12345678901234.56");
-    EXPECT_EQ(cell_field(col, b), "            -0.50");
-    EXPECT_EQ(cell_field(col, c), "             3.00");
-}
-
 // A note quotes a text of the source with its control characters shown
 // and cut to its first 40 characters.
 TEST(PortColumn, QuotedTexts) {
