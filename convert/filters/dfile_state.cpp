@@ -1,5 +1,6 @@
 // Start-up, shut-down and error reporting of the filter library.
 #include "convert/filters/dfile.h"
+#include "platform/kit/base/shown.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +53,9 @@ void DFileReadNote(const DFileHandle* h, kit::ReadUnit unit, std::int64_t where,
 void DFileNote(const std::string& line) {
     DFileClient* c = Client();
     if (c == nullptr) return;
-    c->notes += line;
+    // A note quotes names and texts of the file: their control characters
+    // are shown, never kept.
+    c->notes += kit::shown_text(line);
     c->notes += '\n';
 }
 

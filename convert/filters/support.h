@@ -48,7 +48,8 @@ void DFileBitGet(const std::uint8_t* array, unsigned index, int* out);
 
 // ---- environment and clock ---------------------------------------------
 int DFileGetEnv(const char* name, char* buffer, int length);
-// Temporary directory: TEMP, else TMP, else /tmp; ends with "/".
+// Temporary directory: the kit's (TMPDIR, TEMP or TMP, the first that
+// names a directory, else /tmp); ends with "/".
 std::string DFileTempDir();
 // Creates a new file exclusively (mode 0600) named dir + prefix + number +
 // suffix; a null dir means DFileTempDir(). Gives the open file, or one

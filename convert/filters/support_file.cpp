@@ -12,14 +12,11 @@
 namespace zolm::filters {
 
 std::string DFileTempDir() {
-    const char* v = std::getenv("TEMP");
-    if (v == nullptr || *v == '\0') v = std::getenv("TMP");
-    // Else the system's temporary directory (TMPDIR, else /tmp). The name
-    // is taken whole, at any depth.
-    std::string dir = v == nullptr || *v == '\0' ? kit::temp_directory() : std::string(v);
-    for (int i = 0; i < 2 && !dir.empty(); ++i)
-        if (dir.back() == ';' || dir.back() == '/' || dir.back() == '\\') dir.pop_back();
-    if (!dir.empty()) dir += '/';
+    // The kit's one rule for the temporary directory, taken whole at any
+    // depth.
+    std::string dir = kit::temp_directory();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir != "/") dir += '/';
     return dir;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,13 +28,15 @@ std::string printed(const char* format, double v) {
     return n < 0 ? std::string() : std::string(buf, static_cast<std::size_t>(std::min<int>(n, sizeof buf - 1)));
 }
 
-// A text that stands for a missing value: blank, or "*" alone before a
-// blank or the end.
+// A text that stands for a missing value: "*" alone before a blank or the
+// end. A blank or empty text is a blank text.
 bool missing_text(std::string_view t) {
     const auto at = t.find_first_not_of(' ');
-    if (at == std::string_view::npos) return true;
+    if (at == std::string_view::npos) return false;
     return t[at] == '*' && (at + 1 == t.size() || t[at + 1] == ' ');
 }
+
+bool has_control(std::string_view t) { return std::any_of(t.begin(), t.end(), is_control); }
 
 std::string with_crlf(std::string_view lf) {
     std::string out;
@@ -141,7 +144,19 @@ std::int32_t shortest_decimals(double v, bool single, int most) {
 std::int32_t needed_decimals(double v) { return shortest_decimals(v, true, 9); }
 // The decimals that give the source's own value back: those of its
 // shortest form that reads back as the same double.
-std::int32_t own_decimals(double v) { return shortest_decimals(v, false, 17); }
+std::int32_t own_decimals(double v) {
+    char b[64];
+    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
+    if (r.ec != std::errc()) return shortest_decimals(v, false, 17);
+    // d.ddde+X: the significant digits and the power of ten of the first.
+    const std::string_view t(b, static_cast<std::size_t>(r.ptr - b));
+    const auto e = t.find('e');
+    int exp10 = 0;
+    std::from_chars(t.data() + e + (t[e + 1] == '+' ? 2 : 1), t.data() + t.size(), exp10);
+    std::size_t significant = 0;
+    for (std::size_t i = 0; i < e; ++i) significant += t[i] >= '0' && t[i] <= '9';
+    return std::max(0, static_cast<int>(significant) - 1 - exp10);
+}
 
 constexpr const char* kExponent = "E16.9";
 // The most decimals of an F field: the print-format item 10 w + d holds
@@ -200,7 +215,12 @@ void measure_cell(PortColumn& col, const PortCell& cell) {
     if (cell.kind == PortCell::Kind::text) {
         if (!col.is_text() && col.descriptor != "F1.0") return;
         const auto at = cell.text.find_first_not_of(' ');
-        if (at == std::string::npos || cell.text[at] == '*') return;
+        if (at == std::string::npos) {
+            // A blank text keeps its column a text column.
+            col.descriptor = "A" + std::to_string(col.width);
+            return;
+        }
+        if (cell.text[at] == '*') return;
         const auto w =
             std::min<std::int32_t>(std::max<std::int32_t>(col.width, static_cast<std::int32_t>(cell.text.size())), 4);
         col.descriptor = "A" + std::to_string(w);
@@ -218,15 +238,40 @@ std::string cell_field(const PortColumn& col, const PortCell& cell) {
         return f.size() == missing.size() ? f : missing;
     }
     if (cell.kind == PortCell::Kind::number && !col.is_text() && std::isfinite(cell.number)) {
-        const std::string f = printed(("%" + col.descriptor.substr(1) + "f").c_str(), cell.number);
-        return f.size() == missing.size() ? f : missing;
+        // The digits the value holds, the decimals filled with zeros: never
+        // the binary double's noise beyond its shortest form.
+        const auto point = col.descriptor.find('.');
+        const int d = point == std::string::npos ? 0 : std::atoi(col.descriptor.c_str() + point + 1);
+        const int p = std::min(d, own_decimals(cell.number));
+        char b[400];
+        const int n = std::snprintf(b, sizeof b, "%.*f", p, cell.number);
+        if (n < 0 || n >= static_cast<int>(sizeof b)) return missing;
+        std::string f(b, static_cast<std::size_t>(n));
+        if (p == 0 && d > 0) f += '.';
+        f.append(static_cast<std::size_t>(d - p), '0');
+        if (f.size() > missing.size()) return missing;
+        return std::string(missing.size() - f.size(), ' ') + f;
     }
     if (cell.kind == PortCell::Kind::text && col.is_text() && !missing_text(cell.text)) {
         std::string t = cell.text.substr(0, 4);
+        std::replace_if(t.begin(), t.end(), is_control, '?');
         t.resize(static_cast<std::size_t>(col.width), ' ');
         return t;
     }
     return missing;
+}
+
+std::string quoted_text(std::string_view text, std::size_t most) {
+    std::string out;
+    std::size_t n = 0;
+    for (; n < text.size() && n < most; ++n) {
+        const char c = text[n];
+        if (c == '\x7f') out += "^?";
+        else if (is_control(c)) out += {'^', static_cast<char>(c + 64)};
+        else out += c;
+    }
+    if (n < text.size()) out += "...";
+    return out;
 }
 
 std::string port_name(const PortColumn& col, const PortCell* cell, std::size_t c) {
@@ -265,6 +310,16 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
     std::vector<PortColumn> cols;
     std::vector<std::string> names;
     if (const int r = source.describe(cols, names, message); r != 1) return r;
+    // A control character of a name is written "_".
+    std::vector<std::string> name_notes;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (!has_control(names[c])) continue;
+        std::string n = names[c];
+        std::replace_if(n.begin(), n.end(), is_control, '_');
+        name_notes.push_back("COLUMN " + std::to_string(c + 1) + ": THE NAME \"" + quoted_text(names[c]) +
+                             "\" HOLDS CONTROL CHARACTERS: EACH IS WRITTEN AS \"_\".");
+        names[c] = std::move(n);
+    }
     unique_port_names(names);
     for (std::size_t c = 0; c < names.size(); ++c) {
         show_status(shown, "Processing2 (0," + std::to_string(c) + ")");
@@ -319,7 +374,7 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         std::size_t count = 0, first = 0;
         std::string text;
     };
-    std::vector<Lost> textless(cols.size()), cut(cols.size());
+    std::vector<Lost> textless(cols.size()), cut(cols.size()), controls(cols.size());
     const auto count = [](Lost& l, std::size_t row, const std::string& text) {
         if (l.count++ == 0) {
             l.first = row;
@@ -360,10 +415,12 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
                 if (held == Held::zero) cell.number = 0;
             }
             if (cell.kind == PortCell::Kind::text && !missing_text(cell.text)) {
-                // Blanks after the text are not part of it.
+                // Blanks after the text are not part of it; a blank text in
+                // a numeric column is an empty cell.
                 const std::string text = cell.text.substr(0, cell.text.find_last_not_of(' ') + 1);
-                if (!cols[i].is_text()) count(textless[i], row, text);
+                if (!cols[i].is_text() && !text.empty()) count(textless[i], row, text);
                 else if (text.size() > static_cast<std::size_t>(cols[i].width)) count(cut[i], row, text);
+                if (cols[i].is_text() && has_control(text.substr(0, 4))) count(controls[i], row, text);
             }
             const std::string f = cell_field(cols[i], cell);
             // A number wider than its column's field would be lost.
@@ -392,6 +449,15 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         rw.abandon();
         return -1;
     }
+    for (std::size_t i = 0; notes && i < cols.size(); ++i) {
+        if (controls[i].count > 0)
+            notes->push_back("VARIABLE " + name8_text(d.names[i]) + ": " +
+                             (controls[i].count == 1
+                                  ? std::string("1 TEXT HOLDING CONTROL CHARACTERS IS")
+                                  : std::to_string(controls[i].count) + " TEXTS HOLDING CONTROL CHARACTERS ARE") +
+                             " WRITTEN WITH \"?\" FOR EACH (FIRST: CASE " + std::to_string(controls[i].first) + ", \"" +
+                             quoted_text(controls[i].text) + "\").");
+    }
     for (std::size_t i = 0; notes && source.note_texts() && i < cols.size(); ++i) {
         const std::string name = name8_text(d.names[i]);
         const auto times = [](std::size_t n, const char* what) {
@@ -400,14 +466,15 @@ int WritePortFile(PortSource& source, const std::string& target, std::string_vie
         if (textless[i].count > 0)
             notes->push_back("VARIABLE " + name + ": " + times(textless[i].count, "IN A NUMERIC COLUMN") +
                              " SET MISSING (FIRST: CASE " + std::to_string(textless[i].first) + ", \"" +
-                             textless[i].text + "\").");
+                             quoted_text(textless[i].text) + "\").");
         if (cut[i].count > 0)
             notes->push_back(
                 "VARIABLE " + name + ": " +
                 times(cut[i].count, ("LONGER THAN " + std::to_string(cols[i].width) + " CHARACTERS").c_str()) +
-                " CUT (FIRST: CASE " + std::to_string(cut[i].first) + ", \"" + cut[i].text + "\" BECOMES \"" +
-                cut[i].text.substr(0, static_cast<std::size_t>(cols[i].width)) + "\").");
+                " CUT (FIRST: CASE " + std::to_string(cut[i].first) + ", \"" + quoted_text(cut[i].text) +
+                "\" BECOMES \"" + quoted_text(cut[i].text.substr(0, static_cast<std::size_t>(cols[i].width))) + "\").");
     }
+    if (notes) notes->insert(notes->end(), name_notes.begin(), name_notes.end());
     if (notes) notes->insert(notes->end(), source.source_notes().begin(), source.source_notes().end());
     if (kit::Status s = rw.commit(); !s) {
         message = "Error: writing \"" + target + "\" failed: " + s.message;

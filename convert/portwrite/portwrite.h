@@ -50,17 +50,28 @@ struct PortColumn {
 inline constexpr float kPackageMissing = 0x1p108f;
 
 // Widens the column for one cell. A number gets the six decimals of "%f"
-// and, beyond them, those of its own shortest form (up to the 9 a print
-// format holds), and at least as many as keep every digit of the package's
-// single-precision value; where the widest F field the package reads (20
-// columns, 9 decimals) cannot hold those the column is written E16.9.
+// and, beyond them,
+// those of its own shortest form (up to the 9 a print format holds), and
+// at least as many as keep every digit of the package's single-precision
+// value; where the widest F field the package reads (20 columns, 9
+// decimals) cannot hold those the column is written E16.9. A text, blank
+// or empty ones too, makes the column a text column.
 void measure_cell(PortColumn& col, const PortCell& cell);
 // The cell's field: a number by the descriptor (Ew.d: the source's value
-// with d significant digits), a text cut to 4 characters
-// in the column's width, and "*" over the whole field for a missing value
-// (an empty cell, a blank text or one that starts with a lone "*", and a
-// text in a numeric column).
+// with d significant digits; Fw.d: never more digits than its shortest
+// form that reads back as the same double (a database's N(w,d) field: its
+// d decimals), the decimals filled with zeros), a text cut to 4 characters in
+// the column's width (a blank or empty text: blanks; a control character:
+// "?"), and "*" over the whole field for a missing value (an empty cell, a
+// text that starts with a lone "*", and a text in a numeric column).
 std::string cell_field(const PortColumn& col, const PortCell& cell);
+// A text of a source as a note quotes it: control characters shown as
+// visible text ("^[" for ESC), cut to its first `most` characters with
+// "..." after them.
+inline constexpr std::size_t kQuotedText = 40;
+std::string quoted_text(std::string_view text, std::size_t most = kQuotedText);
+// Whether a byte is a control character (below 32, or DEL).
+inline bool is_control(char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7f'; }
 // The name of column c (from 0) from its cell in the names row (null:
 // none): the text, or the number as its field, cut to 8 characters; an
 // empty name or one of "*" only becomes X(c + 1).
@@ -124,7 +135,9 @@ inline constexpr const char* kConversionAbort = "            ***** Abort: Conver
 // What a case value becomes: a number beyond single precision, or at or
 // above the missing code M, is missing; one below the smallest single-
 // precision number is 0. Each such value gets a line in notes, naming its
-// case and column ("CASE 3, VARIABLE X: THE VALUE 1E+40 IS ..."). Texts
+// case and column ("CASE 3, VARIABLE X: THE VALUE 1E+40 IS ..."). A name
+// holding control characters is written with "_" for each, and texts
+// holding them with "?" for each, with a note. Texts
 // in a numeric column (set missing) and texts cut to their column's 4
 // characters get one line per column, with the count and the first case;
 // the source's own notes follow.

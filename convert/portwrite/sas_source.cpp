@@ -14,7 +14,8 @@ kit::Status SasSource::start() {
 void SasSource::cells_of(std::vector<PortCell>& cells) const {
     cells.assign(values_.size(), PortCell{});
     for (std::size_t i = 0; i < values_.size(); ++i) {
-        if (values_[i].missing) continue;
+        // SAS's blank text is a blank text of the package, not a missing one.
+        if (values_[i].missing && reader_->variables()[i].type == 1) continue;
         if (reader_->variables()[i].type == 1) {
             cells[i].kind = PortCell::Kind::number;
             cells[i].number = values_[i].number;

@@ -48,7 +48,11 @@ int IBMtoIEEE(std::span<const std::uint8_t> bytes, double& value) {
     const bool negative = (x >> 63) != 0;
     const int e = static_cast<int>((x >> 56) & 0x7F);
     std::uint64_t f = x & 0x00FFFFFFFFFFFFFFull;
-    if (f == 0) return 0;
+    if (f == 0) {
+        // Zero keeps its sign.
+        if (negative) value = -0.0;
+        return 0;
+    }
     // The fraction's leading 1 moved to bit 55, then the bits past a
     // double's 53 dropped: f * 16^(e-64) / 2^56.
     int shift = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "convert/portwrite/portwrite.h"
 #include "convert/trax/trax_cmdfile.h"
 #include "convert/trax/trax_swap.h"
 #include "platform/kit/base/cp437.h"
@@ -100,7 +101,8 @@ std::vector<std::string> ListingDetails(std::size_t most) {
         for (const char* marker : {"*** ERROR *** ", "*** NOTE *** "}) {
             const auto at = line.find(marker);
             if (at == std::string::npos) continue;
-            (marker[4] == 'E' ? errors : notes).push_back(line.substr(at + std::char_traits<char>::length(marker)));
+            (marker[4] == 'E' ? errors : notes)
+                .push_back(quoted_text(line.substr(at + std::char_traits<char>::length(marker)), std::string::npos));
         }
     }
     errors.insert(errors.end(), notes.begin(), notes.end());

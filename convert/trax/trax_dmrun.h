@@ -39,6 +39,6 @@ int RunDataManager(const std::filesystem::path& program_dir, std::string& messag
 // (without their markers), for the screen: why a conversion failed, and
 // which values it set missing. At most `most` lines; a last line says how
 // many more the listing holds.
-std::vector<std::string> ListingDetails(std::size_t most = 12);
+std::vector<std::string> ListingDetails(std::size_t most = 100);
 
 }  // namespace zolm::convert

@@ -22,23 +22,50 @@ std::string Count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::vector<std::string> SpssNotes(kit::ByteSource& in) {
+// Why a target does not keep something: the place it lacks.
+std::string NoPlace(const std::string& target) {
+    return target == "SAS" ? "THE SAS TRANSPORT FILE HAS NO PLACE FOR THEM."
+                           : "THE PACKAGE'S FILE HAS NO PLACE FOR THEM.";
+}
+
+// Variable labels the target does not keep: all of them in the package's
+// file; those beyond 40 characters are cut in a SAS transport file; an
+// SPSS portable file keeps them whole.
+void LabelNotes(const std::vector<std::string>& labelled, const std::vector<std::string>& long_labels,
+                const std::string& target, std::vector<std::string>& notes) {
+    if (target == "SPSS") return;
+    if (target == "SAS") {
+        if (!long_labels.empty())
+            notes.push_back("THE LABELS OF " + Count(long_labels.size(), "VARIABLE", "VARIABLES") + " (" +
+                            Names(long_labels) + ") ARE CUT TO 40 CHARACTERS: THE SAS TRANSPORT FILE HOLDS NO MORE.");
+        return;
+    }
+    if (!labelled.empty())
+        notes.push_back("THE LABELS OF " + Count(labelled.size(), "VARIABLE", "VARIABLES") + " (" + Names(labelled) +
+                        ") ARE NOT KEPT: " + NoPlace(target));
+}
+
+std::vector<std::string> SpssNotes(kit::ByteSource& in, const std::string& target) {
     std::vector<std::string> notes;
     SpssPortReader spss(in);
     if (spss.is_SPSSFile() != 1 || !spss.SPSSgetFileInfo()) return notes;
-    std::vector<std::string> labelled;
-    for (const SpssVariable& v : spss.variables())
-        if (v.value_labels > 0) labelled.push_back(v.name);
-    if (!labelled.empty())
-        notes.push_back("THE VALUE LABELS OF " + Count(labelled.size(), "VARIABLE", "VARIABLES") + " (" +
-                        Names(labelled) + ") ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM.");
+    std::vector<std::string> valued, labelled, long_labels;
+    for (const SpssVariable& v : spss.variables()) {
+        if (v.value_labels > 0) valued.push_back(v.name);
+        if (!v.label.empty()) labelled.push_back(v.name);
+        if (v.label.size() > 40) long_labels.push_back(v.name);
+    }
+    if (!valued.empty())
+        notes.push_back("THE VALUE LABELS OF " + Count(valued.size(), "VARIABLE", "VARIABLES") + " (" + Names(valued) +
+                        ") ARE NOT KEPT: " + NoPlace(target));
+    LabelNotes(labelled, long_labels, target, notes);
     if (!spss.weight().empty())
         notes.push_back("THE WEIGHT VARIABLE " + spss.weight() +
                         " IS KEPT AS AN ORDINARY VARIABLE: THE CASES ARE NOT WEIGHTED.");
     return notes;
 }
 
-std::vector<std::string> SasNotes(kit::ByteSource& in) {
+std::vector<std::string> SasNotes(kit::ByteSource& in, const std::string& target) {
     std::vector<std::string> notes;
     SasTransportReader sas(in);
     std::int32_t n = 0;
@@ -46,9 +73,7 @@ std::vector<std::string> SasNotes(kit::ByteSource& in) {
     std::vector<std::string> labelled;
     for (const SasVariable& v : sas.variables())
         if (!v.label.empty()) labelled.push_back(v.name);
-    if (!labelled.empty())
-        notes.push_back("THE LABELS OF " + Count(labelled.size(), "VARIABLE", "VARIABLES") + " (" + Names(labelled) +
-                        ") ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM.");
+    LabelNotes(labelled, {}, target, notes);
     std::vector<SasValue> values;
     while (sas.next_observation(values) == 1) {
     }
@@ -60,11 +85,11 @@ std::vector<std::string> SasNotes(kit::ByteSource& in) {
 
 }  // namespace
 
-std::vector<std::string> SourceNotes(const std::string& file, const std::string& code) {
+std::vector<std::string> SourceNotes(const std::string& file, const std::string& code, const std::string& target) {
     if (code != "SPSS" && code != "SAS") return {};
     const std::unique_ptr<kit::FdSource> in = kit::open_read_source(file);
     if (!in) return {};
-    return code == "SPSS" ? SpssNotes(*in) : SasNotes(*in);
+    return code == "SPSS" ? SpssNotes(*in, target) : SasNotes(*in, target);
 }
 
 }  // namespace zolm::convert

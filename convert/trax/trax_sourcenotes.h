@@ -9,9 +9,10 @@
 
 namespace zolm::convert {
 
-// The notes for the source file of format code ("SPSS" or "SAS"); none for
-// another code or a file the readers cannot take (the data manager says
-// why).
-std::vector<std::string> SourceNotes(const std::string& file, const std::string& code);
+// The notes for the source file of format code ("SPSS" or "SAS") going to
+// a target of format code target ("ZOLM", "SAS", "SPSS"): what the target
+// has no place for; none for another code or a file the readers cannot
+// take (the data manager says why).
+std::vector<std::string> SourceNotes(const std::string& file, const std::string& code, const std::string& target);
 
 }  // namespace zolm::convert

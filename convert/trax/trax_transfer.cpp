@@ -59,6 +59,9 @@ std::string FormatName(const std::string& text) {
     return out;
 }
 
+// A line of the listing: its control characters shown, never written.
+std::string Shown(std::string_view line) { return quoted_text(line, std::string_view::npos); }
+
 // The heading of the listing "ZOLMTRAX.OUT": the files read and written.
 std::string Heading(const TransferRequest& r, std::string_view eol) {
     return ListingHeading(r.source_name, FormatName(r.source_text), r.target_name, FormatName(r.target_text), eol);
@@ -70,8 +73,8 @@ kit::Status WriteOwnListing(const TransferRequest& r, const std::string& failure
                             const std::vector<std::string>& notes) {
     std::string text = Heading(r, "\r\n");
     // A failure comes first: the notes belong to what was read before it.
-    if (!failure.empty()) text += "\r\n *** ERROR *** " + Trimmed(failure) + "\r\n";
-    for (const std::string& n : notes) text += " *** NOTE *** " + n + "\r\n";
+    if (!failure.empty()) text += "\r\n *** ERROR *** " + Shown(Trimmed(failure)) + "\r\n";
+    for (const std::string& n : notes) text += " *** NOTE *** " + Shown(n) + "\r\n";
     if (failure.empty()) text += "\r\n THE FILE IS CONVERTED.\r\n";
     return WriteListing(text);
 }
@@ -122,11 +125,11 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
     }
     // What the data manager could not carry over is added to its listing.
     const std::vector<std::string> notes =
-        SourceNotes(kit::resolve_name(r.source_name).value_or(r.source_name), r.source_code);
+        SourceNotes(kit::resolve_name(r.source_name).value_or(r.source_name), r.source_code, r.target_code);
     if (!notes.empty()) {
         const auto path = kit::local_name(kListingFile);
         std::string text = path ? kit::read_regular_file(*path).value_or(std::string()) : std::string();
-        for (const std::string& n : notes) text += " *** NOTE *** " + n + "\n";
+        for (const std::string& n : notes) text += " *** NOTE *** " + Shown(n) + "\n";
         if (const kit::Status listed = WriteListing(text); !listed) {
             std::vector<std::string> details = ListingDetails();
             details.insert(details.end(), notes.begin(), notes.end());

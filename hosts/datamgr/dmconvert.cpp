@@ -228,7 +228,8 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
     std::vector<std::string> given;
     for (const Name8& n : in.names) given.emplace_back(n.begin(), n.end());
     std::vector<std::string> changed;
-    const std::vector<std::string> names = outside_names(given, changed);
+    const std::vector<std::string> names =
+        outside_names(given, changed, c.kind == FileKind::sas ? OutsideForm::sas : OutsideForm::spss);
     notes.insert(notes.end(), changed.begin(), changed.end());
     const std::int32_t nints = ws::size(ws::INTS);
     std::vector<OutVariable> vars(static_cast<std::size_t>(nv));
@@ -238,13 +239,15 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         const std::int32_t print = i <= nints ? sf::wint(ws::INTS, i) : 0;
         v.text = print < 0;
         v.print = std::max(print, 0);
+        if (static_cast<std::size_t>(i - 1) < in.labels.size()) v.label = in.labels[static_cast<std::size_t>(i - 1)];
     }
     // A SAS data set is named after its file.
     std::string stem =
         c.file.substr(c.file.find_last_of("/\\") == std::string::npos ? 0 : c.file.find_last_of("/\\") + 1);
     stem = stem.substr(0, stem.find('.'));
     std::vector<std::string> unused;
-    const std::string member = outside_names(std::vector<std::string>{stem.empty() ? "DATA" : stem}, unused)[0];
+    const std::string member =
+        outside_names(std::vector<std::string>{stem.empty() ? "DATA" : stem}, unused, OutsideForm::sas)[0];
     kit::SafeRewrite rw;
     if (kit::Status st = rw.begin(c.file); !st)
         return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN: " + st.message;
@@ -289,6 +292,12 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         notes.push_back("THE TEXTS OF " + listed_names(lost) + " HOLD CHARACTERS THAT THE " +
                         (c.kind == FileKind::sas ? "SAS TRANSPORT" : "SPSS PORTABLE") +
                         " FILE CANNOT HOLD: EACH IS WRITTEN AS \"?\".");
+    std::vector<std::string> blanked;
+    for (std::size_t i = 0; i < w->missing_texts().size() && i < names.size(); ++i)
+        if (w->missing_texts()[i] > 0) blanked.push_back(names[i]);
+    if (!blanked.empty())
+        notes.push_back("THE MISSING TEXTS OF " + listed_names(blanked) + " ARE WRITTEN BLANK: THE " +
+                        (c.kind == FileKind::sas ? "SAS TRANSPORT" : "SPSS PORTABLE") + " FILE HAS NO MISSING TEXT.");
     return "";
 }
 
@@ -465,6 +474,7 @@ Conversion convert(const std::vector<Command>& commands) {
         ForeignRead foreign = foreign_to_portable(*read, temp);
         out.message = std::move(foreign.message);
         out.notes = std::move(foreign.notes);
+        out.labels = std::move(foreign.labels);
         if (out.message.empty()) {
             Command port = *read;
             port.file = temp;

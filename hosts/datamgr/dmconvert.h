@@ -18,8 +18,9 @@ struct Conversion {
     std::string message;             // empty: converted
     std::vector<std::string> notes;  // values the package cannot hold, set missing
     std::int32_t cases = 0;
-    std::int32_t file = 0;     // the work file's slot
-    std::vector<Name8> names;  // the variables, in the file's order
+    std::int32_t file = 0;            // the work file's slot
+    std::vector<Name8> names;         // the variables, in the file's order
+    std::vector<std::string> labels;  // their labels from an outside file ("" none)
 };
 
 // Carries out the READ and SAVE commands (the store must be set up).

@@ -28,8 +28,8 @@ constexpr std::int32_t kPlainPrint = 82;
 // them.
 class ForeignSource : public convert::PortSource {
 public:
-    ForeignSource(kit::ByteSource& src, bool sas, std::vector<std::string>& notes)
-        : src_(src), sas_(sas), notes_(notes) {}
+    ForeignSource(kit::ByteSource& src, bool sas, std::vector<std::string>& notes, std::vector<std::string>& labels)
+        : src_(src), sas_(sas), notes_(notes), labels_(labels) {}
 
     std::optional<std::string> label() const override {
         // An SPSS portable file has no label.
@@ -43,9 +43,11 @@ public:
         names.clear();
         if (!start(message)) return -1;
         note_set_aside();
+        labels_.clear();
         if (sas_) {
             for (const auto& v : sas_reader_->variables()) {
                 names.push_back(v.name);
+                labels_.push_back(v.label);
                 cols.push_back(column(v.type == 2, kPlainPrint));
                 if (v.type == 2) cols.back().print = -10 * std::clamp(v.length, 1, 4);
             }
@@ -68,6 +70,7 @@ public:
         }
         for (const auto& v : spss_reader_->variables()) {
             names.push_back(v.name);
+            labels_.push_back(v.label);
             if (v.is_string()) {
                 cols.push_back(column(true, -10 * std::clamp(std::max(v.print_width, v.width), 1, 4)));
                 continue;
@@ -160,7 +163,9 @@ private:
             if (r != 1) return false;
             cells.assign(values.size(), convert::PortCell{});
             for (std::size_t i = 0; i < values.size(); ++i) {
-                if (values[i].missing) continue;
+                // SAS's blank text is a blank text of the package, not a
+                // missing one.
+                if (values[i].missing && sas_reader_->variables()[i].type == 1) continue;
                 if (sas_reader_->variables()[i].type == 1) {
                     cells[i].kind = convert::PortCell::Kind::number;
                     cells[i].number = values[i].number;
@@ -191,6 +196,7 @@ private:
     kit::ByteSource& src_;
     bool sas_;
     std::vector<std::string>& notes_;
+    std::vector<std::string>& labels_;
     std::unique_ptr<convert::SasTransportReader> sas_reader_;
     std::unique_ptr<convert::SpssPortReader> spss_reader_;
 };
@@ -213,7 +219,7 @@ ForeignRead foreign_to_portable(const Command& c, const std::string& temp) {
         out.message = "INPUT FILE " + shown_name(c.file) + " CANNOT BE OPENED: IT MAY NOT EXIST.";
         return out;
     }
-    ForeignSource source(*src, c.kind == FileKind::sas, out.notes);
+    ForeignSource source(*src, c.kind == FileKind::sas, out.notes, out.labels);
     const std::time_t t = std::time(nullptr);
     std::tm now{};
     std::string message;

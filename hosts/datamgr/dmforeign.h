@@ -14,8 +14,9 @@
 namespace zolm::dm {
 
 struct ForeignRead {
-    std::string message;             // empty: written
-    std::vector<std::string> notes;  // values set missing
+    std::string message;              // empty: written
+    std::vector<std::string> notes;   // values set missing
+    std::vector<std::string> labels;  // the variables' labels, in the package's set ("" none)
 };
 
 // Writes the portable file temp (code "DATA", the file's label) from the
@@ -26,7 +27,8 @@ struct ForeignRead {
 // package's character set; a note names the variables whose texts held
 // characters it lacks. A note for the
 // data set names the variables whose own missing values (SPSS) are read as
-// values and those whose texts are cut to 4 characters.
+// values and those whose texts are cut to 4 characters. The variables'
+// labels are kept in labels for an outside target that holds them.
 ForeignRead foreign_to_portable(const Command& c, const std::string& temp);
 
 // Names for a note: up to 8, then how many more ("A, B AND 3 MORE").

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "convert/portwrite/portwrite.h"
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
 
@@ -29,10 +30,31 @@ std::string four_chars(float x, float m) {
     return s;
 }
 
+// A text as an outside file holds it: each control character (a byte
+// below 32, or DEL) written "?" and counted in lost.
+std::string without_controls(std::string s, std::int64_t& lost) {
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) >= 32 && c != '\x7f') continue;
+        c = '?';
+        ++lost;
+    }
+    return s;
+}
+
 std::string two(int v) {
     char b[8];
     std::snprintf(b, sizeof b, "%02d", v);
     return b;
+}
+
+// A label as a file holds it: at most `most` characters, each control
+// character "?".
+std::string label_text(std::string_view label, std::size_t most) {
+    std::string out(label.substr(0, most));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == '\x7f') c = '?';
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
 }
 
 std::string padded(std::string_view s, std::size_t n) {
@@ -48,6 +70,7 @@ public:
     bool start(std::span<const OutVariable> vars, std::string_view, const std::tm& now) override {
         vars_.assign(vars.begin(), vars.end());
         lost_.assign(vars_.size(), 0);
+        missing_texts_.assign(vars_.size(), 0);
         for (int i = 0; i < 5; ++i) put(padded("ASCII SPSS PORT FILE", 40));
         put(convert::spss_character_table());
         put("SPSSPORT");
@@ -76,6 +99,11 @@ public:
                 number(w);
                 number(d);
             }
+            if (!v.label.empty()) {
+                std::int64_t lost = 0;
+                put("C");
+                text(convert::package_text_to_spss(label_text(v.label, 255), &lost));
+            }
         }
         put("F");
         return ok_;
@@ -85,7 +113,8 @@ public:
         for (std::size_t i = 0; i < vars_.size(); ++i) {
             const float x = i < values.size() ? values[i] : m_;
             if (vars_[i].text) {
-                text(convert::package_text_to_spss(four_chars(x, m_), &lost_[i]));
+                missing_texts_[i] += x == m_;
+                text(convert::package_text_to_spss(without_controls(four_chars(x, m_), lost_[i]), &lost_[i]));
             } else if (is_missing(x, m_)) {
                 put("*.");
             } else {
@@ -148,6 +177,7 @@ public:
     bool start(std::span<const OutVariable> vars, std::string_view label, const std::tm& now) override {
         vars_.assign(vars.begin(), vars.end());
         lost_.assign(vars_.size(), 0);
+        missing_texts_.assign(vars_.size(), 0);
         const std::string stamp = sas_stamp(now);
         const auto header = [&](std::string_view kind, std::string_view tail) {
             record("HEADER RECORD*******" + padded(kind, 8) + "HEADER RECORD!!!!!!!" + std::string(tail));
@@ -172,9 +202,9 @@ public:
             put_big(desc, length, 2);
             put_big(desc, static_cast<std::uint32_t>(i + 1), 2);
             desc += padded(v.name, 8);
-            desc += std::string(40, ' ');  // label
-            desc += std::string(8, ' ');   // format name
-            put_big(desc, 0, 2);           // its width, decimals, justification, fill
+            desc += padded(convert::package_text_to_sas(label_text(v.label, 40)), 40);
+            desc += std::string(8, ' ');  // format name
+            put_big(desc, 0, 2);          // its width, decimals, justification, fill
             put_big(desc, 0, 2);
             put_big(desc, 0, 2);
             desc += std::string(2, '\0');
@@ -194,7 +224,8 @@ public:
         for (std::size_t i = 0; i < vars_.size(); ++i) {
             const float x = i < values.size() ? values[i] : m_;
             if (vars_[i].text) {
-                data_ += convert::package_text_to_sas(four_chars(x, m_), &lost_[i]);
+                missing_texts_[i] += x == m_;
+                data_ += convert::package_text_to_sas(without_controls(four_chars(x, m_), lost_[i]), &lost_[i]);
             } else if (is_missing(x, m_)) {
                 data_ += '.';
                 data_ += std::string(7, '\0');
@@ -237,6 +268,8 @@ private:
 
 std::array<std::uint8_t, 8> ieee_to_ibm(double v) {
     std::array<std::uint8_t, 8> out{};
+    // Zero keeps its sign.
+    if (v == 0 && std::signbit(v)) out[0] = 0x80;
     if (v == 0 || !std::isfinite(v)) return out;
     const std::uint8_t sign = v < 0 ? 0x80 : 0;
     int e = 0;
@@ -271,6 +304,7 @@ std::string base30(double v) {
         } while (n > 0);
         return s;
     };
+    if (v == 0 && std::signbit(v)) return "-0";
     if (v == 0 || !std::isfinite(v)) return "0";
     std::string out = v < 0 ? "-" : "";
     const long double a = std::fabs(static_cast<long double>(v));
@@ -293,32 +327,71 @@ std::string base30(double v) {
     return out;
 }
 
-std::vector<std::string> outside_names(std::span<const std::string> names, std::vector<std::string>& changed) {
+namespace {
+
+// Words SPSS keeps for itself: no variable may be named so.
+bool spss_reserved(std::string_view n) {
+    static constexpr std::string_view kWords[] = {"ALL", "AND", "BY",  "EQ", "GE", "GT",  "LE",
+                                                  "LT",  "NE",  "NOT", "OR", "TO", "WITH"};
+    return std::find(std::begin(kWords), std::end(kWords), n) != std::end(kWords);
+}
+
+bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Whether c may stand after the first character of a name of the form.
+bool name_char(unsigned char c, OutsideForm form) {
+    if (is_upper(c) || is_digit(c) || c == '_') return true;
+    return form == OutsideForm::spss && c == '.';
+}
+
+// The name as the form takes it, before names are made different: upper
+// case; a character the form does not take becomes "_", and those at the
+// end go (and, for SPSS, a "." or "_" at the end); a name that does not
+// begin as the form wants (SPSS: a letter; SAS: a letter or "_"), or that
+// SPSS keeps for itself, gets a "V" in front; at most 8 characters.
+std::string form_name(std::string_view given, OutsideForm form) {
+    std::string n;
+    std::size_t kept = 0;
+    for (const char ch : given) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        const bool fits = name_char(c, form);
+        n += fits ? static_cast<char>(c) : '_';
+        if (fits) kept = n.size();
+    }
+    n.resize(kept);
+    if (form == OutsideForm::spss)
+        while (!n.empty() && (n.back() == '.' || n.back() == '_')) n.pop_back();
+    const bool starts =
+        !n.empty() && (is_upper(static_cast<unsigned char>(n[0])) || (form == OutsideForm::sas && n[0] == '_'));
+    n = n.substr(0, 8);
+    if (!starts || (form == OutsideForm::spss && spss_reserved(n))) n = ("V" + n).substr(0, 8);
+    if (form == OutsideForm::spss)
+        while (n.back() == '.' || n.back() == '_') n.pop_back();
+    return n;
+}
+
+}  // namespace
+
+std::vector<std::string> outside_names(std::span<const std::string> names, std::vector<std::string>& changed,
+                                       OutsideForm form) {
     std::vector<std::string> out;
     std::set<std::string> taken;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string given = names[i];
         given.erase(given.find_last_not_of(' ') + 1);
-        // Characters a name may not hold become "_"; those at its end go.
-        std::string n;
-        std::size_t kept = 0;
-        for (const char c : given.substr(0, 8)) {
-            const auto u = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
-            const bool fits = u < 0x80 && (std::isalnum(u) || u == '_');
-            n += fits ? static_cast<char>(u) : '_';
-            if (fits) kept = n.size();
-        }
-        n.resize(kept);
-        if (n.empty() || std::isdigit(static_cast<unsigned char>(n[0]))) n = ("V" + n).substr(0, 8);
-        // A name already taken gets a number at its end.
+        const std::string base = form_name(given, form);
+        std::string n = base;
+        // A name already taken gets a number at its end: 2, 3, ...
         for (int k = 2; taken.count(n) > 0; ++k) {
             const std::string tail = std::to_string(k);
-            n = n.substr(0, std::min<std::size_t>(n.size(), 8 - tail.size())) + tail;
+            n = base.substr(0, std::min<std::size_t>(base.size(), 8 - tail.size())) + tail;
         }
         taken.insert(n);
-        std::string shown = names[i];
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        if (n != shown) changed.push_back("VARIABLE " + shown + " IS WRITTEN AS " + n + ".");
+        if (n != given)
+            changed.push_back("VARIABLE " + convert::quoted_text(given, std::string::npos) + " IS WRITTEN AS " + n +
+                              ".");
         out.push_back(n);
     }
     return out;

@@ -23,6 +23,7 @@ struct OutVariable {
     std::string name;        // a valid name of the format (see outside_names)
     bool text = false;       // a text variable: its value's four characters, translated to the format's set
     std::int32_t print = 0;  // the package's print format (10 w + d), 0 none
+    std::string label;       // the variable's label in the package's set ("" none; SAS keeps 40 characters)
 };
 
 // Gives the bytes written so far; false stops the writer.
@@ -38,11 +39,16 @@ public:
     // The end of the data.
     virtual bool finish() = 0;
     // Characters of the texts written so far that the format's character
-    // set lacks (each written as "?"), per variable.
+    // set lacks, and control characters (each written as "?"), per
+    // variable.
     const std::vector<std::int64_t>& lost_characters() const { return lost_; }
+    // Missing texts written so far, per variable: neither format has a
+    // missing text, and each is written blank.
+    const std::vector<std::int64_t>& missing_texts() const { return missing_texts_; }
 
 protected:
     std::vector<std::int64_t> lost_;
+    std::vector<std::int64_t> missing_texts_;
 };
 
 // missing is the package's missing code M (M, 2 M and -2 M are missing).
@@ -50,10 +56,21 @@ std::unique_ptr<OutsideWriter> make_spss_writer(ByteSink sink, float missing);
 // member is the data set's name (a name as outside_names gives).
 std::unique_ptr<OutsideWriter> make_sas_writer(ByteSink sink, float missing, std::string member);
 
-// Names both formats take: up to 8 letters, digits and "_", upper case,
-// not beginning with a digit, all different. Each name that had to change
-// gets a line in changed ("X(1) IS WRITTEN AS X_1_").
-std::vector<std::string> outside_names(std::span<const std::string> names, std::vector<std::string>& changed);
+// The two outside forms.
+enum class OutsideForm { spss, sas };
+
+// Names every reader of the form takes, all different, at most 8
+// characters, upper case. SPSS: a letter first (never "_", "#", "$", "@"
+// or a digit), then letters, digits, "." and "_", not ending in "." or
+// "_", and none of SPSS's own words (ALL, AND, BY, EQ, GE, GT, LE, LT, NE,
+// NOT, OR, TO, WITH); "#", "$" and "@", which some readers take apart or
+// change, are not kept. SAS: letters, digits and "_", not beginning with a
+// digit. A character a name may not hold becomes "_" (dropped at its
+// end); a name that may not begin as it does gets "V" in front; a name
+// taken already gets 2, 3, ... at its end. Each name that had to change gets a line in changed
+// ("VARIABLE X(1) IS WRITTEN AS X_1."), its control characters shown.
+std::vector<std::string> outside_names(std::span<const std::string> names, std::vector<std::string>& changed,
+                                       OutsideForm form);
 
 // The IBM hexadecimal floating-point form of a number (8 bytes, big-endian).
 std::array<std::uint8_t, 8> ieee_to_ibm(double v);

@@ -640,7 +640,8 @@ std::optional<std::vector<std::string>> outside_rows(const HostRun& x, const std
 // of ordinary values, a missing value, the codes above the maximum and
 // below the minimum, a missing and an empty text: the package's codes stay
 // codes in its own files and are the format's missing value in the others,
-// and a missing text is blank there, never "****". Each target is read
+// and a missing text is blank there (with a note: neither format has a
+// missing text), never "****"; a blank text comes back blank. Each target is read
 // back by the package and, for SPSS and SAS targets, by PSPP and pandas
 // when they are installed. The table's rows are printed.
 TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
@@ -675,8 +676,8 @@ TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
     x.write("X.XPT", fixture("sasxport/tests/data/codes.xpt"));
     const std::vector<std::string> package_source = {"1 12.5 'ABCD'", "2 MISSING MISSING", "3 GT MAX ''",
                                                      "4 LT MIN 'WXYZ'"};
-    const std::vector<std::string> outside_source = {"1 12.5 'ABCD'", "2 MISSING MISSING", "3 99 MISSING",
-                                                     "4 -99 'WXYZ'"};
+    // An outside file's blank texts are blank texts of the package.
+    const std::vector<std::string> outside_source = {"1 12.5 'ABCD'", "2 MISSING ''", "3 99 ''", "4 -99 'WXYZ'"};
     const std::vector<std::string> package_outside = {"1 12.5 'ABCD'", "2 . ''", "3 . ''", "4 . 'WXYZ'"};
     const std::vector<std::string> outside_outside = {"1 12.5 'ABCD'", "2 . ''", "3 99 ''", "4 -99 'WXYZ'"};
     bool skipped = false;
@@ -691,6 +692,11 @@ TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
             fs::remove(x.path("BACK.SAV"));
             ASSERT_EQ(x.convert("'" + std::string(from.file) + "'. " + from.read, "'" + out + "'. " + to.save), 0)
                 << what << x.console << x.read("ZOLMTRAX.OUT");
+            if (own_source && !own_target) {
+                EXPECT_NE(x.read("ZOLMTRAX.OUT").find("THE MISSING TEXTS OF T ARE WRITTEN BLANK: THE "),
+                          std::string::npos)
+                    << what << x.read("ZOLMTRAX.OUT");
+            }
             // Back into a save file of the package, read as it stands.
             if (t != 1) {
                 ASSERT_EQ(x.convert("'" + out + "'. " + (t == 0 ? "PORT. CODE IS 'CODES   '." : to.read),
@@ -701,8 +707,7 @@ TEST(DataManagerRun, EveryValueArrivesAsWhatItIs) {
             const auto package = package_rows(x.read(t == 1 ? out : "BACK.SAV"), texts);
             // A package file keeps the codes; an outside file has none.
             std::vector<std::string> want = own_source ? package_source : outside_source;
-            if (own_source && !own_target)
-                want = {"1 12.5 'ABCD'", "2 MISSING MISSING", "3 MISSING MISSING", "4 MISSING 'WXYZ'"};
+            if (own_source && !own_target) want = {"1 12.5 'ABCD'", "2 MISSING ''", "3 MISSING ''", "4 MISSING 'WXYZ'"};
             EXPECT_EQ(package, want) << what << ", read by the package";
             for (const auto& row : package) std::cout << "[ " << what << " | package ] " << row << "\n";
             if (own_target) continue;

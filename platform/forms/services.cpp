@@ -35,23 +35,59 @@ void ShowAt(kit::Screen& screen, int row, int col, std::string_view text) { scre
 int MessageBox(kit::Screen& screen, Keys& keys, int row, int col, std::span<const std::string> lines,
                std::string_view title, BoxKind kind, std::uint8_t attr) {
     std::vector<std::string> text(lines.begin(), lines.end());
-    if (kind == BoxKind::any_key_note) text.emplace_back("(Hit ANY key to continue.)");
-    std::size_t width = title.size();
+    const bool waits = kind != BoxKind::show;
+    const std::size_t note = kind == BoxKind::any_key_note ? 1 : 0;
+    // A box that waits and holds more lines than the screen scrolls: its
+    // last row says which lines it shows of how many, and the keys.
+    const bool scrolls = waits && text.size() + note > kMaxBoxLines;
+    const std::size_t room = scrolls ? kMaxBoxLines - 1 : std::min(text.size() + note, kMaxBoxLines);
+    if (!scrolls && note) text.emplace_back("(Hit ANY key to continue.)");
+    const std::size_t n = text.size();
+    const auto key_line = [&](std::size_t first) {
+        return "(Lines " + std::to_string(first + 1) + "-" + std::to_string(std::min(first + room, n)) + " of " +
+               std::to_string(n) + ". PgUp PgDn Home End; " +
+               (kind == BoxKind::yes_no ? "then Y or N.)" : "ANY other key to continue.)");
+    };
+    std::size_t width = std::max(title.size(), scrolls ? key_line(n - room).size() : 0);
     for (const auto& l : text) width = std::max(width, l.size());
     const int w = static_cast<int>(std::min<std::size_t>(width, kit::kCols - 4)) + 4;
-    const int h = static_cast<int>(std::min<std::size_t>(text.size(), kit::kRows - 4)) + 2;
+    const int h = static_cast<int>(room + (scrolls ? 1 : 0)) + 2;
     const int left = col < 0 ? (kit::kCols - w) / 2 : std::min(col, kit::kCols - w);
     const int top = row < 0 ? (kit::kRows - h) / 2 : std::min(row, kit::kRows - h);
     kit::ScreenImage saved{};
     screen.save(saved);
     Window box(screen, kPopUnit, top, left, top + h - 1, left + w - 1, attr, kit::kFrameSingle, std::string(title));
-    box.clear();
-    for (int i = 0; i < h - 2; ++i) box.write_at(i, 1, text[static_cast<std::size_t>(i)]);
+    int shown_top = 0;  // the line in the box's first row
+    const auto draw = [&] {
+        box.clear();
+        const auto first = static_cast<std::size_t>(shown_top);
+        for (std::size_t i = 0; i < room && first + i < n; ++i) box.write_at(static_cast<int>(i), 1, text[first + i]);
+        if (scrolls) box.write_at(static_cast<int>(room), 1, key_line(first));
+    };
+    draw();
     int result = 0;
-    if (kind == BoxKind::show) return 0;
+    if (!waits) return 0;
     for (;;) {
         const int k = keys.wait();
         if (function_key(k)) continue;
+        if (scrolls) {
+            // The view moves by lines and pages, never past either end.
+            const int page = static_cast<int>(room);
+            const int last = static_cast<int>(n - room);
+            int at = shown_top;
+            if (k == key::kUp) at -= 1;
+            else if (k == key::kDown) at += 1;
+            else if (k == key::kPgUp) at -= page;
+            else if (k == key::kPgDn) at += page;
+            else if (k == key::kHome) at = 0;
+            else if (k == key::kEnd) at = last;
+            if (k == key::kUp || k == key::kDown || k == key::kPgUp || k == key::kPgDn || k == key::kHome ||
+                k == key::kEnd) {
+                shown_top = std::clamp(at, 0, last);
+                draw();
+                continue;
+            }
+        }
         if (kind != BoxKind::yes_no) break;
         if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') {
             result = (k == 'y' || k == 'Y') ? 1 : 0;

@@ -36,11 +36,16 @@ void ShowAt(kit::Screen& screen, int row, int col, std::string_view text);
 
 // The kinds of message box.
 enum class BoxKind { show = 0, yes_no = 1, any_key_note = 2, any_key = 3 };
+// The most text rows a message box shows at once.
+inline constexpr std::size_t kMaxBoxLines = kit::kRows - 4;
 // A framed box of the text lines (centred when col is -1) with a title,
 // 2 rows and 2 columns larger than its text; it waits as its kind says:
 // yes_no gives 1 for Y and 0 for N (either case), any_key_note adds "(Hit
-// ANY key to continue.)"; F1 to F10 are ignored while it waits. The screen
-// under it is put back afterwards, except for kind show.
+// ANY key to continue.)"; F1 to F10 are ignored while it waits. A box that
+// waits and holds more than kMaxBoxLines lines shows them a screenful at a
+// time, with "(Lines 1-20 of 30. PgUp PgDn Home End; ...)" on its last row:
+// Up, Down, PgUp, PgDn, Home and End move the view, the other keys answer.
+// The screen under it is put back afterwards, except for kind show.
 int MessageBox(kit::Screen& screen, Keys& keys, int row, int col, std::span<const std::string> lines,
                std::string_view title, BoxKind kind, std::uint8_t attr = 0x71);
 

@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "convert/convert_test_support.h"
 #include "convert/portwrite/tests/port_read_back.h"
 #include "convert/sasxport/sasxport.h"
 #include "convert/spssport/spssport.h"
+#include "platform/kit/files/bytesource.h"
 #include "testkit/files.h"
 #include "testkit/program_run.h"
 
@@ -315,7 +319,8 @@ TEST(TraxRun, ASecondConverterInTheSameDirectoryIsRefusedTheCommandFile) {
     EXPECT_TRUE(
         listing.ends_with("OUT.POR  (ZOLM port file (fixed format) (.POR))\n\n FIRST\n *** NOTE *** THE "
                           "VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO "
-                          "PLACE FOR THEM.\n"))
+                          "PLACE FOR THEM.\n *** NOTE *** THE LABELS OF 2 VARIABLES (ID, SCORE) ARE NOT KEPT: THE "
+                          "PACKAGE'S FILE HAS NO PLACE FOR THEM.\n"))
         << listing;
 }
 
@@ -454,6 +459,169 @@ TEST(TraxRun, FailuresSayTheSystemsReason) {
     EXPECT_EQ(alone.screen.trimmed_row(0), TitleRow());
 }
 
+// A Lotus 2.1 worksheet of rows of cells: a text (a label, prefix "'")
+// or a number.
+struct Wk1Cell {
+    bool text;
+    std::string label;
+    double number = 0;
+};
+std::string wk1(const std::vector<std::vector<Wk1Cell>>& rows) {
+    const auto u16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; };
+    const auto record = [&](int type, const std::string& body) { return u16(type) + u16(int(body.size())) + body; };
+    std::string out = record(0x00, u16(0x406));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const Wk1Cell& x = rows[r][c];
+            const std::string at = "\xFF" + u16(int(c)) + u16(int(r));
+            if (x.text) {
+                out += record(0x0F, at + "'" + x.label + std::string(1, '\0'));
+            } else {
+                char b[8];
+                std::memcpy(b, &x.number, 8);
+                out += record(0x0E, at + std::string(b, 8));
+            }
+        }
+    return out + record(0x01, "");
+}
+
+// The names of the SPSS portable file or SAS transport file as an
+// outside reader gives them (PSPP, pandas): its first CSV line, or
+// "REFUSED"; nothing when it is not installed.
+std::optional<std::string> outside_names(const fs::path& file, bool sas) {
+    const std::string csv = (file.parent_path() / "names.csv").string();
+    const std::string probe =
+        sas ? "/usr/bin/python3 -c 'import pandas' 2>/dev/null" : "command -v pspp-convert >/dev/null";
+    if (std::system(probe.c_str()) != 0) return std::nullopt;
+    fs::remove(csv);
+    const std::string cmd =
+        sas ? "/usr/bin/python3 -c \"import pandas,sys; pandas.read_sas(sys.argv[1], format='xport', "
+              "encoding='latin-1').to_csv(sys.argv[2], index=False)\" '" +
+                  file.string() + "' '" + csv + "' 2>/dev/null"
+            : "pspp-convert '" + file.string() + "' '" + csv + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return "REFUSED";
+    std::string line = testkit::read_text(csv);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    return line;
+}
+
+// Names every SPSS and SAS reader takes, made from a worksheet's names row
+// through the package's portable file: the package's own readers, PSPP and
+// pandas read them back, and the listing names each change.
+TEST(TraxRun, NamesEveryReaderTakes) {
+    TraxRun t;
+    const std::vector<std::string> given = {"_x",  "#a",   "@b",        "$c",  "ALL", "BY",
+                                            "1st", "x(1)", "M\x81ller", "X.1", "X_1"};
+    std::vector<Wk1Cell> names, values;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        names.push_back({true, given[i]});
+        values.push_back({false, "", double(i + 1)});
+    }
+    t.dir.put("N.WK1", wk1({names, values}));
+    ASSERT_EQ(t.run(kLotus + "N<Enter>x<Enter>N<F6><Enter><Enter>"), 3);
+    ASSERT_TRUE(fs::exists(t.dir / "N.POR")) << t.screen.text();
+    ASSERT_EQ(t.run(pick(0) + "N<Enter>x<Down><Enter>S<F6><Enter>"), 3);
+    const std::string spss_listing = t.read("ZOLMTRAX.OUT");
+    ASSERT_EQ(t.run(pick(0) + "N<Enter>x<Enter>X<F6><Enter>"), 3);
+    const std::string sas_listing = t.read("ZOLMTRAX.OUT");
+    const std::vector<std::string> spss = {"V_X",  "V_A", "V_B",    "V_C", "VALL", "VBY",
+                                           "V1ST", "X_1", "M_LLER", "X.1", "X_12"};
+    const std::vector<std::string> sas = {"_X", "_A", "_B", "_C", "ALL", "BY", "V1ST", "X_1", "M_LLER", "X_12", "X_13"};
+    std::vector<std::string> got;
+    {
+        const auto in = zolm::kit::open_read_source(t.dir / "S.POR");
+        ASSERT_TRUE(in);
+        zolm::convert::SpssPortReader r(*in);
+        ASSERT_EQ(r.is_SPSSFile(), 1);
+        ASSERT_TRUE(r.SPSSgetFileInfo());
+        for (const auto& v : r.variables()) got.push_back(v.name);
+        EXPECT_EQ(got, spss);
+    }
+    got.clear();
+    {
+        const auto in = zolm::kit::open_read_source(t.dir / "X.SAS");
+        ASSERT_TRUE(in);
+        zolm::convert::SasTransportReader r(*in);
+        std::int32_t n = 0;
+        ASSERT_EQ(r.is_SASFile(n), 1);
+        ASSERT_TRUE(r.SASgetFileInfo());
+        for (const auto& v : r.variables()) got.push_back(v.name);
+        EXPECT_EQ(got, sas);
+    }
+    const auto joined = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (const auto& n : v) s += (s.empty() ? "" : ",") + n;
+        return s;
+    };
+    // Every change is in the listing.
+    for (std::size_t i = 0; i < spss.size(); ++i) {
+        if (spss[i] == given[i]) continue;
+        EXPECT_NE(spss_listing.find(" IS WRITTEN AS " + spss[i] + "."), std::string::npos) << spss[i] << spss_listing;
+    }
+    for (const char* line :
+         {"VARIABLE _x IS WRITTEN AS V_X.", "VARIABLE ALL IS WRITTEN AS VALL.", "VARIABLE X_1 IS WRITTEN AS X_12."})
+        EXPECT_NE(spss_listing.find(line), std::string::npos) << line << "\n" << spss_listing;
+    EXPECT_NE(sas_listing.find("VARIABLE X.1 IS WRITTEN AS X_12."), std::string::npos) << sas_listing;
+    const auto pspp = outside_names(t.dir / "S.POR", false);
+    const auto pandas = outside_names(t.dir / "X.SAS", true);
+    if (pspp) {
+        EXPECT_EQ(*pspp, joined(spss)) << "PSPP";
+    }
+    if (pandas) {
+        EXPECT_EQ(*pandas, joined(sas)) << "pandas";
+    }
+    std::cout << "[ PSPP ] " << pspp.value_or("not installed") << "\n[ pandas ] " << pandas.value_or("not installed")
+              << "\n";
+    if (!pspp || !pandas) GTEST_SKIP() << "GNU PSPP or python3-pandas is not installed: outside readers not run";
+}
+
+// Control characters of a worksheet reach no listing and no file: a cell
+// holding a terminal's title sequence and a name holding a clear-screen.
+TEST(TraxRun, ControlCharactersOfASheetStayOut) {
+    TraxRun t;
+    const std::string esc = "\x1b]0;PWNED\x07 xyzzy";
+    t.dir.put("E.WK1", wk1({{{true, "\x1b[2Jab"}, {true, "T"}}, {{false, "", 1}, {true, esc}}}));
+    ASSERT_EQ(t.run(kLotus + "E<Enter>x<Enter>E<F6><Enter><Enter>"), 3);
+    const std::string listing = t.read("ZOLMTRAX.OUT");
+    EXPECT_EQ(listing.find('\x1b'), std::string::npos) << listing;
+    EXPECT_NE(listing.find("^[]0;PWNED^G xyzzy"), std::string::npos) << listing;
+    const std::string por = t.read("E.POR");
+    EXPECT_EQ(por.find('\x1b'), std::string::npos) << por;
+    ASSERT_EQ(t.run(pick(0) + "E<Enter>x<Down><Enter>S<F6><Enter>"), 3);
+    EXPECT_EQ(t.read("S.POR").find('\x1b'), std::string::npos);
+    EXPECT_EQ(t.read("ZOLMTRAX.OUT").find('\x1b'), std::string::npos);
+}
+
+// A box of more notes than the screen holds scrolls and says how many
+// lines it holds: End shows the last note and the key line; after the box
+// the form shows the success line.
+TEST(TraxRun, ALongNotesBoxScrollsToItsEnd) {
+    TraxRun t;
+    // 30 cases of 30^204 (about 1E+301), which the package cannot hold.
+    std::string cases;
+    for (int i = 0; i < 30; ++i) cases += "1+6O/";
+    t.dir.put("MANY.POR", zolm::convert::test::spss_portable("41/70/1/X5/8/2/5/8/2/F" + cases + "Z"));
+    const std::string keys = kSpss + "MANY<Enter>x<Enter>OUT<F6><Enter>";
+    // Each run converts afresh.
+    const auto run = [&](const std::string& more) {
+        fs::remove(t.dir / "OUT.POR");
+        return t.run(keys + more);
+    };
+    EXPECT_EQ(run(""), 3);
+    EXPECT_TRUE(t.shows("CASE 1, VARIABLE X: THE VALUE")) << t.screen.text();
+    EXPECT_TRUE(t.shows("(Lines 1-20 of 60. PgUp PgDn Home End; ANY other key to continue.)")) << t.screen.text();
+    EXPECT_FALSE(t.shows("CASE 30,")) << t.screen.text();
+    EXPECT_EQ(run("<Wait><End>"), 3);
+    EXPECT_TRUE(t.shows("CASE 30, VARIABLE X: THE VALUE")) << t.screen.text();
+    EXPECT_TRUE(t.shows("(Lines 41-60 of 60. PgUp PgDn Home End; ANY other key to continue.)")) << t.screen.text();
+    std::cout << t.screen.text();
+    EXPECT_EQ(run("<Wait><PgDn><PgDn><PgDn><Up><Home><Down>"), 3);
+    EXPECT_TRUE(t.shows("(Lines 2-21 of 60.")) << t.screen.text();
+    EXPECT_EQ(run("<Wait><End><Enter>"), 3);
+    EXPECT_TRUE(t.shows("< ***** File conversion has been successfully done. ***** >")) << t.screen.text();
+    EXPECT_FALSE(t.shows("CASE 30,")) << t.screen.text();
+}
+
 // An Esc typed while the data manager works has nothing left to stop: the
 // success message stays.
 TEST(TraxRun, AnEscTypedDuringTheWorkKeepsTheResult) {
@@ -481,12 +649,17 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
           "FILE. . . IS     OUT.POR", "KIND. . . IS     SPSS PORTABLE FILE"})
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
     EXPECT_EQ(listing.find("INPUT ZOLM FILE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("1 TEXT HOLDING CONTROL CHARACTERS IS WRITTEN WITH \"?\" FOR EACH (FIRST: CASE 3, "
+                           "\"tab^Ihere\")."),
+              std::string::npos)
+        << listing;
     {
         zolm::kit::MemorySource src(t.read("OUT.POR"));
         zolm::convert::SpssPortReader r(src);
         ASSERT_EQ(r.is_SPSSFile(), 1);
         ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
-        const char* texts[] = {"caf?", "M?ll", "tab\t", "??  ", "?o  ", "    ", "??  ", "x   "};
+        // A tab is a control character: written "?", with a note.
+        const char* texts[] = {"caf?", "M?ll", "tab?", "??  ", "?o  ", "    ", "??  ", "x   "};
         std::vector<zolm::convert::SpssValue> v;
         for (int i = 0; i < 8; ++i) {
             ASSERT_EQ(r.next_case(v), 1) << r.message();
@@ -502,7 +675,7 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
     zolm::cases::DataSet d;
     const auto rows = zolm::convert::test::read_back(t.read("SP.POR"), d, 1e30f);
     ASSERT_EQ(rows.size(), 8u);
-    const char* cp437[] = {"caf\x82", "M\x81ll", "tab\t", "\x8E\x99  "};
+    const char* cp437[] = {"caf\x82", "M\x81ll", "tab?", "\x8E\x99  "};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(rows[static_cast<std::size_t>(i)][1], 0.0f) << i;
         char text[4];
@@ -518,26 +691,43 @@ TEST(TraxRun, ZerosAndTextsArriveWhole) {
     EXPECT_EQ(r.label(), "") << "PSPP's file has no label: no date and time either";
     ASSERT_TRUE(r.SASgetFileInfo()) << r.message();
     std::vector<zolm::convert::SasValue> v;
-    for (const char* want : {"caf\x82", "M\x81ll", "tab\t", "\x8E\x99", "?o", "\xF1 5\xF8"}) {
+    for (const char* want : {"caf\x82", "M\x81ll", "tab?", "\x8E\x99", "?o", "\xF1 5\xF8"}) {
         ASSERT_EQ(r.next_observation(v), 1) << r.message();
         EXPECT_EQ(v[1].text, want);
     }
 }
 
-// A dBASE III file of one numeric field N(20,9) holding the texts given.
-std::string dbase_numbers(const std::vector<std::string>& values) {
+// A dBASE III file of one numeric field N(width,decimals) holding the
+// texts given.
+std::string dbase_numbers(const std::vector<std::string>& values, int width = 20, int decimals = 9) {
     const auto le = [](std::uint32_t v, int n) {
         std::string b;
         for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
         return b;
     };
+    const auto w = static_cast<std::size_t>(width);
     std::string head = "\x03\x7E\x0C\x0E" + le(static_cast<std::uint32_t>(values.size()), 4) + le(32 + 32 + 1, 2) +
-                       le(1 + 20, 2) + std::string(20, '\0');
-    std::string field =
-        std::string("V") + std::string(10, '\0') + "N" + std::string(4, '\0') + "\x14\x09" + std::string(14, '\0');
+                       le(1 + static_cast<std::uint32_t>(width), 2) + std::string(20, '\0');
+    std::string field = std::string("V") + std::string(10, '\0') + "N" + std::string(4, '\0') +
+                        static_cast<char>(width) + static_cast<char>(decimals) + std::string(14, '\0');
     std::string out = head + field + "\x0D";
-    for (const std::string& v : values) out += " " + std::string(20 - v.size(), ' ') + v;
+    for (const std::string& v : values) out += " " + std::string(w - v.size(), ' ') + v;
     return out + "\x1A";
+}
+
+// A database's N(19,2) field is written with its 2 decimals, the field's
+// further decimals filled with zeros: the value as the file holds it,
+// never the binary double's noise (12345678901234.560546875).
+TEST(TraxRun, ADatabaseFieldKeepsItsDecimals) {
+    TraxRun t;
+    t.dir.put("M.DBF", dbase_numbers({"12345678901234.56", "-0.50", "3.00"}, 19, 2));
+    EXPECT_EQ(t.run(kDbase + "M<Enter>x<Enter>OUT<F6><Enter>"), 3);
+    EXPECT_TRUE(t.shows("successfully done")) << t.screen.text();
+    const std::string por = t.read("OUT.POR");
+    EXPECT_NE(por.find("(F20.5)"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n12345678901234.56000\r"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n            -0.50000\r"), std::string::npos) << por;
+    EXPECT_NE(por.find("\n             3.00000\r"), std::string::npos) << por;
 }
 
 // The converter's own writer gives every value its digits, whatever its

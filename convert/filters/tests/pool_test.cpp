@@ -57,6 +57,15 @@ TEST(Pool, BlockSizesSplitAndMerge) {
 
 TEST(Pool, ErrorsArePrinted) {
     ScratchDir dir;
+    // The temporary directory this test names is given back at its end.
+    struct KeepTmpdir {
+        const char* was = std::getenv("TMPDIR");
+        std::string value = was ? was : "";
+        ~KeepTmpdir() {
+            if (was) ::setenv("TMPDIR", value.c_str(), 1);
+            else ::unsetenv("TMPDIR");
+        }
+    } keep;
     std::unique_ptr<PMFPool> pool;
     const struct {
         unsigned pageSize;
@@ -72,9 +81,10 @@ TEST(Pool, ErrorsArePrinted) {
                   c.text);
         EXPECT_FALSE(pool);
     }
-    ::setenv("TEMP", "/nonexistent-dir", 1);
+    // A temporary directory where no file can be made (even by root).
+    ::setenv("TMPDIR", "/proc", 1);
     EXPECT_EQ(Captured([&] { EXPECT_EQ(PMFCreate(pool, 1024, 1, 1, 0, nullptr), 0); }), "Error: Code=[1007]\n");
-    ::setenv("TEMP", dir.path().c_str(), 1);
+    ::setenv("TMPDIR", dir.path().c_str(), 1);
 
     ASSERT_EQ(PMFCreate(pool, 1024, 1, 1, 0, nullptr), 1);
     const std::uint32_t whole = PMFAlloc(pool.get(), 1024);

@@ -99,8 +99,17 @@ TEST(Support, Bits) {
 
 TEST(Support, TempFilesAreNewPrivateAndUnique) {
     test::ScratchDir dir;
-    ::setenv("TEMP", (dir.path() + "/;").c_str(), 1);
+    // The kit's rule: TMPDIR before TEMP and TMP, and only a directory.
+    const char* was = std::getenv("TMPDIR");
+    const std::string tmpdir = was ? was : "";
+    ::setenv("TMPDIR", dir.path().c_str(), 1);
+    ::setenv("TEMP", "/", 1);
     EXPECT_EQ(DFileTempDir(), dir.path() + "/");
+    EXPECT_EQ(DFileTempDir(), zolm::kit::temp_directory() + "/");
+    ::setenv("TMPDIR", (dir.path() + "/none").c_str(), 1);
+    EXPECT_EQ(DFileTempDir(), "/");
+    ::setenv("TMPDIR", dir.path().c_str(), 1);
+    ::unsetenv("TEMP");
     // A file already there under the next name is skipped, never opened.
     const unsigned next = DFileSupportState().tempCounter;
     dir.write("PMF" + std::to_string(next) + ".TMP", "keep");
@@ -117,18 +126,16 @@ TEST(Support, TempFilesAreNewPrivateAndUnique) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     fa.close();
     fb.close();
-    ::unsetenv("TEMP");
-    ::unsetenv("TMP");
-    EXPECT_EQ(DFileTempDir(), zolm::kit::temp_directory() + "/");
     // A deep directory is taken whole.
     const std::string deep = dir.path() + "/" + std::string(100, 'd') + "/" + std::string(100, 'e');
     std::filesystem::create_directories(deep);
-    ::setenv("TEMP", deep.c_str(), 1);
+    ::setenv("TMPDIR", (deep + "/").c_str(), 1);
     EXPECT_EQ(DFileTempDir(), deep + "/");
     std::string in_deep;
     EXPECT_TRUE(DFileTempCreate(nullptr, "PMF", ".TMP", in_deep).is_open());
     EXPECT_EQ(in_deep.substr(0, deep.size() + 1), deep + "/");
-    ::unsetenv("TEMP");
+    if (was) ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    else ::unsetenv("TMPDIR");
     std::string none;
     EXPECT_FALSE(DFileTempCreate("/nonexistent-dir/", "PMF", ".TMP", none).is_open());
 }

@@ -61,7 +61,11 @@ TEST(PortColumn, MeasuringAndFields) {
         // 15 characters before the point: the decimals give way to 20 columns.
         {{num(123456789012345.0), num(0.5)}, "F20.4", 204, {"123456789012345.0000", "              0.5000"}},
         {{txt("abcdefg"), txt("xy")}, "A4", -40, {"abcd", "xy  "}},
-        {{txt("ab"), txt("   "), none()}, "A2", -20, {"ab", "**", "**"}},
+        // A blank or empty text stays blank; only an empty cell is missing.
+        {{txt("ab"), txt("   "), none()}, "A2", -20, {"ab", "  ", "**"}},
+        {{txt(""), none()}, "A1", -10, {" ", "*"}},
+        // A control character is never written as itself.
+        {{txt("\x1b]0;PWNED\x07"), txt("a\x7f")}, "A4", -40, {"?]0;", "a?  "}},
         {{none(), none()}, "F1.0", 10, {"*", "*"}},
         // A text among numbers is a missing value; a lone "*" is one too.
         {{num(7), txt("seven"), txt("* x")}, "F8.6", 86, {"7.000000", "********", "********"}},
@@ -99,6 +103,10 @@ TEST(PortColumn, NumbersKeepTheirDigits) {
         {{1e19, 2.5}, "E16.9", {"  1.00000000E+19", "  2.50000000E+00"}},
         {{1.5, 1.234567e-15}, "E16.9", {"  1.50000000E+00", "  1.23456700E-15"}},
         {{1e70, 4}, "F8.6", {"********", "4.000000"}},
+        // The double's own digits, the decimals filled with zeros, never
+        // its binary noise (12345678901234.560546875).
+        {{12345678901234.56}, "F20.5", {"12345678901234.56000"}},
+        {{0.1 + 0.2}, "F11.9", {"0.300000000"}},
     };
     for (const auto& c : cases) {
         PortColumn col;
@@ -107,6 +115,14 @@ TEST(PortColumn, NumbersKeepTheirDigits) {
         for (std::size_t i = 0; i < c.values.size(); ++i)
             EXPECT_EQ(cell_field(col, num(c.values[i])), c.fields[i]) << c.values[i];
     }
+}
+
+// A note quotes a text of the source with its control characters shown
+// and cut to its first 40 characters.
+TEST(PortColumn, QuotedTexts) {
+    EXPECT_EQ(quoted_text("\x1b]0;PWNED\x07 xyzzy\x7f"), "^[]0;PWNED^G xyzzy^?");
+    EXPECT_EQ(quoted_text(std::string(50, 'm')), std::string(40, 'm') + "...");
+    EXPECT_EQ(quoted_text("M\x81ller"), "M\x81ller");
 }
 
 TEST(PortColumn, FormatBreaksRecordsAt80Columns) {
@@ -168,9 +184,9 @@ TEST_F(PortWrite, TableReadsBackWithTheSameValues) {
     char ann[4];
     std::memcpy(ann, &got[0][24], 4);
     EXPECT_EQ(std::string(ann, 3), "Ann");
-    // A missing text is a field of asterisks, which the package's readers
-    // take as the missing code.
-    EXPECT_EQ(got[1][24], kMissing);
+    // An empty text cell is a blank text, not a missing one.
+    std::memcpy(ann, &got[1][24], 4);
+    EXPECT_EQ(std::string(ann, 4), "    ");
 }
 
 // Every value reads back as the package holds it, whatever its size; what
@@ -214,6 +230,27 @@ TEST_F(PortWrite, NotesNameTheTextsCutOrSetMissing) {
                          "VARIABLE V: 2 TEXTS IN A NUMERIC COLUMN ARE SET MISSING (FIRST: CASE 2, \"seven\").",
                          "VARIABLE T: 2 TEXTS LONGER THAN 4 CHARACTERS ARE CUT (FIRST: CASE 1, \"abcdef\" BECOMES "
                          "\"abcd\")."}));
+}
+
+// Control characters of a sheet reach neither the file (names "_", texts
+// "?") nor a note (shown as text), and a long text is quoted cut.
+TEST_F(PortWrite, ControlCharactersNeverReachTheFile) {
+    const std::string esc = "\x1b]0;PWNED\x07 xyzzy", memo(3000, 'm');
+    TableSource src({{txt("\x1b[2Jab"), txt("T"), txt("M")}, {num(1), txt(esc), txt(memo)}}, true);
+    std::string message;
+    std::vector<std::string> notes;
+    ASSERT_EQ(WritePortFile(src, path("c.por"), "C", message, nullptr, nullptr, &notes), 1) << message;
+    const std::string bytes = slurp(path("c.por"));
+    for (const char c : bytes) EXPECT_FALSE(is_control(c) && c != '\r' && c != '\n') << int(c);
+    EXPECT_NE(bytes.find("_[2Jab"), std::string::npos);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "VARIABLE T: 1 TEXT HOLDING CONTROL CHARACTERS IS WRITTEN WITH \"?\" FOR EACH (FIRST: CASE 1, "
+                         "\"^[]0;PWNED^G xyzzy\").",
+                         "VARIABLE T: 1 TEXT LONGER THAN 4 CHARACTERS IS CUT (FIRST: CASE 1, \"^[]0;PWNED^G xyzzy\" "
+                         "BECOMES \"^[]0;\").",
+                         "VARIABLE M: 1 TEXT LONGER THAN 4 CHARACTERS IS CUT (FIRST: CASE 1, \"" +
+                             std::string(40, 'm') + "...\" BECOMES \"mmmm\").",
+                         "COLUMN 1: THE NAME \"^[[2Jab\" HOLDS CONTROL CHARACTERS: EACH IS WRITTEN AS \"_\"."}));
 }
 
 // PSPP's portable file through the writer: its print formats become the

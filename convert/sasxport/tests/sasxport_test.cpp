@@ -59,11 +59,11 @@ TEST(IBMtoIEEE, Conversions) {
         {{0x41, 0, 0}, 0.0, 9},                         // ".A"
         {{0x5A, 0, 0, 0, 0, 0, 0, 0}, 0.0, 9},          // ".Z"
         {{0x5F, 0, 0, 0, 0, 0, 0, 0}, 0.0, 9},          // "._"
-        // A zero fraction is 0 whatever its sign and exponent: only SAS's
-        // own marks make a missing value.
+        // A zero fraction is 0 whatever its exponent, keeping its sign:
+        // only SAS's own marks make a missing value.
         {{0x40, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
-        {{0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
-        {{0xC1, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
+        {{0x80, 0, 0, 0, 0, 0, 0, 0}, -0.0, 0},
+        {{0xC1, 0, 0, 0, 0, 0, 0, 0}, -0.0, 0},
         {{0x01, 0, 0}, 0.0, 0},
         {{0x7F, 0, 0, 0, 0, 0, 0, 0}, 0.0, 0},
     };
@@ -73,7 +73,7 @@ TEST(IBMtoIEEE, Conversions) {
         if (c.result == 0) {
             EXPECT_EQ(v, c.value);
             if (c.value == 0) {
-                EXPECT_FALSE(std::signbit(v)) << "a zero is +0";
+                EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << "a zero keeps its sign";
             }
         }
     }

@@ -346,9 +346,10 @@ TEST(Transfer, DbaseAndLotusFilesBecomePortableFiles) {
     filters::DFileShutdown();
 }
 
-// What the data manager cannot carry from an SPSS or SAS source, read by
-// the converter for its listing: value labels, a weight, variable labels,
-// a second data set; nothing for another format.
+// What the data manager cannot carry from an SPSS or SAS source to the
+// target, read by the converter for its listing: value labels, a weight,
+// variable labels where the target has no place for them, a second data
+// set; nothing for another format.
 TEST(Transfer, SourceNotesNameWhatIsNotKept) {
     InTempDir t;
     const std::string data = std::string(ZOLM_SOURCE_DIR) + "/convert/";
@@ -360,25 +361,36 @@ TEST(Transfer, SourceNotesNameWhatIsNotKept) {
         "THE LABELS OF 4 VARIABLES (ID, NAME, SCORE, SHORT) ARE NOT KEPT: THE PACKAGE'S FILE "
         "HAS NO PLACE FOR THEM.";
     const struct {
-        std::string file, code;
+        std::string file, code, target = "ZOLM";
         std::vector<std::string> notes;
     } cases[] = {
         {data + "spssport/tests/data/people.por",
          "SPSS",
-         {"THE VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM."}},
+         "ZOLM",
+         {"THE VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM.",
+          "THE LABELS OF 2 VARIABLES (ID, SCORE) ARE NOT KEPT: THE PACKAGE'S FILE HAS NO PLACE FOR THEM."}},
+        {data + "spssport/tests/data/people.por",
+         "SPSS",
+         "SAS",
+         {"THE VALUE LABELS OF 2 VARIABLES (NAME, SCORE) ARE NOT KEPT: THE SAS TRANSPORT FILE HAS NO PLACE FOR "
+          "THEM."}},
         {data + "spssport/tests/data/weight.por",
          "SPSS",
+         "ZOLM",
          {"THE WEIGHT VARIABLE W IS KEPT AS AN ORDINARY VARIABLE: THE CASES ARE NOT WEIGHTED."}},
-        {data + "sasxport/tests/data/people.xpt", "SAS", {labels}},
+        {data + "sasxport/tests/data/people.xpt", "SAS", "ZOLM", {labels}},
+        // An SPSS portable file keeps the labels.
+        {data + "sasxport/tests/data/people.xpt", "SAS", "SPSS", {}},
         {(t.dir() / "two.xpt").string(),
          "SAS",
+         "ZOLM",
          {labels,
           "THE FILE HOLDS MORE THAN ONE DATA SET: ONLY THE FIRST IS CONVERTED; THE DATA SET SECOND AND ANY "
           "AFTER IT ARE LEFT OUT."}},
-        {data + "spssport/tests/data/people.por", "WK1", {}},
-        {(t.dir() / "none.xpt").string(), "SAS", {}},
+        {data + "spssport/tests/data/people.por", "WK1", "ZOLM", {}},
+        {(t.dir() / "none.xpt").string(), "SAS", "ZOLM", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SourceNotes(c.file, c.code), c.notes) << c.file;
+    for (const auto& c : cases) EXPECT_EQ(SourceNotes(c.file, c.code, c.target), c.notes) << c.file << " " << c.target;
 }
 
 }  // namespace

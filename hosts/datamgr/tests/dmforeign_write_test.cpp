@@ -31,6 +31,12 @@ TEST(OutsideWriter, NumberFormsGiveTheValueBack) {
         EXPECT_EQ(convert::IBMtoIEEE(ibm, back), 0) << v;
         EXPECT_EQ(static_cast<float>(back), v) << v;
     }
+    // Zero keeps its sign in both forms.
+    double back = 1;
+    ASSERT_TRUE(convert::spss_number(dm::base30(-0.0), back));
+    EXPECT_TRUE(back == 0 && std::signbit(back)) << dm::base30(-0.0);
+    EXPECT_EQ(convert::IBMtoIEEE(dm::ieee_to_ibm(-0.0), back), 0);
+    EXPECT_TRUE(back == 0 && std::signbit(back));
     EXPECT_EQ(dm::base30(900), "100");
     EXPECT_EQ(dm::base30(-11), "-B");
     EXPECT_EQ(dm::base30(10.5), "AF-1");
@@ -39,13 +45,30 @@ TEST(OutsideWriter, NumberFormsGiveTheValueBack) {
     EXPECT_EQ(std::memcmp(hundred.data(), "\xC2\x64\0\0\0\0\0\0", 8), 0);
 }
 
-TEST(OutsideWriter, NamesBothFormsTake) {
+// Names each form's readers take: SPSS wants a letter first and refuses
+// its own words; SAS takes "_" first. Names that meet after the change are
+// made different, and every changed name is noted, its control characters
+// shown.
+TEST(OutsideWriter, NamesEachFormTakes) {
+    const std::vector<std::string> given = {"_x",  "#a",        "@b",   "$c", "ALL",       "BY",        "1st", "x(1)",
+                                            "X_1", "M\x81ller", "a.b.", "ok", "\x1b]0;PW", "ABCDEFGHI", "X-1"};
+    const std::vector<std::string> spss = {"V_X",  "V_A",    "V_B", "V_C", "VALL",    "VBY",      "V1ST", "X_1",
+                                           "X_12", "M_LLER", "A.B", "OK",  "V__0_PW", "ABCDEFGH", "X_13"};
+    const std::vector<std::string> sas = {"_X",   "_A",     "_B",  "_C", "ALL",    "BY",       "V1ST", "X_1",
+                                          "X_12", "M_LLER", "A_B", "OK", "__0_PW", "ABCDEFGH", "X_13"};
+    for (const auto form : {dm::OutsideForm::spss, dm::OutsideForm::sas}) {
+        std::vector<std::string> changed;
+        const auto& want = form == dm::OutsideForm::spss ? spss : sas;
+        EXPECT_EQ(dm::outside_names(given, changed, form), want);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < given.size(); ++i) differ += given[i] != want[i];
+        EXPECT_EQ(changed.size(), differ);
+        for (const std::string& line : changed) EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    }
     std::vector<std::string> changed;
-    const std::vector<std::string> given = {"X(1)", "x(1)", "2ND", "A-B", "SEX", "", "ABCDEFGH"};
-    EXPECT_EQ(dm::outside_names(given, changed),
-              (std::vector<std::string>{"X_1", "X_12", "V2ND", "A_B", "SEX", "V", "ABCDEFGH"}));
-    EXPECT_EQ(changed.size(), 5u);
-    EXPECT_EQ(changed[0], "VARIABLE X(1) IS WRITTEN AS X_1.");
+    dm::outside_names(std::vector<std::string>{"x(1)", "\x1b[2J"}, changed, dm::OutsideForm::spss);
+    EXPECT_EQ(changed,
+              (std::vector<std::string>{"VARIABLE x(1) IS WRITTEN AS X_1.", "VARIABLE ^[[2J IS WRITTEN AS V__2J."}));
 }
 
 // A file of each format with a number, a text and the package's three
@@ -54,8 +77,16 @@ TEST(OutsideWriter, FilesReadBackWhole) {
     const float m = std::ldexp(1.0f, 108);
     float text;
     std::memcpy(&text, "Ann ", 4);
-    const std::vector<dm::OutVariable> vars = {{"ID", false, 40}, {"NAME", true, -40}, {"SCORE", false, 82}};
-    const std::vector<std::vector<float>> rows = {{1, text, 12.25f}, {2, m, m}, {3, text, 2 * m}, {4, text, -2 * m}};
+    // Variable labels: SPSS keeps them whole, SAS its 40 characters.
+    const std::string long_label = "Score of the test, on a scale of 0 to 100 points";
+    const std::vector<dm::OutVariable> vars = {
+        {"ID", false, 40, "Case\x1b number"}, {"NAME", true, -40, ""}, {"SCORE", false, 82, long_label}};
+    // Case 3's text holds control characters: a line end would break the
+    // file's lines.
+    float controls;
+    std::memcpy(&controls, "\r\n\x1bX", 4);
+    const std::vector<std::vector<float>> rows = {
+        {1, text, 12.25f}, {2, m, m}, {3, controls, 2 * m}, {4, text, -2 * m}};
     std::tm now{};
     now.tm_year = 126;
     now.tm_mday = 14;
@@ -82,6 +113,9 @@ TEST(OutsideWriter, FilesReadBackWhole) {
             ASSERT_TRUE(r.SASgetFileInfo()) << r.message();
             ASSERT_EQ(r.variables().size(), 3u);
             EXPECT_EQ(r.variables()[1].name, "NAME");
+            EXPECT_EQ(r.variables()[0].label, "Case? number");
+            EXPECT_EQ(r.variables()[1].label, "");
+            EXPECT_EQ(r.variables()[2].label, long_label.substr(0, 40));
             std::vector<convert::SasValue> v;
             while (r.next_observation(v) == 1)
                 for (const auto& x : v) {
@@ -95,6 +129,9 @@ TEST(OutsideWriter, FilesReadBackWhole) {
             ASSERT_TRUE(r.SPSSgetFileInfo()) << r.message();
             ASSERT_EQ(r.variables().size(), 3u);
             EXPECT_EQ(r.variables()[1].width, 4);
+            EXPECT_EQ(r.variables()[0].label, "Case? number");
+            EXPECT_EQ(r.variables()[1].label, "");
+            EXPECT_EQ(r.variables()[2].label, long_label);
             EXPECT_EQ(r.variables()[2].print_width, 8);
             EXPECT_EQ(r.variables()[2].print_decimals, 2);
             std::vector<convert::SpssValue> v;
@@ -110,6 +147,9 @@ TEST(OutsideWriter, FilesReadBackWhole) {
         EXPECT_EQ(numbers[2], 12.25);
         EXPECT_EQ(texts[1].substr(0, 3), "Ann");
         EXPECT_EQ(texts[4].find_first_not_of(' '), std::string::npos) << "a missing text is blank";
+        EXPECT_EQ(texts[7], "???X") << sas;
+        EXPECT_EQ(w->lost_characters()[1], 3) << sas;
+        EXPECT_EQ(w->missing_texts()[1], 1) << sas;
         for (const std::size_t i : {5u, 8u, 11u}) EXPECT_TRUE(missing[i]) << sas << " value " << i;
         EXPECT_EQ(numbers[9], 4);
     }
