@@ -295,9 +295,15 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
                 keep_message(end_of_problem, reason);
             }
             if (end_of_problem && written) g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + last;
-            // All plots saved from the viewer onto the run's own plot file
-            // are in it: the end of the problem does not add them again.
-            if (!end_of_problem && written && chosen.empty() && lun.LUNSAV > 0 &&
+            // Plots saved from the viewer onto the run's own plot file are
+            // in it: when they are all the plots still to be kept, the end
+            // of the problem does not add them again.
+            const auto saved = [&](std::int32_t p) {
+                return chosen.empty() || std::find(chosen.begin(), chosen.end(), p) != chosen.end();
+            };
+            bool all_saved = true;
+            for (std::int32_t p = std::max(g.Nkept, 0) + 1; p <= g.Maxplt; ++p) all_saved = all_saved && saved(p);
+            if (!end_of_problem && written && all_saved && lun.LUNSAV > 0 &&
                 kit::same_file(name, trimmed(lun.plotfile))) {
                 g.Nkept = g.Maxplt;
                 g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + last;

@@ -27,8 +27,8 @@ inline constexpr std::int16_t kKeepAll = 1;
 // A failed write leaves the plot file as it was and shows "I/O Error
 // Writing Plot File -- Disk Full?"; the plots an end-of-problem call could
 // not append go into a new file beside it (NAME-notkept.EXT), and the
-// listing says so. A viewer save of all plots onto the run's own plot file
-// counts as the keep of the plots in it. Each
+// listing says so. A viewer save onto the run's own plot file that holds
+// every plot still to be kept counts as their keep. Each
 // end-of-problem call counts the plots as kept and carries out a purge
 // asked for by "Overwrite List" (the work files start empty); a save from
 // the viewer does neither. True when the plots were written.
