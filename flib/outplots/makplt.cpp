@@ -194,14 +194,22 @@ void PLTSCA(const ScatterSection& s) {
                 yhi = std::max(yhi, range_of(s.maxima, e.y, -big));
             }
             // A variable without any valid value has no range: the frame
-            // builder marks the axis as of zero range and the plot is
-            // reported instead of drawn.
-            if (xlo > xhi) xlo = xhi = 0;
-            if (ylo > yhi) ylo = yhi = 0;
+            // builder marks the axis as of zero range, the mark is turned
+            // into that of an axis without values, and the plot is reported
+            // instead of drawn.
+            const bool no_x = xlo > xhi, no_y = ylo > yhi;
+            if (no_x) xlo = xhi = 0;
+            if (no_y) ylo = yhi = 0;
             PlotArray f = plot_at(k);
             std::int32_t ia = 0;
             PLTINI(f, f.size(), ia, e0.kx, e0.ky, xlo, xhi, s.width, name_of(s, e0.x), 8, e0.itrx, ylo, yhi, s.height,
                    name_of(s, e0.y), 8, e0.itry);
+            // An axis without any value is reported as such, not as one
+            // whose values are all the same.
+            if (f.I(1) == -1 || f.I(1) == -2) {
+                if (no_x) f.set(1, kNoHorizontalValues);
+                else if (no_y) f.set(1, kNoVerticalValues);
+            }
             if (f.I(33) > 0) {
                 if (first_number == 0) first_number = f.I(33);
                 ++numbered;
@@ -331,7 +339,12 @@ void MAKPLT(std::int32_t j1, std::int32_t j2, std::int32_t j3, std::int32_t jtab
         const std::int32_t javail = MXLNTH(1, 1, 0);
         std::int32_t kwide = 0, ktall = 0, kplot = 0, kavail = 0, kerror = 0;
         PLTSZT(lp[1], lp[2], -per_line, javail, sec[0].kx, sec[0].ky, kwide, ktall, kplot, kavail, kerror);
-        if (kerror < 0 || kplot < 1) continue;
+        if (kerror < 0 || kplot < 1) {
+            // The sizing has said why (a bad size, too little memory).
+            LINUP(2, 0);
+            listing_line(" PLOT CAN NOT BE PRODUCED.");
+            continue;
+        }
         const std::int32_t wpp = kavail / kplot;
         kplot = std::min((kplot / per_line) * per_line, total);
         if (kplot < 1) kplot = std::min(total, 1);

@@ -15,6 +15,12 @@
 namespace zolm {
 
 inline constexpr std::int32_t kPlotHeader = 40;
+// The state word F(1) of a plot whose horizontal (vertical) variable has
+// no value at all in the cases plotted: every value is missing. The frame
+// builder sees such an axis as of zero range (-1, -2); the caller that
+// found the ranges tells the two apart.
+inline constexpr std::int32_t kNoHorizontalValues = -3;
+inline constexpr std::int32_t kNoVerticalValues = -4;
 
 // A value as a 32-bit real, held to the largest finite reals.
 inline float to_real(double v) {

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace zolm {
 
-kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds) {
+kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds,
+                           const std::function<void(const std::string&)>& waiting) {
     // The lock is on the file a link names: a rewrite of the file follows
     // the link, never replacing it.
     const std::string found = kit::resolve_name(name).value_or(name);
@@ -20,10 +22,12 @@ kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int sec
     const std::string path = ec || real.empty() ? found : real.string();
     if (lock.holds(path)) return kit::Status::success();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
+    for (bool told = false;; told = true) {
         const kit::Status s = lock.take(path);
         if (s || !lock.busy()) return kit::Status::success();
         if (std::chrono::steady_clock::now() >= until) return s;
+        if (!told && waiting)
+            waiting(s.message + ": waiting for it at most " + std::to_string(seconds) + " seconds ...");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,12 +19,15 @@ namespace zolm {
 // A plot file is written by one program at a time: the host appending a
 // problem's plots, the plot program's and the viewer's saves all take this
 // lock on the file (a lock file beside it) before they look at what the
-// file holds, and keep it until the file is written. Takes the lock on
-// name into lock, waiting up to `seconds` while another program holds it.
-// A lock that cannot be made at all (a folder the program may not write)
-// lets the write go on unlocked, as before; a holder that does not let go
-// in time fails with words naming the file and that program.
-kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds);
+// file holds, and keep it until the file is written, no longer. Takes the
+// lock on name into lock, waiting up to `seconds` while another program
+// holds it; when it must wait, `waiting` is told at once, with words naming
+// the file, the program holding it and the time it will wait. A lock that
+// cannot be made at all (a folder the program may not write) lets the write
+// go on unlocked, as before; a holder that does not let go in time fails
+// with words naming the file and that program.
+kit::Status hold_plot_file(kit::WorkLock& lock, const std::string& name, int seconds,
+                           const std::function<void(const std::string&)>& waiting = {});
 
 class PlotFileOutput {
 public:

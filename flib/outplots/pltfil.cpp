@@ -21,6 +21,16 @@ bool element(std::span<const float> a, std::int32_t stride, std::int64_t i, floa
 
 std::int64_t position(double t) { return cell_index(t); }
 
+// The data column (row) of a value inside its axis's range, u being its
+// place in steps from the origin plus one half. The scale puts the ends of
+// the range at most half a step beyond the first and the last data column;
+// the single-precision origin and step can carry an end further (a hair,
+// or whole steps when the step is a few units of the origin's last digit):
+// a value inside the range stays in the frame, drawn and counted.
+std::int64_t in_range_cell(double u, std::int64_t top) {
+    return std::clamp<std::int64_t>(position(u + 10000) - 10000, 0, top);
+}
+
 // Running means, sums of squares and cross-products of the points inside
 // both ranges (element 26 already counts the new point).
 void add_moments(PlotArray& f, double x, double y) {
@@ -51,7 +61,7 @@ Placed place(const PlotArray& f, float x, float y) {
         p.col = -1;
         p.a = 0;
     } else if (x <= f.F(6)) {
-        p.col = f.F(11) != 0 ? position((x - f.F(12)) / f.F(11) + 0.5) : 0;
+        p.col = f.F(11) != 0 ? in_range_cell((x - f.F(12)) / f.F(11) + 0.5, nx) : 0;
         p.a = 1;
     } else {
         p.col = nx + 1;
@@ -61,7 +71,7 @@ Placed place(const PlotArray& f, float x, float y) {
         p.row = -1;
         p.b = 0;
     } else if (y <= f.F(8)) {
-        p.row = f.F(13) != 0 ? position((y - f.F(14)) / f.F(13) + 0.5) : 0;
+        p.row = f.F(13) != 0 ? in_range_cell((y - f.F(14)) / f.F(13) + 0.5, ny) : 0;
         p.b = 1;
     } else {
         p.row = ny + 1;
@@ -213,7 +223,7 @@ void PLTFIL(PlotArray& f, std::span<const float> x, std::int32_t xstride, std::s
             if (v < lo || t < -big) return std::int64_t{-1};
             if (v > hi || t >= big) return top + 1;
             if (step == 0) return std::int64_t{0};
-            return position((t - origin) / step + 0.5 + 10000) - 10000;
+            return in_range_cell((t - origin) / step + 0.5, top);
         };
         const std::int64_t col = locate(xv, tx, f.F(5), f.F(6), f.F(12), f.F(11), nx);
         const std::int64_t row = locate(yv, ty, f.F(7), f.F(8), f.F(14), f.F(13), ny);

@@ -38,9 +38,10 @@ std::string part(const PlotArray& f, std::size_t k, std::int64_t line, bool cut_
 
 bool failed(const PlotArray& first, const PlotArray& f) {
     const std::int32_t kind = f.I(1);
-    if (kind == -1) {
+    if (kind == -1 || kind == kNoHorizontalValues) {
         LINUP(3, 0);
-        listing_line(" DATA TO BE PLOTTED ON HORIZONTAL AXIS HAVE ZERO RANGE.");
+        listing_line(kind == -1 ? " DATA TO BE PLOTTED ON HORIZONTAL AXIS HAVE ZERO RANGE."
+                                : " ALL DATA TO BE PLOTTED ON HORIZONTAL AXIS ARE MISSING.");
         listing_line(" PLOT CAN NOT BE PRODUCED.");
         return true;
     }
@@ -81,6 +82,11 @@ void PLTPRM(std::int32_t np, std::span<PlotArray* const> plots, std::int32_t iro
     if (np >= 1 && !plots.empty() && plots[0]->I(1) == -2) {
         LINUP(0, 3);
         GETSEM(1, "/ DATA TO BE PLOTTED ON VERTICAL AXIS HAVE ZERO RANGE.  PLOT CAN NOT BE PRODUCED.//");
+        return;
+    }
+    if (np >= 1 && !plots.empty() && plots[0]->I(1) == kNoVerticalValues) {
+        LINUP(0, 3);
+        GETSEM(1, "/ ALL DATA TO BE PLOTTED ON VERTICAL AXIS ARE MISSING.  PLOT CAN NOT BE PRODUCED.//");
         return;
     }
     if (np < 1 || np > 10 || static_cast<std::size_t>(np) > plots.size()) {

@@ -48,6 +48,8 @@ bool failed_message(const PlotArray& f) {
     const char* first = nullptr;
     if (k == -1) first = " DATA TO BE PLOTTED ON HORIZONTAL AXIS HAVE ZERO RANGE.";
     else if (k == -2) first = " DATA TO BE PLOTTED ON VERTICAL AXIS HAVE ZERO RANGE. ";
+    else if (k == kNoHorizontalValues) first = " ALL DATA TO BE PLOTTED ON HORIZONTAL AXIS ARE MISSING.";
+    else if (k == kNoVerticalValues) first = " ALL DATA TO BE PLOTTED ON VERTICAL AXIS ARE MISSING.";
     else if (k == 0) first = " NOT ENOUGH ROOM IN MEMORY FOR THE PLOT IMAGE.       ";
     if (first == nullptr) return false;
     LINUP(3, 0);
@@ -89,6 +91,8 @@ void offer(const std::vector<PlotArray*>& plots) {
         if (kind == 0) reason = "NOT ENOUGH MEMORY FOR PLOT";
         else if (kind == -1) reason = "X-AXIS DATA HAVE ZERO RANGE";
         else if (kind == -2) reason = "Y-AXIS DATA HAVE ZERO RANGE";
+        else if (kind == kNoHorizontalValues) reason = "X-AXIS DATA ARE ALL MISSING";
+        else if (kind == kNoVerticalValues) reason = "Y-AXIS DATA ARE ALL MISSING";
         for (;;) {
             // The listing reaches the disk before the offer shows: what
             // the user has read is there while the run waits.
@@ -140,7 +144,8 @@ void close_in_work_file(std::int32_t nleft, PlotArray& f1, std::int32_t n2, Plot
             // The number the user finds the plot under in the plot file,
             // as the problem summary's FROM PLOT NUMBER counts. With no plot
             // file named the summary says the plots are not kept, and no
-            // line claims otherwise.
+            // line claims otherwise; a host that writes the line itself once
+            // the plot is in the file (or says it is not) answers 0 too.
             const std::int32_t in_file = h.file_number(f->I(33));
             if (in_file <= 0) continue;
             LINUP(1, 0);

@@ -186,12 +186,19 @@ TEST(BatchRoad, EachProblemPlotsItsOwnCasesAndVariables) {
          {"'C'  IS NOT AN ACCEPTABLE LIST ELEMENT.", " X        Y        CASENO"},
          {"ZERO RANGE"},
          1},
+        {"a variable without any value is called all missing, not of zero range",
+         problem("NO Y", "m.dat", "X, Y. MISSING = (2)99", "/PLOT XVAR = X. YVAR = Y.\n") +
+             problem("NO X", "m.dat", "X, Y. MISSING = (2)99", "/PLOT XVAR = Y. YVAR = X.\n"),
+         {"ALL DATA TO BE PLOTTED ON VERTICAL AXIS ARE MISSING.", "PLOT CAN NOT BE PRODUCED.",
+          "ALL DATA TO BE PLOTTED ON HORIZONTAL AXIS ARE MISSING.", "PLOT CAN NOT BE PRODUCED."},
+         {"ZERO RANGE"}},
     };
     for (const Sequence& s : table) {
         SCOPED_TRACE(s.what);
         GroupOne h;
         h.write("a.dat", pairs(20, 1));
         h.write("w.dat", "1 2 3 4\n5 6 7 8\n9 1 2 3\n");
+        h.write("m.dat", "1 99\n2 99\n3 99\n");
         std::string grouped;
         for (int i = 0; i < 20; ++i)
             grouped +=

@@ -386,4 +386,65 @@ TEST(PlotRun, AnInteractiveListingSaysWhereThePlotsAreKept) {
         << out;
 }
 
+// An interactive run waiting at its plot offer holds nothing of its plot
+// file: a batch run adding a plot to the same file meanwhile keeps it at
+// once, without a word of waiting, under the number its listing gives; the
+// interactive run's plot follows it when that run goes on.
+TEST(PlotRun, ARunAtItsPlotOfferLetsAnotherRunKeepItsPlots) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    PlotRun held;
+    testkit::PtyProgram run;
+    if (!run.start(held.path(""), {held.path("zolmgrp1")}, {"DNEWS", "ZOLMCFG"})) GTEST_SKIP() << "no pseudo-terminals";
+    ASSERT_TRUE(run.wait_for("ENTER to display")) << run.output();
+
+    HostRun batch("zolmgrp1", {"zolmza1.ovl"});
+    batch.write("ZOLM90.CFG", kConfig);
+    batch.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    batch.write("ZOLMPLOT.CFG", "");
+    batch.write("plot.dat", kData);
+    batch.write("run.inp", std::string("/PROBLEM TITLE IS 'BATCH PLOT'.\n") + kInput +
+                               "/PLOT XVAR = X. YVAR = Y. SIZE = 30, 12. FILE = '" + held.path("run.PLT") +
+                               "'.\n/END\n/FINISH\n");
+    ASSERT_EQ(batch.run(), 0) << batch.console;
+    EXPECT_EQ(batch.console.find("in use"), std::string::npos) << batch.console;
+    EXPECT_NE(batch.read("run.out").find("--- Plot   1 has been added to PLOTFILE."), std::string::npos)
+        << batch.read("run.out");
+    EXPECT_NE(held.read("run.PLT").find("BATCH PLOT"), std::string::npos);
+
+    run.type("S");
+    EXPECT_EQ(run.wait_end(20), 0) << run.output();
+    const std::string file = held.read("run.PLT");
+    const auto first = file.find("BATCH PLOT"), second = file.find("SHOWN PLOT");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_EQ(file.substr(file.size() - 13, 12), "$EOF$EOF$EOF");
+}
+
+// The viewer's Save As and Save Selected onto the plot file its own run
+// writes: the file is written (the run holds no lock on it meanwhile), and
+// the end of the problem does not add the saved plot a second time.
+TEST(PlotRun, TheViewersSaveOntoItsOwnPlotFileWorks) {
+    if (!stroke_font_built()) GTEST_SKIP() << kNoStrokeFont;
+    // ENTER at the offer, ENTER on the drawn plot opens FILE, the item asks
+    // for the name: run.PLT, "Overwrite ...?" Yes; then ENTER back to the
+    // menus, QUIT, and ENTER at the last pause.
+    for (const char* item : {"<Down><Down>", "<Down><Down><Down>"}) {
+        SCOPED_TRACE(item);
+        PlotRun h;
+        h.write("ZOLMINIT.INI", "ZA01G01R02V01M00E01D\nrun.inp\nrun.out\n");
+        ASSERT_EQ(h.run_keys("<Wait><Enter><Wait><Enter><Wait>" + std::string(item) +
+                             "<Enter><Wait>run.PLT<Enter><Wait><Left><Enter><Wait><Enter><Wait><F7><Wait><Enter><Wait>"
+                             "<Enter><Wait><Enter>"),
+                  0)
+            << h.console << h.read("dump.txt");
+        EXPECT_EQ(h.console.find("in use"), std::string::npos) << h.console;
+        const std::string file = h.read("run.PLT");
+        const auto at = file.find("SHOWN PLOT");
+        ASSERT_NE(at, std::string::npos) << h.console;
+        EXPECT_EQ(file.find("SHOWN PLOT", at + 1), std::string::npos) << "the plot is in the file once\n" << h.console;
+        // The save put it there: the end of the problem had nothing to add.
+        EXPECT_EQ(h.read("run.out").find("Copying Plots from workfile"), std::string::npos) << h.read("run.out");
+    }
+}
+
 }  // namespace

@@ -59,16 +59,10 @@ void PLTMSG() {
         listing_line(" PLOTS OF THIS PROBLEM ARE NOT KEPT: NO PLOT FILE IS NAMED.");
         return;
     }
-    // The number is decided under the run's lock on the file, which it keeps
-    // until the plots are appended: another run adding plots meanwhile
-    // would otherwise make the number wrong.
-    if (const kit::Status held = hold_run_plot_file(); !held) {
-        LINUP(2, 0);
-        listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + shown_name(trimmed(lun.plotfile)));
-        listing_line(" AFTER ITS LAST PLOT (" + held.message + ")");
-        return;
-    }
-    // The problem's first plot will be the work file's next one.
+    // The problem's first plot will be the work file's next one, after the
+    // plots the file holds now. The file is not held meanwhile (a run holds
+    // it only while it writes): should another program add plots before
+    // the keep, the lines the keep writes give the numbers the plots got.
     const std::int32_t first = plot_number_in_file(std::max(g.Maxplt, g.Nkept) + 1);
     LINUP(2, 0);
     listing_line(" PLOTS OF THIS PROBLEM ARE KEPT IN PLOT FILE . . " + shown_name(trimmed(lun.plotfile)));

@@ -16,6 +16,7 @@
 #include "plot/editor/work/pxglobal.h"
 #include "plot/hostplot/pltmsg.h"
 #include "plot/hostplot/py.h"
+#include "plot/hostplot/pykeep.h"
 #include "plot/hostplot/pywrite.h"
 #include "sx/core/sxscreen.h"
 
@@ -39,14 +40,10 @@ void PXMPLT(std::int32_t matrix, PlotArray& f, std::int32_t across, std::int32_t
         return;
     }
     if (ggluns().Kpdev == 0) {
-        // The numbers the plots will have in the plot file; with none named
-        // they are kept nowhere and nothing is claimed.
-        const std::int32_t first_in_file = hostplot::plot_number_in_file(p1);
-        if (first_in_file <= 0) return;
-        LINUP(2, 0);
-        listing_line("");
-        listing_line(" Plots above added to Plot File as plot numbers" + fmt_i(first_in_file, 4) + " to" +
-                     fmt_i(first_in_file + last - p1, 4));
+        // The listing says where the plots went once the keep has put them
+        // in the plot file; with none named they are kept nowhere and
+        // nothing is claimed.
+        hostplot::claim_added(p1, last, true);
         return;
     }
     const std::string prompt = last == p1 ? " Plot" + fmt_i(p1, 4) : " Plots" + fmt_i(p1, 4) + " to" + fmt_i(last, 4);

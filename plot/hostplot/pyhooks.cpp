@@ -39,7 +39,12 @@ void use_host_plots(Services& s) {
         PYCOUNT(f, axis);
     };
     h.plot_count = [] { return pxglobal().Maxplt; };
-    h.file_number = plot_number_in_file;
+    // The listing's line on a plot added to the plot file is written once
+    // the plot is there (claim_added): none now.
+    h.file_number = [](std::int32_t n) {
+        claim_added(n, n, false);
+        return 0;
+    };
     h.reopen_data = [] {
         auto& g = pxglobal();
         if (g.Maxdata > 1) --g.Maxdata;

@@ -1,6 +1,7 @@
 #include "plot/hostplot/pykeep.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include "flib/outplots/plotfile_reader.h"
 #include "flib/runtime/base/filenames.h"
 #include "flib/runtime/base/hooks.h"
+#include "flib/runtime/base/numconv.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/records.h"
 #include "flib/runtime/run/flunit.h"
+#include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/keepwrite.h"
@@ -30,17 +33,29 @@ namespace {
 constexpr std::int32_t kLastPlotFlush = 100000;
 constexpr std::int32_t kPlotFileKode = 1;  // the file record
 constexpr const char* kWriteError = "I/O Error Writing Plot File -- Disk Full?";
-// How long a run waits for another program to finish with the plot file.
-constexpr int kPlotLockWaitSeconds = 300;
+// How long a run waits for another program to finish writing the plot
+// file: a writer holds it only while it writes.
+constexpr int kPlotLockWaitSeconds = 60;
 // The viewer's save waits a little only: a person waits at the screen.
 constexpr int kViewerLockWaitSeconds = 10;
 
-// The run's hold on its plot file: taken when the problem's note names the
-// number its first plot will have, so that no other program adds plots
-// between the note and the keep, and let go once the plots are kept.
+// The run's hold on its plot file: taken for the append of a problem's
+// plots and let go once they are written.
 kit::WorkLock& run_plot_lock() {
     static kit::WorkLock lock;
     return lock;
+}
+
+// The listing's lines on plots of the problem that go to the run's plot
+// file, written once the keep has put them there (or has failed to):
+// plot `first` of the work files alone, or the matrix first..last.
+struct Claim {
+    std::int32_t first = 0, last = 0;
+    bool matrix = false;
+};
+std::vector<Claim>& claims() {
+    static std::vector<Claim> c;
+    return c;
 }
 
 // A plot number right-aligned in at least three places.
@@ -52,18 +67,114 @@ std::string i3(std::int32_t n) {
 
 // A message of the keep. A batch run shows no screen (with or without a
 // terminal): the message of its end-of-problem keep goes to the console.
-// Plots a problem could not keep make the run end as a failure.
-void keep_message(bool end_of_problem, const std::string& text, const std::string& name) {
+void keep_message(bool end_of_problem, const std::string& text) {
     if (end_of_problem && pcstuff().RUNMODE == 2) console_line(" " + text);
     else SXERR(text);
-    if (end_of_problem)
-        note_lost_output("The plots of this problem were not kept in " + shown_name(name) + ": " + text);
+}
+
+// A name for plots the run's plot file could not take: NAME-notkept.EXT
+// beside it (NAME-notkept-2.EXT, ... while one is taken), else the same in
+// the current directory; empty when none is free.
+std::string spare_name(const std::string& name) {
+    const std::filesystem::path target(kit::resolve_name(name).value_or(name));
+    const std::string stem = target.stem().string() + "-notkept", ext = target.extension().string();
+    for (const std::filesystem::path& dir : {target.parent_path(), std::filesystem::path()}) {
+        std::error_code ec;
+        if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) continue;
+        for (int k = 1; k <= 99; ++k) {
+            const std::filesystem::path p = dir / (stem + (k > 1 ? "-" + std::to_string(k) : "") + ext);
+            if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::not_found)
+                return p.string();
+        }
+    }
+    return {};
+}
+
+// Copies plots of the work files into `out` as the file's plots base + 1,
+// ...: plots[0..n) when given, else first..Maxplt; a plot whose keep flag is
+// below minkeep is passed over. The file number of the last plot written
+// goes to last. False on a failed read or write.
+bool copy_plots(PlotFileOutput& out, std::int32_t base, std::span<const std::int16_t> plots, std::int32_t first,
+                std::int16_t minkeep, bool end_of_problem, const std::string& name, std::int32_t& last) {
+    const auto& g = pxglobal();
+    const bool quiet = pcstuff().VIEWMODE == 3;
+    const std::int32_t n = !plots.empty() ? static_cast<std::int32_t>(plots.size()) : g.Maxplt - first + 1;
+    PlotBatchWriter writer = work_file_writer(base, out);
+    bool ok = true;
+    for (std::int32_t i = 0; i < n && ok; ++i) {
+        const std::int32_t p = !plots.empty() ? plots[static_cast<std::size_t>(i)] : first + i;
+        PXHEADER h;
+        if (p < 1 || p > g.Maxplt || !read_header_record(p, h)) {
+            ok = false;
+            break;
+        }
+        const std::int16_t keep = pxbytes::get_i16(&h.PLOTSET[kPlotSetKeepflag]);
+        if (keep < minkeep) {
+            if (!end_of_problem && !quiet) SXERR("Skipping plot" + i3(p));
+            continue;
+        }
+        const std::string line = "Copying plot" + i3(p) + " to " + name;
+        if (!quiet) {
+            if (end_of_problem) console_line(line);
+            else SXERR(line);
+        }
+        const bool group = h.Nptype > 0 && PXSAVCHK(plots, static_cast<std::int16_t>(plots.size()), h.Nplot, h.Npmini);
+        ok = writer.add(h, group);
+    }
+    if (ok) ok = writer.finish();
+    last = writer.base();
+    return ok;
+}
+
+// The plots first..Maxplt that the run's plot file could not take, written
+// into a new file of their own; its name, empty when that failed too.
+std::string keep_elsewhere(const std::string& name, std::int32_t first) {
+    const std::string spare = spare_name(name);
+    if (spare.empty() || first > pxglobal().Maxplt) return {};
+    PlotFileOutput out;
+    if (!out.begin_new(kPlotKeepUnit, spare)) return {};
+    std::int32_t last = 0;
+    const bool ok = copy_plots(out, 0, {}, first, kKeepAll, true, spare, last);
+    return out.finish(ok).ok ? spare : std::string();
+}
+
+// The listing's lines on the problem's plots once the keep is over: the
+// numbers they have in the run's plot file (the file's plots before the
+// keep were `base`, the problem's first plot was `first` of the work
+// files), or that they were not added, why, and where they are instead.
+void settle_claims(bool written, std::int32_t base, std::int32_t first, const std::string& name,
+                   const std::string& reason, const std::string& spare) {
+    std::vector<Claim> mine;
+    std::swap(mine, claims());
+    if (!written) {
+        const std::string where = spare.empty() ? " THEY COULD NOT BE KEPT IN ANY FILE."
+                                                : " THEY ARE KEPT IN PLOT FILE " + shown_name(spare) + " INSTEAD.";
+        LINUP(4, 0);
+        listing_line("");
+        listing_line(" *** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE " + shown_name(name) + ":");
+        listing_line(" " + reason);
+        listing_line(where);
+        return;
+    }
+    const auto number = [&](std::int32_t n) { return base + n - first + 1; };
+    for (const Claim& c : mine) {
+        if (c.first < first || c.last > pxglobal().Maxplt) continue;
+        if (c.matrix) {
+            LINUP(2, 0);
+            listing_line("");
+            listing_line(" Plots above added to Plot File as plot numbers" + fmt_i(number(c.first), 4) + " to" +
+                         fmt_i(number(c.last), 4));
+        } else {
+            LINUP(1, 0);
+            listing_line(" --- Plot" + fmt_i(number(c.first), 4) + " has been added to PLOTFILE.");
+        }
+    }
 }
 
 // Opens the run's plot file on its unit and places it on its end record;
 // the number of the last plot in it, or -1 when the file has no end
 // record (the message shown) or cannot be read.
-std::int32_t open_at_end_record(int unit, const std::string& name) {
+std::int32_t open_at_end_record(int unit, const std::string& name, std::string& reason) {
     auto& u = run_units();
     units::OpenSpec spec;
     // The file the name stands for, found as every program finds one.
@@ -72,7 +183,8 @@ std::int32_t open_at_end_record(int unit, const std::string& name) {
     spec.form = units::Form::Unformatted;
     if (u.is_open(unit)) u.close(unit);
     if (u.open(unit, spec) != units::IOS_OK) {
-        keep_message(true, kWriteError, name);
+        reason = kWriteError;
+        keep_message(true, reason);
         return -1;
     }
     std::vector<std::uint8_t> record;
@@ -89,7 +201,8 @@ std::int32_t open_at_end_record(int unit, const std::string& name) {
         return plots ? std::clamp(key.PLOT, 0, kMaxPlotNumber) : 0;
     }
     u.close(unit);
-    keep_message(true, "Plot file has no end-of-file record.", name);
+    reason = "Plot file has no end-of-file record.";
+    keep_message(true, reason);
     return -1;
 }
 
@@ -108,10 +221,9 @@ kit::KeepRule viewer_rule() {
 
 }  // namespace
 
-kit::Status hold_run_plot_file() {
-    const std::string name = trimmed(ggluns().plotfile);
-    if (ggluns().LUNSAV <= 0 || name.empty()) return kit::Status::success();
-    return hold_plot_file(run_plot_lock(), name, kPlotLockWaitSeconds);
+void claim_added(std::int32_t first, std::int32_t last, bool matrix) {
+    if (ggluns().LUNSAV <= 0 || first < 1 || last < first) return;
+    claims().push_back({first, last, matrix});
 }
 
 bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
@@ -129,21 +241,30 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
         Name<64> whole;
         put_text(whole, file);
         const std::string name = trimmed(whole);
-        const bool quiet = pcstuff().VIEWMODE == 3;
         PlotFileOutput out;
         std::int32_t base = -1;
+        std::string reason;
         int unit = kPlotKeepUnit;
+        // Every writer holds the file's lock only while it writes: the
+        // run's end-of-problem keep, a save from the viewer (onto the run's
+        // own plot file too), another program.
         kit::WorkLock viewer_lock;
+        const auto waiting = [](const std::string& text) { console_line(" " + text); };
         if (end_of_problem) {
             listing_line("");
             listing_line("  Copying Plots from workfile to " + shown_name(name) + " ...");
             listing_line("");
             listing_line("");
             unit = lun.LUNSAV;
-            if (const kit::Status held = hold_run_plot_file(); !held) keep_message(true, held.message, name);
-            else base = open_at_end_record(unit, name);
+            if (const kit::Status held = hold_plot_file(run_plot_lock(), name, kPlotLockWaitSeconds, waiting); !held) {
+                reason = held.message;
+                keep_message(true, reason);
+            } else {
+                base = open_at_end_record(unit, name, reason);
+            }
             if (base >= 0 && !out.begin_append(unit, base)) {
-                keep_message(true, kWriteError, name);
+                reason = kWriteError;
+                keep_message(true, reason);
                 run_units().close(unit);
                 base = -1;
             }
@@ -158,45 +279,58 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             base = 0;
         }
 
+        const std::int32_t first = end_of_problem ? std::max(g.Nkept, 0) + 1 : 1;
         if (base >= 0) {
-            const std::int32_t first = end_of_problem ? std::max(g.Nkept, 0) + 1 : 1;
-            const std::int32_t n = !end_of_problem && count > 0
-                                       ? std::min<std::int32_t>(count, static_cast<std::int32_t>(list.size()))
-                                       : g.Maxplt - first + 1;
-            PlotBatchWriter writer = work_file_writer(base, out);
-            bool ok = true;
-            for (std::int32_t i = 0; i < n && ok; ++i) {
-                const std::int32_t p = !end_of_problem && count > 0 ? list[static_cast<std::size_t>(i)] : first + i;
-                PXHEADER h;
-                if (p < 1 || p > g.Maxplt || !read_header_record(p, h)) {
-                    ok = false;
-                    break;
-                }
-                const std::int16_t keep = pxbytes::get_i16(&h.PLOTSET[kPlotSetKeepflag]);
-                if (keep < minkeep) {
-                    if (!end_of_problem && !quiet) SXERR("Skipping plot" + i3(p));
-                    continue;
-                }
-                const std::string line = "Copying plot" + i3(p) + " to " + name;
-                if (!quiet) {
-                    if (end_of_problem) console_line(line);
-                    else SXERR(line);
-                }
-                const bool group = h.Nptype > 0 && PXSAVCHK(list, count, h.Nplot, h.Npmini);
-                ok = writer.add(h, group);
-            }
-            if (ok) ok = writer.finish();
+            const std::span<const std::int16_t> chosen =
+                !end_of_problem && count > 0
+                    ? list.first(std::min<std::size_t>(static_cast<std::size_t>(count), list.size()))
+                    : std::span<const std::int16_t>{};
+            std::int32_t last = 0;
+            const bool ok = copy_plots(out, base, chosen, first, minkeep, end_of_problem, name, last);
             const kit::Status finished = out.finish(ok);
             written = finished.ok;
             if (end_of_problem) run_units().close(unit);
-            if (!written)
-                keep_message(end_of_problem, !finished.message.empty() ? finished.message : kWriteError, name);
-            if (end_of_problem && written) g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + writer.base();
+            if (!written) {
+                reason = !finished.message.empty() ? finished.message : kWriteError;
+                keep_message(end_of_problem, reason);
+            }
+            if (end_of_problem && written) g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + last;
+            // Plots saved from the viewer onto the run's own plot file are
+            // in it: when they are all the plots still to be kept, the end
+            // of the problem does not add them again.
+            const auto saved = [&](std::int32_t p) {
+                return chosen.empty() || std::find(chosen.begin(), chosen.end(), p) != chosen.end();
+            };
+            bool all_saved = true;
+            for (std::int32_t p = std::max(g.Nkept, 0) + 1; p <= g.Maxplt; ++p) all_saved = all_saved && saved(p);
+            if (!end_of_problem && written && all_saved && lun.LUNSAV > 0 &&
+                kit::same_file(name, trimmed(lun.plotfile))) {
+                g.Nkept = g.Maxplt;
+                g.LastPlot = g.LastPlot / kLastPlotFlush * kLastPlotFlush + last;
+            }
+        }
+        if (end_of_problem) {
+            run_plot_lock().release();
+            // Plots the run's plot file did not take are kept in a file of
+            // their own, and the listing says where.
+            const std::string spare = written ? std::string() : keep_elsewhere(name, first);
+            // Plots not kept where they were to go make the run end as a
+            // failure.
+            if (!written) {
+                note_lost_output("The plots of this problem were not kept in " + shown_name(name) + ": " + reason +
+                                 (spare.empty() ? std::string(" (nor in any other file)")
+                                                : " (they are in " + shown_name(spare) + ")"));
+                if (pcstuff().RUNMODE == 2)
+                    console_line(spare.empty() ? " The plots could not be kept in any file."
+                                               : " The plots are kept in " + shown_name(spare) + " instead.");
+            }
+            settle_claims(written, base, first, name, reason, spare);
         }
     }
 
     // The run's plot file gets every plot once: a save from the viewer
-    // neither counts as that keep nor purges plots still to be appended.
+    // onto another file neither counts as that keep nor purges plots still
+    // to be appended.
     // A purge asked for by "Overwrite List" is carried out at the end of
     // the problem: the next problem's plots start from plot 1 again; the
     // plots already kept stay in the plot file.
@@ -207,7 +341,7 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             g.LastPlot %= kLastPlotFlush;
         }
         g.Nkept = g.Maxplt;
-        run_plot_lock().release();
+        claims().clear();
     }
     g.Qusedef = usedef;
     return written;

@@ -22,18 +22,25 @@ inline constexpr std::int16_t kKeepAll = 1;
 // record." and nothing. Viewer mode: list(1..count), or all plots when
 // count is 0, go into the file `file` (its name dialog has asked before an
 // existing file is replaced); an existing file that is not a plot file is
-// refused with "File already exists: ". Both take the plot file's lock. A failed write leaves the plot file as it
-// was and shows "I/O Error Writing Plot File -- Disk Full?". Each
+// refused with "File already exists: ". Both take the plot file's lock
+// while they write, no longer; a run that must wait says so on the console.
+// A failed write leaves the plot file as it was and shows "I/O Error
+// Writing Plot File -- Disk Full?"; the plots an end-of-problem call could
+// not append go into a new file beside it (NAME-notkept.EXT), and the
+// listing says so. A viewer save onto the run's own plot file that holds
+// every plot still to be kept counts as their keep. Each
 // end-of-problem call counts the plots as kept and carries out a purge
 // asked for by "Overwrite List" (the work files start empty); a save from
 // the viewer does neither. True when the plots were written.
 bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int16_t count, std::int16_t minkeep,
             bool end_of_problem);
 
-// Takes the run's lock on its plot file (see hold_plot_file), waiting while
-// another program writes it; kept until the problem's plots are kept. Fails
-// with words naming the file and the other program when it does not let go.
-kit::Status hold_run_plot_file();
+// The listing's line on plot `first` of the work files (a matrix: plots
+// first..last), which goes to the run's plot file at the end of the
+// problem: written by that keep, with the number the plot has there, or
+// replaced by the words that the plots were not added and where they are.
+// Nothing when no plot file is named.
+void claim_added(std::int32_t first, std::int32_t last, bool matrix);
 
 // The end-of-problem keep that the instruction loader calls when the next
 // problem is loaded.

@@ -382,8 +382,18 @@ void Reader::run() {
     // Plot size and the statistics printed under the plots.
     const Command siz = read_command(kPara, "SIZ", 1, 2, p_.type(), 2);
     if (siz.given()) {
-        if (siz.has(0)) lp_[1] = siz.iv[0];
-        if (siz.has(1)) lp_[2] = siz.iv[1];
+        // A plot is at least one step wide and one step tall: a size of 0
+        // or less would leave the problem without its plots.
+        const bool bad = (siz.has(0) && siz.iv[0] < 1) || (siz.has(1) && siz.iv[1] < 1);
+        if (bad) {
+            const auto shown = [&](std::size_t k) { return siz.has(k) ? std::to_string(siz.iv[k]) : std::string("*"); };
+            command_error("PLOT", "SIZE",
+                          {" SIZE = " + shown(0) + ", " + shown(1) +
+                           " IS NOT ACCEPTABLE.  THE WIDTH AND THE HEIGHT ARE 1 OR MORE."});
+        } else {
+            if (siz.has(0)) lp_[1] = siz.iv[0];
+            if (siz.has(1)) lp_[2] = siz.iv[1];
+        }
     }
     const Command st = read_command(kPara, "ST", 8, 4, p_.type(), 4);
     if (st.given()) {

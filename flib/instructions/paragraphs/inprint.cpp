@@ -6,6 +6,7 @@
 
 #include "flib/instructions/paragraphs/inctrl.h"
 #include "flib/instructions/paragraphs/problem_code.h"
+#include "flib/instructions/reader/paragraph_commands.h"
 #include "flib/instructions/reader/records.h"
 #include "flib/runtime/base/blbuf.h"
 #include "flib/runtime/base/messages.h"
@@ -48,13 +49,22 @@ void read_line_size(ParaReader& p) {
     BLINIT();
 }
 
+std::optional<std::int32_t> read_case_count(ParaReader& p) {
+    const auto v = read_int(p, "CASE");
+    if (!v || *v >= 0) return v;
+    command_error(
+        "PRINT", "CASES",
+        {" CASES = " + std::to_string(*v) + " IS NOT ACCEPTABLE.  THE NUMBER OF CASES TO LIST IS 0 OR MORE."});
+    return std::nullopt;
+}
+
 namespace {
 
 void read_cases(ParaReader& p) {
     auto& pr = problm();
     if (code_in(kListA)) return;
     std::int32_t n = pr.cases_to_list;
-    if (const auto v = read_int(p, "CASE")) n = *v;
+    if (const auto v = read_case_count(p)) n = *v;
     if (code_in(kListB)) {
         if (const auto d = read_yes(p, "DATA")) {
             if (*d) n = 32767;

@@ -136,7 +136,7 @@ void INPRN1(std::int32_t jwork, std::int32_t jsrc, std::int32_t jlist, std::int3
     chosen.resize(static_cast<std::size_t>(nvars));
     store_list(jwork, chosen, n);
     cases = std::abs(cases);
-    if (const auto v = read_int(p, "CASE")) cases = *v;
+    if (const auto v = read_case_count(p)) cases = *v;
     if (const auto v = read_yes(p, "DATA"); v && *v) cases = kAllCases;
     const auto method = read_choice(p, "METH", {"VAR", "CASE"});
     p.finish();

@@ -1,6 +1,7 @@
 // Point placement: counting characters, frame marks, counts and moments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -118,6 +119,113 @@ TEST(PlotPoints, TransformedPointsAndLabels) {
     PLTFIL(p.f, xe, 1, ye, 1, 1, 3, "XYZ");
     EXPECT_EQ(cell(p, 10, 1), 'X');
     EXPECT_EQ(cell(p, 11, 1), '-');
+}
+
+// Every value inside a variable's own range (no bounds stated) is drawn
+// inside the frame and counted, at any size and axis scale: its ends
+// included, which the scale may put half a step beyond the first and the
+// last data column. The cell a value lands on stands for it within half a
+// step; N, the moments and the cells' counts take every complete case.
+TEST(PlotPoints, TheDataRangeIsAlwaysInsideTheFrame) {
+    struct Range {
+        float lo, hi;
+    };
+    const Range ranges[] = {{1, 5},           {1, 60},       {0, 100},           {-3.7f, 12.2f},
+                            {0.001f, 0.009f}, {2.5f, 2.75f}, {1000001, 1000004}, {-50, -2},
+                            {0.3f, 870},      {7, 7000}};
+    const std::int32_t widths[] = {10, 13, 20, 27, 33, 50};
+    const std::int32_t heights[] = {8, 10, 20};
+    const std::int32_t scales[] = {kLinear, kSqrt, kLn, kLog};
+    constexpr int kSteps = 24;
+    for (const Range& r : ranges) {
+        for (const std::int32_t scale : scales) {
+            if (scale != kLinear && r.lo <= 0) continue;
+            for (const std::int32_t nx : widths) {
+                for (const std::int32_t ny : heights) {
+                    SCOPED_TRACE(testing::Message()
+                                 << r.lo << ".." << r.hi << " scale " << scale << " size " << nx << "," << ny);
+                    PlotListing l;
+                    Plot p;
+                    std::int32_t ia = 0;
+                    PLTINI(p.f, p.f.size(), ia, -1, -1, r.lo, r.hi, nx, "X", -1, scale, r.lo, r.hi, ny, "Y", -1, scale);
+                    ASSERT_EQ(p.f.I(1), 2);
+                    // The data cells that hold a point, and the points they count.
+                    const auto occupied = [&](Plot& pl) {
+                        std::vector<std::pair<std::int64_t, std::int64_t>> at;
+                        std::int64_t total = 0;
+                        for (std::int64_t row = 0; row <= ny; ++row) {
+                            for (std::int64_t col = 0; col <= nx; ++col) {
+                                const char c = cell(pl, col, row);
+                                if (c == ' ') continue;
+                                at.emplace_back(col, row);
+                                total += c <= '9' ? c - '0' : c - 'A' + 10;
+                            }
+                        }
+                        return std::pair(at, total);
+                    };
+                    // The marks of points below or above a range on the frame.
+                    const auto out_marks = [&](Plot& pl) {
+                        int n = 0;
+                        for (std::int64_t row = -1; row <= ny + 1; ++row) {
+                            for (std::int64_t col = -1; col <= nx + 1; ++col) {
+                                const bool border = row == -1 || row == ny + 1 || col == -1 || col == nx + 1;
+                                const char c = cell(pl, col, row);
+                                n += border && (c == 'L' || c == 'H');
+                            }
+                        }
+                        return n;
+                    };
+                    // The cell of one value stands for it within half a step,
+                    // where single precision tells the steps apart (a step
+                    // of 1.5e-4 at 1000, SQRT of 1000001..1000004, it does
+                    // not: the point is then only kept inside the frame).
+                    const auto near = [](double t, float origin, float step, std::int64_t k) {
+                        if (step < std::fabs(origin) * 1e-5f) return true;
+                        return std::fabs(origin + static_cast<double>(k) * step - t) <= step * 0.5001;
+                    };
+                    // The lower and the upper end alone, each in a frame of its own.
+                    for (const float end : {r.lo, r.hi}) {
+                        Plot q;
+                        std::int32_t ib = 0;
+                        PLTINI(q.f, q.f.size(), ib, -1, -1, r.lo, r.hi, nx, "X", -1, scale, r.lo, r.hi, ny, "Y", -1,
+                               scale);
+                        const float v[] = {end};
+                        PLTFIL(q.f, v, 1, v, 1, 1, 0, "");
+                        EXPECT_EQ(q.f.I(26), 1) << "end " << end;
+                        const auto at = occupied(q).first;
+                        ASSERT_EQ(at.size(), 1u) << "end " << end << "\n" << test::image_text(q.f);
+                        const double t = TPOINT(end, scale);
+                        EXPECT_TRUE(near(t, q.f.F(12), q.f.F(11), at[0].first)) << "end " << end;
+                        EXPECT_TRUE(near(t, q.f.F(14), q.f.F(13), at[0].second)) << "end " << end;
+                    }
+                    // All values, with a case missing each value.
+                    std::vector<float> x, y;
+                    for (int i = 0; i <= kSteps; ++i) {
+                        const float a = r.lo + (r.hi - r.lo) * static_cast<float>(i) / kSteps;
+                        x.push_back(std::clamp(a, r.lo, r.hi));
+                        y.push_back(std::clamp(r.hi - (r.hi - r.lo) * static_cast<float>(i) / kSteps, r.lo, r.hi));
+                    }
+                    x.push_back(kBig);
+                    y.push_back(r.lo);
+                    x.push_back(r.hi);
+                    y.push_back(kBig);
+                    PLTFIL(p.f, x, 1, y, 1, static_cast<std::int32_t>(x.size()), 0, "");
+                    EXPECT_EQ(p.f.I(26), kSteps + 1) << test::image_text(p.f);
+                    EXPECT_EQ(occupied(p).second, kSteps + 1) << test::image_text(p.f);
+                    EXPECT_EQ(out_marks(p), 0) << test::image_text(p.f);
+                    // On a linear axis the points of one series go the same way.
+                    if (scale == kLinear) {
+                        Plot s;
+                        std::int32_t ic = 0;
+                        PLTINI(s.f, s.f.size(), ic, -1, -1, r.lo, r.hi, nx, "X", -1, 1, r.lo, r.hi, ny, "Y", -1, 1);
+                        PLTSFL(s.f, x, 1, y, 1, static_cast<std::int32_t>(x.size()), kCountSymbol);
+                        EXPECT_EQ(s.f.I(26), kSteps + 1) << test::image_text(s.f);
+                        EXPECT_EQ(out_marks(s), 0) << test::image_text(s.f);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(PlotPoints, Tpoint) {

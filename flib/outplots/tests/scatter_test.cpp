@@ -149,8 +149,9 @@ TEST(ScatterPlots, MissingValuesStayOutOfTheRange) {
     EXPECT_EQ(count_of(test::image_text(f), "M"), 1u);
 }
 
-// A variable with no valid value has no range: the plot is reported as of
-// zero range, not drawn on an invented axis full of "M" marks.
+// A variable with no valid value has no range: the plot is reported as one
+// whose data are all missing (not as of zero range), not drawn on an
+// invented axis full of "M" marks.
 TEST(ScatterPlots, VariableWithoutValuesIsReportedNotDrawn) {
     PlotListing l;
     ScratchCases sc({{1, test::kBig}, {2, test::kBig}, {3, test::kBig}});
@@ -158,7 +159,9 @@ TEST(ScatterPlots, VariableWithoutValuesIsReportedNotDrawn) {
     l.clear();
     s.run();
     const std::string text = l.text();
-    EXPECT_EQ(count_of(text, "DATA TO BE PLOTTED ON VERTICAL AXIS HAVE ZERO RANGE."), 1u) << text;
+    EXPECT_EQ(count_of(text, " ALL DATA TO BE PLOTTED ON VERTICAL AXIS ARE MISSING.\n PLOT CAN NOT BE PRODUCED.\n"), 1u)
+        << text;
+    EXPECT_EQ(text.find("ZERO RANGE"), std::string::npos) << text;
     EXPECT_EQ(text.find("MMM"), std::string::npos) << text;
 }
 

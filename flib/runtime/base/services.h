@@ -283,9 +283,10 @@ struct PlotFileServices {
     Hook<void(std::span<std::int32_t> plot, std::int32_t axis)> pycount{"plot_files.pycount"};
     // Plots in the work file (Maxplt).
     Hook<std::int32_t()> plot_count{"plot_files.plot_count"};
-    // The number plot n of the work file, a plot of the problem in hand,
-    // takes in the run's plot file when the problem's plots are kept there;
-    // 0 when no plot file is named (the plot is kept nowhere).
+    // The number plot n of the work file takes in the run's plot file, for
+    // the listing's line saying it was added; 0 for no line now: no plot file
+    // is named (kept nowhere), or the host writes the line once the plot is
+    // in the file, or that it is not.
     Hook<std::int32_t(std::int32_t n)> file_number{"plot_files.file_number"};
     // Lowers the data work file's record counter by one, so that the next
     // point record overwrites the closing record.

@@ -642,8 +642,9 @@ TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
     }
 
     // Without the graphics screen the plots are only reported, under the
-    // numbers they will have in the plot file: a new file here, into which
-    // the work file's plots from the fourth on go.
+    // numbers they have in the plot file once the keep has put them there:
+    // a file of two plots here, after which the work file's plots from the
+    // fourth on go.
     p.f.set(33, 4);
     ggluns().LunGG = GGLUN1;
     {
@@ -653,7 +654,7 @@ TEST_F(PyTest, MatrixOfPlotsIsReportedAndOffered) {
         pxglobal().Nkept = 3;
         test::Listing l(test::kAsSetUp);
         PXMPLT(1, p.f, 2, 3, 4);
-        EXPECT_EQ(l.text(), " \n Plots above added to Plot File as plot numbers   1 to   6\n");
+        EXPECT_EQ(l.text(), "") << "the line waits for the keep";
         // With no plot file named they are kept nowhere, and not said to be.
         l.clear();
         ggluns().LUNSAV = 0;

@@ -2,6 +2,7 @@
 // the saves of the viewer, their refusals and the purge of the plot list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "flib/instructions/paragraphs/plinfg.h"
@@ -9,6 +10,7 @@
 #include "flib/outplots/tests/plot_support.h"
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/tests/print_support.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/kit/screen/screen.h"
 #include "plot/editor/tests/px_fixture.h"
 #include "plot/hostplot/pltmsg.h"
@@ -93,9 +95,15 @@ TEST_F(PyKeepTest, TheProblemsPlotsReplaceTheEndRecord) {
 // an existing plot file is replaced by all the plots of the work files.
 TEST_F(PyKeepTest, AViewerSaveReplacesAnExistingPlotFile) {
     EXPECT_TRUE(hostplot::PXKEEP(path, {}, 0, 0, false));
-    const auto read = read_plot_file(file_bytes(path), {});
+    const auto saved = file_bytes(path);
+    const auto read = read_plot_file(saved, {});
     ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
     EXPECT_EQ(read.plots.size(), 3u);
+    // That file is the run's own plot file: it now holds every plot, and
+    // the end of the problem adds none again.
+    EXPECT_EQ(pxglobal().Nkept, 3);
+    hostplot::keep_problem_plots();
+    EXPECT_EQ(file_bytes(path), saved);
 }
 
 TEST_F(PyKeepTest, AFailedAppendPutsTheEndRecordBack) {
@@ -154,8 +162,60 @@ TEST_F(PyKeepTest, ABatchKeepSaysWhyWithoutAScreen) {
     EXPECT_EQ(file_bytes(path), old);
     EXPECT_EQ(sxscrc().text, "");
     EXPECT_FALSE(zolm::kit::screen_is_open());
-    EXPECT_EQ(lost_output(), std::vector<std::string>{"The plots of this problem were not kept in " + path +
-                                                      ": Plot file has no end-of-file record."});
+    const std::string spare = std::string(dir / "run-notkept.plt");
+    EXPECT_EQ(lost_output(),
+              std::vector<std::string>{"The plots of this problem were not kept in " + path +
+                                       ": Plot file has no end-of-file record. (they are in " + spare + ")"});
+    // The plot the file did not take is in a plot file of its own.
+    const auto read = read_plot_file(file_bytes(spare), {});
+    ASSERT_EQ(read.outcome, PlotFileRead::Outcome::ok) << read.error;
+    ASSERT_EQ(read.plots.size(), 1u);
+    EXPECT_EQ(trimmed(read.plots[0].Title), "Plot 3");
+}
+
+// The listing's line on a plot of the problem is written by the keep: with
+// the number the plot got in the file, or, when the file took nothing, the
+// words that the plots were not added, why, and where they are.
+TEST_F(PyKeepTest, TheListingSaysWhatTheKeepDid) {
+    services().console.line = [](std::string_view) {};
+    test::Listing l(test::kAsSetUp);
+    write(std::vector<std::uint8_t>(before.begin(), before.end() - 34));
+    hostplot::claim_added(3, 3, false);
+    hostplot::keep_problem_plots();
+    EXPECT_EQ(l.text().find("has been added"), std::string::npos) << l.text();
+    EXPECT_NE(l.text().find(" *** THE PLOTS OF THIS PROBLEM WERE NOT ADDED TO PLOTFILE " + path +
+                            ":\n Plot file has no end-of-file record.\n THEY ARE KEPT IN PLOT FILE " +
+                            std::string(dir / "run-notkept.plt") + " INSTEAD.\n"),
+              std::string::npos)
+        << l.text();
+
+    write(before);
+    pxglobal().Nkept = 2;
+    l.clear();
+    hostplot::claim_added(3, 3, false);
+    hostplot::keep_problem_plots();
+    EXPECT_EQ(l.text(), " \n  Copying Plots from workfile to " + path +
+                            " ...\n \n \n --- Plot   3 has been added to PLOTFILE.\n");
+}
+
+// A keep that finds the plot file being written by another program says so
+// on the console at once, naming the file and that program, and appends
+// its plots once the other lets go.
+TEST_F(PyKeepTest, AKeepThatMustWaitSaysSoAtOnce) {
+    const std::string real = std::filesystem::weakly_canonical(path).string();
+    kit::WorkLock other;
+    ASSERT_TRUE(other.take(real).ok);
+    std::vector<std::string> console;
+    services().console.line = [&](std::string_view t) {
+        console.emplace_back(t);
+        if (t.find("in use") != std::string_view::npos) other.release();
+    };
+    hostplot::keep_problem_plots();
+    ASSERT_FALSE(console.empty());
+    EXPECT_NE(console[0].find(real + " is in use by another program"), std::string::npos) << console[0];
+    EXPECT_NE(console[0].find("waiting for it at most 60 seconds"), std::string::npos) << console[0];
+    const auto got = file_bytes(path);
+    EXPECT_EQ(got, appended(got, {3}, 2));
 }
 
 TEST_F(PyKeepTest, ViewerSavesDoNotStopTheAppend) {
