@@ -108,7 +108,12 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
     // at a bad record, gives no output (nor a printout): the temporary file
     // goes and an old output stays as it was.
     if (reader.Failed() || status == 4) return 4;
-    if (status < 0 || !outFile.Commit()) {
+    const bool committed = status >= 0 && outFile.Commit();
+    if (outFile.PrintFailed()) {
+        err << "ERROR: " << outFile.PrintMessage() << "\n";
+        return 4;
+    }
+    if (!committed) {
         err << "ERROR: Cannot write output file \"" << outName << "\"\n";
         return 4;
     }

@@ -222,7 +222,12 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     if (reader.Failed()) return 4;
     if (toFile) {
         if (status != 0) return status;
-        if (!written || !outFile.Commit()) {
+        const bool committed = written && outFile.Commit();
+        if (outFile.PrintFailed()) {
+            err << "ERROR: " << outFile.PrintMessage() << "\n";
+            return 4;
+        }
+        if (!committed) {
             err << "ERROR: cannot write output file \"" << args[1] << "\"\n";
             return 4;
         }
