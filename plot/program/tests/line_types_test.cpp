@@ -107,8 +107,8 @@ public:
         inner_->Move(x, y);
     }
     void Draw(int x, int y) override {
-        log_.push_back({std::to_string(pen_), std::to_string(std::max(1, style_)), double(x_), double(y_), double(x),
-                        double(y)});
+        log_.push_back(
+            {std::to_string(pen_), std::to_string(std::max(1, style_)), double(x_), double(y_), double(x), double(y)});
         x_ = x, y_ = y;
         inner_->Draw(x, y);
     }
