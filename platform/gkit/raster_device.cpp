@@ -9,8 +9,10 @@ namespace zolm::gkit {
 
 namespace {
 constexpr int kMaxSide = 1024;
-// Dash steps across the raster's width: the braille dots of 80 cells.
-constexpr int kDashSteps = 160;
+// Dash steps across the raster's width: one a character cell of the
+// terminal's 80, so that a gap leaves a braille dot (or, in a long dash
+// pattern, a block cell) blank wherever the line lies.
+constexpr int kDashSteps = 80;
 }  // namespace
 
 RasterDevice::RasterDevice(std::array<int, 4> area, Presenter present) : area_(area), present_(std::move(present)) {

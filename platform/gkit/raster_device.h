@@ -23,9 +23,9 @@ public:
     void Move(int x, int y) override;
     void Draw(int x, int y) override;
     void Pen(int pen) override { colour_ = static_cast<std::uint8_t>(pen & 15); }
-    // Styles 2 and up draw dashes, their step one dot of the terminal's
-    // finest cells (a 160th of the raster's width), so that the dashes
-    // show in braille and Sixel cells as in a PNG.
+    // Styles 2 and up draw dashes, their step an 80th of the raster's
+    // width (a character cell of the terminal), so that the dashes show in
+    // braille and Sixel cells as in a PNG.
     void LineStyle(int style) override;
     void Fill(std::span<const DevPoint> corners) override;
     int ReadPixel(int x, int y) override;

@@ -108,8 +108,8 @@ TEST(LineStyles, DevoutDrawsTheDashesOnTheScreen) {
     gkit::DriverSpec spec;
     spec.name = kHpglSig;
     spec.device = "SCREEN";
-    spec.maxX = 159;
-    spec.maxY = 159;
+    spec.maxX = 79;
+    spec.maxY = 79;
     const auto image = MakeDriverImage(spec);
     WriteFile(dir / "s.drv", std::string(image.begin(), image.end()));
     auto backend = std::make_unique<kit::HeadlessBackend>(std::vector<kit::Key>{}, "");

@@ -20,7 +20,7 @@ std::string Row(const kit::Raster& r, int y) {
     return s;
 }
 
-// A raster 160 pixels wide dashes in steps of one pixel; 320 wide in steps
+// A raster 80 pixels wide dashes in steps of one pixel; 160 wide in steps
 // of two; every style past the last pattern starts the patterns again.
 TEST(RasterLineStyle, DashesFollowTheStylesPattern) {
     struct Case {
@@ -29,15 +29,15 @@ TEST(RasterLineStyle, DashesFollowTheStylesPattern) {
         std::string row;  // the first 24 pixels of a line from x = 0
     };
     const std::vector<Case> cases{
-        {1, 160, "########################"},  // solid
-        {0, 160, "########################"},  // below 2: solid
-        {2, 160, "###..###..###..###..###."},  // dashes
-        {3, 160, "#.#.#.#.#.#.#.#.#.#.#.#."},  // short dashes
-        {4, 160, "######..#..######..#..##"},  // dash and dot
-        {5, 160, "#...#...#...#...#...#..."},  // dots
-        {6, 160, "#########...#########..."},  // long dashes
-        {7, 160, "###..###..###..###..###."},  // the patterns again
-        {3, 320, "##..##..##..##..##..##.."},  // steps of two pixels
+        {1, 80, "########################"},   // solid
+        {0, 80, "########################"},   // below 2: solid
+        {2, 80, "###..###..###..###..###."},   // dashes
+        {3, 80, "#.#.#.#.#.#.#.#.#.#.#.#."},   // short dashes
+        {4, 80, "######..#..######..#..##"},   // dash and dot
+        {5, 80, "#...#...#...#...#...#..."},   // dots
+        {6, 80, "#########...#########..."},   // long dashes
+        {7, 80, "###..###..###..###..###."},   // the patterns again
+        {3, 160, "##..##..##..##..##..##.."},  // steps of two pixels
     };
     for (const Case& c : cases) {
         RasterDevice d({0, 0, c.width - 1, 9}, {});
@@ -53,7 +53,7 @@ TEST(RasterLineStyle, DashesFollowTheStylesPattern) {
 // line broken by its markers stays dashed); a line of no length is a dot
 // whatever the style; solid again draws every pixel.
 TEST(RasterLineStyle, PatternRunsOnAlongLinesAndOverMoves) {
-    RasterDevice d({0, 0, 159, 9}, {});
+    RasterDevice d({0, 0, 79, 9}, {});
     d.BeginPicture();
     d.LineStyle(2);
     d.Move(0, 1);
