@@ -19,6 +19,7 @@ int HpglDevice::Point(int opcode, int x, int y) {
 
 int HpglDevice::Attribute(int opcode, int value) {
     if (opcode == gkit::kDevPen) writer_.Pen(value);
+    if (opcode == gkit::kDevLineStyle) writer_.LineStyle(value);
     return 0;
 }
 
@@ -50,6 +51,7 @@ int PsDevice::Point(int opcode, int x, int y) {
 
 int PsDevice::Attribute(int opcode, int value) {
     if (opcode == gkit::kDevPen) writer_.Pen(value);
+    if (opcode == gkit::kDevLineStyle) writer_.LineStyle(value);
     return 0;
 }
 
@@ -241,6 +243,7 @@ int ScreenDevice::Point(int opcode, int x, int y) {
 
 int ScreenDevice::Attribute(int opcode, int value) {
     if (opcode == gkit::kDevPen) raster_.Pen(value);
+    if (opcode == gkit::kDevLineStyle) raster_.LineStyle(value);
     return 0;
 }
 

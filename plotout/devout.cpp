@@ -170,7 +170,7 @@ int RunDevout(const std::vector<std::string>& args, std::ostream& err, const Pau
     // Deliver the output.
     if (target.kind == OutputKind::kPort) {
         const kit::PrintResult printed = ToPrinter(device->Output(), target.device);
-        if (!printed.ok) {
+        if (PrintFailed(printed)) {
             err << "ERROR: " << printed.message << '\n';
             return 4;
         }

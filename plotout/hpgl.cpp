@@ -1,6 +1,7 @@
 // HP-GL output and penout.
 #include "plotout/hpgl.h"
 
+#include "platform/gkit/linestyle.h"
 #include "plotout/outfile.h"
 #include "plotout/records.h"
 
@@ -24,6 +25,13 @@ void HpglWriter::Pen(int pen) {
     out_.Put(';');
 }
 
+void HpglWriter::LineStyle(int style) {
+    const int type = gkit::HpglLineType(style);
+    out_.Put("LT");
+    if (type != 0) out_.Int(type);
+    out_.Put(';');
+}
+
 void HpglWriter::Text(std::span<const std::uint8_t> text) {
     out_.Put(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
@@ -36,6 +44,9 @@ void HpglWriter::Record(const gkit::DevPlotRecord& r) {
             break;
         case gkit::kDevPen:
             Pen(r.Word(0));
+            break;
+        case gkit::kDevLineStyle:
+            LineStyle(r.Word(0));
             break;
         case gkit::kDevText:
             Text(r.Bytes());
@@ -97,7 +108,12 @@ int RunPenout(const std::vector<std::string>& args, std::ostream& err, const gki
     // at a bad record, gives no output (nor a printout): the temporary file
     // goes and an old output stays as it was.
     if (reader.Failed() || status == 4) return 4;
-    if (status < 0 || !outFile.Commit()) {
+    const bool committed = status >= 0 && outFile.Commit();
+    if (outFile.PrintFailed()) {
+        err << "ERROR: " << outFile.PrintMessage() << "\n";
+        return 4;
+    }
+    if (!committed) {
         err << "ERROR: Cannot write output file \"" << outName << "\"\n";
         return 4;
     }

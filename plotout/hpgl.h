@@ -23,6 +23,9 @@ public:
     void Point(bool down, int x, int y);
     // Pen change through the driver's pen table.
     void Pen(int pen);
+    // Line style (opcode 8): "LT;" for a solid line, else the plotter's
+    // line type of the style's dashes.
+    void LineStyle(int style);
     // Text records hold plotter instructions and go out unchanged.
     void Text(std::span<const std::uint8_t> text);
     // Translates one record (records without HP-GL meaning write nothing).

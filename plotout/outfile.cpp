@@ -25,6 +25,7 @@ void OutputFile::Discard() {
 bool OutputFile::Open(const std::string& path) {
     Discard();
     printMessage_.clear();
+    printFailed_ = false;
     if (path.empty()) return false;
     const kit::DeviceName device = kit::device_name(path);
     if (device.kind == kit::DeviceKind::null || device.kind == kit::DeviceKind::console) {
@@ -74,10 +75,15 @@ bool OutputFile::Commit() {
     if (!device_.empty()) {
         const kit::PrintResult printed = kit::hand_to_printer(printout_.name(), device_);
         if (!printed.printed) printMessage_ = printed.message;
+        printFailed_ = plotout::PrintFailed(printed);
         Discard();
         return printed.ok;
     }
     return static_cast<bool>(rewrite_.commit());
+}
+
+bool PrintFailed(const kit::PrintResult& printed) {
+    return !printed.printed && (!printed.failure.empty() || !printed.ok);
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view bytes) {

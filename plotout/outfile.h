@@ -37,6 +37,9 @@ public:
     // After Commit for a printer that did not print (no print command, or
     // it failed): what happened and where the output was kept.
     const std::string& PrintMessage() const { return printMessage_; }
+    // After Commit for a printer: the print command failed (or the output
+    // could not be kept), which the programs end with an error for.
+    bool PrintFailed() const { return printFailed_; }
 
 private:
     void Discard();
@@ -45,6 +48,7 @@ private:
     std::string device_;         // that printer (or NUL, CON), empty for a file
     bool straight_ = false;      // NUL or CON: written straight to the device
     std::string printMessage_;
+    bool printFailed_ = false;
     std::FILE* file_ = nullptr;
 };
 
@@ -53,6 +57,11 @@ private:
 // may. An output that would replace an input is refused before anything
 // is written or removed.
 std::optional<std::string> OutputIsInput(const std::string& output, const std::vector<std::string>& inputs);
+
+// A print that failed: its command ran and failed, or the output could not
+// be kept. No print command at all is no failure: the output is kept in a
+// file whose name the result's message gives.
+bool PrintFailed(const kit::PrintResult& printed);
 
 // Writes bytes to path through a temporary file; false on failure.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);

@@ -1,6 +1,7 @@
 // PostScript output and pageout.
 #include "plotout/postscript.h"
 
+#include "platform/gkit/linestyle.h"
 #include "plotout/outfile.h"
 #include "plotout/records.h"
 
@@ -15,10 +16,16 @@ void PsWriter::BeginPicture() {
     path_ = false;
     windowSet_ = false;
     pen_ = -1;
+    inPicture_ = true;
     out_.Put("save\n.01 setlinewidth\n");
+    // The page starts solid: a style set before goes on here.
+    if (!gkit::DashPattern(style_).empty()) PutDash(style_);
 }
 
-void PsWriter::EndPicture() { out_.Put("stroke\nrestore\nshowpage\n"); }
+void PsWriter::EndPicture() {
+    inPicture_ = false;
+    out_.Put("stroke\nrestore\nshowpage\n");
+}
 
 // A window of no width (or none at all) puts every point at the middle of
 // that page axis instead of dividing by zero.
@@ -72,6 +79,39 @@ void PsWriter::Pen(int pen) {
     }
 }
 
+namespace {
+// Points of the page per step of a dash pattern.
+constexpr int kDashPoints = 3;
+}  // namespace
+
+void PsWriter::PutDash(int style) {
+    out_.Put('[');
+    bool first = true;
+    for (const std::uint8_t steps : gkit::DashPattern(style)) {
+        if (!first) out_.Put(' ');
+        first = false;
+        out_.Int(steps * kDashPoints);
+    }
+    out_.Put("] 0 setdash\n");
+}
+
+void PsWriter::LineStyle(int style) {
+    const bool changes = gkit::DashPattern(style).data() != gkit::DashPattern(style_).data();
+    style_ = style;
+    // Outside a picture the next picture's start sets it.
+    if (!changes || !inPicture_) return;
+    // The dashes hold for the lines stroked after them: the path drawn so
+    // far keeps its own, and goes on from where it stood.
+    if (path_) out_.Put("stroke\n");
+    PutDash(style);
+    if (path_) {
+        out_.Int(lastX_);
+        out_.Put(' ');
+        out_.Int(lastY_);
+        out_.Put(" moveto\n");
+    }
+}
+
 void PsWriter::Move(int x, int y) {
     if (path_) out_.Put("stroke\n");
     path_ = true;
@@ -114,6 +154,9 @@ void PsWriter::Record(const gkit::DevPlotRecord& r) {
             break;
         case gkit::kDevPen:
             Pen(r.Word(0));
+            break;
+        case gkit::kDevLineStyle:
+            LineStyle(r.Word(0));
             break;
         case gkit::kDevWindow:
             Window(r.Word(0), r.Word(1), r.Word(2), r.Word(3));
@@ -179,7 +222,12 @@ int RunPageout(const std::vector<std::string>& args, std::FILE* stdoutSink, std:
     if (reader.Failed()) return 4;
     if (toFile) {
         if (status != 0) return status;
-        if (!written || !outFile.Commit()) {
+        const bool committed = written && outFile.Commit();
+        if (outFile.PrintFailed()) {
+            err << "ERROR: " << outFile.PrintMessage() << "\n";
+            return 4;
+        }
+        if (!committed) {
             err << "ERROR: cannot write output file \"" << args[1] << "\"\n";
             return 4;
         }

@@ -30,6 +30,10 @@ public:
     // screen) black, the others the screen's colours, darkened where paper
     // would lose them.
     void Pen(int pen);
+    // Line style (opcode 8): the dashes of the style ("[] 0 setdash" for a
+    // solid line), in force from the next line on; it holds from picture to
+    // picture, as the device's style does.
+    void LineStyle(int style);
     // Text records hold PostScript and go out as a line.
     void Text(std::span<const std::uint8_t> text);
     void Record(const gkit::DevPlotRecord& record);
@@ -39,10 +43,13 @@ public:
 
 private:
     void PagePoint(int x, int y);
+    void PutDash(int style);
     TextOut& out_;
     bool path_ = false;
     bool windowSet_ = false;
-    int pen_ = -1;  // the colour set, -1 none yet in the picture
+    int pen_ = -1;   // the colour set, -1 none yet in the picture
+    int style_ = 1;  // the line style asked for
+    bool inPicture_ = false;
     long long lastX_ = 0, lastY_ = 0;
     std::int32_t xmin_ = 0, ymin_ = 0, xmax_ = 0, ymax_ = 0;
 };

@@ -32,6 +32,7 @@ enum DevOpcode : std::uint8_t {
     kDevMove = 5,
     kDevDraw = 6,
     kDevPen = 7,
+    kDevLineStyle = 8,
     kDevWindow = 11,
     kDevOp12 = 12,
     kDevOp13 = 13,
@@ -131,6 +132,10 @@ public:
     void Raw(std::uint8_t opcode, std::span<const std::uint8_t> operands);
 
     const std::string& Bytes() const { return bytes_; }
+    std::size_t Size() const { return bytes_.size(); }
+    // Sets the range of the window record whose opcode byte lies at offset
+    // at (nothing when no window record lies there).
+    void SetWindow(std::size_t at, int x1, int y1, int x2, int y2);
 
 private:
     void Word(int value);

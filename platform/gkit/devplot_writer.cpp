@@ -32,6 +32,16 @@ void DevPlotWriter::Window(int x1, int y1, int x2, int y2) {
     Word(y2);
 }
 
+void DevPlotWriter::SetWindow(std::size_t at, int x1, int y1, int x2, int y2) {
+    if (at + 9 > bytes_.size() || bytes_[at] != static_cast<char>(kDevWindow)) return;
+    std::size_t i = at + 1;
+    for (const int v : {x1, y1, x2, y2}) {
+        const auto w = static_cast<std::uint16_t>(v);
+        bytes_[i++] = static_cast<char>(w & 0xff);
+        bytes_[i++] = static_cast<char>(w >> 8);
+    }
+}
+
 bool DevPlotWriter::Text(std::string_view text) {
     if (text.size() > 255) return false;
     Op(kDevText);

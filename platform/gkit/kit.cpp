@@ -22,6 +22,48 @@ void RecordingDevice::Fill(std::span<const DevPoint> corners) {
     log_.push_back(line);
 }
 
+void PlotFileDevice::BeginPicture() {
+    writer_.BeginPicture();
+    windowAt_ = writer_.Size();
+    writer_.Window(area_[0], area_[1], area_[2], area_[3]);
+    drawn_ = false;
+}
+
+void PlotFileDevice::EndPicture() {
+    // A line along one axis only keeps the area's extent across it.
+    if (drawn_) {
+        std::array<int, 4> w = drawn_area_;
+        if (w[0] == w[2]) w[0] = area_[0], w[2] = area_[2];
+        if (w[1] == w[3]) w[1] = area_[1], w[3] = area_[3];
+        writer_.SetWindow(windowAt_, w[0], w[1], w[2], w[3]);
+    }
+    writer_.EndPicture();
+}
+
+void PlotFileDevice::Take(int x, int y) {
+    if (!drawn_) {
+        drawn_area_ = {x, y, x, y};
+        drawn_ = true;
+        return;
+    }
+    drawn_area_ = {std::min(drawn_area_[0], x), std::min(drawn_area_[1], y), std::max(drawn_area_[2], x),
+                   std::max(drawn_area_[3], y)};
+}
+
+void PlotFileDevice::Move(int x, int y) {
+    writer_.Move(x, y);
+    x_ = x;
+    y_ = y;
+}
+
+void PlotFileDevice::Draw(int x, int y) {
+    writer_.Draw(x, y);
+    Take(x_, y_);
+    Take(x, y);
+    x_ = x;
+    y_ = y;
+}
+
 bool PlotFileDevice::Close() {
     if (closed_) return true;
     closed_ = true;

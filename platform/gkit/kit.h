@@ -75,29 +75,35 @@ private:
 
 // The device plot file device: writes the pictures as a device plot file
 // with the driver's signature into the file named by the port text, when
-// the device is closed.
+// the device is closed. Each picture's window is the area its lines take
+// (the device's drawable area for a picture that draws nothing), so that a
+// program that spreads the window over its page or screen shows the
+// picture as it was drawn, not squeezed into a corner of the page.
 class PlotFileDevice : public Device {
 public:
-    // window: the device's drawable area (minimum x, minimum y, maximum x,
-    // maximum y), written at the start of every picture.
-    PlotFileDevice(const DevSignature& signature, std::string path, std::array<int, 4> window)
-        : writer_(signature), path_(std::move(path)), window_(window) {}
-    void BeginPicture() override {
-        writer_.BeginPicture();
-        writer_.Window(window_[0], window_[1], window_[2], window_[3]);
-    }
-    void EndPicture() override { writer_.EndPicture(); }
-    void Move(int x, int y) override { writer_.Move(x, y); }
-    void Draw(int x, int y) override { writer_.Draw(x, y); }
+    // area: the device's drawable area (minimum x, minimum y, maximum x,
+    // maximum y).
+    PlotFileDevice(const DevSignature& signature, std::string path, std::array<int, 4> area)
+        : writer_(signature), path_(std::move(path)), area_(area) {}
+    void BeginPicture() override;
+    void EndPicture() override;
+    void Move(int x, int y) override;
+    void Draw(int x, int y) override;
     void Pen(int pen) override { writer_.Pen(pen); }
-    void LineStyle(int style) override { writer_.Attribute(8, style); }
+    void LineStyle(int style) override { writer_.Attribute(kDevLineStyle, style); }
     bool Close() override;
+    const std::string& Bytes() const { return writer_.Bytes(); }
 
 private:
+    void Take(int x, int y);
     DevPlotWriter writer_;
     std::string path_;
-    std::array<int, 4> window_;
+    std::array<int, 4> area_;
     bool closed_ = false;
+    std::size_t windowAt_ = 0;  // the open picture's window record
+    bool drawn_ = false;        // the open picture drew a line
+    std::array<int, 4> drawn_area_{};
+    int x_ = 0, y_ = 0;
 };
 
 // Results of the kit's operations (0 or more on success).

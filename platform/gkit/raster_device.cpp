@@ -9,7 +9,11 @@ namespace zolm::gkit {
 
 namespace {
 constexpr int kMaxSide = 1024;
-}
+// Dash steps across the raster's width: one a character cell of the
+// terminal's 80, so that a gap leaves a braille dot (or, in a long dash
+// pattern, a block cell) blank wherever the line lies.
+constexpr int kDashSteps = 80;
+}  // namespace
 
 RasterDevice::RasterDevice(std::array<int, 4> area, Presenter present) : area_(area), present_(std::move(present)) {
     const long w = std::max<long>(1, static_cast<long>(area_[2]) - area_[0] + 1);
@@ -19,6 +23,7 @@ RasterDevice::RasterDevice(std::array<int, 4> area, Presenter present) : area_(a
 }
 
 void RasterDevice::BeginPicture() {
+    dash_.Restart();
     std::fill(raster_.pixels.begin(), raster_.pixels.end(), background_);
     raster_.labels.clear();
 }
@@ -49,9 +54,17 @@ void RasterDevice::Pixel(int x, int y, int& px, int& py) const {
     py = raster_.height - 1 - (y - area_[1]) / scale_;
 }
 
+void RasterDevice::LineStyle(int style) {
+    dash_.SetStyle(style, std::max(1, (raster_.width + kDashSteps - 1) / kDashSteps));
+    dash_.Restart();
+}
+
 void RasterDevice::Move(int x, int y) {
+    // The pattern runs on over moves: a line broken by the markers drawn
+    // at its points stays dashed however short its pieces.
     x_ = x;
     y_ = y;
+    joined_ = false;
 }
 
 void RasterDevice::Draw(int x, int y) {
@@ -64,8 +77,15 @@ void RasterDevice::Draw(int x, int y) {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
+    // A line of no length is a dot, drawn whatever the style; a dashed line
+    // that goes on from the one before starts on that one's last pixel,
+    // which the pattern has passed already.
+    const bool dot = x0 == x1 && y0 == y1;
+    bool first = joined_ && dash_.Dashed();
+    joined_ = true;
     for (;;) {
-        raster_.set(x0, y0, colour_);
+        if (!first && (dash_.On() || dot)) raster_.set(x0, y0, colour_);
+        first = false;
         if (x0 == x1 && y0 == y1) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {

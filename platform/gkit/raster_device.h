@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/gkit/kit.h"
+#include "platform/gkit/linestyle.h"
 #include "platform/kit/pictures/raster.h"
 
 namespace zolm::gkit {
@@ -22,7 +23,10 @@ public:
     void Move(int x, int y) override;
     void Draw(int x, int y) override;
     void Pen(int pen) override { colour_ = static_cast<std::uint8_t>(pen & 15); }
-    void LineStyle(int) override {}
+    // Styles 2 and up draw dashes, their step an 80th of the raster's
+    // width (a character cell of the terminal), so that the dashes show in
+    // braille and Sixel cells as in a PNG.
+    void LineStyle(int style) override;
     void Fill(std::span<const DevPoint> corners) override;
     int ReadPixel(int x, int y) override;
     void WritePixel(int x, int y) override;
@@ -39,6 +43,8 @@ private:
     std::uint8_t colour_ = 15;
     std::uint8_t background_ = 0;
     int x_ = 0, y_ = 0;
+    DashWalker dash_;
+    bool joined_ = false;  // the last call drew a line
 };
 
 // The devices a program binds by default: a screen driver on the console

@@ -232,9 +232,12 @@ TEST(Devout, PrinterOutputGoesToThePrintCommandOrAKeptFile) {
     const std::string hpgl = ReadFile(printed);
     EXPECT_NE(hpgl.find("PD"), std::string::npos) << hpgl;
 
-    ::setenv("ZOLMPRINT", "/nonexistent/print", 1);  // cannot start
+    // A print command that cannot start is a failed print: an error, the
+    // output kept.
+    ::setenv("ZOLMPRINT", "/nonexistent/print", 1);
     std::ostringstream err;
-    EXPECT_EQ(RunDevout({d.plot, d.hp, "PRN"}, err, [](int) {}), 0);
+    EXPECT_EQ(RunDevout({d.plot, d.hp, "PRN"}, err, [](int) {}), 4);
+    EXPECT_EQ(err.str().rfind("ERROR: ", 0), 0u) << err.str();
     const std::string shown = err.str();
     // The kept file's name ends the message.
     ASSERT_GT(shown.size(), 1u);

@@ -235,6 +235,28 @@ TEST_F(Programs, PrinterOutputGoesToThePrintCommand) {
     EXPECT_EQ(ReadFile(dir / "args").rfind("-o|a b|c d|", 0), 0u) << ReadFile(dir / "args");
 }
 
+// A print whose command fails ends every program with exit code 4 and an
+// error that names the file keeping the output, so that a caller never
+// takes it for printed.
+TEST_F(Programs, AFailedPrintEndsWithAnError) {
+    WriteFile(dir / "ps.dev", SmallPlot(kPsSig, kPsText1, kPsText2));
+    WriteFile(dir / "ps.drv", DriverBytes(kPsSig, 1, "PS"));
+    std::filesystem::create_directory(dir / "tmp");
+    for (const std::string command : {"devout ps.dev ps.drv PRN", "penout p.dev hp.drv LPT1", "pageout ps.dev PRN"}) {
+        SCOPED_TRACE(command);
+        const int rc = RunCommand(
+            "cd " + dir.path() + " && env ZOLMPRINT=false TMPDIR=" + (dir / "tmp") + " " + bin + "/" + command,
+            dir / "log");
+        EXPECT_EQ(rc, 4);
+        const std::string said = ReadFile(dir / "log");
+        EXPECT_EQ(said.rfind("ERROR: false ", 0), 0u) << said;
+        EXPECT_NE(said.find(" ended with exit code 1; output for "), std::string::npos) << said;
+        const std::string kept = said.substr(said.rfind(' ') + 1, said.size() - said.rfind(' ') - 2);
+        EXPECT_TRUE(std::filesystem::exists(kept)) << said;
+        std::filesystem::remove(kept);
+    }
+}
+
 // A plot file is read from a pipe or a FIFO as from a plain file; a
 // directory is no plot file.
 TEST_F(Programs, PlotFileFromPipesAndFifos) {

@@ -271,7 +271,7 @@ protected:
 
 TEST_F(ChartDraw, LineGraph) {
     choose(1, {2, 4});  // WEIGHT and SCORE, each with a missing value
-    EXPECT_EQ(check("line"), 16452256456362938213u);
+    EXPECT_EQ(check("line"), 7420912231504715093u);
 }
 
 TEST_F(ChartDraw, Scatterplot) {
@@ -297,7 +297,7 @@ TEST_F(ChartDraw, Histogram) {
 
 TEST_F(ChartDraw, BoxPlot) {
     choose(5, {1, 2, 4});
-    EXPECT_EQ(check("box"), 17490472634688193086u);
+    EXPECT_EQ(check("box"), 1226354166921418303u);
     EXPECT_EQ(boxst().nbox, 3);
     EXPECT_EQ(boxst().box[1].n, 19);  // WEIGHT has one missing value
 }
@@ -366,7 +366,7 @@ TEST_F(ChartDraw, ErrorBars) {
     EXPECT_EQ(check("errorbar"), 14015164384007858686u);
     ptopts().Layout = 2;
     choose(6, {1, 2}, {3});  // grouped by GROUP
-    EXPECT_EQ(check("errorbar-groups"), 4850397977548182997u);
+    EXPECT_EQ(check("errorbar-groups"), 13171905701755430063u);
     EXPECT_EQ(errst().Ngrp, 3);
 }
 

@@ -797,6 +797,41 @@ TEST_F(PlotFileRun, ThePrintDeviceNeverChangesTheScreen) {
     EXPECT_GT(sides.back() - sides.front(), whole.width / 2);
 }
 
+// A plot printed on the PostScript printer's portrait page keeps the shape
+// of its PostScript export: the hand-over plot file declares the area the
+// plot is drawn in, which pageout spreads over the page, not the whole page
+// with the plot in its lower part.
+TEST_F(PlotFileRun, APrintedPlotKeepsTheShapeOfItsExport) {
+    testkit::copy_program_directory(dir / "pgm");
+    const std::string program = testkit::shell_quote((dir / "pgm" / "zolmplot").string());
+    // The printer command keeps the hand-over file it is given.
+    fs::remove(dir / "pgm" / "devout");
+    std::ofstream(dir / "pgm" / "devout")
+        << "#!/bin/sh\ncp \"$1\" " << testkit::shell_quote((dir / "printed.dev").string()) << "\n";
+    fs::permissions(dir / "pgm" / "devout", fs::perms::owner_all);
+    const auto shape = [](const std::string& ps) {
+        float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+        for (const Stroke& s : exported_strokes(ps, true)) {
+            x0 = std::min({x0, s.x0, s.x1}), x1 = std::max({x1, s.x0, s.x1});
+            y0 = std::min({y0, s.y0, s.y1}), y1 = std::max({y1, s.y0, s.y1});
+        }
+        return (x1 - x0) / (y1 - y0);
+    };
+    EXPECT_EQ(run_zolmplot(dir, open_plots() + export_keys(dir, true, "e.PS"), "dump.txt", env, program), 3)
+        << slurp(dir / "console.txt");
+    const float exported = shape(slurp(dir / "e.PS"));
+    EXPECT_EQ(run_zolmplot(dir, open_plots() + "<F2>P<Enter>", "dump.txt", env, program), 3)
+        << slurp(dir / "console.txt");
+    ASSERT_TRUE(fs::exists(dir / "printed.dev")) << dump().substr(0, 2100);
+    const std::string pageout = testkit::shell_quote((dir / "pgm" / "pageout").string());
+    ASSERT_EQ(std::system((pageout + " " + testkit::shell_quote((dir / "printed.dev").string()) + " " +
+                           testkit::shell_quote((dir / "printed.ps").string()))
+                              .c_str()),
+              0);
+    const float printed = shape(slurp(dir / "printed.ps"));
+    EXPECT_NEAR(printed / exported, 1.0f, 0.02f) << "printed " << printed << ", exported " << exported;
+}
+
 // A dump row with one character a column: any character outside ASCII
 // (frame lines, marks) as "#".
 std::string columns(const std::string& utf8) {

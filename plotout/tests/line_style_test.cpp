@@ -1,0 +1,139 @@
+// Line styles (opcode 8) through every translator and device: penout's
+// HP-GL line types, pageout's dashes, and devout's HP-GL, PostScript and
+// screen devices drawing the same.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/kit/screen/headless.h"
+#include "plotout/devout.h"
+#include "plotout/hpgl.h"
+#include "plotout/postscript.h"
+#include "plotout/tests/fixtures.h"
+
+namespace zolm::plotout {
+namespace {
+
+using namespace testing;
+
+// Two pictures: a solid line, a dashed one (style 3) going on from it, a
+// solid one after a move, and style 2 set at the end of the first picture,
+// which holds in the second.
+std::string StyledPlot(const gkit::DevSignature& sig) {
+    gkit::DevPlotWriter w(sig);
+    w.BeginPicture();
+    w.Window(0, 0, 1000, 1000);
+    w.Move(0, 0);
+    w.Draw(1000, 0);
+    w.Attribute(gkit::kDevLineStyle, 3);
+    w.Draw(1000, 1000);
+    w.Attribute(gkit::kDevLineStyle, 1);
+    w.Move(0, 1000);
+    w.Draw(0, 0);
+    w.Attribute(gkit::kDevLineStyle, 2);
+    w.EndPicture();
+    w.BeginPicture();
+    w.Window(0, 0, 1000, 1000);
+    w.Move(0, 0);
+    w.Draw(0, 1000);
+    w.EndPicture();
+    return w.Bytes();
+}
+
+const std::string kHpgl = "SP1;PU0,0;PD1000,0;LT2;PD1000,1000;LT;PU0,1000;PD0,0;LT3;PU0,0;PD0,1000;";
+const std::string kPs =
+    "%!PS-Adobe-3.0\n"
+    "save\n.01 setlinewidth\n18 755 moveto\n18 36 lineto\n"
+    "stroke\n[3 3] 0 setdash\n18 36 moveto\n593 36 lineto\n"
+    "stroke\n[] 0 setdash\n593 36 moveto\n"
+    "stroke\n593 755 moveto\n18 755 lineto\n"
+    "stroke\n[9 6] 0 setdash\n18 755 moveto\n"
+    "stroke\nrestore\nshowpage\n"
+    "save\n.01 setlinewidth\n[9 6] 0 setdash\n18 755 moveto\n593 755 lineto\n"
+    "stroke\nrestore\nshowpage\n";
+
+TEST(LineStyles, PenoutAndPageoutDrawTheDashes) {
+    {
+        kit::MemorySource src(StyledPlot(kHpglSig));
+        gkit::DevPlotReader reader(src);
+        gkit::DevSignature sig{};
+        ASSERT_TRUE(reader.ReadSignature(sig));
+        DriverImage driver;
+        const std::string bytes = DriverBytes(kHpglSig, 2, "HPGL");
+        const std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
+        ASSERT_GE(driver.Load(image), 0);
+        TextOut out;
+        std::ostringstream err;
+        EXPECT_EQ(PenoutTranslate(reader, driver, out, "p.dev", err), 0);
+        EXPECT_EQ(out.Text(), kHpgl);
+    }
+    {
+        kit::MemorySource src(StyledPlot(kPsSig));
+        gkit::DevPlotReader reader(src);
+        gkit::DevSignature sig{};
+        ASSERT_TRUE(reader.ReadSignature(sig));
+        TextOut out;
+        std::ostringstream err;
+        EXPECT_EQ(PageoutTranslate(reader, out, "p.dev", err), 0);
+        EXPECT_EQ(out.Text(), kPs);
+    }
+}
+
+// devout's printer devices write what the translators write.
+TEST(LineStyles, DevoutPrintsTheDashes) {
+    ScratchDir dir;
+    const std::string printed = dir / "printed";
+    WriteFile(dir / "print.sh", "#!/bin/sh\ncp \"$1\" " + printed + "\n");
+    ASSERT_EQ(::chmod((dir / "print.sh").c_str(), 0755), 0);
+    ::setenv("ZOLMPRINT", (dir / "print.sh").c_str(), 1);
+    struct Case {
+        gkit::DevSignature sig;
+        const char* device;
+        std::string want;
+    };
+    for (const Case& c : {Case{kHpglSig, "HPGL", kHpgl}, Case{kPsSig, "PS", kPs}}) {
+        WriteFile(dir / "p.dev", StyledPlot(c.sig));
+        WriteFile(dir / "d.drv", DriverBytes(c.sig, 1, c.device));
+        std::ostringstream err;
+        EXPECT_EQ(RunDevout({dir / "p.dev", dir / "d.drv", "LPT1", "0"}, err, [](int) {}), 0) << err.str();
+        EXPECT_EQ(ReadFile(printed), c.want) << c.device;
+    }
+    ::unsetenv("ZOLMPRINT");
+}
+
+// On the screen the dashed side has gaps, the solid sides none.
+TEST(LineStyles, DevoutDrawsTheDashesOnTheScreen) {
+    ScratchDir dir;
+    WriteFile(dir / "p.dev", StyledPlot(kHpglSig));
+    gkit::DriverSpec spec;
+    spec.name = kHpglSig;
+    spec.device = "SCREEN";
+    spec.maxX = 79;
+    spec.maxY = 79;
+    const auto image = MakeDriverImage(spec);
+    WriteFile(dir / "s.drv", std::string(image.begin(), image.end()));
+    auto backend = std::make_unique<kit::HeadlessBackend>(std::vector<kit::Key>{}, "");
+    kit::HeadlessBackend* shown = backend.get();
+    kit::Screen screen(std::move(backend));
+    std::vector<std::string> sides;  // bottom, right and left side of each picture
+    std::ostringstream err;
+    const int rc = RunDevout(
+        {dir / "p.dev", dir / "s.drv", "CON", "-2"}, err,
+        [&](int) {
+            const kit::Raster& r = shown->raster();
+            std::string bottom, right, left;
+            for (int i = 0; i < 12; ++i) {
+                bottom += r.at(i, r.height - 1) != 0 ? '#' : '.';
+                right += r.at(r.width - 1, r.height - 2 - i) != 0 ? '#' : '.';
+                left += r.at(0, r.height - 2 - i) != 0 ? '#' : '.';
+            }
+            sides.push_back(bottom + " " + right + " " + left);
+        },
+        gkit::OpenPlotFile, [&screen]() -> kit::Screen& { return screen; });
+    ASSERT_EQ(rc, 0) << err.str();
+    EXPECT_EQ(sides, (std::vector<std::string>{"############ #.#.#.#.#.#. ############",
+                                               "#........... ............ ##..###..###"}));
+}
+
+}  // namespace
+}  // namespace zolm::plotout
