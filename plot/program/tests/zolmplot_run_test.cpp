@@ -347,6 +347,19 @@ TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
     EXPECT_NE(joined.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
 }
 
+// A chart that reached the printer (the print command took it) is said to
+// be printed before the key that goes back to the menu.
+TEST_F(PlotFileRun, AGoodPrintSaysItPrinted) {
+    std::ofstream(dir / "printer") << "#!/bin/sh\ncat \"$@\" > printed.out\n";
+    fs::permissions(dir / "printer", fs::perms::owner_all);
+    env = "ZOLMPRINT=" + (dir / "printer").string() + " TMPDIR=" + dir.string();
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter>P<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::string dump = slurp(dir / "dump.txt");
+    EXPECT_TRUE(fs::exists(dir / "printed.out"));
+    EXPECT_NE(dump.find("The plot was printed."), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(dump.find("Not printed"), std::string::npos) << dump.substr(0, 2100);
+}
+
 // A key given in Redefine Keys is kept in the graphics configuration at the
 // end, as Plot Defaults are: the next run has it.
 TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
@@ -994,10 +1007,21 @@ TEST_F(PlotFileRun, TheCommandLineOpensItsPlotFile) {
         EXPECT_NE(dump().find("0 of 2 Selected"), std::string::npos) << dump().substr(0, 2100);
         EXPECT_EQ(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
     }
-    EXPECT_EQ(run_zolmplot(dir, "", "dump.txt", env, zolmplot + " charts.por"), 3);
-    EXPECT_EQ(testkit::ScreenDump::read((dir / "dump.txt").string()).trimmed_row(0),
-              " " + (dir / "charts.por").string() + " is not a ZOLM PLOTFILE.");
-    EXPECT_NE(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
+    // A file of another kind has the words the file-name dialog gives it; a
+    // name that is no file is named as missing. Both go on to the file
+    // choice.
+    const struct {
+        const char* given;
+        std::string said;
+    } refused[] = {
+        {"charts.por", " " + (dir / "charts.por").string() + " is NOT a ZOLM Plot File"},
+        {"nosuch.plt", " " + (dir / "nosuch.plt").string() + " cannot be found"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(run_zolmplot(dir, "", "dump.txt", env, zolmplot + " " + r.given), 3);
+        EXPECT_EQ(testkit::ScreenDump::read((dir / "dump.txt").string()).trimmed_row(0), r.said);
+        EXPECT_NE(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
+    }
 }
 
 // In chart mode F1 opens the Help menu, as the key legend's "Help F1" says;
@@ -1209,11 +1233,14 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
 
 // Started under nohup, the program takes no hang-up: its chart scratch
 // files stay while it runs on (the printer command lists them after the
-// hang-up), and go at its end.
+// hang-up), and go at its end. A hang-up the program ignores is dropped
+// when it is sent, so the listing right after it sees what the program
+// keeps; the printer command also notes the program's ignored signals.
 TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     const testkit::TempDir tmp("zolmplotnohup");
     const fs::path dir = tmp.path();
-    plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 0.3\nls scratch > seen.txt\n");
+    plot_program_with_printer(
+        dir, "#!/bin/sh\nkill -HUP $PPID\ngrep SigIgn /proc/$PPID/status > ignored.txt\nls scratch > seen.txt\n");
     std::string keys = "<Right><Enter>" + erase_offered(dir);
     testkit::ProgramRun r;
     r.dir = dir.string();
@@ -1225,6 +1252,11 @@ TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     r.dump_file = "";
     r.console_file = "console.txt";
     EXPECT_EQ(testkit::run_program(r), 3) << slurp(dir / "console.txt");
+    // SigIgn: the mask of ignored signals in hexadecimal; SIGHUP is its
+    // lowest bit.
+    const std::string ignored = slurp(dir / "ignored.txt");
+    ASSERT_TRUE(ignored.starts_with("SigIgn:")) << ignored;
+    EXPECT_EQ(std::stoull(ignored.substr(7), nullptr, 16) & (1ull << (SIGHUP - 1)), 1ull << (SIGHUP - 1)) << ignored;
     const std::string seen = slurp(dir / "seen.txt");
     EXPECT_NE(seen.find("DATA&&"), std::string::npos) << seen;
     EXPECT_NE(seen.find("VAR&&&"), std::string::npos) << seen;
