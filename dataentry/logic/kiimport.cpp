@@ -331,12 +331,36 @@ kit::Result<ImportCounts> free_format(std::istream& in, DataFile& f, CaseStore& 
     return imp.finish(ok, errfile);
 }
 
+// The case inside which the data lines that follow end (they end inside a
+// case when their count is no whole number of cases, or when the last has
+// no line end), or 0; the stream is put back where it was.
+std::int64_t port_cut_case(std::istream& in, std::size_t nlines) {
+    const auto start = in.tellg();
+    std::int64_t count = 0;
+    bool ended = true;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        if (ended) ++count;
+        ended = c == '\n';
+    }
+    in.clear();
+    in.seekg(start);
+    const auto per_case = static_cast<std::int64_t>(std::max<std::size_t>(nlines, 1));
+    if (count == 0 || (ended && count % per_case == 0)) return 0;
+    return (count - 1) / per_case + 1;
+}
+
 kit::Result<ImportCounts> port_cases(std::istream& in, DataFile& f, CaseStore& store, const std::string& errfile) {
     const std::string format = port_format(in);
     const auto layout = port_layout(format, f.vars.size());
     const std::vector<PortField> fields = layout ? *layout : port_fields(format, f.vars.size());
     // A case takes the lines up to that of its last field.
     const std::size_t nlines = fields.empty() ? 1 : fields.back().line + 1;
+    // A file cut inside a case is refused before any case is stored, as
+    // every program of the package refuses it: its data lines are whole
+    // cases, the last one ending with its line end.
+    if (const std::int64_t cut = port_cut_case(in, nlines); cut > 0)
+        return kit::Status::failure("ends inside case " + std::to_string(cut) +
+                                    ": the file is incomplete, and none of its cases are used.");
     Import imp(f, store);
     bool ok = true;
     std::vector<std::string> lines(nlines);
@@ -382,7 +406,11 @@ kit::Result<ImportCounts> importfile(const std::string& name, DataFile& f, CaseS
     auto src = found ? kit::open_read_source(*found) : nullptr;
     if (!src) return kit::Status::failure("Open file error.");
     kit::SourceStream in(std::move(src));
-    return importfile(in, f, store, port_mode, errfile);
+    kit::Result<ImportCounts> r = importfile(in, f, store, port_mode, errfile);
+    // A port file cut short is named in the message.
+    if (!r && port_mode && r.message().starts_with("ends inside case "))
+        return kit::Status::failure("The port file " + name + " " + r.message());
+    return r;
 }
 
 }  // namespace zolm::ki

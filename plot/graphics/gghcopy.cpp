@@ -120,6 +120,8 @@ bool GGFLUSH(bool topost) {
             if (!last.empty()) told.push_back(last);
         } else if (!last.empty()) {
             told.push_back(g.Qexport ? last : "Not printed: " + last);
+        } else if (!g.Qexport && ggluns().Kpdev == 3) {
+            told.push_back("The plot was printed.");  // a good print is said as a failed one is
         }
     }
     // Each message broken into rows between words, so that a file's name
@@ -128,7 +130,7 @@ bool GGFLUSH(bool topost) {
     std::vector<std::string> rows;
     for (const std::string& t : told)
         for (std::string& line : gg_break_rows(t)) rows.push_back(std::move(line));
-    int row = r + 3;
+    int row = pcunits().ndebug() > 2 ? r + 4 : r + 3;                     // under the command a debugging run shows
     if (!told.empty() && !g.Qexport && ggluns().Kpdev == 2) row = r + 2;  // over "Sending the plot ..."
     for (const std::string& line : rows) {
         gg_clear_rows(row, row);

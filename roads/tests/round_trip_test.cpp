@@ -440,3 +440,130 @@ TEST(RoundTrip, EveryWriterAgainstEveryReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A portable file cut short, read by every program that reads the
+// package's portable file: each names the file as cut inside the case the
+// cut falls in, and takes none of its cases; a cut where a case ends leaves
+// whole cases that every program takes.
+
+// What each program says of the portable file: the host's listing, the
+// plot program's screen after the open, ki's box after Alt-F9, and the
+// listing of the data manager as trax runs it for a ZOLM port file source.
+std::string host_says(const fs::path& file) {
+    host_test::HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", host_test::kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    fs::copy_file(file, h.path("data.in"));
+    h.write("run.inp", "/PROBLEM TITLE IS 'CUT'.\n/INPUT FILE IS 'data.in'. CODE IS 'CUT'. PORT.\n/END\n/FINISH\n");
+    h.run();
+    return h.read("run.out");
+}
+
+std::string plot_says(const fs::path& file) {
+    testkit::TempDir t{"cutplot"};
+    testkit::write_text(t / "ZOLM90.CFG",
+                        "# ZOLM configuration\nPRINTER:LPT1\nOUTTYPE:.LST\nPLOTINI:" + (t / "ZOLMPLOT.CFG") + "\n");
+    fs::copy_file(fs::path(ZOLM_BIN_DIR) / "ZOLMPLOT.CFG", t / "ZOLMPLOT.CFG");
+    fs::copy_file(file, t / "d.por");
+    std::string keys = "<Right><Enter><End>";
+    for (std::size_t i = 0; i < t.path().size() + 16; ++i) keys += "<Bksp>";
+    testkit::ProgramRun r;
+    r.dir = t.path();
+    r.command = testkit::shell_quote(testkit::program_path("zolmplot"));
+    r.keys = keys + "d.por<Enter>";
+    r.env = "ZOLMCFG=ZOLM90.CFG";
+    r.unset = {"DNEWS", "ZOLM_GRAPHICS"};
+    r.timeout = 60;
+    testkit::run_program(r);
+    return testkit::ScreenDump::read(t / "dump.txt").text();
+}
+
+std::string ki_says(const fs::path& file) {
+    ki_test::KiRun ki;
+    ki_define(ki.dir / "host");
+    fs::copy_file(file, ki.dir / "in.por");
+    ki.run("<Alt-O>host<Enter><Alt-F9>in.por<Enter>");
+    return ki.boxed();
+}
+
+std::string trax_says(const fs::path& file) {
+    host_test::HostRun x("zolmdmpc", {"zolmdmpc1.ovl"});
+    x.write("ZOLMINIT.INI", "XA 4G 2R 3V 1M 0E 1D\r\nZOLMTRAX.INP\r\nZOLMTRAX.OUT\r\n");
+    fs::copy_file(file, x.path("SRC.POR"));
+    x.write("ZOLMTRAX.INP",
+            "READ SFILE IS 'SRC.POR'. PORT. CODE IS 'CUT     './\r\n"
+            "SAVE SFILE IS 'DM.SAV'. CODE = DM./\r\nfinish/\r\n");
+    const int rc = x.run("XA ZOLMTRAX.INP");
+    return x.read("ZOLMTRAX.OUT") + (rc == 0 && fs::exists(x.path("DM.SAV")) ? " [save file written]" : "");
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(PortCut, EveryReaderNamesTheCaseACutFallsIn) {
+    testkit::TempDir dir{"portcut"};
+    // Twelve cases of ten numbers, written by the host: each case takes two
+    // lines (six values, then four).
+    host_test::HostRun h("zolmgrp1", {"zolmxd1.ovl"});
+    h.write("ZOLM90.CFG", host_test::kConfig);
+    h.write("ZOLMINIT.INI", "XD01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    std::string rows;
+    for (int i = 0; i < 12; ++i) {
+        for (int k = 0; k < 10; ++k) rows += std::to_string(100 + 3 * i + k) + ".5 ";
+        rows += "\n";
+    }
+    h.write("big.dat", rows);
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'CUT'.\n/INPUT VARIABLES ARE 10. FORMAT IS FREE. FILE IS 'big.dat'.\n"
+            "/SAVE FILE IS 'd.por'. CODE IS CUT. NEW. PORT.\n/END\n/FINISH\n");
+    ASSERT_EQ(h.run(), 0) << h.read("run.out");
+    const std::string whole = testkit::read_text(h.path("d.por"));
+    // Where case 9 starts: after the description's 7 lines and 8 cases of 2.
+    std::size_t at = 0;
+    for (int line = 0; line < 7 + 16; ++line) at = whole.find('\n', at) + 1;
+    const std::size_t second = whole.find('\n', at) + 1, end = whole.find('\n', second) + 1;
+    ASSERT_EQ(whole.substr(at, 13), "   124.500000");
+    const struct {
+        const char* place;
+        std::size_t size;
+        bool cut;
+    } cuts[] = {
+        {"inside a field", at + 5, true},
+        {"at a record end", second, true},
+        {"at a record end, its line end lost", second - 1, true},
+        {"inside a continuation record", second + 20, true},
+        {"the case's last line end lost", end - 1, true},
+        {"at a case end", end, false},
+    };
+    const std::vector<std::pair<const char*, std::function<std::string(const fs::path&)>>> readers = {
+        {"host INPUT", host_says}, {"zolmplot", plot_says}, {"ki Alt-F9", ki_says}, {"trax (XA)", trax_says}};
+    std::string table;
+    for (const auto& c : cuts) {
+        const fs::path file = dir / "d.por";
+        testkit::write_text(file, whole.substr(0, c.size));
+        for (const auto& [name, says] : readers) {
+            const std::string said = upper(says(file));
+            const bool named = said.find("ENDS INSIDE CASE 9") != std::string::npos;
+            table += std::string(c.place) + " (" + std::to_string(c.size) + " bytes) x " + name + ": " +
+                     (named ? "ends inside case 9" : "read") + "\n";
+            EXPECT_EQ(named, c.cut) << c.place << " x " << name << ":\n" << said.substr(0, 1500);
+            if (c.cut) continue;
+            // The whole cases are taken.
+            EXPECT_EQ(said.find("ENDS INSIDE"), std::string::npos) << name;
+            if (std::string(name) == "ki Alt-F9") {
+                EXPECT_NE(said.find("THE IMPORTING IS FINISHED"), std::string::npos) << said;
+            }
+            if (std::string(name) == "trax (XA)") {
+                EXPECT_NE(said.find("[SAVE FILE WRITTEN]"), std::string::npos) << said.substr(0, 1500);
+            }
+        }
+    }
+    std::cout << table;
+}
+
+}  // namespace

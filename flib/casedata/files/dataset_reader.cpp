@@ -337,6 +337,12 @@ CaseStatus DataSetCaseReader::next(std::span<float> x, float& w) {
     }
     if (st == units::IOS_END || (st == kLineCut && channel_.cut()))
         return failed(kReadEnd, channel_.where() - 1, "the file ends inside case " + std::to_string(cases_ + 1));
+    // A case passed over has used up its lines: a read that took none
+    // would never end.
+    if (st != units::IOS_OK && pass_damaged_ && st != units::IOS_SYSTEM && channel_.where() > at) {
+        ++cases_;
+        return CaseStatus::rejected;
+    }
     if (st != units::IOS_OK) return failed(kReadBad, channel_.where() - 1, "a data line cannot be read by the FORMAT");
     w = 1.0f;
     std::copy_n(values_.begin(), std::min(values_.size(), x.size()), x.begin());

@@ -126,6 +126,12 @@ public:
     CaseStatus next(std::span<float> x, float& w) override;
     void close() override;
     const kit::ReadStatus& status() const override { return status_; }
+    // A portable file's case whose lines its FORMAT cannot read is passed
+    // over (rejected, its lines used up) instead of ending the reading; a
+    // file cut inside a case still fails.
+    void pass_damaged_cases(bool pass) { pass_damaged_ = pass; }
+    // The cases read so far (rejected ones too).
+    std::int64_t cases() const { return cases_; }
 
 private:
     CaseStatus failed(int kind, std::int64_t where, const std::string& what);
@@ -142,7 +148,7 @@ private:
     std::vector<std::int32_t> words_;
     std::unique_ptr<FormatReader> format_;
     std::vector<float> values_;
-    bool open_ = false, done_ = false;
+    bool open_ = false, done_ = false, pass_damaged_ = false;
     std::int64_t cases_ = 0;  // cases read
 };
 

@@ -162,9 +162,10 @@ void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, st
         std::snprintf(buf, sizeof buf, "%3d", n);
         return std::string(buf);
     };
+    auto text = [&] { return number_only ? number(colour) : "> Color" + number(colour); };
     auto show = [&] {
         attribute = ncol == 16 ? colour : 15;
-        WXBLDW(-kTitleBox, row, column, number_only ? number(colour) : "> Color" + number(colour), attribute);
+        WXBLDW(-kTitleBox, row, column, text(), attribute);
     };
     key = fn::kEnter;
     if (mode == 4) return show();
@@ -180,29 +181,53 @@ void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, st
     const std::string message = "Color number between 1 and" + number(ncol - 1) + " required.";
     kit::ScreenImage before{};
     scr.save(before);
+    // The list of colours; true when one was chosen, false when the list
+    // was left with Escape (the colour stays as it was).
+    auto choose = [&] {
+        for (;;) {
+            int current = 2 + std::clamp<int>(colour, 1, entries), function = 0, code = 0;
+            WXTMENU(texts, n, hot, keys, false, false, 22 - n - 1, column + 2, n, 1, -1, bar, 0, current, function,
+                    code);
+            SXREDRAW(before);
+            if (function != fn::kEnter) return false;
+            const int picked = current - 2;
+            if (picked < 16 || ncol <= 16) {
+                colour = static_cast<std::int16_t>(std::clamp(picked, 1, ncol - 1));
+                return true;
+            }
+            std::string typed;
+            int len = 0, f = 0, k = 0;
+            WXINPUT(kTitleBox, row, column + 8, std::max(length, 1), WXFLIP(sxscreen().attr(kMenu)), typed, len, 3, f,
+                    k);
+            SXREDRAW(before);
+            if (f == fn::kEscape) return false;
+            const std::string t = typed.substr(0, static_cast<std::size_t>(std::max(len, 0)));
+            const bool digits = !t.empty() && t.size() <= 3 && t.find_first_not_of("0123456789") == std::string::npos;
+            const int v = digits ? std::stoi(t) : 0;
+            if (v >= 1 && v <= ncol - 1) {
+                colour = static_cast<std::int16_t>(v);
+                return true;
+            }
+            SXERR(message);
+        }
+    };
+    // The field waits for a key, shown as the field being edited: Enter or
+    // Space opens the list, and a colour chosen there leaves the field as
+    // Enter does; Escape in the list goes back to the field. Every other
+    // key leaves the field with its colour (Tab, the arrows and Escape as
+    // in any field of the dialog).
     for (;;) {
-        int current = 2 + std::clamp<int>(colour, 1, entries), function = 0, code = 0;
-        WXTMENU(texts, n, hot, keys, false, false, 22 - n - 1, column + 2, n, 1, -1, bar, 0, current, function, code);
-        SXREDRAW(before);
-        key = function;
-        if (function != fn::kEnter) break;
-        const int picked = current - 2;
-        if (picked < 16 || ncol <= 16) {
-            colour = static_cast<std::int16_t>(std::clamp(picked, 1, ncol - 1));
+        WXBLDW(-kTitleBox, row, column, text(), WXFLIP(sxscreen().attr(kMenu)));
+        std::uint8_t ch = 0;
+        int code = 0, f = 0;
+        SXGETKEY(ch, code, f);
+        if (f == fn::kEnter || (f == 0 && ch == ' ')) {
+            if (!choose()) continue;
+            key = fn::kEnter;
             break;
         }
-        std::string typed;
-        int len = 0, f = 0, k = 0;
-        WXINPUT(kTitleBox, row, column + 8, std::max(length, 1), WXFLIP(sxscreen().attr(kMenu)), typed, len, 3, f, k);
-        if (f == fn::kEscape) break;
-        const std::string t = typed.substr(0, static_cast<std::size_t>(std::max(len, 0)));
-        const bool digits = !t.empty() && t.size() <= 3 && t.find_first_not_of("0123456789") == std::string::npos;
-        const int v = digits ? std::stoi(t) : 0;
-        if (v >= 1 && v <= ncol - 1) {
-            colour = static_cast<std::int16_t>(v);
-            break;
-        }
-        SXERR(message);
+        key = f;
+        break;
     }
     show();
 }

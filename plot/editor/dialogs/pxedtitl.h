@@ -22,11 +22,13 @@ void PXEDTITL(kit::ImageSpan screen, Text<64>& Title, std::int16_t& Ltitle, Text
               Text<24>& Ylabel, std::int16_t& Lylab, Text<64>& Note, std::int16_t& Lnote, int& key);
 
 // The colour field at (row, column) of window 111: "> Color" and the
-// number. Mode 4 only writes it; otherwise a list of the device's colours
-// (the screen under it put back)
-// lets the user choose one (with more than 16 colours, "> Other" asks for
-// the number, length characters). attribute returns the text colour the
-// colour is shown in; key the key that closed the list. number_only shows
+// number. Mode 4 only writes it; otherwise the field waits for a key:
+// Enter or Space opens a list of the device's colours (the screen under it
+// put back) to choose one from (with more than 16 colours, "> Other" asks
+// for the number, length characters), Escape there keeps the colour and
+// goes back to the field. attribute returns the text colour the colour is
+// shown in; key the key that left the field (Enter after a colour was
+// chosen). number_only shows
 // the colour as its number alone (3 characters), for a dialog whose colour
 // fields leave no room for "> Color" before it.
 void PXCOLOR(std::int16_t& colour, int mode, int row, int column, int length, std::int32_t& attribute, int& key,

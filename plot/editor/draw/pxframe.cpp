@@ -87,12 +87,13 @@ float px_xlabel_baseline(const PxFrame& f) {
     return yl;
 }
 
-bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& given) {
+bool px_frame_texts(const PxFrame& f, unsigned parts, const std::array<AxisLabelRoom, 2>& given, float ylabelLeft) {
     GGSTATE& g = ggstate();
     PXHEADER& h = pxheader();
-    // The Y-axis label stands upward at the picture's left edge, centred
-    // on the Y axis: Y tick labels too wide for the margin start right of it.
-    const float ylabelX = g.GGres[0] > 0 ? 1 / g.GGres[0] : 0;
+    // The Y-axis label stands upward at the picture's left edge (or where
+    // the caller puts the frame's band), centred on the Y axis: Y tick
+    // labels too wide for the margin start right of it.
+    const float ylabelX = (ylabelLeft > 0 ? ylabelLeft : 0) + (g.GGres[0] > 0 ? 1 / g.GGres[0] : 0);
     const float ylabelY = f.origin[1] + g.axsiz(3, 2) + 0.5f * g.axsiz(2, 2);
     const std::string ylabel = px_used(h.Ylabel);
     std::array<AxisLabelRoom, 2> rooms = given;

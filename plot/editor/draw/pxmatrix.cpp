@@ -246,7 +246,8 @@ public:
         } else if (pxheader().Nptype <= 4) {
             top += 2 * s.hchar(3) + s.Vspace;
         }
-        xband_ = sized ? xband : 0;
+        own_ = !axes_shared();
+        xband_ = sized || own_ ? xband : 0;
         height_ = (sized ? g.GGsize[1] - top - bottom_ : s.axsiz(2, 2)) / static_cast<float>(m.nppy);
         width_ = (2 * s.axsiz(3, 1) + s.axsiz(2, 1)) / static_cast<float>(m.nppx);
         left_ = s.axsiz(1, 1);
@@ -261,6 +262,21 @@ public:
                 shrink(page_.hchar(2), static_cast<float>(m.nppy), least);
                 shrink(page_.hchar(3), static_cast<float>(m.nppy), least);
             }
+        }
+        if (own_) {
+            const float res = g.GGres[1] > 0 ? g.GGres[1] : 100;
+            const float least = 7 / res, most = static_cast<float>(std::max(m.nppx, m.nppy));
+            for (int i : {1, 2, 3})
+                if (page_.hchar(i) > least) page_.hchar(i) = std::max(page_.hchar(i) / most, least);
+            // Every frame has its own bands for its labels: under it the X
+            // tick labels and X label, left of it the Y tick labels (six
+            // characters) and the Y label, in the sizes the page gives them.
+            const float r = g.GGres[0] > 0 ? g.GGres[1] / g.GGres[0] : 1;
+            const float gap = page_.Vspace / most;
+            xband_ = page_.hchar(1) + page_.hchar(2) + page_.hchar(3) + 3 * page_.Vspace;
+            yband_ = std::min(s.axsiz(1, 1), (6 * page_.hchar(2) + page_.hchar(3) + page_.hchar(1)) * r + 3 * gap);
+            width_ = (s.axsiz(1, 1) + 2 * s.axsiz(3, 1) + s.axsiz(2, 1)) / static_cast<float>(m.nppx);
+            left_ = 0;
         }
     }
     ~MatrixPages() { static_cast<GGSIZES&>(ggstate()) = base_; }
@@ -330,6 +346,37 @@ private:
         }
         return rooms;
     }
+    // Whether the plots share their axes the way the layout shares them:
+    // every plot has the X variable (its X label) of the plot heading its
+    // column, and the Y variable of the plot heading its row. A matrix of
+    // plots of several variables laid out in other rows than those it was
+    // written in does not: each frame is then drawn with its own axes and
+    // labels, never with another variable's scale.
+    bool axes_shared() const {
+        const int n = std::min<int>(m_.nplot, static_cast<int>(pindex_.size()));
+        std::vector<PXHEADER> h(static_cast<std::size_t>(std::max(n, 0)));
+        for (int k = 0; k < n; ++k)
+            if (!read_header_record(pindex_[static_cast<std::size_t>(k)], h[static_cast<std::size_t>(k)]))
+                return true;  // reported when the frame is drawn
+        for (int k = 0; k < n; ++k) {
+            const PXHEADER& p = h[static_cast<std::size_t>(k)];
+            const PXHEADER& column = h[static_cast<std::size_t>(k % m_.maxppx)];
+            const PXHEADER& row = h[static_cast<std::size_t>(k - k % m_.maxppx)];
+            if (p.Xlabel != column.Xlabel) return false;
+            if (px_axis(p, 11, 2) == 0 && px_axis(row, 11, 2) == 0 && p.Ylabel != row.Ylabel) return false;
+        }
+        return true;
+    }
+    // The rooms of a frame's tick labels when every frame has its own: its
+    // X labels end before the band of the frame to its right, its Y labels
+    // below the X band of the frame above.
+    std::array<AxisLabelRoom, 2> own_rooms(int ipx, int ipy) const {
+        const float h = ggstate().Hchar[1];
+        std::array<AxisLabelRoom, 2> rooms{};
+        if (ipx < m_.nppx) rooms[0].hi = static_cast<float>(ipx) * width_ + left_ + 0.5f * yband_;
+        if (ipy > 1) rooms[1].hi = static_cast<float>(m_.nppy - ipy + 1) * height_ + bottom_ - 0.5f * h;
+        return rooms;
+    }
     bool read(int index, PXHEADER& h) const {
         const std::int16_t n = pindex_[static_cast<std::size_t>(index - 1)];
         if (n >= 1 && n <= pxglobal().Maxplt && read_header_record(n, h)) return true;
@@ -354,23 +401,26 @@ private:
         if (!read(ppx + ipx - 1, xs) || !read((ppy + ipy - 2) * m_.maxppx + 1, ys) || !read(k, own)) return false;
         PXHEADER& h = pxheader();
         h = own;
-        share(h, 1, xs, 1);
-        if (px_axis(own, 11, 2) == 0) share(h, 2, ys, px_axis(ys, 11, 2) != 0 ? 1 : 2);
+        if (!own_) {
+            share(h, 1, xs, 1);
+            if (px_axis(own, 11, 2) == 0) share(h, 2, ys, px_axis(ys, 11, 2) != 0 ? 1 : 2);
+        }
         static_cast<GGSIZES&>(g) = page_;
-        g.axsiz(1, 1) = static_cast<float>(ipx - 1) * width_ + left_;
+        g.axsiz(1, 1) = static_cast<float>(ipx - 1) * width_ + left_ + yband_;
         g.axsiz(1, 2) = static_cast<float>(m_.nppy - ipy) * height_ + bottom_ + xband_;
-        g.axsiz(2, 1) = width_ - 2 * g.axsiz(3, 1);
+        g.axsiz(2, 1) = width_ - yband_ - 2 * g.axsiz(3, 1);
         g.axsiz(2, 2) = height_ - xband_ - 2 * g.axsiz(3, 2);
         const PxFrame f = px_frame();
         px_frame_sides(f);
         const std::int16_t numpts = h.Numpts;
         PXPLTPTS(h.Ncurve == 0, f.origin, f.size);
         unsigned parts = 0;
-        if (ipx == 1) parts |= kTextYTicks | kTextYLabel;
-        if (lastRow) parts |= kTextXTicks | kTextXLabel;
+        if (ipx == 1 || own_) parts |= kTextYTicks | kTextYLabel;
+        if (lastRow || own_) parts |= kTextXTicks | kTextXLabel;
         if (ipy == 1) parts |= kTextLegend;
-        px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
-        if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow);
+        if (own_) px_frame_texts(f, parts, own_rooms(ipx, ipy), static_cast<float>(ipx - 1) * width_);
+        else px_frame_texts(f, parts, label_rooms(ppx, ppy, ipx, ipy, k));
+        if (program_ && h.Nptype <= 4) rgv_x_line(f, lastRow || own_);
         if (ipy == 1 && ipx == 1) heading(f);
         // The plot keeps its own axes and settings; curves counted now
         // are stored.
@@ -464,7 +514,8 @@ private:
     GGSIZES base_;
     GGSIZES page_;
     std::array<int, 6> last_{};
-    float title_y_ = 0, bottom_ = 0, left_ = 0, xband_ = 0, height_ = 1, width_ = 1;
+    bool own_ = false;  // each frame with its own axes and labels
+    float title_y_ = 0, bottom_ = 0, left_ = 0, xband_ = 0, yband_ = 0, height_ = 1, width_ = 1;
 };
 
 // The debugging lines of the matrix (debug level above 2) on the console.

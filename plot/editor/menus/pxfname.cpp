@@ -47,9 +47,10 @@ std::string reason_of(const kit::Status& st) {
     return at == std::string::npos ? st.message : st.message.substr(at + 2);
 }
 
-// Opens name on unit lun and tells a plot file by its first record: the
-// first two numbers equal, the third 1, the format word "V2.0" or the
-// older "$..$". A plot file stays open, rewound; anything else is closed.
+}  // namespace
+
+// A plot file's first record: the first two numbers equal, the third 1,
+// the format word "V2.0" or the older "$..$".
 bool open_plot_file(const std::string& name, int lun) {
     units::Units& u = run_units();
     units::OpenSpec spec;
@@ -66,8 +67,6 @@ bool open_plot_file(const std::string& name, int lun) {
     u.close(lun);
     return false;
 }
-
-}  // namespace
 
 void PXFSORT(std::span<std::string> names) { sort_file_names(names); }
 

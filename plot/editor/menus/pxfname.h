@@ -22,6 +22,10 @@ inline constexpr int kPxListLimit = 50;
 // any file is taken. result 1 after Escape, else 2.
 void PXFNINP(std::string_view prompt, std::string& name, std::string_view defspec, std::int16_t& result);
 
+// Opens name on unit lun when it is a plot file, told by its first record;
+// it stays open, rewound. False (the unit closed) for any other file.
+bool open_plot_file(const std::string& name, int lun);
+
 // The dialog of PXFNINP with the caller's check of a chosen name: the
 // prompt's field, names completed from defspec, a name with wildcards
 // listed by PXFLIST. result 1 after Escape, else 2 (name given back).

@@ -90,16 +90,17 @@ TEST_F(PxEdSymb, CellsAndMessages) {
             EXPECT_TRUE(seen(c.shown)) << c.what;
         }
     }
-    // A symbol from the list, the colours and line kept by Enter.
+    // A symbol from the list, the colours and line kept by Enter (a colour
+    // field opens its list on Enter, Enter there keeps the colour).
     symbol.fill(0);
     curve('A', 1);
-    EXPECT_EQ(dialog("<Tab><Tab><Down><Enter><Enter><Enter><Enter><F3>"), 65);
+    EXPECT_EQ(dialog("<Tab><Tab><Down><Enter><Enter><Enter><Enter><Enter><Enter><F3>"), 65);
     EXPECT_EQ(row('A').symbol, 1);
     EXPECT_EQ(row('A').symbolColour, 3);
     EXPECT_EQ(row('A').lineType, 1);
     EXPECT_EQ(row('A').lineColour, 4);
-    // A stepped line.
-    EXPECT_EQ(dialog("<Tab><Tab><Enter><Enter><Down><Down><Down><Down><Enter><Enter><F3>"), 65);
+    // A stepped line; Tab passes the colour fields.
+    EXPECT_EQ(dialog("<Tab><Tab><Enter><Tab><Down><Down><Down><Down><Enter><Tab><F3>"), 65);
     EXPECT_EQ(row('A').lineType, 9);
 }
 

@@ -109,8 +109,11 @@ TEST_F(PxEdTitl, Dialog) {
     EXPECT_EQ(std::string(xlabel.data(), 4), "    ");
 }
 
-// The colour list: the device's colours; past 16, a number typed after
-// "Other", checked against the colour count.
+// The colour field: Enter or Space opens the list of the device's colours
+// (past 16, a number typed after "Other", checked against the colour
+// count); Tab and Escape leave the field without the list; Escape in the
+// list, or in the number after "Other", goes back to the field with the
+// colour it had.
 TEST_F(PxEdTitl, ColourChooser) {
     struct Case {
         int ncol;
@@ -120,14 +123,19 @@ TEST_F(PxEdTitl, ColourChooser) {
         std::int16_t chosen;
         std::int32_t attribute;
         const char* message;
+        bool listed;  // the list was shown
     } cases[] = {
-        {8, 3, "<Down><Enter>", 2, 4, 15, ""},
-        {8, 12, "<Enter>", 2, 7, 15, ""},
-        {8, 3, "<Esc>", 1, 3, 15, ""},
-        {16, 3, "<Up><Enter>", 2, 2, 2, ""},
-        {256, 3, "<End><Enter>255<Enter>", 2, 255, 15, ""},
-        {256, 3, "<End><Enter>256<Enter><Esc>", 1, 3, 15, "Color number between 1 and255 required."},
-        {256, 3, "<End><Enter><Esc>", 2, 3, 15, ""},
+        {8, 3, "<Enter><Down><Enter>", 2, 4, 15, "", true},
+        {8, 3, "<Space><Down><Enter>", 2, 4, 15, "", true},
+        {8, 12, "<Enter><Enter>", 2, 7, 15, "", true},
+        {8, 3, "<Tab>", 21, 3, 15, "", false},
+        {8, 3, "<Esc>", 1, 3, 15, "", false},
+        {8, 3, "<Enter><Down><Esc><Tab>", 21, 3, 15, "", true},
+        {8, 3, "<Enter><Esc><Enter><Up><Enter>", 2, 2, 15, "", true},
+        {16, 3, "<Enter><Up><Enter>", 2, 2, 2, "", true},
+        {256, 3, "<Enter><End><Enter>255<Enter>", 2, 255, 15, "", true},
+        {256, 3, "<Enter><End><Enter>256<Enter><Esc><Esc>", 1, 3, 15, "Color number between 1 and255 required.", true},
+        {256, 3, "<Enter><End><Enter><Esc><Tab>", 21, 3, 15, "", true},
     };
     for (const Case& c : cases) {
         colours(c.ncol);
@@ -139,7 +147,7 @@ TEST_F(PxEdTitl, ColourChooser) {
         if (*c.message) {
             EXPECT_TRUE(seen(c.message)) << c.keys;
         }
-        EXPECT_TRUE(seen(c.ncol > 16 ? " Other" : c.ncol == 16 ? " Color 15" : " Color  7")) << c.keys;
+        EXPECT_EQ(seen(c.ncol > 16 ? " Other" : c.ncol == 16 ? " Color 15" : " Color  7"), c.listed) << c.keys;
         EXPECT_FALSE(seen(c.ncol >= 16 ? " Color 16" : " Color  8")) << c.keys;
     }
 }

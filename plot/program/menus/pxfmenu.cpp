@@ -151,12 +151,15 @@ bool open_plot_file_named(const std::string& given, std::int16_t& count, std::in
     const std::string mask = trimmed(pcstuff().PLTPATH) + "*" + trimmed(pcstuff().PLTTYPE);
     std::string name;
     if (!FNEXPAND(given, mask, name) || name.empty()) name = given;
+    // A name that is no file is missing; a file that is there is read as a
+    // plot file only when its first record says it is one, with the words
+    // the file-name dialog uses for any other file.
     const auto found = kit::resolve_name(name);
-    units::OpenSpec spec;
-    spec.file = found ? *found : name;
-    spec.status = units::Status::Old;
-    spec.form = units::Form::Unformatted;
-    if (!found || run_units().open(ggluns().LunGG, spec) != 0) {
+    if (!found) {
+        SXERR(name + " cannot be found");
+        return false;
+    }
+    if (!open_plot_file(*found, ggluns().LunGG)) {
         SXERR(name + " is NOT a ZOLM Plot File");
         return false;
     }

@@ -62,8 +62,8 @@ protected:
 };
 
 // A text variable is left out of the variable list with a note naming it;
-// the numbers are charted. A portable file without its last line end opens
-// as well.
+// the numbers are charted. A portable file without its last line end was
+// cut inside its last case: it is named so, as the hosts name it.
 TEST_F(DataFileRun, TextVariablesAreLeftOutWithANote) {
     {
         const std::string por = testkit::read_text(dir / "txt.por");
@@ -73,7 +73,7 @@ TEST_F(DataFileRun, TextVariablesAreLeftOutWithANote) {
     const struct {
         int kind;
         const char* file;
-    } table[] = {{1, "txt.por"}, {2, "txt.sav"}, {1, "noend.por"}};
+    } table[] = {{1, "txt.por"}, {2, "txt.sav"}};
     for (const auto& c : table) {
         SCOPED_TRACE(c.file);
         const std::string opened = open(c.kind, c.file, "");
@@ -85,6 +85,8 @@ TEST_F(DataFileRun, TextVariablesAreLeftOutWithANote) {
         EXPECT_NE(list.find("WEIGHT"), std::string::npos) << list;
         EXPECT_EQ(list.find("NAME"), std::string::npos) << list;
     }
+    const std::string cut = open(1, "noend.por", "");
+    EXPECT_NE(cut.find("noend.por ends inside case 5: the file is incomplete"), std::string::npos) << cut;
 }
 
 // A data file cut inside a case is named so, not called a file of another

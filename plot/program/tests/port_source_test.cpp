@@ -103,7 +103,8 @@ TEST_F(PortSourceTest, PortableFileWrittenByThePackage) {
 }
 
 // The data FORMAT runs over lines of whole words: 80 characters a line for
-// words of 4 (also when the length is given as 0), 77 for 7, 72 for 9.
+// words of 4, 77 for 7, 72 for 9. (A length of 0 is refused, as the hosts
+// refuse it.)
 TEST_F(PortSourceTest, FormatTextLinesByWordLength) {
     struct Case {
         int cpw, words;
@@ -111,7 +112,7 @@ TEST_F(PortSourceTest, FormatTextLinesByWordLength) {
     };
     const std::string f80 = "(2F5.1)" + std::string(73, ' ');
     const std::vector<Case> table{
-        {0, 20, {f80}},
+        {4, 20, {f80}},
         {4, 21, {f80, "    "}},
         {7, 12, {"(2F5.1)" + std::string(70, ' '), std::string(7, ' ')}},
         {9, 10, {"(2F5.1)" + std::string(65, ' '), std::string(18, ' ')}},
@@ -149,11 +150,12 @@ TEST_F(PortSourceTest, RefusedFiles) {
         {"   1   2CODE    DATA  \n"
          "XX\n",
          "Bad ZOLM file header"},
-        {header(2, 2, 4) + "   7   1   2\nX       Y       \n(2F5.1)\n  1.5  2.5\n", "Bad ZOLM file header"},
+        {header(2, 2, 4) + "   7   1   2\nX       Y       \n(2F5.1)\n  1.5  2.5\n", "in.por is not a ZOLM port file"},
         {header(0, 2, 4) + names, "in.por is not a ZOLM port file"},
         {header(-5, 2, 4), "in.por is not a ZOLM port file"},
-        {header(2, 2, 13) + names + "(2F5.1)\n  1.5  2.5\n", "Bad ZOLM file header"},
-        {header(2, 201, 4) + names + "(2F5.1)\n  1.5  2.5\n", "Bad ZOLM file header"},
+        {header(2, 20, 0) + names + "(2F5.1)\n  1.5  2.5\n", "Bad ZOLM file header"},
+        {header(2, 201, 4) + names + "(2F5.1)\n  1.5  2.5\n",
+         "in.por ends inside its description: the file is incomplete"},
         {header(2, 2, 4) + names + "(2Q5.1)\n  1.5  2.5\n", "Bad FORMAT in ZOLM port file"},
         {header(2, 2, 4) + names + "(2F5.1)\n", "No usable case in the data file"},
         {header(2, 2, 4) + names + "(2F5.1)\n  abc  2.5\n", "No usable case in the data file"},
@@ -173,24 +175,33 @@ TEST_F(PortSourceTest, RefusedFiles) {
 namespace {
 
 // A portable file that ends inside a case was cut: it is refused with the
-// file and the case named, never charted with fewer cases. A last line
-// without its line end is taken whole, as the host takes it.
+// file and the case named, never charted with fewer cases, wherever the
+// cut falls (a last line without its line end was cut too, as every
+// program of the package takes it). A cut where a case ends cannot be
+// told from the file's end.
 TEST_F(PortSourceTest, CutFilesAreRefused) {
     const std::string head = header(3, 4, 4) + "   1   1   2   3\nX       Y       Z       \n(2F8.1/F12.1)   \n";
-    const std::string data = "     1.5     2.5\n         3.5\n     4.5     5.5\n -0.2999E+33\n";
-    ASSERT_TRUE(read(head + data).ok);
-    ASSERT_TRUE(read(head + data.substr(0, data.size() - 1)).ok);
+    const std::string first = "     1.5     2.5\n         3.5\n", second = "     4.5     5.5\n -0.2999E+33\n";
+    ASSERT_TRUE(read(head + first + second).ok);
     EXPECT_EQ(ptvars().Ncase, 2);
+    ASSERT_TRUE(read(head + first).ok);
+    EXPECT_EQ(ptvars().Ncase, 1);
+    const char* inside = "in.por ends inside case 2: the file is incomplete";
     const struct {
+        const char* place;
         std::string text;
         const char* message;
     } cuts[] = {
-        {head + data.substr(0, data.find("     4.5")) + "     4.5     5.5\n",
-         "in.por ends inside case 2: the file is incomplete"},
-        {head.substr(0, head.size() - 6), "in.por ends inside its description: the file is incomplete"},
+        {"inside a field", head + first + "     4", inside},
+        {"at a record end", head + first + "     4.5     5.5\n", inside},
+        {"at a record end, its line end lost", head + first + "     4.5     5.5", inside},
+        {"inside a continuation record", head + first + "     4.5     5.5\n -0.29", inside},
+        {"the last line end lost", head + first + second.substr(0, second.size() - 1), inside},
+        {"inside the description", head.substr(0, head.size() - 6),
+         "in.por ends inside its description: the file is incomplete"},
     };
     for (const auto& c : cuts) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.place);
         const kit::Status r = read(c.text);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.message);

@@ -347,6 +347,19 @@ TEST_F(PlotFileRun, APrintThatReachesNoPrinterNamesTheFileKeepingIt) {
     EXPECT_NE(joined.find(kept), std::string::npos) << kept << "\n" << dump.substr(0, 2100);
 }
 
+// A chart that reached the printer (the print command took it) is said to
+// be printed before the key that goes back to the menu.
+TEST_F(PlotFileRun, AGoodPrintSaysItPrinted) {
+    std::ofstream(dir / "printer") << "#!/bin/sh\ncat \"$@\" > printed.out\n";
+    fs::permissions(dir / "printer", fs::perms::owner_all);
+    env = "ZOLMPRINT=" + (dir / "printer").string() + " TMPDIR=" + dir.string();
+    EXPECT_EQ(run(open_charts() + "H<Enter><Space><Enter><Enter><Enter>P<Enter>"), 3) << slurp(dir / "console.txt");
+    const std::string dump = slurp(dir / "dump.txt");
+    EXPECT_TRUE(fs::exists(dir / "printed.out"));
+    EXPECT_NE(dump.find("The plot was printed."), std::string::npos) << dump.substr(0, 2100);
+    EXPECT_EQ(dump.find("Not printed"), std::string::npos) << dump.substr(0, 2100);
+}
+
 // A key given in Redefine Keys is kept in the graphics configuration at the
 // end, as Plot Defaults are: the next run has it.
 TEST_F(PlotFileRun, RedefinedKeysAreKeptInTheConfiguration) {
@@ -624,6 +637,93 @@ TEST_F(PlotFileRun, AMatrixFrameKeepsItsMessageInside) {
                 crossing += std::min(s.x0, s.x1) < x - 0.5f && std::max(s.x0, s.x1) > x + 0.5f;
         }
         EXPECT_EQ(crossing, 0);
+    }
+}
+
+// The frames of an exported page of columns frames a row: the boxes whose
+// sides are long vertical and horizontal lines (frames that meet share a
+// side), in the order the page fills them (row by row from the top).
+struct Box {
+    float x0, y0, x1, y1;
+};
+std::vector<Box> frame_boxes(const std::vector<Stroke>& strokes, std::size_t columns) {
+    std::vector<Stroke> turned;
+    for (const Stroke& s : strokes) turned.push_back({s.y0, s.x0, s.y1, s.x1});
+    // The sides' places as (low, high) pairs, one a frame.
+    const auto spans = [](const std::vector<float>& at, std::size_t n) {
+        std::vector<std::pair<float, float>> out;
+        const bool meet = at.size() != 2 * n;
+        for (std::size_t i = 0; i + 1 < at.size(); i += meet ? 1 : 2) out.emplace_back(at[i], at[i + 1]);
+        return out;
+    };
+    const auto xs = spans(vertical_sides(strokes).x, columns);
+    const std::vector<float> ys_at = vertical_sides(turned).x;
+    const std::size_t rows = ys_at.size() % 2 == 0 ? ys_at.size() / 2 : ys_at.size() - 1;
+    const auto ys = spans(ys_at, rows);
+    std::vector<Box> boxes;
+    for (std::size_t j = ys.size(); j-- > 0;)
+        for (const auto& [x0, x1] : xs) boxes.push_back({x0, ys[j].first, x1, ys[j].second});
+    return boxes;
+}
+// The strokes drawn wholly inside a box (its points, or its message).
+int strokes_inside(const std::vector<Stroke>& strokes, const Box& b) {
+    int n = 0;
+    for (const Stroke& s : strokes)
+        n += std::min(s.x0, s.x1) > b.x0 + 1 && std::max(s.x0, s.x1) < b.x1 - 1 && std::min(s.y0, s.y1) > b.y0 + 1 &&
+             std::max(s.y0, s.y1) < b.y1 - 1;
+    return n;
+}
+
+// A matrix of plots of three variables against three, laid out 2 frames a
+// row (other rows than those it was written in), gives each frame its own
+// plot's scale and points, as 3 a row does: frame by frame, the same
+// strokes inside the frame, never another variable's scale that leaves it
+// with "NO POINTS IN RANGE".
+TEST_F(PlotFileRun, AMatrixLaidOutInOtherRowsKeepsEachPlotsScale) {
+    std::string data;
+    for (int i = 0; i < 12; ++i)
+        data += std::to_string(1 + i % 2) + " " + std::to_string(148 + 2 * i) + " " +
+                std::to_string(45 + (7 * i) % 30) + "\n";
+    std::ofstream(dir / "m.dat") << data;
+    std::ofstream(dir / "m.inp")
+        << "/PROBLEM TITLE IS 'MATRIX'.\n/INPUT VARIABLES = 3. FORMAT IS FREE. FILE IS 'm.dat'.\n"
+           "/VARIABLE NAMES = SEX, HEIGHT, WEIGHT.\n"
+           "/PLOT XVAR = SEX, HEIGHT, WEIGHT. YVAR = SEX, HEIGHT, WEIGHT. MATRIX."
+           " SIZE = 30, 12. FILE = m.\n/END\n/FINISH\n";
+    testkit::ProgramRun batch;
+    batch.dir = dir.string();
+    batch.command = testkit::shell_quote(testkit::program_path("zolm")) + " ZA m.inp /B";
+    batch.env = "ZOLMCFG=ZOLM90.CFG";
+    batch.keys_file.clear();
+    batch.timeout = 60;
+    ASSERT_EQ(testkit::run_program(batch), 0) << slurp(dir / "out.txt");
+    // All nine plots exported as HP-GL, 3 frames a row (one page), then 2
+    // a row in pages of 4 rows (two files, the name's sequence character
+    // after its base name).
+    const auto exported = [&](const std::string& name, const std::string& layout) {
+        EXPECT_EQ(
+            run("<Enter>m.PLT<Enter>+++++++++<F2>H" + erase_offered(dir) + (dir / name).string() + "<Enter>" + layout),
+            3)
+            << slurp(dir / "console.txt");
+    };
+    exported("t.HGL", "<Enter><Enter>");
+    exported("w.HGL", "<Bksp>2<Enter><Enter><Enter><Enter>");  // the files announced, the first written
+    const auto frames = [](const std::string& text, std::size_t columns) {
+        const auto strokes = exported_strokes(text, false);
+        std::vector<int> inside;
+        for (const Box& b : frame_boxes(strokes, columns)) inside.push_back(strokes_inside(strokes, b));
+        return inside;
+    };
+    const std::vector<int> three = frames(slurp(dir / "t.HGL"), 3);
+    std::vector<int> two = frames(slurp(dir / "w1.HGL"), 2);
+    std::vector<int> rest = frames(slurp(dir / "w2.HGL"), 2);
+    rest.resize(1);  // the last page's one frame
+    two.insert(two.end(), rest.begin(), rest.end());
+    ASSERT_EQ(three.size(), 9u);
+    ASSERT_EQ(two.size(), 9u);
+    for (std::size_t k = 0; k < 9; ++k) {
+        EXPECT_GT(three[k], 0) << "plot " << k + 1;
+        EXPECT_EQ(two[k], three[k]) << "plot " << k + 1;
     }
 }
 
@@ -1029,10 +1129,21 @@ TEST_F(PlotFileRun, TheCommandLineOpensItsPlotFile) {
         EXPECT_NE(dump().find("0 of 2 Selected"), std::string::npos) << dump().substr(0, 2100);
         EXPECT_EQ(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
     }
-    EXPECT_EQ(run_zolmplot(dir, "", "dump.txt", env, zolmplot + " charts.por"), 3);
-    EXPECT_EQ(testkit::ScreenDump::read((dir / "dump.txt").string()).trimmed_row(0),
-              " " + (dir / "charts.por").string() + " is not a ZOLM PLOTFILE.");
-    EXPECT_NE(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
+    // A file of another kind has the words the file-name dialog gives it; a
+    // name that is no file is named as missing. Both go on to the file
+    // choice.
+    const struct {
+        const char* given;
+        std::string said;
+    } refused[] = {
+        {"charts.por", " " + (dir / "charts.por").string() + " is NOT a ZOLM Plot File"},
+        {"nosuch.plt", " " + (dir / "nosuch.plt").string() + " cannot be found"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(run_zolmplot(dir, "", "dump.txt", env, zolmplot + " " + r.given), 3);
+        EXPECT_EQ(testkit::ScreenDump::read((dir / "dump.txt").string()).trimmed_row(0), r.said);
+        EXPECT_NE(dump().find("Select a file type"), std::string::npos) << dump().substr(0, 2100);
+    }
 }
 
 // In chart mode F1 opens the Help menu, as the key legend's "Help F1" says;
@@ -1244,11 +1355,14 @@ TEST(PlotProgramEnd, ScratchFilesGoOnAHangUp) {
 
 // Started under nohup, the program takes no hang-up: its chart scratch
 // files stay while it runs on (the printer command lists them after the
-// hang-up), and go at its end.
+// hang-up), and go at its end. A hang-up the program ignores is dropped
+// when it is sent, so the listing right after it sees what the program
+// keeps; the printer command also notes the program's ignored signals.
 TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     const testkit::TempDir tmp("zolmplotnohup");
     const fs::path dir = tmp.path();
-    plot_program_with_printer(dir, "#!/bin/sh\nkill -HUP $PPID\nsleep 0.3\nls scratch > seen.txt\n");
+    plot_program_with_printer(
+        dir, "#!/bin/sh\nkill -HUP $PPID\ngrep SigIgn /proc/$PPID/status > ignored.txt\nls scratch > seen.txt\n");
     std::string keys = "<Right><Enter>" + erase_offered(dir);
     testkit::ProgramRun r;
     r.dir = dir.string();
@@ -1260,6 +1374,11 @@ TEST(PlotProgramEnd, UnderNohupAHangUpKeepsTheScratchFiles) {
     r.dump_file = "";
     r.console_file = "console.txt";
     EXPECT_EQ(testkit::run_program(r), 3) << slurp(dir / "console.txt");
+    // SigIgn: the mask of ignored signals in hexadecimal; SIGHUP is its
+    // lowest bit.
+    const std::string ignored = slurp(dir / "ignored.txt");
+    ASSERT_TRUE(ignored.starts_with("SigIgn:")) << ignored;
+    EXPECT_EQ(std::stoull(ignored.substr(7), nullptr, 16) & (1ull << (SIGHUP - 1)), 1ull << (SIGHUP - 1)) << ignored;
     const std::string seen = slurp(dir / "seen.txt");
     EXPECT_NE(seen.find("DATA&&"), std::string::npos) << seen;
     EXPECT_NE(seen.find("VAR&&&"), std::string::npos) << seen;
