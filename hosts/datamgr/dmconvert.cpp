@@ -411,12 +411,15 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
         ~Remove() {
             if (!name.empty()) std::remove(name.c_str());
             sf::sfwork().shown_name.clear();
+            sf::sfwork().replace_asked = false;
         }
     } remove_fresh{fresh};
     if (old_path) sf::sfwork().shown_name = c.file;
     const std::int32_t errors = ctlerr().highest;
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;
+    // The converter asked the person before it named a file that exists.
+    sf::sfwork().replace_asked = true;
     SFTOUT(nv, pr.label[0], pr.label[1], {}, in.names, names2, ierr);
     if (ierr != 0) return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN.";
     // The cases, row by row from the work file: the weight, then the values.
