@@ -1,12 +1,14 @@
 // The codecs' readers on arbitrary bytes from memory, with no unit and no
 // record of the run: the first byte chooses a save file (even) or a
 // portable file (odd) and the data set (its position, 0 by CODE), the rest
-// is the file. Every case of the data set is read.
+// is the file. Every case of the data set is read, and the file is looked
+// at as each output kind of a save would look at it before writing.
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/files/file_kind.h"
 #include "flib/casedata/savefile/sf_formread.h"
 #include "platform/kit/files/bytesource.h"
 #include "sf_fuzz_support.h"
@@ -38,5 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     r.close();
+    for (std::int32_t kind = 1; kind <= 6; ++kind) {
+        kit::MemorySource again(std::span<const std::uint8_t>(data + 1, size - 1));
+        (void)cases::holds_kind(again, kind);
+    }
     return 0;
 }

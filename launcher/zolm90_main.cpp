@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     // The editor's printout is the one scratch file a killed launcher leaves.
     static constexpr zolm::kit::StaleKind kScratch[] = {{"zolmprt", ".txt"}};
     zolm::kit::sweep_own_at_start(kScratch);
+    // A run in batch opens no screen: it sweeps here, as a screen run does.
+    zolm::kit::sweep_at_start();
     zolm::install_services(zolm::menu::menu_services());
     if (zolm::check_hooks(zolm::services(), "ZOLM90", zolm::menu::menu_hooks()) > 0) return 4;
     return zolm::launcher_main(std::vector<std::string>(argv + 1, argv + argc));

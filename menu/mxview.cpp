@@ -81,7 +81,8 @@ void copy_range(ViewerPage& page, const std::string& target, bool append) {
     const kit::DeviceName device = kit::device_name(target);
     if (device.kind == kit::DeviceKind::printer) {
         std::string scratch;
-        if (!kit::make_scratch_name("zolmview", ".prn", scratch).ok) {
+        kit::ScratchFile held;
+        if (!kit::make_scratch_name("zolmview", ".prn", held, scratch).ok) {
             SXERR("Can't open " + target);
             return;
         }

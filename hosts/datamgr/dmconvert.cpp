@@ -400,6 +400,7 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
     // other data sets and it make up the file renamed over the old one.
     std::optional<std::string> old_path;
     std::string fresh;
+    kit::ScratchFile fresh_held;  // spared by sweeps while it is written and merged
     if (c.kind == FileKind::save) {
         const auto path = kit::resolve_name(c.file);
         const std::unique_ptr<kit::FdSource> old = path ? kit::open_read_source(*path) : nullptr;
@@ -407,7 +408,7 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
             KeptRecords kept;
             if (std::string m = plan_other_data_sets(*old, ch.save_code, ch.save_content, kept, c.file); !m.empty())
                 return m;
-            if (kit::Status st = kit::make_scratch_name("zolmdm", ".sav", fresh); !st)
+            if (kit::Status st = kit::make_scratch_name("zolmdm", ".sav", fresh_held, fresh); !st)
                 return "NO SCRATCH FILE FOR " + shown_name(c.file) + ": " + st.message;
             old_path = path;
             pr.save_file = fresh;
@@ -420,12 +421,15 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
         ~Remove() {
             if (!name.empty()) std::remove(name.c_str());
             sf::sfwork().shown_name.clear();
+            sf::sfwork().replace_asked = false;
         }
     } remove_fresh{fresh};
     if (old_path) sf::sfwork().shown_name = c.file;
     const std::int32_t errors = ctlerr().highest;
     std::vector<Name8> names2 = in.names;
     std::int32_t ierr = 0;
+    // The converter asked the person before it named a file that exists.
+    sf::sfwork().replace_asked = true;
     SFTOUT(nv, pr.label[0], pr.label[1], {}, in.names, names2, ierr);
     if (ierr != 0) return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN.";
     // The cases, row by row from the work file: the weight, then the values.
@@ -446,7 +450,12 @@ std::string write_from_store(const Command& c, const Conversion& in, std::vector
     }
     SFREPO();
     if (ctlerr().highest > errors || pr.save_new) return "OUTPUT FILE " + shown_name(c.file) + " CANNOT BE WRITTEN.";
-    if (old_path) return merge_save_file(*old_path, fresh, c.file, ch.save_code, ch.save_content);
+    if (old_path) {
+        // The data set was written to a new file renamed over the scratch
+        // file: that one is held now, while the merge reads it.
+        (void)fresh_held.hold_again();
+        return merge_save_file(*old_path, fresh, c.file, ch.save_code, ch.save_content);
+    }
     return "";
 }
 
@@ -467,11 +476,15 @@ Conversion convert(const std::vector<Command>& commands) {
         // The outside file becomes a portable file of the package first,
         // which is then read as any other.
         std::string temp;
-        if (kit::Status s = kit::make_scratch_name("zolmdm", ".por", temp); !s) {
+        kit::ScratchFile temp_held;  // spared by sweeps while it is written and read
+        if (kit::Status s = kit::make_scratch_name("zolmdm", ".por", temp_held, temp); !s) {
             out.message = "NO SCRATCH FILE FOR " + read->file + ": " + s.message;
             return out;
         }
         ForeignRead foreign = foreign_to_portable(*read, temp);
+        // The portable file was renamed over the scratch file: held again
+        // while it is read.
+        (void)temp_held.hold_again();
         out.message = std::move(foreign.message);
         out.notes = std::move(foreign.notes);
         out.labels = std::move(foreign.labels);

@@ -656,7 +656,7 @@ TEST(HostRun, NewSaveFileThroughLinksDevicesAndFifos) {
     ASSERT_FALSE(want.empty());
 
     h.mkdir("sub");
-    h.write("sub/real.sav", "old");
+    h.write("sub/real.sav", "");  // empty: a NEW save may take it
     fs::create_symlink("sub/real.sav", h.path("link.sav"));
     fs::create_symlink("sub/made.sav", h.path("dangling.sav"));
     EXPECT_EQ(save("link.sav"), 0) << h.read("run.out");

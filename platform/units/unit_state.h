@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/kit/files/workfile.h"
 #include "platform/units/bytefile.h"
 #include "platform/units/units.h"
 
@@ -27,6 +28,7 @@ struct Unit {
     int err = 0;          // errno of the last system failure
     std::string scratch;  // line being assembled for writing
     std::string line;     // line being read by a formatted read
+    kit::WorkLock lock;   // the file's lock while the unit holds it (OpenSpec::lock_wait)
 };
 
 int sys_fail(Unit& u, int err);

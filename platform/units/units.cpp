@@ -9,9 +9,11 @@
 #include <unistd.h>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/kit/files/scratch.h"
 #include "platform/units/framing.h"
@@ -130,6 +132,27 @@ int Units::system_error(int unit) const {
     return u ? u->err : 0;
 }
 
+namespace {
+
+// Takes the lock on file (its links followed, so that runs reaching one
+// file by different names take turns), waiting up to wait seconds while
+// another program holds it. True when held, or when it cannot be made at
+// all (the file is then used as before, unlocked).
+bool take_lock(kit::WorkLock& lock, const std::string& file, int wait) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(file), ec);
+    const std::string target = ec || p.empty() ? file : p.string();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+    for (;;) {
+        if (lock.take(target)) return true;
+        if (!lock.busy()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace
+
 int Units::open(int unit, const OpenSpec& spec) {
     if (unit < 0 || unit > kMaxUnit) return IOS_BAD_UNIT;
     if (spec.access == Access::Direct && (spec.recl <= 0 || spec.append)) return IOS_BAD_SPEC;
@@ -146,6 +169,7 @@ int Units::open(int unit, const OpenSpec& spec) {
         if (!kit::make_unnamed_scratch("zolm", fd, path)) return sys_fail(*u, errno != 0 ? errno : EIO);
         u->name = path;
     } else {
+        if (spec.lock_wait >= 0 && !take_lock(u->lock, spec.file, spec.lock_wait)) return sys_fail(*u, EBUSY);
         const char* name = spec.file.c_str();
         // The open never waits (O_NONBLOCK, cleared once open). A FIFO is
         // opened for the one way it is used, so that its end is seen: read,

@@ -37,7 +37,16 @@ struct OpenSpec {
     // The file is flushed to disk when complete (a new file renamed over an
     // old one): its bytes are sent on to the disk as they are written.
     bool write_through = false;
+    // Seconds to wait for the file's lock (the one a save file is written
+    // under, kit::WorkLock), held for as long as the unit is open, so that
+    // two runs appending to one file take turns and each part arrives
+    // whole; -1 takes none. A file whose lock cannot be made at all (a
+    // directory the run may not write) is opened without it; one still
+    // held by another program when the time is up is refused (EBUSY).
+    int lock_wait = -1;
 };
+// How long a run waits for another run appending to the same file.
+inline constexpr int kAppendLockWait = 300;
 
 inline constexpr int kMaxUnit = 999;
 inline constexpr int kInputUnit = 5;

@@ -2,12 +2,16 @@
 // real program on a file of the person's planted under the name it writes
 // (or a file another program changed since this one read it): each leaves
 // the file as it was, and says so or asks first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@ struct Road {
     const char* road;
     const char* shown;  // words that say the file was kept or ask about it
     std::function<Left()> run;
+    int exit = -1;  // the exit code the road ends with, when it matters
 };
 
 std::string read_or_none(const fs::path& p) { return fs::exists(p) ? testkit::read_text(p) : "(none)"; }
@@ -258,6 +263,7 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         "/PROBLEM TITLE IS 'KEPT PLOT'.\n"
         "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n"
         "/VARIABLE NAMES = X, Y.\n";
+    const auto save = [&](const std::string& paragraph) { return plot + paragraph + "\n/END\n/FINISH\n"; };
     const std::vector<Road> roads = {
         {"zolmgrp1", "PLOT FILE naming a file of another kind", "THE FILE NAMED BY FILE IS NOT A PLOT FILE",
          [&] { return host_road(plot + "/PLOT XVAR = X. YVAR = Y. FILE = 'victim.dat'.\n/END\n", "victim.dat"); }},
@@ -291,6 +297,17 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
                  "/VARIABLE NAMES = X, Y.\n/SAVE FILE IS 'PLOT.DAT'. NEW. CODE IS A.\n/END\n/FINISH\n",
                  "plot.dat");
          }},
+        {"zolmgrp1", "SAVE onto a file of another kind", "IS NOT A ZOLM FILE",
+         [&] { return host_road(save("/SAVE FILE IS 'notes.txt'. CODE IS A."), "notes.txt"); }, 4},
+        {"zolmgrp1", "SAVE ... NEW onto a file of another kind",
+         "THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A ZOLM FILE",
+         [&] { return host_road(save("/SAVE FILE IS 'notes.txt'. NEW. CODE IS A."), "notes.txt"); }, 4},
+        {"zolmgrp1", "SAVE ... PORT onto a file of another kind",
+         "THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A PORT FILE",
+         [&] { return host_road(save("/SAVE FILE IS 'notes.txt'. PORT. CODE IS P1."), "notes.txt"); }, 4},
+        {"zolmgrp1", "SAVE FORMAT F onto a file of another kind",
+         "THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A FILE WRITTEN WITH FORMAT F",
+         [&] { return host_road(save("/SAVE FILE IS 'notes.txt'. FORMAT IS F."), "notes.txt"); }, 4},
         {"pageout", "output that is the input", "is the input file", [] { return plotout_road("pageout"); }},
         {"penout", "output that is the input", "is the input file", [] { return plotout_road("penout"); }},
         {"zolmmenu", "the editor's Alt-S on a plot file opened", "Not saved: ex.plt is not a text file",
@@ -301,6 +318,9 @@ TEST(KeepRoads, EveryRoadLeavesThePersonsFileOrAsks) {
         const Left left = r.run();
         EXPECT_EQ(left.file, kNotes) << left.shown;
         EXPECT_NE(left.shown.find(r.shown), std::string::npos) << left.shown;
+        if (r.exit >= 0) {
+            EXPECT_TRUE(left.shown.ends_with("\nexit " + std::to_string(r.exit))) << left.shown;
+        }
     }
 }
 
@@ -343,6 +363,142 @@ TEST(KeepRoads, TheFilesOfADataFileAnotherKiHoldsAreNeverWritten) {
         EXPECT_EQ(ki.row(5, 0, 21), "        60          3") << ki_shown(ki);
         EXPECT_EQ(testkit::read_text(ki.dir / "other.KIA").size(), 18u);
     }
+}
+
+// A save of each kind onto a file of its own kind (or an empty one) is
+// written, and so is the same save run again onto what it wrote: NEW and
+// PORT replace the file, FORMAT F writes it afresh, a save file gains a
+// data set.
+TEST(KeepRoads, SavesWriteFilesOfTheirOwnKind) {
+    const std::string plot =
+        "/PROBLEM TITLE IS 'OWN KIND'.\n"
+        "/INPUT VARIABLES = 2. FORMAT IS '(2F4.0)'. FILE IS 'plot.dat'.\n"
+        "/VARIABLE NAMES = X, Y.\n";
+    struct Case {
+        const char* paragraph;
+        const char* second;  // the second run's paragraph (a plain SAVE after NEW)
+    };
+    const Case cases[] = {
+        {"/SAVE FILE IS 'out.sav'. NEW. CODE IS A.", "/SAVE FILE IS 'out.sav'. NEW. CODE IS A."},
+        {"/SAVE FILE IS 'out.sav'. NEW. CODE IS A.", "/SAVE FILE IS 'out.sav'. CODE IS B."},
+        {"/SAVE FILE IS 'out.por'. PORT. CODE IS P1.", "/SAVE FILE IS 'out.por'. PORT. CODE IS P2."},
+        {"/SAVE FILE IS 'out.txt'. FORMAT IS F.", "/SAVE FILE IS 'out.txt'. FORMAT IS F."},
+        {"/SAVE FILE IS 'out.txt'. FORMAT IS G.", "/SAVE FILE IS 'out.txt'. FORMAT IS G."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paragraph);
+        host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
+        h.write("ZOLM90.CFG", host_test::kConfig);
+        h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+        h.write("ZOLMPLOT.CFG", "");
+        h.write("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n");
+        const std::string file = std::string(c.paragraph).substr(15, 7);
+        h.write(file, "");  // an empty file is taken as the kind's own
+        for (const char* paragraph : {c.paragraph, c.second}) {
+            h.write("run.inp", plot + paragraph + "\n/END\n/FINISH\n");
+            EXPECT_EQ(h.run(), 0) << h.console << h.read("run.out");
+            EXPECT_FALSE(h.read(file).empty());
+            EXPECT_NE(h.read("run.out").find("FILE HAS BEEN COMPLETED."), std::string::npos) << h.read("run.out");
+        }
+    }
+}
+
+// Two runs from two folders appending their listings to one file at the
+// same time (the output mode Append, five runs each through the batch
+// driver): the file holds all ten listings, each whole, one after the
+// other, and every run ends well.
+TEST(KeepRoads, ListingsAppendedAtOnceArriveWhole) {
+    testkit::TempDir dir;
+    const std::string cfg = "SETRUN : 2Input  1Output 1Rmode  2Vmode  2Omode  0Unused 0Unused 0Unused\n";
+    for (const char* who : {"A", "B"}) {
+        const fs::path d = dir / who;
+        fs::create_directory(d);
+        fs::copy_file(std::string(ZOLM_SOURCE_DIR) + "/examples/example.dat", d / "example.dat");
+        testkit::write_text(d / "ZOLM90.CFG", cfg);
+        testkit::write_text(d / "p.inp", std::string("/PROBLEM TITLE IS 'RUN FROM FOLDER ") + who +
+                                             "'.\n/INPUT VARIABLES ARE 3. FORMAT IS '(3F6.1)'. "
+                                             "FILE IS 'example.dat'.\n/VARIABLE NAMES ARE SEX, HEIGHT, WEIGHT.\n"
+                                             "/END\n/FINISH\n");
+    }
+    fs::create_directory(dir / "out");
+    const std::string zolm = testkit::shell_quote(testkit::program_path("zolm"));
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command =
+        "sh -c " + testkit::shell_quote("for d in A B; do (cd $d && for i in 1 2 3 4 5; do " + zolm +
+                                        " ZA p.inp 'OUT=..\\out\\l.out' /Q >/dev/null 2>&1; echo $? >>../rc.$d; "
+                                        "done) & done; wait");
+    r.keys_file = "";
+    r.dump_file = "";
+    r.prelude =
+        "export DNEWS=" + testkit::shell_quote(fs::path(testkit::program_path("zolm")).parent_path().string()) + ";";
+    ASSERT_EQ(testkit::run_program(r), 0) << testkit::read_text(dir / "out.txt");
+    for (const char* who : {"A", "B"})
+        EXPECT_EQ(testkit::read_text(dir / (std::string("rc.") + who)), "0\n0\n0\n0\n0\n");
+    // Each listing names its folder in its title; another's title before
+    // its end would be a listing cut into by the other run.
+    std::istringstream listing(testkit::read_text(dir.path() + "/out/l.out"));
+    int ended = 0, from_a = 0;
+    char now = 0;
+    for (std::string line; std::getline(listing, line);) {
+        const std::size_t at = line.find("RUN FROM FOLDER ");
+        if (at != std::string::npos) {
+            const char who = line[at + 16];
+            if (now == 0) {
+                now = who;
+                from_a += who == 'A';
+            }
+            EXPECT_EQ(who, now) << "listing " << ended + 1 << " is cut into";
+        }
+        if (line.find("PROGRAM TERMINATED") != std::string::npos) {
+            EXPECT_NE(now, 0) << "an end without its listing";
+            ++ended;
+            now = 0;
+        }
+    }
+    EXPECT_EQ(ended, 10);
+    EXPECT_EQ(from_a, 5);
+}
+
+// What a killed run left in the temporary directory goes at the start of
+// the next run, a host's in batch as well as the plot program's on its
+// screen; a scratch file some program holds stays.
+TEST(KeepRoads, StartsSweepStaleScratchFilesAndSpareHeldOnes) {
+    testkit::TempDir tmp;
+    const auto plant = [&](const std::string& name) {
+        tmp.put(name, "left");
+        fs::last_write_time(tmp / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const std::vector<std::string> host_left = {"zolmdmAAAAAA.sav", "zolmdmBBBBBB.por", "ZOLMSAIDCCCCCC.tmp",
+                                                "zolmctlDDDDDD.tmp"};
+    const std::vector<std::string> plot_left = {"VAR&&&EEEEEE.TMP", "DATA&&FFFFFF.TMP", "ZOLMSAIDGGGGGG.tmp"};
+    for (const auto& n : host_left) plant(n);
+    for (const auto& n : plot_left) plant(n);
+    plant("zolmdmHHHHHH.por");
+    const int held = ::open((tmp / "zolmdmHHHHHH.por").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const std::string tmpdir = "TMPDIR=" + testkit::shell_quote(tmp.path());
+
+    host_test::HostRun h("zolmgrp1", {"zolmza1.ovl"});
+    h.write("ZOLM90.CFG", host_test::kConfig);
+    h.write("ZOLMINIT.INI", "ZA01G02R02V01M00E01D\nrun.inp\nrun.out\n");
+    h.write("run.inp",
+            "/PROBLEM TITLE IS 'SWEPT'.\n/INPUT VARIABLES = 2. FORMAT IS '(2I4)'. FILE IS 'run.dat'.\n"
+            "/VARIABLE NAMES = X, Y.\n/END\n/FINISH\n");
+    h.run("", tmpdir);
+    for (const auto& n : host_left) EXPECT_FALSE(fs::exists(tmp / n)) << n << "\n" << h.console;
+
+    testkit::TempDir dir;
+    testkit::ProgramRun r;
+    r.dir = dir.path();
+    r.command = testkit::shell_quote(testkit::program_path("zolmplot"));
+    r.env = tmpdir;
+    testkit::run_program(r);  // the screen opens, the key script runs out
+    for (const auto& n : plot_left) EXPECT_FALSE(fs::exists(tmp / n)) << n;
+
+    EXPECT_TRUE(fs::exists(tmp / "zolmdmHHHHHH.por"));
+    ::close(held);
 }
 
 }  // namespace

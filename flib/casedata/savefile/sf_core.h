@@ -76,8 +76,11 @@ struct SFWORK {
     kit::SafeRewrite rewrite;  // a NEW file written beside the old one
     kit::WorkLock save_lock;   // the run's hold on the save file it writes
     bool rewriting = false;
-    std::string target;          // the name the NEW file replaces
-    std::string shown_name;      // the name the listing gives it (empty: its own)
+    std::string target;      // the name the NEW file replaces
+    std::string shown_name;  // the name the listing gives it (empty: its own)
+    // The file is replaced whatever it holds: the converter asked the
+    // person before it handed the file to the data manager.
+    bool replace_asked = false;
     std::int32_t io_status = 0;  // first failure while writing the data set
     std::int32_t kind = 0;       // kind of the data set being written (1..4)
     cases::SaveFileWriter writer;

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "flib/casedata/files/file_kind.h"
 #include "flib/casedata/savefile/sf_core.h"
 #include "flib/instructions/paragraphs/sfstat.h"
 #include "flib/runtime/base/hooks.h"
@@ -13,6 +14,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 
@@ -42,6 +44,25 @@ void cannot_create(const std::string& name, const std::string& reason) {
     FLPRNT(name);
     if (!reason.empty()) listing_line(" " + reason);
     note_unwritten(name, "", reason.empty() ? "it cannot be created" : reason);
+}
+
+// A save replaces or extends only a file of its own kind (or an empty
+// one): a person's file of another kind named by mistake is left as it
+// is, the listing says why, and the run ends as a failure. A device or
+// FIFO is written straight through, as ever.
+bool own_kind(const std::string& file, std::int32_t kind) {
+    if (sfwork().replace_asked) return true;
+    const auto local = kit::resolve_name(file);
+    if (!local) return true;  // nothing there yet
+    const auto src = kit::open_read_source(*local);
+    if (!src) return true;  // not a regular file, or one the open reports itself
+    if (cases::holds_kind(*src, kind)) return true;
+    LINUP(0, 5);
+    GETSEM(kError, "/ THE FILE NAMED IN THE SAVE PARAGRAPH IS NOT A " + std::string(cases::kind_words(kind)) +
+                       ".  IT IS LEFT AS IT IS AND NOTHING IS SAVED INTO IT.//");
+    FLPRNT(file);
+    note_unwritten(file, "", "it holds something else than this save writes, so it is left as it is");
+    return false;
 }
 
 // A new binary save file holds the records -1 and -2. When they cannot be
@@ -79,7 +100,7 @@ bool open_new(std::int32_t form) {
     }
     // The new file replaces the old one when it is complete: no other run
     // may write the old one meanwhile.
-    if (!hold_output(pr.save_file)) {
+    if (!hold_output(pr.save_file) || !own_kind(pr.save_file, sfstat().save_form)) {
         w.rewrite.abandon();
         return false;
     }
@@ -148,6 +169,10 @@ bool open_output(std::int32_t form) {
     if (pr.save_new && !kit::is_device_name(pr.save_file)) return open_new(form);
     if (!kit::is_device_name(pr.save_file)) {
         if (!hold_output(pr.save_file)) return false;
+        // A save file that is not NEW is looked at by SFTEND, with its own
+        // messages; every other kind is looked at here, before a line of
+        // it is written.
+        if (sfstat().save_form != 1 && !own_kind(pr.save_file, sfstat().save_form)) return false;
         // The paragraph opened the file before this run held it: another
         // run may have replaced it since, so it is opened afresh.
         if (open && pr.save_unit > 0) {

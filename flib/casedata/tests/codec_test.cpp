@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flib/casedata/files/dataset_reader.h"
+#include "flib/casedata/files/file_kind.h"
 #include "flib/casedata/files/portfile_codec.h"
 #include "flib/casedata/files/savefile_codec.h"
 #include "flib/casedata/savefile/sfwrite.h"
@@ -325,6 +326,44 @@ TEST(Codec, WritesTheBytesTheDataStepWrites) {
             const auto codec = binary ? write_save_file(d) : write_portable(d, "(6F13.6)");
             EXPECT_EQ(run.file(file), codec) << run.listing();
         }
+    }
+}
+
+// What a save of each output kind takes as a file of its own kind (and so
+// writes over or extends), and what it leaves alone.
+TEST(FileKind, EachKindKnowsItsOwnFiles) {
+    const std::string header = "   1   2A       DATA    " + std::string(40, ' ') + "   0   0   2   4\n";
+    const std::string minus1 = {'\x10', '\xff', '\xff', '\xff', '\xff', '\x14'};         // the one-word -1 record
+    const std::string values = {'\x20', 0, 0, (char)0x80, 0x3f, 0, 0, 0, 0x40, '\x24'};  // 1.0 and 2.0
+    const struct {
+        std::int32_t kind;
+        std::string bytes;
+        bool own;
+    } cases[] = {
+        {1, "", true},
+        {1, minus1, true},
+        {1, minus1.substr(0, 4), false},  // cut inside its first record
+        {1, "my notes\n", false},
+        {2, values + values, true},
+        {2, values.substr(0, 9), false},
+        {2, "my notes\n", false},
+        {3, "   1.000   2.100\n********   3.900\n", true},
+        {3, "   1.000   2.10\n", false},  // not whole 8-column fields
+        {3, "my notes\n", false},
+        {3, std::string(88, ' ') + "\n", false},  // longer than ten fields
+        {4, "     1.00000         2.10000    \n  0.123457E+07\n", false},
+        {4, "     1.00000         2.10000    \n    0.123457E+07\n", true},
+        {4, "   1.000   2.100\n", false},
+        {5, "my notes\n", true},
+        {6, header + "   1   1   2\n", true},
+        {6, "\xef\xbb\xbf" + header, true},  // a byte-order mark is skipped
+        {6, "   9   2" + header.substr(8), false},
+        {6, "my notes\n", false},
+        {6, "   1   2short\n", false},
+    };
+    for (const auto& c : cases) {
+        kit::MemorySource src(c.bytes);
+        EXPECT_EQ(holds_kind(src, c.kind), c.own) << c.kind << ": " << c.bytes;
     }
 }
 

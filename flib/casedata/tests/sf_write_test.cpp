@@ -284,7 +284,10 @@ TEST(SaveFileWriter, OutputFormatLimits) {
 
 // The integers of a portable file's descriptive records are I4 fields: a
 // data set whose counts do not fit is refused before the file is touched.
+// The file there is an older portable file (one of another kind is never
+// written).
 TEST(SaveFileWriter, PortableCountsBeyondTheirFieldAreRefused) {
+    const std::string kOldPort = "   1   1OLD     DATA    " + std::string(40, ' ') + "   0   0   2   4\n   1   1\n";
     struct Case {
         std::int32_t nv;
         bool formats;         // print formats: a record length of 4 per variable
@@ -299,7 +302,7 @@ TEST(SaveFileWriter, PortableCountsBeyondTheirFieldAreRefused) {
     for (const Case& c : cases) {
         SfRun run;
         run.problem({"A"}, "big.por", 6);
-        run.write("big.por", bytes_of("OLD\n"));
+        run.write("big.por", bytes_of(kOldPort));
         if (c.formats) ws::assign(ws::INTS, std::vector<std::int32_t>(static_cast<std::size_t>(c.nv), 82));
         std::vector<Name8> names(static_cast<std::size_t>(c.nv), name8("V")), names2 = names;
         std::int32_t ierr = 0;
@@ -309,7 +312,7 @@ TEST(SaveFileWriter, PortableCountsBeyondTheirFieldAreRefused) {
         if (c.message) {
             EXPECT_EQ(ierr, 16) << c.nv;
             EXPECT_NE(run.listing().find(c.message), std::string::npos) << run.listing();
-            EXPECT_EQ(text, "OLD\n");
+            EXPECT_EQ(text, kOldPort);
             EXPECT_EQ(sfstat().write_unit, 0);
         } else {
             EXPECT_EQ(ierr, 0) << c.nv;

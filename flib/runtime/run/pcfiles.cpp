@@ -80,9 +80,12 @@ bool pc_open_listing(std::string_view name) {
     spec.status = units::Status::Old;
     spec.append = true;
     spec.carriage_control = true;
+    // Another run appending its listing to the same file goes first.
+    spec.lock_wait = units::kAppendLockWait;
     if (run_units().open(units::kConsoleUnit, spec) == 0) return true;
+    // A file made meanwhile by another run (it held the lock) is appended
+    // to as well, never written over from its start.
     spec.status = units::Status::Unknown;
-    spec.append = false;
     return run_units().open(units::kConsoleUnit, spec) == 0;
 }
 

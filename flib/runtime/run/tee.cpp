@@ -25,6 +25,9 @@ bool ConsoleTee::start(std::string_view file) {
     spec.status = units::Status::Unknown;
     spec.append = true;
     spec.carriage_control = true;
+    // Another run appending its listing to the same file goes first: each
+    // listing arrives whole.
+    spec.lock_wait = units::kAppendLockWait;
     if (table_->open(kTeeUnit, spec) != 0) return false;
     file_ = std::string(file);
     running_ = true;

@@ -1,6 +1,7 @@
 #include "platform/kit/base/ending.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,8 +51,15 @@ constexpr std::size_t kExitPathMax = PATH_MAX;
 struct ExitSlot {
     std::atomic<int> used{0};
     std::atomic<pid_t> owner{0};
+    std::atomic<int> held{-1};  // a descriptor locking the file, or -1
     char path[kExitPathMax] = {};
 };
+
+// Lets go the slot's hold on its file.
+void let_go(ExitSlot& s) {
+    const int fd = s.held.exchange(-1);
+    if (fd >= 0) ::close(fd);
+}
 
 std::array<ExitSlot, kExitSlots> g_exit_slots;
 std::mutex g_exit_mutex;  // guards registration, not the handler
@@ -300,9 +308,32 @@ void remove_at_exit(const std::string& path) {
         // A slot of another process (the parent we were forked from) is ours to reuse.
         if (s.used.load() != 0 && s.owner.load() == self) continue;
         s.used.store(0);
+        let_go(s);
         std::memcpy(s.path, name.c_str(), name.size() + 1);
         s.owner.store(self);
         s.used.store(1);
+        return;
+    }
+}
+
+void hold_until_kept(const std::string& path) {
+    remove_at_exit(path);
+    std::string name = path;
+    if (!name.empty() && name.front() != '/') {
+        std::vector<char> buf(PATH_MAX);
+        if (::getcwd(buf.data(), buf.size()) != nullptr) name = std::string(buf.data()) + "/" + path;
+    }
+    std::lock_guard<std::mutex> hold(g_exit_mutex);
+    const pid_t self = ::getpid();
+    for (ExitSlot& s : g_exit_slots) {
+        if (s.used.load() != 1 || s.owner.load() != self || name != s.path || s.held.load() >= 0) continue;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return;
+        }
+        s.held.store(fd);
         return;
     }
 }
@@ -316,7 +347,10 @@ void keep_at_exit(const std::string& path) {
     std::lock_guard<std::mutex> hold(g_exit_mutex);
     const pid_t self = ::getpid();
     for (ExitSlot& s : g_exit_slots)
-        if (s.used.load() == 1 && s.owner.load() == self && name == s.path) s.used.store(0);
+        if (s.used.load() == 1 && s.owner.load() == self && name == s.path) {
+            s.used.store(0);
+            let_go(s);
+        }
 }
 
 void remove_registered_files() {

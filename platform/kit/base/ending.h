@@ -36,6 +36,11 @@ namespace zolm::kit {
 // absolute one.
 void remove_at_exit(const std::string& path);
 void keep_at_exit(const std::string& path);
+// Registers path as remove_at_exit does and holds it (a descriptor kept
+// open and locked, as a scratch file holds itself) until keep_at_exit or
+// the end: a scratch file closed but still used by name is spared by the
+// sweeps of other programs' starts.
+void hold_until_kept(const std::string& path);
 // Removes every registered file now and forgets them (what exit does).
 void remove_registered_files();
 

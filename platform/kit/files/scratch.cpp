@@ -98,15 +98,23 @@ Status make_unnamed_scratch(std::string_view prefix, int& fd, std::string& name)
     return Status::success();
 }
 
-Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name) {
-    {
-        ScratchFile s;
-        if (Status st = s.create(prefix, suffix); !st) return st;
-        s.keep();
-        name = s.name();
+bool ScratchFile::hold_again() {
+    if (name_.empty()) return false;
+    const int fd = ::open(name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return false;
     }
-    // The caller removes it; the end of the program does in any case.
-    remove_at_exit(name);
+    file_.close();
+    file_.adopt(fd, name_);
+    return hold_file(fd);
+}
+
+Status make_scratch_name(std::string_view prefix, std::string_view suffix, ScratchFile& held, std::string& name) {
+    if (Status st = held.create(prefix, suffix); !st) return st;
+    name = held.name();
     return Status::success();
 }
 

@@ -33,6 +33,11 @@ public:
     const std::string& name() const { return name_; }
     // The file stays after the handle goes.
     void keep() { keep_ = true; }
+    // Holds the file under the name again after it was replaced by a
+    // rename (a rewrite of it): the sweep of another program's start
+    // spares only a file some program holds. False when the name no longer
+    // names a regular file of this user's.
+    bool hold_again();
 
 private:
     void discard();
@@ -42,9 +47,11 @@ private:
     bool keep_ = false;
 };
 
-// Creates a scratch file as above, closes it and returns its name, for a
-// layer that opens files by name. The caller deletes it.
-Status make_scratch_name(std::string_view prefix, std::string_view suffix, std::string& name);
+// A scratch file for a layer that opens files by name (the unit table, a
+// converter): made as above and held (its descriptor kept open and locked)
+// for as long as held lives, so that a sweep never takes it away while it
+// is used; removed when held goes. name receives its name.
+Status make_scratch_name(std::string_view prefix, std::string_view suffix, ScratchFile& held, std::string& name);
 
 // Creates a scratch file named prefix + unique part in the temporary
 // directory and removes its name at once: the file lives as long as the

@@ -101,12 +101,12 @@ kit::Status ChartScratch::commit() {
     put_text(c.Varfile, var_.name());
     put_text(c.Datafile, data_.name());
     // The files now belong to /PTCHAR/, and stay named for removal on
-    // every way out.
+    // every way out, held while they are (a sweep spares them).
     for (kit::ScratchFile* f : {&var_, &data_}) {
         const std::string name = f->name();
         f->keep();
         *f = kit::ScratchFile();
-        kit::remove_at_exit(name);
+        kit::hold_until_kept(name);
     }
     ptvars().Nvar = nvar_;
     ptvars().Ncase = ncase_;

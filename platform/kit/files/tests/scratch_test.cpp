@@ -1,6 +1,7 @@
 #include "platform/kit/files/scratch.h"
 #include "platform/kit/base/clock.h"
 #include "platform/kit/files/environ.h"
+#include "platform/kit/files/workfile.h"
 
 #include "testkit/files.h"
 
@@ -45,11 +46,49 @@ TEST(ScratchFile, UniqueExclusiveMode0600AndRemoved) {
     EXPECT_FALSE(std::filesystem::exists(*seen.begin() == kept ? *seen.rbegin() : *seen.begin()));
     EXPECT_TRUE(std::filesystem::exists(kept));
 
-    std::string name;
-    ASSERT_TRUE(make_scratch_name("zolmtm", ".tmp", name));
-    EXPECT_TRUE(std::filesystem::exists(name));
     ScratchFile bad;
     EXPECT_FALSE(bad.create("../x", ""));
+}
+
+// A scratch file opened by name elsewhere stays held while it is used: a
+// sweep (grace 0, so its age does not matter) spares it, also after a
+// rewrite renamed a new file over it and it was held again; it goes with
+// its holder.
+TEST(ScratchFile, NamedScratchHeldAgainstSweeps) {
+    TempDir t;
+    ScopedEnv tmp("TMPDIR", t.path());
+    std::string name;
+    {
+        ScratchFile held;
+        ASSERT_TRUE(make_scratch_name("zolmtm", ".tmp", held, name));
+        EXPECT_EQ(name, held.name());
+        EXPECT_EQ(sweep_stale_files(t.path(), "zolmtm", ".tmp", 0), 0);
+        EXPECT_TRUE(std::filesystem::exists(name));
+        t.put("fresh", "new contents");
+        std::filesystem::rename(t / "fresh", name);
+        ASSERT_TRUE(held.hold_again());
+        EXPECT_EQ(sweep_stale_files(t.path(), "zolmtm", ".tmp", 0), 0);
+        EXPECT_TRUE(std::filesystem::exists(name));
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+// A scratch file closed and handed on by name (the charts' files) is held
+// while it stays registered, and let go when it is kept.
+TEST(ScratchFile, RegisteredFileHeldUntilKept) {
+    TempDir t;
+    ScopedEnv tmp("TMPDIR", t.path());
+    std::string name;
+    {
+        ScratchFile s;
+        ASSERT_TRUE(s.create("zolmtm", ".tmp"));
+        name = s.name();
+        s.keep();
+    }
+    hold_until_kept(name);
+    EXPECT_EQ(sweep_stale_files(t.path(), "zolmtm", ".tmp", 0), 0);
+    keep_at_exit(name);
+    EXPECT_EQ(sweep_stale_files(t.path(), "zolmtm", ".tmp", 0), 1);
 }
 
 TEST(TempDirectory, EnvironmentOrder) {
