@@ -26,6 +26,7 @@
 #include "flib/runtime/print/plinsv.h"
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
+#include "hosts/datamgr/dmcategories.h"
 #include "hosts/datamgr/dmforeign.h"
 #include "hosts/datamgr/dmforeign_write.h"
 #include "hosts/datamgr/dmmerge.h"
@@ -221,6 +222,25 @@ std::string read_into_store(const Command& c, Conversion& out, const Command& sh
     return "";
 }
 
+// The category names of the group store go with the variables as value
+// labels of an SPSS portable file; a note names the variables whose names
+// the target cannot keep: any in a SAS transport file, in an SPSS portable
+// file those of cut-point ranges, of stacked cells and of text variables.
+void category_notes(bool sas, std::vector<OutVariable>& vars, std::vector<std::string>& notes) {
+    const std::vector<Categories> cats = store_categories(static_cast<std::int32_t>(vars.size()), pcmiss().word[0]);
+    std::vector<std::string> unkept;
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        auto& v = vars[i];
+        const Categories& k = cats[i];
+        if (!sas && !v.text && !k.unkept) v.value_labels = k.labels;
+        else if (k.unkept || !k.labels.empty()) unkept.push_back(v.name);
+    }
+    if (unkept.empty()) return;
+    notes.push_back("THE CATEGORY NAMES OF " + listed_names(unkept) + " ARE NOT KEPT: " +
+                    (sas ? "THE SAS TRANSPORT FILE HAS NO PLACE FOR THEM."
+                         : "THE SPSS PORTABLE FILE NAMES SINGLE NUMBERS, NOT RANGES, CELLS OR TEXTS."));
+}
+
 // Writes the work file's rows as an SPSS portable file or a SAS transport
 // file, written as a new file and renamed over the old one when complete.
 std::string write_outside(const Command& c, const Conversion& in, std::vector<std::string>& notes) {
@@ -241,6 +261,7 @@ std::string write_outside(const Command& c, const Conversion& in, std::vector<st
         v.print = std::max(print, 0);
         if (static_cast<std::size_t>(i - 1) < in.labels.size()) v.label = in.labels[static_cast<std::size_t>(i - 1)];
     }
+    category_notes(c.kind == FileKind::sas, vars, notes);
     // A SAS data set is named after its file.
     std::string stem =
         c.file.substr(c.file.find_last_of("/\\") == std::string::npos ? 0 : c.file.find_last_of("/\\") + 1);

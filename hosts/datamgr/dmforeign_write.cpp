@@ -105,6 +105,18 @@ public:
                 text(convert::package_text_to_spss(label_text(v.label, 255), &lost));
             }
         }
+        // The value labels, a record for each variable that has them.
+        for (const auto& v : vars_) {
+            if (v.text || v.value_labels.empty()) continue;
+            put("D");
+            number(1);
+            text(v.name);
+            number(static_cast<double>(v.value_labels.size()));
+            for (const auto& [value, name] : v.value_labels) {
+                number(value);
+                text(convert::package_text_to_spss(label_text(name, 60)));
+            }
+        }
         put("F");
         return ok_;
     }

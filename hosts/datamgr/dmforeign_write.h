@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zolm::dm {
@@ -24,6 +25,9 @@ struct OutVariable {
     bool text = false;       // a text variable: its value's four characters, translated to the format's set
     std::int32_t print = 0;  // the package's print format (10 w + d), 0 none
     std::string label;       // the variable's label in the package's set ("" none; SAS keeps 40 characters)
+    // Names of a numeric variable's values in the package's set (the SPSS
+    // portable file keeps 60 characters of each; SAS keeps none).
+    std::vector<std::pair<double, std::string>> value_labels;
 };
 
 // Gives the bytes written so far; false stops the writer.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/spssport/spssport.h"
 #include "flib/casedata/files/record_channel.h"
 #include "hosts/tests/host_run.h"
 #include "platform/kit/files/bytesource.h"
@@ -824,6 +825,80 @@ TEST(DataManagerRun, WideDataSetsKeepTheirDigits) {
     EXPECT_NE(x.read("W.POR").find("(27(5E16.9/),5E16.9/2E16.9)"), std::string::npos) << x.read("W.POR");
     ASSERT_EQ(x.convert("'W.POR'. PORT. CODE IS 'WIDE    '.", "'B.SAV'. CODE = B."), 0) << x.read("ZOLMTRAX.OUT");
     expect_cases(save_file_cases(x.read("B.SAV")), want, "142 variables through W.POR");
+}
+
+// What GNU PSPP's DISPLAY DICTIONARY makes of an SPSS portable file;
+// nothing when PSPP is not installed.
+std::optional<std::string> pspp_dictionary(const HostRun& x, const std::string& file) {
+    if (std::system("command -v pspp >/dev/null") != 0) return std::nullopt;
+    x.write("dict.sps", "IMPORT FILE='" + x.path(file) + "'.\nDISPLAY DICTIONARY.\n");
+    const std::string cmd = "pspp -O format=txt -o '" + x.path("dict.txt") + "' '" + x.path("dict.sps") + "' 2>&1";
+    if (std::system(cmd.c_str()) != 0) return "REFUSED";
+    return x.read("dict.txt");
+}
+
+// The GROUP paragraph's category names kept in a save file (or a portable
+// file) become the value labels of an SPSS portable file; names of cut-point
+// ranges, which a value label cannot carry, and every name in a SAS
+// transport file, are named in the listing as not kept.
+TEST(DataManagerRun, CategoryNamesBecomeValueLabels) {
+    DataStepRun d;
+    const std::string names =
+        "/VARIABLE NAMES ARE SEX, SIZE, TINY.\n/GROUP CODES(SEX) ARE 1, 2.\n"
+        "NAMES(SEX) ARE MALE, FEMALE.\nCUTPOINTS(SIZE) ARE 0, 100.\nNAMES(SIZE) ARE LOW, MID, HIGH.\n/END\n";
+    d.write("v.dat", "1 123 0.5\n2 -7.5 *\n1 * 2.25\n");
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+            "/SAVE FILE IS 'a.sav'. NEW. CODE IS VALUES.\n" +
+                names +
+                "/PROBLEM TITLE IS 'PORT'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+                "/SAVE FILE IS 'a.por'. NEW. CODE IS VALUES. PORT.\n" +
+                names + "/FINISH\n");
+    ASSERT_EQ(d.run(), 0) << d.read("run.out");
+    bool skipped = false;
+    for (const char* host : {"zolmdmpc", "zolmgrp4"}) {
+        DataManagerRun x(host, std::string(host) == "zolmdmpc" ? "zolmdmpc1.ovl" : "zolmxa4.ovl");
+        x.write("A.SAV", d.read("a.sav"));
+        x.write("A.POR", d.read("a.por"));
+        for (const char* input : {"'A.SAV'. CODE IS 'VALUES  '.", "'A.POR'. PORT. CODE IS 'VALUES  '."}) {
+            const std::string what = std::string(host) + " " + input;
+            fs::remove(x.path("ZOLMTRAX.OUT"));
+            ASSERT_EQ(x.convert(input, "'OUT.POR'. FORMAT IS SPSS."), 0) << what << x.read("ZOLMTRAX.OUT");
+            const std::string out = x.read("ZOLMTRAX.OUT");
+            EXPECT_NE(out.find("THE CATEGORY NAMES OF SIZE ARE NOT KEPT: THE SPSS PORTABLE FILE NAMES SINGLE "
+                               "NUMBERS, NOT RANGES, CELLS OR TEXTS."),
+                      std::string::npos)
+                << what << out;
+            EXPECT_EQ(out.find("CATEGORY NAMES OF SEX"), std::string::npos) << what << out;
+            {
+                const auto in = zolm::kit::open_read_source(x.path("OUT.POR"));
+                ASSERT_TRUE(in);
+                zolm::convert::SpssPortReader r(*in);
+                ASSERT_EQ(r.is_SPSSFile(), 1);
+                ASSERT_TRUE(r.SPSSgetFileInfo()) << what;
+                ASSERT_EQ(r.variables().size(), 3u);
+                EXPECT_EQ(r.variables()[0].value_labels, 2) << what;
+                EXPECT_EQ(r.variables()[1].value_labels, 0) << what;
+            }
+            fs::remove(x.path("ZOLMTRAX.OUT"));
+            ASSERT_EQ(x.convert(input, "'OUT.XPT'. FORMAT IS SAS."), 0) << what << x.read("ZOLMTRAX.OUT");
+            EXPECT_NE(x.read("ZOLMTRAX.OUT")
+                          .find("THE CATEGORY NAMES OF SEX, SIZE ARE NOT KEPT: THE SAS TRANSPORT FILE HAS NO "
+                                "PLACE FOR THEM."),
+                      std::string::npos)
+                << what << x.read("ZOLMTRAX.OUT");
+            const auto dict = pspp_dictionary(x, "OUT.POR");
+            if (!dict) {
+                skipped = true;
+                continue;
+            }
+            for (const std::regex& row :
+                 {std::regex("\\|SEX +1\\.00 +\\|MALE +\\|"), std::regex("\\| +2\\.00 +\\|FEMALE\\|")})
+                EXPECT_TRUE(std::regex_search(*dict, row)) << what << "\n" << *dict;
+            EXPECT_EQ(dict->find("LOW"), std::string::npos) << *dict;
+        }
+    }
+    if (skipped) GTEST_SKIP() << "GNU PSPP (pspp) is not installed: the outside reader not run";
 }
 
 }  // namespace

@@ -79,8 +79,10 @@ TEST(OutsideWriter, FilesReadBackWhole) {
     std::memcpy(&text, "Ann ", 4);
     // Variable labels: SPSS keeps them whole, SAS its 40 characters.
     const std::string long_label = "Score of the test, on a scale of 0 to 100 points";
-    const std::vector<dm::OutVariable> vars = {
-        {"ID", false, 40, "Case\x1b number"}, {"NAME", true, -40, ""}, {"SCORE", false, 82, long_label}};
+    // Value labels: SPSS keeps those of a number; a text variable has none.
+    const std::vector<dm::OutVariable> vars = {{"ID", false, 40, "Case\x1b number", {{1, "ONE"}, {2.5, "TWO\x1b"}}},
+                                               {"NAME", true, -40, "", {{1, "IGNORED"}}},
+                                               {"SCORE", false, 82, long_label, {}}};
     // Case 3's text holds control characters: a line end would break the
     // file's lines.
     float controls;
@@ -134,6 +136,9 @@ TEST(OutsideWriter, FilesReadBackWhole) {
             EXPECT_EQ(r.variables()[2].label, long_label);
             EXPECT_EQ(r.variables()[2].print_width, 8);
             EXPECT_EQ(r.variables()[2].print_decimals, 2);
+            EXPECT_EQ(r.variables()[0].value_labels, 2);
+            EXPECT_EQ(r.variables()[1].value_labels, 0);
+            EXPECT_EQ(r.variables()[2].value_labels, 0);
             std::vector<convert::SpssValue> v;
             while (r.next_case(v) == 1)
                 for (const auto& x : v) {
