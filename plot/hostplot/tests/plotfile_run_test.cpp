@@ -76,7 +76,8 @@ TEST(PlotFileRun, AFileOfAnotherKindIsLeftAsItWas) {
 }
 
 // Two runs keeping their plots in one plot file at the same time: the file
-// gets both plots, and each listing names the number its plot has there.
+// gets both plots, and each listing says it added its plot under the number
+// it has there.
 TEST(PlotFileRun, RunsAtOnceNumberTheirPlotsAsTheyLand) {
     HostRun a("zolmgrp1", {"zolmza1.ovl"}), b("zolmgrp1", {"zolmza1.ovl"});
     const std::string file = a.path("both.plt");
@@ -88,10 +89,13 @@ TEST(PlotFileRun, RunsAtOnceNumberTheirPlotsAsTheyLand) {
     tb.join();
     ASSERT_EQ(rc_a, 0) << a.console;
     ASSERT_EQ(rc_b, 0) << b.console;
+    // The number the keep gave the plot once it was in the file (the
+    // problem summary's number is the one the file promised before either
+    // run kept its plot).
     const auto first_number = [](const std::string& out) {
-        const std::string note = "FROM PLOT NUMBER. . . . . . . . . . . . . . . .";
+        const std::string note = "--- Plot";
         const auto at = out.find(note);
-        return at == std::string::npos ? -1 : std::stoi(out.substr(at + note.size(), 8));
+        return at == std::string::npos ? -1 : std::stoi(out.substr(at + note.size(), 4));
     };
     const int na = first_number(a.read("run.out")), nb = first_number(b.read("run.out"));
     EXPECT_EQ(std::min(na, nb), 1);
