@@ -47,23 +47,17 @@ TEST(Categories, CodesWithNamesBecomeLabels) {
     Store s;
     s.add(1, -2, {1, 2}, {"MALE", "FEMALE"});
     s.none();
-    s.add(3, -3, {7, 8, 9}, {"A", "", "C"});                // an unnamed code goes
-    s.add(4, 3, {20, 40, kM}, {"YOUNG", "MIDDLE", "OLD"});  // cut points: ranges
-    s.add(-5, -2, {1.5f, 2.5f}, {"ABCD", "EFGH"});          // ALPHA: codes are the names
-    s.add(6, -2, {1, 2}, {"YES", "NO"}, -1);                // names without codes: 1, 2 implied
+    s.add(3, -3, {7, 8, 9}, {"A", "", "C"});                                      // an unnamed code goes
+    s.add(4, 3, {20, 40, kM}, {"YOUNG", "MIDDLE", "OLD"});                        // cut points: ranges
+    s.add(-5, -2, {1.5f, 2.5f}, {"ABCD", "EFGH"});                                // ALPHA: codes are the names
+    s.add(6, -2, {1, 2}, {"YES", "NO"}, -1);                                      // names without codes: 1, 2 implied
     s.add(7, -10, std::vector<float>(10, kM), std::vector<std::string>(10), -1);  // default block
     s.add(8, -3, {kM, 2 * kM, 5}, {"MISS", "HIGH", "FIVE"});                      // missing codes are no values
     const auto c = s.read(8);
     ASSERT_EQ(c.size(), 8u);
     const std::vector<std::pair<Labels, bool>> want = {
-        {{{1, "MALE"}, {2, "FEMALE"}}, false},
-        {{}, false},
-        {{{7, "A"}, {9, "C"}}, false},
-        {{}, true},
-        {{}, false},
-        {{{1, "YES"}, {2, "NO"}}, false},
-        {{}, false},
-        {{{5, "FIVE"}}, false},
+        {{{1, "MALE"}, {2, "FEMALE"}}, false}, {{}, false}, {{{7, "A"}, {9, "C"}}, false}, {{}, true}, {{}, false},
+        {{{1, "YES"}, {2, "NO"}}, false},      {{}, false}, {{{5, "FIVE"}}, false},
     };
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(c[i].labels, want[i].first) << "variable " << i + 1;
