@@ -90,15 +90,11 @@ kit::Status sx_open_work() {
 }
 
 int sx_read_work_record(std::int64_t pos, std::span<std::uint8_t, kWorkRecord> rec) {
-    if (sx_work_open()) return sx_read_work(pos, rec);
-    if (const auto& f = services().editor.read_work) return f(pos, rec);
-    return kNoWorkFile;
+    return sx_work_open() ? sx_read_work(pos, rec) : kNoWorkFile;
 }
 
 int sx_write_work_record(std::int64_t pos, std::span<const std::uint8_t, kWorkRecord> rec) {
-    if (sx_work_open()) return sx_write_work(pos, rec);
-    if (const auto& f = services().editor.write_work) return f(pos, rec);
-    return kNoWorkFile;
+    return sx_work_open() ? sx_write_work(pos, rec) : kNoWorkFile;
 }
 
 void sx_close_work() {

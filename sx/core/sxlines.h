@@ -36,8 +36,7 @@ bool sx_take_work_failure();
 int sx_read_work(std::int64_t pos, std::span<std::uint8_t> bytes);
 int sx_write_work(std::int64_t pos, std::span<const std::uint8_t> bytes);
 // The editor's record access (82-byte macro records): the work file while
-// it is open, else the program's services (editor.read_work, write_work),
-// else error 6.
+// it is open, else error 6.
 int sx_read_work_record(std::int64_t pos, std::span<std::uint8_t, kWorkRecord> rec);
 int sx_write_work_record(std::int64_t pos, std::span<const std::uint8_t, kWorkRecord> rec);
 

@@ -1,7 +1,6 @@
 // The editor configuration file: written and read back with its macros
-// renumbered, a damaged file renamed aside, macros played through the
-// work-file access the editor installs, and a file that cannot be written
-// at QUIT.
+// renumbered, a damaged file renamed aside, macros played from the
+// editor's work file, and a file that cannot be written at QUIT.
 #include <cstring>
 #include <filesystem>
 

@@ -1,7 +1,9 @@
 #include "sx/core/sxkeys.h"
 
-#include <map>
+#include <array>
 
+#include "flib/runtime/base/pcstuff.h"
+#include "sx/core/sxlines.h"
 #include "sx/core/sxtext.h"
 #include "sx/tests/sx_test_util.h"
 
@@ -125,26 +127,37 @@ TEST_F(SxKeys, StandardKeysSurviveARebinding) {
     EXPECT_EQ(a[0].function, fn::kEscape);  // Alt-F10 is below 400: the map holds
 }
 
-// An in-memory work file of 82-byte records.
-struct WorkFile {
-    std::map<std::int64_t, std::array<std::uint8_t, 82>> recs;
-    void attach() {
-        services().editor.read_work = [this](std::int64_t pos, std::span<std::uint8_t, 82> r) {
-            auto it = recs.find(pos);
-            if (it == recs.end()) return 5;
-            std::copy(it->second.begin(), it->second.end(), r.begin());
-            return 0;
-        };
-        services().editor.write_work = [this](std::int64_t pos, std::span<const std::uint8_t, 82> r) {
-            std::copy(r.begin(), r.end(), recs[pos].begin());
-            return 0;
-        };
+// The editor's work file, opened in a directory of the test's own; its
+// 82-byte records put and read back by byte position.
+class WorkFile {
+public:
+    WorkFile() {
+        put_text(pcstuff().SCRPATH, tmp_.path() + "/");
+        put_text(pcstuff().SCRTYPE, ".TMP");
+        opened_ = static_cast<bool>(sx_open_work());
+        EXPECT_TRUE(opened_) << sx_work_name();
     }
+    ~WorkFile() { sx_close_work(); }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    void put(std::int64_t pos, const std::array<std::uint8_t, 82>& rec) {
+        EXPECT_EQ(sx_write_work(pos, rec), 0) << pos;
+    }
+    std::array<std::uint8_t, 82> get(std::int64_t pos) {
+        std::array<std::uint8_t, 82> rec{};
+        EXPECT_EQ(sx_read_work(pos, rec), 0) << pos;
+        return rec;
+    }
+    bool opened() const { return opened_; }
+
+private:
+    testkit::TempDir tmp_{"sxkeys", "/tmp"};
+    bool opened_ = false;
 };
 
 TEST_F(SxKeys, RecordingChainsRecordsAndPlaybackFollowsThem) {
     WorkFile wf;
-    wf.attach();
+    ASSERT_TRUE(wf.opened());
     sxview().Nexrec = 3;
     // 45 entries: 44 letters then ESCAPE, which ends a recording.
     std::string script;
@@ -164,9 +177,8 @@ TEST_F(SxKeys, RecordingChainsRecordsAndPlaybackFollowsThem) {
         rec[2 * (w - 1)] = static_cast<std::uint8_t>(s.macbuf(w) & 0xFF);
         rec[2 * (w - 1) + 1] = static_cast<std::uint8_t>((s.macbuf(w) >> 8) & 0xFF);
     }
-    wf.recs[sxview().Lastmrec * 82] = rec;
-    ASSERT_TRUE(wf.recs.count(3 * 82));
-    EXPECT_EQ(wf.recs[3 * 82][0], 4);  // word 1 of the first record: the second record
+    wf.put(sxview().Lastmrec * 82, rec);
+    EXPECT_EQ(wf.get(3 * 82)[0], 4);  // word 1 of the first record: the second record
     EXPECT_EQ(sxview().Lastmrec, 4);
     s.Macros[1] = 3;  // saved as macro 2
 
@@ -185,7 +197,7 @@ TEST_F(SxKeys, RecordingChainsRecordsAndPlaybackFollowsThem) {
 
 TEST_F(SxKeys, RecordingEndsWhenRecordNumbersRunOut) {
     WorkFile wf;
-    wf.attach();
+    ASSERT_TRUE(wf.opened());
     start(std::string(41, 'k') + "z");
     sx_define_windows();
     sxview().Nexrec = 32766;  // the last record number a work file can take
@@ -196,7 +208,7 @@ TEST_F(SxKeys, RecordingEndsWhenRecordNumbersRunOut) {
     EXPECT_EQ(sxview().Nexrec, 32767);
     EXPECT_NE(row(0).find("Work file full"), std::string::npos) << row(0);
     // The record ends the macro cleanly: no link, an end entry last.
-    const auto& rec = wf.recs.at(32766LL * 82);
+    const auto rec = wf.get(32766LL * 82);
     EXPECT_EQ(rec[0] | (rec[1] << 8), 0xFFFF);
     EXPECT_EQ(rec[80] | (rec[81] << 8), 0);
     EXPECT_EQ(rec[78], 'k');
@@ -212,9 +224,9 @@ TEST_F(SxKeys, MacroKeysWhileRecordingAndIdle) {
     s.fkey(fn::kRecord) = 304;
     start("<Ctrl-F10><Ctrl-F10><Alt-F1>");
     WorkFile wf;
-    wf.attach();
+    ASSERT_TRUE(wf.opened());
     s.Macros[1] = 7;
-    wf.recs[7 * 82] = {};  // an empty macro: word 2 is 0
+    wf.put(7 * 82, {});  // an empty macro: word 2 is 0
     auto g = read_all(1);
     EXPECT_EQ(g[0].function, fn::kPlayMacro);
     EXPECT_EQ(g[0].code, 2303);
@@ -275,11 +287,11 @@ namespace {
 
 TEST_F(SxKeys, LoopingChainFromADamagedWorkFileEnds) {
     WorkFile wf;
-    wf.attach();
+    ASSERT_TRUE(wf.opened());
     std::array<std::uint8_t, 82> rec{};
     rec[0] = 5;  // record 5 names itself as the next record
     for (int w = 2; w <= 41; ++w) rec[2 * (w - 1)] = 'k';
-    wf.recs[5 * 82] = rec;
+    wf.put(5 * 82, rec);
     sxscreen().Macros[0] = 5;
     SXMACRO(1000, fn::kPlayMacro);
     long n = 0;

@@ -1,6 +1,6 @@
 // The editor's pulldown menus, alone and from the editor's keys.
+#include <array>
 #include <filesystem>
-#include <map>
 
 #include "sx/core/sxkeys.h"
 #include "sx/editor/sxmenubar.h"
@@ -193,31 +193,41 @@ TEST_F(SxMenuBar, RedefineKeysFromTheMenus) {
 }
 
 // A recording that just ended: macro record 20 (continued in 21) holding
-// x, y, z and the ESCAPE that ended it; records are written to writes.
+// x, y, z and the ESCAPE that ended it, on an empty work file of its own.
 class SxMacroSave : public SxMenuBar {
 protected:
     void SetUp() override {
         SxMenuBar::SetUp();
+        put_text(pcstuff().SCRPATH, tmp.path() + "/");
+        put_text(pcstuff().SCRTYPE, ".TMP");
+        ASSERT_TRUE(sx_open_work());
         SXSCREEN& s = sxscreen();
         SXVIEW& v = sxview();
         v.Macrec = 20;
         s.macbuf(1) = 21;
         s.macbuf(2) = 'x', s.macbuf(3) = 'y', s.macbuf(4) = 'z', s.macbuf(5) = 201;
         v.Macptr = 5;
-        services().editor.write_work = [this](std::int64_t pos, std::span<const std::uint8_t, 82> r) {
-            writes[pos] = std::vector<std::uint8_t>(r.begin(), r.end());
-            return error;
-        };
+    }
+    void TearDown() override {
+        sx_close_work();
+        SxMenuBar::TearDown();
+    }
+    // Nothing was written to the work file.
+    bool unwritten() const { return std::filesystem::file_size(tmp / "ZOLMEDIT.TMP") == 0; }
+    // A record of the work file.
+    static std::array<std::uint8_t, 82> record(int n) {
+        std::array<std::uint8_t, 82> r{};
+        EXPECT_EQ(sx_read_work(std::int64_t{n} * 82, r), 0) << n;
+        return r;
     }
     std::string name(int k) const {
         return std::string(sx_trim(std::string_view(sxview().Macname.data() + 15 * (k - 1), 15)));
     }
     // Words of a written record.
-    static int word(const std::vector<std::uint8_t>& r, int w) {
+    static int word(const std::array<std::uint8_t, 82>& r, int w) {
         return static_cast<std::int16_t>(r[2 * (w - 1)] | (r[2 * (w - 1) + 1] << 8));
     }
-    std::map<std::int64_t, std::vector<std::uint8_t>> writes;
-    int error = 0;
+    testkit::TempDir tmp{"sxmacro", "/tmp"};
 };
 
 TEST_F(SxMacroSave, SavedIntoAFreeSlotWithNameAndKey) {
@@ -229,8 +239,7 @@ TEST_F(SxMacroSave, SavedIntoAFreeSlotWithNameAndKey) {
     EXPECT_EQ(s.fkey(72), 844);
     EXPECT_TRUE(s.Qmacmod);
     // The last piece ends after z, without the ESCAPE, and links nowhere.
-    ASSERT_EQ(writes.count(21 * 82), 1u);
-    const auto& rec = writes[21 * 82];
+    const auto rec = record(21);
     EXPECT_EQ(word(rec, 1), -1);
     EXPECT_EQ(word(rec, 4), 'z');
     for (int w = 5; w <= 41; ++w) EXPECT_EQ(word(rec, w), -1) << w;
@@ -249,13 +258,13 @@ TEST_F(SxMacroSave, AllSlotsInUse) {
     EXPECT_NE(row_text(backend->waits.front(), 2).find("At most 10 Keyboard Macros may be defined at one time."),
               std::string::npos);
     EXPECT_EQ(name(3), "Old3");
-    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(unwritten());
     // ESCAPE at the new name keeps the macro chosen for replacing.
     EXPECT_EQ(menu(33, "<Down><Down><Enter><Esc>"), 1);
     EXPECT_EQ(s.Macros[2], 3);
     EXPECT_EQ(name(3), "Old3");
     EXPECT_EQ(s.fkey(73), 286);
-    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(unwritten());
     // The third is replaced: new record, name and key.
     positions.fill(1);
     EXPECT_EQ(menu(33, "<Down><Down><Enter>New<Enter><Alt-z>"), 2);
@@ -264,18 +273,23 @@ TEST_F(SxMacroSave, AllSlotsInUse) {
     EXPECT_EQ(s.fkey(73), 844);
     EXPECT_EQ(s.Macros[1], 2);
     EXPECT_EQ(name(2), "Old2");
-    EXPECT_EQ(writes.count(21 * 82), 1u);
+    EXPECT_EQ(word(record(21), 4), 'z');
 }
 
 TEST_F(SxMacroSave, GivingUpOrAFailedWriteSavesNothing) {
     // ESCAPE at the name drops the recording.
     EXPECT_EQ(menu(33, "<Esc>"), 1);
     EXPECT_EQ(sxscreen().Macros[0], -1);
-    EXPECT_TRUE(writes.empty());
-    // A work file that cannot be written: reported, the slot stays empty.
-    error = 7;
-    EXPECT_EQ(menu(33, "Name<Enter><Alt-z><Enter>"), 1);
-    EXPECT_NE(row_text(backend->waits.back(), 0).find("SXMENU: Work file error (   7)"), std::string::npos);
+    EXPECT_TRUE(unwritten());
+    // A work file that cannot be written (the disk is full): reported, the
+    // slot stays empty.
+    {
+        const FileSizeLimit full(0);
+        EXPECT_EQ(menu(33, "Name<Enter><Alt-z><Enter>"), 1);
+    }
+    EXPECT_NE(row_text(backend->waits.back(), 0).find("SXMENU: Work file error (  27)"), std::string::npos)
+        << row_text(backend->waits.back(), 0);
+    EXPECT_TRUE(unwritten());
     EXPECT_EQ(sxscreen().Macros[0], -1);
     EXPECT_EQ(sxscreen().fkey(71), -1);
     EXPECT_EQ(name(1), "");

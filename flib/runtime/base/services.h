@@ -317,17 +317,15 @@ struct GraphicsServices {
         tag_point;
 };
 
-// What the screen library needs from the editor: the status line and key
-// legend (empty: the status window is cleared, no legend), and the records
-// of a work file (82-byte macro records) while the editor's own work file
-// is not open (empty: error 6).
+// What the screen library needs from the editor: the status line and the
+// key legend. The editor sets both while it runs; the screen library calls
+// them only when they are set: without the status line the status window
+// is cleared, without the key legend none is shown. (The 82-byte macro
+// records have one store, the editor's work file: without it open, record
+// access fails with error 6.)
 struct EditorServices {
     Hook<void()> status_line{"editor.status_line"};
     Hook<void(int highlighted)> key_legend{"editor.key_legend"};
-    // Reads or writes 82 bytes at a byte position of the work file; 0 on
-    // success, else the error code.
-    Hook<int(std::int64_t pos, std::span<std::uint8_t, 82> rec)> read_work{"editor.read_work"};
-    Hook<int(std::int64_t pos, std::span<const std::uint8_t, 82> rec)> write_work{"editor.write_work"};
     // The editor runs inside a group host for the instructions of its
     // program: NeW, Open and the help's program choice leave PGMID as the
     // running program's.
