@@ -62,24 +62,23 @@ void quiet() {
     services().runtime.write_record = [](std::int32_t, char, std::string_view) {};
 }
 
-void BM_FormattedCases(benchmark::State& state) {
-    reset_library();
-    quiet();
-    const std::string name = data_file(true);
+// Reads the cases of data file name by format, over and over, nv values a
+// case; the file is removed at the end.
+void read_formatted(benchmark::State& state, const std::string& name, const char* format, std::int32_t nv) {
     open_data(name);
     std::vector<std::int32_t> forq, table;
     std::int32_t used = 0, longest = 0, expected = 0;
-    FORCMP("(10F8.3)", 4, forq, 6, 2, used);
-    FORSIM(forq, table, 6, longest, 1, 10, expected, 80);
+    FORCMP(format, 4, forq, 6, 2, used);
+    FORSIM(forq, table, 6, longest, 1, nv, expected, 80);
     std::vector<char> rec(80, ' '), mark(80, ' ');
-    std::vector<float> x(10);
-    std::vector<Name8> names(10, name8("V"));
+    std::vector<float> x(static_cast<std::size_t>(nv));
+    std::vector<Name8> names(static_cast<std::size_t>(nv), name8("V"));
     std::int32_t unit = kUnit, pending = 0, column = 0, errors = 0, page_lines = 0, records = expected;
     std::int32_t caseno = 1;
     std::int64_t cases = 0;
     for (auto _ : state) {
         std::int32_t stat = 0;
-        FORMRC(x, stat, caseno, rec, mark, 10, names, forq, 4, false, 10, unit, 0, 0, 2, records, 1, 80, column, errors,
+        FORMRC(x, stat, caseno, rec, mark, nv, names, forq, 4, false, nv, unit, 0, 0, 2, records, 1, 80, column, errors,
                10, 39, 2, 8, 5, 6, 132, 59, page_lines, pending, 4, kMissing, 0.0f, "DATA", 1, 0);
         if (stat == kCaseRead) {
             ++caseno;
@@ -94,6 +93,12 @@ void BM_FormattedCases(benchmark::State& state) {
     state.SetItemsProcessed(cases);
     run_units().close(kUnit);
     std::remove(name.c_str());
+}
+
+void BM_FormattedCases(benchmark::State& state) {
+    reset_library();
+    quiet();
+    read_formatted(state, data_file(true), "(10F8.3)", 10);
 }
 BENCHMARK(BM_FormattedCases);
 
@@ -136,34 +141,7 @@ void BM_FormattedMoveOnlyGroups(benchmark::State& state) {
     std::FILE* f = std::fopen(name.c_str(), "w");
     for (int r = 0; r < 1000; ++r) std::fputs("1   5\n", f);
     std::fclose(f);
-    open_data(name);
-    std::vector<std::int32_t> forq, table;
-    std::int32_t used = 0, longest = 0, expected = 0;
-    FORCMP("(F1.0,9999(9999(X)),T5,F1.0)", 4, forq, 6, 2, used);
-    FORSIM(forq, table, 6, longest, 1, 2, expected, 80);
-    std::vector<char> rec(80, ' '), mark(80, ' ');
-    std::vector<float> x(2);
-    std::vector<Name8> names(2, name8("V"));
-    std::int32_t unit = kUnit, pending = 0, column = 0, errors = 0, page_lines = 0, records = expected;
-    std::int32_t caseno = 1;
-    std::int64_t cases = 0;
-    for (auto _ : state) {
-        std::int32_t stat = 0;
-        FORMRC(x, stat, caseno, rec, mark, 2, names, forq, 4, false, 2, unit, 0, 0, 2, records, 1, 80, column, errors,
-               10, 39, 2, 8, 5, 6, 132, 59, page_lines, pending, 4, kMissing, 0.0f, "DATA", 1, 0);
-        if (stat == kCaseRead) {
-            ++caseno;
-            ++cases;
-        } else {
-            run_units().rewind(kUnit);
-            caseno = 1;
-            records = expected;
-        }
-        benchmark::DoNotOptimize(x.data());
-    }
-    state.SetItemsProcessed(cases);
-    run_units().close(kUnit);
-    std::remove(name.c_str());
+    read_formatted(state, name, "(F1.0,9999(9999(X)),T5,F1.0)", 2);
 }
 BENCHMARK(BM_FormattedMoveOnlyGroups);
 

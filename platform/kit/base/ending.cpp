@@ -45,6 +45,18 @@ struct sigaction g_old_alarm {};
 
 // ------------------------------------------------ files
 
+namespace {
+
+// A registered file is named from the root: the program may change its
+// directory before it ends.
+std::string absolute_name(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::vector<char> buf(PATH_MAX);
+    return ::getcwd(buf.data(), buf.size()) != nullptr ? std::string(buf.data()) + "/" + path : path;
+}
+
+}  // namespace
+
 constexpr std::size_t kExitSlots = 128;
 constexpr std::size_t kExitPathMax = PATH_MAX;
 
@@ -293,11 +305,7 @@ void watch_ending_signals() { std::call_once(g_install_once, install); }
 // ------------------------------------------------ files
 
 void remove_at_exit(const std::string& path) {
-    std::string name = path;
-    if (!name.empty() && name.front() != '/') {
-        std::vector<char> buf(PATH_MAX);
-        if (::getcwd(buf.data(), buf.size()) != nullptr) name = std::string(buf.data()) + "/" + path;
-    }
+    const std::string name = absolute_name(path);
     if (name.empty() || name.size() >= kExitPathMax) return;
     watch_ending_signals();
     std::lock_guard<std::mutex> hold(g_exit_mutex);
@@ -318,11 +326,7 @@ void remove_at_exit(const std::string& path) {
 
 void hold_until_kept(const std::string& path) {
     remove_at_exit(path);
-    std::string name = path;
-    if (!name.empty() && name.front() != '/') {
-        std::vector<char> buf(PATH_MAX);
-        if (::getcwd(buf.data(), buf.size()) != nullptr) name = std::string(buf.data()) + "/" + path;
-    }
+    const std::string name = absolute_name(path);
     std::lock_guard<std::mutex> hold(g_exit_mutex);
     const pid_t self = ::getpid();
     for (ExitSlot& s : g_exit_slots) {
@@ -339,11 +343,7 @@ void hold_until_kept(const std::string& path) {
 }
 
 void keep_at_exit(const std::string& path) {
-    std::string name = path;
-    if (!name.empty() && name.front() != '/') {
-        std::vector<char> buf(PATH_MAX);
-        if (::getcwd(buf.data(), buf.size()) != nullptr) name = std::string(buf.data()) + "/" + path;
-    }
+    const std::string name = absolute_name(path);
     std::lock_guard<std::mutex> hold(g_exit_mutex);
     const pid_t self = ::getpid();
     for (ExitSlot& s : g_exit_slots)
