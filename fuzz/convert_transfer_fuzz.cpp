@@ -48,11 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string dir = fuzz_support::fuzz_folder("traxfuzz");
     std::string message;
     std::vector<std::string> notes;
+    // The notes differ by target: each is read.
+    const auto source_notes = [&] {
+        for (const char* target : {"ZOLM", "SAS", "SPSS"}) notes = convert::SourceNotes(name, code, target);
+    };
     if (code == "SAS") {
-        notes = convert::SourceNotes(name, code);
+        source_notes();
     } else {
         convert::WritePortFile(name, dir + "/out.por", code, "FUZZ", names, message, nullptr, &notes);
-        if (code == "SPSS") notes = convert::SourceNotes(name, code);
+        if (code == "SPSS") source_notes();
         else if (code != "WQ1") convert::ConvertDFile(name, code, dir + "/out.csv", "CSV", message);
     }
     close(fd);
