@@ -137,15 +137,22 @@ namespace {
 // Takes the lock on file (its links followed, so that runs reaching one
 // file by different names take turns), waiting up to wait seconds while
 // another program holds it. True when held, or when it cannot be made at
-// all (the file is then used as before, unlocked).
-bool take_lock(kit::WorkLock& lock, const std::string& file, int wait) {
+// all (the file is then used as before, unlocked). on_wait is told once,
+// as soon as it must wait.
+bool take_lock(kit::WorkLock& lock, const std::string& file, int wait,
+               const std::function<void(const std::string&)>& on_wait) {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(file), ec);
     const std::string target = ec || p.empty() ? file : p.string();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+    bool told = false;
     for (;;) {
-        if (lock.take(target)) return true;
+        const kit::Status taken = lock.take(target);
+        if (taken) return true;
         if (!lock.busy()) return true;
+        if (!told && on_wait)
+            on_wait(taken.message + ": waiting for it at most " + std::to_string(wait) + " seconds ...");
+        told = true;
         if (std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -169,7 +176,8 @@ int Units::open(int unit, const OpenSpec& spec) {
         if (!kit::make_unnamed_scratch("zolm", fd, path)) return sys_fail(*u, errno != 0 ? errno : EIO);
         u->name = path;
     } else {
-        if (spec.lock_wait >= 0 && !take_lock(u->lock, spec.file, spec.lock_wait)) return sys_fail(*u, EBUSY);
+        if (spec.lock_wait >= 0 && !take_lock(u->lock, spec.file, spec.lock_wait, spec.on_wait))
+            return sys_fail(*u, EBUSY);
         const char* name = spec.file.c_str();
         // The open never waits (O_NONBLOCK, cleared once open). A FIFO is
         // opened for the one way it is used, so that its end is seen: read,

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,6 +45,10 @@ struct OpenSpec {
     // directory the run may not write) is opened without it; one still
     // held by another program when the time is up is refused (EBUSY).
     int lock_wait = -1;
+    // Told once, as soon as the open must wait for that lock: who holds it
+    // and how long the open waits ("NAME is in use by another program
+    // (process N): waiting for it at most S seconds ...").
+    std::function<void(const std::string& message)> on_wait;
 };
 // How long a run waits for another run appending to the same file.
 inline constexpr int kAppendLockWait = 300;

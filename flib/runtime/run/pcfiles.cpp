@@ -9,6 +9,7 @@
 #include "flib/runtime/base/hooks.h"
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/base/pcunits.h"
+#include "flib/runtime/base/services.h"
 #include "flib/runtime/run/tee.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
@@ -80,8 +81,10 @@ bool pc_open_listing(std::string_view name) {
     spec.status = units::Status::Old;
     spec.append = true;
     spec.carriage_control = true;
-    // Another run appending its listing to the same file goes first.
+    // Another run appending its listing to the same file goes first; the
+    // console says so at once.
     spec.lock_wait = units::kAppendLockWait;
+    spec.on_wait = [](const std::string& message) { services().console.line(" " + message); };
     if (run_units().open(units::kConsoleUnit, spec) == 0) return true;
     // A file made meanwhile by another run (it held the lock) is appended
     // to as well, never written over from its start.

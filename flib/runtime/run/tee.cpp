@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flib/runtime/base/reset.h"
+#include "flib/runtime/base/services.h"
 #include "flib/runtime/run/flunit.h"
 #include "platform/kit/base/cp437.h"
 #include "platform/units/units.h"
@@ -26,8 +27,9 @@ bool ConsoleTee::start(std::string_view file) {
     spec.append = true;
     spec.carriage_control = true;
     // Another run appending its listing to the same file goes first: each
-    // listing arrives whole.
+    // listing arrives whole. The console says so at once.
     spec.lock_wait = units::kAppendLockWait;
+    spec.on_wait = [](const std::string& message) { services().console.line(" " + message); };
     if (table_->open(kTeeUnit, spec) != 0) return false;
     file_ = std::string(file);
     running_ = true;

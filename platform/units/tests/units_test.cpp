@@ -11,6 +11,7 @@
 #include <span>
 
 #include "platform/kit/files/scratch.h"
+#include "platform/kit/files/workfile.h"
 #include "platform/units/bytefile.h"
 #include "platform/units/framing.h"
 #include "platform/units/iostat.h"
@@ -603,3 +604,39 @@ TEST(ByteFileBorrowed, RedirectedOutputAppendsAtTheSharedOffset) {
     EXPECT_EQ(text, "before\nours\nafter\n");
     ::unlink(name);
 }
+
+namespace zolm::units {
+namespace {
+
+// A file another program appends to under its lock: the open says at once
+// who holds it and how long it waits, waits, and is refused when the time
+// is up; once the lock is let go the open takes it without a word.
+TEST(UnitsLock, AnOpenThatMustWaitSaysSoAtOnce) {
+    testkit::TempDir dir;
+    const std::string file = dir / "l.out";
+    testkit::write_text(file, "");
+    kit::WorkLock other;
+    ASSERT_TRUE(other.take(file));
+    std::vector<std::string> told;
+    OpenSpec spec;
+    spec.file = file;
+    spec.status = Status::Old;
+    spec.append = true;
+    spec.lock_wait = 1;
+    spec.on_wait = [&](const std::string& m) { told.push_back(m); };
+    Units u;
+    EXPECT_EQ(u.open(30, spec), IOS_SYSTEM);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("is in use by another program (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << told[0];
+    EXPECT_NE(told[0].find(": waiting for it at most 1 seconds ..."), std::string::npos) << told[0];
+    other.release();
+    told.clear();
+    EXPECT_EQ(u.open(30, spec), IOS_OK);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(u.close(30), IOS_OK);
+}
+
+}  // namespace
+}  // namespace zolm::units
