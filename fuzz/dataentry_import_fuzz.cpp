@@ -1,6 +1,7 @@
 // The data-entry import on arbitrary text: the first byte picks free
 // format or port mode, the rest is the file. Every case it adds has the
-// record length and only slots marked empty or present.
+// record length and only slots marked empty or present; a refused file
+// adds none.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -34,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The error file is the import's own file (a device or a link under
     // its name is refused or replaced): it goes into a folder of its own.
     const auto r = importfile(in, f, store, data[0] & 0x80, fuzz_support::fuzz_folder("kiimportfuzz") + "/errfile.txt");
-    if (!r || r->cases != store.count()) __builtin_trap();
+    // A port file cut inside a case is refused before any case is stored.
+    if (!r) {
+        if (store.count() != 0) __builtin_trap();
+        return 0;
+    }
+    if (r->cases != store.count()) __builtin_trap();
     std::string rec;
     for (std::int64_t n = 1; n <= store.count(); ++n) {
         if (store.isread(n, rec) != 1 || rec.size() != static_cast<std::size_t>(f.reclen)) __builtin_trap();
