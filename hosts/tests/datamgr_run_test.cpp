@@ -86,6 +86,21 @@ TEST(DataManagerRun, PortableToSaveFileAndBack) {
     }
 }
 
+// The instructions of a run that keeps the cases of data (three free-format
+// variables SEX, SIZE, TINY, grouped by group) in the save file a.sav and
+// the portable file a.por, both under the code VALUES.
+void save_and_port(HostRun& d, const std::string& data, const std::string& group) {
+    const std::string names = "/VARIABLE NAMES ARE SEX, SIZE, TINY.\n" + group + "/END\n";
+    d.write("v.dat", data);
+    d.write("run.inp",
+            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+            "/SAVE FILE IS 'a.sav'. NEW. CODE IS VALUES.\n" +
+                names +
+                "/PROBLEM TITLE IS 'PORT'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
+                "/SAVE FILE IS 'a.por'. NEW. CODE IS VALUES. PORT.\n" +
+                names + "/FINISH\n");
+}
+
 // The data manager reads its input through the package's save-file reader
 // and writes through its save-file writer: a save file and a portable file
 // with grouped codes, missing values and large and small numbers come out
@@ -94,17 +109,8 @@ TEST(DataManagerRun, PortableToSaveFileAndBack) {
 // writer's completion report.
 TEST(DataManagerRun, ReadsAndWritesThroughTheSaveFileRoutines) {
     DataStepRun d;
-    const std::string names =
-        "/VARIABLE NAMES ARE SEX, SIZE, TINY.\n/GROUP CODES(SEX) ARE 1, 2.\n"
-        "NAMES(SEX) ARE MALE, FEMALE.\n/END\n";
-    d.write("v.dat", "1 123456789 0.000123\n2 -7.5 *\n1 * 2.25\n2 42 -0.5\n");
-    d.write("run.inp",
-            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
-            "/SAVE FILE IS 'a.sav'. NEW. CODE IS VALUES.\n" +
-                names +
-                "/PROBLEM TITLE IS 'PORT'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
-                "/SAVE FILE IS 'a.por'. NEW. CODE IS VALUES. PORT.\n" +
-                names + "/FINISH\n");
+    save_and_port(d, "1 123456789 0.000123\n2 -7.5 *\n1 * 2.25\n2 42 -0.5\n",
+                  "/GROUP CODES(SEX) ARE 1, 2.\nNAMES(SEX) ARE MALE, FEMALE.\n");
     ASSERT_EQ(d.run(), 0) << d.read("run.out");
     for (const char* input : {"A.SAV'. CODE IS 'VALUES  '.", "A.POR'. PORT. CODE IS 'VALUES  '."}) {
         DataManagerRun x;
@@ -843,17 +849,9 @@ std::optional<std::string> pspp_dictionary(const HostRun& x, const std::string& 
 // transport file, are named in the listing as not kept.
 TEST(DataManagerRun, CategoryNamesBecomeValueLabels) {
     DataStepRun d;
-    const std::string names =
-        "/VARIABLE NAMES ARE SEX, SIZE, TINY.\n/GROUP CODES(SEX) ARE 1, 2.\n"
-        "NAMES(SEX) ARE MALE, FEMALE.\nCUTPOINTS(SIZE) ARE 0, 100.\nNAMES(SIZE) ARE LOW, MID, HIGH.\n/END\n";
-    d.write("v.dat", "1 123 0.5\n2 -7.5 *\n1 * 2.25\n");
-    d.write("run.inp",
-            "/PROBLEM TITLE IS 'SAVE'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
-            "/SAVE FILE IS 'a.sav'. NEW. CODE IS VALUES.\n" +
-                names +
-                "/PROBLEM TITLE IS 'PORT'.\n/INPUT VARIABLES ARE 3. FORMAT IS FREE. FILE IS 'v.dat'.\n"
-                "/SAVE FILE IS 'a.por'. NEW. CODE IS VALUES. PORT.\n" +
-                names + "/FINISH\n");
+    save_and_port(d, "1 123 0.5\n2 -7.5 *\n1 * 2.25\n",
+                  "/GROUP CODES(SEX) ARE 1, 2.\nNAMES(SEX) ARE MALE, FEMALE.\nCUTPOINTS(SIZE) ARE 0, 100.\n"
+                  "NAMES(SIZE) ARE LOW, MID, HIGH.\n");
     ASSERT_EQ(d.run(), 0) << d.read("run.out");
     bool skipped = false;
     for (const char* host : {"zolmdmpc", "zolmgrp4"}) {
