@@ -373,14 +373,20 @@ std::string form_name(std::string_view given, OutsideForm form) {
         if (fits) kept = n.size();
     }
     n.resize(kept);
-    if (form == OutsideForm::spss)
-        while (!n.empty() && (n.back() == '.' || n.back() == '_')) n.pop_back();
+    // Cut to 8 and, for SPSS, without its "." and "_" at the end: the name
+    // is then looked at as it will stand.
+    const auto cut = [form](std::string& name) {
+        name.resize(std::min<std::size_t>(name.size(), 8));
+        if (form == OutsideForm::spss)
+            while (!name.empty() && (name.back() == '.' || name.back() == '_')) name.pop_back();
+    };
+    cut(n);
     const bool starts =
         !n.empty() && (is_upper(static_cast<unsigned char>(n[0])) || (form == OutsideForm::sas && n[0] == '_'));
-    n = n.substr(0, 8);
-    if (!starts || (form == OutsideForm::spss && spss_reserved(n))) n = ("V" + n).substr(0, 8);
-    if (form == OutsideForm::spss)
-        while (n.back() == '.' || n.back() == '_') n.pop_back();
+    if (!starts || (form == OutsideForm::spss && spss_reserved(n))) {
+        n = "V" + n;
+        cut(n);
+    }
     return n;
 }
 

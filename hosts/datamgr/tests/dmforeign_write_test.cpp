@@ -46,16 +46,18 @@ TEST(OutsideWriter, NumberFormsGiveTheValueBack) {
 }
 
 // Names each form's readers take: SPSS wants a letter first and refuses
-// its own words; SAS takes "_" first. Names that meet after the change are
+// its own words, also one that a cut and the "_" at its end leave; SAS
+// takes "_" first. Names that meet after the change are
 // made different, and every changed name is noted, its control characters
 // shown.
 TEST(OutsideWriter, NamesEachFormTakes) {
-    const std::vector<std::string> given = {"_x",  "#a",        "@b",   "$c", "ALL",       "BY",        "1st", "x(1)",
-                                            "X_1", "M\x81ller", "a.b.", "ok", "\x1b]0;PW", "ABCDEFGHI", "X-1"};
+    const std::vector<std::string> given = {"_x",        "#a",        "@b",  "$c",        "ALL",  "BY",
+                                            "1st",       "x(1)",      "X_1", "M\x81ller", "a.b.", "ok",
+                                            "\x1b]0;PW", "ABCDEFGHI", "X-1", "OR______X"};
     const std::vector<std::string> spss = {"V_X",  "V_A",    "V_B", "V_C", "VALL",    "VBY",      "V1ST", "X_1",
-                                           "X_12", "M_LLER", "A.B", "OK",  "V__0_PW", "ABCDEFGH", "X_13"};
+                                           "X_12", "M_LLER", "A.B", "OK",  "V__0_PW", "ABCDEFGH", "X_13", "VOR"};
     const std::vector<std::string> sas = {"_X",   "_A",     "_B",  "_C", "ALL",    "BY",       "V1ST", "X_1",
-                                          "X_12", "M_LLER", "A_B", "OK", "__0_PW", "ABCDEFGH", "X_13"};
+                                          "X_12", "M_LLER", "A_B", "OK", "__0_PW", "ABCDEFGH", "X_13", "OR______"};
     for (const auto form : {dm::OutsideForm::spss, dm::OutsideForm::sas}) {
         std::vector<std::string> changed;
         const auto& want = form == dm::OutsideForm::spss ? spss : sas;
