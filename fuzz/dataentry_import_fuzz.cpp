@@ -35,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The error file is the import's own file (a device or a link under
     // its name is refused or replaced): it goes into a folder of its own.
     const auto r = importfile(in, f, store, data[0] & 0x80, fuzz_support::fuzz_folder("kiimportfuzz") + "/errfile.txt");
-    // A port file cut inside a case is refused before any case is stored.
+    // A port file cut inside a case is refused before any case is stored;
+    // nothing else is refused.
     if (!r) {
-        if (store.count() != 0) __builtin_trap();
+        if (!(data[0] & 0x80) || !r.message().starts_with("ends inside case ") || store.count() != 0) __builtin_trap();
         return 0;
     }
     if (r->cases != store.count()) __builtin_trap();
