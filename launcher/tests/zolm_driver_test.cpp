@@ -220,6 +220,19 @@ TEST(Driver, AFailedRunSaysSoOnTheErrors) {
                   "zolm: ZA ended with exit code 4; listing " + d.work.dir +
                       "/bad.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n");
         EXPECT_EQ(errors_of("ZA IN=example.inp OUT=good.out " + std::string(mode), 0), "");
+        // Appended to a listing that holds an older run's failure (and
+        // written afresh over one, under Overwrite): the line names this
+        // run's error.
+        for (const char* omode : {"2Omode", "3Omode"}) {
+            testkit::write_text(d.work.dir + "/ZOLM90.CFG", std::string("SETRUN : 2Input  1Output 1Rmode  2Vmode  ") +
+                                                                omode + "  0Unused 0Unused 0Unused\n");
+            testkit::write_text(d.work.dir + "/old.out", " *** FAILURE *** AN OLDER RUN\n");
+            EXPECT_EQ(errors_of("ZA IN=bad.inp OUT=old.out " + std::string(mode), 4),
+                      "zolm: ZA ended with exit code 4; listing " + d.work.dir +
+                          "/old.out: ***  ERROR  *** INPUT FILE DOES NOT EXIST.\n")
+                << omode;
+        }
+        std::filesystem::remove(d.work.dir + "/ZOLM90.CFG");
         const std::string refused = errors_of("ZA IN=example.inp OUT=example.inp " + std::string(mode), 4);
         EXPECT_EQ(
             refused.rfind("zolm90: Output example.inp is the input file: nothing ran, the file is unchanged.\n", 0), 0u)
