@@ -137,13 +137,17 @@ namespace {
 // Takes the lock on file (its links followed, so that runs reaching one
 // file by different names take turns), waiting up to wait seconds while
 // another program holds it. True when held, or when it cannot be made at
-// all (the file is then used as before, unlocked). on_wait is told once,
-// as soon as it must wait.
+// all, or when file is not a regular file (it is then used as before,
+// unlocked). on_wait is told once, as soon as it must wait.
 bool take_lock(kit::WorkLock& lock, const std::string& file, int wait,
                const std::function<void(const std::string&)>& on_wait) {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(file), ec);
     const std::string target = ec || p.empty() ? file : p.string();
+    // Only a file's writers take turns: a device (the null device, the
+    // terminal) or a FIFO is written straight through by each.
+    struct stat kind {};
+    if (::stat(target.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)) return true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
     bool told = false;
     for (;;) {

@@ -78,17 +78,15 @@ bool pc_open_listing(std::string_view name) {
     if (l.empty()) return false;
     units::OpenSpec spec;
     spec.file = l;
-    spec.status = units::Status::Old;
+    // Made when it is not there, appended to when it is (also when another
+    // run made it meanwhile): never written over from its start.
+    spec.status = units::Status::Unknown;
     spec.append = true;
     spec.carriage_control = true;
     // Another run appending its listing to the same file goes first; the
     // console says so at once.
     spec.lock_wait = units::kAppendLockWait;
     spec.on_wait = [](const std::string& message) { services().console.line(" " + message); };
-    if (run_units().open(units::kConsoleUnit, spec) == 0) return true;
-    // A file made meanwhile by another run (it held the lock) is appended
-    // to as well, never written over from its start.
-    spec.status = units::Status::Unknown;
     return run_units().open(units::kConsoleUnit, spec) == 0;
 }
 

@@ -640,3 +640,26 @@ TEST(UnitsLock, AnOpenThatMustWaitSaysSoAtOnce) {
 
 }  // namespace
 }  // namespace zolm::units
+
+namespace zolm::units {
+namespace {
+
+// A device appended to by several runs at once is written straight
+// through: no lock is taken beside it, none is waited for.
+TEST(UnitsLock, ADeviceIsNeverLocked) {
+    OpenSpec spec;
+    spec.file = "/dev/null";
+    spec.status = Status::Old;
+    spec.append = true;
+    spec.lock_wait = 1;
+    bool told = false;
+    spec.on_wait = [&](const std::string&) { told = true; };
+    Units u;
+    EXPECT_EQ(u.open(30, spec), IOS_OK);
+    EXPECT_FALSE(fs::exists(kit::WorkLock::lock_name("/dev/null")));
+    EXPECT_FALSE(told);
+    EXPECT_EQ(u.close(30), IOS_OK);
+}
+
+}  // namespace
+}  // namespace zolm::units
