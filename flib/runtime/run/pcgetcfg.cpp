@@ -166,7 +166,9 @@ void format_error(const CfgFormatError& e, std::string_view dir) {
 std::optional<std::string> read_file(const std::string& name) {
     auto local = kit::resolve_name(name);
     if (!local) return std::nullopt;
-    return kit::read_regular_file(*local, kMaxCfgBytes + 1);
+    // Room for a byte-order mark, which does not count, and one byte more:
+    // a text past the limit is told as such.
+    return kit::read_regular_file(*local, kMaxCfgBytes + 4);
 }
 
 bool exists(const std::string& name) { return kit::resolve_name(name).has_value(); }

@@ -187,6 +187,21 @@ TEST(HostConfig, MalformedLineGivesTheWarningAndStandardSettings) {
     }
 }
 
+// A file past the size limit is told as such with or without a byte-order
+// mark at its start: its last line is never taken cut short (here a folder
+// that would still be a good setting without its last letters).
+TEST(HostConfig, AFileTooLargeIsToldWithItsByteOrderMark) {
+    CfgRun r;
+    std::string text;
+    for (int i = 0; i < 655; ++i) text += "#" + std::string(98, 'c') + "\n";
+    const std::size_t limit = 64 * 1024;
+    text += "OUTPATH:/" + std::string(limit + 2 - text.size() - 9, 'd');
+    r.cwd.write("ZOLM90.CFG", "\xEF\xBB\xBF" + text);
+    r.run();
+    EXPECT_NE(r.cap.console.find("Line #: 656  Tag: OUTPATH:"), std::string::npos) << r.cap.console;
+    EXPECT_EQ(trimmed(pcstuff().OUTPATH).find("ddd"), std::string::npos);
+}
+
 TEST(HostConfig, ZolmcfgNamingAMissingFile) {
     CfgRun r;
     ScopedEnv env("ZOLMCFG", r.cwd.dir() + "conf/mine.cfg");
