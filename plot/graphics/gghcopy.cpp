@@ -120,8 +120,10 @@ bool GGFLUSH(bool topost) {
             if (!last.empty()) told.push_back(last);
         } else if (!last.empty()) {
             told.push_back(g.Qexport ? last : "Not printed: " + last);
-        } else if (!g.Qexport && ggluns().Kpdev == 3) {
-            told.push_back("The plot was printed.");  // a good print is said as a failed one is
+        } else if (capture && !g.Qexport && ggluns().Kpdev == 3) {
+            // A good print is said as a failed one is; without devout's
+            // words (no file to catch them) nothing is claimed.
+            told.push_back("The plot was printed.");
         }
     }
     // Each message broken into rows between words, so that a file's name
