@@ -48,13 +48,14 @@ int HpglLineType(int style) {
 void DashWalker::SetStyle(int style, int step) {
     pattern_ = DashPattern(style);
     step_ = step < 1 ? 1 : step;
+    period_ = std::accumulate(pattern_.begin(), pattern_.end(), 0L) * step_;
 }
 
 bool DashWalker::On() {
     if (pattern_.empty()) return true;
-    const long period = std::accumulate(pattern_.begin(), pattern_.end(), 0L) * step_;
-    long p = at_++ % period;
-    if (at_ >= period) at_ = 0;
+    // The place along the pattern carries over from the style before.
+    if (at_ >= period_) at_ %= period_;
+    long p = at_++;
     for (std::size_t i = 0; i < pattern_.size(); ++i) {
         const long len = static_cast<long>(pattern_[i]) * step_;
         if (p < len) return i % 2 == 0;

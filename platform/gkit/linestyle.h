@@ -32,7 +32,8 @@ public:
 private:
     std::span<const std::uint8_t> pattern_;
     int step_ = 1;
-    long at_ = 0;  // pixels along the pattern
+    long period_ = 0;  // pixels of the whole pattern
+    long at_ = 0;      // pixels along the pattern
 };
 
 }  // namespace zolm::gkit
