@@ -355,9 +355,11 @@ private:
     bool axes_shared() const {
         const int n = std::min<int>(m_.nplot, static_cast<int>(pindex_.size()));
         std::vector<PXHEADER> h(static_cast<std::size_t>(std::max(n, 0)));
-        for (int k = 0; k < n; ++k)
-            if (!read_header_record(pindex_[static_cast<std::size_t>(k)], h[static_cast<std::size_t>(k)]))
+        for (int k = 0; k < n; ++k) {
+            const std::int16_t plot = pindex_[static_cast<std::size_t>(k)];
+            if (plot < 1 || plot > pxglobal().Maxplt || !read_header_record(plot, h[static_cast<std::size_t>(k)]))
                 return true;  // reported when the frame is drawn
+        }
         for (int k = 0; k < n; ++k) {
             const PXHEADER& p = h[static_cast<std::size_t>(k)];
             const PXHEADER& column = h[static_cast<std::size_t>(k % m_.maxppx)];
