@@ -145,12 +145,13 @@ std::int32_t needed_decimals(double v) { return shortest_decimals(v, true, 9); }
 // The decimals that give the source's own value back: those of its
 // shortest form that reads back as the same double.
 std::int32_t own_decimals(double v) {
+    if (!std::isfinite(v)) return 0;
     char b[64];
     const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
-    if (r.ec != std::errc()) return shortest_decimals(v, false, 17);
     // d.ddde+X: the significant digits and the power of ten of the first.
     const std::string_view t(b, static_cast<std::size_t>(r.ptr - b));
     const auto e = t.find('e');
+    if (r.ec != std::errc() || e == std::string_view::npos) return 0;
     int exp10 = 0;
     std::from_chars(t.data() + e + (t[e + 1] == '+' ? 2 : 1), t.data() + t.size(), exp10);
     std::size_t significant = 0;
