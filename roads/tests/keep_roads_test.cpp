@@ -394,11 +394,22 @@ TEST(KeepRoads, SavesWriteFilesOfTheirOwnKind) {
         h.write("plot.dat", "   1 2.1\n   2 3.9\n   3 6.2\n   4 7.8\n");
         const std::string file = std::string(c.paragraph).substr(15, 7);
         h.write(file, "");  // an empty file is taken as the kind's own
+        std::size_t first = 0;
         for (const char* paragraph : {c.paragraph, c.second}) {
             h.write("run.inp", plot + paragraph + "\n/END\n/FINISH\n");
             EXPECT_EQ(h.run(), 0) << h.console << h.read("run.out");
-            EXPECT_FALSE(h.read(file).empty());
             EXPECT_NE(h.read("run.out").find("FILE HAS BEEN COMPLETED."), std::string::npos) << h.read("run.out");
+            const std::size_t size = h.read(file).size();
+            if (first == 0) {
+                EXPECT_GT(size, 0u);
+                first = size;
+            } else if (const std::string second = c.second; second.find("NEW") == std::string::npos &&
+                                                            second.find("PORT") == std::string::npos &&
+                                                            second.find("FORMAT") == std::string::npos) {
+                EXPECT_GT(size, first) << "a data set added to the save file";
+            } else {
+                EXPECT_EQ(size, first) << "replaced, not added to";
+            }
         }
     }
 }
