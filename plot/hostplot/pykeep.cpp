@@ -127,15 +127,25 @@ bool copy_plots(PlotFileOutput& out, std::int32_t base, std::span<const std::int
 }
 
 // The plots first..Maxplt that the run's plot file could not take, written
-// into a new file of their own; its name, empty when that failed too.
-std::string keep_elsewhere(const std::string& name, std::int32_t first) {
+// into a new file of their own; its name, empty when that failed too (why
+// goes to why).
+std::string keep_elsewhere(const std::string& name, std::int32_t first, std::string& why) {
     const std::string spare = spare_name(name);
-    if (spare.empty() || first > pxglobal().Maxplt) return {};
+    if (first > pxglobal().Maxplt) return {};
+    if (spare.empty()) {
+        why = "no free name for a file of their own beside it";
+        return {};
+    }
     PlotFileOutput out;
-    if (!out.begin_new(kPlotKeepUnit, spare)) return {};
+    if (const kit::Status begun = out.begin_new(kPlotKeepUnit, spare); !begun) {
+        why = begun.message;
+        return {};
+    }
     std::int32_t last = 0;
     const bool ok = copy_plots(out, 0, {}, first, kKeepAll, true, spare, last);
-    return out.finish(ok).ok ? spare : std::string();
+    const kit::Status done = out.finish(ok);
+    if (!done) why = done.message.empty() ? "cannot write " + shown_name(spare) : done.message;
+    return done ? spare : std::string();
 }
 
 // The listing's lines on the problem's plots once the keep is over: the
@@ -143,11 +153,12 @@ std::string keep_elsewhere(const std::string& name, std::int32_t first) {
 // keep were `base`, the problem's first plot was `first` of the work
 // files), or that they were not added, why, and where they are instead.
 void settle_claims(bool written, std::int32_t base, std::int32_t first, const std::string& name,
-                   const std::string& reason, const std::string& spare) {
+                   const std::string& reason, const std::string& spare, const std::string& spare_why) {
     std::vector<Claim> mine;
     std::swap(mine, claims());
     if (!written) {
-        const std::string where = spare.empty() ? " THEY COULD NOT BE KEPT IN ANY FILE."
+        const std::string where = spare.empty() ? " THEY COULD NOT BE KEPT IN ANY FILE" +
+                                                      (spare_why.empty() ? std::string() : ": " + spare_why) + "."
                                                 : " THEY ARE KEPT IN PLOT FILE " + shown_name(spare) + " INSTEAD.";
         LINUP(4, 0);
         listing_line("");
@@ -313,18 +324,21 @@ bool PXKEEP(std::string_view file, std::span<const std::int16_t> list, std::int1
             run_plot_lock().release();
             // Plots the run's plot file did not take are kept in a file of
             // their own, and the listing says where.
-            const std::string spare = written ? std::string() : keep_elsewhere(name, first);
+            std::string spare_why;
+            const std::string spare = written ? std::string() : keep_elsewhere(name, first, spare_why);
             // Plots not kept where they were to go make the run end as a
             // failure.
             if (!written) {
                 note_lost_output("The plots of this problem were not kept in " + shown_name(name) + ": " + reason +
-                                 (spare.empty() ? std::string(" (nor in any other file)")
+                                 (spare.empty() ? " (nor in any other file" +
+                                                      (spare_why.empty() ? std::string() : ": " + spare_why) + ")"
                                                 : " (they are in " + shown_name(spare) + ")"));
                 if (pcstuff().RUNMODE == 2)
-                    console_line(spare.empty() ? " The plots could not be kept in any file."
+                    console_line(spare.empty() ? " The plots could not be kept in any file" +
+                                                     (spare_why.empty() ? std::string() : ": " + spare_why) + "."
                                                : " The plots are kept in " + shown_name(spare) + " instead.");
             }
-            settle_claims(written, base, first, name, reason, spare);
+            settle_claims(written, base, first, name, reason, spare, spare_why);
         }
     }
 

@@ -173,6 +173,23 @@ TEST_F(PyKeepTest, ABatchKeepSaysWhyWithoutAScreen) {
     EXPECT_EQ(trimmed(read.plots[0].Title), "Plot 3");
 }
 
+// When no file of their own can take the plots either, the run says why.
+TEST_F(PyKeepTest, ASpareThatCannotBeMadeSaysWhy) {
+    pcstuff().RUNMODE = 2;
+    write(std::vector<std::uint8_t>(before.begin(), before.end() - 34));
+    // Every name a file of their own could have is taken, beside the plot
+    // file and in the current directory (the same folder here).
+    const auto was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (int k = 1; k <= 99; ++k)
+        testkit::write_text(dir / ("run-notkept" + (k > 1 ? "-" + std::to_string(k) : std::string()) + ".plt"), "");
+    hostplot::keep_problem_plots();
+    std::filesystem::current_path(was);
+    EXPECT_EQ(lost_output(), std::vector<std::string>{"The plots of this problem were not kept in " + path +
+                                                      ": Plot file has no end-of-file record. (nor in any other file: "
+                                                      "no free name for a file of their own beside it)"});
+}
+
 // The listing's line on a plot of the problem is written by the keep: with
 // the number the plot got in the file, or, when the file took nothing, the
 // words that the plots were not added, why, and where they are.
