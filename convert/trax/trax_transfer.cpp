@@ -128,9 +128,16 @@ TransferResult ThroughDataManager(const TransferRequest& r, TransferState& state
         SourceNotes(kit::resolve_name(r.source_name).value_or(r.source_name), r.source_code, r.target_code);
     if (!notes.empty()) {
         const auto path = kit::local_name(kListingFile);
-        std::string text = path ? kit::read_regular_file(*path).value_or(std::string()) : std::string();
-        for (const std::string& n : notes) text += " *** NOTE *** " + Shown(n) + "\n";
-        if (const kit::Status listed = WriteListing(text); !listed) {
+        std::optional<std::string> text = path ? kit::read_regular_file(*path) : std::optional<std::string>();
+        // A listing that cannot be read back is left as it is: the notes
+        // are shown beside it, and why.
+        kit::Status listed = kit::Status::failure("Cannot read the listing " + std::string(kListingFile) +
+                                                  ": the notes are not added to it.");
+        if (text) {
+            for (const std::string& n : notes) *text += " *** NOTE *** " + Shown(n) + "\n";
+            listed = WriteListing(*text);
+        }
+        if (!listed) {
             std::vector<std::string> details = ListingDetails();
             details.insert(details.end(), notes.begin(), notes.end());
             details.push_back(listed.message);
