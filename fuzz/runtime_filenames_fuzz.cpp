@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 
 namespace {
-
-std::string_view rtrim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
@@ -33,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zolm::FNSPLIT(path, drive, dir, name, type);
         // The parts put together give the name in local form again.
         check(drive.empty());
-        check(dir + name + type == zolm::kit::dos_to_local(zolm::kit::typed_to_local(rtrim(path))));
+        check(dir + name + type == zolm::kit::dos_to_local(zolm::kit::typed_to_local(zolm::kit::trim_right(path))));
         check(dir.empty() || dir.back() == '/');
         check(name.find('/') == std::string::npos && type.find('/') == std::string::npos);
         check(type.empty() || type.front() == '.');
@@ -47,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Nothing typed and no default name gives a blank result.
     std::string d, dir, name, type;
     zolm::FNSPLIT(defaults, d, dir, name, type);
-    if (name.empty() && rtrim(typed).empty()) check(ok && result.empty());
+    if (name.empty() && zolm::kit::trim_right(typed).empty()) check(ok && result.empty());
     return 0;
 }

@@ -9,23 +9,13 @@
 #include "flib/runtime/base/pcstuff.h"
 #include "flib/runtime/run/pcgetcfg.h"
 #include "menu/pcmakcfg.h"
+#include "platform/kit/base/trim.h"
 #include "sx/core/sxscreen.h"
 #include "sx/core/sxtext.h"
 
 namespace zolm {
 
 namespace {
-
-std::string_view rtrim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim(std::string_view s) {
-    s = rtrim(s);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
 
 // The current directory as the default of an expansion.
 std::string cwd_default() { return trimmed(pcstuff().CWD); }
@@ -38,7 +28,7 @@ constexpr std::size_t kTypeWidth = 4;
 }  // namespace
 
 bool mx_setting_name(std::string_view typed, std::size_t width, std::string& stored) {
-    const std::string_view t = trim(typed);
+    const std::string_view t = kit::trim(typed);
     if (t.empty()) {
         stored.clear();
         return true;
@@ -66,7 +56,7 @@ bool mx_setting_dir(std::string_view typed, std::string& stored) {
 }
 
 bool mx_setting_type(std::string_view typed, std::string& stored) {
-    const std::string_view t = trim(typed);
+    const std::string_view t = kit::trim(typed);
     std::string out(t);
     if (!out.empty() && out.front() != '.') out.insert(out.begin(), '.');
     if (out.size() > kTypeWidth) return false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/kit/base/trim.h"
 #include "testkit/files.h"
 
 namespace testkit {
@@ -18,11 +19,6 @@ constexpr int kScreenRows = 25;
 // name inside dir unless it is absolute.
 std::string run_file(const ProgramRun& run, const std::string& name) {
     return !name.empty() && name.front() == '/' ? name : run.dir + "/" + name;
-}
-
-std::string trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
 }
 
 }  // namespace
@@ -163,11 +159,11 @@ std::string ScreenDump::row(int r) const {
     return rows[static_cast<std::size_t>(r)];
 }
 
-std::string ScreenDump::trimmed_row(int r) const { return trimmed(row(r)); }
+std::string ScreenDump::trimmed_row(int r) const { return std::string(zolm::kit::trim_right(row(r))); }
 
 std::string ScreenDump::text() const {
     std::string out;
-    for (const std::string& r : rows) out += trimmed(r) + "\n";
+    for (const std::string& r : rows) out += std::string(zolm::kit::trim_right(r)) + "\n";
     return out;
 }
 

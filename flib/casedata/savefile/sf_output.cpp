@@ -14,6 +14,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
@@ -26,8 +27,8 @@ constexpr std::int32_t kSaveKind = 5;
 
 // The console's line at the end of the run for a save file not written.
 void note_unwritten(const std::string& name, std::string_view how, const std::string& reason) {
-    note_lost_output("The save file " + flunit_detail::rtrim(name) + " was not written" + std::string(how) + ": " +
-                     reason);
+    note_lost_output("The save file " + std::string(kit::trim_right(name)) + " was not written" + std::string(how) +
+                     ": " + reason);
 }
 
 // The file the lock is taken on: the save file with its links followed, so

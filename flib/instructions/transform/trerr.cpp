@@ -12,6 +12,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/listing.h"
 #include "platform/kit/base/cp437.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
 
@@ -31,11 +32,6 @@ std::int32_t message_number(const std::string& line) {
         if (line[i] >= '0' && line[i] <= '9') n = n * 10 + (line[i] - '0');
     }
     return n;
-}
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
 }
 
 // Lists the message lines of the error; false on a read error.
@@ -90,7 +86,7 @@ void list_messages(std::int32_t error, const Name8& para) {
             line.replace(22, 8, para.data(), 8);
         }
         if (n == error) printing = true;
-        listing_line(rtrim(line));
+        listing_line(std::string(kit::trim_right(line, " \t")));
         ++pcunits().page_lines();
     }
     u.close(unit);

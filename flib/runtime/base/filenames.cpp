@@ -1,5 +1,6 @@
 #include "flib/runtime/base/filenames.h"
 
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/names.h"
 
@@ -7,16 +8,11 @@ namespace zolm {
 
 namespace {
 
-std::string_view rtrim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 bool ends_with_separator(std::string_view s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 
 // A directory part in local form, ending with "/" unless it is blank.
 std::string as_directory(std::string_view dir) {
-    std::string d = kit::dos_to_local(kit::typed_to_local(rtrim(dir)));
+    std::string d = kit::dos_to_local(kit::typed_to_local(kit::trim_right(dir)));
     if (!d.empty() && d.back() != '/') d += '/';
     return d;
 }
@@ -39,7 +35,7 @@ void FNSPLIT(std::string_view path, std::string& drive, std::string& directory, 
     type.clear();
     // A leading drive is dropped; "\" becomes "/"; letters typed on the
     // screens (CP437 bytes) become UTF-8, as the file system names them.
-    const std::string local = kit::dos_to_local(kit::typed_to_local(rtrim(path)));
+    const std::string local = kit::dos_to_local(kit::typed_to_local(kit::trim_right(path)));
     const std::size_t slash = local.rfind('/');
     std::size_t start = 0;
     if (slash != std::string::npos) {
@@ -63,7 +59,7 @@ bool FULSPEC(std::string_view typed, std::string& result, std::string_view /*dri
     // Base directory: an absolute default directory, else the current
     // directory with a relative default directory after it.
     std::string base;
-    if (absolute(rtrim(directory))) {
+    if (absolute(kit::trim_right(directory))) {
         base = as_directory(directory);
     } else {
         std::string cdrive;
@@ -77,8 +73,8 @@ bool FULSPEC(std::string_view typed, std::string& result, std::string_view /*dri
     else dir = tdir;
     if (!ends_with_separator(dir)) dir += '/';
 
-    if (tname.empty()) tname = rtrim(name);
-    if (ttype.empty()) ttype = rtrim(type);
+    if (tname.empty()) tname = kit::trim_right(name);
+    if (ttype.empty()) ttype = kit::trim_right(type);
 
     result = dir + tname + ttype;
     if (result.size() > kFileSpecWidth) {
@@ -91,7 +87,7 @@ bool FULSPEC(std::string_view typed, std::string& result, std::string_view /*dri
 bool FNEXPAND(std::string_view typed, std::string_view defaults, std::string& result) {
     std::string drive, dir, name, type;
     FNSPLIT(defaults, drive, dir, name, type);
-    const std::string_view t = rtrim(typed);
+    const std::string_view t = kit::trim_right(typed);
     if (name.empty() && t.empty()) {
         result.clear();
         return true;

@@ -10,6 +10,7 @@
 #include "flib/runtime/run/flunit.h"
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/names.h"
 
 namespace zolm {
@@ -81,7 +82,7 @@ bool check_name(std::string& name) {
         h.screen_write(">");
         std::optional<std::string> line = h.keyboard_line();
         if (!line) return false;
-        name = rtrim(*line);
+        name = kit::trim_right(*line);
     }
     if (name.size() > kFileSpecWidth) {
         GETSEM(3, kFileSpecTooLong);
@@ -200,7 +201,7 @@ bool open_kind(std::string& name, std::int32_t kind, std::int32_t form, std::int
     unit = -1;
     const bool was_open = t.open[i] == 1;
     const std::int32_t old_unit = t.unit[i];
-    name = rtrim(name);
+    name.resize(kit::trim_right(name).size());
     if (kind >= 3 && kind != 13 && kind < kFirstPoolKind && !check_name(name)) return false;
 
     std::int32_t shared = 0;  // the data kind whose unit this kind shares

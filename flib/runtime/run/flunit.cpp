@@ -15,6 +15,7 @@
 #include "flib/runtime/run/flunit_detail.h"
 #include "flib/runtime/run/listing.h"
 #include "flib/runtime/run/services.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/files.h"
 #include "platform/kit/files/names.h"
 #include "platform/units/iostat.h"
@@ -58,12 +59,6 @@ void close_entry(std::int32_t k) {
 }  // namespace
 
 namespace flunit_detail {
-
-std::string rtrim(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return std::string(s.substr(0, n));
-}
 
 std::string int_field(std::int32_t v, int w) {
     std::string s = std::to_string(v);
@@ -173,7 +168,7 @@ void FLSOPN(std::int32_t form, std::int32_t& unit) {
     t.form[i] = form;
     t.defunit[i] = -1;
     t.open[i] = 1;
-    t.name[i] = rtrim(t.scrpath) + "ZOLTM" + digits + rtrim(t.scrtype);
+    t.name[i] = std::string(kit::trim_right(t.scrpath)) + "ZOLTM" + digits + std::string(kit::trim_right(t.scrtype));
     t.path[i].clear();
 }
 
@@ -260,12 +255,12 @@ bool skip_rest_of_run() {
     return skipped;
 }
 
-void FLQXST(std::string_view name, bool& exists) { exists = kit::file_exists(rtrim(name)); }
+void FLQXST(std::string_view name, bool& exists) { exists = kit::file_exists(kit::trim_right(name)); }
 
 void FLQOPN(std::string_view name, bool& open, std::int32_t& unit) {
     open = false;
     unit = -1;
-    const std::string key = file_key(rtrim(name));
+    const std::string key = file_key(kit::trim_right(name));
     if (key.empty()) return;
     const FLUNIT& t = flunit();
     for (std::int32_t k = 1; k <= t.count; ++k) {
@@ -296,7 +291,7 @@ void FLQUOP(std::int32_t unit, bool& open) { open = open_entry_on_unit(unit) != 
 void FLQISO(std::string_view name, std::int32_t mode, std::int32_t kind, std::int32_t& status, std::int32_t& unit) {
     status = -1;
     if (!data_kind(kind) || !valid_kind(kind)) return;
-    const std::string key = file_key(rtrim(name));
+    const std::string key = file_key(kit::trim_right(name));
     if (key.empty()) return;
     FLUNIT& t = flunit();
     for (std::int32_t k : {4, 5, 8}) {
@@ -326,7 +321,9 @@ void FLTNAM(std::int32_t kind, std::string& name) {
 
 void IPCLUN(std::int32_t& unit, std::int32_t kind) { unit = valid_kind(kind) ? flunit().unit[flunit().at(kind)] : -1; }
 
-void FLPRNT(std::string_view name) { direct_lines({" FILE NAME IS     " + rtrim(shown_name(name))}); }
+void FLPRNT(std::string_view name) {
+    direct_lines({" FILE NAME IS     " + std::string(kit::trim_right(shown_name(name)))});
+}
 
 void FLTPRT(std::int32_t kind) {
     std::string name;

@@ -8,8 +8,6 @@
 
 namespace zolm::flunit_detail {
 
-// The text without trailing blanks.
-std::string rtrim(std::string_view s);
 // An integer right-justified in w columns; asterisks when it does not fit.
 std::string int_field(std::int32_t v, int w);
 // Lines written to the listing with their own output statements: reserved

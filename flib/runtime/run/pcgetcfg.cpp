@@ -12,6 +12,7 @@
 #include "flib/runtime/run/pcconsole.h"
 #include "flib/runtime/run/pcfiles.h"
 #include "platform/kit/base/shown.h"
+#include "platform/kit/base/trim.h"
 #include "platform/kit/files/bytesource.h"
 #include "platform/kit/files/environ.h"
 #include "platform/kit/files/files.h"
@@ -35,11 +36,6 @@ bool names_tag(std::string_view tag) {
 }
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
-
-std::string rtrim(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
-    return std::string(s);
-}
 
 // The drive and directory part of a file name ("" when it has none).
 std::string directory_of(std::string_view name) {
@@ -177,7 +173,7 @@ bool exists(const std::string& name) { return kit::resolve_name(name).has_value(
 
 void pc_standard_settings(std::string_view dir) {
     PCSTUFF& s = pcstuff();
-    std::string d = rtrim(dir);
+    std::string d(kit::trim_right(dir, " \r"));
     put_text(s.PRINTER, "PRN");
     put_text(s.INPTYPE, ".INP");
     put_text(s.OUTTYPE, ".OUT");
@@ -221,7 +217,8 @@ std::optional<CfgFormatError> pc_read_config(std::string_view text) {
         if (!line.empty() && line.front() == '#') continue;
         std::string tag(line.substr(0, std::min<std::size_t>(8, line.size())));
         tag.resize(8, ' ');
-        std::string value = line.size() > 8 ? rtrim(line.substr(8)) : std::string{};
+        std::string value =
+            line.size() > 8 ? std::string(kit::trim_right(std::string_view(line).substr(8), " \r")) : std::string{};
         if (value.size() > (names_tag(tag) ? kit::kMaxPathName : kCfgValueWidth)) return CfgFormatError{number, tag};
         if (value.starts_with("CWD:")) value.erase(0, 4);
         if (value.starts_with("HOME:")) value = home + value.substr(5);
