@@ -241,6 +241,29 @@ Status copy_to_own_file(std::string_view from, std::string_view to) {
     return copy_file(from, to);
 }
 
+namespace {
+
+std::set<std::string>& person_names() {
+    static auto& names = *new std::set<std::string>;  // never destroyed, as owned_names()
+    return names;
+}
+
+}  // namespace
+
+void person_file(const std::string& path) {
+    if (path.empty()) return;
+    const std::string name = directory_resolved(absolute_name(path));
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    person_names().insert(name);
+}
+
+bool is_person_file(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string name = directory_resolved(absolute_name(path));
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    return person_names().count(name) != 0;
+}
+
 bool owned_work_file(const std::string& path) {
     if (path.empty()) return false;
     std::lock_guard<std::mutex> hold(g_owned_mutex);
@@ -293,6 +316,17 @@ Status open_work_file(const std::string& path, File& file) {
 int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace) {
     return sweep_matching(dir, grace, [&](const std::string& name) {
         if (!name.ends_with(kind.suffix)) return false;
+        if (kind.digits) {
+            // prefix, then digits up to the suffix.
+            const std::string_view n(name);
+            if (n.size() <= kind.suffix.size()) return false;
+            const std::string_view stem = n.substr(0, n.size() - kind.suffix.size());
+            const std::size_t last = stem.find_last_not_of("0123456789");
+            const std::size_t first_digit = last == std::string_view::npos ? 0 : last + 1;
+            if (first_digit == stem.size() || first_digit < kind.prefix.size()) return false;
+            if (first_digit > kind.prefix.size() && !kind.after_any) return false;
+            return stem.substr(first_digit - kind.prefix.size(), kind.prefix.size()) == kind.prefix;
+        }
         const std::size_t unique = kind.prefix.size() + 6 + kind.suffix.size();
         if (name.size() < unique) return false;
         const std::size_t lead = name.size() - unique;
@@ -322,9 +356,25 @@ std::vector<StaleKind>& own_kinds() {
     return k;
 }
 
+// The kinds the program's modules declare (ScratchKind): filled before
+// main, read after.
+std::vector<StaleKind>& declared_kinds() {
+    static auto& k = *new std::vector<StaleKind>;  // never destroyed
+    return k;
+}
+
 }  // namespace
 
+ScratchKind::ScratchKind(StaleKind kind) { declared_kinds().push_back(kind); }
+
 void sweep_own_at_start(std::span<const StaleKind> kinds) { own_kinds().assign(kinds.begin(), kinds.end()); }
+
+int sweep_scratch_folder(const std::string& dir, int grace) {
+    int removed = 0;
+    for (const StaleKind& k : own_kinds()) removed += sweep_stale_files(dir, k, grace);
+    for (const StaleKind& k : declared_kinds()) removed += sweep_stale_files(dir, k, grace);
+    return removed;
+}
 
 void sweep_at_start() {
     static std::once_flag once;
@@ -335,7 +385,7 @@ void sweep_at_start() {
         // ("zolm-DEVICE-XXXXXX.prn") is the user's and stays.
         const std::string tmp = temp_directory();
         sweep_stale_files(tmp, StaleKind{"zolmprint-", ".txt"});
-        for (const StaleKind& k : own_kinds()) sweep_stale_files(tmp, k);
+        sweep_scratch_folder(tmp);
     });
 }
 

@@ -86,6 +86,14 @@ private:
 
 // Whether path names a file this program holds a WorkLock on.
 bool owned_work_file(const std::string& path);
+// Marks path (a local path), a file this program holds or is about to hold
+// by a WorkLock, as one the person keeps (a data file, a plot file) rather
+// than a work file: a rewrite that makes it anew gives it the mode the
+// person's umask gives (0644 under the usual one), where a new work file,
+// which may hold text not yet saved, is made 0600.
+void person_file(const std::string& path);
+// Whether path was marked so.
+bool is_person_file(const std::string& path);
 // Whether a rewrite of path replaces a link under its name (a file being
 // written by rewrite_own_file or copy_to_own_file).
 bool replaces_links(const std::string& path);
@@ -116,6 +124,9 @@ struct StaleKind {
     std::string_view prefix;
     std::string_view suffix;
     bool after_any = false;
+    // A run of decimal digits, of any length, stands in place of the six
+    // characters (a pool file numbered by its program's counter).
+    bool digits = false;
 };
 // Sweeps the files of one kind from dir as above.
 int sweep_stale_files(const std::string& dir, const StaleKind& kind, int grace = 5);
@@ -130,10 +141,28 @@ int sweep_stale_rewrites(const std::string& dir, int grace = 5);
 // else. The names stay the program's: the kit knows only its own.
 void sweep_own_at_start(std::span<const StaleKind> kinds);
 
+// Declares, beside the code that makes them, the kind of names a module
+// gives the scratch files it makes in the temporary directory: the start
+// sweep of every program built with the module takes what a killed run of
+// it left, so the sweep follows what a program makes rather than a list
+// kept in its main. A namespace-scope object:
+//   const kit::ScratchKind kPoolFiles{{"PMF", ".TMP", false, true}};
+class ScratchKind {
+public:
+    explicit ScratchKind(StaleKind kind);
+};
+
+// Sweeps dir (a scratch folder other than the temporary directory, such as
+// the one the configuration names) of the stale files of every kind the
+// program makes (ScratchKind, sweep_own_at_start). Returns how many were
+// removed.
+int sweep_scratch_folder(const std::string& dir, int grace = 5);
+
 // What a start sweeps, once per program (the kit calls it when the screen
 // opens): stale new files and locks in the working directory, and the
-// stale scratch files of the kit's own kinds and of the kinds the program
-// named (sweep_own_at_start) in the temporary directory.
+// stale scratch files of the kit's own kinds, of the kinds the program
+// named (sweep_own_at_start) and of those its modules declare
+// (ScratchKind) in the temporary directory.
 void sweep_at_start();
 
 // A file name handed to another program as an argument: a name beginning
