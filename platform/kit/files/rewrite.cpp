@@ -199,6 +199,8 @@ Status SafeRewrite::commit() {
     sync_directory(directory_of(target_));
     active_ = false;
     temp_.clear();
+    // A file this program holds stays held as the new file.
+    renew_holds(target_);
     return Status::success();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/kit/files/workfile.h"
 
+#include "platform/kit/files/holders.h"
+#include "platform/kit/files/holdinode.h"
 #include "platform/kit/files/lockfile.h"
 #include "platform/kit/files/names.h"
 #include "platform/kit/files/rewrite.h"
@@ -102,8 +104,25 @@ bool hold_file(int fd) { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; 
 
 // ------------------------------------------------ WorkLock
 
+namespace {
+
+// The locks this program holds, for renew_holds (never destroyed, as
+// owned_names()).
+std::set<WorkLock*>& live_locks() {
+    static auto& locks = *new std::set<WorkLock*>;
+    return locks;
+}
+
+}  // namespace
+
 WorkLock::WorkLock(WorkLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)), lock_(std::move(other.lock_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      file_(std::move(other.file_)),
+      lock_(std::move(other.lock_)),
+      inodes_(std::exchange(other.inodes_, {})) {
+    std::lock_guard<std::mutex> hold(g_owned_mutex);
+    if (live_locks().erase(&other) != 0) live_locks().insert(this);
+}
 
 WorkLock& WorkLock::operator=(WorkLock&& other) noexcept {
     if (this != &other) {
@@ -111,8 +130,40 @@ WorkLock& WorkLock::operator=(WorkLock&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         file_ = std::move(other.file_);
         lock_ = std::move(other.lock_);
+        inodes_ = std::exchange(other.inodes_, {});
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        if (live_locks().erase(&other) != 0) live_locks().insert(this);
     }
     return *this;
+}
+
+void WorkLock::let_go_inodes() {
+    for (int fd : inodes_) detail::let_go_inode(fd);
+    inodes_.clear();
+}
+
+void WorkLock::renew() {
+    if (fd_ < 0) return;
+    let_go_inodes();
+    for (const std::string& member : detail::family_members(file_)) {
+        long other = -1;
+        if (const int fd = detail::hold_inode(member, other); fd >= 0) inodes_.push_back(fd);
+    }
+}
+
+void renew_holds(const std::string& path) {
+    if (path.empty()) return;
+    const std::string name = directory_resolved(path);
+    const auto head = family_head(name);
+    std::vector<WorkLock*> renewing;
+    {
+        std::lock_guard<std::mutex> hold(g_owned_mutex);
+        for (WorkLock* lock : live_locks()) {
+            const std::string own = directory_resolved(lock->file());
+            if (own == name || (head && directory_resolved(*head) == own)) renewing.push_back(lock);
+        }
+    }
+    for (WorkLock* lock : renewing) lock->renew();
 }
 
 std::string WorkLock::lock_name(const std::string& file) {
@@ -154,12 +205,31 @@ Status WorkLock::take(const std::string& given) {
     if (::ftruncate(t.fd, 0) != 0 || ::pwrite(t.fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
         // Only the process number is lost: the lock holds all the same.
     }
+    // The file itself, by whatever other name: a program that holds it
+    // through a hard link (or a member of its data file family) holds it.
+    for (const std::string& member : detail::family_members(file)) {
+        long other = -1;
+        const int fd = detail::hold_inode(member, other);
+        if (fd >= 0) {
+            inodes_.push_back(fd);
+            continue;
+        }
+        if (other < 0) continue;
+        let_go_inodes();
+        ::unlink(lock.c_str());
+        ::close(t.fd);
+        holder_ = other;
+        busy_ = true;
+        return Status::failure(Holder{file, other, {}}.message());
+    }
+    detail::note_own_lock_file(t.fd, true);
     fd_ = t.fd;
     file_ = file;
     lock_ = lock;
     remove_at_exit(lock_);
     std::lock_guard<std::mutex> hold(g_owned_mutex);
     owned_names().insert(directory_resolved(file_));
+    live_locks().insert(this);
     return Status::success();
 }
 
@@ -172,7 +242,10 @@ void WorkLock::release() {
     {
         std::lock_guard<std::mutex> hold(g_owned_mutex);
         owned_names().erase(directory_resolved(file_));
+        live_locks().erase(this);
     }
+    let_go_inodes();
+    detail::note_own_lock_file(fd_, false);
     keep_at_exit(lock_);
     // Removed while still locked: a program that opened it meanwhile sees
     // the name gone and makes a new one.

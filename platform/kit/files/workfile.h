@@ -5,9 +5,13 @@
 // - Removal on every way out: a registered file is removed when the program
 //   ends, by exit or by a signal (ending.h).
 // - Ownership: a WorkLock on a file is a lock file beside it, locked with
-//   flock() and holding the owner's process number; a second program that
-//   asks for the same file is refused with a message naming the file and
-//   that process. The lock goes with the program, however it ends.
+//   flock() and holding the owner's process number, and a lock on the
+//   file's own inode while the file exists (on every member of a data file
+//   family, for a lock on its NAME.DCH), so that a name that reaches the
+//   file through a hard link sees it held too (holders.h). A second
+//   program that asks for the same file, by any name, is refused with a
+//   message naming the file and that process. The lock goes with the
+//   program, however it ends.
 // - Link safety: a work file is opened or created exclusively with mode
 //   0600; a link found under its name is removed and never written through.
 //   A file the program owns through a WorkLock is rewritten the same way
@@ -23,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolm::kit {
 
@@ -48,6 +53,10 @@ public:
     Status take(const std::string& given);
     // Lets the lock go and removes the lock file.
     void release();
+    // Takes the hold on the file's own inode again: for a file made after
+    // take() (a listing opened once its lock is held) or replaced by
+    // renaming a new file over it (SafeRewrite::commit does it itself).
+    void renew();
     bool held() const { return fd_ >= 0; }
     // Whether the lock is held on the file given (named as for take()).
     bool holds(const std::string& given) const;
@@ -63,11 +72,17 @@ public:
     static std::string lock_name(const std::string& file);
 
 private:
+    void let_go_inodes();
     int fd_ = -1;
     long holder_ = 0;
     bool busy_ = false;
     std::string file_, lock_;
+    std::vector<int> inodes_;  // the held files' own inode locks
 };
+
+// Renews the holds (WorkLock::renew) of this program's locks that cover
+// path: called when path was replaced by renaming a new file over it.
+void renew_holds(const std::string& path);
 
 // Holds a work file with a fixed name (a run file, a hand-over file) as
 // this program's for its lifetime, unless the program holds it already: a
